@@ -1,0 +1,63 @@
+# Shared build settings and the helpers that turn a directory into a library
+# plus a test executable. Sources are globbed so adding a file needs no edit here.
+
+set(ORVEX_ROOT ${CMAKE_SOURCE_DIR})
+find_package(Threads REQUIRED)
+
+add_library(orvex_options INTERFACE)
+target_include_directories(orvex_options INTERFACE ${ORVEX_ROOT})
+target_compile_options(orvex_options INTERFACE -Wall -Wextra -fno-fast-math -ffp-contract=off)
+target_link_libraries(orvex_options INTERFACE Threads::Threads)
+if(ORVEX_REPLACE_NEW)
+  target_compile_definitions(orvex_options INTERFACE ORVEX_REPLACE_NEW=1)
+endif()
+if(ORVEX_SANITIZE)
+  target_compile_definitions(orvex_options INTERFACE ORVEX_SANITIZE=1)
+  target_compile_options(orvex_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(orvex_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# orvex_library(<target> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
+# Builds every .cpp below the given directories, except those in Tests/ folders.
+function(orvex_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/Tests/")
+  foreach(rx ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${rx}")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
+endfunction()
+
+# orvex_tests(<target> LABEL <label> DIRS <dir>... DEPS <target>...)
+# One GoogleTest executable from every .cpp in the Tests/ folders below the
+# directories; each test runs as its own CTest entry (its own process).
+function(orvex_tests target)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(FILTER found INCLUDE REGEX "/Tests/")
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  orvex_link_new_delete(${target})
+  gtest_discover_tests(${target} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Executables link the global operator new/delete replacement as an object file,
+# so the linker always takes it over the C++ library's.
+function(orvex_link_new_delete target)
+  if(ORVEX_REPLACE_NEW AND TARGET orvex_new_delete)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:orvex_new_delete>)
+  endif()
+endfunction()
