@@ -2,6 +2,10 @@
 # plus a test executable. Sources are globbed so adding a file needs no edit here.
 
 set(ORVEX_ROOT ${CMAKE_SOURCE_DIR})
+
+# Developer aid: a list of regexes of source paths left out of every library and
+# test executable (for building one part of the tree while another is in flux).
+set(ORVEX_DEV_EXCLUDE "" CACHE STRING "Regexes of source paths to leave out of the build")
 find_package(Threads REQUIRED)
 
 add_library(orvex_options INTERFACE)
@@ -27,7 +31,7 @@ function(orvex_library target)
     list(APPEND sources ${found})
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/Tests/")
-  foreach(rx ${ARG_EXCLUDE})
+  foreach(rx ${ARG_EXCLUDE} ${ORVEX_DEV_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${rx}")
   endforeach()
   add_library(${target} STATIC ${sources})
@@ -47,6 +51,9 @@ function(orvex_tests target)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(FILTER found INCLUDE REGEX "/Tests/")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(rx ${ORVEX_DEV_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${rx}")
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
