@@ -1,0 +1,318 @@
+#pragma once
+// Reflection records: modules ("assemblies"), classes, fields, methods and type records.
+// Records are built once by the registration in ClassRegistration.h and never change
+// afterwards, except for the lazily created array class and type object of a class.
+
+#include "Host/ScriptRuntime/Object.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ScriptRuntime
+{
+class Class;
+class Module;
+class Method;
+struct Type;
+
+using ClassGetter = const Class& (*)();
+using TypeGetter = const Type& (*)();
+
+// Element type codes as the engine reads them.
+enum class TypeKind : uint8_t
+{
+    Void = 1,
+    Boolean = 2,
+    Char = 3,
+    SByte = 4,
+    Byte = 5,
+    Int16 = 6,
+    UInt16 = 7,
+    Int32 = 8,
+    UInt32 = 9,
+    Int64 = 10,
+    UInt64 = 11,
+    Single = 12,
+    Double = 13,
+    String = 14,
+    ValueType = 17,
+    Class = 18,
+    GenericParam = 19,
+    GenericInstance = 21,
+    IntPtr = 24,
+    UIntPtr = 25,
+    Object = 28,
+    SZArray = 29,
+    GenericMethodParam = 30,
+};
+
+namespace ClassAttr
+{
+enum : uint32_t
+{
+    Public = 0x1,
+    Interface = 0x20,
+    Abstract = 0x80,
+    Sealed = 0x100,
+    Serializable = 0x2000,
+};
+}
+
+namespace FieldAttr
+{
+enum : uint32_t
+{
+    Private = 0x1,
+    Public = 0x6,
+    AccessMask = 0xF,
+    Static = 0x10,
+    InitOnly = 0x20,
+    NotSerialized = 0x80,
+};
+}
+
+namespace MethodAttr
+{
+enum : uint32_t
+{
+    Private = 0x1,
+    Public = 0x6,
+    Static = 0x10,
+    Virtual = 0x40,
+    Abstract = 0x400,
+};
+}
+
+// Method search options.
+namespace SearchOptions
+{
+enum : int
+{
+    InstanceOnly = 1,
+    StaticOnly = 2,
+    NoParametersOnly = 4,
+    DeclaredOnly = 8,
+};
+}
+
+struct Type
+{
+    TypeKind kind;
+    bool byRef;
+    const Class* klass; // the class the type refers to (array class for arrays)
+
+    const Class& GetClass() const { return *klass; }
+    // Element class of an array type, else the class itself.
+    const Class& GetElementClass() const;
+};
+
+struct Field
+{
+    std::string name;
+    const Class* parent = nullptr;
+    uint32_t attributes = 0;
+    size_t offset = 0;              // from the object start, header included (boxed layout for value types)
+    void* staticAddress = nullptr;  // static fields only
+    TypeGetter type = nullptr;
+    std::vector<ClassGetter> customAttributes;
+
+    const std::string& GetName() const { return name; }
+    const Class& GetParent() const { return *parent; }
+    const Type& GetType() const { return type(); }
+    uint32_t GetFlags() const { return attributes; }
+    size_t GetOffset() const { return offset; }
+    bool IsStatic() const { return (attributes & FieldAttr::Static) != 0; }
+    bool IsPublic() const { return (attributes & FieldAttr::AccessMask) == FieldAttr::Public; }
+    bool HasAttribute(const Class& attributeClass) const;
+};
+
+class Method
+{
+public:
+    // Calls the bound C++ function. Arguments: value types by address, references as
+    // the object pointer, by-reference parameters as the address of a Ref slot.
+    using Invoker = Ref<Object> (*)(const Method& method, Object* self, void* const* args);
+
+    const std::string& GetName() const { return m_Name; }
+    const Class& GetDeclaringClass() const { return *m_Parent; }
+    uint32_t GetFlags() const { return m_Attributes; }
+    bool IsStatic() const { return (m_Attributes & MethodAttr::Static) != 0; }
+    bool IsInstance() const { return !IsStatic(); }
+    bool IsVirtual() const { return (m_Attributes & MethodAttr::Virtual) != 0; }
+    bool IsAbstract() const { return (m_Attributes & MethodAttr::Abstract) != 0; }
+    bool IsGenericDefinition() const { return m_GenericDefinition; }
+    size_t GetParamCount() const { return m_Params.size(); }
+    const Type* GetParamType(size_t index) const { return index < m_Params.size() ? &m_Params[index]() : nullptr; }
+    const Type& GetReturnType() const { return m_Return(); }
+    bool HasAttribute(const Class& attributeClass) const;
+    Invoker GetInvoker() const { return m_Invoker; }
+    const void* GetTarget() const { return m_Target; }
+
+private:
+    template <class T>
+    friend class ClassBuilder;
+    friend class Class;
+    friend struct ClassFactory;
+    std::string m_Name;
+    const Class* m_Parent = nullptr;
+    uint32_t m_Attributes = 0;
+    bool m_GenericDefinition = false;
+    std::vector<TypeGetter> m_Params;
+    TypeGetter m_Return = nullptr;
+    Invoker m_Invoker = nullptr;
+    std::vector<ClassGetter> m_CustomAttributes;
+    alignas(16) unsigned char m_Target[16] = {}; // the bound C++ function or member function pointer
+};
+
+class Module
+{
+public:
+    const std::string& GetName() const { return m_Name; }
+    // Name without a trailing ".dll".
+    std::string GetNameWithoutExtension() const;
+    // Class with exactly this namespace and name, or null. Generic instances and array
+    // classes are not found by name; their definitions are.
+    const Class* FindClass(std::string_view nameSpace, std::string_view name) const;
+    // Classes in registration order.
+    std::vector<const Class*> GetClasses() const;
+
+private:
+    friend class Registry;
+    std::string m_Name;
+    mutable std::mutex m_Mutex;
+    std::vector<const Class*> m_Classes;
+};
+
+class Class
+{
+public:
+    const std::string& GetName() const { return m_Name; }
+    const std::string& GetNamespace() const { return m_Namespace; }
+    std::string GetFullName() const; // "Namespace.Name"
+    const Module& GetModule() const { return *m_Module; }
+    const Class* GetParent() const { return m_Parent; }
+    uint32_t GetFlags() const { return m_Flags; }
+    const std::vector<const Class*>& GetInterfaces() const { return m_Interfaces; }
+
+    bool IsInterface() const { return (m_Flags & ClassAttr::Interface) != 0; }
+    bool IsAbstract() const { return (m_Flags & ClassAttr::Abstract) != 0; }
+    bool IsValueType() const { return m_ValueType; }
+    bool IsEnum() const { return m_EnumBase != nullptr; }
+    bool IsArray() const { return m_Type.kind == TypeKind::SZArray; }
+    bool IsGenericDefinition() const { return m_GenericDefinition; }
+    bool IsGenericInstance() const { return m_GenericDefinitionClass != nullptr; }
+    const Class* GetGenericDefinition() const { return m_GenericDefinitionClass; }
+    const Class* GetGenericArgument() const { return m_GenericArgument; }
+    bool IsGenericList() const; // "List`1" of the core library, definition or instance
+
+    const Type& GetType() const { return m_Type; }
+    const Type& GetByRefType() const { return m_ByRefType; }
+    const Type* GetEnumBaseType() const { return m_EnumBase ? &m_EnumBase->GetType() : nullptr; }
+    const Class* GetElementClass() const { return m_ElementClass; } // arrays only
+
+    // True when this class is, derives from or implements the other.
+    bool IsSubclassOf(const Class& other) const;
+    bool HasAttribute(const Class& attributeClass) const;
+
+    // Size of an instance, header included (boxed size for value types; arrays and
+    // strings: the fixed part only).
+    size_t GetInstanceSize() const { return m_InstanceSize; }
+    // Bytes per element in an array of this class: 1, 2, 4, 8 for primitives, the value
+    // size for value types, a pointer for references.
+    size_t GetArrayElementSize() const;
+    // The one-dimensional array class of this element class (created on first use).
+    const Class& GetArrayClass() const;
+    // The reflection type object (created on first use, lives as long as the runtime).
+    Ref<Object> GetTypeObject() const;
+    static const Class* FromTypeObject(const Object* typeObject);
+
+    // Own fields in declaration order (statics included).
+    const std::vector<Field>& GetFields() const { return m_Fields; }
+    // Own field of that name, then the bases' fields.
+    const Field* GetField(std::string_view name) const;
+    // Own methods in declaration order.
+    const std::vector<Method>& GetMethods() const { return m_Methods; }
+    // First method of that name (exact bytes), parameter count (-1 any) and options,
+    // in this class and then its bases unless DeclaredOnly is given.
+    const Method* FindMethod(std::string_view name, int paramCount = -1, int options = 0) const;
+    // The implementation of a virtual, abstract or interface method for instances of
+    // this class; the method itself when it is neither and this class has it; else null.
+    const Method* FindOverride(const Method& method) const;
+
+    bool HasScriptConstructor() const;
+    bool IsInstantiable() const { return m_Construct != nullptr && !IsAbstract() && !IsInterface(); }
+
+    // Runtime internals (layout and construction), filled by the registration.
+    struct Layout
+    {
+        std::vector<uint32_t> referenceOffsets; // reference slots from the object start
+        bool tracked = false;                   // instances carry reference slots
+        size_t valueSize = 0;                   // value types: size of the unboxed value
+        size_t valueAlign = 0;
+        size_t boxSize = 0;                     // value types: bytes allocated for a box
+        void (*construct)(void* memory) = nullptr;                  // zeroed memory in, live object out
+        void (*boxCopy)(void* memory, const void* value) = nullptr; // value types: build a box
+    };
+    const Layout& GetLayout() const { return m_Layout; }
+
+private:
+    template <class T>
+    friend class ClassBuilder;
+    friend class Registry;
+    friend struct ClassFactory;
+
+    std::string m_Name;
+    std::string m_Namespace;
+    const Module* m_Module = nullptr;
+    const Class* m_Parent = nullptr;
+    uint32_t m_Flags = 0;
+    bool m_ValueType = false;
+    bool m_GenericDefinition = false;
+    const Class* m_GenericDefinitionClass = nullptr;
+    const Class* m_GenericArgument = nullptr;
+    const Class* m_EnumBase = nullptr;
+    const Class* m_ElementClass = nullptr;
+    size_t m_ElementSize = 0;
+    std::vector<const Class*> m_Interfaces;
+    std::vector<ClassGetter> m_InterfaceGetters;
+    std::vector<ClassGetter> m_CustomAttributes;
+    std::vector<Field> m_Fields;
+    std::vector<Method> m_Methods;
+    const Method* m_ScriptConstructor = nullptr;
+    Type m_Type{TypeKind::Class, false, nullptr};
+    Type m_ByRefType{TypeKind::Class, true, nullptr};
+    size_t m_InstanceSize = 0;
+    Layout m_Layout;
+    void (*m_Construct)(void*) = nullptr;
+    mutable std::atomic<const Class*> m_ArrayClass{nullptr};
+    mutable std::atomic<Object*> m_TypeObject{nullptr};
+    bool m_Resolved = false;
+};
+
+// Module registry and lookups.
+class Registry
+{
+public:
+    // The module of that name ("mscorlib.dll" and "mscorlib" both match), or null.
+    static const Module* FindModule(std::string_view name);
+    static const Module& CoreLibrary();
+    // Searches the modules in the given order; first hit wins.
+    static const Class* FindClass(std::span<const Module* const> order, std::string_view nameSpace, std::string_view name);
+    // Searches the core library, then every other module in registration order.
+    static const Class* FindClass(std::string_view nameSpace, std::string_view name);
+    static std::vector<const Module*> GetModules();
+    // Every class, generic instances and array classes included (static-field walks).
+    static std::vector<const Class*> GetAllClasses();
+
+    // Registration internals.
+    static Module& GetOrCreateModule(std::string_view name);
+    static void AddClass(Class& klass, bool byName);
+};
+
+} // namespace ScriptRuntime

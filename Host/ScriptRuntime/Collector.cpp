@@ -1,0 +1,243 @@
+#include "Host/ScriptRuntime/Collector.h"
+
+#include "Host/ScriptRuntime/Internal/Handles.h"
+#include "Host/ScriptRuntime/Internal/Heap.h"
+#include "Host/ScriptRuntime/Internal/ReferenceWalk.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace ScriptRuntime
+{
+namespace Detail
+{
+extern std::atomic<size_t> g_LiveObjects;
+}
+
+namespace
+{
+enum NodeState : uint32_t
+{
+    kSkip = 0,      // dying (count zero): its references count as outside ones
+    kCandidate = 1, // not yet known to be reachable
+    kReachable = 2,
+    kGarbage = 3,
+};
+
+using Detail::GCNode;
+using Detail::NodeOf;
+using Detail::ObjectOf;
+
+bool IsTracked(const Object* object)
+{
+    return (ObjectAccess::Flags(object).load(std::memory_order_relaxed) & ObjectFlags::Tracked) != 0;
+}
+
+// Marks everything reachable from the stack whose node is in the given state.
+void MarkFrom(std::vector<Object*>& stack, uint32_t fromState)
+{
+    while (!stack.empty())
+    {
+        Object* object = stack.back();
+        stack.pop_back();
+        Detail::ForEachReferenceSlot(object, [&](void* slot) {
+            Object* target = Detail::LoadSlot(slot);
+            if (!target || !IsTracked(target))
+                return;
+            GCNode* node = NodeOf(target);
+            if (node->state == fromState)
+            {
+                node->state = kReachable;
+                stack.push_back(target);
+            }
+        });
+    }
+}
+} // namespace
+
+CollectStats Collect()
+{
+    CollectStats stats;
+    Detail::HeapList& heap = Detail::GetHeapList();
+    std::vector<Object*> garbage;
+    std::vector<Object*> survivors; // held by us, found live on the second look
+    {
+        std::lock_guard<std::mutex> lock(heap.mutex);
+        Detail::g_CollectorActive.store(true, std::memory_order_seq_cst);
+
+        // 1. Start from each object's count.
+        for (GCNode* node = heap.sentinel.next; node != &heap.sentinel; node = node->next)
+        {
+            Object* object = ObjectOf(node);
+            ObjectAccess::Flags(object).fetch_and(~ObjectFlags::Touched, std::memory_order_acq_rel);
+            uint32_t count = ObjectAccess::RefCount(object).load(std::memory_order_acquire);
+            node->state = count ? kCandidate : kSkip;
+            node->gcRefs = count;
+            ++stats.examined;
+        }
+        // 2. Subtract references held by listed objects; what remains comes from outside.
+        for (GCNode* node = heap.sentinel.next; node != &heap.sentinel; node = node->next)
+        {
+            if (node->state != kCandidate)
+                continue;
+            Detail::ForEachReferenceSlot(ObjectOf(node), [](void* slot) {
+                Object* target = Detail::LoadSlot(slot);
+                if (target && IsTracked(target))
+                {
+                    GCNode* targetNode = NodeOf(target);
+                    if (targetNode->state == kCandidate)
+                        --targetNode->gcRefs;
+                }
+            });
+        }
+        // 3. Objects referenced from outside are roots; mark what they reach.
+        std::vector<Object*> stack;
+        for (GCNode* node = heap.sentinel.next; node != &heap.sentinel; node = node->next)
+        {
+            if (node->state == kCandidate && node->gcRefs > 0)
+            {
+                node->state = kReachable;
+                stack.push_back(ObjectOf(node));
+            }
+        }
+        MarkFrom(stack, kCandidate);
+
+        // 4. The rest is garbage unless a second look under our own reference says otherwise.
+        for (GCNode* node = heap.sentinel.next; node != &heap.sentinel; node = node->next)
+        {
+            if (node->state != kCandidate)
+                continue;
+            Object* object = ObjectOf(node);
+            if (object->TryRetain())
+            {
+                node->state = kGarbage;
+                node->gcRefs = 0;
+                garbage.push_back(object);
+            }
+            else
+                node->state = kSkip;
+        }
+
+        std::lock_guard<std::mutex> handleLock(Detail::HandleTableMutex());
+        for (Object* object : garbage)
+        {
+            Detail::ForEachReferenceSlot(object, [](void* slot) {
+                Object* target = Detail::LoadSlot(slot);
+                if (target && IsTracked(target) && NodeOf(target)->state == kGarbage)
+                    ++NodeOf(target)->gcRefs;
+            });
+        }
+        // Every reference to a garbage object must come from the garbage itself (plus ours),
+        // and nobody may have touched its count since the scan began.
+        for (Object* object : garbage)
+        {
+            GCNode* node = NodeOf(object);
+            uint32_t count = ObjectAccess::RefCount(object).load(std::memory_order_acquire);
+            bool touched = (ObjectAccess::Flags(object).load(std::memory_order_acquire) & ObjectFlags::Touched) != 0;
+            if (static_cast<int64_t>(count) != node->gcRefs + 1 || touched)
+            {
+                node->state = kReachable;
+                stack.push_back(object);
+            }
+        }
+        MarkFrom(stack, kGarbage);
+        auto live = std::stable_partition(garbage.begin(), garbage.end(),
+                                          [](Object* object) { return NodeOf(object)->state == kGarbage; });
+        survivors.assign(live, garbage.end());
+        garbage.erase(live, garbage.end());
+
+        // Weak handles stop handing out the garbage before anyone can ask again.
+        for (Object* object : garbage)
+            if (ObjectAccess::Flags(object).load(std::memory_order_acquire) & ObjectFlags::HasWeakHandle)
+                Detail::ClearWeakHandlesLocked(object);
+        Detail::g_CollectorActive.store(false, std::memory_order_seq_cst);
+    }
+
+    // 5. Break the cycles; the counts then free the objects once our references go.
+    for (Object* object : garbage)
+    {
+        Detail::ForEachReferenceSlot(object, [](void* slot) {
+            if (Object* target = Detail::LoadSlot(slot))
+            {
+                Detail::StoreSlot(slot, nullptr);
+                target->Release();
+            }
+        });
+    }
+    stats.reclaimed = garbage.size();
+    for (Object* object : garbage)
+        object->Release();
+    for (Object* object : survivors)
+        object->Release();
+    return stats;
+}
+
+size_t GetLiveObjectCount()
+{
+    return Detail::g_LiveObjects.load(std::memory_order_relaxed);
+}
+
+LivenessWalk::LivenessWalk(const Class& filter, size_t capacity, Callback callback, void* userData)
+    : m_Filter(filter), m_Capacity(std::max<size_t>(capacity, 1000)), m_Callback(callback), m_UserData(userData)
+{
+    m_Batch.reserve(m_Capacity);
+}
+
+LivenessWalk::~LivenessWalk() = default;
+
+void LivenessWalk::Flush()
+{
+    if (!m_Batch.empty() && m_Callback)
+        m_Callback(m_Batch.data(), m_Batch.size(), m_UserData);
+    m_Batch.clear();
+}
+
+void LivenessWalk::Walk(Object* start)
+{
+    if (!start || !m_Visited.insert(start).second)
+        return;
+    m_Stack.push_back(start);
+    while (!m_Stack.empty())
+    {
+        Object* object = m_Stack.back();
+        m_Stack.pop_back();
+        if (object->IsInstanceOf(m_Filter))
+        {
+            m_Batch.push_back(object);
+            if (m_Batch.size() >= m_Capacity)
+                Flush();
+        }
+        Detail::ForEachReferenceSlot(object, [&](void* slot) {
+            Object* target = Detail::LoadSlot(slot);
+            if (target && m_Visited.insert(target).second)
+                m_Stack.push_back(target);
+        });
+    }
+}
+
+void LivenessWalk::FromRoot(Object* root)
+{
+    Walk(root);
+    Flush();
+}
+
+void LivenessWalk::FromStatics()
+{
+    for (const Class* klass : Registry::GetAllClasses())
+    {
+        for (const Field& field : klass->GetFields())
+        {
+            if (!field.IsStatic() || !field.staticAddress)
+                continue;
+            const Class& type = field.GetType().GetClass();
+            if (!type.IsValueType())
+                Walk(Detail::LoadSlot(field.staticAddress));
+            else
+                for (uint32_t offset : type.GetLayout().referenceOffsets)
+                    Walk(Detail::LoadSlot(static_cast<char*>(field.staticAddress) + offset - kObjectHeaderSize));
+        }
+    }
+    Flush();
+}
+
+} // namespace ScriptRuntime

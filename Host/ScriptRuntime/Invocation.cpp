@@ -1,0 +1,119 @@
+#include "Host/ScriptRuntime/Invocation.h"
+
+#include "Host/ScriptRuntime/Internal/ThreadState.h"
+
+#include <exception>
+#include <new>
+
+namespace ScriptRuntime
+{
+Ref<Object> New(const Class& klass)
+{
+    if (!klass.IsInstantiable())
+        return nullptr;
+    const Class::Layout& layout = klass.GetLayout();
+    Object* object = Detail::AllocateObject(klass.GetInstanceSize(), layout.tracked, [&](void* memory) {
+        layout.construct(memory);
+        return static_cast<Object*>(memory);
+    });
+    return Ref<Object>::Adopt(object);
+}
+
+namespace
+{
+const Method& Resolve(const Method& method, Object* target)
+{
+    if (method.IsStatic())
+        return method;
+    if (!target)
+        RaiseNullReferenceException("Object reference not set to an instance of an object");
+    if (method.IsAbstract() || method.IsVirtual())
+    {
+        if (!method.IsAbstract() && &target->GetClass() == &method.GetDeclaringClass())
+            return method; // the common case: already the most derived declaration
+        const Method* resolved = target->GetClass().FindOverride(method);
+        if (!resolved)
+        {
+            if (!target->IsInstanceOf(method.GetDeclaringClass()))
+                Detail::ThrowInvalidCast(target, method.GetDeclaringClass());
+            RaiseException(NotSupportedException::StaticClass(),
+                           "No implementation of " + method.GetDeclaringClass().GetFullName() + "::" + method.GetName());
+        }
+        return *resolved;
+    }
+    if (!target->IsInstanceOf(method.GetDeclaringClass()))
+        Detail::ThrowInvalidCast(target, method.GetDeclaringClass());
+    return method;
+}
+
+// Runs the call inside its stack frame, so that exceptions made from native C++
+// exceptions still name the frame that raised them.
+Ref<Object> CallInFrame(ThreadRecord& thread, const Method& method, Object* target, void* const* args)
+{
+    Detail::ScopedFrame frame(thread, &method);
+    try
+    {
+        return method.GetInvoker()(method, method.IsStatic() ? nullptr : target, args);
+    }
+    catch (const ScriptException&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        Throw(CreateException(Exception::StaticClass(), std::string("Native exception: ") + e.what()));
+    }
+    catch (...)
+    {
+        Throw(CreateException(Exception::StaticClass(), "Native exception of unknown type"));
+    }
+}
+} // namespace
+
+Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<Exception>* exception)
+{
+    if (exception)
+        *exception = nullptr;
+    ThreadRecord& thread = Detail::CurrentThreadRecord();
+    try
+    {
+        if (thread.attachCount == 0)
+            RaiseException(InvalidOperationException::StaticClass(),
+                           "Script code cannot run on a thread that is not attached to the script runtime.");
+        const Method& callee = Resolve(method, target);
+        if (!callee.GetInvoker())
+            RaiseException(NotSupportedException::StaticClass(), "Method " + callee.GetName() + " has no body.");
+        return CallInFrame(thread, callee, target, args);
+    }
+    catch (const ScriptException& e)
+    {
+        if (exception)
+            *exception = e.GetException();
+    }
+    catch (...)
+    {
+        // Making the exception object itself failed (out of memory); report a null
+        // result without an exception object rather than let anything escape.
+    }
+    return nullptr;
+}
+
+Ref<Exception> InvokeDefaultConstructor(Object* object)
+{
+    if (!object)
+        return nullptr;
+    std::vector<const Method*> chain;
+    for (const Class* klass = &object->GetClass(); klass; klass = klass->GetParent())
+        if (const Method* constructor = klass->FindMethod(".ctor", 0, SearchOptions::DeclaredOnly | SearchOptions::InstanceOnly))
+            chain.push_back(constructor);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        Ref<Exception> exception;
+        Invoke(**it, object, nullptr, &exception);
+        if (exception)
+            return exception;
+    }
+    return nullptr;
+}
+
+} // namespace ScriptRuntime

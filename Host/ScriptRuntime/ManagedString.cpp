@@ -1,0 +1,177 @@
+#include "Host/ScriptRuntime/ManagedString.h"
+
+#include <cstring>
+
+namespace ScriptRuntime
+{
+struct StringAccess
+{
+    static Ref<String> Allocate(size_t length)
+    {
+        Object* object = Detail::AllocateObject(sizeof(String) + (length + 1) * sizeof(char16_t), false, [&](void* memory) {
+            String* text = ::new (memory) String();
+            text->m_Length = length;
+            return text;
+        });
+        return Ref<String>::Adopt(static_cast<String*>(object));
+    }
+};
+
+Ref<String> String::New(std::u16string_view text)
+{
+    Ref<String> result = StringAccess::Allocate(text.size());
+    if (!text.empty())
+        std::memcpy(const_cast<char16_t*>(result->GetChars()), text.data(), text.size() * sizeof(char16_t));
+    return result;
+}
+
+Ref<String> String::FromUtf8(std::string_view text)
+{
+    return New(Utf8ToUtf16(text));
+}
+
+Ref<String> String::FromUtf8Z(const char* text)
+{
+    return FromUtf8(text ? std::string_view(text) : std::string_view());
+}
+
+std::string String::ToUtf8() const
+{
+    return Utf16ToUtf8(View());
+}
+
+std::string ToUtf8(const String* text)
+{
+    return text ? text->ToUtf8() : std::string();
+}
+
+namespace
+{
+void AppendUtf8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80)
+        out.push_back(static_cast<char>(codePoint));
+    else if (codePoint < 0x800)
+    {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+    else if (codePoint < 0x10000)
+    {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+    else
+    {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+} // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        uint32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        {
+            uint32_t low = text[++i];
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        }
+        else
+            AppendUtf8(out, unit); // an unpaired surrogate stands for itself
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    constexpr char16_t kReplacement = 0xFFFD;
+    std::u16string out;
+    out.reserve(text.size());
+    const auto byteAt = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    size_t i = 0;
+    while (i < text.size())
+    {
+        uint8_t lead = byteAt(i);
+        if (lead < 0x80)
+        {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        size_t length;
+        uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
+        uint32_t codePoint;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            length = 2;
+            codePoint = lead & 0x1F;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            codePoint = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            codePoint = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        }
+        else
+        {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        size_t used = 1;
+        bool valid = true;
+        while (used < length)
+        {
+            if (i + used >= text.size())
+            {
+                valid = false;
+                break;
+            }
+            uint8_t next = byteAt(i + used);
+            uint8_t min = used == 1 ? low : 0x80;
+            uint8_t max = used == 1 ? high : 0xBF;
+            if (next < min || next > max)
+            {
+                valid = false;
+                break;
+            }
+            codePoint = (codePoint << 6) | (next & 0x3F);
+            ++used;
+        }
+        i += used;
+        if (!valid)
+        {
+            out.push_back(kReplacement);
+            continue;
+        }
+        if (codePoint >= 0x10000)
+        {
+            codePoint -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+        }
+        else
+            out.push_back(static_cast<char16_t>(codePoint));
+    }
+    return out;
+}
+
+} // namespace ScriptRuntime

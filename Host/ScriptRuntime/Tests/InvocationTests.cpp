@@ -1,0 +1,254 @@
+#include "Host/ScriptRuntime/Tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace RuntimeTests
+{
+namespace
+{
+// A class whose script constructor throws, and one whose method throws a C++ exception.
+class Faulty : public Object
+{
+    ORVEX_SCRIPT_OBJECT(Faulty, Object)
+public:
+    int32_t constructed;
+    void ScriptConstructor()
+    {
+        constructed = 1;
+        RaiseOrvexException("constructor failed");
+    }
+    void NativeFailure() { throw std::runtime_error("disk on fire"); }
+};
+ORVEX_SCRIPT_CLASS(Faulty, kGameModule, "", "Faulty")
+{
+    c.Field("constructed", &Faulty::constructed);
+    c.Constructor(&Faulty::ScriptConstructor);
+    c.Method("NativeFailure", &Faulty::NativeFailure);
+}
+
+const Method& MethodOf(const Class& klass, const char* name, int count = -1)
+{
+    const Method* method = klass.FindMethod(name, count);
+    if (!method)
+        throw std::logic_error(std::string("test fixture lacks method ") + name);
+    return *method;
+}
+} // namespace
+
+class InvocationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Initialize(); }
+};
+
+TEST_F(InvocationTest, ParametersAndResultsCrossTheInvoker)
+{
+    Ref<GameLogic> logic = New<GameLogic>();
+    const Class& klass = GameLogic::StaticClass();
+    Ref<Exception> exception;
+
+    int32_t a = 40, b = 2;
+    void* addArgs[] = {&a, &b};
+    Ref<Object> sum = Invoke(MethodOf(klass, "Add"), logic.Get(), addArgs, &exception);
+    ASSERT_FALSE(exception);
+    EXPECT_EQ(&sum->GetClass(), &ClassOf<int32_t>());
+    EXPECT_EQ(Unbox<int32_t>(sum), 42);
+
+    int32_t value = 21;
+    void* twiceArgs[] = {&value};
+    EXPECT_EQ(Unbox<int32_t>(Invoke(MethodOf(klass, "Twice"), nullptr, twiceArgs, &exception)), 42) << "static call";
+
+    logic->position = Vector3{1, 2, 3};
+    Ref<Object> position = Invoke(MethodOf(klass, "GetPosition"), logic.Get(), nullptr, &exception);
+    EXPECT_EQ(Unbox<Vector3>(position).z, 3.0f);
+    EXPECT_EQ(static_cast<Vector3*>(UnboxAddress(position.Get()))->y, 2.0f) << "a box holds its value after the header";
+
+    logic->speed = 9.0f;
+    Ref<Object> fast = Invoke(MethodOf(klass, "IsFast"), logic.Get(), nullptr, &exception);
+    EXPECT_EQ(&fast->GetClass(), &ClassOf<bool>());
+    EXPECT_TRUE(Unbox<bool>(fast));
+
+    Ref<String> prefix = String::FromUtf8("speed");
+    void* describeArgs[] = {prefix.Get()};
+    EXPECT_EQ(ToUtf8(Cast<String>(Invoke(MethodOf(klass, "Describe"), logic.Get(), describeArgs, &exception))),
+              "speed:9.000000");
+
+    Ref<Object> slot;
+    void* outArgs[] = {&slot};
+    EXPECT_EQ(Invoke(MethodOf(klass, "Output"), logic.Get(), outArgs, &exception), nullptr) << "void gives null";
+    EXPECT_EQ(ToUtf8(Cast<String>(slot)), "out") << "by-reference parameter written";
+
+    int32_t steps = 3;
+    void* moveArgs[] = {&steps};
+    Invoke(MethodOf(klass, "Move", 1), logic.Get(), moveArgs, &exception);
+    Invoke(MethodOf(klass, "Move", 0), logic.Get(), nullptr, &exception);
+    EXPECT_EQ(logic->position.x, 5.0f) << "each overload reached its own body";
+}
+
+TEST_F(InvocationTest, VirtualAndInterfaceMethodsDispatchToTheOverride)
+{
+    Ref<GameLogic> logic = New<GameLogic>();
+    Ref<Behaviour> plain = New<Behaviour>();
+    const Method& update = MethodOf(Behaviour::StaticClass(), "Update");
+    Invoke(update, logic.Get(), nullptr, nullptr);
+    Invoke(update, plain.Get(), nullptr, nullptr);
+    EXPECT_EQ(logic->updates, 10);
+    EXPECT_EQ(plain->updates, 1);
+
+    // Overrides match the whole signature, not just the parameter count.
+    const auto& methods = Behaviour::StaticClass().GetMethods();
+    const Method* hitInt = nullptr;
+    const Method* hitFloat = nullptr;
+    for (const Method& m : methods)
+        if (m.GetName() == "Hit")
+            (m.GetParamType(0)->kind == TypeKind::Int32 ? hitInt : hitFloat) = &m;
+    ASSERT_TRUE(hitInt && hitFloat);
+    int32_t i = 1;
+    float f = 1.0f;
+    void* intArgs[] = {&i};
+    void* floatArgs[] = {&f};
+    logic->updates = 0;
+    Invoke(*hitInt, logic.Get(), intArgs, nullptr);
+    EXPECT_EQ(logic->updates, 100) << "the int overload is not overridden";
+    Invoke(*hitFloat, logic.Get(), floatArgs, nullptr);
+    EXPECT_EQ(logic->updates, 10100);
+
+    Ref<String> notABehaviour = String::FromUtf8("x");
+    Ref<Exception> exception;
+    EXPECT_EQ(Invoke(update, notABehaviour.Get(), nullptr, &exception), nullptr);
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(&exception->GetClass(), &InvalidCastException::StaticClass());
+}
+
+TEST_F(InvocationTest, EachThrowIsCaughtOnceAndLaterCallsRun)
+{
+    Ref<GameLogic> logic = New<GameLogic>();
+    const Class& klass = GameLogic::StaticClass();
+    struct Case
+    {
+        const char* name;
+        Object* target;
+        const Class* exceptionClass;
+        const char* message;
+    };
+    Ref<String> reason = String::FromUtf8("bad speed");
+    Ref<Faulty> faulty = New<Faulty>();
+    Ref<Behaviour> wrongTarget = New<Behaviour>();
+    const Case cases[] = {
+        {"Fail", logic.Get(), &ArgumentException::StaticClass(), "bad speed"},
+        {"Fail", nullptr, &NullReferenceException::StaticClass(), nullptr},
+        {"NativeFailure", faulty.Get(), &Exception::StaticClass(), "Native exception: disk on fire"},
+        {"Touch", logic.Get(), &InvalidCastException::StaticClass(), nullptr}, // argument of the wrong class
+        {"Touch", logic.Get(), &NullReferenceException::StaticClass(), nullptr}, // null argument dereferenced
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name + std::to_string(i));
+        const Class& owner = std::string(c.name) == "NativeFailure" ? Faulty::StaticClass() : klass;
+        void* args[] = {i == 3 ? static_cast<void*>(wrongTarget.Get()) : i == 4 ? nullptr : reason.Get()};
+        Ref<Exception> exception;
+        EXPECT_EQ(Invoke(MethodOf(owner, c.name), c.target, args, &exception), nullptr);
+        ASSERT_TRUE(exception);
+        EXPECT_EQ(&exception->GetClass(), c.exceptionClass);
+        if (c.message)
+        {
+            EXPECT_EQ(exception->GetMessage(), c.message);
+        }
+
+        // The next call on the same thread runs normally.
+        int32_t a = 1, b = 2;
+        void* addArgs[] = {&a, &b};
+        Ref<Exception> after;
+        EXPECT_EQ(Unbox<int32_t>(Invoke(MethodOf(klass, "Add"), logic.Get(), addArgs, &after)), 3);
+        EXPECT_FALSE(after);
+    }
+
+    Ref<Exception> exception;
+    void* args[] = {reason.Get()};
+    Invoke(MethodOf(klass, "Fail"), logic.Get(), args, &exception);
+    EXPECT_NE(exception->GetStackTrace().find("GameLogic:Fail (String)"), std::string::npos) << exception->GetStackTrace();
+    EXPECT_EQ(CurrentStackTrace(), "") << "frames are popped after the call";
+}
+
+TEST_F(InvocationTest, CreationIsTwoStep)
+{
+    Ref<Object> object = New(GameLogic::StaticClass());
+    Ref<GameLogic> logic = Cast<GameLogic>(object);
+    EXPECT_EQ(logic->speed, 0.0f) << "no script constructor at allocation";
+    EXPECT_FALSE(logic->partner);
+    EXPECT_FALSE(InvokeDefaultConstructor(logic.Get()));
+    EXPECT_EQ(logic->speed, 5.0f);
+
+    Ref<Faulty> faulty = New<Faulty>();
+    Ref<Exception> exception = InvokeDefaultConstructor(faulty.Get());
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(&exception->GetClass(), &OrvexException::StaticClass());
+    EXPECT_EQ(exception->GetMessage(), "constructor failed");
+    EXPECT_EQ(faulty->constructed, 1);
+    EXPECT_FALSE(InvokeDefaultConstructor(nullptr));
+
+    EXPECT_FALSE(New(Array::StaticClass())) << "abstract";
+    EXPECT_FALSE(New(IEnumeratorInterface::StaticClass())) << "interface";
+    EXPECT_FALSE(New(String::StaticClass()));
+    EXPECT_FALSE(New(Vector3::StaticClass())) << "value types are boxed, not created";
+}
+
+TEST_F(InvocationTest, CheckedOperationsRaiseManagedExceptions)
+{
+    Ref<GameLogic> none;
+    const auto classOf = [](auto&& operation) -> const Class* {
+        try
+        {
+            operation();
+        }
+        catch (const ScriptException& e)
+        {
+            return &e.GetException()->GetClass();
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(classOf([&] { none->speed = 1; }), &NullReferenceException::StaticClass());
+    ArrayRef<int32_t> numbers = ArrayRef<int32_t>::New(3);
+    EXPECT_EQ(classOf([&] { numbers[3] = 1; }), &IndexOutOfRangeException::StaticClass());
+    EXPECT_EQ(classOf([&] { numbers[2] = 1; }), nullptr);
+    Ref<Object> text = String::FromUtf8("x");
+    EXPECT_EQ(classOf([&] { Cast<GameLogic>(text); }), &InvalidCastException::StaticClass());
+    EXPECT_FALSE(As<GameLogic>(text));
+    EXPECT_EQ(classOf([&] { Unbox<int32_t>(Box(1.5f)); }), &InvalidCastException::StaticClass());
+    EXPECT_EQ(classOf([&] { CheckNotNull<Object>(nullptr); }), &NullReferenceException::StaticClass());
+    EXPECT_EQ(classOf([&] { RaiseSecurityException("policy"); }), &SecurityException::StaticClass());
+    EXPECT_EQ(SecurityException::StaticClass().GetNamespace(), "System.Security");
+
+    ArrayRef<Ref<GameLogic>> logics = ArrayRef<Ref<GameLogic>>::New(2);
+    EXPECT_EQ(classOf([&] { logics->SetRef(0, text); }), &InvalidCastException::StaticClass()) << "element class checked";
+    Ref<GameLogic> logic = New<GameLogic>();
+    logics->SetRef(1, logic);
+    EXPECT_EQ(logics[1], logic);
+}
+
+TEST_F(InvocationTest, UnattachedThreadIsRefused)
+{
+    Ref<Behaviour> behaviour = New<Behaviour>();
+    const Method& update = MethodOf(Behaviour::StaticClass(), "Update");
+    const Class* refused = nullptr;
+    bool attachedInside = true;
+    std::thread worker([&] {
+        attachedInside = IsCurrentThreadAttached();
+        Ref<Exception> exception;
+        Invoke(update, behaviour.Get(), nullptr, &exception);
+        refused = exception ? &exception->GetClass() : nullptr;
+        ScopedThreadAttach attach;
+        Invoke(update, behaviour.Get(), nullptr, &exception);
+        if (exception)
+            refused = nullptr;
+    });
+    worker.join();
+    EXPECT_FALSE(attachedInside);
+    EXPECT_EQ(refused, &InvalidOperationException::StaticClass());
+    EXPECT_EQ(behaviour->updates, 1) << "only the attached call ran";
+}
+} // namespace RuntimeTests

@@ -1,0 +1,75 @@
+#include "Host/ScriptRuntime/Tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace RuntimeTests
+{
+TEST(ManagedStringTest, Utf8DecodingTable)
+{
+    struct Case
+    {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"ascii", "Orvex", u"Orvex"},
+        {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
+        {"astral plane to a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        {"stray continuation byte", "a\x80" "b", u"a\uFFFDb"},
+        {"truncated sequence at the end", "a\xE2\x82", u"a\uFFFD"},
+        {"truncated sequence before ascii", "\xE2\x82" "b", u"\uFFFDb"},
+        {"overlong two-byte form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"overlong three-byte form", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"invalid lead bytes", "\xFF\xFE", u"\uFFFD\uFFFD"},
+        {"encoded lone surrogate", "\xED\xA0\x80", u"\xD800"},
+        {"embedded zero kept in a view", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
+        EXPECT_EQ(String::FromUtf8(c.utf8)->View(), c.utf16);
+    }
+}
+
+TEST(ManagedStringTest, Utf16EncodingRoundTrips)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string utf16;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"empty", u"", ""},
+        {"mixed widths", u"a\u00E9\u20AC\xD83D\xDE00", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"lone high surrogate", u"x\xD800y", "x\xED\xA0\x80y"},
+        {"lone low surrogate", u"\xDC00", "\xED\xB0\x80"},
+        {"reversed pair stays two units", u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD"},
+        {"high surrogate at the end", u"\xD83D", "\xED\xA0\xBD"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << "round trip";
+        Ref<String> managed = String::New(c.utf16);
+        EXPECT_EQ(managed->GetLength(), c.utf16.size());
+        EXPECT_EQ(managed->GetChars()[managed->GetLength()], u'\0') << "zero-terminated";
+        EXPECT_EQ(managed->ToUtf8(), c.utf8);
+    }
+}
+
+TEST(ManagedStringTest, NullAndZeroTerminatedForms)
+{
+    Initialize();
+    EXPECT_EQ(ToUtf8(Ref<String>()), "");
+    EXPECT_EQ(String::FromUtf8Z("ab\0cd")->ToUtf8(), "ab") << "the text ends at the first zero byte";
+    EXPECT_EQ(String::FromUtf8Z(nullptr)->GetLength(), 0u);
+    EXPECT_EQ(&String::FromUtf8("x")->GetClass(), &String::StaticClass());
+    EXPECT_EQ(String::StaticClass().GetType().kind, TypeKind::String);
+}
+} // namespace RuntimeTests

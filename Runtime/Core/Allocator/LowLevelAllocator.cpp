@@ -1,0 +1,84 @@
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constinit std::atomic<LowLevelAllocator::FailurePredicate> gFailurePredicate{nullptr};
+
+bool Refused(size_t size)
+{
+    if (size > LowLevelAllocator::kMaxRequest)
+        return true;
+    LowLevelAllocator::FailurePredicate predicate = gFailurePredicate.load(std::memory_order_relaxed);
+    return predicate != nullptr && predicate(size);
+}
+
+inline char* PrefixOf(const void* ptr)
+{
+    return const_cast<char*>(static_cast<const char*>(ptr)) - LowLevelAllocator::kPrefixSize;
+}
+} // namespace
+
+void* LowLevelAllocator::Malloc(size_t size)
+{
+    if (Refused(size))
+        return nullptr;
+    char* raw = static_cast<char*>(std::malloc(size + kPrefixSize));
+    if (raw == nullptr)
+        return nullptr;
+    uint64_t recorded = size;
+    std::memcpy(raw, &recorded, sizeof(recorded));
+    return raw + kPrefixSize;
+}
+
+void* LowLevelAllocator::Calloc(size_t count, size_t size)
+{
+    if (size != 0 && count > kMaxRequest / size)
+        return nullptr;
+    const size_t total = count * size;
+    if (Refused(total))
+        return nullptr;
+    char* raw = static_cast<char*>(std::calloc(1, total + kPrefixSize));
+    if (raw == nullptr)
+        return nullptr;
+    uint64_t recorded = total;
+    std::memcpy(raw, &recorded, sizeof(recorded));
+    return raw + kPrefixSize;
+}
+
+void* LowLevelAllocator::Realloc(void* ptr, size_t size)
+{
+    if (ptr == nullptr)
+        return Malloc(size);
+    if (Refused(size))
+        return nullptr;
+    char* raw = static_cast<char*>(std::realloc(PrefixOf(ptr), size + kPrefixSize));
+    if (raw == nullptr)
+        return nullptr;
+    uint64_t recorded = size;
+    std::memcpy(raw, &recorded, sizeof(recorded));
+    return raw + kPrefixSize;
+}
+
+void LowLevelAllocator::Free(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    std::free(PrefixOf(ptr));
+}
+
+size_t LowLevelAllocator::GetSize(const void* ptr)
+{
+    uint64_t recorded;
+    std::memcpy(&recorded, PrefixOf(ptr), sizeof(recorded));
+    return size_t(recorded);
+}
+
+void LowLevelAllocator::SetFailurePredicate(FailurePredicate predicate)
+{
+    gFailurePredicate.store(predicate);
+}

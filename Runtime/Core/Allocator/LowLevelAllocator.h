@@ -1,0 +1,30 @@
+#pragma once
+
+// System-memory policy under the general heaps and the temporary stacks.
+// Every block carries a 16-byte prefix whose first 8 bytes hold the size asked
+// for, so no pointer handed out here is the start of a system heap block, and
+// every pointer handed out is 16-byte aligned.
+
+#include <cstddef>
+
+class LowLevelAllocator
+{
+public:
+    static constexpr size_t kPrefixSize = 16;
+    // Larger than the x86-64 user address space: such requests can never be
+    // met, so they are refused before the system heap sees them.
+    static constexpr size_t kMaxRequest = size_t(1) << 47;
+
+    // All return null on failure; Realloc then leaves the old block untouched.
+    static void* Malloc(size_t size);
+    static void* Calloc(size_t count, size_t size);
+    static void* Realloc(void* ptr, size_t size);
+    static void Free(void* ptr);
+    // The size asked for (the prefix's record).
+    static size_t GetSize(const void* ptr);
+
+    // Fault injection for tests: when set, a request for which the predicate
+    // answers true fails as if the system were out of memory.
+    typedef bool (*FailurePredicate)(size_t size);
+    static void SetFailurePredicate(FailurePredicate predicate);
+};

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
+
+namespace
+{
+typedef DynamicHeapAllocator<LowLevelAllocator> Heap;
+
+TEST(DynamicHeapAllocator, SmallRequestsUsePoolsAndLargeOnesTheLargeList)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    void* large = heap.Allocate(300000, 16); // above a quarter of the pool size, no pool yet
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(0, heap.GetPoolCount());
+    EXPECT_EQ(1, heap.GetLargeAllocationCount());
+    EXPECT_EQ(300000u, heap.GetReservedSizeTotal());
+
+    void* small = heap.Allocate(1000, 16);
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(1, heap.GetPoolCount());
+    EXPECT_EQ(1, heap.GetLargeAllocationCount());
+    EXPECT_EQ(0x100000u + 300000u, heap.GetReservedSizeTotal());
+    EXPECT_EQ(301000u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(2, heap.GetNumberOfAllocations());
+    EXPECT_TRUE(heap.Contains(small) && heap.Contains(large));
+    EXPECT_EQ(1000u, heap.GetPtrSize(small));
+    EXPECT_EQ(300000u, heap.GetPtrSize(large));
+
+    heap.Deallocate(large);
+    EXPECT_EQ(0, heap.GetLargeAllocationCount());
+    heap.Deallocate(small);
+    EXPECT_EQ(0, heap.GetPoolCount()) << "a pool whose last block is freed goes back to the system";
+    EXPECT_EQ(0u, heap.GetReservedSizeTotal());
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(301000u, heap.GetPeakAllocatedMemorySize());
+}
+
+TEST(DynamicHeapAllocator, BlocksAreAlignedAndKeepTheirContents)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    const size_t aligns[] = {16, 32, 64, 256, 4096};
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    for (size_t align : aligns)
+    {
+        for (size_t size : {size_t(0), size_t(1), size_t(24), size_t(1000), size_t(70000), size_t(400000)})
+        {
+            unsigned char* block = static_cast<unsigned char*>(heap.Allocate(size, align));
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % align) << size << " at " << align;
+            std::memset(block, int(size & 0xFF), size);
+            blocks.emplace_back(block, size);
+        }
+    }
+    EXPECT_TRUE(heap.CheckIntegrity());
+    for (auto& [block, size] : blocks)
+    {
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(size & 0xFF), block[i]);
+        heap.Deallocate(block);
+    }
+    EXPECT_EQ(0, heap.GetPoolCount());
+    EXPECT_EQ(0, heap.GetNumberOfAllocations());
+}
+
+TEST(DynamicHeapAllocator, ReallocationKeepsDataAcrossPoolAndLargeBlocks)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    unsigned char* block = static_cast<unsigned char*>(heap.Allocate(100, 16));
+    for (int i = 0; i < 100; ++i)
+        block[i] = static_cast<unsigned char>(i);
+    const size_t steps[] = {2000, 500000, 64, 30000};
+    size_t current = 100;
+    for (size_t size : steps)
+    {
+        for (size_t align : {size_t(16), size_t(64)})
+        {
+            unsigned char* moved = static_cast<unsigned char*>(heap.Reallocate(block, size, align));
+            ASSERT_NE(nullptr, moved);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % align);
+            for (size_t i = 0; i < std::min<size_t>(std::min(current, size), 100); ++i)
+                ASSERT_EQ(static_cast<unsigned char>(i), moved[i]) << "resize to " << size;
+            EXPECT_EQ(size, heap.GetPtrSize(moved));
+            EXPECT_EQ(size, heap.GetAllocatedMemorySize());
+            block = moved;
+        }
+        current = size;
+    }
+    heap.Deallocate(block);
+    EXPECT_EQ(0, heap.GetNumberOfAllocations());
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST(DynamicHeapAllocator, ForeignAndStalePointersAreNotContained)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap other(0x100000, 0, true, "OTHER_HEAP");
+    void* mine = heap.Allocate(64, 16);
+    void* theirs = other.Allocate(64, 16);
+    alignas(16) char local[32];
+    EXPECT_TRUE(heap.Contains(mine));
+    EXPECT_FALSE(heap.Contains(theirs));
+    EXPECT_FALSE(heap.Contains(local));
+    EXPECT_FALSE(heap.Contains(static_cast<char*>(mine) + 16)) << "inside a block is not a block";
+
+    void* keep = heap.Allocate(64, 16); // keeps the pool alive
+    heap.Deallocate(mine);
+    EXPECT_FALSE(heap.Contains(mine)) << "a freed block must not look live";
+    LogCapture capture;
+    heap.Deallocate(mine);
+    heap.Deallocate(local);
+    EXPECT_TRUE(capture.Contains("Could not find reallocpointer in LargeAllocationlist")) << capture.AllText();
+    EXPECT_EQ(1, heap.GetNumberOfAllocations());
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.Deallocate(keep);
+    other.Deallocate(theirs);
+}
+
+TEST(DynamicHeapAllocator, PoolSizeIsHalvedWhenTheSystemRefusesAFullPool)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::AtLeast(0x80000);
+    void* block = heap.Allocate(1000, 16);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(1, heap.GetPoolCount());
+    EXPECT_EQ(0x40000u, heap.GetReservedSizeTotal());
+    heap.Deallocate(block);
+}
+
+TEST(DynamicHeapAllocator, LargeRequestTheSystemRefusesPrintsAndReturnsNull)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::AtLeast(0x100000);
+    LogCapture capture;
+    EXPECT_EQ(nullptr, heap.Allocate(0x200000, 16));
+    EXPECT_TRUE(capture.Contains("DynamicHeapAllocator out of memory - Could not get memory for large allocation"));
+    EXPECT_EQ(0, heap.GetNumberOfAllocations());
+    EXPECT_EQ(0u, heap.GetReservedSizeTotal());
+}
+
+TEST(DynamicHeapAllocator, HistogramsCountFreeAndUsedBlocks)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    void* a = heap.Allocate(100, 16);
+    void* b = heap.Allocate(5000, 16);
+    uint32_t used[32] = {};
+    heap.FillUsedBlockSizeHistogram(used, 32);
+    uint32_t usedTotal = 0;
+    for (uint32_t count : used)
+        usedTotal += count;
+    EXPECT_EQ(2u, usedTotal);
+    uint32_t free[32];
+    std::fill(std::begin(free), std::end(free), 99u);
+    heap.FillBlockSizeHistogram(free, 32);
+    uint32_t freeTotal = 0;
+    for (uint32_t count : free)
+        freeTotal += count;
+    EXPECT_EQ(1u, freeTotal) << "one free remainder after two allocations from a fresh pool";
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+}
+} // namespace

@@ -1,0 +1,572 @@
+#include "Runtime/Core/BaseClasses/GameObject.h"
+
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+namespace Orvex
+{
+namespace
+{
+GameObjectListNode gTaggedHead;
+GameObjectListNode gUntaggedHead;
+
+void InitListHead(GameObjectListNode& head)
+{
+    if (head.next == nullptr)
+        head.next = head.prev = &head;
+}
+
+void EmptyList(GameObjectListNode& head)
+{
+    InitListHead(head);
+    while (head.next != &head)
+        head.next->RemoveFromList();
+}
+
+bool IsTransformClass(int classID)
+{
+    return classID == ClassID(Transform) || classID == ClassID(RectTransform);
+}
+} // namespace
+
+void GameObjectListNode::RemoveFromList()
+{
+    if (next == nullptr)
+        return;
+    prev->next = next;
+    next->prev = prev;
+    prev = next = nullptr;
+}
+
+void GameObjectListNode::AppendTo(GameObjectListNode& head)
+{
+    InitListHead(head);
+    RemoveFromList();
+    prev = head.prev;
+    next = &head;
+    head.prev->next = this;
+    head.prev = this;
+}
+
+ActiveGameObjectLists GetActiveGameObjectLists()
+{
+    InitListHead(gTaggedHead);
+    InitListHead(gUntaggedHead);
+    return ActiveGameObjectLists{&gTaggedHead, &gUntaggedHead};
+}
+
+IMPLEMENT_CLASS(GameObject)
+
+GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Layer(0), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
+      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0)
+{
+    m_ActiveGONode.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGONode.RemoveFromList();
+    m_Name.Release();
+}
+
+void GameObject::InitializeClass()
+{
+    GetActiveGameObjectLists();
+}
+
+void GameObject::CleanupClass()
+{
+    EmptyList(gTaggedHead);
+    EmptyList(gUntaggedHead);
+    DestroyMessageHandlerTable();
+}
+
+void GameObject::AwakeAfterLoad(AwakeFromLoadMode /*mode*/)
+{
+    UpdateMessageMask();
+    UpdateActiveListNode();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name, GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Object::SetHideFlags(flags);
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        Component* c = m_Component[i].component.Resolve();
+        if (c != nullptr)
+            c->Object::SetHideFlags(flags);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Component list
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    m_Component.push_back(ComponentPair{component->GetClassID(), PPtr<Component>(component)});
+    component->Object::SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->AwakeAfterLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+    MessageArgument argument = MessageArgument::Pointer(ClassID(Component), component);
+    SendMessageToComponents(kOnDidAddComponent, argument);
+    UpdateMessageMask();
+}
+
+void GameObject::AddComponentNoAwake(Component* component)
+{
+    m_Component.push_back(ComponentPair{component->GetClassID(), PPtr<Component>(component)});
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    Component* component = m_Component[index].component.Resolve();
+    m_Component.erase(m_Component.begin() + index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    UpdateMessageMask();
+}
+
+int GameObject::GetComponentIndex(const Component* component) const
+{
+    if (component == nullptr)
+        return -1;
+    int id = component->GetInstanceID();
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (m_Component[i].component.GetInstanceID() == id)
+            return int(i);
+    return -1;
+}
+
+Transform* GameObject::GetTransformPtr() const
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (IsTransformClass(m_Component[i].classID))
+            return ComponentToTransform(m_Component[i].component.Resolve());
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentExactClass(int classID) const
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (m_Component[i].classID == classID)
+            return m_Component[i].component.Resolve();
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentDerivedFrom(int classID) const
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (Object::IsDerivedFromClassID(m_Component[i].classID, classID))
+            return m_Component[i].component.Resolve();
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(int classID) const
+{
+    int count = 0;
+    for (size_t i = 0; i < m_Component.size(); i++)
+        count += Object::IsDerivedFromClassID(m_Component[i].classID, classID);
+    return count;
+}
+
+Component* GameObject::FindConflictingComponent(int classID) const
+{
+    const std::set<int>& conflicts = FindConflictingComponentsForClass(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (size_t i = 0; i < m_Component.size(); i++)
+        for (int conflicting : conflicts)
+            if (Object::IsDerivedFromClassID(m_Component[i].classID, conflicting))
+                return m_Component[i].component.Resolve();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+bool GameObject::IsActive() const
+{
+    if (m_IsActiveCached != 255)
+        return m_IsActiveCached != 0;
+    // An object of a loaded file (a prefab asset) is never active.
+    m_IsActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
+    Transform* transform = GetTransformPtr();
+    Transform* parent = transform != nullptr ? GetTransformParent(*transform) : nullptr;
+    if (parent != nullptr && m_IsActiveCached == 1)
+    {
+        GameObject* parentGO = GetTransformGameObject(*parent);
+        m_IsActiveCached = parentGO != nullptr && parentGO->IsActive() ? 1 : 0;
+    }
+    return m_IsActiveCached != 0;
+}
+
+void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
+{
+    LoadedObjectAwakeQueue queue;
+    ActivateAwakeRecursivelyInternal(operation, queue);
+    queue.AwakeAll(kActivateAwakeFromLoad);
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue)
+{
+    if (m_IsActivating)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+
+    bool state;
+    bool changed;
+    if (m_IsActiveCached == 255)
+    {
+        state = IsActive();
+        changed = true;
+    }
+    else
+    {
+        bool wasActive = m_IsActiveCached != 0;
+        m_IsActiveCached = 255;
+        state = IsActive();
+        changed = wasActive != state;
+    }
+
+    // Children before this object's own components.
+    Transform* transform = GetTransformPtr();
+    if (transform != nullptr)
+    {
+        for (int i = 0; i < GetTransformChildCount(*transform); i++)
+        {
+            Transform* child = GetTransformChild(*transform, i);
+            GameObject* childGO = child != nullptr ? GetTransformGameObject(*child) : nullptr;
+            if (childGO != nullptr)
+                childGO->ActivateAwakeRecursivelyInternal(operation, queue);
+        }
+    }
+
+    if (changed)
+    {
+        for (size_t i = 0; i < m_Component.size(); i++)
+        {
+            Component* component = m_Component[i].component.Resolve();
+            if (component == nullptr)
+                continue;
+            if (state)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(*component);
+            }
+            else
+            {
+                component->Deactivate(operation);
+            }
+        }
+        if (state)
+            UpdateActiveListNode();
+        else
+            m_ActiveGONode.RemoveFromList();
+    }
+    m_IsActivating = false;
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = true;
+    ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    if (!IsActive())
+    {
+        m_IsActive = false;
+        return;
+    }
+    m_IsActive = false;
+    ActivateAwakeRecursively(operation);
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+static void SetSelfActiveFlagsRecursively(GameObject& go, bool value, void (*set)(GameObject&, bool))
+{
+    Transform* transform = go.GetTransformPtr();
+    if (transform != nullptr)
+    {
+        for (int i = 0; i < GetTransformChildCount(*transform); i++)
+        {
+            Transform* child = GetTransformChild(*transform, i);
+            GameObject* childGO = child != nullptr ? GetTransformGameObject(*child) : nullptr;
+            if (childGO != nullptr)
+                SetSelfActiveFlagsRecursively(*childGO, value, set);
+        }
+    }
+    set(go, value);
+}
+
+void GameObject::SetActiveRecursively(bool active)
+{
+    SetSelfActiveFlagsRecursively(*this, active, [](GameObject& go, bool value) { go.m_IsActive = value; });
+    ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+void GameObject::ReevaluateActivation()
+{
+    if (m_IsActiveCached != 255)
+        ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_IsDestroying = true;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component != nullptr)
+            component->WillDestroy();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layer, tag, masks, lists
+
+void GameObject::SetLayer(int layer)
+{
+    if (layer < 0 || layer >= 32)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = uint32_t(layer);
+    MessageArgument none;
+    SendMessageToComponents(kOnLayersChanged, none);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    // An active object moves to the list of its new tag kind.
+    if (m_ActiveGONode.IsInList())
+        UpdateActiveListNode();
+}
+
+void GameObject::UpdateMessageMask()
+{
+    uint32_t oldMask = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_IsDestroying)
+        return;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component != nullptr)
+            m_SupportedMessages |= component->GetMessageInterestMask();
+    }
+    if (m_SupportedMessages == oldMask)
+        return;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component != nullptr)
+            component->SetGameObjectMessageMask(m_SupportedMessages);
+    }
+}
+
+void GameObject::UpdateActiveListNode()
+{
+    m_ActiveGONode.RemoveFromList();
+    if (!IsActive())
+        return;
+    ActiveGameObjectLists lists = GetActiveGameObjectLists();
+    m_ActiveGONode.AppendTo(m_Tag != 0 ? *lists.tagged : *lists.untagged);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void GameObject::SendMessageToComponents(const EngineMessage& message, MessageArgument& argument)
+{
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    const int messageID = message.GetMessageID();
+    // The count is read afresh: a handler may append components.
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        int classID = m_Component[i].classID;
+        if (!table.HasMessageCallback(classID, messageID))
+            continue;
+        Component* component = m_Component[i].component.Resolve();
+        if (component != nullptr)
+            table.HandleMessage(component, classID, messageID, argument);
+    }
+}
+
+bool GameObject::WillHandleMessage(const EngineMessage& message)
+{
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    const int messageID = message.GetMessageID();
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        int classID = m_Component[i].classID;
+        if (!table.HasMessageCallback(classID, messageID))
+            continue;
+        Component* component = m_Component[i].component.Resolve();
+        if (component != nullptr && table.WillHandleMessage(component, classID, messageID))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Repairs after loading
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        if (!IsObjectAvailable(m_Component[i].component.GetInstanceID()))
+        {
+            ErrorStringObject(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                           Object::ClassIDToString(m_Component[i].classID).c_str()),
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        i++;
+    }
+
+    for (size_t i = 0; i < m_Component.size(); i++)
+        m_Component[i].component.Resolve();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component == nullptr)
+        {
+            ErrorStringObject("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
+                                  ")! Removing it!",
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == this)
+        {
+            i++;
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            component->SetGameObjectInternal(this);
+            ErrorStringObject(std::string("Component (") + component->GetClassName() +
+                                  ") has a broken GameObject reference. Fixing!",
+                              GetInstanceID());
+            i++;
+            continue;
+        }
+        ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() + ")! Removing it!",
+                          GetInstanceID());
+        component->Object::SetHideFlags(kHideAndDontSave);
+        m_Component.erase(m_Component.begin() + i);
+    }
+
+    EnsureUniqueTransform(false, false);
+}
+
+void GameObject::EnsureUniqueTransform(bool preferNewKind, bool fixAssets)
+{
+    int keptIndex = -1;
+    bool kindChanged = false;
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        if (!IsTransformClass(m_Component[i].classID))
+        {
+            i++;
+            continue;
+        }
+        if (keptIndex == -1)
+        {
+            keptIndex = int(i);
+            i++;
+            continue;
+        }
+        if (IsPersistent() && !fixAssets)
+            return;
+
+        Transform* kept = ComponentToTransform(m_Component[keptIndex].component.Resolve());
+        Transform* later = ComponentToTransform(m_Component[i].component.Resolve());
+        const bool sameKind = m_Component[i].classID == m_Component[keptIndex].classID;
+        // A reference that no longer resolves is dropped.
+        if (later == nullptr)
+        {
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        if (kept == nullptr)
+        {
+            m_Component.erase(m_Component.begin() + keptIndex);
+            keptIndex = int(i) - 1;
+            continue;
+        }
+        if (sameKind || kindChanged)
+        {
+            MergeTransformInto(*later, *kept, false);
+            m_Component.erase(m_Component.begin() + i);
+            DeleteObjectNow(TransformToComponent(later));
+            continue;
+        }
+        kindChanged = true;
+        if (m_Component[keptIndex].classID == ClassID(RectTransform) && !preferNewKind)
+        {
+            MergeTransformInto(*later, *kept, true);
+            m_Component.erase(m_Component.begin() + i);
+            DeleteObjectNow(TransformToComponent(later));
+            continue;
+        }
+        MergeTransformInto(*kept, *later, true);
+        m_Component.erase(m_Component.begin() + keptIndex);
+        DeleteObjectNow(TransformToComponent(kept));
+        // The later one moved up by one and becomes the kept one.
+        keptIndex = int(i) - 1;
+    }
+
+    if (keptIndex == -1)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        CreateAndAttachComponent(*this, ClassID(Transform), nullptr, nullptr);
+        for (size_t i = 0; i < m_Component.size(); i++)
+            if (IsTransformClass(m_Component[i].classID))
+                keptIndex = int(i);
+        if (keptIndex == -1)
+            return;
+    }
+    if (keptIndex != 0)
+        std::swap(m_Component[0], m_Component[keptIndex]);
+}
+} // namespace Orvex

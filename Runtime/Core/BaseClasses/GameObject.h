@@ -1,0 +1,168 @@
+#pragma once
+
+// The scene node: an ordered component list (a transform always first), a
+// layer, a tag, a name and an own active flag. Activity in the hierarchy is
+// derived from the own flags up the transform parents and cached until the next
+// activation pass. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Component.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/BaseClasses/RefCountedName.h"
+
+class LoadedObjectAwakeQueue;
+
+namespace Orvex
+{
+class GameObject;
+
+// Link of a game object in one of the two active lists (circular, with sentinel
+// heads; a sentinel has no owner). Unlinked when both links are null.
+struct GameObjectListNode
+{
+    GameObjectListNode* prev = nullptr;
+    GameObjectListNode* next = nullptr;
+    GameObject* owner = nullptr;
+
+    bool IsInList() const { return next != nullptr; }
+    void RemoveFromList();
+    // Appends this node at the end of the list of the given sentinel.
+    void AppendTo(GameObjectListNode& head);
+};
+
+struct ActiveGameObjectLists
+{
+    GameObjectListNode* tagged;   // active, tag != 0
+    GameObjectListNode* untagged; // active, tag 0
+};
+// Always valid; walk with for (n = head->next; n != head; n = n->next) n->owner.
+ActiveGameObjectLists GetActiveGameObjectLists();
+
+class GameObject : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(GameObject, EditorExtension)
+public:
+    struct ComponentPair
+    {
+        int classID;
+        PPtr<Component> component;
+
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(classID, "first");
+            transfer.Transfer(component, "second");
+        }
+    };
+    typedef std::vector<ComponentPair> Container;
+
+    GameObject(MemLabelId label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.GetText(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // Component list. Reading a reference resolves it (it may load the component).
+    void AddComponentInternal(Component* component);
+    void AddComponentNoAwake(Component* component);
+    void RemoveComponentAtIndex(int index);
+    int GetComponentCount() const { return int(m_Component.size()); }
+    Component* GetComponentPtrAtIndex(int index) const { return m_Component[index].component.Resolve(); }
+    Component& GetComponentAtIndex(int index) const { return *GetComponentPtrAtIndex(index); }
+    int GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
+    int GetComponentIndex(const Component* component) const;
+    const Container& GetComponentContainer() const { return m_Component; }
+    // Loaders fill the list in unresolved form.
+    Container& GetComponentContainerInternal() { return m_Component; }
+
+    Transform* GetTransformPtr() const;
+    Transform& GetTransform() const { return *GetTransformPtr(); }
+    Component* QueryComponentExactClass(int classID) const;
+    Component* QueryComponentDerivedFrom(int classID) const;
+    int CountDerivedComponents(int classID) const;
+    Component* FindConflictingComponent(int classID) const;
+    template <class T>
+    T* QueryComponent() const
+    {
+        return static_cast<T*>(QueryComponentDerivedFrom(T::GetClassIDStatic()));
+    }
+
+    // Activation.
+    bool IsActive() const;
+    bool IsSelfActive() const { return m_IsActive; }
+    void Activate();
+    void Deactivate(DeactivateOperation operation);
+    void SetActive(bool active);
+    void SetActiveRecursively(bool active);
+    void ReevaluateActivation();
+    void ActivateAwakeRecursively(DeactivateOperation operation);
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue);
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    void WillDestroyGameObject();
+
+    uint32_t GetLayer() const { return m_Layer; }
+    uint32_t GetLayerMask() const { return 1u << m_Layer; }
+    void SetLayer(int layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+    void SetIsStatic(bool) {}
+
+    uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    void UpdateMessageMask();
+    void UpdateActiveListNode();
+    void EnsureUniqueTransform(bool preferNewKind, bool fixAssets);
+
+    // Delivery to the components whose class handles the message.
+    void SendMessageToComponents(const EngineMessage& message, MessageArgument& argument);
+    bool WillHandleMessage(const EngineMessage& message);
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    Container m_Component;
+    uint32_t m_Layer;
+    uint16_t m_Tag;
+    bool m_IsActive;
+    mutable uint8_t m_IsActiveCached; // 0 inactive, 1 active, 255 not computed
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    uint32_t m_SupportedMessages;
+    RefCountedName m_Name;
+    GameObjectListNode m_ActiveGONode;
+};
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if ((transfer.GetFlags() & kIgnoreObjectLinks) == 0)
+        transfer.Transfer(m_Component, "m_Component", 0x10041);
+    transfer.Transfer(m_Layer, "m_Layer");
+    std::string name(GetName());
+    transfer.Transfer(name, "m_Name");
+    if (transfer.IsReading())
+        SetName(name.c_str());
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
+
+} // namespace Orvex
+
+using Orvex::ActiveGameObjectLists;
+using Orvex::GameObject;
+using Orvex::GameObjectListNode;
+using Orvex::GetActiveGameObjectLists;

@@ -1,0 +1,964 @@
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <strings.h>
+
+#include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
+#include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+struct RequirementTables
+{
+    std::map<int, std::set<int>> required;
+    std::map<int, std::set<int>> conflicting;
+    std::set<int> multipleInclusion;
+    bool filled = false;
+};
+
+RequirementTables* gTables = nullptr;
+ComponentScriptingHooks gHooks = {};
+const char* const kDestroyMultipleTimes =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char* const kCannotDestroyWhileActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+struct RegisterRequirementTables
+{
+    RegisterRequirementTables()
+    {
+        RegisterInitAndCleanupCallbacks(CreateComponentRequirementTables, DestroyComponentRequirementTables, 0);
+    }
+} gRegisterRequirementTables;
+
+RequirementTables& Tables()
+{
+    if (gTables == nullptr)
+        CreateComponentRequirementTables();
+    if (!gTables->filled)
+        InitComponentRequirementTables();
+    return *gTables;
+}
+
+void AddToDerived(std::map<int, std::set<int>>& table, int a, int b)
+{
+    std::vector<int> derived;
+    Object::FindAllDerivedClasses(a, derived, false);
+    for (int id : derived)
+        table[id].insert(b);
+}
+
+void AddComponentRequirement(const char* a, const char* b)
+{
+    int aID = Object::StringToClassID(a);
+    int bID = Object::StringToClassID(b);
+    // A requirement naming a class this build does not register cannot be met.
+    if (aID == -1 || bID == -1)
+        return;
+    AddToDerived(gTables->required, aID, bID);
+}
+
+void AddComponentConflict(const char* a, const char* b)
+{
+    int aID = Object::StringToClassID(a);
+    int bID = Object::StringToClassID(b);
+    if (aID == -1 || bID == -1)
+        return;
+    AddToDerived(gTables->conflicting, aID, bID);
+}
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+const char* ClassName(int classID)
+{
+    return Object::ClassIDToString(classID).c_str();
+}
+
+bool IsScriptBehaviourClass(int classID)
+{
+    return classID == ClassID(MonoBehaviour);
+}
+
+ScriptingClass* BehaviourClass(Component& c)
+{
+    return gHooks.getBehaviourClass != nullptr ? gHooks.getBehaviourClass(c) : nullptr;
+}
+
+bool ClassIsSubclassOf(ScriptingClass* klass, ScriptingClass* base)
+{
+    if (klass == nullptr || base == nullptr)
+        return false;
+    if (klass == base)
+        return true;
+    return gHooks.classIsSubclassOf != nullptr && gHooks.classIsSubclassOf(klass, base);
+}
+
+const char* ScriptClassName(ScriptingClass* klass)
+{
+    const char* name = klass != nullptr && gHooks.getClassName != nullptr ? gHooks.getClassName(klass) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+// The script class an entry of the plan stands for.
+ScriptingClass* PlannedScriptClass(const ComponentToAdd& entry)
+{
+    if (entry.scriptClass != nullptr)
+        return entry.scriptClass;
+    return gHooks.getClassForClassID != nullptr ? gHooks.getClassForClassID(entry.classID) : nullptr;
+}
+
+bool IsObjectAlive(int instanceID)
+{
+    return FindObjectByInstanceIDUnlocked(instanceID) != nullptr;
+}
+} // namespace
+
+void SetComponentScriptingHooks(const ComponentScriptingHooks& hooks)
+{
+    gHooks = hooks;
+}
+
+const ComponentScriptingHooks& GetComponentScriptingHooks()
+{
+    return gHooks;
+}
+
+// ---------------------------------------------------------------------------
+// Requirement tables
+
+void CreateComponentRequirementTables()
+{
+    if (gTables == nullptr)
+        gTables = new RequirementTables();
+}
+
+void DestroyComponentRequirementTables()
+{
+    delete gTables;
+    gTables = nullptr;
+}
+
+void InitComponentRequirementTables()
+{
+    CreateComponentRequirementTables();
+    if (gTables->filled)
+        return;
+    gTables->filled = true;
+
+    static const char* const kNeedsTransform[] = {
+        "Renderer", "MeshFilter", "ParticleAnimator", "EllipsoidParticleEmitter", "WorldParticleCollider",
+        "ParticleSystem", "ParticleSystemRenderer", "Camera", "Light", "SpriteRenderer", "Rigidbody", "Rigidbody2D",
+        "Collider2D"};
+    for (const char* name : kNeedsTransform)
+        AddComponentRequirement(name, "Transform");
+    AddComponentRequirement("Joint2D", "Transform");
+    AddComponentRequirement("Joint2D", "Rigidbody2D");
+    static const char* const kNeedsTransform2[] = {"GUIElement", "AudioSource", "AudioListener", "AudioReverbZone"};
+    for (const char* name : kNeedsTransform2)
+        AddComponentRequirement(name, "Transform");
+    static const char* const kAudioFilters[] = {"AudioLowPassFilter", "AudioEchoFilter",     "AudioDistortionFilter",
+                                                "AudioReverbFilter",  "AudioHighPassFilter", "AudioChorusFilter"};
+    for (const char* name : kAudioFilters)
+        AddComponentRequirement(name, "AudioBehaviour");
+    AddComponentRequirement("TextMesh", "Transform");
+    AddComponentRequirement("TextMesh", "MeshRenderer");
+    AddComponentRequirement("Collider", "Transform");
+    AddComponentRequirement("Joint", "Rigidbody");
+    AddComponentRequirement("ConstantForce", "Rigidbody");
+    AddComponentRequirement("FlareLayer", "Camera");
+    AddComponentRequirement("GUILayer", "Camera");
+    AddComponentRequirement("Halo", "Transform");
+    AddComponentRequirement("Canvas", "RectTransform");
+    AddComponentRequirement("Cloth", "Transform");
+    AddComponentRequirement("ClothRenderer", "InteractiveCloth");
+    AddComponentRequirement("SkinnedCloth", "SkinnedMeshRenderer");
+
+    AddComponentConflict("MeshFilter", "SpriteRenderer");
+    AddComponentConflict("MeshRenderer", "SpriteRenderer");
+    AddComponentConflict("SpriteRenderer", "MeshFilter");
+    AddComponentConflict("SpriteRenderer", "MeshRenderer");
+    static const char* const k3D[] = {"Rigidbody", "Collider", "Joint", "ConstantForce"};
+    static const char* const k2D[] = {"Rigidbody2D", "Collider2D", "Joint2D"};
+    for (const char* a : k3D)
+        for (const char* b : k2D)
+            AddComponentConflict(a, b);
+    for (const char* a : k2D)
+        for (const char* b : k3D)
+            AddComponentConflict(a, b);
+
+    static const char* const kMultiple[] = {
+        "SpringJoint2D", "DistanceJoint2D", "HingeJoint2D",   "SliderJoint2D",     "WheelJoint2D",  "HingeJoint",
+        "FixedJoint",    "CharacterJoint",  "ConfigurableJoint", "SpringJoint",    "AudioSource",   "OffMeshLink",
+        "Skybox",        "MonoBehaviour",   "NetworkView",    "BoxCollider",       "SphereCollider", "CapsuleCollider",
+        "MeshCollider",  "CircleCollider2D", "BoxCollider2D", "EdgeCollider2D",    "PolygonCollider2D"};
+    for (const char* name : kMultiple)
+    {
+        int id = Object::StringToClassID(name);
+        if (id != -1)
+            gTables->multipleInclusion.insert(id);
+    }
+}
+
+const std::set<int>& FindRequiredComponentsForClass(int classID)
+{
+    return Tables().required[classID];
+}
+
+const std::set<int>& FindConflictingComponentsForClass(int classID)
+{
+    return Tables().conflicting[classID];
+}
+
+bool DoesComponentAllowMultipleInclusion(int classID)
+{
+    return Tables().multipleInclusion.count(classID) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Adding
+
+bool CanAddComponent(GameObject& go, int classID)
+{
+    bool roomForIt = go.CountDerivedComponents(classID) == 0 || DoesComponentAllowMultipleInclusion(classID);
+    return roomForIt && go.FindConflictingComponent(classID) == nullptr;
+}
+
+bool CheckCanAutoAddRequiredComponent(GameObject& go, int classID, std::string* error)
+{
+    Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+    if (rtti == nullptr || !rtti->isAbstract)
+        return true;
+    std::vector<int> candidates;
+    Object::FindAllDerivedClasses(classID, candidates, true);
+    std::string list;
+    for (size_t i = 0; i < candidates.size(); i++)
+    {
+        if (i != 0)
+            list += " or ";
+        list += "'" + Object::ClassIDToString(candidates[i]) + "'";
+    }
+    SetError(error, FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                                 list.c_str(), go.GetName()));
+    return false;
+}
+
+static bool CollectScriptComponentsToAdd(GameObject& go, ScriptingClass* scriptClass, ComponentsToAdd& creationList,
+                                         ComponentsToAdd& plannedList, std::string* error)
+{
+    MonoScript* script = gHooks.findScriptForClass != nullptr ? gHooks.findScriptForClass(scriptClass) : nullptr;
+    int status = script != nullptr && gHooks.getScriptTypeStatus != nullptr ? gHooks.getScriptTypeStatus(script) : 0;
+    bool editorScript = script != nullptr && gHooks.isEditorScript != nullptr && gHooks.isEditorScript(script);
+    if (script != nullptr && (status != 0 || editorScript))
+    {
+        const char* name = gHooks.getScriptName != nullptr ? gHooks.getScriptName(script) : "";
+        const char* format;
+        if (status == -3)
+            format = "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
+        else if (editorScript)
+            format = "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.";
+        else if (status == -5)
+            format = "Can't add script behaviour %s. The script can't be an interface!";
+        else if (status == -4)
+            format = "Can't add script behaviour %s. The script class can't be abstract!";
+        else if (status == -1)
+            format = "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
+        else if (status == -6)
+            format = "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
+        else
+            format = "Can't add script behaviour %s. The script needs to derive from MonoBehaviour!";
+        SetError(error, FormatString(format, name));
+        return false;
+    }
+
+    ScriptingClass* onePerObject = gHooks.getParentTypeDisallowingMultipleInclusion != nullptr
+                                       ? gHooks.getParentTypeDisallowingMultipleInclusion(scriptClass)
+                                       : nullptr;
+    if (onePerObject != nullptr)
+    {
+        for (int i = 0; i < go.GetComponentCount(); i++)
+        {
+            if (!IsScriptBehaviourClass(go.GetComponentClassIDAtIndex(i)))
+                continue;
+            Component* existing = go.GetComponentPtrAtIndex(i);
+            ScriptingClass* existingClass = existing != nullptr ? BehaviourClass(*existing) : nullptr;
+            if (!ClassIsSubclassOf(existingClass, onePerObject))
+                continue;
+            if (existingClass == onePerObject)
+                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                             ScriptClassName(scriptClass), go.GetName(), ScriptClassName(existingClass)));
+            else
+                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\n"
+                                             "A GameObject can only contain one '%s' component",
+                                             ScriptClassName(scriptClass), go.GetName(), ScriptClassName(existingClass),
+                                             ScriptClassName(onePerObject)));
+            return false;
+        }
+    }
+
+    std::vector<ScriptingClass*> requiredTypes;
+    if (gHooks.getRequiredComponentTypes != nullptr)
+        requiredTypes = gHooks.getRequiredComponentTypes(scriptClass);
+    for (ScriptingClass* type : requiredTypes)
+    {
+        if (type == nullptr)
+            continue;
+        bool planned = std::any_of(plannedList.begin(), plannedList.end(), [type](const ComponentToAdd& entry) {
+            return ClassIsSubclassOf(PlannedScriptClass(entry), type);
+        });
+        if (planned)
+            continue;
+        bool present = false;
+        for (int i = 0; i < go.GetComponentCount() && !present; i++)
+        {
+            Component* c = go.GetComponentPtrAtIndex(i);
+            present = c != nullptr && ComponentMatchesScriptClass(*c, type);
+        }
+        if (present)
+            continue;
+
+        int classID = -1;
+        ScriptingClass* requiredScriptClass = nullptr;
+        const char* ns = gHooks.getClassNamespace != nullptr ? gHooks.getClassNamespace(type) : nullptr;
+        int nativeID = Object::StringToClassID(ScriptClassName(type));
+        if (ns != nullptr && strcasecmp(ns, "OrvexEngine") == 0 && nativeID != -1 &&
+            Object::IsDerivedFromClassID(nativeID, ClassID(Component)))
+        {
+            classID = nativeID;
+        }
+        else
+        {
+            MonoScript* requiredScript = gHooks.findScriptForClass != nullptr ? gHooks.findScriptForClass(type) : nullptr;
+            if (requiredScript == nullptr)
+                continue;
+            classID = ClassID(MonoBehaviour);
+            requiredScriptClass = gHooks.getScriptClass != nullptr ? gHooks.getScriptClass(requiredScript) : type;
+        }
+        if (!CheckCanAutoAddRequiredComponent(go, classID, error))
+            return false;
+        if (!CollectComponentsToAdd(go, classID, requiredScriptClass, creationList, plannedList, error))
+            return false;
+    }
+
+    creationList.push_back(ComponentToAdd{ClassID(MonoBehaviour), scriptClass});
+    return true;
+}
+
+bool CollectComponentsToAdd(GameObject& go, int classID, ScriptingClass* scriptClass, ComponentsToAdd& creationList,
+                            ComponentsToAdd& plannedList, std::string* error)
+{
+    if (!Object::IsDerivedFromClassID(classID, ClassID(Component)))
+    {
+        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
+        return false;
+    }
+    if (Component* existing = go.FindConflictingComponent(classID))
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+                                     ClassName(classID), go.GetName(), existing->GetClassName()));
+        return false;
+    }
+    const std::set<int>& conflicts = FindConflictingComponentsForClass(classID);
+    for (const ComponentToAdd& entry : plannedList)
+    {
+        for (int conflicting : conflicts)
+        {
+            if (Object::IsDerivedFromClassID(entry.classID, conflicting))
+            {
+                SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+                                             ClassName(classID), go.GetName(), ClassName(conflicting)));
+                return false;
+            }
+        }
+    }
+    if (!CanAddComponent(go, classID))
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to the game object!",
+                                     ClassName(classID), go.GetName()));
+        return false;
+    }
+    if (go.IsPersistent() && (go.GetHideFlags() & kNotEditable) != 0)
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.",
+                                     ClassName(classID), go.GetName()));
+        return false;
+    }
+    Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+    if (rtti->isAbstract)
+    {
+        SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.",
+                                     ClassName(classID), ClassName(classID)));
+        return false;
+    }
+
+    plannedList.push_back(ComponentToAdd{classID, scriptClass});
+    // Copied: the recursion below may grow the tables' maps.
+    const std::set<int> required = FindRequiredComponentsForClass(classID);
+    for (int requiredID : required)
+    {
+        if (go.CountDerivedComponents(requiredID) != 0)
+            continue;
+        bool planned = std::any_of(plannedList.begin(), plannedList.end(), [requiredID](const ComponentToAdd& entry) {
+            return Object::IsDerivedFromClassID(entry.classID, requiredID);
+        });
+        if (planned)
+            continue;
+        if (!CheckCanAutoAddRequiredComponent(go, requiredID, error))
+            return false;
+        if (!CollectComponentsToAdd(go, requiredID, nullptr, creationList, plannedList, error))
+            return false;
+    }
+
+    if (!IsScriptBehaviourClass(classID))
+    {
+        creationList.push_back(ComponentToAdd{classID, scriptClass});
+        return true;
+    }
+    return CollectScriptComponentsToAdd(go, scriptClass, creationList, plannedList, error);
+}
+
+Component* AddComponent(GameObject& go, int classID, ScriptingClass* scriptClass, std::string* error)
+{
+    ComponentsToAdd creationList;
+    ComponentsToAdd plannedList;
+    if (!CollectComponentsToAdd(go, classID, scriptClass, creationList, plannedList, error))
+        return nullptr;
+    Component* last = nullptr;
+    for (const ComponentToAdd& entry : creationList)
+    {
+        std::string message;
+        last = CreateAndAttachComponent(go, entry.classID, entry.scriptClass, &message);
+        if (!message.empty() && error != nullptr)
+            *error += message;
+    }
+    return last;
+}
+
+Component* CreateAndAttachComponent(GameObject& go, int classID, ScriptingClass* scriptClass, std::string* error)
+{
+    MonoScript* script = scriptClass != nullptr && gHooks.findScriptForClass != nullptr
+                             ? gHooks.findScriptForClass(scriptClass)
+                             : nullptr;
+    return CreateAndAttachComponentWithScript(go, classID, scriptClass, script, error);
+}
+
+Component* CreateAndAttachComponentWithScript(GameObject& go, int classID, ScriptingClass* scriptClass,
+                                              MonoScript* script, std::string* error)
+{
+    if (classID == ClassID(Transform) && go.QueryComponentExactClass(ClassID(Transform)) != nullptr)
+    {
+        SetError(error, FormatString("Can't add a %s component because one is already added.", ClassName(classID)));
+        return nullptr;
+    }
+    Object* obj = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    Component* component = dynamic_pptr_cast<Component>(obj);
+    if (component == nullptr)
+    {
+        DeleteObjectNow(obj);
+        SetError(error, FormatString("Can't add component because the component '%s' can't be produced.", ClassName(classID)));
+        return nullptr;
+    }
+    component->Reset();
+    go.AddComponentInternal(component);
+
+    int instanceID = component->GetInstanceID();
+    if (IsScriptBehaviourClass(classID))
+    {
+        if (gHooks.setBehaviourScript != nullptr)
+            gHooks.setBehaviourScript(*component, script, scriptClass);
+        // Setting up the script may have destroyed the behaviour.
+        if (!IsObjectAlive(instanceID))
+            return nullptr;
+    }
+    component->Reset();
+    component->ResetFromContext();
+    if (classID == ClassID(Transform) || classID == ClassID(RectTransform))
+    {
+        go.EnsureUniqueTransform(classID == ClassID(Transform), true);
+        if (!IsObjectAlive(instanceID))
+            return nullptr;
+    }
+    component->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return component;
+}
+
+Component* AddComponentByName(GameObject& go, const char* name, std::string* error)
+{
+    const char kPrefix[] = "OrvexEngine.";
+    if (std::strncmp(name, kPrefix, sizeof(kPrefix) - 1) == 0)
+        name += sizeof(kPrefix) - 1;
+    int classID = Object::StringToClassID(name);
+    if (classID != -1 && Object::IsDerivedFromClassID(classID, ClassID(Component)))
+        return AddComponent(go, classID, nullptr, error);
+    MonoScript* script = gHooks.findScriptByName != nullptr ? gHooks.findScriptByName(name) : nullptr;
+    if (script != nullptr)
+    {
+        ScriptingClass* klass = gHooks.getScriptClass != nullptr ? gHooks.getScriptClass(script) : nullptr;
+        return AddComponent(go, ClassID(MonoBehaviour), klass, error);
+    }
+    if (classID == -1)
+        SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
+    else
+        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", name));
+    return nullptr;
+}
+
+void AddComponentsByNameList(GameObject& go, const std::vector<const char*>& names)
+{
+    for (const char* name : names)
+    {
+        std::string error;
+        if (AddComponentByName(go, name, &error) == nullptr)
+            ErrorStringObject(error, go.GetInstanceID());
+    }
+}
+
+static std::vector<const char*> CollectNames(const char* first, va_list args)
+{
+    std::vector<const char*> names;
+    for (const char* name = first; name != nullptr; name = va_arg(args, const char*))
+        names.push_back(name);
+    return names;
+}
+
+void AddComponentsByName(GameObject& go, const char* name, ...)
+{
+    va_list args;
+    va_start(args, name);
+    std::vector<const char*> names = CollectNames(name, args);
+    va_end(args);
+    AddComponentsByNameList(go, names);
+}
+
+GameObject& CreateGameObjectWithComponentList(const char* name, bool activate, int hideFlags,
+                                              const std::vector<const char*>& componentNames)
+{
+    GameObject* go = static_cast<GameObject*>(GameObject::Produce(kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewInstanceID(go);
+    if (hideFlags != 0)
+        go->SetHideFlags(hideFlags);
+    go->Reset();
+    go->SetName(name);
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (activate)
+        go->Activate();
+    AddComponentsByNameList(*go, componentNames);
+    return *go;
+}
+
+GameObject& CreateGameObject(const char* name, const char* componentName, ...)
+{
+    va_list args;
+    va_start(args, componentName);
+    std::vector<const char*> names = CollectNames(componentName, args);
+    va_end(args);
+    return CreateGameObjectWithComponentList(name, true, 0, names);
+}
+
+GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags, const char* componentName,
+                                          ...)
+{
+    va_list args;
+    va_start(args, componentName);
+    std::vector<const char*> names = CollectNames(componentName, args);
+    va_end(args);
+    return CreateGameObjectWithComponentList(name, activate, hideFlags, names);
+}
+
+// ---------------------------------------------------------------------------
+// Removing and destroying
+
+bool CanRemoveComponent(Component& component, std::string* error)
+{
+    GameObject* go = component.GetGameObjectPtr();
+    if (go == nullptr || go->GetComponentIndex(&component) == -1)
+        return false;
+    const int classID = component.GetClassID();
+    if (classID == ClassID(Transform))
+    {
+        SetError(error, FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.",
+                                     go->GetName()));
+        return false;
+    }
+    ScriptingClass* ownScript = IsScriptBehaviourClass(classID) ? BehaviourClass(component) : nullptr;
+    std::string dependents;
+    int sameKind = 0;
+    for (int i = 0; i < go->GetComponentCount(); i++)
+    {
+        int otherID = go->GetComponentClassIDAtIndex(i);
+        Component* other = go->GetComponentPtrAtIndex(i);
+        if (other == nullptr)
+            continue;
+        if (FindRequiredComponentsForClass(otherID).count(classID) != 0)
+        {
+            if (!dependents.empty())
+                dependents += ", ";
+            dependents += other->GetClassName();
+        }
+        if (otherID == classID && (!IsScriptBehaviourClass(classID) || BehaviourClass(*other) == ownScript))
+            sameKind++;
+    }
+    if (!dependents.empty() && sameKind == 1)
+    {
+        SetError(error, FormatString("Can't remove %s because %s depends on it", GetComponentDisplayName(component).c_str(),
+                                     dependents.c_str()));
+        return false;
+    }
+    if (error != nullptr)
+        error->clear();
+    return true;
+}
+
+static void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
+{
+    const int classID = component.GetClassID();
+    const int componentID = component.GetInstanceID();
+    if (IsScriptBehaviourClass(classID) && gHooks.isBehaviourBeingDestroyed != nullptr &&
+        gHooks.isBehaviourBeingDestroyed(component))
+    {
+        ErrorString(kDestroyMultipleTimes);
+        return;
+    }
+    GameObject* go = component.GetGameObjectPtr();
+    if (go == nullptr)
+    {
+        component.WillDestroy();
+        if (IsObjectAlive(componentID))
+            DeleteObjectNow(&component);
+        return;
+    }
+    if (GetDisallowImmediateDestroy() != 0)
+    {
+        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.",
+                          componentID);
+        return;
+    }
+    if (go->IsDestroying())
+    {
+        ErrorString(kDestroyMultipleTimes);
+        return;
+    }
+    if (go->IsActivating())
+    {
+        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", go->GetInstanceID());
+        return;
+    }
+    if (!skipDependencyCheck)
+    {
+        std::string error;
+        if (!CanRemoveComponent(component, &error))
+        {
+            if (!error.empty())
+                ErrorStringObject(error, componentID);
+            return;
+        }
+    }
+    if (classID == ClassID(RectTransform))
+    {
+        ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.",
+                                       go->GetName()),
+                          componentID);
+        return;
+    }
+
+    PPtr<GameObject> owner(go);
+    if (go->IsActive())
+    {
+        component.Deactivate(kWillDestroySingleComponentDeactivate);
+        if (!IsObjectAlive(componentID))
+            return;
+    }
+    component.WillDestroy();
+    if (!IsObjectAlive(componentID))
+        return;
+    go = owner.Resolve();
+    int index = go != nullptr ? go->GetComponentIndex(&component) : -1;
+    if (index == -1)
+        ErrorString("Component Removing internal failure");
+    else
+        go->RemoveComponentAtIndex(index);
+    DeleteObjectNow(&component);
+}
+
+static bool ParentIsActivating(GameObject& go)
+{
+    Transform* transform = go.GetTransformPtr();
+    Transform* parent = transform != nullptr ? GetTransformParent(*transform) : nullptr;
+    GameObject* parentGO = parent != nullptr ? GetTransformGameObject(*parent) : nullptr;
+    return parentGO != nullptr && parentGO->IsActivating();
+}
+
+void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
+{
+    if (object == nullptr)
+        return;
+    if (Component* component = dynamic_pptr_cast<Component>(object))
+    {
+        DestroyComponentWithChecks(*component, skipDependencyCheck);
+        return;
+    }
+    if (GameObject* go = dynamic_pptr_cast<GameObject>(object))
+    {
+        if (GetDisallowImmediateDestroy() != 0)
+        {
+            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.",
+                              go->GetInstanceID());
+            return;
+        }
+        if (go->IsDestroying())
+        {
+            ErrorString(kDestroyMultipleTimes);
+            return;
+        }
+        if (go->IsActivating() || ParentIsActivating(*go))
+        {
+            ErrorStringObject(kCannotDestroyWhileActivating, go->GetInstanceID());
+            return;
+        }
+        DestroyGameObjectHierarchy(*go);
+        return;
+    }
+    if (object->GetClassID() == ClassID(AssetBundle))
+    {
+        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an asset bundle.",
+                          object->GetInstanceID());
+        return;
+    }
+    DeleteObjectNow(object);
+}
+
+namespace
+{
+template <class F>
+void ForEachChildGameObject(GameObject& go, F&& f)
+{
+    Transform* transform = go.GetTransformPtr();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < GetTransformChildCount(*transform); i++)
+    {
+        Transform* child = GetTransformChild(*transform, i);
+        GameObject* childGO = child != nullptr ? GetTransformGameObject(*child) : nullptr;
+        if (childGO != nullptr)
+            f(*childGO);
+    }
+}
+
+void PrepareHierarchyForDestroy(GameObject& go, size_t& count)
+{
+    if (go.IsActivating())
+    {
+        ErrorStringObject(kCannotDestroyWhileActivating, go.GetInstanceID());
+        return;
+    }
+    go.WillDestroyGameObject();
+    count += size_t(go.GetComponentCount()) + 1;
+    ForEachChildGameObject(go, [&count](GameObject& child) { PrepareHierarchyForDestroy(child, count); });
+}
+
+void MakeUnpersistent(Object& obj)
+{
+    if (!obj.IsPersistent())
+        return;
+    PersistentManager* pm = GetPersistentManagerPtr();
+    if (pm != nullptr)
+        pm->MakeObjectUnpersistent(obj.GetInstanceID(), 1);
+    else
+        obj.SetPersistentFlag(false);
+}
+
+void CollectHierarchyForDestroy(GameObject& go, std::vector<Object*>& list)
+{
+    if (go.IsActivating())
+    {
+        // It survives with its subtree, which the preparation pass left alone too.
+        Transform* transform = go.GetTransformPtr();
+        if (transform != nullptr)
+            RemoveTransformFromParent(*transform);
+        ErrorStringObject(kCannotDestroyWhileActivating, go.GetInstanceID());
+        return;
+    }
+    ForEachChildGameObject(go, [&list](GameObject& child) { CollectHierarchyForDestroy(child, list); });
+    for (int i = 0; i < go.GetComponentCount(); i++)
+    {
+        Component* component = go.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        MakeUnpersistent(*component);
+        list.push_back(component);
+    }
+    MakeUnpersistent(go);
+    list.push_back(&go);
+}
+} // namespace
+
+void DestroyGameObjectHierarchy(GameObject& go)
+{
+    go.Deactivate(kWillDestroyGameObjectDeactivate);
+    size_t count = 0;
+    PrepareHierarchyForDestroy(go, count);
+    Transform* transform = go.GetTransformPtr();
+    if (transform != nullptr && GetTransformParent(*transform) != nullptr)
+        RemoveTransformFromParent(*transform);
+    std::vector<Object*> list;
+    list.reserve(count);
+    CollectHierarchyForDestroy(go, list);
+    DestroyObjectList(list);
+}
+
+void DestroyObjectList(std::vector<Object*>& list)
+{
+    ObjectCreationLock lock;
+    for (Object* obj : list)
+    {
+        if (obj == nullptr)
+            continue;
+        Object::UnregisterAndNotify(obj);
+        Object::DestructAndFree(obj);
+    }
+    list.clear();
+}
+
+void DestroyObjectsByInstanceID(const int* ids, int count)
+{
+    std::vector<Object*> list;
+    list.reserve(size_t(count));
+    for (int i = 0; i < count; i++)
+        list.push_back(FindObjectByInstanceIDUnlocked(ids[i]));
+    DestroyObjectList(list);
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+void FindGameObjectsWithTag(int tag, std::vector<GameObject*>& out)
+{
+    GameObjectListNode* head = GetActiveGameObjectLists().tagged;
+    for (GameObjectListNode* node = head->next; node != head; node = node->next)
+        if (node->owner->GetTag() == tag)
+            out.push_back(node->owner);
+}
+
+Component* FindMainCamera()
+{
+    GameObjectListNode* head = GetActiveGameObjectLists().tagged;
+    for (GameObjectListNode* node = head->next; node != head; node = node->next)
+    {
+        GameObject* go = node->owner;
+        if (go->GetTag() != kMainCameraTag)
+            continue;
+        Component* camera = go->QueryComponentDerivedFrom(ClassID(Camera));
+        Behaviour* behaviour = dynamic_pptr_cast<Behaviour>(camera);
+        if (behaviour != nullptr && behaviour->GetEnabled())
+            return camera;
+    }
+    return nullptr;
+}
+
+void GetComponentsInChildren(GameObject& go, bool includeInactive, int classID, std::vector<Component*>& out)
+{
+    if (includeInactive || go.IsActive())
+    {
+        for (int i = 0; i < go.GetComponentCount(); i++)
+            if (Object::IsDerivedFromClassID(go.GetComponentClassIDAtIndex(i), classID))
+                if (Component* c = go.GetComponentPtrAtIndex(i))
+                    out.push_back(c);
+    }
+    ForEachChildGameObject(go, [&](GameObject& child) { GetComponentsInChildren(child, includeInactive, classID, out); });
+}
+
+void GetComponentsOfExactClassInChildren(GameObject& go, int classID, std::vector<Component*>& out)
+{
+    for (int i = 0; i < go.GetComponentCount(); i++)
+        if (go.GetComponentClassIDAtIndex(i) == classID)
+            if (Component* c = go.GetComponentPtrAtIndex(i))
+                out.push_back(c);
+    ForEachChildGameObject(go, [&](GameObject& child) { GetComponentsOfExactClassInChildren(child, classID, out); });
+}
+
+Component* FindComponentInParents(GameObject& go, int classID)
+{
+    for (GameObject* current = &go; current != nullptr;)
+    {
+        if (Component* c = current->QueryComponentExactClass(classID))
+            return c;
+        Transform* transform = current->GetTransformPtr();
+        Transform* parent = transform != nullptr ? GetTransformParent(*transform) : nullptr;
+        current = parent != nullptr ? GetTransformGameObject(*parent) : nullptr;
+    }
+    return nullptr;
+}
+
+bool ComponentMatchesScriptClass(Component& component, ScriptingClass* scriptClass)
+{
+    ScriptingClass* own = IsScriptBehaviourClass(component.GetClassID()) ? BehaviourClass(component) : nullptr;
+    if (own == nullptr && gHooks.getClassForClassID != nullptr)
+        own = gHooks.getClassForClassID(component.GetClassID());
+    return ClassIsSubclassOf(own, scriptClass);
+}
+
+Component* QueryComponentOfScriptClass(GameObject& go, int classID, ScriptingClass* scriptType)
+{
+    if (!IsScriptBehaviourClass(classID))
+        return go.QueryComponentDerivedFrom(classID);
+    for (int i = 0; i < go.GetComponentCount(); i++)
+    {
+        if (!IsScriptBehaviourClass(go.GetComponentClassIDAtIndex(i)))
+            continue;
+        Component* c = go.GetComponentPtrAtIndex(i);
+        if (c != nullptr && ClassIsSubclassOf(BehaviourClass(*c), scriptType))
+            return c;
+    }
+    return nullptr;
+}
+
+void SendMessageToAllActiveGameObjects(const EngineMessage& message, MessageArgument& data)
+{
+    std::vector<int> ids;
+    ActiveGameObjectLists lists = GetActiveGameObjectLists();
+    for (GameObjectListNode* head : {lists.tagged, lists.untagged})
+        for (GameObjectListNode* node = head->next; node != head; node = node->next)
+            if (node->owner->IsActive())
+                ids.push_back(node->owner->GetInstanceID());
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids)
+    {
+        GameObject* go = dynamic_pptr_cast<GameObject>(FindObjectByInstanceIDUnlocked(id));
+        if (go != nullptr && go->IsActive())
+            go->SendMessageToComponents(message, data);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+std::string GetComponentDisplayName(Component& component)
+{
+    if (IsScriptBehaviourClass(component.GetClassID()))
+        return std::string(ScriptClassName(BehaviourClass(component))) + " (Script)";
+    return component.GetClassName();
+}
+
+std::string ObjectToString(Object* object)
+{
+    if (object == nullptr)
+        return "null";
+    std::string type;
+    if (IsScriptBehaviourClass(object->GetClassID()) && gHooks.getScriptFullClassName != nullptr)
+        type = gHooks.getScriptFullClassName(*static_cast<Component*>(object));
+    else
+        type = std::string("OrvexEngine.") + object->GetClassName();
+    return FormatString("%s (%s)", object->GetName(), type.c_str());
+}

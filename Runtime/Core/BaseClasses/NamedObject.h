@@ -1,0 +1,33 @@
+#pragma once
+
+// Base of every asset class that carries a name of its own.
+
+#include <string>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/RefCountedName.h"
+
+class NamedObject : public EditorExtension
+{
+    REGISTER_DERIVED_ABSTRACT_CLASS(NamedObject, EditorExtension)
+public:
+    NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    ~NamedObject() override {}
+
+    const char* GetName() const override { return m_Name.GetText(); }
+    // Assigns under the object's own label when the text differs.
+    void SetName(const char* name) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        std::string name(GetName());
+        transfer.Transfer(name, "m_Name", 1);
+        if (transfer.IsReading())
+            SetName(name.c_str());
+    }
+
+private:
+    RefCountedName m_Name;
+};

@@ -1,0 +1,701 @@
+#include "Runtime/Core/BaseClasses/Object.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+// Robert Jenkins' 32-bit integer hash.
+struct InstanceIDHash
+{
+    size_t operator()(int key) const
+    {
+        uint32_t a = uint32_t(key);
+        a = (a + 0x7ed55d16) + (a << 12);
+        a = (a ^ 0xc761c23c) ^ (a >> 19);
+        a = (a + 0x165667b1) + (a << 5);
+        a = (a + 0xd3a2646c) ^ (a << 9);
+        a = (a + 0xfd7046c5) + (a << 3);
+        a = (a ^ 0xb55a4f09) ^ (a >> 16);
+        return a;
+    }
+};
+
+typedef google::dense_hash_map<int, Object*, InstanceIDHash> InstanceIDMap;
+
+struct CStringLess
+{
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+
+struct ClassCallbacks
+{
+    ClassCallback registerClass = nullptr;
+    ClassCallback initializeClass = nullptr;
+    ClassCallback postInitializeClass = nullptr;
+    ClassCallback cleanupClass = nullptr;
+};
+
+struct ObjectRegistry
+{
+    std::vector<Object::RTTI*> rttiByID; // index = class id, null when unregistered
+    std::map<const char*, int, CStringLess> nameToID;
+    std::vector<uint64_t> derivation; // classCount x classCount bits
+    int classCount = 0;
+    InstanceIDMap idMap;
+
+    ObjectRegistry()
+    {
+        idMap.set_empty_key(-1);
+        idMap.set_deleted_key(-2);
+        idMap.resize(131072);
+    }
+    ~ObjectRegistry()
+    {
+        for (Object::RTTI* rtti : rttiByID)
+            delete rtti;
+    }
+};
+
+ObjectRegistry* gRegistry = nullptr;
+std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
+Mutex gObjectLock;
+int gRuntimeInstanceIDCounter = -10;
+std::atomic<uint32_t> gDestroyGeneration{1};
+int gDisallowImmediateDestroy = 0;
+ObjectScriptingHooks gScriptingHooks = {};
+const std::string kEmptyString;
+
+ObjectRegistry& Registry()
+{
+    // Usable before the init callbacks ran (static initialisers register classes).
+    if (gRegistry == nullptr)
+        gRegistry = new ObjectRegistry();
+    return *gRegistry;
+}
+
+void InitializeObjectRegistry()
+{
+    Registry();
+}
+
+void CleanupObjectRegistry()
+{
+    ObjectDerivation::gBits = nullptr;
+    ObjectDerivation::gClassCount = 0;
+    delete gRegistry;
+    gRegistry = nullptr;
+}
+
+struct RegisterObjectModule
+{
+    RegisterObjectModule() { RegisterInitAndCleanupCallbacks(InitializeObjectRegistry, CleanupObjectRegistry, 0); }
+} gRegisterObjectModule;
+
+template <class F>
+void ForEachClassCallback(F&& f)
+{
+    if (gClassCallbacks == nullptr)
+        return;
+    // Re-read the size after each call: a callback may register further classes.
+    for (size_t i = 0; i < gClassCallbacks->size(); i++)
+        f((*gClassCallbacks)[i]);
+}
+} // namespace
+
+namespace ObjectDerivation
+{
+const uint64_t* gBits = nullptr;
+int gClassCount = 0;
+} // namespace ObjectDerivation
+
+struct Object::EventNode
+{
+    void* userData;
+    EventNode* next;
+    ObjectEventCallback callback;
+};
+
+// ---------------------------------------------------------------------------
+// Object
+
+Object::Object(MemLabelId label, ObjectCreationMode /*mode*/)
+    : m_InstanceID(0), m_Flags(uint32_t(label) & kMemLabelMask), m_EventList(nullptr), m_ScriptGCHandle(0),
+      m_ScriptObject(nullptr)
+{
+}
+
+Object::~Object()
+{
+    BindScriptObject(nullptr);
+}
+
+void Object::SetHideFlags(int flags)
+{
+    m_Flags = (m_Flags & ~uint32_t(kHideFlagsMask)) | ((uint32_t(flags) & 0xF) << kHideFlagsShift);
+}
+
+void Object::SetPersistentFlag(bool persistent)
+{
+    if (persistent)
+        m_Flags |= kPersistentBit;
+    else
+        m_Flags &= ~uint32_t(kPersistentBit);
+}
+
+const char* Object::GetClassName() const
+{
+    return ClassIDToString(GetClassID()).c_str();
+}
+
+void Object::WriteClassIDBits()
+{
+    m_Flags = (m_Flags & ~uint32_t(kClassIDMask)) | ((uint32_t(GetClassIDVirtual()) << kClassIDShift) & kClassIDMask);
+}
+
+void Object::SetInstanceIDAndClassBits(int instanceID)
+{
+    m_InstanceID = instanceID;
+    WriteClassIDBits();
+}
+
+void Object::RegisterClass()
+{
+    Object::RegisterClass(ClassID(Object), -1, "Object", sizeof(Object), nullptr, true);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void Object::AddEvent(ObjectEventCallback callback, void* userData)
+{
+    EventNode* node = static_cast<EventNode*>(GetObjectEventAllocator().Allocate());
+    node->userData = userData;
+    node->callback = callback;
+    node->next = m_EventList;
+    m_EventList = node;
+}
+
+void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
+{
+    for (EventNode** link = &m_EventList; *link != nullptr; link = &(*link)->next)
+    {
+        EventNode* node = *link;
+        if (node->callback == callback && node->userData == userData)
+        {
+            *link = node->next;
+            GetObjectEventAllocator().Deallocate(node);
+            return;
+        }
+    }
+}
+
+bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
+{
+    for (EventNode* node = m_EventList; node != nullptr; node = node->next)
+        if (node->callback == callback && node->userData == userData)
+            return true;
+    return false;
+}
+
+void Object::InvokeEvent(int eventKind)
+{
+    // The successor is read first so that a callback may remove its own node.
+    EventNode* node = m_EventList;
+    while (node != nullptr)
+    {
+        EventNode* next = node->next;
+        node->callback(node->userData, this, eventKind);
+        node = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Script binding
+
+void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks)
+{
+    gScriptingHooks = hooks;
+}
+
+void Object::BindScriptObject(ScriptingObject* scriptObject)
+{
+    if (scriptObject != nullptr)
+    {
+        m_ScriptGCHandle = gScriptingHooks.gcHandleNew != nullptr ? gScriptingHooks.gcHandleNew(scriptObject) : 0;
+        m_ScriptObject = scriptObject;
+        return;
+    }
+    if (m_ScriptObject != nullptr)
+    {
+        if (gScriptingHooks.setNativeObject != nullptr)
+            gScriptingHooks.setNativeObject(m_ScriptObject, nullptr);
+        if (gScriptingHooks.gcHandleFree != nullptr)
+            gScriptingHooks.gcHandleFree(m_ScriptGCHandle);
+    }
+    m_ScriptGCHandle = 0;
+    m_ScriptObject = nullptr;
+}
+
+bool IsNativeObjectAlive(ScriptingObject* scriptObject)
+{
+    if (scriptObject == nullptr)
+        return false;
+    if (gScriptingHooks.getNativeObject != nullptr && gScriptingHooks.getNativeObject(scriptObject) != nullptr)
+        return true;
+    int instanceID = gScriptingHooks.getInstanceID != nullptr ? gScriptingHooks.getInstanceID(scriptObject) : 0;
+    Object* obj = DereferenceInstanceID(instanceID);
+    if (obj == nullptr)
+        return false;
+    // A script behaviour that lost its native pointer counts as destroyed.
+    int classID = obj->GetClassID();
+    return Object::ClassIDToRTTI(classID) != nullptr && classID != ClassID(MonoBehaviour);
+}
+
+bool CompareBaseObjects(ScriptingObject* a, ScriptingObject* b)
+{
+    bool aDead = !IsNativeObjectAlive(a);
+    bool bDead = !IsNativeObjectAlive(b);
+    if (aDead || bDead)
+        return aDead && bDead;
+    int aID = gScriptingHooks.getInstanceID != nullptr ? gScriptingHooks.getInstanceID(a) : 0;
+    int bID = gScriptingHooks.getInstanceID != nullptr ? gScriptingHooks.getInstanceID(b) : 0;
+    return aID == bID;
+}
+
+// ---------------------------------------------------------------------------
+// Class registry
+
+void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallback initializeClass,
+                            ClassCallback postInitializeClass, ClassCallback cleanupClass)
+{
+    if (classID < 0)
+        return;
+    if (gClassCallbacks == nullptr)
+        gClassCallbacks = new std::vector<ClassCallbacks>();
+    if (gClassCallbacks->size() < size_t(classID) + 1)
+        gClassCallbacks->resize(size_t(classID) + 1);
+    ClassCallbacks& entry = (*gClassCallbacks)[classID];
+    if (entry.registerClass != nullptr || entry.initializeClass != nullptr || entry.postInitializeClass != nullptr ||
+        entry.cleanupClass != nullptr)
+    {
+        char buffer[128];
+        std::snprintf(buffer, sizeof(buffer), "ClassID: %d is already registered. ClassID's have to be unique",
+                      classID);
+        LogMessage(buffer, 0, "", __LINE__, kError | kFatal | kReportBug);
+    }
+    entry.registerClass = registerClass;
+    entry.initializeClass = initializeClass;
+    entry.postInitializeClass = postInitializeClass;
+    entry.cleanupClass = cleanupClass;
+}
+
+bool ClassCallbacksRegistered(int classID)
+{
+    if (gClassCallbacks == nullptr || classID < 0 || size_t(classID) >= gClassCallbacks->size())
+        return false;
+    const ClassCallbacks& e = (*gClassCallbacks)[classID];
+    return e.registerClass != nullptr || e.initializeClass != nullptr || e.postInitializeClass != nullptr ||
+           e.cleanupClass != nullptr;
+}
+
+void Object::RegisterClass(int classID, int baseClassID, const char* name, int size, FactoryFunction* factory,
+                           bool isAbstract)
+{
+    ObjectRegistry& reg = Registry();
+    if (classID < 0 || classID >= (1 << 12))
+        return;
+    if (size_t(classID) < reg.rttiByID.size() && reg.rttiByID[classID] != nullptr)
+        return;
+    RTTI* rtti = new RTTI();
+    rtti->base = ClassIDToRTTI(baseClassID);
+    rtti->factory = factory;
+    rtti->classID = classID;
+    rtti->className = name;
+    rtti->size = size;
+    rtti->isAbstract = isAbstract;
+    if (reg.rttiByID.size() < size_t(classID) + 1)
+        reg.rttiByID.resize(size_t(classID) + 1, nullptr);
+    reg.rttiByID[classID] = rtti;
+    // A name registered again maps to the id registered last.
+    reg.nameToID.erase(rtti->className.c_str());
+    reg.nameToID[rtti->className.c_str()] = classID;
+}
+
+void Object::InitializeAllClasses()
+{
+    ForEachClassCallback([](const ClassCallbacks& c) {
+        if (c.registerClass != nullptr)
+            c.registerClass();
+    });
+
+    ObjectRegistry& reg = Registry();
+    const int count = kLargestRegisteredClassIDPlusOne;
+    reg.classCount = count;
+    reg.derivation.assign((size_t(count) * count + 63) / 64, 0);
+    for (int k = 0; k < count; k++)
+    {
+        RTTI* derived = ClassIDToRTTI(k);
+        if (derived == nullptr)
+            continue;
+        for (RTTI* walk = derived; walk != nullptr; walk = walk->base)
+        {
+            if (walk->classID >= count)
+                continue;
+            size_t bit = size_t(k) * count + size_t(walk->classID);
+            reg.derivation[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+    }
+    ObjectDerivation::gBits = reg.derivation.data();
+    ObjectDerivation::gClassCount = count;
+}
+
+void Object::CallInitializeClass()
+{
+    ForEachClassCallback([](const ClassCallbacks& c) {
+        if (c.initializeClass != nullptr)
+            c.initializeClass();
+    });
+}
+
+void Object::CallPostInitializeClass()
+{
+    ForEachClassCallback([](const ClassCallbacks& c) {
+        if (c.postInitializeClass != nullptr)
+            c.postInitializeClass();
+    });
+}
+
+void Object::CleanupAllClasses()
+{
+    ForEachClassCallback([](const ClassCallbacks& c) {
+        if (c.cleanupClass != nullptr)
+            c.cleanupClass();
+    });
+    delete gClassCallbacks;
+    gClassCallbacks = nullptr;
+}
+
+Object::RTTI* Object::ClassIDToRTTI(int classID)
+{
+    ObjectRegistry& reg = Registry();
+    if (classID < 0 || size_t(classID) >= reg.rttiByID.size())
+        return nullptr;
+    return reg.rttiByID[classID];
+}
+
+const std::string& Object::ClassIDToString(int classID)
+{
+    RTTI* rtti = ClassIDToRTTI(classID);
+    return rtti != nullptr ? rtti->className : kEmptyString;
+}
+
+int Object::StringToClassID(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    ObjectRegistry& reg = Registry();
+    auto it = reg.nameToID.find(name);
+    return it != reg.nameToID.end() ? it->second : -1;
+}
+
+int Object::GetSuperClassID(int classID)
+{
+    RTTI* rtti = ClassIDToRTTI(classID);
+    return rtti != nullptr && rtti->base != nullptr ? rtti->base->classID : 0;
+}
+
+void Object::FindAllDerivedClasses(int baseClassID, std::vector<int>& outIDs, bool onlyNonAbstract)
+{
+    ObjectRegistry& reg = Registry();
+    for (size_t i = 0; i < reg.rttiByID.size(); i++)
+    {
+        RTTI* rtti = reg.rttiByID[i];
+        if (rtti == nullptr || !IsDerivedFromClassID(int(i), baseClassID))
+            continue;
+        if (onlyNonAbstract && rtti->isAbstract)
+            continue;
+        outIDs.push_back(int(i));
+    }
+}
+
+Object* Object::CreateObjectOfClass(int classID, int instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    RTTI* rtti = ClassIDToRTTI(classID);
+    if (rtti == nullptr || rtti->factory == nullptr)
+        return nullptr;
+    Object* obj = rtti->factory(label, mode);
+    if (obj == nullptr)
+        return nullptr;
+    if (instanceID != 0)
+    {
+        obj->SetInstanceIDAndClassBits(instanceID);
+        if (mode == kCreateObjectDefault)
+        {
+            Mutex::AutoLock lock(gObjectLock);
+            RegisterInstanceID(obj);
+        }
+        return obj;
+    }
+    return AssignNewInstanceID(obj);
+}
+
+void* AllocateObjectStorage(size_t size, MemLabelId label)
+{
+    return LabelAlloc(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void FreeObjectStorage(void* ptr, MemLabelId label)
+{
+    LabelFree(ptr, label);
+}
+
+// ---------------------------------------------------------------------------
+// Instance ids
+
+void LockObjectCreation()
+{
+    gObjectLock.Lock();
+}
+
+void UnlockObjectCreation()
+{
+    gObjectLock.Unlock();
+}
+
+Object* Object::AssignNewInstanceID(Object* obj)
+{
+    Mutex::AutoLock lock(gObjectLock);
+    gRuntimeInstanceIDCounter -= 2;
+    obj->SetInstanceIDAndClassBits(gRuntimeInstanceIDCounter);
+    RegisterInstanceID(obj);
+    return obj;
+}
+
+void Object::RegisterInstanceID(Object* obj)
+{
+    // An id already present keeps its entry.
+    Registry().idMap.insert(std::make_pair(obj->GetInstanceID(), obj));
+}
+
+void Object::RegisterLoadedInstanceID(Object* obj)
+{
+    obj->WriteClassIDBits();
+    RegisterInstanceID(obj);
+}
+
+void RegisterInstanceIDLocked(Object* obj)
+{
+    Mutex::AutoLock lock(gObjectLock);
+    Object::RegisterInstanceID(obj);
+}
+
+void ResetRuntimeInstanceIDCounter()
+{
+    Mutex::AutoLock lock(gObjectLock);
+    if (gRuntimeInstanceIDCounter >= -9999)
+        gRuntimeInstanceIDCounter = -10000;
+}
+
+Object* FindObjectByInstanceIDUnlocked(int instanceID)
+{
+    if (gRegistry == nullptr)
+        return nullptr;
+    InstanceIDMap& map = gRegistry->idMap;
+    InstanceIDMap::const_iterator it = map.find(instanceID);
+    return it != map.end() ? it->second : nullptr;
+}
+
+Object* FindObjectByInstanceID(int instanceID)
+{
+    Mutex::AutoLock lock(gObjectLock);
+    return FindObjectByInstanceIDUnlocked(instanceID);
+}
+
+Object* DereferenceInstanceID(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* obj = FindObjectByInstanceIDUnlocked(instanceID);
+    if (obj != nullptr)
+        return obj;
+    return LoadObjectByInstanceID(instanceID);
+}
+
+Object* LoadObjectByInstanceID(int instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    PersistentManager* pm = GetPersistentManagerPtr();
+    return pm != nullptr ? pm->ReadObject(instanceID) : nullptr;
+}
+
+Object* InstanceIDToObjectThreadSafe(int instanceID)
+{
+    if (CurrentThreadIsMainThread())
+        return DereferenceInstanceID(instanceID);
+    Object* obj = FindObjectByInstanceID(instanceID);
+    if (obj != nullptr || instanceID <= 0)
+        return obj;
+    PersistentManager* pm = GetPersistentManagerPtr();
+    return pm != nullptr ? pm->ReadObjectThreaded(instanceID) : nullptr;
+}
+
+bool IsObjectAvailable(int instanceID)
+{
+    if (FindObjectByInstanceIDUnlocked(instanceID) != nullptr)
+        return true;
+    PersistentManager* pm = GetPersistentManagerPtr();
+    return pm != nullptr && instanceID != 0 && pm->IsObjectAvailable(instanceID);
+}
+
+void ZeroLiveInstanceIDs(int* ids, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (FindObjectByInstanceIDUnlocked(ids[i]) != nullptr)
+            ids[i] = 0;
+}
+
+void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out)
+{
+    PersistentManager* pm = GetPersistentManagerPtr();
+    if (pm != nullptr)
+        pm->InstanceIDToFileReference(instanceID, out);
+    else
+        out = FileIdentifierPair{0, 0};
+}
+
+void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out)
+{
+    PersistentManager* pm = GetPersistentManagerPtr();
+    if (pm != nullptr)
+        pm->FileReferenceToInstanceID(fileRef, out);
+    else
+        out = 0;
+}
+
+uint32_t GetObjectDestroyGeneration()
+{
+    return gDestroyGeneration.load(std::memory_order_acquire);
+}
+
+template <class T, class Out>
+static int FindOfClass(int classID, Out* out, T (*select)(Object*))
+{
+    if (gRegistry == nullptr)
+        return 0;
+    int found = 0;
+    for (InstanceIDMap::const_iterator it = gRegistry->idMap.begin(); it != gRegistry->idMap.end(); ++it)
+    {
+        Object* obj = it->second;
+        if (!Object::IsDerivedFromClassID(obj->GetClassID(), classID))
+            continue;
+        found++;
+        if (out != nullptr)
+            out->push_back(select(obj));
+    }
+    return found;
+}
+
+int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bool sorted)
+{
+    int found = FindOfClass<Object*>(classID, outObjects, [](Object* o) { return o; });
+    if (outObjects != nullptr && sorted)
+        std::sort(outObjects->begin(), outObjects->end(),
+                  [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return found;
+}
+
+int Object::FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted)
+{
+    int found = FindOfClass<int>(classID, outIDs, [](Object* o) { return o->GetInstanceID(); });
+    if (outIDs != nullptr && sorted)
+        std::sort(outIDs->begin(), outIDs->end());
+    return found;
+}
+
+// ---------------------------------------------------------------------------
+// Destruction
+
+void Object::UnregisterAndNotify(Object* obj)
+{
+    if (obj->m_EventList != nullptr)
+    {
+        obj->InvokeEvent(kWillDestroyEvent);
+        EventNode* node = obj->m_EventList;
+        obj->m_EventList = nullptr;
+        while (node != nullptr)
+        {
+            EventNode* next = node->next;
+            GetObjectEventAllocator().Deallocate(node);
+            node = next;
+        }
+    }
+    if (gRegistry != nullptr)
+        gRegistry->idMap.erase(obj->m_InstanceID);
+    obj->m_InstanceID = 0;
+    // Every lazy reference that cached a pointer re-validates it from now on.
+    gDestroyGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Object::DestructAndFree(Object* obj)
+{
+    MemLabelId label = obj->GetMemoryLabel();
+    obj->~Object();
+    FreeObjectStorage(obj, label);
+}
+
+void Object::DestroyAndFree(Object* obj)
+{
+    if (obj == nullptr)
+        return;
+    UnregisterAndNotify(obj);
+    DestructAndFree(obj);
+}
+
+void DeleteObjectNow(Object* obj)
+{
+    if (obj == nullptr)
+        return;
+    if (obj->IsPersistent())
+    {
+        PersistentManager* pm = GetPersistentManagerPtr();
+        if (pm != nullptr)
+            pm->MakeObjectUnpersistent(obj->GetInstanceID(), 1);
+        else
+            obj->SetPersistentFlag(false);
+    }
+    DeleteObjectNowSkipPersistence(obj);
+}
+
+void DeleteObjectNowSkipPersistence(Object* obj)
+{
+    if (obj == nullptr)
+        return;
+    Mutex::AutoLock lock(gObjectLock);
+    Object::DestroyAndFree(obj);
+}
+
+void SetDisallowImmediateDestroy(int value)
+{
+    gDisallowImmediateDestroy = value;
+}
+
+int GetDisallowImmediateDestroy()
+{
+    return gDisallowImmediateDestroy;
+}
+
+IMPLEMENT_CLASS(EditorExtension)

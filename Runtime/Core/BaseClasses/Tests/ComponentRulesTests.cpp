@@ -1,0 +1,360 @@
+#include "Runtime/Core/BaseClasses/GameObjectCreationCalls.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
+#include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+
+using namespace ObjectTests;
+
+namespace
+{
+std::vector<int> ClassIDs(GameObject& go)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < go.GetComponentCount(); i++)
+        ids.push_back(go.GetComponentClassIDAtIndex(i));
+    return ids;
+}
+
+int CountObjects()
+{
+    return Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false);
+}
+} // namespace
+
+TEST_F(ObjectTest, RequiredComponentsAreCreatedFirst)
+{
+    struct Case
+    {
+        int added;
+        std::vector<int> expected;
+    } cases[] = {
+        {ClassID(TextMesh), {ClassID(Transform), ClassID(MeshRenderer), ClassID(TextMesh)}},
+        {ClassID(GUILayer), {ClassID(Transform), ClassID(Camera), ClassID(GUILayer)}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeGameObject("host");
+        std::string error;
+        Component* added = AddComponent(go, c.added, nullptr, &error);
+        ASSERT_NE(nullptr, added) << error;
+        EXPECT_EQ(c.added, added->GetClassID());
+        EXPECT_EQ(c.expected, ClassIDs(go));
+        EXPECT_TRUE(error.empty()) << error;
+    }
+}
+
+TEST_F(ObjectTest, AbstractRequirementNamesTheConcreteCandidates)
+{
+    GameObject& go = MakeGameObject("Speaker");
+    std::string error;
+    int before = CountObjects();
+    EXPECT_EQ(nullptr, AddComponent(go, ClassID(AudioLowPassFilter), nullptr, &error));
+    EXPECT_EQ("Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game "
+              "object 'Speaker' first.",
+              error);
+    EXPECT_EQ(before, CountObjects());
+}
+
+TEST_F(ObjectTest, EachRefusalOfAddComponentHasItsExactText)
+{
+    struct Case
+    {
+        std::vector<int> existing;
+        int added;
+        const char* expected;
+    } cases[] = {
+        {{}, ClassID(BoxCollider), "Can't add component because '' is not derived from Component."},
+        {{}, ClassID(GameObject), "Can't add component because 'GameObject' is not derived from Component."},
+        {{ClassID(Camera)}, ClassID(Camera),
+         "Can't add component 'Camera' to Obj because such a component is already added to the game object!"},
+        {{}, ClassID(Component),
+         "Can't add component 'Component' to Obj because such a component is already added to the game object!"},
+        {{}, ClassID(Collider),
+         "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from "
+         "'Collider' instead."},
+        {{ClassID(Rigidbody)}, ClassID(CircleCollider2D),
+         "Can't add component 'CircleCollider2D' to Obj because it conflicts with the existing 'Rigidbody' derived "
+         "component!"},
+        {{}, ClassID(Transform),
+         "Can't add component 'Transform' to Obj because such a component is already added to the game object!"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeGameObject("Obj", c.existing);
+        int before = CountObjects();
+        std::string error;
+        EXPECT_EQ(nullptr, AddComponent(go, c.added, nullptr, &error));
+        EXPECT_EQ(c.expected, error);
+        EXPECT_EQ(before, CountObjects()) << "a refused add created objects: " << c.expected;
+    }
+}
+
+TEST_F(ObjectTest, GeneratedPrefabRefusesNewComponents)
+{
+    GameObject& go = MakeGameObject("Prefab");
+    go.SetHideFlags(kNotEditable);
+    go.SetPersistentFlag(true);
+    std::string error;
+    EXPECT_EQ(nullptr, AddComponent(go, ClassID(AudioSource), nullptr, &error));
+    EXPECT_EQ("Can't add component 'AudioSource' to Prefab because the game object is a generated prefab and can only "
+              "be modified through an AssetPostprocessor.",
+              error);
+    go.SetPersistentFlag(false);
+}
+
+TEST_F(ObjectTest, MultipleInclusionIsAllowedOnlyForListedClasses)
+{
+    GameObject& go = MakeGameObject("Obj", {ClassID(AudioSource)});
+    EXPECT_NE(nullptr, AddComponent(go, ClassID(AudioSource), nullptr, nullptr));
+    EXPECT_EQ(2, go.CountDerivedComponents(ClassID(AudioSource)));
+    EXPECT_TRUE(DoesComponentAllowMultipleInclusion(ClassID(AudioSource)));
+    EXPECT_FALSE(DoesComponentAllowMultipleInclusion(ClassID(AudioBehaviour)));
+}
+
+TEST_F(ObjectTest, AddComponentByNameStripsThePrefixAndReportsUnknownNames)
+{
+    GameObject& go = MakeGameObject("Obj");
+    std::string error;
+    Component* c = AddComponentByName(go, "OrvexEngine.AudioSource", &error);
+    ASSERT_NE(nullptr, c) << error;
+    EXPECT_EQ(ClassID(AudioSource), c->GetClassID());
+
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"NoSuchThing", "Can't add component because class 'NoSuchThing' doesn't exist!"},
+        {"BoxCollider", "Can't add component because class 'BoxCollider' doesn't exist!"},
+        {"TagManager", "Can't add component because 'TagManager' is not derived from Component."},
+    };
+    for (const Case& cs : cases)
+    {
+        EXPECT_EQ(nullptr, AddComponentByName(go, cs.name, &error));
+        EXPECT_EQ(cs.expected, error);
+    }
+}
+
+TEST_F(ObjectTest, ScriptCreationCallsNameTheObjectAndLogRefusalsAsWarnings)
+{
+    GameObject* go = ScriptCreateGameObject(nullptr);
+    ASSERT_NE(nullptr, go);
+    EXPECT_STREQ("New Game Object", go->GetName());
+    EXPECT_EQ((std::vector<int>{ClassID(Transform)}), ClassIDs(*go));
+    EXPECT_TRUE(go->IsActive());
+
+    LogCapture log;
+    EXPECT_EQ(nullptr, ScriptAddComponentByName(go, "Camera2"));
+    const CapturedLog* entry = log.Find("Can't add component because class 'Camera2' doesn't exist!");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(go->GetInstanceID(), entry->instanceID);
+    EXPECT_EQ(kScriptingWarning, entry->mode);
+    EXPECT_EQ(nullptr, ScriptAddComponentWithType(PPtr<GameObject>(go), nullptr));
+}
+
+TEST_F(ObjectTest, DependentComponentBlocksImmediateRemoval)
+{
+    GameObject& go = MakeGameObject("Sign", {ClassID(TextMesh)});
+    Component* renderer = go.QueryComponentExactClass(ClassID(MeshRenderer));
+    ASSERT_NE(nullptr, renderer);
+    LogCapture log;
+    DestroyObjectWithChecks(renderer);
+    const CapturedLog* entry = log.Find("Can't remove MeshRenderer because TextMesh depends on it");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(renderer->GetInstanceID(), entry->instanceID);
+    EXPECT_EQ(go.GetComponentPtrAtIndex(1), renderer);
+
+    // Once the dependent is gone the renderer may go too.
+    DestroyObjectWithChecks(go.QueryComponentExactClass(ClassID(TextMesh)));
+    DestroyObjectWithChecks(renderer);
+    EXPECT_EQ((std::vector<int>{ClassID(Transform)}), ClassIDs(go));
+}
+
+TEST_F(ObjectTest, TransformCannotBeDestroyedOnItsOwn)
+{
+    GameObject& go = MakeGameObject("Held");
+    LogCapture log;
+    DestroyObjectWithChecks(go.GetTransformPtr());
+    EXPECT_NE(nullptr, log.Find("Can't destroy Transform component of 'Held'. If you want to destroy the game object, "
+                                "please call 'Destroy' on the game object instead. Destroying the transform component "
+                                "is not allowed."));
+    EXPECT_NE(nullptr, go.GetTransformPtr());
+}
+
+TEST_F(ObjectTest, DestroyingAComponentDeactivatesAndDetachesIt)
+{
+    GameObject& go = MakeGameObject("Host");
+    RecordingComponent& c = AddRecording(go, "R");
+    PPtr<RecordingComponent> ref(&c);
+    EventLog().clear();
+    DestroyObjectWithChecks(&c);
+    EXPECT_EQ((std::vector<std::string>{"deactivate R 2", "willdestroy R"}), EventLog());
+    EXPECT_EQ(nullptr, ref.Resolve());
+    EXPECT_EQ(1, go.GetComponentCount());
+}
+
+TEST_F(ObjectTest, HierarchyIsDestroyedChildrenFirstEachAfterItsComponents)
+{
+    GameObject& root = MakeGameObject("root");
+    GameObject& child = MakeGameObject("child");
+    GameObject& grandchild = MakeGameObject("grandchild");
+    SetParent(child, root);
+    SetParent(grandchild, child);
+    GameObject& sibling = MakeGameObject("sibling");
+    RecordingComponent& rc = AddRecording(root, "root");
+    AddRecording(child, "child");
+    AddRecording(grandchild, "grandchild");
+    EventLog().clear();
+
+    std::vector<int> destroyedOrder;
+    auto record = [](void* user, Object* obj, int) { static_cast<std::vector<int>*>(user)->push_back(obj->GetInstanceID()); };
+    std::vector<Object*> watched{&root, root.GetTransformPtr(), &rc, &child, child.GetTransformPtr(), &grandchild,
+                                 grandchild.GetTransformPtr()};
+    for (Object* o : watched)
+        o->AddEvent(record, &destroyedOrder);
+    const int rootID = root.GetInstanceID(), childID = child.GetInstanceID(), grandID = grandchild.GetInstanceID();
+    const int rootTransformID = root.GetTransform().GetInstanceID(), rcID = rc.GetInstanceID();
+    const int grandTransformID = grandchild.GetTransform().GetInstanceID();
+    const int childTransformID = child.GetTransform().GetInstanceID();
+
+    DestroyObjectWithChecks(&root);
+    // Deactivation first (children first), then the preparation pass (parents first).
+    EXPECT_EQ((std::vector<std::string>{"deactivate grandchild 3", "deactivate child 3", "deactivate root 3",
+                                        "willdestroy root", "willdestroy child", "willdestroy grandchild"}),
+              EventLog());
+    EXPECT_EQ((std::vector<int>{grandTransformID, grandID, childTransformID, childID, rootTransformID, rcID, rootID}),
+              destroyedOrder);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(grandID));
+    EXPECT_TRUE(sibling.IsActive());
+}
+
+static void DestroyOwner(RecordingComponent& self)
+{
+    DestroyObjectWithChecks(self.GetGameObjectPtr());
+}
+
+static void DestroySelf(RecordingComponent& self)
+{
+    DestroyObjectWithChecks(&self);
+}
+
+TEST_F(ObjectTest, DestroyRefusalsAreLoggedWithTheirIDs)
+{
+    const char* const kMultiple =
+        "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+    {
+        // The owner's destruction asked again from a component's WillDestroy.
+        GameObject& go = MakeGameObject("Twice");
+        RecordingComponent& c = AddRecording(go, "R");
+        c.onWillDestroy = DestroyOwner;
+        LogCapture log;
+        DestroyObjectWithChecks(&go);
+        const CapturedLog* entry = log.Find(kMultiple);
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(0, entry->instanceID);
+    }
+    {
+        GameObject& go = MakeGameObject("Busy");
+        RecordingComponent& c = AddRecording(go, "R");
+        c.onDeactivate = DestroySelf;
+        LogCapture log;
+        go.Deactivate(kNormalDeactivate);
+        const CapturedLog* entry = log.Find("Cannot destroy Component while GameObject is being activated or deactivated.");
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
+        EXPECT_EQ(&go, c.GetGameObjectPtr());
+    }
+    {
+        GameObject& go = MakeGameObject("Physics");
+        Component* source = AddComponent(go, ClassID(AudioSource), nullptr, nullptr);
+        LogCapture log;
+        SetDisallowImmediateDestroy(1);
+        DestroyObjectWithChecks(source);
+        DestroyObjectWithChecks(&go);
+        SetDisallowImmediateDestroy(0);
+        const CapturedLog* componentEntry = log.Find(
+            "Destroying components immediately is not permitted during physics trigger/contact, animation event "
+            "callbacks or OnValidate. You must use Destroy instead.");
+        const CapturedLog* goEntry = log.Find(
+            "Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+            "callbacks or OnValidate. You must use Destroy instead.");
+        ASSERT_NE(nullptr, componentEntry);
+        ASSERT_NE(nullptr, goEntry);
+        EXPECT_EQ(source->GetInstanceID(), componentEntry->instanceID);
+        EXPECT_EQ(go.GetInstanceID(), goEntry->instanceID);
+        EXPECT_EQ(2, go.GetComponentCount());
+    }
+    {
+        Object* bundle = Object::CreateObjectOfClass(ClassID(AssetBundle), 0, kMemBaseObject, kCreateObjectDefault);
+        LogCapture log;
+        DestroyObjectWithChecks(bundle);
+        const CapturedLog* entry = log.Find(
+            "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an asset bundle.");
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(bundle->GetInstanceID(), entry->instanceID);
+        DeleteObjectNow(bundle);
+    }
+}
+
+TEST_F(ObjectTest, TagQueriesWalkTheTaggedList)
+{
+    GameObject& untagged = MakeGameObject("plain");
+    GameObject& player = MakeGameObject("hero");
+    player.SetTag(kPlayerTag);
+    std::vector<GameObject*> found;
+    FindGameObjectsWithTag(kUntagged, found);
+    EXPECT_TRUE(found.empty());
+    FindGameObjectsWithTag(kPlayerTag, found);
+    EXPECT_EQ((std::vector<GameObject*>{&player}), found);
+    (void)untagged;
+
+    GameObject& off = MakeGameObject("off", {ClassID(Camera)});
+    off.SetTag(kMainCameraTag);
+    static_cast<Behaviour*>(off.QueryComponentExactClass(ClassID(Camera)))->SetEnabled(false);
+    EXPECT_EQ(nullptr, FindMainCamera());
+    GameObject& main = MakeGameObject("Main", {ClassID(Camera)});
+    main.SetTag(kMainCameraTag);
+    Component* camera = main.QueryComponentExactClass(ClassID(Camera));
+    EXPECT_EQ(camera, FindMainCamera());
+    EXPECT_EQ("Main (OrvexEngine.Camera)", ObjectToString(camera));
+    EXPECT_EQ("null", ObjectToString(nullptr));
+    EXPECT_EQ("Camera", GetComponentDisplayName(*camera));
+}
+
+TEST_F(ObjectTest, HierarchyQueries)
+{
+    GameObject& root = MakeGameObject("root", {ClassID(AudioSource)});
+    GameObject& child = MakeGameObject("child", {ClassID(AudioListener)});
+    SetParent(child, root);
+    GameObject& hidden = MakeGameObject("hidden", {ClassID(AudioSource)});
+    SetParent(hidden, child);
+    hidden.Deactivate(kNormalDeactivate);
+
+    std::vector<Component*> active;
+    GetComponentsInChildren(root, false, ClassID(AudioBehaviour), active);
+    EXPECT_EQ(2u, active.size());
+    std::vector<Component*> all;
+    GetComponentsInChildren(root, true, ClassID(AudioBehaviour), all);
+    EXPECT_EQ(3u, all.size());
+    std::vector<Component*> exact;
+    GetComponentsOfExactClassInChildren(root, ClassID(AudioSource), exact);
+    EXPECT_EQ(2u, exact.size());
+    EXPECT_EQ(hidden.QueryComponentExactClass(ClassID(AudioSource)), FindComponentInParents(hidden, ClassID(AudioSource)));
+    EXPECT_EQ(child.QueryComponentExactClass(ClassID(AudioListener)), FindComponentInParents(hidden, ClassID(AudioListener)));
+    EXPECT_EQ(nullptr, FindComponentInParents(root, ClassID(AudioListener)));
+}
+
+TEST_F(ObjectTest, CreatedComponentIsAwakenedForActivationThenAsCreatedFromCode)
+{
+    GameObject& active = MakeGameObject("on");
+    EventLog().clear();
+    ASSERT_NE(nullptr, AddComponent(active, RecordingComponent::kClassIDStatic, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"awake  8", "message  OnDidAddComponent", "awake  4"}), EventLog());
+
+    GameObject& inactive = MakeGameObject("off");
+    inactive.Deactivate(kNormalDeactivate);
+    EventLog().clear();
+    ASSERT_NE(nullptr, AddComponent(inactive, RecordingComponent::kClassIDStatic, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"awake  0", "message  OnDidAddComponent", "awake  4"}), EventLog());
+}

@@ -1,0 +1,283 @@
+#include <string_view>
+
+#include "Runtime/Core/BaseClasses/TagManager.h"
+#include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+
+using namespace ObjectTests;
+
+namespace
+{
+typedef std::vector<std::string> Events;
+
+Events EventsStartingWith(const std::string& prefix)
+{
+    Events out;
+    for (const std::string& e : EventLog())
+        if (e.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(e);
+    return out;
+}
+
+bool InList(GameObjectListNode* head, GameObject& go)
+{
+    for (GameObjectListNode* n = head->next; n != head; n = n->next)
+        if (n->owner == &go)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(ObjectTest, ActivatingAParentAwakesChildrenFirstAfterTheWholePass)
+{
+    GameObject& parent = MakeGameObject("parent");
+    GameObject& child = MakeGameObject("child");
+    SetParent(child, parent);
+    AddRecording(parent, "P");
+    AddRecording(child, "C");
+    parent.Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(child.IsSelfActive());
+    EXPECT_FALSE(child.IsActive());
+    // Children are deactivated before the parent's own components.
+    EXPECT_EQ((Events{"deactivate C 0", "deactivate P 0"}), EventsStartingWith("deactivate"));
+
+    EventLog().clear();
+    parent.Activate();
+    EXPECT_TRUE(child.IsActive());
+    EXPECT_EQ((Events{"awake C 8", "awake P 8"}), EventsStartingWith("awake"));
+}
+
+TEST_F(ObjectTest, DeactivatingAnInactiveObjectOnlyClearsItsFlag)
+{
+    GameObject& parent = MakeGameObject("parent");
+    GameObject& child = MakeGameObject("child");
+    SetParent(child, parent);
+    AddRecording(child, "C");
+    parent.Deactivate(kNormalDeactivate);
+    EventLog().clear();
+
+    child.Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(child.IsSelfActive());
+    EXPECT_TRUE(EventLog().empty());
+    // The own flag now keeps the child inactive under an active parent.
+    parent.Activate();
+    EXPECT_FALSE(child.IsActive());
+    EXPECT_TRUE(EventsStartingWith("awake C").empty());
+}
+
+TEST_F(ObjectTest, SetActiveRecursivelySetsEveryOwnFlag)
+{
+    GameObject& root = MakeGameObject("root");
+    GameObject& mid = MakeGameObject("mid");
+    GameObject& leaf = MakeGameObject("leaf");
+    SetParent(mid, root);
+    SetParent(leaf, mid);
+    mid.Deactivate(kNormalDeactivate);
+    root.SetActiveRecursively(false);
+    EXPECT_FALSE(root.IsSelfActive() || mid.IsSelfActive() || leaf.IsSelfActive());
+    root.SetActiveRecursively(true);
+    EXPECT_TRUE(root.IsActive() && mid.IsActive() && leaf.IsActive());
+}
+
+TEST_F(ObjectTest, PersistentGameObjectIsNeverActive)
+{
+    GameObject& go = MakeGameObject("asset");
+    go.Deactivate(kNormalDeactivate);
+    go.SetPersistentFlag(true);
+    go.Activate();
+    EXPECT_TRUE(go.IsSelfActive());
+    EXPECT_FALSE(go.IsActive());
+    go.SetPersistentFlag(false);
+}
+
+TEST_F(ObjectTest, ReentrantActivationIsRefused)
+{
+    GameObject& go = MakeGameObject("busy");
+    RecordingComponent& c = AddRecording(go, "R");
+    c.onDeactivate = [](RecordingComponent& self) { self.GetGameObject().SetActive(true); };
+    LogCapture log;
+    go.Deactivate(kNormalDeactivate);
+    const CapturedLog* entry = log.Find("GameObject is already being activated or deactivated.");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
+    EXPECT_FALSE(go.IsActivating());
+    EXPECT_FALSE(go.IsActive());
+}
+
+TEST_F(ObjectTest, ActiveListsFollowActivityAndTag)
+{
+    GameObject& go = MakeGameObject("listed");
+    ActiveGameObjectLists lists = GetActiveGameObjectLists();
+    EXPECT_TRUE(InList(lists.untagged, go));
+    go.SetTag(kPlayerTag);
+    EXPECT_TRUE(InList(lists.tagged, go));
+    EXPECT_FALSE(InList(lists.untagged, go));
+    go.Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(InList(lists.tagged, go) || InList(lists.untagged, go));
+    go.Activate();
+    EXPECT_TRUE(InList(lists.tagged, go));
+}
+
+TEST_F(ObjectTest, SetLayerAcceptsZeroToThirtyOne)
+{
+    GameObject& go = MakeGameObject("layered");
+    AddRecording(go, "L");
+    EventLog().clear();
+    go.SetLayer(31);
+    EXPECT_EQ(31u, go.GetLayer());
+    EXPECT_EQ((Events{"message L OnLayersChanged"}), EventsStartingWith("message"));
+
+    EventLog().clear();
+    LogCapture log;
+    go.SetLayer(32);
+    EXPECT_EQ(31u, go.GetLayer());
+    EXPECT_TRUE(EventLog().empty());
+    const CapturedLog* entry =
+        log.Find("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(kError, entry->mode & kError);
+}
+
+TEST_F(ObjectTest, AttachingAwakesAndAnnouncesAndUpdatesTheMask)
+{
+    GameObject& go = MakeGameObject("host");
+    RecordingComponent& first = AddRecording(go, "A");
+    first.interestMask = 4;
+    EventLog().clear();
+
+    RecordingComponent* second = static_cast<RecordingComponent*>(
+        Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+    second->tag = "B";
+    second->interestMask = 16;
+    go.SetHideFlags(kDontSave);
+    go.AddComponentInternal(second);
+    EXPECT_EQ(&go, second->GetGameObjectPtr());
+    EXPECT_EQ(kDontSave, second->GetHideFlags());
+    EXPECT_EQ((Events{"awake B 8", "message A OnDidAddComponent", "message B OnDidAddComponent"}), EventLog());
+    EXPECT_EQ(20u, go.GetSupportedMessages());
+    EXPECT_EQ(20u, first.receivedMask);
+
+    // Removal detaches and recomputes without telling anybody.
+    EventLog().clear();
+    int index = go.GetComponentIndex(second);
+    go.RemoveComponentAtIndex(index);
+    EXPECT_EQ(nullptr, second->GetGameObjectPtr());
+    EXPECT_EQ(4u, go.GetSupportedMessages());
+    EXPECT_EQ(-1, go.GetComponentIndex(second));
+    EXPECT_TRUE(EventsStartingWith("message").empty());
+    EXPECT_STREQ("RecordingComponent", second->GetName());
+    DestroyObjectWithChecks(second);
+}
+
+TEST_F(ObjectTest, ComponentQueriesUseTheStoredClassIDs)
+{
+    GameObject& a = MakeGameObject("a", {ClassID(MeshRenderer), ClassID(AudioSource), ClassID(AudioSource)});
+    GameObject& b = MakeGameObject("b");
+    ASSERT_NE(nullptr, a.GetTransformPtr());
+    EXPECT_EQ(0, a.GetComponentIndex(a.GetTransformPtr()));
+    EXPECT_EQ(-1, a.GetComponentIndex(b.GetTransformPtr()));
+    EXPECT_EQ(nullptr, a.QueryComponentExactClass(ClassID(Renderer)));
+    EXPECT_EQ(a.GetComponentPtrAtIndex(1), a.QueryComponentDerivedFrom(ClassID(Renderer)));
+    EXPECT_EQ(2, a.CountDerivedComponents(ClassID(AudioBehaviour)));
+    EXPECT_EQ(4, a.CountDerivedComponents(ClassID(Component)));
+    EXPECT_STREQ("a", a.GetComponentPtrAtIndex(1)->GetName());
+}
+
+TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwners)
+{
+    GameObject& go = MakeGameObject("loaded");
+    GameObject& other = MakeGameObject("other");
+    RecordingComponent& foreign = AddRecording(other, "foreign");
+    RecordingComponent* orphan = static_cast<RecordingComponent*>(
+        Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+
+    GameObject::Container& list = go.GetComponentContainerInternal();
+    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>::FromInstanceID(-999998)});
+    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(orphan)});
+    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(&foreign)});
+
+    LogCapture log;
+    go.CheckConsistency();
+    EXPECT_NE(nullptr, log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
+    EXPECT_NE(nullptr, log.Find("Failed to load component (RecordingComponent)! Removing it!"));
+    for (const CapturedLog& e : log.Entries())
+        EXPECT_EQ(go.GetInstanceID(), e.instanceID) << e.message;
+
+    ASSERT_EQ(2, go.GetComponentCount());
+    EXPECT_EQ(orphan, go.GetComponentPtrAtIndex(1));
+    EXPECT_EQ(&go, orphan->GetGameObjectPtr());
+    EXPECT_EQ(&other, foreign.GetGameObjectPtr());
+    EXPECT_EQ(kHideAndDontSave, foreign.GetHideFlags());
+}
+
+TEST_F(ObjectTest, LoadRepairAddsAMissingTransformAtTheFront)
+{
+    GameObject* go = static_cast<GameObject*>(
+        Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
+    RecordingComponent* c = static_cast<RecordingComponent*>(
+        Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+    go->GetComponentContainerInternal().push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(c)});
+    c->SetGameObjectInternal(go);
+
+    LogCapture log;
+    go->CheckConsistency();
+    EXPECT_NE(nullptr, log.Find("Transform component could not be found on game object. Adding one!"));
+    ASSERT_EQ(2, go->GetComponentCount());
+    EXPECT_EQ(ClassID(Transform), go->GetComponentClassIDAtIndex(0));
+    EXPECT_NE(nullptr, go->GetTransformPtr());
+}
+
+TEST_F(ObjectTest, LoadRepairMergesADuplicateTransformIntoTheFirst)
+{
+    GameObject& go = MakeGameObject("twice");
+    GameObject& child = MakeGameObject("child");
+    Transform* second = static_cast<Transform*>(
+        Object::CreateObjectOfClass(ClassID(Transform), 0, kMemBaseObject, kCreateObjectDefault));
+    second->SetGameObjectInternal(&go);
+    go.GetComponentContainerInternal().push_back(GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(second)});
+    // The duplicate holds a child, as a corrupted file could.
+    child.GetTransform().SetParentInternal(second);
+    second->GetChildrenInternal().push_back(Transform::TransformLink(&child.GetTransform()));
+    PPtr<Transform> secondRef(second);
+
+    go.CheckConsistency();
+    EXPECT_EQ(1, go.CountDerivedComponents(ClassID(Transform)));
+    EXPECT_EQ(nullptr, secondRef.Resolve());
+    EXPECT_EQ(&go.GetTransform(), child.GetTransform().GetParent());
+    EXPECT_EQ(1, go.GetTransform().GetChildrenCount());
+}
+
+TEST_F(ObjectTest, ComponentNotListedByItsOwnerIsReattached)
+{
+    GameObject& go = MakeGameObject("owner");
+    RecordingComponent* c = static_cast<RecordingComponent*>(
+        Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+    c->SetGameObjectInternal(&go);
+    LogCapture log;
+    c->CheckConsistency();
+    const CapturedLog* entry = log.Find("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing.");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
+    EXPECT_EQ(1, go.GetComponentIndex(c));
+}
+
+TEST_F(ObjectTest, RootPathLookupUsesActiveRootsAndNamePrefixes)
+{
+    GameObject& nested = MakeGameObject("X");
+    GameObject& holder = MakeGameObject("Holder");
+    SetParent(nested, holder);
+    EXPECT_EQ(nullptr, FindTransformByRootPath("/X"));
+    GameObject& rootX = MakeGameObject("X");
+    EXPECT_EQ(&rootX.GetTransform(), FindTransformByRootPath("/X"));
+
+    // A root named Foo matches "Foobar"; the remainder "bar" is looked up below it.
+    GameObject& foo = MakeGameObject("Foo");
+    GameObject& bar = MakeGameObject("bar");
+    SetParent(bar, foo);
+    EXPECT_EQ(&bar.GetTransform(), FindTransformByRootPath("Foobar"));
+    EXPECT_EQ(&bar.GetTransform(), FindTransformByRootPath("Foo/bar"));
+    bar.Deactivate(kNormalDeactivate);
+    EXPECT_EQ(nullptr, FindTransformByRootPath("Foo/bar"));
+}

@@ -1,0 +1,440 @@
+#include <algorithm>
+
+#include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/BaseClasses/RefCountedName.h"
+#include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
+#include "Runtime/Core/Transform/Transform.h"
+
+using namespace ObjectTests;
+
+namespace
+{
+Object* NewObject(int classID)
+{
+    return Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
+}
+} // namespace
+
+// Needs a process in which no object was made yet (CTest runs each test on its own).
+TEST_F(ObjectTest, RuntimeIDsCountDownFromMinus12AndJumpAfterTheReset)
+{
+    if (GetObjectDestroyGeneration() != 1 || Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false) != 0)
+        GTEST_SKIP() << "objects were made earlier in this process";
+    Object* a = NewObject(ClassID(EditorExtension));
+    Object* b = NewObject(ClassID(EditorExtension));
+    EXPECT_EQ(-12, a->GetInstanceID());
+    EXPECT_EQ(-14, b->GetInstanceID());
+
+    // Abstract and unused ids produce nothing and use up no id.
+    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(ClassID(LevelGameManager), 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(nullptr, Object::CreateObjectOfClass(7, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(-16, NewObject(ClassID(EditorExtension))->GetInstanceID());
+
+    ResetRuntimeInstanceIDCounter();
+    EXPECT_EQ(-10002, NewObject(ClassID(EditorExtension))->GetInstanceID());
+
+    // A counter already below the reset value stays where it is.
+    Object* last = nullptr;
+    while (last == nullptr || last->GetInstanceID() > -20000)
+        last = NewObject(ClassID(EditorExtension));
+    ResetRuntimeInstanceIDCounter();
+    EXPECT_EQ(-20002, NewObject(ClassID(EditorExtension))->GetInstanceID());
+}
+
+TEST_F(ObjectTest, NewObjectCarriesClassIDLabelAndFlagsInItsHeader)
+{
+    Object* obj = Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemResource, kCreateObjectDefault);
+    EXPECT_EQ(ClassID(GameObject), obj->GetClassID());
+    EXPECT_EQ(kMemResource, obj->GetMemoryLabel());
+    EXPECT_EQ(0, obj->GetInstanceID() & 1);
+    EXPECT_LT(obj->GetInstanceID(), 0);
+    EXPECT_STREQ("GameObject", obj->GetClassName());
+
+    obj->SetHideFlags(0xFF);
+    EXPECT_EQ(0xF, obj->GetHideFlags());
+    obj->SetPersistentFlag(true);
+    EXPECT_TRUE(obj->IsPersistent());
+    // Neither touched the class or label bits.
+    EXPECT_EQ(ClassID(GameObject), obj->GetClassID());
+    EXPECT_EQ(kMemResource, obj->GetMemoryLabel());
+    obj->SetPersistentFlag(false);
+    EXPECT_FALSE(obj->IsPersistent());
+    EXPECT_EQ(0xF, obj->GetHideFlags());
+    DeleteObjectNow(obj);
+}
+
+TEST_F(ObjectTest, LoadingThreadObjectIsInvisibleUntilRegistered)
+{
+    Object* t = Object::CreateObjectOfClass(ClassID(Transform), 1234, kMemBaseObject, kCreateObjectFromNonMainThread);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(ClassID(Transform), t->GetClassID());
+    EXPECT_EQ(1234, t->GetInstanceID());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(1234));
+    RegisterInstanceIDLocked(t);
+    EXPECT_EQ(t, FindObjectByInstanceID(1234));
+
+    // A second registration of the same id keeps the first entry.
+    Object* other = Object::CreateObjectOfClass(ClassID(Transform), 1234, kMemBaseObject, kCreateObjectFromNonMainThread);
+    RegisterInstanceIDLocked(other);
+    EXPECT_EQ(t, FindObjectByInstanceID(1234));
+    DeleteObjectNow(t);
+    Object::DestructAndFree(other);
+}
+
+TEST_F(ObjectTest, DerivationQueriesFollowTheBaseChain)
+{
+    struct Case
+    {
+        int derived, base;
+        bool expected;
+    } cases[] = {
+        {ClassID(Texture2D), ClassID(Texture), true},       {ClassID(Texture2D), ClassID(NamedObject), true},
+        {ClassID(Texture2D), ClassID(EditorExtension), true}, {ClassID(Texture2D), ClassID(Object), true},
+        {ClassID(Texture2D), ClassID(Texture2D), true},     {ClassID(Texture), ClassID(Texture2D), false},
+        {ClassID(Transform), ClassID(Component), true},     {ClassID(GameObject), ClassID(Component), false},
+        {7, ClassID(Object), false},                        {ClassID(BoxCollider), ClassID(Component), false},
+        {-1, ClassID(Object), false},                       {ClassID(Texture2D), 5000, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Object::IsDerivedFromClassID(c.derived, c.base)) << c.derived << " from " << c.base;
+
+    std::vector<int> concrete;
+    Object::FindAllDerivedClasses(ClassID(Texture), concrete, true);
+    EXPECT_EQ((std::vector<int>{ClassID(Texture2D), ClassID(RenderTexture), ClassID(Cubemap), ClassID(Texture3D)}),
+              concrete);
+    std::vector<int> all;
+    Object::FindAllDerivedClasses(ClassID(Texture), all, false);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(ClassID(Texture), all.front());
+    EXPECT_EQ(5u, all.size());
+}
+
+TEST_F(ObjectTest, RegistryAnswersForUnknownClasses)
+{
+    EXPECT_EQ(nullptr, Object::ClassIDToRTTI(7));
+    EXPECT_EQ("", Object::ClassIDToString(7));
+    EXPECT_EQ(0, Object::GetSuperClassID(7));
+    EXPECT_EQ(-1, Object::StringToClassID("NoSuchClass"));
+    EXPECT_EQ(ClassID(TagManager), Object::StringToClassID(std::string("TagManager")));
+
+    // Bases registered on demand.
+    Object::RTTI* input = Object::ClassIDToRTTI(ClassID(InputManager));
+    ASSERT_NE(nullptr, input);
+    EXPECT_EQ(ClassID(GlobalGameManager), Object::GetSuperClassID(ClassID(InputManager)));
+    Object::RTTI* root = Object::ClassIDToRTTI(ClassID(Object));
+    ASSERT_NE(nullptr, root);
+    EXPECT_TRUE(root->isAbstract);
+    EXPECT_EQ(nullptr, root->base);
+    EXPECT_EQ(0, Object::GetSuperClassID(ClassID(Object)));
+
+    // The first registration of an id wins, silently.
+    Object::RegisterClass(ClassID(InputManager), ClassID(Object), "Impostor", 8, nullptr, true);
+    EXPECT_EQ("InputManager", Object::ClassIDToString(ClassID(InputManager)));
+    EXPECT_EQ(-1, Object::StringToClassID("Impostor"));
+}
+
+static int gCallbackHits = 0;
+static void FirstCallback()
+{
+    gCallbackHits += 1;
+}
+static void SecondCallback()
+{
+    gCallbackHits += 10;
+}
+
+TEST_F(ObjectTest, ClassCallbacksRegisteredTwiceReportAndTheLaterWin)
+{
+    LogCapture log;
+    RegisterClassCallbacks(200, FirstCallback, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(200, SecondCallback, nullptr, nullptr, nullptr);
+    const CapturedLog* entry = log.Find("ClassID: 200 is already registered. ClassID's have to be unique");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(0x8011u, entry->mode);
+    gCallbackHits = 0;
+    // Running the register phase again is harmless: registered classes stay as they are.
+    Object::InitializeAllClasses();
+    EXPECT_EQ(10, gCallbackHits);
+    EXPECT_TRUE(Object::IsDerivedFromClassID(ClassID(Texture2D), ClassID(Texture)));
+}
+
+TEST_F(ObjectTest, FindInstanceIDsOfClassCountsAndSorts)
+{
+    int before = Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false);
+    EXPECT_EQ(before, Object::FindObjectsOfClass(ClassID(Object), nullptr, false));
+    int transformsBefore = Object::FindInstanceIDsOfClass(ClassID(Transform), nullptr, false);
+    GameObject& a = MakeGameObject("a");
+    GameObject& b = MakeGameObject("b");
+    // Each game object and its transform.
+    EXPECT_EQ(before + 4, Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false));
+
+    std::vector<int> ids{12345};
+    EXPECT_EQ(transformsBefore + 2, Object::FindInstanceIDsOfClass(ClassID(Transform), &ids, true));
+    ASSERT_EQ(size_t(transformsBefore + 3), ids.size());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), a.GetTransform().GetInstanceID()));
+    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), b.GetTransform().GetInstanceID()));
+}
+
+// ---------------------------------------------------------------------------
+// Lookups and lazy references
+
+TEST_F(ObjectTest, DereferenceOfZeroAndNegativeLoadsNothing)
+{
+    EXPECT_EQ(nullptr, DereferenceInstanceID(0));
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(-12));
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(0));
+    EXPECT_FALSE(IsObjectAvailable(0));
+}
+
+TEST_F(ObjectTest, UnresolvedWordHoldsTheIDWithBitZeroSet)
+{
+    EXPECT_EQ(intptr_t(-11), LazyReferenceFromInstanceID(-12));
+    EXPECT_EQ(-12, InstanceIDFromLazyReference(-11));
+    EXPECT_EQ(intptr_t(10001), LazyReferenceFromInstanceID(10000));
+    EXPECT_EQ(0, LazyReferenceFromInstanceID(0));
+
+    Object* obj = NewObject(ClassID(EditorExtension));
+    PPtr<EditorExtension> ref;
+    ref.SetUnresolvedWord(LazyReferenceFromInstanceID(obj->GetInstanceID()));
+    EXPECT_EQ(obj->GetInstanceID(), ref.GetInstanceID());
+    EXPECT_EQ(obj, ref.Resolve());
+    EXPECT_EQ(LazyReferenceFromInstanceID(obj->GetInstanceID()), ref.GetUnresolvedWord());
+    DeleteObjectNow(obj);
+}
+
+TEST_F(ObjectTest, ResolvedReferenceDoesNotDangleAfterItsTargetIsDestroyed)
+{
+    GameObject& go = MakeGameObject("target");
+    PPtr<GameObject> ref(&go);
+    PPtr<Object> untyped = PPtr<Object>::FromInstanceID(go.GetInstanceID());
+    ASSERT_EQ(&go, ref.Resolve());
+    ASSERT_EQ(static_cast<Object*>(&go), untyped.Resolve());
+    const int id = go.GetInstanceID();
+
+    DestroyObjectWithChecks(&go);
+    // A new object may reuse the freed storage; the reference must not follow it.
+    GameObject& reuse = MakeGameObject("reuse");
+    (void)reuse;
+    EXPECT_EQ(nullptr, ref.Resolve());
+    EXPECT_EQ(nullptr, static_cast<GameObject*>(ref));
+    EXPECT_EQ(nullptr, untyped.Resolve());
+    EXPECT_EQ(id, ref.GetInstanceID());
+    EXPECT_FALSE(ref.IsNull());
+}
+
+TEST_F(ObjectTest, ReferenceOfAnotherClassResolvesToNull)
+{
+    GameObject& go = MakeGameObject("go");
+    PPtr<Transform> wrong = PPtr<Transform>::FromInstanceID(go.GetInstanceID());
+    EXPECT_EQ(nullptr, wrong.Resolve());
+    EXPECT_STREQ("PPtr<Transform>", PPtr<Transform>::GetTypeString());
+    EXPECT_STREQ("PPtr<GameObject>", PPtr<GameObject>::GetTypeString());
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+namespace
+{
+struct EventRecord
+{
+    std::vector<std::string> calls;
+    bool sawRegistered = false;
+    int idSeen = 0;
+};
+
+void RecordA(void* user, Object* obj, int kind)
+{
+    EventRecord* r = static_cast<EventRecord*>(user);
+    r->calls.push_back("A" + std::to_string(kind));
+    r->idSeen = obj->GetInstanceID();
+    r->sawRegistered = FindObjectByInstanceID(obj->GetInstanceID()) == obj;
+}
+
+void RemoveSelf(void* user, Object* obj, int kind)
+{
+    static_cast<EventRecord*>(user)->calls.push_back("self" + std::to_string(kind));
+    obj->RemoveEvent(RemoveSelf, user);
+}
+} // namespace
+
+TEST_F(ObjectTest, DestroyEventsRunNewestFirstWhileTheObjectIsStillRegistered)
+{
+    Object* obj = NewObject(ClassID(EditorExtension));
+    EventRecord record;
+    obj->AddEvent(RecordA, &record);
+    obj->AddEvent(RemoveSelf, &record); // newest: runs first and removes its own node
+    EXPECT_TRUE(obj->HasEvent(RecordA, &record));
+    EXPECT_FALSE(obj->HasEvent(RecordA, nullptr));
+
+    const int id = obj->GetInstanceID();
+    DeleteObjectNow(obj);
+    EXPECT_EQ((std::vector<std::string>{"self2", "A2"}), record.calls);
+    EXPECT_TRUE(record.sawRegistered);
+    EXPECT_EQ(id, record.idSeen);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
+}
+
+TEST_F(ObjectTest, RemoveEventTakesOneMatchingNode)
+{
+    Object* obj = NewObject(ClassID(EditorExtension));
+    EventRecord record;
+    obj->AddEvent(RecordA, &record);
+    obj->AddEvent(RecordA, &record);
+    obj->RemoveEvent(RecordA, nullptr); // no match: unchanged
+    obj->RemoveEvent(RecordA, &record);
+    obj->InvokeEvent(kBecameVisibleEvent);
+    EXPECT_EQ((std::vector<std::string>{"A0"}), record.calls);
+    DeleteObjectNow(obj);
+}
+
+// ---------------------------------------------------------------------------
+// Script-side identity
+
+namespace
+{
+struct FakeScriptObject
+{
+    int instanceID;
+    Object* native;
+};
+
+Object* FakeGetNative(ScriptingObject* o)
+{
+    return reinterpret_cast<FakeScriptObject*>(o)->native;
+}
+int FakeGetID(ScriptingObject* o)
+{
+    return reinterpret_cast<FakeScriptObject*>(o)->instanceID;
+}
+ScriptingObject* AsScripting(FakeScriptObject& f)
+{
+    return reinterpret_cast<ScriptingObject*>(&f);
+}
+} // namespace
+
+TEST_F(ObjectTest, CompareBaseObjectsTreatsDestroyedObjectsAsNull)
+{
+    ObjectScriptingHooks hooks = {};
+    hooks.getNativeObject = FakeGetNative;
+    hooks.getInstanceID = FakeGetID;
+    SetObjectScriptingHooks(hooks);
+
+    Object* live = NewObject(ClassID(EditorExtension));
+    Object* doomed = NewObject(ClassID(EditorExtension));
+    FakeScriptObject liveA{live->GetInstanceID(), nullptr};
+    FakeScriptObject liveB{live->GetInstanceID(), nullptr};
+    FakeScriptObject dead{doomed->GetInstanceID(), nullptr};
+    DeleteObjectNow(doomed);
+
+    EXPECT_TRUE(CompareBaseObjects(nullptr, AsScripting(dead)));
+    EXPECT_FALSE(CompareBaseObjects(nullptr, AsScripting(liveA)));
+    EXPECT_TRUE(CompareBaseObjects(AsScripting(liveA), AsScripting(liveB)));
+    EXPECT_FALSE(CompareBaseObjects(AsScripting(liveA), AsScripting(dead)));
+    EXPECT_TRUE(IsNativeObjectAlive(AsScripting(liveA)));
+    EXPECT_FALSE(IsNativeObjectAlive(AsScripting(dead)));
+    SetObjectScriptingHooks(ObjectScriptingHooks{});
+    DeleteObjectNow(live);
+}
+
+// ---------------------------------------------------------------------------
+// Shared names and callback lists
+
+TEST(RefCountedNameTest, ConstantNamesAllocateNothing)
+{
+    for (const char* text : {"", "TextMesh"})
+    {
+        RefCountedName name;
+        name.Assign(text, kMemBaseObject);
+        EXPECT_FALSE(name.IsShared()) << text;
+        EXPECT_EQ(GetConstantNameTable().Find(text), name.GetText());
+    }
+    EXPECT_EQ(nullptr, GetConstantNameTable().Find("Other"));
+    RefCountedName fresh;
+    EXPECT_STREQ("", fresh.GetText());
+}
+
+TEST(RefCountedNameTest, SharedTextOutlivesItsFirstHolder)
+{
+    RefCountedName* first = new RefCountedName();
+    first->Assign("Player", kMemBaseObject);
+    ASSERT_TRUE(first->IsShared());
+    RefCountedName second;
+    second.AssignShared(*first);
+    EXPECT_EQ(first->GetText(), second.GetText());
+    EXPECT_EQ(2, second.GetShareCount());
+    delete first;
+    EXPECT_STREQ("Player", second.GetText());
+    EXPECT_EQ(1, second.GetShareCount());
+    second.Release();
+    EXPECT_EQ(nullptr, second.GetText());
+}
+
+TEST(RefCountedNameTest, ShareCountNeverSpillsIntoTheLabel)
+{
+    RefCountedName original;
+    original.Assign("Crowded", kMemResource);
+    std::vector<RefCountedName> holders(65534);
+    for (RefCountedName& h : holders)
+        h.AssignShared(original);
+    EXPECT_EQ(65535, original.GetShareCount());
+
+    // A 65536th holder gets its own copy instead of overflowing the count.
+    RefCountedName extra;
+    extra.AssignShared(original);
+    EXPECT_STREQ("Crowded", extra.GetText());
+    EXPECT_NE(original.GetText(), extra.GetText());
+    EXPECT_EQ(1, extra.GetShareCount());
+    EXPECT_EQ(65535, original.GetShareCount());
+
+    holders.clear();
+    EXPECT_EQ(1, original.GetShareCount());
+    EXPECT_STREQ("Crowded", original.GetText());
+}
+
+static int gListOrder = 0;
+static int gFirstAt = 0;
+static int gSecondAt = 0;
+static void ListFirst()
+{
+    gFirstAt = ++gListOrder;
+}
+static void ListSecond()
+{
+    gSecondAt = ++gListOrder;
+}
+
+TEST(CallbackListTest, SixSlotsInOrderAndUnregisterClearsDuplicates)
+{
+    CallbackList6 list;
+    list.Register(ListFirst);
+    list.Register(ListSecond);
+    list.Register(ListFirst);
+    for (int i = 0; i < 4; i++)
+        list.Register(ListSecond); // the seventh is ignored
+    EXPECT_EQ(6, list.GetRegisteredCount());
+
+    list.Unregister(ListFirst);
+    EXPECT_EQ(4, list.GetRegisteredCount());
+    gListOrder = gFirstAt = gSecondAt = 0;
+    list.Invoke();
+    EXPECT_EQ(0, gFirstAt);
+    EXPECT_EQ(4, gListOrder);
+
+    // A freed slot is reused from the front.
+    list.Register(ListFirst);
+    gListOrder = gFirstAt = gSecondAt = 0;
+    list.Invoke();
+    EXPECT_EQ(1, gFirstAt);
+}
+
+TEST(CallbackListTest, GlobalTableHasEightListsAndModuleListFillsOnce)
+{
+    EXPECT_EQ(0, GetGlobalCallbacks()[kDidInitializeEngine].GetRegisteredCount());
+    RunModuleInternalCallRegistration();
+    EXPECT_EQ(7, GetModuleInitializerCount());
+    RunModuleInternalCallRegistration();
+    EXPECT_EQ(7, GetModuleInitializerCount());
+}

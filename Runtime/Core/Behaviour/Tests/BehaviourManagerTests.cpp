@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Runtime/Core/Behaviour/Tests/TestBehaviour.h"
+
+using namespace BehaviourTesting;
+
+namespace
+{
+typedef std::vector<std::string> Names;
+
+// These behaviours have no game object; UpdateManagerState(true) stands for an
+// enabled behaviour on an active one.
+class BehaviourPasses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateBehaviourManagers();
+        TakeCalls();
+    }
+    void TearDown() override
+    {
+        for (TestBehaviour* b : owned)
+            DestroyTestBehaviour(b);
+        DestroyBehaviourManagers();
+    }
+
+    TestBehaviour* Make(const std::string& name, int order = 0, Pass pass = Pass::Update)
+    {
+        TestBehaviour* b = NewTestBehaviour(name, order, pass);
+        owned.push_back(b);
+        return b;
+    }
+    TestBehaviour* MakeJoined(const std::string& name, int order = 0, Pass pass = Pass::Update)
+    {
+        TestBehaviour* b = Make(name, order, pass);
+        b->UpdateManagerState(true);
+        return b;
+    }
+    static void Enable(TestBehaviour& b)
+    {
+        b.SetEnabled(true);
+        b.UpdateManagerState(true);
+    }
+    void Forget(TestBehaviour* b) { owned.erase(std::find(owned.begin(), owned.end(), b)); }
+
+    Names RunPass()
+    {
+        GetBehaviourManager().Update();
+        return TakeCalls();
+    }
+
+    std::vector<TestBehaviour*> owned;
+};
+} // namespace
+
+TEST_F(BehaviourPasses, LowerExecutionOrdersFirstThenOrderOfJoining)
+{
+    MakeJoined("a", 0);
+    MakeJoined("early", -1);
+    MakeJoined("b", 0);
+    MakeJoined("late", 5);
+    MakeJoined("earlier", -100);
+    EXPECT_EQ(RunPass(), (Names{"earlier", "early", "a", "b", "late"}));
+    EXPECT_EQ(RunPass(), (Names{"earlier", "early", "a", "b", "late"}));
+}
+
+TEST_F(BehaviourPasses, DisablingDuringAPassOnlyStopsBehavioursNotYetCalled)
+{
+    struct Case
+    {
+        const char* name;
+        int actor;
+        int disabled;
+        Names thisPass;
+        Names nextPass;
+    };
+    const Case cases[] = {
+        {"a later one", 0, 2, {"a", "b"}, {"a", "b"}},
+        {"an earlier one", 1, 0, {"a", "b", "c"}, {"b", "c"}},
+        {"itself", 1, 1, {"a", "b", "c"}, {"a", "c"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestBehaviour* bs[] = {MakeJoined("a"), MakeJoined("b"), MakeJoined("c")};
+        TestBehaviour* disabled = bs[c.disabled];
+        bs[c.actor]->onCall = [disabled](TestBehaviour&) { disabled->SetEnabled(false); };
+        EXPECT_EQ(RunPass(), c.thisPass);
+        EXPECT_EQ(RunPass(), c.nextPass);
+        EXPECT_FALSE(disabled->IsAddedToManager());
+        for (TestBehaviour* b : bs)
+        {
+            b->SetEnabled(false);
+            Forget(b);
+            DestroyTestBehaviour(b);
+        }
+    }
+}
+
+TEST_F(BehaviourPasses, ABehaviourDestroyedBeforeItsTurnIsNotCalled)
+{
+    MakeJoined("a")->onCall = [this](TestBehaviour&) {
+        TestBehaviour* victim = owned[2];
+        Forget(victim);
+        DestroyTestBehaviour(victim);
+    };
+    MakeJoined("b")->onCall = [this](TestBehaviour& self) {
+        Forget(&self);
+        DestroyTestBehaviour(&self);
+    };
+    MakeJoined("c");
+    MakeJoined("d");
+    EXPECT_EQ(RunPass(), (Names{"a", "b", "d"}));
+    EXPECT_EQ(RunPass(), (Names{"a", "d"}));
+}
+
+TEST_F(BehaviourPasses, BehavioursJoiningDuringAPassWaitForTheNextOne)
+{
+    MakeJoined("a")->onCall = [this](TestBehaviour&) {
+        MakeJoined("new first", -5);
+        MakeJoined("new same order", 0);
+        MakeJoined("new later", 10);
+    };
+    MakeJoined("b");
+    EXPECT_EQ(RunPass(), (Names{"a", "b"}));
+    EXPECT_EQ(RunPass(), (Names{"new first", "a", "b", "new same order", "new later"}));
+}
+
+TEST_F(BehaviourPasses, ReEnabledDuringAPassRunsLastInItsOrderFromTheNextPass)
+{
+    TestBehaviour* a = MakeJoined("a");
+    TestBehaviour* b = MakeJoined("b");
+    MakeJoined("c");
+    MakeJoined("other order", 1);
+    a->onCall = [b](TestBehaviour&) {
+        b->SetEnabled(false);
+        Enable(*b);
+    };
+    EXPECT_EQ(RunPass(), (Names{"a", "c", "other order"}));
+    EXPECT_EQ(RunPass(), (Names{"a", "c", "b", "other order"}));
+    EXPECT_EQ(b->adds, 2);
+    EXPECT_EQ(b->removes, 1);
+}
+
+TEST_F(BehaviourPasses, EmptyManagersAndEmptiedOrdersRunWithoutEffect)
+{
+    EXPECT_EQ(RunPass(), Names{});
+    TestBehaviour* only = MakeJoined("only", 3);
+    only->SetEnabled(false);
+    EXPECT_EQ(RunPass(), Names{});
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+    GetUpdateManager().Update();
+    EXPECT_EQ(TakeCalls(), Names{});
+}
+
+TEST_F(BehaviourPasses, APassLeftByAnExceptionKeepsEveryBehaviourInOrder)
+{
+    MakeJoined("a");
+    MakeJoined("b")->onCall = [](TestBehaviour&) { throw std::runtime_error("engine failure"); };
+    MakeJoined("c");
+    EXPECT_THROW(GetBehaviourManager().Update(), std::runtime_error);
+    EXPECT_EQ(TakeCalls(), (Names{"a", "b"}));
+    EXPECT_EQ(RunPass(), (Names{"a", "b", "c"}));
+}
+
+TEST_F(BehaviourPasses, EachManagerCallsItsOwnOperationOnItsOwnBehaviours)
+{
+    struct Case
+    {
+        enum Pass pass;
+        BaseBehaviourManager& (*manager)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Pass::Update, []() -> BaseBehaviourManager& { return GetBehaviourManager(); }, "Update u"},
+        {Pass::FixedUpdate, []() -> BaseBehaviourManager& { return GetFixedBehaviourManager(); },
+         "FixedUpdate f"},
+        {Pass::LateUpdate, []() -> BaseBehaviourManager& { return GetLateBehaviourManager(); },
+         "LateUpdate l"},
+        {Pass::UpdateManagerPass, []() -> BaseBehaviourManager& { return GetUpdateManager(); },
+         "Update m"},
+    };
+    const char* names[] = {"u", "f", "l", "m"};
+    for (size_t i = 0; i < 4; i++)
+        MakeJoined(names[i], 0, cases[i].pass)->operationPrefix = true;
+    for (const Case& c : cases)
+    {
+        c.manager().Update();
+        EXPECT_EQ(TakeCalls(), Names{c.expected});
+    }
+}
+
+TEST_F(BehaviourPasses, DestroyingAManagerLeavesItsBehavioursSafelyUnlinked)
+{
+    TestBehaviour* a = MakeJoined("a");
+    DestroyBehaviourManagers();
+    EXPECT_FALSE(a->node.IsInList());
+    CreateBehaviourManagers();
+    a->SetEnabled(false); // unlinking again must not touch freed lists
+    EXPECT_EQ(RunPass(), Names{});
+}

@@ -1,0 +1,359 @@
+#include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+
+void CommandStreamBuffer::Positions::Reset()
+{
+    position = 0;
+    limit = 0;
+    lap = 0;
+    sharedPosition.store(0);
+    sharedLap.store(0);
+}
+
+CommandStreamBuffer::CommandStreamBuffer()
+    : m_Mode(kModeReadOnly)
+    , m_Data(nullptr)
+    , m_Size(0)
+    , m_GrowthMinimum(kDefaultGrowthMinimum)
+    , m_WriterWaiting(0)
+    , m_ReaderWaiting(0)
+    , m_ReaderWaitTime(0.0)
+    , m_WriterWaitTime(0.0)
+{
+}
+
+CommandStreamBuffer::~CommandStreamBuffer()
+{
+    Release();
+}
+
+void CommandStreamBuffer::Release()
+{
+    if (m_Mode != kModeReadOnly && m_Data != nullptr)
+        ORVEX_FREE(kMemUtility, m_Data);
+    m_WriterSemaphore.reset();
+    m_ReaderSemaphore.reset();
+    m_Mode = kModeReadOnly;
+    m_Data = nullptr;
+    m_Size = 0;
+    m_GrowthMinimum = kDefaultGrowthMinimum;
+    m_Reader.Reset();
+    m_Writer.Reset();
+    m_WriterWaiting.store(0);
+    m_ReaderWaiting.store(0);
+    m_ReaderWaitTime = 0.0;
+    m_WriterWaitTime = 0.0;
+}
+
+bool CommandStreamBuffer::Create(int mode, uint32_t size)
+{
+    Release();
+    // Read-only storage would never be freed, and nothing could ever fill it.
+    if (mode != kModeThreaded && mode != kModeGrowable)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: mode %d cannot own storage", mode));
+        return false;
+    }
+    if (size > kMaxStorageSize)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: %u bytes of storage is more than a stream can address", size));
+        return false;
+    }
+
+    m_Mode = mode;
+    if (size != 0)
+        m_Data = static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, size, 16));
+    m_Size = size;
+    m_Writer.limit = size;
+    if (mode == kModeThreaded)
+    {
+        m_WriterSemaphore.emplace();
+        m_ReaderSemaphore.emplace();
+    }
+    return true;
+}
+
+void CommandStreamBuffer::CreateReadOnly(const void* data, uint32_t size)
+{
+    Release();
+    m_Data = static_cast<uint8_t*>(const_cast<void*>(data));
+    m_Size = size;
+    m_Reader.limit = size;
+}
+
+void CommandStreamBuffer::ResetGrowable()
+{
+    m_Reader.Reset();
+    m_Writer.Reset();
+    m_Writer.limit = m_Size;
+}
+
+uint32_t CommandStreamBuffer::GetUsedSize() const
+{
+    return m_Mode == kModeGrowable ? m_Writer.position : m_Size;
+}
+
+uint32_t CommandStreamBuffer::LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const
+{
+    if (releasedLap == m_Writer.lap)
+        return m_Size;
+    if (m_Writer.lap - releasedLap == 1)
+        return releasedPosition;
+    return 0;
+}
+
+uint32_t CommandStreamBuffer::LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const
+{
+    if (publishedLap == m_Reader.lap)
+        return publishedPosition;
+    if (publishedLap - m_Reader.lap == 1)
+        return m_Size;
+    return 0;
+}
+
+bool CommandStreamBuffer::GrowForWrite(uint32_t start, uint32_t itemSize)
+{
+    // At least up to the item's end: an aligned start can lie past the old size.
+    uint64_t newSize = (uint64_t)m_Size + (itemSize > m_GrowthMinimum ? itemSize : m_GrowthMinimum);
+    if (newSize < (uint64_t)start + itemSize)
+        newSize = (uint64_t)start + itemSize;
+    if (newSize > kMaxStorageSize)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: cannot grow past %u bytes for an item of %u bytes",
+                                 (unsigned)kMaxStorageSize, itemSize));
+        return false;
+    }
+    if (m_Data == nullptr)
+        m_Data = static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, (size_t)newSize, 16));
+    else
+        m_Data = static_cast<uint8_t*>(
+            LabelRealloc(m_Data, (size_t)newSize, 16, kMemUtility, kAllocateOptionNone, __FILE__, __LINE__));
+    m_Size = (uint32_t)newSize;
+    m_Writer.limit = m_Size;
+    return true;
+}
+
+bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
+{
+    // Modular difference: right even when start + size wrapped past 32 bits.
+    const uint32_t itemSize = end - start;
+    if (m_Mode == kModeGrowable)
+        return GrowForWrite(start, itemSize);
+    if (m_Mode != kModeThreaded)
+    {
+        ErrorString("CommandStreamBuffer: writing to a read-only stream");
+        return false;
+    }
+    if (itemSize > m_Size)
+    {
+        // Waiting would never end: no amount of reading makes room for it.
+        ErrorString(FormatString("CommandStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", itemSize,
+                                 m_Size));
+        return false;
+    }
+
+    m_Lock.Lock();
+    bool mustWrap = (uint64_t)start + itemSize > m_Size;
+    for (;;)
+    {
+        FullMemoryBarrier();
+        const uint32_t releasedPosition = m_Reader.sharedPosition.load();
+        const uint32_t releasedLap = m_Reader.sharedLap.load();
+        // Wrap only once the reader has released something on our lap. A writer
+        // that already runs a lap ahead and wrapped again would be two laps
+        // ahead, where both sides see a limit of 0 and wait for each other forever.
+        if (mustWrap && releasedLap == m_Writer.lap)
+        {
+            start = 0;
+            end = itemSize;
+            m_Writer.position = 0;
+            m_Writer.lap++;
+            mustWrap = false;
+        }
+        // While a wrap is pending, end lies past the ring and no limit lets it through.
+        m_Writer.limit = LimitForWriter(releasedPosition, releasedLap);
+        if (end <= m_Writer.limit)
+        {
+            m_Lock.Unlock();
+            return true;
+        }
+
+        m_WriterWaiting.fetch_add(1);
+        FullMemoryBarrier();
+        m_Lock.Unlock();
+        // The reader may be waiting for bytes we have not published yet; without
+        // this a ring filled by unpublished items would stop both sides.
+        PublishWrites();
+        if (m_Reader.sharedPosition.load() != releasedPosition || m_Reader.sharedLap.load() != releasedLap)
+            WakeWriter();
+        WakeReader();
+        const double waitStart = GetTimeSinceStartup();
+        m_WriterSemaphore->WaitForSignal();
+        m_WriterWaitTime += GetTimeSinceStartup() - waitStart;
+        m_Lock.Lock();
+    }
+}
+
+bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
+{
+    const uint32_t itemSize = end - start;
+    if (m_Mode != kModeThreaded)
+    {
+        // One thread: everything recorded so far is all there will be.
+        m_Reader.limit = m_Mode == kModeGrowable ? m_Writer.position : m_Size;
+        if ((uint64_t)start + itemSize <= m_Reader.limit)
+            return true;
+        ErrorString(FormatString("CommandStreamBuffer: reading %u bytes at offset %u past the end of %u recorded bytes",
+                                 itemSize, start, m_Reader.limit));
+        return false;
+    }
+    if (itemSize > m_Size)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", itemSize,
+                                 m_Size));
+        return false;
+    }
+
+    m_Lock.Lock();
+    if ((uint64_t)start + itemSize > m_Size)
+    {
+        start = 0;
+        end = itemSize;
+        m_Reader.position = 0;
+        m_Reader.lap++;
+    }
+    for (;;)
+    {
+        FullMemoryBarrier();
+        const uint32_t publishedPosition = m_Writer.sharedPosition.load();
+        const uint32_t publishedLap = m_Writer.sharedLap.load();
+        m_Reader.limit = LimitForReader(publishedPosition, publishedLap);
+        if (end <= m_Reader.limit)
+        {
+            m_Lock.Unlock();
+            return true;
+        }
+
+        m_ReaderWaiting.fetch_add(1);
+        FullMemoryBarrier();
+        m_Lock.Unlock();
+        if (m_Writer.sharedPosition.load() != publishedPosition || m_Writer.sharedLap.load() != publishedLap)
+            WakeReader();
+        WakeWriter();
+        const double waitStart = GetTimeSinceStartup();
+        m_ReaderSemaphore->WaitForSignal();
+        m_ReaderWaitTime += GetTimeSinceStartup() - waitStart;
+        m_Lock.Lock();
+    }
+}
+
+void CommandStreamBuffer::WakeWriter()
+{
+    int expected = 1;
+    if (m_WriterWaiting.compare_exchange_strong(expected, 0))
+        m_WriterSemaphore->Signal();
+}
+
+void CommandStreamBuffer::WakeReader()
+{
+    int expected = 1;
+    if (m_ReaderWaiting.compare_exchange_strong(expected, 0))
+        m_ReaderSemaphore->Signal();
+}
+
+void CommandStreamBuffer::PublishWrites()
+{
+    FullMemoryBarrier();
+    if (m_Writer.sharedLap.load() == m_Writer.lap)
+        m_Writer.sharedPosition.store(m_Writer.position);
+    else
+    {
+        // Under the lock, so the reader never pairs the new lap with the old position.
+        Mutex::AutoLock lock(m_Lock);
+        m_Writer.sharedPosition.store(m_Writer.position);
+        m_Writer.sharedLap.store(m_Writer.lap);
+    }
+    FullMemoryBarrier();
+    if (m_Mode == kModeThreaded)
+        WakeReader();
+}
+
+void CommandStreamBuffer::ReleaseReads()
+{
+    FullMemoryBarrier();
+    if (m_Reader.sharedLap.load() == m_Reader.lap)
+        m_Reader.sharedPosition.store(m_Reader.position);
+    else
+    {
+        Mutex::AutoLock lock(m_Lock);
+        m_Reader.sharedPosition.store(m_Reader.position);
+        m_Reader.sharedLap.store(m_Reader.lap);
+    }
+    FullMemoryBarrier();
+    if (m_Mode == kModeThreaded)
+        WakeWriter();
+}
+
+namespace
+{
+bool CheckLargeDataLayout(uint32_t alignment, uint32_t chunkSize)
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || chunkSize == 0)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: bad large-data layout (alignment %u, chunk size %u)", alignment,
+                                 chunkSize));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CommandStreamBuffer::WriteLargeData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+{
+    if (!CheckLargeDataLayout(alignment, chunkSize))
+        return false;
+    WriteValueType<uint32_t>(size, 4);
+    const uint8_t* source = static_cast<const uint8_t*>(data);
+    for (uint32_t offset = 0; offset < size;)
+    {
+        const uint32_t remaining = size - offset;
+        const uint32_t chunk = remaining < chunkSize ? remaining : chunkSize;
+        void* dest = GetWriteDataPointer(AlignUp(chunk, alignment), alignment);
+        if (dest == nullptr)
+            return false;
+        std::memcpy(dest, source + offset, chunk);
+        WriteValueType<uint32_t>(kLargeDataMarker, 4);
+        PublishWrites();
+        offset += chunk;
+    }
+    PublishWrites();
+    return true;
+}
+
+bool CommandStreamBuffer::ReadLargeData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+{
+    if (!CheckLargeDataLayout(alignment, chunkSize))
+        return false;
+    // The caller states the size; the stored one is only there to keep both sides in step.
+    ReadValueType<uint32_t>(4);
+    uint8_t* dest = static_cast<uint8_t*>(destination);
+    for (uint32_t offset = 0; offset < size;)
+    {
+        const uint32_t remaining = size - offset;
+        const uint32_t chunk = remaining < chunkSize ? remaining : chunkSize;
+        const void* source = GetReadDataPointer(AlignUp(chunk, alignment), alignment);
+        if (source == nullptr)
+            return false;
+        if (dest != nullptr)
+            std::memcpy(dest + offset, source, chunk);
+        ReadValueType<uint32_t>(4);
+        ReleaseReads();
+        offset += chunk;
+    }
+    return true;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// A byte stream with one writer and one reader.
+//
+// Threaded mode: a ring shared by two threads. Each side works between its own
+// position and limit without locks or system calls; it asks for more only when
+// an item would pass its limit, and blocks on its semaphore only while the ring
+// is full (writer) or empty (reader). Growable mode records on one thread into
+// storage that grows; read-only mode replays such a recording.
+//
+// Items: every value goes at its side's position rounded up to its alignment
+// (a power of two). An item never straddles the end of the ring: one that
+// would is placed at offset 0 of the next lap. The reader must read exactly the
+// sizes and alignments the writer wrote, or the two sides wrap at different
+// points.
+//
+// Keep single items (and whole commands) within half the ring: a bigger item
+// that must wrap while the reader has caught up waits for room nobody can
+// release. Blocks of any size go through WriteLargeData/ReadLargeData.
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+
+class CommandStreamBuffer
+{
+public:
+    enum Mode
+    {
+        kModeThreaded = 0,
+        kModeReadOnly = 1,
+        kModeGrowable = 2,
+    };
+
+    enum
+    {
+        kDefaultGrowthMinimum = 0x2000,
+        // Keeps every position + alignment + size sum inside 32 bits.
+        kMaxStorageSize = 0x7fffffff,
+        kLargeDataMarker = 1234,
+    };
+
+    // One side's cursor. position, limit and lap are private to their side;
+    // the shared pair is what the other side reads.
+    struct Positions
+    {
+        uint32_t position = 0;
+        uint32_t limit = 0;
+        uint32_t lap = 0;
+        std::atomic<uint32_t> sharedPosition{0};
+        std::atomic<uint32_t> sharedLap{0};
+
+        void Reset();
+    };
+
+    // Read-only, without storage.
+    CommandStreamBuffer();
+    ~CommandStreamBuffer();
+    CommandStreamBuffer(const CommandStreamBuffer&) = delete;
+    CommandStreamBuffer& operator=(const CommandStreamBuffer&) = delete;
+
+    // Threaded or growable mode with size bytes of own storage (none for 0).
+    bool Create(int mode, uint32_t size);
+    // Replays bytes the stream does not own; they must outlive it.
+    void CreateReadOnly(const void* data, uint32_t size);
+    // Rewinds a growable stream so it can be written again.
+    void ResetGrowable();
+
+    // The recorded bytes in growable mode, the storage size otherwise.
+    uint32_t GetUsedSize() const;
+    void* GetBufferStart() const { return m_Data; }
+    int GetMode() const { return m_Mode; }
+    uint32_t GetSize() const { return m_Size; }
+
+    // Writer side (one thread).
+    // Where to write an item, after waiting for room when needed; null when it can never fit.
+    void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
+    {
+        uint32_t start = AlignUp(m_Writer.position, alignment);
+        uint32_t end = start + size;
+        if (end > m_Writer.limit || end < start)
+        {
+            if (!MakeWriteRoom(start, end))
+                return nullptr;
+        }
+        m_Writer.position = end;
+        return m_Data + start;
+    }
+    template <typename T>
+    void WriteValueType(const T& value, uint32_t alignment = alignof(T))
+    {
+        if (void* dest = GetWriteDataPointer(sizeof(T), alignment))
+            std::memcpy(dest, &value, sizeof(T));
+    }
+    // Called when [start, end) passes the writer's limit; may move the item to
+    // offset 0 of the next lap, grow the storage, or wait for the reader.
+    bool MakeWriteRoom(uint32_t& start, uint32_t& end);
+    // Makes everything written so far visible to the reader.
+    void PublishWrites();
+    // A block of any size, in chunks that the reader releases one by one.
+    bool WriteLargeData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize);
+
+    // Reader side (one thread).
+    const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    {
+        uint32_t start = AlignUp(m_Reader.position, alignment);
+        uint32_t end = start + size;
+        if (end > m_Reader.limit || end < start)
+        {
+            if (!WaitForReadData(start, end))
+                return nullptr;
+        }
+        m_Reader.position = end;
+        return m_Data + start;
+    }
+    // A value the stream could not deliver reads as a value-initialised T.
+    template <typename T>
+    T ReadValueType(uint32_t alignment = alignof(T))
+    {
+        T value{};
+        if (const void* source = GetReadDataPointer(sizeof(T), alignment))
+            std::memcpy(&value, source, sizeof(T));
+        return value;
+    }
+    bool WaitForReadData(uint32_t& start, uint32_t& end);
+    // Hands every byte read so far back to the writer.
+    void ReleaseReads();
+    // destination may be null to skip the block; the caller states its size.
+    bool ReadLargeData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize);
+
+    // Seconds each side has spent blocked.
+    double GetReaderWaitTime() const { return m_ReaderWaitTime; }
+    double GetWriterWaitTime() const { return m_WriterWaitTime; }
+    const Positions& GetWriterPositions() const { return m_Writer; }
+    const Positions& GetReaderPositions() const { return m_Reader; }
+
+private:
+    static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+    void Release();
+    uint32_t LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const;
+    uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
+    bool GrowForWrite(uint32_t start, uint32_t itemSize);
+    // A compare-and-swap of the side's waiting flag from 1 to 0, then one signal.
+    void WakeWriter();
+    void WakeReader();
+
+    int m_Mode;
+    uint8_t* m_Data;
+    uint32_t m_Size;
+    uint32_t m_GrowthMinimum;
+    Positions m_Reader;
+    Positions m_Writer;
+    Mutex m_Lock;
+    std::optional<Semaphore> m_WriterSemaphore;
+    std::optional<Semaphore> m_ReaderSemaphore;
+    std::atomic<int> m_WriterWaiting;
+    std::atomic<int> m_ReaderWaiting;
+    double m_ReaderWaitTime;
+    double m_WriterWaitTime;
+};

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+std::mutex g_CaptureMutex;
+std::vector<std::string>* g_Captured = nullptr;
+
+void CaptureLog(const std::string& message, const std::string&, LogType)
+{
+    std::lock_guard<std::mutex> lock(g_CaptureMutex);
+    if (g_Captured != nullptr)
+        g_Captured->push_back(message);
+}
+
+int SilenceConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+struct LogCapture
+{
+    std::vector<std::string> messages;
+    LogCapture()
+    {
+        g_Captured = &messages;
+        SetScriptLogCallback(CaptureLog, true);
+        SetConsoleHook(SilenceConsole);
+    }
+    ~LogCapture()
+    {
+        SetScriptLogCallback(nullptr, false);
+        SetConsoleHook(nullptr);
+        g_Captured = nullptr;
+    }
+};
+
+bool WaitUntil(const std::atomic<bool>& flag, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!flag.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flag.load();
+}
+
+uint8_t PatternByte(uint32_t seed, uint32_t index)
+{
+    uint32_t x = seed * 2654435761u + index * 40503u;
+    x ^= x >> 13;
+    return (uint8_t)(x * 2246822519u >> 24);
+}
+
+void FillPattern(uint8_t* dest, uint32_t size, uint32_t seed)
+{
+    for (uint32_t i = 0; i < size; ++i)
+        dest[i] = PatternByte(seed, i);
+}
+
+bool MatchesPattern(const uint8_t* bytes, uint32_t size, uint32_t seed)
+{
+    for (uint32_t i = 0; i < size; ++i)
+        if (bytes[i] != PatternByte(seed, i))
+            return false;
+    return true;
+}
+
+TEST(CommandStreamBuffer, GrowableStreamGrowsByAtLeastTheGrowthMinimum)
+{
+    CommandStreamBuffer small;
+    ASSERT_TRUE(small.Create(CommandStreamBuffer::kModeGrowable, 0));
+    EXPECT_EQ(small.GetBufferStart(), nullptr);
+    ASSERT_NE(small.GetWriteDataPointer(10, 1), nullptr);
+    EXPECT_EQ(small.GetSize(), 8192u);
+
+    CommandStreamBuffer big;
+    ASSERT_TRUE(big.Create(CommandStreamBuffer::kModeGrowable, 0));
+    ASSERT_NE(big.GetWriteDataPointer(20000, 1), nullptr);
+    EXPECT_EQ(big.GetSize(), 20000u);
+
+    CommandStreamBuffer used;
+    ASSERT_TRUE(used.Create(CommandStreamBuffer::kModeGrowable, 0));
+    for (int i = 0; i < 25; ++i)
+        used.WriteValueType<uint32_t>(i);
+    EXPECT_EQ(used.GetUsedSize(), 100u);
+    used.ResetGrowable();
+    EXPECT_EQ(used.GetUsedSize(), 0u);
+    EXPECT_EQ(used.GetSize(), 8192u) << "rewinding keeps the storage";
+}
+
+TEST(CommandStreamBuffer, GrowthCoversAnItemWhoseAlignedStartLiesPastTheOldEnd)
+{
+    CommandStreamBuffer stream;
+    ASSERT_TRUE(stream.Create(CommandStreamBuffer::kModeGrowable, 8190));
+    uint8_t* head = static_cast<uint8_t*>(stream.GetWriteDataPointer(8190, 1));
+    ASSERT_NE(head, nullptr);
+    FillPattern(head, 8190, 1);
+    // Starts at 8192 after alignment: growing by the item size alone would leave it 2 bytes short.
+    uint8_t* item = static_cast<uint8_t*>(stream.GetWriteDataPointer(20000, 16));
+    ASSERT_NE(item, nullptr);
+    EXPECT_GE(stream.GetSize(), 8192u + 20000u);
+    FillPattern(item, 20000, 2);
+    EXPECT_EQ(stream.GetUsedSize(), 28192u);
+
+    const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetBufferStart());
+    EXPECT_TRUE(MatchesPattern(bytes, 8190, 1)) << "growing lost the recorded bytes";
+    EXPECT_TRUE(MatchesPattern(bytes + 8192, 20000, 2));
+}
+
+TEST(CommandStreamBuffer, ReadOnlyStreamReplaysARecording)
+{
+    CommandStreamBuffer recording;
+    ASSERT_TRUE(recording.Create(CommandStreamBuffer::kModeGrowable, 0));
+    recording.WriteValueType<uint8_t>(7);
+    recording.WriteValueType<uint64_t>(0x1122334455667788ull);
+    recording.WriteValueType<uint16_t>(0xbeef);
+    recording.WriteValueType<float>(2.5f);
+    std::vector<uint8_t> big(50000);
+    FillPattern(big.data(), (uint32_t)big.size(), 9);
+    ASSERT_TRUE(recording.WriteLargeData(big.data(), (uint32_t)big.size(), 4, 4096));
+    recording.WriteValueType<int32_t>(-42);
+
+    CommandStreamBuffer replay;
+    replay.CreateReadOnly(recording.GetBufferStart(), recording.GetUsedSize());
+    EXPECT_EQ(replay.GetUsedSize(), recording.GetUsedSize());
+    EXPECT_EQ(replay.ReadValueType<uint8_t>(), 7);
+    EXPECT_EQ(replay.ReadValueType<uint64_t>(), 0x1122334455667788ull);
+    EXPECT_EQ(replay.ReadValueType<uint16_t>(), 0xbeef);
+    EXPECT_EQ(replay.ReadValueType<float>(), 2.5f);
+    std::vector<uint8_t> copy(big.size());
+    ASSERT_TRUE(replay.ReadLargeData(copy.data(), (uint32_t)copy.size(), 4, 4096));
+    EXPECT_EQ(copy, big);
+    EXPECT_EQ(replay.ReadValueType<int32_t>(), -42);
+
+    // A truncated recording is reported, not read past its end.
+    LogCapture log;
+    EXPECT_EQ(replay.GetReadDataPointer(4, 4), nullptr);
+    EXPECT_EQ(log.messages.size(), 1u);
+
+    // The growable stream itself can be read back on its own thread too.
+    EXPECT_EQ(recording.ReadValueType<uint8_t>(), 7);
+    EXPECT_EQ(recording.ReadValueType<uint64_t>(), 0x1122334455667788ull);
+}
+
+TEST(CommandStreamBuffer, ItemCrossingTheEndOfTheRingStartsTheNextLap)
+{
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 64));
+    uint8_t* const start = static_cast<uint8_t*>(ring.GetBufferStart());
+
+    uint8_t* first = static_cast<uint8_t*>(ring.GetWriteDataPointer(40, 8));
+    ASSERT_EQ(first, start);
+    FillPattern(first, 40, 1);
+    ring.PublishWrites();
+    const uint8_t* read = static_cast<const uint8_t*>(ring.GetReadDataPointer(40, 8));
+    ASSERT_EQ(read, start);
+    EXPECT_TRUE(MatchesPattern(read, 40, 1));
+    ring.ReleaseReads();
+
+    // An item that ends exactly at the end stays in the lap.
+    uint8_t* exact = static_cast<uint8_t*>(ring.GetWriteDataPointer(24, 8));
+    EXPECT_EQ(exact, start + 40);
+    EXPECT_EQ(ring.GetWriterPositions().lap, 0u);
+    FillPattern(exact, 24, 2);
+    // 8 more bytes cannot pass the end: offset 0 of lap 1.
+    uint8_t* wrapped = static_cast<uint8_t*>(ring.GetWriteDataPointer(8, 8));
+    EXPECT_EQ(wrapped, start);
+    EXPECT_EQ(ring.GetWriterPositions().lap, 1u);
+    FillPattern(wrapped, 8, 3);
+    ring.PublishWrites();
+
+    const uint8_t* second = static_cast<const uint8_t*>(ring.GetReadDataPointer(24, 8));
+    EXPECT_EQ(second, start + 40);
+    EXPECT_TRUE(MatchesPattern(second, 24, 2));
+    const uint8_t* third = static_cast<const uint8_t*>(ring.GetReadDataPointer(8, 8));
+    EXPECT_EQ(third, start) << "the reader must wrap where the writer did";
+    EXPECT_EQ(ring.GetReaderPositions().lap, 1u);
+    EXPECT_TRUE(MatchesPattern(third, 8, 3));
+    ring.ReleaseReads();
+}
+
+TEST(CommandStreamBuffer, WriterOneLapAheadWaitsForTheReaderToRelease)
+{
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 64));
+    FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(48, 4)), 48, 1);
+    ring.PublishWrites();
+    const uint8_t* read = static_cast<const uint8_t*>(ring.GetReadDataPointer(32, 4));
+    ASSERT_NE(read, nullptr);
+    ring.ReleaseReads(); // released up to 32
+
+    std::atomic<bool> firstDone{false};
+    std::atomic<bool> secondDone{false};
+    std::thread writer([&] {
+        // Wraps to lap 1: may fill up to the released position (32) only.
+        FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(32, 4)), 32, 2);
+        firstDone = true;
+        FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(16, 4)), 16, 3);
+        secondDone = true;
+        ring.PublishWrites();
+    });
+    EXPECT_TRUE(WaitUntil(firstDone, 5.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(secondDone.load()) << "the writer overwrote bytes the reader still holds";
+
+    read = static_cast<const uint8_t*>(ring.GetReadDataPointer(16, 4));
+    ASSERT_NE(read, nullptr);
+    ring.ReleaseReads(); // released up to 48
+    EXPECT_TRUE(WaitUntil(secondDone, 5.0)) << "the writer was not woken by the release";
+    writer.join();
+    EXPECT_GT(ring.GetWriterWaitTime(), 0.0);
+
+    EXPECT_TRUE(MatchesPattern(static_cast<const uint8_t*>(ring.GetReadDataPointer(32, 4)), 32, 2));
+    EXPECT_TRUE(MatchesPattern(static_cast<const uint8_t*>(ring.GetReadDataPointer(16, 4)), 16, 3));
+    ring.ReleaseReads();
+}
+
+TEST(CommandStreamBuffer, WriterALapAheadDoesNotWrapAgainBeforeTheReaderCatchesUp)
+{
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 64));
+    const uint32_t sizes[] = {16, 16, 16, 16, 16, 16, 16, 24};
+    for (uint32_t i = 0; i < 3; ++i)
+        FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizes[i], 8)), sizes[i], i);
+    ring.PublishWrites();
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(MatchesPattern(static_cast<const uint8_t*>(ring.GetReadDataPointer(sizes[i], 8)), sizes[i], i));
+    ring.ReleaseReads(); // released up to 48 of lap 0; the reader's own limit stays at 48
+    FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizes[3], 8)), sizes[3], 3);
+
+    // Items 4 to 6 fill lap 1 up to the released position; item 7 crosses the end.
+    std::thread writer([&] {
+        for (uint32_t i = 4; i < 8; ++i)
+            FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizes[i], 8)), sizes[i], i);
+        ring.PublishWrites();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    std::atomic<bool> done{false};
+    int bad = 0;
+    std::thread reader([&] {
+        for (uint32_t i = 3; i < 8; ++i)
+        {
+            if (!MatchesPattern(static_cast<const uint8_t*>(ring.GetReadDataPointer(sizes[i], 8)), sizes[i], i))
+                ++bad;
+            ring.ReleaseReads();
+        }
+        done = true;
+    });
+    if (!WaitUntil(done, 10.0))
+    {
+        ADD_FAILURE() << "writer and reader wait for each other: the writer wrapped two laps ahead";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    reader.join();
+    writer.join();
+    EXPECT_EQ(bad, 0);
+}
+
+TEST(CommandStreamBuffer, ReaderOnTheWritersLapWaitsForPublishedData)
+{
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 256));
+    std::atomic<bool> done{false};
+    uint64_t value = 0;
+    std::thread reader([&] {
+        value = ring.ReadValueType<uint64_t>();
+        ring.ReleaseReads();
+        done = true;
+    });
+    ring.WriteValueType<uint64_t>(0xfeedfacecafebeefull);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load()) << "the reader saw bytes that were never published";
+    ring.PublishWrites();
+    EXPECT_TRUE(WaitUntil(done, 5.0)) << "the reader was not woken by the publish";
+    reader.join();
+    EXPECT_EQ(value, 0xfeedfacecafebeefull);
+    EXPECT_GT(ring.GetReaderWaitTime(), 0.0);
+}
+
+TEST(CommandStreamBuffer, FullRingOfUnpublishedItemsDoesNotStopBothSides)
+{
+    // The writer never publishes by itself; waiting for room must publish for it.
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 128));
+    const int count = 1000;
+    std::atomic<long long> sum{0};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        for (int i = 0; i < count; ++i)
+        {
+            sum += ring.ReadValueType<uint32_t>();
+            ring.ReleaseReads();
+        }
+        done = true;
+    });
+    std::thread writer([&] {
+        for (int i = 0; i < count; ++i)
+            ring.WriteValueType<uint32_t>(i);
+        ring.PublishWrites();
+    });
+    if (!WaitUntil(done, 10.0))
+    {
+        ADD_FAILURE() << "writer waits for room while the reader waits for bytes that were never published";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    reader.join();
+    writer.join();
+    EXPECT_EQ(sum.load(), (long long)count * (count - 1) / 2);
+}
+
+TEST(CommandStreamBuffer, LargeBlockThreeTimesTheRingPassesThrough)
+{
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 16384));
+    std::vector<uint8_t> block(3 * 16384 + 1001);
+    FillPattern(block.data(), (uint32_t)block.size(), 77);
+    std::vector<uint8_t> received(block.size());
+    bool readOk = false;
+    std::thread reader([&] {
+        readOk = ring.ReadLargeData(received.data(), (uint32_t)received.size(), 4, 4096);
+        // A second block skipped without a destination keeps both sides in step.
+        readOk = readOk && ring.ReadLargeData(nullptr, (uint32_t)block.size(), 4, 4096);
+        readOk = readOk && ring.ReadValueType<uint32_t>() == 99;
+        ring.ReleaseReads();
+    });
+    EXPECT_TRUE(ring.WriteLargeData(block.data(), (uint32_t)block.size(), 4, 4096));
+    EXPECT_TRUE(ring.WriteLargeData(block.data(), (uint32_t)block.size(), 4, 4096));
+    ring.WriteValueType<uint32_t>(99);
+    ring.PublishWrites();
+    reader.join();
+    EXPECT_TRUE(readOk);
+    EXPECT_EQ(received, block);
+}
+
+TEST(CommandStreamBuffer, ItemsThatCanNeverFitAreReportedNotWaitedFor)
+{
+    LogCapture log;
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 64));
+    EXPECT_EQ(ring.GetWriteDataPointer(65, 1), nullptr);
+    EXPECT_EQ(ring.GetReadDataPointer(65, 1), nullptr);
+    EXPECT_EQ(ring.GetWriteDataPointer(0xfffffff0u, 1), nullptr);
+    EXPECT_FALSE(ring.WriteLargeData("x", 1, 3, 4096)) << "alignment must be a power of two";
+    EXPECT_FALSE(ring.WriteLargeData("x", 1, 4, 0)) << "a chunk size of 0 never ends";
+    EXPECT_EQ(log.messages.size(), 5u);
+
+    // Still usable afterwards.
+    ring.WriteValueType<uint32_t>(5);
+    ring.PublishWrites();
+    EXPECT_EQ(ring.ReadValueType<uint32_t>(), 5u);
+
+    CommandStreamBuffer readOnly;
+    EXPECT_FALSE(readOnly.Create(CommandStreamBuffer::kModeReadOnly, 64));
+    EXPECT_EQ(readOnly.GetWriteDataPointer(4, 4), nullptr);
+    EXPECT_EQ(log.messages.size(), 7u);
+}
+
+// One record: a header {size, alignment index, seed}, then either an in-ring
+// item or a large block, then a trailer. Sizes are random but seeded, so both
+// sides derive the same sequence independently.
+struct RecordPlan
+{
+    uint32_t size;
+    uint32_t alignment;
+    bool large;
+    uint32_t seed;
+};
+
+std::vector<RecordPlan> MakePlan(uint32_t seed, int count, uint32_t ringSize)
+{
+    std::mt19937 random(seed);
+    std::vector<RecordPlan> plan;
+    const uint32_t alignments[] = {1, 4, 8, 16};
+    for (int i = 0; i < count; ++i)
+    {
+        RecordPlan record;
+        record.large = random() % 16 == 0;
+        record.alignment = alignments[random() % 4];
+        record.size = record.large ? ringSize + random() % (ringSize * 3) : random() % (ringSize / 4);
+        record.seed = (uint32_t)random();
+        plan.push_back(record);
+    }
+    return plan;
+}
+
+struct Checksum
+{
+    uint64_t value = 1469598103934665603ull;
+    void Add(const uint8_t* bytes, uint32_t size)
+    {
+        for (uint32_t i = 0; i < size; ++i)
+            value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+};
+
+TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
+{
+    const uint32_t ringSize = 4096;
+    const std::vector<RecordPlan> plan = MakePlan(12345, 3000, ringSize);
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, ringSize));
+
+    Checksum readSum;
+    int badRecords = 0;
+    std::thread reader([&] {
+        std::vector<uint8_t> scratch;
+        for (const RecordPlan& record : plan)
+        {
+            const uint32_t size = ring.ReadValueType<uint32_t>();
+            const uint32_t seed = ring.ReadValueType<uint32_t>();
+            bool ok = size == record.size && seed == record.seed;
+            if (record.large)
+            {
+                scratch.resize(record.size);
+                ok = ring.ReadLargeData(scratch.data(), record.size, record.alignment, 1024) && ok;
+                readSum.Add(scratch.data(), record.size);
+                ok = ok && MatchesPattern(scratch.data(), record.size, record.seed);
+            }
+            else
+            {
+                const uint8_t* bytes = static_cast<const uint8_t*>(ring.GetReadDataPointer(record.size, record.alignment));
+                ok = ok && bytes != nullptr && ((uintptr_t)bytes % record.alignment) == 0;
+                if (bytes != nullptr)
+                {
+                    readSum.Add(bytes, record.size);
+                    ok = ok && MatchesPattern(bytes, record.size, record.seed);
+                }
+            }
+            ok = ring.ReadValueType<uint64_t>() == ~(uint64_t)record.seed && ok;
+            ring.ReleaseReads();
+            badRecords += ok ? 0 : 1;
+        }
+    });
+
+    Checksum writeSum;
+    std::mt19937 publishChoice(7);
+    std::vector<uint8_t> scratch;
+    for (const RecordPlan& record : plan)
+    {
+        ring.WriteValueType<uint32_t>(record.size);
+        ring.WriteValueType<uint32_t>(record.seed);
+        if (record.large)
+        {
+            scratch.resize(record.size);
+            FillPattern(scratch.data(), record.size, record.seed);
+            ASSERT_TRUE(ring.WriteLargeData(scratch.data(), record.size, record.alignment, 1024));
+            writeSum.Add(scratch.data(), record.size);
+        }
+        else
+        {
+            uint8_t* bytes = static_cast<uint8_t*>(ring.GetWriteDataPointer(record.size, record.alignment));
+            ASSERT_NE(bytes, nullptr);
+            FillPattern(bytes, record.size, record.seed);
+            writeSum.Add(bytes, record.size);
+        }
+        ring.WriteValueType<uint64_t>(~(uint64_t)record.seed);
+        // Publish after some records only, as a command stream does.
+        if (publishChoice() % 3 == 0)
+            ring.PublishWrites();
+    }
+    ring.PublishWrites();
+    reader.join();
+
+    EXPECT_EQ(badRecords, 0);
+    EXPECT_EQ(readSum.value, writeSum.value);
+    EXPECT_GT(ring.GetWriterPositions().lap, 10u) << "the test should wrap the ring many times";
+}
+} // namespace

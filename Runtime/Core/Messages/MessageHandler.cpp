@@ -1,0 +1,288 @@
+#include "Runtime/Core/Messages/MessageHandler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+
+namespace
+{
+// s_Table is null until CreateMessageHandlerTable; s_EmptyTable answers in the
+// meantime and never allocates.
+MessageHandlerTable* s_Table = nullptr;
+MessageHandlerTable s_EmptyTable;
+
+void SetTable(MessageHandlerTable* table)
+{
+    s_Table = table;
+    gCurrentMessageHandlerTable = table != nullptr ? table : &s_EmptyTable;
+}
+
+// Handlers registered by the class callbacks, indexed by class id, until
+// BuildClassMessageTables moves them into the table.
+std::vector<ClassMessageHandlers>* s_Pending = nullptr;
+int s_HighestComponentClassID = -1;
+
+int HighestComponentClassID()
+{
+    if (s_HighestComponentClassID < 0)
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedClasses(ClassID(Component), ids, false);
+        s_HighestComponentClassID = 0;
+        for (int id : ids)
+            if (id > s_HighestComponentClassID)
+                s_HighestComponentClassID = id;
+    }
+    return s_HighestComponentClassID;
+}
+
+std::vector<ClassMessageHandlers>& PendingHandlersFor(int classID)
+{
+    if (s_Pending == nullptr)
+        s_Pending = new std::vector<ClassMessageHandlers>();
+    size_t wanted = static_cast<size_t>(std::max(HighestComponentClassID(), classID)) + 1;
+    if (s_Pending->size() < wanted)
+        s_Pending->resize(wanted);
+    return *s_Pending;
+}
+
+bool SameText(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return std::strcmp(a, b) == 0;
+}
+} // namespace
+
+MessageHandlerTable* gCurrentMessageHandlerTable = &s_EmptyTable;
+
+bool MessageHandlerTable::NameLess::operator()(const char* a, const char* b) const
+{
+    // Byte-wise: compare as unsigned chars whatever char's signedness.
+    return std::strcmp(a, b) < 0;
+}
+
+void MessageHandlerTable::SetMessageCallbackBit(int classID, int messageID, bool handles)
+{
+    if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+        static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+        return;
+    size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount;
+    uint64_t mask = uint64_t(1) << (bit & 63);
+    if (handles)
+        m_Bits[bit >> 6] |= mask;
+    else
+        m_Bits[bit >> 6] &= ~mask;
+}
+
+void MessageHandlerTable::HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const
+{
+    if (static_cast<unsigned>(classID) >= m_ClassHandlers.size())
+        return;
+    const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
+    MessageHandlerFunction handler = nullptr;
+    if (static_cast<unsigned>(messageID) < handlers.handlers.size())
+        handler = handlers.handlers[messageID];
+    if (handler == nullptr)
+        handler = handlers.generalHandler;
+    if (handler != nullptr)
+        handler(receiver, messageID, argument);
+}
+
+bool MessageHandlerTable::WillHandleMessage(Object* receiver, int classID, int messageID) const
+{
+    if (!HasMessageCallback(classID, messageID) || static_cast<unsigned>(classID) >= m_ClassHandlers.size())
+        return false;
+    const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
+    if (static_cast<unsigned>(messageID) < handlers.handlers.size() && handlers.handlers[messageID] != nullptr)
+        return true;
+    if (handlers.generalHandler != nullptr && m_Messages[messageID].IsSendToScripts())
+    {
+        if (handlers.canHandleMessage == nullptr)
+            return false;
+        MessageArgument empty;
+        return handlers.canHandleMessage(receiver, messageID, empty);
+    }
+    return false;
+}
+
+int MessageHandlerTable::GetMessageID(const char* name) const
+{
+    auto it = m_NameToID.find(name);
+    return it == m_NameToID.end() ? -1 : it->second;
+}
+
+void CreateMessageHandlerTable()
+{
+    DestroyMessageHandlerTable();
+    SetTable(new MessageHandlerTable());
+    s_Pending = new std::vector<ClassMessageHandlers>();
+    s_HighestComponentClassID = -1;
+
+    // First definition of each name wins; later ones are only checked against it.
+    std::map<const char*, EngineMessage*, MessageHandlerTable::NameLess> byName;
+    for (RegisteredMessageNode* node = GetRegisteredMessageList(); node != nullptr; node = node->next)
+    {
+        EngineMessage* message = node->message;
+        if (message->HasOption(kNotNumbered))
+            continue;
+        auto inserted = byName.emplace(message->name, message);
+        if (inserted.second)
+            continue;
+        const EngineMessage* first = inserted.first->second;
+        if (first->parameterType != message->parameterType)
+            ErrorString(std::string("There are conflicting definitions of the message: ") + message->name +
+                        ". The parameter of one message has to be the same across all definitions of that message.");
+        if (!SameText(first->scriptParameterTypeName, message->scriptParameterTypeName))
+            ErrorString(std::string("There are conflicting definitions of the message: ") + message->name +
+                        ". The parameter of one message has to be the same across all definitions of that message.");
+        if (first->options != message->options)
+            ErrorString(std::string("There are conflicting options of the message: ") + message->name);
+    }
+
+    s_Table->m_Messages.reserve(byName.size());
+    int nextID = 0;
+    for (auto& entry : byName)
+    {
+        EngineMessage copy(*entry.second);
+        copy.messageID = nextID;
+        s_Table->m_Messages.push_back(copy);
+        s_Table->m_NameToID.emplace(copy.name, nextID);
+        nextID++;
+    }
+    s_Table->m_MessageCount = nextID;
+
+    for (RegisteredMessageNode* node = GetRegisteredMessageList(); node != nullptr; node = node->next)
+    {
+        EngineMessage* message = node->message;
+        if (message->HasOption(kNotNumbered))
+        {
+            message->messageID = -1;
+            continue;
+        }
+        message->messageID = s_Table->GetMessageID(message->name);
+    }
+}
+
+void RegisterMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
+                            int parameterType)
+{
+    int messageID = message.messageID;
+    if (classID < 0 || messageID < 0)
+    {
+        ErrorString(std::string("Cannot register a handler for the unnumbered message: ") + message.name);
+        return;
+    }
+    ClassMessageHandlers& handlers = PendingHandlersFor(classID)[classID];
+    if (handlers.handlers.size() <= static_cast<size_t>(messageID))
+    {
+        handlers.handlers.resize(messageID + 1, nullptr);
+        handlers.parameterTypes.resize(messageID + 1, 0);
+    }
+    handlers.handlers[messageID] = handler;
+    handlers.parameterTypes[messageID] = parameterType;
+}
+
+void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction generalHandler,
+                                   CanHandleMessageFunction canHandleMessage)
+{
+    if (classID < 0)
+        return;
+    ClassMessageHandlers& handlers = PendingHandlersFor(classID)[classID];
+    handlers.generalHandler = generalHandler;
+    handlers.canHandleMessage = canHandleMessage;
+}
+
+void BuildClassMessageTables()
+{
+    if (s_Table == nullptr)
+        CreateMessageHandlerTable();
+    if (s_Pending == nullptr)
+        s_Pending = new std::vector<ClassMessageHandlers>();
+    std::vector<ClassMessageHandlers>& pending = *s_Pending;
+
+    int highestRegistered = -1;
+    for (int id = 0; id < kLargestRegisteredClassIDPlusOne; id++)
+        if (Object::ClassIDToRTTI(id) != nullptr)
+            highestRegistered = id;
+    pending.resize(highestRegistered >= 0 ? static_cast<size_t>(highestRegistered) + 1 : 1);
+
+    // Inherit from the nearest base first, so a nearer base's handler wins.
+    for (int classID = 0; classID <= highestRegistered; classID++)
+    {
+        if (Object::ClassIDToRTTI(classID) == nullptr)
+            continue;
+        ClassMessageHandlers& own = pending[classID];
+        for (int base = Object::GetSuperClassID(classID); base != 0; base = Object::GetSuperClassID(base))
+        {
+            if (static_cast<size_t>(base) >= pending.size())
+                continue;
+            const ClassMessageHandlers& inherited = pending[base];
+            if (own.handlers.size() < inherited.handlers.size())
+            {
+                own.handlers.resize(inherited.handlers.size(), nullptr);
+                own.parameterTypes.resize(inherited.handlers.size(), 0);
+            }
+            for (size_t m = 0; m < inherited.handlers.size(); m++)
+            {
+                if (own.handlers[m] == nullptr && inherited.handlers[m] != nullptr)
+                {
+                    own.handlers[m] = inherited.handlers[m];
+                    own.parameterTypes[m] = inherited.parameterTypes[m];
+                }
+            }
+            if (own.generalHandler == nullptr)
+                own.generalHandler = inherited.generalHandler;
+        }
+    }
+
+    MessageHandlerTable& table = *s_Table;
+    table.m_ClassHandlers.swap(pending);
+    pending.clear();
+    table.m_ClassCount = static_cast<int>(table.m_ClassHandlers.size());
+    table.m_BitCount = static_cast<size_t>(table.m_ClassCount) * table.m_MessageCount;
+    table.m_Bits.assign((table.m_BitCount + 63) / 64, 0);
+
+    for (int classID = 0; classID < table.m_ClassCount; classID++)
+    {
+        const ClassMessageHandlers& handlers = table.m_ClassHandlers[classID];
+        for (int messageID = 0; messageID < table.m_MessageCount; messageID++)
+        {
+            const EngineMessage& message = table.m_Messages[messageID];
+            bool ownHandler = static_cast<size_t>(messageID) < handlers.handlers.size() &&
+                              handlers.handlers[messageID] != nullptr;
+            bool handles = ownHandler || (handlers.generalHandler != nullptr && message.IsSendToScripts());
+            if (!handles)
+                continue;
+            if (static_cast<size_t>(messageID) < handlers.parameterTypes.size())
+            {
+                int declared = handlers.parameterTypes[messageID];
+                if (declared != 0 && declared != message.parameterType)
+                {
+                    char text[512];
+                    std::snprintf(text, sizeof(text),
+                                  "The message: %s in the class with classID: %d uses a parameter type that is "
+                                  "different from the message's parameter type: %d != %d.",
+                                  message.name, classID, declared, message.parameterType);
+                    ErrorString(text);
+                    continue;
+                }
+            }
+            table.SetMessageCallbackBit(classID, messageID, true);
+        }
+    }
+}
+
+void DestroyMessageHandlerTable()
+{
+    delete s_Table;
+    SetTable(nullptr);
+    delete s_Pending;
+    s_Pending = nullptr;
+    s_HighestComponentClassID = -1;
+}

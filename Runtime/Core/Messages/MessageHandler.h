@@ -1,0 +1,119 @@
+#pragma once
+
+// The message handler table: which class handles which engine message, and
+// with what function. Start-up order:
+//   CreateMessageHandlerTable      numbers the registered messages (by name)
+//   RegisterMessageHandler / RegisterGeneralMessageHandler   from class callbacks
+//   BuildClassMessageTables        inheritance, parameter checks, the bit matrix
+// After that the table is read-only and messages may be sent. Before it every
+// class handles nothing, so an early send reaches nobody. Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+
+// receiver, message id, argument
+typedef void (*MessageHandlerFunction)(Object* receiver, int messageID, MessageArgument& argument);
+typedef bool (*CanHandleMessageFunction)(Object* receiver, int messageID, MessageArgument& argument);
+
+struct ClassMessageHandlers
+{
+    std::vector<MessageHandlerFunction> handlers; // by message id; null where the class has none
+    std::vector<int> parameterTypes;              // by message id; 0 = any
+    MessageHandlerFunction generalHandler = nullptr;
+    CanHandleMessageFunction canHandleMessage = nullptr;
+};
+
+class MessageHandlerTable
+{
+public:
+    // The bit of (class, message): does the class receive it? Out-of-range ids
+    // (unnumbered messages, unknown classes, a table not built yet) give false.
+    bool HasMessageCallback(int classID, int messageID) const
+    {
+        if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+            static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+            return false;
+        size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount;
+        return (m_Bits[bit >> 6] >> (bit & 63)) & 1u;
+    }
+
+    // Some subsystems switch a class's reception off and on around their own
+    // notifications. Out-of-range ids are ignored.
+    void SetMessageCallbackBit(int classID, int messageID, bool handles);
+
+    // Calls the class's handler for the message, else its general handler. The
+    // caller has checked HasMessageCallback.
+    void HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const;
+
+    // Would the receiver really act on the message? A handler of its own means
+    // yes; otherwise a script-bound message asks the class's predicate.
+    bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
+
+    int GetMessageCount() const { return m_MessageCount; }
+    int GetClassCount() const { return m_ClassCount; }
+    // A copy of the numbered definition (its id filled in); id must be in range.
+    const EngineMessage& GetMessage(int messageID) const { return m_Messages[messageID]; }
+    const char* GetMessageName(int messageID) const { return m_Messages[messageID].name; }
+    int GetMessageParameterType(int messageID) const { return m_Messages[messageID].parameterType; }
+    // -1 for a name that was not numbered.
+    int GetMessageID(const char* name) const;
+
+    const ClassMessageHandlers* GetClassHandlers(int classID) const
+    {
+        return static_cast<unsigned>(classID) < m_ClassHandlers.size() ? &m_ClassHandlers[classID] : nullptr;
+    }
+
+private:
+    friend void CreateMessageHandlerTable();
+    friend void BuildClassMessageTables();
+
+    struct NameLess
+    {
+        bool operator()(const char* a, const char* b) const;
+    };
+
+    std::vector<uint64_t> m_Bits;
+    size_t m_BitCount = 0;
+    std::vector<ClassMessageHandlers> m_ClassHandlers;
+    int m_ClassCount = 0;
+    int m_MessageCount = 0;
+    std::vector<EngineMessage> m_Messages;
+    std::map<const char*, int, NameLess> m_NameToID;
+};
+
+// Always valid: before CreateMessageHandlerTable an empty table that handles nothing.
+extern MessageHandlerTable* gCurrentMessageHandlerTable;
+inline MessageHandlerTable& GetMessageHandlerTable()
+{
+    return *gCurrentMessageHandlerTable;
+}
+
+void CreateMessageHandlerTable();
+// parameterType: the type the handler expects, 0 for any.
+void RegisterMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
+                            int parameterType);
+void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction generalHandler,
+                                   CanHandleMessageFunction canHandleMessage);
+void BuildClassMessageTables();
+void DestroyMessageHandlerTable();
+
+// Delivers when the receiver's class handles the message; otherwise nothing.
+// Inline: a send to an uninterested receiver is one bit test.
+inline void SendMessageToObject(Object* receiver, const EngineMessage& message, MessageArgument& argument)
+{
+    if (receiver == nullptr)
+        return;
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    int classID = receiver->GetClassID();
+    if (table.HasMessageCallback(classID, message.messageID))
+        table.HandleMessage(receiver, classID, message.messageID, argument);
+}
+inline void SendMessageToObject(Object* receiver, const EngineMessage& message)
+{
+    MessageArgument none;
+    SendMessageToObject(receiver, message, none);
+}

@@ -1,0 +1,249 @@
+#pragma once
+
+// Transform: a game object's place in the scene. Local rotation, position and
+// scale relative to the parent, an ordered child list, the change notification
+// that tells components and the whole subtree that something moved, and the
+// world-space queries with a per-transform cache of the local-to-world matrix.
+//
+// Sections of Transform.cpp: class glue and lifecycle; hierarchy edits;
+// local and deferred setters; notification; path lookup; world queries and
+// world setters; matrices and the matrix cache.
+//
+// Main thread only. Parent and child links are lazy references: a loaded
+// hierarchy resolves them only when it is walked.
+
+#include <cstdint>
+#include <string_view>
+
+#include "Runtime/Core/BaseClasses/Component.h"
+// Component's inline owner accessors need the complete game object.
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/TransformType.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+class EngineMessage;
+struct MessageArgument;
+
+// Bits of the change mask handed to Transform::SendTransformChanged and
+// delivered with "OnTransformChanged".
+enum TransformChangeMask
+{
+    kPositionChanged = 1,
+    kRotationChanged = 2,
+    kScaleChanged = 8,
+    kParentChanged = 32,
+    kAwakeOrLayoutChanged = 64,   // AwakeAfterLoad, and rect layout moves
+    kSiblingOrderChanged = 128,
+    kChangedThroughAncestor = 256, // only in the masks passed down to children
+    kPositionAndRotationChanged = kPositionChanged | kRotationChanged,
+    kTRSChanged = kPositionChanged | kRotationChanged | kScaleChanged,
+};
+
+// Options of Transform::SetParent.
+enum SetParentOption
+{
+    kWorldPositionStays = 1,
+    kLocalPositionStays = 2,        // what the script API passes to keep local values; nothing more
+    kDisableTransformChanged = 8,   // no notification, no keep-world adjustment
+};
+
+class Transform : public Orvex::Component
+{
+    REGISTER_DERIVED_CLASS(Transform, Component)
+public:
+    typedef PPtr<Transform> TransformLink;
+    typedef DynamicArray<TransformLink> TransformList;
+    typedef TransformList::iterator iterator;
+
+    Transform(MemLabelId label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    uint32_t GetMessageInterestMask() override;
+    void SetGameObjectMessageMask(uint32_t mask) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // ---- Hierarchy -------------------------------------------------------
+    // Returns false (nothing changed) when either game object is being
+    // destroyed or activated, or when newParent is this or a descendant.
+    bool SetParent(Transform* newParent, int options = kWorldPositionStays);
+    Transform* GetParent() const { return m_Father.Resolve(); }
+    const TransformLink& GetParentLink() const { return m_Father; }
+    int GetChildrenCount() const { return int(m_Children.size()); }
+    // No bounds check; the script binding checks.
+    Transform* GetChild(int index) const { return m_Children[index].Resolve(); }
+    Transform& GetChildRef(int index) const { return *GetChild(index); }
+    iterator begin() { return m_Children.begin(); }
+    iterator end() { return m_Children.end(); }
+
+    void MoveToFirstSibling();
+    // Takes this transform out of its parent's list; the parent link stays.
+    void RemoveFromParent(bool notify);
+    // Erases one entry (order kept); nothing when the child is not listed.
+    void RemoveChildEntry(Transform* child);
+    // The entry of child, or end().
+    iterator FindChildEntry(Transform* child);
+
+    int GetParentDepth() const;
+    // True when other is this transform or one of its ancestors.
+    bool IsSelfOrDescendantOf(const Transform* other) const;
+
+    // Slash-separated name path below this transform; ".." climbs, a leading
+    // '/' searches from the roots. Null when nothing matches.
+    Transform* FindDescendantByPath(std::string_view path);
+
+    // To the owner's components, then each child's subtree in order (pre-order).
+    void BroadcastMessageToHierarchy(const EngineMessage& message, MessageArgument& data);
+
+    // ---- Local values ----------------------------------------------------
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+
+    void SetLocalPosition(const Vector3f& position);
+    // Normalized; a length below 1e-5 gives the identity.
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+
+    // Record a change without notifying and without clearing the matrix cache;
+    // SendPendingChanges on this transform or an ancestor delivers it.
+    void SetLocalPositionDeferred(const Vector3f& position);
+    void SetLocalRotationDeferred(const Quaternionf& rotation);
+    void SetLocalScaleDeferred(const Vector3f& scale);
+    void SendPendingChanges();
+
+    // ---- Notification ----------------------------------------------------
+    // The single path by which changes are announced; walks the whole subtree.
+    void SendTransformChanged(int mask);
+    void UpdateScaleKind();
+    TransformType GetScaleKind() const { return TransformType(m_InternalTransformType); }
+    void InvalidateCachedMatrices();
+    bool HasCachedMatrix() const { return m_HasCachedTransformMatrix != 0; }
+    int GetPendingChangeMask() const { return m_PendingChangeMask; }
+    bool GetHasChangeReceivers() const { return m_HasChangeReceivers != 0; }
+
+    // ---- World queries (no cache) -----------------------------------------
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& outPosition, Quaternionf& outRotation) const;
+    TransformType GetPositionRotationAndType(Vector3f& outPosition, Quaternionf& outRotation) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    // World scale without the rotation; may hold skew.
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetLossyScale() const;
+
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    // The world position that would put localPoint on worldTarget.
+    Vector3f ComputeMoveLocalPointTo(const Vector3f& worldTarget, const Vector3f& localPoint) const;
+
+    // ---- World setters -----------------------------------------------------
+    void SetPosition(const Vector3f& position);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationRaw(const Quaternionf& rotation);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    // Local scale that reproduces the recorded world rotation-and-scale under
+    // the current parent; no notification.
+    void SetLocalScaleFromWorldMatrix(const Matrix3x3f& worldRotationAndScale);
+    void MoveLocalPointTo(const Vector3f& worldTarget, const Vector3f& localPoint);
+    // angle in radians; a (near) zero axis does nothing.
+    void RotateAroundWorldAxis(const Vector3f& worldAxis, float angle);
+
+    // ---- Matrices ----------------------------------------------------------
+    // Fills the cache of this transform and of every uncached ancestor on the way.
+    TransformType CalculateLocalToWorldMatrix(Matrix4x4f& out);
+    Matrix4x4f GetLocalToWorldMatrix();
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    TransformType GetWorldScaleMatrix(Matrix4x4f& out);
+    // For renderers that keep non-uniform scale out of the matrix.
+    TransformType CalculateMatrixSplitScale(Matrix4x4f& outMatrix, Matrix4x4f& outScaleMatrix,
+                                            float& outUniformScale) const;
+
+    // ---- For the game object's repair and merge code -------------------------
+    TransformList& GetChildrenInternal() { return m_Children; }
+    // Sets the parent link only (no list edit, no notification).
+    void SetParentInternal(Transform* parent) { m_Father = parent; }
+    void SetHasChangeReceivers(bool value) { m_HasChangeReceivers = value ? 1 : 0; }
+    void AddPendingChangeMask(int mask) { m_PendingChangeMask = uint8_t(m_PendingChangeMask | mask); }
+    // Stores local values as they are (loading, merging); no notification.
+    void SetLocalValuesInternal(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+
+    // Structural self-check for tests: every child links back here and is
+    // listed once, and the parent lists this transform.
+    bool Validate() const;
+
+private:
+    // T(t) R(q) S(s), or T(t) R(q) when the scale kind is NoScale.
+    void GetLocalMatrix(Matrix4x4f& out) const;
+    TransformType CalculateLocalToWorldMatrixDeep(Matrix4x4f& out);
+    void SendBeforeParentChangedToHierarchy();
+    void SendChildrenChangedTo(Transform* parent);
+    Vector3f InverseTransformPointWithoutParent(const Vector3f& point) const;
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedTransformMatrix;     // valid only while m_HasCachedTransformMatrix is set
+    uint8_t m_CachedTransformType;          // TransformType of the cached matrix
+    uint8_t m_HasCachedTransformMatrix;
+    uint8_t m_PendingChangeMask;            // recorded by the deferred setters, not yet sent
+    uint8_t m_InternalTransformType;        // scale kind of the local scale: 0, 1, 2 or 6
+    uint8_t m_HasChangeReceivers;           // some component of the owner handles "OnTransformChanged"
+    TransformList m_Children;
+    TransformLink m_Father;
+};
+
+// Folds the scale kinds of a chain: bits 1 and 2 as given, bit 4 the parity of
+// the mirroring transforms from t up to the root (walked only when the given
+// type has bit 4), and bit 1 dropped when bit 2 is set.
+TransformType CombineTransformType(TransformType type, const Transform* t);
+
+// Searches the active game objects (tagged list first) for a name path; a
+// leading '/' demands a root.
+Transform* FindTransformByRootPath(std::string_view path);
+
+// What the UI module's rect transforms do around a keep-world reparent. The UI
+// module installs them; without it no rect transform exists.
+struct RectTransformReparentHooks
+{
+    // Stores the rect transform's world position and rectangle (x, y, width, height).
+    void (*recordWorldState)(Transform& rectTransform, Vector3f& outWorldPosition, float outRect[4]);
+    // Re-derives size and anchored position so the recorded world state holds
+    // under the new parent.
+    void (*restoreWorldState)(Transform& rectTransform, const Vector3f& worldPosition, const float rect[4]);
+};
+void SetRectTransformReparentHooks(const RectTransformReparentHooks* hooks);
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 2048);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 2048);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 2048);
+    if (transfer.IsReading())
+        UpdateScaleKind();
+    if ((transfer.GetFlags() & kIgnoreObjectLinks) == 0)
+    {
+        transfer.Transfer(m_Children, "m_Children", 65601);
+        transfer.Transfer(m_Father, "m_Father", 65537);
+    }
+}

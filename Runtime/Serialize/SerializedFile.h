@@ -1,0 +1,120 @@
+#pragma once
+
+// One open serialized file: its cacher, the object table and external
+// references parsed from its metadata, and its resource images. Turns table
+// entries into live objects through their read transfer.
+//
+// Layout (header words big-endian in every file):
+//   0 metadata size, 4 file size, 8 format version, 12 data offset,
+//   16 endianness byte (version 9), 17..19 reserved.
+//   Version 9: metadata right after the header, object data at the data offset.
+//   Versions 2..8: metadata region at the end (endianness byte, then block);
+//   object data relative to the file start.
+// Metadata: [version>=7] engine version string, [>=8] UInt32 target platform,
+//   UInt32 type-tree flag, [>=7] UInt32 wide path id flag, Int32 object count,
+//   entries {path id (32/64), UInt32 start, UInt32 size, Int32 type id,
+//   UInt16 class id, UInt16 destroyed}, Int32 external count, externals
+//   {[>=6] string, [>=5] 4 x UInt32 GUID + Int32 type, path string},
+//   [>=5] trailing string.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Serialize/CacheReader.h"
+
+class FileReferenceConverter;
+
+struct ObjectTableEntry
+{
+    int32_t localID;
+    uint32_t byteStart; // from the start of the serialized file
+    uint32_t byteSize;
+    int32_t typeID;
+    uint16_t classID;
+    uint16_t isDestroyed;
+};
+
+struct ExternalReference
+{
+    std::string pathName;
+    int32_t type = 0;
+    uint32_t guid[4] = {0, 0, 0, 0};
+};
+
+enum SerializedFileOptions : uint32_t
+{
+    kSerializedFileAlwaysSet = 0x100,
+    kSerializedFileBuiltinResources = 0x1000000, // no version check; objects fully hidden
+};
+
+extern const char* const kSerializedFileEngineVersion; // "1.7.3r2"
+constexpr uint32_t kSerializedFileTargetPlatform = 9;
+constexpr uint32_t kSerializedFileCurrentVersion = 9;
+constexpr int kSerializedFileHeaderSize = 20;
+
+class SerializedFile
+{
+public:
+    SerializedFile();
+    ~SerializedFile();
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    // Keeps a reference to the images (they must outlive this file).
+    bool OpenFile(const std::string& path, const ResourceImageGroup& images, size_t cacheBlockSize, int cacheBlockCount,
+                  uint32_t options, uint64_t baseOffset = 0);
+    // The blocks stay the caller's and must outlive this file.
+    bool OpenMemory(uint8_t** blocks, size_t totalSize, uint64_t baseOffset, uint32_t options);
+
+    bool ReadHeader();
+    // block/length: the metadata block; dataEnd: the highest position object bytes may reach.
+    bool ReadMetadata(uint32_t version, uint64_t dataOffset, const uint8_t* block, size_t length, uint64_t dataEnd);
+    bool ReadMetadataSwapped(uint32_t version, uint64_t dataOffset, const uint8_t* block, size_t length,
+                             uint64_t dataEnd);
+
+    bool IsAvailable(int localID) const;
+    int GetClassIDForLocalID(int localID) const;
+    void GetAllLocalIDs(std::vector<int>& out) const;
+    bool MarkDestroyed(int localID);
+
+    // mode: kCreateObjectDefault on the main thread, kCreateObjectFromNonMainThread
+    // on the loading thread. `object` may come in set (a reload); when null it
+    // receives the produced object, or stays null.
+    void ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object);
+
+    // References are converted through this instead of the persistent manager's
+    // global conversion (not owned; null restores the global one).
+    void SetReferenceConverter(FileReferenceConverter* converter) { m_Converter = converter; }
+
+    const std::vector<ObjectTableEntry>& GetObjectTable() const { return m_Objects; }
+    const std::deque<ExternalReference>& GetExternalRefs() const { return m_Externals; }
+    int GetTargetPlatform() const { return m_TargetPlatform; }
+    bool IsSwapped() const { return m_Swap != 0; }
+    bool IsMemoryBacked() const { return m_MemoryBacked != 0; }
+    uint32_t GetOptions() const { return m_Options; }
+    const std::string& GetEngineVersion() const { return m_EngineVersion; }
+    CacheReaderBase* GetCacher() const { return m_Cacher.get(); }
+    const ResourceImageGroup& GetResourceImages() const { return m_ResourceImages; }
+
+private:
+    template <bool kSwap>
+    bool ParseMetadata(uint32_t version, uint64_t dataOffset, const uint8_t* block, size_t length, uint64_t dataEnd);
+    const ObjectTableEntry* FindEntry(int localID) const;
+    ObjectTableEntry* FindEntry(int localID);
+
+    uint64_t m_BaseOffset;
+    std::vector<ObjectTableEntry> m_Objects;
+    std::deque<ExternalReference> m_Externals;
+    uint8_t m_Swap;
+    uint8_t m_MemoryBacked;
+    uint32_t m_Options;
+    int m_TargetPlatform;
+    std::string m_EngineVersion;
+    std::unique_ptr<CacheReaderBase> m_Cacher;
+    ResourceImageGroup m_ResourceImages;
+    FileReferenceConverter* m_Converter;
+};

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+// Tests run on a process set up the way the player's process start sets it
+// up: the main thread recorded, then its memory (allocators and temporary
+// stack) initialised; both torn down again at exit.
+int main(int argc, char** argv)
+{
+    RecordMainThreadID();
+    ThreadInitializeMemory();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    ThreadCleanupMemory();
+    return result;
+}
