@@ -8,6 +8,14 @@ set -eu
 seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
+
+for p in clang libclang-rt-14-dev; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev
+    break
+  fi
+done
+bash "$root/scripts/install-deps.sh"
 corpus="$build/fuzz-corpus"
 artifacts="$build/fuzz-artifacts"
 

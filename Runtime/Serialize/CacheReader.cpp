@@ -329,8 +329,11 @@ bool ReadZeroTerminatedString(std::string& out, const uint8_t*& read, const uint
     const uint8_t* p = read;
     while (p < end && *p != 0)
         p++;
-    out.append(reinterpret_cast<const char*>(read), size_t(p - read));
-    read = p + 1;
+    if (p != read)
+        out.append(reinterpret_cast<const char*>(read), size_t(p - read));
+    // An empty block may come as null pointers; stepping past null is undefined.
+    if (p != nullptr)
+        read = p + 1;
     return true;
 }
 

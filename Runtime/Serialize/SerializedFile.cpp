@@ -55,6 +55,8 @@ struct MetadataCursor
     bool ReadString(std::string& out)
     {
         out.clear();
+        if (Left() == 0)
+            return true;
         ReadZeroTerminatedString(out, read, end);
         // An unterminated string ends at the block's end.
         if (read > end)

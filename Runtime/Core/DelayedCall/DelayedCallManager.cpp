@@ -1,5 +1,6 @@
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 
 namespace
@@ -164,27 +165,29 @@ void DelayedCallManager::Update(uint32_t modeMask)
 
 DelayedCallManager* GetDelayedCallManagerPtr()
 {
-    return s_DelayedCallManager;
+    return static_cast<DelayedCallManager*>(GetGameManager(kDelayedCallManager));
 }
 
 DelayedCallManager& GetDelayedCallManager()
 {
-    return *s_DelayedCallManager;
+    return *GetDelayedCallManagerPtr();
 }
 
 void SetDelayedCallManager(DelayedCallManager* manager)
 {
     s_DelayedCallManager = manager;
+    SetGameManager(kDelayedCallManager, manager);
 }
 
 void ScheduleDelayedCall(DelayedCallFunction* callback, int objectInstanceID, void* userData, float delaySeconds,
                          DelayedCallCleanupFunction* cleanup, float repeatRate, uint32_t mode)
 {
-    if (s_DelayedCallManager == nullptr)
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    if (manager == nullptr)
     {
         if (cleanup != nullptr && userData != nullptr)
             cleanup(userData);
         return;
     }
-    s_DelayedCallManager->Schedule(callback, objectInstanceID, userData, delaySeconds, cleanup, repeatRate, mode);
+    manager->Schedule(callback, objectInstanceID, userData, delaySeconds, cleanup, repeatRate, mode);
 }

@@ -145,6 +145,18 @@ void SetCachesFolder(const std::string& path)
     folders.cachesSet = true;
 }
 
+void ClearFolderOverrides()
+{
+    Folders& folders = GetFolders();
+    std::lock_guard<std::mutex> guard(folders.lock);
+    folders.bundleKnown = false;
+    folders.bundle.clear();
+    folders.documentsSet = false;
+    folders.documents.clear();
+    folders.cachesSet = false;
+    folders.caches.clear();
+}
+
 int GetDeviceGeneration()
 {
     return 0;

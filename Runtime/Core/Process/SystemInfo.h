@@ -30,5 +30,8 @@ void SetDocumentsFolder(const std::string& path);
 std::string GetCachesFolder();
 void SetCachesFolder(const std::string& path);
 
+// Forgets the folders set above, so they are found again as at start-up.
+void ClearFolderOverrides();
+
 // Device generation code; this platform has no device model: 0 (Unknown).
 int GetDeviceGeneration();

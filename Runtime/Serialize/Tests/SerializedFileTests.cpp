@@ -445,6 +445,16 @@ TEST_F(SerializeTest, CorruptMetadataCountsFailTheParse)
     }
 }
 
+// Found by fuzzing: an empty metadata block reached the string reader as null pointers.
+TEST_F(SerializeTest, EmptyMetadataBlockFailsTheParse)
+{
+    MemoryFile file{OneRawObjectFile(SerializedFileWriter::Settings())};
+    PutBE32(file.bytes, 0, 0);
+    LogCapture log;
+    EXPECT_FALSE(file.Open());
+    EXPECT_TRUE(log.Contains(kCorrupted));
+}
+
 TEST_F(SerializeTest, CorruptObjectDataGivesNoObject)
 {
     Bytes bytes;

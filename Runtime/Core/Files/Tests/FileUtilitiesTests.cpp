@@ -66,6 +66,7 @@ protected:
     void TearDown() override
     {
         SetApplicationFolder("");
+        ClearFolderOverrides();
         DeletePathRecursive(m_Root);
     }
 

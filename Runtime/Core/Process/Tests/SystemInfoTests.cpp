@@ -7,7 +7,25 @@
 
 #include "Runtime/Core/Process/SystemInfo.h"
 
-TEST(SystemInfoTest, ProcessorCountIsInjectable)
+namespace
+{
+// The folder and clock overrides are process-wide; each test starts and ends
+// without any.
+class SystemInfoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Restore(); }
+    void TearDown() override { Restore(); }
+    static void Restore()
+    {
+        ClearFolderOverrides();
+        ClearProcessorCountOverride();
+        SetTimeSinceStartupSource(nullptr);
+    }
+};
+} // namespace
+
+TEST_F(SystemInfoTest, ProcessorCountIsInjectable)
 {
     ClearProcessorCountOverride();
     const int real = GetProcessorCount();
@@ -32,7 +50,7 @@ double FakeClock()
 }
 } // namespace
 
-TEST(SystemInfoTest, TimeSinceStartupIsMonotonicAndInjectable)
+TEST_F(SystemInfoTest, TimeSinceStartupIsMonotonicAndInjectable)
 {
     const double first = GetTimeSinceStartup();
     EXPECT_GE(first, 0.0);
@@ -82,7 +100,7 @@ private:
 };
 } // namespace
 
-TEST(SystemInfoTest, DocumentsAndCachesFollowXdgThenHome)
+TEST_F(SystemInfoTest, DocumentsAndCachesFollowXdgThenHome)
 {
     {
         ScopedEnv data("XDG_DATA_HOME", "/xdg/data");
@@ -106,7 +124,7 @@ TEST(SystemInfoTest, DocumentsAndCachesFollowXdgThenHome)
     }
 }
 
-TEST(SystemInfoTest, FoldersCanBeSet)
+TEST_F(SystemInfoTest, FoldersCanBeSet)
 {
     SetDocumentsFolder("/tmp/docs");
     SetCachesFolder("/tmp/caches");
@@ -116,7 +134,7 @@ TEST(SystemInfoTest, FoldersCanBeSet)
     EXPECT_EQ(GetApplicationBundlePath(), "/opt/orvex");
 }
 
-TEST(SystemInfoTest, BundlePathIsTheExecutablesFolder)
+TEST_F(SystemInfoTest, BundlePathIsTheExecutablesFolder)
 {
     const std::string bundle = GetApplicationBundlePath();
     ASSERT_FALSE(bundle.empty());

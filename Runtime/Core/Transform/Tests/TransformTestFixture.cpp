@@ -45,21 +45,20 @@ void TransformMessageRecorder::RegisterClass()
 
 void InitializeTransformTestEnvironment()
 {
-    static bool initialized = [] {
-        GameObject::RegisterClass();
-        Transform::RegisterClass();
-        TransformMessageRecorder::RegisterClass();
-        Object::InitializeAllClasses();
-        GameObject::InitializeClass();
-        CreateMessageHandlerTable();
-        RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &Record, ParamInt);
-        RegisterMessageHandler(kRecorderClassID, kOnBeforeTransformParentChanged, &Record, 0);
-        RegisterMessageHandler(kRecorderClassID, kOnTransformParentChanged, &Record, 0);
-        RegisterMessageHandler(kRecorderClassID, kOnTransformChildrenChanged, &Record, 0);
-        BuildClassMessageTables();
-        return true;
-    }();
-    (void)initialized;
+    // Other suites in the same process tear the registry and the handler
+    // tables down or rebuild them for their own classes, so this runs for
+    // every test; registering a class twice is a no-op.
+    GameObject::RegisterClass();
+    Transform::RegisterClass();
+    TransformMessageRecorder::RegisterClass();
+    Object::InitializeAllClasses();
+    GameObject::InitializeClass();
+    CreateMessageHandlerTable();
+    RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &Record, ParamInt);
+    RegisterMessageHandler(kRecorderClassID, kOnBeforeTransformParentChanged, &Record, 0);
+    RegisterMessageHandler(kRecorderClassID, kOnTransformParentChanged, &Record, 0);
+    RegisterMessageHandler(kRecorderClassID, kOnTransformChildrenChanged, &Record, 0);
+    BuildClassMessageTables();
 }
 
 void TransformTestBase::SetUp()
@@ -73,6 +72,7 @@ void TransformTestBase::SetUp()
 void TransformTestBase::TearDown()
 {
     SetPreLogHook(nullptr);
+    DestroyMessageHandlerTable();
 }
 
 GameObject* TransformTestBase::MakeGameObject(const char* name, bool recordMessages)

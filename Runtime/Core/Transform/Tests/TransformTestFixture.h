@@ -61,7 +61,7 @@ public:
     }
 };
 
-// Registers the classes and the message handlers once per process.
+// Registers the classes and rebuilds the message handlers; SetUp calls it.
 void InitializeTransformTestEnvironment();
 
 class TransformTestBase : public ::testing::Test

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Player/PlayerPrefs.h"
+
+namespace
+{
+class MemoryStore : public PlayerPrefsStore
+{
+public:
+    PlayerPrefsTable saved;
+    bool loadSucceeds = true;
+    int saves = 0;
+    bool Load(PlayerPrefsTable& table) override
+    {
+        if (!loadSucceeds)
+        {
+            // A failing store may have left partial data behind.
+            table["partial"] = PlayerPrefsValue();
+            return false;
+        }
+        table = saved;
+        return true;
+    }
+    bool Save(const PlayerPrefsTable& table) override
+    {
+        saved = table;
+        saves++;
+        return true;
+    }
+};
+
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PlayerPrefs::SetStore(nullptr); }
+    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+};
+
+TEST_F(PlayerPrefsTest, IntRoundTripAndDefaults)
+{
+    EXPECT_EQ(PlayerPrefs::GetInt("Missing", 7), 7);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
+    PlayerPrefs::SetInt("Level", -42);
+    EXPECT_TRUE(PlayerPrefs::HasKey("Level"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Level", 7), -42);
+    PlayerPrefs::SetInt("Level", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level", 7), 3);
+    PlayerPrefs::DeleteKey("Level");
+    EXPECT_EQ(PlayerPrefs::GetInt("Level", 7), 7);
+    PlayerPrefs::SetInt("A", 1);
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("A"));
+}
+
+TEST_F(PlayerPrefsTest, OnlyIntegerTypeCodesReadAsIntegers)
+{
+    struct Case
+    {
+        char code;
+        bool integer;
+    };
+    const Case cases[] = {{'c', true}, {'C', true}, {'i', true}, {'I', true}, {'s', true}, {'S', true},
+                          {'l', true}, {'L', true}, {'q', true}, {'Q', true}, {'f', false}, {'d', false},
+                          {'@', false}, {'B', false}, {'x', false}, {0, false}};
+    for (const Case& c : cases)
+    {
+        PlayerPrefsValue value;
+        value.typeCode = c.code;
+        value.intValue = 5;
+        PlayerPrefs::SetRaw("Key", value);
+        EXPECT_EQ(PlayerPrefs::IsIntegerTypeCode(c.code), c.integer) << int(c.code);
+        EXPECT_EQ(PlayerPrefs::GetInt("Key", -1), c.integer ? 5 : -1) << int(c.code);
+    }
+}
+
+TEST_F(PlayerPrefsTest, StoreLoadsOnAttachAndSavesOnSync)
+{
+    MemoryStore store;
+    PlayerPrefsValue stored;
+    stored.typeCode = 'q';
+    stored.intValue = 12;
+    store.saved["Score"] = stored;
+
+    PlayerPrefs::SetInt("Transient", 1);
+    PlayerPrefs::SetStore(&store);
+    EXPECT_EQ(PlayerPrefs::GetInt("Score", 0), 12);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Transient"));
+
+    PlayerPrefs::SetInt("Score", 13);
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(store.saves, 1);
+    ASSERT_EQ(store.saved.count("Score"), 1u);
+    EXPECT_EQ(store.saved["Score"].intValue, 13);
+}
+
+TEST_F(PlayerPrefsTest, FailedLoadLeavesAnEmptyTable)
+{
+    MemoryStore store;
+    store.loadSucceeds = false;
+    PlayerPrefs::SetStore(&store);
+    EXPECT_FALSE(PlayerPrefs::HasKey("partial"));
+    EXPECT_TRUE(PlayerPrefs::Sync());
+}
+} // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared set-up of the player tests: the class registry with the player's
+// classes, object creation, and a byte-stream round trip through the
+// transfer functions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+
+namespace PlayerTests
+{
+// Registers and initialises the player classes (once per process).
+void EnsurePlayerClasses();
+
+template <class T>
+T* NewObject()
+{
+    EnsurePlayerClasses();
+    return static_cast<T*>(Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Destroys the object when the test ends.
+struct ObjectDeleter
+{
+    Object* object;
+    ~ObjectDeleter() { DeleteObjectNow(object); }
+};
+
+template <class T>
+std::vector<uint8_t> WriteFields(T& object)
+{
+    std::vector<uint8_t> bytes;
+    StreamedBinaryWrite writer;
+    MemoryCacheWriter sink(bytes);
+    writer.Init(kSerializeForFile).InitWrite(sink);
+    object.Transfer(writer);
+    writer.GetCursor().CompleteWriting();
+    return bytes;
+}
+
+// True when the whole stream was read and nothing ran out of bounds.
+template <class T>
+bool ReadFields(T& object, const std::vector<uint8_t>& bytes)
+{
+    StreamedBinaryRead reader;
+    MemoryCacheReader source(bytes);
+    CacheReadCursor& cursor = reader.Init(kSerializeForFile);
+    cursor.InitRead(source, 0, bytes.size());
+    object.Transfer(reader);
+    const size_t end = cursor.EndRead();
+    return !cursor.IsOutOfBounds() && end == bytes.size();
+}
+
+// Collects logged messages while alive.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& Messages() const;
+};
+} // namespace PlayerTests
