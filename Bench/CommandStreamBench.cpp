@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
 {
-void EnsureMemory()
-{
-    static const bool initialised = [] {
-        ThreadInitializeMemory();
-        return true;
-    }();
-    (void)initialised;
-}
-
 const uint32_t kRingSize = 0x100000;          // 1 MiB ring
 const uint32_t kBytesPerIteration = 16 << 20;  // 16 MiB of payload per iteration
 const uint32_t kPublishEvery = 4096;           // publish / release about every 4 KiB of payload
@@ -49,7 +39,6 @@ void ReaderLoop(CommandStreamBuffer* ring, std::atomic<uint64_t>* consumed, std:
 
 void BM_CommandStreamThreaded(benchmark::State& state)
 {
-    EnsureMemory();
     const uint32_t recordSize = (uint32_t)state.range(0);
     const uint32_t recordsPerIteration = kBytesPerIteration / recordSize;
     CommandStreamBuffer ring;

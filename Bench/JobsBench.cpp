@@ -2,24 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 
 namespace
 {
-void EnsureMemory()
-{
-    static const bool initialised = [] {
-        ThreadInitializeMemory();
-        return true;
-    }();
-    (void)initialised;
-}
-
 // One scheduler per worker count for the whole run.
 JobScheduler& SchedulerWithWorkers(int workers)
 {
-    EnsureMemory();
     static JobScheduler* schedulers[JobScheduler::kMaxWorkers + 1] = {};
     if (schedulers[workers] == nullptr)
         schedulers[workers] = new JobScheduler(workers, JobScheduler::kDefaultGroupCount, -1);

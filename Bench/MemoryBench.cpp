@@ -11,17 +11,6 @@
 
 namespace
 {
-// The benchmark main runs on the thread that ran static initialisation, so
-// the main thread's memory (allocators and temporary stack) is set up here.
-struct MainThreadMemory
-{
-    MainThreadMemory()
-    {
-        RecordMainThreadID();
-        ThreadInitializeMemory();
-    }
-} gMainThreadMemory;
-
 constexpr int kBatch = 64;
 
 void BM_LabelAllocFree(benchmark::State& state)

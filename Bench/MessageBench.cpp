@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Bench/BenchSupport.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 
@@ -44,6 +44,15 @@ void LayersChangedHandler(Object* receiver, int, MessageArgument&)
     static_cast<BenchReceiver*>(receiver)->OnLayersChanged();
 }
 
+} // namespace
+
+void RegisterBenchMessageHandlers()
+{
+    RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, LayersChangedHandler, 0);
+}
+
+namespace
+{
 struct Scene
 {
     std::vector<std::unique_ptr<BenchReceiver>> all;
@@ -53,25 +62,6 @@ struct Scene
 Scene& GetScene()
 {
     static Scene scene = [] {
-        ThreadInitializeMemory();
-        const struct
-        {
-            int id, base;
-            const char* name;
-        } classes[] = {
-            {ClassID(Object), -1, "Object"},
-            {ClassID(EditorExtension), ClassID(Object), "EditorExtension"},
-            {ClassID(Component), ClassID(EditorExtension), "Component"},
-            {ClassID(Transform), ClassID(Component), "Transform"},
-            {ClassID(Renderer), ClassID(Component), "Renderer"},
-            {ClassID(MeshRenderer), ClassID(Renderer), "MeshRenderer"},
-        };
-        for (const auto& c : classes)
-            Object::RegisterClass(c.id, c.base, c.name, sizeof(Object), nullptr, false);
-        Object::InitializeAllClasses();
-        CreateMessageHandlerTable();
-        RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, LayersChangedHandler, 0);
-        BuildClassMessageTables();
 
         Scene s;
         for (int i = 0; i < kObjectCount; i++)

@@ -15,24 +15,11 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 
 namespace
 {
 constexpr int kObjectCount = 100000;
-
-void InitializeOnce()
-{
-    static bool done = [] {
-        ThreadInitializeMemory();
-        RegisterNativeClasses();
-        Object::InitializeAllClasses();
-        return true;
-    }();
-    (void)done;
-}
 
 struct LookupScene
 {
@@ -43,7 +30,6 @@ struct LookupScene
 LookupScene& GetLookupScene()
 {
     static LookupScene scene = [] {
-        InitializeOnce();
         LookupScene s;
         s.ids.reserve(kObjectCount);
         s.stdMap.reserve(kObjectCount);
@@ -63,7 +49,6 @@ LookupScene& GetLookupScene()
 
 void CreateDestroyGameObjects(benchmark::State& state)
 {
-    InitializeOnce();
     std::vector<GameObject*> objects(kObjectCount);
     for (auto _ : state)
     {
@@ -88,7 +73,6 @@ struct SameSizeAsTransform
 
 void NewDeleteSameSize(benchmark::State& state)
 {
-    InitializeOnce();
     std::vector<SameSizeAsGameObject*> objects(kObjectCount);
     std::vector<SameSizeAsTransform*> transforms(kObjectCount);
     for (auto _ : state)

@@ -32,9 +32,6 @@ struct TransformScene
 TransformScene& GetScene()
 {
     static TransformScene scene = [] {
-        ThreadInitializeMemory();
-        Transform::RegisterClass();
-        Object::InitializeAllClasses();
 
         TransformScene s;
         s.transforms.reserve(kTransformCount);

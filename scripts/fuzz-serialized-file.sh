@@ -2,8 +2,7 @@
 # Builds the serialized-file fuzz target with clang (libFuzzer + ASan/UBSan)
 # and runs it for a bounded time.
 #   scripts/fuzz-serialized-file.sh [seconds]   (default 600)
-# Needs the Debian packages clang and libclang-rt-14-dev. The animation curves
-# do not build with clang 14 yet and nothing here needs them: they are left out.
+# Needs the Debian packages clang and libclang-rt-14-dev.
 set -eu
 seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +20,7 @@ artifacts="$build/fuzz-artifacts"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DORVEX_DEV_EXCLUDE="/Animation/" \
+  -DORVEX_DEV_EXCLUDE= \
   -DORVEX_FUZZ=ON -DORVEX_SANITIZE=ON -DORVEX_BUILD_TESTS=OFF -DORVEX_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" orvex_serialized_file_fuzz
 mkdir -p "$corpus" "$artifacts"

@@ -257,98 +257,121 @@ float AnimationCurveTpl<T>::RepeatTime(float t) const
 template <class T>
 float AnimationCurveTpl<T>::WrapTime(float t) const requires std::is_same_v<T, float>
 {
-    if (m_Curve.empty())
-        return t;
-    const float first = m_Curve.front().time;
-    const float last = m_Curve.back().time;
-    if (t >= first && t <= last)
-        return t;
-
-    const int32_t mode = t < first ? m_PreInfinity : m_PostInfinity;
-    if (mode == kInternalWrapClamp)
-        return t < first ? first : last;
-    if (mode == kInternalWrapPingPong)
+    // Some compilers instantiate constrained members with the class; only
+    // float curves ever get here.
+    if constexpr (std::is_same_v<T, float>)
     {
-        const float length = last - first;
-        if (!(length > 0.0f))
-            return first;
-        const float rel = t - first;
-        const float doubled = 2.0f * length;
-        return first + (length - std::fabs((rel - doubled * std::floor(rel / doubled)) - length));
+        if (m_Curve.empty())
+            return t;
+        const float first = m_Curve.front().time;
+        const float last = m_Curve.back().time;
+        if (t >= first && t <= last)
+            return t;
+
+        const int32_t mode = t < first ? m_PreInfinity : m_PostInfinity;
+        if (mode == kInternalWrapClamp)
+            return t < first ? first : last;
+        if (mode == kInternalWrapPingPong)
+        {
+            const float length = last - first;
+            if (!(length > 0.0f))
+                return first;
+            const float rel = t - first;
+            const float doubled = 2.0f * length;
+            return first + (length - std::fabs((rel - doubled * std::floor(rel / doubled)) - length));
+        }
+        return RepeatTime(t);
     }
-    return RepeatTime(t);
+    else
+    {
+        return 0.0f;
+    }
 }
 
 template <class T>
 float AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const requires std::is_same_v<T, float>
 {
-    const int n = int(m_Curve.size());
-    if (n == 0)
+    if constexpr (std::is_same_v<T, float>)
+    {
+        const int n = int(m_Curve.size());
+        if (n == 0)
+            return 0.0f;
+        if (n == 1)
+            return m_Curve[0].value;
+
+        const float w = WrapTime(t);
+        int left, right;
+        FindIndexForSampling(m_EvaluationCache, w, left, right);
+        const Keyframe& l = m_Curve[left];
+        const Keyframe& r = m_Curve[right];
+
+        if (IsStepped(l.outSlope, r.inSlope))
+            return l.value;
+        const float dx = r.time - l.time;
+        if (dx == 0.0f)
+            return l.value;
+
+        const float s = (w - l.time) / dx;
+        const float s2 = s * s;
+        const float s3 = s2 * s;
+        const float m0 = dx * l.outSlope;
+        const float m1 = dx * r.inSlope;
+        return l.value * (2.0f * s3 - 3.0f * s2 + 1.0f)
+             + m0 * (s3 - 2.0f * s2 + s)
+             + m1 * (s3 - s2)
+             + r.value * (3.0f * s2 - 2.0f * s3);
+    }
+    else
+    {
         return 0.0f;
-    if (n == 1)
-        return m_Curve[0].value;
-
-    const float w = WrapTime(t);
-    int left, right;
-    FindIndexForSampling(m_EvaluationCache, w, left, right);
-    const Keyframe& l = m_Curve[left];
-    const Keyframe& r = m_Curve[right];
-
-    if (IsStepped(l.outSlope, r.inSlope))
-        return l.value;
-    const float dx = r.time - l.time;
-    if (dx == 0.0f)
-        return l.value;
-
-    const float s = (w - l.time) / dx;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float m0 = dx * l.outSlope;
-    const float m1 = dx * r.inSlope;
-    return l.value * (2.0f * s3 - 3.0f * s2 + 1.0f)
-         + m0 * (s3 - 2.0f * s2 + s)
-         + m1 * (s3 - s2)
-         + r.value * (3.0f * s2 - 2.0f * s3);
+    }
 }
 
 template <class T>
 float AnimationCurveTpl<T>::Evaluate(float t) const requires std::is_same_v<T, float>
 {
-    Cache& cache = m_EvaluationCache;
-    if (cache.Contains(t))
-        return cache.Evaluate(t);
-
-    const int n = int(m_Curve.size());
-    if (n < 2)
-        return n == 1 ? m_Curve[0].value : 0.0f;
-
-    const float first = m_Curve[0].time;
-    const float last = m_Curve[n - 1].time;
-    if (t >= first && t < last)
+    if constexpr (std::is_same_v<T, float>)
     {
+        Cache& cache = m_EvaluationCache;
+        if (cache.Contains(t))
+            return cache.Evaluate(t);
+
+        const int n = int(m_Curve.size());
+        if (n < 2)
+            return n == 1 ? m_Curve[0].value : 0.0f;
+
+        const float first = m_Curve[0].time;
+        const float last = m_Curve[n - 1].time;
+        if (t >= first && t < last)
+        {
+            int left, right;
+            FindIndexForSampling(cache, t, left, right);
+            CalculateCacheData(cache, left, right, 0.0f);
+            return cache.Evaluate(t);
+        }
+
+        const int32_t mode = t >= last ? m_PostInfinity : m_PreInfinity;
+        if (mode == kInternalWrapClamp)
+        {
+            if (t >= last)
+                return SetConstantCache(cache, n - 1, last, kInfinity, m_Curve[n - 1].value);
+            return SetConstantCache(cache, 0, t - 1000.0f, first, m_Curve[0].value);
+        }
+        if (mode != kInternalWrapRepeat)
+            return EvaluateWithoutCache(t);
+
+        // Shift the segment's window into the current repetition so that the
+        // following samples of this repetition hit the cache unwrapped.
+        const float w = RepeatTime(t);
         int left, right;
-        FindIndexForSampling(cache, t, left, right);
-        CalculateCacheData(cache, left, right, 0.0f);
+        FindIndexForSampling(cache, w, left, right);
+        CalculateCacheData(cache, left, right, t - w);
         return cache.Evaluate(t);
     }
-
-    const int32_t mode = t >= last ? m_PostInfinity : m_PreInfinity;
-    if (mode == kInternalWrapClamp)
+    else
     {
-        if (t >= last)
-            return SetConstantCache(cache, n - 1, last, kInfinity, m_Curve[n - 1].value);
-        return SetConstantCache(cache, 0, t - 1000.0f, first, m_Curve[0].value);
+        return 0.0f;
     }
-    if (mode != kInternalWrapRepeat)
-        return EvaluateWithoutCache(t);
-
-    // Shift the segment's window into the current repetition so that the
-    // following samples of this repetition hit the cache unwrapped.
-    const float w = RepeatTime(t);
-    int left, right;
-    FindIndexForSampling(cache, w, left, right);
-    CalculateCacheData(cache, left, right, t - w);
-    return cache.Evaluate(t);
 }
 
 template class AnimationCurveTpl<float>;

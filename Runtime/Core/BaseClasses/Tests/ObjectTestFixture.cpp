@@ -171,7 +171,15 @@ void InitializeObjectTestClasses()
 {
     static bool initialized = false;
     if (initialized)
+    {
+        // Other suites in the same process rebuild the handler tables for
+        // their own classes; put back the ones these tests expect.
+        Object::InitializeAllClasses();
+        CreateMessageHandlerTable();
+        RecordingComponent::InitializeClass();
+        BuildClassMessageTables();
         return;
+    }
     initialized = true;
 
     CreatePersistentManager();

@@ -106,6 +106,9 @@ class ObjectTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Game objects of earlier tests stay alive; unlink them from the
+        // active lists so lookups see this test's objects only.
+        GameObject::CleanupClass();
         InitializeObjectTestClasses();
         EventLog().clear();
     }

@@ -146,6 +146,11 @@ static void SecondCallback()
 
 TEST_F(ObjectTest, ClassCallbacksRegisteredTwiceReportAndTheLaterWin)
 {
+    // Class callbacks cannot be unregistered, so a second run would see 200 taken.
+    static bool ranInThisProcess = false;
+    if (ranInThisProcess)
+        GTEST_SKIP() << "class 200's callbacks stay registered; this needs a fresh process";
+    ranInThisProcess = true;
     LogCapture log;
     RegisterClassCallbacks(200, FirstCallback, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(200, SecondCallback, nullptr, nullptr, nullptr);

@@ -10,41 +10,10 @@
 
 #include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 
 namespace
 {
-std::mutex g_CaptureMutex;
-std::vector<std::string>* g_Captured = nullptr;
-
-void CaptureLog(const std::string& message, const std::string&, LogType)
-{
-    std::lock_guard<std::mutex> lock(g_CaptureMutex);
-    if (g_Captured != nullptr)
-        g_Captured->push_back(message);
-}
-
-int SilenceConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
-struct LogCapture
-{
-    std::vector<std::string> messages;
-    LogCapture()
-    {
-        g_Captured = &messages;
-        SetScriptLogCallback(CaptureLog, true);
-        SetConsoleHook(SilenceConsole);
-    }
-    ~LogCapture()
-    {
-        SetScriptLogCallback(nullptr, false);
-        SetConsoleHook(nullptr);
-        g_Captured = nullptr;
-    }
-};
-
 bool WaitUntil(const std::atomic<bool>& flag, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -142,7 +111,7 @@ TEST(CommandStreamBuffer, ReadOnlyStreamReplaysARecording)
     EXPECT_EQ(replay.ReadValueType<int32_t>(), -42);
 
     // A truncated recording is reported, not read past its end.
-    LogCapture log;
+    ScriptLogCapture log;
     EXPECT_EQ(replay.GetReadDataPointer(4, 4), nullptr);
     EXPECT_EQ(log.messages.size(), 1u);
 
@@ -346,7 +315,7 @@ TEST(CommandStreamBuffer, LargeBlockThreeTimesTheRingPassesThrough)
 
 TEST(CommandStreamBuffer, ItemsThatCanNeverFitAreReportedNotWaitedFor)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     CommandStreamBuffer ring;
     ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 64));
     EXPECT_EQ(ring.GetWriteDataPointer(65, 1), nullptr);

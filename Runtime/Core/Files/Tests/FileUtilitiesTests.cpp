@@ -16,43 +16,11 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Files/PlatformFile.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 
 namespace
 {
-std::mutex g_CaptureMutex;
-std::vector<std::string>* g_Captured = nullptr;
-
-void CaptureLog(const std::string& message, const std::string&, LogType)
-{
-    std::lock_guard<std::mutex> lock(g_CaptureMutex);
-    if (g_Captured != nullptr)
-        g_Captured->push_back(message);
-}
-
-int SilenceConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
-// Collects every logged message and keeps them off the console.
-struct LogCapture
-{
-    std::vector<std::string> messages;
-    LogCapture()
-    {
-        g_Captured = &messages;
-        SetScriptLogCallback(CaptureLog, true);
-        SetConsoleHook(SilenceConsole);
-    }
-    ~LogCapture()
-    {
-        SetScriptLogCallback(nullptr, false);
-        SetConsoleHook(nullptr);
-        g_Captured = nullptr;
-    }
-};
-
 class FileUtilitiesTest : public ::testing::Test
 {
 protected:
@@ -167,7 +135,7 @@ TEST_F(FileUtilitiesTest, AppendModeStartsAtTheEnd)
 
 TEST_F(FileUtilitiesTest, FileObjectThatIsNotOpenReportsMisuse)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     PlatformFile file;
     char buffer[4];
     EXPECT_EQ(file.Read(0, buffer, 4), 0u);
@@ -181,7 +149,7 @@ TEST_F(FileUtilitiesTest, FileObjectThatIsNotOpenReportsMisuse)
 
 TEST_F(FileUtilitiesTest, OpenFailureIsLoggedUnlessSilent)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     PlatformFile file;
     EXPECT_FALSE(file.Open("missing.bin", kReadPermission, 0));
     EXPECT_FALSE(file.Open("missing.bin", kReadPermission, kFileFlagSilent));
@@ -196,7 +164,7 @@ TEST_F(FileUtilitiesTest, OpenFailureIsLoggedUnlessSilent)
 
 TEST_F(FileUtilitiesTest, RetriedOpenWaitsBetweenAttemptsAndLogsOnce)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     PlatformFile file;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(file.Open("missing.bin", kReadPermission, kFileFlagRetry));
@@ -208,7 +176,7 @@ TEST_F(FileUtilitiesTest, RetriedOpenWaitsBetweenAttemptsAndLogsOnce)
 
 TEST_F(FileUtilitiesTest, RetriedOpenFindsAFileThatAppearsLater)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     const std::string path = Abs("late.bin");
     std::thread creator([path] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -249,7 +217,7 @@ TEST_F(FileUtilitiesTest, WholeFileFunctions)
 
 TEST_F(FileUtilitiesTest, MissingFilesGiveFailureResults)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     std::string text = "unchanged";
     EXPECT_FALSE(ReadTextFile(text, "missing.txt"));
     EXPECT_EQ(text, "unchanged");

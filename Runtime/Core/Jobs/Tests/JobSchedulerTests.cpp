@@ -9,49 +9,11 @@
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 
 namespace
 {
-std::mutex g_CaptureMutex;
-std::vector<std::string>* g_Captured = nullptr;
-
-void CaptureLog(const std::string& message, const std::string&, LogType)
-{
-    std::lock_guard<std::mutex> lock(g_CaptureMutex);
-    if (g_Captured != nullptr)
-        g_Captured->push_back(message);
-}
-
-int SilenceConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
-struct LogCapture
-{
-    std::vector<std::string> messages;
-    LogCapture()
-    {
-        g_Captured = &messages;
-        SetScriptLogCallback(CaptureLog, true);
-        SetConsoleHook(SilenceConsole);
-    }
-    ~LogCapture()
-    {
-        SetScriptLogCallback(nullptr, false);
-        SetConsoleHook(nullptr);
-        g_Captured = nullptr;
-    }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> lock(g_CaptureMutex);
-        std::vector<std::string> taken;
-        taken.swap(messages);
-        return taken;
-    }
-};
-
 // Each job adds its index + 1 to a shared sum and returns its index doubled.
 struct SumJobData
 {
@@ -148,7 +110,7 @@ TEST_P(JobSchedulerWorkers, WaitingOnAnEmptyGroupFreesIt)
 
 TEST_P(JobSchedulerWorkers, FullGroupTableAndBadIdsAreReported)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     JobScheduler scheduler(GetParam(), 16, -1);
     int groups[16];
     for (int i = 0; i < 16; ++i)
@@ -173,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(WorkerCounts, JobSchedulerWorkers, ::testing::Values(0,
 
 TEST(JobScheduler, SubmitWithBadIdIsRejectedWhenWorkersExist)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     JobScheduler scheduler(2, 16, -1);
     std::atomic<long long> sum{0};
     SumJobData data{&sum, 0};
@@ -187,7 +149,7 @@ TEST(JobScheduler, SubmitWithBadIdIsRejectedWhenWorkersExist)
 
 TEST(JobScheduler, GroupsThatAreNotReservedAreRejected)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     JobScheduler scheduler(2, 16, -1);
     std::atomic<long long> sum{0};
     SumJobData data{&sum, 0};
@@ -212,7 +174,7 @@ TEST(JobScheduler, GroupsThatAreNotReservedAreRejected)
 
 TEST(JobScheduler, MoreJobsThanReservedAreRefused)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     JobScheduler scheduler(2, 16, -1);
     std::atomic<long long> sum{0};
     std::vector<SumJobData> data(3, SumJobData{&sum, 0});
@@ -241,7 +203,7 @@ void* RecordThreadJob(void* userData)
 
 TEST(JobScheduler, WithoutWorkersJobsRunInsideSubmit)
 {
-    LogCapture log;
+    ScriptLogCapture log;
     JobScheduler scheduler(0, 16, -1);
     std::atomic<long long> sum{0};
     SumJobData data{&sum, 4};

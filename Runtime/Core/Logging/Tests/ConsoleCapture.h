@@ -2,6 +2,9 @@
 
 // Captures console output through the console hook for the lifetime of the
 // object. Safe to use while other threads log.
+//
+// ScriptLogCapture collects the texts of logged messages through the script
+// log callback instead, and keeps the console quiet meanwhile.
 
 #include <cstdarg>
 #include <cstdio>
@@ -92,4 +95,59 @@ private:
 
     std::vector<CapturedConsolePrint> m_Prints;
     bool m_PassThrough = false;
+};
+
+class ScriptLogCapture
+{
+public:
+    ScriptLogCapture()
+    {
+        {
+            std::lock_guard<std::mutex> guard(Lock());
+            Current() = &messages;
+        }
+        SetScriptLogCallback(&Capture, true);
+        SetConsoleHook(&Silence);
+    }
+
+    ~ScriptLogCapture()
+    {
+        SetScriptLogCallback(nullptr, false);
+        SetConsoleHook(nullptr);
+        std::lock_guard<std::mutex> guard(Lock());
+        Current() = nullptr;
+    }
+
+    // What was captured so far; the capture goes on empty.
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        std::vector<std::string> taken;
+        taken.swap(messages);
+        return taken;
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    static void Capture(const std::string& message, const std::string&, LogType)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (Current() != nullptr)
+            Current()->push_back(message);
+    }
+
+    static int Silence(int, const char*, va_list) { return 0; }
+
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    static std::vector<std::string>*& Current()
+    {
+        static std::vector<std::string>* current = nullptr;
+        return current;
+    }
 };

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -79,6 +80,10 @@ bool ScriptPredicate(Object* receiver, int /*messageID*/, MessageArgument& argum
 // Only the classes these tests need, with their real ids and bases.
 void RegisterTestClasses()
 {
+    // The first registration of a class id wins for the whole process: let the
+    // object-model suites' classes, which can be created, go first, and add
+    // only what they lack.
+    ObjectTests::InitializeObjectTestClasses();
     struct Entry
     {
         int id;
@@ -274,10 +279,29 @@ TEST_F(MessageDispatch, EachClassGetsItsOwnOrNearestInheritedHandler)
 
 TEST_F(MessageDispatch, ParameterMismatchIsReportedOncePerClassAndMessage)
 {
-    ASSERT_EQ(buildLog.size(), 1u);
-    EXPECT_EQ(buildLog[0].text, "The message: OnTransformChanged in the class with classID: 56 uses a parameter type "
-                                "that is different from the message's parameter type: 100002 != 100000.");
-    EXPECT_EQ(buildLog[0].mode & kError, unsigned(kError));
+    // Other suites in the same process may have registered classes below
+    // Collider; they inherit its mismatching handler and are reported too,
+    // each once. Of this file's classes only Collider is.
+    auto report = [](int classID) {
+        return "The message: OnTransformChanged in the class with classID: " + std::to_string(classID) +
+               " uses a parameter type that is different from the message's parameter type: 100002 != 100000.";
+    };
+    std::vector<std::string> expected;
+    for (int id = 0; id < kLargestRegisteredClassIDPlusOne; id++)
+    {
+        if (Object::ClassIDToRTTI(id) != nullptr && Object::IsDerivedFromClassID(id, ClassID(Collider)))
+            expected.push_back(report(id));
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected[0], "The message: OnTransformChanged in the class with classID: 56 uses a parameter type "
+                           "that is different from the message's parameter type: 100002 != 100000.");
+    std::vector<std::string> reported;
+    for (const LoggedMessage& m : buildLog)
+    {
+        reported.push_back(m.text);
+        EXPECT_EQ(m.mode & kError, unsigned(kError));
+    }
+    EXPECT_EQ(reported, expected);
 }
 
 TEST_F(MessageDispatch, OnlyTheInterestedOnePercentIsCalled)

@@ -69,7 +69,8 @@ TEST(InitAndCleanupCallbacksTest, EntriesAddedDuringInitRunInTheSameWalk)
 
 TEST(InitAndCleanupCallbacksTest, TableGrowsPastFortyEntries)
 {
-    static int sCalls = 0;
+    static int sCalls;
+    sCalls = 0;
     InitAndCleanupCallbackTable table;
     for (int i = 0; i < 60; ++i)
         table.Register([] { ++sCalls; }, [] { ++sCalls; }, i);

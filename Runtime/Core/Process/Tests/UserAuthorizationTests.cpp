@@ -24,6 +24,10 @@ int gDestroyedDialog = 0;
 // The state is process-wide: one test walks it from its start.
 TEST(UserAuthorizationTest, RepliesGrantRequestedModesAndCompleteTheOperation)
 {
+    static bool ranInThisProcess = false;
+    if (ranInThisProcess)
+        GTEST_SKIP() << "the grants are kept for the process; this needs a fresh one";
+    ranInThisProcess = true;
     EXPECT_EQ(GetUserAuthorizationGrantedModes(), 3);
     EXPECT_EQ(GetUserAuthorizationRequestMode(), 0);
 

@@ -45,9 +45,10 @@ void TransformMessageRecorder::RegisterClass()
 
 void InitializeTransformTestEnvironment()
 {
-    // Other suites in the same process tear the registry and the handler
-    // tables down or rebuild them for their own classes, so this runs for
+    // Other suites in the same process rebuild the handler tables for their
+    // own classes and leave active game objects behind, so this runs for
     // every test; registering a class twice is a no-op.
+    GameObject::CleanupClass();
     GameObject::RegisterClass();
     Transform::RegisterClass();
     TransformMessageRecorder::RegisterClass();
@@ -72,7 +73,8 @@ void TransformTestBase::SetUp()
 void TransformTestBase::TearDown()
 {
     SetPreLogHook(nullptr);
-    DestroyMessageHandlerTable();
+    // Unlinks this test's game objects from the active lists and drops the tables.
+    GameObject::CleanupClass();
 }
 
 GameObject* TransformTestBase::MakeGameObject(const char* name, bool recordMessages)

@@ -1,0 +1,46 @@
+// One engine set-up for every benchmark in the executable, done the way the
+// player does it, so benchmarks of different areas can run in one process.
+
+#include <benchmark/benchmark.h>
+
+#include "Bench/BenchSupport.h"
+#include "Runtime/Core/BaseClasses/ClassIDs.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+// Renderers are not built yet; the message benchmark sends to bare stand-ins.
+void RegisterRendererStandIn()
+{
+    Object::RegisterClass(ClassID(Renderer), ClassID(Component), "Renderer", sizeof(Object), nullptr, false);
+}
+void RegisterMeshRendererStandIn()
+{
+    Object::RegisterClass(ClassID(MeshRenderer), ClassID(Renderer), "MeshRenderer", sizeof(Object), nullptr, false);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RecordMainThreadID();
+    ThreadInitializeMemory();
+    RegisterNativeClasses();
+    RegisterClassCallbacks(ClassID(Renderer), RegisterRendererStandIn, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MeshRenderer), RegisterMeshRendererStandIn, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    CreateMessageHandlerTable();
+    RegisterBenchMessageHandlers();
+    Object::CallInitializeClass();
+    BuildClassMessageTables();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

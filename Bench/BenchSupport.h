@@ -1,0 +1,5 @@
+#pragma once
+
+// Message handlers of the message benchmark, registered by the benchmark main
+// between creating the handler table and building the class message tables.
+void RegisterBenchMessageHandlers();
