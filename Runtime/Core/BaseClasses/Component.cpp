@@ -72,4 +72,7 @@ void Component::SendMessageToGameObject(const EngineMessage& message, MessageArg
     if (go != nullptr)
         go->SendMessageToComponents(message, argument);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(Component)
+
 } // namespace Orvex

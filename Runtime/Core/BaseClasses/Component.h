@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
 
 class EngineMessage;
 struct MessageArgument;
@@ -28,6 +29,7 @@ class GameObject;
 class Component : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(Component, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     Component(MemLabelId label, ObjectCreationMode mode);
     ~Component() override;

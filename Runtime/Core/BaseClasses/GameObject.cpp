@@ -569,4 +569,7 @@ void GameObject::EnsureUniqueTransform(bool preferNewKind, bool fixAssets)
     if (keptIndex != 0)
         std::swap(m_Component[0], m_Component[keptIndex]);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+
 } // namespace Orvex

@@ -13,6 +13,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/BaseClasses/RefCountedName.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
 
 class LoadedObjectAwakeQueue;
 
@@ -45,6 +46,7 @@ ActiveGameObjectLists GetActiveGameObjectLists();
 class GameObject : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(GameObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     struct ComponentPair
     {

@@ -6,10 +6,12 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/RefCountedName.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
 
 class NamedObject : public EditorExtension
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(NamedObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     ~NamedObject() override {}

@@ -195,3 +195,5 @@ std::vector<std::string> TagManager::GetUserTagsForWriting()
         tags.push_back(std::string());
     return tags;
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
 
 enum BuiltinTags
 {
@@ -51,6 +52,7 @@ struct SortingLayerEntry
 class TagManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(TagManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     TagManager(MemLabelId label, ObjectCreationMode mode);
     ~TagManager() override;

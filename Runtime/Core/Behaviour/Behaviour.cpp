@@ -74,3 +74,5 @@ void RegisterBehaviourClassCallbacks()
     RegisterClassCallbacks(ClassID(Behaviour), &Behaviour::RegisterClass, &Behaviour::InitializeClass, nullptr,
                            &Behaviour::CleanupClass);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)

@@ -11,10 +11,12 @@
 #include "Runtime/Core/BaseClasses/Component.h"
 // Component's inline owner access needs the complete GameObject.
 #include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
 
 class Behaviour : public Component
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(Behaviour, Component)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     Behaviour(MemLabelId label, ObjectCreationMode mode);
     ~Behaviour() override;

@@ -1071,3 +1071,5 @@ TransformType Transform::CalculateMatrixSplitScale(Matrix4x4f& outMatrix, Matrix
     outUniformScale = uniformScale;
     return type;
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(Transform)

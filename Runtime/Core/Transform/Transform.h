@@ -25,6 +25,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
 
 class EngineMessage;
 struct MessageArgument;
@@ -55,6 +56,7 @@ enum SetParentOption
 class Transform : public Orvex::Component
 {
     REGISTER_DERIVED_CLASS(Transform, Component)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     typedef PPtr<Transform> TransformLink;
     typedef DynamicArray<TransformLink> TransformList;

@@ -30,8 +30,13 @@ TEST(TextureIdMap, LookupsStayRightAcrossGrowthAndShrinking)
 {
     TextureIdMap::Initialize();
     TextureIdMap::Map& map = TextureIdMap::GetMap();
-    const size_t before = map.size();
     const uint64_t count = 5000;
+    // The table lives as long as the process: start without this test's ids,
+    // so the insertion below really inserts (only insertions shrink).
+    map.erase(1);
+    for (uint64_t i = 1; i <= count; i++)
+        map.erase(i * 977);
+    const size_t before = map.size();
     for (uint64_t i = 1; i <= count; i++)
         TextureIdMap::UpdateTexture(i * 977, Native(i));
     EXPECT_EQ(before + count, map.size());
