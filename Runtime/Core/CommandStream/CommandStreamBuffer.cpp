@@ -266,35 +266,31 @@ void CommandStreamBuffer::WakeReader()
         m_ReaderSemaphore->Signal();
 }
 
-void CommandStreamBuffer::PublishWrites()
+void CommandStreamBuffer::ShareSide(Positions& side)
 {
     FullMemoryBarrier();
-    if (m_Writer.sharedLap.load() == m_Writer.lap)
-        m_Writer.sharedPosition.store(m_Writer.position);
+    if (side.sharedLap.load() == side.lap)
+        side.sharedPosition.store(side.position);
     else
     {
-        // Under the lock, so the reader never pairs the new lap with the old position.
+        // Under the lock, so the other side never pairs the new lap with the old position.
         Mutex::AutoLock lock(m_Lock);
-        m_Writer.sharedPosition.store(m_Writer.position);
-        m_Writer.sharedLap.store(m_Writer.lap);
+        side.sharedPosition.store(side.position);
+        side.sharedLap.store(side.lap);
     }
     FullMemoryBarrier();
+}
+
+void CommandStreamBuffer::PublishWrites()
+{
+    ShareSide(m_Writer);
     if (m_Mode == kModeThreaded)
         WakeReader();
 }
 
 void CommandStreamBuffer::ReleaseReads()
 {
-    FullMemoryBarrier();
-    if (m_Reader.sharedLap.load() == m_Reader.lap)
-        m_Reader.sharedPosition.store(m_Reader.position);
-    else
-    {
-        Mutex::AutoLock lock(m_Lock);
-        m_Reader.sharedPosition.store(m_Reader.position);
-        m_Reader.sharedLap.store(m_Reader.lap);
-    }
-    FullMemoryBarrier();
+    ShareSide(m_Reader);
     if (m_Mode == kModeThreaded)
         WakeWriter();
 }

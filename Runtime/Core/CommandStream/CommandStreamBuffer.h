@@ -145,6 +145,8 @@ private:
     uint32_t LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const;
     uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
     bool GrowForWrite(uint32_t start, uint32_t itemSize);
+    // Makes one side's private position visible to the other side.
+    void ShareSide(Positions& side);
     // A compare-and-swap of the side's waiting flag from 1 to 0, then one signal.
     void WakeWriter();
     void WakeReader();

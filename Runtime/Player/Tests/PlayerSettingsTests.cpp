@@ -1,6 +1,7 @@
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 
@@ -166,12 +167,12 @@ TEST_F(PlayerSettingsTest, AutorotationFlagsByOrientationIndex)
     settings.allowedAutorotateToPortraitUpsideDown = false;
     settings.allowedAutorotateToLandscapeRight = true;
     settings.allowedAutorotateToLandscapeLeft = false;
-    LogCapture log;
+    ScriptLogCapture log;
     EXPECT_TRUE(settings.GetAutorotationAllowed(0));
     EXPECT_FALSE(settings.GetAutorotationAllowed(1));
     EXPECT_TRUE(settings.GetAutorotationAllowed(2));
     EXPECT_FALSE(settings.GetAutorotationAllowed(3));
-    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_TRUE(log.messages.empty());
 
     settings.allowedAutorotateToPortraitUpsideDown = true;
     settings.allowedAutorotateToLandscapeLeft = true;
@@ -179,8 +180,8 @@ TEST_F(PlayerSettingsTest, AutorotationFlagsByOrientationIndex)
     EXPECT_TRUE(settings.GetAutorotationAllowed(3));
     EXPECT_FALSE(settings.GetAutorotationAllowed(4));
     EXPECT_FALSE(settings.GetAutorotationAllowed(-1));
-    ASSERT_EQ(log.Messages().size(), 2u);
-    EXPECT_EQ(log.Messages()[0], "orientation out of range");
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages[0], "orientation out of range");
 }
 
 TEST_F(PlayerSettingsTest, ColorSpaceNeedsLinearSupportAndAManager)

@@ -56,12 +56,4 @@ bool ReadFields(T& object, const std::vector<uint8_t>& bytes)
     return !cursor.IsOutOfBounds() && end == bytes.size();
 }
 
-// Collects logged messages while alive.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    const std::vector<std::string>& Messages() const;
-};
 } // namespace PlayerTests

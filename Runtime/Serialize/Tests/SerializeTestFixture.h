@@ -12,27 +12,12 @@
 #include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 namespace SerializeTests
 {
-struct CapturedLog
-{
-    std::string message;
-    unsigned mode;
-};
-
-// Captures every log entry while alive.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    const std::vector<CapturedLog>& Entries() const;
-    bool Contains(const std::string& message) const;
-    bool ContainsPrefix(const std::string& prefix) const;
-    size_t Count() const { return Entries().size(); }
-};
+using LogCapture = PreLogCapture;
 
 // Registers the engine classes and the test classes (once per process).
 void InitializeSerializeTestClasses();

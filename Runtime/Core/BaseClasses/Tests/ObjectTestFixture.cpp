@@ -11,68 +11,6 @@
 namespace ObjectTests
 {
 // ---------------------------------------------------------------------------
-// Log capture
-
-namespace
-{
-std::vector<CapturedLog> gCaptured;
-int gCaptureDepth = 0;
-
-void CaptureHook(const std::string& message, std::string&, std::string&, int, std::string&, int&, unsigned mode,
-                 int instanceID)
-{
-    gCaptured.push_back(CapturedLog{message, mode, instanceID});
-}
-} // namespace
-
-LogCapture::LogCapture()
-{
-    if (gCaptureDepth++ == 0)
-        SetPreLogHook(CaptureHook);
-    gCaptured.clear();
-}
-
-LogCapture::~LogCapture()
-{
-    if (--gCaptureDepth == 0)
-        SetPreLogHook(nullptr);
-}
-
-const std::vector<CapturedLog>& LogCapture::Entries() const
-{
-    return gCaptured;
-}
-
-bool LogCapture::Contains(const std::string& message) const
-{
-    for (const CapturedLog& entry : gCaptured)
-        if (entry.message == message)
-            return true;
-    return false;
-}
-
-const CapturedLog* LogCapture::Find(const std::string& message) const
-{
-    const CapturedLog* found = nullptr;
-    int count = 0;
-    for (const CapturedLog& entry : gCaptured)
-    {
-        if (entry.message == message)
-        {
-            found = &entry;
-            count++;
-        }
-    }
-    EXPECT_EQ(1, count) << "expected exactly one log \"" << message << "\"";
-    return count == 1 ? found : nullptr;
-}
-
-void LogCapture::Clear()
-{
-    gCaptured.clear();
-}
-
-// ---------------------------------------------------------------------------
 // Stand-ins
 
 std::vector<std::string>& EventLog()

@@ -16,30 +16,15 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 
 namespace ObjectTests
 {
 // ---------------------------------------------------------------------------
 // Log capture
 
-struct CapturedLog
-{
-    std::string message;
-    unsigned mode;
-    int instanceID;
-};
-
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    const std::vector<CapturedLog>& Entries() const;
-    bool Contains(const std::string& message) const;
-    // The one entry with that text; fails the test when there is not exactly one.
-    const CapturedLog* Find(const std::string& message) const;
-    void Clear();
-};
+using LogCapture = PreLogCapture;
+using CapturedLog = ::CapturedLog;
 } // namespace ObjectTests
 
 // ---------------------------------------------------------------------------

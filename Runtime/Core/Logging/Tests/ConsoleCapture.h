@@ -5,12 +5,17 @@
 //
 // ScriptLogCapture collects the texts of logged messages through the script
 // log callback instead, and keeps the console quiet meanwhile.
+//
+// PreLogCapture records every LogMessage call (text, mode, instance id)
+// through the pre-log hook, on the logging thread; captures nest.
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -149,5 +154,88 @@ private:
     {
         static std::vector<std::string>* current = nullptr;
         return current;
+    }
+};
+
+struct CapturedLog
+{
+    std::string message;
+    unsigned mode;
+    int instanceID;
+};
+
+class PreLogCapture
+{
+public:
+    PreLogCapture()
+    {
+        if (Depth()++ == 0)
+            SetPreLogHook(&Hook);
+        Captured().clear();
+    }
+
+    ~PreLogCapture()
+    {
+        if (--Depth() == 0)
+            SetPreLogHook(nullptr);
+    }
+
+    PreLogCapture(const PreLogCapture&) = delete;
+    PreLogCapture& operator=(const PreLogCapture&) = delete;
+
+    const std::vector<CapturedLog>& Entries() const { return Captured(); }
+    size_t Count() const { return Captured().size(); }
+    void Clear() { Captured().clear(); }
+
+    bool Contains(const std::string& message) const
+    {
+        for (const CapturedLog& entry : Captured())
+            if (entry.message == message)
+                return true;
+        return false;
+    }
+
+    bool ContainsPrefix(const std::string& prefix) const
+    {
+        for (const CapturedLog& entry : Captured())
+            if (entry.message.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+
+    // The one entry with that text; fails the test when there is not exactly one.
+    const CapturedLog* Find(const std::string& message) const
+    {
+        const CapturedLog* found = nullptr;
+        int count = 0;
+        for (const CapturedLog& entry : Captured())
+        {
+            if (entry.message == message)
+            {
+                found = &entry;
+                count++;
+            }
+        }
+        EXPECT_EQ(1, count) << "expected exactly one log \"" << message << "\"";
+        return count == 1 ? found : nullptr;
+    }
+
+private:
+    static void Hook(const std::string& message, std::string&, std::string&, int, std::string&, int&, unsigned mode,
+                     int instanceID)
+    {
+        Captured().push_back(CapturedLog{message, mode, instanceID});
+    }
+
+    static std::vector<CapturedLog>& Captured()
+    {
+        static std::vector<CapturedLog> captured;
+        return captured;
+    }
+
+    static int& Depth()
+    {
+        static int depth = 0;
+        return depth;
     }
 };
