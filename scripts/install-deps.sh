@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsparsehash-dev
+  libsparsehash-dev zlib1g-dev lzma-dev nettle-dev libpng-dev nlohmann-json3-dev
 )
 
 missing=()
