@@ -1,13 +1,12 @@
 #pragma once
 
-// Objects waiting for their AwakeAfterLoad, in eight buckets awakened in order:
-// game managers, other assets, rigid bodies, canvases, game objects and
-// components, animators, terrain data, script behaviours. Within a bucket
-// objects keep the order in which they were added.
-
-#include <vector>
+// Objects that arrive together (a level, a preload, a set of copies) wait here
+// for their AwakeAfterLoad, in eight buckets awakened in order: game managers,
+// other assets, rigid bodies, canvases, game objects and components,
+// animators, terrain data, script behaviours.
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 
 class LoadedObjectAwakeQueue
 {
@@ -31,18 +30,43 @@ public:
         int instanceID;
         int classID;
     };
+    typedef DynamicArray<Item> Bucket;
 
-    explicit LoadedObjectAwakeQueue(int capacityHint = 0);
+    // Bucket storage is allocated under the label.
+    explicit LoadedObjectAwakeQueue(MemLabelId label = kMemTempAlloc);
+    LoadedObjectAwakeQueue(const LoadedObjectAwakeQueue&) = delete;
+    LoadedObjectAwakeQueue& operator=(const LoadedObjectAwakeQueue&) = delete;
 
+    // Capacity hint for buckets 1 to 7.
+    void Reserve(size_t count);
     void Add(Object& object);
     static int BucketForClassID(int classID);
-    // AwakeAfterLoad(mode) on every object that still resolves, bucket 0 to 7.
+
+    // Under the object lock: class bits refreshed, ids entered in the id map.
+    void RegisterInstanceIDs();
+    // Every bucket sorted by instance id, then awakened, 0 to 7.
     void AwakeAll(AwakeFromLoadMode mode);
+    // Buckets 0 to 7 in the order objects were added, except script behaviours,
+    // which go by script execution order (equal orders: higher id first).
+    void AwakeAllInExecutionOrder(AwakeFromLoadMode mode);
+    // One bucket sorted by instance id and awakened.
     void SortAndAwakeBucket(int bucket, AwakeFromLoadMode mode);
     void ClearBucket(int bucket);
-    const std::vector<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    void Clear();
+
+    const Bucket& GetBucket(int bucket) const { return m_Buckets[bucket]; }
     int GetCount() const;
 
 private:
-    std::vector<Item> m_Buckets[kBucketCount];
+    void AwakeBucket(int bucket, AwakeFromLoadMode mode);
+
+    Bucket m_Buckets[kBucketCount];
 };
+
+// The execution order of a script behaviour's script. The script layer installs
+// the look-up (the behaviour -> its script -> the script's order); without one,
+// and for every other object, the order is 0.
+typedef int (*ScriptExecutionOrderFunction)(Object& behaviour);
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function);
+// Resolves the id (loading it when needed).
+int GetScriptExecutionOrder(int instanceID);

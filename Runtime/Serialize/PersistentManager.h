@@ -1,43 +1,284 @@
 #pragma once
 
-// The persistent manager as the object model sees it: the owner of file
-// identities and of loading objects that are not in memory yet. This build
-// knows no serialized files: nothing can be loaded, every object is either
-// live or unavailable. The serialization layer replaces the behaviour behind
-// this interface without changing it.
+// The persistent manager: the one place that knows which object lives where on
+// disk. Every serialized file the engine has heard of gets a file index (never
+// reused), every object of such a file an instance id (positive, steps of 2).
+// Files open on first use; object references are translated between
+// (file id, path id) and instance ids; objects load on demand on the main
+// thread, or on the preload thread and are then integrated by the main thread.
+//
+// Lock order: the manager lock, then the integration lock, then the object
+// lock. All are recursive. Per-frame integration only try-locks the
+// integration lock and never takes the manager lock.
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFile.h"
+
+class LoadedObjectAwakeQueue;
+
+// Progress of a threaded load, owned by the caller. One step per object:
+// done = min(done + 1, total); the output receives done * scale / total (1 when
+// total is 0).
+struct LoadProgress
+{
+    float* output = nullptr;
+    float scale = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+
+    void Step();
+};
+
+// (file index, local id) <-> instance id. During one threaded fresh-id file load
+// a preallocated range serves that file without map entries.
+class InstanceIDRemapper
+{
+public:
+    // 0 for file index -1; otherwise the mapped id, made (highest + 2) when absent.
+    int GetOrCreateInstanceID(int fileIndex, int localID);
+    // False (file index -1) for ids without a file identity.
+    bool InstanceIDToFileAndLocalID(int instanceID, int& fileIndex, int& localID) const;
+    void Remove(int instanceID);
+
+    int GetHighestInstanceID() const { return m_HighestID; }
+    void SetHighestInstanceID(int id) { m_HighestID = id; }
+
+    void SetPreallocatedRange(int firstID, int lastID, int fileIndex);
+    void ClearPreallocatedRange() { SetPreallocatedRange(0, 0, -1); }
+    bool IsInPreallocatedRange(int instanceID) const
+    {
+        return m_RangeFile != -1 && instanceID >= m_RangeFirst && instanceID <= m_RangeLast;
+    }
+
+private:
+    static uint64_t Key(int fileIndex, int localID) { return (uint64_t(uint32_t(fileIndex)) << 32) | uint32_t(localID); }
+
+    std::unordered_map<uint64_t, int> m_FileToInstance;
+    std::unordered_map<int, std::pair<int, int>> m_InstanceToFile;
+    int m_HighestID = 0;
+    int m_RangeFirst = 0;
+    int m_RangeLast = 0;
+    int m_RangeFile = -1;
+};
+
+// One object read on the preload thread and not yet integrated. The object is
+// null when nothing could be produced; `completed` turns 1 (release) after the
+// loading thread has finished with it.
+struct ThreadLoadedEntry
+{
+    int instanceID = 0;
+    Object* object = nullptr;
+    std::atomic<uint8_t> completed{0};
+};
 
 class PersistentManager
 {
 public:
-    PersistentManager();
-    ~PersistentManager();
+    explicit PersistentManager(int cacheBlockCount);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
 
-    // Main-thread load of one object: the live object, or null when no file holds it.
-    Object* ReadObject(int instanceID);
-    // The same off the main thread (objects would be created unregistered).
-    Object* ReadObjectThreaded(int instanceID);
-    // Loaded, or loadable from an open file.
-    bool IsObjectAvailable(int instanceID);
-    // The object forgets its file identity; its persistent flag is cleared.
+    // ---- Path names and files (the manager lock unless said otherwise)
+
+    // The file index of the path (ASCII case-insensitive); with create a new
+    // index is made for an unknown path, else -1.
+    virtual int InsertPathName(const std::string& path, bool create) = 0;
+    // The path as first given; empty for an unknown index.
+    virtual std::string PathIDToPathName(int fileIndex) = 0;
+
+    // A non-empty target is kept only when the path has no entry yet; an empty
+    // target removes the entry.
+    void SetPathRemap(const std::string& path, const std::string& target);
+    std::string RemapToAbsolutePath(const std::string& path);
+    static bool IsBuiltinResourcesName(const std::string& path);
+
+    // The open file of the index, opening it on first use; null when it
+    // cannot be opened. The file stays owned by the manager.
+    SerializedFile* GetStream(int fileIndex);
+    // The same by path (index created when needed). Takes no lock: callers hold it.
+    SerializedFile* GetSerializedFile(const std::string& path);
+    // The blocks stay the caller's and must outlive the file (until UnloadStream).
+    bool LoadFromMemory(const std::string& path, uint8_t** blocks, size_t totalSize, uint64_t baseOffset = 0);
+    bool IsStreamLoaded(const std::string& path);
+    bool IsMemoryStream(const std::string& path);
+    // Whether the path has a file index.
+    bool HasRegisteredFile(const std::string& path);
+    void UnloadStream(const std::string& path);
+    // Closes every open file that is not memory-backed; ids and indices stay.
+    void UnloadUnusedSerializedFiles();
+
+    // ---- Identities
+
+    int GetInstanceIDForPath(const std::string& path, int localID);
+    // Read side of object references: file id 0 is the file being read.
+    // Callers hold the manager lock (a read is under way).
+    int LocalFileReferenceToInstanceID(int fileID, int pathID);
+    // Write side: (0, 0) for ids without a file identity; a target file unknown
+    // to the current file gets the next file id there.
+    void InstanceIDToLocalFileReference(int instanceID, FileIdentifierPair& out);
+    // The file whose references are converted, for conversions outside a read.
+    void PushActiveFile(int fileIndex);
+    void PopActiveFile();
+    // mode 1 also marks the object's entry in its file destroyed.
     void MakeObjectUnpersistent(int instanceID, int mode);
-    // Id 0 and unknown ids give (0, 0) / 0.
-    void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out);
-    void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out);
-    // Raises the next file-object id to 10000 and resets the runtime id counter.
-    void ResetInstanceIDRanges();
-    int GetNextFileInstanceID() const { return m_NextFileInstanceID; }
+    // Once, after the global managers were loaded: file ids above 10000,
+    // run-time ids below -10000.
+    void ReserveInstanceIDBases();
+    // The id the next new file object would get.
+    int GetNextFileInstanceID();
+    // File index and local id of an id; false when it has no file identity.
+    bool InstanceIDToFileAndLocalID(int instanceID, int& fileIndex, int& localID);
 
-    void Lock();
-    void Unlock();
+    // ---- Main-thread loading
+
+    // The on-demand load behind a dereferenced persistent id: the live object,
+    // or the object read from its file and awakened (mode 1); null when no open
+    // file holds it.
+    Object* ReadObject(int instanceID);
+    // Reads a loaded persistent object again over itself.
+    bool ReloadFromDisk(Object* object);
+    bool IsObjectAvailable(int instanceID);
+
+    // ---- Threaded loading (preload thread)
+
+    Object* ReadObjectThreaded(int instanceID);
+    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress);
+    // Loads the listed local ids of one file, or all of them with count -1.
+    // mode 0: ids from the remapper, objects persistent, the out list receives
+    // the ids (0 for objects already loaded). mode 1: fresh ids, objects not
+    // persistent. Returns 1 when the file cannot be opened, else 0.
+    enum
+    {
+        kLoadFileRemappedIDs = 0,
+        kLoadFileFreshIDs = 1,
+    };
+    int LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDsOut, int count,
+                                   int mode, LoadProgress* progress);
+    // Lets the main thread integrate, then waits (0.1 s steps) until the
+    // thread-loaded list is empty. Called without the manager lock held.
+    void AllowIntegrationAndWait();
+    // Moves every thread-loaded object into the queue (not registered, not awakened).
+    void MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQueue& queue);
+
+    // ---- Integration (main thread)
+
+    // Integrates complete entries from the head of the list until the time
+    // limit (seconds) is used; at least one per call once the lock is had.
+    void IntegrateThreadedObjects(float timeLimit);
+    void IntegrateAllThreadedObjects();
+    bool HasThreadLoadedObjects();
+    // The object of a complete entry; null when absent or still being read.
+    Object* FindThreadLoadedObject(int instanceID);
+    void AwakeQueue(LoadedObjectAwakeQueue& queue);
+    bool IsIntegrationAllowed() const { return m_AllowIntegration.load(std::memory_order_acquire); }
+
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+
+    // Names the object model's first interface used.
+    void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out)
+    {
+        InstanceIDToLocalFileReference(instanceID, out);
+    }
+    void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out)
+    {
+        out = LocalFileReferenceToInstanceID(fileRef.fileID, fileRef.pathID);
+    }
+    void ResetInstanceIDRanges() { ReserveInstanceIDBases(); }
+
+protected:
+    // Called under the manager lock when a new path was entered.
+    void AddStreamSlot();
 
 private:
-    int m_NextFileInstanceID;
+    struct StreamSlot
+    {
+        std::unique_ptr<SerializedFile> file;
+        OwnedResourceImages images;
+    };
+    // Sorted (key, value) pairs.
+    typedef std::vector<std::pair<int, int>> SortedIntMap;
+    static int* FindInMap(SortedIntMap& map, int key);
+    static void SetInMap(SortedIntMap& map, int key, int value);
+
+    typedef std::list<ThreadLoadedEntry> ThreadLoadedList;
+
+    void FillReferenceMaps(int fileIndex);
+    void CloseStream(int fileIndex);
+    int ActiveFile() const { return m_ActiveFiles.empty() ? -1 : m_ActiveFiles.back(); }
+
+    // Threaded reading, manager lock held.
+    ThreadLoadedEntry* AddThreadLoadedEntry(int instanceID);
+    bool FindThreadLoadedEntry(int instanceID, Object*& object);
+    bool HasThreadLoadedEntry(int instanceID);
+    void ReadObjectOnLoadingThread(SerializedFile& file, int localID, int instanceID, bool persistent,
+                                   LoadProgress* progress);
+    void FilterLoadedIDs(int* ids, int count);
+    void ClearLoadingSet();
+    bool IsLoadingOrThreadLoaded(int instanceID);
+    Object* IntegrateEntryNow(int instanceID);
+    void RemoveEntryLocked(ThreadLoadedList::iterator it);
+
+    int m_CacheBlockCount;
+    std::vector<StreamSlot> m_Streams;
+    std::vector<SortedIntMap> m_GlobalToLocal;
+    std::vector<SortedIntMap> m_LocalToGlobal;
+    InstanceIDRemapper m_Remapper;
+    std::vector<std::pair<std::string, std::string>> m_PathRemap;
+    std::vector<int> m_ActiveFiles;
+    std::set<std::string> m_MemoryFiles;
+
+    ThreadLoadedList m_ThreadLoaded;
+    std::unordered_map<int, ThreadLoadedList::iterator> m_ThreadLoadedIndex;
+    std::set<int> m_LoadingSet;
+    std::atomic<bool> m_AllowIntegration{false};
+
+    Mutex m_Mutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_MemoryFilesMutex;
 };
 
-void CreatePersistentManager();
-void DeletePersistentManager();
-// Null before CreatePersistentManager.
+// Adds the path-name table: names as first given, found by their ASCII
+// lower-cased form.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(int cacheBlockCount) : PersistentManager(cacheBlockCount) {}
+    int InsertPathName(const std::string& path, bool create) override;
+    std::string PathIDToPathName(int fileIndex) override;
+
+private:
+    std::vector<std::string> m_PathNames;
+    std::unordered_map<std::string, int> m_PathToIndex;
+};
+
+// Makes the process's manager (cacher block count 2) and installs it, with the
+// global-manager file source; cleanup closes every file and clears both.
+void InitPersistentManager();
+void CleanupPersistentManager();
+// Null before InitPersistentManager.
 PersistentManager* GetPersistentManagerPtr();
 PersistentManager& GetPersistentManager();
+
+inline void CreatePersistentManager()
+{
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPersistentManager();
+}
+inline void DeletePersistentManager()
+{
+    CleanupPersistentManager();
+}

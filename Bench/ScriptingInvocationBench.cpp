@@ -1,0 +1,149 @@
+// Engine-to-script calls through ScriptingInvocation against a direct virtual
+// call, and a full collection through the facade over one million objects.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+namespace
+{
+namespace SR = ScriptRuntime;
+
+class InvocationTarget : public SR::Object
+{
+    ORVEX_SCRIPT_OBJECT(InvocationTarget, SR::Object)
+public:
+    int32_t counter;
+    SR::Ref<SR::Object> next;
+    virtual void Update() { ++counter; }
+    virtual int32_t Add(int32_t a, int32_t b) { return a + b + counter; }
+};
+ORVEX_SCRIPT_CLASS(InvocationTarget, "ScriptingInvocationBench.dll", "", "InvocationTarget")
+{
+    c.Field("counter", &InvocationTarget::counter);
+    c.Field("next", &InvocationTarget::next);
+    c.Method("Update", &InvocationTarget::Update, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method("Add", &InvocationTarget::Add, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+}
+
+void StartRuntime()
+{
+    InitScriptingRuntime("", {});
+}
+
+void BM_DirectVirtualUpdate(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(target);
+        target->Update();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DirectVirtualUpdate);
+
+// The player loop's form: one invocation per call, built on the stack.
+void BM_ScriptingInvocationUpdate(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr update = FindMethodWithOptions(&InvocationTarget::StaticClass(), "Update", 0);
+    for (auto _ : state)
+    {
+        ScriptingInvocationNoArgs invocation(update);
+        invocation.object = object.Get();
+        benchmark::DoNotOptimize(invocation.Invoke());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScriptingInvocationUpdate);
+
+void BM_DirectVirtualAdd(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
+    int32_t a = 1, b = 2;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(target);
+        benchmark::DoNotOptimize(target->Add(a, b));
+    }
+}
+BENCHMARK(BM_DirectVirtualAdd);
+
+void BM_ScriptingInvocationAdd(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr add = FindMethodWithOptions(&InvocationTarget::StaticClass(), "Add", 0);
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(add);
+        invocation.object = object.Get();
+        invocation.AddInt(1);
+        invocation.AddInt(2);
+        benchmark::DoNotOptimize(invocation.Invoke());
+    }
+}
+BENCHMARK(BM_ScriptingInvocationAdd);
+
+constexpr int kObjects = 1000000;
+
+// One million objects in unreachable two-object cycles: a full collection finds,
+// clears and frees them all.
+void BM_ScriptingGCCollectMillionCycled(benchmark::State& state)
+{
+    StartRuntime();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < kObjects; i += 2)
+        {
+            ScriptingObjectRef a = ScriptingObjectNew(&InvocationTarget::StaticClass());
+            ScriptingObjectRef b = ScriptingObjectNew(&InvocationTarget::StaticClass());
+            static_cast<InvocationTarget*>(a.Get())->next = b;
+            static_cast<InvocationTarget*>(b.Get())->next = a;
+        }
+        state.ResumeTiming();
+        ScriptingGCCollect();
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(double(kObjects) * double(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScriptingGCCollectMillionCycled)->Unit(benchmark::kMillisecond);
+
+// One million live objects in chains held by locals: scanned and marked, none freed.
+void BM_ScriptingGCCollectMillionLive(benchmark::State& state)
+{
+    StartRuntime();
+    std::vector<ScriptingObjectRef> heads;
+    for (int i = 0; i < kObjects; i += 16)
+    {
+        ScriptingObjectRef head = ScriptingObjectNew(&InvocationTarget::StaticClass());
+        SR::Object* tail = head.Get();
+        for (int j = 1; j < 16; ++j)
+        {
+            ScriptingObjectRef link = ScriptingObjectNew(&InvocationTarget::StaticClass());
+            static_cast<InvocationTarget*>(tail)->next = link;
+            tail = link.Get();
+        }
+        heads.push_back(head);
+    }
+    for (auto _ : state)
+        ScriptingGCCollect();
+    state.counters["ns_per_object"] =
+        benchmark::Counter(double(kObjects) * double(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScriptingGCCollectMillionLive)->Unit(benchmark::kMillisecond);
+
+} // namespace

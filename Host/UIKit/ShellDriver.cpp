@@ -1,0 +1,33 @@
+#include "Host/UIKit/ShellDriver.h"
+
+bool NullShellDriver::Initialize(int screenWidth, int screenHeight)
+{
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return false;
+    m_Width = screenWidth;
+    m_Height = screenHeight;
+    m_Initialized = true;
+    return true;
+}
+
+void NullShellDriver::Shutdown()
+{
+    m_Pending.clear();
+    m_Initialized = false;
+}
+
+void NullShellDriver::PumpEvents(ShellEventSink& sink)
+{
+    // Events queued by a handler wait for the next pump, as the platform's would.
+    std::deque<ShellEvent> events;
+    events.swap(m_Pending);
+    for (const ShellEvent& event : events)
+        sink.OnShellEvent(event);
+}
+
+std::unique_ptr<ShellDriver> CreateShellDriver(const std::string& name)
+{
+    if (name == "null")
+        return std::make_unique<NullShellDriver>();
+    return nullptr;
+}

@@ -1,0 +1,413 @@
+#include "Runtime/Mono/ComponentQueries.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+namespace
+{
+// What a requested type is searched as: a native class id when the script
+// class stands for a native class directly, else a script class among the
+// script behaviours.
+struct SearchKind
+{
+    ScriptingClassPtr klass = nullptr;
+    int classID = -1;
+    bool IsNative() const { return classID != -1; }
+};
+
+SearchKind ResolveSearchKind(ScriptingClassPtr klass)
+{
+    SearchKind kind;
+    kind.klass = klass;
+    if (MonoManager* manager = GetMonoManagerIfPresent())
+        kind.classID = manager->GetClassIDForClass(klass);
+    return kind;
+}
+
+ScriptingClassPtr ClassOfTypeOrRaise(ScriptingObjectPtr systemType)
+{
+    if (systemType == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    return ScriptingClassFromSystemType(systemType);
+}
+
+// Camera and Animation match only components of exactly that class.
+bool NativeClassMatches(int componentClassID, int wantedClassID)
+{
+    if (componentClassID == wantedClassID)
+        return true;
+    if (wantedClassID == ClassID(Camera) || wantedClassID == ClassID(Animation))
+        return false;
+    return Object::IsDerivedFromClassID(componentClassID, wantedClassID);
+}
+
+bool ScriptClassMatches(Component& component, ScriptingClassPtr wanted)
+{
+    ScriptingClassPtr klass = static_cast<MonoBehaviour&>(component).GetClass();
+    return klass != nullptr && ScriptingClassIsSubclassOf(klass, wanted);
+}
+
+// Appends the matching components of one game object, in component order;
+// stops after the first when `first` is set.
+void CollectMatches(GameObject& go, const SearchKind& kind, bool includeInactive, bool first,
+                    std::vector<Component*>& out)
+{
+    if (!includeInactive && !go.IsActive())
+        return;
+    for (int i = 0; i < go.GetComponentCount(); i++)
+    {
+        const int classID = go.GetComponentClassIDAtIndex(i);
+        bool matches;
+        if (kind.IsNative())
+            matches = NativeClassMatches(classID, kind.classID);
+        else
+            matches = classID == ClassID(MonoBehaviour) && kind.klass != nullptr;
+        if (!matches)
+            continue;
+        Component* component = go.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (!kind.IsNative() && !ScriptClassMatches(*component, kind.klass))
+            continue;
+        out.push_back(component);
+        if (first)
+            return;
+    }
+}
+
+void CollectInChildren(GameObject& go, const SearchKind& kind, bool includeInactive, std::vector<Component*>& out)
+{
+    CollectMatches(go, kind, includeInactive, false, out);
+    Transform* transform = go.GetTransformPtr();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); i++)
+    {
+        Transform* child = transform->GetChild(i);
+        GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (childGO != nullptr)
+            CollectInChildren(*childGO, kind, includeInactive, out);
+    }
+}
+
+void CollectComponents(GameObject& go, const SearchKind& kind, bool recursive, bool includeInactive,
+                       bool searchParents, std::vector<Component*>& out)
+{
+    if (!recursive)
+    {
+        CollectMatches(go, kind, includeInactive, false, out);
+        return;
+    }
+    if (!searchParents)
+    {
+        CollectInChildren(go, kind, includeInactive, out);
+        return;
+    }
+    for (GameObject* current = &go; current != nullptr;)
+    {
+        CollectMatches(*current, kind, includeInactive, false, out);
+        Transform* transform = current->GetTransformPtr();
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+}
+
+// The field of a generic list, located by name in its class chain.
+template <class T>
+T& ListField(ScriptingObjectPtr list, const char* name)
+{
+    ScriptingFieldPtr field = ScriptingClassGetField(ScriptingObjectGetClass(list), name);
+    if (field == nullptr)
+        RaiseArgumentException("The results list is not a generic list");
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(field));
+}
+
+ScriptingArrayRef MakeWrapperArray(ScriptingClassPtr elementClass, const std::vector<ScriptingObjectPtr>& wrappers)
+{
+    ScriptingArrayRef array = ScriptingArrayNew(elementClass, wrappers.size());
+    for (size_t i = 0; i < wrappers.size(); i++)
+        ScriptingArraySetRef(array.Get(), i, wrappers[i]);
+    return array;
+}
+
+bool IsRetainedBySearch(Object& object)
+{
+    if ((object.GetHideFlags() & kDontSave) != 0 || object.IsPersistent())
+        return false;
+    if (GameObject* go = dynamic_pptr_cast<GameObject>(&object))
+        return go->IsActive();
+    if (Component* component = dynamic_pptr_cast<Component>(&object))
+    {
+        // Scriptable objects live without game object.
+        if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(&object))
+            if (behaviour->GetScriptKind() == kScriptKindScriptableObject)
+                return true;
+        GameObject* owner = component->GetGameObjectPtr();
+        return owner != nullptr && owner->IsActive();
+    }
+    return true;
+}
+
+const char* DirectionName(SendMessageDirection direction)
+{
+    switch (direction)
+    {
+    case kSendMessageUpwards:
+        return "SendMessageUpwards";
+    case kBroadcastMessage:
+        return "BroadcastMessage";
+    default:
+        return "SendMessage";
+    }
+}
+
+GameObject* ResolveGameObject(int instanceID)
+{
+    return dynamic_pptr_cast<GameObject>(FindObjectByInstanceID(instanceID));
+}
+
+void CollectHierarchyIDs(GameObject& go, std::vector<int>& out)
+{
+    out.push_back(go.GetInstanceID());
+    Transform* transform = go.GetTransformPtr();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); i++)
+    {
+        Transform* child = transform->GetChild(i);
+        if (GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr)
+            CollectHierarchyIDs(*childGO, out);
+    }
+}
+} // namespace
+
+ScriptingObjectPtr ScriptingGetComponentOfClass(GameObject& go, ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    std::vector<Component*> matches;
+    // A disabled game object still answers for its own components.
+    CollectMatches(go, ResolveSearchKind(klass), true, true, matches);
+    return matches.empty() ? nullptr : GetOrCreateScriptingWrapper(matches.front());
+}
+
+ScriptingObjectPtr ScriptingGetComponentOfType(GameObject& go, ScriptingObjectPtr systemType)
+{
+    return ScriptingGetComponentOfClass(go, ClassOfTypeOrRaise(systemType));
+}
+
+ScriptingArrayRef GetComponentsOfType(GameObject& go, ScriptingObjectPtr systemType, bool typedArray, bool recursive,
+                                      bool includeInactive, bool searchParents)
+{
+    ScriptingClassPtr klass = ClassOfTypeOrRaise(systemType);
+    std::vector<Component*> matches;
+    if (klass != nullptr)
+        CollectComponents(go, ResolveSearchKind(klass), recursive, includeInactive, searchParents, matches);
+    std::vector<ScriptingObjectPtr> wrappers;
+    wrappers.reserve(matches.size());
+    for (Component* component : matches)
+        wrappers.push_back(GetOrCreateScriptingWrapper(component));
+    ScriptingClassPtr elementClass = klass;
+    if (!typedArray || elementClass == nullptr)
+    {
+        MonoManager* manager = GetMonoManagerIfPresent();
+        if (manager != nullptr && manager->GetCommonClasses().component != nullptr)
+            elementClass = manager->GetCommonClasses().component;
+    }
+    return MakeWrapperArray(elementClass, wrappers);
+}
+
+void GetComponentsIntoList(GameObject& go, ScriptingObjectPtr searchType, ScriptingObjectPtr listElementType,
+                           bool recursive, bool includeInactive, bool searchParents, ScriptingObjectPtr list)
+{
+    if (list == nullptr)
+        RaiseArgumentException("The results list cannot be null");
+    if (!ScriptingClassIsGenericList(ScriptingObjectGetClass(list)))
+        RaiseArgumentException("The results list is not a generic list");
+    ScriptingClassPtr klass = ClassOfTypeOrRaise(searchType);
+    ScriptingClassPtr elementClass = ClassOfTypeOrRaise(listElementType);
+    std::vector<Component*> matches;
+    if (klass != nullptr)
+        CollectComponents(go, ResolveSearchKind(klass), recursive, includeInactive, searchParents, matches);
+    std::vector<ScriptingObjectRef> wrappers;
+    wrappers.reserve(matches.size());
+    for (Component* component : matches)
+        wrappers.emplace_back(GetOrCreateScriptingWrapper(component));
+
+    ScriptingArrayRef& items = ListField<ScriptingArrayRef>(list, "_items");
+    int32_t& size = ListField<int32_t>(list, "_size");
+    int32_t& version = ListField<int32_t>(list, "_version");
+    const size_t count = wrappers.size();
+    if (ScriptingArrayLength(items.Get()) < count)
+        items = ScriptingArrayNew(elementClass, count);
+    const size_t length = ScriptingArrayLength(items.Get());
+    for (size_t i = 0; i < length; i++)
+        ScriptingArraySetRef(items.Get(), i, i < count ? wrappers[i].Get() : nullptr);
+    size = int32_t(count);
+    version += 1;
+}
+
+ScriptingObjectPtr GetComponentByName(GameObject& go, const std::string& name)
+{
+    const int classID = Object::StringToClassID(name);
+    if (classID != -1 && Object::IsDerivedFromClassID(classID, ClassID(Component)))
+    {
+        Component* component = go.QueryComponentDerivedFrom(classID);
+        return component != nullptr ? GetOrCreateScriptingWrapper(component) : nullptr;
+    }
+
+    ScriptingClassPtr klass = nullptr;
+    if (MonoScript* script = FindRuntimeScriptByClassName(name))
+        klass = script->GetClass();
+    else if (name.empty())
+        return nullptr;
+    else
+    {
+        for (int i = 0; i < go.GetComponentCount(); i++)
+        {
+            MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(go.GetComponentPtrAtIndex(i));
+            if (behaviour != nullptr && behaviour->GetScriptFullClassName() == name)
+                klass = behaviour->GetClass();
+        }
+    }
+    if (klass == nullptr)
+        return nullptr;
+
+    for (int i = 0; i < go.GetComponentCount(); i++)
+    {
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(go.GetComponentPtrAtIndex(i));
+        if (behaviour == nullptr)
+            continue;
+        ScriptingObjectPtr instance = behaviour->GetInstance();
+        if (instance != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), klass))
+            return instance;
+    }
+    return nullptr;
+}
+
+ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    if (klass == nullptr)
+    {
+        LogMessage("FindAllObjectsOfType: Invalid Type", 0, "", 754, kError);
+        return ScriptingArrayRef();
+    }
+    const int classID = ScriptingClassToClassID(klass);
+    if (classID < 0 || classID >= kLargestRegisteredClassIDPlusOne)
+    {
+        LogMessage(std::string("FindAllObjectsOfType: The type has to be derived from OrvexEngine.Object. Type is ") +
+                       ScriptingClassGetName(klass) + ".",
+                   0, "", 762, kError);
+        return ScriptingArrayRef();
+    }
+
+    std::vector<int> ids;
+    Object::FindInstanceIDsOfClass(classID, &ids, true);
+    std::sort(ids.begin(), ids.end());
+    std::vector<ScriptingObjectPtr> found;
+    for (int id : ids)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        if (object == nullptr || !IsRetainedBySearch(*object))
+            continue;
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
+        if (wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+            found.push_back(wrapper);
+    }
+    return MakeWrapperArray(klass, found);
+}
+
+bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+{
+    if (!go.IsActive())
+        return false;
+    const int goID = go.GetInstanceID();
+    bool called = false;
+    // Receivers may add or remove components: the count is read at every step.
+    for (int i = 0; i < go.GetComponentCount(); i++)
+    {
+        if (go.GetComponentClassIDAtIndex(i) != ClassID(MonoBehaviour))
+            continue;
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(go.GetComponentPtrAtIndex(i));
+        if (behaviour == nullptr)
+            continue;
+        ScriptingObjectPtr instance = behaviour->GetInstance();
+        if (instance == nullptr)
+            continue;
+        ScriptingMethodPtr method = ScriptingFindMethod(ScriptingObjectGetClass(instance), methodName.c_str(), -1,
+                                                        kScriptingSearchInstanceOnly);
+        if (method == nullptr)
+            continue;
+        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(method), value);
+        called = true;
+        if (ResolveGameObject(goID) == nullptr)
+            return true;
+    }
+    return called;
+}
+
+bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+{
+    bool called = false;
+    for (int id = go.GetInstanceID(); id != 0;)
+    {
+        GameObject* current = ResolveGameObject(id);
+        if (current == nullptr)
+            break;
+        called |= SendMessageToGameObject(*current, methodName, value);
+        // The receiver may have destroyed or moved the object: look it up again.
+        current = ResolveGameObject(id);
+        Transform* transform = current != nullptr ? current->GetTransformPtr() : nullptr;
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        GameObject* parentGO = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+        id = parentGO != nullptr ? parentGO->GetInstanceID() : 0;
+    }
+    return called;
+}
+
+bool BroadcastMessage(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+{
+    // The hierarchy as it stands when the broadcast starts; objects destroyed
+    // by a receiver are skipped.
+    std::vector<int> ids;
+    CollectHierarchyIDs(go, ids);
+    bool called = false;
+    for (int id : ids)
+        if (GameObject* current = ResolveGameObject(id))
+            called |= SendMessageToGameObject(*current, methodName, value);
+    return called;
+}
+
+bool SendMessageWithOptions(GameObject& go, const std::string& methodName, ScriptingObjectPtr value,
+                            SendMessageDirection direction, int options)
+{
+    const int goID = go.GetInstanceID();
+    bool called;
+    switch (direction)
+    {
+    case kSendMessageUpwards:
+        called = SendMessageUpwards(go, methodName, value);
+        break;
+    case kBroadcastMessage:
+        called = BroadcastMessage(go, methodName, value);
+        break;
+    default:
+        called = SendMessageToGameObject(go, methodName, value);
+        break;
+    }
+    if (!called && options == kRequireReceiver)
+        LogMessage(std::string(DirectionName(direction)) + " " + methodName + " has no receiver!", 0, "", __LINE__,
+                   kError, goID);
+    return called;
+}

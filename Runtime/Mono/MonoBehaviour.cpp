@@ -1,0 +1,528 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Serialize/FieldNameConversion.h"
+
+IMPLEMENT_CLASS(MonoBehaviour)
+IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+namespace
+{
+// Start (and Main) run at the first delayed-call pass with mask 4, 1 or 2,
+// ahead of calls queued as due now.
+constexpr uint32_t kStartCallMode = RunAtFrameStart | RunAfterFixedStep | RunAfterUpdate;
+constexpr float kStartCallDelay = -10.0f;
+
+void LogWarning(const std::string& message, int instanceID)
+{
+    LogMessage(message, 0, "", __LINE__, kScriptingWarning, instanceID);
+}
+} // namespace
+
+MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode)
+    , m_UpdateNode(this)
+    , m_FixedUpdateNode(this)
+    , m_LateUpdateNode(this)
+{
+    m_Coroutines.prev = &m_Coroutines;
+    m_Coroutines.next = &m_Coroutines;
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    {
+        // The loading thread may resolve references to this object meanwhile.
+        ObjectCreationLock lock;
+        ReleaseScriptInstance();
+        StopAllCoroutines();
+    }
+    UnlinkNodes();
+}
+
+void MonoBehaviour::InitializeClass()
+{
+    RegisterGeneralMessageHandler(ClassID(MonoBehaviour), &MonoBehaviour::HandleMessage,
+                                  &MonoBehaviour::CanHandleMessage);
+    RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterFieldNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+}
+
+void RegisterMonoBehaviourClassCallbacks()
+{
+    RegisterClassCallbacks(ClassID(MonoBehaviour), &MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass,
+                           nullptr, nullptr);
+}
+
+bool MonoBehaviour::IsInstanceBoundTo(ScriptingObjectPtr instance, const MonoBehaviour* behaviour)
+{
+    // Compares addresses only: the behaviour may already be freed. A script
+    // instance is always an engine object (its class derives from
+    // MonoBehaviour or ScriptableObject), so its native pointer is read in place.
+    if (instance == nullptr)
+        return false;
+    ScriptingEngineObjectData data;
+    std::memcpy(&data, reinterpret_cast<const char*>(instance) + kScriptingEngineObjectDataOffset, sizeof data);
+    return data.cachedPtr == behaviour;
+}
+
+bool MonoBehaviour::IsGameObjectActive() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr && go->IsActive();
+}
+
+int MonoBehaviour::GetExecutionOrder() const
+{
+    MonoScript* script = m_Script.Resolve();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Script binding
+
+void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr instance)
+{
+    if (scriptInstanceID == m_Script.GetInstanceID())
+    {
+        CheckScriptMissing();
+        return;
+    }
+    m_Script = PPtr<MonoScript>::FromInstanceID(scriptInstanceID);
+    MonoScript* script = m_Script.Resolve();
+    SetScriptAndRebuild(script != nullptr ? script->GetClass() : nullptr, instance);
+}
+
+void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        CheckScriptMissing();
+        return;
+    }
+    MonoScript* script = FindRuntimeScriptByClass(klass);
+    if (script == nullptr)
+    {
+        SetScriptAndRebuild(klass, instance);
+        return;
+    }
+    const int kind = script->GetScriptKind();
+    const char* name = ScriptingClassGetName(klass);
+    if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
+    {
+        ErrorStringObject(std::string("Instance of ") + name +
+                              " couldn't be created. The the script class needs to derive from ScriptableObject.",
+                          GetInstanceID());
+        SetScriptAndRebuild(klass, instance);
+    }
+    else if (script->GetClass() != nullptr)
+        SetScript(script->GetInstanceID(), instance);
+    else
+    {
+        ErrorStringObject(std::string("Instance of ") + name +
+                              " couldn't be created. All script needs to successfully compile first!",
+                          GetInstanceID());
+        SetScriptAndRebuild(klass, instance);
+    }
+}
+
+void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
+{
+    if (other.m_Script.Resolve() != nullptr)
+        SetScript(other.m_Script.GetInstanceID());
+    else
+        SetScriptClass(other.GetClass());
+}
+
+void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromUpdateManager();
+    ReleaseScriptInstance();
+    BuildMethodCache(klass);
+
+    const int kind = m_Cache->GetScriptKind();
+    if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
+    {
+        if (IsPlayMode())
+            LogWarning(GetScriptKindErrorMessage(kind, GetScriptFullClassName()), GetInstanceID());
+        return;
+    }
+    m_Methods = m_Cache->GetMethods();
+
+    if (instance != nullptr)
+        CreateScriptingWrapperLocked(instance, this);
+    else
+    {
+        ScriptingObjectRef created = ScriptingObjectNew(m_Cache->GetClass());
+        if (created)
+        {
+            // Bound before the constructor runs, so it already sees a live native object.
+            CreateScriptingWrapperLocked(created.Get(), this);
+            ScriptingExceptionRef exception;
+            ScriptingObjectInvokeDefaultConstructor(created.Get(), &exception);
+            if (exception)
+                LogScriptingException(exception.Get(), ScriptingObjectGetInstanceID(created.Get()));
+        }
+        else if (IsPlayMode())
+            LogWarning("The script behaviour '" + GetScriptFullClassName() + "' could not be instantiated!",
+                       GetInstanceID());
+    }
+
+    if (GameObject* go = GetGameObjectPtr())
+        go->UpdateMessageMask();
+    if (wasAdded && IsAddedToManager())
+        AddToUpdateManager();
+}
+
+void MonoBehaviour::ReleaseScriptInstance()
+{
+    if (GetCachedScriptingObject() != nullptr)
+        BindScriptObject(nullptr);
+    m_Methods = nullptr;
+    if (m_Cache != nullptr)
+    {
+        MonoScriptCache* cache = m_Cache;
+        m_Cache = nullptr;
+        cache->Release();
+    }
+}
+
+void MonoBehaviour::BuildMethodCache(ScriptingClassPtr klass)
+{
+    if (m_Cache != nullptr)
+        return;
+    MonoScript* script = m_Script.Resolve();
+    m_Cache = BuildScriptMethodCache(script != nullptr ? script->GetClass() : klass, this);
+    m_Cache->Retain();
+}
+
+void MonoBehaviour::CheckScriptMissing()
+{
+    if (m_Cache != nullptr && m_Cache->GetClass() != nullptr)
+        return;
+    if (IsPlayMode())
+        LogWarning("The referenced script on this Behaviour is missing!", GetInstanceID());
+}
+
+std::string MonoBehaviour::GetScriptFullClassName() const
+{
+    if (MonoScript* script = m_Script.Resolve())
+        return script->GetScriptFullClassName();
+    ScriptingClassPtr klass = GetClass();
+    if (klass == nullptr)
+        return std::string();
+    const char* nameSpace = ScriptingClassGetNamespace(klass);
+    std::string name = ScriptingClassGetName(klass);
+    return nameSpace != nullptr && *nameSpace != '\0' ? std::string(nameSpace) + "." + name : name;
+}
+
+std::string MonoBehaviour::GetScriptClassName() const
+{
+    if (MonoScript* script = m_Script.Resolve())
+        return script->GetClassName();
+    ScriptingClassPtr klass = GetClass();
+    return klass != nullptr ? std::string(ScriptingClassGetName(klass)) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw)
+{
+    ScriptingObjectRef instance(GetInstance());
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = instance.Get();
+    invocation.objectInstanceID = GetInstanceID();
+    invocation.Invoke();
+    if (threw != nullptr)
+        *threw = static_cast<bool>(invocation.exception);
+    return IsInstanceBoundTo(instance.Get(), this);
+}
+
+void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+        go->UpdateMessageMask();
+
+    ScriptingObjectRef instance(GetInstance());
+    if (instance)
+    {
+        if ((mode & 0x10) != 0 && go != nullptr && go->IsActive() && GetMethod(kSlotOnDidApplyAnimationProperties))
+        {
+            if (!CallMethodNoArgs(GetMethod(kSlotOnDidApplyAnimationProperties)))
+                return;
+        }
+        if (GetEnabled() && go != nullptr && go->IsActive())
+        {
+            Behaviour::AwakeAfterLoad(mode);
+            return;
+        }
+        if (!m_AwakeCalled)
+        {
+            const bool scriptable = GetScriptKind() == kScriptKindScriptableObject;
+            if (scriptable || (go != nullptr && go->IsActive()))
+            {
+                CallAwake();
+                if (!IsInstanceBoundTo(instance.Get(), this))
+                    return;
+            }
+            if (scriptable && GetMethod(kSlotOnEnable))
+            {
+                if (!CallMethodNoArgs(GetMethod(kSlotOnEnable)))
+                    return;
+            }
+        }
+    }
+    Behaviour::AwakeAfterLoad(mode);
+}
+
+void MonoBehaviour::CallAwake()
+{
+    m_AwakeCalled = true;
+    ScriptingMethodRef awake = GetMethod(kSlotAwake);
+    if (!awake)
+        return;
+    bool threw = false;
+    if (!CallMethodNoArgs(awake, &threw))
+        return;
+    if (threw)
+        SetEnabled(false);
+}
+
+void MonoBehaviour::CallStart()
+{
+    if (m_StartCalled || GetInstance() == nullptr)
+        return;
+    m_StartCalled = true;
+    ScriptingObjectRef instance(GetInstance());
+    if (ScriptingMethodRef main = GetMethod(kSlotMain))
+    {
+        CallMethodOrCoroutine(main, nullptr);
+        if (!IsInstanceBoundTo(instance.Get(), this))
+            return;
+    }
+    if (ScriptingMethodRef start = GetMethod(kSlotStart))
+        CallMethodOrCoroutine(start, nullptr);
+}
+
+void MonoBehaviour::CallStartDelayed(Object* object, void* /*userData*/)
+{
+    static_cast<MonoBehaviour*>(object)->CallStart();
+}
+
+void MonoBehaviour::InvokeUpdateMessage(int slot)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_StartCalled)
+    {
+        ScriptingObjectRef keep(instance);
+        CallStart();
+        if (!IsInstanceBoundTo(instance, this))
+            return;
+    }
+    ScriptingMethodRef method = GetMethod(slot);
+    if (method && IsGameObjectActive())
+        CallMethodNoArgs(method);
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    InvokeUpdateMessage(kSlotOnRenderObject);
+}
+
+void MonoBehaviour::AddBehaviourCallbacks(int executionOrder)
+{
+    if (GetMethod(kSlotUpdate))
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);
+    if (GetMethod(kSlotFixedUpdate))
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
+    if (GetMethod(kSlotLateUpdate))
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+}
+
+void MonoBehaviour::UnlinkNodes()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+}
+
+void MonoBehaviour::AddToUpdateManager()
+{
+    ScriptingObjectRef instance(GetInstance());
+    if (!instance)
+        return;
+    if (GetMethod(kSlotStart) || GetMethod(kSlotMain))
+        ScheduleDelayedCall(&MonoBehaviour::CallStartDelayed, GetInstanceID(), nullptr, kStartCallDelay, nullptr, 0.0f,
+                            kStartCallMode);
+    AddBehaviourCallbacks(GetExecutionOrder());
+
+    if (!m_AwakeCalled)
+    {
+        CallAwake();
+        if (!IsInstanceBoundTo(instance.Get(), this) || !GetEnabled())
+            return;
+    }
+    if (GetMethod(kSlotOnEnable) && IsGameObjectActive())
+        CallMethodNoArgs(GetMethod(kSlotOnEnable));
+}
+
+void MonoBehaviour::RemoveFromUpdateManager()
+{
+    UnlinkNodes();
+    ScriptingObjectRef instance(GetInstance());
+    if (!instance)
+        return;
+    for (int slot : {int(kSlotOnDisable), int(kSlotOnDisableINTERNAL)})
+    {
+        if (IsInstanceBoundTo(instance.Get(), this) && m_AwakeCalled && GetMethod(slot))
+            CallMethodNoArgs(GetMethod(slot));
+    }
+    if (!IsInstanceBoundTo(instance.Get(), this))
+        return;
+    if (GetMethod(kSlotStart) || GetMethod(kSlotMain))
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->CancelCalls(GetInstanceID(), &MonoBehaviour::CallStartDelayed, nullptr, nullptr);
+    }
+}
+
+void MonoBehaviour::Deactivate(DeactivateOperation operation)
+{
+    StopAllCoroutines();
+    Behaviour::Deactivate(operation);
+}
+
+void MonoBehaviour::WillDestroy()
+{
+    if (m_Destroying)
+    {
+        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+                          GetInstanceID());
+        return;
+    }
+    m_Destroying = true;
+    ScriptingObjectRef instance(GetInstance());
+    if (!instance || !m_AwakeCalled)
+        return;
+    if (GetScriptKind() == kScriptKindScriptableObject)
+    {
+        if (GetMethod(kSlotOnDisable) && !CallMethodNoArgs(GetMethod(kSlotOnDisable)))
+            return;
+        if (GetMethod(kSlotOnDisableINTERNAL) && !CallMethodNoArgs(GetMethod(kSlotOnDisableINTERNAL)))
+            return;
+    }
+    if (GetMethod(kSlotOnDestroy))
+        CallMethodNoArgs(GetMethod(kSlotOnDestroy));
+}
+
+bool MonoBehaviour::PrepareForDestroy()
+{
+    UnlinkNodes();
+    m_Methods = nullptr;
+    if (m_Cache != nullptr)
+    {
+        MonoScriptCache* cache = m_Cache;
+        m_Cache = nullptr;
+        cache->Release();
+    }
+    Super::PrepareForDestroy();
+    return true;
+}
+
+bool MonoBehaviour::CallDisableBeforeUnload()
+{
+    ScriptingObjectRef instance(GetInstance());
+    if (!instance || m_Script.Resolve() == nullptr)
+        return true;
+    if (GetScriptKind() == kScriptKindScriptableObject)
+    {
+        if (GetMethod(kSlotOnDisable) && !CallMethodNoArgs(GetMethod(kSlotOnDisable)))
+            return false;
+        if (GetMethod(kSlotOnDisableINTERNAL))
+            CallMethodNoArgs(GetMethod(kSlotOnDisableINTERNAL));
+    }
+    return IsInstanceBoundTo(instance.Get(), this);
+}
+
+void MonoBehaviour::ResetFromContext()
+{
+    if (GetInstance() == nullptr || IsPlayMode())
+        return;
+    CallMethodByName("Reset");
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    if (GameObject* go = GetGameObjectPtr())
+        return go->GetName();
+    return m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GameObject* go = GetGameObjectPtr())
+        go->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+uint32_t MonoBehaviour::GetMessageInterestMask()
+{
+    if (GetInstance() == nullptr || m_Cache == nullptr)
+        return 0;
+    auto has = [this](const EngineMessage& message) {
+        return message.GetMessageID() >= 0 && m_Cache->GetMethod(kScriptMessageSlotBase + message.GetMessageID());
+    };
+    uint32_t mask = 0;
+    if (has(kOnCollisionEnter) || has(kOnCollisionExit))
+        mask += 2;
+    if (has(kOnCollisionStay))
+        mask += 1;
+    if (has(kOnWillRenderObject))
+        mask += 16;
+    if (has(kOnAnimatorMove))
+        mask += 64;
+    if (has(kOnAnimatorIK))
+        mask += 128;
+    if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
+        mask += 256;
+    return mask;
+}
+
+void FillMonoBehaviourComponentHooks(ComponentScriptingHooks& hooks)
+{
+    hooks.getBehaviourClass = [](Component& behaviour) {
+        return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(
+            static_cast<MonoBehaviour&>(behaviour).GetClass()));
+    };
+    hooks.setBehaviourScript = [](Component& behaviour, MonoScript* script, ScriptingClass* klass) {
+        MonoBehaviour& target = static_cast<MonoBehaviour&>(behaviour);
+        if (script != nullptr)
+            target.SetScript(script->GetInstanceID());
+        else
+            target.SetScriptClass(reinterpret_cast<ScriptingClassPtr>(klass));
+    };
+    hooks.isBehaviourBeingDestroyed = [](Component& behaviour) {
+        return static_cast<MonoBehaviour&>(behaviour).IsDestroying();
+    };
+    hooks.getScriptFullClassName = [](Component& behaviour) {
+        return static_cast<MonoBehaviour&>(behaviour).GetScriptFullClassName();
+    };
+}

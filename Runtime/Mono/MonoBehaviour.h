@@ -1,0 +1,170 @@
+#pragma once
+
+// The native component that carries a script instance. It names its script
+// asset, owns the managed object of the script class and turns the component
+// life cycle (awake, enable, the per-frame passes, disable, destroy) into calls
+// of the script's methods, found once per class through the method cache.
+// Scriptable-object instances are MonoBehaviours without game object.
+//
+// After every call into script code the behaviour may be gone (the script
+// destroyed it): the dispatch checks that the script instance still points
+// back at this object before touching it again. Main thread.
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Behaviour/BehaviourManager.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+
+class MonoBehaviour : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(MonoBehaviour, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    // Message handler pair and field-name conversions.
+    static void InitializeClass();
+
+    // Object
+    bool PrepareForDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void ResetFromContext() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool IsScriptComponent() const override { return true; }
+
+    // Component
+    uint32_t GetMessageInterestMask() override;
+    void WillDestroy() override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    // Behaviour
+    void Update() override { InvokeUpdateMessage(kSlotUpdate); }
+    void LateUpdate() override { InvokeUpdateMessage(kSlotLateUpdate); }
+    void FixedUpdate() override { InvokeUpdateMessage(kSlotFixedUpdate); }
+    void AddToUpdateManager() override;
+    void RemoveFromUpdateManager() override;
+
+    // Script binding.
+    void SetScript(int scriptInstanceID, ScriptingObjectPtr instance = nullptr);
+    void SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
+    void CopyScriptFrom(const MonoBehaviour& other);
+    int GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    MonoScript* GetScript() const { return m_Script.Resolve(); }
+    std::string GetScriptFullClassName() const;
+    // The script asset's class name, else the cache class's simple name, else "".
+    std::string GetScriptClassName() const;
+    int GetScriptKind() const { return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized; }
+    ScriptingClassPtr GetClass() const { return m_Cache != nullptr ? m_Cache->GetClass() : nullptr; }
+    MonoScriptCache* GetMethodCache() const { return m_Cache; }
+
+    // The script instance (borrowed; kept alive by the binding's handle).
+    ScriptingObjectPtr GetInstance() const { return FromEngineScriptingObject(GetCachedScriptingObject()); }
+    // Whether a script instance still points back at the native object.
+    static bool IsInstanceBoundTo(ScriptingObjectPtr instance, const MonoBehaviour* behaviour);
+    bool IsScriptAlive() const { return IsInstanceBoundTo(GetInstance(), this); }
+    ScriptingMethodRef GetMethod(int slot) const
+    {
+        return m_Methods != nullptr ? m_Methods[slot] : ScriptingMethodRef();
+    }
+
+    bool GetAwakeCalled() const { return m_AwakeCalled; }
+    bool GetStartCalled() const { return m_StartCalled; }
+    bool IsDestroying() const { return m_Destroying; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    // Lifecycle calls.
+    void CallAwake();
+    // Runs Main then Start once (as coroutines when they return IEnumerator).
+    void CallStart();
+    static void CallStartDelayed(Object* object, void* userData);
+    // 0 Update, 1 LateUpdate, 2 FixedUpdate.
+    void InvokeUpdateMessage(int slot);
+    void CallOnRenderObject();
+    // Calls a parameterless method on the script instance, logging a thrown
+    // exception; true when the behaviour is still alive afterwards. threw
+    // (optional) tells whether the method threw.
+    bool CallMethodNoArgs(ScriptingMethodRef method, bool* threw = nullptr);
+    // Off-loading (unused-asset collection): OnDisable/OnDisableINTERNAL for
+    // scriptable objects; whether the script is still alive.
+    bool CallDisableBeforeUnload();
+
+    // Coroutines.
+    Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodRef method);
+    ScriptingObjectRef StartCoroutineManaged(ScriptingObjectPtr enumerator);
+    Coroutine* StartCoroutineByName(const char* name, ScriptingObjectPtr value);
+    ScriptingObjectRef StartCoroutineByNameManaged(const char* name, ScriptingObjectPtr value);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByHandle(Coroutine* coroutine);
+    void StopAllCoroutines();
+    int GetCoroutineCount() const;
+
+    // Calls with an argument and engine messages.
+    ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
+                                                   ScriptingExceptionRef& exception);
+    Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument);
+    Coroutine* HandleCoroutineReturnValue(ScriptingMethodRef method, ScriptingObjectPtr result);
+    bool CallMethodByName(const char* name);
+    static void HandleMessage(Object* receiver, int messageID, MessageArgument& argument);
+    static bool CanHandleMessage(Object* receiver, int messageID, MessageArgument& argument);
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    friend class Coroutine;
+    void SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void ReleaseScriptInstance();
+    void BuildMethodCache(ScriptingClassPtr klass);
+    void CheckScriptMissing();
+    void AddBehaviourCallbacks(int executionOrder);
+    void UnlinkNodes();
+    int GetExecutionOrder() const;
+    bool IsGameObjectActive() const;
+    template <class Match>
+    void CancelContinuationsAndDetach(Match match, bool detachAllMatches);
+
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    MonoScriptCache* m_Cache = nullptr; // one reference held
+    const ScriptingMethodRef* m_Methods = nullptr;
+    CoroutineListNode m_Coroutines; // sentinel of the coroutine list
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    bool m_UseGUILayout = true;
+    bool m_Destroying = false;
+};
+
+template <class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // Read or remapped through a copy: a changed script goes through SetScript.
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name", 1);
+    if (transfer.IsReading() || script.GetInstanceID() != m_Script.GetInstanceID())
+        SetScript(script.GetInstanceID());
+}
+
+// The class's callbacks for the native class list (Behaviour first).
+void RegisterMonoBehaviourClassCallbacks();
+
+// Fills the behaviour entries of the component rules' scripting hooks (class,
+// script binding, being-destroyed flag, full class name); the installer of the
+// hooks fills the rest.
+struct ComponentScriptingHooks;
+void FillMonoBehaviourComponentHooks(ComponentScriptingHooks& hooks);

@@ -1,0 +1,385 @@
+#include "Runtime/Mono/MonoScriptCache.h"
+
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Utilities/Hash.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+const char* const ScriptMethodNames[kScriptMessageSlotBase] = {
+    "Update",         "LateUpdate",   "FixedUpdate", "Awake",      "Start",
+    "Main",           "OnRenderObject", "OnEnable",  "OnDisable",  "OnDisableINTERNAL",
+    "Start",          "Main",         "OnRenderImage", "OnDrawGizmos", "OnGUI",
+    "OnValidate",     "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
+    "OnDidApplyAnimationProperties",
+};
+
+namespace
+{
+const char* const kCacheFile = "Runtime/Mono/MonoScriptCache";
+constexpr uint32_t kKeySeed = 0xd00dd00d;
+
+ScriptCommandCacheDestroyFunction s_DestroyCommandCache = nullptr;
+
+// Key hash -> caches with that hash (almost always one); the key string
+// tells colliding classes apart.
+std::multimap<uint32_t, MonoScriptCache*>& Registry()
+{
+    static std::multimap<uint32_t, MonoScriptCache*> registry;
+    return registry;
+}
+
+std::multimap<uint32_t, MonoScriptCache*>::iterator FindRegistered(uint32_t hash, const std::string& key)
+{
+    auto& registry = Registry();
+    auto range = registry.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->key == key)
+            return it;
+    return registry.end();
+}
+
+void RegisterMethodCache(MonoScriptCache* cache)
+{
+    if (FindRegistered(cache->keyHash, cache->key) == Registry().end())
+        Registry().emplace(cache->keyHash, cache);
+}
+
+void UnregisterMethodCache(MonoScriptCache* cache)
+{
+    auto it = FindRegistered(cache->keyHash, cache->key);
+    if (it == Registry().end() || it->second->GetRefCount() >= 2)
+        return;
+    MonoScriptCache* registered = it->second;
+    Registry().erase(it);
+    registered->Release();
+}
+
+int ScriptManagerInstanceID()
+{
+    Object* manager = GetGameManager(kMonoManager);
+    return manager != nullptr ? manager->GetInstanceID() : 0;
+}
+
+void LogCacheError(const std::string& message, Object* owner)
+{
+    LogMessage(message, 0, kCacheFile, __LINE__, kError, owner != nullptr ? owner->GetInstanceID() : 0,
+               ScriptManagerInstanceID());
+}
+
+ScriptingClassPtr EngineClass(const char* name)
+{
+    return ScriptingClassFromName("OrvexEngine.dll", "OrvexEngine", name);
+}
+ScriptingClassPtr CoreClass(const char* nameSpace, const char* name)
+{
+    return ScriptingClassFromName("mscorlib.dll", nameSpace, name);
+}
+
+ScriptingClassPtr ParamClass(ScriptingMethodPtr method, int index)
+{
+    ScriptingTypePtr type = ScriptingMethodGetParamType(method, index);
+    return type != nullptr ? ScriptingClassFromType(type) : nullptr;
+}
+
+bool IsSameOrSubclass(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass != nullptr && base != nullptr && ScriptingClassIsSubclassOf(klass, base);
+}
+
+std::string ClassNameOrEmpty(ScriptingClassPtr klass)
+{
+    const char* name = klass != nullptr ? ScriptingClassGetName(klass) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+// The message check: 0 or 1 parameter, and a single parameter of the kind the message sends.
+bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message, Object* owner)
+{
+    const std::string prefix = std::string("Script error: ") + message.GetName() + "\n";
+    const std::string suffix = "The message will be ignored.";
+    int paramCount = ScriptingMethodGetParamCount(method);
+    if (paramCount >= 2)
+    {
+        LogCacheError(prefix + "The message must have 0 or 1 parameters.\n" + suffix, owner);
+        return false;
+    }
+    if (paramCount == 0)
+        return true;
+    int code = message.GetParameterType();
+    if (code == kParamNone)
+    {
+        LogCacheError(prefix + "The message may not have any parameters.\n" + suffix, owner);
+        return false;
+    }
+
+    ScriptingClassPtr paramClass = ParamClass(method, 0);
+    const char* namedClass = message.GetScriptParameterTypeName();
+    if (namedClass != nullptr && paramClass != nullptr && paramClass == EngineClass(namedClass))
+        return true;
+    if (paramClass != nullptr && paramClass == CoreClass("System", "Object"))
+        return true;
+
+    std::string expected;
+    bool accepted = false;
+    if (code == ParamCollision2D)
+    {
+        accepted = paramClass != nullptr && paramClass == EngineClass("Collision2D");
+        expected = "Collision2D";
+    }
+    else if (code == ParamCollision)
+    {
+        accepted = paramClass != nullptr && paramClass == EngineClass("Collision");
+        expected = "Collision";
+    }
+    else if (code > 0 && code < ParamInt)
+    {
+        int classID = paramClass != nullptr ? ScriptingClassToClassID(paramClass) : -1;
+        accepted = classID >= 0 && Object::ClassIDToRTTI(classID) != nullptr && Object::IsDerivedFromClassID(classID, code);
+        expected = Object::ClassIDToString(code);
+    }
+    else if (code == ParamControllerColliderHit)
+        accepted = true;
+    else if (code == ParamBool)
+        accepted = paramClass != nullptr && paramClass == CoreClass("System", "Boolean");
+    else if (code == ParamInt)
+        accepted = paramClass != nullptr && paramClass == CoreClass("System", "Int32");
+    else if (code == ParamFloat)
+        accepted = paramClass != nullptr && paramClass == CoreClass("System", "Single");
+    if (accepted)
+        return true;
+    if (expected.empty() && namedClass != nullptr)
+        expected = namedClass;
+    LogCacheError(prefix + "This message parameter has to be of type: " + expected + "\n" + suffix, owner);
+    return false;
+}
+
+// Slots whose method must take a fixed list of parameters; the rest are plain.
+bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::string& className, Object* owner)
+{
+    switch (slot)
+    {
+    case kSlotOnRenderImage:
+    {
+        ScriptingClassPtr renderTexture = EngineClass("RenderTexture");
+        const ScriptingClassPtr expected[2] = {renderTexture, renderTexture};
+        return CheckScriptMethodParameters(method, className, expected, 2, owner);
+    }
+    case kSlotOnSerializeNetworkView:
+    {
+        const ScriptingClassPtr expected[2] = {EngineClass("BitStream"), EngineClass("NetworkMessageInfo")};
+        int count = ScriptingMethodGetParamCount(method) == 1 ? 1 : 2;
+        return CheckScriptMethodParameters(method, className, expected, count, owner);
+    }
+    case kSlotOnNetworkInstantiate:
+    {
+        const ScriptingClassPtr expected[1] = {EngineClass("NetworkMessageInfo")};
+        return CheckScriptMethodParameters(method, className, expected, 1, owner);
+    }
+    case kSlotOnAudioFilterRead:
+    {
+        ScriptingClassPtr single = CoreClass("System", "Single");
+        const ScriptingClassPtr expected[2] = {single != nullptr ? ScriptingClassGetArrayClass(single, 1) : nullptr,
+                                               CoreClass("System", "Int32")};
+        return CheckScriptMethodParameters(method, className, expected, 2, owner);
+    }
+    default:
+        break;
+    }
+
+    if (ScriptingMethodGetParamCount(method) != 0)
+    {
+        LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not take parameters.",
+                      owner);
+        return false;
+    }
+    ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
+    ScriptingClassPtr returnClass = returnType != nullptr ? ScriptingClassFromType(returnType) : nullptr;
+    if (returnClass == nullptr || returnClass != CoreClass("System.Collections", "IEnumerator"))
+        return true;
+    if (slot == kSlotStart || slot == kSlotMain)
+        return true;
+    if (slot == kSlotStartNoCoroutine || slot == kSlotMainNoCoroutine)
+        return false;
+    LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not be a coroutine.",
+                  owner);
+    return false;
+}
+
+int ClassifyScript(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return kScriptKindMissing;
+    if (ScriptingClassIsAbstract(klass))
+        return kScriptKindAbstract;
+    if (ScriptingClassIsGeneric(klass))
+        return kScriptKindGeneric;
+    if (IsSameOrSubclass(klass, EngineClass("MonoBehaviour")))
+        return kScriptKindMonoBehaviour;
+    if (IsSameOrSubclass(klass, EngineClass("ScriptableObject")))
+        return kScriptKindScriptableObject;
+    return kScriptKindNotDerived;
+}
+} // namespace
+
+MonoScriptCache::~MonoScriptCache()
+{
+    if (commandCache != nullptr && s_DestroyCommandCache != nullptr)
+        s_DestroyCommandCache(commandCache);
+}
+
+void MonoScriptCache::Retain()
+{
+    m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    RegisterMethodCache(this);
+}
+
+void MonoScriptCache::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        delete this;
+        return;
+    }
+    UnregisterMethodCache(this);
+}
+
+std::string MakeScriptClassKey(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return "ClassNotFound";
+    const char* nameSpace = ScriptingClassGetNamespace(klass);
+    return ScriptingClassGetImageName(klass) + ":" + (nameSpace != nullptr ? nameSpace : "") + ":" +
+           ClassNameOrEmpty(klass);
+}
+
+uint32_t HashScriptClassKey(const std::string& key)
+{
+    return MurmurHash2A(key.data(), key.size(), kKeySeed);
+}
+
+MonoScriptCache* FindMethodCacheByKey(uint32_t keyHash, const std::string& key)
+{
+    auto it = FindRegistered(keyHash, key);
+    return it != Registry().end() ? it->second : nullptr;
+}
+
+size_t GetRegisteredMethodCacheCount()
+{
+    return Registry().size();
+}
+
+void SetScriptCommandCacheDestroyFunction(ScriptCommandCacheDestroyFunction destroy)
+{
+    s_DestroyCommandCache = destroy;
+}
+
+MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
+{
+    std::string key = MakeScriptClassKey(klass);
+    uint32_t hash = HashScriptClassKey(key);
+    if (MonoScriptCache* registered = FindMethodCacheByKey(hash, key))
+        return registered;
+
+    MonoScriptCache* cache = new MonoScriptCache();
+    cache->klass = klass;
+    cache->keyHash = hash;
+    cache->key = std::move(key);
+    cache->scriptKind = ClassifyScript(klass);
+    if (cache->scriptKind != kScriptKindMonoBehaviour && cache->scriptKind != kScriptKindScriptableObject)
+        return cache;
+
+    std::vector<ScriptingMethodPtr> all;
+    CollectMethodsWithOptions(klass, all, kScriptingSearchInstanceOnly);
+    for (ScriptingMethodPtr method : all)
+        cache->methodMap.emplace(ScriptingMethodGetName(method), method);
+
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    const int messageCount = table.GetMessageCount();
+    cache->methods.assign(static_cast<size_t>(kScriptMessageSlotBase + messageCount), ScriptingMethodRef());
+
+    const std::string className = ClassNameOrEmpty(klass);
+    for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
+    {
+        auto it = cache->methodMap.find(ScriptMethodNames[slot]);
+        if (it == cache->methodMap.end())
+            continue;
+        if (CheckSlotWithParameters(slot, it->second, className, owner))
+            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(it->second);
+    }
+
+    for (int id = 0; id < messageCount; ++id)
+    {
+        const EngineMessage& message = table.GetMessage(id);
+        if (!message.IsSendToScripts())
+            continue;
+        auto it = cache->methodMap.find(message.GetName());
+        if (it == cache->methodMap.end())
+            continue;
+        if (CheckMessageMethod(it->second, message, owner))
+            cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(it->second);
+    }
+    return cache;
+}
+
+std::string GetScriptKindErrorMessage(int kind, const std::string& className)
+{
+    const std::string name = className.empty() ? "Unknown" : className;
+    switch (kind)
+    {
+    case kScriptKindNotInitialized:
+        return "The class named '" + name + "' is not yet initialized!";
+    case kScriptKindNotDerived:
+        return "The class named '" + name + "' is not derived from MonoBehaviour or ScriptableObject!";
+    case kScriptKindClassNotFound:
+        return "The class named '" + name + "' does not exist!";
+    case kScriptKindAbstract:
+        return "The class named '" + name + "' is abstract. The script class can't be abstract!";
+    case kScriptKindInterface:
+        return "The class named '" + name + "' is an interface. The script can't be an interface!";
+    case kScriptKindGeneric:
+        return "The class named '" + name + "' is generic. Generic MonoBehaviours are not supported!";
+    case kScriptKindMissing:
+        return "The referenced script on this Behaviour is missing!";
+    default:
+        return std::string();
+    }
+}
+
+bool CheckScriptMethodParameters(ScriptingMethodPtr method, const std::string& className,
+                                 const ScriptingClassPtr* expectedClasses, int expectedCount, Object* owner)
+{
+    const char* methodName = ScriptingMethodGetName(method);
+    if (ScriptingMethodGetParamCount(method) != expectedCount)
+    {
+        std::string prefix = "Script error (" + className + "): " + methodName + ".\n";
+        LogCacheError(prefix + "The function must have exactly " + std::to_string(expectedCount) + " parameters.\n" +
+                          "The function will be ignored.",
+                      owner);
+        return false;
+    }
+    ScriptingClassPtr systemObject = CoreClass("System", "Object");
+    for (int i = 0; i < expectedCount; ++i)
+    {
+        ScriptingClassPtr paramClass = ParamClass(method, i);
+        if (paramClass != nullptr && (paramClass == systemObject || IsSameOrSubclass(expectedClasses[i], paramClass)))
+            continue;
+        std::string prefix = "Script error(" + className + "): " + methodName + ".\n";
+        std::string list;
+        for (int j = 0; j < expectedCount; ++j)
+        {
+            if (j > 0)
+                list += " and ";
+            list += ClassNameOrEmpty(expectedClasses[j]);
+        }
+        list += ".";
+        LogCacheError(prefix + "The function parameters have to be of type: " + list + "\n" +
+                          "The function will be ignored.",
+                      owner);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,248 @@
+#include "Runtime/Mono/ScriptingInvocation.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+
+namespace SR = ScriptRuntime;
+
+// ---------------------------------------------------------------------------
+// Method lookup
+
+bool HasMethodFilterOptions(int options)
+{
+    return (options & (kScriptingSearchInstanceOnly | kScriptingSearchStaticOnly | kScriptingSearchNoParametersOnly)) !=
+           0;
+}
+
+bool MethodPassesSearchOptions(int options, bool isInstance, int paramCount)
+{
+    if ((options & kScriptingSearchStaticOnly) != 0 && isInstance)
+        return false;
+    if ((options & kScriptingSearchInstanceOnly) != 0 && !isInstance)
+        return false;
+    if ((options & kScriptingSearchNoParametersOnly) != 0 && paramCount > 0)
+        return false;
+    return true;
+}
+
+namespace
+{
+bool MethodMatches(const SR::Method& method, const char* name, int options)
+{
+    if (method.GetName() != name || method.IsGenericDefinition())
+        return false;
+    return !HasMethodFilterOptions(options) ||
+           MethodPassesSearchOptions(options, method.IsInstance(), int(method.GetParamCount()));
+}
+} // namespace
+
+ScriptingMethodPtr FindMethodWithOptions(ScriptingClassPtr klass, const char* methodName, int options)
+{
+    if (methodName == nullptr)
+        return nullptr;
+    for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
+    {
+        for (const SR::Method& method : current->GetMethods())
+            if (MethodMatches(method, methodName, options))
+                return &method;
+        if ((options & kScriptingSearchDeclaredOnly) != 0)
+            break;
+    }
+    return nullptr;
+}
+
+void CollectMethodsWithOptions(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& outMethods, int options)
+{
+    const bool filter = HasMethodFilterOptions(options);
+    for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
+    {
+        for (const SR::Method& method : current->GetMethods())
+            if (!filter || MethodPassesSearchOptions(options, method.IsInstance(), int(method.GetParamCount())))
+                outMethods.push_back(&method);
+        if ((options & kScriptingSearchDeclaredOnly) != 0)
+            break;
+    }
+}
+
+ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace,
+                                                const char* className, const char* methodName, int options)
+{
+    ScriptingClassPtr klass = ScriptingClassFromName(assemblyName, nameSpace, className);
+    if (klass == nullptr)
+        return nullptr;
+    return FindMethodWithOptions(klass, methodName, options);
+}
+
+ScriptingMethodPtr FindMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
+                                     const char* methodName)
+{
+    return FindMethodByNamesWithOptions(assemblyName, nameSpace, className, methodName, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Argument list
+
+bool ScriptingArgumentList::Reserve()
+{
+    assert(m_Count < kMaxArgs && "a script call takes at most 10 arguments");
+    return m_Count < kMaxArgs;
+}
+
+void ScriptingArgumentList::AddBoolean(bool value)
+{
+    if (!Reserve())
+        return;
+    m_Values[m_Count] = value ? 1u : 0u;
+    m_Args[m_Count] = &m_Values[m_Count];
+    m_Kinds[m_Count++] = kBoolean;
+}
+
+void ScriptingArgumentList::AddInt(int32_t value)
+{
+    if (!Reserve())
+        return;
+    std::memcpy(&m_Values[m_Count], &value, sizeof value);
+    m_Args[m_Count] = &m_Values[m_Count];
+    m_Kinds[m_Count++] = kInt;
+}
+
+void ScriptingArgumentList::AddFloat(float value)
+{
+    if (!Reserve())
+        return;
+    std::memcpy(&m_Values[m_Count], &value, sizeof value);
+    m_Args[m_Count] = &m_Values[m_Count];
+    m_Kinds[m_Count++] = kFloat;
+}
+
+void ScriptingArgumentList::AddString(const char* utf8)
+{
+    if (!Reserve())
+        return;
+    m_Strings[m_Count] = ScriptingStringNew(utf8);
+    m_Args[m_Count] = m_Strings[m_Count].Get();
+    m_Kinds[m_Count++] = kString;
+}
+
+void ScriptingArgumentList::AddObject(ScriptingObjectPtr object)
+{
+    if (!Reserve())
+        return;
+    m_Args[m_Count] = object;
+    m_Kinds[m_Count++] = kObject;
+}
+
+void ScriptingArgumentList::AddStruct(const void* data)
+{
+    if (!Reserve())
+        return;
+    m_Args[m_Count] = const_cast<void*>(data);
+    m_Kinds[m_Count++] = kStruct;
+}
+
+void ScriptingArgumentList::AddArray(ScriptingArrayPtr array)
+{
+    if (!Reserve())
+        return;
+    m_Args[m_Count] = array;
+    m_Kinds[m_Count++] = kArray;
+}
+
+void ScriptingArgumentList::AdjustToMethod(ScriptingMethodPtr method)
+{
+    const int paramCount = ScriptingMethodGetParamCount(method);
+    if (method != nullptr && paramCount < m_Count)
+        m_Count = paramCount;
+}
+
+bool ScriptingArgumentList::MatchesMethod(ScriptingMethodPtr method) const
+{
+    return method != nullptr && ScriptingMethodGetParamCount(method) == m_Count;
+}
+
+ScriptingObjectRef ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                         const ScriptingArgumentList& arguments, ScriptingExceptionRef* outException,
+                                         bool /*convert*/)
+{
+    if (method != nullptr && arguments.GetCount() < ScriptingMethodGetParamCount(method))
+    {
+        ScriptingExceptionRef refused =
+            SR::CreateException<SR::ArgumentException>("Parameter count mismatch.");
+        if (outException != nullptr)
+            *outException = refused;
+        return nullptr;
+    }
+    return ScriptingInvokeMethodRaw(method, target, arguments.GetArguments(), outException);
+}
+
+// ---------------------------------------------------------------------------
+// Invocations
+
+ScriptingObjectRef ScriptingInvocationNoArgs::InvokeArgs(void* const* args, ScriptingExceptionRef& outException)
+{
+    outException = nullptr;
+    ScriptingObjectRef result = ScriptingInvokeMethodRaw(method, object, args, &outException);
+    if (!outException)
+    {
+        exception = nullptr;
+        return result;
+    }
+    exception = outException;
+    if (logExceptions)
+        LogScriptingException(outException.Get(), objectInstanceID);
+    return nullptr;
+}
+
+ScriptingObjectRef ScriptingInvocationNoArgs::InvokeWithArgs(ScriptingExceptionRef& outException)
+{
+    // Methods without parameters read nothing from the vector.
+    static void* const kNoArgs[1] = {nullptr};
+    return InvokeArgs(kNoArgs, outException);
+}
+
+ScriptingObjectRef ScriptingInvocationNoArgs::Invoke()
+{
+    ScriptingExceptionRef localException;
+    return InvokeWithArgs(localException);
+}
+
+ScriptingObjectRef ScriptingInvocationNoArgs::InvokeChecked()
+{
+    if (!Check())
+        return nullptr;
+    return Invoke();
+}
+
+bool ScriptingInvocationNoArgs::InvokeReturnBool()
+{
+    ScriptingObjectRef result = Invoke();
+    if (exception || !result)
+        return false;
+    if (&result->GetClass() != &SR::ClassOf<bool>())
+        return false;
+    return *static_cast<const bool*>(SR::UnboxAddress(result.Get()));
+}
+
+ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
+                                         const char* methodName)
+    : ScriptingInvocationNoArgs(FindMethodByNames(assemblyName, nameSpace, className, methodName))
+{
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
+    : ScriptingInvocationNoArgs(FindMethodWithOptions(klass, methodName, 0))
+{
+}
+
+ScriptingObjectRef ScriptingInvocation::InvokeWithArgs(ScriptingExceptionRef& outException)
+{
+    return InvokeArgs(arguments.GetArguments(), outException);
+}
+
+bool ScriptingInvocation::Check() const
+{
+    return arguments.MatchesMethod(method);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// Calls from native code into script methods, and finding methods by name.
+//
+//   ScriptingInvocation invocation(method);      // or (klass, "OnHit"), or by names
+//   invocation.object = behaviourInstance;       // null for a static method
+//   invocation.objectInstanceID = behaviour->GetInstanceID(); // named in an error report
+//   invocation.AddInt(3);
+//   invocation.AddObject(wrapper);
+//   ScriptingObjectRef result = invocation.Invoke();
+//
+// A managed exception thrown by the method never reaches native code: it is
+// kept in `exception`, logged as one entry of the exception type carrying
+// objectInstanceID (unless logExceptions is false), and the result is null.
+// Invocations live on the caller's stack and allocate nothing; a list must not
+// be copied or moved once a value argument was added (arguments point into it).
+// The calling thread must be attached (the main thread always is).
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+// Method search options: 0 filters nothing.
+enum ScriptingMethodSearchOptions
+{
+    kScriptingSearchInstanceOnly = 1,   // static methods are rejected
+    kScriptingSearchStaticOnly = 2,     // instance methods are rejected
+    kScriptingSearchNoParametersOnly = 4,
+    kScriptingSearchDeclaredOnly = 8,   // the given class only, not its bases
+};
+
+// True when any of the filter bits 1, 2, 4 is set.
+bool HasMethodFilterOptions(int options);
+bool MethodPassesSearchOptions(int options, bool isInstance, int paramCount);
+
+// Class by namespace and name (the assembly name does not restrict the search),
+// then the method in it and its bases; any parameter count. Null when missing.
+ScriptingMethodPtr FindMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
+                                     const char* methodName);
+ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace,
+                                                const char* className, const char* methodName, int options);
+// The class, then (unless option 8) each base in turn; null class gives null.
+ScriptingMethodPtr FindMethodWithOptions(ScriptingClassPtr klass, const char* methodName, int options);
+// Every method passing the options, declaration order, then the bases' (unless 8).
+void CollectMethodsWithOptions(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& outMethods, int options);
+
+class ScriptingArgumentList
+{
+public:
+    enum { kMaxArgs = 10 };
+    enum Kind
+    {
+        kBoolean = 0,
+        kInt = 1,
+        kFloat = 2,
+        kString = 3,
+        kObject = 4,
+        kStruct = 5,
+        kArray = 6,
+    };
+
+    ScriptingArgumentList() = default;
+    ScriptingArgumentList(const ScriptingArgumentList&) = delete;
+    ScriptingArgumentList& operator=(const ScriptingArgumentList&) = delete;
+
+    // An 11th argument is refused (asserts in debug builds, ignored otherwise).
+    void AddBoolean(bool value);
+    void AddInt(int32_t value);
+    void AddFloat(float value);
+    // A new managed string; the list keeps it alive until the list goes.
+    void AddString(const char* utf8);
+    void AddObject(ScriptingObjectPtr object);
+    // The pointed-to value-type data is passed by value; it must outlive the call.
+    void AddStruct(const void* data);
+    void AddArray(ScriptingArrayPtr array);
+
+    int GetCount() const { return m_Count; }
+    Kind GetKind(int index) const { return Kind(m_Kinds[index]); }
+    void* const* GetArguments() const { return m_Args; }
+    // Drops surplus trailing arguments when the method declares fewer parameters.
+    void AdjustToMethod(ScriptingMethodPtr method);
+    bool MatchesMethod(ScriptingMethodPtr method) const;
+
+private:
+    bool Reserve();
+
+    uint32_t m_Values[kMaxArgs] = {};
+    void* m_Args[kMaxArgs] = {};
+    int m_Kinds[kMaxArgs] = {};
+    int m_Count = 0;
+    // Strings made by AddString; released with the list.
+    ScriptingStringRef m_Strings[kMaxArgs];
+};
+
+// Runs the method with the list's arguments (the facade's argument-list form).
+// Our runtime always takes values by address, so convert changes nothing. A
+// list shorter than the method's parameters is refused with an
+// ArgumentException instead of letting the runtime read past it.
+ScriptingObjectRef ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                         const ScriptingArgumentList& arguments, ScriptingExceptionRef* outException,
+                                         bool convert);
+
+class ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocationNoArgs() = default;
+    explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method) : method(method) {}
+    explicit ScriptingInvocationNoArgs(const ScriptingMethodRef& methodRef)
+        : method(methodRef.method), methodSecondWord(methodRef.secondWord)
+    {
+    }
+    virtual ~ScriptingInvocationNoArgs() = default;
+
+    // Performs the call (see the header comment); outException receives the
+    // exception as well. Never lets a managed exception escape.
+    virtual ScriptingObjectRef InvokeWithArgs(ScriptingExceptionRef& outException);
+    // Whether the call may be made with what the invocation holds.
+    virtual bool Check() const { return true; }
+
+    ScriptingObjectRef Invoke();
+    // No call (and no log) when Check fails; the result is then null.
+    ScriptingObjectRef InvokeChecked();
+    // True only without exception and for a boxed boolean true.
+    bool InvokeReturnBool();
+
+    ScriptingMethodPtr method = nullptr;
+    void* methodSecondWord = nullptr; // travels with the method reference; no effect on the call
+    ScriptingObjectPtr object = nullptr; // borrowed: the caller keeps it alive for the call
+    int objectInstanceID = 0;            // context of an error report; 0 = none
+    bool logExceptions = true;
+    ScriptingExceptionRef exception;     // of the last call
+
+protected:
+    ScriptingObjectRef InvokeArgs(void* const* args, ScriptingExceptionRef& outException);
+};
+
+class ScriptingInvocation : public ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocation() = default;
+    explicit ScriptingInvocation(ScriptingMethodPtr method) : ScriptingInvocationNoArgs(method) {}
+    explicit ScriptingInvocation(const ScriptingMethodRef& methodRef) : ScriptingInvocationNoArgs(methodRef) {}
+    // FindMethodByNames; method stays null when the class or method is missing.
+    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
+                        const char* methodName);
+    // The method in the class and its bases, no options, any parameter count.
+    ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
+    ScriptingInvocation(const ScriptingInvocation&) = delete;
+    ScriptingInvocation& operator=(const ScriptingInvocation&) = delete;
+
+    ScriptingObjectRef InvokeWithArgs(ScriptingExceptionRef& outException) override;
+    bool Check() const override;
+
+    void AddBoolean(bool value) { arguments.AddBoolean(value); }
+    void AddInt(int32_t value) { arguments.AddInt(value); }
+    void AddFloat(float value) { arguments.AddFloat(value); }
+    void AddString(const char* utf8) { arguments.AddString(utf8); }
+    void AddObject(ScriptingObjectPtr value) { arguments.AddObject(value); }
+    void AddStruct(const void* data) { arguments.AddStruct(data); }
+    void AddArray(ScriptingArrayPtr value) { arguments.AddArray(value); }
+    void AdjustArgumentsToMethod() { arguments.AdjustToMethod(method); }
+
+    ScriptingArgumentList arguments;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the four transfer kinds plug into the shared command builder: one
+// function per value type for single fields and for array elements, the array
+// command, the nested-class commands and the serialization-callback command.
+
+#include <array>
+
+#include "Runtime/Mono/Serialization/ScriptFieldAccessors.h"
+#include "Runtime/Mono/Serialization/ScriptValueFamilies.h"
+
+struct ScriptCommandKind
+{
+    uint16_t key;
+    std::array<ScriptTransferFunction, kScriptValueTypeCount> values;        // null: the kind has no such command
+    std::array<ScriptTransferFunction, kScriptValueTypeCount> arrayElements;
+    ScriptTransferFunction arrayField;
+    ScriptTransferFunction nestedClass;
+    ScriptTransferFunction nestedClassArray; // element command of arrays of nested classes
+    ScriptTransferFunction callback;
+};
+
+const ScriptCommandKind& GetScriptReadCommands();
+const ScriptCommandKind& GetScriptWriteCommands();
+const ScriptCommandKind& GetScriptTypeTreeCommands();
+const ScriptCommandKind& GetScriptReferenceCommands();
+const ScriptCommandKind* FindScriptCommandKind(uint16_t key);
+
+// The value type of a field (or element) class and kind, per the shared
+// decision order; none (returns false) for nested classes and the rest. A
+// Boolean adds kScriptBooleanMetaFlags to metaFlags. An enum over another
+// integer type than Int32 and Byte logs the unsupported-enum error.
+bool SelectScriptValueType(int kind, const ScriptRuntime::Class& klass, const ScriptSerializationClasses& classes,
+                           const ScriptRuntime::Field& field, ScriptValueType& outType, int32_t& metaFlags,
+                           bool& reachesReferences);
+
+// While one is alive on a thread, each unsupported enum field is reported once
+// however many lists are built (a cache builds four).
+class ScriptEnumReportScope
+{
+public:
+    ScriptEnumReportScope();
+    ~ScriptEnumReportScope();
+    ScriptEnumReportScope(const ScriptEnumReportScope&) = delete;
+    ScriptEnumReportScope& operator=(const ScriptEnumReportScope&) = delete;
+
+private:
+    std::vector<const ScriptRuntime::Field*> m_Reported;
+    std::vector<const ScriptRuntime::Field*>* m_Previous;
+};
+
+// The children's context of a nested-class field for the type-tree and
+// references kinds. keepAlive holds an object that nothing else keeps.
+struct ResolvedScriptObject
+{
+    ScriptTransferContext context;
+    ScriptRuntime::Ref<ScriptRuntime::Object> keepAlive;
+};
+ResolvedScriptObject ResolveNestedScriptObject(const ScriptTransferCommand& command,
+                                               const ScriptTransferContext& context);
+
+// The context for element i of an array of a nested class; a null class slot
+// first receives a new constructed object.
+ScriptTransferContext NestedScriptArrayElementContext(const ScriptArrayRef& arrayRef, size_t index,
+                                                      const ScriptRuntime::Class& elementClass,
+                                                      const ScriptTransferContext& parent);

@@ -1,0 +1,163 @@
+// The read kind: consumes exactly what the write kind produced and stores it
+// into the object, reusing arrays of the stored length and existing nested
+// objects.
+
+#include "Runtime/Mono/Serialization/ScriptCommandKinds.h"
+
+using ScriptRuntime::Array;
+using ScriptRuntime::Class;
+using ScriptRuntime::Exception;
+using ScriptRuntime::Field;
+using ScriptRuntime::Method;
+using ScriptRuntime::Module;
+using ScriptRuntime::Ref;
+using ScriptRuntime::Registry;
+using ScriptRuntime::Type;
+using ScriptRuntime::TypeKind;
+using ScriptRuntime::kObjectHeaderSize;
+namespace ClassAttr = ScriptRuntime::ClassAttr;
+namespace FieldAttr = ScriptRuntime::FieldAttr;
+namespace SearchOptions = ScriptRuntime::SearchOptions;
+using SObject = ScriptRuntime::Object;
+
+namespace
+{
+StreamedBinaryRead& ReaderOf(const ScriptTransferContext& context)
+{
+    return *static_cast<StreamedBinaryRead*>(context.transfer);
+}
+
+template <ScriptValueType V>
+void ReadScriptValue(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    using F = ScriptFamily<V>;
+    StreamedBinaryRead& reader = ReaderOf(context);
+    typename F::Native value{};
+    F::Read(value, reader);
+    if constexpr (F::kSmall != 0)
+        reader.Align();
+    void* field = ScriptFieldAddress(context, command.offset);
+    F::ToScript(value, field, command.elementClass, reader.GetFlags());
+    if constexpr (V == kScriptValueGUIStyle)
+        InvokeGUIStyleAfterDeserialize(*static_cast<SObject**>(field));
+}
+
+template <ScriptValueType V>
+void ReadScriptArray(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    using F = ScriptFamily<V>;
+    StreamedBinaryRead& reader = ReaderOf(context);
+    std::vector<typename F::Native> values;
+    ReadNativeArray<V>(values, reader);
+    VectorToScriptArray<V>(values, *context.arrayRef, command.elementClass, reader.GetFlags());
+    if constexpr (F::kSmall != 0)
+        reader.Align();
+    if constexpr (V == kScriptValueGUIStyle)
+    {
+        const ScriptArrayRef& arrayRef = *context.arrayRef;
+        for (int32_t i = 0; arrayRef.array && i < arrayRef.count; ++i)
+            InvokeGUIStyleAfterDeserialize(*static_cast<SObject**>(arrayRef.array->ElementAddress(size_t(i))));
+    }
+}
+
+void ReadScriptArrayField(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    ScriptArrayField accessor(ScriptFieldOwner::Of(context), *command.field);
+    ScriptArrayRef arrayRef;
+    if (context.data != nullptr)
+        arrayRef = accessor.GetArrayAndCount();
+    ScriptTransferContext elementContext = context;
+    elementContext.arrayRef = &arrayRef;
+    command.elementCommand(command, elementContext);
+    if (arrayRef.count != -1)
+        accessor.SetArrayAndCount(arrayRef);
+}
+
+void ReadNestedScriptObject(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    ScriptTransferContext child = context;
+    child.klass = command.typeClass;
+    child.arrayRef = nullptr;
+    Ref<SObject> keepAlive;
+    if (command.elementKind == int(TypeKind::ValueType))
+    {
+        child.hasObjectHeader = false;
+        child.data = ScriptFieldAddress(context, command.offset);
+    }
+    else
+    {
+        // Stored before any of its fields is read.
+        keepAlive = GetOrCreateFieldObject(*command.field, ScriptFieldOwner::Of(context), true);
+        child.hasObjectHeader = true;
+        child.data = keepAlive.Get();
+    }
+    ScriptCommandCursor children = TakeNestedScriptCommands(command, context);
+    if (child.data != nullptr)
+        RunNestedScriptCommands(children, child);
+}
+
+// Makes the reference hold an array of exactly `count` elements.
+void ResizeScriptArrayReference(ScriptArrayRef& arrayRef, int32_t count, const Class& elementClass)
+{
+    if (arrayRef.count == count && arrayRef.array)
+        return;
+    Ref<Array> array = Array::New(elementClass, size_t(count));
+    if (!array)
+        return;
+    arrayRef.array = std::move(array);
+    arrayRef.count = count;
+}
+
+bool ElementsTakeBytes(const ScriptCommandCursor& children)
+{
+    for (const ScriptTransferCommand* command = children.begin; command != children.end; ++command)
+        if (command->field != nullptr && command->function != &ReadNestedScriptObject)
+            return true;
+    return false;
+}
+
+void ReadNestedScriptObjectArray(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    ScriptCommandCursor children = TakeNestedScriptCommands(command, context);
+    StreamedBinaryRead& reader = ReaderOf(context);
+    int32_t count = 0;
+    reader.GetCursor().Read(&count, 4);
+    // An element whose class streams anything takes at least one byte, which
+    // bounds the count; a class that streams nothing only has negatives refused.
+    if (count < 0 || (ElementsTakeBytes(children) && !CheckStoredScriptCount(reader, count, 1)))
+    {
+        CheckStoredScriptCount(reader, -1, 1);
+        count = 0;
+    }
+    ScriptArrayRef& arrayRef = *context.arrayRef;
+    ResizeScriptArrayReference(arrayRef, count, *command.elementClass);
+    if (arrayRef.count != count)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
+        children.next = children.begin;
+        if (element.data != nullptr)
+            RunNestedScriptCommands(children, element);
+    }
+}
+
+void InvokeScriptSerializationCallback(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    if (command.skipOnRead)
+        return;
+    InvokeScriptMethodNoArgs(*command.callbackMethod, context.hasObjectHeader, context.data, *context.klass);
+}
+} // namespace
+
+const ScriptCommandKind& GetScriptReadCommands()
+{
+    static const ScriptCommandKind kind{kScriptCommandsRead,
+                                        ORVEX_SCRIPT_VALUE_TABLE(ReadScriptValue),
+                                        ORVEX_SCRIPT_VALUE_TABLE(ReadScriptArray),
+                                        &ReadScriptArrayField,
+                                        &ReadNestedScriptObject,
+                                        &ReadNestedScriptObjectArray,
+                                        &InvokeScriptSerializationCallback};
+    return kind;
+}

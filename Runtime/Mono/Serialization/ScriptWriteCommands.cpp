@@ -1,0 +1,123 @@
+// The write kind: every serialized field goes to the binary stream writer,
+// with padding to 4 after 1- and 2-byte values and arrays of them.
+
+#include "Runtime/Mono/Serialization/ScriptCommandKinds.h"
+
+using ScriptRuntime::Array;
+using ScriptRuntime::Class;
+using ScriptRuntime::Exception;
+using ScriptRuntime::Field;
+using ScriptRuntime::Method;
+using ScriptRuntime::Module;
+using ScriptRuntime::Ref;
+using ScriptRuntime::Registry;
+using ScriptRuntime::Type;
+using ScriptRuntime::TypeKind;
+using ScriptRuntime::kObjectHeaderSize;
+namespace ClassAttr = ScriptRuntime::ClassAttr;
+namespace FieldAttr = ScriptRuntime::FieldAttr;
+namespace SearchOptions = ScriptRuntime::SearchOptions;
+using SObject = ScriptRuntime::Object;
+
+namespace
+{
+StreamedBinaryWrite& WriterOf(const ScriptTransferContext& context)
+{
+    return *static_cast<StreamedBinaryWrite*>(context.transfer);
+}
+
+template <ScriptValueType V>
+void WriteScriptValue(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    using F = ScriptFamily<V>;
+    StreamedBinaryWrite& writer = WriterOf(context);
+    typename F::Native value{};
+    F::ToNativeSingle(ScriptFieldAddress(context, command.offset), value, command.elementClass);
+    F::Write(value, writer);
+    if constexpr (F::kSmall != 0)
+        writer.Align();
+}
+
+template <ScriptValueType V>
+void WriteScriptArray(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    using F = ScriptFamily<V>;
+    StreamedBinaryWrite& writer = WriterOf(context);
+    std::vector<typename F::Native> values;
+    ScriptArrayToVector<V>(values, *context.arrayRef, command.elementClass);
+    WriteNativeArray<V>(values, writer);
+    if constexpr (F::kSmall != 0)
+        writer.Align();
+}
+
+void WriteScriptArrayField(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    ScriptArrayField accessor(ScriptFieldOwner::Of(context), *command.field);
+    ScriptArrayRef arrayRef = accessor.GetArrayAndCount();
+    if (arrayRef.count == -1)
+    {
+        // Written as empty; the field is not changed.
+        arrayRef.array = Array::New(*command.elementClass, 0);
+        arrayRef.count = 0;
+    }
+    ScriptTransferContext elementContext = context;
+    elementContext.arrayRef = &arrayRef;
+    command.elementCommand(command, elementContext);
+}
+
+void WriteNestedScriptClass(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    ScriptTransferContext child = context;
+    child.klass = command.typeClass;
+    child.arrayRef = nullptr;
+    Ref<SObject> keepAlive;
+    if (command.elementKind == int(TypeKind::ValueType))
+    {
+        child.hasObjectHeader = false;
+        child.data = ScriptFieldAddress(context, command.offset);
+    }
+    else
+    {
+        keepAlive = GetOrCreateFieldObject(*command.field, ScriptFieldOwner::Of(context), true);
+        child.hasObjectHeader = true;
+        child.data = keepAlive.Get();
+    }
+    ScriptCommandCursor children = TakeNestedScriptCommands(command, context);
+    if (child.data != nullptr)
+        RunNestedScriptCommands(children, child);
+}
+
+void WriteNestedScriptClassArray(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    ScriptCommandCursor children = TakeNestedScriptCommands(command, context);
+    const ScriptArrayRef& arrayRef = *context.arrayRef;
+    const int32_t count = arrayRef.array ? std::max<int32_t>(arrayRef.count, 0) : 0;
+    WriterOf(context).GetCursor().Write(&count, 4);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
+        children.next = children.begin;
+        if (element.data != nullptr)
+            RunNestedScriptCommands(children, element);
+    }
+}
+
+void WriteSerializationCallback(const ScriptTransferCommand& command, ScriptTransferContext& context)
+{
+    if (command.isAfterPhase)
+        return;
+    InvokeScriptMethodNoArgs(*command.callbackMethod, context.hasObjectHeader, context.data, *context.klass);
+}
+} // namespace
+
+const ScriptCommandKind& GetScriptWriteCommands()
+{
+    static const ScriptCommandKind kind{kScriptCommandsWrite,
+                                        ORVEX_SCRIPT_VALUE_TABLE(WriteScriptValue),
+                                        ORVEX_SCRIPT_VALUE_TABLE(WriteScriptArray),
+                                        &WriteScriptArrayField,
+                                        &WriteNestedScriptClass,
+                                        &WriteNestedScriptClassArray,
+                                        &WriteSerializationCallback};
+    return kind;
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/Tests/ScriptingTestFixture.h"
+
+using namespace ScriptingFacadeTests;
+
+namespace
+{
+class CommonScriptClassesTest : public ScriptingFixture
+{
+protected:
+    size_t IndexOf(const std::vector<CapturedLog>& logs, const std::string& message)
+    {
+        for (size_t i = 0; i < logs.size(); i++)
+            if (logs[i].message == message)
+                return i;
+        return logs.size();
+    }
+};
+} // namespace
+
+TEST_F(CommonScriptClassesTest, RowsResolveFromTheLoadedAssemblies)
+{
+    const CommonScriptClasses& common = GetCommonScriptClasses();
+    EXPECT_EQ(&Manager().GetCommonClasses(), &common);
+    EXPECT_EQ(&MonoBehaviour::StaticClass(), common.monoBehaviour);
+    EXPECT_EQ(&ScriptableObject::StaticClass(), common.scriptableObject);
+    EXPECT_EQ(&EngineObject::StaticClass(), common.engineObject);
+    EXPECT_EQ(&SR::ClassOf<float>(), common.floatSingle);
+    ASSERT_NE(nullptr, common.floatSingleArray);
+    EXPECT_EQ(common.floatSingle, common.floatSingleArray->GetElementClass());
+    ASSERT_NE(nullptr, common.IEnumerator_MoveNext);
+    EXPECT_EQ("MoveNext", common.IEnumerator_MoveNext->GetName());
+    // From the engine module behind the test modules.
+    ASSERT_NE(nullptr, common.vector3);
+    EXPECT_EQ("Vector3", common.vector3->GetName());
+    ASSERT_NE(nullptr, common.StackTraceUtility_PostprocessStacktrace);
+    EXPECT_EQ(nullptr, common.raycastHit) << "nothing in this program defines it";
+}
+
+TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
+{
+    PreLogCapture logs;
+    CommonScriptClasses common;
+    LookUpCommonScriptClasses(common);
+    const std::vector<CapturedLog> entries = logs.Entries();
+
+    const size_t beginGUI = IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
+    const size_t endGUI = IndexOf(entries, "Unable to find method EndGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
+    const size_t camera = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.Camera");
+    ASSERT_LT(beginGUI, entries.size());
+    ASSERT_LT(endGUI, entries.size());
+    ASSERT_LT(camera, entries.size());
+    EXPECT_LT(camera, beginGUI);
+    EXPECT_EQ(beginGUI + 1, endGUI);
+    EXPECT_EQ(unsigned(kError), entries[beginGUI].mode);
+    EXPECT_EQ(nullptr, common.GUIUtility_BeginGUI);
+    EXPECT_EQ(nullptr, common.camera);
+
+    for (const CapturedLog& entry : entries)
+    {
+        EXPECT_EQ(std::string::npos, entry.message.find("RaycastHit")) << "optional rows stay silent";
+        EXPECT_EQ(std::string::npos, entry.message.find("ADBannerView"));
+    }
+    size_t eventErrors = 0;
+    for (const CapturedLog& entry : entries)
+        eventErrors += entry.message == "Unable to find type [OrvexEngine.dll]OrvexEngine.Event";
+    EXPECT_EQ(2u, eventErrors) << "both Event rows are looked up";
+}

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/Tests/BehaviourTestSupport.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+using namespace BehaviourTesting;
+using ScriptRuntime::Enumerator;
+using ScriptRuntime::Ref;
+
+namespace CacheTests
+{
+class BehBadUpdate : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehBadUpdate, OrvexEngine::MonoBehaviour)
+public:
+    void Update(int32_t) { Record("BehBadUpdate.Update"); }
+};
+class BehCoroutineUpdate : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehCoroutineUpdate, OrvexEngine::MonoBehaviour)
+public:
+    Enumerator Update() { co_return; }
+};
+class BehCoroutineStart : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehCoroutineStart, OrvexEngine::MonoBehaviour)
+public:
+    Enumerator Start() { co_return; }
+};
+class BehBadCollision : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehBadCollision, OrvexEngine::MonoBehaviour)
+public:
+    void OnCollisionEnter(int32_t) {}
+};
+class BehIntPause : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehIntPause, OrvexEngine::MonoBehaviour)
+public:
+    void OnApplicationPause(int32_t) {}
+};
+class BehBoolPause : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehBoolPause, OrvexEngine::MonoBehaviour)
+public:
+    void OnApplicationPause(bool) {}
+};
+class BehTwoParamQuit : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehTwoParamQuit, OrvexEngine::MonoBehaviour)
+public:
+    void OnApplicationQuit(int32_t, int32_t) {}
+};
+class BehOneImageParam : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehOneImageParam, OrvexEngine::MonoBehaviour)
+public:
+    void OnRenderImage(Ref<ScriptRuntime::Object>) {}
+};
+class BehObjectImageParams : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehObjectImageParams, OrvexEngine::MonoBehaviour)
+public:
+    void OnRenderImage(Ref<ScriptRuntime::Object>, Ref<ScriptRuntime::Object>) {}
+};
+
+class BehBase : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehBase, OrvexEngine::MonoBehaviour)
+public:
+    void Update() { Record("BehBase.Update"); }
+};
+class BehOverride : public BehBase
+{
+    ORVEX_SCRIPT_OBJECT(BehOverride, BehBase)
+public:
+    void Update() { Record("BehOverride.Update"); }
+};
+class BehInherit : public BehBase
+{
+    ORVEX_SCRIPT_OBJECT(BehInherit, BehBase)
+};
+
+// Two classes whose cache keys have the same 32-bit hash.
+class CacheKeyProbe95701 : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(CacheKeyProbe95701, OrvexEngine::MonoBehaviour)
+public:
+    void Update() { Record("Probe95701.Update"); }
+};
+class CacheKeyProbe118639 : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(CacheKeyProbe118639, OrvexEngine::MonoBehaviour)
+public:
+    void Update() { Record("Probe118639.Update"); }
+    void LateUpdate() { Record("Probe118639.LateUpdate"); }
+};
+} // namespace CacheTests
+
+using namespace CacheTests;
+
+ORVEX_SCRIPT_CLASS(BehBadUpdate, "Assembly-CSharp.dll", "", "BehBadUpdate") { c.Method("Update", &BehBadUpdate::Update); }
+ORVEX_SCRIPT_CLASS(BehCoroutineUpdate, "Assembly-CSharp.dll", "", "BehCoroutineUpdate")
+{
+    c.Method("Update", &BehCoroutineUpdate::Update);
+}
+ORVEX_SCRIPT_CLASS(BehCoroutineStart, "Assembly-CSharp.dll", "", "BehCoroutineStart")
+{
+    c.Method("Start", &BehCoroutineStart::Start);
+}
+ORVEX_SCRIPT_CLASS(BehBadCollision, "Assembly-CSharp.dll", "", "BehBadCollision")
+{
+    c.Method("OnCollisionEnter", &BehBadCollision::OnCollisionEnter);
+}
+ORVEX_SCRIPT_CLASS(BehIntPause, "Assembly-CSharp.dll", "", "BehIntPause")
+{
+    c.Method("OnApplicationPause", &BehIntPause::OnApplicationPause);
+}
+ORVEX_SCRIPT_CLASS(BehBoolPause, "Assembly-CSharp.dll", "", "BehBoolPause")
+{
+    c.Method("OnApplicationPause", &BehBoolPause::OnApplicationPause);
+}
+ORVEX_SCRIPT_CLASS(BehTwoParamQuit, "Assembly-CSharp.dll", "", "BehTwoParamQuit")
+{
+    c.Method("OnApplicationQuit", &BehTwoParamQuit::OnApplicationQuit);
+}
+ORVEX_SCRIPT_CLASS(BehOneImageParam, "Assembly-CSharp.dll", "", "BehOneImageParam")
+{
+    c.Method("OnRenderImage", &BehOneImageParam::OnRenderImage);
+}
+ORVEX_SCRIPT_CLASS(BehObjectImageParams, "Assembly-CSharp.dll", "", "BehObjectImageParams")
+{
+    c.Method("OnRenderImage", &BehObjectImageParams::OnRenderImage);
+}
+ORVEX_SCRIPT_CLASS(BehBase, "Assembly-CSharp.dll", "", "BehBase") { c.Method("Update", &BehBase::Update); }
+ORVEX_SCRIPT_CLASS(BehOverride, "Assembly-CSharp.dll", "", "BehOverride") { c.Method("Update", &BehOverride::Update); }
+ORVEX_SCRIPT_CLASS(BehInherit, "Assembly-CSharp.dll", "", "BehInherit") {}
+ORVEX_SCRIPT_CLASS(CacheKeyProbe95701, "Assembly-CSharp.dll", "Collision", "CacheKeyProbe95701")
+{
+    c.Method("Update", &CacheKeyProbe95701::Update);
+}
+ORVEX_SCRIPT_CLASS(CacheKeyProbe118639, "Assembly-CSharp.dll", "Collision", "CacheKeyProbe118639")
+{
+    c.Method("Update", &CacheKeyProbe118639::Update);
+    c.Method("LateUpdate", &CacheKeyProbe118639::LateUpdate);
+}
+
+namespace
+{
+class MonoScriptCacheTest : public BehaviourTest
+{
+protected:
+    // Builds and holds a cache as an owner does.
+    MonoScriptCache* Hold(const ScriptRuntime::Class& klass) { return Hold(&klass); }
+    MonoScriptCache* Hold(const ScriptRuntime::Class* klass)
+    {
+        MonoScriptCache* cache = BuildScriptMethodCache(klass, nullptr);
+        cache->Retain();
+        return cache;
+    }
+};
+
+std::vector<std::string> Messages(const PreLogCapture& capture)
+{
+    std::vector<std::string> messages;
+    for (const CapturedLog& entry : capture.Entries())
+        messages.push_back(entry.message);
+    return messages;
+}
+
+int MessageSlot(const EngineMessage& message)
+{
+    return kScriptMessageSlotBase + message.GetMessageID();
+}
+} // namespace
+
+TEST_F(MonoScriptCacheTest, SignatureProblemsAreLoggedOnceAndTheMethodIsLeftOut)
+{
+    struct Case
+    {
+        const ScriptRuntime::Class& klass;
+        int slot;
+        bool filled;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {BehBadUpdate::StaticClass(), kSlotUpdate, false,
+         {"Script error (BehBadUpdate): Update() can not take parameters."}},
+        {BehCoroutineUpdate::StaticClass(), kSlotUpdate, false,
+         {"Script error (BehCoroutineUpdate): Update() can not be a coroutine."}},
+        {BehCoroutineStart::StaticClass(), kSlotStartNoCoroutine, false, {}},
+        {BehCoroutineStart::StaticClass(), kSlotStart, true, {}},
+        {BehBadCollision::StaticClass(), MessageSlot(kOnCollisionEnter), false,
+         {"Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be "
+          "ignored."}},
+        {BehIntPause::StaticClass(), MessageSlot(kOnApplicationPause), false,
+         {"Script error: OnApplicationPause\nThis message parameter has to be of type: \nThe message will be ignored."}},
+        {BehBoolPause::StaticClass(), MessageSlot(kOnApplicationPause), true, {}},
+        {BehTwoParamQuit::StaticClass(), MessageSlot(kOnApplicationQuit), false,
+         {"Script error: OnApplicationQuit\nThe message must have 0 or 1 parameters.\nThe message will be ignored."}},
+        {BehOneImageParam::StaticClass(), kSlotOnRenderImage, false,
+         {"Script error (BehOneImageParam): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe "
+          "function will be ignored."}},
+        {BehObjectImageParams::StaticClass(), kSlotOnRenderImage, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.klass.GetName() + " slot " + std::to_string(c.slot));
+        PreLogCapture capture;
+        MonoScriptCache* cache = Hold(c.klass);
+        EXPECT_EQ(kScriptKindMonoBehaviour, cache->GetScriptKind());
+        EXPECT_EQ(c.filled, static_cast<bool>(cache->GetMethod(c.slot))) << "slot filled wrongly";
+        EXPECT_EQ(c.messages, Messages(capture));
+        for (const CapturedLog& entry : capture.Entries())
+            EXPECT_EQ(unsigned(kError), entry.mode);
+
+        // A second user shares the cache: nothing is checked or logged again.
+        capture.Clear();
+        MonoScriptCache* again = Hold(c.klass);
+        EXPECT_EQ(cache, again);
+        EXPECT_EQ(0u, capture.Count()) << "signature error reported more than once";
+        again->Release();
+        cache->Release();
+    }
+}
+
+TEST_F(MonoScriptCacheTest, MethodWithWrongSignatureIsNeverCalled)
+{
+    Spawn(BehBadUpdate::StaticClass());
+    driver.RunFrame();
+    driver.RunFrame();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(MonoScriptCacheTest, MostDerivedDeclarationWins)
+{
+    MonoScriptCache* overriding = Hold(BehOverride::StaticClass());
+    MonoScriptCache* inheriting = Hold(BehInherit::StaticClass());
+    ASSERT_TRUE(overriding->GetMethod(kSlotUpdate));
+    ASSERT_TRUE(inheriting->GetMethod(kSlotUpdate));
+    EXPECT_EQ(&BehOverride::StaticClass(), &overriding->GetMethod(kSlotUpdate).method->GetDeclaringClass());
+    EXPECT_EQ(&BehBase::StaticClass(), &inheriting->GetMethod(kSlotUpdate).method->GetDeclaringClass());
+    overriding->Release();
+    inheriting->Release();
+}
+
+TEST_F(MonoScriptCacheTest, ClassesWhoseKeysShareAHashGetCachesOfTheirOwn)
+{
+    const ScriptRuntime::Class& first = CacheKeyProbe95701::StaticClass();
+    const ScriptRuntime::Class& second = CacheKeyProbe118639::StaticClass();
+    ASSERT_EQ(HashScriptClassKey(MakeScriptClassKey(&first)), HashScriptClassKey(MakeScriptClassKey(&second)))
+        << "the fixture's keys no longer collide";
+    ASSERT_NE(MakeScriptClassKey(&first), MakeScriptClassKey(&second));
+
+    const size_t before = GetRegisteredMethodCacheCount();
+    MonoScriptCache* a = Hold(first);
+    MonoScriptCache* b = Hold(second);
+    EXPECT_NE(a, b) << "two classes share one cache through a hash collision";
+    EXPECT_EQ(&first, a->GetClass());
+    EXPECT_EQ(&second, b->GetClass());
+    EXPECT_FALSE(a->GetMethod(kSlotLateUpdate));
+    EXPECT_TRUE(b->GetMethod(kSlotLateUpdate));
+    EXPECT_EQ(before + 2, GetRegisteredMethodCacheCount());
+
+    // Dispatch goes to each class's own methods.
+    Spawn(first);
+    Spawn(second);
+    driver.RunFrame();
+    EXPECT_EQ((std::vector<std::string>{"Probe95701.Update", "Probe118639.Update", "Probe118639.LateUpdate"}),
+              TakeCalls());
+
+    a->Release();
+    b->Release();
+    for (PPtr<GameObject>& go : spawned)
+        DestroyObjectWithChecks(go.Resolve());
+    spawned.clear();
+    EXPECT_EQ(before, GetRegisteredMethodCacheCount()) << "a colliding cache was leaked";
+}
+
+TEST_F(MonoScriptCacheTest, NullClassGivesMissingKindWithoutMethods)
+{
+    MonoScriptCache* cache = Hold(static_cast<const ScriptRuntime::Class*>(nullptr));
+    EXPECT_EQ(kScriptKindMissing, cache->GetScriptKind());
+    EXPECT_EQ(nullptr, cache->GetMethods());
+    EXPECT_EQ("The referenced script on this Behaviour is missing!",
+              GetScriptKindErrorMessage(cache->GetScriptKind(), ""));
+    cache->Release();
+}
+
+TEST_F(MonoScriptCacheTest, BehavioursShareOneCacheThatGoesWithTheLastOne)
+{
+    MonoBehaviour& first = Spawn(BehBase::StaticClass());
+    MonoBehaviour& second = Spawn(BehBase::StaticClass());
+    MonoScriptCache* cache = first.GetMethodCache();
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(cache, second.GetMethodCache());
+    EXPECT_EQ(3, cache->GetRefCount()) << "two owners plus the registry";
+    const std::string key = cache->GetKey();
+    const uint32_t hash = cache->GetKeyHash();
+
+    for (PPtr<GameObject>& go : spawned)
+        DestroyObjectWithChecks(go.Resolve());
+    spawned.clear();
+    EXPECT_EQ(nullptr, FindMethodCacheByKey(hash, key)) << "the cache outlived its last owner";
+}
+
+TEST(ScriptKindMessages, NameTheClass)
+{
+    EXPECT_EQ("The class named 'Foo' is abstract. The script class can't be abstract!",
+              GetScriptKindErrorMessage(kScriptKindAbstract, "Foo"));
+    EXPECT_EQ("The class named 'Unknown' is not derived from MonoBehaviour or ScriptableObject!",
+              GetScriptKindErrorMessage(kScriptKindNotDerived, ""));
+    EXPECT_EQ("", GetScriptKindErrorMessage(7, "Foo"));
+}

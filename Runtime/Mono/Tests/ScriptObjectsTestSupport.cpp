@@ -1,0 +1,107 @@
+#include "Runtime/Mono/Tests/ScriptObjectsTestSupport.h"
+
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/CacheWriter.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace ScriptObjectsTests
+{
+TestClock& GetTestClock()
+{
+    static TestClock clock;
+    return clock;
+}
+
+namespace
+{
+template <class T>
+void RegisterIfMissing()
+{
+    if (!ClassCallbacksRegistered(T::kClassIDStatic))
+        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
+}
+} // namespace
+
+void InitializeScriptObjectClasses()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    if (GetPersistentManagerPtr() == nullptr)
+        CreatePersistentManager();
+    RegisterNativeClasses();
+    RegisterTextAssetClassCallbacks();
+    RegisterMonoScriptClassCallbacks();
+    RegisterMonoBehaviourClassCallbacks();
+    RegisterIfMissing<MonoManager>();
+    RegisterIfMissing<DelayedCallManager>();
+    Object::InitializeAllClasses();
+    CreateMessageHandlerTable();
+    Object::CallInitializeClass();
+    BuildClassMessageTables();
+}
+
+void InitializeScriptingForTests()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    InitializeScriptObjectClasses();
+    InitScriptingRuntime("", {});
+    MonoManager& manager = *static_cast<MonoManager*>(
+        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    // The stack-trace hook would stand in the way of the tests' log captures.
+    SetPreLogHook(nullptr);
+    DelayedCallManager& calls = *static_cast<DelayedCallManager*>(
+        Object::CreateObjectOfClass(ClassID(DelayedCallManager), 0, kMemManager, kCreateObjectDefault));
+    calls.SetClock(&GetTestClock());
+    SetDelayedCallManager(&calls);
+}
+
+void RunDelayedCalls(double time, uint32_t modeMask)
+{
+    GetTestClock().time = time;
+    GetTestClock().frame++;
+    GetDelayedCallManager().Update(modeMask);
+}
+
+std::vector<uint8_t> WriteObjectBytes(Object& object)
+{
+    std::vector<uint8_t> bytes;
+    StreamedBinaryWrite writer;
+    MemoryCacheWriter sink(bytes);
+    writer.Init(0).InitWrite(sink);
+    object.TransferWrite(writer);
+    writer.GetCursor().CompleteWriting();
+    return bytes;
+}
+
+bool ReadObjectBytes(Object& object, const std::vector<uint8_t>& bytes)
+{
+    StreamedBinaryRead reader;
+    MemoryCacheReader source(bytes);
+    CacheReadCursor& cursor = reader.Init(0);
+    cursor.InitRead(source, 0, bytes.size());
+    object.TransferRead(reader);
+    const size_t end = cursor.EndRead();
+    return !cursor.IsOutOfBounds() && end == bytes.size();
+}
+
+void BuildTypeTree(Object& object, TypeTree& root)
+{
+    GenerateTypeTree(object, root, 0);
+}
+} // namespace ScriptObjectsTests

@@ -1,0 +1,143 @@
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+std::atomic<ScriptExecutionOrderFunction> gScriptExecutionOrder{nullptr};
+} // namespace
+
+LoadedObjectAwakeQueue::LoadedObjectAwakeQueue(MemLabelId label)
+{
+    for (Bucket& bucket : m_Buckets)
+        bucket.set_memory_label(label);
+}
+
+void LoadedObjectAwakeQueue::Reserve(size_t count)
+{
+    for (int bucket = kAssetsBucket; bucket < kBucketCount; bucket++)
+        m_Buckets[bucket].reserve(count);
+}
+
+int LoadedObjectAwakeQueue::BucketForClassID(int classID)
+{
+    // Exact ids first: a class derived from one of these is not meant.
+    switch (classID)
+    {
+    case ClassID(Animator):
+        return kAnimatorBucket;
+    case ClassID(MonoBehaviour):
+        return kMonoBehaviourBucket;
+    case ClassID(TerrainData):
+        return kTerrainDataBucket;
+    case ClassID(Rigidbody2D):
+    case ClassID(Rigidbody):
+        return kRigidbodyBucket;
+    case ClassID(GameObject):
+        return kGameObjectAndComponentBucket;
+    case ClassID(Canvas):
+        return kCanvasBucket;
+    default:
+        break;
+    }
+    if (Object::IsDerivedFromClassID(classID, ClassID(Component)))
+        return kGameObjectAndComponentBucket;
+    if (Object::IsDerivedFromClassID(classID, ClassID(GameManager)))
+        return kManagersBucket;
+    return kAssetsBucket;
+}
+
+void LoadedObjectAwakeQueue::Add(Object& object)
+{
+    const int classID = object.GetClassID();
+    m_Buckets[BucketForClassID(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void LoadedObjectAwakeQueue::RegisterInstanceIDs()
+{
+    ObjectCreationLock lock;
+    for (Bucket& bucket : m_Buckets)
+        for (Item& item : bucket)
+            Object::RegisterLoadedInstanceID(item.object);
+}
+
+void LoadedObjectAwakeQueue::AwakeAll(AwakeFromLoadMode mode)
+{
+    for (int bucket = 0; bucket < kBucketCount; bucket++)
+        SortAndAwakeBucket(bucket, mode);
+}
+
+void LoadedObjectAwakeQueue::AwakeAllInExecutionOrder(AwakeFromLoadMode mode)
+{
+    for (int bucket = 0; bucket < kBucketCount; bucket++)
+    {
+        if (bucket == kMonoBehaviourBucket)
+        {
+            Bucket& items = m_Buckets[bucket];
+            std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                const int orderA = GetScriptExecutionOrder(a.instanceID);
+                const int orderB = GetScriptExecutionOrder(b.instanceID);
+                if (orderA != orderB)
+                    return orderA < orderB;
+                return a.instanceID > b.instanceID;
+            });
+        }
+        AwakeBucket(bucket, mode);
+    }
+}
+
+void LoadedObjectAwakeQueue::SortAndAwakeBucket(int bucket, AwakeFromLoadMode mode)
+{
+    Bucket& items = m_Buckets[bucket];
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    AwakeBucket(bucket, mode);
+}
+
+void LoadedObjectAwakeQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
+{
+    // By index: an awake call may add to this queue's storage elsewhere, and
+    // each object is looked up again since an earlier awake may have destroyed it.
+    Bucket& items = m_Buckets[bucket];
+    for (size_t i = 0; i < items.size(); i++)
+    {
+        Object* object = DereferenceInstanceID(items[i].instanceID);
+        if (object != nullptr)
+            object->AwakeAfterLoad(mode);
+    }
+}
+
+void LoadedObjectAwakeQueue::ClearBucket(int bucket)
+{
+    Bucket& items = m_Buckets[bucket];
+    const MemLabelId label = items.get_memory_label();
+    items = Bucket(label);
+}
+
+void LoadedObjectAwakeQueue::Clear()
+{
+    for (int bucket = 0; bucket < kBucketCount; bucket++)
+        ClearBucket(bucket);
+}
+
+int LoadedObjectAwakeQueue::GetCount() const
+{
+    int count = 0;
+    for (const Bucket& bucket : m_Buckets)
+        count += int(bucket.size());
+    return count;
+}
+
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
+{
+    gScriptExecutionOrder.store(function, std::memory_order_release);
+}
+
+int GetScriptExecutionOrder(int instanceID)
+{
+    Object* object = DereferenceInstanceID(instanceID);
+    if (object == nullptr || !object->IsDerivedFrom(ClassID(MonoBehaviour)))
+        return 0;
+    ScriptExecutionOrderFunction function = gScriptExecutionOrder.load(std::memory_order_acquire);
+    return function != nullptr ? function(*object) : 0;
+}

@@ -1,0 +1,396 @@
+// Threaded loading: objects read on the preload thread wait in the
+// thread-loaded list, unregistered, until the main thread integrates them.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+const double kIntegrationWaitStep = 0.1;
+const AwakeFromLoadMode kThreadedAwakeMode = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
+
+void StepProgress(LoadProgress* progress)
+{
+    if (progress != nullptr)
+        progress->Step();
+}
+
+// Whole-file loads pass over objects whose class this build cannot produce;
+// they are named here so a missing class does not go unnoticed.
+void ReportObjectsThatCannotBeProduced(const SerializedFile& file)
+{
+    for (const ObjectTableEntry& entry : file.GetObjectTable())
+    {
+        if (entry.isDestroyed != 0)
+            continue;
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(entry.classID);
+        if (rtti == nullptr || rtti->factory == nullptr)
+            ErrorString(FormatString("Could not produce class with ID %d", int(entry.classID)));
+    }
+}
+} // namespace
+
+ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_ThreadLoaded.emplace_back();
+    ThreadLoadedList::iterator it = std::prev(m_ThreadLoaded.end());
+    it->instanceID = instanceID;
+    m_ThreadLoadedIndex[instanceID] = it;
+    return &*it;
+}
+
+bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)
+{
+    // Read under the lock: the main thread may integrate (and free) the entry at any time.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    auto found = m_ThreadLoadedIndex.find(instanceID);
+    object = found != m_ThreadLoadedIndex.end() ? found->second->object : nullptr;
+    return found != m_ThreadLoadedIndex.end();
+}
+
+bool PersistentManager::HasThreadLoadedEntry(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_ThreadLoadedIndex.count(instanceID) != 0;
+}
+
+bool PersistentManager::IsLoadingOrThreadLoaded(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_LoadingSet.count(instanceID) != 0 || m_ThreadLoadedIndex.count(instanceID) != 0;
+}
+
+void PersistentManager::ClearLoadingSet()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_LoadingSet.clear();
+}
+
+void PersistentManager::RemoveEntryLocked(ThreadLoadedList::iterator it)
+{
+    m_ThreadLoadedIndex.erase(it->instanceID);
+    m_ThreadLoaded.erase(it);
+}
+
+void PersistentManager::ReadObjectOnLoadingThread(SerializedFile& file, int localID, int instanceID, bool persistent,
+                                                  LoadProgress* progress)
+{
+    // The entry exists before the read, so a reference back to this object
+    // met while reading (directly or through another object) finds it.
+    ThreadLoadedEntry* entry = AddThreadLoadedEntry(instanceID);
+    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, entry->object);
+    StepProgress(progress);
+    if (entry->object != nullptr)
+        entry->object->AwakeOnLoadingThread();
+    // Publishes everything written into the object to the integrating thread.
+    entry->completed.store(1, std::memory_order_release);
+}
+
+void PersistentManager::FilterLoadedIDs(int* ids, int count)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        for (int i = 0; i < count; i++)
+            if (ids[i] != 0 && m_ThreadLoadedIndex.count(ids[i]) != 0)
+                ids[i] = 0;
+    }
+    ObjectCreationLock objectLock;
+    ZeroLiveInstanceIDs(ids, count);
+}
+
+Object* PersistentManager::ReadObjectThreaded(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Lock();
+    Object* object = nullptr;
+    if (FindThreadLoadedEntry(instanceID, object))
+    {
+        Unlock();
+        return object;
+    }
+    // Already integrated: a second object under the id would shadow it.
+    if (Object* live = FindObjectByInstanceID(instanceID))
+    {
+        Unlock();
+        return live;
+    }
+    int fileIndex;
+    int localID;
+    SerializedFile* file = nullptr;
+    if (InstanceIDToFileAndLocalID(instanceID, fileIndex, localID))
+        file = GetStream(fileIndex);
+    if (file == nullptr)
+    {
+        Unlock();
+        return nullptr;
+    }
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_LoadingSet.insert(instanceID);
+    }
+    // Ids of a fresh-id file load (met by a nested read during it) are not file objects.
+    const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceID);
+    PushActiveFile(fileIndex);
+    ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
+    PopActiveFile();
+    FindThreadLoadedEntry(instanceID, object);
+    Unlock();
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress)
+{
+    if (count <= 0 || instanceIDs == nullptr)
+        return;
+    Lock();
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    FilterLoadedIDs(ids.data(), count);
+    for (int id : ids)
+    {
+        // A repeated id, or one a nested read already loaded, is read once.
+        if (id == 0 || IsLoadingOrThreadLoaded(id))
+        {
+            StepProgress(progress);
+            continue;
+        }
+        int fileIndex;
+        int localID;
+        SerializedFile* file = nullptr;
+        if (InstanceIDToFileAndLocalID(id, fileIndex, localID))
+            file = GetStream(fileIndex);
+        if (file == nullptr)
+        {
+            StepProgress(progress);
+            continue;
+        }
+        PushActiveFile(fileIndex);
+        ReadObjectOnLoadingThread(*file, localID, id, true, progress);
+        PopActiveFile();
+    }
+    ClearLoadingSet();
+    Unlock();
+}
+
+int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDsOut,
+                                                  int count, int mode, LoadProgress* progress)
+{
+    Lock();
+    const int fileIndex = InsertPathName(path, true);
+    SerializedFile* file = GetStream(fileIndex);
+    if (file == nullptr)
+    {
+        Unlock();
+        return 1;
+    }
+
+    std::vector<int> allLocalIDs;
+    std::vector<int> ownInstanceIDs;
+    if (count == -1)
+    {
+        file->GetAllLocalIDs(allLocalIDs);
+        ReportObjectsThatCannotBeProduced(*file);
+        localIDs = allLocalIDs.data();
+        count = int(allLocalIDs.size());
+        if (progress != nullptr)
+            progress->total += float(count);
+        ownInstanceIDs.resize(allLocalIDs.size());
+        instanceIDsOut = ownInstanceIDs.data();
+    }
+    if (count <= 0 || localIDs == nullptr || instanceIDsOut == nullptr)
+    {
+        Unlock();
+        return 0;
+    }
+
+    const bool freshIDs = mode == kLoadFileFreshIDs;
+    if (freshIDs)
+    {
+        const int largest = std::max(0, *std::max_element(localIDs, localIDs + count));
+        const int smallest = *std::min_element(localIDs, localIDs + count);
+        const int64_t first = int64_t(m_Remapper.GetHighestInstanceID()) + 2;
+        const int64_t last = first + 2 * int64_t(largest);
+        // Ids are first + 2 x local id: a negative local id would fall on ids
+        // already handed out, and a huge one past the id range.
+        if (smallest < 0 || last > INT_MAX - 2)
+        {
+            ErrorString(FormatString("The objects of '%s' cannot be loaded with fresh instance ids: their local ids "
+                                     "(%d to %d) do not fit the id range. Nothing was loaded.",
+                                     path.c_str(), smallest, largest));
+            Unlock();
+            return 1;
+        }
+        m_Remapper.SetHighestInstanceID(int(last));
+        m_Remapper.SetPreallocatedRange(int(first), int(last), fileIndex);
+        for (int i = 0; i < count; i++)
+            instanceIDsOut[i] = int(first + 2 * int64_t(localIDs[i]));
+    }
+    else
+    {
+        for (int i = 0; i < count; i++)
+            instanceIDsOut[i] = m_Remapper.GetOrCreateInstanceID(fileIndex, localIDs[i]);
+        FilterLoadedIDs(instanceIDsOut, count);
+    }
+
+    PushActiveFile(fileIndex);
+    for (int i = 0; i < count; i++)
+    {
+        const int id = instanceIDsOut[i];
+        // A local id listed twice (or met by a nested read) is read once.
+        if (id == 0 || IsLoadingOrThreadLoaded(id))
+        {
+            StepProgress(progress);
+            continue;
+        }
+        ReadObjectOnLoadingThread(*file, localIDs[i], id, !freshIDs, progress);
+    }
+    PopActiveFile();
+    ClearLoadingSet();
+    if (freshIDs)
+        m_Remapper.ClearPreallocatedRange();
+    Unlock();
+    return 0;
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_AllowIntegration.store(true, std::memory_order_release);
+    }
+    for (;;)
+    {
+        bool empty;
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            empty = m_ThreadLoaded.empty();
+        }
+        if (empty)
+            break;
+        Thread::Sleep(kIntegrationWaitStep);
+    }
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_AllowIntegration.store(false, std::memory_order_release);
+}
+
+void PersistentManager::MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    queue.Reserve(m_ThreadLoaded.size());
+    for (ThreadLoadedEntry& entry : m_ThreadLoaded)
+        if (entry.object != nullptr)
+            queue.Add(*entry.object);
+    m_ThreadLoaded.clear();
+    m_ThreadLoadedIndex.clear();
+}
+
+Object* PersistentManager::IntegrateEntryNow(int instanceID)
+{
+    m_IntegrationMutex.Lock();
+    auto found = m_ThreadLoadedIndex.find(instanceID);
+    if (found == m_ThreadLoadedIndex.end())
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    if (found->second->completed.load(std::memory_order_acquire) == 0)
+    {
+        m_IntegrationMutex.Unlock();
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        return nullptr;
+    }
+    Object* object = found->second->object;
+    RemoveEntryLocked(found->second);
+    if (object != nullptr)
+    {
+        ObjectCreationLock objectLock;
+        Object::RegisterLoadedInstanceID(object);
+    }
+    m_IntegrationMutex.Unlock();
+    if (object != nullptr)
+        object->AwakeAfterLoad(kThreadedAwakeMode);
+    return object;
+}
+
+void PersistentManager::IntegrateThreadedObjects(float timeLimit)
+{
+    if (!m_AllowIntegration.load(std::memory_order_acquire))
+        return;
+    if (!m_IntegrationMutex.TryLock())
+        return;
+    if (m_ThreadLoaded.empty() || !m_AllowIntegration.load(std::memory_order_acquire))
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    const double start = GetTimeSinceStartup();
+    for (;;)
+    {
+        ThreadLoadedList::iterator head = m_ThreadLoaded.begin();
+        if (head->completed.load(std::memory_order_acquire) == 0)
+        {
+            m_IntegrationMutex.Unlock();
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            return;
+        }
+        Object* object = head->object;
+        RemoveEntryLocked(head);
+        if (object != nullptr)
+        {
+            {
+                ObjectCreationLock objectLock;
+                Object::RegisterLoadedInstanceID(object);
+            }
+            // Awake code may load further objects, which needs the manager lock.
+            m_IntegrationMutex.Unlock();
+            object->AwakeAfterLoad(kThreadedAwakeMode);
+        }
+        else
+            m_IntegrationMutex.Unlock();
+
+        if (!m_AllowIntegration.load(std::memory_order_acquire) || !m_IntegrationMutex.TryLock())
+            return;
+        if (m_ThreadLoaded.empty() || GetTimeSinceStartup() - start > double(timeLimit))
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+    }
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    LoadedObjectAwakeQueue queue(kMemSerialization);
+    MoveThreadLoadedObjectsToAwakeQueue(queue);
+    queue.RegisterInstanceIDs();
+    queue.AwakeAll(kThreadedAwakeMode);
+}
+
+bool PersistentManager::HasThreadLoadedObjects()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_ThreadLoaded.empty();
+}
+
+Object* PersistentManager::FindThreadLoadedObject(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    auto found = m_ThreadLoadedIndex.find(instanceID);
+    if (found == m_ThreadLoadedIndex.end() || found->second->completed.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    return found->second->object;
+}
+
+void PersistentManager::AwakeQueue(LoadedObjectAwakeQueue& queue)
+{
+    queue.AwakeAll(kThreadedAwakeMode);
+}

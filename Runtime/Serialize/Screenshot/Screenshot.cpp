@@ -1,0 +1,219 @@
+#include "Runtime/Serialize/Screenshot/Screenshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+struct StoreJob
+{
+    std::string path;
+    int width;
+    int height;
+    std::vector<uint8_t> rgba;
+};
+
+ScreenshotFrameSource* g_Source = nullptr;
+
+// The pending request; written by the requester, read on the main thread.
+Mutex g_RequestMutex;
+std::unique_ptr<std::string> g_PendingPath;
+int g_PendingSuperSize = 0;
+
+Thread g_Writer;
+StoreJob* g_WriterJob = nullptr;
+
+void* StoreScreenshot(void* data)
+{
+    std::unique_ptr<StoreJob> job(static_cast<StoreJob*>(data));
+    if (!WriteRGB24PNG(job->path, job->rgba.data(), job->width, job->height))
+        ErrorString("Failed to store screen shot");
+    return nullptr;
+}
+
+void OnPNGError(png_structp png, png_const_charp)
+{
+    longjmp(png_jmpbuf(png), 1);
+}
+
+void OnPNGWarning(png_structp, png_const_charp)
+{
+}
+
+bool CaptureSuperSized(ScreenshotFrameSource& source, int x, int y, int w, int h, int factor, std::vector<uint8_t>& out)
+{
+    const size_t fullWidth = size_t(w) * factor;
+    out.assign(fullWidth * size_t(h) * factor * 4, 0);
+    std::vector<uint8_t> tile(size_t(w) * h * 4);
+    bool ok = true;
+    source.BeginSuperSizedCapture(factor);
+    for (int j = 0; j < factor && ok; ++j)
+    {
+        for (int i = 0; i < factor && ok; ++i)
+        {
+            source.RenderTile(i, j, factor);
+            ok = source.CaptureScreenshot(x, y, w, h, tile.data());
+            // Tile pixel (l, k) lands at column l * factor + i, row k * factor + j.
+            for (int k = 0; k < h && ok; ++k)
+            {
+                for (int l = 0; l < w; ++l)
+                {
+                    const uint8_t* from = &tile[(size_t(k) * w + l) * 4];
+                    uint8_t* to = &out[((size_t(k) * factor + j) * fullWidth + size_t(l) * factor + i) * 4];
+                    to[0] = from[0];
+                    to[1] = from[1];
+                    to[2] = from[2];
+                    to[3] = from[3];
+                }
+            }
+        }
+    }
+    source.EndSuperSizedCapture();
+    return ok;
+}
+} // namespace
+
+void SetScreenshotFrameSource(ScreenshotFrameSource* source)
+{
+    g_Source = source;
+}
+
+void RequestScreenshot(const std::string& path, int superSize)
+{
+    Mutex::AutoLock lock(g_RequestMutex);
+    g_PendingPath = std::make_unique<std::string>(path);
+    g_PendingSuperSize = superSize;
+}
+
+bool IsScreenshotRequested()
+{
+    Mutex::AutoLock lock(g_RequestMutex);
+    return g_PendingPath != nullptr;
+}
+
+void CaptureScreenshotIfRequested()
+{
+    std::unique_ptr<std::string> path;
+    int factor = 0;
+    {
+        Mutex::AutoLock lock(g_RequestMutex);
+        path = std::move(g_PendingPath);
+        factor = g_PendingSuperSize;
+    }
+    if (path == nullptr)
+        return;
+
+    auto job = std::make_unique<StoreJob>();
+    bool captured = false;
+    if (g_Source != nullptr)
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        g_Source->GetWindowRect(x, y, w, h);
+        if (w > 0 && h > 0)
+        {
+            if (factor < 2)
+            {
+                job->rgba.resize(size_t(w) * h * 4);
+                captured = g_Source->CaptureScreenshot(x, y, w, h, job->rgba.data());
+                job->width = w;
+                job->height = h;
+            }
+            else
+            {
+                captured = CaptureSuperSized(*g_Source, x, y, w, h, factor, job->rgba);
+                job->width = w * factor;
+                job->height = h * factor;
+            }
+        }
+    }
+    if (!captured)
+    {
+        ErrorString("Failed to capture screen shot");
+        return;
+    }
+    job->path = *path;
+    // One store at a time, in request order.
+    WaitForScreenshotWriter();
+    g_WriterJob = job.release();
+    g_Writer.Run(&StoreScreenshot, g_WriterJob, 0, -1);
+}
+
+void WaitForScreenshotWriter()
+{
+    g_Writer.WaitForExit(false);
+    g_WriterJob = nullptr;
+}
+
+void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int column, int row, int factor,
+                            float pixelWidth, float pixelHeight)
+{
+    const float tx = (float(column) / float(factor) - 0.5f) / (pixelWidth * 0.5f);
+    const float ty = (float(row) / float(factor) - 0.5f) / (pixelHeight * 0.5f);
+    if (orthographic)
+    {
+        projection.Get(0, 3) -= tx;
+        projection.Get(1, 3) -= ty;
+    }
+    else
+    {
+        projection.Get(0, 2) += tx;
+        projection.Get(1, 2) += ty;
+    }
+}
+
+bool WriteRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    // Reformat to RGB24, rows top first as PNG wants them.
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    for (int row = 0; row < height; ++row)
+    {
+        const uint8_t* from = rgba + size_t(height - 1 - row) * width * 4;
+        uint8_t* to = &rgb[size_t(row) * width * 3];
+        for (int x = 0; x < width; ++x)
+        {
+            to[x * 3 + 0] = from[x * 4 + 0];
+            to[x * 3 + 1] = from[x * 4 + 1];
+            to[x * 3 + 2] = from[x * 4 + 2];
+        }
+    }
+    std::vector<png_bytep> rows(height);
+    for (int row = 0; row < height; ++row)
+        rows[row] = &rgb[size_t(row) * width * 3];
+
+    FILE* file = OpenFileStdio(path, 1);
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr)
+    {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return fclose(file) == 0;
+}

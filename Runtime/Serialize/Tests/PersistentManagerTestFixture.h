@@ -1,0 +1,145 @@
+#pragma once
+
+// Shared set-up of the persistent-manager, awake-queue and copy tests: test
+// classes that record their awake calls, a fresh persistent manager per test,
+// a scratch folder and a writer of small serialized files.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializeTestFixture.h"
+
+namespace PersistTests
+{
+struct AwakeRecord
+{
+    int instanceID;
+    int mode; // -1 for AwakeOnLoadingThread
+    bool onMainThread;
+};
+void RecordAwake(int instanceID, int mode);
+std::vector<AwakeRecord> TakeAwakes();
+// Ids in the order of their AwakeAfterLoad calls (loading-thread calls left out).
+std::vector<int> AwakeOrder(const std::vector<AwakeRecord>& records);
+
+// Runs inside AwakeOnLoadingThread when set (for stalling a threaded load).
+extern std::function<void(int instanceID)> gOnLoadingThreadAwake;
+
+// Class ids below the derivation table's size, unused by engine classes.
+enum
+{
+    kPMTestAssetID = 7,
+    kQueueTestManagerID = 10,
+    kQueueTestComponentID = 12,
+    kQueueTestDerivedBehaviourID = 14,
+};
+
+#define PERSIST_TEST_RECORDING()                                                                                       \
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override { RecordAwake(GetInstanceID(), int(mode)); }                  \
+    void AwakeOnLoadingThread() override                                                                               \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), -1);                                                                              \
+        if (gOnLoadingThreadAwake)                                                                                     \
+            gOnLoadingThreadAwake(GetInstanceID());                                                                    \
+    }
+
+// An asset with a followed reference (meta flag 0x40), a plain one and data.
+class PMTestAsset : public NamedObject
+{
+    SERIALIZE_TEST_CLASS_GLUE(PMTestAsset, NamedObject, kPMTestAssetID)
+public:
+    PMTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+    PERSIST_TEST_RECORDING()
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Value, "m_Value");
+        transfer.Transfer(m_Ref, "m_Ref", kCollectDependencyMetaFlag);
+        transfer.Transfer(m_Plain, "m_Plain");
+        transfer.Transfer(m_Text, "m_Text");
+    }
+
+    int32_t m_Value = 0;
+    PPtr<Object> m_Ref;
+    PPtr<Object> m_Plain;
+    std::string m_Text;
+};
+
+class QueueTestManager : public GameManager
+{
+    SERIALIZE_TEST_CLASS_GLUE(QueueTestManager, GameManager, kQueueTestManagerID)
+public:
+    QueueTestManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    PERSIST_TEST_RECORDING()
+};
+
+// A component with one value; registered again under the exact ids the awake
+// queue singles out (rigid bodies, canvas, animator, script behaviour) when
+// this build has no class there.
+class QueueTestComponent : public Component
+{
+    SERIALIZE_TEST_CLASS_GLUE(QueueTestComponent, Component, kQueueTestComponentID)
+public:
+    QueueTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+    PERSIST_TEST_RECORDING()
+    bool IsScriptComponent() const override { return GetClassID() == ClassID(MonoBehaviour); }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Value, "m_Value");
+        // Stands in for a script's own fields, which differ between scripts.
+        for (int i = 0; i < m_ExtraFields; i++)
+            transfer.Transfer(m_Value, "m_Extra");
+    }
+
+    int32_t m_Value = 0;
+    int m_ExtraFields = 0;
+    int m_ExecutionOrder = 0;
+};
+
+// The queue test component under another class id (same layout and behaviour).
+Object* CreateQueueTestObject(int classID, int instanceID);
+// Registers the stand-in classes (once) and refreshes the derivation table.
+void RegisterPersistTestClasses();
+
+class PersistentManagerTest : public SerializeTests::SerializeTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file in the test's scratch folder.
+    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+
+    // Writes `objects` (local id -> object); references to ids in `external`
+    // become those (file id, path id) pairs; `externals` name the files.
+    struct FileSpec
+    {
+        std::vector<std::pair<int, Object*>> objects;
+        std::map<int, FileIdentifierPair> external;
+        std::vector<std::string> externals;
+    };
+    std::vector<uint8_t> WriteBytes(const FileSpec& spec);
+    void WriteFile(const std::string& path, const FileSpec& spec);
+
+    // A run-time PMTestAsset with a value (freed at tear-down).
+    PMTestAsset& NewAsset(int value);
+
+    PersistentManager& Manager() { return GetPersistentManager(); }
+
+    std::string m_Folder;
+};
+} // namespace PersistTests

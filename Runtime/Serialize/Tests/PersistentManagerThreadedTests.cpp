@@ -1,0 +1,264 @@
+#include <condition_variable>
+#include <thread>
+
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
+
+using namespace PersistTests;
+
+namespace
+{
+// A clock that moves 1 ms each time it is read, so every time check sees time pass.
+std::atomic<int> gClockTicks{0};
+double SteppingClock()
+{
+    return 0.001 * double(gClockTicks.fetch_add(1) + 1);
+}
+
+struct ClockOverride
+{
+    ClockOverride() { SetTimeSinceStartupSource(SteppingClock); }
+    ~ClockOverride() { SetTimeSinceStartupSource(nullptr); }
+};
+
+// A one-shot signal between the test and its loading thread.
+class Signal
+{
+public:
+    void Set()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Set = true;
+        m_Changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_Lock);
+        m_Changed.wait(guard, [this] { return m_Set; });
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Set = false;
+};
+
+int RegisteredCount(const std::vector<int>& ids)
+{
+    int count = 0;
+    for (int id : ids)
+        count += FindObjectByInstanceID(id) != nullptr ? 1 : 0;
+    return count;
+}
+} // namespace
+
+class PersistentManagerThreadedTest : public PersistentManagerTest
+{
+protected:
+    // Local ids 1..count, object i referring to object i + 1 of the same file.
+    void WriteChain(const std::string& path, int count)
+    {
+        FileSpec spec;
+        std::vector<PMTestAsset*> assets;
+        for (int i = 1; i <= count; i++)
+            assets.push_back(&NewAsset(i * 10));
+        for (int i = 0; i + 1 < count; i++)
+            assets[size_t(i)]->m_Ref = assets[size_t(i) + 1];
+        for (int i = 0; i < count; i++)
+            spec.objects.push_back({i + 1, assets[size_t(i)]});
+        WriteFile(path, spec);
+    }
+
+    std::vector<int> IDsOf(const std::string& path, int count)
+    {
+        std::vector<int> ids;
+        for (int i = 1; i <= count; i++)
+            ids.push_back(Manager().GetInstanceIDForPath(path, i));
+        return ids;
+    }
+};
+
+TEST_F(PersistentManagerThreadedTest, AThreadedLoadIntegratesOneObjectPerCallWithAZeroBudget)
+{
+    const std::string path = PathOf("sharedassets0.assets");
+    WriteChain(path, 4);
+    const std::vector<int> ids = IDsOf(path, 4);
+    TakeAwakes();
+
+    float progressOut = 0.0f;
+    LoadProgress progress;
+    progress.output = &progressOut;
+    progress.scale = 0.9f;
+    Signal loaded;
+    Signal allow;
+    std::thread preload([&] {
+        Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                             &progress);
+        loaded.Set();
+        allow.Wait();
+        Manager().AllowIntegrationAndWait();
+    });
+
+    loaded.Wait();
+    EXPECT_FLOAT_EQ(0.9f, progressOut);
+    const std::vector<AwakeRecord> onThread = TakeAwakes();
+    ASSERT_EQ(4u, onThread.size());
+    for (const AwakeRecord& record : onThread)
+        EXPECT_TRUE(record.mode == -1 && !record.onMainThread) << "only loading-thread awakes, off the main thread";
+
+    // Until the loading thread allows it, nothing integrates; the objects are
+    // available and findable as thread-loaded, but not by id.
+    Manager().IntegrateThreadedObjects(1.0f);
+    EXPECT_EQ(0, RegisteredCount(ids));
+    EXPECT_TRUE(Manager().IsObjectAvailable(ids[3]));
+    PMTestAsset* third = dynamic_pptr_cast<PMTestAsset>(Manager().FindThreadLoadedObject(ids[2]));
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(ids[3], third->m_Ref.GetInstanceID());
+
+    // An on-demand load of a thread-loaded id integrates that one entry out of order.
+    EXPECT_EQ(third, DereferenceInstanceID(ids[2]));
+    EXPECT_EQ(1, RegisteredCount(ids));
+    EXPECT_EQ((std::vector<int>{ids[2]}), AwakeOrder(TakeAwakes()));
+
+    allow.Set();
+    while (!Manager().IsIntegrationAllowed())
+        std::this_thread::yield();
+
+    ClockOverride clock;
+    std::vector<int> integrated;
+    for (int call = 0; call < 10 && Manager().HasThreadLoadedObjects(); call++)
+    {
+        const int before = RegisteredCount(ids);
+        Manager().IntegrateThreadedObjects(0.0f);
+        EXPECT_EQ(before + 1, RegisteredCount(ids)) << "call " << call;
+        for (const AwakeRecord& record : TakeAwakes())
+        {
+            EXPECT_EQ(int(kDidLoadFromDisk | kDidLoadThreaded), record.mode);
+            EXPECT_TRUE(record.onMainThread);
+            integrated.push_back(record.instanceID);
+        }
+    }
+    preload.join();
+    EXPECT_EQ((std::vector<int>{ids[0], ids[1], ids[3]}), integrated) << "not in list order";
+    EXPECT_EQ(4, RegisteredCount(ids));
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+    for (int id : ids)
+        EXPECT_TRUE(FindObjectByInstanceID(id)->IsPersistent());
+}
+
+TEST_F(PersistentManagerThreadedTest, AnIncompleteHeadEntryStallsIntegrationUntilItCompletes)
+{
+    const std::string path = PathOf("level1");
+    WriteChain(path, 2);
+    const std::vector<int> ids = IDsOf(path, 2);
+
+    Signal reading;
+    Signal release;
+    gOnLoadingThreadAwake = [&](int id) {
+        if (id == ids[1])
+        {
+            reading.Set();
+            release.Wait();
+        }
+    };
+    std::thread loader([&] { Manager().LoadObjectsThreaded(ids.data(), 2, nullptr); });
+    reading.Wait();
+    // The loading thread now holds the manager lock with ids[1] incomplete
+    // behind the complete ids[0]; integration is allowed from a third thread.
+    std::thread allower([&] { Manager().AllowIntegrationAndWait(); });
+    while (!Manager().IsIntegrationAllowed())
+        std::this_thread::yield();
+
+    {
+        SerializeTests::LogCapture log;
+        Manager().IntegrateThreadedObjects(10.0f);
+        EXPECT_EQ(1, RegisteredCount(ids)) << "the complete head entry";
+        EXPECT_TRUE(log.Contains("Stalling Integration because ThreadAwake for object is not completed"));
+        log.Clear();
+        Manager().IntegrateThreadedObjects(10.0f);
+        EXPECT_EQ(1, RegisteredCount(ids)) << "an incomplete entry was integrated";
+        EXPECT_EQ(1u, log.Count());
+    }
+
+    release.Set();
+    loader.join();
+    while (Manager().HasThreadLoadedObjects())
+        Manager().IntegrateThreadedObjects(10.0f);
+    allower.join();
+    EXPECT_EQ(2, RegisteredCount(ids));
+}
+
+TEST_F(PersistentManagerThreadedTest, ListLoadsSkipLoadedAndRepeatedIdsButCountEveryStep)
+{
+    const std::string path = PathOf("list");
+    WriteChain(path, 3);
+    const std::vector<int> ids = IDsOf(path, 3);
+    ASSERT_NE(nullptr, DereferenceInstanceID(ids[0]));
+    TakeAwakes();
+
+    float out = -1.0f;
+    LoadProgress progress;
+    progress.output = &out;
+    progress.total = 6.0f;
+    const int list[] = {ids[0], ids[1], 0, ids[1], Manager().GetInstanceIDForPath(PathOf("nowhere"), 1), ids[2]};
+    Manager().LoadObjectsThreaded(list, 6, &progress);
+    EXPECT_EQ(6.0f, progress.done);
+    EXPECT_EQ(1.0f, out);
+    EXPECT_EQ(2u, TakeAwakes().size()) << "each object once on the loading thread";
+    EXPECT_NE(nullptr, Manager().FindThreadLoadedObject(ids[1]));
+    EXPECT_EQ(nullptr, Manager().FindThreadLoadedObject(ids[0])) << "a loaded object was read again";
+
+    LoadedObjectAwakeQueue queue;
+    Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+    EXPECT_EQ(2, queue.GetCount());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(ids[1])) << "moving registers nothing";
+    queue.RegisterInstanceIDs();
+    EXPECT_EQ(3, RegisteredCount(ids));
+    Manager().AwakeQueue(queue);
+    EXPECT_EQ((std::vector<int>{ids[1], ids[2]}), AwakeOrder(TakeAwakes()));
+
+    // Progress records with nothing to count report completion.
+    LoadProgress empty;
+    empty.output = &out;
+    out = 0.0f;
+    empty.Step();
+    EXPECT_EQ(1.0f, out);
+}
+
+TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestIdAndAreNotPersistent)
+{
+    const std::string path = PathOf("additive");
+    WriteChain(path, 5);
+    Manager().ReserveInstanceIDBases();
+    EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded(PathOf("absent"), nullptr, nullptr, -1, 1, nullptr));
+
+    const int locals[] = {3, 5, 1};
+    int out[3] = {0, 0, 0};
+    EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs,
+                                                      nullptr));
+    EXPECT_EQ(10008, out[0]);
+    EXPECT_EQ(10012, out[1]);
+    EXPECT_EQ(10004, out[2]);
+    EXPECT_EQ(10014, Manager().GetNextFileInstanceID());
+    Manager().IntegrateAllThreadedObjects();
+
+    PMTestAsset* three = dynamic_pptr_cast<PMTestAsset>(FindObjectByInstanceID(10008));
+    ASSERT_NE(nullptr, three);
+    EXPECT_FALSE(three->IsPersistent());
+    EXPECT_EQ(30, three->m_Value);
+    EXPECT_EQ(10010, three->m_Ref.GetInstanceID()) << "references inside the file take the fresh ids";
+    int fileIndex;
+    int localID;
+    EXPECT_FALSE(Manager().InstanceIDToFileAndLocalID(10008, fileIndex, localID)) << "the range outlived the load";
+    EXPECT_NE(10008, Manager().GetInstanceIDForPath(path, 3)) << "fresh ids entered the remapper";
+
+    // Negative local ids would fall on ids already handed out.
+    const int negative[] = {-2};
+    SerializeTests::LogCapture log;
+    EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs,
+                                                      nullptr));
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+}

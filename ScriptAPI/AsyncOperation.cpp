@@ -1,0 +1,75 @@
+#include "ScriptAPI/AsyncOperation.h"
+
+#include "Runtime/Mono/AsyncOperation.h"
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::AsyncOperation, "OrvexEngine.dll", "OrvexEngine", "AsyncOperation")
+{
+    using OrvexEngine::AsyncOperation;
+    c.Field("m_Ptr", &AsyncOperation::m_Ptr, ScriptRuntime::FieldAttr::Private);
+    c.Method("get_isDone", &AsyncOperation::get_isDone);
+    c.Method("get_progress", &AsyncOperation::get_progress);
+    c.Method("get_priority", &AsyncOperation::get_priority);
+    c.Method("set_priority", &AsyncOperation::set_priority);
+    c.Method("get_allowSceneActivation", &AsyncOperation::get_allowSceneActivation);
+    c.Method("set_allowSceneActivation", &AsyncOperation::set_allowSceneActivation);
+    c.Method("InternalDestroy", &AsyncOperation::InternalDestroy, ScriptRuntime::MethodAttr::Private);
+}
+
+namespace OrvexEngine
+{
+AsyncOperation::~AsyncOperation()
+{
+    if (m_Ptr != nullptr)
+        static_cast<::AsyncOperation*>(m_Ptr)->Release();
+}
+
+Ref<AsyncOperation> AsyncOperation::Wrap(::AsyncOperation* operation)
+{
+    Ref<AsyncOperation> handle = ScriptRuntime::New<AsyncOperation>();
+    handle->m_Ptr = operation;
+    return handle;
+}
+
+::AsyncOperation& AsyncOperation::GetRef()
+{
+    if (m_Ptr == nullptr)
+        ScriptRuntime::RaiseNullReferenceException("GetRef");
+    return *static_cast<::AsyncOperation*>(m_Ptr);
+}
+
+bool AsyncOperation::get_isDone()
+{
+    return GetRef().IsDone();
+}
+
+float AsyncOperation::get_progress()
+{
+    return GetRef().GetProgress();
+}
+
+int32_t AsyncOperation::get_priority()
+{
+    return GetRef().GetPriority();
+}
+
+void AsyncOperation::set_priority(int32_t priority)
+{
+    GetRef().SetPriority(priority);
+}
+
+bool AsyncOperation::get_allowSceneActivation()
+{
+    return GetRef().GetAllowSceneActivation();
+}
+
+void AsyncOperation::set_allowSceneActivation(bool allow)
+{
+    GetRef().SetAllowSceneActivation(allow);
+}
+
+void AsyncOperation::InternalDestroy()
+{
+    GetRef().Release();
+    m_Ptr = nullptr;
+}
+} // namespace OrvexEngine

@@ -1,0 +1,650 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/CacheWriter.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+
+using nlohmann::json;
+
+namespace DataBuilder
+{
+// ---------------------------------------------------------------------------
+// Engine set-up and names
+
+void InitializeDataBuilderClasses()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    RegisterNativeClasses();
+    if (!ClassCallbacksRegistered(ClassID(PlayerSettings)))
+        RegisterPlayerClasses();
+    if (!ClassCallbacksRegistered(ClassID(BuildSettings)))
+        RegisterBuildSettingsClass();
+    Object::InitializeAllClasses();
+    CreateMessageHandlerTable();
+    Object::CallInitializeClass();
+    BuildClassMessageTables();
+}
+
+std::string LevelFileName(int levelIndex)
+{
+    return levelIndex == 0 ? std::string("mainData") : "level" + std::to_string(levelIndex - 1);
+}
+
+std::string SharedAssetsFileName(int levelIndex)
+{
+    return "sharedassets" + std::to_string(levelIndex) + ".assets";
+}
+
+namespace
+{
+// Default objects are written with every reference null: a run-time id has no
+// place in a file.
+class NullReferenceConverter : public FileReferenceConverter
+{
+public:
+    void InstanceIDToFileReference(int, FileIdentifierPair& out) override { out = FileIdentifierPair{0, 0}; }
+    void FileReferenceToInstanceID(const FileIdentifierPair&, int& out) override { out = 0; }
+};
+
+std::string Shorten(const json& value)
+{
+    std::string text = value.dump();
+    if (text.size() > 60)
+        text = text.substr(0, 57) + "...";
+    return text;
+}
+
+std::string FieldNames(const Value& value)
+{
+    std::string names;
+    for (const Value& child : value.children)
+        names += (names.empty() ? "" : ", ") + child.node->m_Name;
+    return names.empty() ? "none" : names;
+}
+
+struct IntegerRange
+{
+    bool isSigned;
+    int64_t min;
+    uint64_t max;
+};
+
+IntegerRange RangeOf(const TypeTree& node)
+{
+    const std::string& type = node.m_Type;
+    const int bits = node.m_ByteSize * 8;
+    if (type == "char")
+        return IntegerRange{true, -128, 255};
+    const bool isUnsigned = type.rfind("UInt", 0) == 0 || type.rfind("unsigned", 0) == 0;
+    if (isUnsigned)
+        return IntegerRange{false, 0, bits == 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t(1) << bits) - 1};
+    if (bits == 64)
+        return IntegerRange{true, std::numeric_limits<int64_t>::min(), uint64_t(std::numeric_limits<int64_t>::max())};
+    return IntegerRange{true, -(int64_t(1) << (bits - 1)), (uint64_t(1) << (bits - 1)) - 1};
+}
+
+// A map's element: a pair whose key is text.
+bool IsTextKeyedPair(const TypeTree& element)
+{
+    return element.m_Children.size() == 2 && element.m_Children[0]->m_Name == "first" &&
+           element.m_Children[1]->m_Name == "second" && KindOfNode(*element.m_Children[0]) == ValueKind::kString;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Bookkeeping
+
+struct DataFolderBuilder::ObjectEntry
+{
+    std::string fileName;
+    std::string name;
+    std::string where; // "mainData: object 'Ship' (GameObject)"
+    const ClassDefaults* defaults = nullptr;
+    int localID = 0;
+    const json* fields = nullptr;
+    Value value;
+};
+
+struct DataFolderBuilder::FileEntry
+{
+    std::string name;
+    std::vector<std::unique_ptr<ObjectEntry>> objects;
+    std::vector<std::string> externals;      // file id i + 1 names externals[i]
+    std::map<std::string, int> externalIDs;  // path -> file id
+};
+
+DataFolderBuilder::DataFolderBuilder()
+{
+    InitializeDataBuilderClasses();
+}
+
+DataFolderBuilder::~DataFolderBuilder() = default;
+
+void DataFolderBuilder::Error(const std::string& where, const std::string& message)
+{
+    m_Errors.push_back(where + ": " + message);
+}
+
+const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& className, std::string& error)
+{
+    auto found = m_Classes.find(className);
+    if (found != m_Classes.end())
+        return found->second.get();
+
+    const int classID = Object::StringToClassID(className);
+    const Object::RTTI* rtti = classID >= 0 ? Object::ClassIDToRTTI(classID) : nullptr;
+    if (rtti == nullptr)
+    {
+        error = "unknown class '" + className + "'";
+        return nullptr;
+    }
+    if (rtti->isAbstract || rtti->factory == nullptr)
+    {
+        error = "class '" + className + "' is abstract: it has no objects of its own";
+        return nullptr;
+    }
+    Object* object = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+    {
+        error = "class '" + className + "' could not be created";
+        return nullptr;
+    }
+    object->Reset();
+
+    auto defaults = std::make_unique<ClassDefaults>();
+    defaults->classID = classID;
+    defaults->className = className;
+    GenerateTypeTree(*object, defaults->typeTree, kSerializeForFile);
+    std::vector<uint8_t>& bytes = defaults->defaultBytes;
+    {
+        StreamedBinaryWrite writer;
+        NullReferenceConverter nulls;
+        writer.SetReferenceConverter(&nulls);
+        CacheWriteCursor& cursor = writer.Init(kSerializeForFile);
+        MemoryCacheWriter sink(bytes);
+        cursor.InitWrite(sink);
+        object->TransferWrite(writer);
+        cursor.CompleteWriting();
+    }
+    DeleteObjectNowSkipPersistence(object);
+
+    std::string decodeError;
+    if (!DecodeValue(defaults->typeTree, bytes.data(), bytes.size(), defaults->defaults, decodeError))
+    {
+        error = "class '" + className + "' writes data its type tree does not describe (" + decodeError + ")";
+        return nullptr;
+    }
+    const ClassDefaults* result = defaults.get();
+    m_Classes.emplace(className, std::move(defaults));
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Collecting the objects of the description
+
+bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& objects)
+{
+    // "mainData" takes the global managers and then level 0's scene.
+    FileEntry* target = nullptr;
+    for (const auto& existing : m_Files)
+        if (existing->name == fileName)
+            target = existing.get();
+    if (target == nullptr)
+    {
+        m_Files.push_back(std::make_unique<FileEntry>());
+        target = m_Files.back().get();
+        target->name = fileName;
+    }
+
+    if (!objects.is_array())
+    {
+        Error(fileName, "the object list must be a JSON array, got " + Shorten(objects));
+        return false;
+    }
+
+    std::set<int> usedIDs;
+    for (const auto& object : target->objects)
+        usedIDs.insert(object->localID);
+    const size_t first = target->objects.size();
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+        const json& description = objects[i];
+        auto entry = std::make_unique<ObjectEntry>();
+        entry->fileName = fileName;
+        const std::string position = fileName + ": object #" + std::to_string(first + i + 1);
+        if (!description.is_object())
+        {
+            Error(position, "an object must be a JSON object, got " + Shorten(description));
+            continue;
+        }
+        for (const auto& [key, item] : description.items())
+            if (key != "class" && key != "name" && key != "localID" && key != "fields")
+                Error(position, "unknown key '" + key + "' (expected class, name, localID, fields)");
+        if (description.contains("name"))
+        {
+            if (!description["name"].is_string() || description["name"].get<std::string>().empty())
+                Error(position, "\"name\" must be a non-empty string, got " + Shorten(description["name"]));
+            else
+                entry->name = description["name"].get<std::string>();
+        }
+        const auto classIt = description.find("class");
+        const std::string className = classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
+        entry->where = fileName + ": object " + (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
+                       (className.empty() ? "" : " (" + className + ")");
+        if (className.empty())
+        {
+            Error(entry->where, "\"class\" must name a class");
+            continue;
+        }
+        std::string classError;
+        entry->defaults = GetClassDefaults(className, classError);
+        if (entry->defaults == nullptr)
+        {
+            Error(entry->where, classError);
+            continue;
+        }
+        if (description.contains("fields"))
+        {
+            if (!description["fields"].is_object())
+                Error(entry->where, "\"fields\" must be a JSON object, got " + Shorten(description["fields"]));
+            else
+                entry->fields = &description["fields"];
+        }
+        if (description.contains("localID"))
+        {
+            const json& id = description["localID"];
+            if (!id.is_number_integer() || id.get<int64_t>() == 0 || id.get<int64_t>() < INT32_MIN ||
+                id.get<int64_t>() > INT32_MAX)
+                Error(entry->where, "\"localID\" must be a non-zero 32-bit integer, got " + Shorten(id));
+            else if (!usedIDs.insert(int(id.get<int64_t>())).second)
+                Error(entry->where, "local id " + Shorten(id) + " is used twice in " + fileName);
+            else
+                entry->localID = int(id.get<int64_t>());
+        }
+        if (!entry->name.empty())
+        {
+            auto [it, fresh] = m_ObjectsByName.emplace(entry->name, entry.get());
+            if (!fresh)
+                Error(entry->where, "the name '" + entry->name + "' is already used by " + it->second->where);
+        }
+        target->objects.push_back(std::move(entry));
+    }
+    // Objects without an explicit id take the smallest free ones, in order.
+    int next = 1;
+    for (size_t i = first; i < target->objects.size(); i++)
+    {
+        ObjectEntry& entry = *target->objects[i];
+        if (entry.localID != 0)
+            continue;
+        while (usedIDs.count(next) != 0)
+            next++;
+        entry.localID = next;
+        usedIDs.insert(next);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Field values
+
+void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, const json& json)
+{
+    ReferenceValue& reference = value.reference;
+    reference = ReferenceValue();
+    if (json.is_null())
+        return;
+
+    const std::string expected = ReferencedClassName(*value.node);
+    const int expectedID = Object::StringToClassID(expected);
+    if (json.is_string())
+    {
+        const std::string name = json.get<std::string>();
+        auto it = m_ObjectsByName.find(name);
+        if (it == m_ObjectsByName.end())
+        {
+            Error(where, "refers to '" + name + "', which no object of the description is named");
+            return;
+        }
+        const ClassDefaults& target = *it->second->defaults;
+        if (expectedID >= 0 && !Object::IsDerivedFromClassID(target.classID, expectedID))
+        {
+            Error(where, "refers to '" + name + "', a " + target.className + ", where a " + expected + " is expected");
+            return;
+        }
+        reference.targetName = name;
+        return;
+    }
+    if (json.is_object() && json.size() == 2 && json.contains("file") && json.contains("localID") &&
+        json["file"].is_string() && !json["file"].get<std::string>().empty() && json["localID"].is_number_integer() &&
+        json["localID"].get<int64_t>() != 0 && json["localID"].get<int64_t>() >= INT32_MIN &&
+        json["localID"].get<int64_t>() <= INT32_MAX)
+    {
+        reference.targetFile = json["file"].get<std::string>();
+        reference.pathID = int32_t(json["localID"].get<int64_t>());
+        return;
+    }
+    Error(where, "expected a reference (null, an object name or {\"file\": ..., \"localID\": ...}) for " +
+                     value.node->m_Type + ", got " + Shorten(json));
+}
+
+void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const json& json)
+{
+    const TypeTree& node = *value.node;
+    switch (value.kind)
+    {
+    case ValueKind::kScalar:
+    {
+        if (node.m_Type == "bool")
+        {
+            if (!json.is_boolean())
+                return Error(where, "expected true or false for bool, got " + Shorten(json));
+            value.scalarBits = json.get<bool>() ? 1 : 0;
+            return;
+        }
+        if (node.m_Type == "float" || node.m_Type == "double")
+        {
+            if (!json.is_number())
+                return Error(where, "expected a number for " + node.m_Type + ", got " + Shorten(json));
+            value.scalarBits = 0;
+            if (node.m_Type == "float")
+            {
+                const float f = json.get<float>();
+                if (!std::isfinite(f))
+                    return Error(where, "expected a number within float range, got " + Shorten(json));
+                std::memcpy(&value.scalarBits, &f, 4);
+            }
+            else
+            {
+                const double d = json.get<double>();
+                std::memcpy(&value.scalarBits, &d, 8);
+            }
+            return;
+        }
+        const IntegerRange range = RangeOf(node);
+        const std::string rangeText = "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) +
+                                      " for " + node.m_Type;
+        if (!json.is_number_integer())
+            return Error(where, "expected " + rangeText + ", got " + Shorten(json));
+        uint64_t bits;
+        if (json.is_number_unsigned())
+        {
+            const uint64_t v = json.get<uint64_t>();
+            if (v > range.max)
+                return Error(where, "expected " + rangeText + ", got " + Shorten(json));
+            bits = v;
+        }
+        else
+        {
+            const int64_t v = json.get<int64_t>();
+            if (v < range.min || (v > 0 && uint64_t(v) > range.max))
+                return Error(where, "expected " + rangeText + ", got " + Shorten(json));
+            bits = uint64_t(v);
+        }
+        value.scalarBits = node.m_ByteSize == 8 ? bits : bits & ((uint64_t(1) << (node.m_ByteSize * 8)) - 1);
+        return;
+    }
+    case ValueKind::kString:
+        if (!json.is_string())
+            return Error(where, "expected a string, got " + Shorten(json));
+        value.text = json.get<std::string>();
+        return;
+    case ValueKind::kReference:
+        return ApplyReference(where, value, json);
+    case ValueKind::kTypeless:
+        if (!json.is_array())
+            return Error(where, "expected an array of bytes (0 to 255), got " + Shorten(json));
+        value.bytes.clear();
+        for (const auto& byte : json)
+        {
+            if (!byte.is_number_integer() || byte.get<int64_t>() < 0 || byte.get<int64_t>() > 255)
+                return Error(where, "expected an array of bytes (0 to 255), got element " + Shorten(byte));
+            value.bytes.push_back(uint8_t(byte.get<int64_t>()));
+        }
+        return;
+    case ValueKind::kArray:
+    {
+        const TypeTree& element = *node.m_Children[1];
+        value.children.clear();
+        if (json.is_object() && IsTextKeyedPair(element))
+        {
+            for (const auto& [key, item] : json.items())
+            {
+                Value pair = MakeDefaultValue(element);
+                pair.children[0].text = key;
+                ApplyJSON(where + "[\"" + key + "\"]", pair.children[1], item);
+                value.children.push_back(std::move(pair));
+            }
+            return;
+        }
+        if (!json.is_array())
+            return Error(where, "expected an array, got " + Shorten(json));
+        for (size_t i = 0; i < json.size(); i++)
+        {
+            Value item = MakeDefaultValue(element);
+            ApplyJSON(where + "[" + std::to_string(i) + "]", item, json[i]);
+            value.children.push_back(std::move(item));
+        }
+        return;
+    }
+    case ValueKind::kStruct:
+    {
+        // vector, map and set wrap their array: the description gives the array itself.
+        if (value.children.size() == 1 && value.children[0].kind == ValueKind::kArray &&
+            (json.is_array() || (json.is_object() && !json.contains(value.children[0].node->m_Name))))
+            return ApplyJSON(where, value.children[0], json);
+        if (json.is_array())
+        {
+            if (json.size() != value.children.size())
+                return Error(where, "expected " + std::to_string(value.children.size()) + " values (" +
+                                        FieldNames(value) + ") for " + node.m_Type + ", got " + Shorten(json));
+            for (size_t i = 0; i < json.size(); i++)
+                ApplyJSON(where + "." + value.children[i].node->m_Name, value.children[i], json[i]);
+            return;
+        }
+        if (!json.is_object())
+            return Error(where, "expected an object with fields " + FieldNames(value) + " for " + node.m_Type +
+                                    ", got " + Shorten(json));
+        for (const auto& [key, item] : json.items())
+        {
+            Value* child = value.FindChild(key);
+            if (child == nullptr)
+            {
+                Error(where, "unknown field '" + key + "' (fields of " + node.m_Type + ": " + FieldNames(value) + ")");
+                continue;
+            }
+            ApplyJSON(where + "." + key, *child, item);
+        }
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// References and files
+
+int DataFolderBuilder::ExternalFileID(FileEntry& file, const std::string& targetFile)
+{
+    auto it = file.externalIDs.find(targetFile);
+    if (it != file.externalIDs.end())
+        return it->second;
+    file.externals.push_back(targetFile);
+    const int fileID = int(file.externals.size());
+    file.externalIDs.emplace(targetFile, fileID);
+    return fileID;
+}
+
+void DataFolderBuilder::ResolveReferences(FileEntry& file, const std::string& where, Value& value)
+{
+    if (value.kind == ValueKind::kReference)
+    {
+        ReferenceValue& reference = value.reference;
+        if (!reference.targetName.empty())
+        {
+            const ObjectEntry& target = *m_ObjectsByName.at(reference.targetName);
+            reference.pathID = target.localID;
+            reference.fileID = target.fileName == file.name ? 0 : ExternalFileID(file, target.fileName);
+        }
+        else if (!reference.targetFile.empty())
+            reference.fileID = reference.targetFile == file.name ? 0 : ExternalFileID(file, reference.targetFile);
+        return;
+    }
+    for (Value& child : value.children)
+        ResolveReferences(file, where, child);
+}
+
+void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
+{
+    object.value = object.defaults->defaults;
+    if (object.fields == nullptr)
+        return;
+    for (const auto& [key, item] : object.fields->items())
+    {
+        Value* field = object.value.FindChild(key);
+        if (field == nullptr)
+        {
+            Error(object.where, "unknown field '" + key + "' (fields of " + object.defaults->className + ": " +
+                                    FieldNames(object.value) + ")");
+            continue;
+        }
+        ApplyJSON(object.where + ", field " + key, *field, item);
+    }
+}
+
+bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& out)
+{
+    m_Files.clear();
+    m_ObjectsByName.clear();
+    m_Errors.clear();
+    out.clear();
+
+    if (!description.is_object())
+    {
+        Error("description", "must be a JSON object with \"globalManagers\" and \"levels\"");
+        return false;
+    }
+    for (const auto& [key, item] : description.items())
+        if (key != "globalManagers" && key != "levels")
+            Error("description", "unknown key '" + key + "' (expected globalManagers, levels)");
+
+    if (description.contains("globalManagers"))
+        CollectFile(LevelFileName(0), description["globalManagers"]);
+    if (description.contains("levels"))
+    {
+        const json& levels = description["levels"];
+        if (!levels.is_array())
+            Error("description", "\"levels\" must be an array, got " + Shorten(levels));
+        else
+            for (size_t i = 0; i < levels.size(); i++)
+            {
+                const json& level = levels[i];
+                const std::string where = "level " + std::to_string(i);
+                if (!level.is_object())
+                {
+                    Error(where, "must be a JSON object with \"scene\" and \"sharedAssets\", got " + Shorten(level));
+                    continue;
+                }
+                for (const auto& [key, item] : level.items())
+                    if (key != "scene" && key != "sharedAssets")
+                        Error(where, "unknown key '" + key + "' (expected scene, sharedAssets)");
+                // The entries keep pointers into the description: no copies here.
+                static const json kNoObjects = json::array();
+                CollectFile(LevelFileName(int(i)), level.contains("scene") ? level["scene"] : kNoObjects);
+                CollectFile(SharedAssetsFileName(int(i)), level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects);
+            }
+    }
+    if (m_Files.empty())
+        Error("description", "describes no files: give \"globalManagers\" or \"levels\"");
+
+    for (auto& file : m_Files)
+        for (auto& object : file->objects)
+            BuildObject(*file, *object);
+    if (!m_Errors.empty())
+        return false;
+
+    for (auto& file : m_Files)
+    {
+        SerializedFileWriter writer;
+        for (auto& object : file->objects)
+        {
+            ResolveReferences(*file, object->where, object->value);
+            std::vector<uint8_t> bytes;
+            EncodeValue(object->value, bytes);
+            writer.AddRawObject(object->localID, object->defaults->classID, std::move(bytes));
+        }
+        for (const std::string& external : file->externals)
+        {
+            ExternalReference reference;
+            reference.pathName = external;
+            writer.AddExternal(reference);
+        }
+        BuiltFile built;
+        built.name = file->name;
+        if (!writer.WriteToBuffer(built.bytes))
+        {
+            Error(file->name, "could not be written");
+            continue;
+        }
+        out.push_back(std::move(built));
+    }
+    return m_Errors.empty();
+}
+
+bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const std::string& outputFolder)
+{
+    m_Errors.clear();
+    std::ifstream input(descriptionPath, std::ios::binary);
+    if (!input)
+    {
+        Error(descriptionPath, "cannot be opened");
+        return false;
+    }
+    json description;
+    try
+    {
+        description = json::parse(input);
+    }
+    catch (const json::parse_error& e)
+    {
+        Error(descriptionPath, std::string("is not valid JSON: ") + e.what());
+        return false;
+    }
+    std::vector<BuiltFile> files;
+    if (!Build(description, files))
+        return false;
+
+    std::error_code ec;
+    std::filesystem::create_directories(outputFolder, ec);
+    if (ec)
+    {
+        Error(outputFolder, "cannot be created: " + ec.message());
+        return false;
+    }
+    for (const BuiltFile& file : files)
+    {
+        const std::string path = (std::filesystem::path(outputFolder) / file.name).string();
+        std::ofstream output(path, std::ios::binary | std::ios::trunc);
+        output.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+        if (!output)
+            Error(path, "could not be written");
+    }
+    return m_Errors.empty();
+}
+} // namespace DataBuilder

@@ -1,0 +1,102 @@
+#pragma once
+
+// Builds a player data folder from a readable JSON description. Every object
+// starts from its class's own default object (created, reset, written through
+// its transfer) and the description overwrites fields by their type-tree
+// names, so any class with a transfer function works without code here.
+//
+// Description:
+//   {
+//     "globalManagers": [ <object>... ],            -> front of "mainData"
+//     "levels": [
+//       { "scene": [ <object>... ],                 -> level 0 "mainData", level n "level<n-1>"
+//         "sharedAssets": [ <object>... ] }         -> "sharedassets<n>.assets"
+//     ]
+//   }
+//   <object>: { "class": "Transform", "name": "Ship.Transform", "localID": 7, "fields": { ... } }
+//     "name" is optional and unique across the description (what references use);
+//     "localID" is optional (default: the next free id of the file, from 1).
+//   Field values: numbers and booleans for scalars, strings for strings, arrays
+//   for arrays (a map also takes an object with text keys, a pair a two-element
+//   array), objects (or positional arrays) for structures, arrays of bytes for
+//   typeless data. A reference is null, an object name, or
+//   { "file": "library/orvex default resources", "localID": 10 } for an object
+//   of a file built elsewhere. Links are ordinary fields: a game object lists
+//   its components in "m_Component", each component names its "m_GameObject",
+//   transforms name "m_Father" and "m_Children" (Tools/DataBuild/Tests/OneLevel.json).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tools/DataBuilder/TypeTreeValue.h"
+
+namespace DataBuilder
+{
+// Registers the engine's classes and builds the class tables, as the player's
+// start-up does (once per process). The tool and its tests both call it.
+void InitializeDataBuilderClasses();
+
+// A class's type tree and the value of its default object, made once per class.
+struct ClassDefaults
+{
+    int classID = 0;
+    std::string className;
+    TypeTree typeTree;
+    std::vector<uint8_t> defaultBytes; // what the default object wrote
+    Value defaults;                    // those bytes by the type tree; refers into typeTree
+};
+
+struct BuiltFile
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+class DataFolderBuilder
+{
+public:
+    DataFolderBuilder();
+    ~DataFolderBuilder();
+    DataFolderBuilder(const DataFolderBuilder&) = delete;
+    DataFolderBuilder& operator=(const DataFolderBuilder&) = delete;
+
+    // The folder's files in memory. False when the description has errors; every
+    // error found is listed (naming the file, object and field) in GetErrors.
+    bool Build(const nlohmann::json& description, std::vector<BuiltFile>& out);
+    // Reads the description file, builds, writes the files into the folder
+    // (created when missing).
+    bool BuildFolder(const std::string& descriptionPath, const std::string& outputFolder);
+
+    const std::vector<std::string>& GetErrors() const { return m_Errors; }
+
+    // Null (with an error) for an unknown or abstract class name.
+    const ClassDefaults* GetClassDefaults(const std::string& className, std::string& error);
+
+private:
+    struct ObjectEntry;
+    struct FileEntry;
+
+    bool CollectFile(const std::string& fileName, const nlohmann::json& objects);
+    void BuildObject(FileEntry& file, ObjectEntry& object);
+    void ApplyJSON(const std::string& where, Value& value, const nlohmann::json& json);
+    void ApplyReference(const std::string& where, Value& value, const nlohmann::json& json);
+    void ResolveReferences(FileEntry& file, const std::string& where, Value& value);
+    int ExternalFileID(FileEntry& file, const std::string& targetFile);
+    void Error(const std::string& where, const std::string& message);
+
+    std::map<std::string, std::unique_ptr<ClassDefaults>> m_Classes;
+    std::vector<std::unique_ptr<FileEntry>> m_Files;
+    std::map<std::string, ObjectEntry*> m_ObjectsByName;
+    std::vector<std::string> m_Errors;
+};
+
+// Level n's content file names: "mainData" / "level<n-1>", "sharedassets<n>.assets".
+std::string LevelFileName(int levelIndex);
+std::string SharedAssetsFileName(int levelIndex);
+} // namespace DataBuilder

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+using nlohmann::json;
+using namespace DataBuilder;
+
+namespace
+{
+#define DB_TEST_CLASS_GLUE(NAME, PARENT, ID)                                                                           \
+public:                                                                                                                \
+    typedef PARENT Super;                                                                                              \
+    static constexpr int kClassIDStatic = ID;                                                                          \
+    static int GetClassIDStatic() { return ID; }                                                                       \
+    static const char* GetClassStringStatic() { return #NAME; }                                                        \
+    int GetClassIDVirtual() const override { return ID; }                                                              \
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<NAME>(label, mode); }  \
+    static void RegisterClass()                                                                                        \
+    {                                                                                                                  \
+        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
+            Super::RegisterClass();                                                                                    \
+        Object::RegisterClass(ID, Super::GetClassIDStatic(), #NAME, sizeof(NAME), &Produce, false);                    \
+    }
+
+// Classes the builder has never heard of: fields of every kind the transfer
+// moves. Ids below 236 that no engine class uses (the derivation test needs them).
+class DBTestAsset : public NamedObject
+{
+    DB_TEST_CLASS_GLUE(DBTestAsset, NamedObject, 112)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    DBTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    void Reset() override
+    {
+        Super::Reset();
+        m_Count = 7; // a default the description does not override must survive
+        m_Weights = {0.5f};
+    }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Count, "m_Count");
+        transfer.Transfer(m_Flag, "m_Flag");
+        transfer.Align();
+        transfer.Transfer(m_Small, "m_Small");
+        transfer.Align();
+        transfer.Transfer(m_Wide, "m_Wide");
+        transfer.Transfer(m_Weights, "m_Weights");
+        transfer.Transfer(m_Table, "m_Table");
+        transfer.Transfer(m_Offset, "m_Offset");
+        transfer.Transfer(m_Tint, "m_Tint");
+        uint32_t size = uint32_t(m_Data.size());
+        transfer.TransferTypeless(&size, "m_Data");
+        if (transfer.IsReading())
+            m_Data.resize(size);
+        transfer.TransferTypelessData(size, m_Data.data());
+        transfer.Transfer(m_Next, "m_Next");
+    }
+
+    int32_t m_Count = 0;
+    bool m_Flag = false;
+    int16_t m_Small = 0;
+    uint64_t m_Wide = 0;
+    std::vector<float> m_Weights;
+    std::map<std::string, int32_t> m_Table;
+    Vector3f m_Offset;
+    ColorRGBAf m_Tint;
+    std::vector<uint8_t> m_Data;
+    PPtr<DBTestAsset> m_Next;
+};
+
+class DBTestComponent : public Component
+{
+    DB_TEST_CLASS_GLUE(DBTestComponent, Component, 113)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    DBTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Speed, "m_Speed");
+        transfer.Transfer(m_Asset, "m_Asset");
+        transfer.Transfer(m_Targets, "m_Targets");
+    }
+
+    float m_Speed = 0.0f;
+    PPtr<DBTestAsset> m_Asset;
+    std::vector<PPtr<Transform>> m_Targets;
+};
+
+IMPLEMENT_OBJECT_SERIALIZE(DBTestAsset)
+IMPLEMENT_OBJECT_SERIALIZE(DBTestComponent)
+
+class DataBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            RegisterClassCallbacks(DBTestAsset::kClassIDStatic, DBTestAsset::RegisterClass, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(DBTestComponent::kClassIDStatic, DBTestComponent::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+        }
+        InitializeDataBuilderClasses();
+    }
+
+    std::string TempFolder(const std::string& name)
+    {
+        const std::string folder = ::testing::TempDir() + "databuilder_" + name;
+        std::filesystem::remove_all(folder);
+        return folder;
+    }
+};
+
+// Reads a built folder back with the serialized-file reader: every object gets
+// an instance id of its own, references are converted through each file's
+// external list.
+class FolderReader
+{
+public:
+    explicit FolderReader(const std::string& folder) : m_Folder(folder) {}
+
+    SerializedFile* Open(const std::string& name)
+    {
+        auto& file = m_Files[name];
+        if (file == nullptr)
+        {
+            file = std::make_unique<SerializedFile>();
+            if (!file->OpenFile(m_Folder + "/" + name, ResourceImageGroup(), 7168, 2, 0))
+                return nullptr;
+        }
+        return file.get();
+    }
+
+    int InstanceID(const std::string& file, int localID)
+    {
+        auto key = std::make_pair(file, localID);
+        auto it = m_IDs.find(key);
+        if (it != m_IDs.end())
+            return it->second;
+        static int next = 40000;
+        next += 2;
+        m_IDs[key] = next;
+        return next;
+    }
+
+    Object* Read(const std::string& fileName, int localID)
+    {
+        SerializedFile* file = Open(fileName);
+        if (file == nullptr)
+            return nullptr;
+        const int id = InstanceID(fileName, localID);
+        if (Object* existing = FindObjectByInstanceID(id))
+            return existing;
+        Converter converter(*this, fileName, *file);
+        file->SetReferenceConverter(&converter);
+        Object* object = nullptr;
+        file->ReadObject(localID, id, kCreateObjectDefault, true, object);
+        file->SetReferenceConverter(nullptr);
+        return object;
+    }
+
+private:
+    class Converter : public FileReferenceConverter
+    {
+    public:
+        Converter(FolderReader& reader, const std::string& fileName, SerializedFile& file)
+            : m_Reader(reader), m_FileName(fileName), m_File(file)
+        {
+        }
+        void InstanceIDToFileReference(int, FileIdentifierPair& out) override { out = FileIdentifierPair{0, 0}; }
+        void FileReferenceToInstanceID(const FileIdentifierPair& ref, int& out) override
+        {
+            out = 0;
+            if (ref.pathID == 0)
+                return;
+            if (ref.fileID == 0)
+                out = m_Reader.InstanceID(m_FileName, ref.pathID);
+            else if (size_t(ref.fileID) <= m_File.GetExternalRefs().size())
+                out = m_Reader.InstanceID(m_File.GetExternalRefs()[size_t(ref.fileID - 1)].pathName, ref.pathID);
+        }
+
+    private:
+        FolderReader& m_Reader;
+        std::string m_FileName;
+        SerializedFile& m_File;
+    };
+
+    std::string m_Folder;
+    std::map<std::string, std::unique_ptr<SerializedFile>> m_Files;
+    std::map<std::pair<std::string, int>, int> m_IDs;
+};
+
+const char* kTwoLevels = R"({
+  "globalManagers": [
+    { "class": "BuildSettings", "name": "Build",
+      "fields": { "levels": ["Intro", "World"], "m_Version": "1.0" } }
+  ],
+  "levels": [
+    { "scene": [
+        { "class": "GameObject", "name": "Ship",
+          "fields": { "m_Name": "Ship", "m_Layer": 5, "m_IsActive": true,
+                      "m_Component": [ { "first": 4, "second": "Ship.T" }, { "first": 113, "second": "Ship.Engine" } ] } },
+        { "class": "Transform", "name": "Ship.T",
+          "fields": { "m_GameObject": "Ship", "m_LocalPosition": [1, 2, 3], "m_Children": ["Gun.T"] } },
+        { "class": "DBTestComponent", "name": "Ship.Engine",
+          "fields": { "m_GameObject": "Ship", "m_Speed": 2.5, "m_Asset": "Steel", "m_Targets": ["Gun.T", null] } },
+        { "class": "GameObject", "name": "Gun",
+          "fields": { "m_Name": "Gun", "m_Component": [ { "first": 4, "second": "Gun.T" } ] } },
+        { "class": "Transform", "name": "Gun.T", "localID": 50,
+          "fields": { "m_GameObject": "Gun", "m_Father": "Ship.T", "m_LocalScale": { "x": 2, "y": 2, "z": 2 } } }
+      ],
+      "sharedAssets": [
+        { "class": "DBTestAsset", "name": "Steel",
+          "fields": { "m_Name": "Steel", "m_Flag": true, "m_Small": -300, "m_Wide": 18446744073709551615,
+                      "m_Table": { "hard": 9, "soft": -1 }, "m_Offset": [0.25, 0, -4], "m_Tint": { "r": 1, "a": 0.5 },
+                      "m_Data": [1, 2, 3, 250, 255], "m_Next": "Iron" } },
+        { "class": "DBTestAsset", "name": "Iron",
+          "fields": { "m_Name": "Iron", "m_Weights": [], "m_Next": { "file": "library/orvex default resources", "localID": 10 } } }
+      ] },
+    { "scene": [
+        { "class": "DBTestComponent", "name": "Spare", "fields": { "m_Asset": "Iron" } }
+      ] }
+  ]
+})";
+} // namespace
+
+TEST_F(DataBuilderTest, EveryRegisteredClassRoundTripsThroughItsTypeTree)
+{
+    std::vector<int> classIDs;
+    Object::FindAllDerivedClasses(ClassID(Object), classIDs, true);
+    ASSERT_FALSE(classIDs.empty());
+    DataFolderBuilder builder;
+    for (int classID : classIDs)
+    {
+        const std::string name = Object::ClassIDToString(classID);
+        std::string error;
+        const ClassDefaults* defaults = builder.GetClassDefaults(name, error);
+        ASSERT_NE(nullptr, defaults) << name << ": " << error;
+        std::vector<uint8_t> encoded;
+        EncodeValue(defaults->defaults, encoded);
+        EXPECT_EQ(defaults->defaultBytes, encoded) << name << ": bytes change on the way through the type tree";
+    }
+}
+
+TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
+{
+    const std::string folder = TempFolder("two_levels");
+    const std::string descriptionPath = folder + ".json";
+    std::ofstream(descriptionPath) << kTwoLevels;
+    DataFolderBuilder builder;
+    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder)) << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
+
+    for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name << " was not written";
+    EXPECT_FALSE(std::filesystem::exists(folder + "/level1"));
+
+    FolderReader reader(folder);
+    SerializedFile* mainData = reader.Open("mainData");
+    ASSERT_NE(nullptr, mainData);
+    // Global managers first, then the scene; ids in order except the explicit one.
+    std::vector<std::pair<int, int>> table;
+    for (const ObjectTableEntry& entry : mainData->GetObjectTable())
+        table.emplace_back(entry.localID, entry.classID);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, ClassID(BuildSettings)}, {2, ClassID(GameObject)},
+                                                {3, ClassID(Transform)}, {4, 113}, {5, ClassID(GameObject)},
+                                                {50, ClassID(Transform)}}),
+              table);
+    ASSERT_EQ(1u, mainData->GetExternalRefs().size());
+    EXPECT_EQ("sharedassets0.assets", mainData->GetExternalRefs()[0].pathName);
+
+    BuildSettings* build = dynamic_pptr_cast<BuildSettings>(reader.Read("mainData", 1));
+    ASSERT_NE(nullptr, build);
+    EXPECT_EQ((std::vector<std::string>{"Intro", "World"}), build->levels);
+
+    GameObject* ship = dynamic_pptr_cast<GameObject>(reader.Read("mainData", 2));
+    Transform* shipT = dynamic_pptr_cast<Transform>(reader.Read("mainData", 3));
+    DBTestComponent* engine = dynamic_pptr_cast<DBTestComponent>(reader.Read("mainData", 4));
+    GameObject* gun = dynamic_pptr_cast<GameObject>(reader.Read("mainData", 5));
+    Transform* gunT = dynamic_pptr_cast<Transform>(reader.Read("mainData", 50));
+    ASSERT_TRUE(ship && shipT && engine && gun && gunT);
+    EXPECT_STREQ("Ship", ship->GetName());
+    EXPECT_EQ(5u, ship->GetLayer());
+    EXPECT_TRUE(ship->IsSelfActive());
+    ASSERT_EQ(2, ship->GetComponentCount());
+    EXPECT_EQ(shipT, ship->GetComponentPtrAtIndex(0));
+    EXPECT_EQ(engine, ship->GetComponentPtrAtIndex(1));
+    EXPECT_EQ(ship, shipT->GetGameObjectPtr());
+    EXPECT_EQ(Vector3f(1, 2, 3), shipT->GetLocalPosition());
+    EXPECT_EQ(Vector3f(1, 1, 1), shipT->GetLocalScale()) << "the default scale was lost";
+    ASSERT_EQ(1, shipT->GetChildrenCount());
+    EXPECT_EQ(gunT, shipT->GetChild(0));
+    EXPECT_EQ(shipT, gunT->GetParent());
+    EXPECT_EQ(Vector3f(2, 2, 2), gunT->GetLocalScale());
+    EXPECT_EQ(2.5f, engine->m_Speed);
+    ASSERT_EQ(2u, engine->m_Targets.size());
+    EXPECT_EQ(gunT, engine->m_Targets[0].Resolve());
+    EXPECT_TRUE(engine->m_Targets[1].IsNull());
+
+    // Across files: the scene's reference lands on the shared asset.
+    DBTestAsset* steel = dynamic_pptr_cast<DBTestAsset>(reader.Read("sharedassets0.assets", 1));
+    DBTestAsset* iron = dynamic_pptr_cast<DBTestAsset>(reader.Read("sharedassets0.assets", 2));
+    ASSERT_TRUE(steel && iron);
+    EXPECT_EQ(steel->GetInstanceID(), engine->m_Asset.GetInstanceID());
+    EXPECT_STREQ("Steel", steel->GetName());
+    EXPECT_EQ(7, steel->m_Count) << "the class's own default was not kept";
+    EXPECT_EQ((std::vector<float>{0.5f}), steel->m_Weights);
+    EXPECT_TRUE(steel->m_Flag);
+    EXPECT_EQ(-300, steel->m_Small);
+    EXPECT_EQ(UINT64_MAX, steel->m_Wide);
+    EXPECT_EQ((std::map<std::string, int32_t>{{"hard", 9}, {"soft", -1}}), steel->m_Table);
+    EXPECT_EQ(Vector3f(0.25f, 0, -4), steel->m_Offset);
+    EXPECT_EQ(1.0f, steel->m_Tint.r);
+    EXPECT_EQ(0.0f, steel->m_Tint.g);
+    EXPECT_EQ(0.5f, steel->m_Tint.a);
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 250, 255}), steel->m_Data);
+    EXPECT_EQ(iron->GetInstanceID(), steel->m_Next.GetInstanceID());
+    EXPECT_TRUE(iron->m_Weights.empty());
+
+    // A file built elsewhere is named as an external of its own.
+    SerializedFile* shared = reader.Open("sharedassets0.assets");
+    ASSERT_EQ(1u, shared->GetExternalRefs().size());
+    EXPECT_EQ("library/orvex default resources", shared->GetExternalRefs()[0].pathName);
+    EXPECT_EQ(reader.InstanceID("library/orvex default resources", 10), iron->m_Next.GetInstanceID());
+
+    // The second level's scene reaches into the first level's shared assets.
+    DBTestComponent* spare = dynamic_pptr_cast<DBTestComponent>(reader.Read("level0", 1));
+    ASSERT_NE(nullptr, spare);
+    EXPECT_EQ(iron->GetInstanceID(), spare->m_Asset.GetInstanceID());
+    SerializedFile* shared1 = reader.Open("sharedassets1.assets");
+    ASSERT_NE(nullptr, shared1);
+    EXPECT_TRUE(shared1->GetObjectTable().empty());
+}
+
+TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
+{
+    struct Case
+    {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{ "class": "Gizmo", "name": "A" }])", "level0: object 'A' (Gizmo): unknown class 'Gizmo'"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_Position": [0, 0, 0] } }])",
+         "object 'A' (Transform): unknown field 'm_Position'"},
+        {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Layer": "three" } }])",
+         "object 'A' (GameObject), field m_Layer: expected an integer from 0 to 4294967295 for unsigned int, got \"three\""},
+        {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Tag": 70000 } }])",
+         "object 'A' (GameObject), field m_Tag: expected an integer from 0 to 65535 for UInt16, got 70000"},
+        {R"([{ "class": "GameObject", "name": "A", "fields": { "m_IsActive": 1 } }])",
+         "field m_IsActive: expected true or false for bool"},
+        {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Name": 12 } }])", "field m_Name: expected a string"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalScale": [1e50, 1, 1] } }])",
+         "field m_LocalScale.x: expected a number within float range, got 1e+50"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalPosition": [1, 2] } }])",
+         "field m_LocalPosition: expected 3 values (x, y, z) for Vector3f"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalRotation": { "q": 1 } } }])",
+         "field m_LocalRotation: unknown field 'q'"},
+        {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Component": [ { "first": 4, "second": "Ghost" } ] } }])",
+         "object 'A' (GameObject), field m_Component[0].second: refers to 'Ghost', which no object of the description is named"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_GameObject": "A" } }])",
+         "field m_GameObject: refers to 'A', a Transform, where a GameObject is expected"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_Father": 5 } }])", "field m_Father: expected a reference"},
+        {R"([{ "class": "GameObject", "name": "A" }, { "class": "Transform", "name": "A" }])",
+         "level0: object 'A' (Transform): the name 'A' is already used by level0: object 'A' (GameObject)"},
+        {R"([{ "class": "GameObject", "localID": 3 }, { "class": "GameObject", "localID": 3 }])",
+         "local id 3 is used twice in level0"},
+        {R"([{ "class": "Component" , "name": "A", "extra": 1 }])", "unknown key 'extra'"},
+        {R"([{ "name": "A" }])", "object 'A': \"class\" must name a class"},
+        {R"({ "class": "GameObject" })", "level0: the object list must be a JSON array"},
+    };
+    for (const Case& c : cases)
+    {
+        json description = json::parse(std::string(R"({ "levels": [ { "scene": [] }, { "scene": )") + c.scene + "} ] }");
+        DataFolderBuilder builder;
+        std::vector<BuiltFile> files;
+        EXPECT_FALSE(builder.Build(description, files)) << c.scene;
+        EXPECT_TRUE(files.empty()) << "files were built despite errors: " << c.scene;
+        bool found = false;
+        std::string all;
+        for (const std::string& error : builder.GetErrors())
+        {
+            found = found || error.find(c.message) != std::string::npos;
+            all += "\n  " + error;
+        }
+        EXPECT_TRUE(found) << "expected \"" << c.message << "\" among:" << all;
+    }
+}
+
+TEST_F(DataBuilderTest, UnreadableDescriptionsAreReportedWithTheirPath)
+{
+    const std::string folder = TempFolder("broken");
+    const std::string path = folder + ".json";
+    std::ofstream(path) << "{ \"levels\": [ ";
+    DataFolderBuilder builder;
+    EXPECT_FALSE(builder.BuildFolder(path, folder));
+    ASSERT_EQ(1u, builder.GetErrors().size());
+    EXPECT_EQ(0u, builder.GetErrors()[0].find(path + ": is not valid JSON")) << builder.GetErrors()[0];
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "a folder was made for a broken description";
+
+    EXPECT_FALSE(builder.BuildFolder(folder + "_missing.json", folder));
+    EXPECT_NE(std::string::npos, builder.GetErrors()[0].find("cannot be opened"));
+}
+
+TEST_F(DataBuilderTest, BuiltFolderLoadsOnDemandThroughThePersistentManager)
+{
+    const std::string folder = TempFolder("persistent");
+    const std::string descriptionPath = folder + ".json";
+    std::ofstream(descriptionPath) << kTwoLevels;
+    DataFolderBuilder builder;
+    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder));
+
+    CreatePersistentManager();
+    PersistentManager& manager = GetPersistentManager();
+    for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets"})
+        manager.SetPathRemap(name, folder + "/" + name);
+
+    // Everything below is reached by dereferencing: the manager opens the files,
+    // follows the external references and loads each object when first used.
+    GameObject* ship = dynamic_pptr_cast<GameObject>(DereferenceInstanceID(manager.GetInstanceIDForPath("mainData", 2)));
+    ASSERT_NE(nullptr, ship);
+    EXPECT_TRUE(ship->IsPersistent());
+    EXPECT_STREQ("Ship", ship->GetName());
+    ASSERT_EQ(2, ship->GetComponentCount());
+    Transform* shipT = dynamic_pptr_cast<Transform>(ship->GetComponentPtrAtIndex(0));
+    DBTestComponent* engine = dynamic_pptr_cast<DBTestComponent>(ship->GetComponentPtrAtIndex(1));
+    ASSERT_TRUE(shipT && engine);
+    EXPECT_EQ(Vector3f(1, 2, 3), shipT->GetLocalPosition());
+    ASSERT_EQ(1, shipT->GetChildrenCount());
+    Transform* gunT = shipT->GetChild(0);
+    ASSERT_NE(nullptr, gunT);
+    EXPECT_STREQ("Gun", gunT->GetGameObject().GetName());
+    EXPECT_EQ(gunT, engine->m_Targets[0].Resolve());
+
+    DBTestAsset* steel = engine->m_Asset.Resolve();
+    ASSERT_NE(nullptr, steel) << "the reference into sharedassets0.assets did not load";
+    EXPECT_STREQ("Steel", steel->GetName());
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 250, 255}), steel->m_Data);
+    DBTestAsset* iron = steel->m_Next.Resolve();
+    ASSERT_NE(nullptr, iron);
+    EXPECT_STREQ("Iron", iron->GetName());
+    // Not built here and not present: the reference stays unresolved, nothing crashes.
+    EXPECT_EQ(nullptr, iron->m_Next.Resolve());
+
+    DBTestComponent* spare =
+        dynamic_pptr_cast<DBTestComponent>(DereferenceInstanceID(manager.GetInstanceIDForPath("level0", 1)));
+    ASSERT_NE(nullptr, spare);
+    EXPECT_EQ(iron, spare->m_Asset.Resolve()) << "two files naming one shared asset must reach one object";
+}
+
+TEST_F(DataBuilderTest, BytesThatDoNotFitTheTypeTreeAreRefused)
+{
+    DataFolderBuilder builder;
+    std::string error;
+    const ClassDefaults* defaults = builder.GetClassDefaults("DBTestAsset", error);
+    ASSERT_NE(nullptr, defaults) << error;
+    const std::vector<uint8_t>& good = defaults->defaultBytes;
+    // The name's length comes first: 0 (empty name), then m_Count.
+    ASSERT_GE(good.size(), 8u);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<uint8_t> hugeName = good;
+    hugeName[0] = 0xFF;
+    hugeName[1] = 0xFF;
+    std::vector<uint8_t> negativeName = good;
+    negativeName[3] = 0x80;
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 1), "reaches past the end"},
+        {"empty", {}, "reaches past the end"},
+        {"name length beyond the data", hugeName, "count of 65535 beyond the data"},
+        {"negative name length", negativeName, "beyond the data"},
+        {"bytes left over", longer, "the object wrote"},
+    };
+    for (const Case& c : cases)
+    {
+        Value value;
+        std::string reason;
+        EXPECT_FALSE(DecodeValue(defaults->typeTree, c.bytes.data(), c.bytes.size(), value, reason)) << c.what;
+        EXPECT_NE(std::string::npos, reason.find(c.message)) << c.what << ": " << reason;
+    }
+    Value value;
+    EXPECT_TRUE(DecodeValue(defaults->typeTree, good.data(), good.size(), value, error)) << error;
+}
