@@ -1,103 +1,132 @@
-// Process entry. For now the player starts the engine core's services, runs a
-// batch of jobs across the worker threads, prints the memory overview and exits.
+// Process entry of the headless player: starts the engine in the player's
+// order on the null shell driver, runs a number of frames of the content in a
+// data folder on the display-link pump, shuts down and exits.
+//
+//   orvex <data folder> [frame count]
 
-#include <cinttypes>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Host/UIKit/FramePump.h"
+#include "Host/UIKit/ShellClock.h"
+#include "Host/UIKit/ShellDriver.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Process/CommandLine.h"
-#include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Process/SystemInfo.h"
-#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
 
 namespace
 {
-struct SumJob
-{
-    uint64_t first;
-    uint64_t count;
-    uint64_t sum;
-};
+const int kDefaultFrameCount = 60;
 
-// Each job sums its range in temporary memory taken on the worker's own stack.
-void* SumRange(void* userData)
+ManualShellClock s_Clock;
+NullShellDriver s_Driver;
+
+double ShellNow()
 {
-    SumJob& job = *static_cast<SumJob*>(userData);
-    uint64_t* values = static_cast<uint64_t*>(ORVEX_MALLOC(kMemTempAlloc, job.count * sizeof(uint64_t)));
-    if (values == nullptr)
-        return nullptr;
-    for (uint64_t i = 0; i < job.count; ++i)
-        values[i] = job.first + i;
-    uint64_t sum = 0;
-    for (uint64_t i = 0; i < job.count; ++i)
-        sum += values[i];
-    job.sum = sum;
-    TempAllocFree(values);
-    return userData;
+    return s_Clock.Now();
 }
 
-int RunJobs()
+struct ShellEvents : ShellEventSink
 {
-    JobScheduler* scheduler = GetJobScheduler();
-    const int kJobCount = 64;
-    const uint64_t kPerJob = 4096;
-    SumJob* jobs = static_cast<SumJob*>(ORVEX_MALLOC(kMemDefault, sizeof(SumJob) * kJobCount));
-    void* results[kJobCount] = {};
-
-    int group = scheduler->BeginGroup(kJobCount);
-    if (group < 0)
+    void OnShellEvent(const ShellEvent& event) override
     {
-        ErrorString("No free job group");
-        ORVEX_FREE(kMemDefault, jobs);
-        return 1;
+        switch (event.type)
+        {
+        case ShellEventType::kDidBecomeActive: SetPlayerPause(0); SetPlayerFocus(true); break;
+        case ShellEventType::kWillResignActive: SetPlayerFocus(false); SetPlayerPause(1); break;
+        case ShellEventType::kDidEnterBackground: SetPlayerPause(2); break;
+        case ShellEventType::kWillEnterForeground: break;
+        case ShellEventType::kQuitRequested:
+            if (InputManager* input = GetInputManagerPtr())
+                input->m_QuitRequested = true;
+            break;
+        }
     }
-    for (int i = 0; i < kJobCount; ++i)
-    {
-        jobs[i] = SumJob{uint64_t(i) * kPerJob, kPerJob, 0};
-        scheduler->SubmitJob(group, SumRange, &jobs[i], &results[i]);
-    }
-    scheduler->WaitForGroup(group);
+};
 
-    uint64_t total = 0;
-    int finished = 0;
-    for (int i = 0; i < kJobCount; ++i)
-    {
-        total += jobs[i].sum;
-        finished += results[i] == &jobs[i] ? 1 : 0;
-    }
-    ORVEX_FREE(kMemDefault, jobs);
+void InstallShellServices()
+{
+    InstallNullGfxDevice();
+    SetNullGfxDevicePresentCallback([] { s_Driver.Present(); });
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.GetScreenWidth = [] { return s_Driver.GetScreenWidth(); };
+    services.GetScreenHeight = [] { return s_Driver.GetScreenHeight(); };
+    GetPlayerPlatformHooks().TargetFrameRateChanged = NotifyShellFramerateChange;
+}
 
-    const uint64_t n = uint64_t(kJobCount) * kPerJob;
-    const uint64_t expected = n * (n - 1) / 2;
-    ConsolePrintf("Jobs: %d of %d finished on %d workers, sum %" PRIu64 " (expected %" PRIu64 ")\n", finished,
-                  kJobCount, scheduler->GetWorkerCount(), total, expected);
-    return (finished == kJobCount && total == expected) ? 0 : 1;
+int Fail()
+{
+    PlayerCleanupProcess();
+    return 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RecordMainThreadID();
-    ThreadInitializeMemory();
+    PlayerInitializeProcess();
     SetupArgv(argc, argv);
-    RunInitCallbacks();
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: orvex <data folder> [frame count]\n");
+        return Fail();
+    }
+    const std::string dataFolder = argv[1];
+    char* end = nullptr;
+    const long frames = argc > 2 ? std::strtol(argv[2], &end, 10) : kDefaultFrameCount;
+    if (argc > 2 && (end == argv[2] || *end != '\0' || frames < 0))
+    {
+        std::fprintf(stderr, "orvex: frame count must be a whole number, not \"%s\"\n", argv[2]);
+        return Fail();
+    }
 
-    ConsolePrintf("Orvex engine core: %d processors%s\n", GetProcessorCount(), IsBatchmode() ? ", batch mode" : "");
-    CreateJobScheduler();
-    int status = RunJobs();
+    // The engine's clocks follow the shell's, so a headless run is the same every time.
+    SetTimeSinceStartupSource(ShellNow);
+    const std::string managed = JoinPath(dataFolder, "Managed");
+    if (!InitScriptingRuntime(managed.c_str(), {""}))
+        return Fail();
+    if (!PlayerInitEngineNoGraphics(dataFolder, GetApplicationBundlePath()))
+        return Fail();
 
-    std::string overview;
-    GetMemoryLabelManager().PrintOverview(overview);
-    ConsolePrintf("%s\n", overview.c_str());
+    PlayerSettings* settings = GetPlayerSettingsRaw();
+    const int width = settings != nullptr ? settings->defaultScreenWidth : 1024;
+    const int height = settings != nullptr ? settings->defaultScreenHeight : 768;
+    if (!s_Driver.Initialize(width > 0 ? width : 1024, height > 0 ? height : 768))
+    {
+        ConsolePrintf("gfx device intialization failed\n");
+        return Fail();
+    }
+    InstallShellServices();
+    if (!PlayerInitEngineGraphics())
+        return Fail();
+    PlayerLoadFirstLevel();
 
-    DestroyJobScheduler();
-    RunCleanupCallbacks();
-    GetMemoryLabelManager().FrameMaintenance(1);
-    ThreadCleanupMemory();
-    return status;
+    ShellEvents events;
+    long ran = 0;
+    FramePump pump(s_Clock, [&] {
+        s_Driver.PumpEvents(events);
+        if (GetPlayerPause() == 0)
+            PlayerLoop();
+        ran++;
+        InputManager* input = GetInputManagerPtr();
+        if (ran >= frames || (input != nullptr && input->m_QuitRequested))
+            pump.Stop();
+    });
+    SetFramerateChangeTarget(&pump);
+    pump.SetTargetFrameRate(GetTargetFrameRate());
+    if (frames > 0)
+        pump.Run();
+    SetFramerateChangeTarget(nullptr);
+
+    ConsolePrintf("Ran %ld frames, %d presented\n", ran, s_Driver.GetPresentCount());
+    PlayerCleanup();
+    s_Driver.Shutdown();
+    PlayerCleanupProcess();
+    return 0;
 }

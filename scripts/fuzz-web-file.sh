@@ -2,8 +2,7 @@
 # Builds the web-file fuzz target with clang (libFuzzer + ASan/UBSan) and runs
 # it for a bounded time.
 #   scripts/fuzz-web-file.sh [seconds]   (default 600)
-# Needs the Debian packages clang and libclang-rt-14-dev. ORVEX_FUZZ_EXCLUDE
-# (a list of source-path regexes) leaves files out of the fuzz build.
+# Needs the Debian packages clang and libclang-rt-14-dev.
 set -eu
 seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +20,7 @@ artifacts="$build/fuzz-artifacts"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DORVEX_DEV_EXCLUDE="${ORVEX_FUZZ_EXCLUDE:-}" \
+  -DORVEX_DEV_EXCLUDE= \
   -DORVEX_FUZZ=ON -DORVEX_SANITIZE=ON -DORVEX_BUILD_TESTS=OFF -DORVEX_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" orvex_web_file_fuzz
 mkdir -p "$corpus" "$artifacts"

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 
 IMPLEMENT_CLASS(MonoBehaviour)
@@ -87,6 +88,33 @@ int MonoBehaviour::GetExecutionOrder() const
 {
     MonoScript* script = m_Script.Resolve();
     return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Script fields
+
+void MonoBehaviour::TransferScriptFields(StreamedBinaryRead& reader)
+{
+    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && GetClass() != nullptr)
+        TransferScriptFieldsRead(reader, instance, *GetClass(), m_Cache);
+}
+
+void MonoBehaviour::TransferScriptFields(StreamedBinaryWrite& writer)
+{
+    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && GetClass() != nullptr)
+        TransferScriptFieldsWrite(writer, instance, *GetClass(), m_Cache);
+}
+
+void MonoBehaviour::TransferScriptFields(TypeTreeBuilder& builder)
+{
+    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && GetClass() != nullptr)
+        TransferScriptFieldsTypeTree(builder, instance, *GetClass(), m_Cache);
+}
+
+void MonoBehaviour::TransferScriptFields(ReferenceRemapper& remapper)
+{
+    if (ScriptingObjectPtr instance = GetInstance(); instance != nullptr && GetClass() != nullptr)
+        TransferScriptFieldsReferences(remapper, remapper.IsRewriting(), instance, *GetClass(), m_Cache);
 }
 
 // ---------------------------------------------------------------------------

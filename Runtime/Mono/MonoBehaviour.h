@@ -123,6 +123,11 @@ public:
 
 private:
     friend class Coroutine;
+    // The script instance's serialized fields; nothing without an instance.
+    void TransferScriptFields(StreamedBinaryRead& reader);
+    void TransferScriptFields(StreamedBinaryWrite& writer);
+    void TransferScriptFields(TypeTreeBuilder& builder);
+    void TransferScriptFields(ReferenceRemapper& remapper);
     void SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObjectPtr instance);
     void ReleaseScriptInstance();
     void BuildMethodCache(ScriptingClassPtr klass);
@@ -158,6 +163,8 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Name, "m_Name", 1);
     if (transfer.IsReading() || script.GetInstanceID() != m_Script.GetInstanceID())
         SetScript(script.GetInstanceID());
+    // The script's own fields follow, through its class's command lists.
+    TransferScriptFields(transfer);
 }
 
 // The class's callbacks for the native class list (Behaviour first).

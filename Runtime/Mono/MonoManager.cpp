@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 
 namespace SR = ScriptRuntime;
 
@@ -170,6 +171,7 @@ void MonoManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     Super::AwakeAfterLoad(mode);
     LoadAssemblies();
     LookUpCommonScriptClasses(m_CommonScriptClasses);
+    InstallScriptFieldSerialization(m_CommonScriptClasses, m_AssemblyImages);
     RebuildClassIDToScriptingClass();
     SetPreLogHook(&StackTraceLogHook);
 }

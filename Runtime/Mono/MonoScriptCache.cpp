@@ -9,6 +9,9 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
+#include <map>
+#include <mutex>
+
 const char* const ScriptMethodNames[kScriptMessageSlotBase] = {
     "Update",         "LateUpdate",   "FixedUpdate", "Awake",      "Start",
     "Main",           "OnRenderObject", "OnEnable",  "OnDisable",  "OnDisableINTERNAL",
@@ -26,6 +29,15 @@ ScriptCommandCacheDestroyFunction s_DestroyCommandCache = nullptr;
 
 // Key hash -> caches with that hash (almost always one); the key string
 // tells colliding classes apart.
+// The loading thread builds caches for scripts it reads while the main thread
+// releases those of destroyed behaviours; recursive because a release may end
+// in another unregister.
+std::recursive_mutex& RegistryMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 std::multimap<uint32_t, MonoScriptCache*>& Registry()
 {
     static std::multimap<uint32_t, MonoScriptCache*> registry;
@@ -44,12 +56,14 @@ std::multimap<uint32_t, MonoScriptCache*>::iterator FindRegistered(uint32_t hash
 
 void RegisterMethodCache(MonoScriptCache* cache)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
     if (FindRegistered(cache->keyHash, cache->key) == Registry().end())
         Registry().emplace(cache->keyHash, cache);
 }
 
 void UnregisterMethodCache(MonoScriptCache* cache)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
     auto it = FindRegistered(cache->keyHash, cache->key);
     if (it == Registry().end() || it->second->GetRefCount() >= 2)
         return;
@@ -263,12 +277,14 @@ uint32_t HashScriptClassKey(const std::string& key)
 
 MonoScriptCache* FindMethodCacheByKey(uint32_t keyHash, const std::string& key)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
     auto it = FindRegistered(keyHash, key);
     return it != Registry().end() ? it->second : nullptr;
 }
 
 size_t GetRegisteredMethodCacheCount()
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
     return Registry().size();
 }
 

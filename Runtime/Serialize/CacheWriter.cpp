@@ -31,37 +31,6 @@ void MemoryCacheWriter::LockBlock(int block, uint8_t*& start, uint8_t*& end)
     end = start + kBlockSize;
 }
 
-BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
-{
-    for (uint8_t* block : m_Blocks)
-        ORVEX_FREE(kMemSerialization, block);
-}
-
-bool BlockMemoryCacheWriter::CompleteWriting(size_t finalSize)
-{
-    const size_t keep = finalSize / kBlockSize + 1;
-    while (m_Blocks.size() > keep)
-    {
-        ORVEX_FREE(kMemSerialization, m_Blocks.back());
-        m_Blocks.pop_back();
-    }
-    m_Size = finalSize;
-    return true;
-}
-
-void BlockMemoryCacheWriter::LockBlock(int block, uint8_t*& start, uint8_t*& end)
-{
-    while (m_Blocks.size() <= size_t(block))
-    {
-        uint8_t* fresh = static_cast<uint8_t*>(ORVEX_MALLOC(kMemSerialization, kBlockSize));
-        std::memset(fresh, 0, kBlockSize);
-        m_Blocks.push_back(fresh);
-    }
-    m_Size = std::max(m_Size, size_t(block + 1) * kBlockSize);
-    start = m_Blocks[block];
-    end = start + kBlockSize;
-}
-
 void CacheWriteCursor::InitWrite(CacheWriterBase& writer)
 {
     m_Writer = &writer;

@@ -41,27 +41,8 @@ private:
     std::vector<uint8_t>& m_Data;
 };
 
-// A list of 256-byte blocks made on demand; they never move once made, so a
-// MemoryCacherReadBlocks can read them back in place.
-class BlockMemoryCacheWriter : public CacheWriterBase
-{
-public:
-    enum { kBlockSize = 256 };
-    BlockMemoryCacheWriter() : m_Size(0) {}
-    ~BlockMemoryCacheWriter() override;
-    bool CompleteWriting(size_t finalSize) override;
-    void LockBlock(int block, uint8_t*& start, uint8_t*& end) override;
-    void UnlockBlock(int) override {}
-    size_t GetBlockSize() const override { return kBlockSize; }
-    std::string GetPathName() const override { return "MemoryStream"; }
-    size_t GetFileSize() const override { return m_Size; }
-    uint8_t** GetBlocks() { return m_Blocks.data(); }
-    size_t GetBlockCount() const { return m_Blocks.size(); }
-
-private:
-    std::vector<uint8_t*> m_Blocks;
-    size_t m_Size;
-};
+// The block-list sink used for in-memory clones is Orvex::BlockMemoryCacheWriter
+// (Runtime/Core/BaseClasses/ObjectInstantiation.h).
 
 class CacheWriteCursor
 {

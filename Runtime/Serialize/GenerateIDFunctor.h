@@ -20,14 +20,5 @@ private:
     std::set<int>& m_IDs;
 };
 
-// Maps old ids to new ones through a table sorted by old id; unknown ids stay.
-class RemapFunctorTempRemapTable : public GenerateIDFunctor
-{
-public:
-    typedef std::vector<std::pair<int, int>> Table;
-    explicit RemapFunctorTempRemapTable(const Table& sortedTable) : m_Table(sortedTable) {}
-    int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
-
-private:
-    const Table& m_Table;
-};
+// The source-to-clone remapping functor is Orvex::RemapFunctorTempRemapTable
+// (Runtime/Core/BaseClasses/ObjectInstantiation.h).

@@ -9,9 +9,15 @@
 #include <set>
 #include <sstream>
 
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/CacheWriter.h"
@@ -37,10 +43,46 @@ void InitializeDataBuilderClasses()
         RegisterPlayerClasses();
     if (!ClassCallbacksRegistered(ClassID(BuildSettings)))
         RegisterBuildSettingsClass();
+    if (!ClassCallbacksRegistered(ClassID(TextAsset)))
+        RegisterTextAssetClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoScript)))
+        RegisterMonoScriptClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoBehaviour)))
+        RegisterMonoBehaviourClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoManager)))
+        RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
     BuildClassMessageTables();
+    StartDataBuilderScripting();
+}
+
+void StartDataBuilderScripting()
+{
+    if (!InitScriptingRuntime("", {}))
+        return;
+    MonoManager* manager = GetMonoManagerIfPresent();
+    if (manager == nullptr)
+    {
+        // Every script module linked into the program, the engine's first: the
+        // script manager takes its first assembly as the engine assembly.
+        std::vector<std::string> names;
+        for (const ScriptRuntime::Module* module : ScriptRuntime::Registry::GetModules())
+        {
+            if (module == &ScriptRuntime::Registry::CoreLibrary())
+                continue;
+            if (module->GetName() == "OrvexEngine.dll")
+                names.insert(names.begin(), module->GetName());
+            else
+                names.push_back(module->GetName());
+        }
+        manager = static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+        manager->SetAssemblyNames(names);
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    InstallScriptFieldSerialization(manager->GetCommonClasses(), manager->GetAssemblyImages());
 }
 
 std::string LevelFileName(int levelIndex)
@@ -101,6 +143,22 @@ IntegerRange RangeOf(const TypeTree& node)
     return IntegerRange{true, -(int64_t(1) << (bits - 1)), (uint64_t(1) << (bits - 1)) - 1};
 }
 
+// A reference field of a script names its class by simple name. A script
+// behaviour fits when its script class (or a base) has that name; other objects
+// when their native class derives from the native class of that name.
+bool FitsScriptField(const ClassDefaults& target, const std::string& fieldClass)
+{
+    for (const ScriptRuntime::Class* klass = target.scriptClass; klass != nullptr; klass = klass->GetParent())
+        if (klass->GetName() == fieldClass)
+            return true;
+    const int nativeID = Object::StringToClassID(fieldClass);
+    if (nativeID >= 0)
+        return Object::IsDerivedFromClassID(target.classID, nativeID);
+    // Not a native class: only a script of that class fits; other objects are
+    // left to the reader when nothing tells them apart here.
+    return target.scriptClass == nullptr && !Object::IsDerivedFromClassID(target.classID, ClassID(MonoBehaviour));
+}
+
 // A map's element: a pair whose key is text.
 bool IsTextKeyedPair(const TypeTree& element)
 {
@@ -143,6 +201,57 @@ void DataFolderBuilder::Error(const std::string& where, const std::string& messa
     m_Errors.push_back(where + ": " + message);
 }
 
+namespace
+{
+// The default object of a manager class must not take the running manager's
+// slot: creating one claims the slot and deleting it empties the slot.
+class ManagerSlotsGuard
+{
+public:
+    ManagerSlotsGuard()
+    {
+        for (int slot = 0; slot < kManagerCount; slot++)
+            m_Saved[slot] = GetGameManagerRaw(slot);
+    }
+    ~ManagerSlotsGuard()
+    {
+        for (int slot = 0; slot < kManagerCount; slot++)
+            if (GetGameManagerRaw(slot) != m_Saved[slot])
+                SetGameManager(slot, m_Saved[slot]);
+    }
+
+private:
+    Object* m_Saved[kManagerCount];
+};
+} // namespace
+
+std::unique_ptr<ClassDefaults> DataFolderBuilder::MakeClassDefaults(Object& object, const std::string& className,
+                                                                    std::string& error)
+{
+    auto defaults = std::make_unique<ClassDefaults>();
+    defaults->classID = object.GetClassID();
+    defaults->className = className;
+    GenerateTypeTree(object, defaults->typeTree, kSerializeForFile);
+    std::vector<uint8_t>& bytes = defaults->defaultBytes;
+    {
+        StreamedBinaryWrite writer;
+        NullReferenceConverter nulls;
+        writer.SetReferenceConverter(&nulls);
+        CacheWriteCursor& cursor = writer.Init(kSerializeForFile);
+        MemoryCacheWriter sink(bytes);
+        cursor.InitWrite(sink);
+        object.TransferWrite(writer);
+        cursor.CompleteWriting();
+    }
+    std::string decodeError;
+    if (!DecodeValue(defaults->typeTree, bytes.data(), bytes.size(), defaults->defaults, decodeError))
+    {
+        error = "class '" + className + "' writes data its type tree does not describe (" + decodeError + ")";
+        return nullptr;
+    }
+    return defaults;
+}
+
 const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& className, std::string& error)
 {
     auto found = m_Classes.find(className);
@@ -161,6 +270,7 @@ const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& clas
         error = "class '" + className + "' is abstract: it has no objects of its own";
         return nullptr;
     }
+    ManagerSlotsGuard slots;
     Object* object = Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);
     if (object == nullptr)
     {
@@ -168,32 +278,61 @@ const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& clas
         return nullptr;
     }
     object->Reset();
-
-    auto defaults = std::make_unique<ClassDefaults>();
-    defaults->classID = classID;
-    defaults->className = className;
-    GenerateTypeTree(*object, defaults->typeTree, kSerializeForFile);
-    std::vector<uint8_t>& bytes = defaults->defaultBytes;
-    {
-        StreamedBinaryWrite writer;
-        NullReferenceConverter nulls;
-        writer.SetReferenceConverter(&nulls);
-        CacheWriteCursor& cursor = writer.Init(kSerializeForFile);
-        MemoryCacheWriter sink(bytes);
-        cursor.InitWrite(sink);
-        object->TransferWrite(writer);
-        cursor.CompleteWriting();
-    }
+    std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*object, className, error);
     DeleteObjectNowSkipPersistence(object);
-
-    std::string decodeError;
-    if (!DecodeValue(defaults->typeTree, bytes.data(), bytes.size(), defaults->defaults, decodeError))
-    {
-        error = "class '" + className + "' writes data its type tree does not describe (" + decodeError + ")";
+    if (defaults == nullptr)
         return nullptr;
-    }
     const ClassDefaults* result = defaults.get();
     m_Classes.emplace(className, std::move(defaults));
+    return result;
+}
+
+const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::string& className,
+                                                                   const ScriptClassName& script, std::string& error)
+{
+    const std::string fullName = script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
+    const std::string key = className + " (" + fullName + ", " + script.assemblyName + ")";
+    auto found = m_Classes.find(key);
+    if (found != m_Classes.end())
+        return found->second.get();
+    const int classID = Object::StringToClassID(className);
+    if (classID < 0 || !Object::IsDerivedFromClassID(classID, ClassID(MonoBehaviour)))
+    {
+        error = "class '" + className + "' carries no script";
+        return nullptr;
+    }
+
+    ManagerSlotsGuard slots;
+    MonoScript* asset = static_cast<MonoScript*>(
+        Object::CreateObjectOfClass(ClassID(MonoScript), 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->Init(std::string(), script.className, script.nameSpace, script.assemblyName, false);
+    asset->ResolveClass();
+    std::unique_ptr<ClassDefaults> defaults;
+    if (asset->GetClass() == nullptr)
+        error = "its script names the class '" + fullName + "', which no script assembly holds";
+    else
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+            Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        behaviour->Reset();
+        behaviour->SetScript(asset->GetInstanceID());
+        if (behaviour->GetInstance() == nullptr)
+            error = "its script class '" + fullName + "' is neither a MonoBehaviour nor a ScriptableObject";
+        else
+        {
+            // The fields and their defaults are those of the script class.
+            defaults = MakeClassDefaults(*behaviour, className, error);
+            if (defaults != nullptr)
+                defaults->scriptClass = behaviour->GetClass();
+        }
+        DeleteObjectNowSkipPersistence(behaviour);
+    }
+    DeleteObjectNowSkipPersistence(asset);
+    if (defaults == nullptr)
+        return nullptr;
+    const ClassDefaults* result = defaults.get();
+    m_Classes.emplace(key, std::move(defaults));
     return result;
 }
 
@@ -327,6 +466,13 @@ void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, c
         if (expectedID >= 0 && !Object::IsDerivedFromClassID(target.classID, expectedID))
         {
             Error(where, "refers to '" + name + "', a " + target.className + ", where a " + expected + " is expected");
+            return;
+        }
+        if (!expected.empty() && expected[0] == '$' && !FitsScriptField(target, expected.substr(1)))
+        {
+            const std::string script = target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
+            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " + expected.substr(1) +
+                             " is expected");
             return;
         }
         reference.targetName = name;
@@ -510,6 +656,42 @@ void DataFolderBuilder::ResolveReferences(FileEntry& file, const std::string& wh
         ResolveReferences(file, where, child);
 }
 
+void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
+{
+    // A behaviour whose m_Script names a script of the description gets the
+    // fields of that script's class; the reference itself is checked later.
+    if (object.fields == nullptr || !Object::IsDerivedFromClassID(object.defaults->classID, ClassID(MonoBehaviour)))
+        return;
+    const auto scriptIt = object.fields->find("m_Script");
+    if (scriptIt == object.fields->end() || !scriptIt->is_string())
+        return;
+    auto target = m_ObjectsByName.find(scriptIt->get<std::string>());
+    if (target == m_ObjectsByName.end() || target->second->defaults == nullptr ||
+        !Object::IsDerivedFromClassID(target->second->defaults->classID, ClassID(MonoScript)))
+        return;
+    ScriptClassName script;
+    if (const json* fields = target->second->fields)
+    {
+        const auto text = [fields](const char* name) {
+            const auto it = fields->find(name);
+            return it != fields->end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        script.className = text("m_ClassName");
+        script.nameSpace = text("m_Namespace");
+        script.assemblyName = text("m_AssemblyName");
+    }
+    if (script.className.empty())
+    {
+        Error(object.where, "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
+        return;
+    }
+    std::string error;
+    if (const ClassDefaults* defaults = GetScriptBehaviourDefaults(object.defaults->className, script, error))
+        object.defaults = defaults;
+    else
+        Error(object.where, "field m_Script: " + error);
+}
+
 void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
 {
     object.value = object.defaults->defaults;
@@ -573,6 +755,9 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
     if (m_Files.empty())
         Error("description", "describes no files: give \"globalManagers\" or \"levels\"");
 
+    for (auto& file : m_Files)
+        for (auto& object : file->objects)
+            ResolveScriptDefaults(*object);
     for (auto& file : m_Files)
         for (auto& object : file->objects)
             BuildObject(*file, *object);

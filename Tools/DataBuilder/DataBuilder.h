@@ -33,14 +33,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/DataBuilder/TypeTreeValue.h"
+
+class Object;
 
 namespace DataBuilder
 {
 // Registers the engine's classes and builds the class tables, as the player's
 // start-up does (once per process). The tool and its tests both call it.
 void InitializeDataBuilderClasses();
+// Starts the script runtime and, when there is none yet, a script manager over
+// every script module linked into the program, and hands the script field
+// serialization its classes. Part of InitializeDataBuilderClasses.
+void StartDataBuilderScripting();
+
+// What a script asset of the description names.
+struct ScriptClassName
+{
+    std::string className;
+    std::string nameSpace;
+    std::string assemblyName;
+};
 
 // A class's type tree and the value of its default object, made once per class.
 struct ClassDefaults
@@ -50,6 +65,7 @@ struct ClassDefaults
     TypeTree typeTree;
     std::vector<uint8_t> defaultBytes; // what the default object wrote
     Value defaults;                    // those bytes by the type tree; refers into typeTree
+    const ScriptRuntime::Class* scriptClass = nullptr; // script behaviours: the script's class
 };
 
 struct BuiltFile
@@ -77,12 +93,19 @@ public:
 
     // Null (with an error) for an unknown or abstract class name.
     const ClassDefaults* GetClassDefaults(const std::string& className, std::string& error);
+    // A script behaviour class (MonoBehaviour or derived) bound to the script
+    // class: its type tree and defaults end with that class's fields. Null (with
+    // an error) when the class is missing or not a behaviour or scriptable object.
+    const ClassDefaults* GetScriptBehaviourDefaults(const std::string& className, const ScriptClassName& script,
+                                                    std::string& error);
 
 private:
     struct ObjectEntry;
     struct FileEntry;
 
     bool CollectFile(const std::string& fileName, const nlohmann::json& objects);
+    std::unique_ptr<ClassDefaults> MakeClassDefaults(Object& object, const std::string& className, std::string& error);
+    void ResolveScriptDefaults(ObjectEntry& object);
     void BuildObject(FileEntry& file, ObjectEntry& object);
     void ApplyJSON(const std::string& where, Value& value, const nlohmann::json& json);
     void ApplyReference(const std::string& where, Value& value, const nlohmann::json& json);

@@ -328,9 +328,13 @@ float AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const requires std::is
 }
 
 template <class T>
-float AnimationCurveTpl<T>::Evaluate(float t) const requires std::is_same_v<T, float>
+T AnimationCurveTpl<T>::Evaluate(float t) const
 {
-    if constexpr (std::is_same_v<T, float>)
+    if constexpr (!std::is_same_v<T, float>)
+    {
+        return EvaluateClampWithCache(t, m_EvaluationCache);
+    }
+    else
     {
         Cache& cache = m_EvaluationCache;
         if (cache.Contains(t))
@@ -367,10 +371,6 @@ float AnimationCurveTpl<T>::Evaluate(float t) const requires std::is_same_v<T, f
         FindIndexForSampling(cache, w, left, right);
         CalculateCacheData(cache, left, right, t - w);
         return cache.Evaluate(t);
-    }
-    else
-    {
-        return 0.0f;
     }
 }
 

@@ -105,12 +105,11 @@ public:
     // Clamped on both sides, on the clamp cache; zero for a curve without keys.
     T EvaluateClamp(float t) const { return EvaluateClampWithCache(t, m_ClampCache); }
 
-    // Three- and four-component curves: clamped evaluation on their cache
-    // (a quaternion result is not normalized).
-    T Evaluate(float t) const requires(!std::is_same_v<T, float>) { return EvaluateClampWithCache(t, m_EvaluationCache); }
-
-    // Float curves: value with the wrap modes, on the evaluation cache.
-    float Evaluate(float t) const requires std::is_same_v<T, float>;
+    // Float curves: value with the wrap modes. Three- and four-component
+    // curves: clamped (a quaternion result is not normalized). Both on the
+    // evaluation cache. One declaration rather than two constrained overloads:
+    // some compilers emit both overloads under one symbol.
+    T Evaluate(float t) const;
     // Float curves: the wrapped Hermite value, leaving the caches as they are.
     float EvaluateWithoutCache(float t) const requires std::is_same_v<T, float>;
     // Float curves: t mapped into [first key time, last key time] by the wrap modes.

@@ -222,7 +222,9 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
     LoadedObjectAwakeQueue queue;
     ActivateAwakeRecursivelyInternal(operation, queue);
-    queue.AwakeAll(kActivateAwakeFromLoad);
+    // Queued order (children first, components in list order) is the awake
+    // order; only script behaviours are reordered, by execution order.
+    queue.AwakeAllInExecutionOrder(kActivateAwakeFromLoad);
 }
 
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue)

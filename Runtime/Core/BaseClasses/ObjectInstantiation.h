@@ -18,8 +18,8 @@
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
 
-// The serialization library has simpler classes of the same names for its own
-// use; these are the instantiation's, so they live in the engine namespace.
+// The block writer and the remap functor are the engine's only ones; the
+// serialization library's in-memory copies use them too.
 namespace Orvex
 {
 // (source id, clone id) pairs, sorted by source id, at most one pair per source.
@@ -120,8 +120,10 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table);
 } // namespace Orvex
 
 using Orvex::AwakeClonedObjects;
+using Orvex::BlockMemoryCacheWriter;
 using Orvex::CloneAndPlace;
 using Orvex::CloneObject;
 using Orvex::CloneObjectImpl;
 using Orvex::InstantiateObject;
+using Orvex::RemapFunctorTempRemapTable;
 using Orvex::TempRemapTable;

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Transform/Transform.h"
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -114,11 +116,76 @@ void Transform::Reset()
 void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    BreakHierarchyLoops();
     InvalidateCachedMatrices();
     if ((mode & kDidLoadFromDisk) == 0)
     {
         UpdateScaleKind();
         SendTransformChanged(kTRSChanged | kAwakeOrLayoutChanged);
+    }
+}
+
+// Only damaged data links transforms in a loop (a transform its own child or
+// ancestor); every walk over the hierarchy would go round forever, so the links
+// that close a loop are dropped before anything walks it.
+void Transform::BreakHierarchyLoops()
+{
+    std::unordered_set<const Transform*> seen{this};
+    for (Transform* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
+    {
+        if (parent == this)
+        {
+            Transform* father = GetParent();
+            m_Father = TransformLink();
+            if (father != nullptr && father != this)
+            {
+                TransformList& siblings = father->m_Children;
+                for (size_t i = 0; i < siblings.size();)
+                {
+                    if (siblings[i].GetInstanceID() == GetInstanceID())
+                        siblings.erase(siblings.begin() + i);
+                    else
+                        ++i;
+                }
+            }
+            break;
+        }
+        if (!seen.insert(parent).second)
+            break; // a loop further up; its own members break it when they wake
+    }
+
+    // Depth-first over the children, dropping links back to a transform on the
+    // current path.
+    struct Visit
+    {
+        Transform* transform;
+        size_t next;
+    };
+    std::vector<Visit> path{{this, 0}};
+    std::unordered_set<const Transform*> onPath{this};
+    while (!path.empty())
+    {
+        Transform* current = path.back().transform;
+        TransformList& children = current->m_Children;
+        size_t index = path.back().next;
+        if (index >= children.size())
+        {
+            onPath.erase(current);
+            path.pop_back();
+            continue;
+        }
+        Transform* child = children[index].Resolve();
+        if (child != nullptr && onPath.count(child) != 0)
+        {
+            children.erase(children.begin() + index);
+            continue;
+        }
+        path.back().next = index + 1;
+        if (child != nullptr)
+        {
+            onPath.insert(child);
+            path.push_back({child, 0});
+        }
     }
 }
 

@@ -209,6 +209,8 @@ private:
     uint8_t m_PendingChangeMask;            // recorded by the deferred setters, not yet sent
     uint8_t m_InternalTransformType;        // scale kind of the local scale: 0, 1, 2 or 6
     uint8_t m_HasChangeReceivers;           // some component of the owner handles "OnTransformChanged"
+    void BreakHierarchyLoops();
+
     TransformList m_Children;
     TransformLink m_Father;
 };

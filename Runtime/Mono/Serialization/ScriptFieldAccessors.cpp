@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 
 using ScriptRuntime::Array;
 using ScriptRuntime::Class;
@@ -146,12 +147,7 @@ void InvokeScriptMethodNoArgs(const Method& method, bool hasObjectHeader, void* 
 
 void LogScriptException(const Ref<Exception>& exception)
 {
-    if (!exception)
-        return;
-    std::string text = exception->GetClass().GetName() + ": " + exception->GetMessage();
-    const std::string trace = exception->GetStackTrace();
-    if (!trace.empty())
-        text += "\n" + trace;
-    // Mode of script exceptions: error, scripting, exception.
-    LogMessage(text, 0, "", 0, 0x20104, 0);
+    // The engine's one report of caught script exceptions; fields name no object.
+    if (exception)
+        LogScriptingException(exception.Get(), 0);
 }

@@ -127,16 +127,24 @@ void InitializeBehaviourRuntime(DelayedCallClock& clock, const char* gameModule)
         BuildClassMessageTables();
 
         InitScriptingRuntime("", {});
-        MonoManager& manager = *static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-        manager.SetAssemblyNames({"OrvexEngine.dll", gameModule});
-        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-        // Script stack traces would be appended to every captured message.
-        SetPreLogHook(nullptr);
-        DelayedCallManager& calls = *static_cast<DelayedCallManager*>(
-            Object::CreateObjectOfClass(ClassID(DelayedCallManager), 0, kMemManager, kCreateObjectDefault));
-        SetDelayedCallManager(&calls);
+        // Other suites of this program may have made the managers already:
+        // one script manager and one delayed-call manager per process.
+        if (GetMonoManagerIfPresent() == nullptr)
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault);
+        if (GetDelayedCallManagerPtr() == nullptr)
+            SetDelayedCallManager(static_cast<DelayedCallManager*>(
+                Object::CreateObjectOfClass(ClassID(DelayedCallManager), 0, kMemManager, kCreateObjectDefault)));
     }
+    // Per test: another suite may have left its assemblies behind.
+    MonoManager& manager = *GetMonoManagerIfPresent();
+    const std::vector<std::string> names = {"OrvexEngine.dll", gameModule};
+    if (manager.GetAssemblyNames() != names)
+    {
+        manager.SetAssemblyNames(names);
+        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    // Script stack traces would be appended to every captured message.
+    SetPreLogHook(nullptr);
     GetDelayedCallManager().SetClock(&clock);
 }
 } // namespace BehaviourTesting

@@ -45,6 +45,8 @@ void BehaviourTest::TearDown()
         if (GameObject* alive = go.Resolve())
             DestroyObjectWithChecks(alive);
     SetScriptingLogDispatch(nullptr);
+    // The driver's clock dies with the fixture; later suites must not read it.
+    GetDelayedCallManager().SetClock(nullptr);
 }
 
 MonoBehaviour& BehaviourTest::Spawn(const ScriptRuntime::Class& klass, SpawnOptions options)

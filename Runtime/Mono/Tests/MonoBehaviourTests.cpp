@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
+#include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/CacheWriter.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 using namespace BehaviourTesting;
@@ -292,5 +301,203 @@ TEST_F(MonoBehaviourLifecycle, ScriptSideSeesEnabledFlagOwnerAndDestruction)
     catch (const ScriptRuntime::ScriptException& e)
     {
         EXPECT_TRUE(e.GetException()->IsInstanceOf(ScriptRuntime::NullReferenceException::StaticClass()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The script's own fields travel with the behaviour's transfers.
+
+namespace FieldTests
+{
+using ScriptRuntime::ArrayRef;
+using ScriptRuntime::Ref;
+using ScriptRuntime::String;
+
+class BehFieldTarget : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehFieldTarget, OrvexEngine::MonoBehaviour)
+public:
+    int32_t tag;
+};
+
+class BehFields : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehFields, OrvexEngine::MonoBehaviour)
+public:
+    int32_t hp;
+    float speed;
+    Ref<String> title;
+    ArrayRef<int32_t> path;
+    Ref<BehFieldTarget> target;
+};
+} // namespace FieldTests
+
+using namespace FieldTests;
+
+ORVEX_SCRIPT_CLASS(BehFieldTarget, "Assembly-CSharp.dll", "", "BehFieldTarget")
+{
+    c.Field("tag", &BehFieldTarget::tag);
+}
+ORVEX_SCRIPT_CLASS(BehFields, "Assembly-CSharp.dll", "", "BehFields")
+{
+    c.Field("hp", &BehFields::hp);
+    c.Field("speed", &BehFields::speed);
+    c.Field("title", &BehFields::title);
+    c.Field("path", &BehFields::path);
+    c.Field("target", &BehFields::target);
+}
+
+namespace
+{
+class MonoBehaviourFields : public BehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::SetUp();
+        InstallScriptFieldSerialization(GetMonoManager().GetCommonClasses(), GetMonoManager().GetAssemblyImages());
+    }
+
+    static std::vector<uint8_t> Write(MonoBehaviour& behaviour)
+    {
+        std::vector<uint8_t> bytes;
+        StreamedBinaryWrite writer;
+        MemoryCacheWriter sink(bytes);
+        writer.Init(0).InitWrite(sink);
+        behaviour.TransferWrite(writer);
+        writer.GetCursor().CompleteWriting();
+        return bytes;
+    }
+
+    static void Read(MonoBehaviour& behaviour, const std::vector<uint8_t>& bytes)
+    {
+        StreamedBinaryRead reader;
+        MemoryCacheReader source(bytes);
+        CacheReadCursor& cursor = reader.Init(0);
+        cursor.InitRead(source, 0, bytes.size());
+        behaviour.TransferRead(reader);
+        EXPECT_EQ(cursor.GetPosition(), bytes.size()) << "the read did not consume what the write produced";
+        cursor.EndRead();
+    }
+
+    // A behaviour of that script whose script asset is a run-time one, so the
+    // written m_Script resolves again on reading.
+    MonoBehaviour& SpawnWithScript(const ScriptRuntime::Class& klass)
+    {
+        FindOrCreateRuntimeScriptForClass(&klass);
+        return Spawn(klass);
+    }
+};
+
+class CollectIDs : public GenerateIDFunctor
+{
+public:
+    int GenerateInstanceID(int instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        auto it = replace.find(instanceID);
+        return it != replace.end() ? it->second : instanceID;
+    }
+    std::vector<int> seen;
+    std::map<int, int> replace;
+};
+} // namespace
+
+TEST_F(MonoBehaviourFields, WrittenFieldsAreReadBackIntoAnotherBehaviour)
+{
+    MonoBehaviour& target = SpawnWithScript(BehFieldTarget::StaticClass());
+    MonoBehaviour& source = SpawnWithScript(BehFields::StaticClass());
+    BehFields& fields = ScriptOf<BehFields>(source);
+    fields.hp = 42;
+    fields.speed = 2.5f;
+    fields.title = String::FromUtf8("Ship");
+    fields.path = ArrayRef<int32_t>::New(3);
+    fields.path[0] = 7;
+    fields.path[1] = -1;
+    fields.path[2] = 9;
+    fields.target = Ref<BehFieldTarget>(&ScriptOf<BehFieldTarget>(target));
+
+    const std::vector<uint8_t> bytes = Write(source);
+    MonoBehaviour& copy = Spawn(BehFieldTarget::StaticClass());
+    Read(copy, bytes);
+
+    ASSERT_EQ(copy.GetClass(), &BehFields::StaticClass()) << "reading m_Script did not rebind the script";
+    BehFields& read = ScriptOf<BehFields>(copy);
+    EXPECT_EQ(read.hp, 42);
+    EXPECT_EQ(read.speed, 2.5f);
+    EXPECT_EQ(ScriptRuntime::ToUtf8(read.title), "Ship");
+    ASSERT_TRUE(read.path);
+    ASSERT_EQ(read.path.Length(), 3u);
+    EXPECT_EQ((std::vector<int32_t>{read.path[0], read.path[1], read.path[2]}), (std::vector<int32_t>{7, -1, 9}));
+    EXPECT_EQ(read.target.Get(), &ScriptOf<BehFieldTarget>(target)) << "the reference reached another object";
+}
+
+TEST_F(MonoBehaviourFields, ReferenceToAnObjectOfAnotherScriptClassIsReadAsNull)
+{
+    MonoBehaviour& wrongKind = SpawnWithScript(BehFields::StaticClass());
+    MonoBehaviour& source = SpawnWithScript(BehFields::StaticClass());
+    // Written as the right class, then the stored id is pointed at a BehFields.
+    MonoBehaviour& target = SpawnWithScript(BehFieldTarget::StaticClass());
+    ScriptOf<BehFields>(source).target = Ref<BehFieldTarget>(&ScriptOf<BehFieldTarget>(target));
+    std::vector<uint8_t> bytes = Write(source);
+    const int targetID = target.GetInstanceID();
+    const int wrongID = wrongKind.GetInstanceID();
+    size_t patched = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        if (std::memcmp(bytes.data() + at, &targetID, 4) == 0)
+        {
+            std::memcpy(bytes.data() + at, &wrongID, 4);
+            patched++;
+        }
+    ASSERT_EQ(patched, 1u);
+
+    ConsoleCapture log;
+    MonoBehaviour& copy = Spawn(BehFields::StaticClass());
+    Read(copy, bytes);
+    EXPECT_FALSE(ScriptOf<BehFields>(copy).target) << "a field of class BehFieldTarget holds a BehFields";
+    EXPECT_TRUE(log.Contains("which does not fit a field of class 'BehFieldTarget'"));
+}
+
+TEST_F(MonoBehaviourFields, TypeTreeListsTheScriptFieldsAfterTheBehavioursOwn)
+{
+    MonoBehaviour& behaviour = SpawnWithScript(BehFields::StaticClass());
+    TypeTree tree;
+    GenerateTypeTree(behaviour, tree, 0);
+    std::vector<std::string> names;
+    for (const auto& child : tree.m_Children)
+        names.push_back(child->m_Name);
+    ASSERT_GE(names.size(), 7u);
+    EXPECT_EQ((std::vector<std::string>(names.end() - 7, names.end())),
+              (std::vector<std::string>{"m_Script", "m_Name", "hp", "speed", "title", "path", "target"}));
+
+    // A behaviour without script instance describes no script fields.
+    MonoBehaviour& bare = *static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    TypeTree bareTree;
+    GenerateTypeTree(bare, bareTree, 0);
+    EXPECT_EQ(bareTree.m_Children.back()->m_Name, "m_Name");
+    DeleteObjectNowSkipPersistence(&bare);
+}
+
+TEST_F(MonoBehaviourFields, ReferencesPassVisitsScriptFieldsAndRewritesOnlyWhenAsked)
+{
+    MonoBehaviour& first = SpawnWithScript(BehFieldTarget::StaticClass());
+    MonoBehaviour& second = SpawnWithScript(BehFieldTarget::StaticClass());
+    MonoBehaviour& behaviour = SpawnWithScript(BehFields::StaticClass());
+    ScriptOf<BehFields>(behaviour).target = Ref<BehFieldTarget>(&ScriptOf<BehFieldTarget>(first));
+
+    for (bool rewrite : {false, true})
+    {
+        CollectIDs functor;
+        functor.replace[first.GetInstanceID()] = second.GetInstanceID();
+        ReferenceRemapper remapper(0, rewrite);
+        remapper.SetGenerateIDFunctor(&functor);
+        behaviour.TransferReferences(remapper);
+        EXPECT_NE(std::find(functor.seen.begin(), functor.seen.end(), first.GetInstanceID()), functor.seen.end())
+            << "the script field's reference was not visited";
+        EXPECT_EQ(ScriptOf<BehFields>(behaviour).target.Get(),
+                  &ScriptOf<BehFieldTarget>(rewrite ? second : first))
+            << (rewrite ? "rewriting pass left the field" : "visiting pass changed the field");
+        EXPECT_EQ(behaviour.GetClass(), &BehFields::StaticClass());
     }
 }

@@ -54,21 +54,30 @@ void InitializeScriptObjectClasses()
 void InitializeScriptingForTests()
 {
     static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    InitializeScriptObjectClasses();
-    InitScriptingRuntime("", {});
-    MonoManager& manager = *static_cast<MonoManager*>(
-        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
-    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    if (!initialized)
+    {
+        initialized = true;
+        InitializeScriptObjectClasses();
+        InitScriptingRuntime("", {});
+        // Other suites of this program may have made the managers already:
+        // one script manager and one delayed-call manager per process.
+        if (GetMonoManagerIfPresent() == nullptr)
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault);
+        if (GetDelayedCallManagerPtr() == nullptr)
+            SetDelayedCallManager(static_cast<DelayedCallManager*>(
+                Object::CreateObjectOfClass(ClassID(DelayedCallManager), 0, kMemManager, kCreateObjectDefault)));
+    }
+    // Per test: another suite may have left its assemblies or its clock behind.
+    MonoManager& manager = *GetMonoManagerIfPresent();
+    const std::vector<std::string> names = {"OrvexEngine.dll", "Assembly-CSharp.dll"};
+    if (manager.GetAssemblyNames() != names)
+    {
+        manager.SetAssemblyNames(names);
+        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
     // The stack-trace hook would stand in the way of the tests' log captures.
     SetPreLogHook(nullptr);
-    DelayedCallManager& calls = *static_cast<DelayedCallManager*>(
-        Object::CreateObjectOfClass(ClassID(DelayedCallManager), 0, kMemManager, kCreateObjectDefault));
-    calls.SetClock(&GetTestClock());
-    SetDelayedCallManager(&calls);
+    GetDelayedCallManager().SetClock(&GetTestClock());
 }
 
 void RunDelayedCalls(double time, uint32_t modeMask)

@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the serialized-file reader: open from memory, then
-// read every object the table offers. Any crash, sanitizer report or leak is a
-// finding. With ORVEX_FUZZ_SEED_DIR set, start-up first writes a few valid
-// files there as seeds.
+// Feeds arbitrary bytes to the serialized-file reader, twice: the raw reader
+// (open from memory, read every object the table offers), then the persistent
+// manager's loading path (the same bytes as a memory file, every object loaded
+// by instance id, references translated and objects awakened as the engine
+// does). Any crash, sanitizer report or leak is a finding. With
+// ORVEX_FUZZ_SEED_DIR set, start-up first writes a few valid files there as
+// seeds.
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,6 +124,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace
+{
+// Through the manager: a memory file under a fixed name, every object loaded
+// on demand, then everything that came alive deleted and the file unloaded so
+// the next input starts from the same state.
+void LoadThroughManager(std::vector<uint8_t>& bytes, const std::vector<int>& localIDs)
+{
+    static const std::string kPath = "fuzz:/input";
+    PersistentManager& manager = GetPersistentManager();
+    uint8_t* block = bytes.data();
+    if (!manager.LoadFromMemory(kPath, &block, bytes.size()))
+        return;
+    std::vector<int> instanceIDs;
+    instanceIDs.reserve(localIDs.size());
+    for (int localID : localIDs)
+        instanceIDs.push_back(manager.GetInstanceIDForPath(kPath, localID));
+    for (int instanceID : instanceIDs)
+        manager.ReadObject(instanceID);
+    for (int instanceID : instanceIDs)
+        if (Object* object = FindObjectByInstanceID(instanceID))
+            DeleteObjectNowSkipPersistence(object);
+    manager.UnloadStream(kPath);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy so the sanitizer sees any read past the input.
@@ -128,17 +156,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t* block = bytes.empty() ? nullptr : bytes.data();
     // Alternate between the normal and the built-in (no version check) path.
     const uint32_t options = size > 0 && (data[size - 1] & 1) ? kSerializedFileBuiltinResources : 0;
-    SerializedFile file;
-    if (block == nullptr || !file.OpenMemory(&block, bytes.size(), 0, options))
-        return 0;
     std::vector<int> ids;
-    file.GetAllLocalIDs(ids);
-    for (int localID : ids)
     {
-        Object* object = nullptr;
-        file.ReadObject(localID, 2, kCreateObjectFromNonMainThread, true, object);
-        if (object != nullptr)
-            Object::DestructAndFree(object);
+        SerializedFile file;
+        if (block == nullptr || !file.OpenMemory(&block, bytes.size(), 0, options))
+            return 0;
+        file.GetAllLocalIDs(ids);
+        for (int localID : ids)
+        {
+            Object* object = nullptr;
+            file.ReadObject(localID, 2, kCreateObjectFromNonMainThread, true, object);
+            if (object != nullptr)
+                Object::DestructAndFree(object);
+        }
     }
+    LoadThroughManager(bytes, ids);
+    // Every id and path name an input mentions stays known to the manager;
+    // a fresh one per input keeps memory flat and each input reproducible alone.
+    DeletePersistentManager();
+    CreatePersistentManager();
     return 0;
 }

@@ -30,7 +30,6 @@ std::unique_ptr<std::string> g_PendingPath;
 int g_PendingSuperSize = 0;
 
 Thread g_Writer;
-StoreJob* g_WriterJob = nullptr;
 
 void* StoreScreenshot(void* data)
 {
@@ -143,14 +142,13 @@ void CaptureScreenshotIfRequested()
     job->path = *path;
     // One store at a time, in request order.
     WaitForScreenshotWriter();
-    g_WriterJob = job.release();
-    g_Writer.Run(&StoreScreenshot, g_WriterJob, 0, -1);
+    // The writer thread owns the job from here.
+    g_Writer.Run(&StoreScreenshot, job.release(), 0, -1);
 }
 
 void WaitForScreenshotWriter()
 {
     g_Writer.WaitForExit(false);
-    g_WriterJob = nullptr;
 }
 
 void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int column, int row, int factor,

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "Runtime/Core/BaseClasses/ObjectInstantiation.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
@@ -139,7 +140,7 @@ TEST(MemoryCacheWriterTest, GrowsByBlocksAndCompletesToTheFinalSize)
 
 TEST(BlockMemoryCacheWriterTest, BlocksReadBackThroughMemoryCacherReadBlocks)
 {
-    BlockMemoryCacheWriter writer;
+    BlockMemoryCacheWriter writer(kMemTempAlloc);
     CacheWriteCursor out;
     out.InitWrite(writer);
     for (uint32_t i = 0; i < 200; i++)

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ObjectInstantiation.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
@@ -432,7 +433,10 @@ TEST_F(SerializeTest, DependencyCollectorFollowsFlaggedReferencesThroughCycles)
 
 TEST(RemapFunctorTest, MapsKnownIdsAndKeepsOthers)
 {
-    const RemapFunctorTempRemapTable::Table table = {{-8, 20}, {4, 40}, {10, 100}};
+    TempRemapTable table;
+    table.Insert(10, 100);
+    table.Insert(-8, 20);
+    table.Insert(4, 40);
     RemapFunctorTempRemapTable remap(table);
     EXPECT_EQ(20, remap.GenerateInstanceID(-8, 0));
     EXPECT_EQ(100, remap.GenerateInstanceID(10, 0));

@@ -24,6 +24,8 @@ public:
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     bool IsReading() const { return false; }
     bool IsWriting() const { return false; }
+    // Whether the functor's answers replace the visited references.
+    bool IsRewriting() const { return m_Rewrite; }
 
     template <class T>
     void Transfer(T& data, const char* /*name*/, int metaFlags = 0)

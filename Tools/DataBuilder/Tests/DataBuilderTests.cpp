@@ -108,19 +108,30 @@ public:
 IMPLEMENT_OBJECT_SERIALIZE(DBTestAsset)
 IMPLEMENT_OBJECT_SERIALIZE(DBTestComponent)
 
+// The classes are set up once per process, by whichever suite starts first
+// (the script suite does too), so the test classes go in before any test runs.
+class DBTestClassesEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!ClassCallbacksRegistered(DBTestAsset::kClassIDStatic))
+            RegisterClassCallbacks(DBTestAsset::kClassIDStatic, DBTestAsset::RegisterClass, nullptr, nullptr, nullptr);
+        if (!ClassCallbacksRegistered(DBTestComponent::kClassIDStatic))
+            RegisterClassCallbacks(DBTestComponent::kClassIDStatic, DBTestComponent::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const gDBTestClassesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DBTestClassesEnvironment);
+
 class DataBuilderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered)
-        {
-            registered = true;
-            RegisterClassCallbacks(DBTestAsset::kClassIDStatic, DBTestAsset::RegisterClass, nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(DBTestComponent::kClassIDStatic, DBTestComponent::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-        }
+        ASSERT_TRUE(ClassCallbacksRegistered(DBTestAsset::kClassIDStatic))
+            << "the test classes must be registered before the class system is initialised";
         InitializeDataBuilderClasses();
     }
 

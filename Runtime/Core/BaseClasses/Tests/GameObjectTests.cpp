@@ -48,6 +48,24 @@ TEST_F(ObjectTest, ActivatingAParentAwakesChildrenFirstAfterTheWholePass)
     EXPECT_EQ((Events{"awake C 8", "awake P 8"}), EventsStartingWith("awake"));
 }
 
+TEST_F(ObjectTest, ActivationAwakesInQueuedOrderNotByInstanceID)
+{
+    GameObject& parent = MakeGameObject("parent");
+    GameObject& child = MakeGameObject("child");
+    SetParent(child, parent);
+    // Made first, so their ids are higher than the child's: an id sort would
+    // put the child's second component first and the parent's before it.
+    AddRecording(parent, "P1");
+    AddRecording(parent, "P2");
+    AddRecording(child, "C1");
+    AddRecording(child, "C2");
+    parent.Deactivate(kNormalDeactivate);
+    EventLog().clear();
+
+    parent.Activate();
+    EXPECT_EQ((Events{"awake C1 8", "awake C2 8", "awake P1 8", "awake P2 8"}), EventsStartingWith("awake"));
+}
+
 TEST_F(ObjectTest, DeactivatingAnInactiveObjectOnlyClearsItsFlag)
 {
     GameObject& parent = MakeGameObject("parent");

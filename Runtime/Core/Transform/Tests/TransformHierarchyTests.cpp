@@ -577,3 +577,43 @@ TEST_F(TransformHierarchyTest, TransferFieldOrderAndLinkExclusion)
               values.fields);
 }
 } // namespace
+
+// Damaged data can link transforms in a loop; waking them must terminate and
+// leave a hierarchy every walk can finish.
+TEST_F(TransformHierarchyTest, AwakeBreaksLoopsInLoadedLinks)
+{
+    struct Case
+    {
+        const char* name;
+        int size; // transforms in the loop
+    };
+    for (const Case& c : {Case{"two transforms each the other's child", 2}, Case{"a loop of three", 3}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Transform*> loop;
+        for (int i = 0; i < c.size; ++i)
+            loop.push_back(MakeBareTransform());
+        for (int i = 0; i < c.size; ++i)
+        {
+            Transform* parent = loop[(i + 1) % c.size];
+            loop[i]->SetParentInternal(parent);
+            parent->GetChildrenInternal().push_back(Transform::TransformLink(loop[i]));
+        }
+        for (Transform* t : loop)
+            t->AwakeAfterLoad(kDidLoadFromDisk);
+
+        // Exactly one link was cut: one root, the others a chain below it.
+        int roots = 0;
+        for (Transform* t : loop)
+        {
+            if (t->GetParent() == nullptr)
+                ++roots;
+            int depth = 0;
+            for (Transform* p = t->GetParent(); p != nullptr && depth <= c.size; p = p->GetParent())
+                ++depth;
+            EXPECT_LT(depth, c.size) << "parent chain still loops";
+            EXPECT_TRUE(t->Validate());
+        }
+        EXPECT_EQ(1, roots);
+    }
+}

@@ -262,14 +262,15 @@ TEST_F(ScriptFieldTest, CallbackExceptionsAreLoggedAndTheTransferGoesOn)
 {
     Ref<ThrowingReceiver> object = NewScript<ThrowingReceiver>();
     object->value = 31;
-    PreLogCapture log;
+    // Script exceptions are reported with their own stack trace, past the pre-log hook.
+    ConsoleCapture log;
     const std::vector<uint8_t> bytes = WriteScriptFields(object.Get());
     EXPECT_EQ(bytes, Bytes().I32(31).data);
     Ref<ThrowingReceiver> copy = NewScript<ThrowingReceiver>();
     ReadScriptFields(copy.Get(), bytes);
     EXPECT_EQ(copy->value, 31);
-    EXPECT_TRUE(log.ContainsPrefix("ArgumentException: before failed"));
-    EXPECT_TRUE(log.ContainsPrefix("ArgumentException: after failed"));
+    EXPECT_TRUE(log.Contains("ArgumentException: before failed"));
+    EXPECT_TRUE(log.Contains("ArgumentException: after failed"));
 }
 
 TEST_F(ScriptFieldTest, RacingBuildersPublishOneCache)

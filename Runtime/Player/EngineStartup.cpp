@@ -1,0 +1,396 @@
+#include "Runtime/Player/EngineStartup.h"
+
+#include <chrono>
+
+#include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+EngineStartupHooks s_Hooks = {};
+bool s_GraphicsInitialized = false;
+
+const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
+const int kClassIDAssetBundle = 142;
+const int kClassIDMaterial = 21;
+
+void Call(void (*function)())
+{
+    if (function != nullptr)
+        function();
+}
+
+template <class T>
+void RegisterManagerClass()
+{
+    if (!ClassCallbacksRegistered(T::kClassIDStatic))
+        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void RegisterIfMissing(int classID, void (*registerFunction)())
+{
+    if (!ClassCallbacksRegistered(classID))
+        registerFunction();
+}
+
+int ScriptExecutionOrderOf(Object& behaviour)
+{
+    MonoBehaviour* behaviourObject = dynamic_pptr_cast<MonoBehaviour>(&behaviour);
+    MonoScript* script = behaviourObject != nullptr ? behaviourObject->GetScript() : nullptr;
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+void LiveObjectIDs(std::vector<int>& ids)
+{
+    ids.clear();
+    Object::FindInstanceIDsOfClass(ClassID(Object), &ids, false);
+}
+
+bool HasDontSave(const Object& object)
+{
+    return (object.GetHideFlags() & kDontSave) != 0;
+}
+
+void DestroyAll(bool (*select)(Object&))
+{
+    std::vector<int> ids;
+    LiveObjectIDs(ids);
+    for (int id : ids)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        if (object != nullptr && select(*object))
+            DestroyObjectWithChecks(object, true);
+    }
+}
+
+void FreeAll(bool (*select)(Object&, bool), bool keep)
+{
+    std::vector<int> ids;
+    LiveObjectIDs(ids);
+    for (int id : ids)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        if (object != nullptr && select(*object, keep))
+            Object::DestroyAndFree(object);
+    }
+}
+
+bool IsSceneGameObject(const Object& object)
+{
+    return !object.IsPersistent() && object.IsDerivedFrom(ClassID(GameObject));
+}
+} // namespace
+
+EngineStartupHooks& GetEngineStartupHooks()
+{
+    return s_Hooks;
+}
+
+void RegisterAllEngineClasses()
+{
+    RegisterNativeClasses();
+    RegisterPlayerClasses();
+    RegisterIfMissing(ClassID(ResourceManager), RegisterResourceManagerClass);
+    RegisterIfMissing(ClassID(BuildSettings), RegisterBuildSettingsClass);
+    RegisterIfMissing(ClassID(TextAsset), RegisterTextAssetClassCallbacks);
+    RegisterIfMissing(ClassID(MonoScript), RegisterMonoScriptClassCallbacks);
+    RegisterIfMissing(ClassID(MonoBehaviour), RegisterMonoBehaviourClassCallbacks);
+    RegisterManagerClass<MonoManager>();
+    RegisterManagerClass<DelayedCallManager>();
+}
+
+bool InitializeEngineNoGraphics()
+{
+    RecordMainThreadID();
+    RegisterAllEngineClasses();
+    Object::InitializeAllClasses();
+    CreateMessageHandlerTable();
+    InitializeManagerSlotClassIDs();
+
+    // Wiring between the serialization and script layers.
+    SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
+    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
+    FillMonoBehaviourComponentHooks(hooks);
+    SetComponentScriptingHooks(hooks);
+    SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
+
+    Call(s_Hooks.CreateTemporaryRenderTexturePool);
+    Call(s_Hooks.CreateScreenManager);
+    Call(s_Hooks.CreateGUIManager);
+    Object::CallInitializeClass();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_GraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
+    if (GetJobScheduler() == nullptr)
+        CreateJobScheduler();
+    Call(s_Hooks.InitializeShaderRuntime);
+    Object::CallPostInitializeClass();
+    // After the post-initialise callbacks, which register the last handlers.
+    BuildClassMessageTables();
+    if (GetBuiltinResourceManagerPtr() == nullptr)
+        CreateBuiltinResourceManager();
+    InitializeBuiltinResourceManager();
+    Call(s_Hooks.LoadErrorShader);
+    s_GraphicsInitialized = true;
+    GetGlobalCallbacks()[kDidInitializeEngine].Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return s_GraphicsInitialized;
+}
+
+void CleanupEngine()
+{
+    if (s_Hooks.GraphicsDeviceExists != nullptr && s_Hooks.GraphicsDeviceExists())
+        Call(s_Hooks.FinishRendering);
+    Call(s_Hooks.FlushTextMeshGenerators);
+    CleanupAllObjects(false);
+    DestroyMessageHandlerTable();
+    Object::CleanupAllClasses();
+    Call(s_Hooks.ReleaseShaderRuntime);
+    Call(s_Hooks.DeleteTemporaryRenderTexturePool);
+    Call(s_Hooks.DeleteGUIManager);
+    if (GetJobScheduler() != nullptr)
+        DestroyJobScheduler();
+    if (GetBuiltinResourceManagerPtr() != nullptr)
+        DestroyBuiltinResourceManager();
+    Call(s_Hooks.DeleteScreenManager);
+    s_GraphicsInitialized = false;
+}
+
+void CleanupAllObjects(bool keepDontSave)
+{
+    DestroyAll([](Object& o) { return IsSceneGameObject(o) && !HasDontSave(o); });
+    DestroyAll([](Object& o) { return IsSceneGameObject(o); });
+
+    ObjectCreationLock lock;
+    Call(s_Hooks.FlushTextMeshGenerators);
+    Call(s_Hooks.ReleaseAllTemporaryRenderTextures);
+    Call(s_Hooks.ForgetGrabPassTextures);
+
+    FreeAll([](Object& o, bool) { return !o.IsDerivedFrom(ClassID(GameManager)) && !HasDontSave(o); }, keepDontSave);
+    FreeAll(
+        [](Object& o, bool keep) {
+            if (o.IsDerivedFrom(ClassID(GameManager)))
+                return false;
+            if (!HasDontSave(o) || !keep)
+                return true;
+            const int id = o.GetClassID();
+            return id == ClassID(MonoBehaviour) || id == ClassID(MonoScript) || id == kClassIDAssetBundle;
+        },
+        keepDontSave);
+
+    // Slot 0, the player settings, outlives the others.
+    for (int slot = kNavMeshSettings; slot >= 1; slot--)
+    {
+        Object* manager = GetGameManagerRaw(slot);
+        if (manager == nullptr)
+            continue;
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+        SetGameManager(slot, nullptr);
+        Object::DestroyAndFree(manager);
+    }
+
+    FreeAll([](Object& o, bool keep) { return !(keep && HasDontSave(o)); }, keepDontSave);
+
+    if (s_Hooks.ReleaseMaterialRenderData != nullptr)
+    {
+        std::vector<int> ids;
+        LiveObjectIDs(ids);
+        for (int id : ids)
+        {
+            Object* object = FindObjectByInstanceID(id);
+            if (object != nullptr && object->IsDerivedFrom(kClassIDMaterial))
+                s_Hooks.ReleaseMaterialRenderData(*object);
+        }
+    }
+    Call(s_Hooks.WaitForScreenshotWriter);
+}
+
+void CollectSceneGameObjectIDs(std::vector<int>& outIDs)
+{
+    std::vector<int> ids;
+    Object::FindInstanceIDsOfClass(ClassID(GameObject), &ids, false);
+    for (int id : ids)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        if (object != nullptr && !object->IsPersistent() && !HasDontSave(*object))
+            outIDs.push_back(id);
+    }
+}
+
+void DestroyWorldObjects()
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> ids;
+    CollectSceneGameObjectIDs(ids);
+    for (int id : ids)
+    {
+        GameObject* go = dynamic_pptr_cast<GameObject>(FindObjectByInstanceID(id));
+        if (go == nullptr)
+            continue;
+        Transform* transform = go->GetTransformPtr();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectWithChecks(go, true);
+    }
+    for (int id : ids)
+    {
+        if (Object* object = FindObjectByInstanceID(id))
+            DestroyObjectWithChecks(object, true);
+    }
+    DestroyLevelGameManagers();
+    GetGlobalCallbacks()[kDidUnloadLevelObjects].Invoke();
+    const double nanoseconds =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    ConsolePrintf("UnloadTime: %f ms\n", double(float(nanoseconds * 1e-9)) * 1000.0);
+}
+
+ScriptingObjectPtr GetBuiltinResourceOfScriptType(ScriptingObjectPtr scriptType, const std::string& path)
+{
+    if (path.empty())
+        RaiseArgumentException("Invalid path");
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(scriptType);
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    if (klass == nullptr || resources == nullptr)
+        return nullptr;
+    const int classID = ScriptingClassToClassID(klass);
+    Object* resource = resources->GetResource(classID, path);
+    if (resource == nullptr)
+        return nullptr;
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(resource);
+    if (wrapper == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+        return nullptr;
+    return wrapper;
+}
+
+int GetRuntimePlatform()
+{
+    return 8;
+}
+
+bool ConvertUTF8ToUTF16(const char* source, size_t sourceLength, uint16_t* target, size_t& outLength)
+{
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(source);
+    const uint8_t* end = s + sourceLength;
+    size_t out = 0;
+    while (s < end)
+    {
+        const uint8_t lead = *s;
+        const int extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : 5;
+        // Cut off by the end of the source: keep what came before.
+        if (end - s <= extra)
+            break;
+        // Legality, as the reference routine checks it (checked back to front).
+        bool legal = true;
+        if (extra > 3)
+            legal = false;
+        for (int i = extra; legal && i >= 2; i--)
+            legal = s[i] >= 0x80 && s[i] <= 0xBF;
+        if (legal && extra >= 1)
+        {
+            const uint8_t second = s[1];
+            if (second < 0x80 || second > 0xBF)
+                legal = false;
+            else if (lead == 0xE0 && second < 0xA0)
+                legal = false;
+            else if (lead == 0xED && second >= 0xA0)
+                legal = false;
+            else if (lead == 0xF0 && second < 0x90)
+                legal = false;
+            else if (lead == 0xF4 && second >= 0x90)
+                legal = false;
+        }
+        if (legal && ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4))
+            legal = false;
+        if (!legal)
+        {
+            outLength = 0;
+            return false;
+        }
+        uint32_t ch = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (int i = 1; i <= extra; i++)
+            ch = (ch << 6) | (s[i] & 0x3Fu);
+        s += extra + 1;
+        if (ch <= 0xFFFF)
+            target[out++] = (ch >= 0xD800 && ch <= 0xDFFF) ? 0xFFFD : uint16_t(ch);
+        else if (ch > 0x10FFFF)
+            target[out++] = 0xFFFD;
+        else
+        {
+            ch -= 0x10000;
+            target[out++] = uint16_t(0xD800 + (ch >> 10));
+            target[out++] = uint16_t(0xDC00 + (ch & 0x3FF));
+        }
+    }
+    outLength = out;
+    return true;
+}
+
+bool ConvertUTF16ToUTF8(const uint16_t* source, size_t sourceLength, char* target, size_t& outLength)
+{
+    size_t out = 0;
+    uint8_t* t = reinterpret_cast<uint8_t*>(target);
+    for (size_t i = 0; i < sourceLength; i++)
+    {
+        uint32_t ch = source[i];
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < sourceLength && source[i + 1] >= 0xDC00 && source[i + 1] <= 0xDFFF)
+        {
+            ch = ((ch - 0xD800) << 10) + (source[i + 1] - 0xDC00) + 0x10000;
+            i++;
+        }
+        if (ch < 0x80)
+            t[out++] = uint8_t(ch);
+        else if (ch < 0x800)
+        {
+            t[out++] = uint8_t(0xC0 | (ch >> 6));
+            t[out++] = uint8_t(0x80 | (ch & 0x3F));
+        }
+        else if (ch < 0x10000)
+        {
+            t[out++] = uint8_t(0xE0 | (ch >> 12));
+            t[out++] = uint8_t(0x80 | ((ch >> 6) & 0x3F));
+            t[out++] = uint8_t(0x80 | (ch & 0x3F));
+        }
+        else
+        {
+            t[out++] = uint8_t(0xF0 | (ch >> 18));
+            t[out++] = uint8_t(0x80 | ((ch >> 12) & 0x3F));
+            t[out++] = uint8_t(0x80 | ((ch >> 6) & 0x3F));
+            t[out++] = uint8_t(0x80 | (ch & 0x3F));
+        }
+    }
+    outLength = out;
+    return true;
+}

@@ -1,0 +1,558 @@
+#include "Runtime/Player/PreloadManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <set>
+
+#include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingThreadAttach.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/UnusedAssetCollection.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+namespace
+{
+constexpr size_t kPreloadThreadStackSize = 512 * 1024;
+constexpr size_t kPreloadThreadTempAllocatorSize = 256 * 1024;
+constexpr int kPreloadThreadProcessor = 1;
+constexpr float kMaxLoadingProgress = 0.9f;
+
+struct LoadedLevelState
+{
+    int loadedLevelIndex = -1;
+    DynamicArray<int> dontDestroyOnLoadIDs{kMemDynamicArray};
+    bool loadedByName = false;
+    std::string loadedLevelName;
+    std::string pendingLevelName;
+};
+
+LoadedLevelState& GetLoadedLevelState()
+{
+    static LoadedLevelState state;
+    return state;
+}
+
+PreloadManager* gPreloadManager = nullptr;
+
+std::string Format(const char* format, const std::string& text)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof(buffer), format, text.c_str());
+    return buffer;
+}
+
+std::string Format(const char* format, int value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), format, value);
+    return buffer;
+}
+
+bool LevelFileExists(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    PersistentManager* pm = GetPersistentManagerPtr();
+    if (pm == nullptr)
+        return FileExists(MakeAbsolutePath(path));
+    return pm->IsMemoryStream(path) || FileExists(pm->RemapToAbsolutePath(path));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Operations
+
+IMPLEMENT_CLASS(PreloadData)
+IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
+
+void RegisterPreloadDataClass()
+{
+    if (!ClassCallbacksRegistered(ClassID(PreloadData)))
+        RegisterClassCallbacks(ClassID(PreloadData), PreloadData::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+// The awake queue is filled on the preload thread and emptied on the main
+// thread, so it cannot live in either thread's temporary allocator.
+PreloadLevelOperation::PreloadLevelOperation() : m_PreloadAssets(kMemDynamicArray), m_AwakeQueue(kMemDynamicArray) {}
+
+PreloadLevelOperation* PreloadLevelOperation::Create(const std::string& levelPath, const std::string& sharedAssetsPath,
+                                                     int levelIndex, int loadMode, bool mustCompleteNextFrame)
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath;
+    operation->m_SharedAssetsPath = sharedAssetsPath;
+    operation->m_LoadMode = loadMode;
+    operation->m_LevelIndex = levelIndex;
+    operation->m_MustCompleteNextFrame = mustCompleteNextFrame;
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+void PreloadLevelOperation::Perform()
+{
+    PersistentManager& pm = GetPersistentManager();
+
+    if (!m_SharedAssetsPath.empty())
+    {
+        const int preloadID = pm.GetInstanceIDForPath(m_SharedAssetsPath, 1);
+        Object* preload = FindObjectByInstanceID(preloadID);
+        if (preload == nullptr)
+            preload = pm.ReadObjectThreaded(preloadID);
+        if (PreloadData* data = dynamic_pptr_cast<PreloadData>(preload))
+            for (const PPtr<Object>& asset : data->m_Assets)
+                m_PreloadAssets.push_back(asset.GetInstanceID());
+    }
+
+    std::vector<int> loadList;
+    pm.Lock();
+    if (SerializedFile* file = pm.GetSerializedFile(m_LevelPath))
+    {
+        std::vector<int> localIDs;
+        file->GetAllLocalIDs(localIDs);
+        for (int localID : localIDs)
+        {
+            const int classID = file->GetClassIDForLocalID(localID);
+            if (Object::IsDerivedFromClassID(classID, ClassID(GlobalGameManager)))
+                continue;
+            if (m_LoadMode == kLoadLevelAdditive && Object::IsDerivedFromClassID(classID, ClassID(LevelGameManager)) &&
+                classID != ClassID(LightmapSettings))
+                continue;
+            loadList.push_back(localID);
+        }
+    }
+    pm.Unlock();
+
+    LoadProgress progress;
+    progress.output = &m_Progress;
+    progress.scale = kMaxLoadingProgress;
+    progress.total = float(m_PreloadAssets.size() + loadList.size());
+
+    pm.LoadObjectsThreaded(m_PreloadAssets.data(), int(m_PreloadAssets.size()), &progress);
+    if (!m_SharedAssetsPath.empty() && LevelFileExists(m_SharedAssetsPath))
+        pm.LoadFileCompletelyThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                      &progress);
+    pm.AllowIntegrationAndWait();
+
+    pm.Lock();
+    if (!loadList.empty())
+    {
+        std::vector<int> ids(loadList.size());
+        // Scene objects get fresh run-time ids and no file identity.
+        pm.LoadFileCompletelyThreaded(m_LevelPath, loadList.data(), ids.data(), int(loadList.size()),
+                                      PersistentManager::kLoadFileFreshIDs, &progress);
+    }
+    pm.MoveThreadLoadedObjectsToAwakeQueue(m_AwakeQueue);
+    pm.Unlock();
+
+    m_Progress = kMaxLoadingProgress;
+}
+
+void PreloadLevelOperation::IntegrateMainThread()
+{
+    switch (m_LoadMode)
+    {
+    case kLoadLevelSingle:
+        CompleteSingleLevelLoad(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+        break;
+    case kLoadLevelAdditive:
+        IntegrateAdditiveLevel(m_LevelPath, m_AwakeQueue);
+        break;
+    case kLoadMainData:
+        IntegrateMainData(m_AwakeQueue);
+        break;
+    default:
+        break;
+    }
+    m_PreloadAssets.clear();
+    m_AwakeQueue.Clear();
+    MarkDone();
+}
+
+UnloadUnusedAssetsOperation* UnloadUnusedAssetsOperation::Create()
+{
+    UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation();
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+void UnloadUnusedAssetsOperation::IntegrateMainThread()
+{
+    GarbageCollectSharedAssets(true);
+    MarkDone();
+}
+
+// ---------------------------------------------------------------------------
+// The manager
+
+PreloadManager::PreloadManager()
+{
+    m_Thread.SetName("OrvexPreload");
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+float PreloadManager::IntegrationBudgetForPriority(int priority)
+{
+    switch (priority)
+    {
+    case Thread::kLowPriority:
+        return 0.002f;
+    case Thread::kBelowNormalPriority:
+        return 0.004f;
+    case Thread::kNormalPriority:
+        return 0.010f;
+    case Thread::kHighPriority:
+        return 0.050f;
+    default:
+        return 0.004f;
+    }
+}
+
+void PreloadManager::SignalWork()
+{
+    // The thread re-creates the work semaphore under the queue lock, so every
+    // signal is given under it too.
+    Mutex::AutoLock lock(m_QueueMutex);
+    m_WorkSemaphore.Signal();
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
+    m_Queue.push_back(operation);
+    m_WorkSemaphore.Signal();
+}
+
+void* PreloadManager::PreloadThreadEntry(void* userData)
+{
+    static_cast<PreloadManager*>(userData)->Run();
+    return nullptr;
+}
+
+void PreloadManager::Run()
+{
+    GetMemoryLabelManager().SetThreadTempAllocatorSize(kPreloadThreadTempAllocatorSize);
+    ScriptingThreadPtr scriptThread = nullptr;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_ScriptDomain != nullptr)
+            scriptThread = ScriptingAttachCurrentThread();
+        m_ScriptDomain = nullptr;
+    }
+
+    while (!m_QuitRequested.load(std::memory_order_acquire))
+    {
+        m_QueueMutex.Lock();
+        if (m_Queue.empty())
+        {
+            // Drops signals for work that is already gone.
+            m_WorkSemaphore.Destroy();
+            m_WorkSemaphore.Create();
+            m_QueueMutex.Unlock();
+            m_WorkSemaphore.WaitForSignal();
+            continue;
+        }
+        auto best = m_Queue.begin();
+        for (auto it = m_Queue.begin(); it != m_Queue.end(); ++it)
+            if ((*it)->GetPriority() > (*best)->GetPriority())
+                best = it;
+        PreloadManagerOperation* operation = *best;
+        m_Queue.erase(best);
+        m_Current = operation;
+        m_QueueMutex.Unlock();
+
+        m_PerformMutex.Lock();
+        operation->Perform();
+        if (operation->HasIntegrateMainThread())
+        {
+            m_AwaitingIntegration.store(operation, std::memory_order_seq_cst);
+            m_PerformMutex.Unlock();
+            m_IntegrationSemaphore.WaitForSignal();
+            m_PerformMutex.Lock();
+        }
+        m_QueueMutex.Lock();
+        m_Finished.push_back(operation);
+        m_Current = nullptr;
+        m_QueueMutex.Unlock();
+        m_PerformMutex.Unlock();
+    }
+
+    if (scriptThread != nullptr)
+        ScriptingDetachCurrentThread(scriptThread);
+    return;
+}
+
+void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
+{
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (!m_Thread.IsRunning() && !m_Queue.empty() && !m_QuitRequested.load())
+        {
+            m_ScriptDomain = ScriptingGetDomain();
+            m_Thread.Run(&PreloadManager::PreloadThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
+        }
+    }
+
+    if (PersistentManager* pm = GetPersistentManagerPtr())
+        pm->IntegrateThreadedObjects(IntegrationBudgetForPriority(m_Thread.GetPriority()));
+
+    PreloadManagerOperation* awaiting = m_AwaitingIntegration.load(std::memory_order_seq_cst);
+    if (awaiting != nullptr && (awaiting->GetAllowSceneActivation() || forceIntegration))
+    {
+        m_AwaitingIntegration.store(nullptr, std::memory_order_seq_cst);
+        awaiting->IntegrateMainThread();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_IntegrationSemaphore.Signal();
+    }
+
+    CompleteFinishedOperations();
+}
+
+void PreloadManager::CompleteFinishedOperations()
+{
+    std::vector<PreloadManagerOperation*> finished;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        finished.swap(m_Finished);
+    }
+    for (PreloadManagerOperation* operation : finished)
+    {
+        operation->InvokeCompletionCallback();
+        operation->Release();
+    }
+}
+
+void PreloadManager::UpdatePreloading()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        if (m_Current != nullptr)
+            mustComplete = mustComplete || m_Current->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+        WaitForAllOperations();
+    else
+        UpdatePreloadingSingleStep(false);
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    if (m_PerformMutex.IsLockedByOtherThread())
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_Current != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::WaitForAllOperations()
+{
+    while (IsLoadingOrQueued())
+    {
+        UpdatePreloadingSingleStep(false);
+        PersistentManager* pm = GetPersistentManagerPtr();
+        if (pm == nullptr || !pm->HasThreadLoadedObjects())
+            Thread::Sleep(0.02);
+    }
+}
+
+void PreloadManager::Stop()
+{
+    m_QuitRequested.store(true, std::memory_order_release);
+    while (m_Thread.IsRunning())
+    {
+        UpdatePreloadingSingleStep(true);
+        SignalWork();
+        Thread::Sleep(0.01);
+    }
+    m_Thread.WaitForExit(false);
+    CompleteFinishedOperations();
+
+    std::vector<PreloadManagerOperation*> dropped;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        dropped.swap(m_Queue);
+        m_ScriptDomain = nullptr;
+    }
+    for (PreloadManagerOperation* operation : dropped)
+    {
+        operation->CancelCompletionCallback();
+        operation->Release();
+    }
+    m_QuitRequested.store(false, std::memory_order_release);
+}
+
+PreloadManager& GetPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        gPreloadManager = new PreloadManager();
+    return *gPreloadManager;
+}
+
+PreloadManager* GetPreloadManagerPtr()
+{
+    return gPreloadManager;
+}
+
+void DestroyPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        return;
+    gPreloadManager->Stop();
+    delete gPreloadManager;
+    gPreloadManager = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Level files and the loaded-level state
+
+bool GetLevelPathAndAssetPath(const std::string& name, int index, std::string& levelPath, std::string& sharedAssetsPath,
+                              int& levelIndex)
+{
+    levelPath.clear();
+    sharedAssetsPath.clear();
+    levelIndex = -1;
+
+    PersistentManager* pm = GetPersistentManagerPtr();
+    if (index == -1 && pm != nullptr)
+    {
+        const std::string buildPlayerPath = Format("BuildPlayer-%s", name);
+        if (pm->HasRegisteredFile(buildPlayerPath))
+        {
+            levelPath = buildPlayerPath;
+            sharedAssetsPath = Format("BuildPlayer-%s.sharedAssets", name);
+            GetLoadedLevelState().pendingLevelName = name;
+            return true;
+        }
+    }
+
+    BuildSettings* buildSettings = GetBuildSettingsIfLoaded();
+    if (index == -1)
+        index = buildSettings != nullptr ? buildSettings->GetLevelIndex(name) : -1;
+    const std::string path = buildSettings != nullptr ? buildSettings->GetLevelFileName(index) : std::string();
+    if (LevelFileExists(path))
+    {
+        levelPath = path;
+        levelIndex = index;
+        sharedAssetsPath = Format("sharedassets%d.assets", index);
+        return true;
+    }
+
+    char message[512];
+    std::snprintf(message, sizeof(message),
+                  "Level '%s' (%d) couldn't be loaded because it has not been "
+                  "added to the build settings.\nTo add a "
+                  "level to the build settings, add it to the build settings' "
+                  "list of levels.",
+                  name.c_str(), index);
+    ErrorString(message);
+    return false;
+}
+
+void MarkDontDestroyOnLoad(Object* object)
+{
+    GetLoadedLevelState().dontDestroyOnLoadIDs.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+std::string GetLoadedLevelName()
+{
+    const LoadedLevelState& state = GetLoadedLevelState();
+    if (state.loadedLevelIndex >= 0)
+    {
+        BuildSettings* buildSettings = GetBuildSettingsIfLoaded();
+        return buildSettings != nullptr ? buildSettings->GetLevelName(state.loadedLevelIndex) : std::string();
+    }
+    if (state.loadedByName)
+        return state.loadedLevelName;
+    return std::string();
+}
+
+int GetLoadedLevelIndex()
+{
+    return GetLoadedLevelState().loadedLevelIndex;
+}
+
+void ResetLoadedLevelState(int levelIndex)
+{
+    LoadedLevelState& state = GetLoadedLevelState();
+    state.loadedLevelIndex = levelIndex;
+    state.dontDestroyOnLoadIDs.clear();
+    state.loadedByName = false;
+    state.loadedLevelName.clear();
+    state.pendingLevelName.clear();
+}
+
+void CompleteSingleLevelLoad(int levelIndex, const std::string& levelPath, LoadedObjectAwakeQueue& awakeQueue)
+{
+    LoadedLevelState& state = GetLoadedLevelState();
+
+    std::set<int> kept;
+    DynamicArray<int>& ids = state.dontDestroyOnLoadIDs;
+    size_t i = 0;
+    while (i < ids.size())
+    {
+        Object* object = DereferenceInstanceID(ids[i]);
+        if (object == nullptr)
+        {
+            ids[i] = ids[ids.size() - 1];
+            ids.pop_back();
+            continue;
+        }
+        CollectPPtrs(*object, kept);
+        i++;
+    }
+
+    std::vector<int> flagged;
+    for (int id : kept)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        if (object != nullptr && (object->GetHideFlags() & kDontSave) == 0)
+        {
+            flagged.push_back(id);
+            object->SetHideFlags(object->GetHideFlags() | kDontSave);
+        }
+    }
+
+    DestroyWorldObjects();
+
+    for (int id : flagged)
+        if (Object* object = FindObjectByInstanceID(id))
+            object->SetHideFlags(object->GetHideFlags() & ~kDontSave);
+
+    state.loadedLevelIndex = levelIndex;
+    state.loadedByName = false;
+    if (levelIndex < 0)
+    {
+        state.loadedByName = true;
+        state.loadedLevelName = state.pendingLevelName;
+        state.pendingLevelName.clear();
+    }
+
+    IntegrateLoadedLevel(levelPath, awakeQueue);
+
+    MessageArgument argument = MessageArgument::Int(levelIndex);
+    SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, argument);
+    GetGlobalCallbacks()[kAfterLevelWasLoaded].Invoke();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidLoadLevel();
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/VersionString.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+namespace
+{
+std::vector<std::string>& AppEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+class AppEventReceiver : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(AppEventReceiver, OrvexEngine::MonoBehaviour)
+public:
+    void OnApplicationPause(bool paused) { AppEvents().push_back(paused ? "pause true" : "pause false"); }
+    void OnApplicationFocus(bool focused) { AppEvents().push_back(focused ? "focus true" : "focus false"); }
+    void OnApplicationQuit() { AppEvents().push_back("quit"); }
+};
+
+ORVEX_SCRIPT_CLASS(AppEventReceiver, "Assembly-CSharp.dll", "", "AppEventReceiver")
+{
+    c.Method("OnApplicationPause", &AppEventReceiver::OnApplicationPause);
+    c.Method("OnApplicationFocus", &AppEventReceiver::OnApplicationFocus);
+    c.Method("OnApplicationQuit", &AppEventReceiver::OnApplicationQuit);
+}
+
+void StartEngineWithListener()
+{
+    InitScriptingRuntime("", {});
+    CreatePersistentManager();
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    ASSERT_TRUE(InitializeEngineGraphics());
+    MonoManager& manager = *static_cast<MonoManager*>(
+        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    SetPreLogHook(nullptr);
+    GameObject& go = CreateGameObject("listener", "Transform", nullptr);
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour.SetScriptClass(&AppEventReceiver::StaticClass());
+    go.AddComponentInternal(&behaviour);
+    SetGameManager(kBuildSettings,
+                   Object::CreateObjectOfClass(ClassID(BuildSettings), 0, kMemManager, kCreateObjectDefault));
+}
+
+TEST(PlayerPauseTest, PauseStatesAndTheirMessages)
+{
+    StartEngineWithListener();
+
+    struct Step
+    {
+        int request;
+        int state;
+        std::vector<std::string> events;
+    };
+    const Step steps[] = {
+        {1, 1, {}},               // paused: no message
+        {2, 2, {"pause true"}},   // to the background
+        {1, 2, {}},               // 2 -> 1 is refused
+        {0, 0, {"pause false"}},  // resumed
+        {0, 0, {}},               // same state: nothing
+        {2, 2, {"pause true"}},
+        {0, 0, {"pause false"}},
+    };
+    for (const Step& step : steps)
+    {
+        AppEvents().clear();
+        SetPlayerPause(step.request);
+        EXPECT_EQ(step.state, GetPlayerPause()) << "request " << step.request;
+        EXPECT_EQ(step.events, AppEvents()) << "request " << step.request;
+    }
+
+    ASSERT_GT(GetBuildSettings().GetVersionNumber(), VersionStringToNumber("1.2.0r1"));
+    AppEvents().clear();
+    SetPlayerFocus(false);
+    EXPECT_EQ(std::vector<std::string>({"focus false"}), AppEvents()) << "content newer than 1.2.0r1";
+}
+
+TEST(PlayerPauseTest, CleanupAnnouncesTheQuitAndTearsEverythingDown)
+{
+    StartEngineWithListener();
+    SetGameManager(kPlayerSettings,
+                   Object::CreateObjectOfClass(ClassID(PlayerSettings), 0, kMemManager, kCreateObjectDefault));
+    AppEvents().clear();
+    EXPECT_TRUE(PlayerCleanup());
+    EXPECT_EQ(std::vector<std::string>({"quit"}), AppEvents());
+    EXPECT_EQ(2, GetPlayerPause());
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+    std::vector<int> live;
+    Object::FindInstanceIDsOfClass(ClassID(Object), &live, false);
+    EXPECT_TRUE(live.empty());
+}
+
+TEST(PlayerStartupTest, MissingMainDataStopsBeforeAnythingIsCreated)
+{
+    char pattern[] = "/tmp/orvex-startup-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern;
+    ASSERT_TRUE(WriteBytesToFile("x", 1, folder + "/maindata")) << "names are matched exactly";
+    ConsoleCapture console;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(folder, folder));
+    EXPECT_EQ("No mainData file was found, quitting player!\n", console.AllText());
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+    DeletePathRecursive(folder);
+}
+
+TEST(PlayerStartupTest, BuiltinResourceNamesMapOntoTheApplicationFolder)
+{
+    CreatePersistentManager();
+    RegisterBuiltinResourceFiles("/app");
+    PersistentManager& persistent = GetPersistentManager();
+    EXPECT_EQ("/app/Data/orvex default resources",
+              persistent.RemapToAbsolutePath("library/orvex default resources"));
+    EXPECT_EQ(MakeAbsolutePath("Resources/orvex_builtin_extra"),
+              persistent.RemapToAbsolutePath("resources/orvex_builtin_extra"))
+        << "the lowered name finds the file as written";
+    DeletePersistentManager();
+}
+
+TEST(PlayerStartupTest, PauseAndFocusDoNothingBeforeTheBuildSettingsAreLoaded)
+{
+    SetPlayerPause(1);
+    SetPlayerFocus(false);
+    EXPECT_EQ(0, GetPlayerPause());
+}
+
+TEST(PlayerStartupTest, TargetFrameRateReachesTheShell)
+{
+    static int told = 0;
+    GetPlayerPlatformHooks().TargetFrameRateChanged = [](int rate) { told = rate; };
+    EXPECT_EQ(-1, GetTargetFrameRate());
+    SetTargetFrameRate(24);
+    EXPECT_EQ(24, GetTargetFrameRate());
+    EXPECT_EQ(24, told);
+    GetPlayerPlatformHooks().TargetFrameRateChanged = nullptr;
+}
+} // namespace

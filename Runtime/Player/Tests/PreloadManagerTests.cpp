@@ -1,0 +1,939 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BaseClasses/NamedObject.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/UnusedAssetCollection.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+namespace
+{
+constexpr int kProbeClassID = 10;
+constexpr int kAssetClassID = 12;
+
+// A scene component that remembers the "OnLevelWasLoaded" messages it got
+// and may point at any object.
+class LevelProbe : public Component
+{
+public:
+    typedef Component Super;
+    static constexpr int kClassIDStatic = kProbeClassID;
+    static int GetClassIDStatic() { return kProbeClassID; }
+    static const char* GetClassStringStatic() { return "LevelProbe"; }
+    int GetClassIDVirtual() const override { return kProbeClassID; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceObject<LevelProbe>(label, mode); }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kProbeClassID, ClassID(Component), "LevelProbe", sizeof(LevelProbe), &Produce, false);
+    }
+    DECLARE_OBJECT_SERIALIZE()
+
+    LevelProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Target, "m_Target", 0x40);
+    }
+
+    PPtr<Object> m_Target;
+    std::vector<int> levelsLoaded;
+};
+IMPLEMENT_OBJECT_SERIALIZE(LevelProbe)
+
+// An asset with a value and one reference.
+class LevelAsset : public NamedObject
+{
+public:
+    typedef NamedObject Super;
+    static constexpr int kClassIDStatic = kAssetClassID;
+    static int GetClassIDStatic() { return kAssetClassID; }
+    static const char* GetClassStringStatic() { return "LevelAsset"; }
+    int GetClassIDVirtual() const override { return kAssetClassID; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceObject<LevelAsset>(label, mode); }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kAssetClassID, ClassID(NamedObject), "LevelAsset", sizeof(LevelAsset), &Produce, false);
+    }
+    DECLARE_OBJECT_SERIALIZE()
+
+    LevelAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Value, "m_Value");
+        transfer.Transfer(m_Ref, "m_Ref", 0x40);
+    }
+
+    int m_Value = 0;
+    PPtr<Object> m_Ref;
+};
+IMPLEMENT_OBJECT_SERIALIZE(LevelAsset)
+
+// Stand-ins for the rendering layer's lightmap settings and renderers, with
+// the two numbers the lightmap hooks read.
+class StandInLightmapSettings : public LevelGameManager
+{
+public:
+    typedef LevelGameManager Super;
+    static constexpr int kClassIDStatic = ClassID(LightmapSettings);
+    static int GetClassIDStatic() { return kClassIDStatic; }
+    int GetClassIDVirtual() const override { return kClassIDStatic; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
+    {
+        return ProduceObject<StandInLightmapSettings>(label, mode);
+    }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kClassIDStatic, ClassID(LevelGameManager), "LightmapSettings",
+                              sizeof(StandInLightmapSettings), &Produce, false);
+    }
+    StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    int lightmapCount = 0;
+    int mode = 0;
+};
+
+class StandInRenderer : public Component
+{
+public:
+    typedef Component Super;
+    static constexpr int kClassIDStatic = ClassID(Renderer);
+    static int GetClassIDStatic() { return kClassIDStatic; }
+    int GetClassIDVirtual() const override { return kClassIDStatic; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
+    {
+        return ProduceObject<StandInRenderer>(label, mode);
+    }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kClassIDStatic, ClassID(Component), "Renderer", sizeof(StandInRenderer), &Produce, false);
+    }
+    StandInRenderer(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int lightmapIndex = 255;
+};
+
+void InstallStandInLightmapHooks()
+{
+    LightmapSettingsHooks hooks;
+    hooks.getLightmapCount = [](Object& settings)
+    { return static_cast<StandInLightmapSettings&>(settings).lightmapCount; };
+    hooks.getLightmapsMode = [](Object& settings) { return static_cast<StandInLightmapSettings&>(settings).mode; };
+    hooks.appendLightmaps = [](Object& current, Object& loaded)
+    {
+        static_cast<StandInLightmapSettings&>(current).lightmapCount +=
+            static_cast<StandInLightmapSettings&>(loaded).lightmapCount;
+    };
+    hooks.getRendererLightmapIndex = [](Object& renderer)
+    { return static_cast<StandInRenderer&>(renderer).lightmapIndex; };
+    hooks.setRendererLightmapIndex = [](Object& renderer, int index)
+    { static_cast<StandInRenderer&>(renderer).lightmapIndex = index; };
+    SetLightmapSettingsHooks(hooks);
+}
+
+// A script whose only hold on an asset is one of its fields.
+class PreloadAssetHolder : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(PreloadAssetHolder, OrvexEngine::MonoBehaviour)
+public:
+    ScriptRuntime::Ref<OrvexEngine::Object> target;
+};
+ORVEX_SCRIPT_CLASS(PreloadAssetHolder, "Assembly-CSharp.dll", "", "PreloadAssetHolder")
+{
+    c.Field("target", &PreloadAssetHolder::target);
+}
+
+void OnProbeLevelWasLoaded(Object* receiver, int, MessageArgument& argument)
+{
+    static_cast<LevelProbe*>(receiver)->levelsLoaded.push_back(argument.GetInt());
+}
+
+void EnsureClasses()
+{
+    static const bool done = []
+    {
+        RegisterNativeClasses();
+        RegisterPlayerClasses();
+        RegisterBuildSettingsClass();
+        RegisterPreloadDataClass();
+        RegisterTextAssetClassCallbacks();
+        RegisterMonoScriptClassCallbacks();
+        RegisterMonoBehaviourClassCallbacks();
+        if (!ClassCallbacksRegistered(ClassID(MonoManager)))
+            RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+        Object::InitializeAllClasses();
+        LevelProbe::RegisterClass();
+        LevelAsset::RegisterClass();
+        if (Object::ClassIDToRTTI(ClassID(LightmapSettings)) == nullptr)
+            StandInLightmapSettings::RegisterClass();
+        if (Object::ClassIDToRTTI(ClassID(Renderer)) == nullptr)
+            StandInRenderer::RegisterClass();
+        Object::InitializeAllClasses();
+        CreateMessageHandlerTable();
+        Object::CallInitializeClass();
+        RegisterMessageHandler(kProbeClassID, kOnLevelWasLoaded, &OnProbeLevelWasLoaded, 0);
+        BuildClassMessageTables();
+        InitializeManagerSlotClassIDs();
+
+        if (GetPersistentManagerPtr() == nullptr)
+            CreatePersistentManager();
+        InitScriptingRuntime("", {});
+        MonoManager& manager = *static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+        manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        SetPreLogHook(nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
+template <class T>
+T& NewObject()
+{
+    return *static_cast<T*>(Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// A clock that moves 3 ms each time it is read, so the 10 ms integration
+// budget of a frame is spent after a few objects.
+std::atomic<int> gClockReads{0};
+double SteppingClock()
+{
+    return 0.003 * double(gClockReads.fetch_add(1) + 1);
+}
+
+class PreloadManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureClasses();
+        CleanupPersistentManager();
+        InitPersistentManager();
+        char pattern[] = "/tmp/orvex_preload_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(nullptr, made);
+        m_Folder = made;
+        SetApplicationFolder(m_Folder);
+
+        m_BuildSettings = &NewObject<BuildSettings>();
+        m_BuildSettings->levels = {"Scenes/Main.scene", "Scenes/Alpha.scene", "Scenes/Beta.scene"};
+        m_BuildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        SetGameManager(kBuildSettings, m_BuildSettings);
+        ResetLoadedLevelState(-1);
+    }
+
+    void TearDown() override
+    {
+        DestroyPreloadManager();
+        SetTimeSinceStartupSource(nullptr);
+        std::vector<Object*> gameObjects;
+        Object::FindObjectsOfClass(ClassID(GameObject), &gameObjects, false);
+        for (Object* go : gameObjects)
+            if (FindObjectByInstanceID(go->GetInstanceID()) != nullptr)
+                DestroyObjectWithChecks(go);
+        SetGameManager(kBuildSettings, nullptr);
+        DeleteObjectNow(m_BuildSettings);
+        CleanupPersistentManager();
+        InitPersistentManager();
+        SetApplicationFolder("");
+        DeletePathRecursive(m_Folder);
+    }
+
+    // A game object with a transform and a probe, not yet written anywhere.
+    GameObject& MakeProbeObject(const char* name, LevelProbe** probeOut = nullptr)
+    {
+        GameObject& go = CreateGameObject(name, "Transform", nullptr);
+        LevelProbe& probe = NewObject<LevelProbe>();
+        go.AddComponentInternal(&probe);
+        if (probeOut != nullptr)
+            *probeOut = &probe;
+        return go;
+    }
+
+    // Writes the objects (local ids 1, 2, ...) to the file in the data folder.
+    void WriteFile(const std::string& name, const std::vector<Object*>& objects)
+    {
+        SerializedFileWriter writer;
+        int localID = 1;
+        for (Object* object : objects)
+            writer.AddObject(localID++, *object);
+        ASSERT_TRUE(writer.WriteToFile(m_Folder + "/" + name));
+    }
+
+    // A level file with one probe object named after the level; the live
+    // originals are destroyed again.
+    void WriteProbeLevel(const std::string& file, const char* objectName)
+    {
+        LevelProbe* probe = nullptr;
+        GameObject& go = MakeProbeObject(objectName, &probe);
+        WriteFile(file, {&go, go.QueryComponent<Transform>(), probe});
+        DestroyObjectWithChecks(&go);
+    }
+
+    // Shared assets: `count` level assets with values 1..count.
+    void WriteSharedAssets(const std::string& file, int count)
+    {
+        std::vector<Object*> assets;
+        for (int i = 1; i <= count; i++)
+        {
+            LevelAsset& asset = NewObject<LevelAsset>();
+            asset.m_Value = i;
+            assets.push_back(&asset);
+        }
+        WriteFile(file, assets);
+        for (Object* asset : assets)
+            DeleteObjectNow(asset);
+    }
+
+    static std::vector<LevelProbe*> LiveProbes()
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfClass(kProbeClassID, &objects, true);
+        std::vector<LevelProbe*> probes;
+        for (Object* object : objects)
+            probes.push_back(static_cast<LevelProbe*>(object));
+        return probes;
+    }
+
+    static std::string OwnerName(LevelProbe& probe) { return probe.GetGameObject().GetName(); }
+
+    static int LiveCount(int classID) { return Object::FindInstanceIDsOfClass(classID, nullptr, false); }
+
+    // Frames until the operation is done (at most 5000).
+    static int RunFramesUntilDone(AsyncOperation& operation)
+    {
+        int frames = 0;
+        while (!operation.IsDone() && frames < 5000)
+        {
+            GetPreloadManager().UpdatePreloading();
+            frames++;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // The completion step of the frame after integration.
+        GetPreloadManager().UpdatePreloading();
+        return frames;
+    }
+
+    std::string m_Folder;
+    BuildSettings* m_BuildSettings = nullptr;
+};
+
+TEST_F(PreloadManagerTest, LevelPathsFollowTheBuildSettings)
+{
+    WriteProbeLevel("mainData", "Main");
+    WriteProbeLevel("level0", "Alpha");
+    WriteProbeLevel("level1", "Beta");
+
+    struct Case
+    {
+        const char* name;
+        int index;
+        const char* levelPath;
+        const char* sharedAssets;
+        int levelIndex;
+    };
+    const Case cases[] = {
+        {"Beta", -1, "level1", "sharedassets2.assets", 2},
+        {"alpha", -1, "level0", "sharedassets1.assets", 1},
+        {"", 0, "mainData", "sharedassets0.assets", 0},
+        {"ignored", 1, "level0", "sharedassets1.assets", 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::string levelPath = "stale", sharedAssets = "stale";
+        int levelIndex = 99;
+        ASSERT_TRUE(GetLevelPathAndAssetPath(c.name, c.index, levelPath, sharedAssets, levelIndex)) << c.name;
+        EXPECT_EQ(c.levelPath, levelPath) << c.name;
+        EXPECT_EQ(c.sharedAssets, sharedAssets) << c.name;
+        EXPECT_EQ(c.levelIndex, levelIndex) << c.name;
+    }
+}
+
+TEST_F(PreloadManagerTest, AMissingLevelLogsAndQueuesNothing)
+{
+    // In the build settings, but its file is not in the data folder.
+    WriteProbeLevel("level0", "Alpha");
+    struct Case
+    {
+        const char* name;
+        int index;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Nowhere", -1,
+         "Level 'Nowhere' (-1) couldn't be loaded because it has not been added "
+         "to the build settings."},
+        {"Beta", -1,
+         "Level 'Beta' (2) couldn't be loaded because it has not been added to "
+         "the build settings."},
+        {"", 7,
+         "Level '' (7) couldn't be loaded because it has not been added to the "
+         "build settings."},
+    };
+    for (const Case& c : cases)
+    {
+        PreLogCapture log;
+        std::string levelPath = "stale", sharedAssets = "stale";
+        int levelIndex = 5;
+        EXPECT_FALSE(GetLevelPathAndAssetPath(c.name, c.index, levelPath, sharedAssets, levelIndex));
+        EXPECT_TRUE(levelPath.empty() && sharedAssets.empty());
+        EXPECT_EQ(-1, levelIndex);
+        ASSERT_EQ(1u, log.Count()) << c.name;
+        EXPECT_EQ(0u, log.Entries()[0].message.find(c.message)) << log.Entries()[0].message;
+        EXPECT_NE(std::string::npos, log.Entries()[0].message.find("\nTo add a level to the build settings"));
+    }
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+TEST_F(PreloadManagerTest, ABuildPlayerLevelLoadsByName)
+{
+    WriteProbeLevel("BuildPlayer-Extra", "Extra");
+    GetPersistentManager().InsertPathName("BuildPlayer-Extra", true);
+    std::string levelPath, sharedAssets;
+    int levelIndex = 3;
+    ASSERT_TRUE(GetLevelPathAndAssetPath("Extra", -1, levelPath, sharedAssets, levelIndex));
+    EXPECT_EQ("BuildPlayer-Extra", levelPath);
+    EXPECT_EQ("BuildPlayer-Extra.sharedAssets", sharedAssets);
+    EXPECT_EQ(-1, levelIndex);
+
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(levelPath, sharedAssets, levelIndex, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    EXPECT_EQ("Extra", GetLoadedLevelName());
+    EXPECT_EQ(-1, GetLoadedLevelIndex());
+}
+
+TEST_F(PreloadManagerTest, ALevelLoadsOverSeveralFramesWithinTheBudget)
+{
+    constexpr int kAssetCount = 24;
+    WriteSharedAssets("sharedassets1.assets", kAssetCount);
+    WriteProbeLevel("level0", "Alpha");
+    GameObject& old = MakeProbeObject("Old");
+    const int oldID = old.GetInstanceID();
+
+    gClockReads = 0;
+    SetTimeSinceStartupSource(&SteppingClock);
+
+    std::string levelPath, sharedAssets;
+    int levelIndex = -1;
+    ASSERT_TRUE(GetLevelPathAndAssetPath("Alpha", -1, levelPath, sharedAssets, levelIndex));
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(levelPath, sharedAssets, levelIndex, kLoadLevelSingle, false);
+    EXPECT_EQ(2, operation->GetRefCount()) << "the queue holds its own reference";
+    EXPECT_TRUE(GetPreloadManager().IsLoadingOrQueued());
+
+    struct Completion
+    {
+        int calls = 0;
+    } completion;
+    LevelAsset& waiter = NewObject<LevelAsset>();
+    waiter.SetHideFlags(kDontSave);
+    operation->SetCompletionCallback([](Object*, void* data) { static_cast<Completion*>(data)->calls++; }, &waiter,
+                                     &completion, nullptr);
+
+    int framesWithIntegration = 0;
+    int mostInOneFrame = 0;
+    int previous = LiveCount(kAssetClassID);
+    int frames = 0;
+    while (!operation->IsDone() && frames < 5000)
+    {
+        GetPreloadManager().UpdatePreloading();
+        const int now = LiveCount(kAssetClassID);
+        if (now > previous)
+        {
+            framesWithIntegration++;
+            mostInOneFrame = std::max(mostInOneFrame, now - previous);
+        }
+        previous = now;
+        frames++;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(operation->IsDone()) << "level load did not finish";
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    EXPECT_GT(framesWithIntegration, 1) << "shared assets were integrated in a single frame";
+    EXPECT_LT(mostInOneFrame, kAssetCount / 2) << "one frame went far past its integration budget";
+
+    // Completion runs once the thread has let go of the operation, at the
+    // latest at the next step, and only once.
+    GetPreloadManager().WaitForAllOperations();
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(1, completion.calls);
+    EXPECT_EQ(1, operation->GetRefCount());
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(oldID)) << "the previous level survived a single load";
+    std::vector<LevelProbe*> probes = LiveProbes();
+    ASSERT_EQ(1u, probes.size());
+    EXPECT_EQ("Alpha", OwnerName(*probes[0]));
+    EXPECT_EQ(std::vector<int>{1}, probes[0]->levelsLoaded);
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    operation->Release();
+    DeleteObjectNow(&waiter);
+}
+
+TEST_F(PreloadManagerTest, MarkedObjectsAndWhatTheyReferenceSurviveASingleLoad)
+{
+    WriteProbeLevel("level1", "Beta");
+
+    LevelProbe* keptProbe = nullptr;
+    GameObject& kept = MakeProbeObject("Kept", &keptProbe);
+    LevelAsset& keptAsset = NewObject<LevelAsset>();
+    keptProbe->m_Target = &keptAsset;
+    GameObject& alreadyKept = MakeProbeObject("AlreadyKept");
+    alreadyKept.SetHideFlags(kDontSave);
+    GameObject& gone = MakeProbeObject("Gone");
+    GameObject& destroyedBeforeLoad = MakeProbeObject("DestroyedBeforeLoad");
+    const int keptID = kept.GetInstanceID(), assetID = keptAsset.GetInstanceID();
+    const int alreadyID = alreadyKept.GetInstanceID(), goneID = gone.GetInstanceID();
+
+    MarkDontDestroyOnLoad(&kept);
+    MarkDontDestroyOnLoad(&kept);
+    MarkDontDestroyOnLoad(&destroyedBeforeLoad);
+    MarkDontDestroyOnLoad(nullptr);
+    DestroyObjectWithChecks(&destroyedBeforeLoad);
+
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+
+    ASSERT_NE(nullptr, FindObjectByInstanceID(keptID));
+    EXPECT_NE(nullptr, FindObjectByInstanceID(assetID)) << "an object referenced by a kept object was lost";
+    EXPECT_EQ(0, kept.GetHideFlags() & kDontSave) << "DontSave left behind on a kept object";
+    EXPECT_EQ(0, keptAsset.GetHideFlags() & kDontSave);
+    ASSERT_NE(nullptr, FindObjectByInstanceID(alreadyID));
+    EXPECT_EQ(kDontSave, alreadyKept.GetHideFlags() & kDontSave);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(goneID));
+    EXPECT_EQ(std::vector<int>{2}, keptProbe->levelsLoaded) << "kept objects hear of the new level too";
+    EXPECT_EQ("Beta", GetLoadedLevelName());
+}
+
+TEST_F(PreloadManagerTest, AnAdditiveLoadKeepsTheSceneAndTheLevelName)
+{
+    WriteProbeLevel("level0", "Alpha");
+    WriteProbeLevel("level1", "Beta");
+
+    PreloadLevelOperation* first =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, false);
+    PreloadLevelOperation* second =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelAdditive, true);
+    // The must-complete operation makes the next frame finish the whole queue.
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    first->Release();
+    second->Release();
+
+    std::vector<std::string> names;
+    for (LevelProbe* probe : LiveProbes())
+        names.push_back(OwnerName(*probe));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta"}), names);
+    EXPECT_EQ("Alpha", GetLoadedLevelName()) << "an additive load renamed the level";
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    for (LevelProbe* probe : LiveProbes())
+        EXPECT_EQ(OwnerName(*probe) == "Alpha" ? std::vector<int>{1} : std::vector<int>{}, probe->levelsLoaded)
+            << OwnerName(*probe);
+}
+
+TEST_F(PreloadManagerTest, TheFirstContentLoadKeepsTheSceneAndSendsNoLevelMessage)
+{
+    WriteProbeLevel("mainData", "Main");
+    GameObject& resident = MakeProbeObject("Resident");
+    const int residentID = resident.GetInstanceID();
+
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
+    GetPreloadManager().UpdatePreloading();
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+
+    EXPECT_NE(nullptr, FindObjectByInstanceID(residentID));
+    std::vector<std::string> names;
+    for (LevelProbe* probe : LiveProbes())
+    {
+        names.push_back(OwnerName(*probe));
+        EXPECT_TRUE(probe->levelsLoaded.empty()) << OwnerName(*probe);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Main", "Resident"}), names);
+    EXPECT_EQ(-1, GetLoadedLevelIndex()) << "the first content is not a level change";
+}
+
+TEST_F(PreloadManagerTest, ATruncatedLevelFileLoadsAsAnEmptyLevel)
+{
+    WriteProbeLevel("level0", "Alpha");
+    const std::string path = m_Folder + "/level0";
+    const int64_t length = GetFileLength(path);
+    ASSERT_GT(length, 16);
+    std::vector<uint8_t> bytes(size_t(length / 2));
+    ASSERT_TRUE(ReadFileToBuffer(path, bytes.data(), bytes.size()));
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+    GameObject& old = MakeProbeObject("Old");
+    const int oldID = old.GetInstanceID();
+
+    PreLogCapture log;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone()) << "a broken level file must still complete the operation";
+    operation->Release();
+    EXPECT_TRUE(LiveProbes().empty());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(oldID));
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    bool reported = false;
+    for (const CapturedLog& entry : log.Entries())
+        reported = reported || (entry.message.find("/level0': it is truncated or damaged") != std::string::npos);
+    EXPECT_TRUE(reported) << "the broken file went unreported";
+}
+
+TEST_F(PreloadManagerTest, StopDropsQueuedOperationsWithoutTheirCallbacks)
+{
+    WriteProbeLevel("level0", "Alpha");
+    struct Record
+    {
+        int calls = 0;
+        int cleanups = 0;
+    } record;
+    UnloadUnusedAssetsOperation* operation = UnloadUnusedAssetsOperation::Create();
+    operation->SetCompletionCallback([](Object*, void* data) { static_cast<Record*>(data)->calls++; }, nullptr, &record,
+                                     [](void* data) { static_cast<Record*>(data)->cleanups++; });
+    EXPECT_EQ(2, operation->GetRefCount());
+    GetPreloadManager().Stop();
+    EXPECT_EQ(0, record.calls);
+    EXPECT_EQ(1, record.cleanups);
+    EXPECT_EQ(1, operation->GetRefCount()) << "the queue's reference was not released";
+    EXPECT_FALSE(operation->IsDone());
+    operation->Release();
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+TEST_F(PreloadManagerTest, OperationsOfEqualPriorityCompleteInQueueOrder)
+{
+    LevelAsset& waiter = NewObject<LevelAsset>();
+    waiter.SetHideFlags(kDontSave);
+    std::vector<int> order;
+    struct Tag
+    {
+        std::vector<int>* order;
+        int value;
+    };
+    Tag tags[4];
+    std::vector<AsyncOperation*> operations;
+    for (int i = 0; i < 4; i++)
+    {
+        tags[i] = {&order, i};
+        AsyncOperation* operation = UnloadUnusedAssetsOperation::Create();
+        operation->SetCompletionCallback(
+            [](Object*, void* data)
+            {
+                Tag& tag = *static_cast<Tag*>(data);
+                tag.order->push_back(tag.value);
+            },
+            &waiter, &tags[i], nullptr);
+        operations.push_back(operation);
+    }
+    for (int frame = 0; frame < 2000 && order.size() < 4; frame++)
+    {
+        GetPreloadManager().UpdatePreloading();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), order);
+    for (AsyncOperation* operation : operations)
+    {
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+        operation->Release();
+    }
+    DeleteObjectNow(&waiter);
+}
+
+TEST_F(PreloadManagerTest, TheThreadSurvivesManyWakeUpsAndStops)
+{
+    // Work arriving while the thread re-arms its semaphore, then a stop that
+    // signals it from the main thread: neither may touch a destroyed semaphore.
+    for (int round = 0; round < 20; round++)
+    {
+        UnloadUnusedAssetsOperation* operation = UnloadUnusedAssetsOperation::Create();
+        GetPreloadManager().WaitForAllOperations();
+        EXPECT_TRUE(operation->IsDone()) << "round " << round;
+        operation->Release();
+    }
+    EXPECT_TRUE(GetPreloadManager().IsThreadRunning());
+    DestroyPreloadManager();
+    EXPECT_EQ(nullptr, GetPreloadManagerPtr());
+}
+
+TEST(PreloadManagerBudget, FollowsThePreloadThreadPriority)
+{
+    EXPECT_FLOAT_EQ(0.002f, PreloadManager::IntegrationBudgetForPriority(0));
+    EXPECT_FLOAT_EQ(0.004f, PreloadManager::IntegrationBudgetForPriority(1));
+    EXPECT_FLOAT_EQ(0.010f, PreloadManager::IntegrationBudgetForPriority(2));
+    EXPECT_FLOAT_EQ(0.050f, PreloadManager::IntegrationBudgetForPriority(4));
+    EXPECT_FLOAT_EQ(0.004f, PreloadManager::IntegrationBudgetForPriority(3));
+}
+
+// ---------------------------------------------------------------------------
+// Lightmaps of an additive load
+
+class LightmapMergeTest : public PreloadManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PreloadManagerTest::SetUp();
+        InstallStandInLightmapHooks();
+    }
+    void TearDown() override
+    {
+        SetLightmapSettingsHooks(LightmapSettingsHooks{});
+        if (Object* current = GetGameManagerRaw(kLightmapSettings))
+        {
+            SetGameManager(kLightmapSettings, nullptr);
+            DeleteObjectNow(current);
+        }
+        PreloadManagerTest::TearDown();
+    }
+};
+
+TEST_F(LightmapMergeTest, LoadedLightmapsAreAppendedAndIndicesShifted)
+{
+    struct Case
+    {
+        const char* label;
+        int currentCount, currentMode, loadedCount, loadedMode;
+        std::vector<int> indicesAfter; // of renderers that start at 0, 5, 253, 254, 255
+        int countAfter;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"shift by two, other mode", 2, 0, 3, 1, {2, 7, 255, 254, 255}, 5, true},
+        {"same mode", 2, 2, 1, 2, {2, 7, 255, 254, 255}, 3, false},
+        {"loaded has none", 2, 0, 0, 1, {0, 5, 253, 254, 255}, 2, false},
+        {"current has none", 0, 0, 3, 0, {0, 5, 253, 254, 255}, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        StandInLightmapSettings& current = NewObject<StandInLightmapSettings>();
+        current.lightmapCount = c.currentCount;
+        current.mode = c.currentMode;
+        SetGameManager(kLightmapSettings, &current);
+
+        LoadedObjectAwakeQueue queue(kMemDynamicArray);
+        StandInLightmapSettings& loaded = NewObject<StandInLightmapSettings>();
+        loaded.lightmapCount = c.loadedCount;
+        loaded.mode = c.loadedMode;
+        StandInLightmapSettings& second = NewObject<StandInLightmapSettings>();
+        second.lightmapCount = 4;
+        queue.Add(loaded);
+        queue.Add(second);
+        std::vector<StandInRenderer*> renderers;
+        for (int index : {0, 5, 253, 254, 255})
+        {
+            StandInRenderer& renderer = NewObject<StandInRenderer>();
+            renderer.lightmapIndex = index;
+            renderers.push_back(&renderer);
+            queue.Add(renderer);
+        }
+        const int loadedID = loaded.GetInstanceID(), secondID = second.GetInstanceID();
+
+        PreLogCapture log;
+        MergeLoadedLightmapSettings(queue);
+
+        std::vector<int> indices;
+        for (StandInRenderer* renderer : renderers)
+            indices.push_back(renderer->lightmapIndex);
+        EXPECT_EQ(c.indicesAfter, indices) << c.label;
+        EXPECT_EQ(c.countAfter, current.lightmapCount) << c.label;
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(loadedID)) << c.label << ": the loaded settings were kept";
+        EXPECT_NE(nullptr, FindObjectByInstanceID(secondID)) << c.label << ": only the first settings are merged";
+        if (c.warns)
+        {
+            ASSERT_EQ(1u, log.Count()) << c.label;
+            EXPECT_EQ("The loaded level has a different lightmaps mode than the current "
+                      "one. Current: Single "
+                      "Lightmaps. Loaded: Dual Lightmaps. Will use: Single Lightmaps.",
+                      log.Entries()[0].message);
+        }
+        else
+            EXPECT_EQ(0u, log.Count()) << c.label;
+
+        for (StandInRenderer* renderer : renderers)
+            DeleteObjectNow(renderer);
+        DeleteObjectNow(&second);
+        SetGameManager(kLightmapSettings, nullptr);
+        DeleteObjectNow(&current);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Unused-asset collection
+
+class UnusedAssetCollectionTest : public PreloadManagerTest
+{
+};
+
+TEST_F(UnusedAssetCollectionTest, AnUnreferencedRuntimeAssetIsFreedAndReported)
+{
+    // Starts from a state with nothing left to collect.
+    GarbageCollectSharedAssets(true);
+    LevelAsset& unused = NewObject<LevelAsset>();
+    LevelAsset& dontSave = NewObject<LevelAsset>();
+    dontSave.SetHideFlags(kDontSave);
+    LevelAsset& chained = NewObject<LevelAsset>();
+    dontSave.m_Ref = &chained;
+    const int unusedID = unused.GetInstanceID(), keptID = dontSave.GetInstanceID(), chainedID = chained.GetInstanceID();
+    const int before = LiveCount(ClassID(Object));
+
+    ConsoleCapture console;
+    GarbageCollectSharedAssets(true);
+
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(unusedID));
+    EXPECT_NE(nullptr, FindObjectByInstanceID(keptID)) << "a DontSave asset was collected";
+    EXPECT_NE(nullptr, FindObjectByInstanceID(chainedID)) << "an asset reached from a root was collected";
+    char expected[160];
+    std::snprintf(expected, sizeof(expected),
+                  "\nUnloading 1 unused Assets to reduce memory usage. Loaded "
+                  "Objects now: %d.\n",
+                  before - 1);
+    EXPECT_TRUE(console.Contains(expected)) << console.AllText();
+    EXPECT_TRUE(console.Contains("Total: ")) << console.AllText();
+    EXPECT_TRUE(console.Contains(" ms (FindLiveObjects: ")) << console.AllText();
+    EXPECT_TRUE(console.Contains(" ms  DeleteObjects: ")) << console.AllText();
+    DeleteObjectNow(&dontSave);
+    DeleteObjectNow(&chained);
+}
+
+TEST_F(UnusedAssetCollectionTest, AnAssetReferencedFromTheSceneIsKept)
+{
+    GarbageCollectSharedAssets(true);
+    LevelProbe* probe = nullptr;
+    MakeProbeObject("Holder", &probe);
+    LevelAsset& direct = NewObject<LevelAsset>();
+    LevelAsset& indirect = NewObject<LevelAsset>();
+    probe->m_Target = &direct;
+    direct.m_Ref = &indirect;
+    const int directID = direct.GetInstanceID(), indirectID = indirect.GetInstanceID();
+
+    ConsoleCapture console;
+    GarbageCollectSharedAssets(true);
+    EXPECT_NE(nullptr, FindObjectByInstanceID(directID));
+    EXPECT_NE(nullptr, FindObjectByInstanceID(indirectID));
+    EXPECT_TRUE(console.Contains("\nUnloading 0 unused Assets")) << console.AllText();
+    DeleteObjectNow(&direct);
+    DeleteObjectNow(&indirect);
+}
+
+TEST_F(UnusedAssetCollectionTest, AnAssetHeldByAScriptFieldIsKeptUntilTheFieldLetsGo)
+{
+    GameObject& go = CreateGameObject("ScriptHolder", "Transform", nullptr);
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour.SetScriptClass(&PreloadAssetHolder::StaticClass());
+    go.AddComponentInternal(&behaviour);
+    ASSERT_NE(nullptr, behaviour.GetInstance());
+    PreloadAssetHolder& script = *static_cast<PreloadAssetHolder*>(behaviour.GetInstance());
+
+    LevelAsset& asset = NewObject<LevelAsset>();
+    const int assetID = asset.GetInstanceID();
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(&asset);
+    ASSERT_NE(nullptr, wrapper);
+    script.target = static_cast<OrvexEngine::Object*>(wrapper);
+
+    GarbageCollectSharedAssets(true);
+    EXPECT_NE(nullptr, FindObjectByInstanceID(assetID)) << "an asset held by a script field was collected";
+
+    script.target = nullptr;
+    GarbageCollectSharedAssets(true);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(assetID)) << "the asset outlived the last script reference";
+}
+
+TEST_F(UnusedAssetCollectionTest, AScriptBehaviourWithoutAGameObjectIsNoRoot)
+{
+    struct Case
+    {
+        int hideFlags;
+        bool survives;
+    };
+    for (const Case c : {Case{0, false}, Case{kDontSave, true}})
+    {
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+            Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+        behaviour.SetScriptClass(&PreloadAssetHolder::StaticClass());
+        behaviour.SetHideFlags(c.hideFlags);
+        LevelAsset& asset = NewObject<LevelAsset>();
+        static_cast<PreloadAssetHolder*>(behaviour.GetInstance())->target =
+            static_cast<OrvexEngine::Object*>(GetOrCreateScriptingWrapper(&asset));
+        const int behaviourID = behaviour.GetInstanceID(), assetID = asset.GetInstanceID();
+
+        PreLogCapture log;
+        GarbageCollectSharedAssets(true);
+        EXPECT_EQ(c.survives, FindObjectByInstanceID(behaviourID) != nullptr) << "hide flags " << c.hideFlags;
+        EXPECT_EQ(c.survives, FindObjectByInstanceID(assetID) != nullptr) << "hide flags " << c.hideFlags;
+        EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.Entries()[0].message : "");
+        if (c.survives)
+        {
+            DeleteObjectNow(&behaviour);
+            DeleteObjectNow(&asset);
+        }
+    }
+}
+
+TEST_F(UnusedAssetCollectionTest, APreloadListKeepsNothingAlive)
+{
+    PreloadData& preload = NewObject<PreloadData>();
+    preload.SetHideFlags(kDontSave);
+    LevelAsset& listed = NewObject<LevelAsset>();
+    preload.m_Assets.push_back(PPtr<Object>(&listed));
+    const int listedID = listed.GetInstanceID();
+
+    GarbageCollectSharedAssets(false);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(listedID)) << "a preload list kept its asset alive";
+    EXPECT_NE(nullptr, FindObjectByInstanceID(preload.GetInstanceID()));
+    DeleteObjectNow(&preload);
+}
+
+TEST(UnusedAssetCollectionLeaves, AreExactClassIDs)
+{
+    for (int classID : {27, 28, 43, 78, 84, 89, 94, 115, 117, 142, 147, 149, 150, 158})
+        EXPECT_TRUE(IsAssetGCLeafClass(classID)) << classID;
+    for (int classID : {0, 1, 2, 4, 21, 25, 114, 148})
+        EXPECT_FALSE(IsAssetGCLeafClass(classID)) << classID;
+}
+} // namespace

@@ -1,0 +1,319 @@
+#include "Runtime/Player/UnusedAssetCollection.h"
+
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Host/ScriptRuntime/Collector.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
+
+namespace
+{
+constexpr int kDirectMappingLimit = 63999;
+constexpr uint32_t kAssetGCTransferFlags = 0x2002000;
+
+typedef std::chrono::steady_clock Clock;
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+    return double(ns) * 1e-9 * 1000.0;
+}
+
+int CountLiveObjects()
+{
+    return Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false);
+}
+
+class Collector;
+
+// Marks every id an object's reference pass reports; ids stay unchanged.
+class GenericSlowGarbageCollector : public GenerateIDFunctor
+{
+public:
+    explicit GenericSlowGarbageCollector(Collector& collector) : m_Collector(collector) {}
+    int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
+
+private:
+    Collector& m_Collector;
+};
+
+class Collector
+{
+public:
+    struct Entry
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+        bool marked;
+        bool persistent;
+    };
+
+    explicit Collector(bool includeScriptReferences) : m_IncludeScripts(includeScriptReferences) {}
+
+    void FindLiveObjects()
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfClass(ClassID(Object), &objects, false);
+        m_Entries.reserve(objects.size());
+        for (Object* object : objects)
+            m_Entries.push_back({object, object->GetInstanceID(), object->GetClassID(), false, object->IsPersistent()});
+
+        size_t i = 0;
+        while (i < m_Entries.size())
+        {
+            Entry& entry = m_Entries[i];
+            Object& object = *entry.object;
+            const bool dontSave = (object.GetHideFlags() & kDontSave) != 0;
+            bool root;
+            if (!entry.persistent && (entry.classID == ClassID(GameObject) || entry.classID == ClassID(Transform)))
+            {
+                // Scene hierarchy: never collected and never traversed.
+                m_Entries[i] = m_Entries.back();
+                m_Entries.pop_back();
+                continue;
+            }
+            if (!entry.persistent && entry.classID == ClassID(MonoBehaviour))
+            {
+                // A behaviour whose game object is gone is kept only by DontSave.
+                const int goID = static_cast<Component&>(object).GetGameObjectInstanceID();
+                root = (goID != 0 && FindObjectByInstanceIDUnlocked(goID) != nullptr) || dontSave;
+            }
+            else if (!entry.persistent && object.IsDerivedFrom(ClassID(Component)))
+                root = true;
+            else if (entry.classID == ClassID(AssetBundle))
+                root = true;
+            else
+                root = dontSave;
+            if (root)
+            {
+                entry.marked = true;
+                if (!IsAssetGCLeafClass(entry.classID))
+                    m_MarkStack.push_back(int(i));
+            }
+            i++;
+        }
+    }
+
+    void CreateObjectMapping()
+    {
+        int largest = 0;
+        for (const Entry& entry : m_Entries)
+            if (!entry.marked && entry.instanceID > largest)
+                largest = entry.instanceID;
+        const bool direct = largest <= kDirectMappingLimit;
+        if (direct)
+            m_DirectMap.assign(size_t(largest) + 1, -1);
+        for (size_t i = 0; i < m_Entries.size(); i++)
+        {
+            const Entry& entry = m_Entries[i];
+            if (entry.marked)
+                continue;
+            if (direct && entry.instanceID > 0)
+                m_DirectMap[size_t(entry.instanceID)] = int(i);
+            else
+                m_HashMap[entry.instanceID] = int(i);
+        }
+    }
+
+    void MarkObjects()
+    {
+        for (int slot = 0; slot < kManagerCount; slot++)
+            if (Object* manager = GetGameManagerRaw(slot))
+                Mark(manager->GetInstanceID());
+
+        if (m_IncludeScripts)
+        {
+            ScriptingClassPtr engineObject = GetCommonScriptClasses().engineObject;
+            if (engineObject != nullptr)
+            {
+                m_Walk = std::make_unique<ScriptRuntime::LivenessWalk>(*engineObject, m_Entries.size() * 2,
+                                                                       &Collector::OnScriptObjectsLive, this);
+                m_Walk->FromStatics();
+            }
+        }
+
+        GenericSlowGarbageCollector visitor(*this);
+        while (!m_MarkStack.empty())
+        {
+            const int index = m_MarkStack.back();
+            m_MarkStack.pop_back();
+            Traverse(m_Entries[size_t(index)], visitor);
+        }
+        m_Walk.reset();
+    }
+
+    void Mark(int instanceID)
+    {
+        if (instanceID == 0)
+            return;
+        const int index = Lookup(instanceID);
+        if (index < 0)
+            return;
+        Entry& entry = m_Entries[size_t(index)];
+        if (entry.marked)
+            return;
+        entry.marked = true;
+        if (!IsAssetGCLeafClass(entry.classID))
+            m_MarkStack.push_back(index);
+    }
+
+    void CollectUnmarked(std::vector<int>& ids) const
+    {
+        for (const Entry& entry : m_Entries)
+            if (!entry.marked)
+                ids.push_back(entry.instanceID);
+    }
+
+private:
+    int Lookup(int instanceID) const
+    {
+        if (instanceID > 0 && !m_DirectMap.empty())
+            return size_t(instanceID) < m_DirectMap.size() ? m_DirectMap[size_t(instanceID)] : -1;
+        auto it = m_HashMap.find(instanceID);
+        return it != m_HashMap.end() ? it->second : -1;
+    }
+
+    static void OnScriptObjectsLive(ScriptRuntime::Object* const* objects, size_t count, void* userData)
+    {
+        Collector& self = *static_cast<Collector*>(userData);
+        for (size_t i = 0; i < count; i++)
+            self.Mark(ScriptingObjectGetInstanceID(objects[i]));
+    }
+
+    void Traverse(const Entry& entry, GenericSlowGarbageCollector& visitor)
+    {
+        Object& object = *entry.object;
+        switch (entry.classID)
+        {
+        case ClassID(GameObject):
+        {
+            GameObject& go = static_cast<GameObject&>(object);
+            for (int i = 0; i < go.GetComponentCount(); i++)
+                Mark(go.GetComponentContainer()[size_t(i)].component.GetInstanceID());
+            return;
+        }
+        case ClassID(Transform):
+        {
+            Transform& transform = static_cast<Transform&>(object);
+            Mark(transform.GetGameObjectInstanceID());
+            for (Transform::iterator it = transform.begin(); it != transform.end(); ++it)
+                Mark(it->GetInstanceID());
+            Mark(transform.GetParentLink().GetInstanceID());
+            return;
+        }
+        case ClassID(MonoBehaviour):
+            if (m_IncludeScripts)
+            {
+                MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(object);
+                Mark(behaviour.GetGameObjectInstanceID());
+                Mark(behaviour.GetScriptInstanceID());
+                if (m_Walk != nullptr && behaviour.GetInstance() != nullptr)
+                    m_Walk->FromRoot(behaviour.GetInstance());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        ReferenceRemapper remapper(kAssetGCTransferFlags, false);
+        remapper.SetGenerateIDFunctor(&visitor);
+        object.TransferReferences(remapper);
+    }
+
+    bool m_IncludeScripts;
+    std::vector<Entry> m_Entries;
+    std::vector<int> m_DirectMap;
+    std::unordered_map<int, int> m_HashMap;
+    std::vector<int> m_MarkStack;
+    std::unique_ptr<ScriptRuntime::LivenessWalk> m_Walk;
+};
+
+int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t /*metaFlags*/)
+{
+    m_Collector.Mark(instanceID);
+    return instanceID;
+}
+} // namespace
+
+bool IsAssetGCLeafClass(int classID)
+{
+    switch (classID)
+    {
+    case 27:  // Texture
+    case 28:  // Texture2D
+    case 43:  // Mesh
+    case 78:  // TagManager
+    case 84:  // RenderTexture
+    case 89:  // Cubemap
+    case 94:  // ScriptMapper
+    case 115: // MonoScript
+    case 117: // Texture3D
+    case 142: // AssetBundle
+    case 147: // ResourceManager
+    case 149: // NetworkManager
+    case 150: // PreloadData
+    case 158: // WebCamTexture
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GarbageCollectSharedAssets(bool includeScriptReferences)
+{
+    const Clock::time_point start = Clock::now();
+    const int countAtStart = CountLiveObjects();
+
+    Collector collector(includeScriptReferences);
+    collector.FindLiveObjects();
+    const Clock::time_point found = Clock::now();
+    collector.CreateObjectMapping();
+    const Clock::time_point mapped = Clock::now();
+    collector.MarkObjects();
+    const Clock::time_point marked = Clock::now();
+
+    if (CountLiveObjects() != countAtStart)
+        ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This "
+                    "can easily cause deadlocks or "
+                    "crashes.");
+
+    std::vector<int> unused;
+    collector.CollectUnmarked(unused);
+    // Script objects get OnDisable/OnDestroy before they go; the destroy
+    // below frees without messages.
+    for (int id : unused)
+    {
+        Object* object = FindObjectByInstanceIDUnlocked(id);
+        if (object != nullptr && object->GetClassID() == ClassID(MonoBehaviour))
+            static_cast<MonoBehaviour*>(object)->WillDestroy();
+    }
+    DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
+    const int countAfterDelete = CountLiveObjects();
+    const Clock::time_point deleted = Clock::now();
+
+    if (PersistentManager* pm = GetPersistentManagerPtr())
+        pm->UnloadUnusedSerializedFiles();
+    const Clock::time_point end = Clock::now();
+
+    ConsolePrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded "
+                  "Objects now: %d.\n",
+                  countAtStart - countAfterDelete, CountLiveObjects());
+    ConsolePrintf("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms "
+                  "MarkObjects: %f ms  DeleteObjects: "
+                  "%f ms)\n\n",
+                  MillisecondsBetween(start, end), MillisecondsBetween(start, found),
+                  MillisecondsBetween(found, mapped), MillisecondsBetween(mapped, marked),
+                  MillisecondsBetween(marked, deleted));
+}
