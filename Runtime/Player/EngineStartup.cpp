@@ -23,8 +23,10 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -116,7 +118,9 @@ void RegisterAllEngineClasses()
     RegisterPlayerClasses();
     RegisterIfMissing(ClassID(ResourceManager), RegisterResourceManagerClass);
     RegisterIfMissing(ClassID(BuildSettings), RegisterBuildSettingsClass);
+    RegisterIfMissing(ClassID(GraphicsSettings), RegisterGraphicsSettingsClass);
     RegisterIfMissing(ClassID(TextAsset), RegisterTextAssetClassCallbacks);
+    RegisterIfMissing(ClassID(AssetBundle), RegisterAssetBundleClassCallbacks);
     RegisterIfMissing(ClassID(MonoScript), RegisterMonoScriptClassCallbacks);
     RegisterIfMissing(ClassID(MonoBehaviour), RegisterMonoBehaviourClassCallbacks);
     RegisterManagerClass<MonoManager>();

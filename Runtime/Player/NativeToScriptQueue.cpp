@@ -65,30 +65,40 @@ size_t ScriptMessageQueue::GetQueuedCount()
 
 void ScriptMessageQueue::DeliverAll()
 {
-    // Held while script code runs: a producer on another thread must not grow
-    // the vector under the record being delivered.
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-    // By index with the size re-read: records queued by the receivers on this
-    // thread may move the vector and are delivered in this same pass.
-    for (size_t i = 0; i < m_Messages.size(); i++)
+    // A receiver that pumps the loop again must not deliver the same records twice.
+    if (m_Delivering)
+        return;
+    m_Delivering = true;
+    // The lock guards the vector only; script code runs without it, so a
+    // receiver may wait for a thread that queues (holding it there would
+    // deadlock). By index with the size re-read under the lock: records queued
+    // meanwhile, from any thread, arrive in this same pass and in order.
+    for (size_t i = 0;; i++)
     {
-        // Copies: a receiver's own SendMessageToScript may reallocate the vector.
-        const std::string objectName = m_Messages[i].objectName.GetCString();
-        const std::string methodName = m_Messages[i].methodName.GetCString();
+        ScriptMessage record;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+            if (i >= m_Messages.size())
+            {
+                m_Messages.clear();
+                break;
+            }
+            record = m_Messages[i];
+        }
+        const char* objectName = record.objectName.GetCString();
+        const char* methodName = record.methodName.GetCString();
         Transform* target = FindTransformByRootPath(objectName);
         if (target == nullptr)
         {
-            ConsolePrintf("SendMessage: object %s not found!\n", objectName.c_str());
+            ConsolePrintf("SendMessage: object %s not found!\n", objectName);
             continue;
         }
-        ScriptingStringRef argument =
-            ScriptingStringNewLength(m_Messages[i].argument.GetCString(), m_Messages[i].argument.GetLength());
+        ScriptingStringRef argument = ScriptingStringNewLength(record.argument.GetCString(), record.argument.GetLength());
         GameObject& go = target->GetGameObject();
         if (!SendMessageToGameObject(go, methodName, argument.Get()))
-            ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", objectName.c_str(),
-                          methodName.c_str());
+            ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
     }
-    m_Messages.clear();
+    m_Delivering = false;
 }
 
 ScriptMessageQueue& GetScriptMessageQueue()

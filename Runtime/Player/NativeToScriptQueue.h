@@ -43,14 +43,15 @@ class ScriptMessageQueue
 {
 public:
     void Push(const ScriptMessage* records, size_t count);
-    // Main thread, once per frame. The lock is held for the whole delivery:
-    // other threads wait, the main thread may queue more (delivered now too).
+    // Main thread, once per frame. Records queued during the delivery, from any
+    // thread, are delivered in the same pass; no lock is held while script code runs.
     void DeliverAll();
     size_t GetQueuedCount();
 
 private:
     std::recursive_mutex m_Mutex;
     std::vector<ScriptMessage> m_Messages;
+    bool m_Delivering = false; // main thread only
 };
 
 // Created on first use, never destroyed.

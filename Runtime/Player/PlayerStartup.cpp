@@ -25,6 +25,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/WebFile/PersistentManagerPublishTarget.h"
 
 namespace
 {
@@ -126,6 +127,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     CreatePersistentManager();
+    InitWebStreamPublishing();
     SetApplicationFolder(dataFolder);
     RegisterBuiltinResourceFiles(applicationFolder);
     if (!InitializeEngineNoGraphics())
@@ -211,6 +213,7 @@ bool PlayerCleanup()
     if (s_Hooks.ResetPlatformInput != nullptr)
         s_Hooks.ResetPlatformInput();
     CleanupEngine();
+    CleanupWebStreamPublishing();
     DeletePersistentManager();
     if (s_HardwareStatsRequest != nullptr && s_Hooks.ReleaseHardwareStatsReport != nullptr)
         s_Hooks.ReleaseHardwareStatsReport(s_HardwareStatsRequest);

@@ -5,21 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 
-using ScriptRuntime::Array;
-using ScriptRuntime::Class;
-using ScriptRuntime::Exception;
-using ScriptRuntime::Field;
-using ScriptRuntime::Method;
-using ScriptRuntime::Module;
-using ScriptRuntime::Ref;
-using ScriptRuntime::Registry;
-using ScriptRuntime::Type;
-using ScriptRuntime::TypeKind;
-using ScriptRuntime::kObjectHeaderSize;
-namespace ClassAttr = ScriptRuntime::ClassAttr;
-namespace FieldAttr = ScriptRuntime::FieldAttr;
-namespace SearchOptions = ScriptRuntime::SearchOptions;
-using SObject = ScriptRuntime::Object;
+#include "Runtime/Mono/Serialization/ScriptRuntimeNames.h"
 
 namespace
 {

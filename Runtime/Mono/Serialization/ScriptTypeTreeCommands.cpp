@@ -6,21 +6,7 @@
 
 #include "Runtime/Mono/Serialization/ScriptCommandKinds.h"
 
-using ScriptRuntime::Array;
-using ScriptRuntime::Class;
-using ScriptRuntime::Exception;
-using ScriptRuntime::Field;
-using ScriptRuntime::Method;
-using ScriptRuntime::Module;
-using ScriptRuntime::Ref;
-using ScriptRuntime::Registry;
-using ScriptRuntime::Type;
-using ScriptRuntime::TypeKind;
-using ScriptRuntime::kObjectHeaderSize;
-namespace ClassAttr = ScriptRuntime::ClassAttr;
-namespace FieldAttr = ScriptRuntime::FieldAttr;
-namespace SearchOptions = ScriptRuntime::SearchOptions;
-using SObject = ScriptRuntime::Object;
+#include "Runtime/Mono/Serialization/ScriptRuntimeNames.h"
 
 namespace
 {

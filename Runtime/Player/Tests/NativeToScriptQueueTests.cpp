@@ -25,9 +25,8 @@ std::vector<std::string>& Received()
     return received;
 }
 
-std::thread s_Producer;
 std::atomic<bool> s_ProducerDone{false};
-bool s_ProducerDoneDuringCall = true;
+bool s_ProducerDoneDuringCall = false;
 
 class QueueReceiver : public OrvexEngine::MonoBehaviour
 {
@@ -44,16 +43,23 @@ public:
         Received().push_back(Name() + ":Echo");
         SendMessageToScript("first", "Take", ("echo of " + ScriptRuntime::ToUtf8(text)).c_str());
     }
-    // Another thread queues while this script code runs.
+    // Script code waits for another thread that queues: with the queue locked
+    // during delivery this would never return.
     void Race(Ref<ScriptRuntime::String>)
     {
         Received().push_back(Name() + ":Race");
-        s_Producer = std::thread([] {
+        std::thread producer([] {
             SendMessageToScript("first", "Take", "from another thread");
             s_ProducerDone = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Bounded wait, so a locked queue fails the test instead of hanging it.
+        for (int i = 0; i < 500 && !s_ProducerDone; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         s_ProducerDoneDuringCall = s_ProducerDone;
+        if (s_ProducerDoneDuringCall)
+            producer.join();
+        else
+            producer.detach();
     }
     void Die(Ref<ScriptRuntime::String>)
     {
@@ -160,18 +166,18 @@ TEST_F(NativeToScriptQueueTest, RecordsQueuedDuringDeliveryOnTheMainThreadArrive
     DestroyObjectWithChecks(&first);
 }
 
-TEST_F(NativeToScriptQueueTest, OtherThreadsWaitWhileScriptCodeRuns)
+TEST_F(NativeToScriptQueueTest, ScriptCodeRunsWithoutTheQueueLocked)
 {
     GameObject& first = Spawn("first");
     s_ProducerDone = false;
     SendMessageToScript("first", "Race", "");
+    SendMessageToScript("first", "Take", "queued before");
+    s_ProducerDoneDuringCall = false;
     GetScriptMessageQueue().DeliverAll();
-    s_Producer.join();
-    EXPECT_FALSE(s_ProducerDoneDuringCall) << "a producer must not touch the queue while a record is delivered";
-    EXPECT_EQ(std::vector<std::string>({"first:Race"}), Received());
-    EXPECT_EQ(1u, GetScriptMessageQueue().GetQueuedCount()) << "the blocked record waits for the next frame";
-    GetScriptMessageQueue().DeliverAll();
-    EXPECT_EQ("first:\"from another thread\"", Received().back());
+    ASSERT_TRUE(s_ProducerDoneDuringCall) << "delivery blocked a producer called from script code";
+    EXPECT_EQ(std::vector<std::string>({"first:Race", "first:\"queued before\"", "first:\"from another thread\""}),
+              Received());
+    EXPECT_EQ(0u, GetScriptMessageQueue().GetQueuedCount());
     DestroyObjectWithChecks(&first);
 }
 

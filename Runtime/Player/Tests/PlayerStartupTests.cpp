@@ -9,6 +9,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/VersionString.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -46,14 +47,26 @@ void StartEngineWithListener()
 {
     InitScriptingRuntime("", {});
     CreatePersistentManager();
+    // Another test of this process may have started the graphics already; the
+    // second start then skips them, and with them the message tables that the
+    // restart of the no-graphics part has just emptied.
+    const bool graphicsWereUp = IsEngineGraphicsInitialized();
     ASSERT_TRUE(InitializeEngineNoGraphics());
     ASSERT_TRUE(InitializeEngineGraphics());
+    if (graphicsWereUp)
+        BuildClassMessageTables();
+    SetPlayerPause(0); // a cleanup earlier in this process leaves it at 2
     MonoManager& manager = *static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
     manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
     manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
     SetPreLogHook(nullptr);
+    // One listener per process: a test before this one may have left its own.
+    static PPtr<GameObject> listener;
+    if (GameObject* previous = listener.Resolve())
+        DestroyObjectWithChecks(previous);
     GameObject& go = CreateGameObject("listener", "Transform", nullptr);
+    listener = &go;
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
         Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
     behaviour.SetScriptClass(&AppEventReceiver::StaticClass());

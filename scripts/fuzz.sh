@@ -1,0 +1,36 @@
+#!/bin/sh
+# Builds a fuzz target with clang (libFuzzer + ASan/UBSan) and runs it for a
+# bounded time.
+#   scripts/fuzz.sh serialized-file|web-file [seconds]   (default 600)
+# Needs the Debian packages clang and libclang-rt-14-dev (installed here).
+set -eu
+target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file [seconds]}
+seconds=${2:-600}
+root=$(cd "$(dirname "$0")/.." && pwd)
+case "$target" in
+  serialized-file) build="$root/build-fuzz"; limits="-max_len=4096" ;;
+  web-file) build="$root/build-fuzz-web"; limits="-max_len=8192 -malloc_limit_mb=512" ;;
+  *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
+esac
+exe="orvex_$(echo "$target" | tr - _)_fuzz"
+
+for p in clang libclang-rt-14-dev; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev
+    break
+  fi
+done
+bash "$root/scripts/install-deps.sh"
+corpus="$build/fuzz-corpus"
+artifacts="$build/fuzz-artifacts"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORVEX_DEV_EXCLUDE= \
+  -DORVEX_FUZZ=ON -DORVEX_SANITIZE=ON -DORVEX_BUILD_TESTS=OFF -DORVEX_BUILD_BENCH=OFF >/dev/null
+ninja -C "$build" "$exe"
+mkdir -p "$corpus" "$artifacts"
+# shellcheck disable=SC2086
+ORVEX_FUZZ_SEED_DIR="$corpus" "$build/Runtime/Serialize/$exe" \
+  -max_total_time="$seconds" $limits -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$artifacts/" "$corpus"
