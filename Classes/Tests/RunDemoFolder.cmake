@@ -5,7 +5,10 @@ execute_process(COMMAND ${BUILDER} ${DESCRIPTION} ${DATA} RESULT_VARIABLE status
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "building the data folder failed ('${status}'):\n${out}${err}")
 endif()
-execute_process(COMMAND ${PLAYER} ${DATA} ${FRAMES} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# The folder is named relative to the working directory, as a user types it.
+get_filename_component(parent ${DATA} DIRECTORY)
+get_filename_component(folder ${DATA} NAME)
+execute_process(COMMAND ${PLAYER} ${folder} ${FRAMES} WORKING_DIRECTORY ${parent} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "expected exit status 0, got '${status}'\n${out}${err}")
 endif()

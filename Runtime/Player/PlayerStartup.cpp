@@ -1,6 +1,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
@@ -128,7 +130,11 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     }
     CreatePersistentManager();
     InitWebStreamPublishing();
-    SetApplicationFolder(dataFolder);
+    // Content paths are joined to this folder and then taken as absolute, so a
+    // relative data folder must be made absolute here.
+    std::error_code cwdError;
+    const std::filesystem::path absoluteFolder = std::filesystem::absolute(dataFolder, cwdError);
+    SetApplicationFolder(cwdError ? dataFolder : absoluteFolder.string());
     RegisterBuiltinResourceFiles(applicationFolder);
     if (!InitializeEngineNoGraphics())
     {

@@ -18,7 +18,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -43,6 +45,10 @@ void InitializeDataBuilderClasses()
         RegisterPlayerClasses();
     if (!ClassCallbacksRegistered(ClassID(BuildSettings)))
         RegisterBuildSettingsClass();
+    if (!ClassCallbacksRegistered(ClassID(GraphicsSettings)))
+        RegisterGraphicsSettingsClass();
+    if (!ClassCallbacksRegistered(ClassID(ResourceManager)))
+        RegisterResourceManagerClass();
     if (!ClassCallbacksRegistered(ClassID(TextAsset)))
         RegisterTextAssetClassCallbacks();
     if (!ClassCallbacksRegistered(ClassID(MonoScript)))

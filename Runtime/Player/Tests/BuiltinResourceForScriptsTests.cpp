@@ -4,14 +4,14 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/Tests/PlayerTestFixture.h"
 
 namespace
 {
 TEST(BuiltinResourceForScriptsTest, EmptyPathRaisesAndAnUnknownResourceIsNull)
 {
     InitScriptingRuntime("", {});
-    ASSERT_TRUE(InitializeEngineNoGraphics());
-    ASSERT_TRUE(InitializeEngineGraphics());
+    PlayerTests::StartEngineOnce();
     ScriptingObjectPtr textAsset =
         ScriptingClassGetSystemType(ScriptingClassFromName("OrvexEngine.dll", "OrvexEngine", "TextAsset"));
     ASSERT_NE(nullptr, textAsset);

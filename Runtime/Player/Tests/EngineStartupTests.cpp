@@ -12,6 +12,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Tests/PlayerTestFixture.h"
 
 namespace
 {
@@ -82,18 +83,7 @@ TEST(EngineStartupTest, ReportsTheDevicePlayer)
 class EngineObjectsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static bool started = false;
-        if (!started)
-        {
-            started = true;
-            ASSERT_TRUE(InitializeEngineNoGraphics());
-            ConsoleCapture console;
-            ASSERT_TRUE(InitializeEngineGraphics());
-            versionPrints = console.AllText();
-        }
-    }
+    void SetUp() override { PlayerTests::StartEngineOnce(); }
     static GameObject& NewGameObject(const char* name) { return CreateGameObject(name, "Transform", nullptr); }
     template <class T>
     static T& NewObject()
@@ -107,13 +97,11 @@ protected:
         Object::FindInstanceIDsOfClass(ClassID(Object), &ids, true);
         return ids;
     }
-    static std::string versionPrints;
 };
-std::string EngineObjectsTest::versionPrints;
 
 TEST_F(EngineObjectsTest, GraphicsStartPrintsTheVersionOnce)
 {
-    EXPECT_EQ("Initialize engine version: 1.7.3r2 (5d1e0a93c47f)\n", versionPrints);
+    EXPECT_EQ("Initialize engine version: 1.7.3r2 (5d1e0a93c47f)\n", PlayerTests::EngineStartPrints());
     ConsoleCapture console;
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ("", console.AllText());

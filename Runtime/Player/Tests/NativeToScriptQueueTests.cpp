@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/NativeToScriptQueue.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
@@ -82,19 +83,18 @@ class NativeToScriptQueueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static bool started = false;
-        if (!started)
+        static const bool scripting = InitScriptingRuntime("", {});
+        (void)scripting;
+        PlayerTests::StartEngineOnce();
+        // Another test of the process may have destroyed every object.
+        if (GetMonoManagerIfPresent() == nullptr)
         {
-            started = true;
-            InitScriptingRuntime("", {});
-            InitializeEngineNoGraphics();
-            InitializeEngineGraphics();
             MonoManager& manager = *static_cast<MonoManager*>(
                 Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
             manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
             manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-            SetPreLogHook(nullptr);
         }
+        SetPreLogHook(nullptr);
         Received().clear();
     }
 

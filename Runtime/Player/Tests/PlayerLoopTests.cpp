@@ -13,6 +13,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 
@@ -220,21 +221,23 @@ class PlayerLoopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static bool started = false;
-        if (!started)
-        {
-            started = true;
-            InitializeEngineNoGraphics();
-            InitializeEngineGraphics();
-            SetTimeSinceStartupSource(FakeNow);
-            CreateManager<InputManager>(kInputManager);
-            CreateManager<TimeManager>(kTimeManager);
-            DelayedCallManager& calls = CreateManager<DelayedCallManager>(kDelayedCallManager);
-            SetDelayedCallManager(&calls);
-            calls.SetClock(&GetTimeManager().GetDelayedCallClock());
-        }
+        // Fresh managers per test: other tests of the process destroy every
+        // object or install managers of their own.
+        PlayerTests::StartEngineOnce();
+        SetTimeSinceStartupSource(FakeNow);
+        m_Input = &CreateManager<InputManager>(kInputManager);
+        m_Time = &CreateManager<TimeManager>(kTimeManager);
+        m_Calls = &CreateManager<DelayedCallManager>(kDelayedCallManager);
+        SetDelayedCallManager(m_Calls);
+        m_Calls->SetClock(&GetTimeManager().GetDelayedCallClock());
+        m_Input->m_MousePosition = Vector2f(10, 10);
+        // Build settings left by another test may ask for mouse events.
+        m_SavedBuildSettings = GetGameManagerRaw(kBuildSettings);
+        SetGameManager(kBuildSettings, nullptr);
         static RecordingAudio audio;
         SetIAudio(&audio);
+        m_SavedHooks = GetPlayerLoopHooks();
+        m_SavedServices = GetPlayerLoopServices();
         InstallRecordingTables();
         SetNullGfxDeviceLost(false, false);
         s_NavigationAction = nullptr;
@@ -255,7 +258,26 @@ protected:
     {
         SetPlayerLoopStepObserver(nullptr);
         SetIAudio(nullptr);
+        SetNullGfxDeviceLost(false, false);
+        GetPlayerLoopHooks() = m_SavedHooks;
+        GetPlayerLoopServices() = m_SavedServices;
+        SetTimeSinceStartupSource(nullptr);
+        SetDelayedCallManager(nullptr);
+        SetGameManager(kDelayedCallManager, nullptr);
+        SetGameManager(kTimeManager, nullptr);
+        SetGameManager(kInputManager, nullptr);
+        DestroyObjectWithChecks(m_Calls);
+        DestroyObjectWithChecks(m_Time);
+        DestroyObjectWithChecks(m_Input);
+        SetGameManager(kBuildSettings, m_SavedBuildSettings);
     }
+
+    PlayerLoopHooks m_SavedHooks{};
+    PlayerLoopServices m_SavedServices{};
+    Object* m_SavedBuildSettings = nullptr;
+    InputManager* m_Input = nullptr;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
 
     Steps RunFrame(double seconds, bool expectedResult = true)
     {

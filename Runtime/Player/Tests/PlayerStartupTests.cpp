@@ -15,6 +15,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -47,15 +48,7 @@ void StartEngineWithListener()
 {
     InitScriptingRuntime("", {});
     CreatePersistentManager();
-    // Another test of this process may have started the graphics already; the
-    // second start then skips them, and with them the message tables that the
-    // restart of the no-graphics part has just emptied.
-    const bool graphicsWereUp = IsEngineGraphicsInitialized();
-    ASSERT_TRUE(InitializeEngineNoGraphics());
-    ASSERT_TRUE(InitializeEngineGraphics());
-    if (graphicsWereUp)
-        BuildClassMessageTables();
-    SetPlayerPause(0); // a cleanup earlier in this process leaves it at 2
+    PlayerTests::StartEngineOnce();
     MonoManager& manager = *static_cast<MonoManager*>(
         Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
     manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
@@ -73,6 +66,9 @@ void StartEngineWithListener()
     go.AddComponentInternal(&behaviour);
     SetGameManager(kBuildSettings,
                    Object::CreateObjectOfClass(ClassID(BuildSettings), 0, kMemManager, kCreateObjectDefault));
+    // A cleanup earlier in this process leaves the pause at 2; only loaded
+    // build settings let it change.
+    SetPlayerPause(0);
 }
 
 TEST(PlayerPauseTest, PauseStatesAndTheirMessages)
@@ -129,11 +125,17 @@ TEST(PlayerStartupTest, MissingMainDataStopsBeforeAnythingIsCreated)
     ASSERT_NE(nullptr, mkdtemp(pattern));
     const std::string folder = pattern;
     ASSERT_TRUE(WriteBytesToFile("x", 1, folder + "/maindata")) << "names are matched exactly";
+    // Other tests of the process may have left a persistent manager.
+    const bool hadPersistentManager = GetPersistentManagerPtr() != nullptr;
+    if (hadPersistentManager)
+        DeletePersistentManager();
     ConsoleCapture console;
     EXPECT_FALSE(PlayerInitEngineNoGraphics(folder, folder));
     EXPECT_EQ("No mainData file was found, quitting player!\n", console.AllText());
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
     DeletePathRecursive(folder);
+    if (hadPersistentManager)
+        CreatePersistentManager();
 }
 
 TEST(PlayerStartupTest, BuiltinResourceNamesMapOntoTheApplicationFolder)
@@ -151,9 +153,20 @@ TEST(PlayerStartupTest, BuiltinResourceNamesMapOntoTheApplicationFolder)
 
 TEST(PlayerStartupTest, PauseAndFocusDoNothingBeforeTheBuildSettingsAreLoaded)
 {
+    // Other tests of the process may have left build settings and a pause:
+    // resume with settings of our own, then take them away.
+    Object* previous = GetGameManagerRaw(kBuildSettings);
+    Object* settings = Object::CreateObjectOfClass(ClassID(BuildSettings), 0, kMemManager, kCreateObjectDefault);
+    SetGameManager(kBuildSettings, settings);
+    SetPlayerPause(0);
+    ASSERT_EQ(0, GetPlayerPause());
+    SetGameManager(kBuildSettings, nullptr);
+    DestroyObjectWithChecks(settings);
+
     SetPlayerPause(1);
     SetPlayerFocus(false);
     EXPECT_EQ(0, GetPlayerPause());
+    SetGameManager(kBuildSettings, previous);
 }
 
 TEST(PlayerStartupTest, TargetFrameRateReachesTheShell)
@@ -165,5 +178,6 @@ TEST(PlayerStartupTest, TargetFrameRateReachesTheShell)
     EXPECT_EQ(24, GetTargetFrameRate());
     EXPECT_EQ(24, told);
     GetPlayerPlatformHooks().TargetFrameRateChanged = nullptr;
+    SetTargetFrameRate(-1); // the default, for later tests of the process
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace PlayerTests
@@ -13,6 +15,69 @@ void EnsurePlayerClasses()
         return true;
     }();
     (void)initialized;
+}
+
+namespace
+{
+std::string& StartPrints()
+{
+    static std::string prints;
+    return prints;
+}
+
+struct TestHandler
+{
+    int classID;
+    const EngineMessage* message;
+    MessageHandlerFunction handler;
+    int parameterType;
+};
+
+std::vector<TestHandler>& TestHandlers()
+{
+    static std::vector<TestHandler> handlers;
+    return handlers;
+}
+
+void RebuildMessageTables()
+{
+    CreateMessageHandlerTable();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    for (const TestHandler& h : TestHandlers())
+        RegisterMessageHandler(h.classID, *h.message, h.handler, h.parameterType);
+    BuildClassMessageTables();
+}
+} // namespace
+
+void StartEngineOnce()
+{
+    if (IsEngineGraphicsInitialized())
+        return;
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    ConsoleCapture console;
+    ASSERT_TRUE(InitializeEngineGraphics());
+    StartPrints() = console.AllText();
+    if (!TestHandlers().empty())
+        RebuildMessageTables();
+}
+
+void AddTestMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
+                           int parameterType)
+{
+    StartEngineOnce();
+    bool known = false;
+    for (const TestHandler& h : TestHandlers())
+        known = known || (h.classID == classID && h.message == &message);
+    if (!known)
+        TestHandlers().push_back({classID, &message, handler, parameterType});
+    if (!GetMessageHandlerTable().HasMessageCallback(classID, message.messageID))
+        RebuildMessageTables();
+}
+
+const std::string& EngineStartPrints()
+{
+    return StartPrints();
 }
 
 } // namespace PlayerTests

@@ -10,12 +10,28 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 namespace PlayerTests
 {
 // Registers and initialises the player classes (once per process).
 void EnsurePlayerClasses();
+
+// Starts the engine (the no-graphics part, then graphics) unless it is up.
+// Every test that needs the engine starts it here: a second no-graphics start
+// over a running engine empties the message tables. A cleanup in between
+// (CleanupEngine) lets the next call start it afresh.
+void StartEngineOnce();
+// The console output of the last start made by StartEngineOnce.
+const std::string& EngineStartPrints();
+
+// Adds a test's handler to the engine's message tables (starting the engine).
+// Building the tables consumes what was registered, so the engine's handlers
+// are registered again along with every test handler so far; an engine start
+// after a cleanup gets them too.
+void AddTestMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
+                           int parameterType);
 
 template <class T>
 T* NewObject()

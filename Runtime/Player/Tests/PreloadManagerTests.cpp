@@ -27,6 +27,8 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/UnusedAssetCollection.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
@@ -180,6 +182,10 @@ void OnProbeLevelWasLoaded(Object* receiver, int, MessageArgument& argument)
 
 void EnsureClasses()
 {
+    // The engine starts first and only once: a later start would rebuild the
+    // message tables without the probe's handler, and building the tables here
+    // over a running engine would drop the engine's own handlers.
+    PlayerTests::StartEngineOnce();
     static const bool done = []
     {
         RegisterNativeClasses();
@@ -199,23 +205,24 @@ void EnsureClasses()
         if (Object::ClassIDToRTTI(ClassID(Renderer)) == nullptr)
             StandInRenderer::RegisterClass();
         Object::InitializeAllClasses();
-        CreateMessageHandlerTable();
-        Object::CallInitializeClass();
-        RegisterMessageHandler(kProbeClassID, kOnLevelWasLoaded, &OnProbeLevelWasLoaded, 0);
-        BuildClassMessageTables();
         InitializeManagerSlotClassIDs();
 
         if (GetPersistentManagerPtr() == nullptr)
             CreatePersistentManager();
         InitScriptingRuntime("", {});
+        return true;
+    }();
+    (void)done;
+    // Another test of the process may have destroyed every object.
+    if (GetMonoManagerIfPresent() == nullptr)
+    {
         MonoManager& manager = *static_cast<MonoManager*>(
             Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
         manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
         manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetPreLogHook(nullptr);
-        return true;
-    }();
-    (void)done;
+    }
+    SetPreLogHook(nullptr);
+    PlayerTests::AddTestMessageHandler(kProbeClassID, kOnLevelWasLoaded, &OnProbeLevelWasLoaded, 0);
 }
 
 template <class T>
@@ -719,9 +726,19 @@ protected:
     {
         PreloadManagerTest::SetUp();
         InstallStandInLightmapHooks();
+        // With built-in resources up the merge looks for the built-in terrain
+        // script, which has no resource file here and logs an error.
+        m_HadBuiltins = GetBuiltinResourceManagerPtr() != nullptr;
+        if (m_HadBuiltins)
+            DestroyBuiltinResourceManager();
     }
     void TearDown() override
     {
+        if (m_HadBuiltins)
+        {
+            CreateBuiltinResourceManager();
+            InitializeBuiltinResourceManager();
+        }
         SetLightmapSettingsHooks(LightmapSettingsHooks{});
         if (Object* current = GetGameManagerRaw(kLightmapSettings))
         {
@@ -730,6 +747,7 @@ protected:
         }
         PreloadManagerTest::TearDown();
     }
+    bool m_HadBuiltins = false;
 };
 
 TEST_F(LightmapMergeTest, LoadedLightmapsAreAppendedAndIndicesShifted)

@@ -52,15 +52,11 @@ protected:
                                   &MeshUser::Produce, false);
             Object::InitializeAllClasses();
         }
-        CreateMessageHandlerTable();
-        RegisterMessageHandler(MeshUser::kClassIDStatic, kOnDidModifyMesh, OnMeshChanged, 0);
-        BuildClassMessageTables();
+        // The engine's tables are shared by the whole process: add the
+        // handler to them rather than replace them.
+        PlayerTests::AddTestMessageHandler(MeshUser::kClassIDStatic, kOnDidModifyMesh, OnMeshChanged, 0);
     }
-    void TearDown() override
-    {
-        users.clear();
-        DestroyMessageHandlerTable();
-    }
+    void TearDown() override { users.clear(); }
 
     MeshUser* NewUser()
     {
