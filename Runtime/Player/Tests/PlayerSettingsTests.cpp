@@ -15,12 +15,20 @@ protected:
     PlayerSettings& settings = *NewObject<PlayerSettings>();
     ObjectDeleter deleter{&settings};
 
+    // Settings left in the slot by another test of the process would answer
+    // for the missing manager.
+    void SetUp() override
+    {
+        m_Saved = GetGameManagerRaw(kPlayerSettings);
+        SetGameManager(kPlayerSettings, nullptr);
+    }
     void TearDown() override
     {
-        SetGameManager(kPlayerSettings, nullptr);
+        SetGameManager(kPlayerSettings, m_Saved);
         SetLinearRenderingSupportedQuery(nullptr);
         SetGraphicsDeviceExistsQuery(nullptr);
     }
+    Object* m_Saved = nullptr;
 };
 
 bool LinearSupported() { return true; }

@@ -117,6 +117,11 @@ TEST(PlayerPauseTest, CleanupAnnouncesTheQuitAndTearsEverythingDown)
     std::vector<int> live;
     Object::FindInstanceIDsOfClass(ClassID(Object), &live, false);
     EXPECT_TRUE(live.empty());
+
+    // The cleanup dropped the class registrations: start again for the tests
+    // that follow in this process.
+    PlayerTests::StartEngineOnce();
+    CreatePersistentManager();
 }
 
 TEST(PlayerStartupTest, MissingMainDataStopsBeforeAnythingIsCreated)
