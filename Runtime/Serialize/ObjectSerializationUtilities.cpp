@@ -21,7 +21,7 @@ void WriteObjectToVector(Object& object, std::vector<uint8_t>& buffer, uint32_t 
         ErrorString("Error while writing serialized data.");
 }
 
-void ReadObjectFromVector(Object& object, const std::vector<uint8_t>& buffer, uint32_t transferFlags)
+bool ReadObjectFromVector(Object& object, const std::vector<uint8_t>& buffer, uint32_t transferFlags)
 {
     MemoryCacheReader source(buffer);
     StreamedBinaryRead reader;
@@ -33,6 +33,7 @@ void ReadObjectFromVector(Object& object, const std::vector<uint8_t>& buffer, ui
     const size_t end = cursor.EndRead();
     if (overran || end > buffer.size())
         ErrorString("Error while reading serialized data.");
+    return !overran && end == buffer.size();
 }
 
 void CopySerialized(Object& source, Object& destination)

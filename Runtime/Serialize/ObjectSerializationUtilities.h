@@ -16,8 +16,10 @@
 
 // Empties the buffer and fills it with the object's write transfer.
 void WriteObjectToVector(Object& object, std::vector<uint8_t>& buffer, uint32_t transferFlags = 0);
-// Reads the object from the whole buffer (position 0 to its length).
-void ReadObjectFromVector(Object& object, const std::vector<uint8_t>& buffer, uint32_t transferFlags = 0);
+// Reads the object from the whole buffer (position 0 to its length). Only an
+// overrun is logged; the result also tells a shorter read apart: true when the
+// read stayed in bounds and consumed exactly the buffer.
+bool ReadObjectFromVector(Object& object, const std::vector<uint8_t>& buffer, uint32_t transferFlags = 0);
 // Copies the source's state onto a destination of the same class (and, for
 // script behaviours, the same field layout); the destination keeps its owner
 // and is awakened with mode 4. Mismatched types change nothing.

@@ -107,25 +107,33 @@ void FrameDriver::RunFrame()
     calls.Update(RunAtEndOfFrame);
 }
 
+void InitializeBehaviourClasses()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    if (GetPersistentManagerPtr() == nullptr)
+        CreatePersistentManager();
+    RegisterNativeClasses();
+    RegisterTextAssetClassCallbacks();
+    RegisterMonoScriptClassCallbacks();
+    RegisterMonoBehaviourClassCallbacks();
+    RegisterIfMissing<MonoManager>();
+    RegisterIfMissing<DelayedCallManager>();
+    Object::InitializeAllClasses();
+    CreateMessageHandlerTable();
+    Object::CallInitializeClass();
+    BuildClassMessageTables();
+}
+
 void InitializeBehaviourRuntime(DelayedCallClock& clock, const char* gameModule)
 {
     static bool initialized = false;
     if (!initialized)
     {
         initialized = true;
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        RegisterNativeClasses();
-        RegisterTextAssetClassCallbacks();
-        RegisterMonoScriptClassCallbacks();
-        RegisterMonoBehaviourClassCallbacks();
-        RegisterIfMissing<MonoManager>();
-        RegisterIfMissing<DelayedCallManager>();
-        Object::InitializeAllClasses();
-        CreateMessageHandlerTable();
-        Object::CallInitializeClass();
-        BuildClassMessageTables();
-
+        InitializeBehaviourClasses();
         InitScriptingRuntime("", {});
         // Other suites of this program may have made the managers already:
         // one script manager and one delayed-call manager per process.

@@ -73,6 +73,8 @@ private:
 // Registers the engine classes, starts the script runtime, creates the script
 // manager over the engine module and the given game module and a delayed-call
 // manager on the clock. Once per process; later calls only switch the clock.
+// Registers and initialises the engine and script classes once per process.
+void InitializeBehaviourClasses();
 void InitializeBehaviourRuntime(DelayedCallClock& clock, const char* gameModule = "Assembly-CSharp.dll");
 
 // The current frame driver's runner, for script code that starts operations; null outside a driver.

@@ -21,22 +21,13 @@ class MonoManagerTest : public ScriptingFixture
 std::vector<uint8_t> WriteBytes(Object& object)
 {
     std::vector<uint8_t> bytes;
-    StreamedBinaryWrite writer;
-    MemoryCacheWriter sink(bytes);
-    writer.Init(0).InitWrite(sink);
-    object.TransferWrite(writer);
-    writer.GetCursor().CompleteWriting();
+    WriteObjectToVector(object, bytes);
     return bytes;
 }
 
 bool ReadBytes(Object& object, const std::vector<uint8_t>& bytes)
 {
-    StreamedBinaryRead reader;
-    MemoryCacheReader source(bytes);
-    CacheReadCursor& cursor = reader.Init(0);
-    cursor.InitRead(source, 0, bytes.size());
-    object.TransferRead(reader);
-    return !cursor.IsOutOfBounds() && cursor.EndRead() == bytes.size();
+    return ReadObjectFromVector(object, bytes);
 }
 
 void PutI32(std::vector<uint8_t>& out, int32_t v)

@@ -8,10 +8,12 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/Tests/BehaviourFrameDriver.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ObjectSerializationUtilities.h"
 
 namespace ScriptObjectsTests
 {
@@ -21,34 +23,9 @@ TestClock& GetTestClock()
     return clock;
 }
 
-namespace
-{
-template <class T>
-void RegisterIfMissing()
-{
-    if (!ClassCallbacksRegistered(T::kClassIDStatic))
-        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
-}
-} // namespace
-
 void InitializeScriptObjectClasses()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    if (GetPersistentManagerPtr() == nullptr)
-        CreatePersistentManager();
-    RegisterNativeClasses();
-    RegisterTextAssetClassCallbacks();
-    RegisterMonoScriptClassCallbacks();
-    RegisterMonoBehaviourClassCallbacks();
-    RegisterIfMissing<MonoManager>();
-    RegisterIfMissing<DelayedCallManager>();
-    Object::InitializeAllClasses();
-    CreateMessageHandlerTable();
-    Object::CallInitializeClass();
-    BuildClassMessageTables();
+    BehaviourTesting::InitializeBehaviourClasses();
 }
 
 void InitializeScriptingForTests()
@@ -90,23 +67,13 @@ void RunDelayedCalls(double time, uint32_t modeMask)
 std::vector<uint8_t> WriteObjectBytes(Object& object)
 {
     std::vector<uint8_t> bytes;
-    StreamedBinaryWrite writer;
-    MemoryCacheWriter sink(bytes);
-    writer.Init(0).InitWrite(sink);
-    object.TransferWrite(writer);
-    writer.GetCursor().CompleteWriting();
+    WriteObjectToVector(object, bytes);
     return bytes;
 }
 
 bool ReadObjectBytes(Object& object, const std::vector<uint8_t>& bytes)
 {
-    StreamedBinaryRead reader;
-    MemoryCacheReader source(bytes);
-    CacheReadCursor& cursor = reader.Init(0);
-    cursor.InitRead(source, 0, bytes.size());
-    object.TransferRead(reader);
-    const size_t end = cursor.EndRead();
-    return !cursor.IsOutOfBounds() && end == bytes.size();
+    return ReadObjectFromVector(object, bytes);
 }
 
 void BuildTypeTree(Object& object, TypeTree& root)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Serialize/CacheReader.h"
@@ -26,23 +27,13 @@ void EnsureGraphicsSettingsClass()
 std::vector<uint8_t> WriteSettings(GraphicsSettings& settings)
 {
     std::vector<uint8_t> bytes;
-    StreamedBinaryWrite writer;
-    MemoryCacheWriter sink(bytes);
-    writer.Init(0).InitWrite(sink);
-    settings.TransferWrite(writer);
-    writer.GetCursor().CompleteWriting();
+    WriteObjectToVector(settings, bytes);
     return bytes;
 }
 
 bool ReadSettings(GraphicsSettings& settings, const std::vector<uint8_t>& bytes)
 {
-    StreamedBinaryRead reader;
-    MemoryCacheReader source(bytes);
-    CacheReadCursor& cursor = reader.Init(0);
-    cursor.InitRead(source, 0, bytes.size());
-    settings.TransferRead(reader);
-    const size_t end = cursor.EndRead();
-    return !cursor.IsOutOfBounds() && end == bytes.size();
+    return ReadObjectFromVector(settings, bytes);
 }
 
 std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)

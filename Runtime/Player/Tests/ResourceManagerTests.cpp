@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -105,23 +106,13 @@ std::vector<int> IDsOf(ResourceManager::range range)
 std::vector<uint8_t> WriteManager(ResourceManager& manager)
 {
     std::vector<uint8_t> bytes;
-    StreamedBinaryWrite writer;
-    MemoryCacheWriter sink(bytes);
-    writer.Init(0).InitWrite(sink);
-    manager.TransferWrite(writer);
-    writer.GetCursor().CompleteWriting();
+    WriteObjectToVector(manager, bytes);
     return bytes;
 }
 
 bool ReadManager(ResourceManager& manager, const std::vector<uint8_t>& bytes)
 {
-    StreamedBinaryRead reader;
-    MemoryCacheReader source(bytes);
-    CacheReadCursor& cursor = reader.Init(0);
-    cursor.InitRead(source, 0, bytes.size());
-    manager.TransferRead(reader);
-    const size_t end = cursor.EndRead();
-    return !cursor.IsOutOfBounds() && end == bytes.size();
+    return ReadObjectFromVector(manager, bytes);
 }
 
 struct ByteBuilder

@@ -130,10 +130,10 @@ TEST_F(AssetBundleTest, LookupByMixedCaseNameAndTypeLoadsOnlyTheMatchingPreloadR
         bundle.m_Container.emplace("solo", Info(0, 0, &texture));
         bundle.m_MainAsset = Info(0, 1, &texture);
 
-        FileSpec spec;
-        spec.objects = {{1, &bundle}, {2, &texture}, {3, &sound}, {4, &pre4}, {5, &pre5}, {6, &pre6}};
-        spec.external[missing.GetInstanceID()] = FileIdentifierPair{0, 9};
-        WriteFile(m_Path, spec);
+        FileContents contents;
+        contents.objects = {{1, &bundle}, {2, &texture}, {3, &sound}, {4, &pre4}, {5, &pre5}, {6, &pre6}};
+        contents.external[missing.GetInstanceID()] = FileIdentifierPair{0, 9};
+        WriteFile(m_Path, contents);
     }
 
     AssetBundle* bundle = dynamic_pptr_cast<AssetBundle>(DereferenceInstanceID(IDOf(1)));
@@ -179,9 +179,9 @@ TEST_F(AssetBundleTest, PreloadRangesReachingOutsideTheTableLoadOnlyWhatIsInside
         PMTestAsset& pre2 = NewAsset(2);
         PMTestAsset& pre3 = NewAsset(3);
         bundle.m_PreloadTable = {&pre2, &pre3};
-        FileSpec spec;
-        spec.objects = {{1, &bundle}, {2, &pre2}, {3, &pre3}};
-        WriteFile(m_Path, spec);
+        FileContents contents;
+        contents.objects = {{1, &bundle}, {2, &pre2}, {3, &pre3}};
+        WriteFile(m_Path, contents);
     }
     AssetBundle* bundle = dynamic_pptr_cast<AssetBundle>(DereferenceInstanceID(IDOf(1)));
     ASSERT_NE(nullptr, bundle);
@@ -264,9 +264,9 @@ TEST_F(AssetBundleTest, SerializedFileRoundTripKeepsDuplicatesInFileOrderAndEver
         bundle.m_ScriptCompatibility.push_back({"", "", "", 0});
         bundle.m_ClassCompatibility = {{1, 3u}, {-5, 0xFFFFFFFFu}};
         bundle.m_RuntimeCompatibility = 0x80000001u;
-        FileSpec spec;
-        spec.objects = {{1, &bundle}, {2, &first}, {3, &second}};
-        WriteFile(m_Path, spec);
+        FileContents contents;
+        contents.objects = {{1, &bundle}, {2, &first}, {3, &second}};
+        WriteFile(m_Path, contents);
     }
 
     SerializeTests::LogCapture log;

@@ -25,7 +25,7 @@ TEST_F(PersistentManagerTest, ObjectStateRoundTripsThroughAByteBuffer)
     SerializeTests::LogCapture log;
     WriteObjectToVector(source, buffer);
     PMTestAsset& target = NewAsset(0);
-    ReadObjectFromVector(target, buffer);
+    EXPECT_TRUE(ReadObjectFromVector(target, buffer)) << "an exact read";
     EXPECT_EQ(0u, log.Count());
     EXPECT_EQ(17, target.m_Value);
     EXPECT_STREQ("source", target.GetName());
@@ -34,7 +34,7 @@ TEST_F(PersistentManagerTest, ObjectStateRoundTripsThroughAByteBuffer)
 
     // A buffer cut short: the read would need more than it holds.
     buffer.resize(buffer.size() - 4);
-    ReadObjectFromVector(target, buffer);
+    EXPECT_FALSE(ReadObjectFromVector(target, buffer));
     EXPECT_TRUE(log.Contains("Error while reading serialized data."));
     log.Clear();
     ReadObjectFromVector(target, std::vector<uint8_t>());
@@ -43,7 +43,7 @@ TEST_F(PersistentManagerTest, ObjectStateRoundTripsThroughAByteBuffer)
     // A longer buffer reads short, which is not an error.
     WriteObjectToVector(source, buffer);
     buffer.resize(buffer.size() + 8, 0);
-    ReadObjectFromVector(target, buffer);
+    EXPECT_FALSE(ReadObjectFromVector(target, buffer)) << "a short read is told apart, though not logged";
     EXPECT_EQ(0u, log.Count());
 }
 
@@ -154,9 +154,9 @@ TEST_F(PersistentManagerTest, CollectPPtrsFollowsFlaggedReferencesThroughCyclesA
         PMTestAsset& first = NewAsset(10);
         PMTestAsset& second = NewAsset(20);
         first.m_Ref = &second;
-        FileSpec spec;
-        spec.objects = {{1, &first}, {2, &second}};
-        WriteFile(path, spec);
+        FileContents contents;
+        contents.objects = {{1, &first}, {2, &second}};
+        WriteFile(path, contents);
     }
     PMTestAsset& holder = NewAsset(0);
     holder.m_Ref = PPtr<Object>::FromInstanceID(Manager().GetInstanceIDForPath(path, 1));

@@ -137,14 +137,14 @@ void PersistentManagerTest::TearDown()
         DeletePathRecursive(m_Folder);
 }
 
-std::vector<uint8_t> PersistentManagerTest::WriteBytes(const FileSpec& spec)
+std::vector<uint8_t> PersistentManagerTest::WriteBytes(const FileContents& contents)
 {
     SerializedFileWriter writer;
-    TestFileConverter converter(spec.external);
+    TestFileConverter converter(contents.external);
     writer.SetReferenceConverter(&converter);
-    for (const auto& entry : spec.objects)
+    for (const auto& entry : contents.objects)
         writer.AddObject(entry.first, *entry.second);
-    for (const std::string& path : spec.externals)
+    for (const std::string& path : contents.externals)
     {
         ExternalReference external;
         external.pathName = path;
@@ -155,9 +155,9 @@ std::vector<uint8_t> PersistentManagerTest::WriteBytes(const FileSpec& spec)
     return bytes;
 }
 
-void PersistentManagerTest::WriteFile(const std::string& path, const FileSpec& spec)
+void PersistentManagerTest::WriteFile(const std::string& path, const FileContents& contents)
 {
-    const std::vector<uint8_t> bytes = WriteBytes(spec);
+    const std::vector<uint8_t> bytes = WriteBytes(contents);
     ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
 }
 

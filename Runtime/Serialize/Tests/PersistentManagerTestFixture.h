@@ -126,14 +126,14 @@ protected:
 
     // Writes `objects` (local id -> object); references to ids in `external`
     // become those (file id, path id) pairs; `externals` name the files.
-    struct FileSpec
+    struct FileContents
     {
         std::vector<std::pair<int, Object*>> objects;
         std::map<int, FileIdentifierPair> external;
         std::vector<std::string> externals;
     };
-    std::vector<uint8_t> WriteBytes(const FileSpec& spec);
-    void WriteFile(const std::string& path, const FileSpec& spec);
+    std::vector<uint8_t> WriteBytes(const FileContents& contents);
+    void WriteFile(const std::string& path, const FileContents& contents);
 
     // A run-time PMTestAsset with a value (freed at tear-down).
     PMTestAsset& NewAsset(int value);

@@ -63,13 +63,13 @@ TEST_F(PersistentManagerTest, ObjectsLoadOnDemandAndReferencesCrossFilesBothWays
         a1.m_Ref = &a2;
         a2.m_Ref = &b5;
         a1.m_Text = "first";
-        FileSpec fileA;
+        FileContents fileA;
         fileA.objects = {{1, &a1}, {2, &a2}};
         fileA.external[b5.GetInstanceID()] = FileIdentifierPair{1, 5};
         fileA.externals = {pathB};
         WriteFile(pathA, fileA);
 
-        FileSpec fileB;
+        FileContents fileB;
         b5.m_Ref = &a1;
         fileB.objects = {{5, &b5}};
         fileB.external[a1.GetInstanceID()] = FileIdentifierPair{1, 1};
@@ -143,9 +143,9 @@ TEST_F(PersistentManagerTest, UnloadedObjectsAndFilesLoadAgainUnderTheSameIds)
 {
     const std::string path = PathOf("level0");
     {
-        FileSpec spec;
-        spec.objects = {{1, &NewAsset(7)}, {2, &NewAsset(8)}};
-        WriteFile(path, spec);
+        FileContents contents;
+        contents.objects = {{1, &NewAsset(7)}, {2, &NewAsset(8)}};
+        WriteFile(path, contents);
     }
     const int id = Manager().GetInstanceIDForPath(path, 1);
     PMTestAsset* asset = AsAsset(DereferenceInstanceID(id));
@@ -189,9 +189,9 @@ TEST_F(PersistentManagerTest, UnloadedObjectsAndFilesLoadAgainUnderTheSameIds)
 
 TEST_F(PersistentManagerTest, MemoryFilesStayOpenUntilUnloadedByName)
 {
-    FileSpec spec;
-    spec.objects = {{3, &NewAsset(33)}};
-    std::vector<uint8_t> bytes = WriteBytes(spec);
+    FileContents contents;
+    contents.objects = {{3, &NewAsset(33)}};
+    std::vector<uint8_t> bytes = WriteBytes(contents);
     uint8_t* block = bytes.data();
     ASSERT_TRUE(Manager().LoadFromMemory("archive:/CAB-1", &block, bytes.size()));
     EXPECT_TRUE(Manager().IsMemoryStream("archive:/CAB-1"));
@@ -221,11 +221,11 @@ TEST_F(PersistentManagerTest, MemoryFilesStayOpenUntilUnloadedByName)
 
 TEST_F(PersistentManagerTest, TruncatedFilesLoadNothingAndSayWhichFileFailed)
 {
-    FileSpec spec;
+    FileContents contents;
     PMTestAsset& source = NewAsset(5);
     source.m_Text = std::string(300, 'x');
-    spec.objects = {{1, &source}, {2, &NewAsset(6)}};
-    const std::vector<uint8_t> whole = WriteBytes(spec);
+    contents.objects = {{1, &source}, {2, &NewAsset(6)}};
+    const std::vector<uint8_t> whole = WriteBytes(contents);
 
     const size_t cuts[] = {0, 10, 19, 20, 40, whole.size() / 2, whole.size() - 1};
     for (size_t cut : cuts)
@@ -297,9 +297,9 @@ TEST_F(PersistentManagerTest, ReloadRefusesDamagedBytesAndLeavesTheObjectAsItWas
 {
     const std::string path = PathOf("reload");
     {
-        FileSpec spec;
-        spec.objects = {{1, &NewAsset(1)}};
-        WriteFile(path, spec);
+        FileContents contents;
+        contents.objects = {{1, &NewAsset(1)}};
+        WriteFile(path, contents);
     }
     const int id = Manager().GetInstanceIDForPath(path, 1);
     PMTestAsset* asset = AsAsset(DereferenceInstanceID(id));
@@ -326,9 +326,9 @@ TEST_F(PersistentManagerTest, GlobalManagersOfAFileAreFoundThroughTheManager)
     {
         Object* tags = Object::CreateObjectOfClass(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault);
         ASSERT_NE(nullptr, tags);
-        FileSpec spec;
-        spec.objects = {{1, &NewAsset(1)}, {2, tags}};
-        WriteFile(path, spec);
+        FileContents contents;
+        contents.objects = {{1, &NewAsset(1)}, {2, tags}};
+        WriteFile(path, contents);
         DeleteObjectNowSkipPersistence(tags);
     }
     std::vector<GlobalManagerTableEntry> table;

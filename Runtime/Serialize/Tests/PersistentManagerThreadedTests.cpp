@@ -59,15 +59,15 @@ protected:
     // Local ids 1..count, object i referring to object i + 1 of the same file.
     void WriteChain(const std::string& path, int count)
     {
-        FileSpec spec;
+        FileContents contents;
         std::vector<PMTestAsset*> assets;
         for (int i = 1; i <= count; i++)
             assets.push_back(&NewAsset(i * 10));
         for (int i = 0; i + 1 < count; i++)
             assets[size_t(i)]->m_Ref = assets[size_t(i) + 1];
         for (int i = 0; i < count; i++)
-            spec.objects.push_back({i + 1, assets[size_t(i)]});
-        WriteFile(path, spec);
+            contents.objects.push_back({i + 1, assets[size_t(i)]});
+        WriteFile(path, contents);
     }
 
     std::vector<int> IDsOf(const std::string& path, int count)

@@ -49,9 +49,9 @@ protected:
         info.preloadSize = 1;
         info.asset = &hero;
         bundle.m_Container.emplace("hero", info);
-        FileSpec spec;
-        spec.objects = {{1, &bundle}, {2, &hero}, {3, &preload}};
-        return WriteBytes(spec);
+        FileContents contents;
+        contents.objects = {{1, &bundle}, {2, &hero}, {3, &preload}};
+        return WriteBytes(contents);
     }
 
     static std::string LongText(size_t length)
@@ -91,7 +91,7 @@ TEST_F(WebStreamPublishTest, ABundleInsideAWebFileLoadsItsObjectsThroughThePersi
     const std::string heroText = LongText(220000);
     // The first file pushes the bundle's file to start inside a block, and
     // its text runs over two block borders.
-    const std::vector<TestFile> files = {{"CAB-lead", WriteBytes(FileSpec{{{5, &NewAsset(5)}}, {}, {}})},
+    const std::vector<TestFile> files = {{"CAB-lead", WriteBytes(FileContents{{{5, &NewAsset(5)}}, {}, {}})},
                                          {"CAB-bundle", BundleFile(heroText)}};
     for (const bool compressed : {true, false})
     {
