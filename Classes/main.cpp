@@ -109,7 +109,9 @@ int main(int argc, char** argv)
 
     ShellEvents events;
     long ran = 0;
-    FramePump pump(s_Clock, [&] {
+    FramePump pump(
+        s_Clock,
+        [&] {
         s_Driver.PumpEvents(events);
         if (GetPlayerPause() == 0)
             PlayerLoop();
@@ -117,9 +119,9 @@ int main(int argc, char** argv)
         InputManager* input = GetInputManagerPtr();
         if (ran >= frames || (input != nullptr && input->m_QuitRequested))
             pump.Stop();
-    });
+        },
+        GetTargetFrameRate());
     SetFramerateChangeTarget(&pump);
-    pump.SetTargetFrameRate(GetTargetFrameRate());
     if (frames > 0)
         pump.Run();
     SetFramerateChangeTarget(nullptr);

@@ -6,9 +6,6 @@
 
 namespace
 {
-// The engine's target frame rate before anything sets it.
-const int kUnsetTargetFrameRate = -1;
-
 FramePump* gFramerateChangeTarget = nullptr;
 } // namespace
 
@@ -23,15 +20,24 @@ int FrameIntervalForTargetFrameRate(int targetFrameRate)
     return interval < 1 ? 1 : interval;
 }
 
-FramePump::FramePump(ShellClock& clock, FrameCallback onFrame)
+int FrameIntervalForFramerateChange(int targetFrameRate)
+{
+    // Unlike creation, a rate of 0 or less set later means every refresh.
+    if (targetFrameRate < 1)
+        return 1;
+    const int interval = int(float(kDisplayRefreshRate) / float(targetFrameRate));
+    return interval < 1 ? 1 : interval;
+}
+
+FramePump::FramePump(ShellClock& clock, FrameCallback onFrame, int targetFrameRate)
     : m_Clock(clock), m_OnFrame(std::move(onFrame)), m_Origin(clock.Now()),
-      m_Interval(FrameIntervalForTargetFrameRate(kUnsetTargetFrameRate))
+      m_Interval(FrameIntervalForTargetFrameRate(targetFrameRate))
 {
 }
 
 void FramePump::SetTargetFrameRate(int targetFrameRate)
 {
-    m_Interval = FrameIntervalForTargetFrameRate(targetFrameRate);
+    m_Interval = FrameIntervalForFramerateChange(targetFrameRate);
 }
 
 double FramePump::GetNextFrameTime() const

@@ -1,11 +1,11 @@
 #pragma once
 
 // The display-link frame pump of the headless shell. The display refreshes at
-// 60 Hz; the link fires every `interval` refreshes, where the interval comes
-// from the engine's target frame rate: a rate of 0 or less counts as 30, a
-// rate above 60 as 60, and the interval is (int)(60 / rate), at least 1. So
-// the pump runs at 60, 30, 20, 15 ... frames per second, 30 while no rate is
-// set.
+// 60 Hz; the link fires every `interval` refreshes, so the pump runs at 60,
+// 30, 20, 15 ... frames per second. At creation the interval comes from the
+// engine's target frame rate with a rate of 0 or less counting as 30 and one
+// above 60 as 60 (30 while no rate is set). A rate set later re-times the link
+// by the frame-rate change rule instead: 0 or less runs at every refresh.
 //
 // Frames are timed on an injected clock in whole refreshes, so timing does not
 // drift. A frame that overruns its slot is followed by the next one at the
@@ -19,8 +19,10 @@ class ShellClock;
 
 constexpr int kDisplayRefreshRate = 60;
 
-// The display-link interval (in refreshes) for a target frame rate.
+// The display-link interval (in refreshes) the link is created with.
 int FrameIntervalForTargetFrameRate(int targetFrameRate);
+// The interval after the engine changes its target frame rate.
+int FrameIntervalForFramerateChange(int targetFrameRate);
 
 class FramePump
 {
@@ -28,9 +30,11 @@ public:
     typedef std::function<void()> FrameCallback;
 
     // The first frame is due at once. The clock and callback are borrowed.
-    FramePump(ShellClock& clock, FrameCallback onFrame);
+    // The engine's target frame rate at creation times the link (-1: not set).
+    FramePump(ShellClock& clock, FrameCallback onFrame, int targetFrameRate = -1);
 
-    // Re-times the link; takes effect from the gap after the current frame.
+    // Re-times the link by the change rule; takes effect from the gap after
+    // the current frame.
     void SetTargetFrameRate(int targetFrameRate);
     int GetFrameInterval() const { return m_Interval; }
     // Seconds between two frames at the current interval.

@@ -65,6 +65,8 @@ struct PlayerLoopServices
     PlayerLoopFunction AgeTextMeshGenerators;
     PlayerLoopFunction DeliverPlatformEvents;
     PlayerLoopFunction ProcessGUIInput;
+    // Whether a GUI control used the pointer this frame (no GUI: false).
+    bool (*IsMouseUsedByGUI)();
     // The script-side mouse event dispatch; called only when the content uses mouse events.
     PlayerLoopFunction SendMouseEvents;
     PlayerLoopFunction BeginParticleUpdate;

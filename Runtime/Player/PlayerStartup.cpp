@@ -16,6 +16,9 @@
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/VersionString.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
@@ -56,6 +59,24 @@ void UpdatePreloading()
 {
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->UpdatePreloading();
+}
+
+// The script side hit-tests the pointer against the cameras and sends the
+// OnMouse messages; content without that script class gets nothing.
+void SendMouseEventsToScripts()
+{
+    MonoManager* scripts = GetMonoManagerIfPresent();
+    if (scripts == nullptr)
+        return;
+    ScriptingMethodPtr method = scripts->GetCommonClasses().SendMouseEvents_DoSendMouseEvents;
+    if (method == nullptr)
+        return;
+    const PlayerLoopServices& services = GetPlayerLoopServices();
+    const bool mouseUsed = services.IsMouseUsedByGUI != nullptr && services.IsMouseUsedByGUI();
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(mouseUsed ? 1 : 0);
+    invocation.AddInt(1); // cameras rendering into textures take no part
+    invocation.Invoke();
 }
 
 void PrepareForQuit()
@@ -142,6 +163,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     GetPlayerLoopServices().UpdatePreloading = UpdatePreloading;
+    GetPlayerLoopServices().SendMouseEvents = SendMouseEventsToScripts;
     const std::string error = PreloadGlobalManagerSettings(kMainData);
     if (!error.empty())
     {

@@ -6,7 +6,7 @@
 #include "Host/UIKit/FramePump.h"
 #include "Host/UIKit/ShellClock.h"
 
-TEST(FramePumpTest, IntervalFollowsTheTargetFrameRate)
+TEST(FramePumpTest, CreationIntervalFollowsTheTargetFrameRate)
 {
     struct Case
     {
@@ -32,6 +32,25 @@ TEST(FramePumpTest, IntervalFollowsTheTargetFrameRate)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.interval, FrameIntervalForTargetFrameRate(c.rate)) << "rate " << c.rate;
+}
+
+TEST(FramePumpTest, AChangedRateOfZeroOrLessRunsAtEveryRefresh)
+{
+    struct Case
+    {
+        int rate;
+        int interval;
+    } cases[] = {{45, 1}, {20, 3}, {25, 2}, {-1, 1}, {0, 1}, {1, 60}, {120, 1}, {30, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.interval, FrameIntervalForFramerateChange(c.rate)) << "rate " << c.rate;
+}
+
+TEST(FramePumpTest, TheEngineRateAtCreationUsesTheCreationRule)
+{
+    ManualShellClock clock;
+    EXPECT_EQ(2, FramePump(clock, nullptr).GetFrameInterval());
+    EXPECT_EQ(2, FramePump(clock, nullptr, 0).GetFrameInterval());
+    EXPECT_EQ(3, FramePump(clock, nullptr, 20).GetFrameInterval());
 }
 
 namespace
@@ -73,10 +92,10 @@ TEST(FramePumpTest, RetimingAppliesFromTheNextGap)
     EXPECT_EQ(3, f.pump.GetFrameInterval());
     f.pump.RunOneFrame(); // refresh 2, then every 3
     f.pump.RunOneFrame(); // refresh 5
-    f.pump.SetTargetFrameRate(0);
+    f.pump.SetTargetFrameRate(0); // set later, 0 means every refresh
     f.pump.RunOneFrame(); // refresh 8
-    f.pump.RunOneFrame(); // refresh 10
-    const int expected[] = {0, 2, 5, 8, 10};
+    f.pump.RunOneFrame(); // refresh 9
+    const int expected[] = {0, 2, 5, 8, 9};
     ASSERT_EQ(5u, f.frameTimes.size());
     for (int i = 0; i < 5; i++)
         EXPECT_NEAR(100.0 + expected[i] / 60.0, f.frameTimes[size_t(i)], 1e-9) << "frame " << i;
