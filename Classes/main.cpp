@@ -11,6 +11,7 @@
 #include "Host/UIKit/FramePump.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
+#include "Host/UIKit/SystemServices.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/CommandLine.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "ScriptAPI/Application.h"
 
 namespace
 {
@@ -59,6 +61,11 @@ void InstallShellServices()
     services.GetScreenWidth = [] { return s_Driver.GetScreenWidth(); };
     services.GetScreenHeight = [] { return s_Driver.GetScreenHeight(); };
     GetPlayerPlatformHooks().TargetFrameRateChanged = NotifyShellFramerateChange;
+    OrvexEngine::ApplicationPlatformServices platform;
+    platform.openURL = SystemServices::OpenURL;
+    platform.getSystemLanguage = SystemServices::GetSystemLanguage;
+    platform.getInternetReachability = SystemServices::GetInternetReachability;
+    OrvexEngine::SetApplicationPlatformServices(platform);
 }
 
 int Fail()

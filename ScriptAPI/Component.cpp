@@ -1,6 +1,7 @@
 #include "ScriptAPI/Component.h"
 
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentQueries.h"
@@ -13,10 +14,40 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Component, "OrvexEngine.dll", "OrvexEngine", "Co
 {
     using OrvexEngine::Component;
     c.Method("get_gameObject", &Component::get_gameObject);
+    c.Method("get_transform", &Component::get_transform);
+    c.Method("InternalGetTransform", &Component::InternalGetTransform);
     c.Method("GetComponent", static_cast<ScriptRuntime::Ref<Component> (Component::*)(Ref<ScriptRuntime::TypeObject>) const>(
                                  &Component::GetComponent));
-    c.Method("SendMessage", &Component::SendMessage);
-    c.Method("SendMessageUpwards", &Component::SendMessageUpwards);
+    using ScriptRuntime::String;
+    using ScriptRuntime::TypeObject;
+    using OrvexEngine::SendMessageOptions;
+    c.Method("get_rigidbody", &Component::get_rigidbody);
+    c.Method("get_camera", &Component::get_camera);
+    c.Method("get_animation", &Component::get_animation);
+    c.Method("get_renderer", &Component::get_renderer);
+    c.Method("get_guiText", &Component::get_guiText);
+    c.Method("get_collider", &Component::get_collider);
+    c.Method("GetComponent", static_cast<Ref<Component> (Component::*)(Ref<String>) const>(&Component::GetComponent));
+    c.Method("GetComponentInChildren",
+             static_cast<Ref<Component> (Component::*)(Ref<TypeObject>) const>(&Component::GetComponentInChildren));
+    c.Method("GetComponents",
+             static_cast<void (Component::*)(Ref<TypeObject>, Ref<ScriptRuntime::List<Ref<Component>>>) const>(
+                 &Component::GetComponents));
+    c.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal,
+             ScriptRuntime::MethodAttr::Private);
+    c.Method("SendMessage",
+             static_cast<void (Component::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
+                 &Component::SendMessage));
+    c.Method("SendMessage", static_cast<void (Component::*)(Ref<String>) const>(&Component::SendMessage));
+    c.Method("SendMessage",
+             static_cast<void (Component::*)(Ref<String>, SendMessageOptions) const>(&Component::SendMessage));
+    c.Method("SendMessageUpwards",
+             static_cast<void (Component::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
+                 &Component::SendMessageUpwards));
+    c.Method("SendMessageUpwards", static_cast<void (Component::*)(Ref<String>, Ref<ScriptRuntime::Object>) const>(
+                                       &Component::SendMessageUpwards));
+    c.Method("SendMessageUpwards",
+             static_cast<void (Component::*)(Ref<String>, SendMessageOptions) const>(&Component::SendMessageUpwards));
     c.Method("BroadcastMessage", &Component::BroadcastMessage);
 }
 
@@ -39,6 +70,36 @@ Ref<T> AsRef(ScriptingObjectPtr object)
     return ScriptRuntime::As<T>(Ref<ScriptRuntime::Object>(object));
 }
 
+// The receiver's owner, or null (a component without game object).
+::GameObject* OwnerOrNull(const Component& component)
+{
+    return static_cast<::Component&>(component.GetNativeObjectChecked()).GetGameObjectPtr();
+}
+
+Ref<Component> FirstDerivedFrom(const Component& component, int classID)
+{
+    return AsRef<Component>(GetOrCreateScriptingWrapper(OwnerOf(component).QueryComponentDerivedFrom(classID)));
+}
+
+Ref<Component> FirstOfExactClass(const Component& component, int classID)
+{
+    return AsRef<Component>(GetOrCreateScriptingWrapper(OwnerOf(component).QueryComponentExactClass(classID)));
+}
+
+// Script code calling through a null game object.
+GameObject& OwnerScriptObject(const Component& component)
+{
+    Ref<GameObject> owner = component.get_gameObject();
+    if (!owner)
+        RaiseNullReferenceException(nullptr);
+    return *owner;
+}
+
+std::string MethodName(const Ref<ScriptRuntime::String>& methodName)
+{
+    return ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get()));
+}
+
 void Send(::GameObject& go, const Ref<ScriptRuntime::String>& methodName, const Ref<ScriptRuntime::Object>& value,
           SendMessageDirection direction, int32_t options)
 {
@@ -49,7 +110,67 @@ void Send(::GameObject& go, const Ref<ScriptRuntime::String>& methodName, const 
 
 Ref<GameObject> Component::get_gameObject() const
 {
-    return AsRef<GameObject>(GetOrCreateScriptingWrapper(&OwnerOf(*this)));
+    return AsRef<GameObject>(GetOrCreateScriptingWrapper(OwnerOrNull(*this)));
+}
+
+Ref<Component> Component::get_rigidbody() const
+{
+    return FirstDerivedFrom(*this, ClassID(Rigidbody));
+}
+
+Ref<Component> Component::get_camera() const
+{
+    return FirstOfExactClass(*this, ClassID(Camera));
+}
+
+Ref<Component> Component::get_animation() const
+{
+    return FirstOfExactClass(*this, ClassID(Animation));
+}
+
+Ref<Component> Component::get_renderer() const
+{
+    return FirstDerivedFrom(*this, ClassID(Renderer));
+}
+
+Ref<Component> Component::get_guiText() const
+{
+    return FirstDerivedFrom(*this, ClassID(GUIText));
+}
+
+Ref<Component> Component::get_collider() const
+{
+    return FirstDerivedFrom(*this, ClassID(Collider));
+}
+
+Ref<Component> Component::GetComponent(Ref<ScriptRuntime::String> type) const
+{
+    return OwnerScriptObject(*this).GetComponent(type);
+}
+
+Ref<Component> Component::GetComponentInChildren(Ref<ScriptRuntime::TypeObject> type) const
+{
+    return OwnerScriptObject(*this).GetComponentInChildren(type);
+}
+
+void Component::GetComponents(Ref<ScriptRuntime::TypeObject> type,
+                              Ref<ScriptRuntime::List<Ref<Component>>> results) const
+{
+    GetComponentsForListInternal(type, ScriptTypeOf<Component>(), false, true, results);
+}
+
+void Component::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> searchType,
+                                             Ref<ScriptRuntime::TypeObject> listElementType, bool recursive,
+                                             bool includeInactive, Ref<ScriptRuntime::Object> resultList) const
+{
+    GetComponentsIntoList(OwnerOf(*this), searchType.Get(), listElementType.Get(), recursive, includeInactive, false,
+                          resultList.Get());
+}
+
+void Component::GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> type, bool includeInactive,
+                                               Ref<ScriptRuntime::Object> results) const
+{
+    OwnerScriptObject(*this).GetComponentsForListInternal(type, type, true, includeInactive, false, results);
 }
 
 Ref<Component> Component::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
@@ -60,13 +181,16 @@ Ref<Component> Component::GetComponent(Ref<ScriptRuntime::TypeObject> type) cons
 void Component::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                             int32_t options) const
 {
-    Send(OwnerOf(*this), methodName, value, kSendMessageToObject, options);
+    // The options are accepted only: a message nobody receives is not reported.
+    (void)options;
+    SendMessageToGameObject(OwnerOf(*this), MethodName(methodName), value.Get());
 }
 
 void Component::SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                    int32_t options) const
 {
-    Send(OwnerOf(*this), methodName, value, kSendMessageUpwards, options);
+    (void)options;
+    ::SendMessageUpwards(OwnerOf(*this), MethodName(methodName), value.Get());
 }
 
 void Component::BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,

@@ -8,12 +8,56 @@
 namespace OrvexEngine
 {
 class GameObject;
+class Transform;
+
+// Accepted by the message calls; a message without receiver is not reported either way.
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
 
 class Component : public Object
 {
     ORVEX_SCRIPT_OBJECT(Component, Object)
 public:
     Ref<GameObject> get_gameObject() const;
+    Ref<Transform> get_transform() const;
+    // The owner's transform; raises when the component has no owner.
+    Ref<Transform> InternalGetTransform() const;
+    // The owner's first component of each kind, or null.
+    Ref<Component> get_rigidbody() const;
+    Ref<Component> get_camera() const;
+    Ref<Component> get_animation() const;
+    Ref<Component> get_renderer() const;
+    Ref<Component> get_guiText() const;
+    Ref<Component> get_collider() const;
+    Ref<Component> GetComponent(Ref<ScriptRuntime::String> type) const;
+    Ref<Component> GetComponentInChildren(Ref<ScriptRuntime::TypeObject> type) const;
+    void GetComponents(Ref<ScriptRuntime::TypeObject> type, Ref<ScriptRuntime::List<Ref<Component>>> results) const;
+    void GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> searchType,
+                                      Ref<ScriptRuntime::TypeObject> listElementType, bool recursive,
+                                      bool includeInactive, Ref<ScriptRuntime::Object> resultList) const;
+    template <class T>
+    Ref<T> GetComponentInChildren() const
+    {
+        return ScriptRuntime::As<T>(GetComponentInChildren(ScriptTypeOf<T>()));
+    }
+    template <class T>
+    void GetComponents(Ref<ScriptRuntime::List<Ref<T>>> results) const
+    {
+        GetComponentsForListInternal(ScriptTypeOf<T>(), ScriptTypeOf<T>(), false, true, results);
+    }
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, Ref<ScriptRuntime::List<Ref<T>>> results) const
+    {
+        GetComponentsInChildrenOfOwner(ScriptTypeOf<T>(), includeInactive, results);
+    }
+    template <class T>
+    void GetComponentsInChildren(Ref<ScriptRuntime::List<Ref<T>>> results) const
+    {
+        GetComponentsInChildren<T>(false, results);
+    }
     Ref<Component> GetComponent(Ref<ScriptRuntime::TypeObject> type) const;
     template <class T>
     Ref<T> GetComponent() const
@@ -23,8 +67,28 @@ public:
     void SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t options) const;
     void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                             int32_t options) const;
+    void SendMessage(Ref<ScriptRuntime::String> methodName) const { SendMessage(methodName, nullptr, 0); }
+    void SendMessage(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
+    {
+        SendMessage(methodName, nullptr, int32_t(options));
+    }
+    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value) const
+    {
+        SendMessageUpwards(methodName, value, 0);
+    }
+    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
+    {
+        SendMessageUpwards(methodName, nullptr, int32_t(options));
+    }
     void BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                           int32_t options) const;
+
+private:
+    // The owner's GetComponentsInChildren (descendants, into the list).
+    void GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> type, bool includeInactive,
+                                        Ref<ScriptRuntime::Object> results) const;
 };
 
 } // namespace OrvexEngine
+
+ORVEX_SCRIPT_ENUM(OrvexEngine::SendMessageOptions, "OrvexEngine.dll", "OrvexEngine", "SendMessageOptions")

@@ -39,6 +39,20 @@ struct LayerMask
     ORVEX_SCRIPT_VALUE(LayerMask)
 public:
     int32_t m_Mask;
+
+    int32_t get_value() const { return m_Mask; }
+    void set_value(int32_t value) { m_Mask = value; }
+    static int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
+    static LayerMask op_Implicit(int32_t value) { return LayerMask{value}; }
+
+    // The tag manager's name of layer 0 to 31 (empty when unnamed); another
+    // index logs "Layer index out of bounds" and gives the empty string.
+    static ScriptRuntime::Ref<ScriptRuntime::String> LayerToName(int32_t layer);
+    // The layer of that name, or -1.
+    static int32_t NameToLayer(ScriptRuntime::Ref<ScriptRuntime::String> layerName);
+    // The bits of the named layers; a null array raises a null reference. An
+    // unknown name (-1) sets bit 31, a name of layer 0 sets nothing.
+    static int32_t GetMask(ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>> layerNames);
 };
 
 struct CharacterInfo

@@ -1,8 +1,17 @@
 #include "ScriptAPI/GameObject.h"
 
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Transform.h"
+
 #include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectCreationCalls.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 using ScriptRuntime::Ref;
 
@@ -13,11 +22,52 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GameObject, "OrvexEngine.dll", "OrvexEngine", "G
     c.Method("get_activeSelf", &GameObject::get_activeSelf);
     c.Method("get_activeInHierarchy", &GameObject::get_activeInHierarchy);
     c.Method("SetActive", &GameObject::SetActive);
+    c.Method("get_transform", &GameObject::get_transform);
     c.Method("GetComponent",
              static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>) const>(
                  &GameObject::GetComponent));
-    c.Method("SendMessage", &GameObject::SendMessage);
-    c.Method("SendMessageUpwards", &GameObject::SendMessageUpwards);
+    using OrvexEngine::Component;
+    using OrvexEngine::SendMessageOptions;
+    using ScriptRuntime::String;
+    using ScriptRuntime::TypeObject;
+    c.Method(".ctor", static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::Construct));
+    c.Method(".ctor", static_cast<void (GameObject::*)(Ref<String>, ScriptRuntime::ArrayRef<Ref<TypeObject>>)>(
+                          &GameObject::Construct));
+    c.Method("Internal_CreateGameObject", &GameObject::Internal_CreateGameObject, ScriptRuntime::MethodAttr::Private);
+    c.Method("get_gameObject", &GameObject::get_gameObject);
+    c.Method("get_renderer", &GameObject::get_renderer);
+    c.Method("AddComponent", static_cast<Ref<Component> (GameObject::*)(Ref<TypeObject>)>(&GameObject::AddComponent));
+    c.Method("AddComponent", static_cast<Ref<Component> (GameObject::*)(Ref<String>)>(&GameObject::AddComponent));
+    c.Method("Internal_AddComponentWithType", &GameObject::Internal_AddComponentWithType,
+             ScriptRuntime::MethodAttr::Private);
+    c.Method("GetComponent", static_cast<Ref<Component> (GameObject::*)(Ref<String>) const>(&GameObject::GetComponent));
+    c.Method("GetComponentByName", &GameObject::GetComponentByName, ScriptRuntime::MethodAttr::Private);
+    c.Method("GetComponentInChildren",
+             static_cast<Ref<Component> (GameObject::*)(Ref<TypeObject>) const>(&GameObject::GetComponentInChildren));
+    c.Method("GetComponentsInternal", &GameObject::GetComponentsInternal, ScriptRuntime::MethodAttr::Private);
+    c.Method("GetComponentsForListInternal", &GameObject::GetComponentsForListInternal,
+             ScriptRuntime::MethodAttr::Private);
+    c.Method("get_layer", &GameObject::get_layer);
+    c.Method("set_layer", &GameObject::set_layer);
+    c.Method("get_active", &GameObject::get_active);
+    c.Method("set_active", &GameObject::set_active);
+    c.Method("SetActiveRecursively", &GameObject::SetActiveRecursively);
+    c.Method("set_isStatic", &GameObject::set_isStatic);
+    c.Method("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag);
+    c.Method("Find", &GameObject::Find);
+    c.Method("SendMessage",
+             static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
+                 &GameObject::SendMessage));
+    c.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>) const>(&GameObject::SendMessage));
+    c.Method("SendMessage",
+             static_cast<void (GameObject::*)(Ref<String>, SendMessageOptions) const>(&GameObject::SendMessage));
+    c.Method("SendMessageUpwards",
+             static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
+                 &GameObject::SendMessageUpwards));
+    c.Method("SendMessageUpwards", static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>) const>(
+                                       &GameObject::SendMessageUpwards));
+    c.Method("SendMessageUpwards",
+             static_cast<void (GameObject::*)(Ref<String>, SendMessageOptions) const>(&GameObject::SendMessageUpwards));
     c.Method("BroadcastMessage", &GameObject::BroadcastMessage);
 }
 
@@ -30,6 +80,61 @@ namespace
     return static_cast<::GameObject&>(go.GetNativeObjectChecked());
 }
 
+template <class T>
+Ref<T> AsRef(ScriptingObjectPtr object)
+{
+    return ScriptRuntime::As<T>(Ref<ScriptRuntime::Object>(object));
+}
+
+ScriptingClassPtr FromCore(ScriptingClass* klass)
+{
+    return reinterpret_cast<ScriptingClassPtr>(klass);
+}
+
+ScriptingClass* ToCore(ScriptingClassPtr klass)
+{
+    return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(klass));
+}
+
+// The component rules ask the script layer about classes and run-time scripts
+// through hooks that start-up leaves empty; without them no script type can be
+// added and no native type found by its script class's name. Entries someone
+// else installed are kept.
+void EnsureComponentClassHooks()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
+    if (hooks.getMonoBehaviourClass == nullptr)
+        hooks.getMonoBehaviourClass = [] { return ToCore(&MonoBehaviour::StaticClass()); };
+    if (hooks.classIsSubclassOf == nullptr)
+        hooks.classIsSubclassOf = [](ScriptingClass* klass, ScriptingClass* base)
+        { return ScriptingClassIsSubclassOf(FromCore(klass), FromCore(base)); };
+    if (hooks.getClassName == nullptr)
+        hooks.getClassName = [](ScriptingClass* klass) { return ScriptingClassGetName(FromCore(klass)); };
+    if (hooks.getClassNamespace == nullptr)
+        hooks.getClassNamespace = [](ScriptingClass* klass) { return ScriptingClassGetNamespace(FromCore(klass)); };
+    if (hooks.findScriptForClass == nullptr)
+        hooks.findScriptForClass = [](ScriptingClass* klass) { return FindRuntimeScriptByClass(FromCore(klass)); };
+    if (hooks.findOrCreateScriptForClass == nullptr)
+        hooks.findOrCreateScriptForClass = [](ScriptingClass* klass)
+        { return FindOrCreateRuntimeScriptForClass(FromCore(klass)); };
+    if (hooks.findScriptByName == nullptr)
+        hooks.findScriptByName = [](const char* name)
+        { return FindRuntimeScriptByClassName(name != nullptr ? name : ""); };
+    if (hooks.getScriptClass == nullptr)
+        hooks.getScriptClass = [](MonoScript* script)
+        { return script != nullptr ? ToCore(script->GetClass()) : nullptr; };
+    SetComponentScriptingHooks(hooks);
+}
+
+std::string MethodName(const Ref<ScriptRuntime::String>& methodName)
+{
+    return ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get()));
+}
+
 void Send(::GameObject& go, const Ref<ScriptRuntime::String>& methodName, const Ref<ScriptRuntime::Object>& value,
           SendMessageDirection direction, int32_t options)
 {
@@ -37,6 +142,170 @@ void Send(::GameObject& go, const Ref<ScriptRuntime::String>& methodName, const 
                            options);
 }
 } // namespace
+
+void GameObject::Construct(Ref<ScriptRuntime::String> name)
+{
+    Internal_CreateGameObject(Ref<GameObject>(this), name);
+}
+
+void GameObject::Construct(Ref<ScriptRuntime::String> name,
+                           ScriptRuntime::ArrayRef<Ref<ScriptRuntime::TypeObject>> components)
+{
+    Internal_CreateGameObject(Ref<GameObject>(this), name);
+    // As script code would: a null array fails after the game object exists.
+    const size_t count = ScriptingCheckNotNull(components.Get())->GetLength();
+    for (size_t i = 0; i < count; i++)
+        Internal_AddComponentWithType(components[i]);
+}
+
+Ref<GameObject> GameObject::New(Ref<ScriptRuntime::String> name)
+{
+    Ref<GameObject> go = ScriptRuntime::New<GameObject>();
+    go->Construct(name);
+    return go;
+}
+
+Ref<GameObject> GameObject::New(Ref<ScriptRuntime::String> name,
+                                ScriptRuntime::ArrayRef<Ref<ScriptRuntime::TypeObject>> components)
+{
+    Ref<GameObject> go = ScriptRuntime::New<GameObject>();
+    go->Construct(name, components);
+    return go;
+}
+
+void GameObject::Internal_CreateGameObject(Ref<GameObject> mono, Ref<ScriptRuntime::String> name)
+{
+    ScriptingCheckNotNull(mono.Get());
+    const std::string utf8 = name ? ScriptRuntime::ToUtf8(name) : std::string();
+    ::GameObject* go = ScriptCreateGameObject(name ? utf8.c_str() : nullptr);
+    CreateScriptingWrapperLocked(mono.Get(), go);
+}
+
+Ref<Component> GameObject::get_renderer() const
+{
+    return AsRef<Component>(GetOrCreateScriptingWrapper(NativeOf(*this).QueryComponentDerivedFrom(ClassID(Renderer))));
+}
+
+Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::TypeObject> componentType)
+{
+    return Internal_AddComponentWithType(componentType);
+}
+
+Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::String> className)
+{
+    ::GameObject& go = NativeOf(*this);
+    EnsureComponentClassHooks();
+    ::Component* added = ScriptAddComponentByName(&go, ScriptRuntime::ToUtf8(className).c_str());
+    return AsRef<Component>(GetOrCreateScriptingWrapper(added));
+}
+
+Ref<Component> GameObject::Internal_AddComponentWithType(Ref<ScriptRuntime::TypeObject> componentType)
+{
+    ::GameObject& go = NativeOf(*this);
+    EnsureComponentClassHooks();
+    ScriptingClass* klass = ToCore(ScriptingClassFromSystemType(componentType.Get()));
+    return AsRef<Component>(GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
+}
+
+Ref<Component> GameObject::GetComponentByName(Ref<ScriptRuntime::String> type) const
+{
+    return AsRef<Component>(::GetComponentByName(NativeOf(*this), ScriptRuntime::ToUtf8(type)));
+}
+
+Ref<Component> GameObject::GetComponentInChildren(Ref<ScriptRuntime::TypeObject> type) const
+{
+    ::GameObject& go = NativeOf(*this);
+    if (go.IsActive())
+    {
+        Ref<Component> own = GetComponent(type);
+        if (op_Inequality(own, nullptr))
+            return own;
+    }
+    ::Transform* transform = go.GetTransformPtr();
+    if (transform == nullptr)
+        return nullptr;
+    for (int i = 0; i < transform->GetChildrenCount(); i++)
+    {
+        ::Transform* child = transform->GetChild(i);
+        Ref<GameObject> childGO =
+            child != nullptr ? AsRef<GameObject>(GetOrCreateScriptingWrapper(child->GetGameObjectPtr())) : nullptr;
+        if (!childGO)
+            continue;
+        Ref<Component> found = childGO->GetComponentInChildren(type);
+        if (op_Inequality(found, nullptr))
+            return found;
+    }
+    return nullptr;
+}
+
+Ref<ScriptRuntime::Array> GameObject::GetComponentsInternal(Ref<ScriptRuntime::TypeObject> type,
+                                                            bool isGenericTypeArray, bool recursive,
+                                                            bool includeInactive, bool reverse) const
+{
+    // Recursive walks go down the children, or, reversed, up the parents.
+    return Ref<ScriptRuntime::Array>(
+        GetComponentsOfType(NativeOf(*this), type.Get(), isGenericTypeArray, recursive, includeInactive, reverse));
+}
+
+void GameObject::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> searchType,
+                                              Ref<ScriptRuntime::TypeObject> listElementType, bool recursive,
+                                              bool includeInactive, bool reverse,
+                                              Ref<ScriptRuntime::Object> resultList) const
+{
+    GetComponentsIntoList(NativeOf(*this), searchType.Get(), listElementType.Get(), recursive, includeInactive, reverse,
+                          resultList.Get());
+}
+
+int32_t GameObject::get_layer() const
+{
+    return int32_t(NativeOf(*this).GetLayer());
+}
+
+void GameObject::set_layer(int32_t layer)
+{
+    NativeOf(*this).SetLayer(layer);
+}
+
+bool GameObject::get_active() const
+{
+    return NativeOf(*this).IsActive();
+}
+
+void GameObject::set_active(bool value)
+{
+    NativeOf(*this).SetActive(value);
+}
+
+void GameObject::SetActiveRecursively(bool state)
+{
+    NativeOf(*this).SetActiveRecursively(state);
+}
+
+void GameObject::set_isStatic(bool value)
+{
+    NativeOf(*this).SetIsStatic(value);
+}
+
+ScriptRuntime::ArrayRef<Ref<GameObject>> GameObject::FindGameObjectsWithTag(Ref<ScriptRuntime::String> tag)
+{
+    const std::string name = ScriptRuntime::ToUtf8(tag);
+    const int tagNumber = TagManager::TagFromName(name);
+    if (tagNumber == -1)
+        RaiseOrvexException("Tag: %s is not defined!", name.c_str());
+    std::vector<::GameObject*> found;
+    ::FindGameObjectsWithTag(tagNumber, found);
+    auto result = ScriptRuntime::ArrayRef<Ref<GameObject>>::New(found.size());
+    for (size_t i = 0; i < found.size(); i++)
+        result[i] = AsRef<GameObject>(GetOrCreateScriptingWrapper(found[i]));
+    return result;
+}
+
+Ref<GameObject> GameObject::Find(Ref<ScriptRuntime::String> name)
+{
+    ::Transform* transform = FindTransformByRootPath(ScriptRuntime::ToUtf8(name));
+    return transform != nullptr ? AsRef<GameObject>(GetOrCreateScriptingWrapper(transform->GetGameObjectPtr()))
+                                : nullptr;
+}
 
 bool GameObject::get_activeSelf() const
 {
@@ -61,13 +330,16 @@ Ref<Component> GameObject::GetComponent(Ref<ScriptRuntime::TypeObject> type) con
 void GameObject::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                              int32_t options) const
 {
-    Send(NativeOf(*this), methodName, value, kSendMessageToObject, options);
+    // The options are accepted only: a message nobody receives is not reported.
+    (void)options;
+    SendMessageToGameObject(NativeOf(*this), MethodName(methodName), value.Get());
 }
 
 void GameObject::SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                     int32_t options) const
 {
-    Send(NativeOf(*this), methodName, value, kSendMessageUpwards, options);
+    (void)options;
+    ::SendMessageUpwards(NativeOf(*this), MethodName(methodName), value.Get());
 }
 
 void GameObject::BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,

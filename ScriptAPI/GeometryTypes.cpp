@@ -1,24 +1,368 @@
 #include "ScriptAPI/GeometryTypes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "ScriptAPI/RotationTypes.h"
+
 #include "Runtime/Mono/Serialization/NativeGUIStyle.h"
 
 using namespace OrvexEngine;
+namespace SR = ScriptRuntime;
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Rect, "OrvexEngine.dll", "OrvexEngine", "Rect")
 {
-    c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Field("m_XMin", &Rect::m_XMin, ScriptRuntime::FieldAttr::Private);
-    c.Field("m_YMin", &Rect::m_YMin, ScriptRuntime::FieldAttr::Private);
-    c.Field("m_Width", &Rect::m_Width, ScriptRuntime::FieldAttr::Private);
-    c.Field("m_Height", &Rect::m_Height, ScriptRuntime::FieldAttr::Private);
+    using SR::FieldAttr::Private;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("m_XMin", &Rect::m_XMin, Private);
+    c.Field("m_YMin", &Rect::m_YMin, Private);
+    c.Field("m_Width", &Rect::m_Width, Private);
+    c.Field("m_Height", &Rect::m_Height, Private);
+    c.Method(".ctor", static_cast<void (Rect::*)(float, float, float, float)>(&Rect::Ctor));
+    c.Method(".ctor", static_cast<void (Rect::*)(Rect)>(&Rect::Ctor));
+    c.Method("MinMaxRect", &Rect::MinMaxRect);
+    c.Method("get_x", &Rect::get_x);
+    c.Method("set_x", &Rect::set_x);
+    c.Method("get_y", &Rect::get_y);
+    c.Method("set_y", &Rect::set_y);
+    c.Method("get_xMin", &Rect::get_xMin);
+    c.Method("get_yMin", &Rect::get_yMin);
+    c.Method("get_width", &Rect::get_width);
+    c.Method("set_width", &Rect::set_width);
+    c.Method("get_height", &Rect::get_height);
+    c.Method("set_height", &Rect::set_height);
+    c.Method("get_xMax", &Rect::get_xMax);
+    c.Method("set_xMax", &Rect::set_xMax);
+    c.Method("get_yMax", &Rect::get_yMax);
+    c.Method("set_yMax", &Rect::set_yMax);
+    c.Method("get_position", &Rect::get_position);
+    c.Method("get_size", &Rect::get_size);
+    c.Method("get_center", &Rect::get_center);
+    c.Method("Contains", static_cast<bool (Rect::*)(Vector2) const>(&Rect::Contains));
+    c.Method("Contains", static_cast<bool (Rect::*)(Vector3) const>(&Rect::Contains));
+    c.Method("op_Equality", &Rect::op_Equality);
+    c.Method("Equals", &Rect::Equals);
+    c.Method("GetHashCode", &Rect::GetHashCode);
+    c.Method("ToString", &Rect::ToString);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Bounds, "OrvexEngine.dll", "OrvexEngine", "Bounds")
 {
-    c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Field("m_Center", &Bounds::m_Center, ScriptRuntime::FieldAttr::Private);
-    c.Field("m_Extents", &Bounds::m_Extents, ScriptRuntime::FieldAttr::Private);
+    using B = Bounds;
+    using S = Ref<SR::String>;
+    using SR::FieldAttr::Private;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("m_Center", &B::m_Center, Private);
+    c.Field("m_Extents", &B::m_Extents, Private);
+    c.Method(".ctor", &B::Ctor);
+    c.Method("get_center", &B::get_center);
+    c.Method("set_center", &B::set_center);
+    c.Method("get_extents", &B::get_extents);
+    c.Method("set_extents", &B::set_extents);
+    c.Method("get_size", &B::get_size);
+    c.Method("set_size", &B::set_size);
+    c.Method("get_min", &B::get_min);
+    c.Method("set_min", &B::set_min);
+    c.Method("get_max", &B::get_max);
+    c.Method("set_max", &B::set_max);
+    c.Method("SetMinMax", &B::SetMinMax);
+    c.Method("Encapsulate", static_cast<void (B::*)(Vector3)>(&B::Encapsulate));
+    c.Method("Encapsulate", static_cast<void (B::*)(B)>(&B::Encapsulate));
+    c.Method("Expand", static_cast<void (B::*)(float)>(&B::Expand));
+    c.Method("Expand", static_cast<void (B::*)(Vector3)>(&B::Expand));
+    c.Method("Intersects", &B::Intersects);
+    c.Method("Contains", &B::Contains);
+    c.Method("SqrDistance", &B::SqrDistance);
+    c.Method("IntersectRay", static_cast<bool (B::*)(Ray) const>(&B::IntersectRay));
+    c.Method("IntersectRay", static_cast<bool (B::*)(Ray, float&) const>(&B::IntersectRay));
+    c.Method("Internal_Contains", &B::Internal_Contains, SR::MethodAttr::Private);
+    c.Method("Internal_SqrDistance", &B::Internal_SqrDistance, SR::MethodAttr::Private);
+    c.Method("Internal_IntersectRay", &B::Internal_IntersectRay, SR::MethodAttr::Private);
+    c.Method("op_Equality", &B::op_Equality);
+    c.Method("op_Inequality", &B::op_Inequality);
+    c.Method("Equals", &B::Equals);
+    c.Method("GetHashCode", &B::GetHashCode);
+    c.Method("ToString", static_cast<S (B::*)() const>(&B::ToString));
+    c.Method("ToString", static_cast<S (B::*)(S) const>(&B::ToString));
 }
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Ray, "OrvexEngine.dll", "OrvexEngine", "Ray")
+{
+    using SR::FieldAttr::Private;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("m_Origin", &Ray::m_Origin, Private);
+    c.Field("m_Direction", &Ray::m_Direction, Private);
+    c.Method(".ctor", &Ray::Ctor);
+    c.Method("get_origin", &Ray::get_origin);
+    c.Method("get_direction", &Ray::get_direction);
+    c.Method("GetPoint", &Ray::GetPoint);
+    c.Method("ToString", &Ray::ToString);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Plane, "OrvexEngine.dll", "OrvexEngine", "Plane")
+{
+    using SR::FieldAttr::Private;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("m_Normal", &Plane::m_Normal, Private);
+    c.Field("m_Distance", &Plane::m_Distance, Private);
+    c.Method(".ctor", &Plane::Ctor);
+    c.Method("get_normal", &Plane::get_normal);
+    c.Method("get_distance", &Plane::get_distance);
+    c.Method("GetDistanceToPoint", &Plane::GetDistanceToPoint);
+    c.Method("Raycast", &Plane::Raycast);
+}
+
+namespace OrvexEngine
+{
+namespace VM = ValueMath;
+
+namespace
+{
+bool SameBoxedType(const Ref<SR::Object>& other, const SR::Class& klass)
+{
+    return other && &other->GetClass() == &klass;
+}
+
+Ref<SR::String> Text(const std::string& text) { return SR::String::FromUtf8(text); }
+
+float Component(Vector3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+} // namespace
+
+// ---- Rect -------------------------------------------------------------------------
+
+Rect Rect::MinMaxRect(float left, float top, float right, float bottom)
+{
+    return Rect(left, top, right - left, bottom - top);
+}
+
+Vector2 Rect::get_center() const
+{
+    return Vector2{m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f};
+}
+
+bool Rect::Contains(Vector2 p) const
+{
+    return p.x >= m_XMin && p.x < m_XMin + m_Width && p.y >= m_YMin && p.y < m_YMin + m_Height;
+}
+
+bool Rect::Contains(Vector3 p) const
+{
+    return Contains(Vector2{p.x, p.y});
+}
+
+bool Rect::op_Equality(Rect a, Rect b)
+{
+    return a.m_XMin == b.m_XMin && a.m_YMin == b.m_YMin && a.m_Width == b.m_Width && a.m_Height == b.m_Height;
+}
+
+bool Rect::Equals(Ref<SR::Object> other) const
+{
+    if (!SameBoxedType(other, StaticClass()))
+        return false;
+    const Rect o = SR::Unbox<Rect>(other);
+    return VM::FloatEquals(m_XMin, o.m_XMin) && VM::FloatEquals(m_YMin, o.m_YMin) && VM::FloatEquals(m_Width, o.m_Width) &&
+           VM::FloatEquals(m_Height, o.m_Height);
+}
+
+int32_t Rect::GetHashCode() const
+{
+    return VM::FloatHash(m_XMin) ^ (VM::FloatHash(m_Width) << 2) ^ (VM::FloatHash(m_YMin) >> 2) ^ (VM::FloatHash(m_Height) >> 1);
+}
+
+Ref<SR::String> Rect::ToString() const
+{
+    return Text("(x:" + VM::FormatSingle(m_XMin, "F2") + ", y:" + VM::FormatSingle(m_YMin, "F2") +
+                ", width:" + VM::FormatSingle(m_Width, "F2") + ", height:" + VM::FormatSingle(m_Height, "F2") + ")");
+}
+
+// ---- Bounds -----------------------------------------------------------------------
+
+Bounds::Bounds(Vector3 center, Vector3 size) : m_Center(center), m_Extents(VM::Mul(size, 0.5f)) {}
+
+Vector3 Bounds::get_size() const
+{
+    return VM::Mul(m_Extents, 2.0f);
+}
+
+void Bounds::set_size(Vector3 value)
+{
+    m_Extents = VM::Mul(value, 0.5f);
+}
+
+Vector3 Bounds::get_min() const
+{
+    return VM::Sub(m_Center, m_Extents);
+}
+
+Vector3 Bounds::get_max() const
+{
+    return VM::Add(m_Center, m_Extents);
+}
+
+void Bounds::SetMinMax(Vector3 min, Vector3 max)
+{
+    m_Extents = VM::Mul(VM::Sub(max, min), 0.5f);
+    m_Center = VM::Add(min, m_Extents);
+}
+
+void Bounds::Encapsulate(Vector3 p)
+{
+    const Vector3 min = get_min();
+    const Vector3 max = get_max();
+    SetMinMax(VM::V3(min.x < p.x ? min.x : p.x, min.y < p.y ? min.y : p.y, min.z < p.z ? min.z : p.z),
+              VM::V3(max.x > p.x ? max.x : p.x, max.y > p.y ? max.y : p.y, max.z > p.z ? max.z : p.z));
+}
+
+void Bounds::Encapsulate(Bounds b)
+{
+    Encapsulate(VM::Sub(b.m_Center, b.m_Extents));
+    Encapsulate(VM::Add(b.m_Center, b.m_Extents));
+}
+
+void Bounds::Expand(float amount)
+{
+    const float half = amount * 0.5f;
+    m_Extents = VM::Add(m_Extents, VM::V3(half, half, half));
+}
+
+void Bounds::Expand(Vector3 amount)
+{
+    m_Extents = VM::Add(m_Extents, VM::Mul(amount, 0.5f));
+}
+
+bool Bounds::Intersects(Bounds b) const
+{
+    const Vector3 min = get_min(), max = get_max();
+    const Vector3 bMin = b.get_min(), bMax = b.get_max();
+    return min.x <= bMax.x && max.x >= bMin.x && min.y <= bMax.y && max.y >= bMin.y && min.z <= bMax.z &&
+           max.z >= bMin.z;
+}
+
+bool Bounds::IntersectRay(Ray ray) const
+{
+    float distance;
+    return Internal_IntersectRay(ray, *this, distance);
+}
+
+bool Bounds::IntersectRay(Ray ray, float& distance) const
+{
+    return Internal_IntersectRay(ray, *this, distance);
+}
+
+bool Bounds::Internal_Contains(Bounds b, Vector3 p)
+{
+    const Vector3 min = b.get_min(), max = b.get_max();
+    return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
+}
+
+float Bounds::Internal_SqrDistance(Bounds b, Vector3 point)
+{
+    const Vector3 d = VM::Sub(point, b.m_Center);
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float v = Component(d, axis);
+        const float e = Component(b.m_Extents, axis);
+        if (v < -e)
+            sum += (v + e) * (v + e);
+        else if (v > e)
+            sum += (v - e) * (v - e);
+    }
+    return sum;
+}
+
+bool Bounds::Internal_IntersectRay(Ray ray, Bounds b, float& distance)
+{
+    // Slab test; a zero direction component gives an infinite slab factor.
+    const Vector3 d = VM::Sub(b.m_Center, ray.m_Origin);
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float inv = 1.0f / Component(ray.m_Direction, axis);
+        const float dv = Component(d, axis);
+        const float e = Component(b.m_Extents, axis);
+        const float t1 = inv * (dv + e);
+        const float t2 = inv * (dv - e);
+        tFar = std::min(tFar, std::max(t1, t2));
+        tNear = std::max(tNear, std::min(t1, t2));
+        if (tFar < tNear || tFar < 0.0f)
+            return false;
+    }
+    distance = tNear;
+    return true;
+}
+
+bool Bounds::op_Equality(Bounds lhs, Bounds rhs)
+{
+    return VM::NearlyEqual(lhs.m_Center, rhs.m_Center) && VM::NearlyEqual(lhs.m_Extents, rhs.m_Extents);
+}
+
+bool Bounds::Equals(Ref<SR::Object> other) const
+{
+    if (!SameBoxedType(other, StaticClass()))
+        return false;
+    const Bounds o = SR::Unbox<Bounds>(other);
+    return VM::FloatEquals(m_Center.x, o.m_Center.x) && VM::FloatEquals(m_Center.y, o.m_Center.y) &&
+           VM::FloatEquals(m_Center.z, o.m_Center.z) && VM::FloatEquals(m_Extents.x, o.m_Extents.x) &&
+           VM::FloatEquals(m_Extents.y, o.m_Extents.y) && VM::FloatEquals(m_Extents.z, o.m_Extents.z);
+}
+
+int32_t Bounds::GetHashCode() const
+{
+    return VM::HashVector3(m_Center) ^ (VM::HashVector3(m_Extents) << 2);
+}
+
+Ref<SR::String> Bounds::ToString() const
+{
+    return Text("Center: " + VM::FormatVector3(m_Center) + ", Extents: " + VM::FormatVector3(m_Extents));
+}
+
+Ref<SR::String> Bounds::ToString(Ref<SR::String> format) const
+{
+    const std::string spec = SR::ToUtf8(format);
+    return Text("Center: " + VM::FormatVector3(m_Center, spec) + ", Extents: " + VM::FormatVector3(m_Extents, spec));
+}
+
+// ---- Ray --------------------------------------------------------------------------
+
+Ray::Ray(Vector3 origin, Vector3 direction) : m_Origin(origin), m_Direction(VM::Normalize(direction)) {}
+
+Vector3 Ray::GetPoint(float distance) const
+{
+    return VM::Add(m_Origin, VM::Mul(m_Direction, distance));
+}
+
+Ref<SR::String> Ray::ToString() const
+{
+    return Text("Origin: " + VM::FormatVector3(m_Origin) + ", Dir: " + VM::FormatVector3(m_Direction));
+}
+
+// ---- Plane ------------------------------------------------------------------------
+
+Plane::Plane(Vector3 inNormal, Vector3 inPoint) : m_Normal(VM::Normalize(inNormal)), m_Distance(-VM::Dot(m_Normal, inPoint)) {}
+
+float Plane::GetDistanceToPoint(Vector3 point) const
+{
+    return VM::Dot(m_Normal, point) + m_Distance;
+}
+
+bool Plane::Raycast(Ray ray, float& enter) const
+{
+    const float a = VM::Dot(ray.m_Direction, m_Normal);
+    const float b = -VM::Dot(ray.m_Origin, m_Normal) - m_Distance;
+    // Mathf.Approximately(a, 0): below its floor of 2^-123 the ray runs parallel.
+    if (std::fabs(a) < 9.403955e-38f)
+    {
+        enter = 0.0f;
+        return false;
+    }
+    enter = b / a;
+    return enter > 0.0f;
+}
+} // namespace OrvexEngine
 
 namespace OrvexEngine
 {

@@ -1,5 +1,7 @@
 #include "ScriptAPI/MonoBehaviour.h"
 
+#include "ScriptAPI/Debug.h"
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptableObjectAndInvokes.h"
@@ -151,12 +153,6 @@ void MonoBehaviour::set_useGUILayout(bool value)
 
 void MonoBehaviour::print(Ref<ScriptRuntime::Object> message)
 {
-    std::string text = "Null";
-    if (message)
-    {
-        ScriptRuntime::Ref<ScriptRuntime::String> asString = ScriptRuntime::As<ScriptRuntime::String>(message);
-        text = asString ? ScriptRuntime::ToUtf8(asString) : message->GetClass().GetFullName();
-    }
-    LogMessage(text, 0, "", __LINE__, kScriptingLog);
+    Debug::Log(message);
 }
 } // namespace OrvexEngine

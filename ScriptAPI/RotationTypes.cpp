@@ -1,33 +1,602 @@
 #include "ScriptAPI/RotationTypes.h"
 
+#include <charconv>
+#include <cstdarg>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "ScriptAPI/OrvexString.h"
+
 using namespace OrvexEngine;
+namespace SR = ScriptRuntime;
+
+namespace
+{
+// A writable copy for reflection; scripts read the constant.
+float g_QuaternionEpsilon = Quaternion::kEpsilon;
+} // namespace
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Quaternion, "OrvexEngine.dll", "OrvexEngine", "Quaternion")
 {
-    c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Field("x", &Quaternion::x);
-    c.Field("y", &Quaternion::y);
-    c.Field("z", &Quaternion::z);
-    c.Field("w", &Quaternion::w);
+    using V = Vector3;
+    using Q = Quaternion;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("x", &Q::x);
+    c.Field("y", &Q::y);
+    c.Field("z", &Q::z);
+    c.Field("w", &Q::w);
+    c.StaticField("kEpsilon", &g_QuaternionEpsilon, SR::FieldAttr::Public | SR::FieldAttr::InitOnly);
+    c.Method(".ctor", &Q::Ctor);
+    c.Method("get_identity", &Q::get_identity);
+    c.Method("Dot", &Q::Dot);
+    c.Method("op_Multiply", static_cast<Q (*)(Q, Q)>(&Q::op_Multiply));
+    c.Method("op_Multiply", static_cast<V (*)(Q, V)>(&Q::op_Multiply));
+    c.Method("op_Inequality", &Q::op_Inequality);
+    c.Method("Euler", static_cast<Q (*)(float, float, float)>(&Q::Euler));
+    c.Method("Euler", static_cast<Q (*)(V)>(&Q::Euler));
+    c.Method("get_eulerAngles", &Q::get_eulerAngles);
+    c.Method("ToAngleAxis", &Q::ToAngleAxis);
+    c.Method("FromToRotation", &Q::FromToRotation);
+    c.Method("Inverse", &Q::Inverse);
+    c.Method("Internal_FromEulerRad", &Q::Internal_FromEulerRad, SR::MethodAttr::Private);
+    c.Method("Internal_ToEulerRad", &Q::Internal_ToEulerRad, SR::MethodAttr::Private);
+    c.Method("Internal_ToAxisAngleRad", &Q::Internal_ToAxisAngleRad, SR::MethodAttr::Private);
+    c.Method("Equals", &Q::Equals);
+    c.Method("GetHashCode", &Q::GetHashCode);
+    c.Method("ToString", &Q::ToString);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Matrix4x4, "OrvexEngine.dll", "OrvexEngine", "Matrix4x4")
 {
-    c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Field("m00", &Matrix4x4::m00);
-    c.Field("m10", &Matrix4x4::m10);
-    c.Field("m20", &Matrix4x4::m20);
-    c.Field("m30", &Matrix4x4::m30);
-    c.Field("m01", &Matrix4x4::m01);
-    c.Field("m11", &Matrix4x4::m11);
-    c.Field("m21", &Matrix4x4::m21);
-    c.Field("m31", &Matrix4x4::m31);
-    c.Field("m02", &Matrix4x4::m02);
-    c.Field("m12", &Matrix4x4::m12);
-    c.Field("m22", &Matrix4x4::m22);
-    c.Field("m32", &Matrix4x4::m32);
-    c.Field("m03", &Matrix4x4::m03);
-    c.Field("m13", &Matrix4x4::m13);
-    c.Field("m23", &Matrix4x4::m23);
-    c.Field("m33", &Matrix4x4::m33);
+    using M = Matrix4x4;
+    using S = Ref<SR::String>;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("m00", &M::m00);
+    c.Field("m10", &M::m10);
+    c.Field("m20", &M::m20);
+    c.Field("m30", &M::m30);
+    c.Field("m01", &M::m01);
+    c.Field("m11", &M::m11);
+    c.Field("m21", &M::m21);
+    c.Field("m31", &M::m31);
+    c.Field("m02", &M::m02);
+    c.Field("m12", &M::m12);
+    c.Field("m22", &M::m22);
+    c.Field("m32", &M::m32);
+    c.Field("m03", &M::m03);
+    c.Field("m13", &M::m13);
+    c.Field("m23", &M::m23);
+    c.Field("m33", &M::m33);
+    c.Method("get_Item", static_cast<float (M::*)(int32_t) const>(&M::get_Item));
+    c.Method("set_Item", static_cast<void (M::*)(int32_t, float)>(&M::set_Item));
+    c.Method("get_Item", static_cast<float (M::*)(int32_t, int32_t) const>(&M::get_Item));
+    c.Method("set_Item", static_cast<void (M::*)(int32_t, int32_t, float)>(&M::set_Item));
+    c.Method("GetColumn", &M::GetColumn);
+    c.Method("SetColumn", &M::SetColumn);
+    c.Method("GetRow", &M::GetRow);
+    c.Method("SetRow", &M::SetRow);
+    c.Method("get_zero", &M::get_zero);
+    c.Method("get_identity", &M::get_identity);
+    c.Method("Scale", &M::Scale);
+    c.Method("TRS", &M::TRS);
+    c.Method("SetTRS", &M::SetTRS);
+    c.Method("Inverse", &M::Inverse);
+    c.Method("get_inverse", &M::get_inverse);
+    c.Method("Invert", &M::Invert);
+    c.Method("Transpose", &M::Transpose);
+    c.Method("get_transpose", &M::get_transpose);
+    c.Method("get_isIdentity", &M::get_isIdentity);
+    c.Method("Ortho", &M::Ortho);
+    c.Method("Perspective", &M::Perspective);
+    c.Method("MultiplyPoint", &M::MultiplyPoint);
+    c.Method("MultiplyPoint3x4", &M::MultiplyPoint3x4);
+    c.Method("MultiplyVector", &M::MultiplyVector);
+    c.Method("op_Multiply", static_cast<M (*)(M, M)>(&M::op_Multiply));
+    c.Method("op_Multiply", static_cast<Vector4 (*)(M, Vector4)>(&M::op_Multiply));
+    c.Method("op_Equality", &M::op_Equality);
+    c.Method("op_Inequality", &M::op_Inequality);
+    c.Method("Equals", &M::Equals);
+    c.Method("GetHashCode", &M::GetHashCode);
+    c.Method("ToString", static_cast<S (M::*)() const>(&M::ToString));
+    c.Method("ToString", static_cast<S (M::*)(S) const>(&M::ToString));
 }
+
+namespace OrvexEngine
+{
+namespace
+{
+// Degrees to radians and back, as the script side writes them.
+constexpr float kDeg2Rad = 0.017453292f;
+constexpr float kRad2Deg = 57.29578f;
+
+Vector3f ToNative(Vector3 v) { return Vector3f(v.x, v.y, v.z); }
+Vector3 FromNative(const Vector3f& v) { return Vector3{v.x, v.y, v.z}; }
+Quaternionf ToNative(Quaternion q) { return Quaternionf(q.x, q.y, q.z, q.w); }
+Quaternion FromNative(const Quaternionf& q) { return Quaternion(q.x, q.y, q.z, q.w); }
+
+Matrix4x4f ToNative(const Matrix4x4& m)
+{
+    return Matrix4x4f(m.Data());
+}
+
+Matrix4x4 FromNative(const Matrix4x4f& m)
+{
+    Matrix4x4 out;
+    std::memcpy(out.Data(), m.GetPtr(), sizeof out);
+    return out;
+}
+
+// Length below 1e-5 gives the identity.
+Quaternion NormalizedOrIdentity(Quaternion q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(length >= 1e-5f))
+        return Quaternion::get_identity();
+    return Quaternion(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+// 3x3 rotation matrix to a unit quaternion; m[row][column].
+Quaternion MatrixToRotation(const float m[3][3])
+{
+    float q[3];
+    float w;
+    const float trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0.0f)
+    {
+        const float s = std::sqrt(trace + 1.0f);
+        w = s / 2.0f;
+        const float t = 0.5f / s;
+        q[0] = t * (m[2][1] - m[1][2]);
+        q[1] = t * (m[0][2] - m[2][0]);
+        q[2] = t * (m[1][0] - m[0][1]);
+    }
+    else
+    {
+        int i = m[1][1] > m[0][0] ? 1 : 0;
+        if (m[2][2] > m[i][i])
+            i = 2;
+        const int j = (i + 1) % 3;
+        const int k = (j + 1) % 3;
+        const float s = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
+        q[i] = s / 2.0f;
+        const float t = 0.5f / s;
+        w = t * (m[k][j] - m[j][k]);
+        q[j] = t * (m[j][i] + m[i][j]);
+        q[k] = t * (m[k][i] + m[i][k]);
+    }
+    const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + w * w);
+    return Quaternion(q[0] / length, q[1] / length, q[2] / length, w / length);
+}
+
+[[noreturn]] void RaiseBadMatrixIndex()
+{
+    SR::RaiseIndexOutOfRangeException("Invalid matrix index!");
+}
+
+Ref<SR::String> Text(const std::string& text) { return SR::String::FromUtf8(text); }
+} // namespace
+
+// ---- Quaternion -----------------------------------------------------------------
+
+float Quaternion::Dot(Quaternion a, Quaternion b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+Quaternion Quaternion::op_Multiply(Quaternion l, Quaternion r)
+{
+    return Quaternion(l.w * r.x + l.x * r.w + l.y * r.z - l.z * r.y,
+                      l.w * r.y + l.y * r.w + l.z * r.x - l.x * r.z,
+                      l.w * r.z + l.z * r.w + l.x * r.y - l.y * r.x,
+                      l.w * r.w - l.x * r.x - l.y * r.y - l.z * r.z);
+}
+
+Vector3 Quaternion::op_Multiply(Quaternion q, Vector3 p)
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    return Vector3{(1.0f - (q.y * y2 + q.z * z2)) * p.x + (q.x * y2 - q.w * z2) * p.y + (q.x * z2 + q.w * y2) * p.z,
+                   (q.x * y2 + q.w * z2) * p.x + (1.0f - (q.x * x2 + q.z * z2)) * p.y + (q.y * z2 - q.w * x2) * p.z,
+                   (q.x * z2 - q.w * y2) * p.x + (q.y * z2 + q.w * x2) * p.y + (1.0f - (q.x * x2 + q.y * y2)) * p.z};
+}
+
+bool Quaternion::op_Inequality(Quaternion lhs, Quaternion rhs)
+{
+    return Dot(lhs, rhs) <= 1.0f - kEpsilon;
+}
+
+Quaternion Quaternion::Euler(float xDegrees, float yDegrees, float zDegrees)
+{
+    return Internal_FromEulerRad(Vector3{xDegrees * kDeg2Rad, yDegrees * kDeg2Rad, zDegrees * kDeg2Rad});
+}
+
+Quaternion Quaternion::Euler(Vector3 e)
+{
+    return Euler(e.x, e.y, e.z);
+}
+
+Vector3 Quaternion::get_eulerAngles() const
+{
+    const Vector3 r = Internal_ToEulerRad(*this);
+    return Vector3{r.x * kRad2Deg, r.y * kRad2Deg, r.z * kRad2Deg};
+}
+
+void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const
+{
+    Internal_ToAxisAngleRad(*this, axis, angle);
+    angle *= kRad2Deg;
+}
+
+Quaternion Quaternion::Inverse(Quaternion q)
+{
+    return FromNative(Conjugate(ToNative(q)));
+}
+
+Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
+{
+    return FromNative(EulerToQuaternion(ToNative(euler)));
+}
+
+Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
+{
+    return FromNative(QuaternionToEuler(ToNative(NormalizedOrIdentity(rotation))));
+}
+
+void Quaternion::Internal_ToAxisAngleRad(Quaternion q, Vector3& axis, float& angle)
+{
+    q = NormalizedOrIdentity(q);
+    // Rounding in the normalisation can put |w| a hair above 1; acos would
+    // then give NaN for what is the identity.
+    const float w = q.w > 1.0f ? 1.0f : (q.w < -1.0f ? -1.0f : q.w);
+    angle = 2.0f * std::acos(w);
+    const float sinSquared = 1.0f - w * w;
+    // w = -1 is the identity too (a full turn); its axis would be 0 * inf.
+    if (std::fabs(angle) < 1e-6f || !(sinSquared > 0.0f))
+    {
+        axis = Vector3{1.0f, 0.0f, 0.0f};
+        return;
+    }
+    const float s = 1.0f / std::sqrt(sinSquared);
+    axis = Vector3{q.x * s, q.y * s, q.z * s};
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
+{
+    using ValueMath::Cross;
+    using ValueMath::Mul;
+    using ValueMath::V3;
+    const float fromLength = std::sqrt(ValueMath::Dot(from, from));
+    const float toLength = std::sqrt(ValueMath::Dot(to, to));
+    if (fromLength < 1e-5f || toLength < 1e-5f)
+        return get_identity();
+    from = Mul(from, 1.0f / fromLength);
+    to = Mul(to, 1.0f / toLength);
+    const float e = ValueMath::Dot(from, to);
+    if (e > 0.999999f)
+        return get_identity();
+
+    float m[3][3];
+    if (e < -0.999999f)
+    {
+        // Opposite directions: half a turn about an axis perpendicular to from.
+        Vector3 p = Cross(from, V3(1.0f, 0.0f, 0.0f));
+        if (from.y * from.y + from.z * from.z < 1e-6f)
+            p = Cross(from, V3(0.0f, 1.0f, 0.0f));
+        p = ValueMath::Normalize(p);
+        const Vector3 n = Cross(from, p);
+        const float a[3] = {n.x, n.y, n.z};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col)
+                m[r][col] = 2.0f * a[r] * a[col] - (r == col ? 1.0f : 0.0f);
+        return MatrixToRotation(m);
+    }
+
+    const Vector3 v = Cross(from, to);
+    const float h = (1.0f - e) / ValueMath::Dot(v, v);
+    m[0][0] = e + h * v.x * v.x;
+    m[1][1] = e + h * v.y * v.y;
+    m[2][2] = e + h * v.z * v.z;
+    m[0][1] = h * v.x * v.y - v.z;
+    m[1][0] = h * v.x * v.y + v.z;
+    m[0][2] = h * v.x * v.z + v.y;
+    m[2][0] = h * v.x * v.z - v.y;
+    m[1][2] = h * v.y * v.z - v.x;
+    m[2][1] = h * v.y * v.z + v.x;
+    return MatrixToRotation(m);
+}
+
+bool Quaternion::Equals(Ref<SR::Object> other) const
+{
+    if (!other || &other->GetClass() != &StaticClass())
+        return false;
+    const Quaternion o = SR::Unbox<Quaternion>(other);
+    return ValueMath::FloatEquals(x, o.x) && ValueMath::FloatEquals(y, o.y) && ValueMath::FloatEquals(z, o.z) &&
+           ValueMath::FloatEquals(w, o.w);
+}
+
+int32_t Quaternion::GetHashCode() const
+{
+    return ValueMath::HashVector4(Vector4{x, y, z, w});
+}
+
+Ref<SR::String> Quaternion::ToString() const
+{
+    using ValueMath::FormatSingle;
+    return Text("(" + FormatSingle(x, "F1") + ", " + FormatSingle(y, "F1") + ", " + FormatSingle(z, "F1") + ", " +
+                FormatSingle(w, "F1") + ")");
+}
+
+// ---- Matrix4x4 --------------------------------------------------------------------
+
+float Matrix4x4::get_Item(int32_t index) const
+{
+    if (index < 0 || index > 15)
+        RaiseBadMatrixIndex();
+    return Data()[index];
+}
+
+void Matrix4x4::set_Item(int32_t index, float value)
+{
+    if (index < 0 || index > 15)
+        RaiseBadMatrixIndex();
+    Data()[index] = value;
+}
+
+Vector4 Matrix4x4::GetColumn(int32_t i) const
+{
+    return Vector4{get_Item(i * 4), get_Item(i * 4 + 1), get_Item(i * 4 + 2), get_Item(i * 4 + 3)};
+}
+
+void Matrix4x4::SetColumn(int32_t i, Vector4 v)
+{
+    set_Item(i * 4, v.x);
+    set_Item(i * 4 + 1, v.y);
+    set_Item(i * 4 + 2, v.z);
+    set_Item(i * 4 + 3, v.w);
+}
+
+Vector4 Matrix4x4::GetRow(int32_t i) const
+{
+    return Vector4{get_Item(i), get_Item(i + 4), get_Item(i + 8), get_Item(i + 12)};
+}
+
+void Matrix4x4::SetRow(int32_t i, Vector4 v)
+{
+    set_Item(i, v.x);
+    set_Item(i + 4, v.y);
+    set_Item(i + 8, v.z);
+    set_Item(i + 12, v.w);
+}
+
+Matrix4x4 Matrix4x4::get_zero()
+{
+    return Matrix4x4{};
+}
+
+Matrix4x4 Matrix4x4::get_identity()
+{
+    Matrix4x4 m{};
+    m.m00 = m.m11 = m.m22 = m.m33 = 1.0f;
+    return m;
+}
+
+Matrix4x4 Matrix4x4::Scale(Vector3 v)
+{
+    Matrix4x4 m{};
+    m.m00 = v.x;
+    m.m11 = v.y;
+    m.m22 = v.z;
+    m.m33 = 1.0f;
+    return m;
+}
+
+Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
+{
+    Matrix4x4f m;
+    m.SetTRS(ToNative(pos), ToNative(q), ToNative(s));
+    return FromNative(m);
+}
+
+Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
+{
+    Matrix4x4 out;
+    Invert(m, out);
+    return out;
+}
+
+bool Matrix4x4::Invert(Matrix4x4 in, Matrix4x4& dest)
+{
+    Matrix4x4f out;
+    const bool ok = Matrix4x4f::InvertGeneral(ToNative(in), out);
+    dest = ok ? FromNative(out) : get_zero();
+    return ok;
+}
+
+Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
+{
+    Matrix4x4f n = ToNative(m);
+    n.Transpose();
+    return FromNative(n);
+}
+
+bool Matrix4x4::get_isIdentity() const
+{
+    return ToNative(*this).IsIdentity(1e-5f);
+}
+
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    Matrix4x4f m;
+    m.SetOrtho(left, right, bottom, top, zNear, zFar);
+    return FromNative(m);
+}
+
+Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
+{
+    Matrix4x4f m;
+    m.SetPerspective(fov, aspect, zNear, zFar);
+    return FromNative(m);
+}
+
+Vector3 Matrix4x4::MultiplyPoint(Vector3 v) const
+{
+    const Vector3 p = MultiplyPoint3x4(v);
+    const float w = m30 * v.x + m31 * v.y + m32 * v.z + m33;
+    const float inv = 1.0f / w;
+    return Vector3{p.x * inv, p.y * inv, p.z * inv};
+}
+
+Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 v) const
+{
+    return Vector3{m00 * v.x + m01 * v.y + m02 * v.z + m03, m10 * v.x + m11 * v.y + m12 * v.z + m13,
+                   m20 * v.x + m21 * v.y + m22 * v.z + m23};
+}
+
+Vector3 Matrix4x4::MultiplyVector(Vector3 v) const
+{
+    return Vector3{m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z,
+                   m20 * v.x + m21 * v.y + m22 * v.z};
+}
+
+Matrix4x4 Matrix4x4::op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs)
+{
+    Matrix4x4f out;
+    MultiplyMatrices4x4(ToNative(lhs), ToNative(rhs), out);
+    return FromNative(out);
+}
+
+Vector4 Matrix4x4::op_Multiply(Matrix4x4 m, Vector4 v)
+{
+    return Vector4{m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w,
+                   m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
+                   m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w,
+                   m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
+}
+
+bool Matrix4x4::op_Equality(Matrix4x4 lhs, Matrix4x4 rhs)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        if (!ValueMath::NearlyEqual(lhs.GetColumn(c), rhs.GetColumn(c)))
+            return false;
+    }
+    return true;
+}
+
+bool Matrix4x4::Equals(Ref<SR::Object> other) const
+{
+    if (!other || &other->GetClass() != &StaticClass())
+        return false;
+    const Matrix4x4 o = SR::Unbox<Matrix4x4>(other);
+    for (int i = 0; i < 16; ++i)
+    {
+        if (!ValueMath::FloatEquals(Data()[i], o.Data()[i]))
+            return false;
+    }
+    return true;
+}
+
+int32_t Matrix4x4::GetHashCode() const
+{
+    using ValueMath::HashVector4;
+    return HashVector4(GetColumn(0)) ^ (HashVector4(GetColumn(1)) << 2) ^ (HashVector4(GetColumn(2)) >> 2) ^
+           (HashVector4(GetColumn(3)) >> 1);
+}
+
+Ref<SR::String> Matrix4x4::ToString() const
+{
+    std::string text;
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            text += ValueMath::FormatSingle(Data()[r + 4 * c], "F5") + (c < 3 ? "\t" : "\n");
+    }
+    return Text(text);
+}
+
+Ref<SR::String> Matrix4x4::ToString(Ref<SR::String> format) const
+{
+    const std::string spec = SR::ToUtf8(format);
+    std::string text;
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            text += ValueMath::FormatSingle(Data()[r + 4 * c], spec) + (c < 3 ? "\t" : "\n");
+    }
+    return Text(text);
+}
+
+// ---- Shared value helpers ------------------------------------------------------------
+
+namespace ValueMath
+{
+Vector3 Normalize(Vector3 v)
+{
+    const float length = std::sqrt(Dot(v, v));
+    if (length > 1e-5f)
+        return V3(v.x / length, v.y / length, v.z / length);
+    return V3(0.0f, 0.0f, 0.0f);
+}
+
+// 1e-5 squared in single precision.
+constexpr float kSqrEpsilon = 9.9999994e-11f;
+
+bool NearlyEqual(Vector3 a, Vector3 b)
+{
+    const Vector3 d = Sub(a, b);
+    return Dot(d, d) < kSqrEpsilon;
+}
+
+bool NearlyEqual(Vector4 a, Vector4 b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z, dw = a.w - b.w;
+    return dx * dx + dy * dy + dz * dz + dw * dw < kSqrEpsilon;
+}
+
+bool FloatEquals(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+int32_t FloatHash(float f)
+{
+    int32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+int32_t HashVector3(Vector3 v)
+{
+    return FloatHash(v.x) ^ (FloatHash(v.y) << 2) ^ (FloatHash(v.z) >> 2);
+}
+
+int32_t HashVector4(Vector4 v)
+{
+    return FloatHash(v.x) ^ (FloatHash(v.y) << 2) ^ (FloatHash(v.z) >> 2) ^ (FloatHash(v.w) >> 1);
+}
+
+// One number format for every value type, so a Quaternion prints its
+// components exactly as a Vector4 does.
+std::string FormatSingle(float value, std::string_view format)
+{
+    const std::u16string format16(format.begin(), format.end());
+    return ScriptRuntime::Utf16ToUtf8(OrvexEngine::FormatSingle(value, format16));
+}
+
+std::string FormatVector3(Vector3 v)
+{
+    return FormatVector3(v, "F1");
+}
+
+std::string FormatVector3(Vector3 v, std::string_view format)
+{
+    return "(" + FormatSingle(v.x, format) + ", " + FormatSingle(v.y, format) + ", " + FormatSingle(v.z, format) +
+           ")";
+}
+} // namespace ValueMath
+} // namespace OrvexEngine

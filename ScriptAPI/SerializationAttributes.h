@@ -38,6 +38,7 @@ class FormerlySerializedAsAttribute final : public ScriptRuntime::Attribute
 {
     ORVEX_SCRIPT_OBJECT(FormerlySerializedAsAttribute, ScriptRuntime::Attribute)
 public:
+    void Construct(ScriptRuntime::Ref<ScriptRuntime::String> oldName) { m_oldName = std::move(oldName); }
     ScriptRuntime::Ref<ScriptRuntime::String> m_oldName;
 };
 } // namespace Serialization

@@ -495,3 +495,13 @@ int MonoBehaviour::GetCoroutineCount() const
         ++count;
     return count;
 }
+
+void MonoBehaviour::GetCoroutineEnumerators(std::vector<ScriptingObjectPtr>& outEnumerators) const
+{
+    for (const CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+    {
+        ScriptingObjectPtr enumerator = static_cast<const Coroutine*>(node)->GetEnumerator();
+        if (enumerator != nullptr)
+            outEnumerators.push_back(enumerator);
+    }
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -209,8 +210,12 @@ void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObject
                        GetInstanceID());
     }
 
-    if (GameObject* go = GetGameObjectPtr())
-        go->UpdateMessageMask();
+    // On the loading thread the game object may still be unread in the same
+    // batch (resolving it would integrate and awake it off the main thread);
+    // its own awake after load updates the mask there.
+    if (CurrentThreadIsMainThread())
+        if (GameObject* go = GetGameObjectPtr())
+            go->UpdateMessageMask();
     if (wasAdded && IsAddedToManager())
         AddToUpdateManager();
 }

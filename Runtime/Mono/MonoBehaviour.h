@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
@@ -108,6 +109,9 @@ public:
     void StopCoroutineByHandle(Coroutine* coroutine);
     void StopAllCoroutines();
     int GetCoroutineCount() const;
+    // The enumerators of the running coroutines (borrowed). Their captured
+    // references are live: the unused-asset collection walks from them.
+    void GetCoroutineEnumerators(std::vector<ScriptingObjectPtr>& outEnumerators) const;
 
     // Calls with an argument and engine messages.
     ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,

@@ -94,6 +94,13 @@ public:
                 root = true;
             else if (entry.classID == ClassID(AssetBundle))
                 root = true;
+            else if (object.IsDerivedFrom(ClassID(GlobalGameManager)))
+            {
+                // Global managers live for the run. One pushed out of its slot
+                // (a duplicate met by a level load) stays alive, and holders of
+                // the one that was in the slot before must not see it freed.
+                root = true;
+            }
             else
                 root = dontSave;
             if (root)
@@ -219,8 +226,17 @@ private:
                 MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(object);
                 Mark(behaviour.GetGameObjectInstanceID());
                 Mark(behaviour.GetScriptInstanceID());
-                if (m_Walk != nullptr && behaviour.GetInstance() != nullptr)
-                    m_Walk->FromRoot(behaviour.GetInstance());
+                if (m_Walk != nullptr)
+                {
+                    if (behaviour.GetInstance() != nullptr)
+                        m_Walk->FromRoot(behaviour.GetInstance());
+                    // A suspended coroutine's enumerator holds what its body
+                    // captured; nothing else may reference those assets.
+                    m_Enumerators.clear();
+                    behaviour.GetCoroutineEnumerators(m_Enumerators);
+                    for (ScriptingObjectPtr enumerator : m_Enumerators)
+                        m_Walk->FromRoot(enumerator);
+                }
                 return;
             }
             break;
@@ -238,6 +254,7 @@ private:
     std::unordered_map<int, int> m_HashMap;
     std::vector<int> m_MarkStack;
     std::unique_ptr<ScriptRuntime::LivenessWalk> m_Walk;
+    std::vector<ScriptingObjectPtr> m_Enumerators;
 };
 
 int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t /*metaFlags*/)

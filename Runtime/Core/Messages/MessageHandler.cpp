@@ -204,7 +204,9 @@ void BuildClassMessageTables()
         CreateMessageHandlerTable();
     if (s_Pending == nullptr)
         s_Pending = new std::vector<ClassMessageHandlers>();
-    std::vector<ClassMessageHandlers>& pending = *s_Pending;
+    // Built from a copy: the registrations stay, so a later rebuild (a handler
+    // added after start-up) keeps every handler registered before it.
+    std::vector<ClassMessageHandlers> pending = *s_Pending;
 
     int highestRegistered = -1;
     for (int id = 0; id < kLargestRegisteredClassIDPlusOne; id++)
@@ -243,7 +245,6 @@ void BuildClassMessageTables()
 
     MessageHandlerTable& table = *s_Table;
     table.m_ClassHandlers.swap(pending);
-    pending.clear();
     table.m_ClassCount = static_cast<int>(table.m_ClassHandlers.size());
     table.m_BitCount = static_cast<size_t>(table.m_ClassCount) * table.m_MessageCount;
     table.m_Bits.assign((table.m_BitCount + 63) / 64, 0);

@@ -89,7 +89,10 @@ TEST_F(ScriptingExceptionsTest, ExceptionInfoComesFromTheScriptSide)
     outer->_innerException = inner;
     ScriptingExceptionInfo info;
     ASSERT_TRUE(ExtractExceptionInfo(outer.Get(), info));
-    EXPECT_EQ("InvalidOperationException: load failed ---> ArgumentException: bad key", info.message);
+    // The innermost exception is the message; the outer one is named in the trace.
+    EXPECT_EQ("ArgumentException: bad key", info.message);
+    EXPECT_NE(std::string::npos, info.fullStackTrace.find("InvalidOperationException: load failed"))
+        << info.fullStackTrace;
     EXPECT_EQ(0, info.errorNum);
     EXPECT_EQ(-1, info.line);
     EXPECT_EQ(kScriptingExceptionFileText, info.file);

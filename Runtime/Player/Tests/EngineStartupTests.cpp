@@ -7,12 +7,39 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+namespace
+{
+std::vector<int>& LevelsSeen()
+{
+    static std::vector<int> seen;
+    return seen;
+}
+
+class RestartListener : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(RestartListener, OrvexEngine::MonoBehaviour)
+public:
+    void OnLevelWasLoaded(int32_t level) { LevelsSeen().push_back(level); }
+};
+} // namespace
+
+ORVEX_SCRIPT_CLASS(RestartListener, "Assembly-CSharp.dll", "", "RestartListener")
+{
+    c.Method("OnLevelWasLoaded", &RestartListener::OnLevelWasLoaded);
+}
 
 namespace
 {
@@ -149,5 +176,32 @@ TEST_F(EngineObjectsTest, CleanupAllObjectsKeepsOnlyDontSaveAssetsWhenAsked)
     CleanupAllObjects(false);
     EXPECT_TRUE(LiveIDs().empty());
     EXPECT_EQ(nullptr, GetGameManagerRaw(kPlayerSettings));
+}
+
+// A player that quits and starts again in one process (the tests do it too):
+// the second start must deliver messages like the first.
+TEST(EngineRestartTest, AMessageReachesItsHandlerAfterACleanupAndASecondStart)
+{
+    InitScriptingRuntime("", {});
+    PlayerTests::StartEngineOnce();
+    CleanupEngine();
+    ASSERT_FALSE(IsEngineGraphicsInitialized());
+    PlayerTests::StartEngineOnce();
+
+    MonoManager& manager = *static_cast<MonoManager*>(
+        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    GameObject& go = CreateGameObject("listener", "Transform", nullptr);
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour.SetScriptClass(&RestartListener::StaticClass());
+    go.AddComponentInternal(&behaviour);
+
+    LevelsSeen().clear();
+    MessageArgument argument = MessageArgument::Int(3);
+    SendMessageToObject(&behaviour, kOnLevelWasLoaded, argument);
+    EXPECT_EQ(std::vector<int>({3}), LevelsSeen()) << "the restarted engine lost the script message handler";
+    DestroyObjectWithChecks(&go);
 }
 } // namespace

@@ -44,36 +44,55 @@ ORVEX_SCRIPT_CLASS(AppEventReceiver, "Assembly-CSharp.dll", "", "AppEventReceive
     c.Method("OnApplicationQuit", &AppEventReceiver::OnApplicationQuit);
 }
 
-void StartEngineWithListener()
+// The engine with a script listener, script manager and build settings of the
+// test's own; all of them go again when the test ends, so that no later test
+// of the process meets a second script manager or build settings.
+class PlayerPauseTest : public ::testing::Test
 {
-    InitScriptingRuntime("", {});
-    CreatePersistentManager();
-    PlayerTests::StartEngineOnce();
-    MonoManager& manager = *static_cast<MonoManager*>(
-        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
-    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-    SetPreLogHook(nullptr);
-    // One listener per process: a test before this one may have left its own.
-    static PPtr<GameObject> listener;
-    if (GameObject* previous = listener.Resolve())
-        DestroyObjectWithChecks(previous);
-    GameObject& go = CreateGameObject("listener", "Transform", nullptr);
-    listener = &go;
-    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
-        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
-    behaviour.SetScriptClass(&AppEventReceiver::StaticClass());
-    go.AddComponentInternal(&behaviour);
-    SetGameManager(kBuildSettings,
-                   Object::CreateObjectOfClass(ClassID(BuildSettings), 0, kMemManager, kCreateObjectDefault));
-    // A cleanup earlier in this process leaves the pause at 2; only loaded
-    // build settings let it change.
-    SetPlayerPause(0);
-}
+protected:
+    void SetUp() override
+    {
+        InitScriptingRuntime("", {});
+        CreatePersistentManager();
+        PlayerTests::StartEngineOnce();
+        m_PreviousBuildSettings = IDOf(GetGameManagerRaw(kBuildSettings));
+        MonoManager& manager = *static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+        manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        m_Created.push_back(manager.GetInstanceID());
+        SetPreLogHook(nullptr);
+        GameObject& go = CreateGameObject("listener", "Transform", nullptr);
+        m_Created.push_back(go.GetInstanceID());
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+            Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+        behaviour.SetScriptClass(&AppEventReceiver::StaticClass());
+        go.AddComponentInternal(&behaviour);
+        Object* settings = Object::CreateObjectOfClass(ClassID(BuildSettings), 0, kMemManager, kCreateObjectDefault);
+        m_Created.push_back(settings->GetInstanceID());
+        SetGameManager(kBuildSettings, settings);
+        // A cleanup earlier in this process leaves the pause at 2; only loaded
+        // build settings let it change.
+        SetPlayerPause(0);
+    }
 
-TEST(PlayerPauseTest, PauseStatesAndTheirMessages)
+    void TearDown() override
+    {
+        // By id: the cleanup test has destroyed everything already.
+        for (int id : m_Created)
+            if (Object* object = FindObjectByInstanceID(id))
+                DestroyObjectWithChecks(object);
+        SetGameManager(kBuildSettings, FindObjectByInstanceID(m_PreviousBuildSettings));
+    }
+
+    static int IDOf(Object* object) { return object != nullptr ? object->GetInstanceID() : 0; }
+
+    std::vector<int> m_Created;
+    int m_PreviousBuildSettings = 0;
+};
+
+TEST_F(PlayerPauseTest, PauseStatesAndTheirMessages)
 {
-    StartEngineWithListener();
 
     struct Step
     {
@@ -104,9 +123,8 @@ TEST(PlayerPauseTest, PauseStatesAndTheirMessages)
     EXPECT_EQ(std::vector<std::string>({"focus false"}), AppEvents()) << "content newer than 1.2.0r1";
 }
 
-TEST(PlayerPauseTest, CleanupAnnouncesTheQuitAndTearsEverythingDown)
+TEST_F(PlayerPauseTest, CleanupAnnouncesTheQuitAndTearsEverythingDown)
 {
-    StartEngineWithListener();
     SetGameManager(kPlayerSettings,
                    Object::CreateObjectOfClass(ClassID(PlayerSettings), 0, kMemManager, kCreateObjectDefault));
     AppEvents().clear();
@@ -145,6 +163,10 @@ TEST(PlayerStartupTest, MissingMainDataStopsBeforeAnythingIsCreated)
 
 TEST(PlayerStartupTest, BuiltinResourceNamesMapOntoTheApplicationFolder)
 {
+    // A fresh persistent manager: the remaps are not to outlive the test.
+    const bool hadPersistentManager = GetPersistentManagerPtr() != nullptr;
+    if (hadPersistentManager)
+        DeletePersistentManager();
     CreatePersistentManager();
     RegisterBuiltinResourceFiles("/app");
     PersistentManager& persistent = GetPersistentManager();
@@ -154,6 +176,8 @@ TEST(PlayerStartupTest, BuiltinResourceNamesMapOntoTheApplicationFolder)
               persistent.RemapToAbsolutePath("resources/orvex_builtin_extra"))
         << "the lowered name finds the file as written";
     DeletePersistentManager();
+    if (hadPersistentManager)
+        CreatePersistentManager();
 }
 
 TEST(PlayerStartupTest, PauseAndFocusDoNothingBeforeTheBuildSettingsAreLoaded)

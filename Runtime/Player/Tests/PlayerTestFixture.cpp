@@ -9,7 +9,10 @@ namespace PlayerTests
 void EnsurePlayerClasses()
 {
     static const bool initialized = [] {
-        RegisterPlayerClasses();
+        // Every engine class, not only the player's: a test's stand-in class
+        // may only take an id this build has no class for, whatever test ran first.
+        if (!ClassCallbacksRegistered(ClassID(PlayerSettings)))
+            RegisterAllEngineClasses();
         Object::InitializeAllClasses();
         Object::CallInitializeClass();
         return true;
@@ -39,11 +42,10 @@ std::vector<TestHandler>& TestHandlers()
     return handlers;
 }
 
+// The engine's own registrations stay across a build; only the test handlers
+// are added (again after a fresh start, which begins a new registration list).
 void RebuildMessageTables()
 {
-    CreateMessageHandlerTable();
-    Object::CallInitializeClass();
-    Object::CallPostInitializeClass();
     for (const TestHandler& h : TestHandlers())
         RegisterMessageHandler(h.classID, *h.message, h.handler, h.parameterType);
     BuildClassMessageTables();

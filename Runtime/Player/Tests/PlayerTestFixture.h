@@ -26,10 +26,9 @@ void StartEngineOnce();
 // The console output of the last start made by StartEngineOnce.
 const std::string& EngineStartPrints();
 
-// Adds a test's handler to the engine's message tables (starting the engine).
-// Building the tables consumes what was registered, so the engine's handlers
-// are registered again along with every test handler so far; an engine start
-// after a cleanup gets them too.
+// Adds a test's handler to the engine's message tables (starting the engine)
+// and rebuilds them; an engine start after a cleanup gets every test handler
+// registered so far again.
 void AddTestMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
                            int parameterType);
 

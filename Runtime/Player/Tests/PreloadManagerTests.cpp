@@ -13,6 +13,7 @@
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
@@ -34,6 +35,7 @@
 #include "Runtime/Serialize/ObjectSerialize.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Host/ScriptRuntime/Enumerator.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace
@@ -174,6 +176,34 @@ ORVEX_SCRIPT_CLASS(PreloadAssetHolder, "Assembly-CSharp.dll", "", "PreloadAssetH
 {
     c.Field("target", &PreloadAssetHolder::target);
 }
+
+// A script whose coroutine captures an asset: the enumerator keeps the object
+// whose member it runs, and that object is the asset's only holder.
+class CoroutineAssetKeeper : public ScriptRuntime::Object
+{
+    ORVEX_SCRIPT_OBJECT(CoroutineAssetKeeper, ScriptRuntime::Object)
+public:
+    ScriptRuntime::Enumerator HoldUntilReleased()
+    {
+        while (!released)
+            co_yield nullptr;
+    }
+    ScriptRuntime::Ref<OrvexEngine::Object> asset;
+    bool released = false;
+};
+ORVEX_SCRIPT_CLASS(CoroutineAssetKeeper, "Assembly-CSharp.dll", "", "CoroutineAssetKeeper")
+{
+    c.Field("asset", &CoroutineAssetKeeper::asset);
+}
+
+// The delayed-call queue's frame count, stepped by hand.
+class SteppedFrameClock : public DelayedCallClock
+{
+public:
+    double GetCurTime() const override { return frame * 0.02; }
+    int GetFrameCount() const override { return frame; }
+    int frame = 0;
+};
 
 void OnProbeLevelWasLoaded(Object* receiver, int, MessageArgument& argument)
 {
@@ -945,6 +975,101 @@ TEST_F(UnusedAssetCollectionTest, APreloadListKeepsNothingAlive)
     EXPECT_EQ(nullptr, FindObjectByInstanceID(listedID)) << "a preload list kept its asset alive";
     EXPECT_NE(nullptr, FindObjectByInstanceID(preload.GetInstanceID()));
     DeleteObjectNow(&preload);
+}
+
+TEST_F(UnusedAssetCollectionTest, GlobalManagersSurviveInOrOutOfTheirSlots)
+{
+    // A level load that meets two managers of one class keeps the first in the
+    // slot; the other, possibly the one the slot held until then, stays alive.
+    BuildSettings& spare = NewObject<BuildSettings>();
+    StandInLightmapSettings& strayLevelManager = NewObject<StandInLightmapSettings>();
+    LevelAsset& unused = NewObject<LevelAsset>();
+    struct Case
+    {
+        const char* what;
+        int instanceID;
+        bool survives;
+    };
+    const Case cases[] = {
+        {"the build settings in their slot", m_BuildSettings->GetInstanceID(), true},
+        {"build settings out of the slot", spare.GetInstanceID(), true},
+        {"a level manager out of its slot", strayLevelManager.GetInstanceID(), false},
+        {"an unused asset", unused.GetInstanceID(), false},
+    };
+    GarbageCollectSharedAssets(true);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.survives, FindObjectByInstanceID(c.instanceID) != nullptr) << c.what;
+    if (FindObjectByInstanceID(cases[1].instanceID) != nullptr)
+        DeleteObjectNow(&spare);
+}
+
+TEST_F(PreloadManagerTest, ASingleLoadMeetingASecondBuildSettingsFreesNeither)
+{
+    WriteProbeLevel("level0", "Alpha");
+    BuildSettings& second = NewObject<BuildSettings>();
+    second.levels = m_BuildSettings->levels;
+    second.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const int firstID = m_BuildSettings->GetInstanceID(), secondID = second.GetInstanceID();
+
+    PreLogCapture log;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+
+    EXPECT_NE(nullptr, FindObjectByInstanceID(firstID)) << "the collection freed a global manager";
+    EXPECT_NE(nullptr, FindObjectByInstanceID(secondID)) << "the collection freed a global manager";
+    bool reported = false;
+    for (const CapturedLog& entry : log.Entries())
+        reported = reported || entry.message == "Multiple managers are loaded of type: BuildSettings";
+    EXPECT_TRUE(reported);
+    // The fixture frees its own; the slot goes back to it.
+    SetGameManager(kBuildSettings, m_BuildSettings);
+    if (FindObjectByInstanceID(secondID) != nullptr)
+        DeleteObjectNow(&second);
+}
+
+TEST_F(UnusedAssetCollectionTest, AnAssetHeldOnlyByASuspendedCoroutineLivesUntilItEnds)
+{
+    DelayedCallManager* previousCalls = GetDelayedCallManagerPtr();
+    SteppedFrameClock clock;
+    DelayedCallManager& calls = NewObject<DelayedCallManager>();
+    calls.SetClock(&clock);
+    SetDelayedCallManager(&calls);
+
+    GameObject& go = CreateGameObject("CoroutineHolder", "Transform", nullptr);
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour.SetScriptClass(&PreloadAssetHolder::StaticClass());
+    go.AddComponentInternal(&behaviour);
+
+    LevelAsset& asset = NewObject<LevelAsset>();
+    const int assetID = asset.GetInstanceID();
+    CoroutineAssetKeeper* keeper = nullptr;
+    {
+        ScriptRuntime::Ref<CoroutineAssetKeeper> created = ScriptRuntime::New<CoroutineAssetKeeper>();
+        keeper = created.Get();
+        keeper->asset = static_cast<OrvexEngine::Object*>(GetOrCreateScriptingWrapper(&asset));
+        ScriptRuntime::Enumerator body = keeper->HoldUntilReleased();
+        behaviour.StartCoroutineManaged(body.GetObject().Get());
+    }
+    ASSERT_EQ(1, behaviour.GetCoroutineCount());
+
+    GarbageCollectSharedAssets(true);
+    EXPECT_NE(nullptr, FindObjectByInstanceID(assetID)) << "an asset a suspended coroutine holds was collected";
+
+    // The next frame's step ends the coroutine and lets go of what it held.
+    keeper->released = true;
+    clock.frame++;
+    calls.Update(RunAfterUpdate);
+    EXPECT_EQ(0, behaviour.GetCoroutineCount());
+    GarbageCollectSharedAssets(true);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(assetID)) << "the asset outlived the coroutine";
+
+    DestroyObjectWithChecks(&go);
+    SetDelayedCallManager(previousCalls);
+    DeleteObjectNow(&calls);
 }
 
 TEST(UnusedAssetCollectionLeaves, AreExactClassIDs)

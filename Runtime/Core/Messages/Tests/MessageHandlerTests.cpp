@@ -352,6 +352,25 @@ TEST_F(MessageDispatch, ClearedBitStopsDeliveryUntilSetAgain)
     EXPECT_EQ(gDeliveries.size(), 1u);
 }
 
+TEST_F(MessageDispatch, ARebuildForALaterHandlerKeepsTheEarlierOnes)
+{
+    // A handler added after start-up takes effect with another build; the
+    // handlers registered before it must not be lost to the first build.
+    RegisterMessageHandler(ClassID(MeshRenderer), kOnBecameVisible, RecordingHandler<7>, 0);
+    BuildClassMessageTables();
+    Receiver meshRenderer(ClassID(MeshRenderer));
+    Receiver camera(ClassID(Camera));
+    Receiver script(ClassID(MonoBehaviour), true);
+    SendMessageToObject(&meshRenderer, kOnBecameVisible);
+    SendMessageToObject(&meshRenderer, kOnLayersChanged);
+    SendMessageToObject(&camera, kOnTransformChanged);
+    SendMessageToObject(&script, kOnBecameVisible);
+    std::vector<int> tags;
+    for (const Delivery& d : gDeliveries)
+        tags.push_back(d.handlerTag);
+    EXPECT_EQ(std::vector<int>({7, 2, 4, kGeneralTag}), tags);
+}
+
 TEST(MessageDispatchEarly, MessagesSentBeforeTheTablesAreBuiltReachNobody)
 {
     RegisterTestClasses();

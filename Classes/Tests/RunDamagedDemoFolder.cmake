@@ -1,0 +1,33 @@
+# Builds the demo data folder, damages one of its files and runs the player on
+# it: the expected exit status and message, and never a crash.
+#   DAMAGE=truncate  FILE=<name in the folder>  KEEP=<bytes kept>
+#   DAMAGE=rename    FILE=<name>  FROM=<text>  TO=<text of the same length>
+file(REMOVE_RECURSE ${DATA})
+execute_process(COMMAND ${BUILDER} ${DESCRIPTION} ${DATA} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "building the data folder failed ('${status}'):\n${out}${err}")
+endif()
+set(target ${DATA}/${FILE})
+if(DAMAGE STREQUAL "truncate")
+  execute_process(COMMAND head -c ${KEEP} ${target} OUTPUT_FILE ${target}.cut RESULT_VARIABLE status)
+  file(RENAME ${target}.cut ${target})
+elseif(DAMAGE STREQUAL "rename")
+  # Same length, so every offset in the file still holds.
+  execute_process(COMMAND sed -i "s/${FROM}/${TO}/g" ${target} RESULT_VARIABLE status)
+else()
+  message(FATAL_ERROR "unknown damage '${DAMAGE}'")
+endif()
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "damaging ${target} failed")
+endif()
+execute_process(COMMAND ${PLAYER} ${DATA} ${FRAMES} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status STREQUAL "${EXPECT_STATUS}")
+  message(FATAL_ERROR "expected exit status ${EXPECT_STATUS}, got '${status}'\n${out}${err}")
+endif()
+foreach(text IN LISTS EXPECT_TEXT)
+  string(FIND "${out}${err}" "${text}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "missing \"${text}\" in the output:\n${out}${err}")
+  endif()
+endforeach()
+message(STATUS "${out}${err}")

@@ -1,0 +1,264 @@
+#include "ScriptAPI/Application.h"
+
+#include <mutex>
+
+#include "Runtime/Core/Files/ApplicationPaths.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Process/UserAuthorization.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PreloadManager.h"
+
+namespace SR = ScriptRuntime;
+
+namespace OrvexEngine
+{
+namespace
+{
+std::mutex gLogCallbackMutex;
+std::mutex gServicesMutex;
+ApplicationPlatformServices gServices;
+
+ApplicationPlatformServices Services()
+{
+    std::lock_guard<std::mutex> lock(gServicesMutex);
+    return gServices;
+}
+
+// The logging core's script log callback: hands each line to
+// Application.CallLogCallback. The core decides the thread; script code
+// runs only where the runtime is up and the thread attached.
+void ForwardLogToScripts(const std::string& message, const std::string& stackTrace, ::LogType type)
+{
+    if (GetMonoManagerIfPresent() == nullptr || !SR::IsCurrentThreadAttached())
+        return;
+    ScriptingMethodPtr callLogCallback = GetCommonScriptClasses().Application_CallLogCallback;
+    if (callLogCallback == nullptr)
+        return;
+    SR::Ref<SR::String> messageText = SR::String::FromUtf8(message);
+    SR::Ref<SR::String> traceText = SR::String::FromUtf8(stackTrace);
+    ScriptingInvocation invocation(callLogCallback);
+    invocation.AddObject(messageText.Get());
+    invocation.AddObject(traceText.Get());
+    invocation.AddInt(int32_t(type));
+    // Logging the callback's own exception would come back here, where the
+    // logging core drops nested lines: print it straight to the console.
+    invocation.logExceptions = false;
+    invocation.Invoke();
+    if (invocation.exception)
+        ConsolePrintf("An exception was thrown by the log callback: %s: %s\n",
+                      invocation.exception->GetClass().GetFullName().c_str(),
+                      invocation.exception->GetMessage().c_str());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// LogCallback
+
+Ref<LogCallback> LogCallback::Create(Target target)
+{
+    Ref<LogCallback> callback = SR::New<LogCallback>();
+    callback->m_Targets.push_back(std::move(target));
+    return callback;
+}
+
+Ref<LogCallback> LogCallback::Combine(Ref<LogCallback> a, Ref<LogCallback> b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    Ref<LogCallback> combined = SR::New<LogCallback>();
+    combined->m_Targets = a->m_Targets;
+    combined->m_Targets.insert(combined->m_Targets.end(), b->m_Targets.begin(), b->m_Targets.end());
+    return combined;
+}
+
+void LogCallback::Invoke(Ref<SR::String> condition, Ref<SR::String> stackTrace, LogType type)
+{
+    // A copy: a target may register another callback while it runs.
+    const std::vector<Target> targets = m_Targets;
+    for (const Target& target : targets)
+        if (target)
+            target(condition, stackTrace, type);
+}
+
+void SetApplicationPlatformServices(const ApplicationPlatformServices& services)
+{
+    std::lock_guard<std::mutex> lock(gServicesMutex);
+    gServices = services;
+}
+
+// ---------------------------------------------------------------------------
+// Application
+
+void Application::Quit()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->m_QuitRequested = true;
+}
+
+Ref<SR::String> Application::get_loadedLevelName()
+{
+    return SR::String::FromUtf8(GetLoadedLevelName());
+}
+
+void Application::LoadLevel(Ref<SR::String> name)
+{
+    LoadLevelAsync(std::move(name), -1, false, true);
+}
+
+Ref<AsyncOperation> Application::LoadLevelAsync(Ref<SR::String> levelName)
+{
+    return LoadLevelAsync(std::move(levelName), -1, false, false);
+}
+
+Ref<AsyncOperation> Application::LoadLevelAsync(Ref<SR::String> monoLevelName, int32_t index, bool additive,
+                                                bool mustCompleteNextFrame)
+{
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int levelIndex = -1;
+    if (!GetLevelPathAndAssetPath(SR::ToUtf8(monoLevelName), index, levelPath, sharedAssetsPath, levelIndex))
+        return nullptr;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(levelPath, sharedAssetsPath, levelIndex,
+                                      additive ? kLoadLevelAdditive : kLoadLevelSingle, mustCompleteNextFrame);
+    return AsyncOperation::Wrap(operation);
+}
+
+bool Application::get_isPlaying()
+{
+    // The player has no edit mode: its world always plays.
+    return true;
+}
+
+Ref<SR::String> Application::get_dataPath()
+{
+    return SR::String::FromUtf8(GetDataPath());
+}
+
+Ref<SR::String> Application::get_persistentDataPath()
+{
+    return SR::String::FromUtf8(GetPersistentDataPath());
+}
+
+void Application::OpenURL(Ref<SR::String> url)
+{
+    const ApplicationPlatformServices services = Services();
+    const std::string address = SR::ToUtf8(url);
+    std::string reason = "no platform service opens addresses";
+    if (services.openURL != nullptr && services.openURL(address, reason))
+        return;
+    ErrorString("Could not open the address '" + address + "': " + reason);
+}
+
+int32_t Application::get_targetFrameRate()
+{
+    return GetTargetFrameRate();
+}
+
+void Application::set_targetFrameRate(int32_t value)
+{
+    SetTargetFrameRate(value);
+}
+
+SystemLanguage Application::get_systemLanguage()
+{
+    const ApplicationPlatformServices services = Services();
+    return services.getSystemLanguage != nullptr ? SystemLanguage(services.getSystemLanguage())
+                                                 : SystemLanguage::Unknown;
+}
+
+NetworkReachability Application::get_internetReachability()
+{
+    const ApplicationPlatformServices services = Services();
+    return services.getInternetReachability != nullptr ? NetworkReachability(services.getInternetReachability())
+                                                       : NetworkReachability::NotReachable;
+}
+
+void Application::RegisterLogCallback(Ref<LogCallback> handler)
+{
+    const bool defined = bool(handler);
+    {
+        std::lock_guard<std::mutex> lock(gLogCallbackMutex);
+        s_LogCallback = std::move(handler);
+    }
+    SetLogCallbackDefined(defined, false);
+}
+
+void Application::SetLogCallbackDefined(bool defined, bool threaded)
+{
+    if (defined)
+        SetScriptLogCallback(&ForwardLogToScripts, threaded);
+    else
+        SetScriptLogCallback(nullptr, false);
+}
+
+void Application::CallLogCallback(Ref<SR::String> logString, Ref<SR::String> stackTrace, LogType type)
+{
+    Ref<LogCallback> callback;
+    {
+        std::lock_guard<std::mutex> lock(gLogCallbackMutex);
+        callback = s_LogCallback;
+    }
+    if (callback)
+        callback->Invoke(std::move(logString), std::move(stackTrace), type);
+}
+
+void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    ::ReplyToUserAuthorizationRequest(reply, remember);
+}
+
+int32_t Application::GetUserAuthorizationRequestMode()
+{
+    return ::GetUserAuthorizationRequestMode();
+}
+} // namespace OrvexEngine
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::LogCallback, "OrvexEngine.dll", "OrvexEngine", "LogCallback")
+{
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Method("Invoke", &OrvexEngine::LogCallback::Invoke);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Application, "OrvexEngine.dll", "OrvexEngine", "Application")
+{
+    using OrvexEngine::Application;
+    using OrvexEngine::AsyncOperation;
+    using OrvexEngine::Ref;
+    using Text = Ref<SR::String>;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.StaticField("s_LogCallback", &Application::s_LogCallback, SR::FieldAttr::Private);
+    c.Method("Quit", &Application::Quit);
+    c.Method("get_loadedLevelName", &Application::get_loadedLevelName);
+    c.Method("LoadLevel", &Application::LoadLevel);
+    c.Method("LoadLevelAsync", static_cast<Ref<AsyncOperation> (*)(Text)>(&Application::LoadLevelAsync));
+    c.Method("LoadLevelAsync",
+             static_cast<Ref<AsyncOperation> (*)(Text, int32_t, bool, bool)>(&Application::LoadLevelAsync),
+             SR::MethodAttr::Private);
+    c.Method("get_isPlaying", &Application::get_isPlaying);
+    c.Method("get_isEditor", &Application::get_isEditor);
+    c.Method("get_platform", &Application::get_platform);
+    c.Method("get_dataPath", &Application::get_dataPath);
+    c.Method("get_persistentDataPath", &Application::get_persistentDataPath);
+    c.Method("OpenURL", &Application::OpenURL);
+    c.Method("get_targetFrameRate", &Application::get_targetFrameRate);
+    c.Method("set_targetFrameRate", &Application::set_targetFrameRate);
+    c.Method("get_systemLanguage", &Application::get_systemLanguage);
+    c.Method("get_internetReachability", &Application::get_internetReachability);
+    c.Method("RegisterLogCallback", &Application::RegisterLogCallback);
+    c.Method("SetLogCallbackDefined", &Application::SetLogCallbackDefined, SR::MethodAttr::Private);
+    c.Method("CallLogCallback", &Application::CallLogCallback, SR::MethodAttr::Private);
+    c.Method("ReplyToUserAuthorizationRequest",
+             static_cast<void (*)(bool, bool)>(&Application::ReplyToUserAuthorizationRequest));
+    c.Method("ReplyToUserAuthorizationRequest",
+             static_cast<void (*)(bool)>(&Application::ReplyToUserAuthorizationRequest));
+    c.Method("GetUserAuthorizationRequestMode", &Application::GetUserAuthorizationRequestMode);
+    c.Method("GetUserAuthorizationRequestMode_Internal", &Application::GetUserAuthorizationRequestMode_Internal,
+             SR::MethodAttr::Private);
+}
