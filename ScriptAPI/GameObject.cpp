@@ -86,48 +86,9 @@ Ref<T> AsRef(ScriptingObjectPtr object)
     return ScriptRuntime::As<T>(Ref<ScriptRuntime::Object>(object));
 }
 
-ScriptingClassPtr FromCore(ScriptingClass* klass)
-{
-    return reinterpret_cast<ScriptingClassPtr>(klass);
-}
-
 ScriptingClass* ToCore(ScriptingClassPtr klass)
 {
     return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(klass));
-}
-
-// The component rules ask the script layer about classes and run-time scripts
-// through hooks that start-up leaves empty; without them no script type can be
-// added and no native type found by its script class's name. Entries someone
-// else installed are kept.
-void EnsureComponentClassHooks()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
-    if (hooks.getMonoBehaviourClass == nullptr)
-        hooks.getMonoBehaviourClass = [] { return ToCore(&MonoBehaviour::StaticClass()); };
-    if (hooks.classIsSubclassOf == nullptr)
-        hooks.classIsSubclassOf = [](ScriptingClass* klass, ScriptingClass* base)
-        { return ScriptingClassIsSubclassOf(FromCore(klass), FromCore(base)); };
-    if (hooks.getClassName == nullptr)
-        hooks.getClassName = [](ScriptingClass* klass) { return ScriptingClassGetName(FromCore(klass)); };
-    if (hooks.getClassNamespace == nullptr)
-        hooks.getClassNamespace = [](ScriptingClass* klass) { return ScriptingClassGetNamespace(FromCore(klass)); };
-    if (hooks.findScriptForClass == nullptr)
-        hooks.findScriptForClass = [](ScriptingClass* klass) { return FindRuntimeScriptByClass(FromCore(klass)); };
-    if (hooks.findOrCreateScriptForClass == nullptr)
-        hooks.findOrCreateScriptForClass = [](ScriptingClass* klass)
-        { return FindOrCreateRuntimeScriptForClass(FromCore(klass)); };
-    if (hooks.findScriptByName == nullptr)
-        hooks.findScriptByName = [](const char* name)
-        { return FindRuntimeScriptByClassName(name != nullptr ? name : ""); };
-    if (hooks.getScriptClass == nullptr)
-        hooks.getScriptClass = [](MonoScript* script)
-        { return script != nullptr ? ToCore(script->GetClass()) : nullptr; };
-    SetComponentScriptingHooks(hooks);
 }
 
 std::string MethodName(const Ref<ScriptRuntime::String>& methodName)
@@ -194,7 +155,6 @@ Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::TypeObject> component
 Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::String> className)
 {
     ::GameObject& go = NativeOf(*this);
-    EnsureComponentClassHooks();
     ::Component* added = ScriptAddComponentByName(&go, ScriptRuntime::ToUtf8(className).c_str());
     return AsRef<Component>(GetOrCreateScriptingWrapper(added));
 }
@@ -202,7 +162,6 @@ Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::String> className)
 Ref<Component> GameObject::Internal_AddComponentWithType(Ref<ScriptRuntime::TypeObject> componentType)
 {
     ::GameObject& go = NativeOf(*this);
-    EnsureComponentClassHooks();
     ScriptingClass* klass = ToCore(ScriptingClassFromSystemType(componentType.Get()));
     return AsRef<Component>(GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
 }

@@ -2,8 +2,8 @@
 # Sets up, builds and runs the system on its built-in content:
 #  1. builds the demo data folder from Content/Demo/demo.json with the
 #     data-folder builder and runs the player on it headless for 120 frames;
-#  2. runs the behaviour demo: script behaviours through five frames, printing
-#     their call trace.
+#  2. runs the behaviour demo: script behaviours through seven frames of the
+#     player loop, printing their call trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -11,6 +11,7 @@ ORVEX_SCRIPT_CLASS(Exception, kCoreLibraryName, "System", "Exception")
     c.Field("_message", &Exception::_message, FieldAttr::Private);
     c.Field("_stackTraceString", &Exception::_stackTraceString, FieldAttr::Private);
     c.Field("_innerException", &Exception::_innerException, FieldAttr::Private);
+    c.Field("_HResult", &Exception::_HResult, FieldAttr::Private);
 }
 ORVEX_SCRIPT_CLASS(SystemException, kCoreLibraryName, "System", "SystemException") {}
 ORVEX_SCRIPT_CLASS(NullReferenceException, kCoreLibraryName, "System", "NullReferenceException") {}
@@ -20,7 +21,11 @@ ORVEX_SCRIPT_CLASS(ArgumentException, kCoreLibraryName, "System", "ArgumentExcep
 ORVEX_SCRIPT_CLASS(InvalidOperationException, kCoreLibraryName, "System", "InvalidOperationException") {}
 ORVEX_SCRIPT_CLASS(NotSupportedException, kCoreLibraryName, "System", "NotSupportedException") {}
 ORVEX_SCRIPT_CLASS(SecurityException, kCoreLibraryName, "System.Security", "SecurityException") {}
-ORVEX_SCRIPT_CLASS(OrvexException, kEngineModuleName, "OrvexEngine", "OrvexException") {}
+ORVEX_SCRIPT_CLASS(OrvexException, kEngineModuleName, "OrvexEngine", "OrvexException")
+{
+    c.StaticField("Result", &OrvexException::Result, FieldAttr::Private);
+    c.Field("orvexStackTrace", &OrvexException::orvexStackTrace, FieldAttr::Private);
+}
 
 ScriptException::ScriptException(Ref<Exception> exception) : m_Exception(std::move(exception))
 {
@@ -60,6 +65,8 @@ Ref<Exception> CreateException(const Class& exceptionClass, std::string_view mes
     Ref<Exception> exception(static_cast<Exception*>(object.Get()));
     exception->_message = String::FromUtf8(message);
     exception->_stackTraceString = String::FromUtf8(CurrentStackTrace());
+    exception->_HResult =
+        exceptionClass.IsSubclassOf(OrvexException::StaticClass()) ? OrvexException::Result : kExceptionResultCode;
     return exception;
 }
 

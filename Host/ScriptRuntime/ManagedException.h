@@ -23,6 +23,7 @@ public:
     Ref<String> _message;
     Ref<String> _stackTraceString;
     Ref<Exception> _innerException;
+    int32_t _HResult; // the result code; set when the exception is made
 
     std::string GetMessage() const { return ToUtf8(_message); }
     std::string GetStackTrace() const { return ToUtf8(_stackTraceString); }
@@ -63,7 +64,13 @@ class SecurityException : public SystemException // System.Security
 class OrvexException : public Exception // OrvexEngine, in the engine module
 {
     ORVEX_SCRIPT_OBJECT(OrvexException, Exception)
+public:
+    static inline int32_t Result = int32_t(0x80004003u); // the result code of every engine exception
+    Ref<String> orvexStackTrace;
 };
+
+// The result code of exceptions that do not set their own.
+inline constexpr int32_t kExceptionResultCode = int32_t(0x80131500u);
 
 // The C++ exception that carries a managed exception through native frames.
 class ScriptException : public std::exception

@@ -9,6 +9,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -557,5 +559,38 @@ void FillMonoBehaviourComponentHooks(ComponentScriptingHooks& hooks)
     };
     hooks.getScriptFullClassName = [](Component& behaviour) {
         return static_cast<MonoBehaviour&>(behaviour).GetScriptFullClassName();
+    };
+
+    // What the component rules ask of script classes when a script adds a
+    // component by type or by name.
+    hooks.getMonoBehaviourClass = [] {
+        const ScriptingClassPtr common = GetCommonScriptClasses().monoBehaviour;
+        const ScriptingClassPtr klass =
+            common != nullptr ? common : ScriptingClassFromName("OrvexEngine.dll", "OrvexEngine", "MonoBehaviour");
+        return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(klass));
+    };
+    hooks.classIsSubclassOf = [](ScriptingClass* klass, ScriptingClass* base) {
+        return ScriptingClassIsSubclassOf(reinterpret_cast<ScriptingClassPtr>(klass),
+                                          reinterpret_cast<ScriptingClassPtr>(base));
+    };
+    hooks.getClassName = [](ScriptingClass* klass) {
+        return ScriptingClassGetName(reinterpret_cast<ScriptingClassPtr>(klass));
+    };
+    hooks.getClassNamespace = [](ScriptingClass* klass) {
+        return ScriptingClassGetNamespace(reinterpret_cast<ScriptingClassPtr>(klass));
+    };
+    hooks.findScriptForClass = [](ScriptingClass* klass) {
+        return FindRuntimeScriptByClass(reinterpret_cast<ScriptingClassPtr>(klass));
+    };
+    hooks.findOrCreateScriptForClass = [](ScriptingClass* klass) {
+        return FindOrCreateRuntimeScriptForClass(reinterpret_cast<ScriptingClassPtr>(klass));
+    };
+    hooks.findScriptByName = [](const char* name) {
+        return FindRuntimeScriptByClassName(name != nullptr ? name : "");
+    };
+    hooks.getScriptClass = [](MonoScript* script) {
+        return script != nullptr
+                   ? reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(script->GetClass()))
+                   : nullptr;
     };
 }

@@ -334,6 +334,10 @@ TEST_F(DebugLogTest, EngineExceptionsFromTheScriptConstructorsLogLikeAnyOther)
     SR::Ref<OrvexEngine::OrvexException> outer = NewOrvexException(SR::String::FromUtf8("load failed"), inner);
     EXPECT_EQ("OrvexEngine", outer->GetClass().GetNamespace());
     EXPECT_EQ(inner, outer->_innerException);
+    // Every engine exception carries the engine's result code; others keep the runtime's.
+    EXPECT_EQ(int32_t(0x80004003u), NewOrvexException()->_HResult);
+    EXPECT_EQ(int32_t(0x80004003u), outer->_HResult);
+    EXPECT_EQ(SR::kExceptionResultCode, inner->_HResult);
 
     static std::vector<std::string>* sink = nullptr;
     std::vector<std::string> dispatched;

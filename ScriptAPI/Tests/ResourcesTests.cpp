@@ -115,7 +115,9 @@ TEST_F(ScriptResourcesTest, LoadMatchesAnyLetterCaseAndTheTypeOrAComponentOfIt)
         SR::Ref<OrvexEngine::Object> found = Load(c.path, c.type);
         EXPECT_EQ(c.expected, NativeOf(found)) << c.fault;
         if (found)
+        {
             EXPECT_EQ(found.Get(), GetOrCreateScriptingWrapper(c.expected)) << "not the object's own script object";
+        }
     }
     EXPECT_EQ(&text, NativeOf(Resources::Load(SR::String::FromUtf8("ITEMS/hero")))) << "Load(path) is not of Object";
 
