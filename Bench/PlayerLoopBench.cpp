@@ -1,6 +1,8 @@
 // Frames of the headless player loop.
 //   PlayerLoopScriptMovers   one PlayerLoop frame with 10k script behaviours whose
-//                            Update moves their transform
+//                            Update moves their native transform
+//   PlayerLoopScriptAPIMovers the same through the script API's Transform
+//                            (localPosition get and set), as content scripts do
 //   PlainTransformLoop       a C++ loop doing the same 10k transform updates
 // The "fps" counter is frames per second of wall time.
 
@@ -18,6 +20,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Transform.h"
 
 namespace
 {
@@ -38,6 +41,37 @@ ORVEX_SCRIPT_CLASS(LoopBenchMover, "Assembly-CSharp.dll", "", "LoopBenchMover")
     c.Method("Update", &LoopBenchMover::Update);
 }
 
+class LoopBenchAPIMover : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(LoopBenchAPIMover, OrvexEngine::MonoBehaviour)
+public:
+    // Cached on first use: these behaviours are added without the awake that
+    // would schedule Start.
+    void Update()
+    {
+        if (!m_Transform)
+            m_Transform = get_transform();
+        OrvexEngine::Vector3 position = m_Transform->get_localPosition();
+        position.x += 0.01f;
+        m_Transform->set_localPosition(position);
+    }
+
+private:
+    ScriptRuntime::Ref<OrvexEngine::Transform> m_Transform;
+};
+
+ORVEX_SCRIPT_CLASS(LoopBenchAPIMover, "Assembly-CSharp.dll", "", "LoopBenchAPIMover")
+{
+    c.Method("Update", &LoopBenchAPIMover::Update);
+}
+
+enum class Movers
+{
+    kNone,
+    kNative,
+    kScriptAPI,
+};
+
 void EnsureScriptClasses()
 {
     static bool done = false;
@@ -50,22 +84,38 @@ void EnsureScriptClasses()
         RegisterMonoScriptClassCallbacks();
     if (!ClassCallbacksRegistered(ClassID(MonoBehaviour)))
         RegisterMonoBehaviourClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoManager)))
+        RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
     Object::InitializeAllClasses();
     InitScriptingRuntime("", {});
+    // The script manager maps native objects to their script classes (a
+    // transform to OrvexEngine.Transform) for the script API movers.
+    if (GetMonoManagerIfPresent() == nullptr)
+    {
+        MonoManager& manager = *static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+        manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
 }
 
-std::vector<GameObject*> MakeMovers(bool withScripts)
+std::vector<GameObject*> MakeMovers(Movers movers)
 {
     std::vector<GameObject*> scene;
     for (int i = 0; i < kMoverCount; ++i)
     {
         GameObject& go = CreateGameObject("Mover", "Transform", nullptr);
-        if (withScripts)
+        if (movers != Movers::kNone)
         {
             MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
                 Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
-            behaviour->SetScriptClass(&LoopBenchMover::StaticClass());
-            static_cast<LoopBenchMover*>(behaviour->GetInstance())->transform = go.GetTransformPtr();
+            if (movers == Movers::kNative)
+            {
+                behaviour->SetScriptClass(&LoopBenchMover::StaticClass());
+                static_cast<LoopBenchMover*>(behaviour->GetInstance())->transform = go.GetTransformPtr();
+            }
+            else
+                behaviour->SetScriptClass(&LoopBenchAPIMover::StaticClass());
             go.AddComponentInternal(behaviour);
         }
         scene.push_back(&go);
@@ -80,11 +130,11 @@ void DestroyMovers(std::vector<GameObject*>& scene)
     scene.clear();
 }
 
-void PlayerLoopScriptMovers(benchmark::State& state)
+void RunLoopWithMovers(benchmark::State& state, Movers movers)
 {
     EnsureScriptClasses();
     InstallNullGfxDevice();
-    std::vector<GameObject*> scene = MakeMovers(true);
+    std::vector<GameObject*> scene = MakeMovers(movers);
     PlayerLoop(); // the pending Starts
     for (auto _ : state)
         PlayerLoop();
@@ -94,11 +144,22 @@ void PlayerLoopScriptMovers(benchmark::State& state)
         state.SkipWithError("the movers' Update did not run");
     DestroyMovers(scene);
 }
+
+void PlayerLoopScriptMovers(benchmark::State& state)
+{
+    RunLoopWithMovers(state, Movers::kNative);
+}
 BENCHMARK(PlayerLoopScriptMovers)->Unit(benchmark::kMicrosecond);
+
+void PlayerLoopScriptAPIMovers(benchmark::State& state)
+{
+    RunLoopWithMovers(state, Movers::kScriptAPI);
+}
+BENCHMARK(PlayerLoopScriptAPIMovers)->Unit(benchmark::kMicrosecond);
 
 void PlainTransformLoop(benchmark::State& state)
 {
-    std::vector<GameObject*> scene = MakeMovers(false);
+    std::vector<GameObject*> scene = MakeMovers(Movers::kNone);
     std::vector<Transform*> transforms;
     for (GameObject* go : scene)
         transforms.push_back(go->GetTransformPtr());
