@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/EngineValueTypes.h"
 
 namespace SR = ScriptRuntime;
@@ -91,4 +92,40 @@ TEST_F(ScriptLayerMaskTest, LayerNamesAndBounds)
     }
     EXPECT_EQ(9, LayerMask::NameToLayer(SR::String::FromUtf8("Painted")));
     EXPECT_EQ(-1, LayerMask::NameToLayer(SR::String::FromUtf8("painted"))) << "names match byte for byte";
+}
+
+TEST_F(ScriptLayerMaskTest, MembersAreReachableByNameAsScriptsCallThem)
+{
+    ASSERT_TRUE(InitScriptingRuntime("", {})) << "script code needs the attached runtime";
+    const SR::Class& klass = LayerMask::StaticClass();
+    auto invoke = [&](const char* name, SR::Object* target, void* const* args) {
+        const SR::Method* method = klass.FindMethod(name, 1);
+        if (method == nullptr)
+            method = klass.FindMethod(name, 0);
+        EXPECT_NE(nullptr, method) << name << " is not registered";
+        SR::Ref<SR::Exception> exception;
+        SR::Ref<SR::Object> result = method ? SR::Invoke(*method, target, args, &exception) : nullptr;
+        EXPECT_EQ(nullptr, exception.Get()) << name << ": " << (exception ? exception->GetMessage() : "");
+        return result;
+    };
+
+    SR::Ref<SR::String> painted = SR::String::FromUtf8("Painted");
+    void* nameArgs[] = {painted.Get()};
+    EXPECT_EQ(9, SR::Unbox<int32_t>(invoke("NameToLayer", nullptr, nameArgs)));
+
+    int32_t layer = 31;
+    void* layerArgs[] = {&layer};
+    EXPECT_EQ("Top", SR::ToUtf8(SR::Cast<SR::String>(invoke("LayerToName", nullptr, layerArgs)).Get()));
+
+    auto names = SR::ArrayRef<SR::Ref<SR::String>>::New(1);
+    names[0] = painted;
+    void* maskArgs[] = {names.Get()};
+    EXPECT_EQ(1 << 9, SR::Unbox<int32_t>(invoke("GetMask", nullptr, maskArgs)));
+
+    // The value property on a boxed mask changes the box itself.
+    SR::Ref<SR::Object> box = SR::Box(LayerMask{0});
+    int32_t value = 1 << 4;
+    void* valueArgs[] = {&value};
+    invoke("set_value", box.Get(), valueArgs);
+    EXPECT_EQ(1 << 4, SR::Unbox<int32_t>(invoke("get_value", box.Get(), nullptr)));
 }
