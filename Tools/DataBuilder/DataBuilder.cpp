@@ -12,6 +12,7 @@
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -40,23 +41,8 @@ void InitializeDataBuilderClasses()
     if (initialized)
         return;
     initialized = true;
-    RegisterNativeClasses();
-    if (!ClassCallbacksRegistered(ClassID(PlayerSettings)))
-        RegisterPlayerClasses();
-    if (!ClassCallbacksRegistered(ClassID(BuildSettings)))
-        RegisterBuildSettingsClass();
-    if (!ClassCallbacksRegistered(ClassID(GraphicsSettings)))
-        RegisterGraphicsSettingsClass();
-    if (!ClassCallbacksRegistered(ClassID(ResourceManager)))
-        RegisterResourceManagerClass();
-    if (!ClassCallbacksRegistered(ClassID(TextAsset)))
-        RegisterTextAssetClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoScript)))
-        RegisterMonoScriptClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoBehaviour)))
-        RegisterMonoBehaviourClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoManager)))
-        RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    // Every class the player registers, so every class it loads can be described.
+    RegisterAllEngineClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
