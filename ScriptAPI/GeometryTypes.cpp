@@ -322,8 +322,8 @@ Ref<SR::String> Bounds::ToString() const
 
 Ref<SR::String> Bounds::ToString(Ref<SR::String> format) const
 {
-    const std::string spec = SR::ToUtf8(format);
-    return Text("Center: " + VM::FormatVector3(m_Center, spec) + ", Extents: " + VM::FormatVector3(m_Extents, spec));
+    const std::string numberFormat = SR::ToUtf8(format);
+    return Text("Center: " + VM::FormatVector3(m_Center, numberFormat) + ", Extents: " + VM::FormatVector3(m_Extents, numberFormat));
 }
 
 // ---- Ray --------------------------------------------------------------------------

@@ -1,10 +1,6 @@
 #include "ScriptAPI/RotationTypes.h"
 
-#include <charconv>
-#include <cstdarg>
-#include <cstdlib>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "Runtime/Core/Math/Matrix3x3.h"
@@ -521,12 +517,12 @@ Ref<SR::String> Matrix4x4::ToString() const
 
 Ref<SR::String> Matrix4x4::ToString(Ref<SR::String> format) const
 {
-    const std::string spec = SR::ToUtf8(format);
+    const std::string numberFormat = SR::ToUtf8(format);
     std::string text;
     for (int r = 0; r < 4; ++r)
     {
         for (int c = 0; c < 4; ++c)
-            text += ValueMath::FormatSingle(Data()[r + 4 * c], spec) + (c < 3 ? "\t" : "\n");
+            text += ValueMath::FormatSingle(Data()[r + 4 * c], numberFormat) + (c < 3 ? "\t" : "\n");
     }
     return Text(text);
 }
@@ -535,51 +531,6 @@ Ref<SR::String> Matrix4x4::ToString(Ref<SR::String> format) const
 
 namespace ValueMath
 {
-Vector3 Normalize(Vector3 v)
-{
-    const float length = std::sqrt(Dot(v, v));
-    if (length > 1e-5f)
-        return V3(v.x / length, v.y / length, v.z / length);
-    return V3(0.0f, 0.0f, 0.0f);
-}
-
-// 1e-5 squared in single precision.
-constexpr float kSqrEpsilon = 9.9999994e-11f;
-
-bool NearlyEqual(Vector3 a, Vector3 b)
-{
-    const Vector3 d = Sub(a, b);
-    return Dot(d, d) < kSqrEpsilon;
-}
-
-bool NearlyEqual(Vector4 a, Vector4 b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z, dw = a.w - b.w;
-    return dx * dx + dy * dy + dz * dz + dw * dw < kSqrEpsilon;
-}
-
-bool FloatEquals(float a, float b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-int32_t FloatHash(float f)
-{
-    int32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-int32_t HashVector3(Vector3 v)
-{
-    return FloatHash(v.x) ^ (FloatHash(v.y) << 2) ^ (FloatHash(v.z) >> 2);
-}
-
-int32_t HashVector4(Vector4 v)
-{
-    return FloatHash(v.x) ^ (FloatHash(v.y) << 2) ^ (FloatHash(v.z) >> 2) ^ (FloatHash(v.w) >> 1);
-}
-
 // One number format for every value type, so a Quaternion prints its
 // components exactly as a Vector4 does.
 std::string FormatSingle(float value, std::string_view format)

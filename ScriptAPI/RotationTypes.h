@@ -119,30 +119,30 @@ inline bool operator!=(Matrix4x4 lhs, Matrix4x4 rhs) { return !Matrix4x4::op_Equ
 
 static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix4x4) == 64, "packed floats");
 
-// Value-type helpers shared by the rotation, geometry and transform classes.
-// Kept local so these classes do not lean on the vector types' own operators.
+// Value-type helpers shared by the rotation, geometry and transform classes:
+// short names over the vector types' own members, plus what those lack.
 namespace ValueMath
 {
 inline Vector3 V3(float x, float y, float z) { return Vector3{x, y, z}; }
-inline Vector3 Add(Vector3 a, Vector3 b) { return V3(a.x + b.x, a.y + b.y, a.z + b.z); }
-inline Vector3 Sub(Vector3 a, Vector3 b) { return V3(a.x - b.x, a.y - b.y, a.z - b.z); }
-inline Vector3 Mul(Vector3 a, float d) { return V3(a.x * d, a.y * d, a.z * d); }
-inline float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
+inline Vector3 Sub(Vector3 a, Vector3 b) { return a - b; }
+inline Vector3 Mul(Vector3 a, float d) { return a * d; }
+inline float Dot(Vector3 a, Vector3 b) { return Vector3::Dot(a, b); }
 inline Vector3 Cross(Vector3 a, Vector3 b)
 {
     return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 // Divided by the length when that is above 1e-5, else zero.
-Vector3 Normalize(Vector3 v);
+inline Vector3 Normalize(Vector3 v) { return Vector3::Normalize(v); }
 // The vector == rule: squared difference below 1e-5 squared.
-bool NearlyEqual(Vector3 a, Vector3 b);
-bool NearlyEqual(Vector4 a, Vector4 b);
+inline bool NearlyEqual(Vector3 a, Vector3 b) { return Vector3::op_Equality(a, b); }
+inline bool NearlyEqual(Vector4 a, Vector4 b) { return Vector4::op_Equality(a, b); }
 // Float equality of the class library: NaN equals NaN, 0 equals -0.
-bool FloatEquals(float a, float b);
+using OrvexEngine::FloatEquals;
 // The 32-bit pattern read as a signed integer.
-int32_t FloatHash(float f);
-int32_t HashVector3(Vector3 v);
-int32_t HashVector4(Vector4 v);
+inline int32_t FloatHash(float f) { return FloatBitsHash(f); }
+inline int32_t HashVector3(Vector3 v) { return v.GetHashCode(); }
+inline int32_t HashVector4(Vector4 v) { return Vector4Hash(v.x, v.y, v.z, v.w); }
 
 // One float in a class-library number format ("F2", "E3", "G", "N0" ...); an
 // empty format is "G". An unknown format raises System.FormatException.

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "Host/Crypto/CommonCrypto.h"
 #include "Host/UIKit/DeviceInfo.h"
+#include "Runtime/Core/Utilities/StringUtilities.h"
 #include "ScriptAPI/SystemInfo.h"
 
 namespace SR = ScriptRuntime;
@@ -56,7 +58,7 @@ TEST_F(DeviceInfoTest, MachineIDGivesAStableSaltedDigest)
 
     unsigned char bare[CC_SHA1_DIGEST_LENGTH];
     CC_SHA1(machineID.data(), static_cast<CC_LONG>(machineID.size()), bare);
-    EXPECT_NE(DeviceInfo::Detail::HexOf(bare, sizeof bare), first) << "the digest is not salted";
+    EXPECT_NE(BytesToHexString(bare, sizeof bare), first) << "the digest is not salted";
     EXPECT_NE(first, DeviceInfo::ComputeDeviceUniqueIdentifier(WriteMachineID("another machine"), ""));
 }
 
