@@ -22,8 +22,6 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::OrvexString, "OrvexEngine.dll", "OrvexEngine", "
     c.Method("Format", &OrvexEngine::OrvexString::Format);
 }
 
-ORVEX_SCRIPT_CLASS(OrvexEngine::FormatException, SR::kCoreLibraryName, "System", "FormatException") {}
-
 namespace OrvexEngine
 {
 namespace

@@ -43,8 +43,5 @@ std::u16string FormatInteger(int64_t value, int bits, std::u16string_view format
 std::u16string FormatUnsigned(uint64_t value, std::u16string_view format);
 
 // System.FormatException: the class library's error for malformed format texts.
-class FormatException : public ScriptRuntime::SystemException
-{
-    ORVEX_SCRIPT_OBJECT(FormatException, ScriptRuntime::SystemException)
-};
+using FormatException = ScriptRuntime::FormatException;
 } // namespace OrvexEngine

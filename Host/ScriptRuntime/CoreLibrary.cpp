@@ -158,6 +158,7 @@ void RegisterCoreLibrary()
         &ArgumentException::StaticClass,
         &InvalidOperationException::StaticClass,
         &NotSupportedException::StaticClass,
+        &FormatException::StaticClass,
         &SecurityException::StaticClass,
         &OrvexException::StaticClass,
         &CoroutineEnumerator::StaticClass,

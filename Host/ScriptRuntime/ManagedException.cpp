@@ -20,6 +20,7 @@ ORVEX_SCRIPT_CLASS(InvalidCastException, kCoreLibraryName, "System", "InvalidCas
 ORVEX_SCRIPT_CLASS(ArgumentException, kCoreLibraryName, "System", "ArgumentException") {}
 ORVEX_SCRIPT_CLASS(InvalidOperationException, kCoreLibraryName, "System", "InvalidOperationException") {}
 ORVEX_SCRIPT_CLASS(NotSupportedException, kCoreLibraryName, "System", "NotSupportedException") {}
+ORVEX_SCRIPT_CLASS(FormatException, kCoreLibraryName, "System", "FormatException") {}
 ORVEX_SCRIPT_CLASS(SecurityException, kCoreLibraryName, "System.Security", "SecurityException") {}
 ORVEX_SCRIPT_CLASS(OrvexException, kEngineModuleName, "OrvexEngine", "OrvexException")
 {

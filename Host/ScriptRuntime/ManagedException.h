@@ -57,6 +57,10 @@ class NotSupportedException : public SystemException
 {
     ORVEX_SCRIPT_OBJECT(NotSupportedException, SystemException)
 };
+class FormatException : public SystemException
+{
+    ORVEX_SCRIPT_OBJECT(FormatException, SystemException)
+};
 class SecurityException : public SystemException // System.Security
 {
     ORVEX_SCRIPT_OBJECT(SecurityException, SystemException)
