@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv)
     ThreadInitializeMemory();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    // A test that started the engine leaves its worker threads running, and a
+    // worker still starting up allocates its temporary stack: join them before
+    // the allocators go away.
+    if (GetJobScheduler() != nullptr)
+        DestroyJobScheduler();
     ThreadCleanupMemory();
     return result;
 }
