@@ -95,17 +95,6 @@ GameObject& OwnerScriptObject(const Component& component)
     return *owner;
 }
 
-std::string MethodName(const Ref<ScriptRuntime::String>& methodName)
-{
-    return ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get()));
-}
-
-void Send(::GameObject& go, const Ref<ScriptRuntime::String>& methodName, const Ref<ScriptRuntime::Object>& value,
-          SendMessageDirection direction, int32_t options)
-{
-    SendMessageWithOptions(go, ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get())), value.Get(), direction,
-                           options);
-}
 } // namespace
 
 Ref<GameObject> Component::get_gameObject() const
@@ -179,24 +168,21 @@ Ref<Component> Component::GetComponent(Ref<ScriptRuntime::TypeObject> type) cons
 }
 
 void Component::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                            int32_t options) const
+                            int32_t) const
 {
-    // The options are accepted only: a message nobody receives is not reported.
-    (void)options;
-    SendMessageToGameObject(OwnerOf(*this), MethodName(methodName), value.Get());
+    SendMessageTo(OwnerOf(*this), methodName, value);
 }
 
 void Component::SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                                   int32_t options) const
+                                   int32_t) const
 {
-    (void)options;
-    ::SendMessageUpwards(OwnerOf(*this), MethodName(methodName), value.Get());
+    SendMessageUpwardsFrom(OwnerOf(*this), methodName, value);
 }
 
 void Component::BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                  int32_t options) const
 {
-    Send(OwnerOf(*this), methodName, value, kBroadcastMessage, options);
+    BroadcastMessageFrom(OwnerOf(*this), methodName, value, options);
 }
 
 } // namespace OrvexEngine

@@ -95,13 +95,6 @@ std::string MethodName(const Ref<ScriptRuntime::String>& methodName)
 {
     return ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get()));
 }
-
-void Send(::GameObject& go, const Ref<ScriptRuntime::String>& methodName, const Ref<ScriptRuntime::Object>& value,
-          SendMessageDirection direction, int32_t options)
-{
-    SendMessageWithOptions(go, ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get())), value.Get(), direction,
-                           options);
-}
 } // namespace
 
 void GameObject::Construct(Ref<ScriptRuntime::String> name)
@@ -286,24 +279,39 @@ Ref<Component> GameObject::GetComponent(Ref<ScriptRuntime::TypeObject> type) con
     return ScriptRuntime::As<Component>(Ref<ScriptRuntime::Object>(ScriptingGetComponentOfType(NativeOf(*this), type.Get())));
 }
 
-void GameObject::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                             int32_t options) const
+void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                   const Ref<ScriptRuntime::Object>& value)
 {
-    // The options are accepted only: a message nobody receives is not reported.
-    (void)options;
-    SendMessageToGameObject(NativeOf(*this), MethodName(methodName), value.Get());
+    SendMessageToGameObject(go, MethodName(methodName), value.Get());
+}
+
+void SendMessageUpwardsFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                            const Ref<ScriptRuntime::Object>& value)
+{
+    ::SendMessageUpwards(go, MethodName(methodName), value.Get());
+}
+
+void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                          const Ref<ScriptRuntime::Object>& value, int32_t options)
+{
+    SendMessageWithOptions(go, MethodName(methodName), value.Get(), kBroadcastMessage, options);
+}
+
+void GameObject::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                             int32_t) const
+{
+    SendMessageTo(NativeOf(*this), methodName, value);
 }
 
 void GameObject::SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                                    int32_t options) const
+                                    int32_t) const
 {
-    (void)options;
-    ::SendMessageUpwards(NativeOf(*this), MethodName(methodName), value.Get());
+    SendMessageUpwardsFrom(NativeOf(*this), methodName, value);
 }
 
 void GameObject::BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                   int32_t options) const
 {
-    Send(NativeOf(*this), methodName, value, kBroadcastMessage, options);
+    BroadcastMessageFrom(NativeOf(*this), methodName, value, options);
 }
 } // namespace OrvexEngine

@@ -5,6 +5,8 @@
 
 #include "ScriptAPI/Component.h"
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
+
 namespace OrvexEngine
 {
 class GameObject : public Object
@@ -114,4 +116,14 @@ public:
     void BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                           int32_t options) const;
 };
+
+// The message calls of GameObject and Component, on the native game object.
+// The options are accepted only: a message nobody receives is not reported,
+// except by a broadcast, which honours them.
+void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                   const Ref<ScriptRuntime::Object>& value);
+void SendMessageUpwardsFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                            const Ref<ScriptRuntime::Object>& value);
+void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                          const Ref<ScriptRuntime::Object>& value, int32_t options);
 } // namespace OrvexEngine
