@@ -30,15 +30,6 @@ SR::Ref<SR::String> Text(const char* text)
 void EnsureApplicationClasses()
 {
     ScriptAPITesting::InitializeEngineForScriptAPI();
-    static const bool done = [] {
-        if (Object::ClassIDToRTTI(ClassID(BuildSettings)) == nullptr)
-            RegisterBuildSettingsClass();
-        if (!ClassCallbacksRegistered(ClassID(InputManager)))
-            RegisterInputManagerClass();
-        Object::InitializeAllClasses();
-        return true;
-    }();
-    (void)done;
 }
 
 class ApplicationTest : public ::testing::Test

@@ -10,11 +10,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
-
-namespace ObjectAPITests
-{
-void StartScriptEngine(); // ObjectAPITests.cpp
-}
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
@@ -89,7 +85,7 @@ class ComponentAPITest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ObjectAPITests::StartScriptEngine();
+        ScriptAPITesting::InitializeEngineForScriptAPI();
         Calls().clear();
     }
     void TearDown() override

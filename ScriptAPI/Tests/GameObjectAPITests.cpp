@@ -12,11 +12,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
-
-namespace ObjectAPITests
-{
-void StartScriptEngine(); // ObjectAPITests.cpp
-}
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
@@ -74,7 +70,7 @@ class GameObjectAPITest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ObjectAPITests::StartScriptEngine();
+        ScriptAPITesting::InitializeEngineForScriptAPI();
         Enabled().clear();
     }
     void TearDown() override

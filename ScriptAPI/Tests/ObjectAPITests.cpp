@@ -20,42 +20,10 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/RotationTypes.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
-
-namespace ObjectAPITests
-{
-// The engine with its script runtime and a script manager over the engine
-// module and the test scripts' module (once per process); the other object
-// API test files share it.
-void StartScriptEngine()
-{
-    static const bool started = [] {
-        if (!IsEngineGraphicsInitialized())
-        {
-            InitializeEngineNoGraphics();
-            InitializeEngineGraphics();
-        }
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        InitScriptingRuntime("", {});
-        return true;
-    }();
-    (void)started;
-    if (GetMonoManagerIfPresent() == nullptr)
-        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault);
-    MonoManager& manager = *GetMonoManagerIfPresent();
-    const std::vector<std::string> names = {"OrvexEngine.dll", "Assembly-CSharp.dll"};
-    if (manager.GetAssemblyNames() != names)
-    {
-        manager.SetAssemblyNames(names);
-        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-    }
-    // The stack-trace hook would stand in the way of log captures.
-    SetPreLogHook(nullptr);
-}
-} // namespace ObjectAPITests
 
 namespace
 {
@@ -105,7 +73,7 @@ std::string ExceptionMessage(const SR::ScriptException& e)
 class ObjectAPITest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ObjectAPITests::StartScriptEngine(); }
+    void SetUp() override { ScriptAPITesting::InitializeEngineForScriptAPI(); }
 };
 
 TEST_F(ObjectAPITest, CompareBaseObjectsTreatsDeadAsNullAndComparesLiveByInstanceID)

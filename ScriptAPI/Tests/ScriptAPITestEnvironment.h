@@ -1,9 +1,9 @@
 #pragma once
 
-// One engine set-up for the script API tests that need the player's
-// managers: the engine and script classes registered once per process, the
-// script manager over the engine module, and a time manager and a resource
-// manager in their global slots. Safe to call from every test.
+// One engine set-up for the script API tests: the engine started once per
+// process, the script manager over the engine module and the test scripts'
+// module, and a time manager and a resource manager in their global slots.
+// Safe to call from every test.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
-#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
-#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
-#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/AssetBundle.h"
@@ -25,13 +24,6 @@
 
 namespace ScriptAPITesting
 {
-template <class T>
-void RegisterIfMissing()
-{
-    if (!ClassCallbacksRegistered(T::kClassIDStatic))
-        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
-}
-
 template <class T>
 T& NewObject()
 {
@@ -51,27 +43,18 @@ T& ManagerInSlot(int slot)
 
 inline void InitializeEngineForScriptAPI()
 {
-    static bool initialized = false;
-    if (!initialized)
-    {
-        initialized = true;
+    static const bool started = [] {
+        if (!IsEngineGraphicsInitialized())
+        {
+            InitializeEngineNoGraphics();
+            InitializeEngineGraphics();
+        }
         if (GetPersistentManagerPtr() == nullptr)
             CreatePersistentManager();
-        RegisterNativeClasses();
-        RegisterTextAssetClassCallbacks();
-        RegisterAssetBundleClassCallbacks();
-        RegisterMonoScriptClassCallbacks();
-        RegisterMonoBehaviourClassCallbacks();
-        RegisterIfMissing<MonoManager>();
-        RegisterIfMissing<DelayedCallManager>();
-        RegisterTimeManagerClass();
-        RegisterResourceManagerClass();
-        Object::InitializeAllClasses();
-        CreateMessageHandlerTable();
-        Object::CallInitializeClass();
-        BuildClassMessageTables();
         InitScriptingRuntime("", {});
-    }
+        return true;
+    }();
+    (void)started;
     // Per call: a level load or another suite may have ended the script
     // manager or switched its assemblies.
     MonoManager* manager = GetMonoManagerIfPresent();
@@ -89,5 +72,7 @@ inline void InitializeEngineForScriptAPI()
     }
     ManagerInSlot<TimeManager>(kTimeManager);
     ManagerInSlot<ResourceManager>(kResourceManager);
+    // The stack-trace hook would stand in the way of log captures.
+    SetPreLogHook(nullptr);
 }
 } // namespace ScriptAPITesting
