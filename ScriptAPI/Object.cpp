@@ -66,7 +66,9 @@ static_assert(offsetof(ReferenceData, cachedPtr) == offsetof(ScriptingEngineObje
 
 ::Object* Object::GetNativeObject() const
 {
-    if (::Object* bound = OrvexEngine::GetNativeObject(this))
+    // Read straight from the field: this is an engine object by its C++ type,
+    // so the class checks of the generic lookup would only cost time.
+    if (::Object* bound = static_cast<::Object*>(m_OrvexRuntimeReferenceData.cachedPtr))
         return bound;
     // Not bound (yet): the object behind the id, when it is of this script class's kind.
     ::Object* object = DereferenceInstanceID(GetInstanceID());
