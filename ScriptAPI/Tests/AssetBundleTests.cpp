@@ -2,9 +2,6 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
-#include "Runtime/Core/Messages/MessageHandler.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/AssetBundle.h"
@@ -13,46 +10,12 @@
 #include "ScriptAPI/Component.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/TextAsset.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace SR = ScriptRuntime;
 
 namespace
 {
-void InitializeOnce()
-{
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    CreatePersistentManager();
-    RegisterNativeClasses();
-    RegisterTextAssetClassCallbacks();
-    RegisterAssetBundleClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoManager)))
-        RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::InitializeAllClasses();
-    CreateMessageHandlerTable();
-    Object::CallInitializeClass();
-    BuildClassMessageTables();
-    InitScriptingRuntime("", {});
-    MonoManager& manager = *static_cast<MonoManager*>(
-        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-    manager.SetAssemblyNames({"OrvexEngine.dll"});
-    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-}
-
-template <class T>
-T& New()
-{
-    return *static_cast<T*>(Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
-}
-
-template <class T>
-SR::Ref<SR::TypeObject> TypeOf()
-{
-    return SR::Cast<SR::TypeObject>(T::StaticClass().GetTypeObject());
-}
-
 AssetBundle::AssetInfo Entry(Object* asset)
 {
     AssetBundle::AssetInfo info;
@@ -65,10 +28,10 @@ class ScriptAssetBundleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InitializeOnce();
+        ScriptAPITesting::InitializeEngineForScriptAPI();
         // Under one name: a text asset, then a game object with a transform.
-        m_Bundle = &New<AssetBundle>();
-        m_Text = &New<TextAsset>();
+        m_Bundle = &ScriptAPITesting::NewObject<AssetBundle>();
+        m_Text = &ScriptAPITesting::NewObject<TextAsset>();
         m_GameObject = &CreateGameObject("carrier", "Transform", nullptr);
         m_Bundle->m_Container.emplace("hero", Entry(m_Text));
         m_Bundle->m_Container.emplace("hero", Entry(m_GameObject));
@@ -98,13 +61,13 @@ TEST_F(ScriptAssetBundleTest, LoadFindsTheFirstAssetOfTheTypeOrAComponentOfAGame
         const char* fault;
     };
     const Case cases[] = {
-        {"HERO", TypeOf<OrvexEngine::TextAsset>(), m_Text, "mixed-case name or exact script class not matched"},
-        {"hero", TypeOf<OrvexEngine::Object>(), m_Text, "a base class did not match the first entry"},
-        {"Hero", TypeOf<OrvexEngine::GameObject>(), m_GameObject, "the game object itself not found"},
-        {"hero", TypeOf<OrvexEngine::Component>(), m_GameObject->GetComponentPtrAtIndex(0),
+        {"HERO", OrvexEngine::ScriptTypeOf<OrvexEngine::TextAsset>(), m_Text, "mixed-case name or exact script class not matched"},
+        {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::Object>(), m_Text, "a base class did not match the first entry"},
+        {"Hero", OrvexEngine::ScriptTypeOf<OrvexEngine::GameObject>(), m_GameObject, "the game object itself not found"},
+        {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::Component>(), m_GameObject->GetComponentPtrAtIndex(0),
          "the game object's component of the type not returned"},
-        {"hero", TypeOf<OrvexEngine::AssetBundle>(), nullptr, "a type no entry has matched"},
-        {"villain", TypeOf<OrvexEngine::Object>(), nullptr, "a missing name matched"},
+        {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::AssetBundle>(), nullptr, "a type no entry has matched"},
+        {"villain", OrvexEngine::ScriptTypeOf<OrvexEngine::Object>(), nullptr, "a missing name matched"},
     };
     for (const Case& c : cases)
     {
@@ -132,6 +95,6 @@ TEST_F(ScriptAssetBundleTest, NullTypeAndLostBundleRaiseNullReference)
     }
 
     DeleteObjectNowSkipPersistence(m_Bundle);
-    EXPECT_THROW(Load("hero", TypeOf<OrvexEngine::TextAsset>()), SR::ScriptException)
+    EXPECT_THROW(Load("hero", OrvexEngine::ScriptTypeOf<OrvexEngine::TextAsset>()), SR::ScriptException)
         << "a script bundle without its native bundle searched on";
 }

@@ -188,10 +188,7 @@ TEST(EngineRestartTest, AMessageReachesItsHandlerAfterACleanupAndASecondStart)
     ASSERT_FALSE(IsEngineGraphicsInitialized());
     PlayerTests::StartEngineOnce();
 
-    MonoManager& manager = *static_cast<MonoManager*>(
-        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
-    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    PlayerTests::NewScriptManager();
     GameObject& go = CreateGameObject("listener", "Transform", nullptr);
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(
         Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));

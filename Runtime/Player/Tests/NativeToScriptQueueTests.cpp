@@ -87,13 +87,7 @@ protected:
         (void)scripting;
         PlayerTests::StartEngineOnce();
         // Another test of the process may have destroyed every object.
-        if (GetMonoManagerIfPresent() == nullptr)
-        {
-            MonoManager& manager = *static_cast<MonoManager*>(
-                Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-            manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
-            manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-        }
+        PlayerTests::EnsureScriptManager();
         SetPreLogHook(nullptr);
         Received().clear();
     }

@@ -56,10 +56,7 @@ protected:
         CreatePersistentManager();
         PlayerTests::StartEngineOnce();
         m_PreviousBuildSettings = IDOf(GetGameManagerRaw(kBuildSettings));
-        MonoManager& manager = *static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-        manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
-        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        MonoManager& manager = PlayerTests::NewScriptManager();
         m_Created.push_back(manager.GetInstanceID());
         SetPreLogHook(nullptr);
         GameObject& go = CreateGameObject("listener", "Transform", nullptr);

@@ -82,4 +82,20 @@ const std::string& EngineStartPrints()
     return StartPrints();
 }
 
+
+MonoManager& NewScriptManager()
+{
+    MonoManager& manager = *static_cast<MonoManager*>(
+        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+    manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+    manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    return manager;
+}
+
+MonoManager& EnsureScriptManager()
+{
+    if (MonoManager* manager = GetMonoManagerIfPresent())
+        return *manager;
+    return NewScriptManager();
+}
 } // namespace PlayerTests

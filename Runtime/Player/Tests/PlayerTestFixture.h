@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 namespace PlayerTests
@@ -31,6 +32,11 @@ const std::string& EngineStartPrints();
 // registered so far again.
 void AddTestMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
                            int parameterType);
+
+// A new script manager over the engine module and the test scripts' module.
+MonoManager& NewScriptManager();
+// The script manager; a new one when another test of the process destroyed it.
+MonoManager& EnsureScriptManager();
 
 template <class T>
 T* NewObject()
