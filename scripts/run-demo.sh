@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF -DORVEX_BUILD_BENCH=OFF
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF
 cmake --build build-release -j"$(nproc)" --target orvex orvex-databuild orvex_behaviour_demo
 ./build-release/Tools/orvex-databuild Content/Demo/demo.json build-release/DemoData
 ./build-release/Classes/orvex build-release/DemoData "${1:-120}"
