@@ -179,38 +179,27 @@ void TexEnv::SetTextureAndTexelSize(TexEnvTexture* texture, float* texelSizeOut,
     }
 }
 
+void TexEnv::SetMatrixPair(float* pair, int elementX, int elementY, float x, float y, float neutral)
+{
+    // A value within 1e-6 of neutral snaps to it and leaves the identity mark alone.
+    if (std::fabs(x - neutral) < 1e-6f && std::fabs(y - neutral) < 1e-6f)
+        x = y = neutral;
+    else
+        m_IsIdentity = 0;
+    pair[0] = x;
+    pair[1] = y;
+    m_Matrix[elementX] = x;
+    m_Matrix[elementY] = y;
+}
+
 void TexEnv::SetScale(float x, float y)
 {
-    if (std::fabs(x - 1.0f) < 1e-6f && std::fabs(y - 1.0f) < 1e-6f)
-    {
-        m_Scale[0] = 1.0f;
-        m_Scale[1] = 1.0f;
-        m_Matrix[0] = 1.0f;
-        m_Matrix[5] = 1.0f;
-        return;
-    }
-    m_Scale[0] = x;
-    m_Scale[1] = y;
-    m_Matrix[0] = x;
-    m_Matrix[5] = y;
-    m_IsIdentity = 0;
+    SetMatrixPair(m_Scale, 0, 5, x, y, 1.0f);
 }
 
 void TexEnv::SetOffset(float x, float y)
 {
-    if (std::fabs(x) < 1e-6f && std::fabs(y) < 1e-6f)
-    {
-        m_Offset[0] = 0.0f;
-        m_Offset[1] = 0.0f;
-        m_Matrix[12] = 0.0f;
-        m_Matrix[13] = 0.0f;
-        return;
-    }
-    m_Offset[0] = x;
-    m_Offset[1] = y;
-    m_Matrix[12] = x;
-    m_Matrix[13] = y;
-    m_IsIdentity = 0;
+    SetMatrixPair(m_Offset, 12, 13, x, y, 0.0f);
 }
 
 void TexEnv::SetScaleOffsetComponent(int component, float value)

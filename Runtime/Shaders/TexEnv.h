@@ -96,6 +96,7 @@ public:
     }
 
 private:
+    void SetMatrixPair(float* pair, int elementX, int elementY, float x, float y, float neutral);
     void PrepareTexture();
     void PrepareMatrix(int matrixNameOverride, const PropertySheet* sheet, Matrix4x4f& matrix, bool& identity) const;
     TextureID ResolveDefaultTextureID() const;

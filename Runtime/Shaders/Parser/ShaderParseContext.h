@@ -26,6 +26,13 @@ struct ShaderParseContext
 
     // Scanner side.
     int line = 1;
+    // Line ends count up to the int range and stay there (a "#line" may set
+    // the largest value).
+    void NextLine()
+    {
+        if (line < 2147483647)
+            ++line;
+    }
     int commentDepth = 0;
     int commentReturnState = 0;
     int directiveReturnState = 0;

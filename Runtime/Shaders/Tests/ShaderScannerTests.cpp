@@ -105,13 +105,14 @@ TEST(ShaderScannerTest, LineDirectiveOfManyDigitsSaturatesAndRescansTheRest)
 {
     // 255 digits are read (the value saturates), the 256th ends the directive
     // and the remaining four digits are a number.
-    const std::string text = "#line " + std::string(260, '9') + "\nx";
+    const std::string text = "#line " + std::string(260, '9') + "\nx\n\"a\nb\"";
     ShaderErrors errors;
     std::vector<ShaderToken> tokens;
     ScanShaderTokens(text.data(), text.size(), errors, &tokens);
-    ASSERT_EQ(2u, tokens.size());
+    ASSERT_EQ(3u, tokens.size());
     EXPECT_EQ(9999.0f, tokens[0].number);
     EXPECT_EQ(INT_MAX, tokens[0].line);
+    EXPECT_EQ(INT_MAX, tokens[2].line) << "later line ends stay at the largest line";
     EXPECT_TRUE(errors.IsEmpty());
 }
 
