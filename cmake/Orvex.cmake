@@ -120,3 +120,34 @@ function(orvex_link_script_modules)
     endforeach()
   endforeach()
 endfunction()
+
+# Tests of a context of each version run in processes of their own: with
+# MESA_GLES_VERSION_OVERRIDE=2.0 a process cannot make an ES 3 context.
+set(ORVEX_GL_TEST_ENVIRONMENT EGL_PLATFORM=surfaceless GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true)
+
+# orvex_gl_tests(<target> LABEL <label> SOURCES <file>... DEPS <target>...)
+# One test executable whose suites named GLES2* run with the ES 2.0 override
+# and whose other suites run without it; each test is its own CTest entry.
+# The tests are found in the sources (TEST and TEST_F) so that each entry can
+# carry its own environment.
+function(orvex_gl_tests target)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  orvex_link_new_delete(${target})
+  gtest_add_tests(TARGET ${target} SOURCES ${ARG_SOURCES} TEST_LIST tests)
+  set(es2_tests ${tests})
+  list(FILTER es2_tests INCLUDE REGEX "^GLES2")
+  set(other_tests ${tests})
+  list(FILTER other_tests EXCLUDE REGEX "^GLES2")
+  foreach(test ${es2_tests})
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL};gl"
+      ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT};MESA_GLES_VERSION_OVERRIDE=2.0")
+  endforeach()
+  foreach(test ${other_tests})
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL};gl" ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
+  endforeach()
+endfunction()
