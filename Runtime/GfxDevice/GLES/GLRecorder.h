@@ -34,7 +34,11 @@ struct GLCallArgument
     static GLCallArgument From(T value)
     {
         GLCallArgument arg;
-        if constexpr (std::is_pointer_v<T>)
+        if constexpr (std::is_null_pointer_v<T>)
+        {
+            arg.kind = kPointer;
+        }
+        else if constexpr (std::is_pointer_v<T>)
         {
             arg.kind = kPointer;
             arg.pointer = reinterpret_cast<uintptr_t>(value);
