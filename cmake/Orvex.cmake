@@ -130,6 +130,12 @@ endfunction()
 # Tests of a context of each version run in processes of their own: with
 # MESA_GLES_VERSION_OVERRIDE=2.0 a process cannot make an ES 3 context.
 set(ORVEX_GL_TEST_ENVIRONMENT EGL_PLATFORM=surfaceless GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true)
+# Mesa's driver keeps a few start-up allocations and is unloaded before the
+# leak check, so they cannot even be named for a suppression. The same code
+# runs leak-checked against the recording GL in the ordinary test executables.
+if(ORVEX_SANITIZE)
+  list(APPEND ORVEX_GL_TEST_ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+endif()
 
 # orvex_gl_tests(<target> [ENGINE_MAIN] LABEL <label> SOURCES <file>... DEPS <target>...)
 # One test executable whose suites named GLES2* run with the ES 2.0 override
