@@ -109,30 +109,22 @@ void NullGfxDevice::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 
 const DeviceBlendState* NullGfxDevice::CreateBlendState(const GfxBlendState& state)
 {
-    const DeviceBlendState* object = m_BlendStates.GetOrCreate(state);
-    NameObject(object, "blend");
-    return object;
+    return Named(m_BlendStates.GetOrCreate(state), "blend");
 }
 
 const DeviceDepthState* NullGfxDevice::CreateDepthState(const GfxDepthState& state)
 {
-    const DeviceDepthState* object = m_DepthStates.GetOrCreate(state);
-    NameObject(object, "depth");
-    return object;
+    return Named(m_DepthStates.GetOrCreate(state), "depth");
 }
 
 const DeviceStencilState* NullGfxDevice::CreateStencilState(const GfxStencilState& state)
 {
-    const DeviceStencilState* object = m_StencilStates.GetOrCreate(state);
-    NameObject(object, "stencil");
-    return object;
+    return Named(m_StencilStates.GetOrCreate(state), "stencil");
 }
 
 const DeviceRasterState* NullGfxDevice::CreateRasterState(const GfxRasterState& state)
 {
-    const DeviceRasterState* object = m_RasterStates.GetOrCreate(state);
-    NameObject(object, "raster");
-    return object;
+    return Named(m_RasterStates.GetOrCreate(state), "raster");
 }
 
 void NullGfxDevice::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -355,9 +347,8 @@ DynamicVBO& NullGfxDevice::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
-RenderSurfaceHandle NullGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                            int, TextureDimension, RenderTextureFormat,
-                                                            uint32_t createFlags)
+RenderSurfaceHandle NullGfxDevice::AddSurface(TextureID texture, int width, int height, int samples,
+                                         uint32_t createFlags, bool color)
 {
     auto surface = std::make_unique<Surface>();
     surface->textureID = texture;
@@ -365,9 +356,17 @@ RenderSurfaceHandle NullGfxDevice::CreateRenderColorSurface(TextureID texture, i
     surface->height = uint32_t(height);
     surface->samples = samples;
     surface->flags = createFlags;
+    surface->colorSurface = color;
     RenderSurfaceHandle handle = surface.get();
     m_Surfaces.push_back(std::move(surface));
-    NameObject(handle, "surface");
+    return Named(handle, "surface");
+}
+
+RenderSurfaceHandle NullGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                            int, TextureDimension, RenderTextureFormat,
+                                                            uint32_t createFlags)
+{
+    RenderSurfaceHandle handle = AddSurface(texture, width, height, samples, createFlags, true);
     TraceCall("CreateRenderColorSurface", handle, texture, width, height);
     return handle;
 }
@@ -376,16 +375,7 @@ RenderSurfaceHandle NullGfxDevice::CreateRenderDepthSurface(TextureID texture, i
                                                             TextureDimension, DepthBufferFormat format,
                                                             uint32_t createFlags)
 {
-    auto surface = std::make_unique<Surface>();
-    surface->textureID = texture;
-    surface->width = uint32_t(width);
-    surface->height = uint32_t(height);
-    surface->samples = samples;
-    surface->flags = createFlags;
-    surface->colorSurface = false;
-    RenderSurfaceHandle handle = surface.get();
-    m_Surfaces.push_back(std::move(surface));
-    NameObject(handle, "surface");
+    RenderSurfaceHandle handle = AddSurface(texture, width, height, samples, createFlags, false);
     TraceCall("CreateRenderDepthSurface", handle, texture, width, height, format);
     return handle;
 }

@@ -187,6 +187,12 @@ protected:
     }
 
     void NameObject(const void* object, const char* kind);
+    template <typename T>
+    T* Named(T* object, const char* kind)
+    {
+        NameObject(object, kind);
+        return object;
+    }
     void ForgetObject(const void* object) { m_ObjectNames.erase(object); }
 
     bool m_Tracing = false;
@@ -196,6 +202,8 @@ private:
     struct Surface : public RenderSurfaceBase
     {
     };
+    RenderSurfaceHandle AddSurface(TextureID texture, int width, int height, int samples, uint32_t createFlags,
+                                   bool color);
 
     Matrix4x4f m_World;
     Matrix4x4f m_View;

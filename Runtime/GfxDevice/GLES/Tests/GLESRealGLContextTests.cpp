@@ -126,6 +126,19 @@ protected:
         EXPECT_TRUE(s_GLErrors.empty()) << s_GLErrors.front();
     }
 
+    struct CapsRow
+    {
+        const char* what;
+        bool actual;
+        bool expected;
+    };
+    template <size_t N>
+    static void ExpectRows(const CapsRow (&rows)[N])
+    {
+        for (const CapsRow& row : rows)
+            EXPECT_EQ(row.expected, row.actual) << row.what;
+    }
+
     std::unique_ptr<GLESHost> host;
     GLFunctions real;
     GLFunctions checked;
@@ -151,12 +164,7 @@ TEST_F(GLES2Context, CapabilitiesAreWhatMesasES2DeviceOffers)
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLES20Caps(checked, caps);
     UpdatePrePassSupport(caps);
-    struct Row
-    {
-        const char* what;
-        bool actual;
-        bool expected;
-    } rows[] = {
+    const CapsRow rows[] = {
         {"anisotropic filtering", caps.hasAnisoFilter, true},
         {"texture max level", caps.hasMipMaxLevel, true},
         {"blend min/max", caps.hasBlendMinMax, true},
@@ -191,8 +199,7 @@ TEST_F(GLES2Context, CapabilitiesAreWhatMesasES2DeviceOffers)
         {"QCOM alpha test", caps.hasAlphaTestQCOM, false},
         {"program binaries with the shader cache off", caps.gles.hasProgramBinary, false},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.expected, row.actual) << row.what;
+    ExpectRows(rows);
     EXPECT_EQ(16, caps.maxAnisoLevel);
     EXPECT_EQ(2, caps.npotSupport);
     EXPECT_EQ(30, caps.shaderCapsLevel);
@@ -218,12 +225,7 @@ TEST_F(GLES3Context, CapabilitiesAreWhatMesasES3DeviceOffers)
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLES30Caps(checked, caps);
     UpdatePrePassSupport(caps);
-    struct Row
-    {
-        const char* what;
-        bool actual;
-        bool expected;
-    } rows[] = {
+    const CapsRow rows[] = {
         {"anisotropic filtering", caps.hasAnisoFilter, true},
         {"multisampling", caps.hasMultiSample, true},
         {"ETC2", caps.hasETC2, true},
@@ -240,8 +242,7 @@ TEST_F(GLES3Context, CapabilitiesAreWhatMesasES3DeviceOffers)
         {"transform-feedback skinning", caps.gles.hasTransformFeedbackSkinning, true},
         {"uniform blocks", caps.gles.useConstantBuffers, true},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.expected, row.actual) << row.what;
+    ExpectRows(rows);
     EXPECT_EQ(4, caps.maxSamples);
     EXPECT_EQ(65536, caps.gles.maxUniformBlockSize);
     EXPECT_EQ(4, caps.maxMRTs) << "eight colour attachments, capped at four";
