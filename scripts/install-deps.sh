@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsparsehash-dev zlib1g-dev lzma-dev nettle-dev libpng-dev nlohmann-json3-dev
+  libjpeg62-turbo-dev libsquish-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()
