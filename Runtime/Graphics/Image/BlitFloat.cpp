@@ -184,7 +184,9 @@ void ConvertFloatToInteger(Bitmap& dst, const Bitmap& src)
         ConvertFloatToByte(dst, src);
         return;
     }
-    OwnedBitmap temp(dst.width, dst.height, GetFixedLayout(kLayoutARGB8888));
+    // The temporary covers the overlap only, so no unwritten pixel reaches dst.
+    OwnedBitmap temp(std::min(dst.width, src.width), std::min(dst.height, src.height),
+                     GetFixedLayout(kLayoutARGB8888));
     ConvertFloatToByte(temp, src);
     Blit(dst, temp, kBlitCopy);
 }
