@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -97,29 +98,49 @@ inline uint32_t Apply(uint32_t p, const ChannelShift& c)
     return ((p >> c.right) << c.left) & c.mask;
 }
 
+// Pixels are little-endian words; on a little-endian host 16- and 32-bit
+// pixels load and store whole.
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
 template <int N>
 inline uint32_t ReadPixel(const uint8_t* p)
 {
     if constexpr (N == 1)
         return p[0];
-    else if constexpr (N == 2)
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-    else if constexpr (N == 3)
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    else if constexpr (N == 2 && kLittleEndianHost)
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    else if constexpr (N == 4 && kLittleEndianHost)
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     else
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    {
+        uint32_t v = 0;
+        for (int i = N - 1; i >= 0; --i)
+            v = (v << 8) | p[i];
+        return v;
+    }
 }
 
 template <int N>
 inline void WritePixel(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    if constexpr (N >= 2)
-        p[1] = uint8_t(v >> 8);
-    if constexpr (N >= 3)
-        p[2] = uint8_t(v >> 16);
-    if constexpr (N >= 4)
-        p[3] = uint8_t(v >> 24);
+    if constexpr (N == 2 && kLittleEndianHost)
+    {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    }
+    else if constexpr (N == 4 && kLittleEndianHost)
+        std::memcpy(p, &v, 4);
+    else
+        for (int i = 0; i < N; ++i)
+            p[i] = uint8_t(v >> (8 * i));
 }
 
 // ---- Generic conversion (kinds 2 and 3) ----

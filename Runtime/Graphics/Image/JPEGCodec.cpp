@@ -69,6 +69,7 @@ void TermSource(j_decompress_ptr)
 }
 
 constexpr size_t kWorkBufferSize = 65535;
+constexpr uint8_t kStartOfImage = 0xD8;
 
 struct JpegMemoryDestination
 {
@@ -143,6 +144,11 @@ void JpegMemorySource(jpeg_decompress_struct* info, const void* bytes, size_t si
 
 bool LoadJPEGIntoTexture(ImageDecodeTarget& texture, const void* bytes, size_t size)
 {
+    // Every JPEG starts with a start-of-image marker; anything else would only
+    // reach libjpeg's "not a JPEG file" error.
+    const uint8_t* start = static_cast<const uint8_t*>(bytes);
+    if (start == nullptr || size < 2 || start[0] != 0xFF || start[1] != kStartOfImage)
+        return false;
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     info.err = jpeg_std_error(&errors.pub);

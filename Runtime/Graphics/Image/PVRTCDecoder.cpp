@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
 
@@ -172,64 +171,91 @@ void DecodePVRTCTexture(bool twoBit, int width, int height, const uint8_t* sourc
     const uint32_t rows = uint32_t(std::max(height / 4, 2));
     const int outWidth = std::min(width, dstWidth);
     const int outHeight = std::min(height, dstHeight);
+    // Pixels are visited group by group: every pixel whose four surrounding
+    // blocks are the same 2x2 group, so each group is unpacked once. With a
+    // side of at least one block the group's pixels are the block-sized span
+    // starting half a block in (wrapping); a smaller side has one group.
+    const int groupsAcross = width >= W ? width / W : 1;
+    const int groupsDown = height >= 4 ? height / 4 : 1;
+    const int spanAcross = std::min(width, W);
+    const int spanDown = std::min(height, 4);
 
     Window window;
     BlockColours colours[4];
-    const uint8_t* current[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int y = 0; y < outHeight; ++y)
+    for (int gy = 0; gy < groupsDown; ++gy)
     {
-        const uint32_t by = uint32_t(((y - 2) & (height - 1)) / 4);
+        const uint32_t by = uint32_t(gy);
         const uint32_t by1 = (by + 1) & (rows - 1);
-        const int v = ((y & 3) | ((~y & 2) << 1)) - 2;
-        for (int x = 0; x < outWidth; ++x)
+        for (int gx = 0; gx < groupsAcross; ++gx)
         {
-            const uint32_t bx = uint32_t(((x - W / 2) & (width - 1)) / W);
+            const uint32_t bx = uint32_t(gx);
             const uint32_t bx1 = (bx + 1) & (columns - 1);
             const uint8_t* blocks[4] = {source + 8 * TwiddleIndex(bx, by, columns, rows),
                                         source + 8 * TwiddleIndex(bx1, by, columns, rows),
                                         source + 8 * TwiddleIndex(bx, by1, columns, rows),
                                         source + 8 * TwiddleIndex(bx1, by1, columns, rows)};
-            if (std::memcmp(blocks, current, sizeof(blocks)) != 0)
+            for (int i = 0; i < 4; ++i)
             {
-                for (int i = 0; i < 4; ++i)
-                {
-                    const uint32_t colourWord = ReadLittleEndian32(blocks[i] + 4);
-                    colours[i] = UnpackColours(colourWord);
-                    UnpackModulation(window, (i & 1) * W, (i >> 1) * 4, ReadLittleEndian32(blocks[i]),
-                                     colourWord & 1, twoBit);
-                    current[i] = blocks[i];
-                }
+                const uint32_t colourWord = ReadLittleEndian32(blocks[i] + 4);
+                colours[i] = UnpackColours(colourWord);
+                UnpackModulation(window, (i & 1) * W, (i >> 1) * 4, ReadLittleEndian32(blocks[i]), colourWord & 1,
+                                 twoBit);
             }
-            const int u = ((x & (W - 1)) | ((~x & (W / 2)) << 1)) - W / 2;
-            int out[2][4];
+            // Per channel of colours A and B: P, Q - P, R, S - R.
+            int base[2][4][4];
             for (int which = 0; which < 2; ++which)
             {
-                const Colour& p = which ? colours[0].b : colours[0].a;
-                const Colour& q = which ? colours[1].b : colours[1].a;
-                const Colour& r = which ? colours[2].b : colours[2].a;
-                const Colour& s = which ? colours[3].b : colours[3].a;
-                const int pc[4] = {p.r, p.g, p.b, p.a}, qc[4] = {q.r, q.g, q.b, q.a};
-                const int rc[4] = {r.r, r.g, r.b, r.a}, sc[4] = {s.r, s.g, s.b, s.a};
-                for (int c = 0; c < 4; ++c)
+                const Colour* c[4];
+                for (int i = 0; i < 4; ++i)
+                    c[i] = which ? &colours[i].b : &colours[i].a;
+                const int p[4] = {c[0]->r, c[0]->g, c[0]->b, c[0]->a}, q[4] = {c[1]->r, c[1]->g, c[1]->b, c[1]->a};
+                const int r[4] = {c[2]->r, c[2]->g, c[2]->b, c[2]->a}, t[4] = {c[3]->r, c[3]->g, c[3]->b, c[3]->a};
+                for (int k = 0; k < 4; ++k)
                 {
-                    const int t = pc[c] * W + u * (qc[c] - pc[c]);
-                    const int t2 = rc[c] * W + u * (sc[c] - rc[c]);
-                    int value = t * 4 + v * (t2 - t);
-                    if (twoBit)
-                        value >>= (c < 3 ? 2 : 1);
-                    else if (c < 3)
-                        value >>= 1;
-                    value += value >> (c < 3 ? 5 : 4);
-                    out[which][c] = value;
+                    base[which][k][0] = p[k];
+                    base[which][k][1] = q[k] - p[k];
+                    base[which][k][2] = r[k];
+                    base[which][k][3] = t[k] - r[k];
                 }
             }
-            bool transparent;
-            const int w = Weight(window, u + W / 2, v + 2, twoBit, transparent);
-            uint8_t* d = destination + (size_t(y) * dstWidth + x) * 4;
-            for (int c = 0; c < 4; ++c)
-                d[c] = uint8_t((out[0][c] * 8 + (out[1][c] - out[0][c]) * w) >> 3);
-            if (transparent)
-                d[3] = 0;
+            for (int j = 0; j < spanDown; ++j)
+            {
+                const int y = height >= 4 ? (gy * 4 + 2 + j) & (height - 1) : j;
+                if (y >= outHeight)
+                    continue;
+                const int v = ((y & 3) | ((~y & 2) << 1)) - 2;
+                for (int i = 0; i < spanAcross; ++i)
+                {
+                    const int x = width >= W ? (gx * W + W / 2 + i) & (width - 1) : i;
+                    if (x >= outWidth)
+                        continue;
+                    const int u = ((x & (W - 1)) | ((~x & (W / 2)) << 1)) - W / 2;
+                    int out[2][4];
+                    for (int which = 0; which < 2; ++which)
+                    {
+                        for (int c = 0; c < 4; ++c)
+                        {
+                            const int* b = base[which][c];
+                            const int t = b[0] * W + u * b[1];
+                            const int t2 = b[2] * W + u * b[3];
+                            int value = t * 4 + v * (t2 - t);
+                            if (twoBit)
+                                value >>= (c < 3 ? 2 : 1);
+                            else if (c < 3)
+                                value >>= 1;
+                            value += value >> (c < 3 ? 5 : 4);
+                            out[which][c] = value;
+                        }
+                    }
+                    bool transparent;
+                    const int w = Weight(window, u + W / 2, v + 2, twoBit, transparent);
+                    uint8_t* d = destination + (size_t(y) * dstWidth + x) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        d[c] = uint8_t((out[0][c] * 8 + (out[1][c] - out[0][c]) * w) >> 3);
+                    if (transparent)
+                        d[3] = 0;
+                }
+            }
         }
     }
 }
