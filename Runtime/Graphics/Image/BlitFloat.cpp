@@ -143,22 +143,6 @@ void ConvertFloatToByte(Bitmap& dst, const Bitmap& src)
     }
 }
 
-// The integer bilinear's 16.16 positions.
-void FilterAxis(int srcSize, int dstSize, int32_t& start, int32_t& step)
-{
-    if (dstSize < srcSize)
-    {
-        step = (srcSize << 16) / dstSize;
-        start = (step >> 1) - 0x8000;
-    }
-    else
-    {
-        start = 0;
-        step = ((srcSize << 16) - 0x10000) / (dstSize == 1 ? 1 : dstSize - 1);
-    }
-}
-
-constexpr int kMaxScaledSize = 32768;
 } // namespace
 
 void ConvertIntegerToFloat(Bitmap& dst, const Bitmap& src)
@@ -242,12 +226,12 @@ void BilinearFloat4(Bitmap& dst, const Bitmap& src)
         LogNotFloat4();
         return;
     }
-    if (dst.IsEmpty() || src.IsEmpty() || dst.width >= kMaxScaledSize || dst.height >= kMaxScaledSize ||
-        src.width >= kMaxScaledSize || src.height >= kMaxScaledSize)
+    if (dst.IsEmpty() || src.IsEmpty() || dst.width >= kMaxBlitScaledSize || dst.height >= kMaxBlitScaledSize ||
+        src.width >= kMaxBlitScaledSize || src.height >= kMaxBlitScaledSize)
         return;
     int32_t x0, sx, y0, sy;
-    FilterAxis(src.width, dst.width, x0, sx);
-    FilterAxis(src.height, dst.height, y0, sy);
+    ComputeBlitAxis(src.width, dst.width, true, x0, sx);
+    ComputeBlitAxis(src.height, dst.height, true, y0, sy);
     uint32_t y = uint32_t(y0);
     for (int j = 0; j < dst.height; ++j, y += uint32_t(sy))
     {

@@ -65,21 +65,6 @@ constexpr ChannelShift MakeShift(uint32_t d, uint32_t s)
     return c;
 }
 
-// Brings source channel S to 8 bits with its top bit at bit 7 (luminance input).
-constexpr ChannelShift MakeShiftTo8(uint32_t s)
-{
-    if (s == 0)
-        return ChannelShift{};
-    const int shift = 7 - TopBit(s);
-    ChannelShift c{};
-    if (shift >= 1)
-        c.left = shift;
-    else
-        c.right = -shift;
-    c.mask = ((s >> c.right) << c.left) & 0xFFu;
-    return c;
-}
-
 // The 8-bit window of a channel for the generic bilinear routine.
 constexpr ChannelShift MakeWindow(uint32_t m)
 {
@@ -376,13 +361,12 @@ void FillConversionShifts(Blitter& b, const PixelFormat& dst, const PixelFormat&
     const uint32_t sb = src.blueMask;
     if (dst.IsLuminance())
     {
-        b.shifts[0] = MakeShiftTo8(sr);
-        b.shifts[1] = MakeShiftTo8(sg);
-        b.shifts[2] = MakeShiftTo8(sb);
-        b.shifts[4] = MakeShift(dst.blueMask, 0x80);
-        // MakeShift needs the full 8-bit source mask, not only its top bit.
-        if (b.shifts[4].mask != 0)
-            b.shifts[4].mask = dst.blueMask & ((0xFFu >> b.shifts[4].right) << b.shifts[4].left);
+        // Each channel to 8 bits with its top bit at bit 7, then the weighted
+        // sum (an 8-bit value) into the luminance mask.
+        b.shifts[0] = MakeShift(0xFF, sr);
+        b.shifts[1] = MakeShift(0xFF, sg);
+        b.shifts[2] = MakeShift(0xFF, sb);
+        b.shifts[4] = MakeShift(dst.blueMask, 0xFF);
     }
     else
     {
@@ -446,10 +430,7 @@ void BuildBlitter(Blitter& b, const PixelFormat& dst, const PixelFormat& src, ui
     }
 }
 
-namespace
-{
-// 16.16 start and step along one axis.
-void ScaleAxis(int srcSize, int dstSize, bool filter, int32_t& start, int32_t& step)
+void ComputeBlitAxis(int srcSize, int dstSize, bool filter, int32_t& start, int32_t& step)
 {
     if (filter)
     {
@@ -471,7 +452,8 @@ void ScaleAxis(int srcSize, int dstSize, bool filter, int32_t& start, int32_t& s
     }
 }
 
-constexpr int kMaxScaledSize = 32768;
+namespace
+{
 } // namespace
 
 void RunBlitter(const Blitter& b, Bitmap& dst, const Bitmap& src)
@@ -481,13 +463,13 @@ void RunBlitter(const Blitter& b, Bitmap& dst, const Bitmap& src)
     BlitRow row{};
     if (b.kind & kBlitScale)
     {
-        if (dst.width >= kMaxScaledSize || dst.height >= kMaxScaledSize || src.width >= kMaxScaledSize ||
-            src.height >= kMaxScaledSize)
+        if (dst.width >= kMaxBlitScaledSize || dst.height >= kMaxBlitScaledSize || src.width >= kMaxBlitScaledSize ||
+            src.height >= kMaxBlitScaledSize)
             return;
         const bool filter = (b.kind & kBlitFilter) != 0;
         int32_t x0, sx, y0, sy;
-        ScaleAxis(src.width, dst.width, filter, x0, sx);
-        ScaleAxis(src.height, dst.height, filter, y0, sy);
+        ComputeBlitAxis(src.width, dst.width, filter, x0, sx);
+        ComputeBlitAxis(src.height, dst.height, filter, y0, sy);
         row.width = dst.width;
         row.x = uint32_t(x0);
         row.step = uint32_t(sx);

@@ -80,3 +80,11 @@ void BuildBlitter(Blitter& blitter, const PixelFormat& dst, const PixelFormat& s
                   bool preferDedicated = true);
 // Runs a built blitter over two bitmaps (the row driver of Blit).
 void RunBlitter(const Blitter& blitter, Bitmap& dst, const Bitmap& src);
+
+// Resampling positions are 16.16 in 32 bits: sizes must stay below this.
+constexpr int kMaxBlitScaledSize = 32768;
+// The 16.16 start and step of resampling along one axis. Bilinear (filter)
+// puts the first and last samples on the first and last pixels when
+// enlarging, and centres the footprints when shrinking; nearest sample takes
+// the pixel under each destination centre.
+void ComputeBlitAxis(int srcSize, int dstSize, bool filter, int32_t& start, int32_t& step);

@@ -224,24 +224,10 @@ void DecodeETC2Texture(int format, int width, int height, const uint8_t* source,
 {
     const bool punchThrough = format == kTexFormatETC2_RGBA1;
     const bool eacAlpha = format == kTexFormatETC2_RGBA8;
-    const int blockBytes = eacAlpha ? 16 : 8;
-    const int blocksAcross = (width + 3) / 4;
-    const int blocksDown = (height + 3) / 4;
-    uint8_t rgba[16 * 4];
-    for (int by = 0; by < blocksDown; ++by)
-    {
-        for (int bx = 0; bx < blocksAcross; ++bx, source += blockBytes)
-        {
-            const int x0 = bx * 4, y0 = by * 4;
-            if (x0 >= dstWidth || y0 >= dstHeight)
-                continue;
-            DecodeETC2ColorBlock(eacAlpha ? source + 8 : source, punchThrough, rgba);
-            if (eacAlpha)
-                DecodeEACAlphaBlock(source, rgba);
-            const int w = std::min(4, dstWidth - x0);
-            const int h = std::min(4, dstHeight - y0);
-            for (int y = 0; y < h; ++y)
-                std::copy_n(rgba + y * 16, w * 4, destination + (size_t(y0 + y) * dstWidth + x0) * 4);
-        }
-    }
+    DecodeBlockGrid(width, height, source, eacAlpha ? 16 : 8, dstWidth, dstHeight, destination,
+                    [&](const uint8_t* block, uint8_t* rgba) {
+                        DecodeETC2ColorBlock(eacAlpha ? block + 8 : block, punchThrough, rgba);
+                        if (eacAlpha)
+                            DecodeEACAlphaBlock(block, rgba);
+                    });
 }

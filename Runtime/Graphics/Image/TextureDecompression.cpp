@@ -45,24 +45,8 @@ void DecodeDXT(int format, int width, int height, const uint8_t* source, int dst
                uint8_t* destination)
 {
     const int flags = format == kTexFormatDXT1 ? squish::kDxt1 : (format == kTexFormatDXT3 ? squish::kDxt3 : squish::kDxt5);
-    const int blockBytes = format == kTexFormatDXT1 ? 8 : 16;
-    const int blocksAcross = (width + 3) / 4;
-    const int blocksDown = (height + 3) / 4;
-    uint8_t rgba[16 * 4];
-    for (int by = 0; by < blocksDown; ++by)
-    {
-        for (int bx = 0; bx < blocksAcross; ++bx, source += blockBytes)
-        {
-            const int x0 = bx * 4, y0 = by * 4;
-            if (x0 >= dstWidth || y0 >= dstHeight)
-                continue;
-            squish::Decompress(rgba, source, flags);
-            const int w = std::min(4, dstWidth - x0);
-            const int h = std::min(4, dstHeight - y0);
-            for (int y = 0; y < h; ++y)
-                std::copy_n(rgba + y * 16, w * 4, destination + (size_t(y0 + y) * dstWidth + x0) * 4);
-        }
-    }
+    DecodeBlockGrid(width, height, source, format == kTexFormatDXT1 ? 8 : 16, dstWidth, dstHeight, destination,
+                    [flags](const uint8_t* block, uint8_t* rgba) { squish::Decompress(rgba, block, flags); });
 }
 } // namespace
 
