@@ -49,8 +49,8 @@ public:
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(m_Display, m_Context);
         }
-        if (m_Display != EGL_NO_DISPLAY)
-            eglTerminate(m_Display);
+        // The display is not terminated: Mesa would unload its driver, and the
+        // sanitizer could then no longer name the driver's own allocations.
     }
 
     bool Ready() const { return m_Ready; }
