@@ -46,7 +46,7 @@ endfunction()
 
 # orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>...)
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
-# directories; each test runs as its own CTest entry (its own process).
+# directories, registered with CTest as one entry.
 function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
@@ -76,11 +76,22 @@ function(orvex_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # The test framework and the standard headers every test file includes are
+  # parsed once per executable.
+  set(pch)
+  foreach(header gtest/gtest.h gmock/gmock.h algorithm functional map memory string vector)
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${pch})
   orvex_link_new_delete(${target})
   if(ARG_SCRIPTS)
     orvex_uses_script_modules(${target})
   endif()
-  gtest_discover_tests(${target} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
+  # One process per executable: the tests of a binary pass in any order, and a
+  # process per test would spend most of the run starting sanitized processes.
+  # Run a binary with --gtest_filter for a single test.
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}")
 endfunction()
 
 # Executables link the global operator new/delete replacement as an object file,
@@ -119,4 +130,40 @@ function(orvex_link_script_modules)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Writes "<library> <dependency>..." lines for every library of the tree, for
+# the layer check (scripts/check-layers.py) that CTest runs.
+function(orvex_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    orvex_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(orvex_write_library_graph file)
+  orvex_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  set(lines "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "LIBRARY$" OR NOT t MATCHES "^orvex_")
+      continue()
+    endif()
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(deps ${t} LINK_LIBRARIES)
+    endif()
+    set(line "${t}")
+    foreach(d ${deps})
+      if(d MATCHES "^orvex_" AND NOT d STREQUAL "orvex_options")
+        string(APPEND line " ${d}")
+      endif()
+    endforeach()
+    string(APPEND lines "${line}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
 endfunction()

@@ -1,15 +1,17 @@
 #!/bin/sh
 # Builds a fuzz target with clang (libFuzzer + ASan/UBSan) and runs it for a
 # bounded time.
-#   scripts/fuzz.sh serialized-file|web-file [seconds]   (default 600)
+#   scripts/fuzz.sh serialized-file|web-file|shader-parser|image-decode [seconds]   (default 600)
 # Needs the Debian packages clang and libclang-rt-14-dev (installed here).
 set -eu
-target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file [seconds]}
+target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file\|shader-parser\|image-decode [seconds]}
 seconds=${2:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "$target" in
-  serialized-file) build="$root/build-fuzz"; limits="-max_len=4096" ;;
-  web-file) build="$root/build-fuzz-web"; limits="-max_len=8192 -malloc_limit_mb=512" ;;
+  serialized-file) build="$root/build-fuzz"; area=Serialize; limits="-max_len=4096" ;;
+  web-file) build="$root/build-fuzz-web"; area=Serialize; limits="-max_len=8192 -malloc_limit_mb=512" ;;
+  shader-parser) build="$root/build-fuzz-shader"; area=Shaders; limits="-max_len=16384" ;;
+  image-decode) build="$root/build-fuzz-image"; area=Graphics; limits="-max_len=16384 -timeout=20" ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 exe="orvex_$(echo "$target" | tr - _)_fuzz"
@@ -31,6 +33,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 ninja -C "$build" "$exe"
 mkdir -p "$corpus" "$artifacts"
 # shellcheck disable=SC2086
-ORVEX_FUZZ_SEED_DIR="$corpus" "$build/Runtime/Serialize/$exe" \
+ORVEX_FUZZ_SEED_DIR="$corpus" "$build/Runtime/$area/$exe" \
   -max_total_time="$seconds" $limits -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$corpus"

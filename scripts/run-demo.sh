@@ -4,11 +4,13 @@
 #     data-folder builder and runs the player on it headless for 120 frames;
 #  2. runs the behaviour demo: script behaviours through seven frames of the
 #     player loop, printing their call trace.
+# Release executables live in build-release; the test command's sanitizer
+# build stays in build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target orvex orvex-databuild orvex_behaviour_demo
-./build/Tools/orvex-databuild Content/Demo/demo.json build/DemoData
-./build/Classes/orvex build/DemoData "${1:-120}"
-exec ./build/Runtime/Mono/Demo/orvex_behaviour_demo
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF
+cmake --build build-release -j"$(nproc)" --target orvex orvex-databuild orvex_behaviour_demo
+./build-release/Tools/orvex-databuild Content/Demo/demo.json build-release/DemoData
+./build-release/Classes/orvex build-release/DemoData "${1:-120}"
+exec ./build-release/Demo/orvex_behaviour_demo

@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the same tests
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test, once, in the test configuration:
+# AddressSanitizer + UndefinedBehaviorSanitizer at a light optimisation level.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 JOBS=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON
 cmake --build build -j"$JOBS"
-ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
-
-if [ "${ORVEX_SKIP_SANITIZE:-0}" != "1" ]; then
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BUILD_BENCH=OFF
-  cmake --build build-sanitize -j"$JOBS"
-  ctest --test-dir build-sanitize --output-on-failure -j"$JOBS" --timeout 600
-fi
+ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 600

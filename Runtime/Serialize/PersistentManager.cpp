@@ -34,24 +34,6 @@ struct ManagerLock
     ManagerLock& operator=(const ManagerLock&) = delete;
     PersistentManager& m_Manager;
 };
-
-// The global-manager loader's view of a file: (class id, instance id) of every
-// object that can be produced. Called with the manager locked.
-bool ListFileObjectsForManagers(const std::string& path, std::vector<GlobalManagerTableEntry>& out)
-{
-    PersistentManager* manager = GetPersistentManagerPtr();
-    if (manager == nullptr)
-        return false;
-    SerializedFile* file = manager->GetSerializedFile(path);
-    if (file == nullptr)
-        return false;
-    std::vector<int> localIDs;
-    file->GetAllLocalIDs(localIDs);
-    for (int localID : localIDs)
-        out.push_back(GlobalManagerTableEntry{file->GetClassIDForLocalID(localID),
-                                              manager->GetInstanceIDForPath(path, localID)});
-    return true;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -588,6 +570,18 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     return rtti != nullptr && !rtti->isAbstract && rtti->factory != nullptr;
 }
 
+bool PersistentManager::ListFileObjects(const std::string& path, std::vector<GlobalManagerTableEntry>& out)
+{
+    SerializedFile* file = GetSerializedFile(path);
+    if (file == nullptr)
+        return false;
+    std::vector<int> localIDs;
+    file->GetAllLocalIDs(localIDs);
+    for (int localID : localIDs)
+        out.push_back(GlobalManagerTableEntry{file->GetClassIDForLocalID(localID), GetInstanceIDForPath(path, localID)});
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The process's manager
 
@@ -596,14 +590,14 @@ void InitPersistentManager()
     if (gPersistentManager != nullptr)
         return;
     gPersistentManager = new PathNamePersistentManager(kCacheBlockCount);
-    SetManagerFileObjectsSource(ListFileObjectsForManagers);
+    SetObjectStore(gPersistentManager);
 }
 
 void CleanupPersistentManager()
 {
     if (gPersistentManager == nullptr)
         return;
-    SetManagerFileObjectsSource(nullptr);
+    SetObjectStore(nullptr);
     delete gPersistentManager;
     gPersistentManager = nullptr;
 }

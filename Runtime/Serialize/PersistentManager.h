@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -83,7 +85,7 @@ struct ThreadLoadedEntry
     std::atomic<uint8_t> completed{0};
 };
 
-class PersistentManager
+class PersistentManager : public IObjectStore
 {
 public:
     explicit PersistentManager(int cacheBlockCount);
@@ -133,7 +135,7 @@ public:
     void PushActiveFile(int fileIndex);
     void PopActiveFile();
     // mode 1 also marks the object's entry in its file destroyed.
-    void MakeObjectUnpersistent(int instanceID, int mode);
+    void MakeObjectUnpersistent(int instanceID, int mode) override;
     // Once, after the global managers were loaded: file ids above 10000,
     // run-time ids below -10000.
     void ReserveInstanceIDBases();
@@ -147,14 +149,14 @@ public:
     // The on-demand load behind a dereferenced persistent id: the live object,
     // or the object read from its file and awakened (mode 1); null when no open
     // file holds it.
-    Object* ReadObject(int instanceID);
+    Object* ReadObject(int instanceID) override;
     // Reads a loaded persistent object again over itself.
     bool ReloadFromDisk(Object* object);
-    bool IsObjectAvailable(int instanceID);
+    bool IsObjectAvailable(int instanceID) override;
 
     // ---- Threaded loading (preload thread)
 
-    Object* ReadObjectThreaded(int instanceID);
+    Object* ReadObjectThreaded(int instanceID) override;
     void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress);
     // Loads the listed local ids of one file, or all of them with count -1.
     // mode 0: ids from the remapper, objects persistent, the out list receives
@@ -185,19 +187,20 @@ public:
     void AwakeQueue(LoadedObjectAwakeQueue& queue);
     bool IsIntegrationAllowed() const { return m_AllowIntegration.load(std::memory_order_acquire); }
 
-    void Lock() { m_Mutex.Lock(); }
-    void Unlock() { m_Mutex.Unlock(); }
+    void Lock() override { m_Mutex.Lock(); }
+    void Unlock() override { m_Mutex.Unlock(); }
 
-    // Names the object model's first interface used.
-    void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out)
+    // The object store's names for the identity conversions.
+    void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out) override
     {
         InstanceIDToLocalFileReference(instanceID, out);
     }
-    void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out)
+    void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out) override
     {
         out = LocalFileReferenceToInstanceID(fileRef.fileID, fileRef.pathID);
     }
-    void ResetInstanceIDRanges() { ReserveInstanceIDBases(); }
+    void ResetInstanceIDRanges() override { ReserveInstanceIDBases(); }
+    bool ListFileObjects(const std::string& path, std::vector<GlobalManagerTableEntry>& out) override;
 
 protected:
     // Called under the manager lock when a new path was entered.
@@ -265,8 +268,8 @@ private:
     std::unordered_map<std::string, int> m_PathToIndex;
 };
 
-// Makes the process's manager (cacher block count 2) and installs it, with the
-// global-manager file source; cleanup closes every file and clears both.
+// Makes the process's manager (cacher block count 2) and installs it as the
+// object store; cleanup closes every file and clears the store.
 void InitPersistentManager();
 void CleanupPersistentManager();
 // Null before InitPersistentManager.

@@ -14,7 +14,6 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
@@ -768,16 +767,6 @@ void PrepareHierarchyForDestroy(GameObject& go, size_t& count)
     ForEachChildGameObject(go, [&count](GameObject& child) { PrepareHierarchyForDestroy(child, count); });
 }
 
-void MakeUnpersistent(Object& obj)
-{
-    if (!obj.IsPersistent())
-        return;
-    PersistentManager* pm = GetPersistentManagerPtr();
-    if (pm != nullptr)
-        pm->MakeObjectUnpersistent(obj.GetInstanceID(), 1);
-    else
-        obj.SetPersistentFlag(false);
-}
 
 void CollectHierarchyForDestroy(GameObject& go, std::vector<Object*>& list)
 {
@@ -796,10 +785,10 @@ void CollectHierarchyForDestroy(GameObject& go, std::vector<Object*>& list)
         Component* component = go.GetComponentPtrAtIndex(i);
         if (component == nullptr)
             continue;
-        MakeUnpersistent(*component);
+        MakeObjectUnpersistent(*component);
         list.push_back(component);
     }
-    MakeUnpersistent(go);
+    MakeObjectUnpersistent(go);
     list.push_back(&go);
 }
 } // namespace

@@ -7,16 +7,15 @@
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
 // Zero-initialised before any constructor runs; ids are filled at start-up.
 ManagerContext gContext;
 bool gClassIDsInitialized = false;
-ManagerFileObjectsSource gFileObjectsSource = nullptr;
 
 const char* const kSlotClassNames[kManagerCount] = {
     "PlayerSettings", "InputManager",     "TagManager",        "AudioManager",          "ScriptMapper",
@@ -105,20 +104,15 @@ void SetGameManager(int slot, Object* manager)
         gContext.m_Managers[slot] = manager;
 }
 
-void SetManagerFileObjectsSource(ManagerFileObjectsSource source)
-{
-    gFileObjectsSource = source;
-}
-
 void CollectGlobalManagersOfFile(const std::string& path, std::vector<GlobalManagerTableEntry>& outTable)
 {
     outTable.clear();
-    PersistentManager* persistent = GetPersistentManagerPtr();
-    if (persistent != nullptr)
-        persistent->Lock();
+    IObjectStore* store = GetObjectStore();
+    if (store != nullptr)
+        store->Lock();
 
     std::vector<GlobalManagerTableEntry> objects;
-    if (gFileObjectsSource != nullptr && gFileObjectsSource(path, objects))
+    if (store != nullptr && store->ListFileObjects(path, objects))
     {
         for (const GlobalManagerTableEntry& entry : objects)
             if (Object::IsDerivedFromClassID(entry.classID, ClassID(GlobalGameManager)))
@@ -130,8 +124,8 @@ void CollectGlobalManagersOfFile(const std::string& path, std::vector<GlobalMana
                          });
     }
 
-    if (persistent != nullptr)
-        persistent->Unlock();
+    if (store != nullptr)
+        store->Unlock();
 }
 
 Object* FindGlobalManagerInTable(const std::vector<GlobalManagerTableEntry>& table, int classID)
@@ -191,8 +185,8 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
     if (!problems.empty())
         return "PlayerLoadGlobalManagers: " + problems + "\n";
 
-    if (PersistentManager* persistent = GetPersistentManagerPtr())
-        persistent->ResetInstanceIDRanges();
+    if (IObjectStore* store = GetObjectStore())
+        store->ResetInstanceIDRanges();
     else
         ResetRuntimeInstanceIDCounter();
     return std::string();

@@ -67,14 +67,8 @@ struct GlobalManagerTableEntry
     int instanceID;
 };
 
-// Lists (class id, instance id) of every object of the file at `path`; returns
-// false when no such file is open. The serialization layer installs it; without
-// a source no file is known and every file is empty. Called with the
-// persistent manager locked.
-typedef bool (*ManagerFileObjectsSource)(const std::string& path, std::vector<GlobalManagerTableEntry>& outObjects);
-void SetManagerFileObjectsSource(ManagerFileObjectsSource source);
-
-// The objects of the file that derive from GlobalGameManager, sorted by class id.
+// The objects of the file that derive from GlobalGameManager, sorted by class
+// id; without an object store every file is empty.
 void CollectGlobalManagersOfFile(const std::string& path, std::vector<GlobalManagerTableEntry>& outTable);
 // The object of the first entry of that class (loaded as needed), or null.
 Object* FindGlobalManagerInTable(const std::vector<GlobalManagerTableEntry>& table, int classID);

@@ -8,12 +8,12 @@
 #include <map>
 
 #include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
+#include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
@@ -538,8 +538,8 @@ Object* LoadObjectByInstanceID(int instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    PersistentManager* pm = GetPersistentManagerPtr();
-    return pm != nullptr ? pm->ReadObject(instanceID) : nullptr;
+    IObjectStore* store = GetObjectStore();
+    return store != nullptr ? store->ReadObject(instanceID) : nullptr;
 }
 
 Object* InstanceIDToObjectThreadSafe(int instanceID)
@@ -549,16 +549,16 @@ Object* InstanceIDToObjectThreadSafe(int instanceID)
     Object* obj = FindObjectByInstanceID(instanceID);
     if (obj != nullptr || instanceID <= 0)
         return obj;
-    PersistentManager* pm = GetPersistentManagerPtr();
-    return pm != nullptr ? pm->ReadObjectThreaded(instanceID) : nullptr;
+    IObjectStore* store = GetObjectStore();
+    return store != nullptr ? store->ReadObjectThreaded(instanceID) : nullptr;
 }
 
 bool IsObjectAvailable(int instanceID)
 {
     if (FindObjectByInstanceIDUnlocked(instanceID) != nullptr)
         return true;
-    PersistentManager* pm = GetPersistentManagerPtr();
-    return pm != nullptr && instanceID != 0 && pm->IsObjectAvailable(instanceID);
+    IObjectStore* store = GetObjectStore();
+    return store != nullptr && instanceID != 0 && store->IsObjectAvailable(instanceID);
 }
 
 void ZeroLiveInstanceIDs(int* ids, int count)
@@ -570,20 +570,35 @@ void ZeroLiveInstanceIDs(int* ids, int count)
 
 void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out)
 {
-    PersistentManager* pm = GetPersistentManagerPtr();
-    if (pm != nullptr)
-        pm->InstanceIDToFileReference(instanceID, out);
+    IObjectStore* store = GetObjectStore();
+    if (store != nullptr)
+        store->InstanceIDToFileReference(instanceID, out);
     else
         out = FileIdentifierPair{0, 0};
 }
 
 void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out)
 {
-    PersistentManager* pm = GetPersistentManagerPtr();
-    if (pm != nullptr)
-        pm->FileReferenceToInstanceID(fileRef, out);
+    IObjectStore* store = GetObjectStore();
+    if (store != nullptr)
+        store->FileReferenceToInstanceID(fileRef, out);
     else
         out = 0;
+}
+
+namespace
+{
+std::atomic<IObjectStore*> gObjectStore{nullptr};
+}
+
+IObjectStore* GetObjectStore()
+{
+    return gObjectStore.load(std::memory_order_acquire);
+}
+
+void SetObjectStore(IObjectStore* store)
+{
+    gObjectStore.store(store, std::memory_order_release);
 }
 
 uint32_t GetObjectDestroyGeneration()
@@ -665,18 +680,21 @@ void Object::DestroyAndFree(Object* obj)
     DestructAndFree(obj);
 }
 
+void MakeObjectUnpersistent(Object& obj)
+{
+    if (!obj.IsPersistent())
+        return;
+    if (IObjectStore* store = GetObjectStore())
+        store->MakeObjectUnpersistent(obj.GetInstanceID(), 1);
+    else
+        obj.SetPersistentFlag(false);
+}
+
 void DeleteObjectNow(Object* obj)
 {
     if (obj == nullptr)
         return;
-    if (obj->IsPersistent())
-    {
-        PersistentManager* pm = GetPersistentManagerPtr();
-        if (pm != nullptr)
-            pm->MakeObjectUnpersistent(obj->GetInstanceID(), 1);
-        else
-            obj->SetPersistentFlag(false);
-    }
+    MakeObjectUnpersistent(*obj);
     DeleteObjectNowSkipPersistence(obj);
 }
 

@@ -296,6 +296,9 @@ void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out);
 // still valid while the count is g (no object has been destroyed since).
 uint32_t GetObjectDestroyGeneration();
 
+// A persistent object forgets its file identity (its entry in the file is
+// marked destroyed); nothing happens to run-time objects.
+void MakeObjectUnpersistent(Object& obj);
 // Destruction without notifications (those are DestroyObjectWithChecks' business).
 void DeleteObjectNow(Object* obj);
 void DeleteObjectNowSkipPersistence(Object* obj);

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
@@ -65,15 +66,35 @@ const bool kRegistered = [] {
     return true;
 }();
 
-// The objects of the one fake file "mainData".
+// The process's store, except that its one file "mainData" lists gFileObjects
+// (objects made in memory by the test).
 std::vector<GlobalManagerTableEntry> gFileObjects;
-bool FakeFileSource(const std::string& path, std::vector<GlobalManagerTableEntry>& out)
+class FakeObjectStore : public IObjectStore
 {
-    if (path != "mainData")
-        return false;
-    out = gFileObjects;
-    return true;
-}
+public:
+    IObjectStore* real = nullptr;
+
+    Object* ReadObject(int id) override { return real->ReadObject(id); }
+    Object* ReadObjectThreaded(int id) override { return real->ReadObjectThreaded(id); }
+    bool IsObjectAvailable(int id) override { return real->IsObjectAvailable(id); }
+    void InstanceIDToFileReference(int id, FileIdentifierPair& out) override { real->InstanceIDToFileReference(id, out); }
+    void FileReferenceToInstanceID(const FileIdentifierPair& ref, int& out) override
+    {
+        real->FileReferenceToInstanceID(ref, out);
+    }
+    void MakeObjectUnpersistent(int id, int mode) override { real->MakeObjectUnpersistent(id, mode); }
+    void ResetInstanceIDRanges() override { real->ResetInstanceIDRanges(); }
+    bool ListFileObjects(const std::string& path, std::vector<GlobalManagerTableEntry>& out) override
+    {
+        if (path != "mainData")
+            return false;
+        out = gFileObjects;
+        return true;
+    }
+    void Lock() override { real->Lock(); }
+    void Unlock() override { real->Unlock(); }
+};
+FakeObjectStore gFakeStore;
 
 std::vector<std::string> gConsole;
 int CaptureConsole(int, const char* format, va_list args)
@@ -96,13 +117,14 @@ protected:
         gFileObjects.clear();
         gConsole.clear();
         Awakes().clear();
-        SetManagerFileObjectsSource(FakeFileSource);
+        gFakeStore.real = &GetPersistentManager();
+        SetObjectStore(&gFakeStore);
         SetConsoleHook(CaptureConsole);
     }
     void TearDown() override
     {
         SetConsoleHook(nullptr);
-        SetManagerFileObjectsSource(nullptr);
+        SetObjectStore(&GetPersistentManager());
         std::vector<Object*> managers;
         Object::FindObjectsOfClass(ClassID(GameManager), &managers, false);
         for (Object* manager : managers)

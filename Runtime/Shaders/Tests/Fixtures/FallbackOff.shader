@@ -1,0 +1,1 @@
+shader "Fixtures/FallbackOff" { subshader { usepass "A/B" } fallback off }

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Fails when the include graph between areas, or the library graph, has a
+cycle or an edge that runs from a lower layer up to a higher one.
+
+Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
+
+An area is the code of one library. Layers, lowest first: the host stand-ins,
+the foundation, the object model with serialization, script integration, the
+engine modules, the player, the script API, game code and tools, executables.
+Test folders are left out: test executables may reach any layer.
+"""
+import os
+import re
+import sys
+
+FOUNDATION = {"Allocator", "Animation", "CommandStream", "Containers", "Files", "Jobs", "Logging",
+              "Math", "Memory", "Process", "Threads", "Utilities"}
+LAYERS = {"host": 0, "foundation": 1, "objects": 2, "mono": 3, "module": 4, "player": 5,
+          "scriptapi": 6, "game": 7, "tools": 7, "app": 8}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def area_of(path):
+    """(area, layer) of a repository-relative path, or None for files outside any area."""
+    parts = path.split("/")
+    top = parts[0]
+    if top == "Host" and len(parts) > 2:
+        return "Host/" + parts[1], "host"
+    if top == "Runtime" and len(parts) > 2:
+        sub = parts[1]
+        if sub == "Core":
+            if len(parts) > 3 and parts[2] in FOUNDATION:
+                return "foundation", "foundation"
+            return "objects", "objects"
+        if sub == "Serialize":
+            return "objects", "objects"
+        if sub == "Mono":
+            return "mono", "mono"
+        if sub == "Player":
+            return "player", "player"
+        return "Runtime/" + sub, "module"
+    if top == "ScriptAPI":
+        return "scriptapi", "scriptapi"
+    if top in ("Game", "Content"):
+        return top, "game"
+    if top == "Tools":
+        return "tools", "tools"
+    if top in ("Classes", "Bench", "Demo"):
+        return top, "app"
+    return None
+
+
+def sources(root):
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        dirnames[:] = [d for d in dirnames
+                       if d not in ("Tests", "Fuzz", ".git") and not d.startswith("build")]
+        if rel.startswith("build") or rel.startswith("."):
+            if rel != ".":
+                continue
+        for name in filenames:
+            if name.endswith((".h", ".hpp", ".cpp", ".c", ".inl")):
+                yield os.path.normpath(os.path.join(rel, name))
+
+
+def find_cycles(nodes, edges):
+    """Strongly connected components of more than one node (Tarjan, iterative)."""
+    index, low, on_stack, stack, result = {}, {}, set(), [], []
+    counter = [0]
+    for start in sorted(nodes):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges.get(start, ()))))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, it = work[-1]
+            advanced = False
+            for succ in it:
+                if succ not in index:
+                    index[succ] = low[succ] = counter[0]
+                    counter[0] += 1
+                    stack.append(succ)
+                    on_stack.add(succ)
+                    work.append((succ, iter(sorted(edges.get(succ, ())))))
+                    advanced = True
+                    break
+                if succ in on_stack:
+                    low[node] = min(low[node], index[succ])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    top = stack.pop()
+                    on_stack.discard(top)
+                    component.append(top)
+                    if top == node:
+                        break
+                if len(component) > 1:
+                    result.append(sorted(component))
+    return result
+
+
+def check_includes(root):
+    problems = []
+    edges, layer_of, examples = {}, {}, {}
+    for path in sources(root):
+        src = area_of(path)
+        if src is None:
+            continue
+        layer_of[src[0]] = src[1]
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                dst = area_of(m.group(1))
+                if dst is None or dst[0] == src[0]:
+                    continue
+                layer_of[dst[0]] = dst[1]
+                edges.setdefault(src[0], set()).add(dst[0])
+                examples.setdefault((src[0], dst[0]), f"{path} includes {m.group(1)}")
+                if LAYERS[dst[1]] > LAYERS[src[1]]:
+                    problems.append(f"upward include: {path} ({src[1]}) includes {m.group(1)} ({dst[1]})")
+    for cycle in find_cycles(layer_of.keys(), edges):
+        detail = "; ".join(examples[(a, b)] for a in cycle for b in cycle if (a, b) in examples)
+        problems.append(f"include cycle between areas {', '.join(cycle)}: {detail}")
+    return problems
+
+
+def check_libraries(graph_file):
+    problems = []
+    edges, nodes = {}, set()
+    with open(graph_file, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split()
+            if not parts:
+                continue
+            nodes.add(parts[0])
+            for dep in parts[1:]:
+                nodes.add(dep)
+                edges.setdefault(parts[0], set()).add(dep)
+    for cycle in find_cycles(nodes, edges):
+        problems.append(f"library cycle: {', '.join(cycle)}")
+    return problems
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    problems = check_includes(sys.argv[1])
+    if len(sys.argv) > 2:
+        problems += check_libraries(sys.argv[2])
+    for p in problems:
+        print(p)
+    if problems:
+        return 1
+    print("layers: no cycle and no upward edge")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
