@@ -491,14 +491,16 @@ void Font::GrowGlyphTexture(int largestSize)
 }
 
 void Font::CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes,
-                                  std::vector<int>& styles) const
+                                  std::vector<int>& styles)
 {
     const int frame = GetFontEnvironment().GetFrameCount();
     sizes.assign(characters.size(), -1);
     styles.assign(characters.size(), -1);
     for (const CharacterInfo& info : m_CharacterRects)
     {
-        if (info.lastUsedFrame != frame)
+        // Queries stamp the lookup tables' entries.
+        const CharacterInfo* entry = FindCharacter(info.index, info.size, info.style, true);
+        if (entry == nullptr || entry->lastUsedFrame != frame)
             continue;
         characters.push_back(uint16_t(info.index));
         sizes.push_back(info.size);

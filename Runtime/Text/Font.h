@@ -84,7 +84,7 @@ public:
                           float advance);
     void GrowGlyphTexture(int largestSize);
     void CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes,
-                                std::vector<int>& styles) const;
+                                std::vector<int>& styles);
     void SetGlyphTexture(GlyphTextureTarget* texture) { m_Texture = texture; }
     const GlyphPacker& GetPacker() const { return m_Packer; }
 
