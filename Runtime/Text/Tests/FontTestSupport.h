@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,7 +86,12 @@ public:
     int GetFrameCount() const override { return frame; }
     int GetMaxTextureSize() const override { return maxTextureSize; }
     Font* GetBuiltinFont() override { return builtin; }
-    void RefreshAllTextMeshes() override { refreshCount++; }
+    void RefreshAllTextMeshes() override
+    {
+        refreshCount++;
+        if (onRefresh)
+            onRefresh();
+    }
     void InvokeTextureRebuiltCallback(Font&) override { callbackCount++; }
 
     int frame = 1;
@@ -93,6 +99,7 @@ public:
     Font* builtin = nullptr;
     int refreshCount = 0;
     int callbackCount = 0;
+    std::function<void()> onRefresh;
 };
 
 // A folder of links named as given, each to a DejaVu file; removed on destruction.
