@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <set>
 #include <string>
@@ -68,6 +69,25 @@ void MakeDynamicFont(Font& font, NullGlyphTexture& texture)
     font.ResetGlyphTexture();
 }
 
+// The font service and one dynamic DejaVu font for a benchmark's run; stopped again after.
+struct DynamicFontRun
+{
+    DynamicFontRun()
+    {
+        Font::InitializeClass();
+        font = std::make_unique<Font>();
+        MakeDynamicFont(*font, texture);
+    }
+    ~DynamicFontRun()
+    {
+        TextMeshGenerator::Flush();
+        font.reset();
+        Font::CleanupClass();
+    }
+    NullGlyphTexture texture;
+    std::unique_ptr<Font> font;
+};
+
 std::vector<uint16_t> DistinctCharacters()
 {
     const std::set<char> set(LongText().begin(), LongText().end());
@@ -95,27 +115,19 @@ void LayOut(benchmark::State& state, Font& font)
 
 void BM_TextLayoutCachedGlyphs(benchmark::State& state)
 {
-    Font::InitializeClass();
-    {
-        NullGlyphTexture texture;
-        Font font;
-        MakeDynamicFont(font, texture);
-        const UTF16String text(LongText().c_str());
-        font.RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(text.text), text.length, 0, 0, {});
-        LayOut(state, font);
-    }
-    Font::CleanupClass();
+    DynamicFontRun run;
+    const UTF16String text(LongText().c_str());
+    run.font->RequestCharactersInTexture(text.text, text.length, 0, 0, {});
+    LayOut(state, *run.font);
 }
 BENCHMARK(BM_TextLayoutCachedGlyphs);
 
 // Baseline: the same glyph records in a static font; no request pass.
 void BM_TextLayoutStaticFont(benchmark::State& state)
 {
-    Font::InitializeClass();
+    DynamicFontRun run;
     {
-        NullGlyphTexture texture;
-        Font dynamic;
-        MakeDynamicFont(dynamic, texture);
+        Font& dynamic = *run.font;
         const std::vector<uint16_t> characters = DistinctCharacters();
         dynamic.RequestCharactersInTexture(characters.data(), int(characters.size()), 0, 0, {});
         Font font;
@@ -130,52 +142,40 @@ void BM_TextLayoutStaticFont(benchmark::State& state)
         }
         font.RebuildCharacterLookup();
         LayOut(state, font);
+        TextMeshGenerator::Flush();
     }
-    Font::CleanupClass();
 }
 BENCHMARK(BM_TextLayoutStaticFont);
 
 void BM_GlyphFirstRender(benchmark::State& state)
 {
-    Font::InitializeClass();
+    DynamicFontRun run;
+    const std::vector<uint16_t> characters = DistinctCharacters();
+    for (auto _ : state)
     {
-        NullGlyphTexture texture;
-        Font font;
-        MakeDynamicFont(font, texture);
-        const std::vector<uint16_t> characters = DistinctCharacters();
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            font.ResetGlyphTexture();
-            state.ResumeTiming();
-            font.RequestCharactersInTexture(characters.data(), int(characters.size()), 0, 0, {});
-        }
-        state.SetItemsProcessed(state.iterations() * int64_t(characters.size()));
+        state.PauseTiming();
+        run.font->ResetGlyphTexture();
+        state.ResumeTiming();
+        run.font->RequestCharactersInTexture(characters.data(), int(characters.size()), 0, 0, {});
     }
-    Font::CleanupClass();
+    state.SetItemsProcessed(state.iterations() * int64_t(characters.size()));
 }
 BENCHMARK(BM_GlyphFirstRender);
 
 // Baseline: FreeType's rendering of the same glyphs alone.
 void BM_GlyphRenderOnly(benchmark::State& state)
 {
-    Font::InitializeClass();
+    DynamicFontRun run;
+    const std::vector<uint16_t> characters = DistinctCharacters();
+    for (auto _ : state)
     {
-        NullGlyphTexture texture;
-        Font font;
-        MakeDynamicFont(font, texture);
-        const std::vector<uint16_t> characters = DistinctCharacters();
-        for (auto _ : state)
+        for (uint16_t c : characters)
         {
-            for (uint16_t c : characters)
-            {
-                RenderedGlyph glyph;
-                benchmark::DoNotOptimize(font.RenderGlyph(c, 0, 0, glyph));
-            }
+            RenderedGlyph glyph;
+            benchmark::DoNotOptimize(run.font->RenderGlyph(c, 0, 0, glyph));
         }
-        state.SetItemsProcessed(state.iterations() * int64_t(characters.size()));
     }
-    Font::CleanupClass();
+    state.SetItemsProcessed(state.iterations() * int64_t(characters.size()));
 }
 BENCHMARK(BM_GlyphRenderOnly);
 } // namespace

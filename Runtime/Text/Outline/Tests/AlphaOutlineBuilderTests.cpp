@@ -30,17 +30,6 @@ std::vector<TracedPath> Trace(const std::vector<std::string>& rows, int dilation
     return result;
 }
 
-float SignedArea(const OutlineVertices& points)
-{
-    double sum = 0;
-    for (size_t i = 0; i < points.size(); i++)
-    {
-        const OutlineVertex& a = points[i];
-        const OutlineVertex& b = points[(i + 1) % points.size()];
-        sum += double(a.x) * b.y - double(a.y) * b.x;
-    }
-    return float(sum * 0.5);
-}
 } // namespace
 
 TEST(AlphaOutlineBuilder, TracesTheBoundariesOfSmallShapes)
@@ -108,8 +97,8 @@ TEST(AlphaOutlineBuilder, OuterPathsRunPositiveAndHolesNegative)
     AlphaOutlineBuilder builder;
     builder.Build(image.pixels.data(), image.width, image.height, 0, true, 0, 0.0f, 0.0f);
     ASSERT_EQ(2, builder.GetPathCount());
-    EXPECT_GT(SignedArea(builder.GetPath(0).points), 0) << "outer path wound the wrong way";
-    EXPECT_LT(SignedArea(builder.GetPath(1).points), 0) << "hole wound the wrong way";
+    EXPECT_GT(PolygonArea(builder.GetPath(0).points), 0) << "outer path wound the wrong way";
+    EXPECT_LT(PolygonArea(builder.GetPath(1).points), 0) << "hole wound the wrong way";
     // The outer square lies on the block's edge; its corners are exactly there.
     const OutlineVertices& outer = builder.GetPath(0).points;
     for (const OutlineVertex& v : outer)

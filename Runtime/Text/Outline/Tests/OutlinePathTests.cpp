@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Text/Outline/OutlinePath.h"
+#include "Runtime/Text/Outline/Tests/OutlineTestImages.h"
 
 namespace
 {
@@ -20,17 +21,6 @@ OutlineVertices RegularPolygon(int n, float cx, float cy, float radius)
     return points;
 }
 
-double Area(const OutlineVertices& points)
-{
-    double sum = 0;
-    for (size_t i = 0; i < points.size(); i++)
-    {
-        const OutlineVertex& a = points[i];
-        const OutlineVertex& b = points[(i + 1) % points.size()];
-        sum += double(a.x) * b.y - double(a.y) * b.x;
-    }
-    return sum * 0.5;
-}
 
 // A path record whose base points are given as they are (no straightening).
 OutlinePath PathOf(const OutlineVertices& base, char sign, int size = 100)
@@ -79,7 +69,7 @@ TEST(OutlinePath, SimplificationOnlyAddsAreaToTheSolidRegion)
         const OutlineVertices base = RegularPolygon(40, 50, 50, 20);
         OutlinePath outer = PathOf(base, '-');
         outer.Simplify(reduction);
-        EXPECT_GE(Area(outer.points), Area(base) - 1e-3) << "removal cut into the region, reduction " << reduction;
+        EXPECT_GE(PolygonArea(outer.points), PolygonArea(base) - 1e-3) << "removal cut into the region, reduction " << reduction;
     }
 }
 
@@ -110,7 +100,7 @@ TEST(OutlinePath, ClipToBoundsCutsEdgesAtTheBound)
     for (const OutlineVertex& v : path.points)
         minX = std::min(minX, v.x);
     EXPECT_EQ(0.0f, minX);
-    EXPECT_DOUBLE_EQ(16.0, Area(path.points));
+    EXPECT_DOUBLE_EQ(16.0, PolygonArea(path.points));
 }
 
 TEST(OutlinePath, SegmentCrossingTable)

@@ -4,6 +4,8 @@
 // Row 0 of the text is pixel row 0 (the first row of the buffer).
 
 #include <cstdint>
+
+#include "Runtime/Text/Outline/OutlinePath.h"
 #include <string>
 #include <vector>
 
@@ -26,3 +28,16 @@ struct OutlineTestImage
         return image;
     }
 };
+
+// Signed area of a closed polygon (positive counter-clockwise with y up).
+inline double PolygonArea(const OutlineVertices& points)
+{
+    double sum = 0;
+    for (size_t i = 0; i < points.size(); i++)
+    {
+        const OutlineVertex& a = points[i];
+        const OutlineVertex& b = points[(i + 1) % points.size()];
+        sum += double(a.x) * b.y - double(a.y) * b.x;
+    }
+    return sum * 0.5;
+}
