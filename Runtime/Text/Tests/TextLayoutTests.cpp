@@ -301,17 +301,58 @@ bool FitsAt(Font& font, const char* text, int size, Vector2f extents)
 }
 } // namespace
 
+// A dynamic DejaVu Sans font of size 16: lines 19 apart, ascent 15.
+void LoadDejaVu(Font& font, CpuGlyphTexture& texture)
+{
+    font.m_FontNames = {"Arial"};
+    font.m_FontData = ReadFontFile("DejaVuSans.ttf");
+    font.LoadFacesFromMemory();
+    font.m_ConvertCase = Font::kDynamicFont;
+    font.m_FontSize = 16;
+    font.SetGlyphTexture(&texture);
+    font.m_LineSpacing = 19;
+    font.m_Ascent = 15;
+    ASSERT_TRUE(font.ResetGlyphTexture());
+}
+
+Laid LayDynamic(Font& font, const char* text)
+{
+    TextLayoutSettings s;
+    s.richText = true;
+    s.extents = Vector2f(0, FLT_MAX);
+    Laid laid;
+    const UTF16String units(text);
+    laid.vertices.resize(size_t(units.length + 1) * 4);
+    laid.layout.Setup(units, &font, s, laid.vertices);
+    laid.fits = laid.layout.Prepare() && laid.layout.Run();
+    return laid;
+}
+
+TEST_F(BestFit, LargerTextMovesItsLineDownByTheAscent)
+{
+    CpuGlyphTexture texture;
+    Font font;
+    LoadDejaVu(font, texture);
+    const Laid plain = LayDynamic(font, "ab");
+    const Laid large = LayDynamic(font, "a<size=32>b</size>");
+    // Line height 38 = 2 x 19: shift = 15 x (38 / 19 - 1).
+    EXPECT_EQ(plain.Corner(0).y + 15, large.Corner(0).y);
+    ASSERT_EQ(1u, large.layout.GetLineHeights().size());
+    EXPECT_EQ(38.0f, large.layout.GetLineHeights()[0]);
+
+    // An inline picture twice as wide as tall: ascent high, 2 x ascent wide.
+    const Laid picture = LayDynamic(font, "<quad width=2 height=1>x");
+    const size_t base = (std::string("<quad width=2 height=1>").size() - 1) * 4;
+    EXPECT_EQ(30.0f, picture.vertices[base + 1].position.x - picture.vertices[base].position.x);
+    EXPECT_EQ(15.0f, picture.vertices[base + 2].position.y - picture.vertices[base].position.y);
+    EXPECT_EQ(6u, picture.layout.GetIndices(0).size() - 6) << "the picture and the x";
+}
+
 TEST_F(BestFit, SearchesTheLargestSizeThatFits)
 {
     CpuGlyphTexture texture;
     Font font;
-    font.m_FontNames = {"Arial"};
-    font.m_FontData = ReadFontFile("DejaVuSans.ttf");
-    font.LoadFacesFromMemory();
-    MakeDynamic(font, 16, texture);
-    font.m_LineSpacing = 19;
-    font.m_Ascent = 15;
-    ASSERT_TRUE(font.ResetGlyphTexture());
+    LoadDejaVu(font, texture);
 
     TextGenerationSettings s;
     s.font = &font;
