@@ -106,9 +106,8 @@ void LayOut(benchmark::State& state, Font& font)
         TextMeshGenerator* generator = TextMeshGenerator::Get(text, &font, 0, 0, false, false,
                                                               ColorRGBA32(255, 255, 255, 255), 0, 0, 4, 1, 0);
         benchmark::DoNotOptimize(generator);
-        state.PauseTiming();
-        TextMeshGenerator::Flush();
-        state.ResumeTiming();
+        TextMeshGenerator::Flush(); // the next Get lays out again
+
     }
     state.SetItemsProcessed(state.iterations() * kTextLength);
 }
@@ -153,9 +152,9 @@ void BM_GlyphFirstRender(benchmark::State& state)
     const std::vector<uint16_t> characters = DistinctCharacters();
     for (auto _ : state)
     {
-        state.PauseTiming();
+        // Timed too: an empty table and a cleared texture of 64 KiB are the
+        // only way to make every glyph new again.
         run.font->ResetGlyphTexture();
-        state.ResumeTiming();
         run.font->RequestCharactersInTexture(characters.data(), int(characters.size()), 0, 0, {});
     }
     state.SetItemsProcessed(state.iterations() * int64_t(characters.size()));
