@@ -9,7 +9,7 @@
 #include "Runtime/Mono/ScriptableObjectAndInvokes.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "ScriptAPI/RotationTypes.h"

@@ -20,7 +20,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class MonoBehaviour : public Behaviour

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Mono/TextAsset.h"
 
 class MonoScriptCache;
