@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/ObjectInstantiation.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/ScriptableObjectAndInvokes.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
