@@ -10,8 +10,11 @@
 #include "Runtime/Mono/GameObjectCreationCalls.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentRules.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/Tests/ScriptObjectsTestScripts.h"
+#include "Runtime/Mono/Tests/ScriptingTestFixture.h"
 #include "Runtime/Mono/Tests/ScriptObjectsTestSupport.h"
+#include "ScriptAPI/Attributes.h"
 
 using namespace ScriptObjectsTests;
 
@@ -40,7 +43,66 @@ class EditorRulesBehaviour : public OrvexEngine::MonoBehaviour
 {
     ORVEX_SCRIPT_OBJECT(EditorRulesBehaviour, OrvexEngine::MonoBehaviour)
 };
+
+// Classes declaring component attributes, and the classes they name.
+#define RULES_CLASS(NAME, BASE)                                                                                    \
+    class NAME : public BASE                                                                                           \
+    {                                                                                                                  \
+        ORVEX_SCRIPT_OBJECT(NAME, BASE)                                                                                \
+    };
+RULES_CLASS(RulesHelper, OrvexEngine::MonoBehaviour)
+RULES_CLASS(RulesOther, OrvexEngine::MonoBehaviour)
+RULES_CLASS(RulesNeedsHelper, OrvexEngine::MonoBehaviour)     // requires RulesHelper
+RULES_CLASS(RulesNeedsChain, OrvexEngine::MonoBehaviour)      // requires RulesNeedsHelper
+RULES_CLASS(RulesNeedsTwo, OrvexEngine::MonoBehaviour)        // requires RulesHelper and RulesOther
+RULES_CLASS(RulesInheritsNeeds, RulesNeedsHelper)             // its base's requirement only
+RULES_CLASS(RulesNeedsAsset, OrvexEngine::MonoBehaviour)      // requires RulesAsset, which has a script
+RULES_CLASS(RulesUnscripted, OrvexEngine::Object)             // never given a script
+RULES_CLASS(RulesNeedsUnscripted, OrvexEngine::MonoBehaviour) // requires RulesUnscripted
+RULES_CLASS(RulesSingle, OrvexEngine::MonoBehaviour)          // DisallowMultipleComponent
+RULES_CLASS(RulesSingleChild, RulesSingle)
+RULES_CLASS(RulesSingleGrandchild, RulesSingleChild)          // DisallowMultipleComponent too
+#undef RULES_CLASS
 } // namespace
+
+namespace
+{
+using OrvexEngine::DisallowMultipleComponent;
+using OrvexEngine::RequireComponent;
+} // namespace
+ORVEX_SCRIPT_CLASS(RulesHelper, "Assembly-CSharp.dll", "", "RulesHelper") {}
+ORVEX_SCRIPT_CLASS(RulesOther, "Assembly-CSharp.dll", "", "RulesOther") {}
+ORVEX_SCRIPT_CLASS(RulesNeedsHelper, "Assembly-CSharp.dll", "", "RulesNeedsHelper")
+{
+    c.CustomAttribute(&RequireComponent::StaticClass, &RequireComponent::Of<RulesHelper>);
+}
+ORVEX_SCRIPT_CLASS(RulesNeedsChain, "Assembly-CSharp.dll", "", "RulesNeedsChain")
+{
+    c.CustomAttribute(&RequireComponent::StaticClass, &RequireComponent::Of<RulesNeedsHelper>);
+}
+ORVEX_SCRIPT_CLASS(RulesNeedsTwo, "Assembly-CSharp.dll", "", "RulesNeedsTwo")
+{
+    c.CustomAttribute(&RequireComponent::StaticClass, &RequireComponent::Of<RulesHelper, RulesOther>);
+}
+ORVEX_SCRIPT_CLASS(RulesInheritsNeeds, "Assembly-CSharp.dll", "", "RulesInheritsNeeds") {}
+ORVEX_SCRIPT_CLASS(RulesNeedsAsset, "Assembly-CSharp.dll", "", "RulesNeedsAsset")
+{
+    c.CustomAttribute(&RequireComponent::StaticClass, &RequireComponent::Of<RulesAsset>);
+}
+ORVEX_SCRIPT_CLASS(RulesUnscripted, "Assembly-CSharp.dll", "", "RulesUnscripted") {}
+ORVEX_SCRIPT_CLASS(RulesNeedsUnscripted, "Assembly-CSharp.dll", "", "RulesNeedsUnscripted")
+{
+    c.CustomAttribute(&RequireComponent::StaticClass, &RequireComponent::Of<RulesUnscripted>);
+}
+ORVEX_SCRIPT_CLASS(RulesSingle, "Assembly-CSharp.dll", "", "RulesSingle")
+{
+    c.CustomAttribute(&DisallowMultipleComponent::StaticClass);
+}
+ORVEX_SCRIPT_CLASS(RulesSingleChild, "Assembly-CSharp.dll", "", "RulesSingleChild") {}
+ORVEX_SCRIPT_CLASS(RulesSingleGrandchild, "Assembly-CSharp.dll", "", "RulesSingleGrandchild")
+{
+    c.CustomAttribute(&DisallowMultipleComponent::StaticClass);
+}
 
 ORVEX_SCRIPT_CLASS(AbstractRulesBehaviour, "Assembly-CSharp.dll", "", "AbstractRulesBehaviour")
 {
@@ -53,6 +115,21 @@ ORVEX_SCRIPT_CLASS(RulesPlain, "Assembly-CSharp.dll", "", "RulesPlain") {}
 
 namespace
 {
+// Each component's script class name, or its native class name.
+std::vector<std::string> Kinds(GameObject& go)
+{
+    std::vector<std::string> kinds;
+    for (int i = 0; i < go.GetComponentCount(); i++)
+    {
+        Component* c = go.GetComponentPtrAtIndex(i);
+        if (c->GetClassID() == ClassID(MonoBehaviour))
+            kinds.push_back(ScriptingClassGetName(static_cast<::MonoBehaviour*>(c)->GetClass()));
+        else
+            kinds.push_back(c->GetClassName());
+    }
+    return kinds;
+}
+
 std::vector<int> ClassIDs(GameObject& go)
 {
     std::vector<int> ids;
@@ -166,5 +243,150 @@ TEST_F(ScriptComponentRulesTest, NamesOfBehavioursCarryTheirScript)
     EXPECT_EQ("null", ObjectToString(nullptr));
     EXPECT_EQ("Transform", GetComponentDisplayName(*transform));
     EXPECT_EQ("RulesBehaviour (Script)", GetComponentDisplayName(*behaviour));
+}
+TEST_F(ScriptComponentRulesTest, RequiredComponentsOfAScriptAreAddedAheadOfIt)
+{
+    struct Case
+    {
+        ScriptingClassPtr added;
+        std::vector<ScriptingClassPtr> existing;
+        std::vector<std::string> expected;
+        const char* why;
+    } cases[] = {
+        {&RulesNeedsHelper::StaticClass(), {}, {"Transform", "RulesHelper", "RulesNeedsHelper"}, "one required script"},
+        {&RulesNeedsChain::StaticClass(), {}, {"Transform", "RulesHelper", "RulesNeedsHelper", "RulesNeedsChain"},
+         "a requirement of a requirement comes first"},
+        {&RulesNeedsTwo::StaticClass(), {}, {"Transform", "RulesHelper", "RulesOther", "RulesNeedsTwo"},
+         "the types of one attribute in order"},
+        {&RulesInheritsNeeds::StaticClass(), {}, {"Transform", "RulesHelper", "RulesInheritsNeeds"},
+         "a base class's requirement holds for the derived class"},
+        {&RulesNeedsTwo::StaticClass(), {&RulesOther::StaticClass()}, {"Transform", "RulesOther", "RulesHelper", "RulesNeedsTwo"},
+         "a required script already present is not added again"},
+        {&RulesNeedsUnscripted::StaticClass(), {}, {"Transform", "RulesNeedsUnscripted"},
+         "a required class without a script that cannot be a behaviour is skipped"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = Make("holder");
+        for (ScriptingClassPtr existing : c.existing)
+            ASSERT_NE(nullptr, AddScriptBehaviour(go, existing, nullptr));
+        std::string error;
+        Component* added = AddScriptBehaviour(go, c.added, &error);
+        ASSERT_NE(nullptr, added) << c.why << ": " << error;
+        EXPECT_EQ(c.added, static_cast<::MonoBehaviour*>(added)->GetClass()) << c.why << ": not the requested one";
+        EXPECT_EQ(c.expected, Kinds(go)) << c.why;
+        EXPECT_TRUE(error.empty()) << c.why << ": " << error;
+    }
+}
+
+TEST_F(ScriptComponentRulesTest, ARequiredScriptThatCannotBeABehaviourRefusesTheWholeAdd)
+{
+    ASSERT_NE(nullptr, FindOrCreateRuntimeScriptForClass(&RulesAsset::StaticClass()));
+    GameObject& go = Make("holder");
+    std::string error;
+    EXPECT_EQ(nullptr, AddScriptBehaviour(go, &RulesNeedsAsset::StaticClass(), &error));
+    EXPECT_EQ("Can't add script behaviour RulesAsset. The script needs to derive from MonoBehaviour!", error);
+    EXPECT_EQ((std::vector<std::string>{"Transform"}), Kinds(go));
+}
+
+TEST_F(ScriptComponentRulesTest, AScriptAddedByTypeBringsItsRequirementsThroughTheScriptAPI)
+{
+    GameObject& go = Make("holder");
+    Component* added = ScriptAddComponentWithType(PPtr<GameObject>(&go), &RulesNeedsChain::StaticClass());
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ((std::vector<std::string>{"Transform", "RulesHelper", "RulesNeedsHelper", "RulesNeedsChain"}), Kinds(go));
+    for (int i = 1; i < go.GetComponentCount(); i++)
+        EXPECT_TRUE(static_cast<::MonoBehaviour*>(go.GetComponentPtrAtIndex(i))->GetAwakeCalled())
+            << Kinds(go)[size_t(i)] << " was added but not awoken";
+}
+
+TEST_F(ScriptComponentRulesTest, OnePerObjectScriptsRefuseASecondOfTheirKind)
+{
+    struct Case
+    {
+        ScriptingClassPtr existing;
+        ScriptingClassPtr added;
+        const char* expected; // null: accepted
+    } cases[] = {
+        {&RulesSingle::StaticClass(), &RulesSingle::StaticClass(),
+         "Can't add 'RulesSingle' to holder because a 'RulesSingle' is already added to the game object!"},
+        {&RulesSingle::StaticClass(), &RulesSingleChild::StaticClass(),
+         "Can't add 'RulesSingleChild' to holder because a 'RulesSingle' is already added to the game object!"},
+        {&RulesSingleChild::StaticClass(), &RulesSingleGrandchild::StaticClass(),
+         "Can't add 'RulesSingleGrandchild' to holder because a 'RulesSingleChild' is already added to the game "
+         "object!\nA GameObject can only contain one 'RulesSingle' component"},
+        {&RulesSingle::StaticClass(), &RulesHelper::StaticClass(), nullptr},
+        {&RulesHelper::StaticClass(), &RulesHelper::StaticClass(), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = Make("holder");
+        ASSERT_NE(nullptr, AddScriptBehaviour(go, c.existing, nullptr));
+        const int before = go.GetComponentCount();
+        std::string error;
+        Component* added = AddScriptBehaviour(go, c.added, &error);
+        if (c.expected == nullptr)
+        {
+            EXPECT_NE(nullptr, added) << ScriptingClassGetName(c.added) << " was refused: " << error;
+            continue;
+        }
+        EXPECT_EQ(nullptr, added);
+        EXPECT_EQ(c.expected, error);
+        EXPECT_EQ(before, go.GetComponentCount()) << "a refused behaviour was attached";
+    }
+}
+
+TEST_F(ScriptComponentRulesTest, OnePerObjectRefusalReachesTheScriptAsAWarning)
+{
+    GameObject& go = Make("holder");
+    ASSERT_NE(nullptr, ScriptAddComponentWithType(PPtr<GameObject>(&go), &RulesSingle::StaticClass()));
+    PreLogCapture log;
+    EXPECT_EQ(nullptr, ScriptAddComponentWithType(PPtr<GameObject>(&go), &RulesSingle::StaticClass()));
+    const CapturedLog* entry =
+        log.Find("Can't add 'RulesSingle' to holder because a 'RulesSingle' is already added to the game object!");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(kScriptingWarning, entry->mode);
+    EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
+    EXPECT_EQ(2, go.GetComponentCount());
+}
+} // namespace
+
+// A behaviour of the facade tests' own engine module that requires its
+// abstract Renderer: a native engine class, added natively.
+namespace
+{
+class FacadeNeedsRenderer : public ScriptingFacadeTests::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(FacadeNeedsRenderer, ScriptingFacadeTests::MonoBehaviour)
+};
+} // namespace
+ORVEX_SCRIPT_CLASS(FacadeNeedsRenderer, ScriptingFacadeTests::kTestGameModule, "", "FacadeNeedsRenderer")
+{
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<ScriptingFacadeTests::Renderer>);
+}
+
+namespace
+{
+class NativeRequirementTest : public ScriptingFacadeTests::ScriptingFixture
+{
+};
+
+TEST_F(NativeRequirementTest, AnEngineClassIsRequiredNativelyAndMetByAComponentOfItsScriptClass)
+{
+    GameObject& go = CreateGameObject("holder", "Transform", nullptr);
+    std::string error;
+    EXPECT_EQ(nullptr, AddScriptBehaviour(go, &FacadeNeedsRenderer::StaticClass(), &error));
+    EXPECT_EQ("Adding component failed. Add required component of type 'MeshRenderer' to the game object 'holder' "
+              "first.",
+              error);
+    EXPECT_EQ(1, go.GetComponentCount()) << "a refused add left a component";
+
+    // A mesh renderer stands for the script class registered for its id (Renderer).
+    ASSERT_NE(nullptr, AddComponent(go, 23, &error)) << error;
+    Component* added = AddScriptBehaviour(go, &FacadeNeedsRenderer::StaticClass(), &error);
+    ASSERT_NE(nullptr, added) << error;
+    EXPECT_EQ((std::vector<int>{ClassID(Transform), 23, ClassID(MonoBehaviour)}), ClassIDs(go));
+    DestroyObjectWithChecks(&go);
 }
 } // namespace
