@@ -148,7 +148,7 @@ void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr i
         SetScriptAndRebuild(klass, instance);
         return;
     }
-    const int kind = script->GetScriptKind();
+    const ScriptKind kind = script->GetScriptKind();
     const char* name = ScriptingClassGetName(klass);
     if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
     {
@@ -187,7 +187,7 @@ void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObject
     ReleaseScriptInstance();
     BuildMethodCache(klass);
 
-    const int kind = m_Cache->GetScriptKind();
+    const ScriptKind kind = m_Cache->GetScriptKind();
     if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
     {
         if (IsPlayMode())

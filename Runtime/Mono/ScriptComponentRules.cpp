@@ -85,7 +85,7 @@ MonoScript* ScriptForRequiredClass(ScriptingClassPtr klass)
     return FindOrCreateRuntimeScriptForClass(klass);
 }
 
-const char* ScriptUnusableFormat(int status, bool editorScript)
+const char* ScriptUnusableFormat(ScriptKind status, bool editorScript)
 {
     if (status == kScriptKindClassNotFound)
         return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
@@ -206,7 +206,7 @@ bool CollectScriptComponentsToAdd(GameObject& go, ScriptingClassPtr scriptClass,
     MonoScript* script = scriptClass != nullptr ? FindRuntimeScriptByClass(scriptClass) : nullptr;
     if (script != nullptr)
     {
-        const int status = script->GetScriptKind();
+        const ScriptKind status = script->GetScriptKind();
         const bool editorScript = script->IsEditorScript();
         if (status != kScriptKindMonoBehaviour || editorScript)
         {

@@ -221,7 +221,9 @@ TEST_F(ScriptComponentRulesTest, ScriptsThatCannotBeBehavioursAreRefusedWithThei
     {
         GameObject& go = Make("holder");
         if (c.klass != &EditorRulesBehaviour::StaticClass())
+        {
             ASSERT_NE(nullptr, FindOrCreateRuntimeScriptForClass(c.klass));
+        }
         std::string error;
         EXPECT_EQ(nullptr, AddScriptBehaviour(go, c.klass, &error));
         EXPECT_EQ(c.expected, error);
