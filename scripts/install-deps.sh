@@ -10,6 +10,7 @@ PACKAGES=(
   bison flex
   libjpeg62-turbo-dev libsquish-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
+  libcurl4-openssl-dev
 )
 
 missing=()

@@ -1,0 +1,18 @@
+#pragma once
+
+// Limits every HTTP transfer of the process runs with. A transfer that cannot
+// connect within the connect timeout, or that moves no byte for the idle
+// timeout, fails with "The request timed out.". Any thread.
+
+struct HTTPTransferSettings
+{
+    int connectTimeoutMilliseconds = 60000;
+    int idleTimeoutMilliseconds = 60000;
+    int maxRedirects = 16;
+    // Connections open at once to one host; further requests wait their turn.
+    int maxConnectionsPerHost = 8;
+};
+
+HTTPTransferSettings GetHTTPTransferSettings();
+// Applies to transfers started afterwards (the per-host limit to the next pump).
+void SetHTTPTransferSettings(const HTTPTransferSettings& settings);

@@ -1,0 +1,93 @@
+#include "Host/Net/Internal/CurlTransfer.h"
+
+#include <strings.h>
+
+#include <mutex>
+
+namespace
+{
+std::mutex g_SettingsMutex;
+HTTPTransferSettings g_Settings;
+
+// Local files stay readable by address; a redirect may lead only to the web.
+const char kAllowedSchemes[] = "http,https,file";
+const char kRedirectSchemes[] = "http,https";
+// Larger reads cut the per-call overhead of big downloads.
+const long kReceiveBufferBytes = 512 * 1024;
+} // namespace
+
+HTTPTransferSettings GetHTTPTransferSettings()
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    return g_Settings;
+}
+
+void SetHTTPTransferSettings(const HTTPTransferSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    g_Settings = settings;
+}
+
+namespace NetInternal
+{
+void EnsureCurlInitialized()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void ConfigureTransfer(CURL* easy, const URLCredentials& address, const HTTPTransferSettings& settings,
+                       char* errorBuffer)
+{
+    errorBuffer[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_URL, address.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedSchemes);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(settings.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMilliseconds));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    if (!address.user.empty() || !address.password.empty())
+    {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, address.user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, address.password.c_str());
+        // Any method the server offers, but only once it asks: the first
+        // request goes out without credentials.
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    }
+}
+
+std::string DescribeCurlError(CURLcode code, const char* detail)
+{
+    switch (code)
+    {
+    case CURLE_OPERATION_TIMEDOUT: return kTimedOutText;
+    case CURLE_COULDNT_RESOLVE_HOST: return "A server with the specified hostname could not be found.";
+    case CURLE_COULDNT_CONNECT: return "Could not connect to the server.";
+    case CURLE_TOO_MANY_REDIRECTS: return "too many HTTP redirects";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return "unsupported URL";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return "An SSL error has occurred and a secure connection to the server cannot be made.";
+    case CURLE_FILE_COULDNT_READ_FILE: return "The requested file could not be read.";
+    default: break;
+    }
+    std::string text = curl_easy_strerror(code);
+    if (detail != nullptr && detail[0] != '\0')
+        text += std::string(": ") + detail;
+    return text;
+}
+
+bool IsHTTPScheme(const char* scheme)
+{
+    return scheme != nullptr && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
+}
+} // namespace NetInternal
