@@ -78,6 +78,8 @@ const YieldClasses& GetYieldClasses()
         classes.asyncOperation = EngineClass("AsyncOperation");
         classes.asyncPtrOffset = FieldOffset(classes.asyncOperation, "m_Ptr");
     }
+    if (classes.www == nullptr)
+        classes.www = EngineClass("WWW");
     if (classes.moveNext == nullptr)
         classes.moveNext = FindMethodByNames("mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext");
     if (classes.getCurrent == nullptr)
@@ -99,11 +101,18 @@ bool IsA(ScriptingClassPtr klass, ScriptingClassPtr base)
     return klass != nullptr && base != nullptr && ScriptingClassIsSubclassOf(klass, base);
 }
 
+CoroutineDownloadWait g_DownloadWait = nullptr;
+
 int OwnerInstanceID(const MonoBehaviour* owner)
 {
     return owner != nullptr ? owner->GetInstanceID() : 0;
 }
 } // namespace
+
+void SetCoroutineDownloadWait(CoroutineDownloadWait wait)
+{
+    g_DownloadWait = wait;
+}
 
 Coroutine::~Coroutine()
 {
@@ -239,6 +248,15 @@ void Coroutine::HandleYield(ScriptingObjectPtr yielded)
         Retain();
         awaited->m_ContinueWhenFinished = this;
         m_WaitingFor = awaited;
+        return;
+    }
+    if (IsA(klass, classes.www))
+    {
+        Retain();
+        // A handle whose request is gone has nothing to wait for: the
+        // coroutine goes on instead of hanging.
+        if (g_DownloadWait == nullptr || !g_DownloadWait(yielded, m_Owner, this))
+            QueueContinuation(kNextFrameMode, 0.0f);
         return;
     }
     AsyncOperation* operation =

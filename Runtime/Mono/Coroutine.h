@@ -85,6 +85,14 @@ private:
     bool m_WaitingForAsync = false;         // its completion callback is still ours
 };
 
+// How a coroutine waits for a yielded web request: the web request layer
+// installs it. It arranges for Coroutine::Continue(owner, coroutine) once the
+// request is done and for Coroutine::Release(coroutine) afterwards, which
+// consume the reference the caller took; false when there is nothing to wait
+// for (the handle's request is gone), and the coroutine goes on next frame.
+typedef bool (*CoroutineDownloadWait)(ScriptingObjectPtr yieldedRequest, MonoBehaviour* owner, Coroutine* coroutine);
+void SetCoroutineDownloadWait(CoroutineDownloadWait wait);
+
 // A new script Coroutine object (no constructor) pointing at the record, which
 // is then referenced by script. Null for a null record.
 ScriptingObjectRef CreateCoroutineWrapper(Coroutine* coroutine);
