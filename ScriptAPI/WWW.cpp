@@ -1,0 +1,306 @@
+#include "ScriptAPI/WWW.h"
+
+#include <strings.h>
+
+#include "Runtime/WebRequest/WWW.h"
+#include "ScriptAPI/Debug.h"
+
+namespace SR = ScriptRuntime;
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::WWW, "OrvexEngine.dll", "OrvexEngine", "WWW")
+{
+    using OrvexEngine::ArrayRef;
+    using OrvexEngine::Ref;
+    using OrvexEngine::StringDictionary;
+    using OrvexEngine::WWW;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Implements<SR::IDisposableInterface>();
+    c.Field("m_Ptr", &WWW::m_Ptr, SR::FieldAttr::Private);
+    c.Method("get_isDone", &WWW::get_isDone);
+    c.Method("get_error", &WWW::get_error);
+    c.Method("get_bytes", &WWW::get_bytes);
+    c.Method("get_text", &WWW::get_text);
+    c.Method("get_responseHeadersString", &WWW::get_responseHeadersString);
+    c.Method("get_responseHeaders", &WWW::get_responseHeaders);
+    c.Method("Dispose", &WWW::Dispose);
+    c.Method("EscapeURL", static_cast<Ref<SR::String> (*)(Ref<SR::String>)>(&WWW::EscapeURL));
+    c.Method("EscapeURL", static_cast<Ref<SR::String> (*)(Ref<SR::String>, Ref<SR::Encoding>)>(&WWW::EscapeURL));
+    c.Method("get_DefaultEncoding", &WWW::get_DefaultEncoding);
+    c.Method("FlattenedHeadersFrom",
+             static_cast<ArrayRef<Ref<SR::String>> (*)(Ref<SR::Hashtable>)>(&WWW::FlattenedHeadersFrom));
+    c.Method("FlattenedHeadersFrom",
+             static_cast<ArrayRef<Ref<SR::String>> (*)(Ref<StringDictionary>)>(&WWW::FlattenedHeadersFrom));
+    c.Method("ParseHTTPHeaderString", &WWW::ParseHTTPHeaderString);
+    c.Method("GetTextEncoder", &WWW::GetTextEncoder, SR::MethodAttr::Private);
+    c.Method("InitWWW", &WWW::InitWWW, SR::MethodAttr::Private);
+    c.Method("DestroyWWW", &WWW::DestroyWWW, SR::MethodAttr::Private);
+}
+
+namespace OrvexEngine
+{
+namespace
+{
+const char kDisposedText[] = "WWW class has already been disposed.";
+const char kTextNotReady[] = "WWW.text is not available: the request has not finished yet.";
+const char kHeadersNotReady[] = "WWW.responseHeaders are not available: the request has not finished yet.";
+const char kNullHeaderText[] = "There are no header texts to parse.";
+// The status line of a response, and the key it is kept under.
+const char kStatusLinePrefix[] = "HTTP/";
+const char kStatusKey[] = "STATUS";
+const char kSeparator[] = ": ";
+const char kContentTypeKey[] = "CONTENT-TYPE";
+const char kCharsetName[] = "charset";
+
+Ref<SR::String> Text(const std::string& utf8)
+{
+    return SR::String::FromUtf8(utf8);
+}
+
+::WWW& Request(const WWW& handle)
+{
+    if (handle.m_Ptr == nullptr)
+        SR::RaiseNullReferenceException(kDisposedText);
+    return *static_cast<::WWW*>(handle.m_Ptr);
+}
+
+std::string Trim(const std::string& text, const char* characters)
+{
+    const size_t first = text.find_first_not_of(characters);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+ArrayRef<Ref<SR::String>> FlattenPairs(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    ArrayRef<Ref<SR::String>> flat = ArrayRef<Ref<SR::String>>::New(pairs.size() * 2);
+    for (size_t i = 0; i < pairs.size(); ++i)
+    {
+        flat[2 * i] = Text(pairs[i].first);
+        flat[2 * i + 1] = Text(pairs[i].second);
+    }
+    return flat;
+}
+
+// The text form of a header key or value from a hashtable (strings as they are).
+std::string TextOf(const Ref<SR::Object>& value)
+{
+    if (!value)
+        return std::string();
+    if (Ref<SR::String> text = SR::As<SR::String>(value))
+        return SR::ToUtf8(text);
+    return value->GetClass().GetName();
+}
+} // namespace
+
+WWW::~WWW()
+{
+    DestroyWWW(false);
+}
+
+Ref<WWW> WWW::New(Ref<SR::String> url)
+{
+    Ref<WWW> handle = SR::New<WWW>();
+    handle->InitWWW(std::move(url), nullptr, nullptr);
+    return handle;
+}
+
+Ref<WWW> WWW::New(Ref<SR::String> url, Ref<WWWForm> form)
+{
+    Ref<WWW> handle = SR::New<WWW>();
+    handle->InitWWW(std::move(url), form->get_data(), FlattenedHeadersFrom(form->get_headers()));
+    return handle;
+}
+
+Ref<WWW> WWW::New(Ref<SR::String> url, ArrayRef<uint8_t> postData, Ref<StringDictionary> headers)
+{
+    Ref<WWW> handle = SR::New<WWW>();
+    handle->InitWWW(std::move(url), std::move(postData), FlattenedHeadersFrom(std::move(headers)));
+    return handle;
+}
+
+void WWW::InitWWW(Ref<SR::String> url, ArrayRef<uint8_t> postData, ArrayRef<Ref<SR::String>> iHeaders)
+{
+    ::WWW::HeaderMap headers;
+    const size_t count = iHeaders ? iHeaders.Length() : 0;
+    // An unpaired last name is ignored; a later duplicate replaces an earlier one.
+    for (size_t i = 0; i + 1 < count; i += 2)
+        headers[SR::ToUtf8(iHeaders[i])] = SR::ToUtf8(iHeaders[i + 1]);
+    const std::string address = SR::ToUtf8(url);
+    const uint8_t* data = postData ? static_cast<const uint8_t*>(postData->GetData()) : nullptr;
+    const int length = postData ? int(postData.Length()) : -1;
+    m_Ptr = ::WWW::Create(address.c_str(), data, length, headers);
+}
+
+void WWW::DestroyWWW(bool cancel)
+{
+    ::WWW* request = static_cast<::WWW*>(m_Ptr);
+    m_Ptr = nullptr;
+    if (request == nullptr)
+        return;
+    if (cancel)
+        request->Cancel();
+    request->Release();
+}
+
+bool WWW::get_isDone()
+{
+    return Request(*this).IsDone();
+}
+
+Ref<SR::String> WWW::get_error()
+{
+    const char* error = Request(*this).GetError();
+    return error != nullptr ? Text(error) : nullptr;
+}
+
+ArrayRef<uint8_t> WWW::get_bytes()
+{
+    ::WWW& request = Request(*this);
+    if (!request.IsDone())
+        return ArrayRef<uint8_t>::New(0);
+    const uint8_t* data = request.GetData();
+    if (data == nullptr)
+        return ArrayRef<uint8_t>::New(0);
+    return ToByteArray(std::string(reinterpret_cast<const char*>(data), request.GetSize()));
+}
+
+Ref<SR::String> WWW::get_text()
+{
+    if (!get_isDone())
+        SR::RaiseOrvexException(kTextNotReady);
+    return GetTextEncoder()->GetString(get_bytes());
+}
+
+Ref<SR::String> WWW::get_responseHeadersString()
+{
+    return Text(Request(*this).GetResponseHeaders());
+}
+
+Ref<StringDictionary> WWW::get_responseHeaders()
+{
+    if (!get_isDone())
+        SR::RaiseOrvexException(kHeadersNotReady);
+    return ParseHTTPHeaderString(get_responseHeadersString());
+}
+
+void WWW::Dispose()
+{
+    DestroyWWW(true);
+}
+
+Ref<SR::String> WWW::EscapeURL(Ref<SR::String> s)
+{
+    return EscapeURL(std::move(s), SR::Encoding::get_UTF8());
+}
+
+Ref<SR::String> WWW::EscapeURL(Ref<SR::String> s, Ref<SR::Encoding> e)
+{
+    if (!s)
+        return nullptr;
+    if (s->GetLength() == 0)
+        return Text("");
+    if (!e)
+        return nullptr;
+    return WWWTranscoder::URLEncode(s, e);
+}
+
+Ref<SR::Encoding> WWW::get_DefaultEncoding()
+{
+    return SR::Encoding::get_ASCII();
+}
+
+ArrayRef<Ref<SR::String>> WWW::FlattenedHeadersFrom(Ref<SR::Hashtable> headers)
+{
+    if (!headers)
+        return nullptr;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& entry : headers->Entries())
+        pairs.emplace_back(TextOf(entry.first), TextOf(entry.second));
+    return FlattenPairs(pairs);
+}
+
+ArrayRef<Ref<SR::String>> WWW::FlattenedHeadersFrom(Ref<StringDictionary> headers)
+{
+    if (!headers)
+        return nullptr;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& entry : headers->Entries())
+        pairs.emplace_back(SR::ToUtf8(entry.first), SR::ToUtf8(entry.second));
+    return FlattenPairs(pairs);
+}
+
+Ref<StringDictionary> WWW::ParseHTTPHeaderString(Ref<SR::String> input)
+{
+    if (!input)
+        SR::RaiseArgumentException(kNullHeaderText);
+    Ref<StringDictionary> headers = SR::New<StringDictionary>();
+    const std::string text = SR::ToUtf8(input);
+    size_t start = 0;
+    bool first = true;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        start = end + 1;
+        if (first && line.compare(0, sizeof(kStatusLinePrefix) - 1, kStatusLinePrefix) == 0)
+        {
+            first = false;
+            headers->set_Item(Text(kStatusKey), Text(line));
+            continue;
+        }
+        first = false;
+        const size_t separator = line.find(kSeparator);
+        if (separator == std::string::npos)
+            continue;
+        headers->set_Item(Text(Upper(line.substr(0, separator))), Text(line.substr(separator + 2)));
+    }
+    return headers;
+}
+
+Ref<SR::Encoding> WWW::GetTextEncoder()
+{
+    Ref<SR::String> contentType;
+    if (!get_responseHeaders()->TryGetValue(Text(kContentTypeKey), contentType))
+        return SR::Encoding::get_UTF8();
+    const std::string value = SR::ToUtf8(contentType);
+    const std::string lower = [&] {
+        std::string text = value;
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    }();
+    const size_t charset = lower.find(kCharsetName);
+    if (charset == std::string::npos)
+        return SR::Encoding::get_UTF8();
+    const size_t equals = value.find('=', charset);
+    if (equals == std::string::npos)
+        return SR::Encoding::get_UTF8();
+    std::string name = Trim(Trim(Trim(value.substr(equals + 1), " \t\r\n"), "'\""), " \t\r\n");
+    const size_t semicolon = name.find(';');
+    if (semicolon != std::string::npos)
+        name = name.substr(0, semicolon);
+    try
+    {
+        return SR::Encoding::GetEncoding(Text(name));
+    }
+    catch (const SR::ScriptException&)
+    {
+        Debug::Log(Text("Unsupported encoding: '" + name + "'; the text is read as UTF-8."));
+        return SR::Encoding::get_UTF8();
+    }
+}
+} // namespace OrvexEngine
