@@ -1,0 +1,705 @@
+#include "ScriptAPI/SocialPlatforms/GameCenterPlatform.h"
+
+#include <mutex>
+
+#include "Runtime/Platform/GameCenter.h"
+#include "ScriptAPI/Debug.h"
+
+namespace SR = ScriptRuntime;
+using namespace OrvexEngine::SocialPlatforms;
+using namespace OrvexEngine::SocialPlatforms::GameCenter;
+
+ORVEX_SCRIPT_CLASS(GcLeaderboard, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter", "GcLeaderboard")
+{
+    using SR::FieldAttr::Private;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Field("m_InternalLeaderboard", &GcLeaderboard::m_InternalLeaderboard, Private);
+    c.Field("m_GenericLeaderboard", &GcLeaderboard::m_GenericLeaderboard, Private);
+    c.Method("SetScores", &GcLeaderboard::SetScores);
+    c.Method("SetLocalScore", &GcLeaderboard::SetLocalScore);
+    c.Method("SetMaxRange", &GcLeaderboard::SetMaxRange);
+    c.Method("SetTitle", &GcLeaderboard::SetTitle);
+    c.Method("Contains", &GcLeaderboard::Contains);
+    c.Method("Loading", &GcLeaderboard::Loading);
+    c.Method("Dispose", &GcLeaderboard::Dispose);
+    c.Method("Internal_LoadScores", &GcLeaderboard::Internal_LoadScores, SR::MethodAttr::Private);
+    c.Method("Internal_LoadScoresWithUsers", &GcLeaderboard::Internal_LoadScoresWithUsers, SR::MethodAttr::Private);
+}
+
+ORVEX_SCRIPT_CLASS(GameCenterPlatform, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter",
+                   "GameCenterPlatform")
+{
+    using G = GameCenterPlatform;
+    using SR::FieldAttr::Private;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.StaticField("s_AuthenticateCallback", &G::s_AuthenticateCallback, Private);
+    c.StaticField("s_FriendsCallback", &G::s_FriendsCallback, Private);
+    c.StaticField("s_AchievementDescriptionLoaderCallback", &G::s_AchievementDescriptionLoaderCallback, Private);
+    c.StaticField("s_AchievementLoaderCallback", &G::s_AchievementLoaderCallback, Private);
+    c.StaticField("s_ProgressCallback", &G::s_ProgressCallback, Private);
+    c.StaticField("s_ScoreCallback", &G::s_ScoreCallback, Private);
+    c.StaticField("s_ScoreLoaderCallback", &G::s_ScoreLoaderCallback, Private);
+    c.StaticField("s_LeaderboardCallback", &G::s_LeaderboardCallback, Private);
+    c.StaticField("s_UsersCallback", &G::s_UsersCallback, Private);
+    c.StaticField("s_adCache", &G::s_adCache, Private);
+    c.StaticField("s_friends", &G::s_friends, Private);
+    c.StaticField("s_users", &G::s_users, Private);
+    c.StaticField("s_ResetAchievements", &G::s_ResetAchievements, Private);
+    c.StaticField("m_LocalUser", &G::m_LocalUser, Private);
+    c.StaticField("m_GcBoards", &G::m_GcBoards, Private);
+
+    c.Method("Authenticate", &G::Authenticate);
+    c.Method("LoadFriends", &G::LoadFriends);
+    c.Method("get_localUser", &G::get_localUser);
+    c.Method("LoadAchievementDescriptions", &G::LoadAchievementDescriptions);
+    c.Method("ReportProgress", &G::ReportProgress);
+    c.Method("LoadAchievements", &G::LoadAchievements);
+    c.Method("ReportScore", &G::ReportScore);
+    c.Method("LoadScores", static_cast<void (G::*)(Ref<SR::String>, Ref<ScoresCallback>)>(&G::LoadScores));
+    c.Method("LoadScores", static_cast<void (G::*)(Ref<Leaderboard>, Ref<BoolCallback>)>(&G::LoadScores));
+    c.Method("GetLoading", &G::GetLoading);
+    c.Method("ShowAchievementsUI", &G::ShowAchievementsUI);
+    c.Method("ShowLeaderboardUI", static_cast<void (G::*)()>(&G::ShowLeaderboardUI));
+    c.Method("LoadUsers", &G::LoadUsers);
+    c.Method("CreateLeaderboard", &G::CreateLeaderboard);
+    c.Method("CreateAchievement", &G::CreateAchievement);
+    c.Method("ResetAllAchievements", &G::ResetAllAchievements);
+    c.Method("ShowDefaultAchievementCompletionBanner", &G::ShowDefaultAchievementCompletionBanner);
+    c.Method("ShowLeaderboardUI", static_cast<void (*)(Ref<SR::String>, TimeScope)>(&G::ShowLeaderboardUI));
+
+    c.Method("AuthenticateCallbackWrapper", &G::AuthenticateCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("ClearFriends", &G::ClearFriends, SR::MethodAttr::Private);
+    c.Method("ClearUsers", &G::ClearUsers, SR::MethodAttr::Private);
+    c.Method("SetFriends", &G::SetFriends, SR::MethodAttr::Private);
+    c.Method("SetUser", &G::SetUser, SR::MethodAttr::Private);
+    c.Method("SetFriendImage", &G::SetFriendImage, SR::MethodAttr::Private);
+    c.Method("SetUserImage", &G::SetUserImage, SR::MethodAttr::Private);
+    c.Method("TriggerFriendsCallbackWrapper", &G::TriggerFriendsCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("TriggerUsersCallbackWrapper", &G::TriggerUsersCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("ClearAchievementDescriptions", &G::ClearAchievementDescriptions, SR::MethodAttr::Private);
+    c.Method("SetAchievementDescription", &G::SetAchievementDescription, SR::MethodAttr::Private);
+    c.Method("SetAchievementDescriptionImage", &G::SetAchievementDescriptionImage, SR::MethodAttr::Private);
+    c.Method("TriggerAchievementDescriptionCallback", &G::TriggerAchievementDescriptionCallback,
+             SR::MethodAttr::Private);
+    c.Method("AchievementCallbackWrapper", &G::AchievementCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("ProgressCallbackWrapper", &G::ProgressCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("ScoreCallbackWrapper", &G::ScoreCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("ScoreLoaderCallbackWrapper", &G::ScoreLoaderCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("LeaderboardCallbackWrapper", &G::LeaderboardCallbackWrapper, SR::MethodAttr::Private);
+    c.Method("TriggerResetAchievementCallback", &G::TriggerResetAchievementCallback, SR::MethodAttr::Private);
+
+    c.Method("Internal_Authenticate", &G::Internal_Authenticate, SR::MethodAttr::Private);
+    c.Method("Internal_Authenticated", &G::Internal_Authenticated, SR::MethodAttr::Private);
+    c.Method("Internal_UserName", &G::Internal_UserName, SR::MethodAttr::Private);
+    c.Method("Internal_UserID", &G::Internal_UserID, SR::MethodAttr::Private);
+    c.Method("Internal_Underage", &G::Internal_Underage, SR::MethodAttr::Private);
+    c.Method("Internal_UserImage", &G::Internal_UserImage, SR::MethodAttr::Private);
+    c.Method("Internal_LoadFriends", &G::Internal_LoadFriends, SR::MethodAttr::Private);
+    c.Method("Internal_LoadAchievementDescriptions", &G::Internal_LoadAchievementDescriptions, SR::MethodAttr::Private);
+    c.Method("Internal_LoadAchievements", &G::Internal_LoadAchievements, SR::MethodAttr::Private);
+    c.Method("Internal_ReportProgress", &G::Internal_ReportProgress, SR::MethodAttr::Private);
+    c.Method("Internal_ReportScore", &G::Internal_ReportScore, SR::MethodAttr::Private);
+    c.Method("Internal_LoadScores", &G::Internal_LoadScores, SR::MethodAttr::Private);
+    c.Method("Internal_ShowAchievementsUI", &G::Internal_ShowAchievementsUI, SR::MethodAttr::Private);
+    c.Method("Internal_ShowLeaderboardUI", &G::Internal_ShowLeaderboardUI, SR::MethodAttr::Private);
+    c.Method("Internal_LoadUsers", &G::Internal_LoadUsers, SR::MethodAttr::Private);
+    c.Method("Internal_ResetAllAchievements", &G::Internal_ResetAllAchievements, SR::MethodAttr::Private);
+    c.Method("Internal_ShowDefaultAchievementBanner", &G::Internal_ShowDefaultAchievementBanner,
+             SR::MethodAttr::Private);
+    c.Method("Internal_ShowSpecificLeaderboardUI", &G::Internal_ShowSpecificLeaderboardUI, SR::MethodAttr::Private);
+}
+
+namespace OrvexEngine
+{
+namespace SocialPlatforms
+{
+namespace GameCenter
+{
+namespace
+{
+const char kNotAuthenticatedText[] = "The local user must be authenticated before this call.";
+const char kEmptyDescriptionsText[] = "No achievement descriptions were returned.";
+const char kNoAchievementsText[] = "No achievements were returned.";
+
+Ref<String> Text(const std::string& utf8)
+{
+    return String::FromUtf8(utf8);
+}
+
+void Log(const std::string& message)
+{
+    Debug::Log(Text(message));
+}
+
+std::vector<std::string> Strings(const ArrayRef<Ref<String>>& array)
+{
+    std::vector<std::string> strings;
+    const size_t length = array ? array.Length() : 0;
+    for (size_t i = 0; i < length; ++i)
+        strings.push_back(ScriptRuntime::ToUtf8(array[i])); // a null id becomes an empty one
+    return strings;
+}
+
+// Keeps the array (and what it holds) when it already has the size.
+void SafeClearArray(ArrayRef<Ref<UserProfile>>& array, int32_t size)
+{
+    if (!array || int32_t(array.Length()) != size)
+        array = ArrayRef<Ref<UserProfile>>::New(size_t(size < 0 ? 0 : size));
+}
+
+void SafeSetUserImage(ArrayRef<Ref<UserProfile>>& array, Ref<ScriptRuntime::Object> texture, int32_t number)
+{
+    const int32_t length = array ? int32_t(array.Length()) : 0;
+    if (number < 0 || number >= length)
+    {
+        Log("Picture number " + std::to_string(number) + " is outside the user profile array of " +
+            std::to_string(length) + ".");
+        return;
+    }
+    if (array[size_t(number)])
+        array[size_t(number)]->SetImage(std::move(texture));
+}
+
+::GameCenterLeaderboard* Native(void* pointer)
+{
+    return static_cast<::GameCenterLeaderboard*>(pointer);
+}
+
+void InitializeStatics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { GameCenterPlatform::ResetStatics(); });
+}
+} // namespace
+
+// GcLeaderboard --------------------------------------------------------------
+
+Ref<GcLeaderboard> GcLeaderboard::New(Ref<Leaderboard> board)
+{
+    Ref<GcLeaderboard> request = ScriptRuntime::New<GcLeaderboard>();
+    request->m_GenericLeaderboard = std::move(board);
+    return request;
+}
+
+GcLeaderboard::~GcLeaderboard()
+{
+    Dispose();
+}
+
+void GcLeaderboard::SetScores(ArrayRef<GcScoreData> scoreDatas)
+{
+    if (!m_GenericLeaderboard)
+        return;
+    const size_t length = scoreDatas ? scoreDatas.Length() : 0;
+    ArrayRef<Ref<Score>> scores = ArrayRef<Ref<Score>>::New(length);
+    for (size_t i = 0; i < length; ++i)
+        scores[i] = scoreDatas[i].ToScore();
+    m_GenericLeaderboard->SetScores(scores);
+}
+
+void GcLeaderboard::SetLocalScore(GcScoreData scoreData)
+{
+    if (m_GenericLeaderboard)
+        m_GenericLeaderboard->SetLocalUserScore(scoreData.ToScore());
+}
+
+void GcLeaderboard::SetMaxRange(uint32_t maxRange)
+{
+    if (m_GenericLeaderboard)
+        m_GenericLeaderboard->SetMaxRange(maxRange);
+}
+
+void GcLeaderboard::SetTitle(Ref<String> title)
+{
+    if (m_GenericLeaderboard)
+        m_GenericLeaderboard->SetTitle(std::move(title));
+}
+
+bool GcLeaderboard::Contains(Ref<Leaderboard> board)
+{
+    return m_GenericLeaderboard.Get() == board.Get();
+}
+
+bool GcLeaderboard::Loading()
+{
+    return m_InternalLeaderboard != nullptr && Native(m_InternalLeaderboard)->IsLoading();
+}
+
+void GcLeaderboard::Dispose()
+{
+    if (m_InternalLeaderboard != nullptr)
+        Native(m_InternalLeaderboard)->Release();
+    m_InternalLeaderboard = nullptr;
+}
+
+void GcLeaderboard::Internal_LoadScores(Ref<String> category, int32_t from, int32_t count, int32_t playerScope,
+                                        int32_t timeScope)
+{
+    Dispose();
+    ::GameCenterLeaderboard* native = ::GameCenterLeaderboard::Create();
+    native->SetCallback(this);
+    m_InternalLeaderboard = native;
+    native->LoadScores(ScriptRuntime::ToUtf8(category), from, count, playerScope, timeScope);
+}
+
+void GcLeaderboard::Internal_LoadScoresWithUsers(Ref<String> category, int32_t timeScope, ArrayRef<Ref<String>> userIDs)
+{
+    Dispose();
+    ::GameCenterLeaderboard* native = ::GameCenterLeaderboard::CreateWithPlayerIDs(Strings(userIDs));
+    native->SetCallback(this);
+    m_InternalLeaderboard = native;
+    native->LoadScores(ScriptRuntime::ToUtf8(category), 1, 10, 0, timeScope);
+}
+
+// GameCenterPlatform: operations for scripts ---------------------------------
+
+void GameCenterPlatform::ResetStatics()
+{
+    s_AuthenticateCallback = nullptr;
+    s_FriendsCallback = nullptr;
+    s_AchievementDescriptionLoaderCallback = nullptr;
+    s_AchievementLoaderCallback = nullptr;
+    s_ProgressCallback = nullptr;
+    s_ScoreCallback = nullptr;
+    s_ScoreLoaderCallback = nullptr;
+    s_LeaderboardCallback = nullptr;
+    s_UsersCallback = nullptr;
+    s_ResetAchievements = nullptr;
+    m_LocalUser = nullptr;
+    s_adCache = ArrayRef<Ref<AchievementDescription>>::New(0);
+    s_friends = ArrayRef<Ref<UserProfile>>::New(0);
+    s_users = ArrayRef<Ref<UserProfile>>::New(0);
+    m_GcBoards = ScriptRuntime::New<ScriptRuntime::List<Ref<GcLeaderboard>>>();
+}
+
+// The local user, made on first use; filled in while it still has the
+// default id and the player is authenticated.
+Ref<LocalUser> LocalUserInstance()
+{
+    if (!GameCenterPlatform::m_LocalUser)
+        GameCenterPlatform::m_LocalUser = LocalUser::New();
+    if (GameCenterPlatform::Internal_Authenticated() &&
+        ScriptRuntime::ToUtf8(GameCenterPlatform::m_LocalUser->get_id()) == UserProfile::kDefaultID)
+        GameCenterPlatform::PopulateLocalUser();
+    return GameCenterPlatform::m_LocalUser;
+}
+
+bool GameCenterPlatform::VerifyAuthentication()
+{
+    InitializeStatics();
+    if (LocalUserInstance()->get_authenticated())
+        return true;
+    Log(kNotAuthenticatedText);
+    return false;
+}
+
+void GameCenterPlatform::PopulateLocalUser()
+{
+    m_LocalUser->SetAuthenticated(Internal_Authenticated());
+    m_LocalUser->SetUserName(Internal_UserName());
+    m_LocalUser->SetUserID(Internal_UserID());
+    m_LocalUser->SetUnderage(Internal_Underage());
+    m_LocalUser->SetImage(Internal_UserImage());
+}
+
+void GameCenterPlatform::Authenticate(Ref<LocalUser>, Ref<BoolCallback> callback)
+{
+    InitializeStatics();
+    s_AuthenticateCallback = std::move(callback);
+    Internal_Authenticate();
+}
+
+void GameCenterPlatform::LoadFriends(Ref<LocalUser>, Ref<BoolCallback> callback)
+{
+    InitializeStatics();
+    s_FriendsCallback = std::move(callback);
+    Internal_LoadFriends();
+}
+
+Ref<LocalUser> GameCenterPlatform::get_localUser()
+{
+    InitializeStatics();
+    return LocalUserInstance();
+}
+
+void GameCenterPlatform::LoadAchievementDescriptions(Ref<AchievementDescriptionsCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(ArrayRef<Ref<AchievementDescription>>::New(0));
+        return;
+    }
+    s_AchievementDescriptionLoaderCallback = std::move(callback);
+    Internal_LoadAchievementDescriptions();
+}
+
+void GameCenterPlatform::ReportProgress(Ref<String> id, double progress, Ref<BoolCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(false);
+        return;
+    }
+    s_ProgressCallback = std::move(callback);
+    Internal_ReportProgress(std::move(id), progress);
+}
+
+void GameCenterPlatform::LoadAchievements(Ref<AchievementsCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(ArrayRef<Ref<Achievement>>::New(0));
+        return;
+    }
+    s_AchievementLoaderCallback = std::move(callback);
+    Internal_LoadAchievements();
+}
+
+void GameCenterPlatform::ReportScore(int64_t score, Ref<String> board, Ref<BoolCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(false);
+        return;
+    }
+    s_ScoreCallback = std::move(callback);
+    Internal_ReportScore(score, std::move(board));
+}
+
+void GameCenterPlatform::LoadScores(Ref<String> category, Ref<ScoresCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(ArrayRef<Ref<Score>>::New(0));
+        return;
+    }
+    s_ScoreLoaderCallback = std::move(callback);
+    Internal_LoadScores(std::move(category));
+}
+
+void GameCenterPlatform::LoadScores(Ref<Leaderboard> board, Ref<BoolCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(false);
+        return;
+    }
+    s_LeaderboardCallback = std::move(callback);
+    Ref<GcLeaderboard> request = GcLeaderboard::New(ScriptRuntime::CheckNotNull(board.Get()));
+    m_GcBoards->Add(request);
+    const ArrayRef<Ref<String>> filter = board->GetUserFilter();
+    if (!filter || filter.Length() == 0)
+        request->Internal_LoadScores(board->get_id(), board->get_range().from, board->get_range().count,
+                                     int32_t(board->get_userScope()), int32_t(board->get_timeScope()));
+    else
+        request->Internal_LoadScoresWithUsers(board->get_id(), int32_t(board->get_timeScope()), filter);
+}
+
+bool GameCenterPlatform::GetLoading(Ref<Leaderboard> board)
+{
+    if (!VerifyAuthentication())
+        return false;
+    for (int32_t i = 0; i < m_GcBoards->Count(); ++i)
+        if ((*m_GcBoards)[i]->Contains(board))
+            return (*m_GcBoards)[i]->Loading();
+    return false;
+}
+
+void GameCenterPlatform::ShowAchievementsUI()
+{
+    Internal_ShowAchievementsUI();
+}
+
+void GameCenterPlatform::ShowLeaderboardUI()
+{
+    Internal_ShowLeaderboardUI();
+}
+
+void GameCenterPlatform::LoadUsers(ArrayRef<Ref<String>> userIds, Ref<UserProfilesCallback> callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback->Invoke(ArrayRef<Ref<UserProfile>>::New(0));
+        return;
+    }
+    s_UsersCallback = std::move(callback);
+    Internal_LoadUsers(std::move(userIds));
+}
+
+Ref<Leaderboard> GameCenterPlatform::CreateLeaderboard()
+{
+    return Leaderboard::New();
+}
+
+Ref<Achievement> GameCenterPlatform::CreateAchievement()
+{
+    return Achievement::New();
+}
+
+void GameCenterPlatform::ResetAllAchievements(Ref<BoolCallback> callback)
+{
+    InitializeStatics();
+    s_ResetAchievements = std::move(callback);
+    Internal_ResetAllAchievements();
+}
+
+void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
+{
+    Internal_ShowDefaultAchievementBanner(value);
+}
+
+void GameCenterPlatform::ShowLeaderboardUI(Ref<String> leaderboardID, TimeScope timeScope)
+{
+    Internal_ShowSpecificLeaderboardUI(std::move(leaderboardID), int32_t(timeScope));
+}
+
+// Entry points ---------------------------------------------------------------
+
+void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
+{
+    InitializeStatics();
+    if (!s_AuthenticateCallback)
+        return;
+    PopulateLocalUser();
+    s_AuthenticateCallback->Invoke(result == 1);
+}
+
+void GameCenterPlatform::ClearFriends(int32_t size)
+{
+    InitializeStatics();
+    SafeClearArray(s_friends, size);
+}
+
+void GameCenterPlatform::ClearUsers(int32_t size)
+{
+    InitializeStatics();
+    SafeClearArray(s_users, size);
+}
+
+void GameCenterPlatform::SetFriends(GcUserProfileData data, int32_t number)
+{
+    InitializeStatics();
+    data.AddToArray(s_friends, number);
+}
+
+void GameCenterPlatform::SetUser(GcUserProfileData data, int32_t number)
+{
+    InitializeStatics();
+    data.AddToArray(s_users, number);
+}
+
+void GameCenterPlatform::SetFriendImage(Ref<ScriptRuntime::Object> texture, int32_t number)
+{
+    InitializeStatics();
+    SafeSetUserImage(s_friends, std::move(texture), number);
+}
+
+void GameCenterPlatform::SetUserImage(Ref<ScriptRuntime::Object> texture, int32_t number)
+{
+    InitializeStatics();
+    SafeSetUserImage(s_users, std::move(texture), number);
+}
+
+void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
+{
+    InitializeStatics();
+    if (s_friends)
+        m_LocalUser->SetFriends(s_friends);
+    if (s_FriendsCallback)
+        s_FriendsCallback->Invoke(result == 1);
+}
+
+void GameCenterPlatform::TriggerUsersCallbackWrapper()
+{
+    InitializeStatics();
+    if (s_UsersCallback)
+        s_UsersCallback->Invoke(s_users);
+}
+
+void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
+{
+    InitializeStatics();
+    if (!s_adCache || int32_t(s_adCache.Length()) != size)
+        s_adCache = ArrayRef<Ref<AchievementDescription>>::New(size_t(size < 0 ? 0 : size));
+}
+
+void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t number)
+{
+    InitializeStatics();
+    if (number < 0)
+        ScriptRuntime::RaiseIndexOutOfRangeException();
+    s_adCache[size_t(number)] = data.ToAchievementDescription();
+}
+
+void GameCenterPlatform::SetAchievementDescriptionImage(Ref<ScriptRuntime::Object> texture, int32_t number)
+{
+    InitializeStatics();
+    const int32_t length = s_adCache ? int32_t(s_adCache.Length()) : 0;
+    if (number < 0 || number >= length)
+    {
+        Log("Achievement description number " + std::to_string(number) + " is outside the cache of " +
+            std::to_string(length) + ".");
+        return;
+    }
+    if (s_adCache[size_t(number)])
+        s_adCache[size_t(number)]->SetImage(std::move(texture));
+}
+
+void GameCenterPlatform::TriggerAchievementDescriptionCallback()
+{
+    InitializeStatics();
+    if (!s_AchievementDescriptionLoaderCallback || !s_adCache)
+        return;
+    if (s_adCache.Length() == 0)
+        Log(kEmptyDescriptionsText);
+    s_AchievementDescriptionLoaderCallback->Invoke(s_adCache);
+}
+
+void GameCenterPlatform::AchievementCallbackWrapper(ArrayRef<GcAchievementData> result)
+{
+    InitializeStatics();
+    if (!s_AchievementLoaderCallback)
+        return;
+    const size_t length = result ? result.Length() : 0;
+    if (length == 0)
+        Log(kNoAchievementsText);
+    ArrayRef<Ref<Achievement>> achievements = ArrayRef<Ref<Achievement>>::New(length);
+    for (size_t i = 0; i < length; ++i)
+        achievements[i] = result[i].ToAchievement();
+    s_AchievementLoaderCallback->Invoke(achievements);
+}
+
+void GameCenterPlatform::ProgressCallbackWrapper(bool success)
+{
+    InitializeStatics();
+    if (s_ProgressCallback)
+        s_ProgressCallback->Invoke(success);
+}
+
+void GameCenterPlatform::ScoreCallbackWrapper(bool success)
+{
+    InitializeStatics();
+    if (s_ScoreCallback)
+        s_ScoreCallback->Invoke(success);
+}
+
+void GameCenterPlatform::ScoreLoaderCallbackWrapper(ArrayRef<GcScoreData> result)
+{
+    InitializeStatics();
+    if (!s_ScoreLoaderCallback)
+        return;
+    const size_t length = result ? result.Length() : 0;
+    ArrayRef<Ref<Score>> scores = ArrayRef<Ref<Score>>::New(length);
+    for (size_t i = 0; i < length; ++i)
+        scores[i] = result[i].ToScore();
+    s_ScoreLoaderCallback->Invoke(scores);
+}
+
+void GameCenterPlatform::LeaderboardCallbackWrapper(bool success)
+{
+    InitializeStatics();
+    if (s_LeaderboardCallback)
+        s_LeaderboardCallback->Invoke(success);
+}
+
+void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
+{
+    InitializeStatics();
+    if (s_ResetAchievements)
+        s_ResetAchievements->Invoke(result);
+}
+
+// Internal calls -------------------------------------------------------------
+
+void GameCenterPlatform::Internal_Authenticate()
+{
+    GetGameCenter().Authenticate();
+}
+
+bool GameCenterPlatform::Internal_Authenticated()
+{
+    return GetGameCenter().IsAuthenticated();
+}
+
+Ref<String> GameCenterPlatform::Internal_UserName()
+{
+    return Text(GetGameCenter().GetUserName());
+}
+
+Ref<String> GameCenterPlatform::Internal_UserID()
+{
+    return Text(GetGameCenter().GetUserID());
+}
+
+bool GameCenterPlatform::Internal_Underage()
+{
+    return GetGameCenter().IsUnderage();
+}
+
+Ref<ScriptRuntime::Object> GameCenterPlatform::Internal_UserImage()
+{
+    return GetGameCenter().GetUserImage();
+}
+
+void GameCenterPlatform::Internal_LoadFriends()
+{
+    GetGameCenter().LoadFriends();
+}
+
+void GameCenterPlatform::Internal_LoadAchievementDescriptions()
+{
+    GameCenterLoadAchievementDescriptions();
+}
+
+void GameCenterPlatform::Internal_LoadAchievements()
+{
+    GameCenterLoadAchievements();
+}
+
+void GameCenterPlatform::Internal_ReportProgress(Ref<String> id, double progress)
+{
+    GameCenterReportProgress(ScriptRuntime::ToUtf8(id), progress);
+}
+
+void GameCenterPlatform::Internal_ReportScore(int64_t score, Ref<String> category)
+{
+    GameCenterReportScore(score, ScriptRuntime::ToUtf8(category));
+}
+
+void GameCenterPlatform::Internal_LoadScores(Ref<String> category)
+{
+    GameCenterLoadScores(ScriptRuntime::ToUtf8(category));
+}
+
+void GameCenterPlatform::Internal_ShowAchievementsUI()
+{
+    GameCenterShowAchievementsUI();
+}
+
+void GameCenterPlatform::Internal_ShowLeaderboardUI()
+{
+    GameCenterShowLeaderboardUI();
+}
+
+void GameCenterPlatform::Internal_LoadUsers(ArrayRef<Ref<String>> userIds)
+{
+    GameCenterLoadUsers(Strings(userIds));
+}
+
+void GameCenterPlatform::Internal_ResetAllAchievements()
+{
+    GameCenterResetAllAchievements();
+}
+
+void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
+{
+    GameCenterSetShowCompletionBanner(value);
+}
+
+void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(Ref<String> leaderboardID, int32_t timeScope)
+{
+    GameCenterShowSpecificLeaderboardUI(ScriptRuntime::ToUtf8(leaderboardID), timeScope);
+}
+} // namespace GameCenter
+} // namespace SocialPlatforms
+} // namespace OrvexEngine
