@@ -1,5 +1,6 @@
 #include "Host/Crypto/CommonCrypto.h"
 
+#include <nettle/md5.h>
 #include <nettle/sha1.h>
 
 #include <new>
@@ -37,5 +38,14 @@ unsigned char* CC_SHA1(const void* data, CC_LONG length, unsigned char* digest)
     CC_SHA1_Init(&context);
     CC_SHA1_Update(&context, data, length);
     CC_SHA1_Final(digest, &context);
+    return digest;
+}
+
+unsigned char* CC_MD5(const void* data, CC_LONG length, unsigned char* digest)
+{
+    md5_ctx context;
+    md5_init(&context);
+    md5_update(&context, length, static_cast<const uint8_t*>(data));
+    md5_digest(&context, CC_MD5_DIGEST_LENGTH, digest);
     return digest;
 }

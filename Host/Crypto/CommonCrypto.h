@@ -1,6 +1,6 @@
 #pragma once
 
-// The SHA-1 calls of the platform's crypto library, with its names and
+// The MD5 and SHA-1 calls of the platform's crypto library, with its names and
 // context type, over nettle. Any thread; a context is used by one at a time.
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 enum
 {
     CC_SHA1_DIGEST_LENGTH = 20,
+    CC_MD5_DIGEST_LENGTH = 16,
 };
 
 typedef uint32_t CC_LONG;
@@ -27,3 +28,5 @@ int CC_SHA1_Update(CC_SHA1_CTX* context, const void* data, CC_LONG length);
 int CC_SHA1_Final(unsigned char* digest, CC_SHA1_CTX* context);
 // One-shot digest; returns digest.
 unsigned char* CC_SHA1(const void* data, CC_LONG length, unsigned char* digest);
+// One-shot MD5 digest (CC_MD5_DIGEST_LENGTH bytes); returns digest.
+unsigned char* CC_MD5(const void* data, CC_LONG length, unsigned char* digest);

@@ -44,6 +44,21 @@ int GetInt(const std::string& key, int defaultValue)
     return int(it->second.intValue);
 }
 
+bool SetString(const std::string& key, const std::string& value)
+{
+    PlayerPrefsValue stored;
+    stored.typeCode = '@';
+    stored.text = value;
+    Table()[key] = stored;
+    return true;
+}
+
+std::string GetString(const std::string& key, const std::string& defaultValue)
+{
+    auto it = Table().find(key);
+    return it != Table().end() && it->second.typeCode == '@' ? it->second.text : defaultValue;
+}
+
 void SetRaw(const std::string& key, const PlayerPrefsValue& value) { Table()[key] = value; }
 
 bool HasKey(const std::string& key) { return Table().count(key) != 0; }

@@ -39,6 +39,9 @@ void SetStore(PlayerPrefsStore* store);
 bool SetInt(const std::string& key, int value);
 // The stored value when it is an integer number, else defaultValue.
 int GetInt(const std::string& key, int defaultValue = 0);
+bool SetString(const std::string& key, const std::string& value);
+// The stored value when it is text, else defaultValue.
+std::string GetString(const std::string& key, const std::string& defaultValue = std::string());
 // Stores a value of any kind as it stands (used by stores and tests).
 void SetRaw(const std::string& key, const PlayerPrefsValue& value);
 

@@ -7,11 +7,11 @@
 
 namespace
 {
-std::string Hex(const unsigned char* digest)
+std::string Hex(const unsigned char* digest, int length = CC_SHA1_DIGEST_LENGTH)
 {
     std::string text;
     char buffer[3];
-    for (int i = 0; i < CC_SHA1_DIGEST_LENGTH; ++i)
+    for (int i = 0; i < length; ++i)
     {
         std::snprintf(buffer, sizeof(buffer), "%02x", digest[i]);
         text += buffer;
@@ -58,4 +58,22 @@ TEST(CommonCryptoTests, PiecewiseUpdatesEqualOneShotAndFinalResets)
     CC_SHA1_Update(&context, "abc", 3);
     CC_SHA1_Final(digest, &context);
     EXPECT_EQ(Hex(digest), "a9993e364706816aba3e25717850c26c9cd0d89d") << "context not reset by Final";
+}
+
+// RFC 1321 test suite.
+TEST(CommonCryptoTests, Md5MatchesStandardVectors)
+{
+    const Sha1Case cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const Sha1Case& c : cases)
+    {
+        unsigned char digest[CC_MD5_DIGEST_LENGTH];
+        CC_MD5(c.input.data(), static_cast<CC_LONG>(c.input.size()), digest);
+        EXPECT_EQ(Hex(digest, CC_MD5_DIGEST_LENGTH), c.digest) << "input of length " << c.input.size();
+    }
 }
