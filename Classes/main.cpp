@@ -17,10 +17,14 @@
 #include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/GameCenter.h"
+#include "Runtime/Platform/HardwareStatistics.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/WebRequestModule.h"
 #include "ScriptAPI/Application.h"
 
 namespace
@@ -60,7 +64,14 @@ void InstallShellServices()
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.GetScreenWidth = [] { return s_Driver.GetScreenWidth(); };
     services.GetScreenHeight = [] { return s_Driver.GetScreenHeight(); };
-    GetPlayerPlatformHooks().TargetFrameRateChanged = NotifyShellFramerateChange;
+    // Web requests move on, and the game service answers, once per loop turn.
+    InstallWebRequests();
+    services.UpdateWebStreams = [] { PumpWebRequests(); };
+    services.RunGameServiceCallback = GameCenterDeliverCallbacks;
+    PlayerPlatformHooks& hooks = GetPlayerPlatformHooks();
+    hooks.TargetFrameRateChanged = NotifyShellFramerateChange;
+    hooks.StartHardwareStatsReport = []() -> void* { return SendHardwareStatistics(); };
+    hooks.ReleaseHardwareStatsReport = [](void* report) { ReleaseHardwareStatistics(static_cast<WWW*>(report)); };
     OrvexEngine::ApplicationPlatformServices platform;
     platform.openURL = SystemServices::OpenURL;
     platform.getSystemLanguage = SystemServices::GetSystemLanguage;
@@ -135,6 +146,7 @@ int main(int argc, char** argv)
 
     ConsolePrintf("Ran %ld frames, %d presented\n", ran, s_Driver.GetPresentCount());
     PlayerCleanup();
+    UninstallWebRequests();
     s_Driver.Shutdown();
     PlayerCleanupProcess();
     return 0;
