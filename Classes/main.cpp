@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Host/Media/MoviePlayer.h"
 #include "Host/UIKit/FramePump.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
@@ -46,7 +47,11 @@ struct ShellEvents : ShellEventSink
         switch (event.type)
         {
         case ShellEventType::kDidBecomeActive: SetPlayerPause(0); SetPlayerFocus(true); break;
-        case ShellEventType::kWillResignActive: SetPlayerFocus(false); SetPlayerPause(1); break;
+        case ShellEventType::kWillResignActive:
+            StopCurrentMovie();
+            SetPlayerFocus(false);
+            SetPlayerPause(1);
+            break;
         case ShellEventType::kDidEnterBackground: SetPlayerPause(2); break;
         case ShellEventType::kWillEnterForeground: break;
         case ShellEventType::kQuitRequested:
