@@ -11,6 +11,7 @@
 
 #include "Host/Net/HTTPStatusText.h"
 #include "Host/Net/Internal/CurlTransfer.h"
+#include "Host/Net/Internal/ReceiveBuffer.h"
 
 typedef std::chrono::steady_clock Clock;
 
@@ -20,7 +21,7 @@ struct WWWConnection
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     URLCredentials address;
-    std::vector<uint8_t> data;
+    NetInternal::ReceiveBuffer data;
     // The current response's headers, duplicates joined with ", " as the
     // platform's dictionary does.
     std::vector<std::pair<std::string, std::string>> headers;
@@ -122,14 +123,14 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user)
             curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
             // A length the server merely claims reserves at most this much up front.
             const curl_off_t kMaxReserve = 256 << 20;
-            connection->data.reserve(expected > 0 ? size_t(std::min(expected, kMaxReserve)) : 1024);
+            connection->data.Reserve(expected > 0 ? size_t(std::min(expected, kMaxReserve)) : 1024);
         }
     }
     // A refused status collects no body: returning short ends the transfer.
     if (connection->refusedStatus)
         return 0;
-    connection->data.insert(connection->data.end(), bytes, bytes + length);
-    return length;
+    // Out of memory ends the transfer as a write failure.
+    return connection->data.Append(reinterpret_cast<const uint8_t*>(bytes), length) ? length : 0;
 }
 
 std::string Trim(const std::string& text)
@@ -159,7 +160,7 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user)
         return length;
     if ((line[0] == ' ' || line[0] == '\t') && !connection->headers.empty())
     {
-        connection->headers.back().second += " " + Trim(line);
+        connection->headers.back().second.append(" ").append(Trim(line));
         return length;
     }
     const size_t colon = line.find(':');
@@ -171,7 +172,7 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user)
     {
         if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
         {
-            header.second += ", " + value;
+            header.second.append(", ").append(value);
             return length;
         }
     }
@@ -272,7 +273,7 @@ void DeliverResponse(WWWConnection* connection)
     const std::string headers = http ? HeaderText(connection) : std::string();
     if (http && (status < 200 || status > 299))
     {
-        connection->data.clear();
+        connection->data.Clear();
         EndTransfer(connection);
         connection->client->WWWDidFailWithStatus(int(status), HTTPStatusText(int(status)).c_str());
         // The response is reported even after the refusal, as the platform does.
@@ -299,12 +300,12 @@ void DeliverProgress(WWWConnection* connection)
         if (!Alive(connection))
             return;
     }
-    if (connection->responseDelivered && connection->data.size() > connection->reportedSize)
+    if (connection->responseDelivered && connection->data.Size() > connection->reportedSize)
     {
-        connection->reportedSize = connection->data.size();
+        connection->reportedSize = connection->data.Size();
         curl_off_t length = -1;
         curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        connection->client->WWWDidReceiveData(connection->data.size(), length > 0 ? uint64_t(length) : 0);
+        connection->client->WWWDidReceiveData(connection->data.Size(), length > 0 ? uint64_t(length) : 0);
     }
 }
 
@@ -368,12 +369,12 @@ void WWWConnectionDestroy(WWWConnection* connection)
 
 const uint8_t* WWWConnectionGetBytes(WWWConnection* connection)
 {
-    return connection->data.empty() ? nullptr : connection->data.data();
+    return connection->data.Data();
 }
 
 size_t WWWConnectionGetLength(WWWConnection* connection)
 {
-    return connection->data.size();
+    return connection->data.Size();
 }
 
 const char* WWWConnectionGetURL(WWWConnection* connection)
