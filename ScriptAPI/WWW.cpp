@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "ScriptAPI/Debug.h"
 
@@ -165,7 +166,14 @@ Ref<SR::String> WWW::get_error()
 ArrayRef<uint8_t> WWW::get_bytes()
 {
     ::WWW& request = Request(*this);
-    if (!request.IsDone())
+    if (request.GetSecurityPolicy() != ::WWW::kSecurityPolicyAllowed)
+        SR::RaiseSecurityException("No valid crossdomain policy available to allow access");
+    if (request.GetType() == ::WWW::kTypeCached)
+    {
+        ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+        return ArrayRef<uint8_t>::New(0);
+    }
+    if (!request.IsDownloadingDone())
         return ArrayRef<uint8_t>::New(0);
     const uint8_t* data = request.GetData();
     if (data == nullptr)

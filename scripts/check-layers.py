@@ -6,7 +6,8 @@ Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
 
 An area is the code of one library. Layers, lowest first: the host stand-ins,
 the foundation and the object-independent script facade, the object model with serialization, script integration, the
-engine modules, the player, the script API, game code and tools, executables.
+engine modules, the player, the platform layer (which answers the player's platform hooks), the script API, game code
+and tools, executables.
 Test folders are left out: test executables may reach any layer.
 """
 import os
@@ -16,7 +17,7 @@ import sys
 FOUNDATION = {"Allocator", "Animation", "CommandStream", "Containers", "Files", "Jobs", "Logging",
               "Math", "Memory", "Process", "Threads", "Utilities"}
 LAYERS = {"host": 0, "facade": 1, "foundation": 1, "objects": 2, "mono": 3, "module": 4, "player": 5,
-          "scriptapi": 6, "game": 7, "tools": 7, "app": 8}
+          "platform": 6, "scriptapi": 7, "game": 8, "tools": 8, "app": 9}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -40,6 +41,8 @@ def area_of(path):
             return "mono", "mono"
         if sub == "Player":
             return "player", "player"
+        if sub == "Platform":
+            return "Runtime/Platform", "platform"
         return "Runtime/" + sub, "module"
     if top == "ScriptAPI":
         return "scriptapi", "scriptapi"

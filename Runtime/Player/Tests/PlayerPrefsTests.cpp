@@ -73,6 +73,16 @@ TEST_F(PlayerPrefsTest, OnlyIntegerTypeCodesReadAsIntegers)
     }
 }
 
+TEST_F(PlayerPrefsTest, TextsReadBackAndOtherKindsGiveTheDefault)
+{
+    EXPECT_EQ(PlayerPrefs::GetString("Name", "none"), "none");
+    PlayerPrefs::SetString("Name", "yes");
+    EXPECT_EQ(PlayerPrefs::GetString("Name", "none"), "yes");
+    EXPECT_EQ(PlayerPrefs::GetInt("Name", 4), 4) << "a text read as a number";
+    PlayerPrefs::SetInt("Name", 1);
+    EXPECT_EQ(PlayerPrefs::GetString("Name", "none"), "none") << "a number read as a text";
+}
+
 TEST_F(PlayerPrefsTest, StoreLoadsOnAttachAndSavesOnSync)
 {
     MemoryStore store;
