@@ -178,7 +178,7 @@ ArrayRef<uint8_t> WWW::get_bytes()
     const uint8_t* data = request.GetData();
     if (data == nullptr)
         return ArrayRef<uint8_t>::New(0);
-    return ToByteArray(std::string(reinterpret_cast<const char*>(data), request.GetSize()));
+    return ScriptRuntime::NewByteArray(std::string(reinterpret_cast<const char*>(data), request.GetSize()));
 }
 
 Ref<SR::String> WWW::get_text()

@@ -144,7 +144,7 @@ Ref<SR::Hashtable> WWWForm::get_headers()
     Ref<SR::Hashtable> headers = SR::New<SR::Hashtable>();
     if (containsFiles)
         headers->set_Item(Text(kContentTypeKey),
-                          Text(kMultipartType + std::string(FromByteArray(boundary)) + kQuote));
+                          Text(kMultipartType + std::string(ScriptRuntime::ByteArrayToString(boundary)) + kQuote));
     else
         headers->set_Item(Text(kContentTypeKey), Text(kURLEncodedType));
     return headers;
@@ -156,7 +156,7 @@ ArrayRef<uint8_t> WWWForm::get_data()
     if (containsFiles)
     {
         body.reserve(1024);
-        const std::string delimiter = FromByteArray(boundary);
+        const std::string delimiter = ScriptRuntime::ByteArrayToString(boundary);
         for (int32_t i = 0; i < formData->Count(); ++i)
         {
             body += std::string(kLineBreak) + kDelimiter + delimiter + kLineBreak;
@@ -165,20 +165,20 @@ ArrayRef<uint8_t> WWWForm::get_data()
             if ((*fileNames)[i])
                 body += kFileNameParameter + HeaderName((*fileNames)[i]) + kQuote;
             body += std::string(kLineBreak) + kLineBreak;
-            body += FromByteArray((*formData)[i]);
+            body += ScriptRuntime::ByteArrayToString((*formData)[i]);
         }
         body += std::string(kLineBreak) + kDelimiter + delimiter + kDelimiter + kLineBreak;
-        return ToByteArray(body);
+        return ScriptRuntime::NewByteArray(body);
     }
     const Ref<SR::Encoding> utf8 = SR::Encoding::get_UTF8();
     for (int32_t i = 0; i < formData->Count(); ++i)
     {
         if (i > 0)
             body += kPairSeparator;
-        body += FromByteArray(WWWTranscoder::URLEncode(utf8->GetBytes((*fieldNames)[i])));
+        body += ScriptRuntime::ByteArrayToString(WWWTranscoder::URLEncode(utf8->GetBytes((*fieldNames)[i])));
         body += kValueSeparator;
-        body += FromByteArray(WWWTranscoder::URLEncode((*formData)[i]));
+        body += ScriptRuntime::ByteArrayToString(WWWTranscoder::URLEncode((*formData)[i]));
     }
-    return ToByteArray(body);
+    return ScriptRuntime::NewByteArray(body);
 }
 } // namespace OrvexEngine

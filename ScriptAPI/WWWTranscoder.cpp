@@ -46,7 +46,7 @@ const char kQPForbidden[] = "=_?\"";
 
 ArrayRef<uint8_t> AsciiBytes(const char* text)
 {
-    return ToByteArray(text);
+    return ScriptRuntime::NewByteArray(text);
 }
 
 std::string EncodeBytes(const std::string& input, uint8_t escapeChar, uint8_t space, const std::string& forbidden,
@@ -71,21 +71,6 @@ std::string EncodeBytes(const std::string& input, uint8_t escapeChar, uint8_t sp
     return output;
 }
 } // namespace
-
-ArrayRef<uint8_t> ToByteArray(const std::string& bytes)
-{
-    ArrayRef<uint8_t> array = ArrayRef<uint8_t>::New(bytes.size());
-    if (!bytes.empty())
-        std::memcpy(array->GetData(), bytes.data(), bytes.size());
-    return array;
-}
-
-std::string FromByteArray(const ArrayRef<uint8_t>& bytes)
-{
-    if (!bytes)
-        return std::string();
-    return std::string(static_cast<const char*>(bytes->GetData()), bytes.Length());
-}
 
 void WWWTranscoder::InitializeStatics()
 {
@@ -135,7 +120,7 @@ ArrayRef<uint8_t> WWWTranscoder::Encode(ArrayRef<uint8_t> input, uint8_t escapeC
 {
     InitializeStatics();
     SR::CheckNotNull(input.Get());
-    return ToByteArray(EncodeBytes(FromByteArray(input), escapeChar, space, FromByteArray(forbidden),
+    return ScriptRuntime::NewByteArray(EncodeBytes(ScriptRuntime::ByteArrayToString(input), escapeChar, space, ScriptRuntime::ByteArrayToString(forbidden),
                                    uppercase ? ucHexChars : lcHexChars));
 }
 

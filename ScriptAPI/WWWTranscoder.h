@@ -40,8 +40,4 @@ public:
     static inline uint8_t qpSpace;
     static inline ArrayRef<uint8_t> qpForbidden;
 };
-
-// Bytes of a script array and back (C++ helpers of the web classes).
-ArrayRef<uint8_t> ToByteArray(const std::string& bytes);
-std::string FromByteArray(const ArrayRef<uint8_t>& bytes);
 } // namespace OrvexEngine

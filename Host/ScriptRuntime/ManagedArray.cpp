@@ -1,5 +1,7 @@
 #include "Host/ScriptRuntime/ManagedArray.h"
 
+#include <cstring>
+
 #include "Host/ScriptRuntime/Internal/ReferenceWalk.h"
 #include "Host/ScriptRuntime/ManagedException.h"
 
@@ -69,6 +71,21 @@ void Array::SetRef(size_t index, Ref<Object> value)
     Detail::StoreSlot(slot, value.Detach());
     if (old)
         old->Release();
+}
+
+ArrayRef<uint8_t> NewByteArray(std::string_view bytes)
+{
+    ArrayRef<uint8_t> array = ArrayRef<uint8_t>::New(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(array->GetData(), bytes.data(), bytes.size());
+    return array;
+}
+
+std::string ByteArrayToString(const Array* bytes)
+{
+    if (bytes == nullptr || bytes->GetLength() == 0)
+        return std::string();
+    return std::string(static_cast<const char*>(bytes->GetData()), bytes->GetLength() * bytes->GetElementSize());
 }
 
 } // namespace ScriptRuntime

@@ -5,6 +5,8 @@
 #include "Host/ScriptRuntime/ClassRegistration.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace ScriptRuntime
 {
@@ -67,5 +69,13 @@ public:
     E& operator[](size_t index) const { return (*this)->template At<E>(index); }
 };
 static_assert(sizeof(ArrayRef<int>) == sizeof(void*));
+
+// A new byte array holding the bytes; the bytes of a byte array (none for null).
+ArrayRef<uint8_t> NewByteArray(std::string_view bytes);
+std::string ByteArrayToString(const Array* bytes);
+inline std::string ByteArrayToString(const Ref<Array>& bytes)
+{
+    return ByteArrayToString(bytes.Get());
+}
 
 } // namespace ScriptRuntime

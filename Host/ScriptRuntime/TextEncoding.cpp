@@ -39,13 +39,6 @@ const char* WebNameOf(Encoding::Kind kind)
     return "utf-8";
 }
 
-ArrayRef<uint8_t> ToArray(const std::string& bytes)
-{
-    ArrayRef<uint8_t> array = ArrayRef<uint8_t>::New(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        array[i] = uint8_t(bytes[i]);
-    return array;
-}
 } // namespace
 
 ORVEX_SCRIPT_CLASS(Encoding, kCoreLibraryName, "System.Text", "Encoding")
@@ -110,7 +103,7 @@ ArrayRef<uint8_t> Encoding::GetBytes(Ref<String> text)
         }
         break;
     }
-    return ToArray(bytes);
+    return NewByteArray(bytes);
 }
 
 Ref<String> Encoding::GetString(ArrayRef<uint8_t> bytes)

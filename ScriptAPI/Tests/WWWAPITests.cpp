@@ -87,7 +87,7 @@ SR::Ref<SR::String> Text(const std::string& utf8)
 
 std::string Bytes(const SR::ArrayRef<uint8_t>& array)
 {
-    return OrvexEngine::FromByteArray(array);
+    return ScriptRuntime::ByteArrayToString(array);
 }
 
 // Real player-loop frames, with the web requests pumped where the loop does.
@@ -213,8 +213,8 @@ TEST_F(ScriptWWWTest, FormsPostTheirFieldsAndFilesFromABehaviour)
     const std::string picture = std::string("\x89PNG\r\n\x1A\n", 8) + std::string("\0\x01pixels", 8);
     g_PostedForm = WWWForm::New();
     g_PostedForm->AddField(Text("name"), Text(tricky));
-    g_PostedForm->AddBinaryData(Text("shot"), OrvexEngine::ToByteArray(picture));
-    g_PostedForm->AddBinaryData(Text("save"), OrvexEngine::ToByteArray("raw\r\n--bytes"), Text("slot 1.sav"), nullptr);
+    g_PostedForm->AddBinaryData(Text("shot"), ScriptRuntime::NewByteArray(picture));
+    g_PostedForm->AddBinaryData(Text("save"), ScriptRuntime::NewByteArray("raw\r\n--bytes"), Text("slot 1.sav"), nullptr);
     g_Form = Trace();
     downloader.StartCoroutine(downloader.Post());
     ASSERT_TRUE(RunFramesUntil([&] { return g_Form.resumed; }));
@@ -271,12 +271,12 @@ TEST(ScriptWWWEncodingTest, EscapedTextsReadBackUnchanged)
 
     const auto latin1 = SR::Encoding::GetEncoding(Text("iso-8859-1"));
     EXPECT_EQ(SR::ToUtf8(WWWTranscoder::QPEncode(Text("a é=?_\""), latin1)), "a_=E9=3D=3F=5F=22");
-    EXPECT_EQ(Bytes(WWWTranscoder::URLEncode(OrvexEngine::ToByteArray(std::string("\x01\x7F\xFF ", 4)))),
+    EXPECT_EQ(Bytes(WWWTranscoder::URLEncode(ScriptRuntime::NewByteArray(std::string("\x01\x7F\xFF ", 4)))),
               "%01%7f%ff+");
-    EXPECT_TRUE(WWWTranscoder::SevenBitClean(OrvexEngine::ToByteArray("")));
-    EXPECT_TRUE(WWWTranscoder::SevenBitClean(OrvexEngine::ToByteArray(" ~")));
-    EXPECT_FALSE(WWWTranscoder::SevenBitClean(OrvexEngine::ToByteArray("\x7F")));
-    EXPECT_FALSE(WWWTranscoder::SevenBitClean(OrvexEngine::ToByteArray("\x1F")));
+    EXPECT_TRUE(WWWTranscoder::SevenBitClean(ScriptRuntime::NewByteArray("")));
+    EXPECT_TRUE(WWWTranscoder::SevenBitClean(ScriptRuntime::NewByteArray(" ~")));
+    EXPECT_FALSE(WWWTranscoder::SevenBitClean(ScriptRuntime::NewByteArray("\x7F")));
+    EXPECT_FALSE(WWWTranscoder::SevenBitClean(ScriptRuntime::NewByteArray("\x1F")));
 }
 
 TEST(ScriptWWWEncodingTest, FormsPickTheirBodyAndBoundary)
@@ -294,13 +294,13 @@ TEST(ScriptWWWEncodingTest, FormsPickTheirBodyAndBoundary)
 
     // Eight bytes equal to the signature are not a picture; nine are.
     const std::string signature("\x89PNG\r\n\x1A\n", 8);
-    form->AddBinaryData(Text("eight"), OrvexEngine::ToByteArray(signature));
-    form->AddBinaryData(Text("nine"), OrvexEngine::ToByteArray(signature + "x"));
+    form->AddBinaryData(Text("eight"), ScriptRuntime::NewByteArray(signature));
+    form->AddBinaryData(Text("nine"), ScriptRuntime::NewByteArray(signature + "x"));
     EXPECT_EQ(SR::ToUtf8((*form->fileNames)[1]), "eight.dat");
     EXPECT_EQ(SR::ToUtf8((*form->types)[1]), "application/octet-stream");
     EXPECT_EQ(SR::ToUtf8((*form->fileNames)[2]), "nine.png");
     EXPECT_EQ(SR::ToUtf8((*form->types)[2]), "image/png");
-    const std::string boundary = OrvexEngine::FromByteArray(form->boundary);
+    const std::string boundary = ScriptRuntime::ByteArrayToString(form->boundary);
     EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(form->get_headers()->get_Item(Text("Content-Type")))),
               "multipart/form-data; boundary=\"" + boundary + "\"");
     EXPECT_EQ(Bytes(form->get_data()).compare(0, 4 + boundary.size(), "\r\n--" + boundary), 0)
@@ -309,7 +309,7 @@ TEST(ScriptWWWEncodingTest, FormsPickTheirBodyAndBoundary)
     std::set<std::string> boundaries;
     for (int i = 0; i < 50; ++i)
     {
-        const std::string drawn = OrvexEngine::FromByteArray(WWWForm::New()->boundary);
+        const std::string drawn = ScriptRuntime::ByteArrayToString(WWWForm::New()->boundary);
         ASSERT_EQ(drawn.size(), 40u);
         EXPECT_EQ(drawn.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
                   std::string::npos)
@@ -326,7 +326,7 @@ TEST(ScriptWWWEncodingTest, NamesOutsidePlainASCIIBecomeEncodedWords)
 {
     ScriptAPITesting::InitializeEngineForScriptAPI();
     SR::Ref<WWWForm> form = WWWForm::New();
-    form->AddBinaryData(Text("café"), OrvexEngine::ToByteArray("x"), Text("=?tricky.txt"), Text("text/plain"));
+    form->AddBinaryData(Text("café"), ScriptRuntime::NewByteArray("x"), Text("=?tricky.txt"), Text("text/plain"));
     const std::string body = Bytes(form->get_data());
     EXPECT_NE(body.find("name=\"=?utf-8?Q?caf=C3=A9?=\""), std::string::npos) << body;
     EXPECT_NE(body.find("filename=\"=?utf-8?Q?=3D=3Ftricky.txt?=\""), std::string::npos) << body;
@@ -420,7 +420,7 @@ TEST_F(ScriptWWWTest, ARequestWithHeadersSendsThemAndReportsTheErrorOfARefusal)
     auto headers = SR::New<OrvexEngine::StringDictionary>();
     headers->set_Item(Text("X-Game"), Text("painter"));
     headers->set_Item(Text("X-Orvex-Version"), Text("mine"));
-    SR::Ref<WWW> www = WWW::New(Text(server.URL("/gone")), OrvexEngine::ToByteArray("payload"), headers);
+    SR::Ref<WWW> www = WWW::New(Text(server.URL("/gone")), ScriptRuntime::NewByteArray("payload"), headers);
     ASSERT_TRUE(RunFramesUntil([&] { return www->get_isDone(); }));
     EXPECT_EQ(SR::ToUtf8(www->get_error()), "404: Not Found");
     const std::vector<LoopbackHTTP::Request> seen = server.Requests();

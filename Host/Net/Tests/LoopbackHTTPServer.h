@@ -8,6 +8,7 @@
 // the test opens a gate, or never come at all.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -111,6 +112,20 @@ private:
     std::vector<Request> m_Requests;
     std::thread m_Thread;
 };
+
+// Runs step until condition holds or the time is up; whether it held.
+template <class Condition, class Step>
+bool RunUntil(Condition condition, Step step, int milliseconds = 5000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        step();
+    }
+    return true;
+}
 
 // application/x-www-form-urlencoded fields, decoded ("+" is a blank, %XX a byte).
 std::vector<std::pair<std::string, std::string>> DecodeFormBody(const std::string& body);

@@ -95,14 +95,7 @@ struct Transfer
 template <class Condition>
 bool PumpUntil(Condition condition, int milliseconds = 5000)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        WWWConnectionPump(5);
-    }
-    return true;
+    return LoopbackHTTP::RunUntil(condition, [] { WWWConnectionPump(5); }, milliseconds);
 }
 
 // Short limits for the tests that wait for them; restored afterwards.

@@ -39,14 +39,7 @@ struct OwnedRequest
 template <class Condition>
 bool PumpUntil(Condition condition, int milliseconds = 5000)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        PumpWebRequests(5);
-    }
-    return true;
+    return LoopbackHTTP::RunUntil(condition, [] { PumpWebRequests(5); }, milliseconds);
 }
 
 WWW* Get(const std::string& url, const WWW::HeaderMap& headers = {})

@@ -32,14 +32,7 @@ std::string TestLibrary()
 template <class Condition>
 bool PumpUntil(Condition condition, int milliseconds = 10000)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        PumpWebRequests(5);
-    }
-    return true;
+    return LoopbackHTTP::RunUntil(condition, [] { PumpWebRequests(5); }, milliseconds);
 }
 
 // A frame clock the test moves on by hand.
