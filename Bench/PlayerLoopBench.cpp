@@ -133,7 +133,6 @@ void DestroyMovers(std::vector<GameObject*>& scene)
 void RunLoopWithMovers(benchmark::State& state, Movers movers)
 {
     EnsureScriptClasses();
-    InstallNullGfxDevice();
     std::vector<GameObject*> scene = MakeMovers(movers);
     PlayerLoop(); // the pending Starts
     for (auto _ : state)
