@@ -132,7 +132,8 @@ void MergeLoadedLightmapSettings(LoadedObjectAwakeQueue& awakeQueue)
                 WarningString(message);
             }
             ShiftLightmapIndicesOfLoadedObjects(awakeQueue);
-            lightmaps.AppendLightmaps(*current, *loaded);
+            // Looked up again: the shift sent messages to scripts.
+            GetModule<ILightmaps>().AppendLightmaps(*current, *loaded);
         }
         if (loaded != current)
             DestroyObjectWithChecks(loaded);

@@ -63,6 +63,8 @@ void Observe(const char* step)
         s_Observer(step);
 }
 
+// Modules are looked up at each call, never kept across a step: script code
+// running inside a step may unregister one.
 IPlayerGfxDevice& Device()
 {
     return GetModule<IPlayerGfxDevice>();
@@ -114,23 +116,21 @@ void SendMouseEvents()
 
 void PlayerRender()
 {
-    IPlayerGfxDevice& device = Device();
     for (;;)
     {
-        if (!device.IsInsideFrame())
-            device.BeginFrame();
-        if (device.IsValidState())
+        if (!Device().IsInsideFrame())
+            Device().BeginFrame();
+        if (Device().IsValidState())
             break;
-        if (!device.HandleInvalidState())
+        if (!Device().HandleInvalidState())
         {
             LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "",
                        __LINE__, kLog);
             return;
         }
     }
-    IRendering& rendering = GetModule<IRendering>();
-    rendering.RenderOffscreenCameras();
-    rendering.RenderCameras();
+    GetModule<IRendering>().RenderOffscreenCameras();
+    GetModule<IRendering>().RenderCameras();
     GetModule<IUICanvas>().OverlayRender();
     GetModule<IGUI>().Repaint();
     s_FrameRendered = true;
@@ -138,13 +138,11 @@ void PlayerRender()
 
 void FixedSteps(TimeManager* time)
 {
-    IPhysics& physics = GetModule<IPhysics>();
-    IAnimation& animation = GetModule<IAnimation>();
     int steps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
         if (steps == 0)
-            physics.BeforeFixedUpdates();
+            GetModule<IPhysics>().BeforeFixedUpdates();
         steps++;
         GetModule<IAudio>().FixedUpdate();
         {
@@ -154,17 +152,17 @@ void FixedSteps(TimeManager* time)
         }
         {
             SectionTimer timer(s_Stats.animationTicks);
-            animation.AnimatorFixedUpdateBegin();
+            GetModule<IAnimation>().AnimatorFixedUpdateBegin();
             GetModule<ILegacyAnimation>().Update();
         }
         {
             SectionTimer timer(s_Stats.physicsTicks);
-            physics.FixedUpdate();
+            GetModule<IPhysics>().FixedUpdate();
             GetModule<IPhysics2D>().FixedUpdate();
         }
         {
             SectionTimer timer(s_Stats.animationTicks);
-            animation.AnimatorFixedUpdateEnd();
+            GetModule<IAnimation>().AnimatorFixedUpdateEnd();
         }
         RunDelayedCalls(RunAfterFixedStep, "DelayedCallManager.Update(RunAfterFixedStep)");
     }
@@ -258,11 +256,10 @@ bool RunFrame()
     GetUpdateManager().Update();
     if (Device().IsValidState())
         GetModule<IAudio>().UpdateVideoTextures();
-    IUICanvas& canvas = GetModule<IUICanvas>();
-    canvas.ScreenSpaceCameraPrepare();
-    canvas.WillRender();
-    canvas.WorldSpacePass();
-    canvas.ScreenSpaceCameraPass();
+    GetModule<IUICanvas>().ScreenSpaceCameraPrepare();
+    GetModule<IUICanvas>().WillRender();
+    GetModule<IUICanvas>().WorldSpacePass();
+    GetModule<IUICanvas>().ScreenSpaceCameraPass();
     {
         SectionTimer timer(s_Stats.renderTicks);
         Observe("PlayerRender");
