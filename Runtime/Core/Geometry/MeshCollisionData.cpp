@@ -3,8 +3,6 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
-ORVEX_DEFINE_MODULE_SLOT(IMeshCollision, NullMeshCollision)
-
 namespace
 {
 IMeshCollision& Cooker()

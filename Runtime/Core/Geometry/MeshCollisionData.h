@@ -56,8 +56,7 @@ public:
     void ReleaseConvexMesh(void*) override {}
 };
 
-template <>
-ModuleSlot<IMeshCollision>& GetModuleSlot<IMeshCollision>();
+ORVEX_DEFINE_MODULE_SLOT(IMeshCollision, NullMeshCollision)
 
 class MeshCollisionData
 {

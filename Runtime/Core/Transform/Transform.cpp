@@ -293,8 +293,6 @@ bool Transform::Validate() const
     return true;
 }
 
-ORVEX_DEFINE_MODULE_SLOT(IRectTransformReparent, NullRectTransformReparent)
-
 // ---- Hierarchy edits ---------------------------------------------------------
 
 bool Transform::SetParent(Transform* newParent, int options)

@@ -246,8 +246,7 @@ public:
     void RestoreWorldState(Transform&, const Vector3f&, const float[4]) override {}
 };
 
-template <>
-ModuleSlot<IRectTransformReparent>& GetModuleSlot<IRectTransformReparent>();
+ORVEX_DEFINE_MODULE_SLOT(IRectTransformReparent, NullRectTransformReparent)
 
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)

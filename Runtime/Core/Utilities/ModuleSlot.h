@@ -35,16 +35,16 @@ private:
     Interface* m_Current;
 };
 
-// Every interface's slot. The header that declares an interface also declares
-// the specialisation of its slot; one source file defines it with
-// ORVEX_DEFINE_MODULE_SLOT.
+// Every interface's slot. The header that declares an interface and its null
+// implementation also defines the slot, with ORVEX_DEFINE_MODULE_SLOT.
 template <class Interface>
 ModuleSlot<Interface>& GetModuleSlot();
 
 // Storage of a slot and of its null implementation, both constant-initialised
-// so that a module may register from any static initialiser.
+// so that a module may register from any static initialiser. Inline, so that
+// a call through a slot costs no more than a call through a function pointer.
 template <class Interface, class Null>
-ModuleSlot<Interface>& DefineModuleSlot()
+inline ModuleSlot<Interface>& DefineModuleSlot()
 {
     static constinit Null null;
     static constinit ModuleSlot<Interface> slot(null);
@@ -53,7 +53,7 @@ ModuleSlot<Interface>& DefineModuleSlot()
 
 #define ORVEX_DEFINE_MODULE_SLOT(Interface, Null)                                                                      \
     template <>                                                                                                        \
-    ModuleSlot<Interface>& GetModuleSlot<Interface>()                                                                  \
+    inline ModuleSlot<Interface>& GetModuleSlot<Interface>()                                                           \
     {                                                                                                                  \
         return DefineModuleSlot<Interface, Null>();                                                                    \
     }

@@ -36,5 +36,4 @@ public:
     void DropProcessedEvents() override {}
 };
 
-template <>
-ModuleSlot<IGUI>& GetModuleSlot<IGUI>();
+ORVEX_DEFINE_MODULE_SLOT(IGUI, NullGUI)

@@ -20,5 +20,4 @@ public:
     void Update() override {}
 };
 
-template <>
-ModuleSlot<ILegacyAnimation>& GetModuleSlot<ILegacyAnimation>();
+ORVEX_DEFINE_MODULE_SLOT(ILegacyAnimation, NullLegacyAnimation)

@@ -32,5 +32,4 @@ public:
     void SetRendererLightmapIndex(Object&, int) override {}
 };
 
-template <>
-ModuleSlot<ILightmaps>& GetModuleSlot<ILightmaps>();
+ORVEX_DEFINE_MODULE_SLOT(ILightmaps, NullLightmaps)

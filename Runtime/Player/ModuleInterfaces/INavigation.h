@@ -19,5 +19,4 @@ public:
     void Update() override {}
 };
 
-template <>
-ModuleSlot<INavigation>& GetModuleSlot<INavigation>();
+ORVEX_DEFINE_MODULE_SLOT(INavigation, NullNavigation)

@@ -24,5 +24,4 @@ public:
     void EndUpdateAll() override {}
 };
 
-template <>
-ModuleSlot<IParticles>& GetModuleSlot<IParticles>();
+ORVEX_DEFINE_MODULE_SLOT(IParticles, NullParticles)

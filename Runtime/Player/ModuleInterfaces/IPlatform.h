@@ -37,5 +37,4 @@ public:
     void RunGameServiceCallback() override {}
 };
 
-template <>
-ModuleSlot<IPlatform>& GetModuleSlot<IPlatform>();
+ORVEX_DEFINE_MODULE_SLOT(IPlatform, NullPlatform)

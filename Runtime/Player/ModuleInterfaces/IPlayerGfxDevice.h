@@ -62,8 +62,10 @@ private:
     int m_PresentCount = 0;
 };
 
-template <>
-ModuleSlot<IPlayerGfxDevice>& GetModuleSlot<IPlayerGfxDevice>();
+ORVEX_DEFINE_MODULE_SLOT(IPlayerGfxDevice, NullGfxDevice)
 
 // The device that stands in while no other is registered.
-NullGfxDevice& GetNullGfxDevice();
+inline NullGfxDevice& GetNullGfxDevice()
+{
+    return static_cast<NullGfxDevice&>(GetModuleSlot<IPlayerGfxDevice>().GetNull());
+}

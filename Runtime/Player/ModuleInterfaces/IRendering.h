@@ -56,5 +56,4 @@ public:
     void ReleaseIntermediateRenderers() override {}
 };
 
-template <>
-ModuleSlot<IRendering>& GetModuleSlot<IRendering>();
+ORVEX_DEFINE_MODULE_SLOT(IRendering, NullRendering)

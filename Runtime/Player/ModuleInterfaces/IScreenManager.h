@@ -35,5 +35,4 @@ public:
     bool ApplyPendingScreenChanges() override { return false; }
 };
 
-template <>
-ModuleSlot<IScreenManager>& GetModuleSlot<IScreenManager>();
+ORVEX_DEFINE_MODULE_SLOT(IScreenManager, NullScreenManager)

@@ -30,5 +30,4 @@ public:
     void ProcessShadersWithErrors() override {}
 };
 
-template <>
-ModuleSlot<IShaders>& GetModuleSlot<IShaders>();
+ORVEX_DEFINE_MODULE_SLOT(IShaders, NullShaders)

@@ -25,5 +25,4 @@ public:
     void AdvanceDynamicFontFrame() override {}
 };
 
-template <>
-ModuleSlot<IText>& GetModuleSlot<IText>();
+ORVEX_DEFINE_MODULE_SLOT(IText, NullText)

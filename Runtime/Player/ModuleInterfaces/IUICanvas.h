@@ -35,5 +35,4 @@ public:
     void OverlayRender() override {}
 };
 
-template <>
-ModuleSlot<IUICanvas>& GetModuleSlot<IUICanvas>();
+ORVEX_DEFINE_MODULE_SLOT(IUICanvas, NullUICanvas)

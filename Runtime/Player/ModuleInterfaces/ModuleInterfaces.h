@@ -148,20 +148,13 @@ class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 };
 
-template <>
-ModuleSlot<IAudio>& GetModuleSlot<IAudio>();
-template <>
-ModuleSlot<IPhysics>& GetModuleSlot<IPhysics>();
-template <>
-ModuleSlot<IRaycast>& GetModuleSlot<IRaycast>();
-template <>
-ModuleSlot<IPhysics2D>& GetModuleSlot<IPhysics2D>();
-template <>
-ModuleSlot<IAnimation>& GetModuleSlot<IAnimation>();
-template <>
-ModuleSlot<ITerrainManager>& GetModuleSlot<ITerrainManager>();
-template <>
-ModuleSlot<IAnimationStateNetworkProvider>& GetModuleSlot<IAnimationStateNetworkProvider>();
+ORVEX_DEFINE_MODULE_SLOT(IAudio, NullAudio)
+ORVEX_DEFINE_MODULE_SLOT(IPhysics, NullPhysics)
+ORVEX_DEFINE_MODULE_SLOT(IRaycast, NullRaycast)
+ORVEX_DEFINE_MODULE_SLOT(IPhysics2D, NullPhysics2D)
+ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
+ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
+ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
 
 inline IAudio* GetIAudio()
 {
