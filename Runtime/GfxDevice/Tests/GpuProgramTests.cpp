@@ -218,7 +218,7 @@ TEST(GpuProgramParamTable, PrepareValuesWritesTheFlatBufferAndRecordsGlobalValue
     EXPECT_EQ(0.0f, f[9 + 9]) << "floats past the value are zero";
     TextureBindingRecord binding;
     std::memcpy(&binding, buffer.data() + 32 + 68, sizeof(binding));
-    EXPECT_EQ(77, binding.textureID);
+    EXPECT_EQ(77u, binding.textureID);
     EXPECT_EQ(5, binding.samplerUnit);
     EXPECT_EQ(kTexDimCUBE, binding.GetDimension());
 

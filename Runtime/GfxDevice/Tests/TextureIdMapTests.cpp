@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Player/TextureIdMap.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
 {
