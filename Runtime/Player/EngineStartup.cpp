@@ -137,9 +137,6 @@ bool InitializeEngineNoGraphics()
 
     // Wiring between the serialization and script layers.
     SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
-    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
-    FillMonoBehaviourComponentHooks(hooks);
-    SetComponentScriptingHooks(hooks);
     SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
 
     Call(s_Hooks.CreateTemporaryRenderTexturePool);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 class Object;
 
