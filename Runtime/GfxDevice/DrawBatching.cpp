@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/DrawBatching.h"
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,7 +9,6 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -157,7 +157,7 @@ void ResetDrawBatchingState()
 {
     s_StaticBatch = StaticBatch();
     s_DynamicBatch = DynamicBatch();
-    assert(s_SkinJobs.group < 0 && "skinning jobs still running");
+    ORVEX_ASSERT(s_SkinJobs.group < 0, "skinning jobs still running");
     for (PendingSkin& entry : s_SkinJobs.pending)
         entry.info.FreeBuffers();
     s_SkinJobs = SkinJobs();
@@ -256,7 +256,7 @@ void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, cons
                                 uint32_t firstIndexByte, uint32_t indexCount)
 {
     StaticBatch& batch = s_StaticBatch;
-    assert(batch.open && "StaticBatchMesh outside a static batch");
+    ORVEX_ASSERT(batch.open, "StaticBatchMesh outside a static batch");
     const uint32_t first = firstIndexByte / sizeof(uint16_t);
     if (indices.indices == nullptr || first + indexCount > indices.count)
     {
@@ -281,7 +281,7 @@ void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, cons
 void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType)
 {
     StaticBatch& batch = s_StaticBatch;
-    assert(batch.open && "EndStaticBatching without a static batch");
+    ORVEX_ASSERT(batch.open, "EndStaticBatching without a static batch");
     batch.open = false;
     if (batch.meshes == 0)
         return;
@@ -323,7 +323,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
                                  uint32_t indexCount)
 {
     DynamicBatch& batch = s_DynamicBatch;
-    assert(batch.open && "DynamicBatchMesh outside a dynamic batch");
+    ORVEX_ASSERT(batch.open, "DynamicBatchMesh outside a dynamic batch");
     if (batch.failed)
         return;
     const uint32_t first = firstIndexByte / sizeof(uint16_t);
@@ -359,7 +359,7 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex*
                                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
 {
     DynamicBatch& batch = s_DynamicBatch;
-    assert(batch.open && "DynamicBatchSprite outside a dynamic batch");
+    ORVEX_ASSERT(batch.open, "DynamicBatchSprite outside a dynamic batch");
     if (batch.failed)
         return;
     const uint32_t needed = AppendedIndexCount(batch.indices, batch.topology, indexCount);
@@ -416,7 +416,7 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex*
 void GfxDevice::EndDynamicBatching(TransformType transformType)
 {
     DynamicBatch& batch = s_DynamicBatch;
-    assert(batch.open && "EndDynamicBatching without a dynamic batch");
+    ORVEX_ASSERT(batch.open, "EndDynamicBatching without a dynamic batch");
     batch.open = false;
     if (batch.failed)
         return;
@@ -439,7 +439,7 @@ void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedC
 
 void GfxDevice::BeginSkinning(int maxSkinCount)
 {
-    assert(s_SkinJobs.group < 0 && "BeginSkinning while skinning");
+    ORVEX_ASSERT(s_SkinJobs.group < 0, "BeginSkinning while skinning");
     JobScheduler* scheduler = GetJobScheduler();
     s_SkinJobs.group = scheduler != nullptr ? scheduler->BeginGroup(maxSkinCount) : -1;
 }

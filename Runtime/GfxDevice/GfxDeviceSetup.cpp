@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -13,7 +14,6 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <atomic>
-#include <cassert>
 #include <map>
 #include <vector>
 
@@ -51,7 +51,7 @@ void InstallOwnedMainDevice(GfxDevice* device)
 
 GfxDevice& GetGfxDevice()
 {
-    assert(s_MainDevice != nullptr && "no graphics device");
+    ORVEX_ASSERT(s_MainDevice != nullptr, "no graphics device");
     return *s_MainDevice;
 }
 

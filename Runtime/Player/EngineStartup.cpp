@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -124,6 +125,7 @@ void RegisterAllEngineClasses()
 
 bool InitializeEngineNoGraphics()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     RecordMainThreadID();
     RegisterAllEngineClasses();
     Object::InitializeAllClasses();
@@ -143,6 +145,7 @@ bool InitializeEngineNoGraphics()
 
 bool InitializeEngineGraphics()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     if (s_GraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
@@ -168,6 +171,7 @@ bool IsEngineGraphicsInitialized()
 
 void CleanupEngine()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     GetModule<IPlayerGfxDevice>().FinishRendering();
     GetModule<IText>().FlushTextMeshGenerators();
     CleanupAllObjects(false);

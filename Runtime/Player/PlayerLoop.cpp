@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
@@ -318,6 +319,7 @@ void PresentRenderedFrame()
 
 bool PlayerLoop()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     if (s_InsideLoop)
     {
         LogMessage("PlayerLoop called recursively!", 0, "", __LINE__, kError);

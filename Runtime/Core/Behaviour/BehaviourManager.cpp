@@ -1,6 +1,7 @@
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 
 #include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
 void BehaviourListNode::RemoveFromList()
@@ -114,6 +115,7 @@ void BaseBehaviourManager::CommonUpdate(CallOperation call)
 
 void BehaviourManager::Update()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     CommonUpdate([](Behaviour& behaviour) { behaviour.Update(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/Assert.h"
 
 namespace
 {
@@ -106,6 +107,7 @@ void DelayedCallManager::CancelCallsWithEither(int objectInstanceID, DelayedCall
 
 void DelayedCallManager::Update(uint32_t modeMask)
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     double now = m_Clock != nullptr ? m_Clock->GetCurTime() : 0.0;
     int frame = m_Clock != nullptr ? m_Clock->GetFrameCount() : 0;
     float nowFloat = static_cast<float>(now);

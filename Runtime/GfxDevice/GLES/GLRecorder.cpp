@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/GfxDevice/GLES/GLFunctionTemplates.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +12,7 @@ GLRecorder* s_Current = nullptr;
 
 GLRecorder& Recorder()
 {
-    assert(s_Current != nullptr && "a fake GL call without a recorder");
+    ORVEX_ASSERT(s_Current != nullptr, "a fake GL call without a recorder");
     return *s_Current;
 }
 
