@@ -41,7 +41,7 @@
 
 namespace
 {
-bool s_GraphicsInitialized = false;
+bool gGraphicsInitialized = false;
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
@@ -146,7 +146,7 @@ bool InitializeEngineNoGraphics()
 bool InitializeEngineGraphics()
 {
     ORVEX_ASSERT_MAIN_THREAD();
-    if (s_GraphicsInitialized)
+    if (gGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     if (GetJobScheduler() == nullptr)
@@ -159,14 +159,14 @@ bool InitializeEngineGraphics()
         CreateBuiltinResourceManager();
     InitializeBuiltinResourceManager();
     GetModule<IShaders>().LoadErrorShader();
-    s_GraphicsInitialized = true;
+    gGraphicsInitialized = true;
     GetGlobalCallbacks()[kDidInitializeEngine].Invoke();
     return true;
 }
 
 bool IsEngineGraphicsInitialized()
 {
-    return s_GraphicsInitialized;
+    return gGraphicsInitialized;
 }
 
 void CleanupEngine()
@@ -185,7 +185,7 @@ void CleanupEngine()
     if (GetBuiltinResourceManagerPtr() != nullptr)
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
-    s_GraphicsInitialized = false;
+    gGraphicsInitialized = false;
 }
 
 void CleanupAllObjects(bool keepDontSave)

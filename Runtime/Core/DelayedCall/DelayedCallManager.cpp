@@ -6,7 +6,7 @@
 
 namespace
 {
-DelayedCallManager* s_DelayedCallManager = nullptr;
+DelayedCallManager* gDelayedCallManager = nullptr;
 
 struct CleanupWhenDone
 {
@@ -35,8 +35,8 @@ DelayedCallManager::~DelayedCallManager()
             call.cleanup(call.userData);
     m_Queue.clear();
     m_Count = 0;
-    if (s_DelayedCallManager == this)
-        s_DelayedCallManager = nullptr;
+    if (gDelayedCallManager == this)
+        gDelayedCallManager = nullptr;
 }
 
 void DelayedCallManager::Schedule(DelayedCallFunction* callback, int objectInstanceID, void* userData,
@@ -177,7 +177,7 @@ DelayedCallManager& GetDelayedCallManager()
 
 void SetDelayedCallManager(DelayedCallManager* manager)
 {
-    s_DelayedCallManager = manager;
+    gDelayedCallManager = manager;
     SetGameManager(kDelayedCallManager, manager);
 }
 
