@@ -26,7 +26,8 @@ const int kSmallRequests = 1000;
 
 std::shared_ptr<const std::string> LargeBody()
 {
-    static const std::shared_ptr<const std::string> body = [] {
+    static const std::shared_ptr<const std::string> body = []
+    {
         std::string bytes(kLargeSize, '\0');
         uint32_t state = 7;
         for (char& c : bytes)
@@ -42,12 +43,14 @@ std::shared_ptr<const std::string> LargeBody()
 void ServeLarge(LoopbackHTTP::Server& server)
 {
     LargeBody(); // made before the clock runs
-    server.Route("/large", [](const LoopbackHTTP::Request&) {
-        LoopbackHTTP::Response response;
-        response.headers.emplace_back("Content-Type", "application/octet-stream");
-        response.body = LargeBody();
-        return response;
-    });
+    server.Route("/large",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     LoopbackHTTP::Response response;
+                     response.headers.emplace_back("Content-Type", "application/octet-stream");
+                     response.body = LargeBody();
+                     return response;
+                 });
 }
 
 void WaitUntilDone(const std::vector<WWW*>& requests)
@@ -109,9 +112,8 @@ BENCHMARK(BM_WebDownload64MiB_CurlTool)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_WebRequests1000InFlight(benchmark::State& state)
 {
     LoopbackHTTP::Server server;
-    server.Route("/small", [](const LoopbackHTTP::Request& request) {
-        return LoopbackHTTP::Response::Text(200, "OK", "answer " + request.Query());
-    });
+    server.Route("/small", [](const LoopbackHTTP::Request& request)
+                 { return LoopbackHTTP::Response::Text(200, "OK", "answer " + request.Query()); });
     std::vector<std::string> urls;
     for (int i = 0; i < kSmallRequests; ++i)
         urls.push_back(server.URL("/small?" + std::to_string(i)));

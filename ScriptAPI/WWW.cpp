@@ -284,7 +284,8 @@ Ref<SR::Encoding> WWW::GetTextEncoder()
     if (!get_responseHeaders()->TryGetValue(Text(kContentTypeKey), contentType))
         return SR::Encoding::get_UTF8();
     const std::string value = SR::ToUtf8(contentType);
-    const std::string lower = [&] {
+    const std::string lower = [&]
+    {
         std::string text = value;
         for (char& c : text)
             if (c >= 'A' && c <= 'Z')

@@ -19,8 +19,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWWForm, "OrvexEngine.dll", "OrvexEngine", "WWWF
     c.Field("containsFiles", &WWWForm::containsFiles, Private);
     c.Constructor(&WWWForm::Construct);
     c.Method("AddField", static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>)>(&WWWForm::AddField));
-    c.Method("AddField", static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>, Ref<SR::Encoding>)>(
-                             &WWWForm::AddField));
+    c.Method("AddField",
+             static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>, Ref<SR::Encoding>)>(&WWWForm::AddField));
     c.Method("AddBinaryData",
              static_cast<void (WWWForm::*)(Ref<SR::String>, ArrayRef<uint8_t>)>(&WWWForm::AddBinaryData));
     c.Method("AddBinaryData",
@@ -72,8 +72,7 @@ std::string HeaderName(const Ref<SR::String>& name)
     const std::string text = SR::ToUtf8(name);
     if (WWWTranscoder::SevenBitClean(name, utf8) && text.find(kWordStart) == std::string::npos)
         return text;
-    return std::string(kWordStart) + kUTF8Name + kQMarker + SR::ToUtf8(WWWTranscoder::QPEncode(name, utf8)) +
-           kWordEnd;
+    return std::string(kWordStart) + kUTF8Name + kQMarker + SR::ToUtf8(WWWTranscoder::QPEncode(name, utf8)) + kWordEnd;
 }
 } // namespace
 

@@ -21,14 +21,14 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWWTranscoder, "OrvexEngine.dll", "OrvexEngine",
     c.Method("Byte2Hex", &WWWTranscoder::Byte2Hex);
     c.Method("URLEncode", static_cast<OrvexEngine::ArrayRef<uint8_t> (*)(OrvexEngine::ArrayRef<uint8_t>)>(
                               &WWWTranscoder::URLEncode));
-    c.Method("URLEncode", static_cast<OrvexEngine::Ref<SR::String> (*)(OrvexEngine::Ref<SR::String>,
-                                                                       OrvexEngine::Ref<SR::Encoding>)>(
-                              &WWWTranscoder::URLEncode));
+    c.Method(
+        "URLEncode",
+        static_cast<OrvexEngine::Ref<SR::String> (*)(OrvexEngine::Ref<SR::String>, OrvexEngine::Ref<SR::Encoding>)>(
+            &WWWTranscoder::URLEncode));
     c.Method("QPEncode", &WWWTranscoder::QPEncode);
     c.Method("Encode", &WWWTranscoder::Encode);
     c.Method("ByteArrayContains", &WWWTranscoder::ByteArrayContains);
-    c.Method("SevenBitClean",
-             static_cast<bool (*)(OrvexEngine::ArrayRef<uint8_t>)>(&WWWTranscoder::SevenBitClean));
+    c.Method("SevenBitClean", static_cast<bool (*)(OrvexEngine::ArrayRef<uint8_t>)>(&WWWTranscoder::SevenBitClean));
     c.Method("SevenBitClean", static_cast<bool (*)(OrvexEngine::Ref<SR::String>, OrvexEngine::Ref<SR::Encoding>)>(
                                   &WWWTranscoder::SevenBitClean));
 }
@@ -75,16 +75,18 @@ std::string EncodeBytes(const std::string& input, uint8_t escapeChar, uint8_t sp
 void WWWTranscoder::InitializeStatics()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        ucHexChars = AsciiBytes("0123456789ABCDEF");
-        lcHexChars = AsciiBytes("0123456789abcdef");
-        urlEscapeChar = '%';
-        urlSpace = '+';
-        urlForbidden = AsciiBytes(kURLForbidden);
-        qpEscapeChar = '=';
-        qpSpace = '_';
-        qpForbidden = AsciiBytes(kQPForbidden);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       ucHexChars = AsciiBytes("0123456789ABCDEF");
+                       lcHexChars = AsciiBytes("0123456789abcdef");
+                       urlEscapeChar = '%';
+                       urlSpace = '+';
+                       urlForbidden = AsciiBytes(kURLForbidden);
+                       qpEscapeChar = '=';
+                       qpSpace = '_';
+                       qpForbidden = AsciiBytes(kQPForbidden);
+                   });
 }
 
 ArrayRef<uint8_t> WWWTranscoder::Byte2Hex(uint8_t b, ArrayRef<uint8_t> hexChars)
@@ -120,8 +122,9 @@ ArrayRef<uint8_t> WWWTranscoder::Encode(ArrayRef<uint8_t> input, uint8_t escapeC
 {
     InitializeStatics();
     SR::CheckNotNull(input.Get());
-    return ScriptRuntime::NewByteArray(EncodeBytes(ScriptRuntime::ByteArrayToString(input), escapeChar, space, ScriptRuntime::ByteArrayToString(forbidden),
-                                   uppercase ? ucHexChars : lcHexChars));
+    return ScriptRuntime::NewByteArray(EncodeBytes(ScriptRuntime::ByteArrayToString(input), escapeChar, space,
+                                                   ScriptRuntime::ByteArrayToString(forbidden),
+                                                   uppercase ? ucHexChars : lcHexChars));
 }
 
 bool WWWTranscoder::ByteArrayContains(ArrayRef<uint8_t> array, uint8_t b)

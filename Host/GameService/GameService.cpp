@@ -40,7 +40,8 @@ void UnavailableGameService::LoadPhoto(const std::string&, Handler<GameServiceIm
     Refuse(std::move(handler));
 }
 
-void UnavailableGameService::LoadAchievementDescriptions(Handler<std::vector<GameServiceAchievementDescription>> handler)
+void UnavailableGameService::LoadAchievementDescriptions(
+    Handler<std::vector<GameServiceAchievementDescription>> handler)
 {
     Refuse(std::move(handler));
 }

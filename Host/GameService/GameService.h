@@ -104,7 +104,8 @@ public:
 
     virtual void Authenticate(DoneHandler handler) = 0;
     virtual void LoadFriendIDs(Handler<std::vector<std::string>> handler) = 0;
-    virtual void LoadPlayers(const std::vector<std::string>& playerIDs, Handler<std::vector<GameServicePlayer>> handler) = 0;
+    virtual void LoadPlayers(const std::vector<std::string>& playerIDs,
+                             Handler<std::vector<GameServicePlayer>> handler) = 0;
     virtual void LoadPhoto(const std::string& playerID, Handler<GameServiceImage> handler) = 0;
     virtual void LoadAchievementDescriptions(Handler<std::vector<GameServiceAchievementDescription>> handler) = 0;
     virtual void LoadAchievementImage(const std::string& identifier, Handler<GameServiceImage> handler) = 0;

@@ -176,10 +176,12 @@ GameServicePlayer LocalGameService::GetLocalPlayer() const
 
 void LocalGameService::Authenticate(DoneHandler handler)
 {
-    m_Answers.Add([this, handler] {
-        m_Authenticated = m_HasPlayer;
-        handler(m_HasPlayer ? "" : "No player is signed in to the game service.");
-    });
+    m_Answers.Add(
+        [this, handler]
+        {
+            m_Authenticated = m_HasPlayer;
+            handler(m_HasPlayer ? "" : "No player is signed in to the game service.");
+        });
 }
 
 void LocalGameService::LoadFriendIDs(Handler<std::vector<std::string>> handler)
@@ -241,47 +243,53 @@ void LocalGameService::ReportAchievement(const std::string& identifier, double p
 {
     if (!Check(handler))
         return;
-    m_Answers.Add([this, identifier, percentComplete, handler] {
-        auto it = std::find_if(m_Achievements.begin(), m_Achievements.end(),
-                               [&](const GameServiceAchievement& a) { return a.identifier == identifier; });
-        if (it == m_Achievements.end())
+    m_Answers.Add(
+        [this, identifier, percentComplete, handler]
         {
-            GameServiceAchievement added;
-            added.identifier = identifier;
-            m_Achievements.push_back(added);
-            it = m_Achievements.end() - 1;
-        }
-        it->percentComplete = std::max(it->percentComplete, std::min(percentComplete, 100.0));
-        it->completed = it->percentComplete >= 100.0;
-        it->lastReportedDate = Now();
-        std::string error;
-        Save(error);
-        handler(error);
-    });
+            auto it = std::find_if(m_Achievements.begin(), m_Achievements.end(),
+                                   [&](const GameServiceAchievement& a) { return a.identifier == identifier; });
+            if (it == m_Achievements.end())
+            {
+                GameServiceAchievement added;
+                added.identifier = identifier;
+                m_Achievements.push_back(added);
+                it = m_Achievements.end() - 1;
+            }
+            it->percentComplete = std::max(it->percentComplete, std::min(percentComplete, 100.0));
+            it->completed = it->percentComplete >= 100.0;
+            it->lastReportedDate = Now();
+            std::string error;
+            Save(error);
+            handler(error);
+        });
 }
 
 void LocalGameService::ResetAchievements(DoneHandler handler)
 {
     if (!Check(handler))
         return;
-    m_Answers.Add([this, handler] {
-        m_Achievements.clear();
-        std::string error;
-        Save(error);
-        handler(error);
-    });
+    m_Answers.Add(
+        [this, handler]
+        {
+            m_Achievements.clear();
+            std::string error;
+            Save(error);
+            handler(error);
+        });
 }
 
 void LocalGameService::ReportScore(const std::string& category, int64_t value, DoneHandler handler)
 {
     if (!Check(handler))
         return;
-    m_Answers.Add([this, category, value, handler] {
-        m_Scores.push_back({category, m_Player.playerID, value, Now()});
-        std::string error;
-        Save(error);
-        handler(error);
-    });
+    m_Answers.Add(
+        [this, category, value, handler]
+        {
+            m_Scores.push_back({category, m_Player.playerID, value, Now()});
+            std::string error;
+            Save(error);
+            handler(error);
+        });
 }
 
 void LocalGameService::LoadScores(const GameServiceScoreRequest& request, Handler<GameServiceScoreResult> handler)
@@ -293,63 +301,68 @@ void LocalGameService::LoadScores(const GameServiceScoreRequest& request, Handle
         m_Answers.Add([handler] { handler({}, "The leaderboard range is not valid."); });
         return;
     }
-    m_Answers.Add([this, request, handler] {
-        const int64_t now = Now();
-        const int64_t since = request.timeScope == kGameServiceToday  ? now - kDay
-                              : request.timeScope == kGameServiceWeek ? now - 7 * kDay
-                                                                      : INT64_MIN;
-        auto inScope = [&](const StoredScore& score) {
-            if (score.category != request.category || score.date < since)
-                return false;
-            if (!request.playerIDs.empty() &&
-                std::find(request.playerIDs.begin(), request.playerIDs.end(), score.playerID) == request.playerIDs.end())
-                return false;
-            if (request.playerScope == kGameServiceFriendsOnly && score.playerID != m_Player.playerID &&
-                std::none_of(m_Friends.begin(), m_Friends.end(),
-                             [&](const GameServicePlayer& p) { return p.playerID == score.playerID; }))
-                return false;
-            return true;
-        };
-        // Each player's best.
-        std::map<std::string, StoredScore> best;
-        for (const StoredScore& score : m_Scores)
+    m_Answers.Add(
+        [this, request, handler]
         {
-            if (!inScope(score))
-                continue;
-            auto it = best.find(score.playerID);
-            if (it == best.end() || score.value > it->second.value ||
-                (score.value == it->second.value && score.date < it->second.date))
-                best[score.playerID] = score;
-        }
-        std::vector<StoredScore> ranked;
-        for (const auto& entry : best)
-            ranked.push_back(entry.second);
-        std::sort(ranked.begin(), ranked.end(), [](const StoredScore& a, const StoredScore& b) {
-            if (a.value != b.value)
-                return a.value > b.value;
-            if (a.date != b.date)
-                return a.date < b.date;
-            return a.playerID < b.playerID;
+            const int64_t now = Now();
+            const int64_t since = request.timeScope == kGameServiceToday  ? now - kDay
+                                  : request.timeScope == kGameServiceWeek ? now - 7 * kDay
+                                                                          : INT64_MIN;
+            auto inScope = [&](const StoredScore& score)
+            {
+                if (score.category != request.category || score.date < since)
+                    return false;
+                if (!request.playerIDs.empty() && std::find(request.playerIDs.begin(), request.playerIDs.end(),
+                                                            score.playerID) == request.playerIDs.end())
+                    return false;
+                if (request.playerScope == kGameServiceFriendsOnly && score.playerID != m_Player.playerID &&
+                    std::none_of(m_Friends.begin(), m_Friends.end(),
+                                 [&](const GameServicePlayer& p) { return p.playerID == score.playerID; }))
+                    return false;
+                return true;
+            };
+            // Each player's best.
+            std::map<std::string, StoredScore> best;
+            for (const StoredScore& score : m_Scores)
+            {
+                if (!inScope(score))
+                    continue;
+                auto it = best.find(score.playerID);
+                if (it == best.end() || score.value > it->second.value ||
+                    (score.value == it->second.value && score.date < it->second.date))
+                    best[score.playerID] = score;
+            }
+            std::vector<StoredScore> ranked;
+            for (const auto& entry : best)
+                ranked.push_back(entry.second);
+            std::sort(ranked.begin(), ranked.end(),
+                      [](const StoredScore& a, const StoredScore& b)
+                      {
+                          if (a.value != b.value)
+                              return a.value > b.value;
+                          if (a.date != b.date)
+                              return a.date < b.date;
+                          return a.playerID < b.playerID;
+                      });
+            GameServiceScoreResult result;
+            result.maxRange = uint32_t(ranked.size());
+            for (const Leaderboard& board : m_Leaderboards)
+                if (board.category == request.category)
+                    result.title = board.title;
+            for (size_t i = 0; i < ranked.size(); ++i)
+            {
+                GameServiceScore score;
+                score.category = ranked[i].category;
+                score.value = ranked[i].value;
+                score.date = ranked[i].date;
+                score.formattedValue = std::to_string(ranked[i].value);
+                score.playerID = ranked[i].playerID;
+                score.rank = int32_t(i + 1);
+                if (score.playerID == m_Player.playerID)
+                    result.localPlayerScore = score;
+                if (int(i) >= request.rangeFrom - 1 && int(i) < request.rangeFrom - 1 + request.rangeCount)
+                    result.scores.push_back(score);
+            }
+            handler(result, "");
         });
-        GameServiceScoreResult result;
-        result.maxRange = uint32_t(ranked.size());
-        for (const Leaderboard& board : m_Leaderboards)
-            if (board.category == request.category)
-                result.title = board.title;
-        for (size_t i = 0; i < ranked.size(); ++i)
-        {
-            GameServiceScore score;
-            score.category = ranked[i].category;
-            score.value = ranked[i].value;
-            score.date = ranked[i].date;
-            score.formattedValue = std::to_string(ranked[i].value);
-            score.playerID = ranked[i].playerID;
-            score.rank = int32_t(i + 1);
-            if (score.playerID == m_Player.playerID)
-                result.localPlayerScore = score;
-            if (int(i) >= request.rangeFrom - 1 && int(i) < request.rangeFrom - 1 + request.rangeCount)
-                result.scores.push_back(score);
-        }
-        handler(result, "");
-    });
 }

@@ -41,7 +41,8 @@ public:
 
     void Authenticate(DoneHandler handler) override;
     void LoadFriendIDs(Handler<std::vector<std::string>> handler) override;
-    void LoadPlayers(const std::vector<std::string>& playerIDs, Handler<std::vector<GameServicePlayer>> handler) override;
+    void LoadPlayers(const std::vector<std::string>& playerIDs,
+                     Handler<std::vector<GameServicePlayer>> handler) override;
     void LoadPhoto(const std::string& playerID, Handler<GameServiceImage> handler) override;
     void LoadAchievementDescriptions(Handler<std::vector<GameServiceAchievementDescription>> handler) override;
     void LoadAchievementImage(const std::string& identifier, Handler<GameServiceImage> handler) override;
@@ -75,7 +76,11 @@ private:
         std::string title;
     };
 
-    LocalGameService(const std::string& path, Clock clock) : m_Path(path), m_Clock(std::move(clock)) {}
+    LocalGameService(const std::string& path, Clock clock)
+        : m_Path(path),
+          m_Clock(std::move(clock))
+    {
+    }
     bool Load(std::string& error);
     // Writes the whole file; false with the reason.
     bool Save(std::string& error) const;

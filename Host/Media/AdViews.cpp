@@ -23,10 +23,18 @@ AdPoint AdBannerCenter(AdSize parent, AdSize banner, bool mediumRectangle, int l
         {
             switch ((layout >> 2) & 3)
             {
-            case 0: x = banner.width / 2.0f; break;
-            case 1: x = parent.width - banner.width / 2.0f; break;
-            case 2: x = parent.width / 2.0f; break;
-            default: x = userCenter.x; break;
+            case 0:
+                x = banner.width / 2.0f;
+                break;
+            case 1:
+                x = parent.width - banner.width / 2.0f;
+                break;
+            case 2:
+                x = parent.width / 2.0f;
+                break;
+            default:
+                x = userCenter.x;
+                break;
             }
         }
     }
@@ -39,17 +47,28 @@ AdPoint AdBannerCenter(AdSize parent, AdSize banner, bool mediumRectangle, int l
     {
         switch (layout & (mediumRectangle ? 3 : 1))
         {
-        case 0: y = banner.height / 2.0f; break;
-        case 1: y = parent.height - banner.height / 2.0f; break;
-        case 2: y = parent.height / 2.0f; break;
-        default: y = userCenter.y; break;
+        case 0:
+            y = banner.height / 2.0f;
+            break;
+        case 1:
+            y = parent.height - banner.height / 2.0f;
+            break;
+        case 2:
+            y = parent.height / 2.0f;
+            break;
+        default:
+            y = userCenter.y;
+            break;
         }
     }
     return AdPoint{x, y};
 }
 
 OrvexADBanner::OrvexADBanner(AdSize parent, AdSize banner, int layout, int type, AdReport report)
-    : m_Parent(parent), m_Banner(banner), m_MediumRectangle(type == 1), m_Layout(layout),
+    : m_Parent(parent),
+      m_Banner(banner),
+      m_MediumRectangle(type == 1),
+      m_Layout(layout),
       m_Report(OrPrint(std::move(report)))
 {
     Layout();

@@ -4,26 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
-void CameraCaptureListDevices(CameraCaptureDeviceCallback, void*)
-{
-}
+void CameraCaptureListDevices(CameraCaptureDeviceCallback, void*) {}
 
 CameraCaptureController* CameraCaptureCreate(int, int, int, int, void*)
 {
     return nullptr;
 }
 
-void CameraCaptureStart(CameraCaptureController*)
-{
-}
+void CameraCaptureStart(CameraCaptureController*) {}
 
-void CameraCapturePause(CameraCaptureController*)
-{
-}
+void CameraCapturePause(CameraCaptureController*) {}
 
-void CameraCaptureStop(CameraCaptureController*)
-{
-}
+void CameraCaptureStop(CameraCaptureController*) {}
 
 void GetCameraCaptureSize(CameraCaptureController*, int* width, int* height)
 {
@@ -73,11 +65,16 @@ int CaptureVideoRotationDegrees(int contentOrientation, bool frontCamera)
 {
     switch (contentOrientation)
     {
-    case 1: return 90;
-    case 2: return 270;
-    case 3: return frontCamera ? 180 : 0;
-    case 4: return frontCamera ? 0 : 180;
-    default: return 0;
+    case 1:
+        return 90;
+    case 2:
+        return 270;
+    case 3:
+        return frontCamera ? 180 : 0;
+    case 4:
+        return frontCamera ? 0 : 180;
+    default:
+        return 0;
     }
 }
 

@@ -18,6 +18,4 @@ bool IsFullScreenMoviePlaying()
     return false;
 }
 
-void StopCurrentMovie()
-{
-}
+void StopCurrentMovie() {}

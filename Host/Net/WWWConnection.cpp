@@ -32,7 +32,7 @@ struct WWWConnection
     uint64_t uploadTotal = 0;
     bool uploadChanged = false;
     size_t reportedSize = 0;
-    bool bodyStarted = false;  // the final response's body began (its headers are complete)
+    bool bodyStarted = false;   // the final response's body began (its headers are complete)
     bool refusedStatus = false; // the final status is outside 200..299
     bool responseDelivered = false;
     bool transferDone = false; // curl reported the end

@@ -53,8 +53,8 @@ DateTime DateTime::get_Now()
 
 std::string DateTime::ToUtf8() const
 {
-    const int64_t seconds = (ticks - kUnixEpochTicks) / kTicksPerSecond -
-                            ((ticks - kUnixEpochTicks) % kTicksPerSecond < 0 ? 1 : 0);
+    const int64_t seconds =
+        (ticks - kUnixEpochTicks) / kTicksPerSecond - ((ticks - kUnixEpochTicks) % kTicksPerSecond < 0 ? 1 : 0);
     int64_t days = seconds / 86400;
     int64_t rest = seconds % 86400;
     if (rest < 0)

@@ -121,7 +121,8 @@ const Class& Dictionary<K, V>::StaticClass()
 {
     static const Class& klass = ClassBuilder<Dictionary<K, V>>::Build(
         kCoreLibraryName, "System.Collections.Generic", "Dictionary`2",
-        [](ClassBuilder<Dictionary<K, V>>& c) {
+        [](ClassBuilder<Dictionary<K, V>>& c)
+        {
             c.Method("get_Count", &Dictionary::get_Count);
             c.Method("Add", &Dictionary::Add);
             c.Method("set_Item", &Dictionary::set_Item);

@@ -18,23 +18,28 @@ struct EncodingName
 };
 
 const EncodingName kNames[] = {
-    {"utf-8", Encoding::Kind::UTF8},          {"utf8", Encoding::Kind::UTF8},
-    {"us-ascii", Encoding::Kind::ASCII},      {"ascii", Encoding::Kind::ASCII},
-    {"iso-8859-1", Encoding::Kind::Latin1},   {"latin1", Encoding::Kind::Latin1},
-    {"iso_8859-1", Encoding::Kind::Latin1},   {"utf-16", Encoding::Kind::UTF16LE},
-    {"utf-16le", Encoding::Kind::UTF16LE},    {"unicode", Encoding::Kind::UTF16LE},
-    {"utf-16be", Encoding::Kind::UTF16BE},    {"unicodefffe", Encoding::Kind::UTF16BE},
+    {"utf-8", Encoding::Kind::UTF8},        {"utf8", Encoding::Kind::UTF8},
+    {"us-ascii", Encoding::Kind::ASCII},    {"ascii", Encoding::Kind::ASCII},
+    {"iso-8859-1", Encoding::Kind::Latin1}, {"latin1", Encoding::Kind::Latin1},
+    {"iso_8859-1", Encoding::Kind::Latin1}, {"utf-16", Encoding::Kind::UTF16LE},
+    {"utf-16le", Encoding::Kind::UTF16LE},  {"unicode", Encoding::Kind::UTF16LE},
+    {"utf-16be", Encoding::Kind::UTF16BE},  {"unicodefffe", Encoding::Kind::UTF16BE},
 };
 
 const char* WebNameOf(Encoding::Kind kind)
 {
     switch (kind)
     {
-    case Encoding::Kind::UTF8: return "utf-8";
-    case Encoding::Kind::ASCII: return "us-ascii";
-    case Encoding::Kind::Latin1: return "iso-8859-1";
-    case Encoding::Kind::UTF16LE: return "utf-16";
-    case Encoding::Kind::UTF16BE: return "utf-16BE";
+    case Encoding::Kind::UTF8:
+        return "utf-8";
+    case Encoding::Kind::ASCII:
+        return "us-ascii";
+    case Encoding::Kind::Latin1:
+        return "iso-8859-1";
+    case Encoding::Kind::UTF16LE:
+        return "utf-16";
+    case Encoding::Kind::UTF16BE:
+        return "utf-16BE";
     }
     return "utf-8";
 }
@@ -83,7 +88,9 @@ ArrayRef<uint8_t> Encoding::GetBytes(Ref<String> text)
     std::string bytes;
     switch (m_Kind)
     {
-    case Kind::UTF8: bytes = Utf16ToUtf8(chars); break;
+    case Kind::UTF8:
+        bytes = Utf16ToUtf8(chars);
+        break;
     case Kind::ASCII:
     case Kind::Latin1:
     {
@@ -114,7 +121,8 @@ Ref<String> Encoding::GetString(ArrayRef<uint8_t> bytes)
     std::u16string chars;
     switch (m_Kind)
     {
-    case Kind::UTF8: return String::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), length));
+    case Kind::UTF8:
+        return String::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), length));
     case Kind::ASCII:
         for (size_t i = 0; i < length; ++i)
             chars += data[i] <= 0x7F ? char16_t(data[i]) : u'?';

@@ -63,7 +63,8 @@ ScriptingClassPtr ScriptClass(const char* name)
 ScriptingMethodPtr PlatformMethod(const char* name)
 {
     ScriptingClassPtr klass = ScriptClass("GameCenterPlatform");
-    ScriptingMethodPtr method = klass != nullptr ? FindMethodWithOptions(klass, name, kScriptingSearchStaticOnly) : nullptr;
+    ScriptingMethodPtr method =
+        klass != nullptr ? FindMethodWithOptions(klass, name, kScriptingSearchStaticOnly) : nullptr;
     if (method == nullptr)
         ErrorString(std::string("The game service cannot answer: GameCenterPlatform.") + name + " is missing");
     return method;
@@ -86,11 +87,10 @@ void CallPlatformInt(const char* name, int value)
 }
 
 // An instance method of a script object, by name.
-void CallObject(ScriptingObjectPtr object, const char* name,
-                const std::function<void(ScriptingInvocation&)>& arguments)
+void CallObject(ScriptingObjectPtr object, const char* name, const std::function<void(ScriptingInvocation&)>& arguments)
 {
-    ScriptingMethodPtr method = FindMethodWithOptions(ScriptingObjectGetClass(object), name,
-                                                      kScriptingSearchInstanceOnly);
+    ScriptingMethodPtr method =
+        FindMethodWithOptions(ScriptingObjectGetClass(object), name, kScriptingSearchInstanceOnly);
     if (method == nullptr)
     {
         ErrorString(std::string("The game service cannot answer: ") + name + " is missing");
@@ -107,7 +107,8 @@ void CallObject(ScriptingObjectPtr object, const char* name,
 class RecordArray
 {
 public:
-    RecordArray(const char* className, size_t count) : m_Class(ScriptClass(className))
+    RecordArray(const char* className, size_t count)
+        : m_Class(ScriptClass(className))
     {
         if (m_Class == nullptr)
         {
@@ -226,19 +227,25 @@ void ProcessUsers(const std::vector<GameServicePlayer>& players, bool friends)
             record.SetString(0, "userName", players[i].alias);
             record.SetString(0, "userID", players[i].playerID);
             record.SetInt(0, "isFriend", players[i].isFriend ? 1 : 0);
-            CallPlatform(friends ? "SetFriends" : "SetUser", [&](ScriptingInvocation& invocation) {
-                invocation.AddStruct(record.Element(0));
-                invocation.AddInt(int(i));
-            });
+            CallPlatform(friends ? "SetFriends" : "SetUser",
+                         [&](ScriptingInvocation& invocation)
+                         {
+                             invocation.AddStruct(record.Element(0));
+                             invocation.AddInt(int(i));
+                         });
         }
-        Service().LoadPhoto(players[i].playerID, [i, count, answered, friends](const GameServiceImage&, const std::string&) {
-            CallPlatform(friends ? "SetFriendImage" : "SetUserImage", [i](ScriptingInvocation& invocation) {
-                invocation.AddObject(nullptr);
-                invocation.AddInt(int(i));
-            });
-            if (++*answered == count)
-                TriggerUsersCallback(friends);
-        });
+        Service().LoadPhoto(players[i].playerID,
+                            [i, count, answered, friends](const GameServiceImage&, const std::string&)
+                            {
+                                CallPlatform(friends ? "SetFriendImage" : "SetUserImage",
+                                             [i](ScriptingInvocation& invocation)
+                                             {
+                                                 invocation.AddObject(nullptr);
+                                                 invocation.AddInt(int(i));
+                                             });
+                                if (++*answered == count)
+                                    TriggerUsersCallback(friends);
+                            });
     }
 }
 
@@ -249,12 +256,14 @@ void LoadUsers(const std::vector<std::string>* playerIDs, bool friends)
         TriggerUsersCallback(friends);
         return;
     }
-    Service().LoadPlayers(*playerIDs, [friends](const std::vector<GameServicePlayer>& players, const std::string& error) {
-        if (!error.empty())
-            TriggerUsersCallback(friends);
-        else
-            ProcessUsers(players, friends);
-    });
+    Service().LoadPlayers(*playerIDs,
+                          [friends](const std::vector<GameServicePlayer>& players, const std::string& error)
+                          {
+                              if (!error.empty())
+                                  TriggerUsersCallback(friends);
+                              else
+                                  ProcessUsers(players, friends);
+                          });
 }
 
 // Achievements ---------------------------------------------------------------
@@ -286,9 +295,9 @@ void ReportProgressWithCache(const std::string& identifier, double progress)
         Queue("ProgressCallbackWrapper", 0);
         return;
     }
-    Service().ReportAchievement(identifier, progress, State().completionBanner, [](const std::string& error) {
-        Queue("ProgressCallbackWrapper", error.empty() ? 1 : 0);
-    });
+    Service().ReportAchievement(identifier, progress, State().completionBanner,
+                                [](const std::string& error)
+                                { Queue("ProgressCallbackWrapper", error.empty() ? 1 : 0); });
 }
 } // namespace
 
@@ -330,16 +339,17 @@ void GameCenter::Authenticate()
         CallPlatformInt("AuthenticateCallbackWrapper", 1);
         return;
     }
-    Service().Authenticate([](const std::string&) {
-        if (!Service().IsAuthenticated())
+    Service().Authenticate(
+        [](const std::string&)
         {
-            Queue("AuthenticateCallbackWrapper", 0);
-            return;
-        }
-        Service().LoadPhoto(Service().GetLocalPlayer().playerID, [](const GameServiceImage&, const std::string&) {
-            Queue("AuthenticateCallbackWrapper", 1);
+            if (!Service().IsAuthenticated())
+            {
+                Queue("AuthenticateCallbackWrapper", 0);
+                return;
+            }
+            Service().LoadPhoto(Service().GetLocalPlayer().playerID, [](const GameServiceImage&, const std::string&)
+                                { Queue("AuthenticateCallbackWrapper", 1); });
         });
-    });
 }
 
 bool GameCenter::IsAuthenticated() const
@@ -374,9 +384,8 @@ void GameCenter::LoadFriends()
         CallPlatformInt("TriggerFriendsCallbackWrapper", 0);
         return;
     }
-    Service().LoadFriendIDs([](const std::vector<std::string>& ids, const std::string& error) {
-        LoadUsers(error.empty() ? &ids : nullptr, true);
-    });
+    Service().LoadFriendIDs([](const std::vector<std::string>& ids, const std::string& error)
+                            { LoadUsers(error.empty() ? &ids : nullptr, true); });
 }
 
 void GameCenterLoadUsers(const std::vector<std::string>& playerIDs)
@@ -387,7 +396,8 @@ void GameCenterLoadUsers(const std::vector<std::string>& playerIDs)
 void GameCenterLoadAchievementDescriptions()
 {
     Service().LoadAchievementDescriptions(
-        [](const std::vector<GameServiceAchievementDescription>& descriptions, const std::string& error) {
+        [](const std::vector<GameServiceAchievementDescription>& descriptions, const std::string& error)
+        {
             if (!error.empty())
             {
                 ConsolePrintf("Failed to load achievement descriptions %s\n", error.c_str());
@@ -415,55 +425,62 @@ void GameCenterLoadAchievementDescriptions()
                     record.SetString(0, "m_UnachievedDescription", description.unachievedDescription);
                     record.SetInt(0, "m_Hidden", description.hidden ? 1 : 0);
                     record.SetInt(0, "m_Points", description.maximumPoints);
-                    CallPlatform("SetAchievementDescription", [&](ScriptingInvocation& invocation) {
-                        invocation.AddStruct(record.Element(0));
-                        invocation.AddInt(int(i));
-                    });
+                    CallPlatform("SetAchievementDescription",
+                                 [&](ScriptingInvocation& invocation)
+                                 {
+                                     invocation.AddStruct(record.Element(0));
+                                     invocation.AddInt(int(i));
+                                 });
                 }
-                Service().LoadAchievementImage(description.identifier,
-                                               [i, count, answered](const GameServiceImage&, const std::string& imageError) {
-                                                   if (imageError.empty())
-                                                       CallPlatform("SetAchievementDescriptionImage",
-                                                                    [i](ScriptingInvocation& invocation) {
-                                                                        invocation.AddObject(nullptr);
-                                                                        invocation.AddInt(int(i));
-                                                                    });
-                                                   if (++*answered == count)
-                                                       Queue("TriggerAchievementDescriptionCallback");
-                                               });
+                Service().LoadAchievementImage(
+                    description.identifier,
+                    [i, count, answered](const GameServiceImage&, const std::string& imageError)
+                    {
+                        if (imageError.empty())
+                            CallPlatform("SetAchievementDescriptionImage",
+                                         [i](ScriptingInvocation& invocation)
+                                         {
+                                             invocation.AddObject(nullptr);
+                                             invocation.AddInt(int(i));
+                                         });
+                        if (++*answered == count)
+                            Queue("TriggerAchievementDescriptionCallback");
+                    });
             }
         });
 }
 
 void GameCenterLoadAchievements()
 {
-    Service().LoadAchievements([](const std::vector<GameServiceAchievement>& achievements, const std::string& error) {
-        if (!error.empty())
+    Service().LoadAchievements(
+        [](const std::vector<GameServiceAchievement>& achievements, const std::string& error)
         {
-            ConsolePrintf("Failed to load achievements %s\n", error.c_str());
-            RecordArray empty("GcAchievementData", 0);
-            if (empty.IsValid())
+            if (!error.empty())
+            {
+                ConsolePrintf("Failed to load achievements %s\n", error.c_str());
+                RecordArray empty("GcAchievementData", 0);
+                if (empty.IsValid())
+                    CallPlatform("AchievementCallbackWrapper",
+                                 [&](ScriptingInvocation& invocation) { invocation.AddArray(empty.Array()); });
+                return;
+            }
+            RecordArray records("GcAchievementData", achievements.size());
+            BuildCache(achievements);
+            for (size_t i = 0; i < achievements.size() && records.IsValid(); ++i)
+            {
+                const GameServiceAchievement& achievement = achievements[i];
+                ConsolePrintf("Nr %d: %s - %d - %s\n", int(i), achievement.identifier.c_str(),
+                              achievement.completed ? 1 : 0, DescribeDate(achievement.lastReportedDate).c_str());
+                records.SetString(i, "m_Identifier", achievement.identifier);
+                records.SetDouble(i, "m_PercentCompleted", achievement.percentComplete);
+                records.SetInt(i, "m_Completed", achievement.completed ? 1 : 0);
+                records.SetInt(i, "m_Hidden", achievement.hidden ? 1 : 0);
+                records.SetInt(i, "m_LastReportedDate", int32_t(achievement.lastReportedDate));
+            }
+            if (records.IsValid())
                 CallPlatform("AchievementCallbackWrapper",
-                             [&](ScriptingInvocation& invocation) { invocation.AddArray(empty.Array()); });
-            return;
-        }
-        RecordArray records("GcAchievementData", achievements.size());
-        BuildCache(achievements);
-        for (size_t i = 0; i < achievements.size() && records.IsValid(); ++i)
-        {
-            const GameServiceAchievement& achievement = achievements[i];
-            ConsolePrintf("Nr %d: %s - %d - %s\n", int(i), achievement.identifier.c_str(), achievement.completed ? 1 : 0,
-                          DescribeDate(achievement.lastReportedDate).c_str());
-            records.SetString(i, "m_Identifier", achievement.identifier);
-            records.SetDouble(i, "m_PercentCompleted", achievement.percentComplete);
-            records.SetInt(i, "m_Completed", achievement.completed ? 1 : 0);
-            records.SetInt(i, "m_Hidden", achievement.hidden ? 1 : 0);
-            records.SetInt(i, "m_LastReportedDate", int32_t(achievement.lastReportedDate));
-        }
-        if (records.IsValid())
-            CallPlatform("AchievementCallbackWrapper",
-                         [&](ScriptingInvocation& invocation) { invocation.AddArray(records.Array()); });
-    });
+                             [&](ScriptingInvocation& invocation) { invocation.AddArray(records.Array()); });
+        });
 }
 
 void GameCenterReportProgress(const std::string& identifier, double progress)
@@ -474,7 +491,8 @@ void GameCenterReportProgress(const std::string& identifier, double progress)
         return;
     }
     Service().LoadAchievements(
-        [identifier, progress](const std::vector<GameServiceAchievement>& achievements, const std::string& error) {
+        [identifier, progress](const std::vector<GameServiceAchievement>& achievements, const std::string& error)
+        {
             // A report that cannot start is still answered, so nobody waits for ever.
             if (!error.empty())
             {
@@ -500,16 +518,19 @@ void GameCenterLoadScores(const std::string& category)
     request.timeScope = kGameServiceAllTime;
     request.rangeFrom = 1;
     request.rangeCount = 1;
-    Service().LoadScores(request, [](const GameServiceScoreResult& result, const std::string& error) {
-        if (!error.empty())
-            ConsolePrintf("Failed to load scores %s\n", error.c_str());
-        else
-            LogScores(result.scores);
-        RecordArray records = ScoreRecords(error.empty() ? result.scores : std::vector<GameServiceScore>());
-        if (records.IsValid())
-            CallPlatform("ScoreLoaderCallbackWrapper",
-                         [&](ScriptingInvocation& invocation) { invocation.AddArray(records.Array()); });
-    });
+    Service().LoadScores(request,
+                         [](const GameServiceScoreResult& result, const std::string& error)
+                         {
+                             if (!error.empty())
+                                 ConsolePrintf("Failed to load scores %s\n", error.c_str());
+                             else
+                                 LogScores(result.scores);
+                             RecordArray records =
+                                 ScoreRecords(error.empty() ? result.scores : std::vector<GameServiceScore>());
+                             if (records.IsValid())
+                                 CallPlatform("ScoreLoaderCallbackWrapper", [&](ScriptingInvocation& invocation)
+                                              { invocation.AddArray(records.Array()); });
+                         });
 }
 
 void GameCenterShowAchievementsUI()
@@ -531,13 +552,15 @@ void GameCenterShowSpecificLeaderboardUI(const std::string& category, int timeSc
 
 void GameCenterResetAllAchievements()
 {
-    Service().ResetAchievements([](const std::string& error) {
-        // The service forgot every achievement: so do we, or reports below the
-        // old progress would be refused until the next load.
-        if (error.empty())
-            State().achievementCache.reset();
-        Queue("TriggerResetAchievementCallback", error.empty() ? 1 : 0);
-    });
+    Service().ResetAchievements(
+        [](const std::string& error)
+        {
+            // The service forgot every achievement: so do we, or reports below the
+            // old progress would be refused until the next load.
+            if (error.empty())
+                State().achievementCache.reset();
+            Queue("TriggerResetAchievementCallback", error.empty() ? 1 : 0);
+        });
 }
 
 void GameCenterSetShowCompletionBanner(bool show)
@@ -582,8 +605,7 @@ void GameCenterLeaderboard::SetCallback(ScriptingObjectPtr leaderboard)
     m_State->receiver = leaderboard != nullptr ? ScriptingGCHandleNewWeak(leaderboard) : 0;
 }
 
-void GameCenterLeaderboard::LoadScores(const std::string& category, int from, int count, int playerScope,
-                                       int timeScope)
+void GameCenterLeaderboard::LoadScores(const std::string& category, int from, int count, int playerScope, int timeScope)
 {
     GameServiceScoreRequest& request = m_State->request;
     request.category = category;
@@ -593,39 +615,42 @@ void GameCenterLeaderboard::LoadScores(const std::string& category, int from, in
     request.timeScope = timeScope;
     m_State->loading = true;
     std::shared_ptr<LoadState> state = m_State;
-    Service().LoadScores(request, [state](const GameServiceScoreResult& result, const std::string& error) {
-        state->loading = false;
-        if (!error.empty())
+    Service().LoadScores(
+        request,
+        [state](const GameServiceScoreResult& result, const std::string& error)
         {
-            ConsolePrintf("Failed to load scores %s\n", error.c_str());
-            Queue("LeaderboardCallbackWrapper", 0);
-            return;
-        }
-        LogScores(result.scores);
-        ScriptingObjectRef receiver =
-            !state->released && state->receiver != 0 ? ScriptingGCHandleGetTarget(state->receiver) : ScriptingObjectRef();
-        if (receiver)
-        {
-            RecordArray scores = ScoreRecords(result.scores);
-            if (scores.IsValid())
-                CallObject(receiver.Get(), "SetScores",
-                           [&](ScriptingInvocation& invocation) { invocation.AddArray(scores.Array()); });
-            if (result.localPlayerScore)
+            state->loading = false;
+            if (!error.empty())
             {
-                RecordArray local = ScoreRecords({*result.localPlayerScore});
-                if (local.IsValid())
-                    CallObject(receiver.Get(), "SetLocalScore",
-                               [&](ScriptingInvocation& invocation) { invocation.AddStruct(local.Element(0)); });
+                ConsolePrintf("Failed to load scores %s\n", error.c_str());
+                Queue("LeaderboardCallbackWrapper", 0);
+                return;
             }
-            const uint32_t maxRange = result.maxRange;
-            CallObject(receiver.Get(), "SetMaxRange", [&](ScriptingInvocation& invocation) {
-                invocation.AddInt(int32_t(maxRange));
-            });
-            CallObject(receiver.Get(), "SetTitle",
-                       [&](ScriptingInvocation& invocation) { invocation.AddString(result.title.c_str()); });
-        }
-        Queue("LeaderboardCallbackWrapper", 1);
-    });
+            LogScores(result.scores);
+            ScriptingObjectRef receiver = !state->released && state->receiver != 0
+                                              ? ScriptingGCHandleGetTarget(state->receiver)
+                                              : ScriptingObjectRef();
+            if (receiver)
+            {
+                RecordArray scores = ScoreRecords(result.scores);
+                if (scores.IsValid())
+                    CallObject(receiver.Get(), "SetScores",
+                               [&](ScriptingInvocation& invocation) { invocation.AddArray(scores.Array()); });
+                if (result.localPlayerScore)
+                {
+                    RecordArray local = ScoreRecords({*result.localPlayerScore});
+                    if (local.IsValid())
+                        CallObject(receiver.Get(), "SetLocalScore",
+                                   [&](ScriptingInvocation& invocation) { invocation.AddStruct(local.Element(0)); });
+                }
+                const uint32_t maxRange = result.maxRange;
+                CallObject(receiver.Get(), "SetMaxRange",
+                           [&](ScriptingInvocation& invocation) { invocation.AddInt(int32_t(maxRange)); });
+                CallObject(receiver.Get(), "SetTitle",
+                           [&](ScriptingInvocation& invocation) { invocation.AddString(result.title.c_str()); });
+            }
+            Queue("LeaderboardCallbackWrapper", 1);
+        });
 }
 
 bool GameCenterLeaderboard::IsLoading() const

@@ -162,21 +162,26 @@ std::string HardwareStatisticsEscape(const std::string& text)
 std::string BuildHardwareStatisticsBody(const HardwareStatistics& values, const std::string& salt)
 {
     const std::string version = StripDriverFromVersion(values.gfxVersion, values.gfxDriver);
-    const std::string hashed = salt + values.uuid + values.os + values.cpu + values.gfxName + values.gfxVendor + version;
+    const std::string hashed =
+        salt + values.uuid + values.os + values.cpu + values.gfxName + values.gfxVendor + version;
     unsigned char digest[CC_MD5_DIGEST_LENGTH];
     CC_MD5(hashed.data(), CC_LONG(hashed.size()), digest);
     auto number = [](int32_t value) { return std::to_string(value); };
-    const std::string screen = std::to_string(unsigned(values.screenWidth)) + " x " + std::to_string(unsigned(values.screenHeight));
+    const std::string screen =
+        std::to_string(unsigned(values.screenWidth)) + " x " + std::to_string(unsigned(values.screenHeight));
     // Numbers are signed 32-bit, so the flags' top bits make them negative.
     return "os=" + HardwareStatisticsEscape(values.os) + "&cpu=" + HardwareStatisticsEscape(values.cpu) +
            "&gfxname=" + HardwareStatisticsEscape(values.gfxName) +
-           "&gfxvendor=" + HardwareStatisticsEscape(values.gfxVendor) + "&gfxversion=" + HardwareStatisticsEscape(version) +
+           "&gfxvendor=" + HardwareStatisticsEscape(values.gfxVendor) +
+           "&gfxversion=" + HardwareStatisticsEscape(version) +
            "&gfxdriver=" + HardwareStatisticsEscape(values.gfxDriver) + "&cpucount=" + number(values.cpuCount) +
-           "&ram=" + number(values.ram) + "&vram=" + number(values.vram) + "&screen=" + HardwareStatisticsEscape(screen) +
-           "&platform=" + number(values.platform) + "&flags=" + number(int32_t(HardwareStatisticsFlags(values))) +
-           "&hash=" + Hex(digest, sizeof digest) + "&appId=" + HardwareStatisticsEscape(values.appId) +
-           "&uuid=" + HardwareStatisticsEscape(values.uuid) + "&model=" + HardwareStatisticsEscape(values.model) +
-           "&orvex=" + HardwareStatisticsEscape(values.engineVersion) + "&build=" + HardwareStatisticsEscape(values.build);
+           "&ram=" + number(values.ram) + "&vram=" + number(values.vram) +
+           "&screen=" + HardwareStatisticsEscape(screen) + "&platform=" + number(values.platform) +
+           "&flags=" + number(int32_t(HardwareStatisticsFlags(values))) + "&hash=" + Hex(digest, sizeof digest) +
+           "&appId=" + HardwareStatisticsEscape(values.appId) + "&uuid=" + HardwareStatisticsEscape(values.uuid) +
+           "&model=" + HardwareStatisticsEscape(values.model) +
+           "&orvex=" + HardwareStatisticsEscape(values.engineVersion) +
+           "&build=" + HardwareStatisticsEscape(values.build);
 }
 
 WWW* SendHardwareStatistics()

@@ -18,8 +18,7 @@ const char kEngineVersion[] = "1.7.3r2";
 // A name or value that could end the header line or start another one.
 bool IsSafeHeader(const std::string& name, const std::string& value)
 {
-    if (name.empty() || name.find_first_of(":\r\n \t", 0) != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (name.empty() || name.find_first_of(":\r\n \t", 0) != std::string::npos || name.find('\0') != std::string::npos)
         return false;
     return value.find_first_of("\r\n", 0) == std::string::npos && value.find('\0') == std::string::npos;
 }
@@ -67,8 +66,10 @@ WWW::HeaderMap WWW::PrepareHeaders(const std::string& address, const HeaderMap& 
         if (IsSafeHeader(header.first, header.second))
             sent[header.first] = header.second;
         else
-            ErrorString("The request header '" + header.first + "' holds a line break or is no valid name; it was "
-                        "not sent to " + SplitURLCredentials(address).url);
+            ErrorString("The request header '" + header.first +
+                        "' holds a line break or is no valid name; it was "
+                        "not sent to " +
+                        SplitURLCredentials(address).url);
     }
     // "https" begins with "http" too; other schemes and other cases do not get it.
     if (address.size() >= 4 && address.compare(0, 4, "http") == 0)
@@ -83,7 +84,10 @@ WWW* WWW::Create(const char* url, const uint8_t* postData, int postLength, const
     return new iPhoneWWW(address, postData, postLength, PrepareHeaders(address, headers), cached, cacheVersion, crc);
 }
 
-WWW::WWW(bool cached, int cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc)
+WWW::WWW(bool cached, int cacheVersion, uint32_t crc)
+    : m_Cached(cached),
+      m_CacheVersion(cacheVersion),
+      m_CRC(crc)
 {
 }
 

@@ -37,8 +37,7 @@ bool WaitForRequest(ScriptingObjectPtr handle, MonoBehaviour* owner, Coroutine* 
     WWW* request = RequestOfHandle(handle);
     if (request == nullptr)
         return false;
-    CallDelayedAfterDownload(request, &Coroutine::Continue, owner, coroutine,
-                             &Coroutine::Release);
+    CallDelayedAfterDownload(request, &Coroutine::Continue, owner, coroutine, &Coroutine::Release);
     return true;
 }
 } // namespace

@@ -5,7 +5,8 @@
 
 iPhoneWWW::iPhoneWWW(const std::string& url, const uint8_t* postData, int postLength, const HeaderMap& headers,
                      bool cached, int cacheVersion, uint32_t crc)
-    : WWW(cached, cacheVersion, crc), m_StartTime(GetTimeSinceStartup())
+    : WWW(cached, cacheVersion, crc),
+      m_StartTime(GetTimeSinceStartup())
 {
     // An empty body goes out as a GET.
     if (postData != nullptr && postLength > 0)

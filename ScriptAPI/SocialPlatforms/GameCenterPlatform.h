@@ -43,8 +43,7 @@ public:
     bool Contains(Ref<Leaderboard> board);
     bool Loading();
     void Dispose();
-    void Internal_LoadScores(Ref<String> category, int32_t from, int32_t count, int32_t playerScope,
-                             int32_t timeScope);
+    void Internal_LoadScores(Ref<String> category, int32_t from, int32_t count, int32_t playerScope, int32_t timeScope);
     void Internal_LoadScoresWithUsers(Ref<String> category, int32_t timeScope, ArrayRef<Ref<String>> userIDs);
 
     void* m_InternalLeaderboard; // the layer's GameCenterLeaderboard

@@ -67,8 +67,8 @@ void GcUserProfileData::AddToArray(ArrayRef<Ref<UserProfile>>& array, int32_t nu
     const int32_t length = array ? int32_t(array.Length()) : 0;
     if (number < 0 || number >= length)
     {
-        Debug::Log(String::FromUtf8("Index number " + std::to_string(number) + " is outside the user profile array of " +
-                                    std::to_string(length) + "."));
+        Debug::Log(String::FromUtf8("Index number " + std::to_string(number) +
+                                    " is outside the user profile array of " + std::to_string(length) + "."));
         return;
     }
     array[size_t(number)] = ToUserProfile();

@@ -169,11 +169,16 @@ const char* StateName(UserState state)
 {
     switch (state)
     {
-    case UserState::Online: return "Online";
-    case UserState::OnlineAndAway: return "OnlineAndAway";
-    case UserState::OnlineAndBusy: return "OnlineAndBusy";
-    case UserState::Offline: return "Offline";
-    case UserState::Playing: return "Playing";
+    case UserState::Online:
+        return "Online";
+    case UserState::OnlineAndAway:
+        return "OnlineAndAway";
+    case UserState::OnlineAndBusy:
+        return "OnlineAndBusy";
+    case UserState::Offline:
+        return "Offline";
+    case UserState::Playing:
+        return "Playing";
     }
     return "Offline";
 }
@@ -328,8 +333,8 @@ Ref<String> Leaderboard::ToString()
     const char* times[] = {"Today", "Week", "AllTime"};
     const int scope = int(userScope);
     const int time = int(timeScope);
-    return Text("ID: '" + Str(id) + "' Title: '" + Str(m_Title) + "' Loading: '" + Bool(m_Loading) +
-                "' Range: [" + std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" +
+    return Text("ID: '" + Str(id) + "' Title: '" + Str(m_Title) + "' Loading: '" + Bool(m_Loading) + "' Range: [" +
+                std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" +
                 std::to_string(m_MaxRange) + "' Scores: '" + std::to_string(m_Scores ? m_Scores.Length() : 0) +
                 "' UserScope: '" + (scope >= 0 && scope < 2 ? scopes[scope] : "?") + "' TimeScope: '" +
                 (time >= 0 && time < 3 ? times[time] : "?") + "' UserFilter: '" +

@@ -217,6 +217,9 @@ public:
 } // namespace SocialPlatforms
 } // namespace OrvexEngine
 
-ORVEX_SCRIPT_ENUM(OrvexEngine::SocialPlatforms::UserState, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "UserState")
-ORVEX_SCRIPT_ENUM(OrvexEngine::SocialPlatforms::UserScope, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "UserScope")
-ORVEX_SCRIPT_ENUM(OrvexEngine::SocialPlatforms::TimeScope, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "TimeScope")
+ORVEX_SCRIPT_ENUM(OrvexEngine::SocialPlatforms::UserState, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms",
+                  "UserState")
+ORVEX_SCRIPT_ENUM(OrvexEngine::SocialPlatforms::UserScope, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms",
+                  "UserScope")
+ORVEX_SCRIPT_ENUM(OrvexEngine::SocialPlatforms::TimeScope, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms",
+                  "TimeScope")

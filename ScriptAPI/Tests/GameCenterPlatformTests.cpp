@@ -179,12 +179,11 @@ TEST_F(GameCenterTest, ProgressReportsFollowTheCachedProgress)
         bool askedService;
     };
     const Case cases[] = {
-        {"paint", 50.0, true, true},   // unknown: loaded first, then sent
-        {"paint", 40.0, false, false}, // below the cached 50
-        {"paint", 50.0, false, false}, // equal
-        {"paint", 100.0, true, true},
-        {"paint", 120.0, false, false}, // already at 100
-        {"void", 10.0, true, true},     // not in the cache: sent
+        {"paint", 50.0, true, true},                                   // unknown: loaded first, then sent
+        {"paint", 40.0, false, false},                                 // below the cached 50
+        {"paint", 50.0, false, false},                                 // equal
+        {"paint", 100.0, true, true},  {"paint", 120.0, false, false}, // already at 100
+        {"void", 10.0, true, true},                                    // not in the cache: sent
     };
     for (const Case& c : cases)
     {
@@ -200,12 +199,14 @@ TEST_F(GameCenterTest, ProgressReportsFollowTheCachedProgress)
     }
     int loaded = 0;
     double paint = 0.0;
-    m_Platform->LoadAchievements(AchievementsCallback::Create([&](SR::ArrayRef<SR::Ref<Achievement>> list) {
-        loaded = int(list.Length());
-        for (size_t i = 0; i < list.Length(); ++i)
-            if (Str(list[i]->get_id()) == "paint")
-                paint = list[i]->get_percentCompleted();
-    }));
+    m_Platform->LoadAchievements(AchievementsCallback::Create(
+        [&](SR::ArrayRef<SR::Ref<Achievement>> list)
+        {
+            loaded = int(list.Length());
+            for (size_t i = 0; i < list.Length(); ++i)
+                if (Str(list[i]->get_id()) == "paint")
+                    paint = list[i]->get_percentCompleted();
+        }));
     Frames(2);
     EXPECT_EQ(loaded, 2);
     EXPECT_EQ(paint, 100.0);
@@ -226,7 +227,8 @@ TEST_F(GameCenterTest, ConcurrentUserLoadsEachFinish)
     UseLocalService(kWorld);
     SignIn();
     int answers = 0;
-    auto ids = [](std::initializer_list<const char*> names) {
+    auto ids = [](std::initializer_list<const char*> names)
+    {
         auto array = SR::ArrayRef<SR::Ref<SR::String>>::New(names.size());
         size_t i = 0;
         for (const char* name : names)
@@ -252,9 +254,8 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
     PlayerLoopServices saved = GetPlayerLoopServices();
     GetPlayerLoopServices().RunGameServiceCallback = GameCenterDeliverCallbacks;
     std::vector<std::string> order;
-    auto record = [&](const char* name) {
-        return BoolCallback::Create([&order, name](bool ok) { order.push_back(ok ? name : "failed"); });
-    };
+    auto record = [&](const char* name)
+    { return BoolCallback::Create([&order, name](bool ok) { order.push_back(ok ? name : "failed"); }); };
     m_Platform->ReportScore(77, Text("speed"), record("score"));
     m_Platform->ReportProgress(Text("void"), 5.0, record("progress"));
     GameCenterPlatform::ResetAllAchievements(record("reset"));
@@ -300,17 +301,21 @@ TEST_F(GameCenterTest, FriendsArriveAfterAllTheirPhotos)
     EXPECT_EQ(Str(friends[1]->get_id()), "bud");
 
     std::vector<std::string> users;
-    m_Platform->LoadUsers(SR::ArrayRef<SR::Ref<SR::String>>([] {
-                              auto ids = SR::ArrayRef<SR::Ref<SR::String>>::New(2);
-                              ids[0] = Text("far");
-                              ids[1] = Text("nobody");
-                              return ids;
-                          }()),
-                          UserProfilesCallback::Create([&](SR::ArrayRef<SR::Ref<UserProfile>> list) {
-                              for (size_t i = 0; i < list.Length(); ++i)
-                                  users.push_back(Str(list[i]->get_userName()) +
-                                                  (list[i]->get_isFriend() ? " (friend)" : ""));
-                          }));
+    m_Platform->LoadUsers(SR::ArrayRef<SR::Ref<SR::String>>(
+                              []
+                              {
+                                  auto ids = SR::ArrayRef<SR::Ref<SR::String>>::New(2);
+                                  ids[0] = Text("far");
+                                  ids[1] = Text("nobody");
+                                  return ids;
+                              }()),
+                          UserProfilesCallback::Create(
+                              [&](SR::ArrayRef<SR::Ref<UserProfile>> list)
+                              {
+                                  for (size_t i = 0; i < list.Length(); ++i)
+                                      users.push_back(Str(list[i]->get_userName()) +
+                                                      (list[i]->get_isFriend() ? " (friend)" : ""));
+                              }));
     Frames(4);
     EXPECT_EQ(users, std::vector<std::string>{"Far"});
 }
@@ -320,8 +325,9 @@ TEST_F(GameCenterTest, DescriptionsAndScoresComeBackAsDataObjects)
     UseLocalService(kWorld);
     SignIn();
     std::vector<std::string> descriptions;
-    m_Platform->LoadAchievementDescriptions(
-        AchievementDescriptionsCallback::Create([&](SR::ArrayRef<SR::Ref<AchievementDescription>> list) {
+    m_Platform->LoadAchievementDescriptions(AchievementDescriptionsCallback::Create(
+        [&](SR::ArrayRef<SR::Ref<AchievementDescription>> list)
+        {
             for (size_t i = 0; i < list.Length(); ++i)
                 descriptions.push_back(Str(list[i]->ToString()));
         }));
@@ -330,13 +336,16 @@ TEST_F(GameCenterTest, DescriptionsAndScoresComeBackAsDataObjects)
                                                       "void - Survivor -  -  - 50 - True"}));
 
     std::vector<std::string> scores;
-    m_Platform->LoadScores(Text("speed"), ScoresCallback::Create([&](SR::ArrayRef<SR::Ref<Score>> list) {
-        for (size_t i = 0; i < list.Length(); ++i)
-            scores.push_back(Str(list[i]->ToString()));
-    }));
+    m_Platform->LoadScores(Text("speed"), ScoresCallback::Create(
+                                              [&](SR::ArrayRef<SR::Ref<Score>> list)
+                                              {
+                                                  for (size_t i = 0; i < list.Length(); ++i)
+                                                      scores.push_back(Str(list[i]->ToString()));
+                                              }));
     Frames(2);
-    EXPECT_EQ(scores, std::vector<std::string>{
-                          "Rank: '1' Value: '3000000000' Category: 'speed' PlayerID: 'far' Date: '09/13/2020 12:26:40'"})
+    EXPECT_EQ(scores,
+              std::vector<std::string>{
+                  "Rank: '1' Value: '3000000000' Category: 'speed' PlayerID: 'far' Date: '09/13/2020 12:26:40'"})
         << "one score, the best, with its 64-bit value";
 }
 
@@ -403,17 +412,22 @@ TEST_F(GameCenterTest, RecordsConvertWithUnsignedLowWordsAndDatesFrom1970)
     EXPECT_EQ(profiles[1], nullptr);
     user.AddToArray(profiles, 1);
     EXPECT_EQ(Str(profiles[1]->ToString()), "id - Name - True - Offline");
-    EXPECT_EQ(SR::Cast<SR::Exception>(SR::Ref<SR::Object>([&]() -> SR::Ref<SR::Object> {
-                  try
-                  {
-                      GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData{}, 5);
-                  }
-                  catch (const SR::ScriptException& e)
-                  {
-                      return SR::Ref<SR::Object>(e.GetException());
-                  }
-                  return nullptr;
-              }()))->GetClass().GetName(),
+    EXPECT_EQ(SR::Cast<SR::Exception>(SR::Ref<SR::Object>(
+                                          [&]() -> SR::Ref<SR::Object>
+                                          {
+                                              try
+                                              {
+                                                  GameCenterPlatform::SetAchievementDescription(
+                                                      GcAchievementDescriptionData{}, 5);
+                                              }
+                                              catch (const SR::ScriptException& e)
+                                              {
+                                                  return SR::Ref<SR::Object>(e.GetException());
+                                              }
+                                              return nullptr;
+                                          }()))
+                  ->GetClass()
+                  .GetName(),
               "IndexOutOfRangeException");
 }
 

@@ -155,12 +155,14 @@ TEST_F(ScriptWWWTest, ACoroutineYieldingARequestResumesOnceItIsDone)
     using namespace WWWTesting;
     Server server;
     auto gate = std::make_shared<Gate>();
-    server.Route("/page", [&](const LoopbackHTTP::Request&) {
-        Response response = Response::Text(200, "OK", "the whole page", "text/plain; charset=utf-8");
-        response.holdAfter = 4;
-        response.gate = gate;
-        return response;
-    });
+    server.Route("/page",
+                 [&](const LoopbackHTTP::Request&)
+                 {
+                     Response response = Response::Text(200, "OK", "the whole page", "text/plain; charset=utf-8");
+                     response.holdAfter = 4;
+                     response.gate = gate;
+                     return response;
+                 });
     g_URL = server.URL("/page");
     g_Page = Trace();
     g_Disposed = Trace();
@@ -189,10 +191,12 @@ TEST_F(ScriptWWWTest, FormsPostTheirFieldsAndFilesFromABehaviour)
     using namespace WWWTesting;
     Server server;
     std::vector<LoopbackHTTP::Request> posts;
-    server.Route("/submit", [&](const LoopbackHTTP::Request& request) {
-        posts.push_back(request);
-        return Response::Text(200, "OK", request.method);
-    });
+    server.Route("/submit",
+                 [&](const LoopbackHTTP::Request& request)
+                 {
+                     posts.push_back(request);
+                     return Response::Text(200, "OK", request.method);
+                 });
     g_URL = server.URL("/submit");
     WWWTesting::Downloader& downloader = Behaviour();
     const std::string tricky = "a b&c=d+e%f/é";
@@ -214,7 +218,8 @@ TEST_F(ScriptWWWTest, FormsPostTheirFieldsAndFilesFromABehaviour)
     g_PostedForm = WWWForm::New();
     g_PostedForm->AddField(Text("name"), Text(tricky));
     g_PostedForm->AddBinaryData(Text("shot"), ScriptRuntime::NewByteArray(picture));
-    g_PostedForm->AddBinaryData(Text("save"), ScriptRuntime::NewByteArray("raw\r\n--bytes"), Text("slot 1.sav"), nullptr);
+    g_PostedForm->AddBinaryData(Text("save"), ScriptRuntime::NewByteArray("raw\r\n--bytes"), Text("slot 1.sav"),
+                                nullptr);
     g_Form = Trace();
     downloader.StartCoroutine(downloader.Post());
     ASSERT_TRUE(RunFramesUntil([&] { return g_Form.resumed; }));
@@ -249,14 +254,9 @@ TEST(ScriptWWWEncodingTest, EscapedTextsReadBackUnchanged)
         const char* escaped;
     };
     const Case cases[] = {
-        {"plain", "plain"},
-        {"a b", "a+b"},
-        {"é", "%c3%a9"},
-        {"a+b=c&d", "a%2bb%3dc%26d"},
-        {"100%", "100%25"},
-        {"/path?x#y", "%2fpath%3fx%23y"},
-        {"tab\there", "tab%09here"},
-        {"~-_.*()", "~-_.*()"},
+        {"plain", "plain"},           {"a b", "a+b"},         {"é", "%c3%a9"},
+        {"a+b=c&d", "a%2bb%3dc%26d"}, {"100%", "100%25"},     {"/path?x#y", "%2fpath%3fx%23y"},
+        {"tab\there", "tab%09here"},  {"~-_.*()", "~-_.*()"},
     };
     for (const Case& c : cases)
     {
@@ -346,8 +346,7 @@ TEST(ScriptWWWEncodingTest, HeaderTextsParseIntoUpperCaseNames)
     ASSERT_TRUE(headers->TryGetValue(Text("EMPTY"), value));
     EXPECT_EQ(SR::ToUtf8(value), "");
     EXPECT_EQ(headers->get_Count(), 4);
-    EXPECT_EQ(Thrown([] { WWW::ParseHTTPHeaderString(nullptr); })->GetClass().GetName(),
-              "ArgumentException");
+    EXPECT_EQ(Thrown([] { WWW::ParseHTTPHeaderString(nullptr); })->GetClass().GetName(), "ArgumentException");
 }
 
 // The body's charset decides how text decodes; a quoted name followed by a
@@ -373,7 +372,8 @@ TEST_F(ScriptWWWTest, TextDecodesByTheResponseCharset)
     Server server;
     for (const Case& c : cases)
     {
-        server.Route("/t", [&](const LoopbackHTTP::Request&) { return Response::Text(200, "OK", c.body, c.contentType); });
+        server.Route("/t",
+                     [&](const LoopbackHTTP::Request&) { return Response::Text(200, "OK", c.body, c.contentType); });
         SR::Ref<WWW> www = WWW::New(Text(server.URL("/t")));
         ASSERT_TRUE(RunFramesUntil([&] { return www->get_isDone(); }));
         ConsoleCapture console;
@@ -385,11 +385,13 @@ TEST_F(ScriptWWWTest, TextDecodesByTheResponseCharset)
 TEST_F(ScriptWWWTest, UnfinishedAndDisposedHandlesAnswerAsTheyMust)
 {
     Server server;
-    server.Route("/silent", [](const LoopbackHTTP::Request&) {
-        Response response;
-        response.silent = true;
-        return response;
-    });
+    server.Route("/silent",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     Response response;
+                     response.silent = true;
+                     return response;
+                 });
     SR::Ref<WWW> www = WWW::New(Text(server.URL("/silent")));
     EXPECT_FALSE(www->get_isDone());
     EXPECT_EQ(www->get_error(), nullptr);
@@ -403,9 +405,9 @@ TEST_F(ScriptWWWTest, UnfinishedAndDisposedHandlesAnswerAsTheyMust)
 
     www->Dispose();
     www->Dispose();
-    for (auto call : std::vector<std::function<void()>>{[&] { www->get_isDone(); }, [&] { www->get_error(); },
-                                                        [&] { www->get_bytes(); },
-                                                        [&] { www->get_responseHeadersString(); }})
+    for (auto call :
+         std::vector<std::function<void()>>{[&] { www->get_isDone(); }, [&] { www->get_error(); },
+                                            [&] { www->get_bytes(); }, [&] { www->get_responseHeadersString(); }})
     {
         SR::Ref<SR::Exception> thrown = Thrown(call);
         ASSERT_NE(thrown, nullptr);

@@ -88,7 +88,8 @@ TEST_F(LocalGameServiceTest, ReportsAreKeptInTheFileAndTheHighestPercentageStays
     auto reopened = Open();
     SignIn(*reopened);
     std::vector<GameServiceAchievement> achievements;
-    reopened->LoadAchievements([&](const std::vector<GameServiceAchievement>& a, const std::string&) { achievements = a; });
+    reopened->LoadAchievements([&](const std::vector<GameServiceAchievement>& a, const std::string&)
+                               { achievements = a; });
     GameServiceScoreResult scores;
     GameServiceScoreRequest request;
     request.category = "board";
@@ -111,7 +112,8 @@ TEST_F(LocalGameServiceTest, ReportsAreKeptInTheFileAndTheHighestPercentageStays
     EXPECT_EQ(error, "");
     auto afterReset = Open();
     SignIn(*afterReset);
-    afterReset->LoadAchievements([&](const std::vector<GameServiceAchievement>& a, const std::string&) { achievements = a; });
+    afterReset->LoadAchievements([&](const std::vector<GameServiceAchievement>& a, const std::string&)
+                                 { achievements = a; });
     afterReset->Pump();
     EXPECT_TRUE(achievements.empty());
 }
@@ -125,12 +127,18 @@ TEST_F(LocalGameServiceTest, LeaderboardsRankEachPlayersBestWithinScopeAndRange)
               "players": [{"alias": "Far", "playerID": "far"}],
               "leaderboards": [{"category": "b", "title": "Best painters"}],
               "scores": [
-                {"category": "b", "playerID": "far", "value": 900, "date": )" + std::to_string(now - 10 * day) + R"(},
-                {"category": "b", "playerID": "far", "value": 300, "date": )" + std::to_string(now - 1000) + R"(},
-                {"category": "b", "playerID": "pal", "value": 500, "date": )" + std::to_string(now - 2 * day) + R"(},
-                {"category": "b", "playerID": "me", "value": 500, "date": )" + std::to_string(now - 3 * day) + R"(},
-                {"category": "b", "playerID": "me", "value": 100, "date": )" + std::to_string(now - 100) + R"(},
-                {"category": "other", "playerID": "pal", "value": 99999, "date": )" + std::to_string(now) + R"(}]})");
+                {"category": "b", "playerID": "far", "value": 900, "date": )" +
+          std::to_string(now - 10 * day) + R"(},
+                {"category": "b", "playerID": "far", "value": 300, "date": )" +
+          std::to_string(now - 1000) + R"(},
+                {"category": "b", "playerID": "pal", "value": 500, "date": )" +
+          std::to_string(now - 2 * day) + R"(},
+                {"category": "b", "playerID": "me", "value": 500, "date": )" +
+          std::to_string(now - 3 * day) + R"(},
+                {"category": "b", "playerID": "me", "value": 100, "date": )" +
+          std::to_string(now - 100) + R"(},
+                {"category": "other", "playerID": "pal", "value": 99999, "date": )" +
+          std::to_string(now) + R"(}]})");
     auto service = Open();
     SignIn(*service);
     struct Case
@@ -195,7 +203,8 @@ TEST_F(LocalGameServiceTest, PlayersAndFriendsComeFromTheFile)
     std::vector<GameServicePlayer> players;
     std::vector<GameServiceAchievementDescription> descriptions;
     service->LoadFriendIDs([&](const std::vector<std::string>& ids, const std::string&) { friends = ids; });
-    service->LoadPlayers({"far", "nobody", "pal"}, [&](const std::vector<GameServicePlayer>& p, const std::string&) { players = p; });
+    service->LoadPlayers({"far", "nobody", "pal"},
+                         [&](const std::vector<GameServicePlayer>& p, const std::string&) { players = p; });
     service->LoadAchievementDescriptions(
         [&](const std::vector<GameServiceAchievementDescription>& d, const std::string&) { descriptions = d; });
     service->Pump();
@@ -253,10 +262,12 @@ TEST(UnavailableGameServiceTests, EveryRequestIsAnsweredAsUnavailable)
     service.ReportAchievement("a", 10, false, done);
     service.ResetAchievements(done);
     service.ReportScore("b", 1, done);
-    service.LoadAchievements([&](const std::vector<GameServiceAchievement>& a, const std::string& e) {
-        EXPECT_TRUE(a.empty());
-        errors.push_back(e);
-    });
+    service.LoadAchievements(
+        [&](const std::vector<GameServiceAchievement>& a, const std::string& e)
+        {
+            EXPECT_TRUE(a.empty());
+            errors.push_back(e);
+        });
     service.LoadScores({}, [&](const GameServiceScoreResult&, const std::string& e) { errors.push_back(e); });
     EXPECT_TRUE(errors.empty());
     service.Pump();

@@ -35,12 +35,10 @@ TEST(CameraCaptureTests, PresetsGoByWidthAndTiesKeepTheSmaller)
         int preset;
     };
     const Case cases[] = {
-        {500, all, 640},    // 140 against 148
-        {496, all, 352},    // equally near: the smaller stays
-        {4000, all, 1920},
-        {0, all, 352},
-        {640, no640, 352},  // the nearer one cannot be used
-        {640, none, 0},     // nothing usable: the High preset
+        {500, all, 640},                                     // 140 against 148
+        {496, all, 352},                                     // equally near: the smaller stays
+        {4000, all, 1920}, {0, all, 352}, {640, no640, 352}, // the nearer one cannot be used
+        {640, none, 0},                                      // nothing usable: the High preset
     };
     for (const Case& c : cases)
         EXPECT_EQ(PickCapturePresetWidth(c.width, c.usable), c.preset) << c.width;
@@ -59,7 +57,7 @@ TEST(CameraCaptureTests, FrameRateRangesRotationAndTheBottomUpCopy)
         bool front;
         int degrees;
     };
-    const Case cases[] = {{1, false, 90}, {1, true, 90}, {2, false, 270}, {3, false, 0},
+    const Case cases[] = {{1, false, 90}, {1, true, 90},   {2, false, 270}, {3, false, 0},
                           {3, true, 180}, {4, false, 180}, {4, true, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CaptureVideoRotationDegrees(c.orientation, c.front), c.degrees) << c.orientation << c.front;
@@ -70,8 +68,10 @@ TEST(CameraCaptureTests, FrameRateRangesRotationAndTheBottomUpCopy)
         frame[i] = uint8_t(i);
     std::vector<uint8_t> copy(24);
     CopyCaptureFrameBottomUp(frame.data(), 12, 2, 3, copy.data());
-    EXPECT_EQ(std::vector<uint8_t>(copy.begin(), copy.begin() + 8), std::vector<uint8_t>(frame.begin() + 24, frame.begin() + 32));
-    EXPECT_EQ(std::vector<uint8_t>(copy.begin() + 16, copy.end()), std::vector<uint8_t>(frame.begin(), frame.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(copy.begin(), copy.begin() + 8),
+              std::vector<uint8_t>(frame.begin() + 24, frame.begin() + 32));
+    EXPECT_EQ(std::vector<uint8_t>(copy.begin() + 16, copy.end()),
+              std::vector<uint8_t>(frame.begin(), frame.begin() + 8));
 }
 
 TEST(AdViewTests, BannerCentresFollowTheLayoutNumbers)
@@ -91,7 +91,7 @@ TEST(AdViewTests, BannerCentresFollowTheLayoutNumbers)
         {{320, 480}, {320, 50}, false, 1, true, 160, 455},
         {{320, 480}, {320, 50}, false, 1, false, 160, 530},
         {{320, 480}, {320, 50}, false, 0, true, 160, 25},
-        {{320, 480}, {320, 50}, false, 2, true, 160, 25},   // a standard banner reads bit 0 only
+        {{320, 480}, {320, 50}, false, 2, true, 160, 25}, // a standard banner reads bit 0 only
         {{768, 1024}, {300, 250}, true, 4 + 1, true, 618, 899},
         {{768, 1024}, {300, 250}, true, 8 + 2, true, 384, 512},
         {{768, 1024}, {300, 250}, true, 12 + 3, true, 100, 200},

@@ -66,19 +66,27 @@ std::string DescribeCurlError(CURLcode code, const char* detail)
 {
     switch (code)
     {
-    case CURLE_OPERATION_TIMEDOUT: return kTimedOutText;
-    case CURLE_COULDNT_RESOLVE_HOST: return "A server with the specified hostname could not be found.";
-    case CURLE_COULDNT_CONNECT: return "Could not connect to the server.";
-    case CURLE_TOO_MANY_REDIRECTS: return "too many HTTP redirects";
+    case CURLE_OPERATION_TIMEDOUT:
+        return kTimedOutText;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "A server with the specified hostname could not be found.";
+    case CURLE_COULDNT_CONNECT:
+        return "Could not connect to the server.";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "too many HTTP redirects";
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return "unsupported URL";
+    case CURLE_URL_MALFORMAT:
+        return "unsupported URL";
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE: return "An SSL error has occurred and a secure connection to the server cannot be made.";
-    case CURLE_FILE_COULDNT_READ_FILE: return "The requested file could not be read.";
-    default: break;
+    case CURLE_SSL_CACERT_BADFILE:
+        return "An SSL error has occurred and a secure connection to the server cannot be made.";
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return "The requested file could not be read.";
+    default:
+        break;
     }
     std::string text = curl_easy_strerror(code);
     if (detail != nullptr && detail[0] != '\0')

@@ -15,18 +15,21 @@ TEST(HTTPFetchTests, BodyArrivesInOrderAndRefusalsAndSilenceFail)
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = char(i * 31 + i / 977);
     server.Route("/big", [&](const Request&) { return Response::Text(200, "OK", big); });
-    server.Route("/silent", [](const Request&) {
-        Response response;
-        response.silent = true;
-        return response;
-    });
+    server.Route("/silent",
+                 [](const Request&)
+                 {
+                     Response response;
+                     response.silent = true;
+                     return response;
+                 });
 
     std::string received;
     int pieces = 0;
     std::string error;
     ASSERT_TRUE(HTTPFetch(
         server.URL("/big"),
-        [&](const uint8_t* bytes, size_t length) {
+        [&](const uint8_t* bytes, size_t length)
+        {
             received.append(reinterpret_cast<const char*>(bytes), length);
             ++pieces;
             return true;
@@ -37,11 +40,13 @@ TEST(HTTPFetchTests, BodyArrivesInOrderAndRefusalsAndSilenceFail)
     EXPECT_GT(pieces, 1);
 
     received.clear();
-    EXPECT_FALSE(HTTPFetch(server.URL("/missing"), [&](const uint8_t*, size_t) { return true; }, error));
+    EXPECT_FALSE(HTTPFetch(
+        server.URL("/missing"), [&](const uint8_t*, size_t) { return true; }, error));
     EXPECT_EQ(error, "404: Not Found");
 
     int stoppedAfter = 0;
-    EXPECT_TRUE(HTTPFetch(server.URL("/big"), [&](const uint8_t*, size_t) { return ++stoppedAfter < 1; }, error))
+    EXPECT_TRUE(HTTPFetch(
+        server.URL("/big"), [&](const uint8_t*, size_t) { return ++stoppedAfter < 1; }, error))
         << "a receiver that stops is not a failure";
     EXPECT_EQ(stoppedAfter, 1);
 
@@ -49,7 +54,8 @@ TEST(HTTPFetchTests, BodyArrivesInOrderAndRefusalsAndSilenceFail)
     HTTPTransferSettings shortWait = saved;
     shortWait.idleTimeoutMilliseconds = 150;
     SetHTTPTransferSettings(shortWait);
-    EXPECT_FALSE(HTTPFetch(server.URL("/silent"), [&](const uint8_t*, size_t) { return true; }, error));
+    EXPECT_FALSE(HTTPFetch(
+        server.URL("/silent"), [&](const uint8_t*, size_t) { return true; }, error));
     EXPECT_EQ(error, "The request timed out.");
     SetHTTPTransferSettings(saved);
 }

@@ -323,18 +323,25 @@ void Server::QueueResponse(Connection& connection, const Request& request, const
     const bool headOnly = request.method == "HEAD" || response.status == 204 || response.status == 304;
     switch (response.length)
     {
-    case BodyLength::Declared: head += "Content-Length: " + std::to_string(body.size()) + "\r\n"; break;
-    case BodyLength::Chunked: head += "Transfer-Encoding: chunked\r\n"; break;
-    case BodyLength::UntilClose: break;
+    case BodyLength::Declared:
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        break;
+    case BodyLength::Chunked:
+        head += "Transfer-Encoding: chunked\r\n";
+        break;
+    case BodyLength::UntilClose:
+        break;
     }
     if (connection.closeAfter)
         head += "Connection: close\r\n";
     head += "\r\n";
-    auto push = [&](std::shared_ptr<const std::string> data, size_t from, size_t to) {
+    auto push = [&](std::shared_ptr<const std::string> data, size_t from, size_t to)
+    {
         if (to > from)
             connection.output.push_back({std::move(data), from, to, nullptr});
     };
-    auto pushText = [&](const std::string& text) {
+    auto pushText = [&](const std::string& text)
+    {
         auto data = std::make_shared<const std::string>(text);
         push(data, 0, data->size());
     };
@@ -342,7 +349,8 @@ void Server::QueueResponse(Connection& connection, const Request& request, const
     if (headOnly)
         return;
     const size_t hold = response.gate != nullptr ? std::min(response.holdAfter, body.size()) : body.size();
-    auto pushBody = [&](size_t from, size_t to) {
+    auto pushBody = [&](size_t from, size_t to)
+    {
         if (response.length != BodyLength::Chunked)
         {
             push(response.body, from, to);

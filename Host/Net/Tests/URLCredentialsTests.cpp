@@ -12,7 +12,8 @@ TEST(URLCredentialsTests, UserAndPasswordComeOutAndEverythingElseStays)
         const char* password;
     };
     const Case cases[] = {
-        {"http://user:pw@host.example:8080/a/b?x=1&y=2#frag", "http://host.example:8080/a/b?x=1&y=2#frag", "user", "pw"},
+        {"http://user:pw@host.example:8080/a/b?x=1&y=2#frag", "http://host.example:8080/a/b?x=1&y=2#frag", "user",
+         "pw"},
         {"https://u%40x:p%3As@host.example/", "https://host.example/", "u@x", "p:s"},
         {"http://onlyuser@host.example/path", "http://host.example/path", "onlyuser", ""},
         {"http://host.example/plain?q=a@b", "http://host.example/plain?q=a@b", "", ""},

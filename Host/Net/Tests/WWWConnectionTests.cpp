@@ -87,15 +87,16 @@ struct Transfer
     std::string Body() const
     {
         const uint8_t* bytes = WWWConnectionGetBytes(connection);
-        return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes),
-                                                              WWWConnectionGetLength(connection));
+        return bytes == nullptr ? std::string()
+                                : std::string(reinterpret_cast<const char*>(bytes), WWWConnectionGetLength(connection));
     }
 };
 
 template <class Condition>
 bool PumpUntil(Condition condition, int milliseconds = 5000)
 {
-    return LoopbackHTTP::RunUntil(condition, [] { WWWConnectionPump(5); }, milliseconds);
+    return LoopbackHTTP::RunUntil(
+        condition, [] { WWWConnectionPump(5); }, milliseconds);
 }
 
 // Short limits for the tests that wait for them; restored afterwards.
@@ -128,13 +129,15 @@ std::string Noise(size_t length)
 TEST(WWWConnectionTests, GetReportsStatusHeadersInServerOrderAndTheBody)
 {
     Server server;
-    server.Route("/page", [](const Request&) {
-        Response response = Response::Text(200, "OK", "hello body", "text/html");
-        response.headers.emplace_back("X-First", "one");
-        response.headers.emplace_back("X-Second", "two");
-        response.headers.emplace_back("x-first", "again");
-        return response;
-    });
+    server.Route("/page",
+                 [](const Request&)
+                 {
+                     Response response = Response::Text(200, "OK", "hello body", "text/html");
+                     response.headers.emplace_back("X-First", "one");
+                     response.headers.emplace_back("X-Second", "two");
+                     response.headers.emplace_back("x-first", "again");
+                     return response;
+                 });
     Transfer transfer;
     transfer.Get(server.URL("/page?a=1"), {{"X-Custom", "value"}});
     ASSERT_TRUE(PumpUntil([&] { return transfer.client.done; }));
@@ -166,19 +169,15 @@ TEST(WWWConnectionTests, RefusedStatusesEndWithTheCodeAndNoBody)
         const char* error;
     };
     const Case cases[] = {
-        {404, true, "404: Not Found"},
-        {404, false, "404: Not Found"},
-        {500, true, "500: Internal Server Error"},
-        {300, true, "300: Multiple Choices"},
-        {403, false, "403: Forbidden"},
+        {404, true, "404: Not Found"},        {404, false, "404: Not Found"}, {500, true, "500: Internal Server Error"},
+        {300, true, "300: Multiple Choices"}, {403, false, "403: Forbidden"},
     };
     Server server;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.status);
-        server.Route("/refused", [c](const Request&) {
-            return Response::Text(c.status, "Server Words", c.withBody ? "sorry, nothing here" : "");
-        });
+        server.Route("/refused", [c](const Request&)
+                     { return Response::Text(c.status, "Server Words", c.withBody ? "sorry, nothing here" : ""); });
         Transfer transfer;
         transfer.Get(server.URL("/refused"));
         ASSERT_TRUE(PumpUntil([&] { return transfer.client.done; }));
@@ -234,17 +233,19 @@ TEST(WWWConnectionTests, PartialDataIsReportedWithTheExpectedLengthWhenDeclared)
         Server server;
         auto gate = std::make_shared<Gate>();
         const std::string body = Noise(200000);
-        server.Route("/slow", [&](const Request&) {
-            Response response = Response::Text(200, "OK", body, "application/octet-stream");
-            response.length = length;
-            response.holdAfter = 50000;
-            response.gate = gate;
-            return response;
-        });
+        server.Route("/slow",
+                     [&](const Request&)
+                     {
+                         Response response = Response::Text(200, "OK", body, "application/octet-stream");
+                         response.length = length;
+                         response.holdAfter = 50000;
+                         response.gate = gate;
+                         return response;
+                     });
         Transfer transfer;
         transfer.Get(server.URL("/slow"));
-        ASSERT_TRUE(PumpUntil([&] { return !transfer.client.received.empty() &&
-                                           transfer.client.received.back() == 50000; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return !transfer.client.received.empty() && transfer.client.received.back() == 50000; }));
         EXPECT_FALSE(transfer.client.done);
         EXPECT_EQ(transfer.client.expected, length == BodyLength::Declared ? body.size() : 0u);
         gate->Open();
@@ -258,12 +259,15 @@ TEST(WWWConnectionTests, PartialDataIsReportedWithTheExpectedLengthWhenDeclared)
 TEST(WWWConnectionTests, RedirectsAreFollowedAndOnlyTheFinalResponseCounts)
 {
     Server server;
-    server.Route("/old", [&](const Request&) {
-        Response response = Response::Redirect(302, server.URL("/new?x=1"));
-        response.headers.emplace_back("X-Old", "yes");
-        return response;
-    });
-    server.Route("/new", [](const Request& request) { return Response::Text(200, "OK", "arrived " + request.Query()); });
+    server.Route("/old",
+                 [&](const Request&)
+                 {
+                     Response response = Response::Redirect(302, server.URL("/new?x=1"));
+                     response.headers.emplace_back("X-Old", "yes");
+                     return response;
+                 });
+    server.Route("/new",
+                 [](const Request& request) { return Response::Text(200, "OK", "arrived " + request.Query()); });
     server.Route("/loop", [&](const Request&) { return Response::Redirect(301, server.URL("/loop")); });
 
     Transfer transfer;
@@ -296,11 +300,13 @@ TEST(WWWConnectionTests, ASilentServerTimesOutAfterTheIdleLimit)
 {
     ScopedSettings settings(150);
     Server server;
-    server.Route("/silent", [](const Request&) {
-        Response response;
-        response.silent = true;
-        return response;
-    });
+    server.Route("/silent",
+                 [](const Request&)
+                 {
+                     Response response;
+                     response.silent = true;
+                     return response;
+                 });
     Transfer transfer;
     const auto start = std::chrono::steady_clock::now();
     transfer.Get(server.URL("/silent"));
@@ -317,12 +323,14 @@ TEST(WWWConnectionTests, AbortEndsTheTransferAsACancelledFailure)
 {
     Server server;
     auto gate = std::make_shared<Gate>();
-    server.Route("/held", [&](const Request&) {
-        Response response = Response::Text(200, "OK", Noise(100000));
-        response.holdAfter = 1000;
-        response.gate = gate;
-        return response;
-    });
+    server.Route("/held",
+                 [&](const Request&)
+                 {
+                     Response response = Response::Text(200, "OK", Noise(100000));
+                     response.holdAfter = 1000;
+                     response.gate = gate;
+                     return response;
+                 });
     Transfer transfer;
     transfer.Get(server.URL("/held"));
     ASSERT_TRUE(PumpUntil([&] { return !transfer.client.received.empty(); }));
@@ -358,7 +366,8 @@ TEST(WWWConnectionTests, ADestroyedConnectionIsNeverCalledAgain)
 TEST(WWWConnectionTests, CredentialsAnswerOneChallengeOfTheirOwnHost)
 {
     const std::string expected = "Basic dXNlcjpwQHNz"; // user:p@ss
-    auto challenge = [expected](const Request& request) {
+    auto challenge = [expected](const Request& request)
+    {
         if (request.Header("Authorization") == expected)
             return Response::Text(200, "OK", "welcome");
         Response response = Response::Text(401, "Unauthorized", "who are you");
@@ -430,12 +439,15 @@ TEST(WWWConnectionTests, ManyRequestsInFlightAllComplete)
         transfers.push_back(std::make_unique<Transfer>());
         transfers.back()->Get(server.URL("/n?" + std::to_string(i)));
     }
-    ASSERT_TRUE(PumpUntil([&] {
-        for (const auto& transfer : transfers)
-            if (!transfer->client.done)
-                return false;
-        return true;
-    }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const auto& transfer : transfers)
+                if (!transfer->client.done)
+                    return false;
+            return true;
+        },
+        20000));
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(transfers[size_t(i)]->Body(), std::to_string(i)) << "answers mixed up";
 }

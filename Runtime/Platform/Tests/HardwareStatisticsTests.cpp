@@ -50,10 +50,10 @@ TEST(HardwareStatisticsTests, FlagsCarryTheCapabilitiesAndTopBits)
         const char* text;
     };
     const Case cases[] = {
-        {true, false, false, "-1073739582"}, // 0xC00008C2
-        {true, true, true, "-1023407934"},   // 0xC30008C2
+        {true, false, false, "-1073739582"},  // 0xC00008C2
+        {true, true, true, "-1023407934"},    // 0xC30008C2
         {false, false, false, "-1073739584"}, // 0xC00008C0
-        {true, true, false, "-1056962366"},  // 0xC10008C2
+        {true, true, false, "-1056962366"},   // 0xC10008C2
     };
     for (const Case& c : cases)
     {

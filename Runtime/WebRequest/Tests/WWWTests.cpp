@@ -17,7 +17,10 @@ namespace
 struct OwnedRequest
 {
     WWW* www = nullptr;
-    explicit OwnedRequest(WWW* created) : www(created) {}
+    explicit OwnedRequest(WWW* created)
+        : www(created)
+    {
+    }
     ~OwnedRequest()
     {
         if (www != nullptr)
@@ -39,7 +42,8 @@ struct OwnedRequest
 template <class Condition>
 bool PumpUntil(Condition condition, int milliseconds = 5000)
 {
-    return LoopbackHTTP::RunUntil(condition, [] { PumpWebRequests(5); }, milliseconds);
+    return LoopbackHTTP::RunUntil(
+        condition, [] { PumpWebRequests(5); }, milliseconds);
 }
 
 WWW* Get(const std::string& url, const WWW::HeaderMap& headers = {})
@@ -99,11 +103,13 @@ TEST(WWWTests, HeadersThatCouldSplitTheRequestAreRefusedWithAMessage)
 TEST(WWWTests, GetFinishesWithBodyHeadersAndFullProgress)
 {
     Server server;
-    server.Route("/data", [](const LoopbackHTTP::Request&) {
-        Response response = Response::Text(200, "OK", "some text");
-        response.headers.emplace_back("X-Extra", "1");
-        return response;
-    });
+    server.Route("/data",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     Response response = Response::Text(200, "OK", "some text");
+                     response.headers.emplace_back("X-Extra", "1");
+                     return response;
+                 });
     OwnedRequest request(Get(server.URL("/data"), {{"Accept", "text/plain"}}));
     EXPECT_FALSE(request->IsDone());
     EXPECT_EQ(request->GetUploadProgress(), 0.0f);
@@ -135,7 +141,8 @@ TEST(WWWTests, ARefusedStatusIsTheErrorAndTheRequestIsDone)
 TEST(WWWTests, ABodyMakesAPostAndNoBodyOrAnEmptyOneAGet)
 {
     Server server;
-    server.Route("/echo", [](const LoopbackHTTP::Request& r) { return Response::Text(200, "OK", r.method + ":" + r.body); });
+    server.Route("/echo",
+                 [](const LoopbackHTTP::Request& r) { return Response::Text(200, "OK", r.method + ":" + r.body); });
     const std::string body = "a=1&b=2";
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(body.data());
     struct Case
@@ -167,13 +174,15 @@ TEST(WWWTests, ProgressFollowsTheDeclaredLengthOrWaitsForTheEnd)
         SCOPED_TRACE(int(length));
         Server server;
         auto gate = std::make_shared<Gate>();
-        server.Route("/slow", [&](const LoopbackHTTP::Request&) {
-            Response response = Response::Text(200, "OK", std::string(40000, 'x'));
-            response.length = length;
-            response.holdAfter = 10000;
-            response.gate = gate;
-            return response;
-        });
+        server.Route("/slow",
+                     [&](const LoopbackHTTP::Request&)
+                     {
+                         Response response = Response::Text(200, "OK", std::string(40000, 'x'));
+                         response.length = length;
+                         response.holdAfter = 10000;
+                         response.gate = gate;
+                         return response;
+                     });
         OwnedRequest request(Get(server.URL("/slow")));
         ASSERT_TRUE(PumpUntil([&] { return request->GetSize() == 10000; }));
         EXPECT_FALSE(request->IsDone());
@@ -190,11 +199,13 @@ TEST(WWWTests, ProgressFollowsTheDeclaredLengthOrWaitsForTheEnd)
 TEST(WWWTests, ACancelledRequestIsDoneWithAnError)
 {
     Server server;
-    server.Route("/silent", [](const LoopbackHTTP::Request&) {
-        Response response;
-        response.silent = true;
-        return response;
-    });
+    server.Route("/silent",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     Response response;
+                     response.silent = true;
+                     return response;
+                 });
     OwnedRequest request(Get(server.URL("/silent")));
     PumpWebRequests(5);
     EXPECT_FALSE(request->IsDone());
@@ -211,12 +222,14 @@ TEST(WWWTests, AnIdleServerEndsTheRequestWithATimeout)
     settings.idleTimeoutMilliseconds = 100;
     SetHTTPTransferSettings(settings);
     Server server;
-    server.Route("/stall", [](const LoopbackHTTP::Request&) {
-        Response response = Response::Text(200, "OK", std::string(5000, 'y'));
-        response.holdAfter = 100;
-        response.gate = std::make_shared<Gate>(); // never opened
-        return response;
-    });
+    server.Route("/stall",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     Response response = Response::Text(200, "OK", std::string(5000, 'y'));
+                     response.holdAfter = 100;
+                     response.gate = std::make_shared<Gate>(); // never opened
+                     return response;
+                 });
     OwnedRequest request(Get(server.URL("/stall")));
     EXPECT_TRUE(PumpUntil([&] { return request->IsDone(); }, 3000));
     EXPECT_EQ(request.Error(), "The request timed out.");
@@ -228,12 +241,14 @@ TEST(WWWTests, TheLastReleaseStopsTheTransfer)
 {
     Server server;
     auto gate = std::make_shared<Gate>();
-    server.Route("/held", [&](const LoopbackHTTP::Request&) {
-        Response response = Response::Text(200, "OK", std::string(50000, 'z'));
-        response.holdAfter = 10;
-        response.gate = gate;
-        return response;
-    });
+    server.Route("/held",
+                 [&](const LoopbackHTTP::Request&)
+                 {
+                     Response response = Response::Text(200, "OK", std::string(50000, 'z'));
+                     response.holdAfter = 10;
+                     response.gate = gate;
+                     return response;
+                 });
     WWW* www = Get(server.URL("/held"));
     www->Retain();
     EXPECT_EQ(www->GetReferenceCount(), 2);

@@ -32,7 +32,8 @@ std::string TestLibrary()
 template <class Condition>
 bool PumpUntil(Condition condition, int milliseconds = 10000)
 {
-    return LoopbackHTTP::RunUntil(condition, [] { PumpWebRequests(5); }, milliseconds);
+    return LoopbackHTTP::RunUntil(
+        condition, [] { PumpWebRequests(5); }, milliseconds);
 }
 
 // A frame clock the test moves on by hand.
@@ -55,12 +56,14 @@ protected:
         g_Library = MakeTempFolder();
         SetUserLibraryPathSource(&TestLibrary);
         InstallWebRequests();
-        m_Server.Route("/bundle", [this](const LoopbackHTTP::Request&) {
-            LoopbackHTTP::Response response;
-            response.headers.emplace_back("Content-Type", "application/octet-stream");
-            response.body = std::make_shared<const std::string>(m_Web.begin(), m_Web.end());
-            return response;
-        });
+        m_Server.Route("/bundle",
+                       [this](const LoopbackHTTP::Request&)
+                       {
+                           LoopbackHTTP::Response response;
+                           response.headers.emplace_back("Content-Type", "application/octet-stream");
+                           response.body = std::make_shared<const std::string>(m_Web.begin(), m_Web.end());
+                           return response;
+                       });
     }
 
     void TearDown() override
@@ -129,8 +132,8 @@ TEST_F(WebFileDownloadTest, AWebFileDownloadedIntoTheCacheLoadsAsAnAssetBundle)
     AssetBundle* bundle =
         dynamic_pptr_cast<AssetBundle>(DereferenceInstanceID(Manager().GetInstanceIDForPath(entry + "/CAB-bundle", 1)));
     ASSERT_NE(bundle, nullptr) << "the cached file does not load as a bundle";
-    PMTestAsset* hero = dynamic_pptr_cast<PMTestAsset>(
-        bundle->FindAsset("hero", [](Object& asset) -> Object* { return asset.IsDerivedFrom(kPMTestAssetID) ? &asset : nullptr; }));
+    PMTestAsset* hero = dynamic_pptr_cast<PMTestAsset>(bundle->FindAsset(
+        "hero", [](Object& asset) -> Object* { return asset.IsDerivedFrom(kPMTestAssetID) ? &asset : nullptr; }));
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->m_Value, 42);
     EXPECT_EQ(hero->m_Text.size(), 150000u);
@@ -204,7 +207,8 @@ TEST_F(WebFileDownloadTest, DownloadWaitsCallBackOnceWhenDoneAndDropWithTheirObj
     Record dropped;
     PMTestAsset& owner = NewAsset(1);
     PMTestAsset* doomed = &NewAsset(2);
-    auto callback = [](Object*, void* data) {
+    auto callback = [](Object*, void* data)
+    {
         Record* record = static_cast<Record*>(data);
         record->called++;
         record->doneWhenCalled = record->www->IsDone();
