@@ -886,9 +886,10 @@ void Texture2D::ReadImageData(StreamedBinaryRead& reader)
     ReleaseData();
     m_CreationFlags = m_MipMap ? kTextureInitMipMap : 0;
     const int bpp = BytesPerPixelForBuffer(m_TextureFormat);
-    if (!CheckStoredLayout(int(length)))
+    // A stream cut short (the reader has reported it) or contents that do not
+    // add up: the blob is skipped and the texture left empty.
+    if (cursor.IsOutOfBounds() || !CheckStoredLayout(int(length)))
     {
-        // Damaged contents: the blob is skipped and the texture left empty.
         if (resourceBytes == nullptr)
             reader.TransferTypelessData(length, nullptr);
         m_Width = m_Height = 0;

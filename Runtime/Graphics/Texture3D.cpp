@@ -193,7 +193,7 @@ void Texture3D::ReadImageData(StreamedBinaryRead& reader)
     FreeData();
     DeleteDeviceTexture();
     m_DataSize = 0;
-    if (!CheckStoredLayout(length))
+    if (reader.GetCursor().IsOutOfBounds() || !CheckStoredLayout(length))
     {
         reader.TransferTypelessData(length, nullptr);
         m_Width = m_Height = m_Depth = 0;
