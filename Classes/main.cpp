@@ -18,6 +18,9 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -53,14 +56,45 @@ struct ShellEvents : ShellEventSink
     }
 };
 
-void InstallShellServices()
+// The headless device (with the null device's controls) presents to the shell driver.
+class ShellGfxDevice : public NullPlayerGfxDevice
 {
-    InstallNullGfxDevice();
-    SetNullGfxDevicePresentCallback([] { s_Driver.Present(); });
-    PlayerLoopServices& services = GetPlayerLoopServices();
-    services.GetScreenWidth = [] { return s_Driver.GetScreenWidth(); };
-    services.GetScreenHeight = [] { return s_Driver.GetScreenHeight(); };
-    GetPlayerPlatformHooks().TargetFrameRateChanged = NotifyShellFramerateChange;
+public:
+    void PresentFrame() override
+    {
+        NullPlayerGfxDevice::PresentFrame();
+        s_Driver.Present();
+    }
+};
+
+// The screen is the driver's.
+class ShellScreen : public NullScreenManager
+{
+public:
+    int GetScreenWidth() override { return s_Driver.GetScreenWidth(); }
+    int GetScreenHeight() override { return s_Driver.GetScreenHeight(); }
+};
+
+// The display link follows the engine's target frame rate.
+class ShellPlatform : public NullPlatform
+{
+public:
+    void TargetFrameRateChanged(int targetFrameRate) override { NotifyShellFramerateChange(targetFrameRate); }
+};
+
+// What the shell provides to the engine while it runs; unregistered when it goes.
+struct ShellModules
+{
+    ShellGfxDevice device;
+    ShellScreen screen;
+    ShellPlatform platform;
+    ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
+    ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
+    ScopedModuleRegistration<IPlatform> platformRegistration{platform};
+};
+
+void InstallApplicationServices()
+{
     OrvexEngine::ApplicationPlatformServices platform;
     platform.openURL = SystemServices::OpenURL;
     platform.getSystemLanguage = SystemServices::GetSystemLanguage;
@@ -109,7 +143,8 @@ int main(int argc, char** argv)
         ConsolePrintf("gfx device intialization failed\n");
         return Fail();
     }
-    InstallShellServices();
+    ShellModules shellModules;
+    InstallApplicationServices();
     if (!PlayerInitEngineGraphics())
         return Fail();
     PlayerLoadFirstLevel();

@@ -263,7 +263,7 @@ void ResetGraphicsProcessState()
     ResetGLESSurfaceHooks();
     ResetDrawBatchingState();
     ResetInternalClearShader();
-    TextureIdMapClear();
+    TextureIdMap::Clear();
     s_TextureIDCounter = 0;
     s_ResourceIDCounter = 0;
     GetPluginCallbacks().clear();

@@ -223,7 +223,7 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
     return false;
 }
 
-int ClassifyScript(ScriptingClassPtr klass)
+ScriptKind ClassifyScript(ScriptingClassPtr klass)
 {
     if (klass == nullptr)
         return kScriptKindMissing;
@@ -341,7 +341,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     return cache;
 }
 
-std::string GetScriptKindErrorMessage(int kind, const std::string& className)
+std::string GetScriptKindErrorMessage(ScriptKind kind, const std::string& className)
 {
     const std::string name = className.empty() ? "Unknown" : className;
     switch (kind)

@@ -16,13 +16,13 @@
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/VersionString.h"
-#include "Runtime/Mono/CommonScriptClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IGUI.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -34,7 +34,6 @@
 
 namespace
 {
-PlayerPlatformHooks s_Hooks = {};
 bool s_ProcessInitialized = false;
 int s_PauseState = 0;
 bool s_FocusDecided = false;
@@ -55,30 +54,6 @@ void SendToAllActive(EngineMessage& message, MessageArgument argument)
     SendMessageToAllActiveGameObjects(message, argument);
 }
 
-void UpdatePreloading()
-{
-    if (PreloadManager* preload = GetPreloadManagerPtr())
-        preload->UpdatePreloading();
-}
-
-// The script side hit-tests the pointer against the cameras and sends the
-// OnMouse messages; content without that script class gets nothing.
-void SendMouseEventsToScripts()
-{
-    MonoManager* scripts = GetMonoManagerIfPresent();
-    if (scripts == nullptr)
-        return;
-    ScriptingMethodPtr method = scripts->GetCommonClasses().SendMouseEvents_DoSendMouseEvents;
-    if (method == nullptr)
-        return;
-    const PlayerLoopServices& services = GetPlayerLoopServices();
-    const bool mouseUsed = services.IsMouseUsedByGUI != nullptr && services.IsMouseUsedByGUI();
-    ScriptingInvocation invocation(method);
-    invocation.AddInt(mouseUsed ? 1 : 0);
-    invocation.AddInt(1); // cameras rendering into textures take no part
-    invocation.Invoke();
-}
-
 void PrepareForQuit()
 {
     if (GetGameManagerRaw(kPlayerSettings) == nullptr)
@@ -86,24 +61,17 @@ void PrepareForQuit()
     if (InputManager* input = GetInputManagerPtr())
         input->m_QuitRequested = true;
     SendToAllActive(kOnApplicationQuit, MessageArgument());
-    if (IAudio* audio = GetIAudio())
-        audio->StopVideoTextures();
+    GetModule<IAudio>().StopVideoTextures();
     for (int slot : {kNetworkManager, kMasterServerInterface})
     {
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerRaw(slot)))
             manager->ShutdownForQuit();
     }
-    if (s_Hooks.ResetCursorState != nullptr)
-        s_Hooks.ResetCursorState();
+    GetModule<IScreenManager>().ResetCursorState();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
 }
 } // namespace
-
-PlayerPlatformHooks& GetPlayerPlatformHooks()
-{
-    return s_Hooks;
-}
 
 void PlayerInitializeProcess()
 {
@@ -162,8 +130,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
-    GetPlayerLoopServices().UpdatePreloading = UpdatePreloading;
-    GetPlayerLoopServices().SendMouseEvents = SendMouseEventsToScripts;
     const std::string error = PreloadGlobalManagerSettings(kMainData);
     if (!error.empty())
     {
@@ -180,17 +146,13 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    if (s_Hooks.GetGPUSupportError != nullptr)
+    const std::string gpuError = GetModule<IPlayerGfxDevice>().GetGPUSupportError();
+    if (!gpuError.empty())
     {
-        const std::string gpuError = s_Hooks.GetGPUSupportError();
-        if (!gpuError.empty())
-        {
-            ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
-            return false;
-        }
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
     }
-    if (s_Hooks.StartHardwareStatsReport != nullptr)
-        s_HardwareStatsRequest = s_Hooks.StartHardwareStatsReport();
+    s_HardwareStatsRequest = GetModule<IPlatform>().StartHardwareStatsReport();
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -203,7 +165,8 @@ bool PlayerInitEngineGraphics()
         if (TimeManager* time = GetTimeManagerPtr())
             calls->SetClock(&time->GetDelayedCallClock());
     }
-    if (s_Hooks.SetDefaultGUIFont != nullptr)
+    // Only a GUI has a use for the font: without one it is not even loaded.
+    if (GetModuleSlot<IGUI>().IsPresent())
     {
         int font = 0;
         if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
@@ -211,7 +174,7 @@ bool PlayerInitEngineGraphics()
             if (Object* object = resources->GetResource(kClassIDFont, "Arial.ttf"))
                 font = object->GetInstanceID();
         }
-        s_Hooks.SetDefaultGUIFont(font);
+        GetModule<IGUI>().SetDefaultFont(font);
     }
     return true;
 }
@@ -238,13 +201,12 @@ bool PlayerCleanup()
     PrepareForQuit();
     DestroyPreloadManager();
     PlayerPrefs::Sync();
-    if (s_Hooks.ResetPlatformInput != nullptr)
-        s_Hooks.ResetPlatformInput();
+    GetModule<IPlatform>().ResetPlatformInput();
     CleanupEngine();
     CleanupWebStreamPublishing();
     DeletePersistentManager();
-    if (s_HardwareStatsRequest != nullptr && s_Hooks.ReleaseHardwareStatsReport != nullptr)
-        s_Hooks.ReleaseHardwareStatsReport(s_HardwareStatsRequest);
+    if (s_HardwareStatsRequest != nullptr)
+        GetModule<IPlatform>().ReleaseHardwareStatsReport(s_HardwareStatsRequest);
     s_HardwareStatsRequest = nullptr;
     return true;
 }
@@ -253,15 +215,11 @@ void SetPlayerPause(int state)
 {
     if (state == s_PauseState || (s_PauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
         return;
-    if (IAudio* audio = GetIAudio())
-        audio->SetPause(state != 0);
+    GetModule<IAudio>().SetPause(state != 0);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPaused();
     if (state == 2)
-    {
-        if (s_Hooks.ResetCursorState != nullptr)
-            s_Hooks.ResetCursorState();
-    }
+        GetModule<IScreenManager>().ResetCursorState();
     s_PauseState = state;
     if (state == 1)
         return;
@@ -295,6 +253,5 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
-    if (s_Hooks.TargetFrameRateChanged != nullptr)
-        s_Hooks.TargetFrameRateChanged(rate);
+    GetModule<IPlatform>().TargetFrameRateChanged(rate);
 }

@@ -98,12 +98,12 @@ TEST_F(GfxDeviceSetup, TheResetPathLetsAProcessMakeDevicesAgainAndAgain)
         SetSelectedRenderingAPI(kRenderingAPIOpenGLES2);
         ASSERT_TRUE(InitializeGfxDevice()) << "round " << round;
         GfxDevice& device = GetGfxDevice();
-        EXPECT_EQ(1, device.CreateTextureID()) << "ids start over in round " << round;
+        EXPECT_EQ(1u, device.CreateTextureID()) << "ids start over in round " << round;
         device.RegisterNativeTexture(1, 5);
         GetGraphicsCaps().maxTextureSize = 8192;
         ResetGraphicsProcessState();
         EXPECT_FALSE(IsGfxDevice());
-        EXPECT_EQ(0, TextureIdMapSize());
+        EXPECT_EQ(0u, TextureIdMap::GetMap().size());
         EXPECT_EQ(256, GetGraphicsCaps().maxTextureSize);
         EXPECT_EQ(0, GetSelectedRenderingAPI());
     }
