@@ -2,35 +2,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
 #include "Runtime/Graphics/TextureCaps.h"
 #include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 namespace
 {
-// The built-in device slots, in the device's order.
-enum BuiltinSlot
-{
-    kSlotWhite,
-    kSlotBlack,
-    kSlotRed,
-    kSlotGray,
-    kSlotGrey,
-    kSlotGrayscaleRamp,
-    kSlotGreyscaleRamp,
-    kSlotBump,
-    kSlotLightmap,
-    kSlotOrvexLightmap,
-    kSlotOrvexLightmapInd,
-    kSlotOrvexLightmapThird,
-    kSlotDitherMaskLOD,
-    kSlotRandomRotation16,
-    kSlotCount
-};
-
 struct BuiltinSet
 {
     bool initialized = false;
@@ -168,15 +149,17 @@ TextureID IDOf(const Texture* texture)
     return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
-void BindSlot(int slot, const Texture* texture)
+// The device slot shows the texture (and joins its user list); its
+// "<slot>_TexelSize" vector gets the texel size.
+void BindSlot(int slot, Texture* texture)
 {
-    if (texture == nullptr)
-    {
-        TextureDevice::SetBuiltinTexture(slot, 0, 1.0f, 1.0f, 0, 0);
-        return;
-    }
-    TextureDevice::SetBuiltinTexture(slot, int(texture->GetUnscaledTextureID()), texture->GetTexelSizeX(),
-                                     texture->GetTexelSizeY(), texture->GetGLWidth(), texture->GetGLHeight());
+    int texelVector = -1;
+    const std::string name = std::string(GetBuiltinTexEnvParamName(slot)) + "_TexelSize";
+    if (!IsBuiltinVectorParam(name.c_str(), &texelVector))
+        texelVector = -1;
+    GetBuiltinShaderParamValues()
+        .GetWritableTexEnvParam(BuiltinShaderTexEnvParam(slot))
+        .SetTextureAndTexelSize(texture, nullptr, texelVector);
 }
 
 TextureID DefaultTextureIDForSlots(int dimension)
@@ -306,14 +289,14 @@ void InitializeBuiltinTextures()
         gSet.ditherMask = dither;
     }
 
-    const Texture* slots[kSlotCount] = {
+    Texture* slots[kShaderTexEnvCount] = {
         gSet.white.Resolve(),         gSet.black.Resolve(),         gSet.red.Resolve(),
         gSet.gray.Resolve(),          gSet.gray.Resolve(),          gSet.grayscaleRamp.Resolve(),
         gSet.grayscaleRamp.Resolve(), gSet.bump.Resolve(),          gSet.black.Resolve(),
         gSet.black.Resolve(),         gSet.black.Resolve(),         gSet.black.Resolve(),
         gSet.ditherMask.Resolve(),    gSet.randomRotation.Resolve(),
     };
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    for (int slot = 0; slot < kShaderTexEnvCount; ++slot)
         BindSlot(slot, slots[slot]);
     Tintforge::SetDefaultTextureIDFunc(&DefaultTextureIDForSlots);
 }
@@ -323,7 +306,7 @@ void CleanupBuiltinTextures()
     if (!gSet.initialized)
         return;
     Tintforge::SetDefaultTextureIDFunc(nullptr);
-    for (int slot = 0; slot < kSlotCount; ++slot)
+    for (int slot = 0; slot < kShaderTexEnvCount; ++slot)
         BindSlot(slot, nullptr);
     for (PPtr<Texture2D>* p : {&gSet.white, &gSet.black, &gSet.red, &gSet.gray, &gSet.grayscaleRamp, &gSet.bump,
                                &gSet.randomRotation, &gSet.attenuation, &gSet.halo, &gSet.default2D})
@@ -399,10 +382,10 @@ TextureID GetDefaultTextureID(int dimension)
 {
     switch (dimension)
     {
-    case Tintforge::kTexDim2D:
-    case Tintforge::kTexDimAny: return IDOf(gSet.default2D.Resolve());
-    case Tintforge::kTexDim3D: return IDOf(gSet.default3D.Resolve());
-    case Tintforge::kTexDimCUBE: return IDOf(gSet.defaultCube.Resolve());
+    case kTexDim2D:
+    case kTexDimAny: return IDOf(gSet.default2D.Resolve());
+    case kTexDim3D: return IDOf(gSet.default3D.Resolve());
+    case kTexDimCUBE: return IDOf(gSet.defaultCube.Resolve());
     default: return 0;
     }
 }

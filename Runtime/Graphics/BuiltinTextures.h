@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Shaders/TexEnvTexture.h"
+#include "Runtime/GfxDevice/TexEnvTexture.h"
 
 class Cubemap;
 class Texture2D;

@@ -11,7 +11,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 Cubemap::Cubemap(MemLabelId label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(kFaceCount)
 {
     m_ImageCount = kFaceCount;
-    SetDimension(Tintforge::kTexDimCUBE);
+    SetDimension(kTexDimCUBE);
 }
 
 Cubemap::~Cubemap() = default;
@@ -30,7 +30,7 @@ bool Cubemap::InitTexture(int width, int height, int format, int flags, int, int
     }
     if (!Texture2D::InitTexture(width, width, format, flags, kFaceCount, nativeTexture))
         return false;
-    SetDimension(Tintforge::kTexDimCUBE);
+    SetDimension(kTexDimCUBE);
     return true;
 }
 
@@ -42,7 +42,7 @@ void Cubemap::UploadTexture(bool reupload)
     if (m_Data == nullptr || m_ImageCount != kFaceCount)
         return;
     const uint32_t flags = (reupload || !m_TextureUploaded) ? 1u : 0u;
-    TextureDevice::UploadTextureCube(int(m_TexID), m_Data, kFaceCount * m_CompleteImageSize, m_CompleteImageSize,
+    TextureDevice::UploadTextureCube(m_TexID, m_Data, kFaceCount * m_CompleteImageSize, m_CompleteImageSize,
                                      GetGLWidth(), m_TextureFormat, CountMipmaps(), flags,
                                      GetActiveColorSpaceForDevice());
     RegisterTextureID(m_TexID);

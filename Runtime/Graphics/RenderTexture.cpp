@@ -8,10 +8,10 @@
 #include "Runtime/Graphics/TextureCaps.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 IMPLEMENT_CLASS(RenderTexture)
 IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
@@ -51,9 +51,9 @@ int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int color
         (colorFormat == kRTFormatShadowMapTexture && TextureCaps::HasNativeShadowMap()))
         colorBytes = 0;
     int64_t size = int64_t(colorBytes) * width * height;
-    if (dimension == Tintforge::kTexDimCUBE)
+    if (dimension == kTexDimCUBE)
         size *= 6;
-    else if (dimension == Tintforge::kTexDim3D)
+    else if (dimension == kTexDim3D)
         size *= std::max(volumeDepth, 1);
     if (TextureCaps::HasRenderTextureMipMaps() && mipMap)
         size += size / 3;
@@ -88,7 +88,7 @@ RenderTexture::~RenderTexture()
         TextureDevice::SetActiveRenderTextures(active, count);
     RemoveFromList();
     UnregisterTextureID(m_DepthTexID);
-    TextureDevice::FreeTextureID(int(m_DepthTexID));
+    TextureDevice::FreeTextureID(m_DepthTexID);
 }
 
 bool RenderTexture::IsEnabled()
@@ -111,8 +111,8 @@ bool RenderTexture::IsNativeDepthTexture() const
 bool RenderTexture::MipMapsAllowed() const
 {
     return TextureCaps::HasRenderTextureMipMaps() &&
-           !(m_Dimension == Tintforge::kTexDimCUBE && TextureCaps::NoCubeRenderTextureMipMaps()) &&
-           !(m_Dimension == Tintforge::kTexDim3D && TextureCaps::NoVolumeRenderTextureMipMaps());
+           !(m_Dimension == kTexDimCUBE && TextureCaps::NoCubeRenderTextureMipMaps()) &&
+           !(m_Dimension == kTexDim3D && TextureCaps::NoVolumeRenderTextureMipMaps());
 }
 
 bool RenderTexture::Create()
@@ -126,8 +126,8 @@ bool RenderTexture::Create()
         ErrorString("RenderTexture.Create failed: width & height must be larger than 0");
         return false;
     }
-    const bool cube = m_Dimension == Tintforge::kTexDimCUBE;
-    const bool volume = m_Dimension == Tintforge::kTexDim3D;
+    const bool cube = m_Dimension == kTexDimCUBE;
+    const bool volume = m_Dimension == kTexDim3D;
     if (cube && (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
     {
         ErrorString("RenderTexture.Create failed: cube maps must be power of two and width must match height");
@@ -184,29 +184,29 @@ bool RenderTexture::Create()
         m_DepthFormat = kRTDepth16;
     }
 
-    const int samples = (m_Dimension == Tintforge::kTexDim2D && TextureCaps::HasMultiSample() && m_AntiAliasing >= 1)
+    const int samples = (m_Dimension == kTexDim2D && TextureCaps::HasMultiSample() && m_AntiAliasing >= 1)
                             ? std::min(m_AntiAliasing, 8)
                             : 1;
     const bool singleSampled = samples < 2;
     const bool mipMaps =
         m_MipMap && MipMapsAllowed() && IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height) && singleSampled;
 
-    int colorTexture = 0;
-    int depthTexture = 0;
+    TextureID colorTexture = 0;
+    TextureID depthTexture = 0;
     bool resolveSurface = false;
     m_DepthSampledAsTexture = false;
     if (nativeDepth)
-        depthTexture = singleSampled ? int(m_TexID) : 0;
+        depthTexture = singleSampled ? m_TexID : 0;
     else
     {
         if (!singleSampled && !TextureCaps::HasAutomaticMultisampleResolve())
             resolveSurface = true;
         else
-            colorTexture = int(m_TexID);
-        if (singleSampled && m_Dimension == Tintforge::kTexDim2D && m_DepthFormat != kRTDepthNone &&
+            colorTexture = m_TexID;
+        if (singleSampled && m_Dimension == kTexDim2D && m_DepthFormat != kRTDepthNone &&
             TextureCaps::CanSampleDepthBufferOfColorTexture())
         {
-            depthTexture = int(m_DepthTexID);
+            depthTexture = m_DepthTexID;
             m_DepthSampledAsTexture = true;
         }
     }
@@ -225,7 +225,7 @@ bool RenderTexture::Create()
     m_ColorHandle = TextureDevice::CreateRenderColorSurface(colorTexture, m_Width, m_Height, samples, m_VolumeDepth,
                                                             m_Dimension, m_ColorFormat, colorFlags);
     if (resolveSurface)
-        m_ResolvedColorHandle = TextureDevice::CreateRenderColorSurface(int(m_TexID), m_Width, m_Height, 1,
+        m_ResolvedColorHandle = TextureDevice::CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1,
                                                                         m_VolumeDepth, m_Dimension, m_ColorFormat,
                                                                         colorFlags);
 
@@ -364,9 +364,9 @@ void RenderTexture::ApplySettings()
     if (IsDepthRenderTextureFormat(m_ColorFormat) || m_DepthSampledAsTexture)
         m_TextureSettings.m_Aniso = 0;
     const int colorSpace = GetActiveColorSpaceForDevice();
-    m_TextureSettings.Apply(int(m_TexID), m_Dimension, m_MipMap, colorSpace);
+    m_TextureSettings.Apply(m_TexID, m_Dimension, m_MipMap, colorSpace);
     if (m_DepthSampledAsTexture)
-        m_TextureSettings.Apply(int(m_DepthTexID), m_Dimension, m_MipMap, colorSpace);
+        m_TextureSettings.Apply(m_DepthTexID, m_Dimension, m_MipMap, colorSpace);
     NotifyMipBiasChanged();
 }
 
@@ -379,7 +379,7 @@ void RenderTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_AntiAliasing = std::clamp(m_AntiAliasing, 1, 8);
     if (IsDepthRenderTextureFormat(m_ColorFormat))
         m_MipMap = false;
-    if (m_Dimension == Tintforge::kTexDimCUBE)
+    if (m_Dimension == kTexDimCUBE)
         m_Height = m_Width;
     if ((!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && m_TextureSettings.m_WrapMode == kTextureWrapRepeat)
         m_TextureSettings.m_WrapMode = kTextureWrapClamp;

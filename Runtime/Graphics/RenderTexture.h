@@ -162,7 +162,7 @@ private:
     int32_t m_VolumeDepth = 1;
     int32_t m_ColorFormat = kRTFormatDefaultColor;
     int32_t m_DepthFormat = kRTDepth24;
-    int32_t m_Dimension = Tintforge::kTexDim2D;
+    int32_t m_Dimension = kTexDim2D;
     bool m_MipMap = false;
     bool m_GenerateMips = true;
     bool m_SRGB = false;

@@ -70,7 +70,7 @@ RenderTexture* TemporaryRenderTextures::Get(int width, int height, int depthForm
                                                               IsActiveColorSpaceLinear())) &&
                       colorFormat != TextureDevice::GetDefaultHDRRTFormat();
     const bool cube = (flags & kTempRTCube) != 0;
-    const int dimension = cube ? Tintforge::kTexDimCUBE : Tintforge::kTexDim2D;
+    const int dimension = cube ? kTexDimCUBE : kTexDim2D;
     const bool depthRequest = (flags & kTempRTDepthSurfaceRequest) != 0;
 
     if (width <= 0 || height <= 0)

@@ -57,7 +57,7 @@ Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label,
 Texture::~Texture()
 {
     UnregisterTextureID(m_TexID);
-    TextureDevice::FreeTextureID(int(m_TexID));
+    TextureDevice::FreeTextureID(m_TexID);
 }
 
 void Texture::Reset()
@@ -80,7 +80,7 @@ int Texture::GetActiveColorSpaceForDevice() const
 
 void Texture::ApplySettings()
 {
-    m_TextureSettings.Apply(int(m_TexID), GetDimension(), HasMipMap(), GetActiveColorSpaceForDevice());
+    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetActiveColorSpaceForDevice());
     NotifyMipBiasChanged();
 }
 

@@ -12,7 +12,7 @@
 
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/TextureSettings.h"
-#include "Runtime/Shaders/TexEnvTexture.h"
+#include "Runtime/GfxDevice/TexEnvTexture.h"
 
 class ImageReference;
 

@@ -111,7 +111,7 @@ Texture2D::~Texture2D()
     RemoveFromPendingUploads();
     ReleaseData();
     UnregisterTextureID(m_UnscaledTexID);
-    TextureDevice::FreeTextureID(int(m_UnscaledTexID));
+    TextureDevice::FreeTextureID(m_UnscaledTexID);
 }
 
 void Texture2D::Reset()
@@ -164,12 +164,12 @@ void Texture2D::ReleaseData()
     FreeImageData();
     if (m_TextureUploaded)
     {
-        TextureDevice::DeleteTexture(int(m_TexID));
+        TextureDevice::DeleteTexture(m_TexID);
         m_TextureUploaded = false;
     }
     if (m_UnscaledTextureUploaded)
     {
-        TextureDevice::DeleteTexture(int(m_UnscaledTexID));
+        TextureDevice::DeleteTexture(m_UnscaledTexID);
         m_UnscaledTextureUploaded = false;
     }
 }
@@ -266,9 +266,9 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
     if ((flags & kTextureInitKeepDeviceTexture) == 0)
         ReleaseData();
     if (nativeTexture != 0)
-        TextureDevice::RegisterNativeTexture(int(m_TexID), nativeTexture);
+        TextureDevice::RegisterNativeTexture(m_TexID, nativeTexture);
 
-    m_TextureDimension = Tintforge::kTexDim2D;
+    m_TextureDimension = kTexDim2D;
     m_Width = width;
     m_Height = height;
     m_TextureFormat = format;
@@ -467,22 +467,22 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
     const uint32_t deviceHint = (m_CreationFlags & kTextureInitDeviceHint) != 0 ? 2u : 0u;
     const int baseLevel = std::min(GetMasterTextureLimit(), scaled.levels - 1);
     uint32_t uploadFlags = ((dontUseSubImage || !m_TextureUploaded) ? 1u : 0u) | deviceHint;
-    TextureDevice::UploadTexture2D(int(m_TexID), m_TextureDimension, scaled.data, scaled.imageSize, scaled.width,
+    TextureDevice::UploadTexture2D(m_TexID, m_TextureDimension, scaled.data, scaled.imageSize, scaled.width,
                                    scaled.height, scaled.format, scaled.levels, uploadFlags, baseLevel,
                                    m_LightmapFormat, colorSpace);
     RegisterTextureID(m_TexID);
-    m_TextureSettings.Apply(int(m_TexID), m_TextureDimension, m_MipMap, colorSpace);
+    m_TextureSettings.Apply(m_TexID, m_TextureDimension, m_MipMap, colorSpace);
     m_TextureUploaded = true;
 
     if ((m_Width != m_GLWidth || m_Height != m_GLHeight) && m_LightmapFormat != kTexUsageLightmapPadded)
     {
         uploadFlags = ((dontUseSubImage || !m_UnscaledTextureUploaded) ? 1u : 0u) | deviceHint;
-        TextureDevice::UploadTexture2D(int(m_UnscaledTexID), m_TextureDimension, padded.data, padded.imageSize,
+        TextureDevice::UploadTexture2D(m_UnscaledTexID, m_TextureDimension, padded.data, padded.imageSize,
                                        padded.width, padded.height, padded.format, padded.levels, uploadFlags,
                                        std::min(GetMasterTextureLimit(), padded.levels - 1), m_LightmapFormat,
                                        colorSpace);
         RegisterTextureID(m_UnscaledTexID);
-        m_TextureSettings.Apply(int(m_UnscaledTexID), m_TextureDimension, m_MipMap, colorSpace);
+        m_TextureSettings.Apply(m_UnscaledTexID, m_TextureDimension, m_MipMap, colorSpace);
         m_UnscaledTextureUploaded = true;
     }
 
@@ -499,7 +499,7 @@ void Texture2D::ApplySettings()
 {
     Super::ApplySettings();
     if (m_UnscaledTextureUploaded)
-        m_TextureSettings.Apply(int(m_UnscaledTexID), GetDimension(), HasMipMap(), GetActiveColorSpaceForDevice());
+        m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), HasMipMap(), GetActiveColorSpaceForDevice());
 }
 
 void Texture2D::RebuildMipMap()
@@ -537,12 +537,12 @@ void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
         return;
     if (m_TextureUploaded)
     {
-        TextureDevice::DeleteTexture(int(m_TexID));
+        TextureDevice::DeleteTexture(m_TexID);
         m_TextureUploaded = false;
     }
     if (m_UnscaledTextureUploaded)
     {
-        TextureDevice::DeleteTexture(int(m_UnscaledTexID));
+        TextureDevice::DeleteTexture(m_UnscaledTexID);
         m_UnscaledTextureUploaded = false;
     }
 }

@@ -82,7 +82,7 @@ void Texture3D::FreeData()
 void Texture3D::DeleteDeviceTexture()
 {
     if (m_TextureUploaded)
-        TextureDevice::DeleteTexture(int(m_TexID));
+        TextureDevice::DeleteTexture(m_TexID);
     m_TextureUploaded = false;
 }
 
@@ -147,7 +147,7 @@ void Texture3D::UploadToGfxDevice(bool reupload)
     if (!TextureCaps::Has3DTexture() || m_Data == nullptr)
         return;
     const uint32_t flags = (reupload || !m_TextureUploaded) ? 1u : 0u;
-    TextureDevice::UploadTexture3D(int(m_TexID), m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format,
+    TextureDevice::UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format,
                                    CountMipmaps(), flags);
     RegisterTextureID(m_TexID);
     ApplySettings();

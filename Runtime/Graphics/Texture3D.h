@@ -23,7 +23,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     int GetRuntimeMemoryBytes() override { return int(m_DataSize); }
 
-    int GetDimension() const override { return Tintforge::kTexDim3D; }
+    int GetDimension() const override { return kTexDim3D; }
     // The first slice of the top level, resampled into the image.
     bool ExtractImage(ImageReference& image, int imageIndex = 0) const override;
     int GetDataWidth() const override { return m_Width; }

@@ -46,7 +46,7 @@ int TextureSettings::EffectiveAnisotropy() const
     return std::min(m_Aniso, gUserMaxAniso);
 }
 
-void TextureSettings::Apply(int textureID, int dimension, bool hasMipMap, int colorSpace) const
+void TextureSettings::Apply(TextureID textureID, int dimension, bool hasMipMap, int colorSpace) const
 {
     TextureDevice::SetTextureParams(textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAnisotropy(), hasMipMap,
                                     colorSpace);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 enum TextureFilterModeValue
 {
     kTextureFilterPoint = 0,
@@ -36,7 +38,7 @@ struct TextureSettings
     // the level clamped to the user limits.
     int EffectiveAnisotropy() const;
     // Hands the settings to the device for the texture id.
-    void Apply(int textureID, int dimension, bool hasMipMap, int colorSpace) const;
+    void Apply(TextureID textureID, int dimension, bool hasMipMap, int colorSpace) const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

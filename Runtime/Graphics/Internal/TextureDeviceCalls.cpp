@@ -1,8 +1,5 @@
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
 
-#include <string>
-
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -26,19 +23,19 @@ bool HasDevice()
     return Device() != nullptr;
 }
 
-int CreateTextureID()
+TextureID CreateTextureID()
 {
     GfxDevice* device = Device();
     return device != nullptr ? device->CreateTextureID() : AllocateTextureID();
 }
 
-void FreeTextureID(int id)
+void FreeTextureID(TextureID id)
 {
     if (GfxDevice* device = Device())
         device->FreeTextureID(id);
 }
 
-void UploadTexture2D(int id, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
+void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
                      int mipCount, uint32_t uploadFlags, int baseLevel, int usageMode, int colorSpace)
 {
     if (GfxDevice* device = Device())
@@ -46,7 +43,7 @@ void UploadTexture2D(int id, int dimension, const uint8_t* data, int dataSize, i
                                 mipCount, uploadFlags, baseLevel, usageMode, colorSpace);
 }
 
-void UploadTextureCube(int id, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
+void UploadTextureCube(TextureID id, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                        int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     if (GfxDevice* device = Device())
@@ -54,7 +51,7 @@ void UploadTextureCube(int id, const uint8_t* data, int dataSize, int faceDataSi
                                   uploadFlags, colorSpace);
 }
 
-void UploadTexture3D(int id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+void UploadTexture3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                      int mipCount, uint32_t uploadFlags)
 {
     if (GfxDevice* device = Device())
@@ -62,20 +59,20 @@ void UploadTexture3D(int id, const uint8_t* data, int dataSize, int width, int h
                                 uploadFlags);
 }
 
-void DeleteTexture(int id)
+void DeleteTexture(TextureID id)
 {
     if (GfxDevice* device = Device())
         device->DeleteTexture(id);
 }
 
-void SetTextureParams(int id, int dimension, int filterMode, int wrapMode, int anisoLevel, bool hasMipMap, int)
+void SetTextureParams(TextureID id, int dimension, int filterMode, int wrapMode, int anisoLevel, bool hasMipMap, int)
 {
     if (GfxDevice* device = Device())
         device->SetTextureParams(id, TextureDimension(dimension), TextureFilterMode(filterMode),
                                  TextureWrapMode(wrapMode), anisoLevel, hasMipMap);
 }
 
-void RegisterNativeTexture(int id, intptr_t nativeTexture)
+void RegisterNativeTexture(TextureID id, intptr_t nativeTexture)
 {
     if (GfxDevice* device = Device())
         device->RegisterNativeTexture(id, device->PrepareNativeTexture(nativeTexture));
@@ -111,7 +108,7 @@ bool UsesRenderTargetOrientation()
     return device != nullptr && device->UsesOpenGLTextureCoords();
 }
 
-RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int volumeDepth,
+RenderSurfaceBase* CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int volumeDepth,
                                             int dimension, int format, uint32_t flags)
 {
     GfxDevice* device = Device();
@@ -121,7 +118,7 @@ RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height
                                             TextureDimension(dimension), format, flags);
 }
 
-RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples, int dimension,
+RenderSurfaceBase* CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples, int dimension,
                                             int depthFormat, uint32_t flags)
 {
     GfxDevice* device = Device();
@@ -306,20 +303,4 @@ void CountGrab()
     ++gGrabCount;
 }
 
-void SetBuiltinTexture(int slot, int textureID, float texelWidth, float texelHeight, int width, int height)
-{
-    GfxDevice* device = Device();
-    if (device == nullptr || slot < 0 || slot >= kShaderTexEnvCount)
-        return;
-    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
-    BuiltinTexEnv& env = values.GetWritableTexEnvParam(BuiltinShaderTexEnvParam(slot));
-    env.texture = textureID;
-    env.texelWidth = textureID != 0 ? texelWidth : 1.0f;
-    env.texelHeight = textureID != 0 ? texelHeight : 1.0f;
-    int vector = -1;
-    const std::string name = std::string(GetBuiltinTexEnvParamName(slot)) + "_TexelSize";
-    if (textureID != 0 && IsBuiltinVectorParam(name.c_str(), &vector))
-        values.SetVectorParam(BuiltinShaderVectorParam(vector),
-                              Vector4f(texelWidth, texelHeight, float(width), float(height)));
-}
 } // namespace TextureDevice

@@ -1,17 +1,17 @@
 #pragma once
 
-// The one road from the texture classes to the graphics device. The device
-// headers and the shader-slot headers each declare a texture id type of their
-// own (of different widths), so no texture source can include both: what the
-// textures ask of the device goes through these calls, which carry the id as
-// a plain int. They also hold the few pieces of device state the textures keep
-// beside the device (the count of bound render textures, the grab counter).
+// The one road from the texture classes to the graphics device: what the
+// textures ask of it, and the few pieces of device state the textures keep
+// beside it (the count of bound render textures, the grab counter), in the
+// shape the textures use (the device's own signatures lack some arguments).
 //
 // Without an installed device every call does nothing or answers a neutral
 // value (ids still come from the process counter), so textures can be created,
 // read and written by loaders and tools before graphics start.
 
 #include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class ImageReference;
 class RenderSurfaceBase;
@@ -21,20 +21,20 @@ namespace TextureDevice
 {
 bool HasDevice();
 
-int CreateTextureID();
-void FreeTextureID(int id);
-void UploadTexture2D(int id, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
+TextureID CreateTextureID();
+void FreeTextureID(TextureID id);
+void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
                      int mipCount, uint32_t uploadFlags, int baseLevel, int usageMode, int colorSpace);
-void UploadTextureCube(int id, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
+void UploadTextureCube(TextureID id, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                        int mipCount, uint32_t uploadFlags, int colorSpace);
-void UploadTexture3D(int id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+void UploadTexture3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                      int mipCount, uint32_t uploadFlags);
-void DeleteTexture(int id);
+void DeleteTexture(TextureID id);
 // The device keeps no colour space per sampler; it is accepted for the day it does.
-void SetTextureParams(int id, int dimension, int filterMode, int wrapMode, int anisoLevel, bool hasMipMap,
+void SetTextureParams(TextureID id, int dimension, int filterMode, int wrapMode, int anisoLevel, bool hasMipMap,
                       int colorSpace);
 // Records a texture made outside the engine (its native name) under the id.
-void RegisterNativeTexture(int id, intptr_t nativeTexture);
+void RegisterNativeTexture(TextureID id, intptr_t nativeTexture);
 bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY);
 
 bool IsInsideFrame();
@@ -44,9 +44,9 @@ void SetInvertProjectionMatrix(bool invert);
 // no projection inversion and no texel-height correction for them.
 bool UsesRenderTargetOrientation();
 
-RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int volumeDepth,
+RenderSurfaceBase* CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int volumeDepth,
                                             int dimension, int format, uint32_t flags);
-RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples, int dimension,
+RenderSurfaceBase* CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples, int dimension,
                                             int depthFormat, uint32_t flags);
 // Nulls the handle; a null handle does nothing.
 void DestroyRenderSurface(RenderSurfaceBase*& surface);
@@ -86,7 +86,4 @@ int64_t GetRenderTextureMemory();
 int GetGrabCount();
 void CountGrab();
 
-// Binds a built-in texture slot of the device (white, black, ...) and the
-// "<slot>_TexelSize" vector: (1/width, 1/height, width, height). Id 0 clears it.
-void SetBuiltinTexture(int slot, int textureID, float texelWidth, float texelHeight, int width, int height);
 } // namespace TextureDevice

@@ -196,7 +196,7 @@ TEST_F(BuiltinTexturesTest, DeviceSlotsShowTheirTexturesAndTexelSizes)
     {
         const TextureTestDevice::BuiltinSlot slot = TextureTestDevice::GetBuiltinSlot(c.slot);
         EXPECT_EQ(slot.textureID, int(c.texture->GetTextureID())) << "slot " << c.slot;
-        EXPECT_FLOAT_EQ(slot.texelWidth, 1.0f / float(c.texture->GetDataWidth())) << "slot " << c.slot;
+        EXPECT_FLOAT_EQ(slot.texelVector[0], 1.0f / float(c.texture->GetDataWidth())) << "slot " << c.slot;
         EXPECT_FLOAT_EQ(slot.texelVector[2], float(c.texture->GetDataWidth())) << "slot " << c.slot;
         EXPECT_FLOAT_EQ(slot.texelVector[1], 1.0f / float(c.texture->GetDataHeight())) << "slot " << c.slot;
     }

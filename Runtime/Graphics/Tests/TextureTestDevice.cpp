@@ -134,8 +134,8 @@ SurfaceInfo Describe(const RenderSurfaceBase* surface)
 BuiltinSlot GetBuiltinSlot(int slot)
 {
     BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
-    const BuiltinTexEnv& env = values.GetTexEnvParam(BuiltinShaderTexEnvParam(slot));
-    BuiltinSlot out{int(env.texture), env.texelWidth, env.texelHeight, {0, 0, 0, 0}};
+    const Tintforge::TexEnv& env = values.GetTexEnvParam(BuiltinShaderTexEnvParam(slot));
+    BuiltinSlot out{int(env.GetAssignedTextureID()), {0, 0, 0, 0}};
     int vector = -1;
     const std::string name = std::string(GetBuiltinTexEnvParamName(slot)) + "_TexelSize";
     if (IsBuiltinVectorParam(name.c_str(), &vector))

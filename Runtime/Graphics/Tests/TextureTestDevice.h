@@ -2,8 +2,7 @@
 
 // The recording device the texture tests install as the main device, seen
 // through plain types: its call log, the records of the surfaces it made,
-// its built-in texture slots. Kept apart from the texture headers, whose
-// texture id type the device headers may declare differently.
+// its built-in texture slots.
 
 #include <cstdint>
 #include <string>
@@ -43,12 +42,10 @@ struct SurfaceInfo
 };
 SurfaceInfo Describe(const RenderSurfaceBase* surface);
 
-// A built-in slot's texture id and texel size, and its "_TexelSize" vector.
+// A built-in slot's texture id and its "_TexelSize" vector.
 struct BuiltinSlot
 {
     int textureID;
-    float texelWidth;
-    float texelHeight;
     float texelVector[4];
 };
 BuiltinSlot GetBuiltinSlot(int slot);
