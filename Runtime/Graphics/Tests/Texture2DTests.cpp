@@ -5,7 +5,10 @@
 #include "Runtime/Graphics/Image/ImageOperations.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Tests/TextureTestFixture.h"
 
 namespace
@@ -639,4 +642,28 @@ TEST_F(Texture2DTest, AwakeUploadsOnlyWhatNeedsUploading)
         texture.AwakeAfterLoad(c.mode);
         EXPECT_EQ(TextureTestDevice::CountCalls("UploadTexture2D"), c.uploads) << "mode " << int(c.mode);
     }
+}
+
+// The object-model tests register stand-ins only for classes nobody else did.
+TEST_F(Texture2DTest, RealTextureClassesAreRegistered)
+{
+    struct Case
+    {
+        int classID;
+        int size;
+    } cases[] = {{ClassID(Texture), int(sizeof(Texture))},
+                 {ClassID(Texture2D), int(sizeof(Texture2D))},
+                 {ClassID(Cubemap), int(sizeof(Cubemap))},
+                 {ClassID(Texture3D), int(sizeof(Texture3D))},
+                 {ClassID(RenderTexture), int(sizeof(RenderTexture))}};
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(ClassCallbacksRegistered(c.classID)) << c.classID;
+        ASSERT_NE(Object::ClassIDToRTTI(c.classID), nullptr) << c.classID;
+        EXPECT_EQ(Object::ClassIDToRTTI(c.classID)->size, c.size) << c.classID;
+    }
+    Texture2D* cubemap = dynamic_pptr_cast<Texture2D>(MakeObject(ClassID(Cubemap)));
+    ASSERT_NE(cubemap, nullptr);
+    EXPECT_EQ(cubemap->GetDimension(), 4);
+    EXPECT_STREQ(Object::ClassIDToRTTI(ClassID(Cubemap))->className.c_str(), "Cubemap");
 }
