@@ -419,6 +419,10 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         FillUploadImage(paddedCopy, m_ImageCount, [&](int image, uint8_t* data, int width, int height) {
             if (compressed)
             {
+                // Only 4x4 blocks can be laid out again on a larger grid;
+                // other layouts (PVRTC, ASTC) leave the padded copy zero.
+                if (GetTextureSizeGranule(m_TextureFormat) != 4)
+                    return;
                 const int level = SourceMipLevelFor(width, height);
                 const uint8_t* source = m_Data + size_t(image) * size_t(m_CompleteImageSize) +
                                         size_t(ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, level));

@@ -148,6 +148,7 @@ TEST_F(Texture2DTest, UploadScalesAndPadsWhatTheDeviceCannotTake)
         {"padded only (usage 6)", 300, 20, kTexFormatRGBA32, 0, 0, kTexUsageLightmapPadded, {"512x32 fmt4 mips1"}, {},
          512, 32},
         {"power of two", 64, 32, kTexFormatRGBA32, kTextureInitMipMap, 0, 0, {"64x32 fmt4 mips7"}, {}, 64, 32},
+        {"PVRTC off a power of two", 5, 8, kTexFormatPVRTC_RGBA4, 0, 0, 0, {"8x8 fmt4 mips1"}, {"8x8 fmt33 mips1"}, 8, 8},
     };
     for (const Case& c : cases)
     {
