@@ -118,14 +118,21 @@ void FillDitherMask(uint8_t* p, int x, int y, int z, int width, int, int)
     p[0] = z < 8 ? (t < z ? 255 : 0) : (t >= 15 - z ? 255 : 0);
 }
 
+// Made from code as engine objects are (registered, reset, awakened), hidden.
+template <class T>
+T* CreateHiddenObject()
+{
+    T* object = static_cast<T*>(Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+    object->Reset();
+    object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    object->SetHideFlags(kHideAndDontSave);
+    return object;
+}
+
 template <class Pixel, class Function>
 Texture2D* CreateTexture2D(int width, int height, int format, Function function, bool mipMaps)
 {
-    Texture2D* texture = static_cast<Texture2D*>(
-        Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
-    texture->Reset();
-    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    texture->SetHideFlags(kHideAndDontSave);
+    Texture2D* texture = CreateHiddenObject<Texture2D>();
     if (!texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMap : 0, 1))
     {
         DeleteObjectNow(texture);
@@ -190,11 +197,7 @@ Texture2D* CreateBuiltinTexture2D16(int width, int height, int format, BuiltinPi
 
 Texture3D* CreateBuiltinTexture3D(int width, int height, int depth, int format, BuiltinVolumePixelFunc function)
 {
-    Texture3D* texture = static_cast<Texture3D*>(
-        Object::CreateObjectOfClass(ClassID(Texture3D), 0, kMemBaseObject, kCreateObjectDefault));
-    texture->Reset();
-    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    texture->SetHideFlags(kHideAndDontSave);
+    Texture3D* texture = CreateHiddenObject<Texture3D>();
     if (!texture->InitTexture(width, height, depth, format, false))
     {
         DeleteObjectNow(texture);
@@ -213,11 +216,7 @@ Texture3D* CreateBuiltinTexture3D(int width, int height, int depth, int format, 
 
 Cubemap* CreateBuiltinCubemap(int size, int format, BuiltinCubePixelFunc function)
 {
-    Cubemap* cubemap =
-        static_cast<Cubemap*>(Object::CreateObjectOfClass(ClassID(Cubemap), 0, kMemBaseObject, kCreateObjectDefault));
-    cubemap->Reset();
-    cubemap->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    cubemap->SetHideFlags(kHideAndDontSave);
+    Cubemap* cubemap = CreateHiddenObject<Cubemap>();
     if (!cubemap->InitTexture(size, size, format, 0, Cubemap::kFaceCount))
     {
         DeleteObjectNow(cubemap);

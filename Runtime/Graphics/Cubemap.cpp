@@ -58,13 +58,8 @@ void Cubemap::UploadTexture(bool reupload)
 
 void Cubemap::RebuildMipMap()
 {
-    if (m_Data == nullptr || !m_MipMap)
+    if (m_Data == nullptr || !m_MipMap || !CanRebuildMipMaps(m_TextureFormat))
         return;
-    if (IsCompressedTextureFormat(m_TextureFormat))
-    {
-        ErrorString("Rebuilding mipmaps of compressed textures is not supported");
-        return;
-    }
     if (m_ImageCount != kFaceCount)
     {
         ErrorString("Cubemap must have 6 faces");

@@ -311,16 +311,7 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
     RenderSurfaceBase* target = m_AntiAliasing > 1 ? m_ResolvedColorHandle : m_ColorHandle;
     if (target == nullptr)
         return;
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
+    ClipRectToPositiveOrigin(x, y, width, height);
     width = std::min(width, m_Width);
     height = std::min(height, m_Height);
     TextureDevice::GrabIntoRenderTexture(target, m_DepthHandle, x, y, width, height);

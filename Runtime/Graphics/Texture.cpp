@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 
 IMPLEMENT_ABSTRACT_CLASS(Texture)
@@ -84,52 +85,65 @@ void Texture::ApplySettings()
     NotifyMipBiasChanged();
 }
 
+template <class T>
+void Texture::StoreAndApply(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    ApplySettings();
+}
+
 void Texture::SetFilterMode(int mode)
 {
-    if (m_TextureSettings.m_FilterMode == mode)
-        return;
-    m_TextureSettings.m_FilterMode = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_FilterMode, int32_t(mode));
 }
 
 void Texture::SetWrapMode(int mode)
 {
-    if (m_TextureSettings.m_WrapMode == mode)
-        return;
-    m_TextureSettings.m_WrapMode = mode;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_WrapMode, int32_t(mode));
 }
 
 void Texture::SetAnisoLevel(int level)
 {
-    if (m_TextureSettings.m_Aniso == level)
-        return;
-    m_TextureSettings.m_Aniso = level;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_Aniso, int32_t(level));
 }
 
 void Texture::SetMipMapBias(float bias)
 {
-    if (m_TextureSettings.m_MipBias == bias)
-        return;
-    m_TextureSettings.m_MipBias = bias;
-    ApplySettings();
+    StoreAndApply(m_TextureSettings.m_MipBias, bias);
 }
 
 void Texture::SetUsageMode(int lightmapFormat)
 {
-    if (m_LightmapFormat == lightmapFormat)
-        return;
-    m_LightmapFormat = lightmapFormat;
-    ApplySettings();
+    StoreAndApply(m_LightmapFormat, int32_t(lightmapFormat));
 }
 
 void Texture::SetStoredColorSpace(int space)
 {
-    if (m_ColorSpace == space)
-        return;
-    m_ColorSpace = space;
-    ApplySettings();
+    StoreAndApply(m_ColorSpace, int32_t(space));
+}
+
+bool CanRebuildMipMaps(int format)
+{
+    if (!IsCompressedTextureFormat(format))
+        return true;
+    ErrorString("Rebuilding mipmaps of compressed textures is not supported");
+    return false;
+}
+
+void ClipRectToPositiveOrigin(int& x, int& y, int& width, int& height)
+{
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
 }
 
 void Texture::RegisterTextureID(TextureID id)

@@ -126,6 +126,9 @@ public:
     }
 
 protected:
+    // Stores the value and applies the settings when it changed.
+    template <class T>
+    void StoreAndApply(T& field, T value);
     // Enters (id -> this) in the id map; every upload calls it.
     void RegisterTextureID(TextureID id);
     void UnregisterTextureID(TextureID id);
@@ -147,3 +150,7 @@ inline bool IsPowerOfTwo(int v)
 }
 // The smallest power of two not below v (1 for v <= 1).
 int NextPowerOfTwo(int v);
+// False (with the error) for compressed formats, whose mips are not rebuilt.
+bool CanRebuildMipMaps(int format);
+// A negative x or y shortens the rectangle by as much and becomes 0.
+void ClipRectToPositiveOrigin(int& x, int& y, int& width, int& height);

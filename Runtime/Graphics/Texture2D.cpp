@@ -162,6 +162,11 @@ void Texture2D::FreeImageData()
 void Texture2D::ReleaseData()
 {
     FreeImageData();
+    DeleteDeviceTextures();
+}
+
+void Texture2D::DeleteDeviceTextures()
+{
     if (m_TextureUploaded)
     {
         TextureDevice::DeleteTexture(m_TexID);
@@ -508,13 +513,8 @@ void Texture2D::ApplySettings()
 
 void Texture2D::RebuildMipMap()
 {
-    if (m_Data == nullptr || !m_MipMap)
+    if (m_Data == nullptr || !m_MipMap || !CanRebuildMipMaps(m_TextureFormat))
         return;
-    if (IsCompressedTextureFormat(m_TextureFormat))
-    {
-        ErrorString("Rebuilding mipmaps of compressed textures is not supported");
-        return;
-    }
     for (int image = 0; image < m_ImageCount; ++image)
         CreateMipMap(m_Data + size_t(image) * size_t(m_CompleteImageSize), m_Width, m_Height, 1, m_TextureFormat);
 }
@@ -539,16 +539,7 @@ void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
     // copy is all there is.
     if (m_IsUnreloadable && !forceUnloadAll)
         return;
-    if (m_TextureUploaded)
-    {
-        TextureDevice::DeleteTexture(m_TexID);
-        m_TextureUploaded = false;
-    }
-    if (m_UnscaledTextureUploaded)
-    {
-        TextureDevice::DeleteTexture(m_UnscaledTexID);
-        m_UnscaledTextureUploaded = false;
-    }
+    DeleteDeviceTextures();
 }
 
 void Texture2D::UploadToGfxDevice()
@@ -770,16 +761,7 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
         x = int(float(x) + window.x);
         y = int(float(y) + window.y);
     }
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
+    ClipRectToPositiveOrigin(x, y, width, height);
     width = std::min(width, m_Width - destX);
     height = std::min(height, m_Height - destY);
     if (width <= 0 || height <= 0)

@@ -132,6 +132,7 @@ protected:
     void FreeImageData();
     // Frees the CPU data and removes both device textures.
     void ReleaseData();
+    void DeleteDeviceTextures();
     // Device size, texel size, power-of-two flag and the restricted-NPOT clamp
     // rule, from the data size.
     void UpdateDerivedSizes();

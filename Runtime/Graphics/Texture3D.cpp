@@ -132,13 +132,8 @@ void Texture3D::Apply(bool updateMipmaps)
 
 void Texture3D::RebuildMipMap()
 {
-    if (m_Data == nullptr || !m_MipMap)
+    if (m_Data == nullptr || !m_MipMap || !CanRebuildMipMaps(m_Format))
         return;
-    if (IsCompressedTextureFormat(m_Format))
-    {
-        ErrorString("Rebuilding mipmaps of compressed textures is not supported");
-        return;
-    }
     CreateMipMap(m_Data, std::max(m_Width, 1), std::max(m_Height, 1), std::max(m_Depth, 1), m_Format);
 }
 
