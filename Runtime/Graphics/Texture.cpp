@@ -177,20 +177,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
     if (gMasterTextureLimit == limit)
         return;
     gMasterTextureLimit = limit;
-    if (!reloadTextures)
-        return;
-    std::vector<Object*> textures;
-    Object::FindObjectsOfClass(ClassID(Texture), &textures, false);
-    for (Object* object : textures)
-    {
-        if (object->IsDerivedFrom(kClassIDProceduralTexture))
-            continue;
-        Texture* texture = static_cast<Texture*>(object);
-        texture->UnloadFromGfxDevice(false);
-        texture->UploadToGfxDevice();
-    }
-    gReloadClients->ReloadProceduralMaterials(true, true);
-    gReloadClients->RefreshSpriteRenderData();
+    if (reloadTextures)
+        ReloadTextures(true, true, false, false);
 }
 
 int Texture::GetMasterTextureLimit()
@@ -244,6 +232,11 @@ void Texture::GetAnisoLimits(int& minAniso, int& maxAniso)
 
 void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
 {
+    ReloadTextures(unload, load, forceUnloadAll, true);
+}
+
+void Texture::ReloadTextures(bool unload, bool load, bool forceUnloadAll, bool clearSlots)
+{
     std::vector<Object*> textures;
     Object::FindObjectsOfClass(ClassID(Texture), &textures, false);
     for (Object* object : textures)
@@ -254,7 +247,8 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (unload)
         {
             texture->UnloadFromGfxDevice(forceUnloadAll);
-            texture->ClearTexEnvUsers();
+            if (clearSlots)
+                texture->ClearTexEnvUsers();
         }
         if (load)
             texture->UploadToGfxDevice();

@@ -126,6 +126,9 @@ public:
     }
 
 protected:
+    // Every texture but procedural ones unloaded and/or uploaded again, then
+    // the procedural materials and sprites.
+    static void ReloadTextures(bool unload, bool load, bool forceUnloadAll, bool clearSlots);
     // Stores the value and applies the settings when it changed.
     template <class T>
     void StoreAndApply(T& field, T value);

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Image/ImageOperations.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -667,4 +668,56 @@ TEST_F(Texture2DTest, RealTextureClassesAreRegistered)
     ASSERT_NE(cubemap, nullptr);
     EXPECT_EQ(cubemap->GetDimension(), 4);
     EXPECT_STREQ(Object::ClassIDToRTTI(ClassID(Cubemap))->className.c_str(), "Cubemap");
+}
+
+namespace
+{
+class RecordingReloadClients : public TextureReloadClients
+{
+public:
+    std::vector<std::string> calls;
+    void ReloadProceduralMaterials(bool unload, bool load) override
+    {
+        calls.push_back(std::string("procedural ") + (unload ? "unload" : "-") + (load ? " load" : " -"));
+    }
+    void RefreshSpriteRenderData() override { calls.push_back("sprites"); }
+};
+} // namespace
+
+TEST_F(Texture2DTest, MasterTextureLimitReloadsEveryReloadableTexture)
+{
+    RecordingReloadClients clients;
+    SetTextureReloadClients(&clients);
+    Texture2D& plain = MakeTexture(8, 8, kTexFormatRGBA32, kTextureInitMipMap);
+    plain.UploadTexture(false);
+    Texture2D& fixedOnDevice = MakeTexture(8, 8, kTexFormatRGBA32);
+    fixedOnDevice.Apply(false, true);
+    TextureTestDevice::ClearCalls();
+    Texture::SetMasterTextureLimit(1, true);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
+    const std::string id = std::to_string(plain.GetTextureID());
+    EXPECT_EQ(TextureTestDevice::Calls("DeleteTexture"), (std::vector<std::string>{"DeleteTexture(" + id + ")"}))
+        << "an unreloadable texture was unloaded";
+    EXPECT_EQ(TextureTestDevice::Calls("UploadTexture2D"),
+              (std::vector<std::string>{Upload(int(plain.GetTextureID()), (64 + 16 + 4 + 1) * 4, 8, 8, 4, 4)}));
+    EXPECT_EQ(clients.calls, (std::vector<std::string>{"procedural unload load", "sprites"}));
+    TextureTestDevice::ClearCalls();
+    Texture::SetMasterTextureLimit(1, true);
+    EXPECT_TRUE(TextureTestDevice::AllCalls().empty()) << "an unchanged limit reloaded textures";
+    SetTextureReloadClients(nullptr);
+}
+
+TEST_F(Texture2DTest, DeviceResetUnloadsClearsSlotsAndUploads)
+{
+    Texture2D& texture = MakeTexture(4, 4, kTexFormatRGBA32);
+    texture.UploadTexture(false);
+    Tintforge::TexEnv slot;
+    slot.SetTexture(texture.GetTextureID(), kTexDim2D, &texture, nullptr);
+    ASSERT_EQ(texture.GetTexEnvUserCount(), 1u);
+    TextureTestDevice::ClearCalls();
+    Texture::ReloadAll(true, true, true);
+    EXPECT_EQ(slot.GetTexture(), nullptr) << "the slot still points at the texture";
+    EXPECT_EQ(texture.GetTexEnvUserCount(), 0u);
+    EXPECT_EQ(TextureTestDevice::CountCalls("DeleteTexture"), 1);
+    EXPECT_EQ(TextureTestDevice::CountCalls("UploadTexture2D"), 1);
 }
