@@ -37,6 +37,7 @@ public:
 
 protected:
     bool CheckStoredLayout(int dataLength) const override;
+    int GetClassDimension() const override { return kTexDimCUBE; }
 
 private:
     std::vector<PPtr<Texture2D>> m_SourceTextures;

@@ -839,6 +839,8 @@ bool Texture2D::CheckStoredLayout(int dataLength) const
         problem = "its format is invalid";
     else if (m_ImageCount < 1)
         problem = "it has no image";
+    else if (m_TextureDimension != GetClassDimension())
+        problem = "its dimension is not its class's";
     else if (dataLength > 0)
     {
         const int64_t expected = ImageBytes(m_Width, m_Height, m_TextureFormat, m_MipMap);

@@ -127,6 +127,8 @@ protected:
     // What a stored texture must hold to be read: false (with an error) for
     // damaged contents. Cubemaps also require six images.
     virtual bool CheckStoredLayout(int dataLength) const;
+    // The dimension every texture of the class has (a cubemap's is 4).
+    virtual int GetClassDimension() const { return kTexDim2D; }
     void SetDimension(int dimension) { m_TextureDimension = dimension; }
     // Frees the CPU data (no device change).
     void FreeImageData();

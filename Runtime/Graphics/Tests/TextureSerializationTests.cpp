@@ -1,12 +1,16 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/TextureTestFixture.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 namespace
@@ -54,6 +58,7 @@ enum Texture2DOffset : size_t
     kOffsetFormat = 16,
     kOffsetMipMap = 20,
     kOffsetImageCount = 24,
+    kOffsetDimension = 28,
     kOffsetDataLength = 56,
     kOffsetData = 60,
 };
@@ -117,6 +122,7 @@ TEST_F(TextureSerializationTest, StreamOffsetsUsedByTheDamageTestsHold)
     EXPECT_EQ(ReadInt(bytes, kOffsetFormat), kTexFormatRGB24);
     EXPECT_EQ(bytes[kOffsetMipMap], 1);
     EXPECT_EQ(ReadInt(bytes, kOffsetImageCount), 1);
+    EXPECT_EQ(ReadInt(bytes, kOffsetDimension), 2);
     EXPECT_EQ(ReadInt(bytes, kOffsetDataLength), texture.GetCompleteImageSize());
     EXPECT_EQ(bytes[kOffsetData + 1], uint8_t(1 * 7 + 3));
 }
@@ -141,6 +147,8 @@ TEST_F(TextureSerializationTest, DamagedTexture2DDataIsRefused)
         {"width out of range", false, kOffsetWidth, 20000},
         {"negative height", false, kOffsetHeight, -8},
         {"mip flag without mip data", false, kOffsetMipMap, 0},
+        {"2D texture of dimension 3", false, kOffsetDimension, 3},
+        {"cubemap of dimension 2", true, kOffsetDimension, 2},
         {"cubemap with five faces", true, kOffsetImageCount, 5},
         {"non-square cubemap", true, kOffsetHeight, 4},
     };
@@ -263,4 +271,42 @@ TEST_F(TextureSerializationTest, TypeTreesDeclareTheStoredFields)
                                         "m_AntiAliasing:int:0", "m_DepthFormat:int:0", "m_ColorFormat:int:0",
                                         "m_MipMap:bool:0", "m_GenerateMips:bool:0", "m_SRGB:bool:0",
                                         "m_TextureSettings:GLTextureSettings:0"}));
+}
+
+// With a resource image selected, the image data is a (size, offset)
+// reference into it and the bytes come from there.
+TEST_F(TextureSerializationTest, ImageDataComesFromTheSelectedResourceImage)
+{
+    Texture2D& original = Make<Texture2D>();
+    ASSERT_TRUE(original.InitTexture(2, 2, kTexFormatRGBA32));
+    std::vector<uint8_t> stream;
+    WriteObjectToVector(original, stream);
+    stream.resize(kOffsetDataLength);
+    const int32_t size = 16, offset = 4;
+    stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(&size), reinterpret_cast<const uint8_t*>(&size) + 4);
+    stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(&offset),
+                  reinterpret_cast<const uint8_t*>(&offset) + 4);
+
+    const std::string base = ::testing::TempDir() + "texture_resource_image";
+    std::vector<uint8_t> bulk(24);
+    for (size_t i = 0; i < bulk.size(); ++i)
+        bulk[i] = uint8_t(100 + i);
+    ASSERT_TRUE(WriteBytesToFile(bulk.data(), bulk.size(), base + ".resG"));
+    OwnedResourceImages images;
+    LoadResourceImages(base, images);
+
+    StreamedBinaryRead reader;
+    MemoryCacheReader source(stream);
+    CacheReadCursor& cursor = reader.Init(0);
+    cursor.InitRead(source, 0, stream.size());
+    cursor.SetResourceImageGroup(images.GetGroup());
+    cursor.SelectResourceImage(0);
+    Texture2D& copy = Make<Texture2D>();
+    copy.TransferRead(reader);
+    EXPECT_FALSE(cursor.IsOutOfBounds());
+    cursor.EndRead();
+    ASSERT_NE(copy.GetRawImageData(), nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(copy.GetRawImageData()[i], 104 + i) << i;
+    std::remove((base + ".resG").c_str());
 }
