@@ -721,3 +721,17 @@ TEST_F(Texture2DTest, DeviceResetUnloadsClearsSlotsAndUploads)
     EXPECT_EQ(TextureTestDevice::CountCalls("DeleteTexture"), 1);
     EXPECT_EQ(TextureTestDevice::CountCalls("UploadTexture2D"), 1);
 }
+
+TEST_F(Texture2DTest, InitTextureCanKeepTheDeviceTextureOfThePreviousContents)
+{
+    Texture2D& texture = MakeTexture(4, 4, kTexFormatRGBA32);
+    texture.UploadTexture(false);
+    TextureTestDevice::ClearCalls();
+    ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatRGBA32, kTextureInitKeepDeviceTexture));
+    EXPECT_EQ(TextureTestDevice::CountCalls("DeleteTexture"), 0);
+    EXPECT_TRUE(texture.IsUploaded());
+    EXPECT_EQ(texture.GetDataWidth(), 8);
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32));
+    EXPECT_EQ(TextureTestDevice::CountCalls("DeleteTexture"), 1);
+    EXPECT_FALSE(texture.IsUploaded());
+}
