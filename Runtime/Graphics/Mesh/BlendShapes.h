@@ -76,12 +76,12 @@ struct MeshBlendShapeChannel
 struct BlendShapeData
 {
     // Deltas of all frames, frame after frame.
-    DynamicArray<BlendShapeVertex> vertices{kMemDynamicArray};
+    DynamicArray<BlendShapeVertex> vertices = DynamicArray<BlendShapeVertex>(kMemDynamicArray);
     // Frames of all channels, channel after channel.
-    DynamicArray<MeshBlendShape> shapes{kMemDynamicArray};
-    DynamicArray<MeshBlendShapeChannel> channels{kMemDynamicArray};
+    DynamicArray<MeshBlendShape> shapes = DynamicArray<MeshBlendShape>(kMemDynamicArray);
+    DynamicArray<MeshBlendShapeChannel> channels = DynamicArray<MeshBlendShapeChannel>(kMemDynamicArray);
     // Per frame: the channel weight at which it applies fully.
-    DynamicArray<float> fullWeights{kMemDynamicArray};
+    DynamicArray<float> fullWeights = DynamicArray<float>(kMemDynamicArray);
 
     // Empty for an index out of range.
     const char* GetChannelName(int index) const;
