@@ -8,6 +8,9 @@
 
 namespace
 {
+// Indices of 65535-vertex meshes run well below this; bind poses use 16 each.
+constexpr uint32_t kMaxPackedItems = 1u << 24;
+
 struct LevelBits
 {
     int positions, uv, normals;
@@ -184,6 +187,20 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh, std::string& r
         if (!v->IsConsistent())
         {
             reason = "a packed vector holds fewer bytes than its item count and bit size need";
+            return false;
+        }
+    // A vector of bit size 0 needs no bytes whatever its count: counts are
+    // bounded so a few bytes of file cannot ask for gigabytes.
+    for (const PackedFloatVector* v : floats)
+        if (v->m_NumItems > kMaxPackedItems)
+        {
+            reason = "a packed vector claims " + std::to_string(v->m_NumItems) + " items";
+            return false;
+        }
+    for (const PackedIntVector* v : ints)
+        if (v->m_NumItems > kMaxPackedItems)
+        {
+            reason = "a packed vector claims " + std::to_string(v->m_NumItems) + " items";
             return false;
         }
     const uint32_t items = compressed.m_Vertices.m_NumItems;

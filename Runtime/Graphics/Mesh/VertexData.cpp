@@ -228,6 +228,13 @@ bool VertexData::ReadLayoutAndData(uint32_t currentChannels, uint32_t vertexCoun
     FreeData();
     UpdateStreams(0, 0, kVertexStreamsLayoutSingle, GetVertexChannelFormats(0));
 
+    // Indices are 16 bits: no mesh has more vertices, and a count without
+    // channels needs no bytes, so the size check alone would not catch it.
+    if (vertexCount > kMaxMeshVertexCount)
+    {
+        reason = "it claims " + std::to_string(vertexCount) + " vertices";
+        return false;
+    }
     VertexStreamsLayout layout = {};
     bool anyMask = false;
     if (streamCount == kMaxVertexStreams)

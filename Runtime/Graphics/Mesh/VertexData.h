@@ -38,6 +38,9 @@ enum
     kChannelMaskAll = 63,
 };
 
+// Indices are 16 bits.
+constexpr uint32_t kMaxMeshVertexCount = 65535;
+
 // Bytes per component; 0 for an unknown format.
 int VertexFormatSize(int format);
 

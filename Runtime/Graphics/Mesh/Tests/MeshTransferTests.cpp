@@ -224,6 +224,15 @@ TEST_F(MeshTest, BrokenCompressedMeshesAreRefused)
          }},
         {"weights without bone indices", [](CompressedMesh& c) { c.m_BoneIndices = PackedIntVector(); }},
         {"a position count not a multiple of 3", [](CompressedMesh& c) { c.m_Vertices.m_NumItems = 14; }},
+        // Bit size 0 needs no bytes: a few bytes of file must not ask for gigabytes.
+        {"a huge count of zero-bit bind poses", [](CompressedMesh& c) {
+             c.m_BindPoses = PackedFloatVector();
+             c.m_BindPoses.m_NumItems = 16u << 26;
+         }},
+        {"a huge count of zero-bit indices", [](CompressedMesh& c) {
+             c.m_Triangles = PackedIntVector();
+             c.m_Triangles.m_NumItems = 1u << 30;
+         }},
     };
     for (const Case& c : cases)
     {

@@ -66,3 +66,38 @@ TEST(TransformVertices, NormalsAreDividedByTheFirstColumnLength)
     EXPECT_EQ(out[0], 3.0f);
     EXPECT_FLOAT_EQ(out[4], 1.0f) << "normal not brought back to unit scale";
 }
+
+TEST(VertexData, ReadingRefusesLayoutsThatDoNotFitTheirBytes)
+{
+    const ChannelInfo channels[kShaderChannelCount] = {{0, 0, kVertexFormatFloat, 3}};
+    const StreamInfo streams[kMaxVertexStreams] = {{1, 0, 0, 12, 0}};
+    std::vector<uint8_t> bytes(36);
+    struct Case
+    {
+        uint32_t channelMask, vertexCount, dataSize;
+        bool accepted;
+        const char* what;
+    } cases[] = {
+        {1, 3, 36, true, "positions of three vertices"},
+        {1, 3, 24, false, "fewer bytes than the layout"},
+        {1, 4, 36, false, "more vertices than the bytes"},
+        {0, 70000, 0, false, "a vertex count past 65535 without channels"},
+        {0, 65535, 0, true, "the largest count without channels"},
+    };
+    for (const Case& c : cases)
+    {
+        VertexData data;
+        std::string reason;
+        StreamInfo stored[kMaxVertexStreams];
+        std::memcpy(stored, streams, sizeof(stored));
+        stored[0].channelMask = c.channelMask;
+        const bool ok =
+            data.ReadLayoutAndData(c.channelMask, c.vertexCount, channels, kShaderChannelCount, stored,
+                                   kMaxVertexStreams, bytes.data(), c.dataSize, reason);
+        EXPECT_EQ(ok, c.accepted) << c.what << ": " << reason;
+        if (!ok)
+        {
+            EXPECT_EQ(data.GetVertexCount(), 0u) << c.what;
+        }
+    }
+}
