@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Graphics/Mesh/BlendShapes.h"
+#include "Runtime/Graphics/Mesh/SkinningBlend.h"
 #include "Runtime/Graphics/Mesh/VectorKernels.h"
 
 #include <cmath>
@@ -22,32 +23,6 @@ inline void StoreVector(uint8_t* at, const Vector3f& v)
     std::memcpy(at, &v, sizeof(v));
 }
 
-// The 3x4 blend of the vertex's bones, as a full matrix.
-template <int kBones>
-inline void BlendMatrix(const Matrix4x4f* bones, const uint8_t* influence, float* b)
-{
-    if constexpr (kBones == 1)
-    {
-        int32_t index;
-        std::memcpy(&index, influence, 4);
-        std::memcpy(b, bones[index].GetPtr(), 64);
-    }
-    else
-    {
-        float w[kBones];
-        int32_t index[kBones];
-        std::memcpy(w, influence, sizeof(w));
-        std::memcpy(index, influence + sizeof(w), sizeof(index));
-        for (int e = 0; e < 16; ++e)
-        {
-            float sum = bones[index[0]][e] * w[0];
-            for (int k = 1; k < kBones; ++k)
-                sum = sum + bones[index[k]][e] * w[k];
-            b[e] = sum;
-        }
-    }
-}
-
 template <int kBones, bool kNormals, bool kTangents>
 void SkinStrided(const SkinMeshInfo& info, const void* input)
 {
@@ -58,7 +33,7 @@ void SkinStrided(const SkinMeshInfo& info, const void* input)
     for (int v = 0; v < info.vertexCount; ++v)
     {
         float b[16];
-        BlendMatrix<kBones>(info.cachedPose, influence, b);
+        BlendBoneMatrices<kBones>(info.cachedPose, influence, b);
         const Matrix4x4f& m = *reinterpret_cast<const Matrix4x4f*>(b);
         StoreVector(out, m.MultiplyPoint3(LoadVector(in)));
         if constexpr (kNormals)

@@ -2,6 +2,7 @@
 // the SSE code (translation first, then x, y, z; weights in bone order), so
 // with contraction off the two agree to the bit on the same inputs.
 
+#include "Runtime/Graphics/Mesh/SkinningBlend.h"
 #include "Runtime/Graphics/Mesh/VectorKernels.h"
 
 #include <cstring>
@@ -103,32 +104,6 @@ void TransformSprite(const void* inBegin, const void* inEnd, const Matrix4x4f& m
     } while (in < end);
 }
 
-// Blends the weighted matrices of one vertex into b (16 floats).
-template <int kBones>
-inline void BlendBones(const Matrix4x4f* bones, const uint8_t* influence, float* b)
-{
-    if constexpr (kBones == 1)
-    {
-        int32_t index;
-        std::memcpy(&index, influence, 4);
-        std::memcpy(b, bones[index].GetPtr(), 64);
-    }
-    else
-    {
-        float w[kBones];
-        int32_t index[kBones];
-        std::memcpy(w, influence, sizeof(w));
-        std::memcpy(index, influence + sizeof(w), sizeof(index));
-        for (int e = 0; e < 16; ++e)
-        {
-            float sum = bones[index[0]][e] * w[0];
-            for (int k = 1; k < kBones; ++k)
-                sum = sum + bones[index[k]][e] * w[k];
-            b[e] = sum;
-        }
-    }
-}
-
 template <int kBones, int kVariant>
 void SkinPacked(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const void* influences, void* out)
 {
@@ -141,7 +116,7 @@ void SkinPacked(const Matrix4x4f* bones, const void* inBegin, const void* inEnd,
     do
     {
         float b[16];
-        BlendBones<kBones>(bones, inf, b);
+        BlendBoneMatrices<kBones>(bones, inf, b);
         float v[4];
         float r[3];
         Load(v, in, 3);
