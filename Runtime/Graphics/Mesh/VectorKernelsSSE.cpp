@@ -175,13 +175,17 @@ inline Columns BlendBones(const Matrix4x4f* bones, const uint8_t* influence)
     {
         int32_t index[kBones];
         std::memcpy(index, influence + kBones * 4, sizeof(index));
-        const __m128 w0 = Broadcast(influence, 0);
+        // One load of the record's first 16 bytes holds every weight.
+        const __m128 weights = _mm_loadu_ps(reinterpret_cast<const float*>(influence));
+        const __m128 w0 = _mm_shuffle_ps(weights, weights, _MM_SHUFFLE(0, 0, 0, 0));
         const float* m0 = bones[index[0]].GetPtr();
         Columns b = {_mm_mul_ps(Column(m0, 0), w0), _mm_mul_ps(Column(m0, 1), w0), _mm_mul_ps(Column(m0, 2), w0),
                      _mm_mul_ps(Column(m0, 3), w0)};
         for (int k = 1; k < kBones; ++k)
         {
-            const __m128 w = Broadcast(influence, k);
+            const __m128 w = k == 1   ? _mm_shuffle_ps(weights, weights, _MM_SHUFFLE(1, 1, 1, 1))
+                             : k == 2 ? _mm_shuffle_ps(weights, weights, _MM_SHUFFLE(2, 2, 2, 2))
+                                      : _mm_shuffle_ps(weights, weights, _MM_SHUFFLE(3, 3, 3, 3));
             const float* mk = bones[index[k]].GetPtr();
             b.c0 = _mm_add_ps(b.c0, _mm_mul_ps(Column(mk, 0), w));
             b.c1 = _mm_add_ps(b.c1, _mm_mul_ps(Column(mk, 1), w));
