@@ -1,7 +1,11 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -132,10 +136,11 @@ std::vector<NameEntry> LightAliases()
     return aliases;
 }
 
-// Built on first use and kept for the process.
+// Built on first use, freed by CleanupBuiltinShaderParamNames.
 struct BuiltinNameTables
 {
     NameTable instanceMatrices{kInstanceMatrixNames, kShaderInstanceMatCount};
+    NameTable instanceVectors{&kInstanceVectorName, kShaderInstanceVecCount};
     NameTable vectors{kVectorNames, kShaderVecCount, LightAliases()};
     NameTable matrices{kMatrixNames,
                        kShaderMatCount,
@@ -147,10 +152,33 @@ struct BuiltinNameTables
     NameTable texEnvs{kTexEnvNames, kShaderTexEnvCount};
 };
 
-const BuiltinNameTables& GetTables()
+struct TablesSlot
 {
-    static const BuiltinNameTables s_Tables;
-    return s_Tables;
+    std::mutex lock;
+    std::unique_ptr<BuiltinNameTables> tables;
+};
+
+TablesSlot& GetTablesSlot()
+{
+    static TablesSlot s_Slot;
+    return s_Slot;
+}
+
+// Call with the lock held.
+BuiltinNameTables& BuildTablesLocked(TablesSlot& slot)
+{
+    if (!slot.tables)
+        slot.tables.reset(new BuiltinNameTables);
+    return *slot.tables;
+}
+
+// The lookup runs under the lock, so a cleanup on another thread never frees
+// a table being scanned.
+bool FindIn(NameTable BuiltinNameTables::*table, const char* name, int* index)
+{
+    TablesSlot& slot = GetTablesSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    return (BuildTablesLocked(slot).*table).Find(name, index);
 }
 } // namespace
 
@@ -176,27 +204,41 @@ const char* GetBuiltinTexEnvParamName(int index)
 
 bool IsBuiltinInstanceMatrixParam(const char* name, int* index)
 {
-    return GetTables().instanceMatrices.Find(name, index);
+    return FindIn(&BuiltinNameTables::instanceMatrices, name, index);
 }
 
-bool IsBuiltinInstanceVectorParam(const char* name)
+bool IsBuiltinInstanceVectorParam(const char* name, int* index)
 {
-    return name != nullptr && std::strcmp(name, kInstanceVectorName) == 0;
+    return FindIn(&BuiltinNameTables::instanceVectors, name, index);
 }
 
 bool IsBuiltinVectorParam(const char* name, int* index)
 {
-    return GetTables().vectors.Find(name, index);
+    return FindIn(&BuiltinNameTables::vectors, name, index);
 }
 
 bool IsBuiltinMatrixParam(const char* name, int* index)
 {
-    return GetTables().matrices.Find(name, index);
+    return FindIn(&BuiltinNameTables::matrices, name, index);
 }
 
 bool IsBuiltinTexEnvParam(const char* name, int* index)
 {
-    return GetTables().texEnvs.Find(name, index);
+    return FindIn(&BuiltinNameTables::texEnvs, name, index);
+}
+
+void BuildBuiltinParamNameTables()
+{
+    TablesSlot& slot = GetTablesSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    BuildTablesLocked(slot);
+}
+
+void CleanupBuiltinShaderParamNames()
+{
+    TablesSlot& slot = GetTablesSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    slot.tables.reset();
 }
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
@@ -205,6 +247,14 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
         m.SetZero();
     for (int i = 0; i < 8; ++i)
         m_Vectors[kShaderVecLightPosition0 + i].x = 1.0f;
+}
+
+BuiltinShaderParamValues& GetBuiltinShaderParamValues()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        return device->GetBuiltinParamValues();
+    static BuiltinShaderParamValues s_StandIn;
+    return s_StandIn;
 }
 
 bool BuiltinShaderParamIndices::CheckMatrixParam(const char* name, int gpuIndex, int rows, int cols, int cbID)

@@ -4,10 +4,15 @@
 // index, and the device's value slot per index. Engine code writes the values
 // (cameras, lights, fog, the fixed-function emulation); programs record which
 // instance values they use (BuiltinShaderParamIndices) and read the rest from
-// the device at draw time. Property ids of built-in names carry their kind in
-// the top two bits (01 vector, 10 matrix, 11 texture) and the index below.
+// the device at draw time. Property-name interning (FastPropertyName) asks
+// here whether a text is built in and tags the id with its kind.
+//
+// The name tables are built on first use and freed by
+// CleanupBuiltinShaderParamNames (a later lookup builds them again); lookups
+// may come from any thread.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 #include <cstdint>
 
@@ -129,43 +134,25 @@ const char* GetBuiltinTexEnvParamName(int index);
 // Lookups by whole name; vectors and matrices also know their aliases.
 // index may be null.
 bool IsBuiltinInstanceMatrixParam(const char* name, int* index);
-bool IsBuiltinInstanceVectorParam(const char* name);
+bool IsBuiltinInstanceVectorParam(const char* name, int* index = nullptr);
 bool IsBuiltinVectorParam(const char* name, int* index);
 bool IsBuiltinMatrixParam(const char* name, int* index);
 bool IsBuiltinTexEnvParam(const char* name, int* index);
 
-// Property ids of built-in names.
-enum : uint32_t
-{
-    kBuiltinPropertyKindMask = 0xC0000000u,
-    kBuiltinPropertyVector = 0x40000000u,
-    kBuiltinPropertyMatrix = 0x80000000u,
-    kBuiltinPropertyTexEnv = 0xC0000000u,
-    kBuiltinPropertyIndexMask = 0x3FFFFFFFu,
-};
-// True for the tagged ids of built-in names (-1 is not one).
-inline bool IsBuiltinPropertyID(ShaderPropertyID id)
-{
-    return id != -1 && uint32_t(id) >= kBuiltinPropertyVector;
-}
-
-// A texture slot of the device's built-in textures in its empty state: no
-// texture, identity matrix, texel size 1 x 1.
-struct BuiltinTexEnv
-{
-    TextureID texture = 0;
-    float texelWidth = 1.0f;
-    float texelHeight = 1.0f;
-    Matrix4x4f matrix;
-};
+// The first property-name interning builds the tables; the shader runtime's
+// cleanup frees them.
+void BuildBuiltinParamNameTables();
+void CleanupBuiltinShaderParamNames();
 
 // The device's value slot per built-in parameter.
 class BuiltinShaderParamValues
 {
 public:
     // Everything zero but the x of the eight light positions (1); texture
-    // slots empty.
+    // slots empty (no texture, identity matrix).
     BuiltinShaderParamValues();
+    BuiltinShaderParamValues(const BuiltinShaderParamValues&) = delete;
+    BuiltinShaderParamValues& operator=(const BuiltinShaderParamValues&) = delete;
 
     const Vector4f& GetVectorParam(BuiltinShaderVectorParam param) const { return m_Vectors[param]; }
     Vector4f& GetWritableVectorParam(BuiltinShaderVectorParam param) { return m_Vectors[param]; }
@@ -175,8 +162,8 @@ public:
     Matrix4x4f& GetWritableMatrixParam(BuiltinShaderMatrixParam param) { return m_Matrices[param]; }
     void SetMatrixParam(BuiltinShaderMatrixParam param, const Matrix4x4f& value) { m_Matrices[param] = value; }
 
-    const BuiltinTexEnv& GetTexEnvParam(BuiltinShaderTexEnvParam param) const { return m_TexEnvs[param]; }
-    BuiltinTexEnv& GetWritableTexEnvParam(BuiltinShaderTexEnvParam param) { return m_TexEnvs[param]; }
+    const Tintforge::TexEnv& GetTexEnvParam(BuiltinShaderTexEnvParam param) const { return m_TexEnvs[param]; }
+    Tintforge::TexEnv& GetWritableTexEnvParam(BuiltinShaderTexEnvParam param) { return m_TexEnvs[param]; }
 
     const Vector4f& GetInstanceVectorParam(BuiltinShaderInstanceVectorParam) const { return m_InstanceScale; }
     void SetInstanceVectorParam(BuiltinShaderInstanceVectorParam, const Vector4f& value) { m_InstanceScale = value; }
@@ -184,9 +171,13 @@ public:
 private:
     Vector4f m_Vectors[kShaderVecCount];
     Matrix4x4f m_Matrices[kShaderMatCount];
-    BuiltinTexEnv m_TexEnvs[kShaderTexEnvCount];
+    Tintforge::TexEnv m_TexEnvs[kShaderTexEnvCount];
     Vector4f m_InstanceScale;
 };
+
+// The main device's values; while there is no device, a process-wide
+// stand-in, so property look-ups always have values to read.
+BuiltinShaderParamValues& GetBuiltinShaderParamValues();
 
 // Where a program reads the per-draw instance values; every location -1
 // means "not used".

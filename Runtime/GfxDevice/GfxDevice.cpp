@@ -12,11 +12,14 @@
 
 GfxDevice::GfxDevice()
 {
+    TextureIdMap::Initialize();
     ResetDeviceState();
 }
 
 GfxDevice::~GfxDevice()
 {
+    // The map's entries outlive the device.
+    TextureIdMap::Uninitialize();
     // The VBOs belong to their owners; they only leave the list.
     while (m_VBOList.IsLinked())
         m_VBOList.next->Unlink();
@@ -135,7 +138,7 @@ TextureID GfxDevice::CreateTextureID()
 
 void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 {
-    TextureIdMapSet(texture, nativeTexture);
+    TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(nativeTexture));
 }
 
 void GfxDevice::Reserved110(const void*, int, int, int, int, int, int& outA, int& outB)
@@ -180,10 +183,7 @@ const GfxDeviceStats& GfxDevice::RestoreFrameStats()
 
 uint32_t GfxDevice::GetNativeTextureName(TextureID texture)
 {
-    intptr_t native = 0;
-    if (!TextureIdMapFind(texture, native))
-        return 0;
-    return uint32_t(native);
+    return uint32_t(reinterpret_cast<uintptr_t>(TextureIdMap::QueryNativeTexture(texture)));
 }
 
 int GfxDevice::CreateResourceID()

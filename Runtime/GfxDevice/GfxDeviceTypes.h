@@ -133,12 +133,16 @@ enum FogMode : int32_t
     kFogExp2 = 3,
 };
 
+// Texture dimensions as textures, slots and properties number them; a
+// property of dimension "any" takes every texture.
 enum TextureDimension : int32_t
 {
     kTexDimNone = 0,
+    kTexDim1D = 1,
     kTexDim2D = 2,
     kTexDim3D = 3,
     kTexDimCUBE = 4,
+    kTexDimAny = 5,
 };
 
 enum TextureFilterMode : int32_t
@@ -182,7 +186,8 @@ enum
     kRTFormatShadowMap = 3,
 };
 
-typedef int32_t TextureID;
+// Engine-wide texture ids (64-bit handles); 0 is no texture.
+typedef uint64_t TextureID;
 typedef int32_t ShaderPropertyID;
 
 class RenderSurfaceBase;
@@ -340,7 +345,8 @@ struct GfxVertexLight
 // A texture as prepared for binding (88 bytes): the texture (or the default
 // of its dimension), the name and sampler it binds to, mip bias, the packed
 // word (dimension in bits 0-3, texture generation in bits 4-7, identity-matrix
-// flag in bit 8) and the texture matrix.
+// flag in bit 8) and the texture matrix. Texture slots fill it
+// (Tintforge::TexEnv::PrepareData).
 struct TextureBindingRecord
 {
     TextureID textureID = 0;
@@ -348,7 +354,6 @@ struct TextureBindingRecord
     int32_t samplerUnit = 0;
     float mipBias = 0.0f;
     uint32_t flags = 0;
-    uint32_t padding = 0;
     Matrix4x4f matrix;
 
     int GetDimension() const { return int(flags & 0xF); }

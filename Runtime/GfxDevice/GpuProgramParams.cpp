@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 
-#include "Runtime/GfxDevice/ShaderPropertyNames.h"
+#include "Runtime/Core/Logging/Assert.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 namespace
@@ -17,7 +17,7 @@ enum
     kBufferBytes = 8,
 };
 
-bool IsGlobalSource(int source)
+bool IsGlobalSource(PropertySource source)
 {
     return source == kPropertySourceGlobal || source == kPropertySourceBuiltin || source == kPropertySourceDefault;
 }
@@ -55,7 +55,7 @@ void GpuProgramParamTable::AddValueParam(const ValueParameter& param, int consta
 {
     if (constantBuffer >= 0)
     {
-        assert(constantBuffer < int(m_ConstantBuffers.size()));
+        ORVEX_ASSERT(constantBuffer < int(m_ConstantBuffers.size()), "a parameter in a constant buffer that was never added");
         m_ConstantBuffers[size_t(constantBuffer)].values.push_back(param);
     }
     else
@@ -64,7 +64,7 @@ void GpuProgramParamTable::AddValueParam(const ValueParameter& param, int consta
     }
     m_ValuesSize += bytes;
     m_Status = kChanged;
-    if (usedNames != nullptr && !IsBuiltinPropertyID(param.name) && usedNames->Insert(param.name))
+    if (usedNames != nullptr && !FastPropertyName::IsBuiltinID(param.name) && usedNames->Insert(param.name))
         usedNames->valueSize += bytes;
 }
 
@@ -73,7 +73,7 @@ void GpuProgramParamTable::AddVectorParam(int location, int type, int componentC
 {
     if (m_BuiltinParams.CheckVectorParam(name, location, componentCount, constantBuffer))
         return;
-    const ValueParameter param = {InternShaderPropertyName(name), location, 1, type, 1, uint8_t(componentCount)};
+    const ValueParameter param = {FastPropertyName(name).index, location, 1, type, 1, uint8_t(componentCount)};
     AddValueParam(param, constantBuffer, GetValueParamSize(param), usedNames);
 }
 
@@ -82,34 +82,34 @@ void GpuProgramParamTable::AddMatrixParam(int location, int type, const char* na
 {
     if (m_BuiltinParams.CheckMatrixParam(name, location, rows, cols, constantBuffer))
         return;
-    const ValueParameter param = {InternShaderPropertyName(name), location, 1, type, uint8_t(rows), uint8_t(cols)};
+    const ValueParameter param = {FastPropertyName(name).index, location, 1, type, uint8_t(rows), uint8_t(cols)};
     AddValueParam(param, constantBuffer, GetValueParamSize(param), usedNames);
 }
 
 void GpuProgramParamTable::AddTextureParam(int location, int samplerUnit, const char* name, TextureDimension dim,
                                            ShaderPropertyNameSet* usedNames)
 {
-    const ShaderPropertyID id = InternShaderPropertyName(name);
+    const ShaderPropertyID id = FastPropertyName(name).index;
     m_Textures.push_back({id, location, samplerUnit, int32_t(dim)});
     m_ValuesSize += kTextureBytes;
     m_Status = kChanged;
-    if (usedNames != nullptr && !IsBuiltinPropertyID(id) && usedNames->Insert(id))
+    if (usedNames != nullptr && !FastPropertyName::IsBuiltinID(id) && usedNames->Insert(id))
         usedNames->valueSize += kTextureBytes;
 }
 
 void GpuProgramParamTable::AddBufferParam(int location, const char* name, ShaderPropertyNameSet* usedNames)
 {
-    const ShaderPropertyID id = InternShaderPropertyName(name);
+    const ShaderPropertyID id = FastPropertyName(name).index;
     m_Buffers.push_back({id, location});
     m_ValuesSize += kBufferBytes;
     m_Status = kChanged;
-    if (usedNames != nullptr && !IsBuiltinPropertyID(id) && usedNames->Insert(id))
+    if (usedNames != nullptr && !FastPropertyName::IsBuiltinID(id) && usedNames->Insert(id))
         usedNames->valueSize += kBufferBytes;
 }
 
 int GpuProgramParamTable::AddConstantBuffer(const char* name, int size)
 {
-    m_ConstantBuffers.push_back({InternShaderPropertyName(name), size, {}});
+    m_ConstantBuffers.push_back({FastPropertyName(name).index, size, {}});
     m_Status = kChanged;
     return int(m_ConstantBuffers.size()) - 1;
 }
@@ -140,7 +140,7 @@ uint8_t* GpuProgramParamTable::PrepareValueParams(const std::vector<ValueParamet
     for (const ValueParameter& param : params)
     {
         const int offset = int(out - bufferStart);
-        int source = kPropertySourceDefault;
+        PropertySource source = kPropertySourceDefault;
         if (IsVectorParam(param))
         {
             Vector4f value;
@@ -148,14 +148,14 @@ uint8_t* GpuProgramParamTable::PrepareValueParams(const std::vector<ValueParamet
             const void* where = nullptr;
             if (param.cols == 1)
             {
-                const float* f = sheet.FindFloatWithSource(param.name, source);
+                const float* f = sheet.FindFloatWithSource(param.name, &source);
                 value = Vector4f(*f, 0.0f, 0.0f, 0.0f);
                 where = f;
                 patches = recorder != nullptr ? &recorder->floats : nullptr;
             }
             else
             {
-                const Vector4f* v = sheet.FindVectorWithSource(param.name, source);
+                const Vector4f* v = sheet.FindVectorWithSource(param.name, &source);
                 value = *v;
                 where = v;
                 patches = recorder != nullptr ? &recorder->vectors : nullptr;
@@ -168,12 +168,11 @@ uint8_t* GpuProgramParamTable::PrepareValueParams(const std::vector<ValueParamet
         else
         {
             const int32_t count = ArrayFloatCount(param);
-            int available = 0;
-            const float* values = sheet.FindMatrixArrayWithSource(param.name, std::min(count, int(kMinArrayFloats)),
-                                                                  available, source);
+            uint32_t available = 0;
+            const float* values = sheet.FindFloatBlockWithSource(param.name, uint32_t(count), &available, &source);
             std::memcpy(out, &count, sizeof(count));
             float* floats = reinterpret_cast<float*>(out + sizeof(count));
-            const int copied = values != nullptr ? std::clamp(available, 0, int(count)) : 0;
+            const int copied = values != nullptr ? std::clamp(int(available), 0, int(count)) : 0;
             if (copied > 0)
                 std::memcpy(floats, values, size_t(copied) * sizeof(float));
             std::memset(floats + copied, 0, size_t(count - copied) * sizeof(float));
@@ -197,8 +196,8 @@ uint8_t* GpuProgramParamTable::PrepareValues(const ShaderPropertySheet& sheet, u
     for (const TextureParameter& texture : m_Textures)
     {
         TextureBindingRecord binding;
-        int source = kPropertySourceDefault;
-        sheet.PrepareTexture(texture.name, texture.samplerUnit, binding, source);
+        PropertySource source = kPropertySourceDefault;
+        sheet.PrepareTexture(texture.name, texture.samplerUnit, binding, &source);
         if (recorder != nullptr && IsGlobalSource(source))
         {
             recorder->textures.push_back({texture.name, binding.textureID, texture.location,
@@ -211,8 +210,8 @@ uint8_t* GpuProgramParamTable::PrepareValues(const ShaderPropertySheet& sheet, u
     }
     for (const BufferParameter& buffer : m_Buffers)
     {
-        int source = kPropertySourceDefault;
-        const void* handle = sheet.FindBufferWithSource(buffer.name, source);
+        PropertySource source = kPropertySourceDefault;
+        const uint64_t* handle = sheet.FindBufferWithSource(buffer.name, &source);
         if (handle != nullptr)
             std::memcpy(out, handle, kBufferBytes);
         else
@@ -227,8 +226,8 @@ float ResolvePropertyValue(const GfxFloatSource& source, const ShaderPropertyShe
 {
     if (source.propertyID == -1 || sheet == nullptr)
         return source.value;
-    int where = kPropertySourceDefault;
-    const float* value = sheet->FindFloatWithSource(source.propertyID, where);
+    PropertySource where = kPropertySourceDefault;
+    const float* value = sheet->FindFloatWithSource(source.propertyID, &where);
     if (recorder != nullptr && IsGlobalSource(where))
         recorder->floats.push_back({source.propertyID, where == kPropertySourceDefault ? nullptr : value, offset});
     return *value;
@@ -239,8 +238,8 @@ Vector4f ResolvePropertyVector(const GfxVectorSource& source, const ShaderProper
 {
     if (source.wholeID != -1 && sheet != nullptr)
     {
-        int where = kPropertySourceDefault;
-        const Vector4f* value = sheet->FindVectorWithSource(source.wholeID, where);
+        PropertySource where = kPropertySourceDefault;
+        const Vector4f* value = sheet->FindVectorWithSource(source.wholeID, &where);
         if (recorder != nullptr && IsGlobalSource(where))
             recorder->vectors.push_back({source.wholeID, where == kPropertySourceDefault ? nullptr : value, offset});
         return *value;

@@ -433,7 +433,7 @@ void NullGfxDevice::UploadTexture2D(TextureID texture, TextureDimension, const u
                                     int height, TextureFormat format, int mipCount, uint32_t, int, int, int)
 {
     TraceCall("UploadTexture2D", texture, dataSize, width, height, format, mipCount);
-    TextureIdMapSet(texture, texture);
+    TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(texture)));
 }
 
 void NullGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t*, int, int mipLevel, int x, int y,
@@ -446,7 +446,7 @@ void NullGfxDevice::UploadTextureCube(TextureID texture, const uint8_t*, int dat
                                       TextureFormat format, int mipCount, uint32_t, int)
 {
     TraceCall("UploadTextureCube", texture, dataSize, size, format, mipCount);
-    TextureIdMapSet(texture, texture);
+    TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(texture)));
 }
 
 void NullGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int, int width, int height, int depth,
@@ -458,7 +458,7 @@ void NullGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int, int 
 void NullGfxDevice::DeleteTexture(TextureID texture)
 {
     TraceCall("DeleteTexture", texture);
-    TextureIdMapErase(texture);
+    TextureIdMap::RemoveTexture(texture);
 }
 
 void NullGfxDevice::BeginFrame()

@@ -172,6 +172,7 @@ public:
 protected:
     std::string FormatArg(int value) const { return std::to_string(value); }
     std::string FormatArg(unsigned value) const { return std::to_string(value); }
+    std::string FormatArg(uint64_t value) const { return std::to_string(value); }
     std::string FormatArg(bool value) const { return value ? "true" : "false"; }
     std::string FormatArg(float value) const;
     std::string FormatArg(const char* text) const { return text != nullptr ? std::string("\"") + text + "\"" : "null"; }

@@ -1,19 +1,43 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
+namespace
+{
+const ShaderPropertySheet* NoGlobalSheet()
+{
+    return nullptr;
+}
+
+GlobalShaderPropertySheetFunc& GlobalSheetFunc()
+{
+    static GlobalShaderPropertySheetFunc func = &NoGlobalSheet;
+    return func;
+}
+} // namespace
+
+void SetGlobalShaderPropertySheetFunc(GlobalShaderPropertySheetFunc func)
+{
+    GlobalSheetFunc() = func != nullptr ? func : &NoGlobalSheet;
+}
+
+const ShaderPropertySheet* GetGlobalShaderPropertySheet()
+{
+    return GlobalSheetFunc()();
+}
+
 float ResolveFloatSource(const GfxFloatSource& source, const ShaderPropertySheet* sheet)
 {
     if (source.propertyID == -1 || sheet == nullptr)
         return source.value;
-    int where = 0;
-    return *sheet->FindFloatWithSource(source.propertyID, where);
+    PropertySource where = kPropertySourceDefault;
+    return *sheet->FindFloatWithSource(source.propertyID, &where);
 }
 
 Vector4f ResolveVectorSource(const GfxVectorSource& source, const ShaderPropertySheet* sheet)
 {
     if (source.wholeID != -1 && sheet != nullptr)
     {
-        int where = 0;
-        return *sheet->FindVectorWithSource(source.wholeID, where);
+        PropertySource where = kPropertySourceDefault;
+        return *sheet->FindVectorWithSource(source.wholeID, &where);
     }
     Vector4f v;
     for (int i = 0; i < 4; ++i)

@@ -1,41 +1,69 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
-#include <unordered_map>
+namespace
+{
+bool gInitialized = false;
+}
+
+TextureIdMap::Map& TextureIdMap::GetMap()
+{
+    // Built on first use so its storage comes from a memory manager that is up.
+    static Map map;
+    return map;
+}
+
+bool TextureIdMap::IsInitialized()
+{
+    return gInitialized;
+}
 
 namespace
 {
-std::unordered_map<TextureID, intptr_t>& GetMap()
+void ReplaceWithFreshTable()
 {
-    static std::unordered_map<TextureID, intptr_t> s_Map;
-    return s_Map;
+    // A fresh table starts at 32 buckets; clearing would shrink it to the minimum.
+    TextureIdMap::Map fresh;
+    fresh.set_empty_key(TextureIdMap::kEmptyKey);
+    fresh.set_deleted_key(TextureIdMap::kDeletedKey);
+    TextureIdMap::GetMap().swap(fresh);
 }
 } // namespace
 
-void TextureIdMapSet(TextureID texture, intptr_t native)
+void TextureIdMap::Initialize()
 {
-    GetMap()[texture] = native;
+    if (gInitialized)
+        return;
+    gInitialized = true;
+    ReplaceWithFreshTable();
 }
 
-bool TextureIdMapFind(TextureID texture, intptr_t& out)
+void TextureIdMap::Clear()
 {
-    auto it = GetMap().find(texture);
-    if (it == GetMap().end())
-        return false;
-    out = it->second;
-    return true;
+    if (gInitialized)
+        ReplaceWithFreshTable();
 }
 
-void TextureIdMapErase(TextureID texture)
+void TextureIdMap::UpdateTexture(TextureID id, void* nativeTexture)
 {
-    GetMap().erase(texture);
+    if (id == kEmptyKey || id == kDeletedKey)
+        return;
+    // The table needs its markers before the first entry.
+    Initialize();
+    GetMap()[id] = nativeTexture;
 }
 
-int TextureIdMapSize()
+void* TextureIdMap::QueryNativeTexture(TextureID id)
 {
-    return int(GetMap().size());
+    if (!gInitialized || id == kEmptyKey || id == kDeletedKey)
+        return nullptr;
+    Map& map = GetMap();
+    Map::const_iterator it = map.find(id);
+    return it == map.end() ? nullptr : it->second;
 }
 
-void TextureIdMapClear()
+void TextureIdMap::RemoveTexture(TextureID id)
 {
-    GetMap().clear();
+    if (!gInitialized || id == kEmptyKey || id == kDeletedKey)
+        return;
+    GetMap().erase(id);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <string>
 
@@ -56,7 +58,9 @@ TEST(BuiltinShaderParams, NamesThatOnlyStartOrEndLikeABuiltInAreNotBuiltIn)
         EXPECT_FALSE(IsBuiltinTexEnvParam(name, nullptr)) << name;
         EXPECT_FALSE(IsBuiltinInstanceMatrixParam(name, nullptr)) << name;
     }
-    EXPECT_TRUE(IsBuiltinInstanceVectorParam("orvex_Scale"));
+    int scale = -1;
+    EXPECT_TRUE(IsBuiltinInstanceVectorParam("orvex_Scale", &scale));
+    EXPECT_EQ(kShaderInstanceVecScale, scale);
     EXPECT_FALSE(IsBuiltinInstanceVectorParam("orvex_Scale1"));
 }
 
@@ -94,10 +98,14 @@ TEST(BuiltinShaderParams, ValuesStartZeroWithLightsOnTheXAxisAndEmptyTextures)
     for (int i = 0; i < kShaderMatCount; ++i)
         for (int e = 0; e < 16; ++e)
             EXPECT_EQ(0.0f, values.GetMatrixParam(BuiltinShaderMatrixParam(i))[e]) << GetBuiltinMatrixParamName(i);
-    const BuiltinTexEnv& white = values.GetTexEnvParam(kShaderTexEnvWhite);
-    EXPECT_EQ(0, white.texture);
-    EXPECT_TRUE(white.matrix.IsIdentity());
-    EXPECT_EQ(1.0f, white.texelWidth);
+    for (int i = 0; i < kShaderTexEnvCount; ++i)
+    {
+        const Tintforge::TexEnv& slot = values.GetTexEnvParam(BuiltinShaderTexEnvParam(i));
+        EXPECT_EQ(0u, slot.GetAssignedTextureID()) << GetBuiltinTexEnvParamName(i);
+        EXPECT_EQ(0u, slot.GetEffectiveTextureID()) << GetBuiltinTexEnvParamName(i);
+        EXPECT_TRUE(slot.GetMatrix().IsIdentity()) << GetBuiltinTexEnvParamName(i);
+        EXPECT_EQ(nullptr, slot.GetTexture()) << GetBuiltinTexEnvParamName(i);
+    }
     EXPECT_EQ(Vector4f(), values.GetInstanceVectorParam(kShaderInstanceVecScale));
 }
 
@@ -115,20 +123,48 @@ TEST(BuiltinShaderParams, InstanceParametersRecordOnlyWhereTheProgramReadsThem)
     EXPECT_FALSE(indices.CheckVectorParam("_Time", 4, 4, -1));
 }
 
-TEST(ShaderPropertyNames, BuiltInNamesCarryTheirKindInTheTopBitsAndOthersCountFromZero)
+TEST(BuiltinShaderParams, InternedBuiltInNamesCarryTheirKindInTheTopBitsAndOthersCountFromZero)
 {
-    EXPECT_EQ(ShaderPropertyID(0x40000000u | 10), InternShaderPropertyName("glstate_light2_position"));
-    EXPECT_EQ(ShaderPropertyID(0x80000000u | 5), InternShaderPropertyName("orvex_World2Shadow0"));
-    EXPECT_EQ(ShaderPropertyID(0xC0000000u | 7), InternShaderPropertyName("bump"));
-    const ShaderPropertyID mainTex = InternShaderPropertyName("_MainTex_builtin_test");
+    EXPECT_EQ(ShaderPropertyID(0x40000000u | 10), FastPropertyName("glstate_light2_position").index);
+    EXPECT_EQ(ShaderPropertyID(0x80000000u | 5), FastPropertyName("orvex_World2Shadow0").index);
+    EXPECT_EQ(ShaderPropertyID(0xC0000000u | 7), FastPropertyName("bump").index);
+    const ShaderPropertyID mainTex = FastPropertyName("_MainTex_builtin_test").index;
     EXPECT_GE(mainTex, 0);
-    EXPECT_FALSE(IsBuiltinPropertyID(mainTex));
-    EXPECT_EQ(mainTex, InternShaderPropertyName("_MainTex_builtin_test")) << "the same name gave another id";
-    EXPECT_NE(mainTex, InternShaderPropertyName("_Color_builtin_test"));
-    EXPECT_STREQ("_MainTex_builtin_test", GetShaderPropertyName(mainTex));
-    EXPECT_STREQ("_World2Shadow", GetShaderPropertyName(InternShaderPropertyName("orvex_World2Shadow0")))
+    EXPECT_FALSE(FastPropertyName::IsBuiltinID(mainTex));
+    EXPECT_EQ(mainTex, FastPropertyName("_MainTex_builtin_test").index) << "the same name gave another id";
+    EXPECT_NE(mainTex, FastPropertyName("_Color_builtin_test").index);
+    EXPECT_STREQ("_MainTex_builtin_test", GetFastPropertyNameText(mainTex));
+    EXPECT_STREQ("_World2Shadow", FastPropertyName("orvex_World2Shadow0").GetName())
         << "an alias names the declared matrix";
-    EXPECT_STREQ("<noninit>", GetShaderPropertyName(1 << 29));
-    EXPECT_EQ(-1, InternShaderPropertyName(""));
-    EXPECT_FALSE(IsBuiltinPropertyID(-1));
+    EXPECT_STREQ("<noninit>", GetFastPropertyNameText(1 << 29));
+    // Other values with the top bits set are no ids: they name nothing.
+    EXPECT_STREQ("<noninit>", GetFastPropertyNameText(int(0x40000000u | kShaderVecCount)));
+    EXPECT_STREQ("<noninit>", GetFastPropertyNameText(int(0x80000000u | kShaderMatCount)));
+    EXPECT_STREQ("<noninit>", GetFastPropertyNameText(int(0xC0000000u | 0x3FFFFFFFu)));
+    EXPECT_FALSE(FastPropertyName::IsBuiltinID(-1));
+}
+
+TEST(BuiltinShaderParams, CleanedUpTablesAreBuiltAgainOnTheNextLookUp)
+{
+    CleanupBuiltinShaderParamNames();
+    int index = -1;
+    EXPECT_TRUE(IsBuiltinMatrixParam("orvex_World2Shadow2", &index));
+    EXPECT_EQ(7, index);
+    CleanupBuiltinShaderParamNames();
+    BuildBuiltinParamNameTables();
+    EXPECT_TRUE(IsBuiltinVectorParam("glstate_light0_attenuation", &index));
+    EXPECT_EQ(24, index);
+}
+
+TEST(BuiltinShaderParams, LookUpsReadTheMainDevicesValuesAndAStandInWithoutOne)
+{
+    ResetGraphicsProcessState();
+    BuiltinShaderParamValues& standIn = GetBuiltinShaderParamValues();
+    {
+        RecordingGfxDevice device;
+        SetGfxDevice(&device);
+        EXPECT_EQ(&device.GetBuiltinParamValues(), &GetBuiltinShaderParamValues());
+        ResetGraphicsProcessState();
+    }
+    EXPECT_EQ(&standIn, &GetBuiltinShaderParamValues()) << "no device: the stand-in again";
 }

@@ -14,23 +14,23 @@ public:
     struct Float
     {
         float value;
-        int source;
+        PropertySource source;
     };
     struct Vector
     {
         Vector4f value;
-        int source;
+        PropertySource source;
     };
     struct Floats
     {
         std::vector<float> values;
-        int source;
+        PropertySource source;
     };
     struct Texture
     {
         TextureID texture;
         int dimension;
-        int source;
+        PropertySource source;
     };
 
     std::map<ShaderPropertyID, Float> floats;
@@ -38,36 +38,41 @@ public:
     std::map<ShaderPropertyID, Floats> matrices;
     std::map<ShaderPropertyID, Texture> textures;
 
-    const float* FindFloatWithSource(ShaderPropertyID id, int& source) const override
+    const float* FindFloatWithSource(int id, PropertySource* source) const override
     {
         auto it = floats.find(id);
         if (it == floats.end())
             return Default(source);
-        source = it->second.source;
+        *source = it->second.source;
         return &it->second.value;
     }
-    const Vector4f* FindVectorWithSource(ShaderPropertyID id, int& source) const override
+    const Vector4f* FindVectorWithSource(int id, PropertySource* source) const override
     {
         auto it = vectors.find(id);
         if (it == vectors.end())
             return reinterpret_cast<const Vector4f*>(Default(source));
-        source = it->second.source;
+        *source = it->second.source;
         return &it->second.value;
     }
-    const float* FindMatrixArrayWithSource(ShaderPropertyID id, int, int& outCount, int& source) const override
+    // Whatever is stored, whatever the wanted length.
+    const float* FindFloatBlockWithSource(int id, uint32_t, uint32_t* length, PropertySource* source) const override
     {
         auto it = matrices.find(id);
         if (it == matrices.end())
         {
-            outCount = 16;
+            *length = 16;
             return Default(source);
         }
-        outCount = int(it->second.values.size());
-        source = it->second.source;
+        *length = uint32_t(it->second.values.size());
+        *source = it->second.source;
         return it->second.values.data();
     }
-    const void* FindBufferWithSource(ShaderPropertyID, int& source) const override { return Default(source); }
-    void PrepareTexture(ShaderPropertyID id, int samplerUnit, TextureBindingRecord& out, int& source) const override
+    const uint64_t* FindBufferWithSource(int, PropertySource* source) const override
+    {
+        Default(source);
+        return &m_ZeroHandle;
+    }
+    void PrepareTexture(int id, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const override
     {
         out = TextureBindingRecord();
         out.nameID = id;
@@ -75,20 +80,22 @@ public:
         auto it = textures.find(id);
         if (it == textures.end())
         {
-            source = kPropertySourceDefault;
+            *source = kPropertySourceDefault;
             out.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
             return;
         }
-        source = it->second.source;
+        *source = it->second.source;
         out.textureID = it->second.texture;
         out.flags = TextureBindingRecord::PackFlags(it->second.dimension, 0, true);
     }
+    Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
 
 private:
-    const float* Default(int& source) const
+    const float* Default(PropertySource* source) const
     {
-        source = kPropertySourceDefault;
+        *source = kPropertySourceDefault;
         return m_Zeros;
     }
     float m_Zeros[16] = {};
+    uint64_t m_ZeroHandle = 0;
 };

@@ -73,7 +73,7 @@ TEST_F(GfxDeviceBase, StateObjectsAreSharedByTheWholeDescriptor)
 
 TEST_F(GfxDeviceBase, TextureIdsAreUniqueAcrossThreadsAndStartAtOne)
 {
-    EXPECT_EQ(1, device.CreateTextureID());
+    EXPECT_EQ(1u, device.CreateTextureID());
     std::vector<TextureID> first(2000), second(2000);
     std::thread a([&] {
         for (TextureID& id : first)
@@ -97,7 +97,7 @@ TEST_F(GfxDeviceBase, NativeTextureNamesComeFromTheRegisteredMap)
     device.RegisterNativeTexture(42, 7);
     device.RegisterNativeTexture(42, 9);
     EXPECT_EQ(9u, device.GetNativeTextureName(42)) << "registering again replaces";
-    EXPECT_EQ(1, TextureIdMapSize());
+    EXPECT_EQ(1u, TextureIdMap::GetMap().count(42));
 }
 
 TEST_F(GfxDeviceBase, RenderTextureSizesUpToTheLargestRenderbuffer)

@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/Tests/FakePropertySheet.h"
 
 #include <cstring>
@@ -163,8 +163,8 @@ TEST(GpuProgramParamTable, ValuesGrowByTheirFlatSizeAndOnlyOwnNamesAreUsedNames)
 TEST(GpuProgramParamTable, MakeReadyIndexesParametersByNameId)
 {
     GpuProgramParamTable table;
-    const ShaderPropertyID b = InternShaderPropertyName("_ReadyB");
-    const ShaderPropertyID a = InternShaderPropertyName("_ReadyA");
+    const ShaderPropertyID b = FastPropertyName("_ReadyB").index;
+    const ShaderPropertyID a = FastPropertyName("_ReadyA").index;
     ASSERT_LT(b, a);
     table.AddVectorParam(0, 0, 4, "_ReadyA", -1, nullptr);
     table.AddVectorParam(1, 0, 4, "_ReadyB", -1, nullptr);
@@ -192,14 +192,14 @@ TEST(GpuProgramParamTable, PrepareValuesWritesTheFlatBufferAndRecordsGlobalValue
     table.AddTextureParam(4, 6, "_FlatMissing", kTexDim2D, nullptr);
 
     FakePropertySheet sheet;
-    const ShaderPropertyID color = InternShaderPropertyName("_FlatColor");
-    const ShaderPropertyID cutoff = InternShaderPropertyName("_FlatCutoff");
-    const ShaderPropertyID matrix = InternShaderPropertyName("_FlatMatrix");
-    const ShaderPropertyID texture = InternShaderPropertyName("_FlatTex");
-    sheet.vectors[color] = {Vector4f(1, 2, 3, 4), kPropertySourceLocal};
+    const ShaderPropertyID color = FastPropertyName("_FlatColor").index;
+    const ShaderPropertyID cutoff = FastPropertyName("_FlatCutoff").index;
+    const ShaderPropertyID matrix = FastPropertyName("_FlatMatrix").index;
+    const ShaderPropertyID texture = FastPropertyName("_FlatTex").index;
+    sheet.vectors[color] = {Vector4f(1, 2, 3, 4), kPropertySourceSheet};
     sheet.floats[cutoff] = {0.5f, kPropertySourceGlobal};
-    sheet.matrices[matrix] = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, kPropertySourceLocal};
-    sheet.textures[texture] = {77, kTexDimCUBE, kPropertySourceLocal};
+    sheet.matrices[matrix] = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, kPropertySourceSheet};
+    sheet.textures[texture] = {77, kTexDimCUBE, kPropertySourceSheet};
 
     std::vector<uint8_t> buffer(size_t(table.GetValuesSize()), 0xCD);
     GpuProgramPatchRecorder recorder;
@@ -218,7 +218,7 @@ TEST(GpuProgramParamTable, PrepareValuesWritesTheFlatBufferAndRecordsGlobalValue
     EXPECT_EQ(0.0f, f[9 + 9]) << "floats past the value are zero";
     TextureBindingRecord binding;
     std::memcpy(&binding, buffer.data() + 32 + 68, sizeof(binding));
-    EXPECT_EQ(77, binding.textureID);
+    EXPECT_EQ(77u, binding.textureID);
     EXPECT_EQ(5, binding.samplerUnit);
     EXPECT_EQ(kTexDimCUBE, binding.GetDimension());
 

@@ -10,23 +10,14 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Shaders/TexEnvTexture.h"
-#include "Runtime/Shaders/TexturePropertyDefault.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TexEnvTexture.h"
+#include "Runtime/GfxDevice/TexturePropertyDefault.h"
+
+class ShaderPropertySheet;
 
 namespace Tintforge
 {
-class PropertySheet;
-
-// What PrepareData hands to the device. Flag word: bits 0-3 bound dimension,
-// bits 4-7 texgen mode, bit 8 matrix is identity.
-struct TexEnvBinding
-{
-    TextureID textureID = 0;
-    int nameID = 0;
-    float mipBias = 0.0f;
-    uint16_t flags = 0;
-    Matrix4x4f matrix;
-};
 
 class TexEnv
 {
@@ -57,9 +48,11 @@ public:
     void SetUVScale(float x, float y);
     void DetachFromTexture();
 
-    // Fills `out` for the device; resolves and caches the default texture of
-    // the declared dimension when nothing is bound.
-    void PrepareData(int nameID, int matrixNameOverride, const PropertySheet* sheet, TexEnvBinding* out);
+    // Fills `out` for the device (its sampler unit left 0); resolves and
+    // caches the default texture of the declared dimension when nothing is
+    // bound. A matrix name is looked up in `sheet`, or in the global sheet
+    // without one.
+    void PrepareData(int nameID, int matrixNameOverride, const ShaderPropertySheet* sheet, TextureBindingRecord* out);
 
     // False only for 3D stages on a device without 3D textures.
     static bool IsCombinerDimensionSupported(int dimension);
@@ -71,8 +64,8 @@ public:
     TextureID GetEffectiveTextureID() const { return m_EffectiveTextureID; }
     TexEnvTexture* GetTexture() const { return m_Texture; }
     size_t GetTextureIndex() const { return m_TextureIndex; }
-    PropertySheet* GetOwnerSheet() const { return m_OwnerSheet; }
-    void SetOwnerSheet(PropertySheet* sheet) { m_OwnerSheet = sheet; }
+    ShaderPropertySheet* GetOwnerSheet() const { return m_OwnerSheet; }
+    void SetOwnerSheet(ShaderPropertySheet* sheet) { m_OwnerSheet = sheet; }
     float* GetLinkedST() const { return m_LinkedST; }
     void SetLinkedST(float* st) { m_LinkedST = st; }
     float GetUVScaleX() const { return m_UVScale[0]; }
@@ -98,7 +91,8 @@ public:
 private:
     void SetMatrixPair(float* pair, int elementX, int elementY, float x, float y, float neutral);
     void PrepareTexture();
-    void PrepareMatrix(int matrixNameOverride, const PropertySheet* sheet, Matrix4x4f& matrix, bool& identity) const;
+    void PrepareMatrix(int matrixNameOverride, const ShaderPropertySheet* sheet, Matrix4x4f& matrix,
+                       bool& identity) const;
     TextureID ResolveDefaultTextureID() const;
     void MarkOwnerChanged();
 
@@ -108,7 +102,7 @@ private:
     TextureID m_EffectiveTextureID = 0;
     TexEnvTexture* m_Texture = nullptr;
     size_t m_TextureIndex = 0;
-    PropertySheet* m_OwnerSheet = nullptr;
+    ShaderPropertySheet* m_OwnerSheet = nullptr;
     float* m_LinkedST = nullptr;
     float m_UVScale[2] = {1.0f, 1.0f};
     float m_MipBias = 0.0f;
@@ -121,11 +115,11 @@ private:
     int m_DefaultTextureName = -1;
 };
 
-// Seams to the texture and device layers, which sit above this one.
-// The built-in default texture of a dimension (0 when none is registered).
+// Seams to the layers above. The built-in default texture of a dimension (0
+// when the texture layer registered none).
 typedef TextureID (*DefaultTextureIDFunc)(int dimension);
 void SetDefaultTextureIDFunc(DefaultTextureIDFunc func);
 TextureID GetDefaultTextureID(int dimension);
-// Whether the device samples 3D textures in fixed-function combiners.
+// Whether the back end samples 3D textures in fixed-function combiners.
 void SetCombinerSupports3DTextures(bool supported);
 } // namespace Tintforge

@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/TexEnvTexture.h"
+#include "Runtime/GfxDevice/TexEnvTexture.h"
 
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 namespace Tintforge
 {

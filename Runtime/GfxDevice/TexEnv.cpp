@@ -1,13 +1,12 @@
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 #include <cmath>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Shaders/BuiltinShaderParamValues.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 namespace Tintforge
 {
@@ -116,11 +115,14 @@ TextureID TexEnv::ResolveDefaultTextureID() const
             return 0;
         FastPropertyName name;
         name.index = m_DefaultTextureName;
-        return GetBuiltinShaderParamValues().GetTexEnvParam(name.BuiltinIndex()).GetEffectiveTextureID();
+        return GetBuiltinShaderParamValues()
+            .GetTexEnvParam(BuiltinShaderTexEnvParam(name.BuiltinIndex()))
+            .GetEffectiveTextureID();
     }
-    if (GlobalPropertySheet == nullptr)
+    const ShaderPropertySheet* globalSheet = GetGlobalShaderPropertySheet();
+    if (globalSheet == nullptr)
         return 0;
-    const TexEnv* global = GlobalPropertySheet->FindTexEnv(m_DefaultTextureName);
+    const TexEnv* global = globalSheet->FindTexEnv(m_DefaultTextureName);
     return global != nullptr ? global->GetEffectiveTextureID() : 0;
 }
 
@@ -174,8 +176,8 @@ void TexEnv::SetTextureAndTexelSize(TexEnvTexture* texture, float* texelSizeOut,
             texelSizeOut[i] = texelSize[i];
     if (builtinVectorIndex != -1)
     {
-        Vector4f& value = GetBuiltinShaderParamValues().GetVectorParam(builtinVectorIndex);
-        value = Vector4f(texelSize[0], texelSize[1], texelSize[2], texelSize[3]);
+        GetBuiltinShaderParamValues().SetVectorParam(BuiltinShaderVectorParam(builtinVectorIndex),
+                                                     Vector4f(texelSize[0], texelSize[1], texelSize[2], texelSize[3]));
     }
 }
 
@@ -268,7 +270,7 @@ void TexEnv::PrepareTexture()
     }
 }
 
-void TexEnv::PrepareMatrix(int matrixNameOverride, const PropertySheet* sheet, Matrix4x4f& matrix,
+void TexEnv::PrepareMatrix(int matrixNameOverride, const ShaderPropertySheet* sheet, Matrix4x4f& matrix,
                            bool& identity) const
 {
     const int blockName = matrixNameOverride != -1 ? matrixNameOverride : m_MatrixName;
@@ -281,12 +283,13 @@ void TexEnv::PrepareMatrix(int matrixNameOverride, const PropertySheet* sheet, M
     {
         // A block is at least 16 floats here: shorter ones fall through to
         // the global sheet or the identity.
-        static const PropertySheet* const kEmptySheet = new PropertySheet();
+        const ShaderPropertySheet* from = sheet != nullptr ? sheet : GetGlobalShaderPropertySheet();
         uint32_t length = 0;
         PropertySource source;
-        const float* values =
-            (sheet != nullptr ? sheet : kEmptySheet)->FindFloatBlockWithSource(blockName, 16, &length, &source);
-        matrix.CopyFrom(values);
+        if (from != nullptr)
+            matrix.CopyFrom(from->FindFloatBlockWithSource(blockName, 16, &length, &source));
+        else
+            matrix.SetIdentity();
         identity = false;
     }
     if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f)
@@ -300,15 +303,16 @@ void TexEnv::PrepareMatrix(int matrixNameOverride, const PropertySheet* sheet, M
     }
 }
 
-void TexEnv::PrepareData(int nameID, int matrixNameOverride, const PropertySheet* sheet, TexEnvBinding* out)
+void TexEnv::PrepareData(int nameID, int matrixNameOverride, const ShaderPropertySheet* sheet,
+                         TextureBindingRecord* out)
 {
-    *out = TexEnvBinding();
+    *out = TextureBindingRecord();
     out->matrix.SetZero();
     PrepareTexture();
     out->textureID = m_EffectiveTextureID;
     out->nameID = nameID;
     out->mipBias = m_MipBias;
-    out->flags = uint16_t((m_BoundDimension & 0xF) | ((m_TexGenMode & 0xF) << 4));
+    out->flags = TextureBindingRecord::PackFlags(m_BoundDimension, m_TexGenMode, false);
     bool identity = false;
     PrepareMatrix(matrixNameOverride, sheet, out->matrix, identity);
     if (identity)

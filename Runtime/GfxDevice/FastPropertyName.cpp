@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <map>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
 namespace
 {
@@ -71,12 +71,14 @@ const char* GetFastPropertyNameText(int id)
         return "<noninit>";
     const uint32_t kind = uint32_t(id) & kFastPropertyNameKindMask;
     const int row = int(uint32_t(id) & kFastPropertyNameIndexMask);
+    // Only interning makes built-in ids; any other value with the top bits
+    // set names nothing rather than reading past a table.
     if (kind == kFastPropertyNameBuiltinVector)
-        return GetBuiltinVectorParamName(row);
+        return row < kShaderVecCount ? GetBuiltinVectorParamName(row) : "<noninit>";
     if (kind == kFastPropertyNameBuiltinMatrix)
-        return GetBuiltinMatrixParamName(row);
+        return row < kShaderMatCount ? GetBuiltinMatrixParamName(row) : "<noninit>";
     if (kind == kFastPropertyNameBuiltinTexEnv)
-        return GetBuiltinTexEnvParamName(row);
+        return row < kShaderTexEnvCount ? GetBuiltinTexEnvParamName(row) : "<noninit>";
     NameRegistry& registry = Registry();
     std::lock_guard<std::mutex> guard(registry.lock);
     if (registry.names)

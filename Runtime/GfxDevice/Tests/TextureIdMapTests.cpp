@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Player/TextureIdMap.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
 {
@@ -88,6 +88,34 @@ TEST(TextureIdMap, TheMarkerIdsAreNeverStored)
     EXPECT_EQ(before, TextureIdMap::GetMap().size());
     EXPECT_EQ(nullptr, TextureIdMap::QueryNativeTexture(TextureIdMap::kEmptyKey));
     EXPECT_EQ(nullptr, TextureIdMap::QueryNativeTexture(TextureIdMap::kDeletedKey));
+}
+
+TEST(TextureIdMap, RemovedIdsAreGoneAndTheRestStay)
+{
+    TextureIdMap::Initialize();
+    TextureIdMap::UpdateTexture(501, Native(1));
+    TextureIdMap::UpdateTexture(502, Native(2));
+    TextureIdMap::RemoveTexture(501);
+    TextureIdMap::RemoveTexture(503); // never registered
+    TextureIdMap::RemoveTexture(TextureIdMap::kEmptyKey);
+    TextureIdMap::RemoveTexture(TextureIdMap::kDeletedKey);
+    EXPECT_EQ(nullptr, TextureIdMap::QueryNativeTexture(501));
+    EXPECT_EQ(Native(2), TextureIdMap::QueryNativeTexture(502));
+    TextureIdMap::UpdateTexture(501, Native(3));
+    EXPECT_EQ(Native(3), TextureIdMap::QueryNativeTexture(501)) << "a removed id can be registered again";
+}
+
+TEST(TextureIdMap, ClearingGivesBackTheFreshTable)
+{
+    TextureIdMap::Initialize();
+    for (uint64_t id = 1; id <= 100; id++)
+        TextureIdMap::UpdateTexture(id, Native(id));
+    TextureIdMap::Clear();
+    EXPECT_TRUE(TextureIdMap::GetMap().empty());
+    EXPECT_EQ(32u, TextureIdMap::GetMap().bucket_count());
+    EXPECT_EQ(nullptr, TextureIdMap::QueryNativeTexture(5));
+    TextureIdMap::UpdateTexture(5, Native(5));
+    EXPECT_EQ(Native(5), TextureIdMap::QueryNativeTexture(5)) << "the cleared table keeps its markers";
 }
 
 TEST(TextureIdMap, HashSpreadsNeighbouringIds)

@@ -9,25 +9,14 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-
-typedef uint64_t TextureID;
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace Tintforge
 {
 class TexEnv;
 
-// Texture dimensions as slots and properties number them.
-enum TextureDimension
-{
-    kTexDimNone = 0,
-    kTexDim1D = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCUBE = 4,
-    kTexDimAny = 5,
-};
-
-// "NONE", "1D", "2D", "3D", "cubemap", "any"; "NONE" outside 0-5.
+// Names of the texture dimensions (TextureDimension): "NONE", "1D", "2D",
+// "3D", "cubemap", "any"; "NONE" outside 0-5.
 const char* TextureDimensionName(int dimension);
 } // namespace Tintforge
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 namespace
 {

@@ -16,15 +16,14 @@
 #include <cstdint>
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/Mono/Facade/ScriptingTypesFwd.h"
 
 struct ScriptingObject; // the engine core's opaque name for a managed object
 
-typedef const ScriptRuntime::Class* ScriptingClassPtr;
 typedef const ScriptRuntime::Method* ScriptingMethodPtr;
 typedef const ScriptRuntime::Field* ScriptingFieldPtr;
 typedef const ScriptRuntime::Type* ScriptingTypePtr;
 typedef const ScriptRuntime::Module* ScriptingImagePtr;
-typedef ScriptRuntime::Object* ScriptingObjectPtr;
 typedef ScriptRuntime::String* ScriptingStringPtr;
 typedef ScriptRuntime::Array* ScriptingArrayPtr;
 typedef ScriptRuntime::Exception* ScriptingExceptionPtr;
