@@ -25,7 +25,10 @@ struct SkinFixture
     std::vector<BoneInfluence> influences;
     std::vector<Matrix4x4f> bones;
 
-    SkinFixture() : input(size_t(kSkinVertices) * 10), output(size_t(kSkinVertices) * 10), influences(kSkinVertices)
+    SkinFixture()
+        : input(size_t(kSkinVertices) * 10),
+          output(size_t(kSkinVertices) * 10),
+          influences(kSkinVertices)
     {
         std::mt19937 rng(1);
         std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -49,8 +52,8 @@ struct SkinFixture
 
     void Skin(const VectorKernelTable& table)
     {
-        table.skinPacked[2][kSkinVariantPNT](bones.data(), input.data(), input.data() + input.size(),
-                                             influences.data(), output.data());
+        table.skinPacked[2][kSkinVariantPNT](bones.data(), input.data(), input.data() + input.size(), influences.data(),
+                                             output.data());
     }
 };
 

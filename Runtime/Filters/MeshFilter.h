@@ -11,7 +11,10 @@ class MeshFilter : public Component
     REGISTER_DERIVED_CLASS(MeshFilter, Component)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    MeshFilter(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    MeshFilter(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     static void InitializeClass();
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

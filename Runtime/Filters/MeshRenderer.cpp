@@ -40,7 +40,8 @@ void MeshRenderer::InitializeClass()
 }
 
 MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
-    : Renderer(label, mode, kRendererMesh), m_MeshLink(this)
+    : Renderer(label, mode, kRendererMesh),
+      m_MeshLink(this)
 {
 }
 
@@ -111,8 +112,9 @@ Mesh* MeshRenderer::GetMeshForRendering()
     Matrix4x4f withoutScale;
     Matrix4x4f scale;
     float uniformScale = 1.0f;
-    const TransformType type =
-        transform != nullptr ? transform->CalculateMatrixSplitScale(withoutScale, scale, uniformScale) : kNoScaleTransform;
+    const TransformType type = transform != nullptr
+                                   ? transform->CalculateMatrixSplitScale(withoutScale, scale, uniformScale)
+                                   : kNoScaleTransform;
     if (!IsNonUniformScaleTransform(type) || m_CachedMesh->GetVertexData().GetDataPtr() == nullptr)
     {
         ClearScaledMesh();

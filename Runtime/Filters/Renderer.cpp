@@ -7,7 +7,10 @@ IMPLEMENT_ABSTRACT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererKind kind)
-    : Component(label, mode), m_Kind(kind), m_Materials(label), m_SubsetIndices(label)
+    : Component(label, mode),
+      m_Kind(kind),
+      m_Materials(label),
+      m_SubsetIndices(label)
 {
 }
 

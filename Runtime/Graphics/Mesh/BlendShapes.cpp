@@ -77,8 +77,8 @@ bool BlendShapeData::Validate(uint32_t vertexCount, std::string& reason) const
     for (const BlendShapeVertex& v : vertices)
         if (v.index >= vertexCount)
         {
-            reason = "a blend-shape delta moves vertex " + std::to_string(v.index) + " of " +
-                     std::to_string(vertexCount);
+            reason =
+                "a blend-shape delta moves vertex " + std::to_string(v.index) + " of " + std::to_string(vertexCount);
             return false;
         }
     return true;

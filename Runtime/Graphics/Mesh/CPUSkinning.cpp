@@ -77,7 +77,7 @@ bool SkinMeshPacked(const SkinMeshInfo& info, const void* input)
         return true;
     const uint8_t* begin = static_cast<const uint8_t*>(input);
     GetVectorKernels().skinPacked[row][variant](info.cachedPose, begin, begin + size_t(packedStride) * info.vertexCount,
-                                                 info.compactSkin, info.outVertices);
+                                                info.compactSkin, info.outVertices);
     return true;
 }
 
@@ -148,8 +148,7 @@ void InstallCPUSkinning()
 }
 
 void RecalculateNormalsFromTriangles(const void* positions, uint32_t positionStride, const int32_t* triangles,
-                                     uint32_t vertexCount, uint32_t triangleCount, void* normals,
-                                     uint32_t normalStride)
+                                     uint32_t vertexCount, uint32_t triangleCount, void* normals, uint32_t normalStride)
 {
     const uint8_t* p = static_cast<const uint8_t*>(positions);
     uint8_t* n = static_cast<uint8_t*>(normals);

@@ -214,8 +214,8 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh, std::string& r
         (hasNormals && compressed.m_NormalSigns.m_NumItems < n) ||
         (hasTangents && compressed.m_Tangents.m_NumItems != 2 * n) ||
         (hasTangents && compressed.m_TangentSigns.m_NumItems < 2 * n) ||
-        (hasUv && compressed.m_UV.m_NumItems != 2 * n && !hasUv2) || (hasColors && compressed.m_Colors.m_NumItems != n) ||
-        compressed.m_BindPoses.m_NumItems % 16 != 0)
+        (hasUv && compressed.m_UV.m_NumItems != 2 * n && !hasUv2) ||
+        (hasColors && compressed.m_Colors.m_NumItems != n) || compressed.m_BindPoses.m_NumItems % 16 != 0)
     {
         reason = "its compressed vectors disagree on the vertex count";
         return false;

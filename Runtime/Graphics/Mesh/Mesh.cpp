@@ -18,8 +18,8 @@ IMPLEMENT_CLASS(Mesh)
 namespace
 {
 // The process-wide mesh-id pool: a free list, last freed first reused.
-std::vector<uint32_t> s_FreeMeshIDs;
-uint32_t s_MeshIDCount = 0;
+std::vector<uint32_t> gFreeMeshIDs;
+uint32_t gMeshIDCount = 0;
 
 const char* TopologyName(int uvIndex)
 {
@@ -44,19 +44,19 @@ uint8_t ColorComponent(float c)
 
 uint32_t AllocateMeshID()
 {
-    if (!s_FreeMeshIDs.empty())
+    if (!gFreeMeshIDs.empty())
     {
-        const uint32_t id = s_FreeMeshIDs.back();
-        s_FreeMeshIDs.pop_back();
+        const uint32_t id = gFreeMeshIDs.back();
+        gFreeMeshIDs.pop_back();
         return id;
     }
-    return ++s_MeshIDCount;
+    return ++gMeshIDCount;
 }
 
 void FreeMeshID(uint32_t id)
 {
     if (id != 0)
-        s_FreeMeshIDs.push_back(id);
+        gFreeMeshIDs.push_back(id);
 }
 
 MinMaxBox MinMaxBox::Empty()
@@ -87,8 +87,15 @@ void MeshUserLink::Unlink()
 }
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_IndexBuffer(kMemVertexData), m_SubMeshes(kMemGeometry), m_BindPose(label),
-      m_BoneNameHashes(label), m_CachedBonesBounds(label), m_Skin(label), m_CachedSkin2(label), m_CachedSkin1(label)
+    : NamedObject(label, mode),
+      m_IndexBuffer(kMemVertexData),
+      m_SubMeshes(kMemGeometry),
+      m_BindPose(label),
+      m_BoneNameHashes(label),
+      m_CachedBonesBounds(label),
+      m_Skin(label),
+      m_CachedSkin2(label),
+      m_CachedSkin1(label)
 {
     m_SubMeshes.push_back(SubMesh());
 }
@@ -454,7 +461,8 @@ bool Mesh::SetIndices(const int32_t* indices, uint32_t count, uint32_t subMesh, 
 
 const uint16_t* Mesh::GetSubMeshIndexPointer(uint32_t subMesh) const
 {
-    if (m_IndexBuffer.empty() || subMesh >= m_SubMeshes.size() || m_SubMeshes[subMesh].firstByte >= m_IndexBuffer.size())
+    if (m_IndexBuffer.empty() || subMesh >= m_SubMeshes.size() ||
+        m_SubMeshes[subMesh].firstByte >= m_IndexBuffer.size())
         return nullptr;
     return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[subMesh].firstByte);
 }
@@ -586,7 +594,8 @@ void Mesh::ComputeBounds()
 void Mesh::ComputeSubMeshBounds(SubMesh& sub)
 {
     const StrideIterator<Vector3f> positions = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
-    if (sub.indexCount == 0 || !positions.IsValid() || size_t(sub.firstByte) + sub.indexCount * 2 > m_IndexBuffer.size())
+    if (sub.indexCount == 0 || !positions.IsValid() ||
+        size_t(sub.firstByte) + sub.indexCount * 2 > m_IndexBuffer.size())
     {
         sub.localAABB = AABB();
         return;

@@ -138,7 +138,10 @@ struct MeshUserLink
     Object* owner = nullptr;
 
     MeshUserLink() = default;
-    explicit MeshUserLink(Object* o) : owner(o) {}
+    explicit MeshUserLink(Object* o)
+        : owner(o)
+    {
+    }
     MeshUserLink(const MeshUserLink&) = delete;
     MeshUserLink& operator=(const MeshUserLink&) = delete;
     ~MeshUserLink() { Unlink(); }

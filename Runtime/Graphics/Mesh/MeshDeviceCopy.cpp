@@ -166,8 +166,8 @@ Mesh* Mesh::GetInstantiatedMesh(Mesh* shared, Object& owner)
                           owner.GetInstanceID());
     if (shared != nullptr && shared->m_VertexData.GetDataPtr() != nullptr)
     {
-        Mesh* copy = static_cast<Mesh*>(
-            Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        Mesh* copy =
+            static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
         CopySerialized(*shared, *copy);
         copy->SetName((std::string(shared->GetName()) + " Instance").c_str());
         copy->m_InstanceOwner = owner.GetInstanceID();
@@ -196,7 +196,8 @@ void Mesh::CopyTransformed(Mesh& dst, const Mesh& src, const Matrix4x4f& matrix)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             normalMatrix.Get(r, c) = inverse.Get(c, r);
-    auto transformNormal = [&](const Vector3f& n) {
+    auto transformNormal = [&](const Vector3f& n)
+    {
         Vector3f v = normalMatrix.MultiplyVector3(n);
         const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         return length > 1e-5f ? v * (1.0f / length) : Vector3f(0, 0, 0);
@@ -316,8 +317,8 @@ const void* Mesh::GetBoneWeights(int bonesPerVertex)
                 const BoneInfluence& in = m_Skin[v];
                 const float sum = in.weight[0] + in.weight[1];
                 const float scale = sum != 0.0f ? 1.0f / sum : 0.0f;
-                m_CachedSkin2[v] = BoneInfluence2{{in.weight[0] * scale, in.weight[1] * scale},
-                                                  {in.boneIndex[0], in.boneIndex[1]}};
+                m_CachedSkin2[v] =
+                    BoneInfluence2{{in.weight[0] * scale, in.weight[1] * scale}, {in.boneIndex[0], in.boneIndex[1]}};
             }
         }
         return m_CachedSkin2.data();

@@ -7,12 +7,12 @@
 
 namespace
 {
-CurrentCameraViewFunc s_CurrentCameraView = nullptr;
+CurrentCameraViewFunc gCurrentCameraView = nullptr;
 }
 
 void SetCurrentCameraViewFunc(CurrentCameraViewFunc func)
 {
-    s_CurrentCameraView = func;
+    gCurrentCameraView = func;
 }
 
 uint32_t ChannelMaskOf(const VertexChannelBindings& channels)
@@ -45,7 +45,7 @@ void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     Matrix4x4f view;
-    if (s_CurrentCameraView != nullptr && s_CurrentCameraView(view))
+    if (gCurrentCameraView != nullptr && gCurrentCameraView(view))
         device.SetViewMatrix(view);
     device.SetWorldMatrixAndType(matrix, transformType);
     if (subMesh == -1)
@@ -57,8 +57,7 @@ void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const
     device.SetWorldMatrix(savedWorld);
 }
 
-void DrawMeshWithMatrixScaled(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix,
-                              int subMesh)
+void DrawMeshWithMatrixScaled(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh)
 {
     DrawMeshWithMatrix(channels, mesh, matrix, subMesh, kUniformScaleTransform);
 }

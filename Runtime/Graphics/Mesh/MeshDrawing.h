@@ -26,7 +26,6 @@ void DrawMeshSubset(const VertexChannelBindings& channels, Mesh& mesh, uint32_t 
 // subMesh -1 draws every sub-mesh in order.
 void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh,
                         TransformType transformType);
-void DrawMeshWithMatrixScaled(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix,
-                              int subMesh);
+void DrawMeshWithMatrixScaled(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh);
 void DrawMeshWithPositionRotation(const VertexChannelBindings& channels, Mesh& mesh, const Vector3f& position,
                                   const Quaternionf& rotation, int subMesh);

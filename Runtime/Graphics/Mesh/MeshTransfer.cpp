@@ -106,9 +106,9 @@ void Mesh::Transfer(TransferFunction& transfer)
         }
         else
             m_VertexData.ReadLayoutAndData(vertexData.currentChannels, vertexData.vertexCount,
-                                                vertexData.channels.data(), vertexData.channels.size(),
-                                                vertexData.streams.data(), vertexData.streams.size(),
-                                                vertexData.bytes.data(), uint32_t(vertexData.bytes.size()), reason);
+                                           vertexData.channels.data(), vertexData.channels.size(),
+                                           vertexData.streams.data(), vertexData.streams.size(),
+                                           vertexData.bytes.data(), uint32_t(vertexData.bytes.size()), reason);
         ClearSkinCaches();
         m_VerticesDirty = true;
         m_IndicesDirty = true;
@@ -149,7 +149,8 @@ bool Mesh::ValidateLoadedData(std::string reason)
     if (reason.empty())
         return true;
 
-    ErrorStringObject(std::string("Mesh '") + GetName() + "' is damaged: " + reason + ". It is loaded as an empty mesh.",
+    ErrorStringObject(std::string("Mesh '") + GetName() + "' is damaged: " + reason +
+                          ". It is loaded as an empty mesh.",
                       GetInstanceID());
     VertexData empty;
     m_VertexData.Swap(empty);

@@ -19,7 +19,10 @@ inline bool HoldsBits(const std::vector<uint8_t>& data, uint64_t items, uint32_t
 class BitWriter
 {
 public:
-    explicit BitWriter(std::vector<uint8_t>& data) : m_Data(data) {}
+    explicit BitWriter(std::vector<uint8_t>& data)
+        : m_Data(data)
+    {
+    }
     void Write(uint32_t value, uint32_t bits)
     {
         for (uint32_t b = 0; b < bits; ++b, ++m_Bit)
@@ -35,7 +38,11 @@ private:
 class BitReader
 {
 public:
-    BitReader(const std::vector<uint8_t>& data, uint64_t startBit) : m_Data(data), m_Bit(startBit) {}
+    BitReader(const std::vector<uint8_t>& data, uint64_t startBit)
+        : m_Data(data),
+          m_Bit(startBit)
+    {
+    }
     uint32_t Read(uint32_t bits)
     {
         uint32_t value = 0;
@@ -89,8 +96,8 @@ bool PackedQuatVector::IsConsistent() const
     return HoldsBits(m_Data, m_NumItems, 32);
 }
 
-void PackFloats(PackedFloatVector& vector, const float* values, int components, int itemStride, int itemCount,
-                int bits, bool adjustToRange)
+void PackFloats(PackedFloatVector& vector, const float* values, int components, int itemStride, int itemCount, int bits,
+                bool adjustToRange)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
     float minimum = INFINITY;
@@ -142,8 +149,8 @@ void PackFloats(PackedFloatVector& vector, const float* values, int components, 
         }
 }
 
-void UnpackFloats(const PackedFloatVector& vector, float* destination, int components, int itemStride,
-                  int firstValue, int itemCount)
+void UnpackFloats(const PackedFloatVector& vector, float* destination, int components, int itemStride, int firstValue,
+                  int itemCount)
 {
     if (firstValue < 0 || uint32_t(firstValue) > vector.m_NumItems || components <= 0)
         return;

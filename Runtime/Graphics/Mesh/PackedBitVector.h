@@ -81,13 +81,13 @@ struct PackedQuatVector
 // 32, and at least 1 whenever the values differ, so every vector decodes into
 // [start, start + range]. Values that are all equal pack with bit size 0 and
 // decode to start.
-void PackFloats(PackedFloatVector& vector, const float* values, int components, int itemStride, int itemCount,
-                int bits, bool adjustToRange);
+void PackFloats(PackedFloatVector& vector, const float* values, int components, int itemStride, int itemCount, int bits,
+                bool adjustToRange);
 // Unpacks itemCount items (-1: all) from value index firstValue, components
 // floats per item written itemStride bytes apart. Reads only what the vector
 // holds: items past its end are left unwritten.
-void UnpackFloats(const PackedFloatVector& vector, float* destination, int components, int itemStride,
-                  int firstValue, int itemCount);
+void UnpackFloats(const PackedFloatVector& vector, float* destination, int components, int itemStride, int firstValue,
+                  int itemCount);
 
 void PackInts(PackedIntVector& vector, const uint32_t* values, uint32_t count);
 void PackIndices(PackedIntVector& vector, const uint16_t* values, uint32_t count);

@@ -163,13 +163,13 @@ void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
     float t[16];
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
-            t[c * 4 + r] = ((a[r] * b[c * 4] + a[4 + r] * b[c * 4 + 1]) + a[8 + r] * b[c * 4 + 2]) +
-                           a[12 + r] * b[c * 4 + 3];
+            t[c * 4 + r] =
+                ((a[r] * b[c * 4] + a[4 + r] * b[c * 4 + 1]) + a[8 + r] * b[c * 4 + 2]) + a[12 + r] * b[c * 4 + 3];
     std::memcpy(out.GetPtr(), t, 64);
 }
 
-void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
-                                    Matrix4x4f* out, int count)
+void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
+                                    int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -215,7 +215,7 @@ void TransformSpriteVerticesNT(const void* inBegin, const void* inEnd, const Mat
 }
 
 #define ORVEX_SKIN(NAME, BONES, VARIANT)                                                                               \
-    void NAME(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const void* influences, void* out)     \
+    void NAME(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const void* influences, void* out)      \
     {                                                                                                                  \
         SkinPacked<BONES, VARIANT>(bones, inBegin, inEnd, influences, out);                                            \
     }

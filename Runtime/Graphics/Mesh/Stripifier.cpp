@@ -147,8 +147,8 @@ int Stripifier::ComputeBestStrip(uint32_t face, StripifierResult& result)
         const int first = TrackStrip(face, starts[c][0], starts[c][1], strip.data(), faces.data(), 0);
         std::reverse(strip.begin(), strip.begin() + first);
         std::reverse(faces.begin(), faces.begin() + (first - 2));
-        const int back = TrackStrip(face, strip[first - 3], strip[first - 2], strip.data() + first - 3,
-                                    faces.data() + first - 3, 1);
+        const int back =
+            TrackStrip(face, strip[first - 3], strip[first - 2], strip.data() + first - 3, faces.data() + first - 3, 1);
         const int length = first + back - 3;
         for (uint32_t tagged : m_Tagged)
             m_Tags[tagged] = 0;

@@ -32,24 +32,28 @@ int CountStripTriangles(const uint16_t* strip, int indexCount)
 int StripToTriangles16(const uint16_t* strip, int indexCount, uint16_t* triangles)
 {
     int written = 0;
-    WalkStrip(strip, indexCount, [&](uint16_t a, uint16_t b, uint16_t c) {
-        triangles[written++] = a;
-        triangles[written++] = b;
-        triangles[written++] = c;
-    });
+    WalkStrip(strip, indexCount,
+              [&](uint16_t a, uint16_t b, uint16_t c)
+              {
+                  triangles[written++] = a;
+                  triangles[written++] = b;
+                  triangles[written++] = c;
+              });
     return written;
 }
 
 int StripToTriangles32(const uint16_t* strip, int indexCount, int32_t* triangles, int capacity)
 {
     int written = 0;
-    WalkStrip(strip, indexCount, [&](uint16_t a, uint16_t b, uint16_t c) {
-        if (written + 3 > capacity)
-            return;
-        triangles[written++] = a;
-        triangles[written++] = b;
-        triangles[written++] = c;
-    });
+    WalkStrip(strip, indexCount,
+              [&](uint16_t a, uint16_t b, uint16_t c)
+              {
+                  if (written + 3 > capacity)
+                      return;
+                  triangles[written++] = a;
+                  triangles[written++] = b;
+                  triangles[written++] = c;
+              });
     return written;
 }
 

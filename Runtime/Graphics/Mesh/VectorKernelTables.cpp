@@ -7,8 +7,8 @@
         NS::CopyMatrix4x4f, NS::TransposeMatrix4x4f, NS::MultiplyMatrices4x4, NS::MultiplyMatrixArrayWithBase4x4,      \
             {{NS::TransformVerticesP0, NS::TransformVerticesP4, NS::TransformVerticesP8, NS::TransformVerticesP12,     \
               NS::TransformVerticesP16, NS::TransformVerticesP20},                                                     \
-             {NS::TransformVerticesPN0, NS::TransformVerticesPN4, NS::TransformVerticesPN8,                            \
-              NS::TransformVerticesPN12, NS::TransformVerticesPN16, NS::TransformVerticesPN20},                        \
+             {NS::TransformVerticesPN0, NS::TransformVerticesPN4, NS::TransformVerticesPN8, NS::TransformVerticesPN12, \
+              NS::TransformVerticesPN16, NS::TransformVerticesPN20},                                                   \
              {NS::TransformVerticesPNT0, NS::TransformVerticesPNT4, NS::TransformVerticesPNT8,                         \
               NS::TransformVerticesPNT12, NS::TransformVerticesPNT16, NS::TransformVerticesPNT20}},                    \
             {NS::TransformSpriteVertices, NS::TransformSpriteVerticesN, NS::TransformSpriteVerticesNT},                \

@@ -22,11 +22,11 @@
 typedef void (*TransformVerticesStridedFunc)(const void* inBegin, const void* inEnd, const void* extra,
                                              const Matrix4x4f& matrix, void* out, int inStride, const void* tangent);
 // Sprite vertices (20 bytes: position, uv) to position', [normal], colour, uv, [tangent].
-typedef void (*TransformSpriteVerticesFunc)(const void* inBegin, const void* inEnd, const Matrix4x4f& matrix,
-                                            void* out, uint32_t color);
+typedef void (*TransformSpriteVerticesFunc)(const void* inBegin, const void* inEnd, const Matrix4x4f& matrix, void* out,
+                                            uint32_t color);
 // Packed skinning: (bone matrices, input begin, input end, influences, output).
-typedef void (*SkinPackedFunc)(const Matrix4x4f* bones, const void* inBegin, const void* inEnd,
-                               const void* influences, void* out);
+typedef void (*SkinPackedFunc)(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const void* influences,
+                               void* out);
 
 enum
 {

@@ -281,8 +281,8 @@ void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
     Multiply(a.GetPtr(), b.GetPtr(), out.GetPtr());
 }
 
-void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
-                                    Matrix4x4f* out, int count)
+void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
+                                    int count)
 {
     // Per element t = base x a[i], then out[i] = t x b[i]; a[i] is read before
     // out[i] is written, so out may be a.
@@ -330,7 +330,7 @@ void TransformSpriteVerticesNT(const void* inBegin, const void* inEnd, const Mat
 }
 
 #define ORVEX_SKIN(NAME, BONES, VARIANT)                                                                               \
-    void NAME(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const void* influences, void* out)     \
+    void NAME(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const void* influences, void* out)      \
     {                                                                                                                  \
         PackedSkin<BONES, VARIANT>::Run(bones, inBegin, inEnd, influences, out);                                       \
     }

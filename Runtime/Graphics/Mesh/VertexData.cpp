@@ -16,12 +16,24 @@ const VertexStreamsLayout kVertexStreamsLayoutSkinned = {
 namespace
 {
 const VertexChannelFormats kFormatTables[3] = {
-    {{{kVertexFormatFloat, 3}, {kVertexFormatFloat, 3}, {kVertexFormatColor, 1}, {kVertexFormatFloat, 2},
-      {kVertexFormatFloat, 2}, {kVertexFormatFloat, 4}}},
-    {{{kVertexFormatFloat, 3}, {kVertexFormatFloat16, 4}, {kVertexFormatColor, 1}, {kVertexFormatFloat16, 2},
-      {kVertexFormatFloat16, 2}, {kVertexFormatFloat16, 4}}},
-    {{{kVertexFormatFloat, 3}, {kVertexFormatByte, 4}, {kVertexFormatColor, 1}, {kVertexFormatFloat16, 2},
-      {kVertexFormatFloat16, 2}, {kVertexFormatByte, 4}}},
+    {{{kVertexFormatFloat, 3},
+      {kVertexFormatFloat, 3},
+      {kVertexFormatColor, 1},
+      {kVertexFormatFloat, 2},
+      {kVertexFormatFloat, 2},
+      {kVertexFormatFloat, 4}}},
+    {{{kVertexFormatFloat, 3},
+      {kVertexFormatFloat16, 4},
+      {kVertexFormatColor, 1},
+      {kVertexFormatFloat16, 2},
+      {kVertexFormatFloat16, 2},
+      {kVertexFormatFloat16, 4}}},
+    {{{kVertexFormatFloat, 3},
+      {kVertexFormatByte, 4},
+      {kVertexFormatColor, 1},
+      {kVertexFormatFloat16, 2},
+      {kVertexFormatFloat16, 2},
+      {kVertexFormatByte, 4}}},
 };
 
 constexpr uint32_t kBlockSlack = 16;
@@ -65,7 +77,12 @@ const VertexChannelFormats& GetVertexChannelFormats(int streamCompression)
 }
 
 VertexData::VertexData()
-    : m_Channels(), m_Streams(), m_VertexSize(0), m_Data(nullptr), m_CurrentChannels(0), m_VertexCount(0),
+    : m_Channels(),
+      m_Streams(),
+      m_VertexSize(0),
+      m_Data(nullptr),
+      m_CurrentChannels(0),
+      m_VertexCount(0),
       m_DataSize(0)
 {
 }
@@ -275,8 +292,8 @@ bool VertexData::ReadLayoutAndData(uint32_t currentChannels, uint32_t vertexCoun
         const ChannelFormat& f = formats.channels[c];
         if (f.format >= kVertexFormatCount || f.dimension < 1 || f.dimension > 4)
         {
-            reason = "vertex channel " + std::to_string(c) + " has format " + std::to_string(f.format) +
-                     " with " + std::to_string(f.dimension) + " components";
+            reason = "vertex channel " + std::to_string(c) + " has format " + std::to_string(f.format) + " with " +
+                     std::to_string(f.dimension) + " components";
             return false;
         }
         // Positions and colours are read in place as floats and packed bytes.
@@ -313,9 +330,9 @@ bool VertexData::ReadLayoutAndData(uint32_t currentChannels, uint32_t vertexCoun
     return true;
 }
 
-void CopyVertexChannels(uint32_t count, uint32_t channels, const StreamInfo* srcStreams,
-                        const ChannelInfo* srcChannels, const uint8_t* srcData, const StreamInfo* dstStreams,
-                        const ChannelInfo* dstChannels, uint8_t* dstData)
+void CopyVertexChannels(uint32_t count, uint32_t channels, const StreamInfo* srcStreams, const ChannelInfo* srcChannels,
+                        const uint8_t* srcData, const StreamInfo* dstStreams, const ChannelInfo* dstChannels,
+                        uint8_t* dstData)
 {
     for (int c = 0; c < kShaderChannelCount; ++c)
     {

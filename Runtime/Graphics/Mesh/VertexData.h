@@ -202,9 +202,9 @@ private:
 // Copies the channels of the mask for count vertices from one layout to
 // another, converting Float16 and Byte to Float; other conversions log
 // "Unsupported conversion of vertex formats" and leave the channel zero.
-void CopyVertexChannels(uint32_t count, uint32_t channels, const StreamInfo* srcStreams,
-                        const ChannelInfo* srcChannels, const uint8_t* srcData, const StreamInfo* dstStreams,
-                        const ChannelInfo* dstChannels, uint8_t* dstData);
+void CopyVertexChannels(uint32_t count, uint32_t channels, const StreamInfo* srcStreams, const ChannelInfo* srcChannels,
+                        const uint8_t* srcData, const StreamInfo* dstStreams, const ChannelInfo* dstChannels,
+                        uint8_t* dstData);
 
 // Reads up to 4 components of a vertex's channel as floats, whatever its
 // format; returns the channel's dimension (0 when absent).

@@ -12,7 +12,8 @@ namespace
 BlendShapeData MakeShapes()
 {
     BlendShapeData data;
-    auto addFrame = [&](uint32_t vertex, float dx, float fullWeight) {
+    auto addFrame = [&](uint32_t vertex, float dx, float fullWeight)
+    {
         BlendShapeVertex delta;
         delta.vertex = Vector3f(dx, 0, 0);
         delta.index = vertex;

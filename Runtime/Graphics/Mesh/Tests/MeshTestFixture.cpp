@@ -51,7 +51,8 @@ void MeshTest::TearDown()
 
 Mesh* MeshTest::NewMesh()
 {
-    Mesh* mesh = static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
     mesh->Reset();
     mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     m_Objects.push_back(mesh->GetInstanceID());

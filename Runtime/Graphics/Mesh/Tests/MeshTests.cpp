@@ -66,7 +66,8 @@ TEST_F(MeshTest, SettingVertices)
     mesh->SetUv(0, uv, 4);
     const std::vector<Vector3f> six = Line(6);
     mesh->SetVertices(six.data(), 6);
-    const StrideIterator<ColorRGBA32> colors = mesh->GetVertexData().MakeStrideIterator<ColorRGBA32>(kShaderChannelColor);
+    const StrideIterator<ColorRGBA32> colors =
+        mesh->GetVertexData().MakeStrideIterator<ColorRGBA32>(kShaderChannelColor);
     EXPECT_EQ(colors[3].r, 255);
     EXPECT_EQ(colors[3].g, 0) << "components clamp to 0..1";
     EXPECT_EQ(colors[3].b, 128);
@@ -99,7 +100,8 @@ TEST_F(MeshTest, SubMeshIndices)
         {four, 4, 0, kPrimitiveTriangles,
          "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
         {four, 4, 0, kPrimitiveQuads, nullptr},
-        {outside, 3, 0, kPrimitiveTriangles, "Failed setting triangles. Some indices are referencing out of bounds vertices."},
+        {outside, 3, 0, kPrimitiveTriangles,
+         "Failed setting triangles. Some indices are referencing out of bounds vertices."},
         {four, 3, 1, kPrimitiveTriangles, "Failed setting triangles. Submesh index is out of bounds."},
         {nullptr, 3, 0, kPrimitiveTriangles, "failed setting triangles. triangles is NULL"},
     };

@@ -146,8 +146,8 @@ TEST_F(MeshTest, CompressedRoundTripAtEveryLevel)
                    c.uv, "uv");
         ExpectNear(ChannelFloats(*copy, kShaderChannelTexCoord1), ChannelFloats(*original, kShaderChannelTexCoord1),
                    c.uv, "uv2");
-        ExpectNear(ChannelFloats(*copy, kShaderChannelNormal), ChannelFloats(*original, kShaderChannelNormal),
-                   c.normal, "normals");
+        ExpectNear(ChannelFloats(*copy, kShaderChannelNormal), ChannelFloats(*original, kShaderChannelNormal), c.normal,
+                   "normals");
         ExpectNear(ChannelFloats(*copy, kShaderChannelTangent), ChannelFloats(*original, kShaderChannelTangent),
                    c.normal, "tangents");
         EXPECT_TRUE(SameBytes(copy->GetIndexBuffer(), original->GetIndexBuffer()));
@@ -219,17 +219,19 @@ TEST_F(MeshTest, BrokenCompressedMeshesAreRefused)
         {"normals for another vertex count", [](CompressedMesh& c) { c.m_Normals.m_NumItems -= 2; }},
         {"missing normal signs", [](CompressedMesh& c) { c.m_NormalSigns = PackedIntVector(); }},
         {"uv for another vertex count", [](CompressedMesh& c) { c.m_UV.m_NumItems = 6; }},
-        {"colours for another vertex count", [](CompressedMesh& c) {
-             c.m_Colors.m_NumItems = 2;
-         }},
+        {"colours for another vertex count", [](CompressedMesh& c) { c.m_Colors.m_NumItems = 2; }},
         {"weights without bone indices", [](CompressedMesh& c) { c.m_BoneIndices = PackedIntVector(); }},
         {"a position count not a multiple of 3", [](CompressedMesh& c) { c.m_Vertices.m_NumItems = 14; }},
         // Bit size 0 needs no bytes: a few bytes of file must not ask for gigabytes.
-        {"a huge count of zero-bit bind poses", [](CompressedMesh& c) {
+        {"a huge count of zero-bit bind poses",
+         [](CompressedMesh& c)
+         {
              c.m_BindPoses = PackedFloatVector();
              c.m_BindPoses.m_NumItems = 16u << 26;
          }},
-        {"a huge count of zero-bit indices", [](CompressedMesh& c) {
+        {"a huge count of zero-bit indices",
+         [](CompressedMesh& c)
+         {
              c.m_Triangles = PackedIntVector();
              c.m_Triangles.m_NumItems = 1u << 30;
          }},
@@ -257,7 +259,8 @@ TEST_F(MeshTest, DamagedMeshFilesLoadEmptyWithAMessage)
     WriteObjectToVector(*source, good);
 
     // Patches a field found by its neighbouring bytes.
-    auto patch = [&](std::vector<uint8_t> pattern, size_t offset, std::vector<uint8_t> value) {
+    auto patch = [&](std::vector<uint8_t> pattern, size_t offset, std::vector<uint8_t> value)
+    {
         std::vector<uint8_t> bytes = good;
         auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
         EXPECT_NE(at, bytes.end());

@@ -13,13 +13,7 @@ TEST(PackedBitVector, IntegerBitSizes)
         std::vector<uint32_t> values;
         int bits;
     } cases[] = {
-        {{}, 0},
-        {{0, 0, 0}, 0},
-        {{1}, 1},
-        {{255, 3}, 8},
-        {{256}, 9},
-        {{0x80000000u}, 32},
-        {{0xFFFFFFFFu, 1}, 32},
+        {{}, 0}, {{0, 0, 0}, 0}, {{1}, 1}, {{255, 3}, 8}, {{256}, 9}, {{0x80000000u}, 32}, {{0xFFFFFFFFu, 1}, 32},
     };
     for (const Case& c : cases)
     {
@@ -82,9 +76,9 @@ TEST(PackedBitVector, FloatsDecodeInsideTheirRange)
 
 TEST(PackedBitVector, QuaternionsKeepTheirLargestComponentAndSign)
 {
-    const std::vector<Quaternionf> quaternions = {
-        Quaternionf(0, 0, 0, 1), Quaternionf(0.5f, -0.5f, 0.5f, -0.5f), Quaternionf(-0.8f, 0.6f, 0, 0),
-        Quaternionf(0.1f, 0.2f, -0.9f, 0.3741657f)};
+    const std::vector<Quaternionf> quaternions = {Quaternionf(0, 0, 0, 1), Quaternionf(0.5f, -0.5f, 0.5f, -0.5f),
+                                                  Quaternionf(-0.8f, 0.6f, 0, 0),
+                                                  Quaternionf(0.1f, 0.2f, -0.9f, 0.3741657f)};
     PackedQuatVector v;
     PackQuaternions(v, quaternions.data(), uint32_t(quaternions.size()));
     EXPECT_EQ(v.m_Data.size(), quaternions.size() * 4);

@@ -91,9 +91,8 @@ TEST(VertexData, ReadingRefusesLayoutsThatDoNotFitTheirBytes)
         StreamInfo stored[kMaxVertexStreams];
         std::memcpy(stored, streams, sizeof(stored));
         stored[0].channelMask = c.channelMask;
-        const bool ok =
-            data.ReadLayoutAndData(c.channelMask, c.vertexCount, channels, kShaderChannelCount, stored,
-                                   kMaxVertexStreams, bytes.data(), c.dataSize, reason);
+        const bool ok = data.ReadLayoutAndData(c.channelMask, c.vertexCount, channels, kShaderChannelCount, stored,
+                                               kMaxVertexStreams, bytes.data(), c.dataSize, reason);
         EXPECT_EQ(ok, c.accepted) << c.what << ": " << reason;
         if (!ok)
         {

@@ -69,8 +69,8 @@ TEST(VectorKernels, StridedTransformsMatchTheirReferences)
                 const int stride = 12 + 12 + extra * 4 + 16 + 4;
                 const std::vector<uint8_t> input = RandomFloats(rng, size_t(stride / 4) * vertices);
                 const Matrix4x4f m = RandomMatrix(rng);
-                const int outSize = 12 + (group >= kTransformGroupPN ? 12 : 0) + extra * 4 +
-                                    (group == kTransformGroupPNT ? 16 : 0);
+                const int outSize =
+                    12 + (group >= kTransformGroupPN ? 12 : 0) + extra * 4 + (group == kTransformGroupPNT ? 16 : 0);
                 std::vector<uint8_t> a(size_t(outSize) * vertices + kGuard, kGuardByte);
                 std::vector<uint8_t> b = a;
                 const uint8_t* begin = input.data();
@@ -145,7 +145,8 @@ TEST(VectorKernels, SpriteTransformsMatchTheirReferences)
     {
         std::vector<uint8_t> a(size_t(outSizes[variant]) * 6 + kGuard, kGuardByte);
         std::vector<uint8_t> b = a;
-        GetReferenceKernels().transformSpriteVertices[variant](input.data(), input.data() + 120, m, a.data(), 0x11223344u);
+        GetReferenceKernels().transformSpriteVertices[variant](input.data(), input.data() + 120, m, a.data(),
+                                                               0x11223344u);
         GetVectorKernels().transformSpriteVertices[variant](input.data(), input.data() + 120, m, b.data(), 0x11223344u);
         ExpectGuardIntact(b, size_t(outSizes[variant]) * 6, "sprite transform");
         ASSERT_EQ(a, b) << "sprite variant " << variant;
