@@ -12,7 +12,10 @@
 
 struct GraphicsCaps
 {
-    enum { kRenderTextureFormatCount = 20 };
+    enum
+    {
+        kRenderTextureFormatCount = 20
+    };
 
     GraphicsCaps();
 
