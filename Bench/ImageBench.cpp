@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Image/ImageLoading.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 // when they are created, and rendering reads it everywhere. ResetGraphicsCaps
 // puts the defaults back (part of the graphics reset path).
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <cstdint>
 #include <string>

@@ -81,7 +81,7 @@ protected:
         for (int classID : classIDs)
         {
             std::string error;
-            EXPECT_NE(AddComponent(go, classID, nullptr, &error), nullptr) << error;
+            EXPECT_NE(AddComponent(go, classID, &error), nullptr) << error;
         }
         m_Objects.push_back(go.GetInstanceID());
         return go;
@@ -98,7 +98,7 @@ TEST_F(MeshRendererTest, FilterPushesItsMeshToARendererAddedLater)
     GameObject& go = NewGameObject({ClassID(MeshFilter)});
     go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
     std::string error;
-    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID(MeshRenderer), nullptr, &error));
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID(MeshRenderer), &error));
     ASSERT_NE(renderer, nullptr) << error;
     EXPECT_EQ(renderer->GetCachedMesh(), mesh);
 

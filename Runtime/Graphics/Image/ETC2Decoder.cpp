@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // ETC1/ETC2/EAC as the OpenGL ES 3.0 definition lays them out: each 8-byte
 // block is one big-endian 64-bit word; pixel i of a block lies at

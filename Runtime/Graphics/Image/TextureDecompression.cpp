@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {

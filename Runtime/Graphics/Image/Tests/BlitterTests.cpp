@@ -7,7 +7,7 @@
 
 #include "Runtime/Graphics/Image/Blitter.h"
 #include "Runtime/Graphics/Image/Image.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <GLES3/gl3.h>
 
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // Our ETC1/ETC2/EAC decoding against an independent one: Mesa's GLES 3
 // (llvmpipe) samples the same compressed blocks with texelFetch into an RGBA8

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 
 namespace
