@@ -40,9 +40,6 @@ def area_of(path):
             return "mono", "mono"
         if sub == "Player":
             return "player", "player"
-        if sub == "Graphics" and (parts[2] == "Image" or parts[2].startswith("TextureFormat.")):
-            # Pixels and images sit below the graphics device; textures above it.
-            return "Runtime/Graphics/Image", "module"
         return "Runtime/" + sub, "module"
     if top == "ScriptAPI":
         return "scriptapi", "scriptapi"

@@ -7,8 +7,8 @@
 
 namespace
 {
-GpuProgramFactory s_GlslFactory = nullptr;
-GpuProgramFactory s_MetalFactory = nullptr;
+GpuProgramFactory gGlslFactory = nullptr;
+GpuProgramFactory gMetalFactory = nullptr;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -25,10 +25,11 @@ bool IsARBOrDesktopGLSL(const std::string& text)
 bool IsOtherPlatformProgram(const std::string& text)
 {
     static const char* const kPrefixes[] = {
-        "vs_1_1", "vs_2_0", "vs_3_0", "ps_2_0", "ps_3_0", "vs_4_0_level_9", "ps_4_0_level_9", "vs_dx11",
-        "vs_4_0", "vs_5_0", "ps_dx11", "ps_4_0", "ps_5_0", "gs_4_0", "gs_5_0", "hs_5_0", "ds_5_0", "vs_360",
-        "ps_360", "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps", "sce_vp_psp2", "sce_fp_psp2", "sce_vs",
-        "sce_ps", "sce_hs", "sce_ds", "sce_gs",
+        "vs_1_1",         "vs_2_0",     "vs_3_0",     "ps_2_0",  "ps_3_0",  "vs_4_0_level_9",
+        "ps_4_0_level_9", "vs_dx11",    "vs_4_0",     "vs_5_0",  "ps_dx11", "ps_4_0",
+        "ps_5_0",         "gs_4_0",     "gs_5_0",     "hs_5_0",  "ds_5_0",  "vs_360",
+        "ps_360",         "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps", "sce_vp_psp2",
+        "sce_fp_psp2",    "sce_vs",     "sce_ps",     "sce_hs",  "sce_ds",  "sce_gs",
     };
     for (const char* prefix : kPrefixes)
         if (StartsWith(text, prefix))
@@ -73,12 +74,12 @@ VertexChannelBindings& CreateGpuProgramOutput::GetOrCreateChannelBindings()
 
 void SetGlslGpuProgramFactory(GpuProgramFactory factory)
 {
-    s_GlslFactory = factory;
+    gGlslFactory = factory;
 }
 
 void SetMetalGpuProgramFactory(GpuProgramFactory factory)
 {
-    s_MetalFactory = factory;
+    gMetalFactory = factory;
 }
 
 GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer kind, const std::string& source,
@@ -88,11 +89,11 @@ GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer kind, const std::strin
     if (IsARBOrDesktopGLSL(source))
         return nullptr;
     if (StartsWith(source, "!!GLES3"))
-        return kind == kGfxRendererOpenGLES30 ? Build(s_GlslFactory, source.substr(7), output) : nullptr;
+        return kind == kGfxRendererOpenGLES30 ? Build(gGlslFactory, source.substr(7), output) : nullptr;
     if (StartsWith(source, "!!GLES"))
     {
         const bool gles2 = kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES20Variant;
-        return gles2 ? Build(s_GlslFactory, source.substr(6), output) : nullptr;
+        return gles2 ? Build(gGlslFactory, source.substr(6), output) : nullptr;
     }
     if (StartsWith(source, "!!ATIfs1.0"))
     {
@@ -102,7 +103,7 @@ GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer kind, const std::strin
     if (IsOtherPlatformProgram(source))
         return nullptr;
     if (StartsWith(source, "metal_vs") || StartsWith(source, "metal_fs"))
-        return kind == kGfxRendererMetal ? Build(s_MetalFactory, source, output) : nullptr;
+        return kind == kGfxRendererMetal ? Build(gMetalFactory, source, output) : nullptr;
 
     if (source == "!!error")
         ConsolePrintf("Shader had programs with errors, disabling subshader\n");

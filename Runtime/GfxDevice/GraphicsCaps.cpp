@@ -7,8 +7,8 @@
 
 namespace
 {
-GraphicsCaps s_Caps;
-int s_PhysicalMemoryOverride = -1;
+GraphicsCaps gCaps;
+int gPhysicalMemoryOverride = -1;
 } // namespace
 
 GraphicsCaps::GraphicsCaps()
@@ -21,12 +21,12 @@ GraphicsCaps::GraphicsCaps()
 
 GraphicsCaps& GetGraphicsCaps()
 {
-    return s_Caps;
+    return gCaps;
 }
 
 void ResetGraphicsCaps()
 {
-    s_Caps = GraphicsCaps();
+    gCaps = GraphicsCaps();
 }
 
 bool FindExtensionInList(const char* list, const char* name)
@@ -59,9 +59,10 @@ void UpdatePrePassSupport(GraphicsCaps& caps)
 
 int GetPhysicalMemoryMB()
 {
-    if (s_PhysicalMemoryOverride >= 0)
-        return s_PhysicalMemoryOverride;
-    static const int s_Machine = [] {
+    if (gPhysicalMemoryOverride >= 0)
+        return gPhysicalMemoryOverride;
+    static const int s_Machine = []
+    {
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGESIZE);
         if (pages <= 0 || pageSize <= 0)
@@ -73,5 +74,5 @@ int GetPhysicalMemoryMB()
 
 void SetPhysicalMemoryMBOverride(int megabytes)
 {
-    s_PhysicalMemoryOverride = megabytes;
+    gPhysicalMemoryOverride = megabytes;
 }

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/Graphics/TextureCaps.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"

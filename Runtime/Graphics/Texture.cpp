@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 
 IMPLEMENT_ABSTRACT_CLASS(Texture)

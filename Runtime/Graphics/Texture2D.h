@@ -16,7 +16,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Graphics/Image/ImageDecodeTarget.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // InitTexture flags.
 enum TextureInitFlags

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 class Texture3D : public Texture
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 
-#include <cassert>
 #include <cstring>
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 
@@ -67,8 +67,8 @@ void CollectMethodsWithOptions(ScriptingClassPtr klass, std::vector<ScriptingMet
     }
 }
 
-ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace,
-                                                const char* className, const char* methodName, int options)
+ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace, const char* className,
+                                                const char* methodName, int options)
 {
     ScriptingClassPtr klass = ScriptingClassFromName(assemblyName, nameSpace, className);
     if (klass == nullptr)
@@ -87,7 +87,7 @@ ScriptingMethodPtr FindMethodByNames(const char* assemblyName, const char* nameS
 
 bool ScriptingArgumentList::Reserve()
 {
-    assert(m_Count < kMaxArgs && "a script call takes at most 10 arguments");
+    ORVEX_ASSERT(m_Count < kMaxArgs, "a script call takes at most 10 arguments");
     return m_Count < kMaxArgs;
 }
 
@@ -169,8 +169,7 @@ ScriptingObjectRef ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObj
 {
     if (method != nullptr && arguments.GetCount() < ScriptingMethodGetParamCount(method))
     {
-        ScriptingExceptionRef refused =
-            SR::CreateException<SR::ArgumentException>("Parameter count mismatch.");
+        ScriptingExceptionRef refused = SR::CreateException<SR::ArgumentException>("Parameter count mismatch.");
         if (outException != nullptr)
             *outException = refused;
         return nullptr;

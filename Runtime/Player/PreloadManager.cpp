@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
@@ -88,7 +89,11 @@ void RegisterPreloadDataClass()
 
 // The awake queue is filled on the preload thread and emptied on the main
 // thread, so it cannot live in either thread's temporary allocator.
-PreloadLevelOperation::PreloadLevelOperation() : m_PreloadAssets(kMemDynamicArray), m_AwakeQueue(kMemDynamicArray) {}
+PreloadLevelOperation::PreloadLevelOperation()
+    : m_PreloadAssets(kMemDynamicArray),
+      m_AwakeQueue(kMemDynamicArray)
+{
+}
 
 PreloadLevelOperation* PreloadLevelOperation::Create(const std::string& levelPath, const std::string& sharedAssetsPath,
                                                      int levelIndex, int loadMode, bool mustCompleteNextFrame)
@@ -343,6 +348,7 @@ void PreloadManager::CompleteFinishedOperations()
 
 void PreloadManager::UpdatePreloading()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     bool mustComplete = false;
     {
         Mutex::AutoLock lock(m_QueueMutex);

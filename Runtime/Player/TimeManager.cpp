@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 
@@ -20,7 +21,8 @@ float InverseOf(float delta)
 }
 } // namespace
 
-TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     m_FixedClock.delta = kNominalFrameDelta;
     ResetTime();
@@ -59,6 +61,7 @@ void TimeManager::AdvanceFrameClock(double newTime)
 
 void TimeManager::Update()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     m_FrameCount++;
     if (m_ResetPending)
     {

@@ -6,47 +6,48 @@ namespace
 {
 // A plain pointer, not an object with a destructor: the list outlives every
 // static record, and nodes are only freed on the shutdown path.
-RegisteredMessageNode* s_RegisteredHead = nullptr;
-RegisteredMessageNode* s_RegisteredTail = nullptr;
+RegisteredMessageNode* gRegisteredHead = nullptr;
+RegisteredMessageNode* gRegisteredTail = nullptr;
 
 void AppendToRegisteredList(EngineMessage* message)
 {
     RegisteredMessageNode* node = ORVEX_NEW(RegisteredMessageNode, kMemPermanent);
     node->message = message;
     node->next = nullptr;
-    if (s_RegisteredTail != nullptr)
-        s_RegisteredTail->next = node;
+    if (gRegisteredTail != nullptr)
+        gRegisteredTail->next = node;
     else
-        s_RegisteredHead = node;
-    s_RegisteredTail = node;
+        gRegisteredHead = node;
+    gRegisteredTail = node;
 }
 
 void RemoveFromRegisteredList(EngineMessage* message)
 {
     RegisteredMessageNode* previous = nullptr;
-    for (RegisteredMessageNode* node = s_RegisteredHead; node != nullptr; previous = node, node = node->next)
+    for (RegisteredMessageNode* node = gRegisteredHead; node != nullptr; previous = node, node = node->next)
     {
         if (node->message != message)
             continue;
         if (previous != nullptr)
             previous->next = node->next;
         else
-            s_RegisteredHead = node->next;
-        if (s_RegisteredTail == node)
-            s_RegisteredTail = previous;
+            gRegisteredHead = node->next;
+        if (gRegisteredTail == node)
+            gRegisteredTail = previous;
         ORVEX_DELETE(node, kMemPermanent);
         return;
     }
 }
 } // namespace
 
-EngineMessage::EngineMessage(const char* name_, uint32_t options_, int parameterType_, const char* scriptParameterTypeName_)
-    : name(name_)
-    , scriptParameterTypeName(scriptParameterTypeName_)
-    , messageID(-1)
-    , parameterType(parameterType_)
-    , options(options_)
-    , m_Registered(true)
+EngineMessage::EngineMessage(const char* name_, uint32_t options_, int parameterType_,
+                             const char* scriptParameterTypeName_)
+    : name(name_),
+      scriptParameterTypeName(scriptParameterTypeName_),
+      messageID(-1),
+      parameterType(parameterType_),
+      options(options_),
+      m_Registered(true)
 {
     AppendToRegisteredList(this);
 }
@@ -58,12 +59,12 @@ EngineMessage::~EngineMessage()
 }
 
 EngineMessage::EngineMessage(const EngineMessage& other)
-    : name(other.name)
-    , scriptParameterTypeName(other.scriptParameterTypeName)
-    , messageID(other.messageID)
-    , parameterType(other.parameterType)
-    , options(other.options)
-    , m_Registered(false)
+    : name(other.name),
+      scriptParameterTypeName(other.scriptParameterTypeName),
+      messageID(other.messageID),
+      parameterType(other.parameterType),
+      options(other.options),
+      m_Registered(false)
 {
 }
 
@@ -79,12 +80,12 @@ EngineMessage& EngineMessage::operator=(const EngineMessage& other)
 
 RegisteredMessageNode* GetRegisteredMessageList()
 {
-    return s_RegisteredHead;
+    return gRegisteredHead;
 }
 
 void DestroyRegisteredMessageList()
 {
-    RegisteredMessageNode* node = s_RegisteredHead;
+    RegisteredMessageNode* node = gRegisteredHead;
     while (node != nullptr)
     {
         RegisteredMessageNode* next = node->next;
@@ -93,8 +94,8 @@ void DestroyRegisteredMessageList()
         ORVEX_DELETE(node, kMemPermanent);
         node = next;
     }
-    s_RegisteredHead = nullptr;
-    s_RegisteredTail = nullptr;
+    gRegisteredHead = nullptr;
+    gRegisteredTail = nullptr;
 }
 
 // Class ids of the parameter types below.
@@ -146,15 +147,18 @@ EngineMessage kOnAnimatorMove("OnAnimatorMove", kSendToScripts | kSkipDisabledSc
 EngineMessage kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageOptionNone, ParamRootMotion);
 EngineMessage kOnAnimatorIK("OnAnimatorIK", kSendToScripts | kSkipDisabledScripts, ParamInt);
 EngineMessage kForceRecreateCollider("ForceRecreateCollider", kMessageOptionNone, kParamNone);
-EngineMessage kRecreateRigidBodyDependencies2D("RecreateRigidBodyDependencies2D", kMessageOptionNone, kClassRigidbody2D);
+EngineMessage kRecreateRigidBodyDependencies2D("RecreateRigidBodyDependencies2D", kMessageOptionNone,
+                                               kClassRigidbody2D);
 EngineMessage kOnServerInitialized("OnServerInitialized", kSendToScripts, ParamInt, "NetworkPlayer");
 EngineMessage kOnPlayerConnected("OnPlayerConnected", kSendToScripts, ParamInt, "NetworkPlayer");
 EngineMessage kOnConnectedToServer("OnConnectedToServer", kSendToScripts, kParamNone);
 EngineMessage kOnPlayerDisconnected("OnPlayerDisconnected", kSendToScripts, ParamInt, "NetworkPlayer");
 EngineMessage kOnDisconnectedFromServer("OnDisconnectedFromServer", kSendToScripts, ParamInt, "NetworkDisconnection");
 EngineMessage kOnFailedToConnect("OnFailedToConnect", kSendToScripts, ParamInt, "NetworkConnectionError");
-EngineMessage kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", kSendToScripts, ParamInt, "NetworkConnectionError");
-EngineMessage kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", kSendToScripts, ParamInt, "NetworkDisconnection");
+EngineMessage kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", kSendToScripts, ParamInt,
+                                               "NetworkConnectionError");
+EngineMessage kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", kSendToScripts, ParamInt,
+                                              "NetworkDisconnection");
 EngineMessage kOnMasterServerEvent("OnMasterServerEvent", kSendToScripts, ParamInt, "MasterServerEvent");
 EngineMessage kOnLevelWasLoaded("OnLevelWasLoaded", kSendToScripts, ParamInt);
 EngineMessage kOnApplicationPause("OnApplicationPause", kSendToScripts, ParamBool);

@@ -24,19 +24,18 @@ struct Entry
     bool (*isSet)(const GLFunctions& table);
 };
 
-#define ORVEX_GL_ES2_ENTRY(name, type)                                                                                \
-    {#name, kGroupES2, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                   \
+#define ORVEX_GL_ES2_ENTRY(name, type)                                                                                 \
+    {#name, kGroupES2, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                  \
      [](const GLFunctions& t) { return t.name != nullptr; }},
-#define ORVEX_GL_ES3_ENTRY(name, type)                                                                                \
-    {#name, kGroupES3, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                   \
+#define ORVEX_GL_ES3_ENTRY(name, type)                                                                                 \
+    {#name, kGroupES3, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                  \
      [](const GLFunctions& t) { return t.name != nullptr; }},
-#define ORVEX_GL_EXT_ENTRY(name, type)                                                                                \
-    {#name, kGroupExtension, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },             \
+#define ORVEX_GL_EXT_ENTRY(name, type)                                                                                 \
+    {#name, kGroupExtension, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },            \
      [](const GLFunctions& t) { return t.name != nullptr; }},
 
-const Entry kEntries[] = {
-    ORVEX_GLES2_FUNCTIONS(ORVEX_GL_ES2_ENTRY) ORVEX_GLES3_FUNCTIONS(ORVEX_GL_ES3_ENTRY)
-        ORVEX_GL_EXTENSION_FUNCTIONS(ORVEX_GL_EXT_ENTRY)};
+const Entry kEntries[] = {ORVEX_GLES2_FUNCTIONS(ORVEX_GL_ES2_ENTRY) ORVEX_GLES3_FUNCTIONS(ORVEX_GL_ES3_ENTRY)
+                              ORVEX_GL_EXTENSION_FUNCTIONS(ORVEX_GL_EXT_ENTRY)};
 const int kEntryCount = int(sizeof(kEntries) / sizeof(kEntries[0]));
 
 #undef ORVEX_GL_ES2_ENTRY
@@ -92,12 +91,18 @@ const Candidate kCandidates[] = {
     {"glDiscardFramebufferEXT", "glDiscardFramebufferEXT", "GL_EXT_discard_framebuffer"},
     {"glMapBufferOES", "glMapBufferOES", "GL_OES_mapbuffer"},
     {"glDrawBuffersNV", "glDrawBuffersNV", "GL_NV_draw_buffers"},
-    {"glRenderbufferStorageMultisampleAPPLE", "glRenderbufferStorageMultisampleAPPLE", "GL_APPLE_framebuffer_multisample"},
-    {"glResolveMultisampleFramebufferAPPLE", "glResolveMultisampleFramebufferAPPLE", "GL_APPLE_framebuffer_multisample"},
-    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
-    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
-    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
-    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
+    {"glRenderbufferStorageMultisampleAPPLE", "glRenderbufferStorageMultisampleAPPLE",
+     "GL_APPLE_framebuffer_multisample"},
+    {"glResolveMultisampleFramebufferAPPLE", "glResolveMultisampleFramebufferAPPLE",
+     "GL_APPLE_framebuffer_multisample"},
+    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleIMG",
+     "GL_IMG_multisampled_render_to_texture"},
+    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleIMG",
+     "GL_IMG_multisampled_render_to_texture"},
+    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleEXT",
+     "GL_EXT_multisampled_render_to_texture"},
+    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleEXT",
+     "GL_EXT_multisampled_render_to_texture"},
 };
 
 const Entry* FindEntry(const char* name)
@@ -118,11 +123,11 @@ int ParseESMajorVersion(const char* version)
     return c >= '1' && c <= '9' ? c - '0' : 0;
 }
 
-const GLFunctions* s_ActiveTable = nullptr;
+const GLFunctions* gActiveTable = nullptr;
 
 // Checking mode.
-const GLFunctions* s_CheckedInner = nullptr;
-GLErrorHandler s_ErrorHandler = nullptr;
+const GLFunctions* gCheckedInner = nullptr;
+GLErrorHandler gErrorHandler = nullptr;
 
 void LogGLError(const char* function, unsigned error)
 {
@@ -139,10 +144,10 @@ struct CheckAfterCall
         // A lost context keeps reporting; a handful is all there is to say.
         for (int i = 0; i < 8; ++i)
         {
-            const GLenum error = s_CheckedInner->glGetError();
+            const GLenum error = gCheckedInner->glGetError();
             if (error == GL_NO_ERROR)
                 break;
-            (s_ErrorHandler != nullptr ? s_ErrorHandler : LogGLError)(function, error);
+            (gErrorHandler != nullptr ? gErrorHandler : LogGLError)(function, error);
         }
     }
 };
@@ -156,7 +161,7 @@ struct CheckedCall<Name, Member, Result (*)(Args...)>
     static Result GL_APIENTRY Call(Args... args)
     {
         CheckAfterCall check{Name.text};
-        return (s_CheckedInner->*Member)(args...);
+        return (gCheckedInner->*Member)(args...);
     }
 };
 } // namespace
@@ -212,12 +217,12 @@ GLLoadResult LoadGLFunctions(GLFunctions& table, const GLProcLookup& lookup)
 
 void SetActiveGLFunctions(const GLFunctions* table)
 {
-    s_ActiveTable = table;
+    gActiveTable = table;
 }
 
 const GLFunctions* GetActiveGLFunctions()
 {
-    return s_ActiveTable;
+    return gActiveTable;
 }
 
 int GetGLFunctionCount()
@@ -238,11 +243,11 @@ bool IsGLFunctionLoaded(const GLFunctions& table, const char* name)
 
 void MakeCheckingGLFunctions(const GLFunctions& inner, GLFunctions& out)
 {
-    s_CheckedInner = &inner;
+    gCheckedInner = &inner;
     out = GLFunctions();
     out.majorVersion = inner.majorVersion;
     out.extensions = inner.extensions;
-#define ORVEX_GL_CHECKED(name, type)                                                                                  \
+#define ORVEX_GL_CHECKED(name, type)                                                                                   \
     out.name = inner.name != nullptr ? &CheckedCall<#name, &GLFunctions::name, type>::Call : nullptr;
     ORVEX_GL_ALL_FUNCTIONS(ORVEX_GL_CHECKED)
 #undef ORVEX_GL_CHECKED
@@ -252,5 +257,5 @@ void MakeCheckingGLFunctions(const GLFunctions& inner, GLFunctions& out)
 
 void SetGLErrorHandler(GLErrorHandler handler)
 {
-    s_ErrorHandler = handler;
+    gErrorHandler = handler;
 }
