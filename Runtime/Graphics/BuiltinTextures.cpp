@@ -54,12 +54,30 @@ void SetRGBA(uint8_t* pixel, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     pixel[3] = a;
 }
 
-void FillWhite(Texture2D*, uint8_t* p, int, int, int, int) { SetRGBA(p, 255, 255, 255, 255); }
-void FillBlack(Texture2D*, uint8_t* p, int, int, int, int) { SetRGBA(p, 0, 0, 0, 0); }
-void FillRed(Texture2D*, uint8_t* p, int, int, int, int) { SetRGBA(p, 255, 0, 0, 0); }
-void FillGray(Texture2D*, uint8_t* p, int, int, int, int) { SetRGBA(p, 127, 127, 127, 127); }
-void FillDefault(Texture2D*, uint8_t* p, int, int, int, int) { SetRGBA(p, 128, 128, 128, 128); }
-void FillBump(Texture2D*, uint8_t* p, int, int, int, int) { SetRGBA(p, 127, 127, 255, 127); }
+void FillWhite(Texture2D*, uint8_t* p, int, int, int, int)
+{
+    SetRGBA(p, 255, 255, 255, 255);
+}
+void FillBlack(Texture2D*, uint8_t* p, int, int, int, int)
+{
+    SetRGBA(p, 0, 0, 0, 0);
+}
+void FillRed(Texture2D*, uint8_t* p, int, int, int, int)
+{
+    SetRGBA(p, 255, 0, 0, 0);
+}
+void FillGray(Texture2D*, uint8_t* p, int, int, int, int)
+{
+    SetRGBA(p, 127, 127, 127, 127);
+}
+void FillDefault(Texture2D*, uint8_t* p, int, int, int, int)
+{
+    SetRGBA(p, 128, 128, 128, 128);
+}
+void FillBump(Texture2D*, uint8_t* p, int, int, int, int)
+{
+    SetRGBA(p, 127, 127, 255, 127);
+}
 void FillRamp(Texture2D*, uint8_t* p, int x, int, int, int)
 {
     const uint8_t v = uint8_t(x);
@@ -122,7 +140,8 @@ void FillDitherMask(uint8_t* p, int x, int y, int z, int width, int, int)
 template <class T>
 T* CreateHiddenObject()
 {
-    T* object = static_cast<T*>(Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+    T* object =
+        static_cast<T*>(Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
     object->Reset();
     object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     object->SetHideFlags(kHideAndDontSave);
@@ -235,12 +254,24 @@ Cubemap* CreateBuiltinCubemap(int size, int format, BuiltinCubePixelFunc functio
                 float dir[3];
                 switch (face)
                 {
-                case 0: dir[0] = 1.0f, dir[1] = -v, dir[2] = -u; break;
-                case 1: dir[0] = -1.0f, dir[1] = -v, dir[2] = u; break;
-                case 2: dir[0] = u, dir[1] = 1.0f, dir[2] = v; break;
-                case 3: dir[0] = u, dir[1] = -1.0f, dir[2] = -v; break;
-                case 4: dir[0] = u, dir[1] = -v, dir[2] = 1.0f; break;
-                default: dir[0] = -u, dir[1] = -v, dir[2] = -1.0f; break;
+                case 0:
+                    dir[0] = 1.0f, dir[1] = -v, dir[2] = -u;
+                    break;
+                case 1:
+                    dir[0] = -1.0f, dir[1] = -v, dir[2] = u;
+                    break;
+                case 2:
+                    dir[0] = u, dir[1] = 1.0f, dir[2] = v;
+                    break;
+                case 3:
+                    dir[0] = u, dir[1] = -1.0f, dir[2] = -v;
+                    break;
+                case 4:
+                    dir[0] = u, dir[1] = -v, dir[2] = 1.0f;
+                    break;
+                default:
+                    dir[0] = -u, dir[1] = -v, dir[2] = -1.0f;
+                    break;
                 }
                 function(pixel, dir[0], dir[1], dir[2]);
             }
@@ -289,11 +320,10 @@ void InitializeBuiltinTextures()
     }
 
     Texture* slots[kShaderTexEnvCount] = {
-        gSet.white.Resolve(),         gSet.black.Resolve(),         gSet.red.Resolve(),
-        gSet.gray.Resolve(),          gSet.gray.Resolve(),          gSet.grayscaleRamp.Resolve(),
-        gSet.grayscaleRamp.Resolve(), gSet.bump.Resolve(),          gSet.black.Resolve(),
-        gSet.black.Resolve(),         gSet.black.Resolve(),         gSet.black.Resolve(),
-        gSet.ditherMask.Resolve(),    gSet.randomRotation.Resolve(),
+        gSet.white.Resolve(),      gSet.black.Resolve(),          gSet.red.Resolve(),           gSet.gray.Resolve(),
+        gSet.gray.Resolve(),       gSet.grayscaleRamp.Resolve(),  gSet.grayscaleRamp.Resolve(), gSet.bump.Resolve(),
+        gSet.black.Resolve(),      gSet.black.Resolve(),          gSet.black.Resolve(),         gSet.black.Resolve(),
+        gSet.ditherMask.Resolve(), gSet.randomRotation.Resolve(),
     };
     for (int slot = 0; slot < kShaderTexEnvCount; ++slot)
         BindSlot(slot, slots[slot]);
@@ -345,11 +375,16 @@ Texture2D* GetBuiltinTexture(const char* slotName)
         const char* name;
         PPtr<Texture2D> BuiltinSet::*texture;
     } kNames[] = {
-        {"white", &BuiltinSet::white},        {"black", &BuiltinSet::black},
-        {"red", &BuiltinSet::red},            {"gray", &BuiltinSet::gray},
-        {"grayscaleRamp", &BuiltinSet::grayscaleRamp}, {"bump", &BuiltinSet::bump},
-        {"randomRotation", &BuiltinSet::randomRotation}, {"attenuation", &BuiltinSet::attenuation},
-        {"halo", &BuiltinSet::halo},          {"default2D", &BuiltinSet::default2D},
+        {"white", &BuiltinSet::white},
+        {"black", &BuiltinSet::black},
+        {"red", &BuiltinSet::red},
+        {"gray", &BuiltinSet::gray},
+        {"grayscaleRamp", &BuiltinSet::grayscaleRamp},
+        {"bump", &BuiltinSet::bump},
+        {"randomRotation", &BuiltinSet::randomRotation},
+        {"attenuation", &BuiltinSet::attenuation},
+        {"halo", &BuiltinSet::halo},
+        {"default2D", &BuiltinSet::default2D},
     };
     for (const auto& entry : kNames)
         if (std::strcmp(entry.name, slotName) == 0)
@@ -382,9 +417,13 @@ TextureID GetDefaultTextureID(int dimension)
     switch (dimension)
     {
     case kTexDim2D:
-    case kTexDimAny: return IDOf(gSet.default2D.Resolve());
-    case kTexDim3D: return IDOf(gSet.default3D.Resolve());
-    case kTexDimCUBE: return IDOf(gSet.defaultCube.Resolve());
-    default: return 0;
+    case kTexDimAny:
+        return IDOf(gSet.default2D.Resolve());
+    case kTexDim3D:
+        return IDOf(gSet.default3D.Resolve());
+    case kTexDimCUBE:
+        return IDOf(gSet.defaultCube.Resolve());
+    default:
+        return 0;
     }
 }

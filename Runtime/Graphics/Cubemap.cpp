@@ -8,7 +8,9 @@
 IMPLEMENT_CLASS(Cubemap)
 IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 
-Cubemap::Cubemap(MemLabelId label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(kFaceCount)
+Cubemap::Cubemap(MemLabelId label, ObjectCreationMode mode)
+    : Texture2D(label, mode),
+      m_SourceTextures(kFaceCount)
 {
     m_ImageCount = kFaceCount;
     SetDimension(kTexDimCUBE);

@@ -43,8 +43,8 @@ int GetRenderTextureColorBytesPerPixel(int format)
     return format >= 0 && format < kRTFormatIdCount ? kBytes[format] : 0;
 }
 
-int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat,
-                               int dimension, bool mipMap)
+int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat, int dimension,
+                               bool mipMap)
 {
     int colorBytes = GetRenderTextureColorBytesPerPixel(colorFormat);
     if ((colorFormat == kRTFormatDepthTexture && TextureCaps::HasNativeDepthTexture()) ||
@@ -62,7 +62,8 @@ int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int color
     return int(std::clamp<int64_t>(size, 0, INT32_MAX));
 }
 
-RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode)
+RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)
+    : Texture(label, mode)
 {
     m_DepthTexID = TextureID(TextureDevice::CreateTextureID());
     m_TextureSettings.m_WrapMode = kTextureWrapClamp;
@@ -225,9 +226,8 @@ bool RenderTexture::Create()
     m_ColorHandle = TextureDevice::CreateRenderColorSurface(colorTexture, m_Width, m_Height, samples, m_VolumeDepth,
                                                             m_Dimension, m_ColorFormat, colorFlags);
     if (resolveSurface)
-        m_ResolvedColorHandle = TextureDevice::CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1,
-                                                                        m_VolumeDepth, m_Dimension, m_ColorFormat,
-                                                                        colorFlags);
+        m_ResolvedColorHandle = TextureDevice::CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1, m_VolumeDepth,
+                                                                        m_Dimension, m_ColorFormat, colorFlags);
 
     uint32_t depthFlags = 0;
     if (m_ColorFormat == kRTFormatShadowMapTexture)
@@ -599,7 +599,8 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceBase** colors, Ren
 
     TextureDevice::SetActiveRenderTextures(newTextures, count);
     RenderTexture* rt = newTextures[0];
-    const bool invert = rt != nullptr && rt->m_InvertProjectionWhenBound && !TextureDevice::UsesRenderTargetOrientation();
+    const bool invert =
+        rt != nullptr && rt->m_InvertProjectionWhenBound && !TextureDevice::UsesRenderTargetOrientation();
     if ((flags & kRTSetActiveKeepViewport) == 0)
     {
         if (rt != nullptr)

@@ -37,8 +37,8 @@ enum RenderTextureDepthFormat
 // Colour bytes per pixel of a render-texture format (0 outside 0-20).
 int GetRenderTextureColorBytesPerPixel(int format);
 // Bytes of the surfaces of one sample.
-int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat,
-                               int dimension, bool mipMap);
+int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat, int dimension,
+                               bool mipMap);
 
 // SetActive flags.
 enum RenderTextureSetActiveFlags

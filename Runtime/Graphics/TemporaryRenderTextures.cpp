@@ -66,9 +66,9 @@ RenderTexture* TemporaryRenderTextures::Get(int width, int height, int depthForm
         colorFormat = TextureDevice::GetDefaultRTFormat();
     if (colorFormat == kRTFormatDeviceDefaultHDR)
         colorFormat = TextureDevice::GetDefaultHDRRTFormat();
-    const bool sRGB = (readWrite == kTempRTReadWriteSRGB || (readWrite == kTempRTReadWriteDefault &&
-                                                              IsActiveColorSpaceLinear())) &&
-                      colorFormat != TextureDevice::GetDefaultHDRRTFormat();
+    const bool sRGB =
+        (readWrite == kTempRTReadWriteSRGB || (readWrite == kTempRTReadWriteDefault && IsActiveColorSpaceLinear())) &&
+        colorFormat != TextureDevice::GetDefaultHDRRTFormat();
     const bool cube = (flags & kTempRTCube) != 0;
     const int dimension = cube ? kTexDimCUBE : kTexDim2D;
     const bool depthRequest = (flags & kTempRTDepthSurfaceRequest) != 0;

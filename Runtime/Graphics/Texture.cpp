@@ -50,7 +50,8 @@ int NextPowerOfTwo(int v)
     return p;
 }
 
-Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+Texture::Texture(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
 {
     m_TexID = TextureID(TextureDevice::CreateTextureID());
 }

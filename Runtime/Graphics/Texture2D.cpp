@@ -101,7 +101,8 @@ void FreeUploadImage(UploadImage& image)
 // ---------------------------------------------------------------------------
 // Construction and life cycle
 
-Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode)
+Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode)
+    : Texture(label, mode)
 {
     m_UnscaledTexID = TextureID(TextureDevice::CreateTextureID());
 }
@@ -375,8 +376,8 @@ bool AllocateUploadImage(UploadImage& image, int imageCount, bool mipMap)
         return false;
     image.imageSize = int(total);
     image.levels = LevelCount(image.width, image.height, mipMap);
-    image.data = static_cast<uint8_t*>(LabelAlloc(size_t(total + bpp), 32, kMemTexture,
-                                                  kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    image.data = static_cast<uint8_t*>(
+        LabelAlloc(size_t(total + bpp), 32, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     image.owned = image.data != nullptr;
     // Levels a layout cannot produce go to the device as zeros, never as
     // whatever the allocator left there.
@@ -421,26 +422,29 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
             ErrorString("No Texture memory available to upload");
             return;
         }
-        FillUploadImage(paddedCopy, m_ImageCount, [&](int image, uint8_t* data, int width, int height) {
-            if (compressed)
-            {
-                // Only 4x4 blocks can be laid out again on a larger grid;
-                // other layouts (PVRTC, ASTC) leave the padded copy zero.
-                if (GetTextureSizeGranule(m_TextureFormat) != 4)
-                    return;
-                const int level = SourceMipLevelFor(width, height);
-                const uint8_t* source = m_Data + size_t(image) * size_t(m_CompleteImageSize) +
-                                        size_t(ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, level));
-                CopyCompressedBlocks(m_TextureFormat, source, std::max(1, m_Width >> level),
-                                     std::max(1, m_Height >> level), data, width, height, true);
-            }
-            else
-            {
-                ImageReference destination(width, height, TextureFormatRowBytes(width, m_TextureFormat),
-                                           m_TextureFormat, data);
-                ExtractLevel(destination, image, true);
-            }
-        });
+        FillUploadImage(paddedCopy, m_ImageCount,
+                        [&](int image, uint8_t* data, int width, int height)
+                        {
+                            if (compressed)
+                            {
+                                // Only 4x4 blocks can be laid out again on a larger grid;
+                                // other layouts (PVRTC, ASTC) leave the padded copy zero.
+                                if (GetTextureSizeGranule(m_TextureFormat) != 4)
+                                    return;
+                                const int level = SourceMipLevelFor(width, height);
+                                const uint8_t* source =
+                                    m_Data + size_t(image) * size_t(m_CompleteImageSize) +
+                                    size_t(ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, level));
+                                CopyCompressedBlocks(m_TextureFormat, source, std::max(1, m_Width >> level),
+                                                     std::max(1, m_Height >> level), data, width, height, true);
+                            }
+                            else
+                            {
+                                ImageReference destination(width, height, TextureFormatRowBytes(width, m_TextureFormat),
+                                                           m_TextureFormat, data);
+                                ExtractLevel(destination, image, true);
+                            }
+                        });
 
         if (m_LightmapFormat != kTexUsageLightmapPadded)
         {
@@ -454,11 +458,14 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
                 ErrorString("No Texture memory available to upload");
                 return;
             }
-            FillUploadImage(scaledCopy, m_ImageCount, [&](int image, uint8_t* data, int width, int height) {
-                ImageReference destination(width, height, TextureFormatRowBytes(width, scaledCopy.format),
-                                           scaledCopy.format, data);
-                ExtractLevel(destination, image, false);
-            });
+            FillUploadImage(scaledCopy, m_ImageCount,
+                            [&](int image, uint8_t* data, int width, int height)
+                            {
+                                ImageReference destination(width, height,
+                                                           TextureFormatRowBytes(width, scaledCopy.format),
+                                                           scaledCopy.format, data);
+                                ExtractLevel(destination, image, false);
+                            });
             scaled = scaledCopy;
             padded = paddedCopy;
         }
@@ -486,8 +493,8 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
     if ((m_Width != m_GLWidth || m_Height != m_GLHeight) && m_LightmapFormat != kTexUsageLightmapPadded)
     {
         uploadFlags = ((dontUseSubImage || !m_UnscaledTextureUploaded) ? 1u : 0u) | deviceHint;
-        TextureDevice::UploadTexture2D(m_UnscaledTexID, m_TextureDimension, padded.data, padded.imageSize,
-                                       padded.width, padded.height, padded.format, padded.levels, uploadFlags,
+        TextureDevice::UploadTexture2D(m_UnscaledTexID, m_TextureDimension, padded.data, padded.imageSize, padded.width,
+                                       padded.height, padded.format, padded.levels, uploadFlags,
                                        std::min(GetMasterTextureLimit(), padded.levels - 1), m_LightmapFormat,
                                        colorSpace);
         RegisterTextureID(m_UnscaledTexID);
@@ -615,9 +622,10 @@ bool Texture2D::CheckHasPixelData() const
     if (m_IsReadable)
         ErrorString(FormatString("Texture '%s' has no data", GetName()));
     else
-        ErrorString(FormatString("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
-                           "can make the texture readable in the Texture Import Settings.",
-                           GetName()));
+        ErrorString(
+            FormatString("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                         "can make the texture readable in the Texture Import Settings.",
+                         GetName()));
     return false;
 }
 
@@ -671,8 +679,8 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
         return false;
     return GetImagePixelBlock(m_Data + size_t(imageIndex) * size_t(m_CompleteImageSize) +
                                   size_t(ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, mipLevel)),
-                              std::max(1, m_Width >> mipLevel), std::max(1, m_Height >> mipLevel), m_TextureFormat,
-                              x, y, blockWidth, blockHeight, colors);
+                              std::max(1, m_Width >> mipLevel), std::max(1, m_Height >> mipLevel), m_TextureFormat, x,
+                              y, blockWidth, blockHeight, colors);
 }
 
 bool Texture2D::ReadPixels32(int mipLevel, ColorRGBA32* pixels, size_t pixelCapacity) const
@@ -691,8 +699,7 @@ bool Texture2D::ReadPixels32(int mipLevel, ColorRGBA32* pixels, size_t pixelCapa
         ErrorString(FormatString("ReadPixels32 needs room for %d pixels", width * height));
         return false;
     }
-    const uint8_t* level =
-        m_Data + size_t(ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, mipLevel));
+    const uint8_t* level = m_Data + size_t(ComputeMipChainSize(m_Width, m_Height, m_TextureFormat, mipLevel));
     ImageReference destination(width, height, width * 4, kTexFormatRGBA32, pixels);
     if (!IsCompressedTextureFormat(m_TextureFormat))
     {
@@ -740,7 +747,7 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
     if (imageIndex < 0 || imageIndex >= m_ImageCount)
     {
         ErrorString(FormatString("ReadPixels called on undefined image %d (valid values are 0 - %d", imageIndex,
-                           m_ImageCount - 1));
+                                 m_ImageCount - 1));
         return;
     }
     if (m_TextureFormat != kTexFormatARGB32 && m_TextureFormat != kTexFormatRGB24 &&

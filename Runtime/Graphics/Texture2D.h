@@ -179,7 +179,10 @@ int GetNextAllowedTextureSize(int size, bool hasMipMap, int format);
 class Texture2DDecodeTarget : public ImageDecodeTarget
 {
 public:
-    explicit Texture2DDecodeTarget(Texture2D& texture) : m_Texture(texture) {}
+    explicit Texture2DDecodeTarget(Texture2D& texture)
+        : m_Texture(texture)
+    {
+    }
     int GetDataWidth() const override { return m_Texture.GetDataWidth(); }
     int GetDataHeight() const override { return m_Texture.GetDataHeight(); }
     int GetTextureFormat() const override { return m_Texture.GetTextureFormat(); }

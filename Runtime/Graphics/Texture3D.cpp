@@ -29,12 +29,13 @@ bool IsVolumeFormat(int format)
 
 uint8_t* AllocateVolume(size_t bytes)
 {
-    return static_cast<uint8_t*>(
-        LabelAlloc(std::max<size_t>(bytes, 1), 32, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    return static_cast<uint8_t*>(LabelAlloc(std::max<size_t>(bytes, 1), 32, kMemTexture,
+                                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
 }
 } // namespace
 
-Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode)
+Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode)
+    : Texture(label, mode)
 {
 }
 

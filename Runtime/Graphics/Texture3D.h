@@ -14,7 +14,10 @@ class Texture3D : public Texture
     REGISTER_DERIVED_CLASS(Texture3D, Texture)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    enum { kMaxSide = 1024 };
+    enum
+    {
+        kMaxSide = 1024
+    };
 
     Texture3D(MemLabelId label, ObjectCreationMode mode);
     ~Texture3D() override;

@@ -23,8 +23,7 @@ bool LoadErrorPicture(Texture2D& texture)
 }
 } // namespace
 
-bool LoadImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool /*compress*/,
-                          bool markNonReadable)
+bool LoadImageIntoTexture(Texture2D& texture, const void* bytes, size_t size, bool /*compress*/, bool markNonReadable)
 {
     Texture2DDecodeTarget target(texture);
     if (!LoadJPEGIntoTexture(target, bytes, size) && !LoadPNGIntoTexture(target, bytes, size) &&

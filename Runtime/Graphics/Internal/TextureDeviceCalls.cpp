@@ -47,16 +47,15 @@ void UploadTextureCube(TextureID id, const uint8_t* data, int dataSize, int face
                        int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     if (GfxDevice* device = Device())
-        device->UploadTextureCube(id, data, dataSize, faceDataSize, size, TextureFormat(format), mipCount,
-                                  uploadFlags, colorSpace);
+        device->UploadTextureCube(id, data, dataSize, faceDataSize, size, TextureFormat(format), mipCount, uploadFlags,
+                                  colorSpace);
 }
 
 void UploadTexture3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                      int mipCount, uint32_t uploadFlags)
 {
     if (GfxDevice* device = Device())
-        device->UploadTexture3D(id, data, dataSize, width, height, depth, TextureFormat(format), mipCount,
-                                uploadFlags);
+        device->UploadTexture3D(id, data, dataSize, width, height, depth, TextureFormat(format), mipCount, uploadFlags);
 }
 
 void DeleteTexture(TextureID id)
@@ -114,8 +113,8 @@ RenderSurfaceBase* CreateRenderColorSurface(TextureID textureID, int width, int 
     GfxDevice* device = Device();
     if (device == nullptr)
         return nullptr;
-    return device->CreateRenderColorSurface(textureID, width, height, samples, volumeDepth,
-                                            TextureDimension(dimension), format, flags);
+    return device->CreateRenderColorSurface(textureID, width, height, samples, volumeDepth, TextureDimension(dimension),
+                                            format, flags);
 }
 
 RenderSurfaceBase* CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples, int dimension,
@@ -137,8 +136,7 @@ void DestroyRenderSurface(RenderSurfaceBase*& surface)
     surface = nullptr;
 }
 
-void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel, int cubeFace,
-                      int)
+void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel, int cubeFace, int)
 {
     // The GL devices take no binding flags: the flagged form is the plain one.
     if (GfxDevice* device = Device())
@@ -245,8 +243,7 @@ void FlipRectToRenderTarget(int& x, int& y, int& width, int& height)
     x = rect.x, y = rect.y, width = rect.width, height = rect.height;
 }
 
-void RoundRectToPixels(float x, float y, float width, float height, int& outX, int& outY, int& outWidth,
-                       int& outHeight)
+void RoundRectToPixels(float x, float y, float width, float height, int& outX, int& outY, int& outWidth, int& outHeight)
 {
     const RectInt rect = RectfToRectInt(Rectf(x, y, width, height));
     outX = rect.x, outY = rect.y, outWidth = rect.width, outHeight = rect.height;

@@ -77,7 +77,10 @@ void RoundRectToPixels(float x, float y, float width, float height, int& outX, i
 void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height);
 
 // The device's list of bound render textures (four used) and its count.
-enum { kMaxActiveRenderTextures = 4 };
+enum
+{
+    kMaxActiveRenderTextures = 4
+};
 RenderTexture* GetActiveRenderTexture(int index);
 void SetActiveRenderTextures(RenderTexture* const* textures, int count);
 int GetActiveRenderTextureCount();

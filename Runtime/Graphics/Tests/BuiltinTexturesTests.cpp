@@ -75,7 +75,8 @@ TEST_F(BuiltinTexturesTest, GrayscaleRampRunsAlongXAndClamps)
     ASSERT_EQ(pixels.size(), 512u);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 256; ++x)
-            ASSERT_EQ(pixels[y * 256 + x], ColorRGBA32(uint8_t(x), uint8_t(x), uint8_t(x), uint8_t(x))) << x << "," << y;
+            ASSERT_EQ(pixels[y * 256 + x], ColorRGBA32(uint8_t(x), uint8_t(x), uint8_t(x), uint8_t(x)))
+                << x << "," << y;
 }
 
 TEST_F(BuiltinTexturesTest, HaloFalloffIsRadial)
@@ -168,12 +169,17 @@ TEST_F(BuiltinTexturesTest, DefaultTexturesByDimension)
         CapsExtra().has3DTexture = volumes;
         InitializeBuiltinTextures();
         const TextureID texture2D = GetBuiltinTexture("default2D")->GetTextureID();
-        const TextureID expected[6] = {0, 0, texture2D, volumes ? GetDefault3DTexture()->GetTextureID() : 0,
-                                       GetDefaultCubemap()->GetTextureID(), texture2D};
+        const TextureID expected[6] = {0,
+                                       0,
+                                       texture2D,
+                                       volumes ? GetDefault3DTexture()->GetTextureID() : 0,
+                                       GetDefaultCubemap()->GetTextureID(),
+                                       texture2D};
         for (int dimension = 0; dimension < 6; ++dimension)
             EXPECT_EQ(GetDefaultTextureID(dimension), expected[dimension]) << "dimension " << dimension;
         EXPECT_EQ(GetDefaultCubemap()->GetWrapMode(), kTextureWrapClamp);
-        EXPECT_EQ(TextureTestDevice::GetBuiltinSlot(kSlotDitherMaskLOD).textureID, volumes ? int(GetDitherMaskTexture()->GetTextureID()) : 0);
+        EXPECT_EQ(TextureTestDevice::GetBuiltinSlot(kSlotDitherMaskLOD).textureID,
+                  volumes ? int(GetDitherMaskTexture()->GetTextureID()) : 0);
         CleanupBuiltinTextures();
     }
 }

@@ -22,7 +22,8 @@ TEST_F(CubemapTest, InitTextureTakesOnlySquarePowerOfTwoFacesAndAlwaysSix)
     {
         int width, height;
         const char* message;
-    } refused[] = {{64, 32, "Cubemap faces must be square"}, {48, 48, "Texture has non-power of two size"},
+    } refused[] = {{64, 32, "Cubemap faces must be square"},
+                   {48, 48, "Texture has non-power of two size"},
                    {0, 0, "Texture has non-power of two size"}};
     for (const Case& c : refused)
     {

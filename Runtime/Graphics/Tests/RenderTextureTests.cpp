@@ -42,13 +42,16 @@ TEST_F(RenderTextureTest, CreateRefusalsAndTheirMessages)
         {"zero width", 0, 16, 2, 0, nullptr, "RenderTexture.Create failed: width & height must be larger than 0"},
         {"non-square cube", 64, 32, 4, 0, nullptr,
          "RenderTexture.Create failed: cube maps must be power of two and width must match height"},
-        {"3000x2048 over the limit", 3000, 2048, 2, 0, [](GraphicsCaps& c, TextureCapsExtra&) { c.maxRenderTextureSize = 1024; },
+        {"3000x2048 over the limit", 3000, 2048, 2, 0,
+         [](GraphicsCaps& c, TextureCapsExtra&) { c.maxRenderTextureSize = 1024; },
          "RenderTexture.Create failed: requested size is too large."},
         {"limit of 2", 8, 8, 2, 0, [](GraphicsCaps& c, TextureCapsExtra&) { c.maxRenderTextureSize = 2; },
          "RenderTexture.Create failed: maxRenderTextureSize is too small"},
-        {"unsupported format", 16, 16, 2, 11, [](GraphicsCaps& c, TextureCapsExtra&) { c.supportsRTFormat[11] = false; },
+        {"unsupported format", 16, 16, 2, 11,
+         [](GraphicsCaps& c, TextureCapsExtra&) { c.supportsRTFormat[11] = false; },
          "RenderTexture.Create failed: format unsupported."},
-        {"300x200 without NPOT targets", 300, 200, 2, 0, [](GraphicsCaps& c, TextureCapsExtra&) { c.npotRTSupport = 0; },
+        {"300x200 without NPOT targets", 300, 200, 2, 0,
+         [](GraphicsCaps& c, TextureCapsExtra&) { c.npotRTSupport = 0; },
          "RenderTexture.Create failed: non-power-of-two sizes not supported."},
         {"cube without cube targets", 16, 16, 4, 0, nullptr, "RenderTexture.Create failed: cubemap not supported."},
         {"depth cube", 16, 16, 4, 1, [](GraphicsCaps& c, TextureCapsExtra&) { c.hasRenderToCubemap = true; },
@@ -127,11 +130,15 @@ TEST_F(RenderTextureTest, SurfacesCarryTheRightTextureIdsAndFlags)
         RenderTexture& rt = MakeRT(64, 64, c.colorFormat, c.depthFormat);
         rt.SetAntiAliasing(c.antiAliasing);
         ASSERT_TRUE(rt.Create()) << c.what << ": " << Log().Last();
-        auto id = [&](const RenderSurfaceBase* surface) {
+        auto id = [&](const RenderSurfaceBase* surface)
+        {
             if (surface == nullptr)
                 return '-';
             const int texture = TextureTestDevice::Describe(surface).textureID;
-            return texture == 0 ? '0' : texture == int(rt.GetTextureID()) ? 't' : texture == int(rt.GetDepthTextureID()) ? 'd' : '?';
+            return texture == 0                             ? '0'
+                   : texture == int(rt.GetTextureID())      ? 't'
+                   : texture == int(rt.GetDepthTextureID()) ? 'd'
+                                                            : '?';
         };
         const std::string ids = {id(rt.GetColorSurface()), id(rt.GetResolvedColorSurface()), id(rt.GetDepthSurface())};
         EXPECT_EQ(ids, c.ids) << c.what;
@@ -204,8 +211,10 @@ TEST_F(RenderTextureTest, SettersRefuseCreatedTextures)
     } cases[] = {
         {[](RenderTexture& t) { t.SetWidth(8); }, "Resizing of render texture that is loaded not supported!"},
         {[](RenderTexture& t) { t.SetHeight(8); }, "Resizing of render texture that is loaded not supported!"},
-        {[](RenderTexture& t) { t.SetDepthFormat(0); }, "Setting depth of render texture that is loaded not supported!"},
-        {[](RenderTexture& t) { t.SetColorFormat(2); }, "Changing format of render texture that is loaded not supported!"},
+        {[](RenderTexture& t) { t.SetDepthFormat(0); },
+         "Setting depth of render texture that is loaded not supported!"},
+        {[](RenderTexture& t) { t.SetColorFormat(2); },
+         "Changing format of render texture that is loaded not supported!"},
         {[](RenderTexture& t) { t.SetDimension(4); },
          "Setting dimension of already created render texture is not supported!"},
         {[](RenderTexture& t) { t.SetAntiAliasing(2); },
@@ -322,7 +331,16 @@ TEST_F(RenderTextureTest, ReleaseAllBindsTheBackBufferAndReleasesEveryTexture)
 TEST_F(RenderTextureTest, AwakeMakesStoredSettingsUsable)
 {
     // Stream offsets of an unnamed render texture.
-    enum : size_t { kWidth = 4, kHeight = 8, kAntiAliasing = 12, kColorFormat = 20, kMipMap = 24, kFilter = 28, kWrap = 40 };
+    enum : size_t
+    {
+        kWidth = 4,
+        kHeight = 8,
+        kAntiAliasing = 12,
+        kColorFormat = 20,
+        kMipMap = 24,
+        kFilter = 28,
+        kWrap = 40
+    };
     struct Case
     {
         int width, height, antiAliasing, colorFormat, wrapMode;

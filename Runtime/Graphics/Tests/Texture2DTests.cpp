@@ -85,7 +85,8 @@ TEST_F(Texture2DTest, InitTextureSizesTheBufferForMipsAndImagesAndFillsIt)
     {
         Texture2D& texture = MakeTexture(c.width, c.height, c.format, c.flags);
         ASSERT_TRUE(texture.InitTexture(c.width, c.height, c.format, c.flags, c.images));
-        EXPECT_EQ(texture.GetCompleteImageSize(), c.completeSize) << c.width << "x" << c.height << " format " << c.format;
+        EXPECT_EQ(texture.GetCompleteImageSize(), c.completeSize)
+            << c.width << "x" << c.height << " format " << c.format;
         EXPECT_EQ(texture.GetRawImageDataSize(), size_t(c.completeSize) * c.images);
         const uint8_t* data = texture.GetRawImageData();
         for (size_t i = 0; i < texture.GetRawImageDataSize(); ++i)
@@ -103,12 +104,12 @@ TEST_F(Texture2DTest, AllowedDeviceSizesFollowGranuleAndNPOTSupport)
         bool compressedNeedsPOT;
         int expected;
     } cases[] = {
-        {300, false, kTexFormatRGBA32, 0, false, 512},  {300, false, kTexFormatRGBA32, 1, false, 300},
-        {300, true, kTexFormatRGBA32, 1, false, 512},   {300, true, kTexFormatRGBA32, 2, false, 300},
-        {6, false, kTexFormatDXT1, 2, false, 8},        {6, false, kTexFormatDXT1, 0, false, 8},
-        {12, false, kTexFormatDXT1, 1, false, 12},      {12, false, kTexFormatDXT1, 1, true, 16},
-        {12, false, kTexFormatDXT1, 2, true, 12},       {20, false, kTexFormatAlpha8, 0, false, 32},
-        {256, true, kTexFormatRGBA32, 0, false, 256},   {1, false, kTexFormatETC2_RGB, 2, false, 4},
+        {300, false, kTexFormatRGBA32, 0, false, 512}, {300, false, kTexFormatRGBA32, 1, false, 300},
+        {300, true, kTexFormatRGBA32, 1, false, 512},  {300, true, kTexFormatRGBA32, 2, false, 300},
+        {6, false, kTexFormatDXT1, 2, false, 8},       {6, false, kTexFormatDXT1, 0, false, 8},
+        {12, false, kTexFormatDXT1, 1, false, 12},     {12, false, kTexFormatDXT1, 1, true, 16},
+        {12, false, kTexFormatDXT1, 2, true, 12},      {20, false, kTexFormatAlpha8, 0, false, 32},
+        {256, true, kTexFormatRGBA32, 0, false, 256},  {1, false, kTexFormatETC2_RGB, 2, false, 4},
     };
     for (const Case& c : cases)
     {
@@ -141,15 +142,53 @@ TEST_F(Texture2DTest, UploadScalesAndPadsWhatTheDeviceCannotTake)
     };
     // Ids are filled in per texture below: {main} and {unscaled} stand for them.
     const Case cases[] = {
-        {"NPOT without support", 300, 20, kTexFormatRGBA32, 0, 0, 0, {"512x32 fmt4 mips1"}, {"512x32 fmt4 mips1"}, 512, 32},
+        {"NPOT without support",
+         300,
+         20,
+         kTexFormatRGBA32,
+         0,
+         0,
+         0,
+         {"512x32 fmt4 mips1"},
+         {"512x32 fmt4 mips1"},
+         512,
+         32},
         {"NPOT with restricted support", 300, 20, kTexFormatRGBA32, 0, 1, 0, {"300x20 fmt4 mips1"}, {}, 300, 20},
-        {"NPOT with mips, restricted support", 300, 20, kTexFormatRGBA32, kTextureInitMipMap, 1, 0,
-         {"512x32 fmt4 mips10"}, {"512x32 fmt4 mips10"}, 512, 32},
+        {"NPOT with mips, restricted support",
+         300,
+         20,
+         kTexFormatRGBA32,
+         kTextureInitMipMap,
+         1,
+         0,
+         {"512x32 fmt4 mips10"},
+         {"512x32 fmt4 mips10"},
+         512,
+         32},
         {"DXT1 off the block grid", 6, 6, kTexFormatDXT1, 0, 2, 0, {"6x6 fmt4 mips1"}, {"8x8 fmt10 mips1"}, 8, 8},
-        {"padded only (usage 6)", 300, 20, kTexFormatRGBA32, 0, 0, kTexUsageLightmapPadded, {"512x32 fmt4 mips1"}, {},
-         512, 32},
+        {"padded only (usage 6)",
+         300,
+         20,
+         kTexFormatRGBA32,
+         0,
+         0,
+         kTexUsageLightmapPadded,
+         {"512x32 fmt4 mips1"},
+         {},
+         512,
+         32},
         {"power of two", 64, 32, kTexFormatRGBA32, kTextureInitMipMap, 0, 0, {"64x32 fmt4 mips7"}, {}, 64, 32},
-        {"PVRTC off a power of two", 5, 8, kTexFormatPVRTC_RGBA4, 0, 0, 0, {"8x8 fmt4 mips1"}, {"8x8 fmt33 mips1"}, 8, 8},
+        {"PVRTC off a power of two",
+         5,
+         8,
+         kTexFormatPVRTC_RGBA4,
+         0,
+         0,
+         0,
+         {"8x8 fmt4 mips1"},
+         {"8x8 fmt33 mips1"},
+         8,
+         8},
     };
     for (const Case& c : cases)
     {
@@ -158,7 +197,8 @@ TEST_F(Texture2DTest, UploadScalesAndPadsWhatTheDeviceCannotTake)
         texture.SetUsageMode(c.usage);
         TextureTestDevice::ClearCalls();
         texture.UploadTexture(false);
-        auto describe = [](const std::string& call) {
+        auto describe = [](const std::string& call)
+        {
             // "UploadTexture2D(id, bytes, w, h, format, mips)" -> "wxh fmtF mipsM" and the id.
             std::vector<std::string> parts;
             std::string part;
@@ -331,8 +371,8 @@ TEST_F(Texture2DTest, SetPixelWrapsOrClampsByWrapMode)
     struct Case
     {
         int wrapMode, x, expectedColumn;
-    } cases[] = {{kTextureWrapRepeat, -1, 3}, {kTextureWrapClamp, -1, 0}, {kTextureWrapRepeat, 5, 1},
-                 {kTextureWrapClamp, 5, 3}};
+    } cases[] = {
+        {kTextureWrapRepeat, -1, 3}, {kTextureWrapClamp, -1, 0}, {kTextureWrapRepeat, 5, 1}, {kTextureWrapClamp, 5, 3}};
     for (const Case& c : cases)
     {
         Texture2D& texture = MakeTexture(4, 4, kTexFormatRGBA32);
@@ -548,8 +588,9 @@ TEST_F(Texture2DTest, AnisotropyReachingTheDeviceIsClampedToTheUserLimits)
     {
         int filter, aniso, minLimit, maxLimit, expected;
     } cases[] = {
-        {kTextureFilterPoint, 8, 1, 16, 1}, {kTextureFilterBilinear, 0, 4, 16, 1}, {kTextureFilterBilinear, 2, 4, 16, 4},
-        {kTextureFilterTrilinear, 12, 1, 8, 8}, {kTextureFilterBilinear, 5, 1, 16, 5},
+        {kTextureFilterPoint, 8, 1, 16, 1},    {kTextureFilterBilinear, 0, 4, 16, 1},
+        {kTextureFilterBilinear, 2, 4, 16, 4}, {kTextureFilterTrilinear, 12, 1, 8, 8},
+        {kTextureFilterBilinear, 5, 1, 16, 5},
     };
     for (const Case& c : cases)
     {

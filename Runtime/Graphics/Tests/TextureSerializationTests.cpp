@@ -205,10 +205,8 @@ TEST_F(TextureSerializationTest, Texture3DRoundTripAndDamagedData)
         size_t offset;
         int32_t value;
     } cases[] = {
-        {"data length one short", k3DOffsetDataLength, 294},
-        {"format above 9", k3DOffsetFormat, 10},
-        {"width not a power of two", k3DOffsetWidth, 3},
-        {"width out of range", k3DOffsetWidth, 2048},
+        {"data length one short", k3DOffsetDataLength, 294}, {"format above 9", k3DOffsetFormat, 10},
+        {"width not a power of two", k3DOffsetWidth, 3},     {"width out of range", k3DOffsetWidth, 2048},
         {"mip flag without mip data", k3DOffsetMipMap, 0},
     };
     for (const Case& c : cases)
@@ -252,11 +250,20 @@ TEST_F(TextureSerializationTest, RenderTextureRoundTrip)
 TEST_F(TextureSerializationTest, TypeTreesDeclareTheStoredFields)
 {
     const std::vector<std::string> texture2D = {
-        "m_Name:string:1",          "m_Width:int:16",           "m_Height:int:16",
-        "m_CompleteImageSize:int:16", "m_TextureFormat:int:1",  "m_MipMap:bool:16",
-        "m_IsReadable:bool:0",      "m_ReadAllowed:bool:16",    "m_ImageCount:int:16",
-        "m_TextureDimension:int:1", "m_TextureSettings:GLTextureSettings:0", "m_LightmapFormat:int:0",
-        "m_ColorSpace:int:0",       "image data:TypelessData:1",
+        "m_Name:string:1",
+        "m_Width:int:16",
+        "m_Height:int:16",
+        "m_CompleteImageSize:int:16",
+        "m_TextureFormat:int:1",
+        "m_MipMap:bool:16",
+        "m_IsReadable:bool:0",
+        "m_ReadAllowed:bool:16",
+        "m_ImageCount:int:16",
+        "m_TextureDimension:int:1",
+        "m_TextureSettings:GLTextureSettings:0",
+        "m_LightmapFormat:int:0",
+        "m_ColorSpace:int:0",
+        "image data:TypelessData:1",
     };
     EXPECT_EQ(FieldList(Make<Texture2D>()), texture2D);
     std::vector<std::string> cubemap = texture2D;
@@ -266,11 +273,11 @@ TEST_F(TextureSerializationTest, TypeTreesDeclareTheStoredFields)
               (std::vector<std::string>{"m_Name:string:1", "m_Width:int:16", "m_Height:int:16", "m_Depth:int:16",
                                         "m_Format:unsigned int:16", "m_MipMap:bool:16", "m_DataSize:unsigned int:16",
                                         "m_TextureSettings:GLTextureSettings:0", "image data:TypelessData:0"}));
-    EXPECT_EQ(FieldList(Make<RenderTexture>()),
-              (std::vector<std::string>{"m_Name:string:1", "m_Width:int:0", "m_Height:int:0",
-                                        "m_AntiAliasing:int:0", "m_DepthFormat:int:0", "m_ColorFormat:int:0",
-                                        "m_MipMap:bool:0", "m_GenerateMips:bool:0", "m_SRGB:bool:0",
-                                        "m_TextureSettings:GLTextureSettings:0"}));
+    EXPECT_EQ(
+        FieldList(Make<RenderTexture>()),
+        (std::vector<std::string>{"m_Name:string:1", "m_Width:int:0", "m_Height:int:0", "m_AntiAliasing:int:0",
+                                  "m_DepthFormat:int:0", "m_ColorFormat:int:0", "m_MipMap:bool:0",
+                                  "m_GenerateMips:bool:0", "m_SRGB:bool:0", "m_TextureSettings:GLTextureSettings:0"}));
 }
 
 // With a resource image selected, the image data is a (size, offset)

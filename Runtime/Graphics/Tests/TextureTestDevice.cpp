@@ -24,8 +24,8 @@ public:
                          int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
                          int usageMode, int colorSpace) override
     {
-        RecordingGfxDevice::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount,
-                                            uploadFlags, skipMipLevels, usageMode, colorSpace);
+        RecordingGfxDevice::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
+                                            skipMipLevels, usageMode, colorSpace);
         uploads[int(texture)].assign(data, data + dataSize);
     }
     bool SupportsRenderTextureSize(int width, int height) const override
@@ -127,8 +127,8 @@ SurfaceInfo Describe(const RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return SurfaceInfo{0, 0, 0, 0, 0, false};
-    return SurfaceInfo{int(surface->textureID), int(surface->width), int(surface->height), surface->samples,
-                       surface->flags, surface->colorSurface};
+    return SurfaceInfo{int(surface->textureID), int(surface->width), int(surface->height),
+                       surface->samples,        surface->flags,      surface->colorSurface};
 }
 
 BuiltinSlot GetBuiltinSlot(int slot)

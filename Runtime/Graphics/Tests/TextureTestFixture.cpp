@@ -11,7 +11,8 @@ namespace
 {
 void EnsureClasses()
 {
-    static const bool done = [] {
+    static const bool done = []
+    {
         RegisterNativeClasses();
         RegisterTextureClassCallbacks();
         Object::InitializeAllClasses();
