@@ -511,7 +511,10 @@ Object* PersistentManager::ReadObject(int instanceID)
     file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kDidLoadFromDisk);
+    }
     return object;
 }
 
@@ -547,6 +550,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     Object::DestructAndFree(probe);
     file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kDidLoadFromDisk);
     return true;
 }

@@ -145,6 +145,8 @@ public:
     bool InstanceIDToFileAndLocalID(int instanceID, int& fileIndex, int& localID);
 
     // ---- Main-thread loading
+    // Every object read from a file runs its consistency check (the repairs
+    // of loaded data) right before its AwakeAfterLoad, on the main thread.
 
     // The on-demand load behind a dereferenced persistent id: the live object,
     // or the object read from its file and awakened (mode 1); null when no open

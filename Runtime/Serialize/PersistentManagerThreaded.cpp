@@ -317,7 +317,10 @@ Object* PersistentManager::IntegrateEntryNow(int instanceID)
     }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kThreadedAwakeMode);
+    }
     return object;
 }
 
@@ -352,6 +355,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
             }
             // Awake code may load further objects, which needs the manager lock.
             m_IntegrationMutex.Unlock();
+            object->CheckConsistency();
             object->AwakeAfterLoad(kThreadedAwakeMode);
         }
         else
@@ -372,6 +376,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
     LoadedObjectAwakeQueue queue(kMemSerialization);
     MoveThreadLoadedObjectsToAwakeQueue(queue);
     queue.RegisterInstanceIDs();
+    queue.CheckConsistencyAll();
     queue.AwakeAll(kThreadedAwakeMode);
 }
 
@@ -392,5 +397,6 @@ Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 
 void PersistentManager::AwakeQueue(LoadedObjectAwakeQueue& queue)
 {
+    queue.CheckConsistencyAll();
     queue.AwakeAll(kThreadedAwakeMode);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -62,11 +63,19 @@ void RecordAwake(int instanceID, int mode)
     gAwakes.push_back(AwakeRecord{instanceID, mode, CurrentThreadIsMainThread()});
 }
 
-std::vector<AwakeRecord> TakeAwakes()
+std::vector<AwakeRecord> TakeAwakesAndChecks()
 {
     std::lock_guard<std::mutex> guard(gAwakeLock);
     std::vector<AwakeRecord> taken;
     taken.swap(gAwakes);
+    return taken;
+}
+
+std::vector<AwakeRecord> TakeAwakes()
+{
+    std::vector<AwakeRecord> taken = TakeAwakesAndChecks();
+    taken.erase(std::remove_if(taken.begin(), taken.end(), [](const AwakeRecord& r) { return r.mode == -2; }),
+                taken.end());
     return taken;
 }
 
