@@ -4,6 +4,8 @@
 //
 //   orvex <data folder> [frame count]
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -86,10 +88,13 @@ int main(int argc, char** argv)
     }
     const std::string dataFolder = argv[1];
     char* end = nullptr;
+    errno = 0;
     const long frames = argc > 2 ? std::strtol(argv[2], &end, 10) : kDefaultFrameCount;
-    if (argc > 2 && (end == argv[2] || *end != '\0' || frames < 0))
+    // A count past the range comes back clamped, which would read as "forever".
+    if (argc > 2 && (end == argv[2] || *end != '\0' || frames < 0 || errno == ERANGE))
     {
-        std::fprintf(stderr, "orvex: frame count must be a whole number, not \"%s\"\n", argv[2]);
+        std::fprintf(stderr, "orvex: frame count must be a whole number from 0 to %ld, not \"%s\"\n", LONG_MAX,
+                     argv[2]);
         return Fail();
     }
 
@@ -112,7 +117,12 @@ int main(int argc, char** argv)
     InstallShellServices();
     if (!PlayerInitEngineGraphics())
         return Fail();
-    PlayerLoadFirstLevel();
+    if (!PlayerLoadFirstLevel())
+    {
+        PlayerCleanup();
+        s_Driver.Shutdown();
+        return Fail();
+    }
 
     ShellEvents events;
     long ran = 0;

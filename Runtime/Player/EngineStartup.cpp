@@ -25,6 +25,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -123,6 +124,8 @@ void RegisterAllEngineClasses()
     RegisterIfMissing(ClassID(AssetBundle), RegisterAssetBundleClassCallbacks);
     RegisterIfMissing(ClassID(MonoScript), RegisterMonoScriptClassCallbacks);
     RegisterIfMissing(ClassID(MonoBehaviour), RegisterMonoBehaviourClassCallbacks);
+    // A level's shared assets start with its preload table.
+    RegisterIfMissing(ClassID(PreloadData), RegisterPreloadDataClass);
     RegisterManagerClass<MonoManager>();
     RegisterManagerClass<DelayedCallManager>();
 }

@@ -134,12 +134,17 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         Unlock();
         return nullptr;
     }
+    // Ids of a fresh-id file load (met by a nested read during it) are not file objects.
+    const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceID);
+    if (persistent && RefuseSceneObject(fileIndex, localID, instanceID, *file))
+    {
+        Unlock();
+        return nullptr;
+    }
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         m_LoadingSet.insert(instanceID);
     }
-    // Ids of a fresh-id file load (met by a nested read during it) are not file objects.
-    const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceID);
     PushActiveFile(fileIndex);
     ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
     PopActiveFile();
@@ -168,7 +173,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         SerializedFile* file = nullptr;
         if (InstanceIDToFileAndLocalID(id, fileIndex, localID))
             file = GetStream(fileIndex);
-        if (file == nullptr)
+        if (file == nullptr || RefuseSceneObject(fileIndex, localID, id, *file))
         {
             StepProgress(progress);
             continue;

@@ -125,6 +125,8 @@ void PersistentManagerTest::SetUp()
     const char* made = mkdtemp(pattern);
     ASSERT_NE(nullptr, made);
     m_Folder = made;
+    // The scratch folder is the data folder that files may refer into.
+    SetApplicationFolder(m_Folder);
 }
 
 void PersistentManagerTest::TearDown()
@@ -142,6 +144,7 @@ void PersistentManagerTest::TearDown()
                 DeleteObjectNowSkipPersistence(object);
     }
     InitPersistentManager();
+    SetApplicationFolder("");
     if (!m_Folder.empty())
         DeletePathRecursive(m_Folder);
 }
