@@ -1058,6 +1058,24 @@ std::string TemporaryPath(const std::string& path)
 }
 } // namespace
 
+bool ParseDescription(const std::string& text, json& description, std::string& reason)
+{
+    try
+    {
+        description = json::parse(text);
+        return true;
+    }
+    catch (const json::out_of_range& e)
+    {
+        reason = std::string("holds a number too large to be read: ") + e.what();
+    }
+    catch (const json::exception& e)
+    {
+        reason = std::string("is not valid JSON: ") + e.what();
+    }
+    return false;
+}
+
 bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const std::string& outputFolder)
 {
     m_Errors.clear();
@@ -1070,18 +1088,9 @@ bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const st
         return false;
     }
     json description;
-    try
+    if (!ParseDescription(text, description, reason))
     {
-        description = json::parse(text);
-    }
-    catch (const json::out_of_range& e)
-    {
-        Error(descriptionPath, std::string("holds a number too large to be read: ") + e.what());
-        return false;
-    }
-    catch (const json::exception& e)
-    {
-        Error(descriptionPath, std::string("is not valid JSON: ") + e.what());
+        Error(descriptionPath, reason);
         return false;
     }
     std::vector<BuiltFile> files;

@@ -140,6 +140,9 @@ private:
     bool m_CheckPlayerRules = true;
 };
 
+// The description's text as JSON; false with the reason ("is not valid JSON: ...").
+bool ParseDescription(const std::string& text, nlohmann::json& description, std::string& reason);
+
 // Level n's content file names: "mainData" / "level<n-1>", "sharedassets<n>.assets".
 std::string LevelFileName(int levelIndex);
 std::string SharedAssetsFileName(int levelIndex);
