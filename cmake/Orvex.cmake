@@ -44,14 +44,17 @@ function(orvex_library target)
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>...)
+# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>...
+#             [FRESH_PROCESS <Suite.Test>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
-# directories, registered with CTest as one entry.
+# directories, registered with CTest as one entry. Tests that check state a
+# process starts with (and skip in a process that has moved past it) are
+# listed under FRESH_PROCESS: each gets an entry of its own process.
 function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS;FRESH_PROCESS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -90,8 +93,18 @@ function(orvex_tests target)
   # One process per executable: the tests of a binary pass in any order, and a
   # process per test would spend most of the run starting sanitized processes.
   # Run a binary with --gtest_filter for a single test.
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set(filter)
+  if(ARG_FRESH_PROCESS)
+    list(JOIN ARG_FRESH_PROCESS ":" fresh)
+    set(filter "--gtest_filter=-${fresh}")
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
   set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}")
+  foreach(test ${ARG_FRESH_PROCESS})
+    add_test(NAME ${target}.${test} COMMAND ${target} --gtest_brief=1 --gtest_filter=${test})
+    # A skip here would mean the process was not fresh after all.
+    set_tests_properties(${target}.${test} PROPERTIES LABELS "${ARG_LABEL}" FAIL_REGULAR_EXPRESSION "SKIPPED")
+  endforeach()
 endfunction()
 
 # Executables link the global operator new/delete replacement as an object file,
