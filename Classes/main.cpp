@@ -15,6 +15,7 @@
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -79,6 +80,7 @@ int Fail()
 
 int main(int argc, char** argv)
 {
+    SetConsoleHook(PrintErrorsToStandardError);
     PlayerInitializeProcess();
     SetupArgv(argc, argv);
     if (argc < 2)

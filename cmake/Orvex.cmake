@@ -20,6 +20,11 @@ if(ORVEX_SANITIZE)
   target_compile_options(orvex_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(orvex_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ORVEX_TSAN)
+  target_compile_definitions(orvex_options INTERFACE ORVEX_TSAN=1)
+  target_compile_options(orvex_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(orvex_options INTERFACE -fsanitize=thread)
+endif()
 
 # orvex_library(<target> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.

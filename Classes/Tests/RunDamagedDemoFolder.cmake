@@ -9,6 +9,7 @@
 #   DAMAGE=remove    FILE=<name>
 #   EXPECT_TEXT      texts the output must hold
 #   EXPECT_ONCE      texts the output must hold exactly once
+#   EXPECT_STDERR    texts standard error must hold
 file(REMOVE_RECURSE ${DATA})
 file(READ ${DESCRIPTION} description)
 foreach(n 1 2 3 4)
@@ -51,6 +52,12 @@ foreach(text IN LISTS EXPECT_TEXT)
   string(FIND "${out}${err}" "${text}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "missing \"${text}\" in the output:\n${out}${err}")
+  endif()
+endforeach()
+foreach(text IN LISTS EXPECT_STDERR)
+  string(FIND "${err}" "${text}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "missing \"${text}\" on standard error:\n${err}")
   endif()
 endforeach()
 foreach(text IN LISTS EXPECT_ONCE)
