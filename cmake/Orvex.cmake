@@ -120,6 +120,27 @@ function(orvex_link_new_delete target)
   endif()
 endfunction()
 
+# orvex_fuzz_target(<target> SOURCES <file>... INSTRUMENT <library>... DEPS <target>...)
+# A libFuzzer executable (clang only, with -DORVEX_FUZZ=ON; scripts/fuzz.sh);
+# the libraries it exercises get the fuzzer's coverage instrumentation.
+option(ORVEX_FUZZ "Build the fuzz targets (needs clang)" OFF)
+function(orvex_fuzz_target target)
+  if(NOT ORVEX_FUZZ)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ORVEX_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;INSTRUMENT;DEPS" ${ARGN})
+  foreach(library ${ARG_INSTRUMENT})
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+endfunction()
+
 # Script modules (the script API, the game) register their classes at static
 # initialisation, so executables that run scripts link them whole: nothing
 # refers to a class by symbol, only by name.
