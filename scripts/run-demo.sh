@@ -8,6 +8,7 @@
 # Release executables live in build-release; the test command's sanitizer
 # build stays in build. What the programs report on standard error goes to
 # log files in build-release, summed up after each step.
+#   scripts/run-demo.sh [frames]   (ORVEX_JOBS sets the build's parallel jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-120}
@@ -37,7 +38,7 @@ step "Setting up: Debian packages and the release build (CMake, Ninja) in $out"
 bash scripts/install-deps.sh
 mkdir -p "$out"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF > "$out/configure.log"
-cmake --build "$out" -j"$(nproc)" --target orvex orvex-databuild orvex_behaviour_demo
+cmake --build "$out" -j"${ORVEX_JOBS:-$(nproc)}" --target orvex orvex-databuild orvex_behaviour_demo
 
 step "1/3 Building the demo data folder"
 say "The builder turns a readable description (objects, fields, references) into"

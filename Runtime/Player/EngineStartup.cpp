@@ -201,6 +201,14 @@ void CleanupAllObjects(bool keepDontSave)
     DestroyAll([](Object& o) { return IsSceneGameObject(o) && !HasDontSave(o); });
     DestroyAll([](Object& o) { return IsSceneGameObject(o); });
 
+    // The managers' file identities go before the object lock is taken: the
+    // persistent manager's lock comes first in the engine's lock order. The
+    // passes below leave managers alone, so nothing sees the difference.
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        for (int slot = kNavMeshSettings; slot >= 1; slot--)
+            if (Object* manager = GetGameManagerRaw(slot))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+
     ObjectCreationLock lock;
     Call(s_Hooks.FlushTextMeshGenerators);
     Call(s_Hooks.ReleaseAllTemporaryRenderTextures);
@@ -224,8 +232,6 @@ void CleanupAllObjects(bool keepDontSave)
         Object* manager = GetGameManagerRaw(slot);
         if (manager == nullptr)
             continue;
-        if (PersistentManager* persistent = GetPersistentManagerPtr())
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
         SetGameManager(slot, nullptr);
         Object::DestroyAndFree(manager);
     }

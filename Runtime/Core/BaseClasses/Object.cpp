@@ -235,18 +235,18 @@ void Object::BindScriptObject(ScriptingObject* scriptObject)
     if (scriptObject != nullptr)
     {
         m_ScriptGCHandle = gScriptingHooks.gcHandleNew != nullptr ? gScriptingHooks.gcHandleNew(scriptObject) : 0;
-        m_ScriptObject = scriptObject;
+        m_ScriptObject.store(scriptObject, std::memory_order_release);
         return;
     }
-    if (m_ScriptObject != nullptr)
+    if (ScriptingObject* bound = m_ScriptObject.load(std::memory_order_relaxed))
     {
         if (gScriptingHooks.setNativeObject != nullptr)
-            gScriptingHooks.setNativeObject(m_ScriptObject, nullptr);
+            gScriptingHooks.setNativeObject(bound, nullptr);
         if (gScriptingHooks.gcHandleFree != nullptr)
             gScriptingHooks.gcHandleFree(m_ScriptGCHandle);
     }
     m_ScriptGCHandle = 0;
-    m_ScriptObject = nullptr;
+    m_ScriptObject.store(nullptr, std::memory_order_release);
 }
 
 bool IsNativeObjectAlive(ScriptingObject* scriptObject)
