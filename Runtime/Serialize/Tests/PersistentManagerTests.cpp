@@ -211,6 +211,58 @@ TEST_F(PersistentManagerTest, ExternalFilesResolveOnlyInsideTheDataFolder)
     DeletePathRecursive(outsideFolder);
 }
 
+// A level's objects get fresh ids when the level loads; reached by their file
+// identity from elsewhere they would be second, unowned copies.
+TEST_F(PersistentManagerTest, ObjectsOfASceneFileLoadOnlyWithTheirLevel)
+{
+    const std::string scene = PathOf("level0");
+    const std::string assets = PathOf("sharedassets0.assets");
+    {
+        PMTestAsset& first = NewAsset(1);
+        PMTestAsset& second = NewAsset(2);
+        first.m_Ref = &second;
+        FileContents level;
+        level.objects = {{1, &first}, {2, &second}};
+        WriteFile(scene, level);
+        PMTestAsset& holder = NewAsset(3);
+        holder.m_Ref = &first;
+        FileContents shared;
+        shared.objects = {{1, &holder}};
+        shared.external[first.GetInstanceID()] = FileIdentifierPair{1, 1};
+        shared.externals = {scene};
+        WriteFile(assets, shared);
+    }
+    Manager().MarkSceneFile(scene);
+    const int sceneObject = Manager().GetInstanceIDForPath(scene, 1);
+
+    SerializeTests::LogCapture log;
+    PMTestAsset* holder = AsAsset(DereferenceInstanceID(Manager().GetInstanceIDForPath(assets, 1)));
+    ASSERT_NE(nullptr, holder);
+    EXPECT_EQ(sceneObject, holder->m_Ref.GetInstanceID());
+    EXPECT_EQ(nullptr, holder->m_Ref.Resolve()) << "a scene object was loaded outside its level";
+    EXPECT_EQ(nullptr, holder->m_Ref.Resolve());
+    EXPECT_FALSE(Manager().IsObjectAvailable(sceneObject));
+    EXPECT_EQ(nullptr, Manager().ReadObjectThreaded(sceneObject)) << "the loading thread read it";
+    ASSERT_EQ(1u, log.Count()) << "the reference is reported once";
+    EXPECT_EQ("A reference to the object with local id 1 of '" + scene +
+                  "' is unresolved: that file holds a level's scene, whose objects load only with their level. The "
+                  "reference stays null.",
+              log.Entries()[0].message);
+
+    // The level itself loads them, under fresh ids, references inside it intact.
+    const int locals[] = {1, 2};
+    int ids[2] = {0, 0};
+    Manager().ReserveInstanceIDBases();
+    ASSERT_EQ(0, Manager().LoadFileCompletelyThreaded(scene, locals, ids, 2, PersistentManager::kLoadFileFreshIDs,
+                                                      nullptr));
+    Manager().IntegrateAllThreadedObjects();
+    PMTestAsset* first = AsAsset(FindObjectByInstanceID(ids[0]));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(ids[1], first->m_Ref.GetInstanceID());
+    EXPECT_EQ(2, AsAsset(first->m_Ref.Resolve())->m_Value);
+    EXPECT_EQ(1u, log.Count()) << log.Entries().back().message;
+}
+
 TEST_F(PersistentManagerTest, UnloadedObjectsAndFilesLoadAgainUnderTheSameIds)
 {
     const std::string path = PathOf("level0");
