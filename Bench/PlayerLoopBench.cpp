@@ -4,6 +4,8 @@
 //   PlayerLoopScriptAPIMovers the same through the script API's Transform
 //                            (localPosition get and set), as content scripts do
 //   PlainTransformLoop       a C++ loop doing the same 10k transform updates
+//   PlayerLoopEmptyScene     one PlayerLoop frame of an empty scene: the loop's
+//                            own cost, every step and module call without work
 // The "fps" counter is frames per second of wall time.
 
 #include <benchmark/benchmark.h>
@@ -133,7 +135,6 @@ void DestroyMovers(std::vector<GameObject*>& scene)
 void RunLoopWithMovers(benchmark::State& state, Movers movers)
 {
     EnsureScriptClasses();
-    InstallNullGfxDevice();
     std::vector<GameObject*> scene = MakeMovers(movers);
     PlayerLoop(); // the pending Starts
     for (auto _ : state)
@@ -173,4 +174,14 @@ void PlainTransformLoop(benchmark::State& state)
     DestroyMovers(scene);
 }
 BENCHMARK(PlainTransformLoop)->Unit(benchmark::kMicrosecond);
+
+void PlayerLoopEmptyScene(benchmark::State& state)
+{
+    EnsureScriptClasses();
+    PlayerLoop();
+    for (auto _ : state)
+        PlayerLoop();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(PlayerLoopEmptyScene)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -21,6 +21,9 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -30,12 +33,12 @@ namespace
 {
 const int kDefaultFrameCount = 60;
 
-ManualShellClock s_Clock;
-NullShellDriver s_Driver;
+ManualShellClock gClock;
+NullShellDriver gDriver;
 
 double ShellNow()
 {
-    return s_Clock.Now();
+    return gClock.Now();
 }
 
 struct ShellEvents : ShellEventSink
@@ -56,14 +59,45 @@ struct ShellEvents : ShellEventSink
     }
 };
 
-void InstallShellServices()
+// The headless device (with the null device's controls) presents to the shell driver.
+class ShellGfxDevice : public NullPlayerGfxDevice
 {
-    InstallNullGfxDevice();
-    SetNullGfxDevicePresentCallback([] { s_Driver.Present(); });
-    PlayerLoopServices& services = GetPlayerLoopServices();
-    services.GetScreenWidth = [] { return s_Driver.GetScreenWidth(); };
-    services.GetScreenHeight = [] { return s_Driver.GetScreenHeight(); };
-    GetPlayerPlatformHooks().TargetFrameRateChanged = NotifyShellFramerateChange;
+public:
+    void PresentFrame() override
+    {
+        NullPlayerGfxDevice::PresentFrame();
+        gDriver.Present();
+    }
+};
+
+// The screen is the driver's.
+class ShellScreen : public NullScreenManager
+{
+public:
+    int GetScreenWidth() override { return gDriver.GetScreenWidth(); }
+    int GetScreenHeight() override { return gDriver.GetScreenHeight(); }
+};
+
+// The display link follows the engine's target frame rate.
+class ShellPlatform : public NullPlatform
+{
+public:
+    void TargetFrameRateChanged(int targetFrameRate) override { NotifyShellFramerateChange(targetFrameRate); }
+};
+
+// What the shell provides to the engine while it runs; unregistered when it goes.
+struct ShellModules
+{
+    ShellGfxDevice device;
+    ShellScreen screen;
+    ShellPlatform platform;
+    ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
+    ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
+    ScopedModuleRegistration<IPlatform> platformRegistration{platform};
+};
+
+void InstallApplicationServices()
+{
     OrvexEngine::ApplicationPlatformServices platform;
     platform.openURL = SystemServices::OpenURL;
     platform.getSystemLanguage = SystemServices::GetSystemLanguage;
@@ -111,12 +145,13 @@ int main(int argc, char** argv)
     PlayerSettings* settings = GetPlayerSettingsRaw();
     const int width = settings != nullptr ? settings->defaultScreenWidth : 1024;
     const int height = settings != nullptr ? settings->defaultScreenHeight : 768;
-    if (!s_Driver.Initialize(width > 0 ? width : 1024, height > 0 ? height : 768))
+    if (!gDriver.Initialize(width > 0 ? width : 1024, height > 0 ? height : 768))
     {
         ConsolePrintf("gfx device intialization failed\n");
         return Fail();
     }
-    InstallShellServices();
+    ShellModules shellModules;
+    InstallApplicationServices();
     if (!PlayerInitEngineGraphics())
         return Fail();
     if (!PlayerLoadFirstLevel())
@@ -129,9 +164,9 @@ int main(int argc, char** argv)
     ShellEvents events;
     long ran = 0;
     FramePump pump(
-        s_Clock,
+        gClock,
         [&] {
-        s_Driver.PumpEvents(events);
+        gDriver.PumpEvents(events);
         if (GetPlayerPause() == 0)
             PlayerLoop();
         ran++;
@@ -145,9 +180,9 @@ int main(int argc, char** argv)
         pump.Run();
     SetFramerateChangeTarget(nullptr);
 
-    ConsolePrintf("Ran %ld frames, %d presented\n", ran, s_Driver.GetPresentCount());
+    ConsolePrintf("Ran %ld frames, %d presented\n", ran, gDriver.GetPresentCount());
     PlayerCleanup();
-    s_Driver.Shutdown();
+    gDriver.Shutdown();
     PlayerCleanupProcess();
     return 0;
 }

@@ -94,15 +94,6 @@ void ObserveStep(const char* step)
         g_FixedStepsThisFrame++;
 }
 
-// The loop reports only its own steps; preloading is a service the player
-// installs, so the demo installs it under a name of its own.
-void UpdatePreloadingStep()
-{
-    g_Step = "PreloadManager.UpdatePreloading";
-    if (PreloadManager* preload = GetPreloadManagerPtr())
-        preload->UpdatePreloading();
-}
-
 void CaptureException(const std::string& message, const std::string& stackTrace, const std::string& fullStackTrace,
                       int errorNum, const char* file, int line, unsigned mode, int instanceID, int identifier)
 {
@@ -333,8 +324,6 @@ bool StartEngine()
     CreatePersistentManager();
     if (!InitializeEngineNoGraphics())
         return false;
-    InstallNullGfxDevice();
-    GetPlayerLoopServices().UpdatePreloading = UpdatePreloadingStep;
     if (!InitializeEngineGraphics())
         return false;
 

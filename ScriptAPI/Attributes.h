@@ -77,12 +77,26 @@ public:
     int32_t maxLines;
 };
 
-// Components the class needs on its game object; added with it.
+// Components the class needs on its game object; added with it. Declared on
+// a class being registered with up to three types:
+//   c.CustomAttribute(&RequireComponent::StaticClass, &RequireComponent::Of<Rigidbody, Helper>);
 class RequireComponent final : public ScriptRuntime::Attribute
 {
     ORVEX_SCRIPT_OBJECT(RequireComponent, ScriptRuntime::Attribute)
 public:
     void Construct(Ref<ScriptRuntime::TypeObject> requiredComponent) { m_Type0 = std::move(requiredComponent); }
+    template <class... Types>
+    static Ref<ScriptRuntime::Object> Of()
+    {
+        static_assert(sizeof...(Types) >= 1 && sizeof...(Types) <= 3, "one to three required types");
+        Ref<ScriptRuntime::TypeObject> types[3] = {
+            ScriptRuntime::Cast<ScriptRuntime::TypeObject>(ScriptRuntime::ClassOf<Types>().GetTypeObject())...};
+        Ref<RequireComponent> attribute = ScriptRuntime::New<RequireComponent>();
+        attribute->m_Type0 = types[0];
+        attribute->m_Type1 = types[1];
+        attribute->m_Type2 = types[2];
+        return attribute;
+    }
     Ref<ScriptRuntime::TypeObject> m_Type0;
     Ref<ScriptRuntime::TypeObject> m_Type1;
     Ref<ScriptRuntime::TypeObject> m_Type2;

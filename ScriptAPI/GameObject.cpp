@@ -4,10 +4,10 @@
 #include "ScriptAPI/Transform.h"
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
-#include "Runtime/Core/BaseClasses/GameObjectCreationCalls.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/GameObjectCreationCalls.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -86,11 +86,6 @@ Ref<T> AsRef(ScriptingObjectPtr object)
     return ScriptRuntime::As<T>(Ref<ScriptRuntime::Object>(object));
 }
 
-ScriptingClass* ToCore(ScriptingClassPtr klass)
-{
-    return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(klass));
-}
-
 std::string MethodName(const Ref<ScriptRuntime::String>& methodName)
 {
     return ScriptRuntime::ToUtf8(ScriptingCheckNotNull(methodName.Get()));
@@ -155,7 +150,7 @@ Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::String> className)
 Ref<Component> GameObject::Internal_AddComponentWithType(Ref<ScriptRuntime::TypeObject> componentType)
 {
     ::GameObject& go = NativeOf(*this);
-    ScriptingClass* klass = ToCore(ScriptingClassFromSystemType(componentType.Get()));
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(componentType.Get());
     return AsRef<Component>(GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
 }
 

@@ -49,7 +49,7 @@ function(orvex_library target)
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>...
+# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
 #             [FRESH_PROCESS <Suite.Test>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
@@ -59,14 +59,14 @@ function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS;FRESH_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(FILTER found INCLUDE REGEX "/Tests/")
     list(APPEND sources ${found})
   endforeach()
-  foreach(rx ${ORVEX_DEV_EXCLUDE})
+  foreach(rx ${ARG_EXCLUDE} ${ORVEX_DEV_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${rx}")
   endforeach()
   if(NOT sources)
@@ -76,11 +76,8 @@ function(orvex_tests target)
   # player does; OWN_MAIN keeps a folder's own (for layers below the core).
   if(NOT ARG_OWN_MAIN)
     list(FILTER sources EXCLUDE REGEX "/Tests/TestMain\\.cpp$")
-    if(NOT TARGET orvex_test_main)
-      add_library(orvex_test_main OBJECT ${ORVEX_ROOT}/Runtime/Core/Tests/TestMain.cpp)
-      target_link_libraries(orvex_test_main PRIVATE orvex_options GTest::gtest)
-    endif()
-    list(APPEND sources $<TARGET_OBJECTS:orvex_test_main>)
+    orvex_engine_test_main(main)
+    list(APPEND sources ${main})
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
@@ -110,6 +107,15 @@ function(orvex_tests target)
     # A skip here would mean the process was not fresh after all.
     set_tests_properties(${target}.${test} PROPERTIES LABELS "${ARG_LABEL}" FAIL_REGULAR_EXPRESSION "SKIPPED")
   endforeach()
+endfunction()
+
+# The shared main of engine test executables, as a list of object files.
+function(orvex_engine_test_main out)
+  if(NOT TARGET orvex_test_main)
+    add_library(orvex_test_main OBJECT ${ORVEX_ROOT}/Runtime/Core/Tests/TestMain.cpp)
+    target_link_libraries(orvex_test_main PRIVATE orvex_options GTest::gtest)
+  endif()
+  set(${out} $<TARGET_OBJECTS:orvex_test_main> PARENT_SCOPE)
 endfunction()
 
 # Executables link the global operator new/delete replacement as an object file,
@@ -205,4 +211,48 @@ function(orvex_write_library_graph file)
     string(APPEND lines "${line}\n")
   endforeach()
   file(GENERATE OUTPUT ${file} CONTENT "${lines}")
+endfunction()
+
+# Tests of a context of each version run in processes of their own: with
+# MESA_GLES_VERSION_OVERRIDE=2.0 a process cannot make an ES 3 context.
+set(ORVEX_GL_TEST_ENVIRONMENT EGL_PLATFORM=surfaceless GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true)
+# Mesa's driver keeps a few start-up allocations and is unloaded before the
+# leak check, so they cannot even be named for a suppression. The same code
+# runs leak-checked against the recording GL in the ordinary test executables.
+if(ORVEX_SANITIZE)
+  list(APPEND ORVEX_GL_TEST_ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+endif()
+
+# orvex_gl_tests(<target> [ENGINE_MAIN] LABEL <label> SOURCES <file>... DEPS <target>...)
+# One test executable whose suites named GLES2* run with the ES 2.0 override
+# and whose other suites run without it; each test is its own CTest entry.
+# The tests are found in the sources (TEST and TEST_F) so that each entry can
+# carry its own environment.
+function(orvex_gl_tests target)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "ENGINE_MAIN" "LABEL" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  set(main)
+  if(ARG_ENGINE_MAIN)
+    orvex_engine_test_main(main)
+  endif()
+  add_executable(${target} ${ARG_SOURCES} ${main})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  orvex_link_new_delete(${target})
+  gtest_add_tests(TARGET ${target} SOURCES ${ARG_SOURCES} TEST_LIST tests)
+  set(es2_tests ${tests})
+  list(FILTER es2_tests INCLUDE REGEX "^GLES2")
+  set(other_tests ${tests})
+  list(FILTER other_tests EXCLUDE REGEX "^GLES2")
+  foreach(test ${es2_tests})
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL};gl"
+      ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT};MESA_GLES_VERSION_OVERRIDE=2.0")
+  endforeach()
+  foreach(test ${other_tests})
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL};gl" ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
+  endforeach()
 endfunction()

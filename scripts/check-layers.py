@@ -5,7 +5,7 @@ cycle or an edge that runs from a lower layer up to a higher one.
 Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
 
 An area is the code of one library. Layers, lowest first: the host stand-ins,
-the foundation, the object model with serialization, script integration, the
+the foundation and the object-independent script facade, the object model with serialization, script integration, the
 engine modules, the player, the script API, game code and tools, executables.
 Test folders are left out: test executables may reach any layer.
 """
@@ -15,7 +15,7 @@ import sys
 
 FOUNDATION = {"Allocator", "Animation", "CommandStream", "Containers", "Files", "Jobs", "Logging",
               "Math", "Memory", "Process", "Threads", "Utilities"}
-LAYERS = {"host": 0, "foundation": 1, "objects": 2, "mono": 3, "module": 4, "player": 5,
+LAYERS = {"host": 0, "facade": 1, "foundation": 1, "objects": 2, "mono": 3, "module": 4, "player": 5,
           "scriptapi": 6, "game": 7, "tools": 7, "app": 8}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -35,6 +35,8 @@ def area_of(path):
         if sub == "Serialize":
             return "objects", "objects"
         if sub == "Mono":
+            if parts[2] == "Facade":
+                return "facade", "facade"
             return "mono", "mono"
         if sub == "Player":
             return "player", "player"

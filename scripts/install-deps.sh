@@ -8,6 +8,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsparsehash-dev zlib1g-dev lzma-dev nettle-dev libpng-dev nlohmann-json3-dev
   bison flex
+  libjpeg62-turbo-dev libsquish-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -124,6 +124,21 @@ bool Class::HasAttribute(const Class& attributeClass) const
     return false;
 }
 
+std::vector<Ref<Object>> Class::GetCustomAttributes(const Class& attributeClass) const
+{
+    std::vector<Ref<Object>> attributes;
+    for (size_t i = 0; i < m_CustomAttributes.size(); i++)
+    {
+        const Class& klass = m_CustomAttributes[i]();
+        if (!klass.IsSubclassOf(attributeClass))
+            continue;
+        Ref<Object> attribute = m_AttributeFactories[i] != nullptr ? m_AttributeFactories[i]() : New(klass);
+        if (attribute)
+            attributes.push_back(std::move(attribute));
+    }
+    return attributes;
+}
+
 size_t Class::GetArrayElementSize() const
 {
     return m_ValueType ? m_Layout.valueSize : sizeof(void*);

@@ -23,6 +23,8 @@ struct Type;
 
 using ClassGetter = const Class& (*)();
 using TypeGetter = const Type& (*)();
+// Builds one instance of a custom attribute declared with constructor arguments.
+using AttributeFactory = Ref<Object> (*)();
 
 // Element type codes as the engine reads them.
 enum class TypeKind : uint8_t
@@ -219,6 +221,11 @@ public:
     // True when this class is, derives from or implements the other.
     bool IsSubclassOf(const Class& other) const;
     bool HasAttribute(const Class& attributeClass) const;
+    // New instances of the class's own custom attributes (not its bases') that
+    // are or derive from attributeClass, in declaration order. One declared
+    // with constructor arguments comes from its factory; any other has zeroed
+    // fields.
+    std::vector<Ref<Object>> GetCustomAttributes(const Class& attributeClass) const;
 
     // Size of an instance, header included (boxed size for value types; arrays and
     // strings: the fixed part only).
@@ -282,6 +289,7 @@ private:
     std::vector<const Class*> m_Interfaces;
     std::vector<ClassGetter> m_InterfaceGetters;
     std::vector<ClassGetter> m_CustomAttributes;
+    std::vector<AttributeFactory> m_AttributeFactories; // parallel to m_CustomAttributes; null without arguments
     std::vector<Field> m_Fields;
     std::vector<Method> m_Methods;
     const Method* m_ScriptConstructor = nullptr;

@@ -359,9 +359,13 @@ public:
         m_Class.m_InterfaceGetters.push_back(&ClassOf<I>);
         return *this;
     }
-    ClassBuilder& CustomAttribute(ClassGetter attributeClass)
+    ClassBuilder& CustomAttribute(ClassGetter attributeClass) { return CustomAttribute(attributeClass, nullptr); }
+    // An attribute with constructor arguments: the factory builds each instance
+    // that reflection asks for.
+    ClassBuilder& CustomAttribute(ClassGetter attributeClass, AttributeFactory make)
     {
         m_Class.m_CustomAttributes.push_back(attributeClass);
+        m_Class.m_AttributeFactories.push_back(make);
         return *this;
     }
 

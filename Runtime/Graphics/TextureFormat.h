@@ -51,3 +51,35 @@ enum TextureFormat : int
     kTexFormatASTC_RGBA_12x12 = 59,
     kTexFormatCount = 60
 };
+
+struct PixelFormat;
+
+// Size arithmetic and format sets. All pure; ids outside 0..59 count as no format.
+int TextureFormatBytesPerPixel(int format);
+int TextureFormatRowBytes(int width, int format);
+// Bytes of one image of the given size; 0 for container and invalid formats.
+int ComputeTextureImageSize(int width, int height, int format);
+// As ComputeTextureImageSize, except that 24-bit data goes to the device as 32-bit pixels.
+int ComputeUploadImageSize(int width, int height, int format);
+int ComputeMipLevelCount(int width, int height, int depth);
+// Also the byte offset of mip level `levels` inside an image.
+int ComputeMipChainSize(int width, int height, int format, int levels);
+int ComputeFullMipChainSize(int width, int height, int format);
+
+bool IsValidTextureFormat(int format);
+bool IsCompressedTextureFormat(int format);
+// The only formats an ImageReference or Image holds data for.
+bool IsImageTextureFormat(int format);
+bool IsDXTTextureFormat(int format);
+int GetTextureSizeGranule(int format);
+// Minimum and multiple of the size a software-decoded level is padded to.
+int TextureFormatBlockSize(int format);
+// Bytes of one 4x4 block when blocks are copied (8 or 16).
+int CompressedBlockBytes(int format);
+// The largest pixel: images keep this many spare bytes after their last row.
+inline constexpr int GetMaxPixelSize() { return 16; }
+PixelFormat GetTextureFormatPixelFormat(int format);
+
+// Render-texture format ids (0-20).
+bool IsDepthRenderTextureFormat(int format);
+bool NeedsFilterSupportRenderTextureFormat(int format);

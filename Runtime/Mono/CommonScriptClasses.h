@@ -9,7 +9,7 @@
 //
 // A member is null when its lookup failed; required ones logged one error then.
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 struct CommonScriptClasses
 {

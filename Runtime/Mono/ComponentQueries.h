@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 // First match on the game object itself (inactive game objects included), or
 // null. A null type raises ArgumentException "Type cannot be null.".

@@ -11,7 +11,7 @@
 // coroutine waiting for this one, and a pending asynchronous operation. The
 // owner's list holds none. Main thread only.
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 class AsyncOperation;
 class MonoBehaviour;

@@ -148,7 +148,7 @@ void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr i
         SetScriptAndRebuild(klass, instance);
         return;
     }
-    const int kind = script->GetScriptKind();
+    const ScriptKind kind = script->GetScriptKind();
     const char* name = ScriptingClassGetName(klass);
     if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
     {
@@ -168,12 +168,15 @@ void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr i
     }
 }
 
-void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
+void MonoBehaviour::CopyScriptFrom(const Component& source)
 {
-    if (other.m_Script.Resolve() != nullptr)
-        SetScript(other.m_Script.GetInstanceID());
+    if (!source.IsDerivedFrom(ClassID(MonoBehaviour)))
+        return;
+    const MonoBehaviour* other = static_cast<const MonoBehaviour*>(&source);
+    if (other->m_Script.Resolve() != nullptr)
+        SetScript(other->m_Script.GetInstanceID());
     else
-        SetScriptClass(other.GetClass());
+        SetScriptClass(other->GetClass());
 }
 
 void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObjectPtr instance)
@@ -184,7 +187,7 @@ void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObject
     ReleaseScriptInstance();
     BuildMethodCache(klass);
 
-    const int kind = m_Cache->GetScriptKind();
+    const ScriptKind kind = m_Cache->GetScriptKind();
     if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
     {
         if (IsPlayMode())
@@ -539,58 +542,4 @@ uint32_t MonoBehaviour::GetMessageInterestMask()
     if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
         mask += 256;
     return mask;
-}
-
-void FillMonoBehaviourComponentHooks(ComponentScriptingHooks& hooks)
-{
-    hooks.getBehaviourClass = [](Component& behaviour) {
-        return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(
-            static_cast<MonoBehaviour&>(behaviour).GetClass()));
-    };
-    hooks.setBehaviourScript = [](Component& behaviour, MonoScript* script, ScriptingClass* klass) {
-        MonoBehaviour& target = static_cast<MonoBehaviour&>(behaviour);
-        if (script != nullptr)
-            target.SetScript(script->GetInstanceID());
-        else
-            target.SetScriptClass(reinterpret_cast<ScriptingClassPtr>(klass));
-    };
-    hooks.isBehaviourBeingDestroyed = [](Component& behaviour) {
-        return static_cast<MonoBehaviour&>(behaviour).IsDestroying();
-    };
-    hooks.getScriptFullClassName = [](Component& behaviour) {
-        return static_cast<MonoBehaviour&>(behaviour).GetScriptFullClassName();
-    };
-
-    // What the component rules ask of script classes when a script adds a
-    // component by type or by name.
-    hooks.getMonoBehaviourClass = [] {
-        const ScriptingClassPtr common = GetCommonScriptClasses().monoBehaviour;
-        const ScriptingClassPtr klass =
-            common != nullptr ? common : ScriptingClassFromName("OrvexEngine.dll", "OrvexEngine", "MonoBehaviour");
-        return reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(klass));
-    };
-    hooks.classIsSubclassOf = [](ScriptingClass* klass, ScriptingClass* base) {
-        return ScriptingClassIsSubclassOf(reinterpret_cast<ScriptingClassPtr>(klass),
-                                          reinterpret_cast<ScriptingClassPtr>(base));
-    };
-    hooks.getClassName = [](ScriptingClass* klass) {
-        return ScriptingClassGetName(reinterpret_cast<ScriptingClassPtr>(klass));
-    };
-    hooks.getClassNamespace = [](ScriptingClass* klass) {
-        return ScriptingClassGetNamespace(reinterpret_cast<ScriptingClassPtr>(klass));
-    };
-    hooks.findScriptForClass = [](ScriptingClass* klass) {
-        return FindRuntimeScriptByClass(reinterpret_cast<ScriptingClassPtr>(klass));
-    };
-    hooks.findOrCreateScriptForClass = [](ScriptingClass* klass) {
-        return FindOrCreateRuntimeScriptForClass(reinterpret_cast<ScriptingClassPtr>(klass));
-    };
-    hooks.findScriptByName = [](const char* name) {
-        return FindRuntimeScriptByClassName(name != nullptr ? name : "");
-    };
-    hooks.getScriptClass = [](MonoScript* script) {
-        return script != nullptr
-                   ? reinterpret_cast<ScriptingClass*>(const_cast<ScriptRuntime::Class*>(script->GetClass()))
-                   : nullptr;
-    };
 }

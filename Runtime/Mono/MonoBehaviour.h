@@ -20,7 +20,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class MonoBehaviour : public Behaviour
@@ -46,6 +46,9 @@ public:
     uint32_t GetMessageInterestMask() override;
     void WillDestroy() override;
     void Deactivate(DeactivateOperation operation) override;
+    bool IsBeingDestroyed() const override { return m_Destroying; }
+    // The source's script asset, else its script class.
+    void CopyScriptFrom(const Component& source) override;
 
     // Behaviour
     void Update() override { InvokeUpdateMessage(kSlotUpdate); }
@@ -57,13 +60,12 @@ public:
     // Script binding.
     void SetScript(int scriptInstanceID, ScriptingObjectPtr instance = nullptr);
     void SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
-    void CopyScriptFrom(const MonoBehaviour& other);
     int GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
     MonoScript* GetScript() const { return m_Script.Resolve(); }
     std::string GetScriptFullClassName() const;
     // The script asset's class name, else the cache class's simple name, else "".
     std::string GetScriptClassName() const;
-    int GetScriptKind() const { return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized; }
+    ScriptKind GetScriptKind() const { return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized; }
     ScriptingClassPtr GetClass() const { return m_Cache != nullptr ? m_Cache->GetClass() : nullptr; }
     MonoScriptCache* GetMethodCache() const { return m_Cache; }
 
@@ -79,7 +81,6 @@ public:
 
     bool GetAwakeCalled() const { return m_AwakeCalled; }
     bool GetStartCalled() const { return m_StartCalled; }
-    bool IsDestroying() const { return m_Destroying; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
@@ -173,9 +174,3 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 
 // The class's callbacks for the native class list (Behaviour first).
 void RegisterMonoBehaviourClassCallbacks();
-
-// Fills the behaviour entries of the component rules' scripting hooks (class,
-// script binding, being-destroyed flag, full class name); the installer of the
-// hooks fills the rest.
-struct ComponentScriptingHooks;
-void FillMonoBehaviourComponentHooks(ComponentScriptingHooks& hooks);

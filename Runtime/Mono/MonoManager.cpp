@@ -323,7 +323,6 @@ bool InitScriptingRuntime(const char* managedFolder, const std::vector<std::stri
         ErrorString("The script runtime could not be started");
         return false;
     }
-    InstallScriptingObjectHooks();
     gRuntimeStarted.store(true);
     return true;
 }

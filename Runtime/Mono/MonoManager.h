@@ -23,7 +23,7 @@
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class MonoScriptCache;
@@ -126,9 +126,9 @@ MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerIfPresent();
 
 // Starts the script runtime once: registers every internal call, hands over the
-// arguments and the managed folder, starts the runtime (core library loaded,
-// main thread attached) and installs the object hooks. False when the runtime
-// could not start; the shell then ends the process.
+// arguments and the managed folder and starts the runtime (core library
+// loaded, main thread attached). False when the runtime could not start; the
+// shell then ends the process.
 bool InitScriptingRuntime(const char* managedFolder, const std::vector<std::string>& arguments);
 bool IsScriptingRuntimeStarted();
 // The step that starts the runtime and says whether it is usable; tests put a

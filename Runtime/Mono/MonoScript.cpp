@@ -46,7 +46,7 @@ ScriptingClassPtr MonoScript::GetClass() const
     return m_Cache != nullptr ? m_Cache->GetClass() : nullptr;
 }
 
-int MonoScript::GetScriptKind() const
+ScriptKind MonoScript::GetScriptKind() const
 {
     return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized;
 }

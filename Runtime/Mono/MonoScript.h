@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
+#include "Runtime/Mono/ScriptKind.h"
 #include "Runtime/Mono/TextAsset.h"
 
 class MonoScriptCache;
@@ -33,7 +34,7 @@ public:
     // The cache's class; null without cache or when the class was not found.
     ScriptingClassPtr GetClass() const;
     // The cache's ScriptKind; -1 without cache.
-    int GetScriptKind() const;
+    ScriptKind GetScriptKind() const;
     // "Namespace.Class", or the class name alone without namespace.
     std::string GetScriptFullClassName() const;
     MonoScriptCache* GetScriptCache() const { return m_Cache; }

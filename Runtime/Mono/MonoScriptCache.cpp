@@ -25,7 +25,7 @@ namespace
 const char* const kCacheFile = "Runtime/Mono/MonoScriptCache";
 constexpr uint32_t kKeySeed = 0xd00dd00d;
 
-ScriptCommandCacheDestroyFunction s_DestroyCommandCache = nullptr;
+ScriptCommandCacheDestroyFunction gDestroyCommandCache = nullptr;
 
 // Key hash -> caches with that hash (almost always one); the key string
 // tells colliding classes apart.
@@ -223,7 +223,7 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
     return false;
 }
 
-int ClassifyScript(ScriptingClassPtr klass)
+ScriptKind ClassifyScript(ScriptingClassPtr klass)
 {
     if (klass == nullptr)
         return kScriptKindMissing;
@@ -241,8 +241,8 @@ int ClassifyScript(ScriptingClassPtr klass)
 
 MonoScriptCache::~MonoScriptCache()
 {
-    if (commandCache != nullptr && s_DestroyCommandCache != nullptr)
-        s_DestroyCommandCache(commandCache);
+    if (commandCache != nullptr && gDestroyCommandCache != nullptr)
+        gDestroyCommandCache(commandCache);
 }
 
 void MonoScriptCache::Retain()
@@ -290,7 +290,7 @@ size_t GetRegisteredMethodCacheCount()
 
 void SetScriptCommandCacheDestroyFunction(ScriptCommandCacheDestroyFunction destroy)
 {
-    s_DestroyCommandCache = destroy;
+    gDestroyCommandCache = destroy;
 }
 
 MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
@@ -341,7 +341,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     return cache;
 }
 
-std::string GetScriptKindErrorMessage(int kind, const std::string& className)
+std::string GetScriptKindErrorMessage(ScriptKind kind, const std::string& className)
 {
     const std::string name = className.empty() ? "Unknown" : className;
     switch (kind)

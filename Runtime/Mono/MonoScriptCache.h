@@ -13,22 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
+#include "Runtime/Mono/ScriptKind.h"
 
 class Object;
 
-enum ScriptKind
-{
-    kScriptKindMonoBehaviour = 0,
-    kScriptKindScriptableObject = 1,
-    kScriptKindNotInitialized = -1,
-    kScriptKindNotDerived = -2,
-    kScriptKindClassNotFound = -3,
-    kScriptKindAbstract = -4,
-    kScriptKindInterface = -5,
-    kScriptKindGeneric = -6,
-    kScriptKindMissing = -7,
-};
 
 // Fixed slots of the method table; engine messages follow from
 // kScriptMessageSlotBase on, one slot per message id.
@@ -70,7 +59,7 @@ public:
 
     int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     ScriptingClassPtr GetClass() const { return klass; }
-    int GetScriptKind() const { return scriptKind; }
+    ScriptKind GetScriptKind() const { return scriptKind; }
     uint32_t GetKeyHash() const { return keyHash; }
     const std::string& GetKey() const { return key; }
     const ScriptingMethodRef* GetMethods() const { return methods.empty() ? nullptr : methods.data(); }
@@ -83,7 +72,7 @@ public:
     std::vector<ScriptingMethodRef> methods;
     // Every instance method by name; the most derived declaration wins.
     std::map<std::string, ScriptingMethodPtr> methodMap;
-    int scriptKind = kScriptKindNotInitialized;
+    ScriptKind scriptKind = kScriptKindNotInitialized;
     uint32_t keyHash = 0;
     // The full key: a hash match alone never makes two classes share a cache.
     std::string key;
@@ -107,7 +96,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner);
 std::string MakeScriptClassKey(ScriptingClassPtr klass);
 uint32_t HashScriptClassKey(const std::string& key);
 
-std::string GetScriptKindErrorMessage(int kind, const std::string& className);
+std::string GetScriptKindErrorMessage(ScriptKind kind, const std::string& className);
 
 // True when the method takes exactly `expectedCount` parameters of the expected
 // classes (a parameter of System.Object, or of a base of the expected class,

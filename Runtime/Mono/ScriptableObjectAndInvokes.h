@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 class Object;
 class Behaviour;

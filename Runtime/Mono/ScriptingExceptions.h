@@ -17,7 +17,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 inline constexpr size_t kScriptingExceptionMessageMax = 5120;
 

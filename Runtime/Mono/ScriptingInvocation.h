@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 // Method search options: 0 filters nothing.
 enum ScriptingMethodSearchOptions

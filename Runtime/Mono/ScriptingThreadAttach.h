@@ -12,7 +12,7 @@
 // finds it full is still attached (never runs script code unattached) and its
 // detach still balances.
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 inline constexpr int kScriptingAttachTableEntries = 4;
 

@@ -1,27 +1,12 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 
 namespace SR = ScriptRuntime;
-
-namespace
-{
-// A binding made without the object hooks would keep no handle, and the
-// wrapper would die under the native object: install them before the first one.
-void EnsureObjectHooks()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!IsScriptingRuntimeStarted())
-            InstallScriptingObjectHooks();
-    });
-}
-} // namespace
 
 ScriptingObjectRef NewScriptingObjectOrNull(ScriptingClassPtr klass)
 {
@@ -32,7 +17,6 @@ ScriptingObjectPtr CreateScriptingWrapperLocked(ScriptingObjectPtr candidate, Ob
 {
     if (object == nullptr)
         return nullptr;
-    EnsureObjectHooks();
     ObjectCreationLock lock;
     if (ScriptingObject* bound = object->GetCachedScriptingObject())
         return FromEngineScriptingObject(bound); // another thread won; the candidate is dropped by its owner

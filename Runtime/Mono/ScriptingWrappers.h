@@ -13,7 +13,7 @@
 // creation may run on any attached thread; binding happens once under the
 // object-creation lock, however many threads race for it.
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 class Object;
 

@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -24,6 +25,12 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/ModuleInterfaces/IGUI.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IRendering.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
+#include "Runtime/Player/ModuleInterfaces/IShaders.h"
+#include "Runtime/Player/ModuleInterfaces/IText.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -31,21 +38,15 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Screenshot/Screenshot.h"
 
 namespace
 {
-EngineStartupHooks s_Hooks = {};
-bool s_GraphicsInitialized = false;
+bool gGraphicsInitialized = false;
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
 const int kClassIDMaterial = 21;
-
-void Call(void (*function)())
-{
-    if (function != nullptr)
-        function();
-}
 
 template <class T>
 void RegisterManagerClass()
@@ -108,11 +109,6 @@ bool IsSceneGameObject(const Object& object)
 }
 } // namespace
 
-EngineStartupHooks& GetEngineStartupHooks()
-{
-    return s_Hooks;
-}
-
 void RegisterAllEngineClasses()
 {
     RegisterNativeClasses();
@@ -132,6 +128,7 @@ void RegisterAllEngineClasses()
 
 bool InitializeEngineNoGraphics()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     RecordMainThreadID();
     RegisterAllEngineClasses();
     Object::InitializeAllClasses();
@@ -140,60 +137,58 @@ bool InitializeEngineNoGraphics()
 
     // Wiring between the serialization and script layers.
     SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
-    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
-    FillMonoBehaviourComponentHooks(hooks);
-    SetComponentScriptingHooks(hooks);
     SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
 
-    Call(s_Hooks.CreateTemporaryRenderTexturePool);
-    Call(s_Hooks.CreateScreenManager);
-    Call(s_Hooks.CreateGUIManager);
+    GetModule<IRendering>().CreateTemporaryRenderTexturePool();
+    GetModule<IScreenManager>().CreateScreenManager();
+    GetModule<IGUI>().CreateGUIManager();
     Object::CallInitializeClass();
     return true;
 }
 
 bool InitializeEngineGraphics()
 {
-    if (s_GraphicsInitialized)
+    ORVEX_ASSERT_MAIN_THREAD();
+    if (gGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     if (GetJobScheduler() == nullptr)
         CreateJobScheduler();
-    Call(s_Hooks.InitializeShaderRuntime);
+    GetModule<IShaders>().InitializeShaderRuntime();
     Object::CallPostInitializeClass();
     // After the post-initialise callbacks, which register the last handlers.
     BuildClassMessageTables();
     if (GetBuiltinResourceManagerPtr() == nullptr)
         CreateBuiltinResourceManager();
     InitializeBuiltinResourceManager();
-    Call(s_Hooks.LoadErrorShader);
-    s_GraphicsInitialized = true;
+    GetModule<IShaders>().LoadErrorShader();
+    gGraphicsInitialized = true;
     GetGlobalCallbacks()[kDidInitializeEngine].Invoke();
     return true;
 }
 
 bool IsEngineGraphicsInitialized()
 {
-    return s_GraphicsInitialized;
+    return gGraphicsInitialized;
 }
 
 void CleanupEngine()
 {
-    if (s_Hooks.GraphicsDeviceExists != nullptr && s_Hooks.GraphicsDeviceExists())
-        Call(s_Hooks.FinishRendering);
-    Call(s_Hooks.FlushTextMeshGenerators);
+    ORVEX_ASSERT_MAIN_THREAD();
+    GetModule<IPlayerGfxDevice>().FinishRendering();
+    GetModule<IText>().FlushTextMeshGenerators();
     CleanupAllObjects(false);
     DestroyMessageHandlerTable();
     Object::CleanupAllClasses();
-    Call(s_Hooks.ReleaseShaderRuntime);
-    Call(s_Hooks.DeleteTemporaryRenderTexturePool);
-    Call(s_Hooks.DeleteGUIManager);
+    GetModule<IShaders>().ReleaseShaderRuntime();
+    GetModule<IRendering>().DeleteTemporaryRenderTexturePool();
+    GetModule<IGUI>().DeleteGUIManager();
     if (GetJobScheduler() != nullptr)
         DestroyJobScheduler();
     if (GetBuiltinResourceManagerPtr() != nullptr)
         DestroyBuiltinResourceManager();
-    Call(s_Hooks.DeleteScreenManager);
-    s_GraphicsInitialized = false;
+    GetModule<IScreenManager>().DeleteScreenManager();
+    gGraphicsInitialized = false;
 }
 
 void CleanupAllObjects(bool keepDontSave)
@@ -210,9 +205,9 @@ void CleanupAllObjects(bool keepDontSave)
                 persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
 
     ObjectCreationLock lock;
-    Call(s_Hooks.FlushTextMeshGenerators);
-    Call(s_Hooks.ReleaseAllTemporaryRenderTextures);
-    Call(s_Hooks.ForgetGrabPassTextures);
+    GetModule<IText>().FlushTextMeshGenerators();
+    GetModule<IRendering>().ReleaseAllTemporaryRenderTextures();
+    GetModule<IShaders>().ForgetGrabPassTextures();
 
     FreeAll([](Object& o, bool) { return !o.IsDerivedFrom(ClassID(GameManager)) && !HasDontSave(o); }, keepDontSave);
     FreeAll(
@@ -238,7 +233,8 @@ void CleanupAllObjects(bool keepDontSave)
 
     FreeAll([](Object& o, bool keep) { return !(keep && HasDontSave(o)); }, keepDontSave);
 
-    if (s_Hooks.ReleaseMaterialRenderData != nullptr)
+    // Without a renderer no material holds render data: skip the walk.
+    if (GetModuleSlot<IRendering>().IsPresent())
     {
         std::vector<int> ids;
         LiveObjectIDs(ids);
@@ -246,10 +242,10 @@ void CleanupAllObjects(bool keepDontSave)
         {
             Object* object = FindObjectByInstanceID(id);
             if (object != nullptr && object->IsDerivedFrom(kClassIDMaterial))
-                s_Hooks.ReleaseMaterialRenderData(*object);
+                GetModule<IRendering>().ReleaseMaterialRenderData(*object);
         }
     }
-    Call(s_Hooks.WaitForScreenshotWriter);
+    WaitForScreenshotWriter();
 }
 
 void CollectSceneGameObjectIDs(std::vector<int>& outIDs)

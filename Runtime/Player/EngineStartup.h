@@ -2,41 +2,18 @@
 
 // The engine's fixed start-up and shutdown sequences, the destruction of a
 // replaced level's objects, and two small platform facts (the runtime platform
-// and the UTF-8 / UTF-16 conversions of the script string bridge). Services of
-// subsystems outside this build are reached through EngineStartupHooks; empty
-// entries are skipped. Main thread.
+// and the UTF-8 / UTF-16 conversions of the script string bridge). Subsystems
+// outside this build are reached through their module interfaces
+// (ModuleInterfaces/). Main thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 class Object;
-
-struct EngineStartupHooks
-{
-    void (*CreateTemporaryRenderTexturePool)();
-    void (*DeleteTemporaryRenderTexturePool)();
-    // Releases every pooled texture (when a pool exists).
-    void (*ReleaseAllTemporaryRenderTextures)();
-    void (*CreateScreenManager)();
-    void (*DeleteScreenManager)();
-    void (*CreateGUIManager)();
-    void (*DeleteGUIManager)();
-    void (*InitializeShaderRuntime)();
-    void (*ReleaseShaderRuntime)();
-    void (*ForgetGrabPassTextures)();
-    void (*LoadErrorShader)();
-    bool (*GraphicsDeviceExists)();
-    void (*FinishRendering)();
-    void (*FlushTextMeshGenerators)();
-    // A surviving material drops its cached render data.
-    void (*ReleaseMaterialRenderData)(Object& material);
-    void (*WaitForScreenshotWriter)();
-};
-EngineStartupHooks& GetEngineStartupHooks();
 
 // Hands every class of the build to the class registry (before the tables are built).
 void RegisterAllEngineClasses();

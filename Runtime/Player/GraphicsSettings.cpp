@@ -1,24 +1,22 @@
 #include "Runtime/Player/GraphicsSettings.h"
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Player/ModuleInterfaces/IRendering.h"
 
 IMPLEMENT_CLASS(GraphicsSettings)
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
 namespace
 {
-GraphicsSettingsClassHooks s_ClassHooks;
-
+// The class carries the render manager's class callbacks.
 void InitializeRenderManagerClass()
 {
-    if (s_ClassHooks.initializeRenderManager != nullptr)
-        s_ClassHooks.initializeRenderManager();
+    GetModule<IRendering>().InitializeRenderManager();
 }
 
 void CleanupRenderManagerClass()
 {
-    if (s_ClassHooks.cleanupRenderManager != nullptr)
-        s_ClassHooks.cleanupRenderManager();
+    GetModule<IRendering>().CleanupRenderManager();
 }
 } // namespace
 
@@ -27,11 +25,6 @@ GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : 
 }
 
 GraphicsSettings::~GraphicsSettings() = default;
-
-void SetGraphicsSettingsClassHooks(const GraphicsSettingsClassHooks& hooks)
-{
-    s_ClassHooks = hooks;
-}
 
 GraphicsSettings* GetGraphicsSettingsPtr()
 {

@@ -68,15 +68,6 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
 }
 
-// The render manager's class callbacks, which the graphics settings class
-// carries. Empty until the renderer installs them.
-struct GraphicsSettingsClassHooks
-{
-    void (*initializeRenderManager)() = nullptr;
-    void (*cleanupRenderManager)() = nullptr;
-};
-void SetGraphicsSettingsClassHooks(const GraphicsSettingsClassHooks& hooks);
-
 // The manager in global-manager slot 6.
 GraphicsSettings& GetGraphicsSettings();
 GraphicsSettings* GetGraphicsSettingsPtr();

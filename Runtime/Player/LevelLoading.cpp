@@ -11,6 +11,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Player/ModuleInterfaces/ILightmaps.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/UnusedAssetCollection.h"
@@ -20,22 +22,6 @@
 namespace
 {
 constexpr int kFirstSpecialLightmapIndex = 254;
-
-LightmapSettingsHooks gLightmapHooks = {};
-LevelLoadHook gPlatformLevelLoadHook = nullptr;
-
-bool HasLightmapHooks()
-{
-    return gLightmapHooks.getLightmapCount != nullptr && gLightmapHooks.getLightmapsMode != nullptr &&
-           gLightmapHooks.appendLightmaps != nullptr && gLightmapHooks.getRendererLightmapIndex != nullptr &&
-           gLightmapHooks.setRendererLightmapIndex != nullptr;
-}
-
-void CallPlatformLevelLoadHook()
-{
-    if (gPlatformLevelLoadHook != nullptr)
-        gPlatformLevelLoadHook();
-}
 
 // Physics re-awake, the delayed calls due after a load and the quality level:
 // the common tail of the single and first-content integrations.
@@ -59,16 +45,6 @@ bool IsClassOrDerived(const Object& object, int classID)
     return object.GetClassID() == classID || object.IsDerivedFrom(classID);
 }
 } // namespace
-
-void SetLightmapSettingsHooks(const LightmapSettingsHooks& hooks)
-{
-    gLightmapHooks = hooks;
-}
-
-void SetPlatformLevelLoadHook(LevelLoadHook hook)
-{
-    gPlatformLevelLoadHook = hook;
-}
 
 const char* GetLightmapsModeName(int mode)
 {
@@ -105,7 +81,7 @@ void ResetAfterLevelLoad()
 
 void IntegrateLoadedLevel(const std::string& levelPath, LoadedObjectAwakeQueue& awakeQueue)
 {
-    CallPlatformLevelLoadHook();
+    GetModule<IPlatform>().BeforeLevelIntegration();
     awakeQueue.RegisterInstanceIDs();
     AssignManagersFromLoadedObjects(awakeQueue);
     LoadFileAndAwake(levelPath, awakeQueue);
@@ -121,7 +97,7 @@ void IntegrateAdditiveLevel(const std::string& levelPath, LoadedObjectAwakeQueue
 
 void IntegrateMainData(LoadedObjectAwakeQueue& awakeQueue)
 {
-    CallPlatformLevelLoadHook();
+    GetModule<IPlatform>().BeforeLevelIntegration();
     DestroyLevelGameManagers();
     awakeQueue.RegisterInstanceIDs();
     AssignManagersFromLoadedObjects(awakeQueue);
@@ -138,12 +114,12 @@ void MergeLoadedLightmapSettings(LoadedObjectAwakeQueue& awakeQueue)
         if (loaded == nullptr || !IsClassOrDerived(*loaded, ClassID(LightmapSettings)))
             continue;
 
+        ILightmaps& lightmaps = GetModule<ILightmaps>();
         Object* current = GetGameManagerRaw(kLightmapSettings);
-        if (current != nullptr && current != loaded && HasLightmapHooks() &&
-            gLightmapHooks.getLightmapCount(*loaded) > 0)
+        if (current != nullptr && current != loaded && lightmaps.GetLightmapCount(*loaded) > 0)
         {
-            const int currentMode = gLightmapHooks.getLightmapsMode(*current);
-            const int loadedMode = gLightmapHooks.getLightmapsMode(*loaded);
+            const int currentMode = lightmaps.GetLightmapsMode(*current);
+            const int loadedMode = lightmaps.GetLightmapsMode(*loaded);
             if (currentMode != loadedMode)
             {
                 char message[512];
@@ -156,7 +132,8 @@ void MergeLoadedLightmapSettings(LoadedObjectAwakeQueue& awakeQueue)
                 WarningString(message);
             }
             ShiftLightmapIndicesOfLoadedObjects(awakeQueue);
-            gLightmapHooks.appendLightmaps(*current, *loaded);
+            // Looked up again: the shift sent messages to scripts.
+            GetModule<ILightmaps>().AppendLightmaps(*current, *loaded);
         }
         if (loaded != current)
             DestroyObjectWithChecks(loaded);
@@ -166,10 +143,11 @@ void MergeLoadedLightmapSettings(LoadedObjectAwakeQueue& awakeQueue)
 
 void ShiftLightmapIndicesOfLoadedObjects(LoadedObjectAwakeQueue& awakeQueue)
 {
+    ILightmaps& lightmaps = GetModule<ILightmaps>();
     Object* current = GetGameManagerRaw(kLightmapSettings);
-    if (current == nullptr || !HasLightmapHooks())
+    if (current == nullptr)
         return;
-    const int shift = gLightmapHooks.getLightmapCount(*current);
+    const int shift = lightmaps.GetLightmapCount(*current);
     if (shift == 0)
         return;
 
@@ -179,9 +157,9 @@ void ShiftLightmapIndicesOfLoadedObjects(LoadedObjectAwakeQueue& awakeQueue)
         Object* object = FindObjectByInstanceID(item.instanceID);
         if (object == nullptr || !IsClassOrDerived(*object, ClassID(Renderer)))
             continue;
-        const int index = gLightmapHooks.getRendererLightmapIndex(*object);
+        const int index = lightmaps.GetRendererLightmapIndex(*object);
         if (index < kFirstSpecialLightmapIndex)
-            gLightmapHooks.setRendererLightmapIndex(*object, index + shift);
+            lightmaps.SetRendererLightmapIndex(*object, index + shift);
     }
 
     int terrainScriptID = 0;

@@ -7,22 +7,37 @@
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IGUI.h"
+#include "Runtime/Player/ModuleInterfaces/ILegacyAnimation.h"
+#include "Runtime/Player/ModuleInterfaces/INavigation.h"
+#include "Runtime/Player/ModuleInterfaces/IParticles.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IRendering.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
+#include "Runtime/Player/ModuleInterfaces/IShaders.h"
+#include "Runtime/Player/ModuleInterfaces/IText.h"
+#include "Runtime/Player/ModuleInterfaces/IUICanvas.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
 #include "Runtime/Player/NativeToScriptQueue.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/WebFile/WebStreamLoader.h"
 
 namespace
 {
-PlayerLoopHooks s_Hooks = {};
-PlayerLoopServices s_Services = {};
-FrameTimingStats s_Stats = {};
-PlayerLoopStepObserver s_Observer = nullptr;
-bool s_InsideLoop = false;
-bool s_FrameRendered = false;
+FrameTimingStats gStats = {};
+PlayerLoopStepObserver gObserver = nullptr;
+bool gInsideLoop = false;
+bool gFrameRendered = false;
 
 uint64_t Ticks()
 {
@@ -45,30 +60,21 @@ private:
 
 void Observe(const char* step)
 {
-    if (s_Observer != nullptr)
-        s_Observer(step);
+    if (gObserver != nullptr)
+        gObserver(step);
 }
 
-void Call(PlayerLoopFunction function)
+// Modules are looked up at each call, never kept across a step: script code
+// running inside a step may unregister one.
+IPlayerGfxDevice& Device()
 {
-    if (function != nullptr)
-        function();
-}
-
-bool DeviceIsValid()
-{
-    return s_Services.device.IsValidState == nullptr || s_Services.device.IsValidState();
-}
-
-bool DeviceRecovers()
-{
-    return s_Services.device.HandleInvalidState != nullptr && s_Services.device.HandleInvalidState();
+    return GetModule<IPlayerGfxDevice>();
 }
 
 void RunDelayedCalls(uint32_t mask, const char* step)
 {
     Observe(step);
-    SectionTimer timer(s_Stats.delayedCallTicks);
+    SectionTimer timer(gStats.delayedCallTicks);
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(mask);
 }
@@ -76,35 +82,59 @@ void RunDelayedCalls(uint32_t mask, const char* step)
 void UpdateCursorInsideWindow()
 {
     InputManager* input = GetInputManagerPtr();
-    if (input == nullptr || s_Services.SetCursorInsideWindow == nullptr)
+    if (input == nullptr)
         return;
-    const float width = s_Services.GetScreenWidth != nullptr ? float(s_Services.GetScreenWidth()) : 0.0f;
-    const float height = s_Services.GetScreenHeight != nullptr ? float(s_Services.GetScreenHeight()) : 0.0f;
+    IScreenManager& screen = GetModule<IScreenManager>();
+    const float width = float(screen.GetScreenWidth());
+    const float height = float(screen.GetScreenHeight());
     const Vector2f& mouse = input->m_MousePosition;
-    s_Services.SetCursorInsideWindow(mouse.x >= 0.0f && mouse.x <= width && mouse.y >= 0.0f && mouse.y <= height);
+    screen.SetCursorInsideWindow(mouse.x >= 0.0f && mouse.x <= width && mouse.y >= 0.0f && mouse.y <= height);
+}
+
+void UpdatePreloading()
+{
+    Observe("PreloadManager.UpdatePreloading");
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
+}
+
+// The script side hit-tests the pointer against the cameras and sends the
+// OnMouse messages; content without that script class gets nothing.
+void SendMouseEvents()
+{
+    Observe("SendMouseEvents.DoSendMouseEvents");
+    MonoManager* scripts = GetMonoManagerIfPresent();
+    if (scripts == nullptr)
+        return;
+    ScriptingMethodPtr method = scripts->GetCommonClasses().SendMouseEvents_DoSendMouseEvents;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(GetModule<IGUI>().IsMouseUsed() ? 1 : 0);
+    invocation.AddInt(1); // cameras rendering into textures take no part
+    invocation.Invoke();
 }
 
 void PlayerRender()
 {
-    PlayerGfxDeviceHooks& device = s_Services.device;
     for (;;)
     {
-        if (device.BeginFrame != nullptr && !(device.IsInsideFrame != nullptr && device.IsInsideFrame()))
-            device.BeginFrame();
-        if (DeviceIsValid())
+        if (!Device().IsInsideFrame())
+            Device().BeginFrame();
+        if (Device().IsValidState())
             break;
-        if (!DeviceRecovers())
+        if (!Device().HandleInvalidState())
         {
             LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "",
                        __LINE__, kLog);
             return;
         }
     }
-    Call(s_Services.RenderOffscreenCameras);
-    Call(s_Services.RenderCameras);
-    Call(s_Hooks.CanvasOverlayRender);
-    Call(s_Services.RepaintGUI);
-    s_FrameRendered = true;
+    GetModule<IRendering>().RenderOffscreenCameras();
+    GetModule<IRendering>().RenderCameras();
+    GetModule<IUICanvas>().OverlayRender();
+    GetModule<IGUI>().Repaint();
+    gFrameRendered = true;
 }
 
 void FixedSteps(TimeManager* time)
@@ -113,32 +143,31 @@ void FixedSteps(TimeManager* time)
     while (time != nullptr && time->StepFixedTime())
     {
         if (steps == 0)
-            Call(s_Hooks.PhysicsBeforeFixedUpdates);
+            GetModule<IPhysics>().BeforeFixedUpdates();
         steps++;
-        if (IAudio* audio = GetIAudio())
-            audio->FixedUpdate();
+        GetModule<IAudio>().FixedUpdate();
         {
             Observe("FixedBehaviourManager.Update");
-            SectionTimer timer(s_Stats.fixedBehaviourTicks);
+            SectionTimer timer(gStats.fixedBehaviourTicks);
             GetFixedBehaviourManager().Update();
         }
         {
-            SectionTimer timer(s_Stats.animationTicks);
-            Call(s_Hooks.AnimatorFixedUpdateBegin);
-            Call(s_Hooks.LegacyAnimationUpdate);
+            SectionTimer timer(gStats.animationTicks);
+            GetModule<IAnimation>().AnimatorFixedUpdateBegin();
+            GetModule<ILegacyAnimation>().Update();
         }
         {
-            SectionTimer timer(s_Stats.physicsTicks);
-            Call(s_Hooks.PhysicsFixedUpdate);
-            Call(s_Hooks.Physics2DFixedUpdate);
+            SectionTimer timer(gStats.physicsTicks);
+            GetModule<IPhysics>().FixedUpdate();
+            GetModule<IPhysics2D>().FixedUpdate();
         }
         {
-            SectionTimer timer(s_Stats.animationTicks);
-            Call(s_Hooks.AnimatorFixedUpdateEnd);
+            SectionTimer timer(gStats.animationTicks);
+            GetModule<IAnimation>().AnimatorFixedUpdateEnd();
         }
         RunDelayedCalls(RunAfterFixedStep, "DelayedCallManager.Update(RunAfterFixedStep)");
     }
-    s_Stats.fixedStepCount = steps;
+    gStats.fixedStepCount = steps;
 }
 
 void FrameUpdateManager(int slot)
@@ -149,188 +178,154 @@ void FrameUpdateManager(int slot)
 
 bool RunFrame()
 {
-    if (!DeviceIsValid())
+    if (!Device().IsValidState())
     {
-        s_FrameRendered = false;
-        if (!DeviceRecovers())
+        gFrameRendered = false;
+        if (!Device().HandleInvalidState())
         {
             LogMessage("Skipped frame because GfxDevice is in invalid state (device lost)", 0, "", __LINE__, kLog);
             return false;
         }
     }
-    Call(s_Services.UpdateProceduralMaterials);
+    GetModule<IRendering>().UpdateProceduralMaterials();
     UpdateCursorInsideWindow();
 
     TimeManager* time = GetTimeManagerPtr();
     Observe("TimeManager.Update");
     if (time != nullptr)
         time->Update();
-    Call(s_Services.UpdateWebStreams);
-    Call(s_Services.UpdatePreloading);
-    Call(s_Services.UpdateSceneVisibility);
-    Call(s_Services.AgeTemporaryRenderTextures);
-    Call(s_Services.AgeTextMeshGenerators);
-    Call(s_Hooks.CanvasFrameStart);
+    Observe("UpdateWebStreams");
+    UpdateWebStreams();
+    UpdatePreloading();
+    GetModule<IRendering>().UpdateSceneVisibility();
+    GetModule<IRendering>().AgeTemporaryRenderTextures();
+    GetModule<IText>().AgeTextMeshGenerators();
+    GetModule<IUICanvas>().FrameStart();
     Observe("InputManager.ProcessInput");
     if (InputManager* input = GetInputManagerPtr())
         input->ProcessInput();
     RunDelayedCalls(RunAtFrameStart, "DelayedCallManager.Update(RunAtFrameStart)");
 
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
-        Call(s_Hooks.PhysicsTimeStopped);
-    Call(s_Services.DeliverPlatformEvents);
+        GetModule<IPhysics>().TimeStopped();
+    GetModule<IPlatform>().DeliverPlatformEvents();
 
     FixedSteps(time);
-    Call(s_Hooks.PhysicsAfterFixedUpdates);
-    Call(s_Hooks.Physics2DAfterFixedUpdates);
+    GetModule<IPhysics>().AfterFixedUpdates();
+    GetModule<IPhysics2D>().AfterFixedUpdates();
 
-    Call(s_Services.ProcessGUIInput);
+    GetModule<IGUI>().ProcessInput();
     BuildSettings* build = GetBuildSettingsIfLoaded();
     if (build != nullptr && build->usesOnMouseEvents)
-        Call(s_Services.SendMouseEvents);
-    Call(s_Hooks.NavigationUpdate);
+        SendMouseEvents();
+    GetModule<INavigation>().Update();
     {
         Observe("BehaviourManager.Update");
-        SectionTimer timer(s_Stats.behaviourTicks);
+        SectionTimer timer(gStats.behaviourTicks);
         GetBehaviourManager().Update();
     }
     RunDelayedCalls(RunAfterUpdate, "DelayedCallManager.Update(RunAfterUpdate)");
     {
-        SectionTimer timer(s_Stats.animationTicks);
-        Call(s_Hooks.AnimatorUpdateBegin);
-        Call(s_Hooks.LegacyAnimationUpdate);
-        Call(s_Hooks.AnimatorUpdateEnd);
+        SectionTimer timer(gStats.animationTicks);
+        GetModule<IAnimation>().AnimatorUpdateBegin();
+        GetModule<ILegacyAnimation>().Update();
+        GetModule<IAnimation>().AnimatorUpdateEnd();
     }
     FrameUpdateManager(kNetworkManager);
     FrameUpdateManager(kMasterServerInterface);
-    Call(s_Services.BeginParticleUpdate);
+    GetModule<IParticles>().BeginUpdateAll();
     {
         Observe("LateBehaviourManager.Update");
-        SectionTimer timer(s_Stats.behaviourTicks);
+        SectionTimer timer(gStats.behaviourTicks);
         GetLateBehaviourManager().Update();
     }
     RunDelayedCalls(RunAfterUpdate, "DelayedCallManager.Update(RunAfterUpdate)");
-    if (IAudio* audio = GetIAudio())
-        audio->Update();
-    Call(s_Services.UpdateLegacyParticles);
-    if (DeviceIsValid())
-        Call(s_Hooks.PhysicsClothUpdate);
-    Call(s_Services.EndParticleUpdate);
-    Call(s_Services.UpdateAllRenderers);
-    if (DeviceIsValid())
+    GetModule<IAudio>().Update();
+    GetModule<IParticles>().UpdateLegacyParticles();
+    if (Device().IsValidState())
+        GetModule<IPhysics>().ClothUpdate();
+    GetModule<IParticles>().EndUpdateAll();
+    GetModule<IRendering>().UpdateAllRenderers();
+    if (Device().IsValidState())
     {
-        SectionTimer timer(s_Stats.skinningTicks);
-        Call(s_Services.UpdateSkinnedMeshes);
+        SectionTimer timer(gStats.skinningTicks);
+        GetModule<IRendering>().UpdateSkinnedMeshes();
     }
     Observe("ScriptMessageQueue.DeliverAll");
     GetScriptMessageQueue().DeliverAll();
     Observe("UpdateManager.Update");
     GetUpdateManager().Update();
-    if (DeviceIsValid())
+    if (Device().IsValidState())
+        GetModule<IAudio>().UpdateVideoTextures();
+    GetModule<IUICanvas>().ScreenSpaceCameraPrepare();
+    GetModule<IUICanvas>().WillRender();
+    GetModule<IUICanvas>().WorldSpacePass();
+    GetModule<IUICanvas>().ScreenSpaceCameraPass();
     {
-        if (IAudio* audio = GetIAudio())
-            audio->UpdateVideoTextures();
-    }
-    Call(s_Hooks.CanvasScreenSpaceCameraPrepare);
-    Call(s_Hooks.CanvasWillRender);
-    Call(s_Hooks.CanvasWorldSpacePass);
-    Call(s_Hooks.CanvasScreenSpaceCameraPass);
-    {
-        SectionTimer timer(s_Stats.renderTicks);
+        SectionTimer timer(gStats.renderTicks);
         Observe("PlayerRender");
         PlayerRender();
         Observe("DelayedCallManager.Update(RunAtEndOfFrame)");
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
             calls->Update(RunAtEndOfFrame);
-        Call(s_Services.device.EndFrame);
+        Device().EndFrame();
     }
     // Outside the timer: presenting clears the statistics it would add to.
     Observe("PresentRenderedFrame");
     PresentRenderedFrame();
-    Call(s_Services.ReleaseIntermediateRenderers);
-    if (s_Services.ApplyPendingScreenChanges != nullptr && s_Services.ApplyPendingScreenChanges())
-        s_FrameRendered = false;
+    GetModule<IRendering>().ReleaseIntermediateRenderers();
+    if (GetModule<IScreenManager>().ApplyPendingScreenChanges())
+        gFrameRendered = false;
     Observe("InputManager.InputEndFrame");
     if (InputManager* input = GetInputManagerPtr())
         input->InputEndFrame();
-    Call(s_Services.DropProcessedGUIEvents);
-    Call(s_Services.AdvanceDynamicFontFrame);
-    Call(s_Services.ProcessShadersWithErrors);
+    GetModule<IGUI>().DropProcessedEvents();
+    GetModule<IText>().AdvanceDynamicFontFrame();
+    GetModule<IShaders>().ProcessShadersWithErrors();
     Observe("MemoryLabelManager.FrameMaintenance");
     GetMemoryLabelManager().FrameMaintenance(false);
-    Call(s_Services.RunGameServiceCallback);
-    Call(s_Services.device.ResetFrameStats);
+    GetModule<IPlatform>().RunGameServiceCallback();
+    Device().ResetFrameStats();
     return true;
-}
-
-// The null device.
-bool s_NullLost = false;
-bool s_NullRecoverable = false;
-int s_NullPresentCount = 0;
-PlayerLoopFunction s_NullPresentCallback = nullptr;
-
-bool NullIsValid()
-{
-    return !s_NullLost;
-}
-bool NullHandleInvalid()
-{
-    if (s_NullRecoverable)
-        s_NullLost = false;
-    return !s_NullLost;
-}
-void NullPresent()
-{
-    s_NullPresentCount++;
-    Call(s_NullPresentCallback);
 }
 } // namespace
 
-PlayerLoopHooks& GetPlayerLoopHooks()
-{
-    return s_Hooks;
-}
-
-PlayerLoopServices& GetPlayerLoopServices()
-{
-    return s_Services;
-}
-
 const FrameTimingStats& GetFrameTimingStats()
 {
-    return s_Stats;
+    return gStats;
 }
 
 void SetPlayerLoopStepObserver(PlayerLoopStepObserver observer)
 {
-    s_Observer = observer;
+    gObserver = observer;
 }
 
 bool IsInsidePlayerLoop()
 {
-    return s_InsideLoop;
+    return gInsideLoop;
 }
 
 bool IsFrameRendered()
 {
-    return s_FrameRendered;
+    return gFrameRendered;
 }
 
 void PresentRenderedFrame()
 {
-    Call(s_Services.device.PresentFrame);
-    s_FrameRendered = false;
-    s_Stats = FrameTimingStats();
+    Device().PresentFrame();
+    gFrameRendered = false;
+    gStats = FrameTimingStats();
 }
 
 bool PlayerLoop()
 {
-    if (s_InsideLoop)
+    ORVEX_ASSERT_MAIN_THREAD();
+    if (gInsideLoop)
     {
         LogMessage("PlayerLoop called recursively!", 0, "", __LINE__, kError);
         return true;
     }
-    s_InsideLoop = true;
+    gInsideLoop = true;
     bool result = false;
     try
     {
@@ -338,34 +333,9 @@ bool PlayerLoop()
     }
     catch (...)
     {
-        s_InsideLoop = false;
+        gInsideLoop = false;
         throw;
     }
-    s_InsideLoop = false;
+    gInsideLoop = false;
     return result;
-}
-
-void InstallNullGfxDevice()
-{
-    PlayerGfxDeviceHooks& device = s_Services.device;
-    device = PlayerGfxDeviceHooks();
-    device.IsValidState = NullIsValid;
-    device.HandleInvalidState = NullHandleInvalid;
-    device.PresentFrame = NullPresent;
-}
-
-void SetNullGfxDeviceLost(bool lost, bool recoverable)
-{
-    s_NullLost = lost;
-    s_NullRecoverable = recoverable;
-}
-
-int GetNullGfxDevicePresentCount()
-{
-    return s_NullPresentCount;
-}
-
-void SetNullGfxDevicePresentCallback(PlayerLoopFunction callback)
-{
-    s_NullPresentCallback = callback;
 }

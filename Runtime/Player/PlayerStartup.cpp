@@ -16,13 +16,13 @@
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/VersionString.h"
-#include "Runtime/Mono/CommonScriptClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IGUI.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -34,13 +34,12 @@
 
 namespace
 {
-PlayerPlatformHooks s_Hooks = {};
-bool s_ProcessInitialized = false;
-int s_PauseState = 0;
-bool s_FocusDecided = false;
-bool s_SendFocusMessages = false;
-void* s_HardwareStatsRequest = nullptr;
-int s_TargetFrameRate = -1;
+bool gProcessInitialized = false;
+int gPauseState = 0;
+bool gFocusDecided = false;
+bool gSendFocusMessages = false;
+void* gHardwareStatsRequest = nullptr;
+int gTargetFrameRate = -1;
 
 const char* kMainData = "mainData";
 const int kClassIDFont = 128;
@@ -55,30 +54,6 @@ void SendToAllActive(EngineMessage& message, MessageArgument argument)
     SendMessageToAllActiveGameObjects(message, argument);
 }
 
-void UpdatePreloading()
-{
-    if (PreloadManager* preload = GetPreloadManagerPtr())
-        preload->UpdatePreloading();
-}
-
-// The script side hit-tests the pointer against the cameras and sends the
-// OnMouse messages; content without that script class gets nothing.
-void SendMouseEventsToScripts()
-{
-    MonoManager* scripts = GetMonoManagerIfPresent();
-    if (scripts == nullptr)
-        return;
-    ScriptingMethodPtr method = scripts->GetCommonClasses().SendMouseEvents_DoSendMouseEvents;
-    if (method == nullptr)
-        return;
-    const PlayerLoopServices& services = GetPlayerLoopServices();
-    const bool mouseUsed = services.IsMouseUsedByGUI != nullptr && services.IsMouseUsedByGUI();
-    ScriptingInvocation invocation(method);
-    invocation.AddInt(mouseUsed ? 1 : 0);
-    invocation.AddInt(1); // cameras rendering into textures take no part
-    invocation.Invoke();
-}
-
 void PrepareForQuit()
 {
     if (GetGameManagerRaw(kPlayerSettings) == nullptr)
@@ -86,31 +61,24 @@ void PrepareForQuit()
     if (InputManager* input = GetInputManagerPtr())
         input->m_QuitRequested = true;
     SendToAllActive(kOnApplicationQuit, MessageArgument());
-    if (IAudio* audio = GetIAudio())
-        audio->StopVideoTextures();
+    GetModule<IAudio>().StopVideoTextures();
     for (int slot : {kNetworkManager, kMasterServerInterface})
     {
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerRaw(slot)))
             manager->ShutdownForQuit();
     }
-    if (s_Hooks.ResetCursorState != nullptr)
-        s_Hooks.ResetCursorState();
+    GetModule<IScreenManager>().ResetCursorState();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
 }
 } // namespace
 
-PlayerPlatformHooks& GetPlayerPlatformHooks()
-{
-    return s_Hooks;
-}
-
 void PlayerInitializeProcess()
 {
-    if (s_ProcessInitialized)
+    if (gProcessInitialized)
         return;
     RecordMainThreadID();
-    s_ProcessInitialized = true;
+    gProcessInitialized = true;
     ThreadInitializeMemory();
     RunInitCallbacks();
     std::atexit(CleanupProcessAtExit);
@@ -118,9 +86,9 @@ void PlayerInitializeProcess()
 
 void PlayerCleanupProcess()
 {
-    if (!s_ProcessInitialized)
+    if (!gProcessInitialized)
         return;
-    s_ProcessInitialized = false;
+    gProcessInitialized = false;
     RunCleanupCallbacks();
     SetApplicationFolder("");
     GetMemoryLabelManager().FrameMaintenance(true);
@@ -162,8 +130,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
-    GetPlayerLoopServices().UpdatePreloading = UpdatePreloading;
-    GetPlayerLoopServices().SendMouseEvents = SendMouseEventsToScripts;
     const std::string error = PreloadGlobalManagerSettings(kMainData);
     if (!error.empty())
     {
@@ -180,17 +146,13 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    if (s_Hooks.GetGPUSupportError != nullptr)
+    const std::string gpuError = GetModule<IPlayerGfxDevice>().GetGPUSupportError();
+    if (!gpuError.empty())
     {
-        const std::string gpuError = s_Hooks.GetGPUSupportError();
-        if (!gpuError.empty())
-        {
-            ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
-            return false;
-        }
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
     }
-    if (s_Hooks.StartHardwareStatsReport != nullptr)
-        s_HardwareStatsRequest = s_Hooks.StartHardwareStatsReport();
+    gHardwareStatsRequest = GetModule<IPlatform>().StartHardwareStatsReport();
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -203,7 +165,8 @@ bool PlayerInitEngineGraphics()
         if (TimeManager* time = GetTimeManagerPtr())
             calls->SetClock(&time->GetDelayedCallClock());
     }
-    if (s_Hooks.SetDefaultGUIFont != nullptr)
+    // Only a GUI has a use for the font: without one it is not even loaded.
+    if (GetModuleSlot<IGUI>().IsPresent())
     {
         int font = 0;
         if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
@@ -211,7 +174,7 @@ bool PlayerInitEngineGraphics()
             if (Object* object = resources->GetResource(kClassIDFont, "Arial.ttf"))
                 font = object->GetInstanceID();
         }
-        s_Hooks.SetDefaultGUIFont(font);
+        GetModule<IGUI>().SetDefaultFont(font);
     }
     return true;
 }
@@ -241,35 +204,30 @@ bool PlayerLoadFirstLevel()
 
 bool PlayerCleanup()
 {
-    s_PauseState = 2;
+    gPauseState = 2;
     PrepareForQuit();
     DestroyPreloadManager();
     PlayerPrefs::Sync();
-    if (s_Hooks.ResetPlatformInput != nullptr)
-        s_Hooks.ResetPlatformInput();
+    GetModule<IPlatform>().ResetPlatformInput();
     CleanupEngine();
     CleanupWebStreamPublishing();
     DeletePersistentManager();
-    if (s_HardwareStatsRequest != nullptr && s_Hooks.ReleaseHardwareStatsReport != nullptr)
-        s_Hooks.ReleaseHardwareStatsReport(s_HardwareStatsRequest);
-    s_HardwareStatsRequest = nullptr;
+    if (gHardwareStatsRequest != nullptr)
+        GetModule<IPlatform>().ReleaseHardwareStatsReport(gHardwareStatsRequest);
+    gHardwareStatsRequest = nullptr;
     return true;
 }
 
 void SetPlayerPause(int state)
 {
-    if (state == s_PauseState || (s_PauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
+    if (state == gPauseState || (gPauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
         return;
-    if (IAudio* audio = GetIAudio())
-        audio->SetPause(state != 0);
+    GetModule<IAudio>().SetPause(state != 0);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPaused();
     if (state == 2)
-    {
-        if (s_Hooks.ResetCursorState != nullptr)
-            s_Hooks.ResetCursorState();
-    }
-    s_PauseState = state;
+        GetModule<IScreenManager>().ResetCursorState();
+    gPauseState = state;
     if (state == 1)
         return;
     SendToAllActive(kOnApplicationPause, MessageArgument::Bool(state == 2));
@@ -277,7 +235,7 @@ void SetPlayerPause(int state)
 
 int GetPlayerPause()
 {
-    return s_PauseState;
+    return gPauseState;
 }
 
 void SetPlayerFocus(bool focused)
@@ -285,23 +243,22 @@ void SetPlayerFocus(bool focused)
     BuildSettings* build = GetBuildSettingsIfLoaded();
     if (build == nullptr)
         return;
-    if (!s_FocusDecided)
+    if (!gFocusDecided)
     {
-        s_FocusDecided = true;
-        s_SendFocusMessages = build->GetVersionNumber() > VersionStringToNumber("1.2.0r1");
+        gFocusDecided = true;
+        gSendFocusMessages = build->GetVersionNumber() > VersionStringToNumber("1.2.0r1");
     }
-    if (s_SendFocusMessages)
+    if (gSendFocusMessages)
         SendToAllActive(kOnApplicationFocus, MessageArgument::Bool(focused));
 }
 
 int GetTargetFrameRate()
 {
-    return s_TargetFrameRate;
+    return gTargetFrameRate;
 }
 
 void SetTargetFrameRate(int rate)
 {
-    s_TargetFrameRate = rate;
-    if (s_Hooks.TargetFrameRateChanged != nullptr)
-        s_Hooks.TargetFrameRateChanged(rate);
+    gTargetFrameRate = rate;
+    GetModule<IPlatform>().TargetFrameRateChanged(rate);
 }

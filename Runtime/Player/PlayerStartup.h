@@ -2,30 +2,12 @@
 
 // The player layer the shell calls at fixed points of the application's life:
 // process start, engine start without and with graphics, the first level, the
-// frame (PlayerLoop.h), pause and focus changes, and quit. Main thread.
+// frame (PlayerLoop.h), pause and focus changes, and quit. The platform layer,
+// the screen, the GUI and the graphics device are reached through their module
+// interfaces (ModuleInterfaces/). Main thread.
 
 #include <cstdint>
 #include <string>
-
-// Things of the platform layer and of subsystems outside this build; empty
-// entries are skipped.
-struct PlayerPlatformHooks
-{
-    // A GPU-support error text ("" when supported).
-    std::string (*GetGPUSupportError)();
-    // Starts the hardware statistics report; the returned request is released at quit.
-    void* (*StartHardwareStatsReport)();
-    void (*ReleaseHardwareStatsReport)(void* request);
-    // Sets the immediate-mode GUI's default font (instance id, 0 when missing).
-    void (*SetDefaultGUIFont)(int instanceID);
-    // The shell re-times its display link.
-    void (*TargetFrameRateChanged)(int targetFrameRate);
-    // Screen manager: forget the cursor inside-window and lock states.
-    void (*ResetCursorState)();
-    // Touch and accelerometer input, device-orientation notifications.
-    void (*ResetPlatformInput)();
-};
-PlayerPlatformHooks& GetPlayerPlatformHooks();
 
 void PlayerInitializeProcess();
 void PlayerCleanupProcess();

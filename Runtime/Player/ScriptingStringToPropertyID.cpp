@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Host/ScriptRuntime/ManagedString.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 
 namespace
 {
@@ -24,6 +24,6 @@ int ScriptingStringToPropertyID(ScriptingStringPtr name)
     if (name == nullptr || gPropertyNameToID == nullptr)
         return -1;
     // Property names end at the first zero byte, as every native name does.
-    const std::string text = ScriptRuntime::ToUtf8(name);
+    const std::string text = ScriptingStringToUtf8(name);
     return gPropertyNameToID(text.c_str());
 }

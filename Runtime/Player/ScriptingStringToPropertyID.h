@@ -3,7 +3,7 @@
 // Script strings to shader property ids (Shader.PropertyToID and the material
 // calls that take a name).
 
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 // Interns a property name and gives its id; the same text always gives the
 // same id. Installed by the shader runtime when it starts.

@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Host/ScriptRuntime/Collector.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
@@ -36,6 +35,11 @@ int CountLiveObjects()
 }
 
 class Collector;
+
+struct LivenessWalkEnd
+{
+    void operator()(ScriptingLivenessState* walk) const { ScriptingLivenessEnd(walk); }
+};
 
 // Marks every id an object's reference pass reports; ids stay unchanged.
 class GenericSlowGarbageCollector : public GenerateIDFunctor
@@ -145,9 +149,9 @@ public:
             ScriptingClassPtr engineObject = GetCommonScriptClasses().engineObject;
             if (engineObject != nullptr)
             {
-                m_Walk = std::make_unique<ScriptRuntime::LivenessWalk>(*engineObject, m_Entries.size() * 2,
-                                                                       &Collector::OnScriptObjectsLive, this);
-                m_Walk->FromStatics();
+                m_Walk.reset(
+                    ScriptingLivenessBegin(engineObject, m_Entries.size() * 2, &Collector::OnScriptObjectsLive, this));
+                ScriptingLivenessFromStatics(m_Walk.get());
             }
         }
 
@@ -192,7 +196,7 @@ private:
         return it != m_HashMap.end() ? it->second : -1;
     }
 
-    static void OnScriptObjectsLive(ScriptRuntime::Object* const* objects, size_t count, void* userData)
+    static void OnScriptObjectsLive(ScriptingObjectPtr* objects, size_t count, void* userData)
     {
         Collector& self = *static_cast<Collector*>(userData);
         for (size_t i = 0; i < count; i++)
@@ -229,13 +233,13 @@ private:
                 if (m_Walk != nullptr)
                 {
                     if (behaviour.GetInstance() != nullptr)
-                        m_Walk->FromRoot(behaviour.GetInstance());
+                        ScriptingLivenessFromRoot(behaviour.GetInstance(), m_Walk.get());
                     // A suspended coroutine's enumerator holds what its body
                     // captured; nothing else may reference those assets.
                     m_Enumerators.clear();
                     behaviour.GetCoroutineEnumerators(m_Enumerators);
                     for (ScriptingObjectPtr enumerator : m_Enumerators)
-                        m_Walk->FromRoot(enumerator);
+                        ScriptingLivenessFromRoot(enumerator, m_Walk.get());
                 }
                 return;
             }
@@ -253,7 +257,7 @@ private:
     std::vector<int> m_DirectMap;
     std::unordered_map<int, int> m_HashMap;
     std::vector<int> m_MarkStack;
-    std::unique_ptr<ScriptRuntime::LivenessWalk> m_Walk;
+    std::unique_ptr<ScriptingLivenessState, LivenessWalkEnd> m_Walk;
     std::vector<ScriptingObjectPtr> m_Enumerators;
 };
 

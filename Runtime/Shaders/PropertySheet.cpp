@@ -7,8 +7,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Shaders/BuiltinShaderParamValues.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
 namespace Tintforge
@@ -42,11 +42,18 @@ bool Fits(const TexEnv* slot, int dimension)
 
 // The device slot of a built-in texture name; null for other built-in kinds,
 // which name no texture.
-TexEnv* BuiltinTexEnv(int name)
+TexEnv* DeviceTexEnv(int name)
 {
     if (BuiltinKind(name) != kFastPropertyNameBuiltinTexEnv)
         return nullptr;
-    return &GetBuiltinShaderParamValues().GetTexEnvParam(BuiltinRow(name));
+    return &GetBuiltinShaderParamValues().GetWritableTexEnvParam(BuiltinShaderTexEnvParam(BuiltinRow(name)));
+}
+
+// A built-in name of any kind reads the vector row of its index (a float its
+// x); every built-in index lies inside the vector table.
+const Vector4f& BuiltinVector(int name)
+{
+    return GetBuiltinShaderParamValues().GetVectorParam(BuiltinShaderVectorParam(BuiltinRow(name)));
 }
 } // namespace
 
@@ -60,6 +67,7 @@ PropertySheet::PropertySheet() : m_FloatBuffer(kMemDynamicArray) {}
 
 PropertySheet::PropertySheet(const PropertySheet& other)
     : ThreadSharedObject(),
+      ShaderPropertySheet(),
       m_Floats(other.m_Floats),
       m_Vectors(other.m_Vectors),
       m_FloatBlocks(other.m_FloatBlocks),
@@ -126,7 +134,7 @@ float* PropertySheet::LinkAuxVector(int name, const char* suffix, const Vector4f
     const std::string text = std::string(GetFastPropertyNameText(name)) + suffix;
     int builtinRow = 0;
     if (IsBuiltinVectorParam(text.c_str(), &builtinRow))
-        return GetBuiltinShaderParamValues().GetVectorParam(builtinRow).GetPtr();
+        return GetBuiltinShaderParamValues().GetWritableVectorParam(BuiltinShaderVectorParam(builtinRow)).GetPtr();
     FastPropertyName auxName;
     auxName.Init(text.c_str());
     auto inserted = m_Vectors.emplace(auxName.index, initial);
@@ -332,7 +340,7 @@ const float* PropertySheet::FindFloatWithSource(int name, PropertySource* source
     if (IsBuiltinName(name))
     {
         *source = kPropertySourceBuiltin;
-        return &GetBuiltinShaderParamValues().GetVectorParam(BuiltinRow(name)).x;
+        return &BuiltinVector(name).x;
     }
     auto it = m_Floats.find(name);
     if (it != m_Floats.end())
@@ -363,7 +371,7 @@ const Vector4f* PropertySheet::FindVectorWithSource(int name, PropertySource* so
     if (IsBuiltinName(name))
     {
         *source = kPropertySourceBuiltin;
-        return &GetBuiltinShaderParamValues().GetVectorParam(BuiltinRow(name));
+        return &BuiltinVector(name);
     }
     auto it = m_Vectors.find(name);
     if (it != m_Vectors.end())
@@ -403,7 +411,7 @@ const float* PropertySheet::FindFloatBlockWithSource(int name, uint32_t wanted, 
             return GetIdentityMatrixDefault().GetPtr();
         }
         *source = kPropertySourceBuiltin;
-        return GetBuiltinShaderParamValues().GetMatrixParam(BuiltinRow(name)).GetPtr();
+        return GetBuiltinShaderParamValues().GetMatrixParam(BuiltinShaderMatrixParam(BuiltinRow(name))).GetPtr();
     }
     const PropertySheet* sheets[2] = {this, GlobalPropertySheet != this ? GlobalPropertySheet : nullptr};
     const PropertySource sources[2] = {kPropertySourceSheet, kPropertySourceGlobal};
@@ -456,7 +464,7 @@ TexEnv* PropertySheet::FindTexEnvWithSource(int name, int dimension, PropertySou
     const PropertySheet* global = GlobalPropertySheet != this ? GlobalPropertySheet : nullptr;
     if (name != -1 && IsBuiltinName(name))
     {
-        TexEnv* builtin = BuiltinTexEnv(name);
+        TexEnv* builtin = DeviceTexEnv(name);
         if (Fits(builtin, dimension))
         {
             *source = kPropertySourceBuiltin;
@@ -476,7 +484,7 @@ TexEnv* PropertySheet::FindTexEnvWithSource(int name, int dimension, PropertySou
         PropertySource standInSource = kPropertySourceGlobal;
         if (IsBuiltinName(defaultName))
         {
-            standIn = BuiltinTexEnv(defaultName);
+            standIn = DeviceTexEnv(defaultName);
             standInSource = kPropertySourceBuiltin;
         }
         else if (GlobalPropertySheet != nullptr)
@@ -500,11 +508,18 @@ TexEnv* PropertySheet::FindTexEnvWithSource(int name, int dimension, PropertySou
     return &GetDefaultTexEnv(dimension);
 }
 
+void PropertySheet::PrepareTexture(int name, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const
+{
+    TexEnv* slot = FindTexEnvAnyDimension(name, source);
+    slot->PrepareData(name, -1, this, &out);
+    out.samplerUnit = samplerUnit;
+}
+
 void PropertySheet::GetTexEnvDimensionAndTexGen(int name, int* dimension, int* texGen) const
 {
     const TexEnv* slot = nullptr;
     if (IsBuiltinName(name))
-        slot = BuiltinTexEnv(name);
+        slot = DeviceTexEnv(name);
     else
     {
         slot = FindTexEnv(name);

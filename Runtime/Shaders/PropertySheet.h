@@ -5,7 +5,8 @@
 // shared float buffer, texture slots and buffer handles. A material owns one;
 // the runtime owns the global sheet. When a pass is drawn each parameter is
 // resolved by the with-source look-ups: this sheet, the global sheet, the
-// device's built-in values, then a shared default.
+// device's built-in values, then a shared default. The device reads sheets
+// through the ShaderPropertySheet interface.
 //
 // The maps are node-based, so the "_ST"/"_TexelSize" pointers kept in texture
 // entries stay valid while other properties come and go.
@@ -18,33 +19,13 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 class Matrix4x4f;
 
 namespace Tintforge
 {
-// Where a with-source look-up found its value.
-enum PropertySource
-{
-    kPropertySourceSheet = 0,
-    kPropertySourceGlobal = 1,
-    kPropertySourceBuiltin = 2,
-    kPropertySourceUninitialized = 3,
-    kPropertySourceDefault = 4,
-};
-
-// The material that owns a sheet hears of slot changes (mip bias, UV scale)
-// that invalidate its cached pass state.
-class PropertySheetOwner
-{
-public:
-    virtual void OnPropertySheetChanged() = 0;
-
-protected:
-    ~PropertySheetOwner() = default;
-};
-
 struct TexEnvEntry
 {
     std::unique_ptr<TexEnv> texEnv;
@@ -52,7 +33,7 @@ struct TexEnvEntry
     float* texelSize = nullptr;   // the "_TexelSize" vector
 };
 
-class PropertySheet : public ThreadSharedObject
+class PropertySheet : public ThreadSharedObject, public ShaderPropertySheet
 {
 public:
     struct FloatBlock
@@ -98,7 +79,7 @@ public:
     uint64_t GetBuffer(int name) const;
     // The block's floats and length, or null.
     const float* FindFloatBlock(int name, uint32_t* length) const;
-    TexEnv* FindTexEnv(int name) const;
+    TexEnv* FindTexEnv(int name) const override;
     const TexEnvEntry* FindTexEnvEntry(int name) const;
     bool HasProperty(int name) const;
 
@@ -108,23 +89,23 @@ public:
     // slot of that name), linked like above.
     TexEnvEntry& SetTexEnvFromDefault(int name, const TexturePropertyDefault& parsed);
 
-    const float* FindFloatWithSource(int name, PropertySource* source) const;
-    const Vector4f* FindVectorWithSource(int name, PropertySource* source) const;
-    const float* FindFloatBlockWithSource(int name, uint32_t wanted, uint32_t* length, PropertySource* source) const;
-    const uint64_t* FindBufferWithSource(int name, PropertySource* source) const;
+    const float* FindFloatWithSource(int name, PropertySource* source) const override;
+    const Vector4f* FindVectorWithSource(int name, PropertySource* source) const override;
+    const float* FindFloatBlockWithSource(int name, uint32_t wanted, uint32_t* length,
+                                          PropertySource* source) const override;
+    const uint64_t* FindBufferWithSource(int name, PropertySource* source) const override;
     TexEnv* FindTexEnvWithSource(int name, int dimension, PropertySource* source) const;
     TexEnv* FindTexEnvAnyDimension(int name, PropertySource* source) const
     {
         return FindTexEnvWithSource(name, kTexDimAny, source);
     }
+    // The slot FindTexEnvAnyDimension finds, prepared for binding.
+    void PrepareTexture(int name, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const override;
     // Bound dimension and texgen mode of the slot that drawing would use;
     // -1, -1 when there is none.
     void GetTexEnvDimensionAndTexGen(int name, int* dimension, int* texGen) const;
 
     int GetMemoryUsage() const;
-
-    PropertySheetOwner* GetOwner() const { return m_Owner; }
-    void SetOwner(PropertySheetOwner* owner) { m_Owner = owner; }
 
     const Floats& GetFloats() const { return m_Floats; }
     const Vectors& GetVectors() const { return m_Vectors; }
@@ -151,7 +132,6 @@ private:
     TexEnvs m_TexEnvs;
     std::set<int> m_ColorNames;
     Buffers m_Buffers;
-    PropertySheetOwner* m_Owner = nullptr;
 };
 
 // Shared values that failed look-ups return.

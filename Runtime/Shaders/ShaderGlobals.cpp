@@ -5,7 +5,8 @@
 
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -58,20 +59,27 @@ TexEnv* MakeDefaultTexEnvs()
     return slots;
 }
 
+const ShaderPropertySheet* CurrentGlobalSheet()
+{
+    return GlobalPropertySheet;
+}
+
 // Start-up work of this unit: the tag table exists, the grab texture's name
-// is interned and the names-and-tags cleanup is registered.
+// is interned, texture slots find the global sheet and the names-and-tags
+// cleanup is registered.
 struct StaticSetup
 {
     StaticSetup()
     {
         Tags();
         MaximumLOD() = INT_MAX;
+        SetGlobalShaderPropertySheetFunc(&CurrentGlobalSheet);
         FastPropertyName grab;
         grab.Init("_GrabTexture");
         RegisterInitAndCleanupCallbacks(nullptr, &CleanupNamesAndTags, 0);
     }
 };
-StaticSetup s_StaticSetup;
+StaticSetup gStaticSetup;
 } // namespace
 
 void Initialize()

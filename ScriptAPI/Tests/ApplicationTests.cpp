@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Process/UserAuthorization.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
@@ -164,18 +165,19 @@ TEST_F(ApplicationTest, LoadedLevelNameFollowsTheCurrentLevelIndex)
 TEST_F(ApplicationTest, TargetFrameRateReachesTheEngine)
 {
     const int saved = GetTargetFrameRate();
-    static int gAnnounced = 0;
-    PlayerPlatformHooks& hooks = GetPlayerPlatformHooks();
-    auto savedHook = hooks.TargetFrameRateChanged;
-    hooks.TargetFrameRateChanged = [](int rate) { gAnnounced = rate; };
+    struct Shell : NullPlatform
+    {
+        void TargetFrameRateChanged(int rate) override { announced = rate; }
+        int announced = 0;
+    } shell;
+    ScopedModuleRegistration<IPlatform> registration(shell);
 
     Application::set_targetFrameRate(24);
     EXPECT_EQ(24, GetTargetFrameRate());
-    EXPECT_EQ(24, gAnnounced) << "the display link must be re-timed";
+    EXPECT_EQ(24, shell.announced) << "the display link must be re-timed";
     SetTargetFrameRate(50);
     EXPECT_EQ(50, Application::get_targetFrameRate());
 
-    hooks.TargetFrameRateChanged = savedHook;
     SetTargetFrameRate(saved);
 }
 

@@ -6,6 +6,45 @@
 
 namespace RuntimeTests
 {
+// An attribute with an argument, declared twice on one class.
+class LabelAttribute : public Attribute
+{
+    ORVEX_SCRIPT_OBJECT(LabelAttribute, Attribute)
+public:
+    template <int32_t Value>
+    static Ref<Object> Make()
+    {
+        Ref<LabelAttribute> label = New<LabelAttribute>();
+        label->value = Value;
+        return label;
+    }
+    int32_t value;
+};
+class Labelled : public Object
+{
+    ORVEX_SCRIPT_OBJECT(Labelled, Object)
+};
+class LabelledChild : public Labelled
+{
+    ORVEX_SCRIPT_OBJECT(LabelledChild, Labelled)
+};
+} // namespace RuntimeTests
+
+ORVEX_SCRIPT_CLASS(RuntimeTests::LabelAttribute, RuntimeTests::kGameModule, "", "LabelAttribute")
+{
+    c.Field("value", &RuntimeTests::LabelAttribute::value);
+}
+ORVEX_SCRIPT_CLASS(RuntimeTests::Labelled, RuntimeTests::kGameModule, "", "Labelled")
+{
+    using RuntimeTests::LabelAttribute;
+    c.CustomAttribute(&LabelAttribute::StaticClass, &LabelAttribute::Make<7>);
+    c.CustomAttribute(&RuntimeTests::HideAttribute::StaticClass);
+    c.CustomAttribute(&LabelAttribute::StaticClass, &LabelAttribute::Make<9>);
+}
+ORVEX_SCRIPT_CLASS(RuntimeTests::LabelledChild, RuntimeTests::kGameModule, "", "LabelledChild") {}
+
+namespace RuntimeTests
+{
 class ReflectionTest : public ::testing::Test
 {
 protected:
@@ -104,6 +143,28 @@ TEST_F(ReflectionTest, FieldsAreOwnInDeclarationOrderWithTypesOffsetsAndFlags)
     EXPECT_TRUE(klass.FindMethod("Blink")->HasAttribute(HideAttribute::StaticClass()));
     EXPECT_FALSE(klass.FindMethod("Update")->HasAttribute(HideAttribute::StaticClass()));
     EXPECT_EQ(klass.GetField("updates"), &Behaviour::StaticClass().GetFields()[0]) << "GetField searches the bases";
+}
+
+TEST_F(ReflectionTest, CustomAttributeInstancesCarryTheirArgumentsInDeclarationOrder)
+{
+    auto values = [](const std::vector<Ref<Object>>& attributes) {
+        std::vector<int32_t> out;
+        for (const Ref<Object>& attribute : attributes)
+            out.push_back(Cast<LabelAttribute>(attribute)->value);
+        return out;
+    };
+    const Class& klass = Labelled::StaticClass();
+    std::vector<Ref<Object>> labels = klass.GetCustomAttributes(LabelAttribute::StaticClass());
+    EXPECT_EQ((std::vector<int32_t>{7, 9}), values(labels));
+
+    std::vector<Ref<Object>> all = klass.GetCustomAttributes(Attribute::StaticClass());
+    ASSERT_EQ(3u, all.size());
+    EXPECT_EQ(&HideAttribute::StaticClass(), &all[1]->GetClass()) << "a marker attribute was not made";
+    EXPECT_NE(labels[0].Get(), klass.GetCustomAttributes(LabelAttribute::StaticClass())[0].Get())
+        << "reflection handed out a shared attribute object";
+    EXPECT_TRUE(LabelledChild::StaticClass().GetCustomAttributes(Attribute::StaticClass()).empty())
+        << "a base class's attributes were taken as the class's own";
+    EXPECT_TRUE(GameLogic::StaticClass().GetCustomAttributes(LabelAttribute::StaticClass()).empty());
 }
 
 TEST_F(ReflectionTest, FindMethodAppliesCountAndSearchOptions)

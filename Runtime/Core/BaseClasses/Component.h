@@ -44,6 +44,13 @@ public:
     virtual void SetGameObjectMessageMask(uint32_t /*mask*/) {}
     virtual void WillDestroy() {}
     virtual void Deactivate(DeactivateOperation /*operation*/) {}
+    // A script behaviour answers for its script; other components have none.
+    // Being destroyed by its own OnDisable or OnDestroy (a second immediate
+    // destroy is refused):
+    virtual bool IsBeingDestroyed() const { return false; }
+    // An empty clone takes the source's script before its data is read; it may
+    // destroy itself when that script cannot be set up.
+    virtual void CopyScriptFrom(const Component& /*source*/) {}
 
     // The owner, resolved (null while unattached or when it is gone).
     GameObject* GetGameObjectPtr() const { return m_GameObject.Resolve(); }

@@ -582,7 +582,7 @@ void GameObject::EnsureUniqueTransform(bool preferNewKind, bool fixAssets)
     if (keptIndex == -1)
     {
         ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
-        CreateAndAttachComponent(*this, ClassID(Transform), nullptr, nullptr);
+        CreateAndAttachComponent(*this, ClassID(Transform), nullptr);
         for (size_t i = 0; i < m_Component.size(); i++)
             if (IsTransformClass(m_Component[i].classID))
                 keptIndex = int(i);

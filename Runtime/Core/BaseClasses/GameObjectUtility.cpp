@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
-#include <strings.h>
 
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
@@ -26,7 +25,6 @@ struct RequirementTables
 };
 
 RequirementTables* gTables = nullptr;
-ComponentScriptingHooks gHooks = {};
 const char* const kDestroyMultipleTimes =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kCannotDestroyWhileActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
@@ -86,54 +84,11 @@ const char* ClassName(int classID)
     return Object::ClassIDToString(classID).c_str();
 }
 
-bool IsScriptBehaviourClass(int classID)
-{
-    return classID == ClassID(MonoBehaviour);
-}
-
-ScriptingClass* BehaviourClass(Component& c)
-{
-    return gHooks.getBehaviourClass != nullptr ? gHooks.getBehaviourClass(c) : nullptr;
-}
-
-bool ClassIsSubclassOf(ScriptingClass* klass, ScriptingClass* base)
-{
-    if (klass == nullptr || base == nullptr)
-        return false;
-    if (klass == base)
-        return true;
-    return gHooks.classIsSubclassOf != nullptr && gHooks.classIsSubclassOf(klass, base);
-}
-
-const char* ScriptClassName(ScriptingClass* klass)
-{
-    const char* name = klass != nullptr && gHooks.getClassName != nullptr ? gHooks.getClassName(klass) : nullptr;
-    return name != nullptr ? name : "";
-}
-
-// The script class an entry of the plan stands for.
-ScriptingClass* PlannedScriptClass(const ComponentToAdd& entry)
-{
-    if (entry.scriptClass != nullptr)
-        return entry.scriptClass;
-    return gHooks.getClassForClassID != nullptr ? gHooks.getClassForClassID(entry.classID) : nullptr;
-}
-
 bool IsObjectAlive(int instanceID)
 {
     return FindObjectByInstanceIDUnlocked(instanceID) != nullptr;
 }
 } // namespace
-
-void SetComponentScriptingHooks(const ComponentScriptingHooks& hooks)
-{
-    gHooks = hooks;
-}
-
-const ComponentScriptingHooks& GetComponentScriptingHooks()
-{
-    return gHooks;
-}
 
 // ---------------------------------------------------------------------------
 // Requirement tables
@@ -254,109 +209,8 @@ bool CheckCanAutoAddRequiredComponent(GameObject& go, int classID, std::string* 
     return false;
 }
 
-static bool CollectScriptComponentsToAdd(GameObject& go, ScriptingClass* scriptClass, ComponentsToAdd& creationList,
-                                         ComponentsToAdd& plannedList, std::string* error)
-{
-    MonoScript* script = gHooks.findScriptForClass != nullptr ? gHooks.findScriptForClass(scriptClass) : nullptr;
-    int status = script != nullptr && gHooks.getScriptTypeStatus != nullptr ? gHooks.getScriptTypeStatus(script) : 0;
-    bool editorScript = script != nullptr && gHooks.isEditorScript != nullptr && gHooks.isEditorScript(script);
-    if (script != nullptr && (status != 0 || editorScript))
-    {
-        const char* name = gHooks.getScriptName != nullptr ? gHooks.getScriptName(script) : "";
-        const char* format;
-        if (status == -3)
-            format = "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
-        else if (editorScript)
-            format = "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.";
-        else if (status == -5)
-            format = "Can't add script behaviour %s. The script can't be an interface!";
-        else if (status == -4)
-            format = "Can't add script behaviour %s. The script class can't be abstract!";
-        else if (status == -1)
-            format = "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
-        else if (status == -6)
-            format = "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
-        else
-            format = "Can't add script behaviour %s. The script needs to derive from MonoBehaviour!";
-        SetError(error, FormatString(format, name));
-        return false;
-    }
-
-    ScriptingClass* onePerObject = gHooks.getParentTypeDisallowingMultipleInclusion != nullptr
-                                       ? gHooks.getParentTypeDisallowingMultipleInclusion(scriptClass)
-                                       : nullptr;
-    if (onePerObject != nullptr)
-    {
-        for (int i = 0; i < go.GetComponentCount(); i++)
-        {
-            if (!IsScriptBehaviourClass(go.GetComponentClassIDAtIndex(i)))
-                continue;
-            Component* existing = go.GetComponentPtrAtIndex(i);
-            ScriptingClass* existingClass = existing != nullptr ? BehaviourClass(*existing) : nullptr;
-            if (!ClassIsSubclassOf(existingClass, onePerObject))
-                continue;
-            if (existingClass == onePerObject)
-                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                                             ScriptClassName(scriptClass), go.GetName(), ScriptClassName(existingClass)));
-            else
-                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\n"
-                                             "A GameObject can only contain one '%s' component",
-                                             ScriptClassName(scriptClass), go.GetName(), ScriptClassName(existingClass),
-                                             ScriptClassName(onePerObject)));
-            return false;
-        }
-    }
-
-    std::vector<ScriptingClass*> requiredTypes;
-    if (gHooks.getRequiredComponentTypes != nullptr)
-        requiredTypes = gHooks.getRequiredComponentTypes(scriptClass);
-    for (ScriptingClass* type : requiredTypes)
-    {
-        if (type == nullptr)
-            continue;
-        bool planned = std::any_of(plannedList.begin(), plannedList.end(), [type](const ComponentToAdd& entry) {
-            return ClassIsSubclassOf(PlannedScriptClass(entry), type);
-        });
-        if (planned)
-            continue;
-        bool present = false;
-        for (int i = 0; i < go.GetComponentCount() && !present; i++)
-        {
-            Component* c = go.GetComponentPtrAtIndex(i);
-            present = c != nullptr && ComponentMatchesScriptClass(*c, type);
-        }
-        if (present)
-            continue;
-
-        int classID = -1;
-        ScriptingClass* requiredScriptClass = nullptr;
-        const char* ns = gHooks.getClassNamespace != nullptr ? gHooks.getClassNamespace(type) : nullptr;
-        int nativeID = Object::StringToClassID(ScriptClassName(type));
-        if (ns != nullptr && strcasecmp(ns, "OrvexEngine") == 0 && nativeID != -1 &&
-            Object::IsDerivedFromClassID(nativeID, ClassID(Component)))
-        {
-            classID = nativeID;
-        }
-        else
-        {
-            MonoScript* requiredScript = gHooks.findScriptForClass != nullptr ? gHooks.findScriptForClass(type) : nullptr;
-            if (requiredScript == nullptr)
-                continue;
-            classID = ClassID(MonoBehaviour);
-            requiredScriptClass = gHooks.getScriptClass != nullptr ? gHooks.getScriptClass(requiredScript) : type;
-        }
-        if (!CheckCanAutoAddRequiredComponent(go, classID, error))
-            return false;
-        if (!CollectComponentsToAdd(go, classID, requiredScriptClass, creationList, plannedList, error))
-            return false;
-    }
-
-    creationList.push_back(ComponentToAdd{ClassID(MonoBehaviour), scriptClass});
-    return true;
-}
-
-bool CollectComponentsToAdd(GameObject& go, int classID, ScriptingClass* scriptClass, ComponentsToAdd& creationList,
-                            ComponentsToAdd& plannedList, std::string* error)
+bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptClass, ComponentsToAdd& creationList,
+                        ComponentsToAdd& plannedList, std::string* error)
 {
     if (!Object::IsDerivedFromClassID(classID, ClassID(Component)))
     {
@@ -416,45 +270,45 @@ bool CollectComponentsToAdd(GameObject& go, int classID, ScriptingClass* scriptC
             continue;
         if (!CheckCanAutoAddRequiredComponent(go, requiredID, error))
             return false;
-        if (!CollectComponentsToAdd(go, requiredID, nullptr, creationList, plannedList, error))
+        if (!CollectComponentsToAdd(go, requiredID, creationList, plannedList, error))
             return false;
     }
-
-    if (!IsScriptBehaviourClass(classID))
-    {
-        creationList.push_back(ComponentToAdd{classID, scriptClass});
-        return true;
-    }
-    return CollectScriptComponentsToAdd(go, scriptClass, creationList, plannedList, error);
+    return true;
 }
 
-Component* AddComponent(GameObject& go, int classID, ScriptingClass* scriptClass, std::string* error)
+bool CollectComponentsToAdd(GameObject& go, int classID, ComponentsToAdd& creationList, ComponentsToAdd& plannedList,
+                            std::string* error)
+{
+    if (!PlanComponentToAdd(go, classID, nullptr, creationList, plannedList, error))
+        return false;
+    creationList.push_back(ComponentToAdd{classID, nullptr});
+    return true;
+}
+
+Component* AddComponent(GameObject& go, int classID, std::string* error)
 {
     ComponentsToAdd creationList;
     ComponentsToAdd plannedList;
-    if (!CollectComponentsToAdd(go, classID, scriptClass, creationList, plannedList, error))
+    if (!CollectComponentsToAdd(go, classID, creationList, plannedList, error))
         return nullptr;
     Component* last = nullptr;
     for (const ComponentToAdd& entry : creationList)
     {
         std::string message;
-        last = CreateAndAttachComponent(go, entry.classID, entry.scriptClass, &message);
+        last = CreateAndAttachComponent(go, entry.classID, &message);
         if (!message.empty() && error != nullptr)
             *error += message;
     }
     return last;
 }
 
-Component* CreateAndAttachComponent(GameObject& go, int classID, ScriptingClass* scriptClass, std::string* error)
+Component* CreateAndAttachComponent(GameObject& go, int classID, std::string* error)
 {
-    MonoScript* script = scriptClass != nullptr && gHooks.findScriptForClass != nullptr
-                             ? gHooks.findScriptForClass(scriptClass)
-                             : nullptr;
-    return CreateAndAttachComponentWithScript(go, classID, scriptClass, script, error);
+    Component* component = ProduceAndAttachComponent(go, classID, error);
+    return component != nullptr ? ResetAndAwakeAttachedComponent(*component) : nullptr;
 }
 
-Component* CreateAndAttachComponentWithScript(GameObject& go, int classID, ScriptingClass* scriptClass,
-                                              MonoScript* script, std::string* error)
+Component* ProduceAndAttachComponent(GameObject& go, int classID, std::string* error)
 {
     if (classID == ClassID(Transform) && go.QueryComponentExactClass(ClassID(Transform)) != nullptr)
     {
@@ -471,26 +325,25 @@ Component* CreateAndAttachComponentWithScript(GameObject& go, int classID, Scrip
     }
     component->Reset();
     go.AddComponentInternal(component);
+    return component;
+}
 
-    int instanceID = component->GetInstanceID();
-    if (IsScriptBehaviourClass(classID))
-    {
-        if (gHooks.setBehaviourScript != nullptr)
-            gHooks.setBehaviourScript(*component, script, scriptClass);
-        // Setting up the script may have destroyed the behaviour.
-        if (!IsObjectAlive(instanceID))
-            return nullptr;
-    }
-    component->Reset();
-    component->ResetFromContext();
+Component* ResetAndAwakeAttachedComponent(Component& component)
+{
+    const int classID = component.GetClassID();
+    const int instanceID = component.GetInstanceID();
+    component.Reset();
+    component.ResetFromContext();
     if (classID == ClassID(Transform) || classID == ClassID(RectTransform))
     {
-        go.EnsureUniqueTransform(classID == ClassID(Transform), true);
+        GameObject* go = component.GetGameObjectPtr();
+        if (go != nullptr)
+            go->EnsureUniqueTransform(classID == ClassID(Transform), true);
         if (!IsObjectAlive(instanceID))
             return nullptr;
     }
-    component->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return component;
+    component.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return &component;
 }
 
 Component* AddComponentByName(GameObject& go, const char* name, std::string* error)
@@ -500,13 +353,7 @@ Component* AddComponentByName(GameObject& go, const char* name, std::string* err
         name += sizeof(kPrefix) - 1;
     int classID = Object::StringToClassID(name);
     if (classID != -1 && Object::IsDerivedFromClassID(classID, ClassID(Component)))
-        return AddComponent(go, classID, nullptr, error);
-    MonoScript* script = gHooks.findScriptByName != nullptr ? gHooks.findScriptByName(name) : nullptr;
-    if (script != nullptr)
-    {
-        ScriptingClass* klass = gHooks.getScriptClass != nullptr ? gHooks.getScriptClass(script) : nullptr;
-        return AddComponent(go, ClassID(MonoBehaviour), klass, error);
-    }
+        return AddComponent(go, classID, error);
     if (classID == -1)
         SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
     else
@@ -591,7 +438,6 @@ bool CanRemoveComponent(Component& component, std::string* error)
                                      go->GetName()));
         return false;
     }
-    ScriptingClass* ownScript = IsScriptBehaviourClass(classID) ? BehaviourClass(component) : nullptr;
     std::string dependents;
     int sameKind = 0;
     for (int i = 0; i < go->GetComponentCount(); i++)
@@ -606,12 +452,13 @@ bool CanRemoveComponent(Component& component, std::string* error)
                 dependents += ", ";
             dependents += other->GetClassName();
         }
-        if (otherID == classID && (!IsScriptBehaviourClass(classID) || BehaviourClass(*other) == ownScript))
+        // The requirement tables never name a script behaviour: a kind is a class id.
+        if (otherID == classID)
             sameKind++;
     }
     if (!dependents.empty() && sameKind == 1)
     {
-        SetError(error, FormatString("Can't remove %s because %s depends on it", GetComponentDisplayName(component).c_str(),
+        SetError(error, FormatString("Can't remove %s because %s depends on it", component.GetClassName(),
                                      dependents.c_str()));
         return false;
     }
@@ -624,8 +471,7 @@ static void DestroyComponentWithChecks(Component& component, bool skipDependency
 {
     const int classID = component.GetClassID();
     const int componentID = component.GetInstanceID();
-    if (IsScriptBehaviourClass(classID) && gHooks.isBehaviourBeingDestroyed != nullptr &&
-        gHooks.isBehaviourBeingDestroyed(component))
+    if (component.IsBeingDestroyed())
     {
         ErrorString(kDestroyMultipleTimes);
         return;
@@ -890,29 +736,6 @@ Component* FindComponentInParents(GameObject& go, int classID)
     return nullptr;
 }
 
-bool ComponentMatchesScriptClass(Component& component, ScriptingClass* scriptClass)
-{
-    ScriptingClass* own = IsScriptBehaviourClass(component.GetClassID()) ? BehaviourClass(component) : nullptr;
-    if (own == nullptr && gHooks.getClassForClassID != nullptr)
-        own = gHooks.getClassForClassID(component.GetClassID());
-    return ClassIsSubclassOf(own, scriptClass);
-}
-
-Component* QueryComponentOfScriptClass(GameObject& go, int classID, ScriptingClass* scriptType)
-{
-    if (!IsScriptBehaviourClass(classID))
-        return go.QueryComponentDerivedFrom(classID);
-    for (int i = 0; i < go.GetComponentCount(); i++)
-    {
-        if (!IsScriptBehaviourClass(go.GetComponentClassIDAtIndex(i)))
-            continue;
-        Component* c = go.GetComponentPtrAtIndex(i);
-        if (c != nullptr && ClassIsSubclassOf(BehaviourClass(*c), scriptType))
-            return c;
-    }
-    return nullptr;
-}
-
 void SendMessageToAllActiveGameObjects(const EngineMessage& message, MessageArgument& data)
 {
     std::vector<int> ids;
@@ -928,26 +751,4 @@ void SendMessageToAllActiveGameObjects(const EngineMessage& message, MessageArgu
         if (go != nullptr && go->IsActive())
             go->SendMessageToComponents(message, data);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Names
-
-std::string GetComponentDisplayName(Component& component)
-{
-    if (IsScriptBehaviourClass(component.GetClassID()))
-        return std::string(ScriptClassName(BehaviourClass(component))) + " (Script)";
-    return component.GetClassName();
-}
-
-std::string ObjectToString(Object* object)
-{
-    if (object == nullptr)
-        return "null";
-    std::string type;
-    if (IsScriptBehaviourClass(object->GetClassID()) && gHooks.getScriptFullClassName != nullptr)
-        type = gHooks.getScriptFullClassName(*static_cast<Component*>(object));
-    else
-        type = std::string("OrvexEngine.") + object->GetClassName();
-    return FormatString("%s (%s)", object->GetName(), type.c_str());
 }

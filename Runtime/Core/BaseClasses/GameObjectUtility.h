@@ -1,17 +1,19 @@
 #pragma once
 
-// The component rules (requirements, conflicts, multiple inclusion) and the
-// operations that apply them: adding components, immediate destruction with
-// its checks, game-object creation, tag lookups and display names. Main thread.
+// The native component rules (requirements, conflicts, multiple inclusion) and
+// the operations that apply them: adding components, immediate destruction
+// with its checks, game-object creation, tag lookups and hierarchy lists. Main
+// thread. A script behaviour's own rules (its script's state, one-per-object
+// classes and required types) and the queries by script class are the script
+// layer's (Runtime/Mono/ScriptComponentRules.h); its entry points call down
+// into these.
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
-
-struct ScriptingClass;  // opaque script-side class
-class MonoScript;
+#include "Runtime/Mono/Facade/ScriptingTypesFwd.h"
 
 // Tables, filled from class names on the first query.
 void CreateComponentRequirementTables();
@@ -25,23 +27,37 @@ bool DoesComponentAllowMultipleInclusion(int classID);
 struct ComponentToAdd
 {
     int classID;
-    ScriptingClass* scriptClass; // null for native classes
+    ScriptingClassPtr scriptClass; // null for native classes
 };
 typedef std::vector<ComponentToAdd> ComponentsToAdd;
 
-// error may be null; refusal texts are written (or appended, for creation failures) to it.
-Component* AddComponent(GameObject& go, int classID, ScriptingClass* scriptClass, std::string* error);
+// error may be null; refusal texts are written (or appended, for creation
+// failures) to it. A script behaviour (class 114) added here gets no script:
+// the script layer's AddScriptBehaviour binds one.
+Component* AddComponent(GameObject& go, int classID, std::string* error);
+// A native class name, "OrvexEngine." in front or not; script names are the
+// script layer's (AddComponentOrScriptByName).
 Component* AddComponentByName(GameObject& go, const char* name, std::string* error);
 // Null-terminated list of names; each failure is logged as an error.
 void AddComponentsByName(GameObject& go, const char* name, ...);
 void AddComponentsByNameList(GameObject& go, const std::vector<const char*>& names);
-bool CollectComponentsToAdd(GameObject& go, int classID, ScriptingClass* scriptClass, ComponentsToAdd& creationList,
-                            ComponentsToAdd& plannedList, std::string* error);
+// The checks of the class, its entry in the planned list and the native
+// classes it requires, planned (and put in the creation list) ahead of it. The
+// class itself is not put in the creation list yet: CollectComponentsToAdd
+// does that, the script layer does it once a script's own rules passed.
+bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptClass, ComponentsToAdd& creationList,
+                        ComponentsToAdd& plannedList, std::string* error);
+bool CollectComponentsToAdd(GameObject& go, int classID, ComponentsToAdd& creationList, ComponentsToAdd& plannedList,
+                            std::string* error);
 bool CanAddComponent(GameObject& go, int classID);
 bool CheckCanAutoAddRequiredComponent(GameObject& go, int classID, std::string* error);
-Component* CreateAndAttachComponent(GameObject& go, int classID, ScriptingClass* scriptClass, std::string* error);
-Component* CreateAndAttachComponentWithScript(GameObject& go, int classID, ScriptingClass* scriptClass,
-                                              MonoScript* script, std::string* error);
+Component* CreateAndAttachComponent(GameObject& go, int classID, std::string* error);
+// CreateAndAttachComponent in two halves, for the script layer to bind a
+// behaviour's script in between: the component produced, reset and attached
+// (null, with error, when it cannot be); then reset again, made the game
+// object's one transform where it is one and awoken (null when that destroyed it).
+Component* ProduceAndAttachComponent(GameObject& go, int classID, std::string* error);
+Component* ResetAndAwakeAttachedComponent(Component& component);
 
 // Null-terminated lists of component names.
 GameObject& CreateGameObject(const char* name, const char* componentName, ...);
@@ -61,45 +77,4 @@ Component* FindMainCamera();
 void GetComponentsInChildren(GameObject& go, bool includeInactive, int classID, std::vector<Component*>& out);
 void GetComponentsOfExactClassInChildren(GameObject& go, int classID, std::vector<Component*>& out);
 Component* FindComponentInParents(GameObject& go, int classID);
-// For class 114 the first behaviour whose script class equals or derives from the type.
-Component* QueryComponentOfScriptClass(GameObject& go, int classID, ScriptingClass* scriptType);
-bool ComponentMatchesScriptClass(Component& component, ScriptingClass* scriptClass);
 void SendMessageToAllActiveGameObjects(const EngineMessage& message, MessageArgument& data);
-
-std::string GetComponentDisplayName(Component& component);
-std::string ObjectToString(Object* object);
-
-// What the rules need from the script layer; the script manager installs these.
-// Without them no script class exists and script behaviours cannot be planned.
-struct ComponentScriptingHooks
-{
-    // The script class of a behaviour (class 114), or null.
-    ScriptingClass* (*getBehaviourClass)(Component& behaviour);
-    // The script-side class registered for a native class id, or null.
-    ScriptingClass* (*getClassForClassID)(int classID);
-    bool (*classIsSubclassOf)(ScriptingClass* klass, ScriptingClass* base);
-    const char* (*getClassName)(ScriptingClass* klass);
-    const char* (*getClassNamespace)(ScriptingClass* klass);
-    // The runtime script asset of a class / of a name, or null.
-    MonoScript* (*findScriptForClass)(ScriptingClass* klass);
-    MonoScript* (*findScriptByName)(const char* name);
-    ScriptingClass* (*getScriptClass)(MonoScript* script);
-    const char* (*getScriptName)(MonoScript* script);
-    int (*getScriptTypeStatus)(MonoScript* script);
-    bool (*isEditorScript)(MonoScript* script);
-    // AttributeHelperEngine queries: the required types (empty for none) and the
-    // one-per-object base class, or null.
-    std::vector<ScriptingClass*> (*getRequiredComponentTypes)(ScriptingClass* klass);
-    ScriptingClass* (*getParentTypeDisallowingMultipleInclusion)(ScriptingClass* klass);
-    // Binds a new behaviour to its script (asset when non-null, else class); it may destroy itself.
-    void (*setBehaviourScript)(Component& behaviour, MonoScript* script, ScriptingClass* klass);
-    // A behaviour being destroyed by its own OnDisable/OnDestroy.
-    bool (*isBehaviourBeingDestroyed)(Component& behaviour);
-    std::string (*getScriptFullClassName)(Component& behaviour);
-    // The script behaviour base class, and the runtime script of a class
-    // (created and awakened when it has none yet).
-    ScriptingClass* (*getMonoBehaviourClass)();
-    MonoScript* (*findOrCreateScriptForClass)(ScriptingClass* klass);
-};
-void SetComponentScriptingHooks(const ComponentScriptingHooks& hooks);
-const ComponentScriptingHooks& GetComponentScriptingHooks();

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/Facade/ScriptingFacade.h"
 
 namespace
 {
@@ -75,7 +76,6 @@ Mutex gObjectLock;
 int gRuntimeInstanceIDCounter = -10;
 std::atomic<uint32_t> gDestroyGeneration{1};
 int gDisallowImmediateDestroy = 0;
-ObjectScriptingHooks gScriptingHooks = {};
 const std::string kEmptyString;
 
 ObjectRegistry& Registry()
@@ -225,25 +225,18 @@ void Object::InvokeEvent(int eventKind)
 // ---------------------------------------------------------------------------
 // Script binding
 
-void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks)
-{
-    gScriptingHooks = hooks;
-}
-
 void Object::BindScriptObject(ScriptingObject* scriptObject)
 {
     if (scriptObject != nullptr)
     {
-        m_ScriptGCHandle = gScriptingHooks.gcHandleNew != nullptr ? gScriptingHooks.gcHandleNew(scriptObject) : 0;
+        m_ScriptGCHandle = ScriptingGCHandleNew(FromEngineScriptingObject(scriptObject), false);
         m_ScriptObject.store(scriptObject, std::memory_order_release);
         return;
     }
     if (ScriptingObject* bound = m_ScriptObject.load(std::memory_order_relaxed))
     {
-        if (gScriptingHooks.setNativeObject != nullptr)
-            gScriptingHooks.setNativeObject(bound, nullptr);
-        if (gScriptingHooks.gcHandleFree != nullptr)
-            gScriptingHooks.gcHandleFree(m_ScriptGCHandle);
+        ScriptingObjectSetNativePointer(FromEngineScriptingObject(bound), nullptr);
+        ScriptingGCHandleFree(m_ScriptGCHandle);
     }
     m_ScriptGCHandle = 0;
     m_ScriptObject.store(nullptr, std::memory_order_release);
@@ -253,10 +246,10 @@ bool IsNativeObjectAlive(ScriptingObject* scriptObject)
 {
     if (scriptObject == nullptr)
         return false;
-    if (gScriptingHooks.getNativeObject != nullptr && gScriptingHooks.getNativeObject(scriptObject) != nullptr)
+    ScriptingObjectPtr object = FromEngineScriptingObject(scriptObject);
+    if (ScriptingObjectGetNativeObject(object) != nullptr)
         return true;
-    int instanceID = gScriptingHooks.getInstanceID != nullptr ? gScriptingHooks.getInstanceID(scriptObject) : 0;
-    Object* obj = DereferenceInstanceID(instanceID);
+    Object* obj = DereferenceInstanceID(ScriptingObjectGetInstanceID(object));
     if (obj == nullptr)
         return false;
     // A script behaviour that lost its native pointer counts as destroyed.
@@ -270,9 +263,8 @@ bool CompareBaseObjects(ScriptingObject* a, ScriptingObject* b)
     bool bDead = !IsNativeObjectAlive(b);
     if (aDead || bDead)
         return aDead && bDead;
-    int aID = gScriptingHooks.getInstanceID != nullptr ? gScriptingHooks.getInstanceID(a) : 0;
-    int bID = gScriptingHooks.getInstanceID != nullptr ? gScriptingHooks.getInstanceID(b) : 0;
-    return aID == bID;
+    return ScriptingObjectGetInstanceID(FromEngineScriptingObject(a)) ==
+           ScriptingObjectGetInstanceID(FromEngineScriptingObject(b));
 }
 
 // ---------------------------------------------------------------------------

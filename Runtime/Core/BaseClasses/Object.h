@@ -318,16 +318,7 @@ inline int InstanceIDFromLazyReference(intptr_t word)
     return int(uint32_t(uint64_t(word)) & ~1u);
 }
 
-// Script-side identity, through the hooks the script runtime installs.
-struct ObjectScriptingHooks
-{
-    uint32_t (*gcHandleNew)(ScriptingObject* object);
-    void (*gcHandleFree)(uint32_t handle);
-    void (*setNativeObject)(ScriptingObject* object, Object* native);
-    Object* (*getNativeObject)(ScriptingObject* object);
-    int (*getInstanceID)(ScriptingObject* object);
-};
-void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks);
+// Script-side identity: a wrapper whose object was destroyed reads as null.
 bool IsNativeObjectAlive(ScriptingObject* scriptObject);
 bool CompareBaseObjects(ScriptingObject* a, ScriptingObject* b);
 

@@ -134,18 +134,11 @@ Object* ProduceClone(Object& source, TempRemapTable& table)
     // A script behaviour needs its script before it can read the script's fields.
     if (source.IsDerivedFrom(ClassID(MonoBehaviour)))
     {
-        const ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
-        if (hooks.getBehaviourClass != nullptr && hooks.setBehaviourScript != nullptr)
-        {
-            ScriptingClass* klass = hooks.getBehaviourClass(static_cast<Component&>(source));
-            MonoScript* script = hooks.findScriptForClass != nullptr && klass != nullptr ? hooks.findScriptForClass(klass)
-                                                                                       : nullptr;
-            const int cloneID = clone->GetInstanceID();
-            hooks.setBehaviourScript(static_cast<Component&>(*clone), script, klass);
-            // Binding may destroy a behaviour whose script cannot be used.
-            if (FindObjectByInstanceID(cloneID) == nullptr)
-                return nullptr;
-        }
+        const int cloneID = clone->GetInstanceID();
+        static_cast<Component&>(*clone).CopyScriptFrom(static_cast<Component&>(source));
+        // Binding may destroy a behaviour whose script cannot be used.
+        if (FindObjectByInstanceID(cloneID) == nullptr)
+            return nullptr;
     }
     table.Insert(source.GetInstanceID(), clone->GetInstanceID());
     return clone;

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class ChannelAssigns;
+struct VertexChannelBindings;
 
+// Topology of every vertex-buffer draw.
 enum GfxPrimitiveType
 {
     kPrimitiveTriangles = 0,
@@ -18,6 +19,19 @@ enum GfxPrimitiveType
     kPrimitivePoints = 5,
 };
 
+// How a chunk of a dynamic buffer is drawn.
+enum DynamicVBORenderMode
+{
+    kDrawIndexedTriangles = 0,
+    kDrawTriangleStrip = 1,
+    kDrawQuads = 2,
+    kDrawIndexedTriangleStrip = 3,
+    kDrawIndexedLines = 4,
+    kDrawIndexedPoints = 5,
+    // Quads whose indices the caller already turned into triangles.
+    kDrawIndexedQuadsAsTriangles = 6,
+};
+
 class DynamicVBO
 {
 public:
@@ -25,11 +39,11 @@ public:
 
     // Reserves room for up to maxVertices vertices of the channels in channelMask
     // and maxIndices 16-bit indices; false when the buffer has no room.
-    virtual bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType primitive,
-                          void** outVertices, void** outIndices) = 0;
+    virtual bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices,
+                          DynamicVBORenderMode renderMode, void** outVertices, void** outIndices) = 0;
     // Closes the chunk; the counts are what was really written.
     virtual void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) = 0;
-    virtual void DrawChunk(const ChannelAssigns& channels) = 0;
+    virtual void DrawChunk(const VertexChannelBindings& channels) = 0;
     // Called after the device lost its buffers. Nothing to do unless the back end
     // keeps device buffers of its own.
     virtual void Recreate() {}
@@ -38,7 +52,7 @@ public:
     uint32_t GetLastChunkStride() const { return m_LastChunkStride; }
     uint32_t GetLastChunkVertices() const { return m_LastChunkVertices; }
     uint32_t GetLastChunkIndices() const { return m_LastChunkIndices; }
-    GfxPrimitiveType GetLastRenderMode() const { return m_LastRenderMode; }
+    DynamicVBORenderMode GetLastRenderMode() const { return m_LastRenderMode; }
     bool IsChunkInProgress() const { return m_LendedChunk; }
 
 protected:
@@ -46,6 +60,6 @@ protected:
     uint32_t m_LastChunkStride = 0;            // sum of the channels' default sizes
     uint32_t m_LastChunkVertices = 0;
     uint32_t m_LastChunkIndices = 0;
-    GfxPrimitiveType m_LastRenderMode = kPrimitiveTriangles;
+    DynamicVBORenderMode m_LastRenderMode = kDrawIndexedTriangles;
     bool m_LendedChunk = false;
 };

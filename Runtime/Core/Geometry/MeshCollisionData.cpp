@@ -5,21 +5,20 @@
 
 namespace
 {
-const MeshCollisionHooks* gMeshCollisionHooks = nullptr;
+IMeshCollision& Cooker()
+{
+    return GetModule<IMeshCollision>();
+}
 
 void* CreateFromMesh(Mesh& mesh, MeshCollisionKind kind)
 {
-    if (gMeshCollisionHooks == nullptr || gMeshCollisionHooks->createMesh == nullptr)
-        return nullptr;
-    return gMeshCollisionHooks->createMesh(mesh, kind, Matrix4x4f::Identity());
+    return Cooker().CreateMesh(mesh, kind, Matrix4x4f::Identity());
 }
 
 CookedMeshStream* CookStream(Mesh& mesh, MeshCollisionKind kind)
 {
-    if (gMeshCollisionHooks == nullptr || gMeshCollisionHooks->cookToStream == nullptr)
-        return nullptr;
     CookedMeshStream* stream = ORVEX_NEW(CookedMeshStream, kMemPhysics, kMemPhysics);
-    if (!gMeshCollisionHooks->cookToStream(mesh, kind, Matrix4x4f::Identity(), *stream))
+    if (!Cooker().CookToStream(mesh, kind, Matrix4x4f::Identity(), *stream))
     {
         ORVEX_DELETE(stream, kMemPhysics);
         return nullptr;
@@ -29,9 +28,7 @@ CookedMeshStream* CookStream(Mesh& mesh, MeshCollisionKind kind)
 
 void* CreateFromStream(CookedMeshStream*& stream, MeshCollisionKind kind)
 {
-    void* handle = nullptr;
-    if (gMeshCollisionHooks != nullptr && gMeshCollisionHooks->createFromStream != nullptr)
-        handle = gMeshCollisionHooks->createFromStream(*stream, kind);
+    void* handle = Cooker().CreateFromStream(*stream, kind);
     ORVEX_DELETE(stream, kMemPhysics);
     stream = nullptr;
     return handle;
@@ -43,11 +40,6 @@ void FreeStream(CookedMeshStream*& stream)
     stream = nullptr;
 }
 } // namespace
-
-void SetMeshCollisionHooks(const MeshCollisionHooks* hooks)
-{
-    gMeshCollisionHooks = hooks;
-}
 
 MeshCollisionData::~MeshCollisionData()
 {
@@ -70,10 +62,10 @@ void* MeshCollisionData::GetConvexMesh(Mesh& mesh)
 
 void MeshCollisionData::Release()
 {
-    if (m_TriangleMesh != nullptr && gMeshCollisionHooks != nullptr && gMeshCollisionHooks->releaseTriangleMesh)
-        gMeshCollisionHooks->releaseTriangleMesh(m_TriangleMesh);
-    if (m_ConvexMesh != nullptr && gMeshCollisionHooks != nullptr && gMeshCollisionHooks->releaseConvexMesh)
-        gMeshCollisionHooks->releaseConvexMesh(m_ConvexMesh);
+    if (m_TriangleMesh != nullptr)
+        Cooker().ReleaseTriangleMesh(m_TriangleMesh);
+    if (m_ConvexMesh != nullptr)
+        Cooker().ReleaseConvexMesh(m_ConvexMesh);
     m_TriangleMesh = nullptr;
     m_ConvexMesh = nullptr;
     FreeStream(m_PreparedTriangles);
@@ -108,16 +100,16 @@ void MeshCollisionData::AwakeFromLoad(int awakeMode)
             void* handle = CreateFromStream(m_PreparedTriangles, kMeshCollisionTriangles);
             if (m_TriangleMesh == nullptr)
                 m_TriangleMesh = handle;
-            else if (handle != nullptr && gMeshCollisionHooks->releaseTriangleMesh)
-                gMeshCollisionHooks->releaseTriangleMesh(handle);
+            else if (handle != nullptr)
+                Cooker().ReleaseTriangleMesh(handle);
         }
         if (m_PreparedConvex != nullptr)
         {
             void* handle = CreateFromStream(m_PreparedConvex, kMeshCollisionConvex);
             if (m_ConvexMesh == nullptr)
                 m_ConvexMesh = handle;
-            else if (handle != nullptr && gMeshCollisionHooks->releaseConvexMesh)
-                gMeshCollisionHooks->releaseConvexMesh(handle);
+            else if (handle != nullptr)
+                Cooker().ReleaseConvexMesh(handle);
         }
     }
 }

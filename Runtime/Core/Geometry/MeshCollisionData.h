@@ -3,13 +3,13 @@
 // The collision shapes a mesh keeps for the physics module: a triangle mesh and
 // a convex mesh, cooked on first request, or prepared as cooked streams on the
 // loading thread and turned into physics meshes when the mesh is awakened.
-// The physics module does the cooking through the hooks below; without it no
-// collision shape is ever made.
+// The physics module does the cooking through IMeshCollision.
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Utilities/ModuleSlot.h"
 
 class Mesh;
 
@@ -28,18 +28,35 @@ enum MeshCollisionUsage
 
 typedef DynamicArray<uint8_t> CookedMeshStream;
 
-struct MeshCollisionHooks
+// The physics module's mesh cooking. Without the module nothing is cooked:
+// no collision shape is ever made.
+class IMeshCollision
 {
+public:
+    virtual ~IMeshCollision() = default;
+
     // Cooks the mesh with the transform and creates the physics mesh; null on failure.
-    void* (*createMesh)(Mesh& mesh, MeshCollisionKind kind, const Matrix4x4f& transform);
+    virtual void* CreateMesh(Mesh& mesh, MeshCollisionKind kind, const Matrix4x4f& transform) = 0;
     // Cooks into a stream (loading thread); false on failure.
-    bool (*cookToStream)(Mesh& mesh, MeshCollisionKind kind, const Matrix4x4f& transform, CookedMeshStream& out);
+    virtual bool CookToStream(Mesh& mesh, MeshCollisionKind kind, const Matrix4x4f& transform,
+                              CookedMeshStream& out) = 0;
     // Creates the physics mesh from a cooked stream (main thread); null on failure.
-    void* (*createFromStream)(const CookedMeshStream& stream, MeshCollisionKind kind);
-    void (*releaseTriangleMesh)(void* handle);
-    void (*releaseConvexMesh)(void* handle);
+    virtual void* CreateFromStream(const CookedMeshStream& stream, MeshCollisionKind kind) = 0;
+    virtual void ReleaseTriangleMesh(void* handle) = 0;
+    virtual void ReleaseConvexMesh(void* handle) = 0;
 };
-void SetMeshCollisionHooks(const MeshCollisionHooks* hooks);
+
+class NullMeshCollision : public IMeshCollision
+{
+public:
+    void* CreateMesh(Mesh&, MeshCollisionKind, const Matrix4x4f&) override { return nullptr; }
+    bool CookToStream(Mesh&, MeshCollisionKind, const Matrix4x4f&, CookedMeshStream&) override { return false; }
+    void* CreateFromStream(const CookedMeshStream&, MeshCollisionKind) override { return nullptr; }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+};
+
+ORVEX_DEFINE_MODULE_SLOT(IMeshCollision, NullMeshCollision)
 
 class MeshCollisionData
 {

@@ -21,7 +21,6 @@ const int kMaxPathNesting = 2000;
 // Entries of the cache walk: the transform and 30 ancestors.
 const int kCacheChainCapacity = 31;
 
-const RectTransformReparentHooks* gRectTransformHooks = nullptr;
 // One counter for the whole process: nested path lookups (through "..", root
 // paths and recursion) share the limit.
 int gPathLookupNesting = 0;
@@ -294,11 +293,6 @@ bool Transform::Validate() const
     return true;
 }
 
-void SetRectTransformReparentHooks(const RectTransformReparentHooks* hooks)
-{
-    gRectTransformHooks = hooks;
-}
-
 // ---- Hierarchy edits ---------------------------------------------------------
 
 bool Transform::SetParent(Transform* newParent, int options)
@@ -325,11 +319,11 @@ bool Transform::SetParent(Transform* newParent, int options)
     Quaternionf worldRotation;
     GetPositionAndRotation(worldPosition, worldRotation);
     Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
-    bool isRect = GetClassID() == ClassID(RectTransform) && gRectTransformHooks != nullptr;
+    const bool isRect = GetClassID() == ClassID(RectTransform);
     Vector3f rectWorldPosition;
     float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (isRect)
-        gRectTransformHooks->recordWorldState(*this, rectWorldPosition, rect);
+        GetModule<IRectTransformReparent>().RecordWorldState(*this, rectWorldPosition, rect);
 
     // A message handler may have moved things: take the parent as it is now.
     TransformLink oldParentLink = m_Father;
@@ -348,7 +342,7 @@ bool Transform::SetParent(Transform* newParent, int options)
             SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
             SetLocalScaleFromWorldMatrix(worldRotationAndScale);
             if (isRect)
-                gRectTransformHooks->restoreWorldState(*this, rectWorldPosition, rect);
+                GetModule<IRectTransformReparent>().RestoreWorldState(*this, rectWorldPosition, rect);
             mask = kParentChanged;
         }
         else

@@ -25,6 +25,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Utilities/ModuleSlot.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class EngineMessage;
@@ -225,16 +226,27 @@ TransformType CombineTransformType(TransformType type, const Transform* t);
 Transform* FindTransformByRootPath(std::string_view path);
 
 // What the UI module's rect transforms do around a keep-world reparent. The UI
-// module installs them; without it no rect transform exists.
-struct RectTransformReparentHooks
+// module registers it; without it no rect transform exists.
+class IRectTransformReparent
 {
+public:
+    virtual ~IRectTransformReparent() = default;
+
     // Stores the rect transform's world position and rectangle (x, y, width, height).
-    void (*recordWorldState)(Transform& rectTransform, Vector3f& outWorldPosition, float outRect[4]);
+    virtual void RecordWorldState(Transform& rectTransform, Vector3f& outWorldPosition, float outRect[4]) = 0;
     // Re-derives size and anchored position so the recorded world state holds
     // under the new parent.
-    void (*restoreWorldState)(Transform& rectTransform, const Vector3f& worldPosition, const float rect[4]);
+    virtual void RestoreWorldState(Transform& rectTransform, const Vector3f& worldPosition, const float rect[4]) = 0;
 };
-void SetRectTransformReparentHooks(const RectTransformReparentHooks* hooks);
+
+class NullRectTransformReparent : public IRectTransformReparent
+{
+public:
+    void RecordWorldState(Transform&, Vector3f&, float[4]) override {}
+    void RestoreWorldState(Transform&, const Vector3f&, const float[4]) override {}
+};
+
+ORVEX_DEFINE_MODULE_SLOT(IRectTransformReparent, NullRectTransformReparent)
 
 template <class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Mono/Serialization/ScriptCommandKinds.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"

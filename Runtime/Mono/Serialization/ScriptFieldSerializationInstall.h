@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Mono/CommonScriptClasses.h"
-#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 class Object;
 

@@ -219,11 +219,14 @@ TEST_F(MonoBehaviourLifecycle, DestroyFromOwnOnDestroyIsReportedOnce)
     PreLogCapture capture;
     DestroyObjectWithChecks(&behaviour);
     EXPECT_EQ((Names{"OnDestroy"}), TakeCalls());
-    int reports = 0;
+    // The destroy checks see the behaviour being destroyed and refuse before
+    // it is told to destroy itself a second time.
+    std::vector<std::string> reports;
     for (const CapturedLog& entry : capture.Entries())
-        if (entry.message.find("DestroyImmediate should not be called on the same game object") == 0)
-            ++reports;
-    EXPECT_EQ(1, reports);
+        if (entry.message.find("Destroying object multiple times") == 0 ||
+            entry.message.find("DestroyImmediate should not be called on the same game object") == 0)
+            reports.push_back(entry.message.substr(0, entry.message.find('.')));
+    EXPECT_EQ(std::vector<std::string>{"Destroying object multiple times"}, reports);
 }
 
 TEST_F(MonoBehaviourLifecycle, DeactivatingTheGameObjectStopsCoroutinesButDisablingDoesNot)

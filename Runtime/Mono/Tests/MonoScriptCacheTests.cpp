@@ -314,5 +314,5 @@ TEST(ScriptKindMessages, NameTheClass)
               GetScriptKindErrorMessage(kScriptKindAbstract, "Foo"));
     EXPECT_EQ("The class named 'Unknown' is not derived from MonoBehaviour or ScriptableObject!",
               GetScriptKindErrorMessage(kScriptKindNotDerived, ""));
-    EXPECT_EQ("", GetScriptKindErrorMessage(7, "Foo"));
+    EXPECT_EQ("", GetScriptKindErrorMessage(ScriptKind(7), "Foo"));
 }

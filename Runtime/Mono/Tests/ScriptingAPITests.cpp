@@ -109,6 +109,32 @@ TEST_F(ScriptingAPITest, TwinFieldsOnlyOnEngineObjects)
     EXPECT_EQ(nullptr, ScriptingObjectGetNativeObject(nullptr));
 }
 
+TEST_F(ScriptingAPITest, WrappersOfDestroyedObjectsCompareAsNull)
+{
+    Object* live = NewNative(28);
+    Object* doomed = NewNative(28);
+    // Unbound wrappers: only their instance ids tell the objects apart.
+    auto wrapperOf = [](Object* native) {
+        ScriptingObjectRef wrapper = ScriptingObjectNew(&Texture2D::StaticClass());
+        ScriptingObjectSetInstanceID(wrapper.Get(), native->GetInstanceID());
+        return wrapper;
+    };
+    ScriptingObjectRef liveA = wrapperOf(live);
+    ScriptingObjectRef liveB = wrapperOf(live);
+    ScriptingObjectRef dead = wrapperOf(doomed);
+    DeleteObjectNow(doomed);
+    auto engine = [](const ScriptingObjectRef& wrapper) { return ToEngineScriptingObject(wrapper.Get()); };
+
+    EXPECT_TRUE(CompareBaseObjects(nullptr, engine(dead)));
+    EXPECT_FALSE(CompareBaseObjects(nullptr, engine(liveA)));
+    EXPECT_TRUE(CompareBaseObjects(engine(liveA), engine(liveB)));
+    EXPECT_FALSE(CompareBaseObjects(engine(liveA), engine(dead)));
+    EXPECT_TRUE(IsNativeObjectAlive(engine(liveA)));
+    EXPECT_FALSE(IsNativeObjectAlive(engine(dead)));
+    DeleteObjectNow(live);
+    EXPECT_FALSE(IsNativeObjectAlive(engine(liveA))) << "a wrapper outlived its object as alive";
+}
+
 TEST_F(ScriptingAPITest, StringsAndArrays)
 {
     EXPECT_EQ("", ScriptingStringToUtf8(nullptr));

@@ -1,80 +1,220 @@
 #pragma once
 
-// Interfaces of the engine modules a build may leave out. Each module installs
-// its object into a process-wide slot when it registers and clears the slot
-// when it unregisters; callers test the slot for null before use. The slots
-// borrow the object: the module keeps ownership and must clear the slot
+// Interfaces of the engine modules a build may leave out. Each has a null
+// implementation that stands in until the module registers its object (and
+// again once it unregisters), so the engine calls through GetModule<I>()
+// without a test. The Get getters answer whether the real module is there:
+// they give null while the null implementation stands in. The slots borrow
+// the object: the module keeps ownership and unregisters (Set...(nullptr))
 // before destroying it.
+//
+// The interfaces of the other modules the player reaches live beside this
+// file, one header each.
 
-class IAudio {
+#include "Runtime/Core/Utilities/ModuleSlot.h"
+
+class IAudio
+{
 public:
-  virtual ~IAudio() = default;
+    virtual ~IAudio() = default;
 
-  // Pauses (true) or resumes (false) every playing source.
-  virtual void SetPause(bool pause) = 0;
-  // Fixed-step update of sources and listeners.
-  virtual void FixedUpdate() = 0;
-  // Per-frame update.
-  virtual void Update() = 0;
-  // Stops every video texture.
-  virtual void StopVideoTextures() = 0;
-  // Updates the playing video textures.
-  virtual void UpdateVideoTextures() = 0;
-  // Pauses every video texture.
-  virtual void PauseVideoTextures() = 0;
+    // Pauses (true) or resumes (false) every playing source.
+    virtual void SetPause(bool pause) = 0;
+    // Fixed-step update of sources and listeners.
+    virtual void FixedUpdate() = 0;
+    // Per-frame update.
+    virtual void Update() = 0;
+    // Stops every video texture.
+    virtual void StopVideoTextures() = 0;
+    // Updates the playing video textures.
+    virtual void UpdateVideoTextures() = 0;
+    // Pauses every video texture.
+    virtual void PauseVideoTextures() = 0;
 };
 
-// The remaining modules are only tested for presence here; their operations
-// are declared by the modules that define them.
-class IPhysics {
+// 3D physics: its steps in the frame.
+class IPhysics
+{
 public:
-  virtual ~IPhysics() = default;
+    virtual ~IPhysics() = default;
+
+    // Once per frame, before the first fixed step: simulated poses of the
+    // rigid bodies go back to their transforms, without change notifications.
+    virtual void BeforeFixedUpdates() = 0;
+    // Simulates one fixed step.
+    virtual void FixedUpdate() = 0;
+    // After the fixed steps: interpolating and extrapolating bodies move
+    // their transforms by the time since the last fixed step.
+    virtual void AfterFixedUpdates() = 0;
+    // A step of zero length while time stands still, so that bodies changed
+    // meanwhile are brought up to date.
+    virtual void TimeStopped() = 0;
+    // The per-frame cloth step; returns when its jobs are done.
+    virtual void ClothUpdate() = 0;
 };
 
-class IRaycast {
+// Ray casts against colliders; only tested for presence here.
+class IRaycast
+{
 public:
-  virtual ~IRaycast() = default;
+    virtual ~IRaycast() = default;
 };
 
-class IPhysics2D {
+// 2D physics: its steps in the frame.
+class IPhysics2D
+{
 public:
-  virtual ~IPhysics2D() = default;
+    virtual ~IPhysics2D() = default;
+
+    // Steps the 2D world.
+    virtual void FixedUpdate() = 0;
+    // Moves interpolating and extrapolating 2D bodies between fixed steps.
+    virtual void AfterFixedUpdates() = 0;
 };
 
-class IAnimation {
+// The animator system: the two passes over the animators that update in
+// fixed time and the two over those that update in frame time.
+class IAnimation
+{
 public:
-  virtual ~IAnimation() = default;
+    virtual ~IAnimation() = default;
+
+    virtual void AnimatorFixedUpdateBegin() = 0;
+    virtual void AnimatorFixedUpdateEnd() = 0;
+    virtual void AnimatorUpdateBegin() = 0;
+    virtual void AnimatorUpdateEnd() = 0;
 };
 
-class ITerrainManager {
+// Only tested for presence here.
+class ITerrainManager
+{
 public:
-  virtual ~ITerrainManager() = default;
+    virtual ~ITerrainManager() = default;
 };
 
-class IAnimationStateNetworkProvider {
+// Only tested for presence here.
+class IAnimationStateNetworkProvider
+{
 public:
-  virtual ~IAnimationStateNetworkProvider() = default;
+    virtual ~IAnimationStateNetworkProvider() = default;
 };
 
-IAudio *GetIAudio();
-void SetIAudio(IAudio *audio);
+class NullAudio : public IAudio
+{
+public:
+    void SetPause(bool) override {}
+    void FixedUpdate() override {}
+    void Update() override {}
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+};
 
-IPhysics *GetIPhysics();
-void SetIPhysics(IPhysics *physics);
+class NullPhysics : public IPhysics
+{
+public:
+    void BeforeFixedUpdates() override {}
+    void FixedUpdate() override {}
+    void AfterFixedUpdates() override {}
+    void TimeStopped() override {}
+    void ClothUpdate() override {}
+};
 
-IRaycast *GetIRaycast();
-void SetIRaycast(IRaycast *raycast);
+class NullRaycast : public IRaycast
+{
+};
 
-// Nothing reads this slot: the 2D physics reaches the player loop through its
-// hooks. The setter exists so the module's register/unregister stays uniform.
-void SetIPhysics2D(IPhysics2D *physics2D);
+class NullPhysics2D : public IPhysics2D
+{
+public:
+    void FixedUpdate() override {}
+    void AfterFixedUpdates() override {}
+};
 
-IAnimation *GetIAnimation();
-void SetIAnimation(IAnimation *animation);
+class NullAnimation : public IAnimation
+{
+public:
+    void AnimatorFixedUpdateBegin() override {}
+    void AnimatorFixedUpdateEnd() override {}
+    void AnimatorUpdateBegin() override {}
+    void AnimatorUpdateEnd() override {}
+};
 
-ITerrainManager *GetITerrainManager();
-void SetITerrainManager(ITerrainManager *terrainManager);
+class NullTerrainManager : public ITerrainManager
+{
+};
 
-IAnimationStateNetworkProvider *GetIAnimationStateNetworkProvider();
-void SetIAnimationStateNetworkProvider(
-    IAnimationStateNetworkProvider *provider);
+class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
+{
+};
+
+ORVEX_DEFINE_MODULE_SLOT(IAudio, NullAudio)
+ORVEX_DEFINE_MODULE_SLOT(IPhysics, NullPhysics)
+ORVEX_DEFINE_MODULE_SLOT(IRaycast, NullRaycast)
+ORVEX_DEFINE_MODULE_SLOT(IPhysics2D, NullPhysics2D)
+ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
+ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
+ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
+
+inline IAudio* GetIAudio()
+{
+    return GetModuleSlot<IAudio>().GetRegistered();
+}
+inline void SetIAudio(IAudio* audio)
+{
+    GetModuleSlot<IAudio>().Set(audio);
+}
+
+inline IPhysics* GetIPhysics()
+{
+    return GetModuleSlot<IPhysics>().GetRegistered();
+}
+inline void SetIPhysics(IPhysics* physics)
+{
+    GetModuleSlot<IPhysics>().Set(physics);
+}
+
+inline IRaycast* GetIRaycast()
+{
+    return GetModuleSlot<IRaycast>().GetRegistered();
+}
+inline void SetIRaycast(IRaycast* raycast)
+{
+    GetModuleSlot<IRaycast>().Set(raycast);
+}
+
+inline IPhysics2D* GetIPhysics2D()
+{
+    return GetModuleSlot<IPhysics2D>().GetRegistered();
+}
+inline void SetIPhysics2D(IPhysics2D* physics2D)
+{
+    GetModuleSlot<IPhysics2D>().Set(physics2D);
+}
+
+inline IAnimation* GetIAnimation()
+{
+    return GetModuleSlot<IAnimation>().GetRegistered();
+}
+inline void SetIAnimation(IAnimation* animation)
+{
+    GetModuleSlot<IAnimation>().Set(animation);
+}
+
+inline ITerrainManager* GetITerrainManager()
+{
+    return GetModuleSlot<ITerrainManager>().GetRegistered();
+}
+inline void SetITerrainManager(ITerrainManager* terrainManager)
+{
+    GetModuleSlot<ITerrainManager>().Set(terrainManager);
+}
+
+inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
+{
+    return GetModuleSlot<IAnimationStateNetworkProvider>().GetRegistered();
+}
+inline void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider)
+{
+    GetModuleSlot<IAnimationStateNetworkProvider>().Set(provider);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,17 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleInterfaces/IGUI.h"
+#include "Runtime/Player/ModuleInterfaces/ILegacyAnimation.h"
+#include "Runtime/Player/ModuleInterfaces/INavigation.h"
+#include "Runtime/Player/ModuleInterfaces/IParticles.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
+#include "Runtime/Player/ModuleInterfaces/IRendering.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
+#include "Runtime/Player/ModuleInterfaces/IShaders.h"
+#include "Runtime/Player/ModuleInterfaces/IText.h"
+#include "Runtime/Player/ModuleInterfaces/IUICanvas.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
@@ -25,108 +38,209 @@ std::vector<std::string>& Trace()
     return trace;
 }
 
-double s_Now = 0.0;
+double gNow = 0.0;
 double FakeNow()
 {
-    return s_Now;
+    return gNow;
 }
 
-int s_StepsSeenAtPresent = -1;
-bool (*s_NullHandleInvalid)() = nullptr;
-// What a hook does besides recording itself (a recursive call, a lost device, ...).
-PlayerLoopFunction s_NavigationAction = nullptr;
-PlayerLoopFunction s_LegacyParticlesAction = nullptr;
+void Record(const char* step)
+{
+    Trace().push_back(step);
+}
 
+// Every module the loop reaches, recording each call under the name of its step.
 class RecordingAudio : public IAudio
 {
 public:
-    void SetPause(bool) override { Trace().push_back("Audio.SetPause"); }
-    void FixedUpdate() override { Trace().push_back("Audio.FixedUpdate"); }
-    void Update() override { Trace().push_back("Audio.Update"); }
-    void StopVideoTextures() override { Trace().push_back("Audio.StopVideoTextures"); }
-    void UpdateVideoTextures() override { Trace().push_back("Audio.UpdateVideoTextures"); }
-    void PauseVideoTextures() override { Trace().push_back("Audio.PauseVideoTextures"); }
+    void SetPause(bool) override { Record("Audio.SetPause"); }
+    void FixedUpdate() override { Record("Audio.FixedUpdate"); }
+    void Update() override { Record("Audio.Update"); }
+    void StopVideoTextures() override { Record("Audio.StopVideoTextures"); }
+    void UpdateVideoTextures() override { Record("Audio.UpdateVideoTextures"); }
+    void PauseVideoTextures() override { Record("Audio.PauseVideoTextures"); }
 };
 
-#define RECORD(name) +[] { Trace().push_back(name); }
-
-void InstallRecordingTables()
+class RecordingPhysics : public IPhysics
 {
-    PlayerLoopHooks& h = GetPlayerLoopHooks();
-    h.AnimatorFixedUpdateBegin = RECORD("AnimatorFixedUpdateBegin");
-    h.AnimatorFixedUpdateEnd = RECORD("AnimatorFixedUpdateEnd");
-    h.AnimatorUpdateBegin = RECORD("AnimatorUpdateBegin");
-    h.AnimatorUpdateEnd = RECORD("AnimatorUpdateEnd");
-    h.LegacyAnimationUpdate = RECORD("LegacyAnimationUpdate");
-    h.PhysicsBeforeFixedUpdates = RECORD("PhysicsBeforeFixedUpdates");
-    h.PhysicsFixedUpdate = RECORD("PhysicsFixedUpdate");
-    h.PhysicsAfterFixedUpdates = RECORD("PhysicsAfterFixedUpdates");
-    h.PhysicsTimeStopped = RECORD("PhysicsTimeStopped");
-    h.PhysicsClothUpdate = RECORD("PhysicsClothUpdate");
-    h.Physics2DFixedUpdate = RECORD("Physics2DFixedUpdate");
-    h.Physics2DAfterFixedUpdates = RECORD("Physics2DAfterFixedUpdates");
-    h.NavigationUpdate = +[] {
-        Trace().push_back("NavigationUpdate");
-        if (s_NavigationAction != nullptr)
-            s_NavigationAction();
-    };
-    h.CanvasFrameStart = RECORD("CanvasFrameStart");
-    h.CanvasScreenSpaceCameraPrepare = RECORD("CanvasScreenSpaceCameraPrepare");
-    h.CanvasWillRender = RECORD("CanvasWillRender");
-    h.CanvasWorldSpacePass = RECORD("CanvasWorldSpacePass");
-    h.CanvasScreenSpaceCameraPass = RECORD("CanvasScreenSpaceCameraPass");
-    h.CanvasOverlayRender = RECORD("CanvasOverlayRender");
+public:
+    void BeforeFixedUpdates() override { Record("PhysicsBeforeFixedUpdates"); }
+    void FixedUpdate() override { Record("PhysicsFixedUpdate"); }
+    void AfterFixedUpdates() override { Record("PhysicsAfterFixedUpdates"); }
+    void TimeStopped() override { Record("PhysicsTimeStopped"); }
+    void ClothUpdate() override { Record("PhysicsClothUpdate"); }
+};
 
-    InstallNullGfxDevice();
-    PlayerLoopServices& s = GetPlayerLoopServices();
-    s_NullHandleInvalid = s.device.HandleInvalidState;
-    s.device.HandleInvalidState = +[] {
-        Trace().push_back("HandleInvalidState");
-        return s_NullHandleInvalid();
-    };
-    s.device.BeginFrame = RECORD("BeginFrame");
-    s.device.EndFrame = RECORD("EndFrame");
-    s.device.PresentFrame = +[] {
-        Trace().push_back("PresentFrame");
-        s_StepsSeenAtPresent = GetFrameTimingStats().fixedStepCount;
-    };
-    s.device.ResetFrameStats = RECORD("ResetFrameStats");
-    s.UpdateProceduralMaterials = RECORD("UpdateProceduralMaterials");
-    s.GetScreenWidth = +[] { return 320; };
-    s.GetScreenHeight = +[] { return 240; };
-    s.SetCursorInsideWindow = +[](bool inside) { Trace().push_back(inside ? "CursorInside" : "CursorOutside"); };
-    s.UpdateWebStreams = RECORD("UpdateWebStreams");
-    s.UpdatePreloading = RECORD("UpdatePreloading");
-    s.UpdateSceneVisibility = RECORD("UpdateSceneVisibility");
-    s.AgeTemporaryRenderTextures = RECORD("AgeTemporaryRenderTextures");
-    s.AgeTextMeshGenerators = RECORD("AgeTextMeshGenerators");
-    s.DeliverPlatformEvents = RECORD("DeliverPlatformEvents");
-    s.ProcessGUIInput = RECORD("ProcessGUIInput");
-    s.SendMouseEvents = RECORD("SendMouseEvents");
-    s.BeginParticleUpdate = RECORD("BeginParticleUpdate");
-    s.UpdateLegacyParticles = +[] {
-        Trace().push_back("UpdateLegacyParticles");
-        if (s_LegacyParticlesAction != nullptr)
-            s_LegacyParticlesAction();
-    };
-    s.EndParticleUpdate = RECORD("EndParticleUpdate");
-    s.UpdateAllRenderers = RECORD("UpdateAllRenderers");
-    s.UpdateSkinnedMeshes = RECORD("UpdateSkinnedMeshes");
-    s.RenderOffscreenCameras = RECORD("RenderOffscreenCameras");
-    s.RenderCameras = RECORD("RenderCameras");
-    s.RepaintGUI = RECORD("RepaintGUI");
-    s.ReleaseIntermediateRenderers = RECORD("ReleaseIntermediateRenderers");
-    s.ApplyPendingScreenChanges = +[] {
-        Trace().push_back("ApplyPendingScreenChanges");
+class RecordingPhysics2D : public IPhysics2D
+{
+public:
+    void FixedUpdate() override { Record("Physics2DFixedUpdate"); }
+    void AfterFixedUpdates() override { Record("Physics2DAfterFixedUpdates"); }
+};
+
+class RecordingAnimation : public IAnimation
+{
+public:
+    void AnimatorFixedUpdateBegin() override { Record("AnimatorFixedUpdateBegin"); }
+    void AnimatorFixedUpdateEnd() override { Record("AnimatorFixedUpdateEnd"); }
+    void AnimatorUpdateBegin() override { Record("AnimatorUpdateBegin"); }
+    void AnimatorUpdateEnd() override { Record("AnimatorUpdateEnd"); }
+};
+
+class RecordingLegacyAnimation : public ILegacyAnimation
+{
+public:
+    void Update() override { Record("LegacyAnimationUpdate"); }
+};
+
+// What a module does besides recording itself (a recursive call, a lost device, ...).
+class RecordingNavigation : public INavigation
+{
+public:
+    void Update() override
+    {
+        Record("NavigationUpdate");
+        if (action)
+            action();
+    }
+    std::function<void()> action;
+};
+
+class RecordingCanvas : public IUICanvas
+{
+public:
+    void FrameStart() override { Record("CanvasFrameStart"); }
+    void ScreenSpaceCameraPrepare() override { Record("CanvasScreenSpaceCameraPrepare"); }
+    void WillRender() override { Record("CanvasWillRender"); }
+    void WorldSpacePass() override { Record("CanvasWorldSpacePass"); }
+    void ScreenSpaceCameraPass() override { Record("CanvasScreenSpaceCameraPass"); }
+    void OverlayRender() override { Record("CanvasOverlayRender"); }
+};
+
+// The null device's validity and recovery, with its frame calls recorded.
+class RecordingDevice : public NullPlayerGfxDevice
+{
+public:
+    bool HandleInvalidState() override
+    {
+        Record("HandleInvalidState");
+        return NullPlayerGfxDevice::HandleInvalidState();
+    }
+    void BeginFrame() override { Record("BeginFrame"); }
+    void EndFrame() override { Record("EndFrame"); }
+    void PresentFrame() override
+    {
+        Record("PresentFrame");
+        stepsSeenAtPresent = GetFrameTimingStats().fixedStepCount;
+    }
+    void ResetFrameStats() override { Record("ResetFrameStats"); }
+    int stepsSeenAtPresent = -1;
+};
+
+// Start-up and shutdown calls stay unrecorded: they never run inside a frame.
+class RecordingRendering : public NullRendering
+{
+public:
+    void UpdateProceduralMaterials() override { Record("UpdateProceduralMaterials"); }
+    void UpdateSceneVisibility() override { Record("UpdateSceneVisibility"); }
+    void AgeTemporaryRenderTextures() override { Record("AgeTemporaryRenderTextures"); }
+    void UpdateAllRenderers() override { Record("UpdateAllRenderers"); }
+    void UpdateSkinnedMeshes() override { Record("UpdateSkinnedMeshes"); }
+    void RenderOffscreenCameras() override { Record("RenderOffscreenCameras"); }
+    void RenderCameras() override { Record("RenderCameras"); }
+    void ReleaseIntermediateRenderers() override { Record("ReleaseIntermediateRenderers"); }
+};
+
+class RecordingParticles : public IParticles
+{
+public:
+    void BeginUpdateAll() override { Record("BeginParticleUpdate"); }
+    void UpdateLegacyParticles() override
+    {
+        Record("UpdateLegacyParticles");
+        if (legacyAction)
+            legacyAction();
+    }
+    void EndUpdateAll() override { Record("EndParticleUpdate"); }
+    std::function<void()> legacyAction;
+};
+
+class RecordingGUI : public NullGUI
+{
+public:
+    void ProcessInput() override { Record("ProcessGUIInput"); }
+    void Repaint() override { Record("RepaintGUI"); }
+    void DropProcessedEvents() override { Record("DropProcessedGUIEvents"); }
+};
+
+class RecordingText : public NullText
+{
+public:
+    void AgeTextMeshGenerators() override { Record("AgeTextMeshGenerators"); }
+    void AdvanceDynamicFontFrame() override { Record("AdvanceDynamicFontFrame"); }
+};
+
+class RecordingShaders : public NullShaders
+{
+public:
+    void ProcessShadersWithErrors() override { Record("ProcessShadersWithErrors"); }
+};
+
+class RecordingScreen : public NullScreenManager
+{
+public:
+    int GetScreenWidth() override { return 320; }
+    int GetScreenHeight() override { return 240; }
+    void SetCursorInsideWindow(bool inside) override { Record(inside ? "CursorInside" : "CursorOutside"); }
+    bool ApplyPendingScreenChanges() override
+    {
+        Record("ApplyPendingScreenChanges");
         return false;
-    };
-    s.DropProcessedGUIEvents = RECORD("DropProcessedGUIEvents");
-    s.AdvanceDynamicFontFrame = RECORD("AdvanceDynamicFontFrame");
-    s.ProcessShadersWithErrors = RECORD("ProcessShadersWithErrors");
-    s.RunGameServiceCallback = RECORD("RunGameServiceCallback");
+    }
+};
 
-    SetPlayerLoopStepObserver([](const char* step) { Trace().push_back(step); });
-}
+class RecordingPlatform : public NullPlatform
+{
+public:
+    void DeliverPlatformEvents() override { Record("DeliverPlatformEvents"); }
+    void RunGameServiceCallback() override { Record("RunGameServiceCallback"); }
+};
+
+// Registers every recorder for its lifetime and then puts back what was there.
+struct RecordingModules
+{
+    RecordingAudio audio;
+    RecordingPhysics physics;
+    RecordingPhysics2D physics2D;
+    RecordingAnimation animation;
+    RecordingLegacyAnimation legacyAnimation;
+    RecordingNavigation navigation;
+    RecordingCanvas canvas;
+    RecordingDevice device;
+    RecordingRendering rendering;
+    RecordingParticles particles;
+    RecordingGUI gui;
+    RecordingText text;
+    RecordingShaders shaders;
+    RecordingScreen screen;
+    RecordingPlatform platform;
+
+    ScopedModuleRegistration<IAudio> audioRegistration{audio};
+    ScopedModuleRegistration<IPhysics> physicsRegistration{physics};
+    ScopedModuleRegistration<IPhysics2D> physics2DRegistration{physics2D};
+    ScopedModuleRegistration<IAnimation> animationRegistration{animation};
+    ScopedModuleRegistration<ILegacyAnimation> legacyAnimationRegistration{legacyAnimation};
+    ScopedModuleRegistration<INavigation> navigationRegistration{navigation};
+    ScopedModuleRegistration<IUICanvas> canvasRegistration{canvas};
+    ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
+    ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
+    ScopedModuleRegistration<IParticles> particlesRegistration{particles};
+    ScopedModuleRegistration<IGUI> guiRegistration{gui};
+    ScopedModuleRegistration<IText> textRegistration{text};
+    ScopedModuleRegistration<IShaders> shadersRegistration{shaders};
+    ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
+    ScopedModuleRegistration<IPlatform> platformRegistration{platform};
+};
 
 template <class T>
 T& CreateManager(int slot)
@@ -151,7 +265,7 @@ const Steps kFrameStart = {"UpdateProceduralMaterials",
                            "CursorInside",
                            "TimeManager.Update",
                            "UpdateWebStreams",
-                           "UpdatePreloading",
+                           "PreloadManager.UpdatePreloading",
                            "UpdateSceneVisibility",
                            "AgeTemporaryRenderTextures",
                            "AgeTextMeshGenerators",
@@ -234,19 +348,13 @@ protected:
         // Build settings left by another test may ask for mouse events.
         m_SavedBuildSettings = GetGameManagerRaw(kBuildSettings);
         SetGameManager(kBuildSettings, nullptr);
-        static RecordingAudio audio;
-        SetIAudio(&audio);
-        m_SavedHooks = GetPlayerLoopHooks();
-        m_SavedServices = GetPlayerLoopServices();
-        InstallRecordingTables();
-        SetNullGfxDeviceLost(false, false);
-        s_NavigationAction = nullptr;
-        s_LegacyParticlesAction = nullptr;
+        m_Modules = std::make_unique<RecordingModules>();
+        SetPlayerLoopStepObserver([](const char* step) { Trace().push_back(step); });
         TimeManager& time = GetTimeManager();
         time.SetFixedDeltaTime(0.25f);
         time.SetMaximumTimestep(1.0f);
         time.SetTimeScale(1.0f);
-        s_Now = 10.0;
+        gNow = 10.0;
         time.ResetTime();
         // The frame after a reset and the frame after a pause take fixed
         // deltas; real time drives the frames after them.
@@ -257,10 +365,7 @@ protected:
     void TearDown() override
     {
         SetPlayerLoopStepObserver(nullptr);
-        SetIAudio(nullptr);
-        SetNullGfxDeviceLost(false, false);
-        GetPlayerLoopHooks() = m_SavedHooks;
-        GetPlayerLoopServices() = m_SavedServices;
+        m_Modules.reset();
         SetTimeSinceStartupSource(nullptr);
         SetDelayedCallManager(nullptr);
         SetGameManager(kDelayedCallManager, nullptr);
@@ -272,8 +377,7 @@ protected:
         SetGameManager(kBuildSettings, m_SavedBuildSettings);
     }
 
-    PlayerLoopHooks m_SavedHooks{};
-    PlayerLoopServices m_SavedServices{};
+    std::unique_ptr<RecordingModules> m_Modules;
     Object* m_SavedBuildSettings = nullptr;
     InputManager* m_Input = nullptr;
     TimeManager* m_Time = nullptr;
@@ -281,7 +385,7 @@ protected:
 
     Steps RunFrame(double seconds, bool expectedResult = true)
     {
-        s_Now += seconds;
+        gNow += seconds;
         Trace().clear();
         EXPECT_EQ(expectedResult, PlayerLoop());
         Steps trace = Trace();
@@ -302,9 +406,10 @@ TEST_F(PlayerLoopTest, StepsRunInFrameOrderWithZeroOneAndThreeFixedSteps)
     const Case cases[] = {{0.1, 0}, {0.2, 1}, {0.75, 3}};
     for (const Case& c : cases)
     {
-        s_StepsSeenAtPresent = -1;
+        m_Modules->device.stepsSeenAtPresent = -1;
         EXPECT_EQ(NormalFrame(c.fixedSteps, false), RunFrame(c.seconds)) << c.fixedSteps << " fixed steps";
-        EXPECT_EQ(c.fixedSteps, s_StepsSeenAtPresent) << "the shell reads the step count before presentation";
+        EXPECT_EQ(c.fixedSteps, m_Modules->device.stepsSeenAtPresent)
+            << "the shell reads the step count before presentation";
         const FrameTimingStats& stats = GetFrameTimingStats();
         EXPECT_EQ(0, stats.fixedStepCount);
         EXPECT_EQ(0u, stats.behaviourTicks + stats.fixedBehaviourTicks + stats.delayedCallTicks + stats.renderTicks)
@@ -318,10 +423,68 @@ TEST_F(PlayerLoopTest, StoppedTimeStepsPhysicsOnceAndRunsNoFixedStep)
     EXPECT_EQ(NormalFrame(0, true), RunFrame(0.75));
 }
 
+Steps Without(const Steps& steps, const Steps& removed)
+{
+    Steps kept;
+    for (const std::string& step : steps)
+    {
+        if (std::find(removed.begin(), removed.end(), step) == removed.end())
+            kept.push_back(step);
+    }
+    return kept;
+}
+
+// A module's registration as the loop test switches it.
+struct ModuleSwitch
+{
+    const char* name;
+    std::function<void(bool registered)> set;
+    std::function<bool()> present;
+    Steps steps;
+};
+
+template <class Interface>
+ModuleSwitch Switch(const char* name, Interface& module, Steps steps)
+{
+    return {name, [&module](bool registered) { GetModuleSlot<Interface>().Set(registered ? &module : nullptr); },
+            [] { return GetModuleSlot<Interface>().IsPresent(); }, std::move(steps)};
+}
+
+TEST_F(PlayerLoopTest, UnregisteredModuleIsSkippedWithoutMovingTheOtherStepsAndCalledAgainOnceBack)
+{
+    RecordingModules& m = *m_Modules;
+    const ModuleSwitch switches[] = {
+        Switch<IPhysics>("physics", m.physics,
+                         {"PhysicsBeforeFixedUpdates", "PhysicsFixedUpdate", "PhysicsAfterFixedUpdates",
+                          "PhysicsClothUpdate"}),
+        Switch<IAudio>("audio", m.audio, {"Audio.FixedUpdate", "Audio.Update", "Audio.UpdateVideoTextures"}),
+        Switch<IUICanvas>("UI canvas", m.canvas,
+                          {"CanvasFrameStart", "CanvasScreenSpaceCameraPrepare", "CanvasWillRender",
+                           "CanvasWorldSpacePass", "CanvasScreenSpaceCameraPass", "CanvasOverlayRender"}),
+        Switch<IPlayerGfxDevice>("graphics device", m.device,
+                                 {"BeginFrame", "EndFrame", "PresentFrame", "ResetFrameStats"}),
+        Switch<IRendering>("rendering", m.rendering,
+                           {"UpdateProceduralMaterials", "UpdateSceneVisibility", "AgeTemporaryRenderTextures",
+                            "UpdateAllRenderers", "UpdateSkinnedMeshes", "RenderOffscreenCameras", "RenderCameras",
+                            "ReleaseIntermediateRenderers"}),
+    };
+    // Frames of 0.25 s take one fixed step each.
+    for (const ModuleSwitch& module : switches)
+    {
+        module.set(false);
+        EXPECT_FALSE(module.present()) << module.name << " still present after unregistering";
+        EXPECT_EQ(Without(NormalFrame(1, false), module.steps), RunFrame(0.25))
+            << "frame without " << module.name;
+        module.set(true);
+        EXPECT_TRUE(module.present()) << module.name;
+        EXPECT_EQ(NormalFrame(1, false), RunFrame(0.25)) << module.name << " registered again";
+    }
+}
+
 TEST_F(PlayerLoopTest, LostDeviceSkipsTheWholeFrameUntilItRecovers)
 {
     const int frame = GetTimeManager().GetFrameCount();
-    SetNullGfxDeviceLost(true, false);
+    m_Modules->device.SetLost(true, false);
     PreLogCapture log;
     EXPECT_EQ(Steps({"HandleInvalidState"}), RunFrame(0.5, false));
     EXPECT_EQ(frame, GetTimeManager().GetFrameCount()) << "no time step in a skipped frame";
@@ -330,14 +493,14 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheWholeFrameUntilItRecovers)
     EXPECT_EQ(unsigned(kLog), log.Entries()[0].mode);
     EXPECT_FALSE(IsInsidePlayerLoop()) << "the guard must be cleared on the early way out";
 
-    SetNullGfxDeviceLost(true, true);
+    m_Modules->device.SetLost(true, true);
     EXPECT_EQ(Join({{"HandleInvalidState"}, NormalFrame(2, false)}), RunFrame(0.0))
         << "a device that recovers runs the whole frame, with the time owed";
 }
 
 TEST_F(PlayerLoopTest, DeviceLostMidFrameSkipsDeviceStepsAndDrawingButEndsTheFrame)
 {
-    s_LegacyParticlesAction = [] { SetNullGfxDeviceLost(true, false); };
+    m_Modules->particles.legacyAction = [this] { m_Modules->device.SetLost(true, false); };
     PreLogCapture log;
     const Steps expected =
         Join({kFrameStart, {"DeliverPlatformEvents"}, kUpdates,
@@ -353,7 +516,7 @@ TEST_F(PlayerLoopTest, DeviceLostMidFrameSkipsDeviceStepsAndDrawingButEndsTheFra
 TEST_F(PlayerLoopTest, RecursiveCallIsRefusedOnceAndDoesNotNest)
 {
     static bool innerResult = false;
-    s_NavigationAction = [] { innerResult = PlayerLoop(); };
+    m_Modules->navigation.action = [] { innerResult = PlayerLoop(); };
     PreLogCapture log;
     EXPECT_EQ(NormalFrame(1, false), RunFrame(0.3));
     EXPECT_TRUE(innerResult);
@@ -372,7 +535,7 @@ TEST_F(PlayerLoopTest, MouseEventsGoToScriptsOnlyWhenTheContentUsesThem)
         const Steps trace = RunFrame(0.1);
         const auto gui = std::find(trace.begin(), trace.end(), "ProcessGUIInput");
         ASSERT_NE(trace.end(), gui);
-        EXPECT_EQ(uses ? "SendMouseEvents" : "NavigationUpdate", *(gui + 1)) << "uses mouse events: " << uses;
+        EXPECT_EQ(uses ? "SendMouseEvents.DoSendMouseEvents" : "NavigationUpdate", *(gui + 1)) << "uses mouse events: " << uses;
     }
     SetGameManager(kBuildSettings, nullptr);
     DestroyObjectWithChecks(&build);

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
@@ -197,13 +198,19 @@ TEST(PlayerStartupTest, PauseAndFocusDoNothingBeforeTheBuildSettingsAreLoaded)
 
 TEST(PlayerStartupTest, TargetFrameRateReachesTheShell)
 {
-    static int told = 0;
-    GetPlayerPlatformHooks().TargetFrameRateChanged = [](int rate) { told = rate; };
-    EXPECT_EQ(-1, GetTargetFrameRate());
-    SetTargetFrameRate(24);
-    EXPECT_EQ(24, GetTargetFrameRate());
-    EXPECT_EQ(24, told);
-    GetPlayerPlatformHooks().TargetFrameRateChanged = nullptr;
+    struct Shell : NullPlatform
+    {
+        void TargetFrameRateChanged(int rate) override { told = rate; }
+        int told = 0;
+    } shell;
+    {
+        ScopedModuleRegistration<IPlatform> registration(shell);
+        EXPECT_EQ(-1, GetTargetFrameRate());
+        SetTargetFrameRate(24);
+        EXPECT_EQ(24, GetTargetFrameRate());
+        EXPECT_EQ(24, shell.told);
+    }
     SetTargetFrameRate(-1); // the default, for later tests of the process
+    EXPECT_EQ(24, shell.told) << "an unregistered shell was still told";
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/ModuleInterfaces/ILightmaps.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -106,7 +108,7 @@ public:
 IMPLEMENT_OBJECT_SERIALIZE(LevelAsset)
 
 // Stand-ins for the rendering layer's lightmap settings and renderers, with
-// the two numbers the lightmap hooks read.
+// the two numbers the lightmap module reads.
 class StandInLightmapSettings : public LevelGameManager
 {
 public:
@@ -147,23 +149,29 @@ public:
     int lightmapIndex = 255;
 };
 
-void InstallStandInLightmapHooks()
+// The lightmap module over the stand-in classes.
+class StandInLightmaps : public ILightmaps
 {
-    LightmapSettingsHooks hooks;
-    hooks.getLightmapCount = [](Object& settings)
-    { return static_cast<StandInLightmapSettings&>(settings).lightmapCount; };
-    hooks.getLightmapsMode = [](Object& settings) { return static_cast<StandInLightmapSettings&>(settings).mode; };
-    hooks.appendLightmaps = [](Object& current, Object& loaded)
+public:
+    int GetLightmapCount(Object& settings) override
+    {
+        return static_cast<StandInLightmapSettings&>(settings).lightmapCount;
+    }
+    int GetLightmapsMode(Object& settings) override { return static_cast<StandInLightmapSettings&>(settings).mode; }
+    void AppendLightmaps(Object& current, Object& loaded) override
     {
         static_cast<StandInLightmapSettings&>(current).lightmapCount +=
             static_cast<StandInLightmapSettings&>(loaded).lightmapCount;
-    };
-    hooks.getRendererLightmapIndex = [](Object& renderer)
-    { return static_cast<StandInRenderer&>(renderer).lightmapIndex; };
-    hooks.setRendererLightmapIndex = [](Object& renderer, int index)
-    { static_cast<StandInRenderer&>(renderer).lightmapIndex = index; };
-    SetLightmapSettingsHooks(hooks);
-}
+    }
+    int GetRendererLightmapIndex(Object& renderer) override
+    {
+        return static_cast<StandInRenderer&>(renderer).lightmapIndex;
+    }
+    void SetRendererLightmapIndex(Object& renderer, int index) override
+    {
+        static_cast<StandInRenderer&>(renderer).lightmapIndex = index;
+    }
+};
 
 // A script whose only hold on an asset is one of its fields.
 class PreloadAssetHolder : public OrvexEngine::MonoBehaviour
@@ -750,7 +758,7 @@ protected:
     void SetUp() override
     {
         PreloadManagerTest::SetUp();
-        InstallStandInLightmapHooks();
+        m_Registration = std::make_unique<ScopedModuleRegistration<ILightmaps>>(m_Lightmaps);
         // With built-in resources up the merge looks for the built-in terrain
         // script, which has no resource file here and logs an error.
         m_HadBuiltins = GetBuiltinResourceManagerPtr() != nullptr;
@@ -764,7 +772,7 @@ protected:
             CreateBuiltinResourceManager();
             InitializeBuiltinResourceManager();
         }
-        SetLightmapSettingsHooks(LightmapSettingsHooks{});
+        m_Registration.reset();
         if (Object* current = GetGameManagerRaw(kLightmapSettings))
         {
             SetGameManager(kLightmapSettings, nullptr);
@@ -773,6 +781,8 @@ protected:
         PreloadManagerTest::TearDown();
     }
     bool m_HadBuiltins = false;
+    StandInLightmaps m_Lightmaps;
+    std::unique_ptr<ScopedModuleRegistration<ILightmaps>> m_Registration;
 };
 
 TEST_F(LightmapMergeTest, LoadedLightmapsAreAppendedAndIndicesShifted)

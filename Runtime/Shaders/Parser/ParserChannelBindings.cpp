@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
 namespace Tintforge

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shaders/TexturePropertyDefault.h"
+#include "Runtime/GfxDevice/TexturePropertyDefault.h"
 
 namespace Tintforge
 {

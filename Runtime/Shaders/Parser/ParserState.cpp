@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/Parser/ParserState.h"
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 namespace Tintforge
 {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Parser/ShaderParseContext.h"
 #include "Runtime/Shaders/Parser/ShaderParser.h"
 #include "Runtime/Shaders/ShaderErrors.h"

@@ -3,7 +3,7 @@
 // A texture for slot tests: fixed id, dimension and sizes; settable mip bias
 // and UV scale.
 
-#include "Runtime/Shaders/TexEnvTexture.h"
+#include "Runtime/GfxDevice/TexEnvTexture.h"
 
 class FakeTexture : public TexEnvTexture
 {

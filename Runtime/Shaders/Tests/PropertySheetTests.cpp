@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
-#include "Runtime/Shaders/BuiltinShaderParamValues.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/Tests/FakeTexture.h"
@@ -86,7 +86,7 @@ TEST_F(PropertySheetTest, FloatBlockLookUpNeedsEnoughFloats)
 
     found = sheet->FindFloatBlockWithSource(ID("orvex_MatrixVP"), 16, &length, &source);
     EXPECT_EQ(kPropertySourceBuiltin, source);
-    EXPECT_EQ(GetBuiltinShaderParamValues().GetMatrixParam(2).GetPtr(), found);
+    EXPECT_EQ(GetBuiltinShaderParamValues().GetMatrixParam(kShaderMatViewProj).GetPtr(), found);
     // A built-in vector name has no matrix: the identity, never a read past the matrices.
     found = sheet->FindFloatBlockWithSource(ID("_glesFogParams"), 16, &length, &source);
     EXPECT_EQ(kPropertySourceDefault, source);
@@ -107,7 +107,7 @@ TEST_F(PropertySheetTest, ValuesResolveSheetThenGlobalThenBuiltinThenDefault)
     GlobalPropertySheet->SetFloat(local, 9.0f);
     GlobalPropertySheet->SetFloat(shared, 2.0f);
     GlobalPropertySheet->SetVectorXYZW(shared, 5, 6, 7, 8);
-    GetBuiltinShaderParamValues().GetVectorParam(kShaderVecTime) = Vector4f(0.5f, 1, 2, 3);
+    GetBuiltinShaderParamValues().SetVectorParam(kShaderVecTime, Vector4f(0.5f, 1, 2, 3));
 
     struct Case
     {
@@ -265,7 +265,7 @@ TEST_F(PropertySheetTest, SlotWithoutTextureFallsBackToItsDefaultTexture)
     parsed.dimension = kTexDim2D;
     const int name = ID("_BumpMap");
     sheet->SetTexEnvFromDefault(name, parsed);
-    TexEnv& bump = GetBuiltinShaderParamValues().GetTexEnvParam(7);
+    TexEnv& bump = GetBuiltinShaderParamValues().GetWritableTexEnvParam(kShaderTexEnvBump);
     FakeTexture bumpTexture(41, kTexDim2D);
     bump.SetTextureAndTexelSize(&bumpTexture, nullptr, -1);
 
@@ -294,7 +294,7 @@ TEST_F(PropertySheetTest, PrepareDataResolvesDefaultsAndScalesTheMatrix)
     parsed.dimension = kTexDimCUBE;
     parsed.texGenMode = 4;
     TexEnv slot(parsed);
-    TexEnvBinding binding;
+    TextureBindingRecord binding;
     slot.PrepareData(7, -1, nullptr, &binding);
     EXPECT_EQ(104u, binding.textureID);
     EXPECT_EQ(104u, slot.GetEffectiveTextureID()) << "the default stays cached";
@@ -311,6 +311,14 @@ TEST_F(PropertySheetTest, PrepareDataResolvesDefaultsAndScalesTheMatrix)
     EXPECT_EQ(1.0f, binding.matrix[0]);
     EXPECT_EQ(1.5f, binding.matrix[12]);
     EXPECT_EQ(0, binding.flags & 0x100);
+
+    // Without a sheet the matrix name is looked up in the global sheet.
+    matrix[0] = 4.0f;
+    GlobalPropertySheet->SetFloatBlock(ID("_TexMatrix"), 16, matrix.data());
+    slot.PrepareData(7, ID("_TexMatrix"), nullptr, &binding);
+    EXPECT_EQ(2.0f, binding.matrix[0]);
+    slot.PrepareData(7, ID("_NoSuchMatrix"), nullptr, &binding);
+    EXPECT_EQ(0.5f, binding.matrix[0]) << "an absent name gives the identity, UV-scaled";
     SetDefaultTextureIDFunc(nullptr);
 }
 } // namespace

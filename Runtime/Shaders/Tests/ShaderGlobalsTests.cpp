@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

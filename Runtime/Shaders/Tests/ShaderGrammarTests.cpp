@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Parser/ShaderParser.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/Tests/ShaderTextDump.h"

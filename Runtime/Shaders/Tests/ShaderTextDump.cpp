@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Parser/ParserShader.h"
 #include "Runtime/Shaders/Parser/ShaderParser.h"
 #include "Runtime/Shaders/ShaderErrors.h"

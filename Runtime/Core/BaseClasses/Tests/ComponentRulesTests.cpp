@@ -1,4 +1,4 @@
-#include "Runtime/Core/BaseClasses/GameObjectCreationCalls.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -36,7 +36,7 @@ TEST_F(ObjectTest, RequiredComponentsAreCreatedFirst)
     {
         GameObject& go = MakeGameObject("host");
         std::string error;
-        Component* added = AddComponent(go, c.added, nullptr, &error);
+        Component* added = AddComponent(go, c.added, &error);
         ASSERT_NE(nullptr, added) << error;
         EXPECT_EQ(c.added, added->GetClassID());
         EXPECT_EQ(c.expected, ClassIDs(go));
@@ -49,7 +49,7 @@ TEST_F(ObjectTest, AbstractRequirementNamesTheConcreteCandidates)
     GameObject& go = MakeGameObject("Speaker");
     std::string error;
     int before = CountObjects();
-    EXPECT_EQ(nullptr, AddComponent(go, ClassID(AudioLowPassFilter), nullptr, &error));
+    EXPECT_EQ(nullptr, AddComponent(go, ClassID(AudioLowPassFilter), &error));
     EXPECT_EQ("Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game "
               "object 'Speaker' first.",
               error);
@@ -84,7 +84,7 @@ TEST_F(ObjectTest, EachRefusalOfAddComponentHasItsExactText)
         GameObject& go = MakeGameObject("Obj", c.existing);
         int before = CountObjects();
         std::string error;
-        EXPECT_EQ(nullptr, AddComponent(go, c.added, nullptr, &error));
+        EXPECT_EQ(nullptr, AddComponent(go, c.added, &error));
         EXPECT_EQ(c.expected, error);
         EXPECT_EQ(before, CountObjects()) << "a refused add created objects: " << c.expected;
     }
@@ -96,7 +96,7 @@ TEST_F(ObjectTest, GeneratedPrefabRefusesNewComponents)
     go.SetHideFlags(kNotEditable);
     go.SetPersistentFlag(true);
     std::string error;
-    EXPECT_EQ(nullptr, AddComponent(go, ClassID(AudioSource), nullptr, &error));
+    EXPECT_EQ(nullptr, AddComponent(go, ClassID(AudioSource), &error));
     EXPECT_EQ("Can't add component 'AudioSource' to Prefab because the game object is a generated prefab and can only "
               "be modified through an AssetPostprocessor.",
               error);
@@ -106,7 +106,7 @@ TEST_F(ObjectTest, GeneratedPrefabRefusesNewComponents)
 TEST_F(ObjectTest, MultipleInclusionIsAllowedOnlyForListedClasses)
 {
     GameObject& go = MakeGameObject("Obj", {ClassID(AudioSource)});
-    EXPECT_NE(nullptr, AddComponent(go, ClassID(AudioSource), nullptr, nullptr));
+    EXPECT_NE(nullptr, AddComponent(go, ClassID(AudioSource), nullptr));
     EXPECT_EQ(2, go.CountDerivedComponents(ClassID(AudioSource)));
     EXPECT_TRUE(DoesComponentAllowMultipleInclusion(ClassID(AudioSource)));
     EXPECT_FALSE(DoesComponentAllowMultipleInclusion(ClassID(AudioBehaviour)));
@@ -134,23 +134,6 @@ TEST_F(ObjectTest, AddComponentByNameStripsThePrefixAndReportsUnknownNames)
         EXPECT_EQ(nullptr, AddComponentByName(go, cs.name, &error));
         EXPECT_EQ(cs.expected, error);
     }
-}
-
-TEST_F(ObjectTest, ScriptCreationCallsNameTheObjectAndLogRefusalsAsWarnings)
-{
-    GameObject* go = ScriptCreateGameObject(nullptr);
-    ASSERT_NE(nullptr, go);
-    EXPECT_STREQ("New Game Object", go->GetName());
-    EXPECT_EQ((std::vector<int>{ClassID(Transform)}), ClassIDs(*go));
-    EXPECT_TRUE(go->IsActive());
-
-    LogCapture log;
-    EXPECT_EQ(nullptr, ScriptAddComponentByName(go, "Camera2"));
-    const CapturedLog* entry = log.Find("Can't add component because class 'Camera2' doesn't exist!");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(go->GetInstanceID(), entry->instanceID);
-    EXPECT_EQ(kScriptingWarning, entry->mode);
-    EXPECT_EQ(nullptr, ScriptAddComponentWithType(PPtr<GameObject>(go), nullptr));
 }
 
 TEST_F(ObjectTest, DependentComponentBlocksImmediateRemoval)
@@ -267,7 +250,7 @@ TEST_F(ObjectTest, DestroyRefusalsAreLoggedWithTheirIDs)
     }
     {
         GameObject& go = MakeGameObject("Physics");
-        Component* source = AddComponent(go, ClassID(AudioSource), nullptr, nullptr);
+        Component* source = AddComponent(go, ClassID(AudioSource), nullptr);
         LogCapture log;
         SetDisallowImmediateDestroy(1);
         DestroyObjectWithChecks(source);
@@ -317,9 +300,6 @@ TEST_F(ObjectTest, TagQueriesWalkTheTaggedList)
     main.SetTag(kMainCameraTag);
     Component* camera = main.QueryComponentExactClass(ClassID(Camera));
     EXPECT_EQ(camera, FindMainCamera());
-    EXPECT_EQ("Main (OrvexEngine.Camera)", ObjectToString(camera));
-    EXPECT_EQ("null", ObjectToString(nullptr));
-    EXPECT_EQ("Camera", GetComponentDisplayName(*camera));
 }
 
 TEST_F(ObjectTest, HierarchyQueries)
@@ -349,12 +329,12 @@ TEST_F(ObjectTest, CreatedComponentIsAwakenedForActivationThenAsCreatedFromCode)
 {
     GameObject& active = MakeGameObject("on");
     EventLog().clear();
-    ASSERT_NE(nullptr, AddComponent(active, RecordingComponent::kClassIDStatic, nullptr, nullptr));
+    ASSERT_NE(nullptr, AddComponent(active, RecordingComponent::kClassIDStatic, nullptr));
     EXPECT_EQ((std::vector<std::string>{"awake  8", "message  OnDidAddComponent", "awake  4"}), EventLog());
 
     GameObject& inactive = MakeGameObject("off");
     inactive.Deactivate(kNormalDeactivate);
     EventLog().clear();
-    ASSERT_NE(nullptr, AddComponent(inactive, RecordingComponent::kClassIDStatic, nullptr, nullptr));
+    ASSERT_NE(nullptr, AddComponent(inactive, RecordingComponent::kClassIDStatic, nullptr));
     EXPECT_EQ((std::vector<std::string>{"awake  0", "message  OnDidAddComponent", "awake  4"}), EventLog());
 }

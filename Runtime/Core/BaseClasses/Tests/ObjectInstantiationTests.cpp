@@ -75,8 +75,9 @@ public:
     PPtr<GameObject> m_Outside;
 };
 
-// Stands in for the script behaviour class (its id and name): the script layer's
-// hooks bind it to a script class, which must happen before its data is read.
+// Stands in for the script behaviour class (its id and name): a clone takes
+// its source's script class, which must happen before its data is read; a
+// script that cannot be used takes its behaviour with it, as the script layer's does.
 class MonoBehaviour : public Component
 {
     TEST_CLASS_GLUE(MonoBehaviour, Component, ClassID(MonoBehaviour), false)
@@ -89,11 +90,22 @@ public:
     {
         Super::Transfer(transfer);
         if (transfer.IsReading())
-            boundWhenRead = boundClass != nullptr;
+            boundWhenRead = boundClass != 0;
         transfer.Transfer(m_Value, "m_Value");
     }
 
-    ScriptingClass* boundClass = nullptr;
+    void CopyScriptFrom(const Component& source) override
+    {
+        const MonoBehaviour& other = static_cast<const MonoBehaviour&>(source);
+        if (other.boundClass == kBrokenScript)
+            DestroyObjectWithChecks(this);
+        else
+            boundClass = other.boundClass;
+    }
+
+    static constexpr int kUsableScript = 1;
+    static constexpr int kBrokenScript = 2;
+    int boundClass = 0;
     bool boundWhenRead = false;
     int32_t m_Value = 0;
 };
@@ -312,43 +324,25 @@ TEST_F(ObjectInstantiationTest, CloneAndPlaceLeavesAwakeningToTheCaller)
     EXPECT_EQ(2u, EventLog().size());
 }
 
-int gUsableScript;
-int gBrokenScript;
-ScriptingClass* UsableScript() { return reinterpret_cast<ScriptingClass*>(&gUsableScript); }
-ScriptingClass* BrokenScript() { return reinterpret_cast<ScriptingClass*>(&gBrokenScript); }
-
 TEST_F(ObjectInstantiationTest, ScriptBehaviourClonesAreBoundToTheirScriptBeforeTheirDataIsRead)
 {
     if (Object::ClassIDToRTTI(ClassID(MonoBehaviour))->factory != &MonoBehaviour::Produce)
         GTEST_SKIP() << "another script behaviour class is registered in this process";
-    const ComponentScriptingHooks previous = GetComponentScriptingHooks();
-    ComponentScriptingHooks hooks = {};
-    hooks.getBehaviourClass = [](Component& c) { return static_cast<MonoBehaviour&>(c).boundClass; };
-    // A script that cannot be used takes its behaviour with it, as the script layer does.
-    hooks.setBehaviourScript = [](Component& c, MonoScript*, ScriptingClass* klass) {
-        if (klass == BrokenScript())
-            DestroyObjectWithChecks(&c);
-        else
-            static_cast<MonoBehaviour&>(c).boundClass = klass;
-    };
-    SetComponentScriptingHooks(hooks);
-
     GameObject& actor = MakeGameObject("Actor");
     MonoBehaviour* usable = New<MonoBehaviour>();
-    usable->boundClass = UsableScript();
+    usable->boundClass = MonoBehaviour::kUsableScript;
     usable->m_Value = 17;
     actor.AddComponentInternal(usable);
     MonoBehaviour* broken = New<MonoBehaviour>();
-    broken->boundClass = BrokenScript();
+    broken->boundClass = MonoBehaviour::kBrokenScript;
     actor.AddComponentInternal(broken);
 
     GameObject* clone = dynamic_pptr_cast<GameObject>(CloneObject(&actor));
-    SetComponentScriptingHooks(previous);
     ASSERT_NE(nullptr, clone);
     ASSERT_EQ(2, clone->GetComponentCount()) << "the behaviour that could not be bound was not left out";
     MonoBehaviour* copy = dynamic_pptr_cast<MonoBehaviour>(clone->GetComponentPtrAtIndex(1));
     ASSERT_NE(nullptr, copy);
-    EXPECT_EQ(UsableScript(), copy->boundClass);
+    EXPECT_EQ(MonoBehaviour::kUsableScript, copy->boundClass);
     EXPECT_TRUE(copy->boundWhenRead) << "the data was read before the script was bound";
     EXPECT_EQ(17, copy->m_Value);
     EXPECT_EQ(clone, copy->GetGameObjectPtr());

@@ -162,7 +162,7 @@ GameObject& MakeGameObject(const char* name, std::vector<int> classIDs)
     for (int classID : classIDs)
     {
         std::string error;
-        EXPECT_NE(nullptr, AddComponent(go, classID, nullptr, &error)) << error;
+        EXPECT_NE(nullptr, AddComponent(go, classID, &error)) << error;
     }
     return go;
 }

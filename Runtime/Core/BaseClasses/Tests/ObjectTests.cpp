@@ -296,55 +296,6 @@ TEST_F(ObjectTest, RemoveEventTakesOneMatchingNode)
 }
 
 // ---------------------------------------------------------------------------
-// Script-side identity
-
-namespace
-{
-struct FakeScriptObject
-{
-    int instanceID;
-    Object* native;
-};
-
-Object* FakeGetNative(ScriptingObject* o)
-{
-    return reinterpret_cast<FakeScriptObject*>(o)->native;
-}
-int FakeGetID(ScriptingObject* o)
-{
-    return reinterpret_cast<FakeScriptObject*>(o)->instanceID;
-}
-ScriptingObject* AsScripting(FakeScriptObject& f)
-{
-    return reinterpret_cast<ScriptingObject*>(&f);
-}
-} // namespace
-
-TEST_F(ObjectTest, CompareBaseObjectsTreatsDestroyedObjectsAsNull)
-{
-    ObjectScriptingHooks hooks = {};
-    hooks.getNativeObject = FakeGetNative;
-    hooks.getInstanceID = FakeGetID;
-    SetObjectScriptingHooks(hooks);
-
-    Object* live = NewObject(ClassID(EditorExtension));
-    Object* doomed = NewObject(ClassID(EditorExtension));
-    FakeScriptObject liveA{live->GetInstanceID(), nullptr};
-    FakeScriptObject liveB{live->GetInstanceID(), nullptr};
-    FakeScriptObject dead{doomed->GetInstanceID(), nullptr};
-    DeleteObjectNow(doomed);
-
-    EXPECT_TRUE(CompareBaseObjects(nullptr, AsScripting(dead)));
-    EXPECT_FALSE(CompareBaseObjects(nullptr, AsScripting(liveA)));
-    EXPECT_TRUE(CompareBaseObjects(AsScripting(liveA), AsScripting(liveB)));
-    EXPECT_FALSE(CompareBaseObjects(AsScripting(liveA), AsScripting(dead)));
-    EXPECT_TRUE(IsNativeObjectAlive(AsScripting(liveA)));
-    EXPECT_FALSE(IsNativeObjectAlive(AsScripting(dead)));
-    SetObjectScriptingHooks(ObjectScriptingHooks{});
-    DeleteObjectNow(live);
-}
-
-// ---------------------------------------------------------------------------
 // Shared names and callback lists
 
 TEST(RefCountedNameTest, ConstantNamesAllocateNothing)

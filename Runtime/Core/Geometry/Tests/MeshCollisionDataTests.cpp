@@ -9,50 +9,41 @@
 namespace
 {
 // Stands in for the physics module: records every call, hands out fake handles.
-struct FakePhysics
+class FakePhysics : public IMeshCollision
 {
-    static inline std::vector<std::string> calls;
-    static inline bool failCooking = false;
-    static inline int handles[8];
-    static inline int next = 0;
-
-    static void* Create(Mesh&, MeshCollisionKind kind, const Matrix4x4f& transform)
+public:
+    void* CreateMesh(Mesh&, MeshCollisionKind kind, const Matrix4x4f& transform) override
     {
         calls.push_back(std::string("create ") + (kind == kMeshCollisionTriangles ? "triangles" : "convex") +
                         (transform.IsIdentity() ? " identity" : " transformed"));
         return &handles[next++];
     }
-    static bool Cook(Mesh&, MeshCollisionKind kind, const Matrix4x4f&, CookedMeshStream& out)
+    bool CookToStream(Mesh&, MeshCollisionKind kind, const Matrix4x4f&, CookedMeshStream& out) override
     {
         calls.push_back(std::string("cook ") + (kind == kMeshCollisionTriangles ? "triangles" : "convex"));
         out.push_back(uint8_t(kind + 10));
         return !failCooking;
     }
-    static void* FromStream(const CookedMeshStream& stream, MeshCollisionKind kind)
+    void* CreateFromStream(const CookedMeshStream& stream, MeshCollisionKind kind) override
     {
         calls.push_back(std::string("from stream ") + std::to_string(stream[0]) +
                         (kind == kMeshCollisionTriangles ? " triangles" : " convex"));
         return &handles[next++];
     }
-    static void ReleaseTriangles(void*) { calls.push_back("release triangles"); }
-    static void ReleaseConvex(void*) { calls.push_back("release convex"); }
-};
+    void ReleaseTriangleMesh(void*) override { calls.push_back("release triangles"); }
+    void ReleaseConvexMesh(void*) override { calls.push_back("release convex"); }
 
-const MeshCollisionHooks kFakeHooks = {&FakePhysics::Create, &FakePhysics::Cook, &FakePhysics::FromStream,
-                                       &FakePhysics::ReleaseTriangles, &FakePhysics::ReleaseConvex};
+    std::vector<std::string> calls;
+    bool failCooking = false;
+    int handles[8] = {};
+    int next = 0;
+};
 
 class MeshCollisionDataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FakePhysics::calls.clear();
-        FakePhysics::failCooking = false;
-        FakePhysics::next = 0;
-        SetMeshCollisionHooks(&kFakeHooks);
-    }
-    void TearDown() override { SetMeshCollisionHooks(nullptr); }
-
+    FakePhysics physics;
+    ScopedModuleRegistration<IMeshCollision> registration{physics};
     Mesh& mesh = *reinterpret_cast<Mesh*>(&storage);
     int storage = 0;
 };
@@ -64,10 +55,10 @@ TEST_F(MeshCollisionDataTest, CooksOnFirstRequestOnly)
     EXPECT_NE(nullptr, triangles);
     EXPECT_EQ(triangles, data.GetTriangleMesh(mesh));
     EXPECT_NE(nullptr, data.GetConvexMesh(mesh));
-    EXPECT_EQ((std::vector<std::string>{"create triangles identity", "create convex identity"}), FakePhysics::calls);
-    FakePhysics::calls.clear();
+    EXPECT_EQ((std::vector<std::string>{"create triangles identity", "create convex identity"}), physics.calls);
+    physics.calls.clear();
     data.Release();
-    EXPECT_EQ((std::vector<std::string>{"release triangles", "release convex"}), FakePhysics::calls);
+    EXPECT_EQ((std::vector<std::string>{"release triangles", "release convex"}), physics.calls);
     EXPECT_EQ(nullptr, data.GetTriangleHandle());
 }
 
@@ -95,7 +86,7 @@ TEST_F(MeshCollisionDataTest, PreparedStreamsBecomeMeshesOnThreadedAwake)
     EXPECT_NE(nullptr, data.GetConvexHandle());
     EXPECT_EQ((std::vector<std::string>{"cook triangles", "cook convex", "from stream 10 triangles",
                                         "from stream 11 convex"}),
-              FakePhysics::calls);
+              physics.calls);
 }
 
 TEST_F(MeshCollisionDataTest, AwakeWithoutDiskFlagMarksStaleAndKeepsStreamsWithoutThreadedFlag)
@@ -111,16 +102,17 @@ TEST_F(MeshCollisionDataTest, AwakeWithoutDiskFlagMarksStaleAndKeepsStreamsWitho
 
 TEST_F(MeshCollisionDataTest, FailedCookingLeavesNothingAndNoPhysicsMeansNoShapes)
 {
-    FakePhysics::failCooking = true;
+    physics.failCooking = true;
     MeshCollisionData data;
     data.PrepareOnLoadingThread(mesh, kMeshUsageTriangleCollision);
     EXPECT_FALSE(data.HasPreparedTriangleData());
 
-    SetMeshCollisionHooks(nullptr);
+    GetModuleSlot<IMeshCollision>().Set(nullptr);
     MeshCollisionData plain;
     EXPECT_EQ(nullptr, plain.GetTriangleMesh(mesh));
     plain.PrepareOnLoadingThread(mesh, kMeshUsageConvexCollision);
     EXPECT_FALSE(plain.HasPreparedConvexData());
     plain.Release();
+    EXPECT_EQ(std::vector<std::string>{"cook triangles"}, physics.calls) << "the unregistered module was called";
 }
 } // namespace

@@ -84,16 +84,16 @@ TEST(VertexChannels, CopyVertexStreamData)
 class CountingVBO : public DynamicVBO
 {
 public:
-    bool GetChunk(uint32_t mask, uint32_t, uint32_t, GfxPrimitiveType primitive, void**, void**) override
+    bool GetChunk(uint32_t mask, uint32_t, uint32_t, DynamicVBORenderMode mode, void**, void**) override
     {
         m_LastChunkShaderChannelMask = mask;
         m_LastChunkStride = VertexStrideForChannelMask(mask);
-        m_LastRenderMode = primitive;
+        m_LastRenderMode = mode;
         m_LendedChunk = true;
         return true;
     }
     void ReleaseChunk(uint32_t, uint32_t) override { m_LendedChunk = false; }
-    void DrawChunk(const ChannelAssigns&) override {}
+    void DrawChunk(const VertexChannelBindings&) override {}
 };
 
 TEST(DynamicVBOBase, StartsZeroedAndRecreateIsHarmless)
@@ -104,7 +104,7 @@ TEST(DynamicVBOBase, StartsZeroedAndRecreateIsHarmless)
     EXPECT_EQ(0u, vbo.GetLastChunkVertices());
     EXPECT_EQ(0u, vbo.GetLastChunkIndices());
     EXPECT_FALSE(vbo.IsChunkInProgress());
-    vbo.GetChunk(0x0D, 4, 6, kPrimitiveQuads, nullptr, nullptr);
+    vbo.GetChunk(0x0D, 4, 6, kDrawQuads, nullptr, nullptr);
     DynamicVBO& base = vbo;
     base.Recreate();
     EXPECT_EQ(24u, vbo.GetLastChunkStride());

@@ -35,7 +35,7 @@ TEST(HalfConversion, TableEntriesAtEveryExponentBoundary) {
   }
 }
 
-TEST(HalfConversion, ConvertsSpecialAndBoundaryValues) {
+TEST(HalfConversion, TablePathTruncatesSpecialAndBoundaryValues) {
   struct Case {
     const char *what;
     uint32_t floatBits;
@@ -70,7 +70,7 @@ TEST(HalfConversion, ConvertsSpecialAndBoundaryValues) {
       {"NaN with only low payload bits stays NaN", 0x7F800001, 0x7E00},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(FloatToHalf(FromBits(c.floatBits)), c.half) << c.what;
+    EXPECT_EQ(FloatToHalfThroughTable(FromBits(c.floatBits)), c.half) << c.what;
 }
 
 TEST(HalfConversion, EveryHalfSurvivesARoundTrip) {
@@ -81,14 +81,69 @@ TEST(HalfConversion, EveryHalfSurvivesARoundTrip) {
     if (isNaN) {
       EXPECT_TRUE(std::isnan(f))
           << "half NaN " << std::hex << h << " did not widen to NaN";
-      const uint16_t back = FloatToHalf(f);
+      const uint16_t back = FloatToHalfThroughTable(f);
       EXPECT_TRUE((back & 0x7C00) == 0x7C00 && (back & 0x03FF) != 0)
           << "NaN " << std::hex << h << " lost on the way back";
       continue;
     }
-    EXPECT_EQ(FloatToHalf(f), half)
+    EXPECT_EQ(FloatToHalfThroughTable(f), half)
         << "half " << std::hex << h << " changed in a round trip";
+    // The rounding conversion drops only the sign of zero.
+    EXPECT_EQ(FloatToHalf(f), half == 0x8000 ? 0 : half)
+        << "half " << std::hex << h << " changed in a rounding round trip";
   }
+}
+
+TEST(HalfConversion, RoundsHalfUpInMagnitude) {
+  struct Case {
+    const char *what;
+    uint32_t floatBits;
+    uint16_t half;
+  } cases[] = {
+      {"1 + 2^-11 (tie) rounds up", 0x3F801000, 0x3C01},
+      {"just below the tie", 0x3F800FFF, 0x3C00},
+      {"-1 - 2^-11 rounds away from zero", 0xBF801000, 0xBC01},
+      {"1 + 3*2^-11 (tie above odd) rounds up, not to even", 0x3F803000,
+       0x3C02},
+      {"largest half 65504", 0x477FE000, 0x7BFF},
+      {"65519 still rounds down", 0x477FEFFF, 0x7BFF},
+      {"65520 rounds to infinity", 0x477FF000, 0x7C00},
+      {"mantissa carry into the exponent", 0x3FFFF000, 0x4000},
+      {"2^-25 rounds up to the smallest denormal", 0x33000000, 0x0001},
+      {"2^-26 flushes", 0x32800000, 0x0000},
+      {"-0 loses its sign", 0x80000000, 0x0000},
+      {"+0", 0x00000000, 0x0000},
+      {"0.001", 0x3A83126F, 0x1419},
+      {"largest denormal rounding up to the smallest normal", 0x387FF000,
+       0x0400},
+      {"negative denormal keeps its sign", 0xB3800000, 0x8001},
+      {"-inf", 0xFF800000, 0xFC00},
+      {"+inf", 0x7F800000, 0x7C00},
+      {"quiet NaN", 0x7FC00000, 0x7E00},
+      {"NaN with only low payload bits stays NaN", 0x7F800001, 0x7E00},
+      {"1e10 overflows", 0x501502F9, 0x7C00},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FloatToHalf(FromBits(c.floatBits)), c.half) << c.what;
+}
+
+TEST(HalfConversion, ExponentTableSendsOnlyHalfExponents1To29ToTheFastPath) {
+  for (uint32_t i = 0; i < 512; ++i) {
+    const uint32_t e = i & 0xFF;
+    const uint16_t expected =
+        (e >= 113 && e <= 141)
+            ? static_cast<uint16_t>(((e - 112) << 10) | ((i & 0x100) ? 0x8000 : 0))
+            : 0;
+    EXPECT_EQ(HalfExponentTable[i], expected) << "entry " << i;
+  }
+}
+
+TEST(HalfConversion, WideningTableHoldsExactBitPatterns) {
+  EXPECT_EQ(HalfToFloatTable[0x0001], 0x33800000u);
+  EXPECT_EQ(HalfToFloatTable[0x03FF], 0x387FC000u);
+  EXPECT_EQ(HalfToFloatTable[0x8000], 0x80000000u);
+  EXPECT_EQ(HalfToFloatTable[0x7C01], 0x7F802000u);
+  EXPECT_EQ(HalfToFloatTable[0x3C00], 0x3F800000u);
 }
 
 TEST(HalfConversion, WideningIsExact) {

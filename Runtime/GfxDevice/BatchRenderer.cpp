@@ -1,0 +1,95 @@
+#include "Runtime/GfxDevice/BatchRenderer.h"
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+#include <map>
+
+namespace
+{
+std::map<int, BatchDrawFunc>& GetDrawers()
+{
+    static std::map<int, BatchDrawFunc> s_Drawers;
+    return s_Drawers;
+}
+
+bool IsBatchable(const BatchableRenderer& renderer, const BatchPass& pass)
+{
+    if (!pass.allowsBatching)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsAnyPositionRequiredForTexGen() || device.IsAnyNormalRequiredForTexGen())
+        return false;
+    switch (renderer.GetRendererType())
+    {
+    case BatchableRenderer::kMeshRenderer:
+    case BatchableRenderer::kSpriteRenderer:
+        return true;
+    case BatchableRenderer::kParticleSystemRenderer:
+        return renderer.GetParticleRenderMode() != BatchableRenderer::kParticleRenderModeMesh;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+BatchRenderer::BatchRenderer()
+{
+    m_Instances.reserve(kInitialCapacity);
+}
+
+void BatchRenderer::SetBatchDrawer(int rendererType, BatchDrawFunc drawer)
+{
+    if (drawer == nullptr)
+        GetDrawers().erase(rendererType);
+    else
+        GetDrawers()[rendererType] = drawer;
+}
+
+void BatchRenderer::DrawOne(const BatchInstance& instance, const BatchPass& pass)
+{
+    GetGfxDevice().SetWorldMatrixAndType(instance.transform, instance.transformType);
+    instance.renderer->Render(instance.subsetIndex, pass);
+}
+
+void BatchRenderer::Add(BatchableRenderer* renderer, int subsetIndex, const BatchPass& pass,
+                        const Matrix4x4f& transform, TransformType transformType)
+{
+    const int type = renderer->GetRendererType();
+    if (pass.identity != m_Pass.identity || type != m_RendererType)
+    {
+        Flush();
+        m_Pass = pass;
+        m_RendererType = type;
+    }
+    const BatchInstance instance{transform, renderer, subsetIndex, transformType};
+    if (!IsBatchable(*renderer, pass))
+    {
+        DrawOne(instance, pass);
+        return;
+    }
+    m_Instances.push_back(instance);
+}
+
+void BatchRenderer::Flush()
+{
+    if (m_Instances.size() == 1)
+    {
+        DrawOne(m_Instances[0], m_Pass);
+    }
+    else if (m_Instances.size() > 1)
+    {
+        auto it = GetDrawers().find(m_RendererType);
+        if (it != GetDrawers().end())
+        {
+            it->second(m_Instances.data(), m_Instances.size(), m_Pass);
+        }
+        else
+        {
+            for (const BatchInstance& instance : m_Instances)
+                DrawOne(instance, m_Pass);
+        }
+    }
+    m_Instances.clear();
+    m_Pass = BatchPass();
+    m_RendererType = 0;
+}

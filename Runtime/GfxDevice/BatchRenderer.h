@@ -1,0 +1,86 @@
+#pragma once
+
+// Collects the draws of a render loop and hands runs of compatible renderers
+// (the same pass, the same renderer type) to the batch drawer of their type;
+// draws that cannot be batched are drawn at once.
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/TransformType.h"
+
+#include <vector>
+
+struct VertexChannelBindings;
+
+// The material pass a draw is made with.
+struct BatchPass
+{
+    // Two draws share a pass when this is the same.
+    const void* identity = nullptr;
+    const VertexChannelBindings* channels = nullptr;
+    // The pass allows batching.
+    bool allowsBatching = false;
+};
+
+// What batching needs of a renderer; the scene's renderer base implements it.
+class BatchableRenderer
+{
+public:
+    enum RendererType
+    {
+        kMeshRenderer = 1,
+        kSkinnedMeshRenderer = 2,
+        kSpriteRenderer = 4,
+        kParticleSystemRenderer = 8,
+    };
+    enum
+    {
+        // Particle systems drawing meshes are not batched.
+        kParticleRenderModeMesh = 4,
+    };
+
+    virtual ~BatchableRenderer() {}
+    virtual int GetRendererType() const = 0;
+    virtual int GetParticleRenderMode() const { return 0; }
+    // Draws one sub-mesh with the pass; the world matrix is already set.
+    virtual void Render(int subsetIndex, const BatchPass& pass) = 0;
+};
+
+struct BatchInstance
+{
+    Matrix4x4f transform;
+    BatchableRenderer* renderer;
+    int subsetIndex;
+    TransformType transformType;
+};
+
+// Draws a run of two or more batchable instances of one renderer type.
+typedef void (*BatchDrawFunc)(const BatchInstance* instances, size_t count, const BatchPass& pass);
+
+class BatchRenderer
+{
+public:
+    enum
+    {
+        kInitialCapacity = 128,
+    };
+
+    BatchRenderer();
+
+    void Add(BatchableRenderer* renderer, int subsetIndex, const BatchPass& pass, const Matrix4x4f& transform,
+             TransformType transformType);
+    // Draws what is collected: one instance on its own, more through the
+    // drawer of their type (one by one when the type has none).
+    void Flush();
+
+    size_t GetPendingCount() const { return m_Instances.size(); }
+
+    // The drawers register per renderer type (null removes one).
+    static void SetBatchDrawer(int rendererType, BatchDrawFunc drawer);
+
+private:
+    static void DrawOne(const BatchInstance& instance, const BatchPass& pass);
+
+    std::vector<BatchInstance> m_Instances;
+    BatchPass m_Pass;
+    int m_RendererType = 0;
+};

@@ -1,0 +1,487 @@
+#include "Runtime/GfxDevice/DrawBatching.h"
+
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Assert.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace
+{
+int64_t NowTicks()
+{
+    return int64_t(GetTimeSinceStartup() * 1e9);
+}
+
+struct StaticBatch
+{
+    VertexChannelBindings channels;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    std::vector<uint16_t> indices;
+    uint32_t meshes = 0;
+    uint32_t vertices = 0;
+    uint32_t firstVertex = std::numeric_limits<uint32_t>::max();
+    uint32_t endVertex = 0;
+    int64_t startTime = 0;
+    bool open = false;
+};
+
+struct DynamicBatch
+{
+    VertexChannelBindings channels;
+    uint32_t channelMask = 0;
+    uint32_t stride = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    uint32_t maxVertices = 0;
+    uint32_t maxIndices = 0;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    uint32_t meshes = 0;
+    int64_t startTime = 0;
+    bool open = false;
+    // GetChunk refused: the batch draws nothing.
+    bool failed = false;
+};
+
+struct PendingSkin
+{
+    SkinMeshInfo info;
+    VBO* vbo;
+};
+
+struct SkinJobs
+{
+    // A deque: jobs keep pointers to their entries while more are added.
+    std::deque<PendingSkin> pending;
+    int group = -1;
+};
+
+StaticBatch gStaticBatch;
+DynamicBatch gDynamicBatch;
+SkinJobs gSkinJobs;
+
+// Appends n indices (each plus offset) after the strip joins of a strip batch.
+// Writes at out, which has room; returns the new end.
+uint16_t* AppendIndices(uint16_t* out, uint32_t written, GfxPrimitiveType topology, const uint16_t* in, uint32_t n,
+                        int offset)
+{
+    if (n == 0)
+        return out;
+    if (topology == kPrimitiveTriangleStripDeprecated && written > 0)
+    {
+        // Two degenerate triangles join the strips.
+        const uint16_t last = out[-1];
+        *out++ = last;
+        *out++ = uint16_t(in[0] + offset);
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        *out++ = uint16_t(in[i] + offset);
+    // An odd strip gets its last index again so the next one keeps its winding.
+    if (topology == kPrimitiveTriangleStripDeprecated && (n & 1) != 0)
+    {
+        const uint16_t last = out[-1];
+        *out++ = last;
+    }
+    return out;
+}
+
+// Room AppendIndices needs for n indices.
+uint32_t AppendedIndexCount(uint32_t written, GfxPrimitiveType topology, uint32_t n)
+{
+    if (n == 0)
+        return 0;
+    uint32_t count = n;
+    if (topology == kPrimitiveTriangleStripDeprecated)
+        count += (written > 0 ? 2 : 0) + (n & 1);
+    return count;
+}
+
+DynamicVBORenderMode RenderModeForTopology(GfxPrimitiveType topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStripDeprecated:
+        return kDrawIndexedTriangleStrip;
+    case kPrimitiveQuads:
+        return kDrawIndexedQuadsAsTriangles;
+    case kPrimitiveLines:
+        return kDrawIndexedLines;
+    case kPrimitivePoints:
+        return kDrawIndexedPoints;
+    default:
+        return kDrawIndexedTriangles;
+    }
+}
+
+// Where a channel starts inside a vertex of its stream, or -1 when no stream has it.
+struct ChannelSource
+{
+    const uint8_t* base;
+    uint32_t stride;
+};
+
+bool FindChannel(const VertexDataView& vertices, int channel, ChannelSource& out)
+{
+    for (const VertexStreamLayout& stream : vertices.streams)
+    {
+        if ((stream.channelMask & (1u << channel)) == 0)
+            continue;
+        const uint32_t before = stream.channelMask & ((1u << channel) - 1);
+        out.base = vertices.data + stream.offset + VertexStrideForChannelMask(before);
+        out.stride = stream.stride;
+        return true;
+    }
+    return false;
+}
+
+void* SkinJob(void* userData)
+{
+    PendingSkin* entry = static_cast<PendingSkin*>(userData);
+    GetSkinMeshKernel()(entry->info);
+    return nullptr;
+}
+} // namespace
+
+void ResetDrawBatchingState()
+{
+    gStaticBatch = StaticBatch();
+    gDynamicBatch = DynamicBatch();
+    ORVEX_ASSERT(gSkinJobs.group < 0, "skinning jobs still running");
+    for (PendingSkin& entry : gSkinJobs.pending)
+        entry.info.FreeBuffers();
+    gSkinJobs = SkinJobs();
+}
+
+int GetPrimitiveCountForIndices(int topology, int indexCount)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles:
+        return indexCount / 3;
+    case kPrimitiveTriangleStripDeprecated:
+        return std::max(indexCount - 2, 0);
+    case kPrimitiveQuads:
+        return indexCount / 4 * 2;
+    case kPrimitiveLines:
+        return indexCount / 2;
+    case kPrimitiveLineStrip:
+        return std::max(indexCount - 1, 0);
+    case kPrimitivePoints:
+        return indexCount;
+    default:
+        return 0;
+    }
+}
+
+uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t channelMask,
+                           uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
+{
+    const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
+    const float directionScale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
+    ChannelSource sources[kShaderChannelCount] = {};
+    uint32_t present = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if ((channelMask & (1u << channel)) != 0 && vertices.data != nullptr && FindChannel(vertices, channel, sources[channel]))
+            present |= 1u << channel;
+
+    for (uint32_t v = firstVertex; v < firstVertex + vertexCount; ++v)
+    {
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        {
+            if ((channelMask & (1u << channel)) == 0)
+                continue;
+            const int size = VertexChannelDefaultSize(channel);
+            if ((present & (1u << channel)) == 0)
+            {
+                std::memset(out, 0, size_t(size));
+                out += size;
+                continue;
+            }
+            const uint8_t* in = sources[channel].base + size_t(v) * sources[channel].stride;
+            Vector3f xyz;
+            switch (channel)
+            {
+            case kShaderChannelVertex:
+                std::memcpy(&xyz, in, sizeof(xyz));
+                xyz = matrix.MultiplyPoint3(xyz);
+                std::memcpy(out, &xyz, sizeof(xyz));
+                break;
+            case kShaderChannelNormal:
+            case kShaderChannelTangent:
+                std::memcpy(&xyz, in, sizeof(xyz));
+                xyz = matrix.MultiplyVector3(xyz);
+                xyz = Vector3f(xyz.x * directionScale, xyz.y * directionScale, xyz.z * directionScale);
+                std::memcpy(out, &xyz, sizeof(xyz));
+                if (channel == kShaderChannelTangent)
+                    std::memcpy(out + sizeof(xyz), in + sizeof(xyz), sizeof(float));
+                break;
+            default:
+                std::memcpy(out, in, size_t(size));
+                break;
+            }
+            out += size;
+        }
+    }
+    return out;
+}
+
+void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology)
+{
+    StaticBatch& batch = gStaticBatch;
+    if (batch.indices.capacity() < kStaticBatchMaxIndices)
+        batch.indices.reserve(kStaticBatchMaxIndices);
+    batch.indices.clear();
+    batch.channels = channels;
+    batch.topology = topology;
+    batch.meshes = 0;
+    batch.vertices = 0;
+    batch.firstVertex = std::numeric_limits<uint32_t>::max();
+    batch.endVertex = 0;
+    batch.startTime = NowTicks();
+    batch.open = true;
+}
+
+void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferView& indices,
+                                uint32_t firstIndexByte, uint32_t indexCount)
+{
+    StaticBatch& batch = gStaticBatch;
+    ORVEX_ASSERT(batch.open, "StaticBatchMesh outside a static batch");
+    const uint32_t first = firstIndexByte / sizeof(uint16_t);
+    if (indices.indices == nullptr || first + indexCount > indices.count)
+    {
+        ErrorString("Static batch mesh reads past its index buffer");
+        return;
+    }
+    const uint32_t written = uint32_t(batch.indices.size());
+    const uint32_t needed = AppendedIndexCount(written, batch.topology, indexCount);
+    if (written + needed > kStaticBatchMaxIndices)
+    {
+        ErrorString("Static batch holds too many indices");
+        return;
+    }
+    batch.vertices += vertexCount;
+    batch.firstVertex = std::min(batch.firstVertex, firstVertex);
+    batch.endVertex = std::max(batch.endVertex, firstVertex + vertexCount);
+    batch.indices.resize(written + needed);
+    AppendIndices(batch.indices.data() + written, written, batch.topology, indices.indices + first, indexCount, 0);
+    ++batch.meshes;
+}
+
+void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType)
+{
+    StaticBatch& batch = gStaticBatch;
+    ORVEX_ASSERT(batch.open, "EndStaticBatching without a static batch");
+    batch.open = false;
+    if (batch.meshes == 0)
+        return;
+    SetWorldMatrixAndType(matrix, transformType);
+    const uint32_t count = uint32_t(batch.indices.size());
+    vbo.DrawCustomIndexed(batch.channels, batch.indices.data(), count, batch.topology, batch.firstVertex,
+                          batch.endVertex, batch.vertices);
+    m_Stats.batchingTime += NowTicks() - batch.startTime;
+    m_Stats.AddBatch(GetPrimitiveCountForIndices(batch.topology, int(count)), int(batch.vertices), int(batch.meshes));
+}
+
+void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask,
+                                     uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
+{
+    DynamicBatch& batch = gDynamicBatch;
+    batch = DynamicBatch();
+    batch.startTime = NowTicks();
+    batch.channels = channels;
+    batch.channelMask = channelMask;
+    batch.topology = topology;
+    batch.maxVertices = maxVertices;
+    batch.maxIndices = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
+    batch.stride = VertexStrideForChannelMask(channelMask);
+    batch.open = true;
+    void* vertexWrite = nullptr;
+    void* indexWrite = nullptr;
+    if (!GetDynamicVBO().GetChunk(channelMask, maxVertices, batch.maxIndices, RenderModeForTopology(topology),
+                                  &vertexWrite, &indexWrite))
+    {
+        batch.failed = true;
+        return;
+    }
+    batch.vertexWrite = static_cast<uint8_t*>(vertexWrite);
+    batch.indexWrite = static_cast<uint16_t*>(indexWrite);
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
+                                 uint32_t indexCount)
+{
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "DynamicBatchMesh outside a dynamic batch");
+    if (batch.failed)
+        return;
+    const uint32_t first = firstIndexByte / sizeof(uint16_t);
+    if (indices.indices == nullptr || first + indexCount > indices.count)
+    {
+        ErrorString("Dynamic batch mesh reads past its index buffer");
+        return;
+    }
+    const uint16_t* source = indices.indices + first;
+    std::vector<uint16_t> triangles;
+    if (batch.topology == kPrimitiveQuads)
+    {
+        triangles.resize(indexCount / 4 * 6);
+        ConvertQuadIndicesToTriangles(triangles.data(), triangles.size() * sizeof(uint16_t), source, indexCount / 4);
+        source = triangles.data();
+        indexCount = uint32_t(triangles.size());
+    }
+    const uint32_t needed = AppendedIndexCount(batch.indices, batch.topology, indexCount);
+    if (batch.vertices + vertexCount > batch.maxVertices || batch.indices + needed > batch.maxIndices)
+    {
+        ErrorString("Dynamic batch is larger than it was opened for");
+        return;
+    }
+    const int offset = int(batch.vertices) - int(firstVertex);
+    batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset);
+    batch.indices += needed;
+    batch.vertexWrite = TransformVertices(matrix, vertices, batch.channelMask, firstVertex, vertexCount, batch.vertexWrite);
+    batch.vertices += vertexCount;
+    ++batch.meshes;
+}
+
+void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                   const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "DynamicBatchSprite outside a dynamic batch");
+    if (batch.failed)
+        return;
+    const uint32_t needed = AppendedIndexCount(batch.indices, batch.topology, indexCount);
+    if (batch.vertices + vertexCount > batch.maxVertices || batch.indices + needed > batch.maxIndices)
+    {
+        ErrorString("Dynamic batch is larger than it was opened for");
+        return;
+    }
+    const Matrix4x4f& m = matrix != nullptr ? *matrix : Matrix4x4f::Identity();
+    // The same normal and tangent for every vertex of a sprite.
+    const Vector3f normal(-m[8], -m[9], -m[10]);
+    const float tangent[4] = {m[0], m[1], m[2], -1.0f};
+    uint8_t* out = batch.vertexWrite;
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        const Vector3f p = m.MultiplyPoint3(Vector3f(vertices[v].position[0], vertices[v].position[1], vertices[v].position[2]));
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        {
+            if ((batch.channelMask & (1u << channel)) == 0)
+                continue;
+            const size_t size = size_t(VertexChannelDefaultSize(channel));
+            switch (channel)
+            {
+            case kShaderChannelVertex:
+                std::memcpy(out, &p, size);
+                break;
+            case kShaderChannelNormal:
+                std::memcpy(out, &normal, size);
+                break;
+            case kShaderChannelColor:
+                std::memcpy(out, &color, size);
+                break;
+            case kShaderChannelTexCoord0:
+                std::memcpy(out, vertices[v].uv, size);
+                break;
+            case kShaderChannelTangent:
+                std::memcpy(out, tangent, size);
+                break;
+            default:
+                std::memset(out, 0, size);
+                break;
+            }
+            out += size;
+        }
+    }
+    batch.vertexWrite = out;
+    const int offset = batch.vertices > 0 ? int(batch.vertices) : 0;
+    batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, indices, indexCount, offset);
+    batch.indices += needed;
+    batch.vertices += vertexCount;
+    ++batch.meshes;
+}
+
+void GfxDevice::EndDynamicBatching(TransformType transformType)
+{
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "EndDynamicBatching without a dynamic batch");
+    batch.open = false;
+    if (batch.failed)
+        return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(batch.vertices, batch.indices);
+    if (batch.meshes == 0)
+        return;
+    SetWorldMatrixAndType(Matrix4x4f::Identity(), transformType);
+    vbo.DrawChunk(batch.channels);
+    m_Stats.batchingTime += NowTicks() - batch.startTime;
+    m_Stats.AddBatch(GetPrimitiveCountForIndices(batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology,
+                                                 int(batch.indices)),
+                     int(batch.vertices), int(batch.meshes));
+}
+
+void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
+{
+    m_Stats.AddBatch(batchedTris, batchedVerts, batchedCalls);
+}
+
+void GfxDevice::BeginSkinning(int maxSkinCount)
+{
+    ORVEX_ASSERT(gSkinJobs.group < 0, "BeginSkinning while skinning");
+    JobScheduler* scheduler = GetJobScheduler();
+    gSkinJobs.group = scheduler != nullptr ? scheduler->BeginGroup(maxSkinCount) : -1;
+}
+
+bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
+{
+    SkinMeshInfo info = skin;
+    if (GetSkinMeshKernel() == nullptr)
+    {
+        ErrorString("No skinning kernel is installed");
+        info.FreeBuffers();
+        return false;
+    }
+    if (vbo != nullptr)
+    {
+        VertexStreamMapping mapping;
+        if (!vbo->MapVertexStream(mapping, 0))
+        {
+            info.FreeBuffers();
+            return false;
+        }
+        info.outVertices = mapping.data;
+    }
+    gSkinJobs.pending.push_back({info, vbo});
+    PendingSkin& entry = gSkinJobs.pending.back();
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler == nullptr || gSkinJobs.group < 0 || !scheduler->SubmitJob(gSkinJobs.group, SkinJob, &entry, nullptr))
+        SkinJob(&entry);
+    return true;
+}
+
+void GfxDevice::EndSkinning()
+{
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler != nullptr && gSkinJobs.group >= 0)
+        scheduler->WaitForGroup(gSkinJobs.group);
+    gSkinJobs.group = -1;
+    for (PendingSkin& entry : gSkinJobs.pending)
+    {
+        if (entry.vbo != nullptr)
+            entry.vbo->UnmapVertexStream(0);
+        entry.info.FreeBuffers();
+    }
+    gSkinJobs.pending.clear();
+}

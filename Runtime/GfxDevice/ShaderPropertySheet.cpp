@@ -1,0 +1,46 @@
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+
+namespace
+{
+const ShaderPropertySheet* NoGlobalSheet()
+{
+    return nullptr;
+}
+
+GlobalShaderPropertySheetFunc& GlobalSheetFunc()
+{
+    static GlobalShaderPropertySheetFunc func = &NoGlobalSheet;
+    return func;
+}
+} // namespace
+
+void SetGlobalShaderPropertySheetFunc(GlobalShaderPropertySheetFunc func)
+{
+    GlobalSheetFunc() = func != nullptr ? func : &NoGlobalSheet;
+}
+
+const ShaderPropertySheet* GetGlobalShaderPropertySheet()
+{
+    return GlobalSheetFunc()();
+}
+
+float ResolveFloatSource(const GfxFloatSource& source, const ShaderPropertySheet* sheet)
+{
+    if (source.propertyID == -1 || sheet == nullptr)
+        return source.value;
+    PropertySource where = kPropertySourceDefault;
+    return *sheet->FindFloatWithSource(source.propertyID, &where);
+}
+
+Vector4f ResolveVectorSource(const GfxVectorSource& source, const ShaderPropertySheet* sheet)
+{
+    if (source.wholeID != -1 && sheet != nullptr)
+    {
+        PropertySource where = kPropertySourceDefault;
+        return *sheet->FindVectorWithSource(source.wholeID, &where);
+    }
+    Vector4f v;
+    for (int i = 0; i < 4; ++i)
+        v[i] = ResolveFloatSource(source.components[i], sheet);
+    return v;
+}

@@ -1,0 +1,406 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/DrawBatching.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+
+#include <cstring>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace
+{
+class DrawBatching : public RecordingDeviceTest
+{
+protected:
+    NullDynamicVBO& Dynamic() { return static_cast<NullDynamicVBO&>(device.GetDynamicVBO()); }
+
+    VertexChannelBindings channels;
+};
+
+// Positions only, or positions then normals, in one stream.
+struct Mesh
+{
+    std::vector<float> floats;
+    VertexDataView view;
+    Mesh(std::vector<float> values, uint32_t channelMask)
+        : floats(std::move(values))
+    {
+        std::memset(&view, 0, sizeof(view));
+        view.data = reinterpret_cast<const uint8_t*>(floats.data());
+        const uint32_t stride = VertexStrideForChannelMask(channelMask);
+        view.vertexCount = uint32_t(floats.size() * sizeof(float) / stride);
+        view.streams[0] = {channelMask, 0, stride};
+    }
+};
+} // namespace
+
+TEST_F(DrawBatching, StripsAreJoinedByDegenerateTrianglesAndOddStripsKeepTheirWinding)
+{
+    const uint16_t indices[] = {0, 1, 2, 3, 4, 5, 6};
+    NullVBO vbo(device);
+    device.BeginStaticBatching(channels, kPrimitiveTriangleStripDeprecated);
+    device.StaticBatchMesh(0, 3, {indices, 7}, 0, 3);
+    device.StaticBatchMesh(3, 4, {indices, 7}, 3 * sizeof(uint16_t), 4);
+    device.EndStaticBatching(vbo, Matrix4x4f::Identity(), kNoScaleTransform);
+    EXPECT_THAT(vbo.GetLastDrawnIndices(), ElementsAre(0, 1, 2, 2, 2, 3, 3, 4, 5, 6))
+        << "3 + 1 (odd repeat) + 2 (join) + 4";
+    EXPECT_EQ("DrawCustomIndexed(ptr, 1, \"[0 1 2 2 2 3 3 4 5 6]\", 0, 7, 7)", device.GetCalls().back());
+    EXPECT_EQ(1, device.GetRunningStats().batches);
+    EXPECT_EQ(2, device.GetRunningStats().batchedDrawCalls);
+    EXPECT_EQ(8, device.GetRunningStats().batchedTriangles) << "a strip of 10 indices";
+    EXPECT_EQ(7, device.GetRunningStats().batchedVertices);
+}
+
+TEST_F(DrawBatching, AStaticBatchDrawsAtItsMatrixTheRangeOfVerticesItsMeshesUse)
+{
+    const uint16_t indices[] = {10, 11, 12, 20, 21, 22};
+    NullVBO vbo(device);
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(1, 2, 3));
+    device.BeginStaticBatching(channels, kPrimitiveTriangles);
+    device.StaticBatchMesh(20, 3, {indices, 6}, 6, 3);
+    device.StaticBatchMesh(10, 3, {indices, 6}, 0, 3);
+    device.ClearCalls();
+    device.EndStaticBatching(vbo, matrix, kOddNegativeScaleTransform);
+    EXPECT_EQ("SetNormalizationBackface(0, true)", device.GetCalls()[1]);
+    EXPECT_EQ("DrawCustomIndexed(ptr, 0, \"[20 21 22 10 11 12]\", 10, 23, 6)", device.GetCalls()[2])
+        << "no joins between triangle lists; range from the smallest first to the largest end vertex";
+    EXPECT_EQ(2, device.GetRunningStats().batchedTriangles);
+}
+
+TEST_F(DrawBatching, AStaticBatchNeverReadsPastAMeshsIndices)
+{
+    PreLogCapture log;
+    const uint16_t indices[] = {0, 1, 2};
+    NullVBO vbo(device);
+    device.BeginStaticBatching(channels, kPrimitiveTriangles);
+    device.StaticBatchMesh(0, 3, {indices, 3}, 2, 3);
+    device.EndStaticBatching(vbo, Matrix4x4f::Identity(), kNoScaleTransform);
+    EXPECT_TRUE(log.Contains("Static batch mesh reads past its index buffer"));
+    EXPECT_EQ(0, device.CountCalls("DrawCustomIndexed")) << "an empty batch draws nothing";
+}
+
+TEST_F(DrawBatching, DynamicQuadsBecomeTrianglesAddressingTheChunk)
+{
+    const uint16_t quads[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    Mesh mesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 1, 0}, 1u << kShaderChannelVertex);
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(10, 0, 0));
+    device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 8, 8, kPrimitiveQuads);
+    EXPECT_EQ("GetChunk(1, 8, 12, 6)", device.GetCalls().back()) << "12 triangle indices, drawn as indexed triangles";
+    device.DynamicBatchMesh(matrix, mesh.view, 0, 8, {quads, 8}, 0, 8);
+    device.EndDynamicBatching(kNoScaleTransform);
+    EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAre(0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7));
+    const float* positions = reinterpret_cast<const float*>(Dynamic().GetChunkVertexBytes().data());
+    EXPECT_EQ(10.0f, positions[0]);
+    EXPECT_EQ(13.0f, positions[15]) << "the sixth vertex moved by the matrix";
+    EXPECT_EQ("DrawChunk(6, \"[0 1 2 0 2 3 4 5 6 4 6 7]\", 8)", device.GetCalls().back());
+    EXPECT_EQ(4, device.GetRunningStats().batchedTriangles);
+    EXPECT_EQ(1, device.GetRunningStats().batchedDrawCalls);
+}
+
+TEST_F(DrawBatching, LaterMeshesOfADynamicBatchAreOffsetToTheirVertices)
+{
+    const uint16_t triangle[] = {0, 1, 2};
+    Mesh mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, 1u << kShaderChannelVertex);
+    device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 6, 6, kPrimitiveTriangles);
+    device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 0, 3, {triangle, 3}, 0, 3);
+    device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 1, 2, {triangle + 1, 2}, 0, 2);
+    device.EndDynamicBatching(kNoScaleTransform);
+    EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAre(0, 1, 2, 3, 4)) << "indices minus first vertex plus written";
+}
+
+TEST_F(DrawBatching, NormalsAreTurnedButNotScaledAndTangentsKeepTheirHandedness)
+{
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) |
+                          (1u << kShaderChannelTangent);
+    Mesh mesh({1, 0, 0, /*normal*/ 1, 0, 0, /*uv*/ 0.25f, 0.75f, /*tangent*/ 0, 1, 0, -1}, mask);
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(2, 2, 2));
+    matrix.SetPosition(Vector3f(0, 0, 5));
+    std::vector<uint8_t> out(VertexStrideForChannelMask(mask));
+    uint8_t* end = TransformVertices(matrix, mesh.view, mask, 0, 1, out.data());
+    ASSERT_EQ(out.data() + out.size(), end);
+    const float* f = reinterpret_cast<const float*>(out.data());
+    EXPECT_THAT(std::vector<float>(f, f + 12), ElementsAreArray({2.0f, 0.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.25f, 0.75f,
+                                                                 0.0f, 1.0f, 0.0f, -1.0f}));
+}
+
+TEST_F(DrawBatching, SpritesGetTheGivenColourAndTheMatrixNormalAndTangent)
+{
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
+                          (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTangent);
+    const SpriteVertex sprite[] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{0, 1, 0}, {0, 1}}};
+    const uint16_t indices[] = {0, 1, 2};
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(5, 0, 0));
+    device.BeginDynamicBatching(channels, mask, 6, 6, kPrimitiveTriangles);
+    device.DynamicBatchSprite(&matrix, sprite, 3, indices, 3, ColorRGBA32(255, 128, 0, 255));
+    device.DynamicBatchSprite(&matrix, sprite, 3, indices, 3, ColorRGBA32(1, 2, 3, 4));
+    device.EndDynamicBatching(kNoScaleTransform);
+    EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAre(0, 1, 2, 3, 4, 5));
+    const uint8_t* v1 = Dynamic().GetChunkVertexBytes().data() + VertexStrideForChannelMask(mask);
+    const float* f = reinterpret_cast<const float*>(v1);
+    EXPECT_EQ(6.0f, f[0]) << "position moved";
+    EXPECT_EQ(-1.0f, f[5]) << "normal is minus the matrix's z axis";
+    EXPECT_EQ(255, v1[24]);
+    EXPECT_EQ(128, v1[25]);
+    EXPECT_EQ(1.0f, f[7]) << "uv copied";
+    EXPECT_EQ(1.0f, f[9]) << "tangent is the matrix's x axis";
+    EXPECT_EQ(-1.0f, f[12]) << "with w -1";
+}
+
+TEST_F(DrawBatching, BatchStatisticsCountPrimitivesOfTheTopology)
+{
+    struct Case
+    {
+        int topology;
+        int indices;
+        int primitives;
+    } cases[] = {{0, 12, 4}, {1, 10, 8}, {2, 8, 4}, {3, 6, 3}, {4, 6, 5}, {5, 7, 7}, {9, 7, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.primitives, GetPrimitiveCountForIndices(c.topology, c.indices)) << "topology " << c.topology;
+    device.AddBatchingStats(12, 30, 4);
+    EXPECT_EQ(1, device.GetRunningStats().batches);
+    EXPECT_EQ(4, device.GetRunningStats().batchedDrawCalls);
+}
+
+namespace
+{
+// Moves every position by +1 in x; runs on job threads.
+void ShiftKernel(SkinMeshInfo& info)
+{
+    for (int v = 0; v < info.vertexCount; ++v)
+    {
+        float p[3];
+        std::memcpy(p, static_cast<const uint8_t*>(info.inVertices) + v * info.inStride, sizeof(p));
+        p[0] += 1.0f + (info.cachedPose != nullptr ? info.cachedPose[0][12] : 0.0f);
+        std::memcpy(static_cast<uint8_t*>(info.outVertices) + v * info.outStride, p, sizeof(p));
+    }
+}
+
+class SkinningJobs : public DrawBatching
+{
+protected:
+    void SetUp() override
+    {
+        DrawBatching::SetUp();
+        SetSkinMeshKernel(&ShiftKernel);
+    }
+    void TearDown() override
+    {
+        SetSkinMeshKernel(nullptr);
+        DrawBatching::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(SkinningJobs, JobsWriteIntoTheMappedStreamWhichIsUnmappedAtTheEnd)
+{
+    CreateJobScheduler();
+    std::vector<float> source = {0, 0, 0, 5, 5, 5};
+    std::vector<std::unique_ptr<NullVBO>> vbos;
+    device.BeginSkinning(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        vbos.push_back(std::make_unique<NullVBO>(device));
+        Mesh mesh(source, 1u << kShaderChannelVertex);
+        vbos.back()->UpdateVertexData(mesh.view);
+        SkinMeshInfo info;
+        info.Clear();
+        info.inVertices = source.data();
+        info.inStride = info.outStride = 12;
+        info.vertexCount = 2;
+        info.boneCount = 1;
+        info.AllocateBuffers();
+        info.cachedPose[0].SetTranslate(Vector3f(float(i), 0, 0));
+        EXPECT_TRUE(device.SkinMesh(info, vbos.back().get()));
+    }
+    device.EndSkinning();
+    DestroyJobScheduler();
+    for (int i = 0; i < 4; ++i)
+    {
+        const float* out = reinterpret_cast<const float*>(vbos[i]->GetVertexBytes().data());
+        EXPECT_EQ(1.0f + i, out[0]) << "job " << i;
+        EXPECT_EQ(6.0f + i, out[3]) << "job " << i;
+        EXPECT_FALSE(vbos[i]->IsVertexStreamMapped(0)) << "job " << i;
+    }
+}
+
+TEST_F(SkinningJobs, AStreamThatCannotBeMappedQueuesNothing)
+{
+    NullVBO vbo(device);
+    vbo.SetMapFails(true);
+    SkinMeshInfo info;
+    info.Clear();
+    info.boneCount = 2;
+    info.AllocateBuffers();
+    device.BeginSkinning(1);
+    EXPECT_FALSE(device.SkinMesh(info, &vbo));
+    device.EndSkinning();
+    EXPECT_EQ(0, device.CountCalls("UnmapVertexStream"));
+}
+
+TEST_F(SkinningJobs, WithoutAKernelNothingIsSkinned)
+{
+    SetSkinMeshKernel(nullptr);
+    PreLogCapture log;
+    SkinMeshInfo info;
+    info.Clear();
+    device.BeginSkinning(1);
+    EXPECT_FALSE(device.SkinMesh(info, nullptr));
+    device.EndSkinning();
+    EXPECT_TRUE(log.Contains("No skinning kernel is installed"));
+}
+
+namespace
+{
+class TracedRenderer final : public BatchableRenderer
+{
+public:
+    TracedRenderer(const char* n, int t, int mode = 0) : name(n), type(t), particleMode(mode) {}
+    int GetRendererType() const override { return type; }
+    int GetParticleRenderMode() const override { return particleMode; }
+    void Render(int subset, const BatchPass&) override
+    {
+        static_cast<NullGfxDevice&>(GetGfxDevice()).Trace(std::string("Render ") + name + " " + std::to_string(subset));
+    }
+    const char* name;
+    int type;
+    int particleMode;
+};
+
+void TraceBatch(const BatchInstance* instances, size_t count, const BatchPass&)
+{
+    std::string text = "Batch";
+    for (size_t i = 0; i < count; ++i)
+        text += std::string(" ") + static_cast<TracedRenderer*>(instances[i].renderer)->name;
+    static_cast<NullGfxDevice&>(GetGfxDevice()).Trace(text);
+}
+
+class BatchRendering : public RecordingDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        BatchRenderer::SetBatchDrawer(BatchableRenderer::kMeshRenderer, &TraceBatch);
+        BatchRenderer::SetBatchDrawer(BatchableRenderer::kParticleSystemRenderer, &TraceBatch);
+    }
+    void TearDown() override
+    {
+        BatchRenderer::SetBatchDrawer(BatchableRenderer::kMeshRenderer, nullptr);
+        BatchRenderer::SetBatchDrawer(BatchableRenderer::kParticleSystemRenderer, nullptr);
+        RecordingDeviceTest::TearDown();
+    }
+    std::vector<std::string> Draws() const
+    {
+        std::vector<std::string> draws;
+        for (const std::string& call : device.GetCalls())
+            if (call.rfind("Render", 0) == 0 || call.rfind("Batch", 0) == 0)
+                draws.push_back(call);
+        return draws;
+    }
+    int passA = 0, passB = 0;
+};
+} // namespace
+
+TEST_F(BatchRendering, RunsOfOnePassAndTypeGoToTheirDrawerAndSinglesDrawAlone)
+{
+    TracedRenderer a("a", 1), b("b", 1), c("c", 1), sprite("s", 4);
+    const BatchPass batched{&passA, nullptr, true};
+    BatchRenderer batcher;
+    batcher.Add(&a, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&b, 1, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&sprite, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&c, 2, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Flush();
+    EXPECT_THAT(Draws(), ElementsAre("Batch a b", "Render s 0", "Render c 2"));
+}
+
+TEST_F(BatchRendering, APassWithoutBatchingDrawsEveryRendererAtOnce)
+{
+    TracedRenderer a("a", 1), b("b", 1), x("x", 1), y("y", 1);
+    BatchRenderer batcher;
+    batcher.Add(&a, 0, {&passA, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&b, 0, {&passA, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&x, 0, {&passB, nullptr, false}, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&y, 0, {&passB, nullptr, false}, Matrix4x4f::Identity(), kNoScaleTransform);
+    EXPECT_THAT(Draws(), ElementsAre("Batch a b", "Render x 0", "Render y 0"));
+    EXPECT_EQ(0u, batcher.GetPendingCount());
+}
+
+TEST_F(BatchRendering, SkinnedMeshesAndMeshParticlesAreNeverBatched)
+{
+    TracedRenderer skinned("k", 2), meshParticles("m", 8, 4), billboards1("p", 8, 0), billboards2("q", 8, 1);
+    const BatchPass batched{&passA, nullptr, true};
+    BatchRenderer batcher;
+    batcher.Add(&skinned, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&billboards1, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&billboards2, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Flush();
+    EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Batch p q"));
+}
+
+TEST_F(DrawBatching, ImmediateModeDrawsLongQuadRunsInPiecesAtQuadBoundaries)
+{
+    device.ImmediateBegin(kImmediateQuads);
+    for (int i = 0; i < 4096; ++i)
+        device.ImmediateVertex(float(i), 0, 0);
+    device.ImmediateEnd();
+    EXPECT_EQ(3, device.GetRunningStats().drawCalls) << "2044, 2044, then 8";
+    EXPECT_EQ(4096, device.GetRunningStats().vertices);
+    EXPECT_EQ(2048, device.GetRunningStats().triangles);
+    // The first piece ends when the 2045th vertex arrives.
+    const std::vector<std::string>& calls = device.GetCalls();
+    EXPECT_EQ("ImmediateVertex(2044, 0, 0)", calls[2045]);
+    EXPECT_EQ("ImmediateEnd()", calls[2046]);
+    EXPECT_EQ("ImmediateBegin(2)", calls[2047]);
+}
+
+TEST_F(DrawBatching, ImmediateTrianglesFlushAtTheFirstMultipleOfThreeFrom2044)
+{
+    device.ImmediateBegin(kImmediateTriangles);
+    for (int i = 0; i < 2047; ++i)
+        device.ImmediateVertex(float(i), 0, 0);
+    EXPECT_EQ(1, device.GetRunningStats().drawCalls);
+    EXPECT_EQ(2046, device.GetRunningStats().vertices) << "flushed before the 2047th vertex was stored";
+    device.ImmediateEnd();
+    EXPECT_EQ(2, device.GetRunningStats().drawCalls);
+    EXPECT_EQ(682, device.GetRunningStats().triangles) << "the lone last vertex makes no triangle";
+}
+
+TEST_F(DrawBatching, ImmediateColoursAreClampedAndTruncatedAndBadUnitsRefused)
+{
+    ImmediateModeBuffer buffer;
+    buffer.Color(1.5f, -1.0f, 0.5f, 1.0f);
+    const uint32_t c = buffer.GetCurrentVertex().color;
+    EXPECT_EQ(255u, c & 0xFF);
+    EXPECT_EQ(0u, (c >> 8) & 0xFF);
+    EXPECT_EQ(127u, (c >> 16) & 0xFF);
+    EXPECT_EQ(255u, c >> 24);
+    PreLogCapture log;
+    buffer.TexCoord(8, 1, 2, 3);
+    EXPECT_TRUE(log.Contains("Invalid unit for texcoord"));
+    buffer.TexCoord(7, 1, 2, 3);
+    EXPECT_EQ(2.0f, buffer.GetCurrentVertex().texCoords[7][1]);
+    EXPECT_EQ(0.0f, buffer.GetCurrentVertex().texCoords[6][1]);
+}
+
+TEST_F(DrawBatching, AnEmptyOrUnknownImmediatePrimitiveDrawsNothing)
+{
+    device.ImmediateBegin(kImmediateLines);
+    device.ImmediateEnd();
+    device.ImmediateBegin(GfxImmediatePrimitive(7));
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateEnd();
+    EXPECT_EQ(0, device.GetRunningStats().drawCalls);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// Handle types of the scripting facade. Engine code names script classes,
+// methods, fields, objects and images only through these, so the runtime
+// behind them stays replaceable.
+//
+//   ScriptingClassPtr klass = GetScriptingClass("OrvexEngine.dll", "OrvexEngine", "Transform");
+//   ScriptingObjectRef wrapper = ScriptingObjectNew(klass);   // keeps the object alive
+//   ScriptingObjectPtr raw = wrapper.Get();                   // borrows it for the call
+//
+// Class, method, field, type and image handles are records that live as long
+// as the process; they are never freed. Object pointers borrow; a
+// ScriptingObjectRef (a counted reference) keeps its object alive, so functions
+// that make new objects return one.
+
+#include <cstdint>
+
+#include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/Mono/Facade/ScriptingTypesFwd.h"
+
+struct ScriptingObject; // the engine core's opaque name for a managed object
+
+typedef const ScriptRuntime::Method* ScriptingMethodPtr;
+typedef const ScriptRuntime::Field* ScriptingFieldPtr;
+typedef const ScriptRuntime::Type* ScriptingTypePtr;
+typedef const ScriptRuntime::Module* ScriptingImagePtr;
+typedef ScriptRuntime::String* ScriptingStringPtr;
+typedef ScriptRuntime::Array* ScriptingArrayPtr;
+typedef ScriptRuntime::Exception* ScriptingExceptionPtr;
+typedef ScriptRuntime::ThreadRecord* ScriptingThreadPtr;
+typedef uint32_t ScriptingGCHandle;
+
+typedef ScriptRuntime::Ref<ScriptRuntime::Object> ScriptingObjectRef;
+typedef ScriptRuntime::Ref<ScriptRuntime::String> ScriptingStringRef;
+typedef ScriptRuntime::Ref<ScriptRuntime::Array> ScriptingArrayRef;
+typedef ScriptRuntime::Ref<ScriptRuntime::Exception> ScriptingExceptionRef;
+
+// The two-word method reference: the method and a second word that travels with
+// it (callers store their own byte there; it never affects a call).
+struct ScriptingMethodRef
+{
+    ScriptingMethodPtr method = nullptr;
+    void* secondWord = nullptr;
+
+    bool IsNull() const { return method == nullptr; }
+    explicit operator bool() const { return method != nullptr; }
+    bool operator==(const ScriptingMethodRef& other) const { return method == other.method; }
+};
+
+// Script engine object (the wrapper of a native object): its first two fields
+// after the 16-byte header are the native instance id and the native pointer.
+struct ScriptingEngineObjectData
+{
+    int32_t instanceID;
+    void* cachedPtr;
+};
+inline constexpr size_t kScriptingEngineObjectDataOffset = ScriptRuntime::kObjectHeaderSize;
+inline constexpr size_t kScriptingArrayHeaderSize = 32;
+
+// The engine core keeps script objects under its own opaque name.
+inline ScriptingObject* ToEngineScriptingObject(ScriptingObjectPtr object)
+{
+    return reinterpret_cast<ScriptingObject*>(object);
+}
+inline ScriptingObjectPtr FromEngineScriptingObject(ScriptingObject* object)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(object);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// What fonts need from the engine around them: the frame number (glyph
+// last-used stamps), the device's texture size limit, the built-in font, and
+// the notifications after a glyph texture rebuild. The engine installs its
+// own; the default answers frame 0, 4096, no built-in font, and notifies no one.
+
+class Font;
+
+class FontEnvironment
+{
+public:
+    virtual ~FontEnvironment() = default;
+    virtual int GetFrameCount() const { return 0; }
+    virtual int GetMaxTextureSize() const { return 4096; }
+    // The built-in font resource ("Arial.ttf"), or null.
+    virtual Font* GetBuiltinFont() { return nullptr; }
+    // Regenerates every live text mesh, whatever font it uses.
+    virtual void RefreshAllTextMeshes() {}
+    // Tells the font's script side its texture was rebuilt.
+    virtual void InvokeTextureRebuiltCallback(Font&) {}
+};
+
+// The installed environment (borrowed, valid until replaced); null restores the default.
+void SetFontEnvironment(FontEnvironment* environment);
+FontEnvironment& GetFontEnvironment();
