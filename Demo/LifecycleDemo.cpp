@@ -226,8 +226,8 @@ public:
         DemoLoadOperation* operation = new DemoLoadOperation();
         GetPreloadManager().AddToQueue(operation);
         Ref<OrvexEngine::AsyncOperation> handle = OrvexEngine::AsyncOperation::Wrap(operation);
-        Trace("Loader: operation queued, done " + std::string(handle->get_isDone() ? "true" : "false") +
-              ", progress " + Seconds(handle->get_progress()));
+        Trace("Loader: operation queued, done " + std::string(handle->get_isDone() ? "true" : "false") + ", progress " +
+              Seconds(handle->get_progress()));
         co_yield handle;
         Trace("Loader: operation done " + std::string(handle->get_isDone() ? "true" : "false") + ", progress " +
               Seconds(handle->get_progress()));

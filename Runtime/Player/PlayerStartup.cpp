@@ -184,8 +184,8 @@ bool PlayerLoadFirstLevel()
     LoadedObjectAwakeQueue* awakeQueue = new LoadedObjectAwakeQueue();
     AssignManagersFromLoadedObjects(*awakeQueue);
     ResetLoadedLevelState(0);
-    PreloadLevelOperation* operation = PreloadLevelOperation::Create(kMainData, "sharedassets0.assets", 0,
-                                                                     kLoadMainData, true);
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(kMainData, "sharedassets0.assets", 0, kLoadMainData, true);
     GetPreloadManager().WaitForAllOperations();
     // Nothing would ever run: a start-up failure, not an empty game.
     const int listed = operation->GetSceneObjectCount();

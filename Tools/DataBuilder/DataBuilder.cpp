@@ -244,8 +244,8 @@ struct DataFolderBuilder::FileEntry
 {
     std::string name;
     std::vector<std::unique_ptr<ObjectEntry>> objects;
-    std::vector<std::string> externals;      // file id i + 1 names externals[i]
-    std::map<std::string, int> externalIDs;  // path -> file id
+    std::vector<std::string> externals;     // file id i + 1 names externals[i]
+    std::map<std::string, int> externalIDs; // path -> file id
 };
 
 DataFolderBuilder::DataFolderBuilder()
@@ -349,7 +349,8 @@ const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& clas
 const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::string& className,
                                                                    const ScriptClassName& script, std::string& error)
 {
-    const std::string fullName = script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
+    const std::string fullName =
+        script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
     const std::string key = className + " (" + fullName + ", " + script.assemblyName + ")";
     auto found = m_Classes.find(key);
     if (found != m_Classes.end())
@@ -372,8 +373,8 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
         error = "its script names the class '" + fullName + "', which no script assembly holds";
     else
     {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-            Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
         behaviour->Reset();
         behaviour->SetScript(asset->GetInstanceID());
         if (behaviour->GetInstance() == nullptr)
@@ -445,8 +446,10 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
                 entry->name = description["name"].get<std::string>();
         }
         const auto classIt = description.find("class");
-        const std::string className = classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
-        entry->where = fileName + ": object " + (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
+        const std::string className =
+            classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
+        entry->where = fileName + ": object " +
+                       (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
                        (className.empty() ? "" : " (" + className + ")");
         if (className.empty())
         {
@@ -474,9 +477,9 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
             if (!ReadInt32(id, localID) || localID == 0)
                 Error(entry->where, "\"localID\" must be a non-zero 32-bit integer, got " + Shorten(id));
             else if (scene && m_CheckPlayerRules && (localID < 1 || localID > kMaxSceneLocalID))
-                Error(entry->where, "\"localID\" of a scene object must be from 1 to " +
-                                        std::to_string(kMaxSceneLocalID) +
-                                        " (the player numbers a level's objects by their local ids), got " + Shorten(id));
+                Error(entry->where,
+                      "\"localID\" of a scene object must be from 1 to " + std::to_string(kMaxSceneLocalID) +
+                          " (the player numbers a level's objects by their local ids), got " + Shorten(id));
             else if (!usedIDs.insert(localID).second)
                 Error(entry->where, "local id " + Shorten(id) + " is used twice in " + fileName);
             else
@@ -539,9 +542,10 @@ void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, c
         }
         if (!expected.empty() && expected[0] == '$' && !FitsScriptField(target, expected.substr(1)))
         {
-            const std::string script = target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
-            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " + expected.substr(1) +
-                             " is expected");
+            const std::string script =
+                target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
+            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " +
+                             expected.substr(1) + " is expected");
             return;
         }
         reference.targetName = name;
@@ -601,8 +605,8 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
             return;
         }
         const IntegerRange range = RangeOf(node);
-        const std::string rangeText = "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) +
-                                      " for " + node.m_Type;
+        const std::string rangeText =
+            "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) + " for " + node.m_Type;
         if (!json.is_number_integer())
             return Error(where, "expected " + rangeText + ", got " + Shorten(json));
         uint64_t bits;
@@ -759,7 +763,8 @@ void DataFolderBuilder::CheckPlayerRules(const ObjectEntry& object)
         if (step != nullptr && step->kind == ValueKind::kScalar)
             std::memcpy(&seconds, &step->scalarBits, sizeof(seconds));
         if (step != nullptr && !(seconds > 0.0f))
-            Error(object.where + ", field Fixed Timestep", "must be greater than 0 seconds, got " + std::to_string(seconds));
+            Error(object.where + ", field Fixed Timestep",
+                  "must be greater than 0 seconds, got " + std::to_string(seconds));
     }
     for (const Value& field : object.value.children)
         CheckReferences(object, object.where + ", field " + field.node->m_Name, field);
@@ -805,7 +810,8 @@ void DataFolderBuilder::CheckReferences(const ObjectEntry& object, const std::st
     if (value.kind != ValueKind::kReference)
     {
         // vector, map and set wrap their array; paths name the field itself.
-        if (value.kind == ValueKind::kStruct && value.children.size() == 1 && value.children[0].kind == ValueKind::kArray)
+        if (value.kind == ValueKind::kStruct && value.children.size() == 1 &&
+            value.children[0].kind == ValueKind::kArray)
             return CheckReferences(object, where, value.children[0]);
         for (size_t i = 0; i < value.children.size(); i++)
         {
@@ -866,7 +872,8 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     ScriptClassName script;
     if (const json* fields = target->second->fields)
     {
-        const auto text = [fields](const char* name) {
+        const auto text = [fields](const char* name)
+        {
             const auto it = fields->find(name);
             return it != fields->end() && it->is_string() ? it->get<std::string>() : std::string();
         };
@@ -876,7 +883,8 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     }
     if (script.className.empty())
     {
-        Error(object.where, "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
+        Error(object.where,
+              "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
         return;
     }
     std::string error;
@@ -943,8 +951,8 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
                 // The entries keep pointers into the description: no copies here.
                 static const json kNoObjects = json::array();
                 CollectFile(LevelFileName(int(i)), level.contains("scene") ? level["scene"] : kNoObjects, true);
-                CollectFile(SharedAssetsFileName(int(i)), level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects,
-                            false);
+                CollectFile(SharedAssetsFileName(int(i)),
+                            level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects, false);
             }
     }
     if (m_Files.empty())
@@ -1111,7 +1119,8 @@ bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const st
         std::error_code same;
         if (!source.empty() && fs::weakly_canonical(fs::path(outputFolder) / file.name, same) == source)
         {
-            Error(descriptionPath, "lies in the output folder under the name of a file the build writes ('" + file.name +
+            Error(descriptionPath, "lies in the output folder under the name of a file the build writes ('" +
+                                       file.name +
                                        "'); choose another output folder or another name for the description");
             return false;
         }

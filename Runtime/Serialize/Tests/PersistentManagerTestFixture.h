@@ -44,8 +44,14 @@ enum
 };
 
 #define PERSIST_TEST_RECORDING()                                                                                       \
-    void AwakeAfterLoad(AwakeFromLoadMode mode) override { RecordAwake(GetInstanceID(), int(mode)); }                  \
-    void CheckConsistency() override { RecordAwake(GetInstanceID(), -2); }                                             \
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override                                                               \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), int(mode));                                                                       \
+    }                                                                                                                  \
+    void CheckConsistency() override                                                                                   \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), -2);                                                                              \
+    }                                                                                                                  \
     void AwakeOnLoadingThread() override                                                                               \
     {                                                                                                                  \
         RecordAwake(GetInstanceID(), -1);                                                                              \
@@ -58,7 +64,10 @@ class PMTestAsset : public NamedObject
 {
     SERIALIZE_TEST_CLASS_GLUE(PMTestAsset, NamedObject, kPMTestAssetID)
 public:
-    PMTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    PMTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
     PERSIST_TEST_RECORDING()
 
@@ -82,7 +91,10 @@ class QueueTestManager : public GameManager
 {
     SERIALIZE_TEST_CLASS_GLUE(QueueTestManager, GameManager, kQueueTestManagerID)
 public:
-    QueueTestManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    QueueTestManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
     PERSIST_TEST_RECORDING()
 };
 
@@ -93,7 +105,10 @@ class QueueTestComponent : public Component
 {
     SERIALIZE_TEST_CLASS_GLUE(QueueTestComponent, Component, kQueueTestComponentID)
 public:
-    QueueTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    QueueTestComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
     PERSIST_TEST_RECORDING()
     bool IsScriptComponent() const override { return GetClassID() == ClassID(MonoBehaviour); }

@@ -46,8 +46,10 @@ TEST_F(PersistentManagerTest, PathRemapKeepsTheFirstTargetAndBuiltinNamesAreReco
     {
         const char* path;
         bool builtin;
-    } cases[] = {{"library/orvex default resources", true}, {"Library/Orvex_Web_Old", true},
-                 {"library/orvex editor resources", true}, {"library/orvex default resources2", false},
+    } cases[] = {{"library/orvex default resources", true},
+                 {"Library/Orvex_Web_Old", true},
+                 {"library/orvex editor resources", true},
+                 {"library/orvex default resources2", false},
                  {"Resources/orvex_builtin_extra", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.builtin, PersistentManager::IsBuiltinResourcesName(c.path)) << c.path;
@@ -126,7 +128,8 @@ TEST_F(PersistentManagerTest, ObjectsLoadOnDemandAndReferencesCrossFilesBothWays
         int instanceID;
         int fileID;
         int pathID;
-    } writes[] = {{idA2, 0, 2}, {idB5, 1, 5}, {idC3, 2, 3}, {idC4, 2, 4}, {NewAsset(0).GetInstanceID(), 0, 0}, {0, 0, 0}};
+    } writes[] = {{idA2, 0, 2}, {idB5, 1, 5}, {idC3, 2, 3}, {idC4, 2, 4}, {NewAsset(0).GetInstanceID(), 0, 0},
+                  {0, 0, 0}};
     for (const auto& w : writes)
     {
         FileIdentifierPair pair;
@@ -189,7 +192,8 @@ TEST_F(PersistentManagerTest, ExternalFilesResolveOnlyInsideTheDataFolder)
     SerializeTests::LogCapture log;
     for (size_t i = 0; i < std::size(cases); i++)
     {
-        PMTestAsset* holder = AsAsset(DereferenceInstanceID(Manager().GetInstanceIDForPath(PathOf("refs.assets"), int(i + 1))));
+        PMTestAsset* holder =
+            AsAsset(DereferenceInstanceID(Manager().GetInstanceIDForPath(PathOf("refs.assets"), int(i + 1))));
         ASSERT_NE(nullptr, holder) << cases[i].path;
         PMTestAsset* target = AsAsset(holder->m_Ref.Resolve());
         if (cases[i].followed)
@@ -253,8 +257,8 @@ TEST_F(PersistentManagerTest, ObjectsOfASceneFileLoadOnlyWithTheirLevel)
     const int locals[] = {1, 2};
     int ids[2] = {0, 0};
     Manager().ReserveInstanceIDBases();
-    ASSERT_EQ(0, Manager().LoadFileCompletelyThreaded(scene, locals, ids, 2, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    ASSERT_EQ(
+        0, Manager().LoadFileCompletelyThreaded(scene, locals, ids, 2, PersistentManager::kLoadFileFreshIDs, nullptr));
     Manager().IntegrateAllThreadedObjects();
     PMTestAsset* first = AsAsset(FindObjectByInstanceID(ids[0]));
     ASSERT_NE(nullptr, first);

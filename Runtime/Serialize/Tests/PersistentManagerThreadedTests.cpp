@@ -93,13 +93,15 @@ TEST_F(PersistentManagerThreadedTest, AThreadedLoadIntegratesOneObjectPerCallWit
     progress.scale = 0.9f;
     Signal loaded;
     Signal allow;
-    std::thread preload([&] {
-        Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
-                                             &progress);
-        loaded.Set();
-        allow.Wait();
-        Manager().AllowIntegrationAndWait();
-    });
+    std::thread preload(
+        [&]
+        {
+            Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                                 &progress);
+            loaded.Set();
+            allow.Wait();
+            Manager().AllowIntegrationAndWait();
+        });
 
     loaded.Wait();
     EXPECT_FLOAT_EQ(0.9f, progressOut);
@@ -156,7 +158,8 @@ TEST_F(PersistentManagerThreadedTest, AnIncompleteHeadEntryStallsIntegrationUnti
 
     Signal reading;
     Signal release;
-    gOnLoadingThreadAwake = [&](int id) {
+    gOnLoadingThreadAwake = [&](int id)
+    {
         if (id == ids[1])
         {
             reading.Set();
@@ -237,8 +240,8 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
 
     const int locals[] = {3, 5, 1};
     int out[3] = {0, 0, 0};
-    EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    EXPECT_EQ(
+        0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs, nullptr));
     EXPECT_EQ(10008, out[0]);
     EXPECT_EQ(10012, out[1]);
     EXPECT_EQ(10004, out[2]);
@@ -258,8 +261,8 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
     // Negative local ids would fall on ids already handed out.
     const int negative[] = {-2};
     SerializeTests::LogCapture log;
-    EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    EXPECT_EQ(
+        1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs, nullptr));
     EXPECT_EQ(1u, log.Count());
     EXPECT_FALSE(Manager().HasThreadLoadedObjects());
 }
@@ -276,27 +279,32 @@ TEST_F(PersistentManagerThreadedTest, EveryLoadPathChecksConsistencyBeforeTheAwa
     const Path paths[] = {
         {"on demand", [](const std::string&, const std::vector<int>& ids) { DereferenceInstanceID(ids[0]); }},
         {"thread-loaded entry on demand",
-         [this](const std::string& path, const std::vector<int>& ids) {
+         [this](const std::string& path, const std::vector<int>& ids)
+         {
              Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
                                                   nullptr);
              DereferenceInstanceID(ids[1]);
              Manager().IntegrateAllThreadedObjects();
          }},
         {"per-frame integration",
-         [this](const std::string& path, const std::vector<int>&) {
+         [this](const std::string& path, const std::vector<int>&)
+         {
              std::atomic<bool> finished{false};
-             std::thread preload([&] {
-                 Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1,
-                                                      PersistentManager::kLoadFileRemappedIDs, nullptr);
-                 Manager().AllowIntegrationAndWait();
-                 finished = true;
-             });
+             std::thread preload(
+                 [&]
+                 {
+                     Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1,
+                                                          PersistentManager::kLoadFileRemappedIDs, nullptr);
+                     Manager().AllowIntegrationAndWait();
+                     finished = true;
+                 });
              while (!finished)
                  Manager().IntegrateThreadedObjects(1.0f);
              preload.join();
          }},
         {"awake queue",
-         [this](const std::string& path, const std::vector<int>&) {
+         [this](const std::string& path, const std::vector<int>&)
+         {
              Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
                                                   nullptr);
              LoadedObjectAwakeQueue queue;
