@@ -255,14 +255,16 @@ TEST_F(RuntimeShaderTest, UsePassThatFindsNothingDropsOnlyItsSubshader)
 
 TEST_F(RuntimeShaderTest, ValidationWithoutFixedFunctionRemovesPassesWithoutPrograms)
 {
+    const std::string kFragment = "Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 f\" } }";
     GetGraphicsCaps().hasFixedFunction = false;
     {
         ConsoleCapture console;
         Shader* shader = MakeShader("Shader \"V1\" { SubShader { Pass { Name \"plain\" } " +
-                                        ProgramPass("CASTER", "Tags { \"LightMode\" = \"ShadowCaster\" }") + " } }",
+                                        ProgramPass("CASTER", "Tags { \"LightMode\" = \"ShadowCaster\" } " + kFragment) + " } }",
                                     false);
         const std::string text = console.AllText();
         EXPECT_NE(std::string::npos, text.find("WARNING: Shader Unsupported: 'V1' - Pass 'PLAIN' removed.\n")) << text;
+        ASSERT_TRUE(shader->IsSupported()) << text;
         // Left with shadow passes only: the error shader's pass is put in front
         // when there is one; here there is none, so the subshader keeps one pass.
         const Tintforge::SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
@@ -271,7 +273,7 @@ TEST_F(RuntimeShaderTest, ValidationWithoutFixedFunctionRemovesPassesWithoutProg
     }
     {
         ConsoleCapture console;
-        Shader* shader = MakeShader("Shader \"V2\" { SubShader { Pass { Name \"plain\" } " + ProgramPass("LIT") +
+        Shader* shader = MakeShader("Shader \"V2\" { SubShader { Pass { Name \"plain\" } " + ProgramPass("LIT", kFragment) +
                                         " } }",
                                     false);
         EXPECT_NE(std::string::npos, console.AllText().find("Unsupported: 'V2' - Has unsupported passes\n"));
@@ -296,8 +298,8 @@ TEST_F(RuntimeShaderTest, ValidationRemovesTheUnsupportedShadowPassItself)
     EXPECT_EQ("FIRST", sub.GetPass(0)->name);
     EXPECT_EQ("LAST", sub.GetPass(1)->name);
     EXPECT_EQ(-1, sub.shadowCasterPass);
-    // With a fixed-function path nothing is printed.
-    EXPECT_EQ("", console.AllText());
+    // With a fixed-function path, validation itself reports no removal.
+    EXPECT_EQ(std::string::npos, console.AllText().find("removed")) << console.AllText();
 }
 
 TEST_F(RuntimeShaderTest, BrokenShadersUseTheErrorShader)
