@@ -27,6 +27,8 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/ShaderAssets.h"
 
 using nlohmann::json;
 
@@ -43,6 +45,7 @@ void InitializeDataBuilderClasses()
     initialized = true;
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
+    RegisterShaderClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
@@ -715,8 +718,8 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
         return false;
     }
     for (const auto& [key, item] : description.items())
-        if (key != "globalManagers" && key != "levels")
-            Error("description", "unknown key '" + key + "' (expected globalManagers, levels)");
+        if (key != "globalManagers" && key != "levels" && key != "builtinResources")
+            Error("description", "unknown key '" + key + "' (expected globalManagers, levels, builtinResources)");
 
     if (description.contains("globalManagers"))
         CollectFile(LevelFileName(0), description["globalManagers"]);
@@ -744,6 +747,8 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
                 CollectFile(SharedAssetsFileName(int(i)), level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects);
             }
     }
+    if (description.contains("builtinResources"))
+        CollectFile(kBuiltinResourcesFileName, description["builtinResources"]);
     if (m_Files.empty())
         Error("description", "describes no files: give \"globalManagers\" or \"levels\"");
 
@@ -803,6 +808,8 @@ bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const st
         Error(descriptionPath, std::string("is not valid JSON: ") + e.what());
         return false;
     }
+    if (!ExpandShaderSources(description, std::filesystem::path(descriptionPath).parent_path(), m_Errors))
+        return false;
     std::vector<BuiltFile> files;
     if (!Build(description, files))
         return false;
@@ -817,6 +824,7 @@ bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const st
     for (const BuiltFile& file : files)
     {
         const std::string path = (std::filesystem::path(outputFolder) / file.name).string();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
         std::ofstream output(path, std::ios::binary | std::ios::trunc);
         output.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
         if (!output)
