@@ -475,42 +475,37 @@ const VertexChannelBindings* Material::SetPassWithShader(int pass, Shader* shade
     return ApplyShaderPass(*shader, nullptr, false, subShader, pass);
 }
 
-const VertexChannelBindings* Material::SetShadowCasterPass(int subShader)
+const VertexChannelBindings* Material::ApplyShadowPass(Shader* shader, int subShader, bool caster)
 {
-    Shader* shader = GetShader();
+    Shader* own = GetShader();
+    const bool ownShader = shader == nullptr || shader == m_Shader.Resolve();
+    if (ownShader)
+        shader = own;
     if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
         return nullptr;
-    Tintforge::Pass* pass = shader->GetShadowCasterPassToUse(subShader);
-    return pass != nullptr ? ApplyShaderPass(*shader, pass, true, subShader, 0) : nullptr;
+    Tintforge::Pass* pass =
+        caster ? shader->GetShadowCasterPassToUse(subShader) : shader->GetShadowCollectorPassToUse(subShader);
+    return pass != nullptr ? ApplyShaderPass(*shader, pass, ownShader, subShader, 0) : nullptr;
+}
+
+const VertexChannelBindings* Material::SetShadowCasterPass(int subShader)
+{
+    return ApplyShadowPass(nullptr, subShader, true);
 }
 
 const VertexChannelBindings* Material::SetShadowCollectorPass(int subShader)
 {
-    Shader* shader = GetShader();
-    if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
-        return nullptr;
-    Tintforge::Pass* pass = shader->GetShadowCollectorPassToUse(subShader);
-    return pass != nullptr ? ApplyShaderPass(*shader, pass, true, subShader, 0) : nullptr;
+    return ApplyShadowPass(nullptr, subShader, false);
 }
 
 const VertexChannelBindings* Material::SetShadowCasterPassWithShader(Shader* shader, int subShader)
 {
-    if (shader == nullptr || shader == m_Shader.Resolve())
-        return SetShadowCasterPass(subShader);
-    if (shader->GetRuntimeShader() == nullptr)
-        return nullptr;
-    Tintforge::Pass* pass = shader->GetShadowCasterPassToUse(subShader);
-    return pass != nullptr ? ApplyShaderPass(*shader, pass, false, subShader, 0) : nullptr;
+    return ApplyShadowPass(shader, subShader, true);
 }
 
 const VertexChannelBindings* Material::SetShadowCollectorPassWithShader(Shader* shader, int subShader)
 {
-    if (shader == nullptr || shader == m_Shader.Resolve())
-        return SetShadowCollectorPass(subShader);
-    if (shader->GetRuntimeShader() == nullptr)
-        return nullptr;
-    Tintforge::Pass* pass = shader->GetShadowCollectorPassToUse(subShader);
-    return pass != nullptr ? ApplyShaderPass(*shader, pass, false, subShader, 0) : nullptr;
+    return ApplyShadowPass(shader, subShader, false);
 }
 
 void Material::SetFloat(int name, float value)

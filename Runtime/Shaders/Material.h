@@ -231,6 +231,8 @@ private:
     void ApplySavedProperties();
     void RebuildKeywordSet();
     Tintforge::PropertySheet& EnsureProperties();
+    // The material's own shader when `shader` is null or that shader.
+    const VertexChannelBindings* ApplyShadowPass(Shader* shader, int subShader, bool caster);
     const VertexChannelBindings* ApplyShaderPass(Shader& shader, Tintforge::Pass* pass, bool clearCache, int subShader,
                                                  int passIndex);
 

@@ -211,22 +211,19 @@ void PassState::CreateDeviceStatesForKey(int key, const ShaderPropertySheet& she
         if (raster.cullMode != kCullBack)
             back = stencil[0];
     }
-    if (!front.IsDefault())
-    {
+    auto resolveFace = [&](const PassStencilFace& face, int32_t& comp, int32_t& pass, int32_t& fail, int32_t& zFail) {
+        if (face.IsDefault())
+            return;
         stencilState.stencilEnable = 1;
-        stencilState.stencilFuncFront = ResolveClamped(front.comp, sheet, 0, 8);
-        stencilState.stencilPassOpFront = ResolveClamped(front.pass, sheet, 0, 7);
-        stencilState.stencilFailOpFront = ResolveClamped(front.fail, sheet, 0, 7);
-        stencilState.stencilZFailOpFront = ResolveClamped(front.zFail, sheet, 0, 7);
-    }
-    if (!back.IsDefault())
-    {
-        stencilState.stencilEnable = 1;
-        stencilState.stencilFuncBack = ResolveClamped(back.comp, sheet, 0, 8);
-        stencilState.stencilPassOpBack = ResolveClamped(back.pass, sheet, 0, 7);
-        stencilState.stencilFailOpBack = ResolveClamped(back.fail, sheet, 0, 7);
-        stencilState.stencilZFailOpBack = ResolveClamped(back.zFail, sheet, 0, 7);
-    }
+        comp = ResolveClamped(face.comp, sheet, 0, 8);
+        pass = ResolveClamped(face.pass, sheet, 0, 7);
+        fail = ResolveClamped(face.fail, sheet, 0, 7);
+        zFail = ResolveClamped(face.zFail, sheet, 0, 7);
+    };
+    resolveFace(front, stencilState.stencilFuncFront, stencilState.stencilPassOpFront, stencilState.stencilFailOpFront,
+                stencilState.stencilZFailOpFront);
+    resolveFace(back, stencilState.stencilFuncBack, stencilState.stencilPassOpBack, stencilState.stencilFailOpBack,
+                stencilState.stencilZFailOpBack);
 
     GfxDevice& device = GetGfxDevice();
     PassDeviceStates entry;

@@ -20,12 +20,6 @@ const char* const kLightModeNames[kLightModeCount] = {
     "FORWARDADD",  "PREPASSBASE",  "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR",
 };
 
-void ShaderWarning(const std::string& message)
-{
-    ConsolePrintf("WARNING: Shader ");
-    ConsolePrintf("%s", message.c_str());
-}
-
 void BindTexGenChannel(VertexChannelBindings& channels, int texGen, int stage)
 {
     if (texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal)
@@ -34,6 +28,12 @@ void BindTexGenChannel(VertexChannelBindings& channels, int texGen, int stage)
         channels.Bind(3, 5 + stage);
 }
 } // namespace
+
+void PrintShaderWarning(const std::string& message)
+{
+    ConsolePrintf("WARNING: Shader ");
+    ConsolePrintf("%s", message.c_str());
+}
 
 const char* GetLightModeName(int mode)
 {
@@ -125,13 +125,13 @@ bool Pass::IsSupported(const PropertySheet& sheet)
     const bool hasFragment = m_State.GetProgram(kShaderFragment) != nullptr;
     if (!GetGraphicsCaps().hasFixedFunction && (!hasVertex || !hasFragment))
     {
-        ShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + name +
+        PrintShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + name +
                       "' has no shader programs (Fixed-Function not supported)\n");
         return false;
     }
     if (!m_State.IsSupported())
     {
-        ShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + name + "' shader state not supported\n");
+        PrintShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + name + "' shader state not supported\n");
         return false;
     }
     if (m_Combiners != nullptr)
@@ -139,7 +139,7 @@ bool Pass::IsSupported(const PropertySheet& sheet)
     m_Combiners = GetGfxDevice().CreateTextureCombiners(int(stages.size()), stages.data(), &sheet);
     if (m_Combiners != nullptr)
         return true;
-    ShaderWarning("Unsupported: '" + shaderName + "' - Invalid texture combiner\n");
+    PrintShaderWarning("Unsupported: '" + shaderName + "' - Invalid texture combiner\n");
     return false;
 }
 

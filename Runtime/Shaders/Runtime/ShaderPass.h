@@ -47,6 +47,9 @@ enum LightMode
 };
 const char* GetLightModeName(int mode);
 
+// "WARNING: Shader " and the message, as two console prints.
+void PrintShaderWarning(const std::string& message);
+
 typedef std::map<int, int> ShaderTagMap;
 
 class Pass

@@ -11,12 +11,6 @@ namespace Tintforge
 {
 namespace
 {
-void ShaderWarning(const std::string& message)
-{
-    ConsolePrintf("WARNING: Shader ");
-    ConsolePrintf("%s", message.c_str());
-}
-
 bool IsShadowPass(const Pass& pass)
 {
     return pass.HasLightMode(kLightModeShadowCaster) || pass.HasLightMode(kLightModeShadowCollector);
@@ -196,7 +190,7 @@ bool SubShader::ValidatePasses(const PropertySheet& sheet)
             }
             return false;
         }
-        ShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + pass.name + "' removed.\n");
+        PrintShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + pass.name + "' removed.\n");
         RemovePassAt(i);
         removed = true;
     }
@@ -204,14 +198,14 @@ bool SubShader::ValidatePasses(const PropertySheet& sheet)
         return true;
     if (m_Passes.empty())
     {
-        ShaderWarning("Unsupported: '" + shaderName + "' - All passes removed\n");
+        PrintShaderWarning("Unsupported: '" + shaderName + "' - All passes removed\n");
         return false;
     }
     for (Pass* pass : m_Passes)
     {
         if (!IsShadowPass(*pass))
         {
-            ShaderWarning("Unsupported: '" + shaderName + "' - Has unsupported passes\n");
+            PrintShaderWarning("Unsupported: '" + shaderName + "' - Has unsupported passes\n");
             return false;
         }
     }
