@@ -355,3 +355,60 @@ TEST_F(RuntimeShaderTest, ShaderBlobKeepsItsBakedFlag)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(RuntimeShaderTest, VisibleShadersWinOverHiddenBuiltinsOfTheSameName)
+{
+    const std::string text = "Shader \"Diffuse\" { SubShader { Pass { } } }";
+    Shader* content = MakeShader(text);
+    Shader* builtin = MakeShader(text);
+    builtin->SetHideFlags(kHideAndDontSave);
+    EXPECT_EQ(content, mapper->FindShader("Diffuse"));
+    EXPECT_EQ(content, mapper->FindShader(" Diffuse")) << "the old name with its leading space";
+    EXPECT_EQ(nullptr, mapper->FindShader(" diffuse"));
+    // Among visible ones the one of the highest instance id wins.
+    Shader* other = MakeShader(text);
+    Shader* highest = other->GetInstanceID() > content->GetInstanceID() ? other : content;
+    EXPECT_EQ(highest, mapper->FindShader("Diffuse"));
+}
+
+TEST_F(RuntimeShaderTest, ReloadingShadersParsesThemAgain)
+{
+    InstallErrorShader();
+    Shader* shader = MakeShader("Shader \"R\" { SubShader { Pass { } } }", false);
+    Orvex::Material* material = MakeMaterial(shader);
+    const Tintforge::Shader* before = shader->GetRuntimeShader();
+    Shader::ReloadAllShaders();
+    ASSERT_TRUE(shader->IsSupported());
+    EXPECT_NE(nullptr, shader->GetRuntimeShader());
+    EXPECT_NE(before, shader->GetRuntimeShader());
+    EXPECT_NE(nullptr, material->SetPass(0));
+}
+
+TEST(CombinerWords, DecodeIntoSourcesOperandsAndOperations)
+{
+    const struct
+    {
+        uint32_t word;
+        bool signedMultiplyAdd;
+        Tintforge::DecodedCombiner expected;
+    } cases[] = {
+        // texture * primary double
+        {0x02010103u, true, {1, 0, 3, 0, 0, 0, 1, 2}},
+        // three operands, form 2 (signed multiply-add) and its stand-in
+        {0x0101C102u | (1u << 11), true, {1, 0, 2, 0, 1, 3, 10, 1}},
+        {0x0101C102u | (1u << 11), false, {1, 0, 2, 0, 1, 3, 5, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        const Tintforge::DecodedCombiner out = Tintforge::DecodeCombinerWord(c.word, c.signedMultiplyAdd);
+        EXPECT_EQ(c.expected.source0, out.source0) << std::hex << c.word;
+        EXPECT_EQ(c.expected.source1, out.source1) << std::hex << c.word;
+        EXPECT_EQ(c.expected.source2, out.source2) << std::hex << c.word;
+        EXPECT_EQ(c.expected.operand2, out.operand2) << std::hex << c.word;
+        EXPECT_EQ(c.expected.operation, out.operation) << std::hex << c.word;
+        EXPECT_EQ(c.expected.scale, out.scale) << std::hex << c.word;
+    }
+}
+} // namespace
