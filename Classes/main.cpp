@@ -30,12 +30,12 @@ namespace
 {
 const int kDefaultFrameCount = 60;
 
-ManualShellClock s_Clock;
-NullShellDriver s_Driver;
+ManualShellClock gClock;
+NullShellDriver gDriver;
 
 double ShellNow()
 {
-    return s_Clock.Now();
+    return gClock.Now();
 }
 
 struct ShellEvents : ShellEventSink
@@ -63,7 +63,7 @@ public:
     void PresentFrame() override
     {
         NullPlayerGfxDevice::PresentFrame();
-        s_Driver.Present();
+        gDriver.Present();
     }
 };
 
@@ -71,8 +71,8 @@ public:
 class ShellScreen : public NullScreenManager
 {
 public:
-    int GetScreenWidth() override { return s_Driver.GetScreenWidth(); }
-    int GetScreenHeight() override { return s_Driver.GetScreenHeight(); }
+    int GetScreenWidth() override { return gDriver.GetScreenWidth(); }
+    int GetScreenHeight() override { return gDriver.GetScreenHeight(); }
 };
 
 // The display link follows the engine's target frame rate.
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     PlayerSettings* settings = GetPlayerSettingsRaw();
     const int width = settings != nullptr ? settings->defaultScreenWidth : 1024;
     const int height = settings != nullptr ? settings->defaultScreenHeight : 768;
-    if (!s_Driver.Initialize(width > 0 ? width : 1024, height > 0 ? height : 768))
+    if (!gDriver.Initialize(width > 0 ? width : 1024, height > 0 ? height : 768))
     {
         ConsolePrintf("gfx device intialization failed\n");
         return Fail();
@@ -152,9 +152,9 @@ int main(int argc, char** argv)
     ShellEvents events;
     long ran = 0;
     FramePump pump(
-        s_Clock,
+        gClock,
         [&] {
-        s_Driver.PumpEvents(events);
+        gDriver.PumpEvents(events);
         if (GetPlayerPause() == 0)
             PlayerLoop();
         ran++;
@@ -168,9 +168,9 @@ int main(int argc, char** argv)
         pump.Run();
     SetFramerateChangeTarget(nullptr);
 
-    ConsolePrintf("Ran %ld frames, %d presented\n", ran, s_Driver.GetPresentCount());
+    ConsolePrintf("Ran %ld frames, %d presented\n", ran, gDriver.GetPresentCount());
     PlayerCleanup();
-    s_Driver.Shutdown();
+    gDriver.Shutdown();
     PlayerCleanupProcess();
     return 0;
 }

@@ -2,7 +2,7 @@
 
 namespace
 {
-GLESHost* s_MainHost = nullptr;
+GLESHost* gMainHost = nullptr;
 
 class NullGLESHost final : public GLESHost
 {
@@ -28,21 +28,21 @@ std::unique_ptr<GLESHost> CreateNullGLESHost()
 
 void SetMainGLESHost(GLESHost* host)
 {
-    s_MainHost = host;
+    gMainHost = host;
 }
 
 GLESHost* GetMainGLESHost()
 {
-    return s_MainHost;
+    return gMainHost;
 }
 
 bool MakeMainGLESContextCurrent()
 {
-    return s_MainHost != nullptr && s_MainHost->MakeCurrent();
+    return gMainHost != nullptr && gMainHost->MakeCurrent();
 }
 
 void ReleaseMainGLESContext()
 {
-    if (s_MainHost != nullptr)
-        s_MainHost->ReleaseCurrent();
+    if (gMainHost != nullptr)
+        gMainHost->ReleaseCurrent();
 }

@@ -12,9 +12,9 @@ namespace
 {
 // One EGL display serves every host of the process; it is terminated when the
 // last host goes, so a process may create and destroy hosts again and again.
-std::mutex s_DisplayMutex;
-EGLDisplay s_Display = EGL_NO_DISPLAY;
-int s_DisplayUsers = 0;
+std::mutex gDisplayMutex;
+EGLDisplay gDisplay = EGL_NO_DISPLAY;
+int gDisplayUsers = 0;
 
 std::string EGLErrorText(const char* what)
 {
@@ -40,11 +40,11 @@ bool HasExtension(const char* list, const char* name)
 
 bool AcquireDisplay(EGLDisplay& display, std::string& error)
 {
-    std::lock_guard<std::mutex> lock(s_DisplayMutex);
-    if (s_DisplayUsers > 0)
+    std::lock_guard<std::mutex> lock(gDisplayMutex);
+    if (gDisplayUsers > 0)
     {
-        ++s_DisplayUsers;
-        display = s_Display;
+        ++gDisplayUsers;
+        display = gDisplay;
         return true;
     }
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -80,21 +80,21 @@ bool AcquireDisplay(EGLDisplay& display, std::string& error)
         error = "the EGL display cannot make a context without a surface and a config";
         return false;
     }
-    s_Display = candidate;
-    s_DisplayUsers = 1;
+    gDisplay = candidate;
+    gDisplayUsers = 1;
     display = candidate;
     return true;
 }
 
 void ReleaseDisplay()
 {
-    std::lock_guard<std::mutex> lock(s_DisplayMutex);
-    if (s_DisplayUsers == 0)
+    std::lock_guard<std::mutex> lock(gDisplayMutex);
+    if (gDisplayUsers == 0)
         return;
-    if (--s_DisplayUsers == 0)
+    if (--gDisplayUsers == 0)
     {
-        eglTerminate(s_Display);
-        s_Display = EGL_NO_DISPLAY;
+        eglTerminate(gDisplay);
+        gDisplay = EGL_NO_DISPLAY;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/DrawBatching.h"
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,7 +9,6 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -67,9 +67,9 @@ struct SkinJobs
     int group = -1;
 };
 
-StaticBatch s_StaticBatch;
-DynamicBatch s_DynamicBatch;
-SkinJobs s_SkinJobs;
+StaticBatch gStaticBatch;
+DynamicBatch gDynamicBatch;
+SkinJobs gSkinJobs;
 
 // Appends n indices (each plus offset) after the strip joins of a strip batch.
 // Writes at out, which has room; returns the new end.
@@ -155,12 +155,12 @@ void* SkinJob(void* userData)
 
 void ResetDrawBatchingState()
 {
-    s_StaticBatch = StaticBatch();
-    s_DynamicBatch = DynamicBatch();
-    assert(s_SkinJobs.group < 0 && "skinning jobs still running");
-    for (PendingSkin& entry : s_SkinJobs.pending)
+    gStaticBatch = StaticBatch();
+    gDynamicBatch = DynamicBatch();
+    ORVEX_ASSERT(gSkinJobs.group < 0, "skinning jobs still running");
+    for (PendingSkin& entry : gSkinJobs.pending)
         entry.info.FreeBuffers();
-    s_SkinJobs = SkinJobs();
+    gSkinJobs = SkinJobs();
 }
 
 int GetPrimitiveCountForIndices(int topology, int indexCount)
@@ -238,7 +238,7 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
 
 void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology)
 {
-    StaticBatch& batch = s_StaticBatch;
+    StaticBatch& batch = gStaticBatch;
     if (batch.indices.capacity() < kStaticBatchMaxIndices)
         batch.indices.reserve(kStaticBatchMaxIndices);
     batch.indices.clear();
@@ -255,8 +255,8 @@ void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, GfxPr
 void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferView& indices,
                                 uint32_t firstIndexByte, uint32_t indexCount)
 {
-    StaticBatch& batch = s_StaticBatch;
-    assert(batch.open && "StaticBatchMesh outside a static batch");
+    StaticBatch& batch = gStaticBatch;
+    ORVEX_ASSERT(batch.open, "StaticBatchMesh outside a static batch");
     const uint32_t first = firstIndexByte / sizeof(uint16_t);
     if (indices.indices == nullptr || first + indexCount > indices.count)
     {
@@ -280,8 +280,8 @@ void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, cons
 
 void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType)
 {
-    StaticBatch& batch = s_StaticBatch;
-    assert(batch.open && "EndStaticBatching without a static batch");
+    StaticBatch& batch = gStaticBatch;
+    ORVEX_ASSERT(batch.open, "EndStaticBatching without a static batch");
     batch.open = false;
     if (batch.meshes == 0)
         return;
@@ -296,7 +296,7 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformT
 void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask,
                                      uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
 {
-    DynamicBatch& batch = s_DynamicBatch;
+    DynamicBatch& batch = gDynamicBatch;
     batch = DynamicBatch();
     batch.startTime = NowTicks();
     batch.channels = channels;
@@ -322,8 +322,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
                                  uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
                                  uint32_t indexCount)
 {
-    DynamicBatch& batch = s_DynamicBatch;
-    assert(batch.open && "DynamicBatchMesh outside a dynamic batch");
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "DynamicBatchMesh outside a dynamic batch");
     if (batch.failed)
         return;
     const uint32_t first = firstIndexByte / sizeof(uint16_t);
@@ -358,8 +358,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
 void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
 {
-    DynamicBatch& batch = s_DynamicBatch;
-    assert(batch.open && "DynamicBatchSprite outside a dynamic batch");
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "DynamicBatchSprite outside a dynamic batch");
     if (batch.failed)
         return;
     const uint32_t needed = AppendedIndexCount(batch.indices, batch.topology, indexCount);
@@ -415,8 +415,8 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex*
 
 void GfxDevice::EndDynamicBatching(TransformType transformType)
 {
-    DynamicBatch& batch = s_DynamicBatch;
-    assert(batch.open && "EndDynamicBatching without a dynamic batch");
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "EndDynamicBatching without a dynamic batch");
     batch.open = false;
     if (batch.failed)
         return;
@@ -439,9 +439,9 @@ void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedC
 
 void GfxDevice::BeginSkinning(int maxSkinCount)
 {
-    assert(s_SkinJobs.group < 0 && "BeginSkinning while skinning");
+    ORVEX_ASSERT(gSkinJobs.group < 0, "BeginSkinning while skinning");
     JobScheduler* scheduler = GetJobScheduler();
-    s_SkinJobs.group = scheduler != nullptr ? scheduler->BeginGroup(maxSkinCount) : -1;
+    gSkinJobs.group = scheduler != nullptr ? scheduler->BeginGroup(maxSkinCount) : -1;
 }
 
 bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
@@ -463,10 +463,10 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
         }
         info.outVertices = mapping.data;
     }
-    s_SkinJobs.pending.push_back({info, vbo});
-    PendingSkin& entry = s_SkinJobs.pending.back();
+    gSkinJobs.pending.push_back({info, vbo});
+    PendingSkin& entry = gSkinJobs.pending.back();
     JobScheduler* scheduler = GetJobScheduler();
-    if (scheduler == nullptr || s_SkinJobs.group < 0 || !scheduler->SubmitJob(s_SkinJobs.group, SkinJob, &entry, nullptr))
+    if (scheduler == nullptr || gSkinJobs.group < 0 || !scheduler->SubmitJob(gSkinJobs.group, SkinJob, &entry, nullptr))
         SkinJob(&entry);
     return true;
 }
@@ -474,14 +474,14 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
 void GfxDevice::EndSkinning()
 {
     JobScheduler* scheduler = GetJobScheduler();
-    if (scheduler != nullptr && s_SkinJobs.group >= 0)
-        scheduler->WaitForGroup(s_SkinJobs.group);
-    s_SkinJobs.group = -1;
-    for (PendingSkin& entry : s_SkinJobs.pending)
+    if (scheduler != nullptr && gSkinJobs.group >= 0)
+        scheduler->WaitForGroup(gSkinJobs.group);
+    gSkinJobs.group = -1;
+    for (PendingSkin& entry : gSkinJobs.pending)
     {
         if (entry.vbo != nullptr)
             entry.vbo->UnmapVertexStream(0);
         entry.info.FreeBuffers();
     }
-    s_SkinJobs.pending.clear();
+    gSkinJobs.pending.clear();
 }

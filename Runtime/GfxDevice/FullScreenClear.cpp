@@ -6,8 +6,8 @@
 
 namespace
 {
-InternalClearShaderLoader s_Loader = nullptr;
-InternalClearShader* s_ClearShader = nullptr;
+InternalClearShaderLoader gLoader = nullptr;
+InternalClearShader* gClearShader = nullptr;
 
 enum
 {
@@ -17,20 +17,20 @@ enum
 
 void SetInternalClearShaderLoader(InternalClearShaderLoader loader)
 {
-    s_Loader = loader;
-    s_ClearShader = nullptr;
+    gLoader = loader;
+    gClearShader = nullptr;
 }
 
 InternalClearShader* GetInternalClearShader()
 {
-    if (s_ClearShader == nullptr && s_Loader != nullptr)
-        s_ClearShader = s_Loader();
-    return s_ClearShader;
+    if (gClearShader == nullptr && gLoader != nullptr)
+        gClearShader = gLoader();
+    return gClearShader;
 }
 
 void ResetInternalClearShader()
 {
-    s_ClearShader = nullptr;
+    gClearShader = nullptr;
 }
 
 void DrawFullScreenClear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)

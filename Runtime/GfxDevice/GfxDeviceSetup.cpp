@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -13,21 +14,20 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <atomic>
-#include <cassert>
 #include <map>
 #include <vector>
 
 namespace
 {
-GfxDevice* s_MainDevice = nullptr;
+GfxDevice* gMainDevice = nullptr;
 // The main device when InitializeGfxDevice made it (the process owns it).
-GfxDevice* s_OwnedMainDevice = nullptr;
-GfxDevice* s_RealDevice = nullptr;
-Thread::ThreadID s_RealDeviceThread = Thread::ThreadID();
-int s_SelectedRenderingAPI = 0;
-std::atomic<int> s_TextureIDCounter{0};
-std::atomic<int> s_ResourceIDCounter{0};
-GraphicsResourceReloadHooks s_ReloadHooks;
+GfxDevice* gOwnedMainDevice = nullptr;
+GfxDevice* gRealDevice = nullptr;
+Thread::ThreadID gRealDeviceThread = Thread::ThreadID();
+int gSelectedRenderingAPI = 0;
+std::atomic<int> gTextureIDCounter{0};
+std::atomic<int> gResourceIDCounter{0};
+GraphicsResourceReloadHooks gReloadHooks;
 
 std::map<int, GfxDeviceCreateFunc>& GetCreators()
 {
@@ -44,65 +44,65 @@ std::vector<RenderingPluginEventFunc>& GetPluginCallbacks()
 void InstallOwnedMainDevice(GfxDevice* device)
 {
     DestroyGfxDevice();
-    s_OwnedMainDevice = device;
+    gOwnedMainDevice = device;
     SetGfxDevice(device);
 }
 } // namespace
 
 GfxDevice& GetGfxDevice()
 {
-    assert(s_MainDevice != nullptr && "no graphics device");
-    return *s_MainDevice;
+    ORVEX_ASSERT(gMainDevice != nullptr, "no graphics device");
+    return *gMainDevice;
 }
 
 GfxDevice* GetUncheckedGfxDevice()
 {
-    return s_MainDevice;
+    return gMainDevice;
 }
 
 bool IsGfxDevice()
 {
-    return s_MainDevice != nullptr;
+    return gMainDevice != nullptr;
 }
 
 void SetGfxDevice(GfxDevice* device)
 {
-    s_MainDevice = device;
+    gMainDevice = device;
 }
 
 GfxDevice& GetRealGfxDevice()
 {
-    if (s_RealDevice != nullptr)
-        return *s_RealDevice;
+    if (gRealDevice != nullptr)
+        return *gRealDevice;
     return GetGfxDevice();
 }
 
 void SetRealGfxDevice(GfxDevice* device)
 {
-    s_RealDevice = device;
+    gRealDevice = device;
     SetRealGfxDeviceThreadOwnership();
 }
 
 void SetRealGfxDeviceThreadOwnership()
 {
-    s_RealDeviceThread = Thread::GetCurrentThreadID();
+    gRealDeviceThread = Thread::GetCurrentThreadID();
 }
 
 bool IsRealGfxDeviceThreadOwner()
 {
-    return Thread::EqualsCurrentThreadID(s_RealDeviceThread);
+    return Thread::EqualsCurrentThreadID(gRealDeviceThread);
 }
 
 void DestroyRealGfxDevice()
 {
-    if (s_RealDevice == nullptr)
+    if (gRealDevice == nullptr)
         return;
-    GfxDevice* device = s_RealDevice;
-    s_RealDevice = nullptr;
-    if (s_MainDevice == device)
-        s_MainDevice = nullptr;
-    if (s_OwnedMainDevice == device)
-        s_OwnedMainDevice = nullptr;
+    GfxDevice* device = gRealDevice;
+    gRealDevice = nullptr;
+    if (gMainDevice == device)
+        gMainDevice = nullptr;
+    if (gOwnedMainDevice == device)
+        gOwnedMainDevice = nullptr;
     DestroyGfxDeviceObject(device);
 }
 
@@ -142,12 +142,12 @@ void DestroyGfxDeviceObject(GfxDevice* device)
 
 int GetSelectedRenderingAPI()
 {
-    return s_SelectedRenderingAPI;
+    return gSelectedRenderingAPI;
 }
 
 void SetSelectedRenderingAPI(int api)
 {
-    s_SelectedRenderingAPI = api;
+    gSelectedRenderingAPI = api;
 }
 
 GfxDeviceRenderer GetRendererForRenderingAPI(int api)
@@ -182,14 +182,14 @@ bool InitializeNullGfxDevice()
 
 void DestroyGfxDevice()
 {
-    GfxDevice* owned = s_OwnedMainDevice;
-    s_OwnedMainDevice = nullptr;
+    GfxDevice* owned = gOwnedMainDevice;
+    gOwnedMainDevice = nullptr;
     if (owned == nullptr)
         return;
-    if (s_MainDevice == owned)
-        s_MainDevice = nullptr;
-    if (s_RealDevice == owned)
-        s_RealDevice = nullptr;
+    if (gMainDevice == owned)
+        gMainDevice = nullptr;
+    if (gRealDevice == owned)
+        gRealDevice = nullptr;
     DestroyGfxDeviceObject(owned);
 }
 
@@ -205,17 +205,17 @@ void SetTextureOnRealDevice(int unit, int samplerUnit, const TextureBindingRecor
 
 void SetGraphicsResourceReloadHooks(const GraphicsResourceReloadHooks& hooks)
 {
-    s_ReloadHooks = hooks;
+    gReloadHooks = hooks;
 }
 
 void ReloadGraphicsResources(uint32_t flags)
 {
-    if ((flags & kReloadTextures) != 0 && s_ReloadHooks.reloadAllTextures != nullptr)
-        s_ReloadHooks.reloadAllTextures();
-    if ((flags & kReloadShaders) != 0 && s_ReloadHooks.reloadAllShaders != nullptr)
-        s_ReloadHooks.reloadAllShaders();
-    if ((flags & kReleaseRenderTextures) != 0 && s_ReloadHooks.releaseAllRenderTextures != nullptr)
-        s_ReloadHooks.releaseAllRenderTextures();
+    if ((flags & kReloadTextures) != 0 && gReloadHooks.reloadAllTextures != nullptr)
+        gReloadHooks.reloadAllTextures();
+    if ((flags & kReloadShaders) != 0 && gReloadHooks.reloadAllShaders != nullptr)
+        gReloadHooks.reloadAllShaders();
+    if ((flags & kReleaseRenderTextures) != 0 && gReloadHooks.releaseAllRenderTextures != nullptr)
+        gReloadHooks.releaseAllRenderTextures();
 }
 
 void RegisterRenderingPluginEventCallback(RenderingPluginEventFunc callback)
@@ -239,12 +239,12 @@ void RunRenderingPluginEvents(int eventID)
 
 TextureID AllocateTextureID()
 {
-    return s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+    return gTextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
 }
 
 int AllocateResourceID()
 {
-    return s_ResourceIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+    return gResourceIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
 }
 
 int GetMaxStaticBatchIndices()
@@ -264,9 +264,9 @@ void ResetGraphicsProcessState()
     ResetDrawBatchingState();
     ResetInternalClearShader();
     TextureIdMap::Clear();
-    s_TextureIDCounter = 0;
-    s_ResourceIDCounter = 0;
+    gTextureIDCounter = 0;
+    gResourceIDCounter = 0;
     GetPluginCallbacks().clear();
-    s_ReloadHooks = GraphicsResourceReloadHooks();
-    s_SelectedRenderingAPI = 0;
+    gReloadHooks = GraphicsResourceReloadHooks();
+    gSelectedRenderingAPI = 0;
 }

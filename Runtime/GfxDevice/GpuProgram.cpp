@@ -7,8 +7,8 @@
 
 namespace
 {
-GpuProgramFactory s_GlslFactory = nullptr;
-GpuProgramFactory s_MetalFactory = nullptr;
+GpuProgramFactory gGlslFactory = nullptr;
+GpuProgramFactory gMetalFactory = nullptr;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -73,12 +73,12 @@ VertexChannelBindings& CreateGpuProgramOutput::GetOrCreateChannelBindings()
 
 void SetGlslGpuProgramFactory(GpuProgramFactory factory)
 {
-    s_GlslFactory = factory;
+    gGlslFactory = factory;
 }
 
 void SetMetalGpuProgramFactory(GpuProgramFactory factory)
 {
-    s_MetalFactory = factory;
+    gMetalFactory = factory;
 }
 
 GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer kind, const std::string& source,
@@ -88,11 +88,11 @@ GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer kind, const std::strin
     if (IsARBOrDesktopGLSL(source))
         return nullptr;
     if (StartsWith(source, "!!GLES3"))
-        return kind == kGfxRendererOpenGLES30 ? Build(s_GlslFactory, source.substr(7), output) : nullptr;
+        return kind == kGfxRendererOpenGLES30 ? Build(gGlslFactory, source.substr(7), output) : nullptr;
     if (StartsWith(source, "!!GLES"))
     {
         const bool gles2 = kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES20Variant;
-        return gles2 ? Build(s_GlslFactory, source.substr(6), output) : nullptr;
+        return gles2 ? Build(gGlslFactory, source.substr(6), output) : nullptr;
     }
     if (StartsWith(source, "!!ATIfs1.0"))
     {
@@ -102,7 +102,7 @@ GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer kind, const std::strin
     if (IsOtherPlatformProgram(source))
         return nullptr;
     if (StartsWith(source, "metal_vs") || StartsWith(source, "metal_fs"))
-        return kind == kGfxRendererMetal ? Build(s_MetalFactory, source, output) : nullptr;
+        return kind == kGfxRendererMetal ? Build(gMetalFactory, source, output) : nullptr;
 
     if (source == "!!error")
         ConsolePrintf("Shader had programs with errors, disabling subshader\n");

@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 namespace
@@ -55,7 +55,7 @@ void GpuProgramParamTable::AddValueParam(const ValueParameter& param, int consta
 {
     if (constantBuffer >= 0)
     {
-        assert(constantBuffer < int(m_ConstantBuffers.size()));
+        ORVEX_ASSERT(constantBuffer < int(m_ConstantBuffers.size()), "a parameter in a constant buffer that was never added");
         m_ConstantBuffers[size_t(constantBuffer)].values.push_back(param);
     }
     else

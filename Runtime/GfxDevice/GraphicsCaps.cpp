@@ -7,8 +7,8 @@
 
 namespace
 {
-GraphicsCaps s_Caps;
-int s_PhysicalMemoryOverride = -1;
+GraphicsCaps gCaps;
+int gPhysicalMemoryOverride = -1;
 } // namespace
 
 GraphicsCaps::GraphicsCaps()
@@ -21,12 +21,12 @@ GraphicsCaps::GraphicsCaps()
 
 GraphicsCaps& GetGraphicsCaps()
 {
-    return s_Caps;
+    return gCaps;
 }
 
 void ResetGraphicsCaps()
 {
-    s_Caps = GraphicsCaps();
+    gCaps = GraphicsCaps();
 }
 
 bool FindExtensionInList(const char* list, const char* name)
@@ -59,8 +59,8 @@ void UpdatePrePassSupport(GraphicsCaps& caps)
 
 int GetPhysicalMemoryMB()
 {
-    if (s_PhysicalMemoryOverride >= 0)
-        return s_PhysicalMemoryOverride;
+    if (gPhysicalMemoryOverride >= 0)
+        return gPhysicalMemoryOverride;
     static const int s_Machine = [] {
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGESIZE);
@@ -73,5 +73,5 @@ int GetPhysicalMemoryMB()
 
 void SetPhysicalMemoryMBOverride(int megabytes)
 {
-    s_PhysicalMemoryOverride = megabytes;
+    gPhysicalMemoryOverride = megabytes;
 }

@@ -21,26 +21,26 @@ private:
     std::map<std::string, std::string> m_Values;
 };
 
-ProcessPreferenceStore s_ProcessStore;
-PreferenceTextStore* s_Store = &s_ProcessStore;
+ProcessPreferenceStore gProcessStore;
+PreferenceTextStore* gStore = &gProcessStore;
 } // namespace
 
 void SetPreferenceTextStore(PreferenceTextStore* store)
 {
-    s_Store = store != nullptr ? store : &s_ProcessStore;
+    gStore = store != nullptr ? store : &gProcessStore;
 }
 
 std::string GetPreferenceText(const std::string& key)
 {
     std::string text;
-    if (!s_Store->GetText(key, text))
+    if (!gStore->GetText(key, text))
         return std::string();
     return text;
 }
 
 void SetPreferenceText(const std::string& key, const std::string& text)
 {
-    s_Store->SetText(key, text);
+    gStore->SetText(key, text);
 }
 
 bool GetPreferenceSwitch(const std::string& key, bool defaultValue)

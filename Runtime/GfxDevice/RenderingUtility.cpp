@@ -6,7 +6,7 @@
 
 namespace
 {
-ScreenHeightFunc s_ScreenHeight = nullptr;
+ScreenHeightFunc gScreenHeight = nullptr;
 
 // Nearest integer with halves rounded up (toward +infinity).
 int RoundToPixel(float value)
@@ -30,7 +30,7 @@ RectInt RectfToRectInt(const Rectf& rect)
 
 void SetScreenHeightSource(ScreenHeightFunc source)
 {
-    s_ScreenHeight = source;
+    gScreenHeight = source;
 }
 
 void FlipRectToRenderTarget(GfxDevice& device, RectInt& rect)
@@ -42,7 +42,7 @@ void FlipRectToRenderTarget(GfxDevice& device, RectInt& rect)
     const GfxDeviceRenderer kind = device.GetRenderer();
     const int height = kind == 1 || kind == 2 || kind == kGfxRendererMetal
                            ? device.GetCurrentTargetHeight()
-                           : (s_ScreenHeight != nullptr ? s_ScreenHeight() : 0);
+                           : (gScreenHeight != nullptr ? gScreenHeight() : 0);
     const int top = height - rect.y;
     const int bottom = height - rect.y - rect.height;
     const int y = std::max(0, std::min(top, bottom));

@@ -7,7 +7,7 @@
 
 namespace
 {
-SkinMeshKernel s_Kernel = nullptr;
+SkinMeshKernel gKernel = nullptr;
 }
 
 void SkinMeshInfo::Clear()
@@ -39,10 +39,10 @@ void SkinMeshInfo::FreeBuffers()
 
 void SetSkinMeshKernel(SkinMeshKernel kernel)
 {
-    s_Kernel = kernel;
+    gKernel = kernel;
 }
 
 SkinMeshKernel GetSkinMeshKernel()
 {
-    return s_Kernel;
+    return gKernel;
 }

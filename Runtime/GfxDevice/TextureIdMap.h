@@ -14,6 +14,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // Robert Jenkins' 32-bit integer hash of the id's low 32 bits.
@@ -32,71 +33,11 @@ struct TextureIdHash
     }
 };
 
-// The labelled allocator in the shape the hash table expects.
-template <typename T>
-class TextureIdMapAllocator
-{
-public:
-    typedef T value_type;
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-    template <typename U>
-    struct rebind
-    {
-        typedef TextureIdMapAllocator<U> other;
-    };
-
-    TextureIdMapAllocator() noexcept = default;
-    template <typename U>
-    TextureIdMapAllocator(const TextureIdMapAllocator<U>&) noexcept
-    {
-    }
-
-    pointer allocate(size_type n, const void* = nullptr)
-    {
-        if (n > max_size())
-            throw std::bad_alloc();
-        void* ptr = LabelAlloc(n * sizeof(T), alignof(T), kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
-        if (ptr == nullptr)
-            throw std::bad_alloc();
-        return static_cast<pointer>(ptr);
-    }
-    void deallocate(pointer ptr, size_type) noexcept { LabelFree(ptr, kMemSTL); }
-    size_type max_size() const noexcept { return std::numeric_limits<size_type>::max() / sizeof(T); }
-    template <typename U, typename... Args>
-    void construct(U* ptr, Args&&... args)
-    {
-        ::new (static_cast<void*>(ptr)) U(std::forward<Args>(args)...);
-    }
-    template <typename U>
-    void destroy(U* ptr)
-    {
-        ptr->~U();
-    }
-    pointer address(reference r) const { return &r; }
-    const_pointer address(const_reference r) const { return &r; }
-
-    template <typename U>
-    bool operator==(const TextureIdMapAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-    template <typename U>
-    bool operator!=(const TextureIdMapAllocator<U>&) const noexcept
-    {
-        return false;
-    }
-};
-
 class TextureIdMap
 {
 public:
     typedef google::dense_hash_map<TextureID, void*, TextureIdHash, std::equal_to<TextureID>,
-                                   TextureIdMapAllocator<std::pair<const TextureID, void*>>>
+                                   STLAllocator<std::pair<const TextureID, void*>, kMemSTL>>
         Map;
 
     static constexpr TextureID kEmptyKey = TextureID(-1);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/AsyncOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -407,6 +408,7 @@ ScriptingObjectRef MonoBehaviour::StartCoroutineManaged(ScriptingObjectPtr enume
 
 Coroutine* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr value)
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     if (!IsGameObjectActive())
     {
         ErrorStringObject(std::string("Coroutine '") + name + "' couldn't be started because the the game object '" +

@@ -25,7 +25,7 @@ namespace
 const char* const kCacheFile = "Runtime/Mono/MonoScriptCache";
 constexpr uint32_t kKeySeed = 0xd00dd00d;
 
-ScriptCommandCacheDestroyFunction s_DestroyCommandCache = nullptr;
+ScriptCommandCacheDestroyFunction gDestroyCommandCache = nullptr;
 
 // Key hash -> caches with that hash (almost always one); the key string
 // tells colliding classes apart.
@@ -241,8 +241,8 @@ ScriptKind ClassifyScript(ScriptingClassPtr klass)
 
 MonoScriptCache::~MonoScriptCache()
 {
-    if (commandCache != nullptr && s_DestroyCommandCache != nullptr)
-        s_DestroyCommandCache(commandCache);
+    if (commandCache != nullptr && gDestroyCommandCache != nullptr)
+        gDestroyCommandCache(commandCache);
 }
 
 void MonoScriptCache::Retain()
@@ -290,7 +290,7 @@ size_t GetRegisteredMethodCacheCount()
 
 void SetScriptCommandCacheDestroyFunction(ScriptCommandCacheDestroyFunction destroy)
 {
-    s_DestroyCommandCache = destroy;
+    gDestroyCommandCache = destroy;
 }
 
 MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 
-#include <cassert>
 #include <cstring>
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 
@@ -87,7 +87,7 @@ ScriptingMethodPtr FindMethodByNames(const char* assemblyName, const char* nameS
 
 bool ScriptingArgumentList::Reserve()
 {
-    assert(m_Count < kMaxArgs && "a script call takes at most 10 arguments");
+    ORVEX_ASSERT(m_Count < kMaxArgs, "a script call takes at most 10 arguments");
     return m_Count < kMaxArgs;
 }
 

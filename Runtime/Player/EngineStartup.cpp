@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -40,7 +41,7 @@
 
 namespace
 {
-bool s_GraphicsInitialized = false;
+bool gGraphicsInitialized = false;
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
@@ -124,6 +125,7 @@ void RegisterAllEngineClasses()
 
 bool InitializeEngineNoGraphics()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     RecordMainThreadID();
     RegisterAllEngineClasses();
     Object::InitializeAllClasses();
@@ -143,7 +145,8 @@ bool InitializeEngineNoGraphics()
 
 bool InitializeEngineGraphics()
 {
-    if (s_GraphicsInitialized)
+    ORVEX_ASSERT_MAIN_THREAD();
+    if (gGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     if (GetJobScheduler() == nullptr)
@@ -156,18 +159,19 @@ bool InitializeEngineGraphics()
         CreateBuiltinResourceManager();
     InitializeBuiltinResourceManager();
     GetModule<IShaders>().LoadErrorShader();
-    s_GraphicsInitialized = true;
+    gGraphicsInitialized = true;
     GetGlobalCallbacks()[kDidInitializeEngine].Invoke();
     return true;
 }
 
 bool IsEngineGraphicsInitialized()
 {
-    return s_GraphicsInitialized;
+    return gGraphicsInitialized;
 }
 
 void CleanupEngine()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     GetModule<IPlayerGfxDevice>().FinishRendering();
     GetModule<IText>().FlushTextMeshGenerators();
     CleanupAllObjects(false);
@@ -181,7 +185,7 @@ void CleanupEngine()
     if (GetBuiltinResourceManagerPtr() != nullptr)
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
-    s_GraphicsInitialized = false;
+    gGraphicsInitialized = false;
 }
 
 void CleanupAllObjects(bool keepDontSave)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
@@ -33,10 +34,10 @@
 
 namespace
 {
-FrameTimingStats s_Stats = {};
-PlayerLoopStepObserver s_Observer = nullptr;
-bool s_InsideLoop = false;
-bool s_FrameRendered = false;
+FrameTimingStats gStats = {};
+PlayerLoopStepObserver gObserver = nullptr;
+bool gInsideLoop = false;
+bool gFrameRendered = false;
 
 uint64_t Ticks()
 {
@@ -59,8 +60,8 @@ private:
 
 void Observe(const char* step)
 {
-    if (s_Observer != nullptr)
-        s_Observer(step);
+    if (gObserver != nullptr)
+        gObserver(step);
 }
 
 // Modules are looked up at each call, never kept across a step: script code
@@ -73,7 +74,7 @@ IPlayerGfxDevice& Device()
 void RunDelayedCalls(uint32_t mask, const char* step)
 {
     Observe(step);
-    SectionTimer timer(s_Stats.delayedCallTicks);
+    SectionTimer timer(gStats.delayedCallTicks);
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(mask);
 }
@@ -133,7 +134,7 @@ void PlayerRender()
     GetModule<IRendering>().RenderCameras();
     GetModule<IUICanvas>().OverlayRender();
     GetModule<IGUI>().Repaint();
-    s_FrameRendered = true;
+    gFrameRendered = true;
 }
 
 void FixedSteps(TimeManager* time)
@@ -147,26 +148,26 @@ void FixedSteps(TimeManager* time)
         GetModule<IAudio>().FixedUpdate();
         {
             Observe("FixedBehaviourManager.Update");
-            SectionTimer timer(s_Stats.fixedBehaviourTicks);
+            SectionTimer timer(gStats.fixedBehaviourTicks);
             GetFixedBehaviourManager().Update();
         }
         {
-            SectionTimer timer(s_Stats.animationTicks);
+            SectionTimer timer(gStats.animationTicks);
             GetModule<IAnimation>().AnimatorFixedUpdateBegin();
             GetModule<ILegacyAnimation>().Update();
         }
         {
-            SectionTimer timer(s_Stats.physicsTicks);
+            SectionTimer timer(gStats.physicsTicks);
             GetModule<IPhysics>().FixedUpdate();
             GetModule<IPhysics2D>().FixedUpdate();
         }
         {
-            SectionTimer timer(s_Stats.animationTicks);
+            SectionTimer timer(gStats.animationTicks);
             GetModule<IAnimation>().AnimatorFixedUpdateEnd();
         }
         RunDelayedCalls(RunAfterFixedStep, "DelayedCallManager.Update(RunAfterFixedStep)");
     }
-    s_Stats.fixedStepCount = steps;
+    gStats.fixedStepCount = steps;
 }
 
 void FrameUpdateManager(int slot)
@@ -179,7 +180,7 @@ bool RunFrame()
 {
     if (!Device().IsValidState())
     {
-        s_FrameRendered = false;
+        gFrameRendered = false;
         if (!Device().HandleInvalidState())
         {
             LogMessage("Skipped frame because GfxDevice is in invalid state (device lost)", 0, "", __LINE__, kLog);
@@ -220,12 +221,12 @@ bool RunFrame()
     GetModule<INavigation>().Update();
     {
         Observe("BehaviourManager.Update");
-        SectionTimer timer(s_Stats.behaviourTicks);
+        SectionTimer timer(gStats.behaviourTicks);
         GetBehaviourManager().Update();
     }
     RunDelayedCalls(RunAfterUpdate, "DelayedCallManager.Update(RunAfterUpdate)");
     {
-        SectionTimer timer(s_Stats.animationTicks);
+        SectionTimer timer(gStats.animationTicks);
         GetModule<IAnimation>().AnimatorUpdateBegin();
         GetModule<ILegacyAnimation>().Update();
         GetModule<IAnimation>().AnimatorUpdateEnd();
@@ -235,7 +236,7 @@ bool RunFrame()
     GetModule<IParticles>().BeginUpdateAll();
     {
         Observe("LateBehaviourManager.Update");
-        SectionTimer timer(s_Stats.behaviourTicks);
+        SectionTimer timer(gStats.behaviourTicks);
         GetLateBehaviourManager().Update();
     }
     RunDelayedCalls(RunAfterUpdate, "DelayedCallManager.Update(RunAfterUpdate)");
@@ -247,7 +248,7 @@ bool RunFrame()
     GetModule<IRendering>().UpdateAllRenderers();
     if (Device().IsValidState())
     {
-        SectionTimer timer(s_Stats.skinningTicks);
+        SectionTimer timer(gStats.skinningTicks);
         GetModule<IRendering>().UpdateSkinnedMeshes();
     }
     Observe("ScriptMessageQueue.DeliverAll");
@@ -261,7 +262,7 @@ bool RunFrame()
     GetModule<IUICanvas>().WorldSpacePass();
     GetModule<IUICanvas>().ScreenSpaceCameraPass();
     {
-        SectionTimer timer(s_Stats.renderTicks);
+        SectionTimer timer(gStats.renderTicks);
         Observe("PlayerRender");
         PlayerRender();
         Observe("DelayedCallManager.Update(RunAtEndOfFrame)");
@@ -274,7 +275,7 @@ bool RunFrame()
     PresentRenderedFrame();
     GetModule<IRendering>().ReleaseIntermediateRenderers();
     if (GetModule<IScreenManager>().ApplyPendingScreenChanges())
-        s_FrameRendered = false;
+        gFrameRendered = false;
     Observe("InputManager.InputEndFrame");
     if (InputManager* input = GetInputManagerPtr())
         input->InputEndFrame();
@@ -291,39 +292,40 @@ bool RunFrame()
 
 const FrameTimingStats& GetFrameTimingStats()
 {
-    return s_Stats;
+    return gStats;
 }
 
 void SetPlayerLoopStepObserver(PlayerLoopStepObserver observer)
 {
-    s_Observer = observer;
+    gObserver = observer;
 }
 
 bool IsInsidePlayerLoop()
 {
-    return s_InsideLoop;
+    return gInsideLoop;
 }
 
 bool IsFrameRendered()
 {
-    return s_FrameRendered;
+    return gFrameRendered;
 }
 
 void PresentRenderedFrame()
 {
     Device().PresentFrame();
-    s_FrameRendered = false;
-    s_Stats = FrameTimingStats();
+    gFrameRendered = false;
+    gStats = FrameTimingStats();
 }
 
 bool PlayerLoop()
 {
-    if (s_InsideLoop)
+    ORVEX_ASSERT_MAIN_THREAD();
+    if (gInsideLoop)
     {
         LogMessage("PlayerLoop called recursively!", 0, "", __LINE__, kError);
         return true;
     }
-    s_InsideLoop = true;
+    gInsideLoop = true;
     bool result = false;
     try
     {
@@ -331,9 +333,9 @@ bool PlayerLoop()
     }
     catch (...)
     {
-        s_InsideLoop = false;
+        gInsideLoop = false;
         throw;
     }
-    s_InsideLoop = false;
+    gInsideLoop = false;
     return result;
 }

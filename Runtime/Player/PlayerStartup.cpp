@@ -34,12 +34,12 @@
 
 namespace
 {
-bool s_ProcessInitialized = false;
-int s_PauseState = 0;
-bool s_FocusDecided = false;
-bool s_SendFocusMessages = false;
-void* s_HardwareStatsRequest = nullptr;
-int s_TargetFrameRate = -1;
+bool gProcessInitialized = false;
+int gPauseState = 0;
+bool gFocusDecided = false;
+bool gSendFocusMessages = false;
+void* gHardwareStatsRequest = nullptr;
+int gTargetFrameRate = -1;
 
 const char* kMainData = "mainData";
 const int kClassIDFont = 128;
@@ -75,10 +75,10 @@ void PrepareForQuit()
 
 void PlayerInitializeProcess()
 {
-    if (s_ProcessInitialized)
+    if (gProcessInitialized)
         return;
     RecordMainThreadID();
-    s_ProcessInitialized = true;
+    gProcessInitialized = true;
     ThreadInitializeMemory();
     RunInitCallbacks();
     std::atexit(CleanupProcessAtExit);
@@ -86,9 +86,9 @@ void PlayerInitializeProcess()
 
 void PlayerCleanupProcess()
 {
-    if (!s_ProcessInitialized)
+    if (!gProcessInitialized)
         return;
-    s_ProcessInitialized = false;
+    gProcessInitialized = false;
     RunCleanupCallbacks();
     SetApplicationFolder("");
     GetMemoryLabelManager().FrameMaintenance(true);
@@ -152,7 +152,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
         return false;
     }
-    s_HardwareStatsRequest = GetModule<IPlatform>().StartHardwareStatsReport();
+    gHardwareStatsRequest = GetModule<IPlatform>().StartHardwareStatsReport();
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -197,7 +197,7 @@ void PlayerLoadFirstLevel()
 
 bool PlayerCleanup()
 {
-    s_PauseState = 2;
+    gPauseState = 2;
     PrepareForQuit();
     DestroyPreloadManager();
     PlayerPrefs::Sync();
@@ -205,22 +205,22 @@ bool PlayerCleanup()
     CleanupEngine();
     CleanupWebStreamPublishing();
     DeletePersistentManager();
-    if (s_HardwareStatsRequest != nullptr)
-        GetModule<IPlatform>().ReleaseHardwareStatsReport(s_HardwareStatsRequest);
-    s_HardwareStatsRequest = nullptr;
+    if (gHardwareStatsRequest != nullptr)
+        GetModule<IPlatform>().ReleaseHardwareStatsReport(gHardwareStatsRequest);
+    gHardwareStatsRequest = nullptr;
     return true;
 }
 
 void SetPlayerPause(int state)
 {
-    if (state == s_PauseState || (s_PauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
+    if (state == gPauseState || (gPauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
         return;
     GetModule<IAudio>().SetPause(state != 0);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPaused();
     if (state == 2)
         GetModule<IScreenManager>().ResetCursorState();
-    s_PauseState = state;
+    gPauseState = state;
     if (state == 1)
         return;
     SendToAllActive(kOnApplicationPause, MessageArgument::Bool(state == 2));
@@ -228,7 +228,7 @@ void SetPlayerPause(int state)
 
 int GetPlayerPause()
 {
-    return s_PauseState;
+    return gPauseState;
 }
 
 void SetPlayerFocus(bool focused)
@@ -236,22 +236,22 @@ void SetPlayerFocus(bool focused)
     BuildSettings* build = GetBuildSettingsIfLoaded();
     if (build == nullptr)
         return;
-    if (!s_FocusDecided)
+    if (!gFocusDecided)
     {
-        s_FocusDecided = true;
-        s_SendFocusMessages = build->GetVersionNumber() > VersionStringToNumber("1.2.0r1");
+        gFocusDecided = true;
+        gSendFocusMessages = build->GetVersionNumber() > VersionStringToNumber("1.2.0r1");
     }
-    if (s_SendFocusMessages)
+    if (gSendFocusMessages)
         SendToAllActive(kOnApplicationFocus, MessageArgument::Bool(focused));
 }
 
 int GetTargetFrameRate()
 {
-    return s_TargetFrameRate;
+    return gTargetFrameRate;
 }
 
 void SetTargetFrameRate(int rate)
 {
-    s_TargetFrameRate = rate;
+    gTargetFrameRate = rate;
     GetModule<IPlatform>().TargetFrameRateChanged(rate);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
@@ -343,6 +344,7 @@ void PreloadManager::CompleteFinishedOperations()
 
 void PreloadManager::UpdatePreloading()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     bool mustComplete = false;
     {
         Mutex::AutoLock lock(m_QueueMutex);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 
@@ -59,6 +60,7 @@ void TimeManager::AdvanceFrameClock(double newTime)
 
 void TimeManager::Update()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     m_FrameCount++;
     if (m_ResetPending)
     {

@@ -79,7 +79,7 @@ struct StaticSetup
         RegisterInitAndCleanupCallbacks(nullptr, &CleanupNamesAndTags, 0);
     }
 };
-StaticSetup s_StaticSetup;
+StaticSetup gStaticSetup;
 } // namespace
 
 void Initialize()

@@ -8,6 +8,7 @@
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ObjectStore.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
@@ -100,6 +101,7 @@ bool HasGameManager(int slot)
 
 void SetGameManager(int slot, Object* manager)
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     if (ValidSlot(slot))
         gContext.m_Managers[slot] = manager;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 
 #include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
 void BehaviourListNode::RemoveFromList()
@@ -114,6 +115,7 @@ void BaseBehaviourManager::CommonUpdate(CallOperation call)
 
 void BehaviourManager::Update()
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     CommonUpdate([](Behaviour& behaviour) { behaviour.Update(); });
 }
 
@@ -134,49 +136,49 @@ void UpdateManager::Update()
 
 namespace
 {
-BehaviourManager* s_BehaviourManager = nullptr;
-FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
-LateBehaviourManager* s_LateBehaviourManager = nullptr;
-UpdateManager* s_UpdateManager = nullptr;
+BehaviourManager* gBehaviourManager = nullptr;
+FixedBehaviourManager* gFixedBehaviourManager = nullptr;
+LateBehaviourManager* gLateBehaviourManager = nullptr;
+UpdateManager* gUpdateManager = nullptr;
 } // namespace
 
 BehaviourManager& GetBehaviourManager()
 {
-    return *s_BehaviourManager;
+    return *gBehaviourManager;
 }
 
 FixedBehaviourManager& GetFixedBehaviourManager()
 {
-    return *s_FixedBehaviourManager;
+    return *gFixedBehaviourManager;
 }
 
 LateBehaviourManager& GetLateBehaviourManager()
 {
-    return *s_LateBehaviourManager;
+    return *gLateBehaviourManager;
 }
 
 UpdateManager& GetUpdateManager()
 {
-    return *s_UpdateManager;
+    return *gUpdateManager;
 }
 
 void CreateBehaviourManagers()
 {
     DestroyBehaviourManagers();
-    s_BehaviourManager = ORVEX_NEW(BehaviourManager, kMemDefault);
-    s_FixedBehaviourManager = ORVEX_NEW(FixedBehaviourManager, kMemDefault);
-    s_LateBehaviourManager = ORVEX_NEW(LateBehaviourManager, kMemDefault);
-    s_UpdateManager = ORVEX_NEW(UpdateManager, kMemDefault);
+    gBehaviourManager = ORVEX_NEW(BehaviourManager, kMemDefault);
+    gFixedBehaviourManager = ORVEX_NEW(FixedBehaviourManager, kMemDefault);
+    gLateBehaviourManager = ORVEX_NEW(LateBehaviourManager, kMemDefault);
+    gUpdateManager = ORVEX_NEW(UpdateManager, kMemDefault);
 }
 
 void DestroyBehaviourManagers()
 {
-    ORVEX_DELETE(s_BehaviourManager, kMemDefault);
-    ORVEX_DELETE(s_FixedBehaviourManager, kMemDefault);
-    ORVEX_DELETE(s_LateBehaviourManager, kMemDefault);
-    ORVEX_DELETE(s_UpdateManager, kMemDefault);
-    s_BehaviourManager = nullptr;
-    s_FixedBehaviourManager = nullptr;
-    s_LateBehaviourManager = nullptr;
-    s_UpdateManager = nullptr;
+    ORVEX_DELETE(gBehaviourManager, kMemDefault);
+    ORVEX_DELETE(gFixedBehaviourManager, kMemDefault);
+    ORVEX_DELETE(gLateBehaviourManager, kMemDefault);
+    ORVEX_DELETE(gUpdateManager, kMemDefault);
+    gBehaviourManager = nullptr;
+    gFixedBehaviourManager = nullptr;
+    gLateBehaviourManager = nullptr;
+    gUpdateManager = nullptr;
 }

@@ -2,10 +2,11 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/Assert.h"
 
 namespace
 {
-DelayedCallManager* s_DelayedCallManager = nullptr;
+DelayedCallManager* gDelayedCallManager = nullptr;
 
 struct CleanupWhenDone
 {
@@ -34,8 +35,8 @@ DelayedCallManager::~DelayedCallManager()
             call.cleanup(call.userData);
     m_Queue.clear();
     m_Count = 0;
-    if (s_DelayedCallManager == this)
-        s_DelayedCallManager = nullptr;
+    if (gDelayedCallManager == this)
+        gDelayedCallManager = nullptr;
 }
 
 void DelayedCallManager::Schedule(DelayedCallFunction* callback, int objectInstanceID, void* userData,
@@ -106,6 +107,7 @@ void DelayedCallManager::CancelCallsWithEither(int objectInstanceID, DelayedCall
 
 void DelayedCallManager::Update(uint32_t modeMask)
 {
+    ORVEX_ASSERT_MAIN_THREAD();
     double now = m_Clock != nullptr ? m_Clock->GetCurTime() : 0.0;
     int frame = m_Clock != nullptr ? m_Clock->GetFrameCount() : 0;
     float nowFloat = static_cast<float>(now);
@@ -175,7 +177,7 @@ DelayedCallManager& GetDelayedCallManager()
 
 void SetDelayedCallManager(DelayedCallManager* manager)
 {
-    s_DelayedCallManager = manager;
+    gDelayedCallManager = manager;
     SetGameManager(kDelayedCallManager, manager);
 }
 

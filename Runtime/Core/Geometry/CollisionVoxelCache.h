@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 
 struct CollisionVoxelRecord
 {
@@ -29,61 +30,6 @@ struct CollisionVoxelEntry
 
 static_assert(sizeof(CollisionVoxelEntry) == 32, "a cache entry is 32 bytes");
 
-// Bucket storage of the table, under memory label STL.
-template <typename T>
-class CollisionVoxelAllocator
-{
-public:
-    typedef T value_type;
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-    template <typename U>
-    struct rebind
-    {
-        typedef CollisionVoxelAllocator<U> other;
-    };
-
-    CollisionVoxelAllocator() = default;
-    template <typename U>
-    CollisionVoxelAllocator(const CollisionVoxelAllocator<U>&)
-    {
-    }
-
-    T* allocate(size_t n, const void* = nullptr)
-    {
-        return static_cast<T*>(LabelAlloc(n * sizeof(T), alignof(T), kMemSTL, kAllocateOptionNone, __FILE__, __LINE__));
-    }
-    void deallocate(T* p, size_t) { LabelFree(p, kMemSTL); }
-    size_t max_size() const { return size_t(-1) / sizeof(T); }
-    T* address(T& x) const { return &x; }
-    const T* address(const T& x) const { return &x; }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        new (p) U(std::forward<Args>(args)...);
-    }
-    template <typename U>
-    void destroy(U* p)
-    {
-        p->~U();
-    }
-
-    template <typename U>
-    bool operator==(const CollisionVoxelAllocator<U>&) const
-    {
-        return true;
-    }
-    template <typename U>
-    bool operator!=(const CollisionVoxelAllocator<U>&) const
-    {
-        return false;
-    }
-};
-
 // Keys are already well-mixed hashes.
 struct CollisionVoxelKeyHash
 {
@@ -92,7 +38,7 @@ struct CollisionVoxelKeyHash
 
 // The owner sets both the empty and the deleted key before the first use.
 typedef google::dense_hash_map<int64_t, CollisionVoxelEntry, CollisionVoxelKeyHash, std::equal_to<int64_t>,
-                               CollisionVoxelAllocator<std::pair<const int64_t, CollisionVoxelEntry>>>
+                               STLAllocator<std::pair<const int64_t, CollisionVoxelEntry>, kMemSTL>>
     CollisionVoxelTable;
 
 class CollisionVoxelCache

@@ -6,34 +6,34 @@ namespace
 {
 // A plain pointer, not an object with a destructor: the list outlives every
 // static record, and nodes are only freed on the shutdown path.
-RegisteredMessageNode* s_RegisteredHead = nullptr;
-RegisteredMessageNode* s_RegisteredTail = nullptr;
+RegisteredMessageNode* gRegisteredHead = nullptr;
+RegisteredMessageNode* gRegisteredTail = nullptr;
 
 void AppendToRegisteredList(EngineMessage* message)
 {
     RegisteredMessageNode* node = ORVEX_NEW(RegisteredMessageNode, kMemPermanent);
     node->message = message;
     node->next = nullptr;
-    if (s_RegisteredTail != nullptr)
-        s_RegisteredTail->next = node;
+    if (gRegisteredTail != nullptr)
+        gRegisteredTail->next = node;
     else
-        s_RegisteredHead = node;
-    s_RegisteredTail = node;
+        gRegisteredHead = node;
+    gRegisteredTail = node;
 }
 
 void RemoveFromRegisteredList(EngineMessage* message)
 {
     RegisteredMessageNode* previous = nullptr;
-    for (RegisteredMessageNode* node = s_RegisteredHead; node != nullptr; previous = node, node = node->next)
+    for (RegisteredMessageNode* node = gRegisteredHead; node != nullptr; previous = node, node = node->next)
     {
         if (node->message != message)
             continue;
         if (previous != nullptr)
             previous->next = node->next;
         else
-            s_RegisteredHead = node->next;
-        if (s_RegisteredTail == node)
-            s_RegisteredTail = previous;
+            gRegisteredHead = node->next;
+        if (gRegisteredTail == node)
+            gRegisteredTail = previous;
         ORVEX_DELETE(node, kMemPermanent);
         return;
     }
@@ -79,12 +79,12 @@ EngineMessage& EngineMessage::operator=(const EngineMessage& other)
 
 RegisteredMessageNode* GetRegisteredMessageList()
 {
-    return s_RegisteredHead;
+    return gRegisteredHead;
 }
 
 void DestroyRegisteredMessageList()
 {
-    RegisteredMessageNode* node = s_RegisteredHead;
+    RegisteredMessageNode* node = gRegisteredHead;
     while (node != nullptr)
     {
         RegisteredMessageNode* next = node->next;
@@ -93,8 +93,8 @@ void DestroyRegisteredMessageList()
         ORVEX_DELETE(node, kMemPermanent);
         node = next;
     }
-    s_RegisteredHead = nullptr;
-    s_RegisteredTail = nullptr;
+    gRegisteredHead = nullptr;
+    gRegisteredTail = nullptr;
 }
 
 // Class ids of the parameter types below.

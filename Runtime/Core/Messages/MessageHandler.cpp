@@ -11,44 +11,44 @@
 
 namespace
 {
-// s_Table is null until CreateMessageHandlerTable; s_EmptyTable answers in the
+// gTable is null until CreateMessageHandlerTable; gEmptyTable answers in the
 // meantime and never allocates.
-MessageHandlerTable* s_Table = nullptr;
-MessageHandlerTable s_EmptyTable;
+MessageHandlerTable* gTable = nullptr;
+MessageHandlerTable gEmptyTable;
 
 void SetTable(MessageHandlerTable* table)
 {
-    s_Table = table;
-    gCurrentMessageHandlerTable = table != nullptr ? table : &s_EmptyTable;
+    gTable = table;
+    gCurrentMessageHandlerTable = table != nullptr ? table : &gEmptyTable;
 }
 
 // Handlers registered by the class callbacks, indexed by class id, until
 // BuildClassMessageTables moves them into the table.
-std::vector<ClassMessageHandlers>* s_Pending = nullptr;
-int s_HighestComponentClassID = -1;
+std::vector<ClassMessageHandlers>* gPending = nullptr;
+int gHighestComponentClassID = -1;
 
 int HighestComponentClassID()
 {
-    if (s_HighestComponentClassID < 0)
+    if (gHighestComponentClassID < 0)
     {
         std::vector<int> ids;
         Object::FindAllDerivedClasses(ClassID(Component), ids, false);
-        s_HighestComponentClassID = 0;
+        gHighestComponentClassID = 0;
         for (int id : ids)
-            if (id > s_HighestComponentClassID)
-                s_HighestComponentClassID = id;
+            if (id > gHighestComponentClassID)
+                gHighestComponentClassID = id;
     }
-    return s_HighestComponentClassID;
+    return gHighestComponentClassID;
 }
 
 std::vector<ClassMessageHandlers>& PendingHandlersFor(int classID)
 {
-    if (s_Pending == nullptr)
-        s_Pending = new std::vector<ClassMessageHandlers>();
+    if (gPending == nullptr)
+        gPending = new std::vector<ClassMessageHandlers>();
     size_t wanted = static_cast<size_t>(std::max(HighestComponentClassID(), classID)) + 1;
-    if (s_Pending->size() < wanted)
-        s_Pending->resize(wanted);
-    return *s_Pending;
+    if (gPending->size() < wanted)
+        gPending->resize(wanted);
+    return *gPending;
 }
 
 bool SameText(const char* a, const char* b)
@@ -59,7 +59,7 @@ bool SameText(const char* a, const char* b)
 }
 } // namespace
 
-MessageHandlerTable* gCurrentMessageHandlerTable = &s_EmptyTable;
+MessageHandlerTable* gCurrentMessageHandlerTable = &gEmptyTable;
 
 bool MessageHandlerTable::NameLess::operator()(const char* a, const char* b) const
 {
@@ -121,8 +121,8 @@ void CreateMessageHandlerTable()
 {
     DestroyMessageHandlerTable();
     SetTable(new MessageHandlerTable());
-    s_Pending = new std::vector<ClassMessageHandlers>();
-    s_HighestComponentClassID = -1;
+    gPending = new std::vector<ClassMessageHandlers>();
+    gHighestComponentClassID = -1;
 
     // First definition of each name wins; later ones are only checked against it.
     std::map<const char*, EngineMessage*, MessageHandlerTable::NameLess> byName;
@@ -145,17 +145,17 @@ void CreateMessageHandlerTable()
             ErrorString(std::string("There are conflicting options of the message: ") + message->name);
     }
 
-    s_Table->m_Messages.reserve(byName.size());
+    gTable->m_Messages.reserve(byName.size());
     int nextID = 0;
     for (auto& entry : byName)
     {
         EngineMessage copy(*entry.second);
         copy.messageID = nextID;
-        s_Table->m_Messages.push_back(copy);
-        s_Table->m_NameToID.emplace(copy.name, nextID);
+        gTable->m_Messages.push_back(copy);
+        gTable->m_NameToID.emplace(copy.name, nextID);
         nextID++;
     }
-    s_Table->m_MessageCount = nextID;
+    gTable->m_MessageCount = nextID;
 
     for (RegisteredMessageNode* node = GetRegisteredMessageList(); node != nullptr; node = node->next)
     {
@@ -165,7 +165,7 @@ void CreateMessageHandlerTable()
             message->messageID = -1;
             continue;
         }
-        message->messageID = s_Table->GetMessageID(message->name);
+        message->messageID = gTable->GetMessageID(message->name);
     }
 }
 
@@ -200,13 +200,13 @@ void RegisterGeneralMessageHandler(int classID, MessageHandlerFunction generalHa
 
 void BuildClassMessageTables()
 {
-    if (s_Table == nullptr)
+    if (gTable == nullptr)
         CreateMessageHandlerTable();
-    if (s_Pending == nullptr)
-        s_Pending = new std::vector<ClassMessageHandlers>();
+    if (gPending == nullptr)
+        gPending = new std::vector<ClassMessageHandlers>();
     // Built from a copy: the registrations stay, so a later rebuild (a handler
     // added after start-up) keeps every handler registered before it.
-    std::vector<ClassMessageHandlers> pending = *s_Pending;
+    std::vector<ClassMessageHandlers> pending = *gPending;
 
     int highestRegistered = -1;
     for (int id = 0; id < kLargestRegisteredClassIDPlusOne; id++)
@@ -243,7 +243,7 @@ void BuildClassMessageTables()
         }
     }
 
-    MessageHandlerTable& table = *s_Table;
+    MessageHandlerTable& table = *gTable;
     table.m_ClassHandlers.swap(pending);
     table.m_ClassCount = static_cast<int>(table.m_ClassHandlers.size());
     table.m_BitCount = static_cast<size_t>(table.m_ClassCount) * table.m_MessageCount;
@@ -281,9 +281,9 @@ void BuildClassMessageTables()
 
 void DestroyMessageHandlerTable()
 {
-    delete s_Table;
+    delete gTable;
     SetTable(nullptr);
-    delete s_Pending;
-    s_Pending = nullptr;
-    s_HighestComponentClassID = -1;
+    delete gPending;
+    gPending = nullptr;
+    gHighestComponentClassID = -1;
 }

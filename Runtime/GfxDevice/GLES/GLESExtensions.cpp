@@ -7,26 +7,26 @@
 
 namespace
 {
-bool s_HaveExtensions = false;
-std::string s_Extensions;
+bool gHaveExtensions = false;
+std::string gExtensions;
 } // namespace
 
 bool IsGLExtensionSupported(const char* name)
 {
-    if (!s_HaveExtensions)
+    if (!gHaveExtensions)
     {
         const GLFunctions* gl = GetActiveGLFunctions();
         const GLubyte* text = gl != nullptr ? gl->glGetString(GL_EXTENSIONS) : nullptr;
         if (text == nullptr)
             return false;
-        s_Extensions = reinterpret_cast<const char*>(text);
-        s_HaveExtensions = true;
+        gExtensions = reinterpret_cast<const char*>(text);
+        gHaveExtensions = true;
     }
-    return FindExtensionInList(s_Extensions.c_str(), name);
+    return FindExtensionInList(gExtensions.c_str(), name);
 }
 
 void ResetGLExtensionCache()
 {
-    s_HaveExtensions = false;
-    s_Extensions.clear();
+    gHaveExtensions = false;
+    gExtensions.clear();
 }

@@ -4,12 +4,12 @@
 
 namespace
 {
-GLESSurfaceHooks s_ES2Hooks;
-GLESSurfaceHooks s_ES3Hooks;
+GLESSurfaceHooks gES2Hooks;
+GLESSurfaceHooks gES3Hooks;
 
 const GLESSurfaceHooks& HooksFor(int api)
 {
-    return api <= 2 ? s_ES2Hooks : s_ES3Hooks;
+    return api <= 2 ? gES2Hooks : gES3Hooks;
 }
 
 bool Missing(const void* hook)
@@ -23,13 +23,13 @@ bool Missing(const void* hook)
 
 void SetGLESSurfaceHooks(int api, const GLESSurfaceHooks& hooks)
 {
-    (api <= 2 ? s_ES2Hooks : s_ES3Hooks) = hooks;
+    (api <= 2 ? gES2Hooks : gES3Hooks) = hooks;
 }
 
 void ResetGLESSurfaceHooks()
 {
-    s_ES2Hooks = GLESSurfaceHooks();
-    s_ES3Hooks = GLESSurfaceHooks();
+    gES2Hooks = GLESSurfaceHooks();
+    gES3Hooks = GLESSurfaceHooks();
 }
 
 RenderSurfaceBase* CreateColorSurfaceGLES(int api, RenderSurfaceBase* existing, uint32_t textureName,

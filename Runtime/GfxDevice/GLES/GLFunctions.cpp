@@ -118,11 +118,11 @@ int ParseESMajorVersion(const char* version)
     return c >= '1' && c <= '9' ? c - '0' : 0;
 }
 
-const GLFunctions* s_ActiveTable = nullptr;
+const GLFunctions* gActiveTable = nullptr;
 
 // Checking mode.
-const GLFunctions* s_CheckedInner = nullptr;
-GLErrorHandler s_ErrorHandler = nullptr;
+const GLFunctions* gCheckedInner = nullptr;
+GLErrorHandler gErrorHandler = nullptr;
 
 void LogGLError(const char* function, unsigned error)
 {
@@ -139,10 +139,10 @@ struct CheckAfterCall
         // A lost context keeps reporting; a handful is all there is to say.
         for (int i = 0; i < 8; ++i)
         {
-            const GLenum error = s_CheckedInner->glGetError();
+            const GLenum error = gCheckedInner->glGetError();
             if (error == GL_NO_ERROR)
                 break;
-            (s_ErrorHandler != nullptr ? s_ErrorHandler : LogGLError)(function, error);
+            (gErrorHandler != nullptr ? gErrorHandler : LogGLError)(function, error);
         }
     }
 };
@@ -156,7 +156,7 @@ struct CheckedCall<Name, Member, Result (*)(Args...)>
     static Result GL_APIENTRY Call(Args... args)
     {
         CheckAfterCall check{Name.text};
-        return (s_CheckedInner->*Member)(args...);
+        return (gCheckedInner->*Member)(args...);
     }
 };
 } // namespace
@@ -212,12 +212,12 @@ GLLoadResult LoadGLFunctions(GLFunctions& table, const GLProcLookup& lookup)
 
 void SetActiveGLFunctions(const GLFunctions* table)
 {
-    s_ActiveTable = table;
+    gActiveTable = table;
 }
 
 const GLFunctions* GetActiveGLFunctions()
 {
-    return s_ActiveTable;
+    return gActiveTable;
 }
 
 int GetGLFunctionCount()
@@ -238,7 +238,7 @@ bool IsGLFunctionLoaded(const GLFunctions& table, const char* name)
 
 void MakeCheckingGLFunctions(const GLFunctions& inner, GLFunctions& out)
 {
-    s_CheckedInner = &inner;
+    gCheckedInner = &inner;
     out = GLFunctions();
     out.majorVersion = inner.majorVersion;
     out.extensions = inner.extensions;
@@ -252,5 +252,5 @@ void MakeCheckingGLFunctions(const GLFunctions& inner, GLFunctions& out)
 
 void SetGLErrorHandler(GLErrorHandler handler)
 {
-    s_ErrorHandler = handler;
+    gErrorHandler = handler;
 }

@@ -1,19 +1,19 @@
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/GfxDevice/GLES/GLFunctionTemplates.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-GLRecorder* s_Current = nullptr;
+GLRecorder* gCurrent = nullptr;
 
 GLRecorder& Recorder()
 {
-    assert(s_Current != nullptr && "a fake GL call without a recorder");
-    return *s_Current;
+    ORVEX_ASSERT(gCurrent != nullptr, "a fake GL call without a recorder");
+    return *gCurrent;
 }
 
 template <GLFunctionName Name, typename Signature>
@@ -164,9 +164,9 @@ std::string GLCall::ToString() const
     return text + ")";
 }
 
-GLRecorder::GLRecorder() : m_Previous(s_Current)
+GLRecorder::GLRecorder() : m_Previous(gCurrent)
 {
-    s_Current = this;
+    gCurrent = this;
 #define ORVEX_GL_RECORDED(name, type) m_Table.name = &RecordedCall<#name, type>::Call;
     ORVEX_GL_ALL_FUNCTIONS(ORVEX_GL_RECORDED)
 #undef ORVEX_GL_RECORDED
@@ -201,12 +201,12 @@ GLRecorder::GLRecorder() : m_Previous(s_Current)
 
 GLRecorder::~GLRecorder()
 {
-    s_Current = m_Previous;
+    gCurrent = m_Previous;
 }
 
 GLRecorder* GLRecorder::Current()
 {
-    return s_Current;
+    return gCurrent;
 }
 
 std::vector<std::string> GLRecorder::GetCallTexts() const

@@ -24,7 +24,7 @@ public:
     std::vector<int> applied;
 };
 
-FakeClearShader* s_Shader = nullptr;
+FakeClearShader* gShader = nullptr;
 
 class FullScreenClear : public RecordingDeviceTest
 {
@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         RecordingDeviceTest::SetUp();
-        s_Shader = &shader;
-        SetInternalClearShaderLoader([]() -> InternalClearShader* { return s_Shader; });
+        gShader = &shader;
+        SetInternalClearShaderLoader([]() -> InternalClearShader* { return gShader; });
         device.SetViewport({0, 0, 640, 480});
         projection.SetPerspective(60, 1.3f, 0.3f, 100);
         view.SetTranslate(Vector3f(1, 2, 3));

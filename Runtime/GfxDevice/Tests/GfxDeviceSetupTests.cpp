@@ -11,14 +11,14 @@ using ::testing::ElementsAre;
 
 namespace
 {
-int s_Created = 0;
-int s_Destroyed = 0;
+int gCreated = 0;
+int gDestroyed = 0;
 
 class CountedDevice final : public RecordingGfxDevice
 {
 public:
-    explicit CountedDevice(GfxDeviceRenderer kind) : RecordingGfxDevice(kind) { ++s_Created; }
-    ~CountedDevice() override { ++s_Destroyed; }
+    explicit CountedDevice(GfxDeviceRenderer kind) : RecordingGfxDevice(kind) { ++gCreated; }
+    ~CountedDevice() override { ++gDestroyed; }
 };
 
 class GfxDeviceSetup : public ::testing::Test
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ResetGraphicsProcessState();
-        s_Created = s_Destroyed = 0;
+        gCreated = gDestroyed = 0;
         SetGfxDeviceCreator(kGfxRendererOpenGLES20, [] { return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES20)); });
         SetGfxDeviceCreator(kGfxRendererOpenGLES30, [] { return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES30)); });
     }
@@ -64,15 +64,15 @@ TEST_F(GfxDeviceSetup, TheSelectedAPIPicksTheRendererKind)
         }
         DestroyGfxDevice();
     }
-    EXPECT_EQ(2, s_Created);
-    EXPECT_EQ(2, s_Destroyed) << "devices made by initialisation are destroyed with it";
+    EXPECT_EQ(2, gCreated);
+    EXPECT_EQ(2, gDestroyed) << "devices made by initialisation are destroyed with it";
 }
 
 TEST_F(GfxDeviceSetup, KindFourAndUnknownKindsMakeNoDevice)
 {
     for (int kind : {4, 0, 10, 12, 99})
         EXPECT_EQ(nullptr, CreateRealGfxDevice(GfxDeviceRenderer(kind))) << "kind " << kind;
-    EXPECT_EQ(0, s_Created);
+    EXPECT_EQ(0, gCreated);
 }
 
 TEST_F(GfxDeviceSetup, InitialisationDecidesThePrePassPath)
@@ -107,8 +107,8 @@ TEST_F(GfxDeviceSetup, TheResetPathLetsAProcessMakeDevicesAgainAndAgain)
         EXPECT_EQ(256, GetGraphicsCaps().maxTextureSize);
         EXPECT_EQ(0, GetSelectedRenderingAPI());
     }
-    EXPECT_EQ(3, s_Created);
-    EXPECT_EQ(3, s_Destroyed);
+    EXPECT_EQ(3, gCreated);
+    EXPECT_EQ(3, gDestroyed);
 }
 
 TEST_F(GfxDeviceSetup, ABorrowedMainDeviceIsNeverDestroyed)

@@ -5,7 +5,7 @@
 
 namespace
 {
-int s_ScreenHeight = 480;
+int gScreenHeight = 480;
 }
 
 TEST(RenderingUtility, FloatRectsRoundToPixels)
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         RecordingDeviceTest::SetUp();
-        SetScreenHeightSource([] { return s_ScreenHeight; });
+        SetScreenHeightSource([] { return gScreenHeight; });
     }
     void TearDown() override
     {

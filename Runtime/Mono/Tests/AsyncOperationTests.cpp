@@ -10,25 +10,25 @@ using namespace BehaviourTesting;
 
 namespace
 {
-int s_Deleted = 0;
-std::vector<std::string> s_Events;
+int gDeleted = 0;
+std::vector<std::string> gEvents;
 
 class CountedOperation final : public AsyncOperation
 {
 public:
-    ~CountedOperation() override { ++s_Deleted; }
+    ~CountedOperation() override { ++gDeleted; }
     bool IsDone() override { return true; }
     float GetProgress() override { return 1.0f; }
 };
 
 void OnComplete(Object* object, void* userData)
 {
-    s_Events.push_back(std::string("complete ") + (object != nullptr ? "object" : "null") + " " +
+    gEvents.push_back(std::string("complete ") + (object != nullptr ? "object" : "null") + " " +
                        static_cast<const char*>(userData));
 }
 void OnCleanup(void* userData)
 {
-    s_Events.push_back(std::string("cleanup ") + static_cast<const char*>(userData));
+    gEvents.push_back(std::string("cleanup ") + static_cast<const char*>(userData));
 }
 
 class BehWaiter : public OrvexEngine::MonoBehaviour
@@ -42,8 +42,8 @@ protected:
     void SetUp() override
     {
         BehaviourTest::SetUp();
-        s_Deleted = 0;
-        s_Events.clear();
+        gDeleted = 0;
+        gEvents.clear();
     }
 };
 } // namespace
@@ -60,10 +60,10 @@ TEST_F(AsyncOperationTest, CompletionRunsCallbackAndCleanupOnce)
     operation->InvokeCompletionCallback();
     operation->InvokeCompletionCallback();
     operation->CancelCompletionCallback();
-    EXPECT_EQ((std::vector<std::string>{"complete object w", "cleanup w"}), s_Events);
+    EXPECT_EQ((std::vector<std::string>{"complete object w", "cleanup w"}), gEvents);
     EXPECT_FALSE(operation->HasCompletionCallback());
     operation->Release();
-    EXPECT_EQ(1, s_Deleted);
+    EXPECT_EQ(1, gDeleted);
 }
 
 TEST_F(AsyncOperationTest, GoneOrMissingWaiterGetsOnlyTheCleanup)
@@ -72,7 +72,7 @@ TEST_F(AsyncOperationTest, GoneOrMissingWaiterGetsOnlyTheCleanup)
     for (bool destroyWaiter : {false, true})
     {
         SCOPED_TRACE(destroyWaiter ? "destroyed waiter" : "no waiter object");
-        s_Events.clear();
+        gEvents.clear();
         CountedOperation* operation = new CountedOperation();
         if (destroyWaiter)
         {
@@ -83,7 +83,7 @@ TEST_F(AsyncOperationTest, GoneOrMissingWaiterGetsOnlyTheCleanup)
         else
             operation->SetCompletionCallback(&OnComplete, nullptr, data, &OnCleanup);
         operation->InvokeCompletionCallback();
-        EXPECT_EQ((std::vector<std::string>{"cleanup w"}), s_Events);
+        EXPECT_EQ((std::vector<std::string>{"cleanup w"}), gEvents);
         operation->Release();
     }
 }
@@ -94,13 +94,13 @@ TEST_F(AsyncOperationTest, CancelRunsOnlyTheCleanupAndEmptyingRunsNothing)
     CountedOperation* operation = new CountedOperation();
     operation->SetCompletionCallback(&OnComplete, nullptr, data, &OnCleanup);
     operation->CancelCompletionCallback();
-    EXPECT_EQ((std::vector<std::string>{"cleanup w"}), s_Events);
+    EXPECT_EQ((std::vector<std::string>{"cleanup w"}), gEvents);
 
-    s_Events.clear();
+    gEvents.clear();
     operation->SetCompletionCallback(&OnComplete, nullptr, data, &OnCleanup);
     operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
     operation->InvokeCompletionCallback();
-    EXPECT_TRUE(s_Events.empty());
+    EXPECT_TRUE(gEvents.empty());
     operation->Release();
 }
 
@@ -109,21 +109,21 @@ TEST_F(AsyncOperationTest, DeletedByTheLastOfThreeHoldersInAnyOrder)
     // Each permutation of runner, script handle and a third holder releasing.
     for (int order = 0; order < 3; ++order)
     {
-        s_Deleted = 0;
+        gDeleted = 0;
         CountedOperation* operation = new CountedOperation(); // the creator's reference, handed to the script handle
         operation->Retain();                                   // runner
         operation->Retain();                                   // coroutine
         ScriptRuntime::Ref<OrvexEngine::AsyncOperation> handle = OrvexEngine::AsyncOperation::Wrap(operation);
         for (int step = 0; step < 3; ++step)
         {
-            EXPECT_EQ(0, s_Deleted) << "deleted before the last release";
+            EXPECT_EQ(0, gDeleted) << "deleted before the last release";
             int which = (order + step) % 3;
             if (which == 0)
                 handle = nullptr;
             else
                 operation->Release();
         }
-        EXPECT_EQ(1, s_Deleted);
+        EXPECT_EQ(1, gDeleted);
     }
 }
 

@@ -15,7 +15,7 @@ namespace BehaviourTesting
 {
 namespace
 {
-AsyncOperationRunner* s_CurrentRunner = nullptr;
+AsyncOperationRunner* gCurrentRunner = nullptr;
 
 template <class T>
 void RegisterIfMissing()
@@ -27,7 +27,7 @@ void RegisterIfMissing()
 
 AsyncOperationRunner* GetCurrentOperationRunner()
 {
-    return s_CurrentRunner;
+    return gCurrentRunner;
 }
 
 AsyncOperationRunner::~AsyncOperationRunner()
@@ -38,8 +38,8 @@ AsyncOperationRunner::~AsyncOperationRunner()
         operation->CancelCompletionCallback();
         operation->Release();
     }
-    if (s_CurrentRunner == this)
-        s_CurrentRunner = nullptr;
+    if (gCurrentRunner == this)
+        gCurrentRunner = nullptr;
 }
 
 void AsyncOperationRunner::Add(AsyncOperation* operation)
@@ -64,7 +64,7 @@ void AsyncOperationRunner::Update()
 
 FrameDriver::FrameDriver(double frameDelta, double fixedDelta) : m_FrameDelta(frameDelta), m_FixedDelta(fixedDelta)
 {
-    s_CurrentRunner = &m_Runner;
+    gCurrentRunner = &m_Runner;
 }
 
 void FrameDriver::Pass(const std::string& label)

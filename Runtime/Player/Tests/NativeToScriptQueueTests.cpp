@@ -26,8 +26,8 @@ std::vector<std::string>& Received()
     return received;
 }
 
-std::atomic<bool> s_ProducerDone{false};
-bool s_ProducerDoneDuringCall = false;
+std::atomic<bool> gProducerDone{false};
+bool gProducerDoneDuringCall = false;
 
 class QueueReceiver : public OrvexEngine::MonoBehaviour
 {
@@ -51,13 +51,13 @@ public:
         Received().push_back(Name() + ":Race");
         std::thread producer([] {
             SendMessageToScript("first", "Take", "from another thread");
-            s_ProducerDone = true;
+            gProducerDone = true;
         });
         // Bounded wait, so a locked queue fails the test instead of hanging it.
-        for (int i = 0; i < 500 && !s_ProducerDone; i++)
+        for (int i = 0; i < 500 && !gProducerDone; i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        s_ProducerDoneDuringCall = s_ProducerDone;
-        if (s_ProducerDoneDuringCall)
+        gProducerDoneDuringCall = gProducerDone;
+        if (gProducerDoneDuringCall)
             producer.join();
         else
             producer.detach();
@@ -163,12 +163,12 @@ TEST_F(NativeToScriptQueueTest, RecordsQueuedDuringDeliveryOnTheMainThreadArrive
 TEST_F(NativeToScriptQueueTest, ScriptCodeRunsWithoutTheQueueLocked)
 {
     GameObject& first = Spawn("first");
-    s_ProducerDone = false;
+    gProducerDone = false;
     SendMessageToScript("first", "Race", "");
     SendMessageToScript("first", "Take", "queued before");
-    s_ProducerDoneDuringCall = false;
+    gProducerDoneDuringCall = false;
     GetScriptMessageQueue().DeliverAll();
-    ASSERT_TRUE(s_ProducerDoneDuringCall) << "delivery blocked a producer called from script code";
+    ASSERT_TRUE(gProducerDoneDuringCall) << "delivery blocked a producer called from script code";
     EXPECT_EQ(std::vector<std::string>({"first:Race", "first:\"queued before\"", "first:\"from another thread\""}),
               Received());
     EXPECT_EQ(0u, GetScriptMessageQueue().GetQueuedCount());

@@ -38,10 +38,10 @@ std::vector<std::string>& Trace()
     return trace;
 }
 
-double s_Now = 0.0;
+double gNow = 0.0;
 double FakeNow()
 {
-    return s_Now;
+    return gNow;
 }
 
 void Record(const char* step)
@@ -354,7 +354,7 @@ protected:
         time.SetFixedDeltaTime(0.25f);
         time.SetMaximumTimestep(1.0f);
         time.SetTimeScale(1.0f);
-        s_Now = 10.0;
+        gNow = 10.0;
         time.ResetTime();
         // The frame after a reset and the frame after a pause take fixed
         // deltas; real time drives the frames after them.
@@ -385,7 +385,7 @@ protected:
 
     Steps RunFrame(double seconds, bool expectedResult = true)
     {
-        s_Now += seconds;
+        gNow += seconds;
         Trace().clear();
         EXPECT_EQ(expectedResult, PlayerLoop());
         Steps trace = Trace();

@@ -16,11 +16,11 @@
 // named GLES2* run where contexts are capped at ES 2.0, the others on ES 3.x.
 namespace
 {
-std::vector<std::string> s_GLErrors;
+std::vector<std::string> gGLErrors;
 
 void CollectGLError(const char* function, unsigned error)
 {
-    s_GLErrors.push_back(std::string(function) + " " + std::to_string(error));
+    gGLErrors.push_back(std::string(function) + " " + std::to_string(error));
 }
 
 class RealContext : public ::testing::Test
@@ -41,7 +41,7 @@ protected:
         GLLoadResult loaded = LoadGLFunctions(real, [h](const char* name) { return h->GetProcAddress(name); });
         ASSERT_TRUE(loaded.ok) << loaded.error;
         MakeCheckingGLFunctions(real, checked);
-        s_GLErrors.clear();
+        gGLErrors.clear();
         SetGLErrorHandler(&CollectGLError);
         SetActiveGLFunctions(&checked);
     }
@@ -123,7 +123,7 @@ protected:
         EXPECT_EQ(0, wrong) << "pixels not covered by the quad's colour";
         EXPECT_EQ(1, device.GetRunningStats().drawCalls);
         EXPECT_EQ(2, device.GetRunningStats().triangles);
-        EXPECT_TRUE(s_GLErrors.empty()) << s_GLErrors.front();
+        EXPECT_TRUE(gGLErrors.empty()) << gGLErrors.front();
     }
 
     struct CapsRow
@@ -210,7 +210,7 @@ TEST_F(GLES2Context, CapabilitiesAreWhatMesasES2DeviceOffers)
     EXPECT_EQ(0u, caps.versionString.rfind("OpenGL ES 2.0", 0));
     EXPECT_EQ(0u, caps.driverVersionString.rfind("Mesa", 0)) << caps.driverVersionString;
     EXPECT_TRUE(console.Contains("Renderer: llvmpipe"));
-    EXPECT_TRUE(s_GLErrors.empty()) << "the probes raised " << s_GLErrors.front();
+    EXPECT_TRUE(gGLErrors.empty()) << "the probes raised " << gGLErrors.front();
 }
 
 TEST_F(GLES2Context, StatesClearsAndImmediateQuadsDrawWithoutErrors)
@@ -252,7 +252,7 @@ TEST_F(GLES3Context, CapabilitiesAreWhatMesasES3DeviceOffers)
     EXPECT_LE(caps.maxAttributes, 11);
     EXPECT_EQ(16, caps.maxAnisoLevel);
     EXPECT_TRUE(caps.supportsTextureFormat[kTexFormatETC2_RGBA8]);
-    EXPECT_TRUE(s_GLErrors.empty()) << s_GLErrors.front();
+    EXPECT_TRUE(gGLErrors.empty()) << gGLErrors.front();
 }
 
 TEST_F(GLES3Context, StatesClearsAndImmediateQuadsDrawWithoutErrors)
@@ -264,7 +264,7 @@ TEST_F(GLES3Context, StatesClearsAndImmediateQuadsDrawWithoutErrors)
 TEST_F(GLES3Context, TheHostsFramebufferReportsItsColourFormat)
 {
     EXPECT_EQ(GLenum(GL_RGBA8), GLES30::BackBufferColorFormat(checked));
-    EXPECT_TRUE(s_GLErrors.empty());
+    EXPECT_TRUE(gGLErrors.empty());
 }
 
 TEST_F(GLES3Context, UnchangedStatesMakeNoCallsAndChangedOnesRaiseNoErrors)
@@ -294,5 +294,5 @@ TEST_F(GLES3Context, UnchangedStatesMakeNoCallsAndChangedOnesRaiseNoErrors)
     real.glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
     EXPECT_EQ(GL_MAX, equation);
     EXPECT_TRUE(real.glIsEnabled(GL_STENCIL_TEST));
-    EXPECT_TRUE(s_GLErrors.empty()) << s_GLErrors.front();
+    EXPECT_TRUE(gGLErrors.empty()) << gGLErrors.front();
 }

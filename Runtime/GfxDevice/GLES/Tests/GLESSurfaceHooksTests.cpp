@@ -12,13 +12,13 @@ using ::testing::ElementsAre;
 
 namespace
 {
-std::vector<std::string> s_Calls;
-std::vector<std::unique_ptr<RenderSurfaceBase>> s_Surfaces;
+std::vector<std::string> gCalls;
+std::vector<std::unique_ptr<RenderSurfaceBase>> gSurfaces;
 
 std::string Name(const RenderSurfaceBase* surface)
 {
-    for (size_t i = 0; i < s_Surfaces.size(); ++i)
-        if (s_Surfaces[i].get() == surface)
+    for (size_t i = 0; i < gSurfaces.size(); ++i)
+        if (gSurfaces[i].get() == surface)
             return "surface" + std::to_string(i + 1);
     return "null";
 }
@@ -31,10 +31,10 @@ GLESSurfaceHooks RecordingHooks()
                                   bool is32, int samples, bool backBuffer) -> RenderSurfaceBase* {
         if (existing == nullptr)
         {
-            s_Surfaces.push_back(std::make_unique<RenderSurfaceBase>());
-            existing = s_Surfaces.back().get();
+            gSurfaces.push_back(std::make_unique<RenderSurfaceBase>());
+            existing = gSurfaces.back().get();
         }
-        s_Calls.push_back("es" + std::to_string(Api) + " color " + Name(existing) + " tex " + std::to_string(texture) +
+        gCalls.push_back("es" + std::to_string(Api) + " color " + Name(existing) + " tex " + std::to_string(texture) +
                           " rb " + std::to_string(renderbuffer) + " " + std::to_string(w) + "x" + std::to_string(h) +
                           (is32 ? " 32" : " 16") + " samples " + std::to_string(samples) + (backBuffer ? " back" : ""));
         return existing;
@@ -43,19 +43,19 @@ GLESSurfaceHooks RecordingHooks()
                                   int, bool) -> RenderSurfaceBase* {
         if (existing == nullptr)
         {
-            s_Surfaces.push_back(std::make_unique<RenderSurfaceBase>());
-            existing = s_Surfaces.back().get();
+            gSurfaces.push_back(std::make_unique<RenderSurfaceBase>());
+            existing = gSurfaces.back().get();
         }
-        s_Calls.push_back("depth " + Name(existing) + " rb " + std::to_string(renderbuffer) + (is24 ? " 24" : " 16"));
+        gCalls.push_back("depth " + Name(existing) + " rb " + std::to_string(renderbuffer) + (is24 ? " 24" : " 16"));
         return existing;
     };
-    hooks.destroyColorSurface = [](RenderSurfaceBase* s) { s_Calls.push_back("destroy color " + Name(s)); };
-    hooks.destroyDepthSurface = [](RenderSurfaceBase* s) { s_Calls.push_back("destroy depth " + Name(s)); };
+    hooks.destroyColorSurface = [](RenderSurfaceBase* s) { gCalls.push_back("destroy color " + Name(s)); };
+    hooks.destroyDepthSurface = [](RenderSurfaceBase* s) { gCalls.push_back("destroy depth " + Name(s)); };
     hooks.setSurfaceFramebuffer = [](RenderSurfaceBase* c, RenderSurfaceBase* d, uint32_t fbo) {
-        s_Calls.push_back("framebuffer " + Name(c) + " " + Name(d) + " " + std::to_string(fbo));
+        gCalls.push_back("framebuffer " + Name(c) + " " + Name(d) + " " + std::to_string(fbo));
     };
     hooks.setBackBufferSurfaces = [](RenderSurfaceBase* c, RenderSurfaceBase* d) {
-        s_Calls.push_back("back buffer " + Name(c) + " " + Name(d));
+        gCalls.push_back("back buffer " + Name(c) + " " + Name(d));
     };
     return hooks;
 }
@@ -65,8 +65,8 @@ class GLESSurfaceHooksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_Calls.clear();
-        s_Surfaces.clear();
+        gCalls.clear();
+        gSurfaces.clear();
         SetGLESSurfaceHooks(2, RecordingHooks<2>());
         SetGLESSurfaceHooks(3, RecordingHooks<3>());
     }
@@ -86,15 +86,15 @@ TEST_F(GLESSurfaceHooksTest, TheHostsMainFramebufferBecomesTheBackBufferOfTheAPI
     fb.is24BitDepth = true;
     GLESMainSurfaces surfaces;
     ASSERT_TRUE(AdoptHostMainFramebuffer(3, fb, surfaces));
-    EXPECT_THAT(s_Calls, ElementsAre("es3 color surface1 tex 0 rb 1 320x200 32 samples 1 back", "depth surface2 rb 2 24",
+    EXPECT_THAT(gCalls, ElementsAre("es3 color surface1 tex 0 rb 1 320x200 32 samples 1 back", "depth surface2 rb 2 24",
                                      "framebuffer surface1 surface2 3", "back buffer surface1 surface2"));
-    s_Calls.clear();
+    gCalls.clear();
     fb.width = 640;
     ASSERT_TRUE(AdoptHostMainFramebuffer(3, fb, surfaces));
-    EXPECT_EQ("es3 color surface1 tex 0 rb 1 640x200 32 samples 1 back", s_Calls[0]) << "the surfaces are updated, not remade";
-    s_Calls.clear();
+    EXPECT_EQ("es3 color surface1 tex 0 rb 1 640x200 32 samples 1 back", gCalls[0]) << "the surfaces are updated, not remade";
+    gCalls.clear();
     ReleaseHostMainFramebuffer(3, surfaces);
-    EXPECT_THAT(s_Calls, ElementsAre("destroy color surface1", "destroy depth surface2"));
+    EXPECT_THAT(gCalls, ElementsAre("destroy color surface1", "destroy depth surface2"));
     EXPECT_EQ(nullptr, surfaces.color);
 }
 
@@ -102,10 +102,10 @@ TEST_F(GLESSurfaceHooksTest, APIsOneAndTwoGoToTheES2DeviceTheRestToTheES3One)
 {
     for (int api : {1, 2, 3, 4})
     {
-        s_Calls.clear();
+        gCalls.clear();
         RenderSurfaceBase* surface = CreateColorSurfaceGLES(api, nullptr, 9, 0, 8, 8, false, 1, false);
         ASSERT_NE(nullptr, surface);
-        EXPECT_EQ(api <= 2 ? "es2" : "es3", s_Calls[0].substr(0, 3)) << "api " << api;
+        EXPECT_EQ(api <= 2 ? "es2" : "es3", gCalls[0].substr(0, 3)) << "api " << api;
     }
 }
 

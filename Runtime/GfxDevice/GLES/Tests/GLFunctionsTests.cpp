@@ -115,10 +115,10 @@ TEST(GLFunctions, EveryEntryHasAName)
 
 namespace
 {
-std::vector<std::string> s_Reported;
+std::vector<std::string> gReported;
 void RecordError(const char* function, unsigned error)
 {
-    s_Reported.push_back(std::string(function) + " " + std::to_string(error));
+    gReported.push_back(std::string(function) + " " + std::to_string(error));
 }
 } // namespace
 
@@ -127,7 +127,7 @@ TEST(GLFunctions, CheckingModeNamesTheCallThatRaisedEachError)
     GLRecorder recorder;
     GLFunctions checked;
     MakeCheckingGLFunctions(recorder.GetFunctions(), checked);
-    s_Reported.clear();
+    gReported.clear();
     SetGLErrorHandler(&RecordError);
     checked.glEnable(GL_BLEND);
     recorder.QueueError(GL_INVALID_ENUM);
@@ -136,7 +136,7 @@ TEST(GLFunctions, CheckingModeNamesTheCallThatRaisedEachError)
     GLuint name = 0;
     checked.glGenBuffers(1, &name);
     SetGLErrorHandler(nullptr);
-    EXPECT_THAT(s_Reported, ElementsAre("glBlendFunc 1280", "glBlendFunc 1281"));
+    EXPECT_THAT(gReported, ElementsAre("glBlendFunc 1280", "glBlendFunc 1281"));
     EXPECT_EQ(1u, name) << "results pass through the checking layer";
     EXPECT_EQ(recorder.GetFunctions().glGetError, checked.glGetError) << "reading the error is not itself checked";
     EXPECT_THAT(recorder.GetCallTexts("glBlendFunc"), ElementsAre(GLCallText("glBlendFunc", GL_ONE, 12345)));
