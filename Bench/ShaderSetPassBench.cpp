@@ -55,7 +55,8 @@ struct MaterialScope
         SetGfxDevice(&device);
         SetGlslGpuProgramFactory(&MakeStandInProgram);
         Tintforge::Initialize();
-        shader = static_cast<Shader*>(Object::CreateObjectOfClass(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+        shader =
+            static_cast<Shader*>(Object::CreateObjectOfClass(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
         shader->SetScriptText(kShaderText);
         material = Orvex::Material::CreateMaterial(shader, 0);
     }
@@ -98,8 +99,9 @@ void BM_ShaderApplyStateObjectsDirectly(benchmark::State& state)
 {
     NullGfxDevice device;
     MaterialScope scope(device);
-    const Tintforge::PassDeviceStates* states = scope.shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->GetState()
-                                                    .FindDeviceStates(scope.material->GetStateKey());
+    const Tintforge::PassDeviceStates* states =
+        scope.shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->GetState().FindDeviceStates(
+            scope.material->GetStateKey());
     GfxDevice* target = &device;
     for (auto _ : state)
     {

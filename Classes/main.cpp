@@ -44,10 +44,19 @@ struct ShellEvents : ShellEventSink
     {
         switch (event.type)
         {
-        case ShellEventType::kDidBecomeActive: SetPlayerPause(0); SetPlayerFocus(true); break;
-        case ShellEventType::kWillResignActive: SetPlayerFocus(false); SetPlayerPause(1); break;
-        case ShellEventType::kDidEnterBackground: SetPlayerPause(2); break;
-        case ShellEventType::kWillEnterForeground: break;
+        case ShellEventType::kDidBecomeActive:
+            SetPlayerPause(0);
+            SetPlayerFocus(true);
+            break;
+        case ShellEventType::kWillResignActive:
+            SetPlayerFocus(false);
+            SetPlayerPause(1);
+            break;
+        case ShellEventType::kDidEnterBackground:
+            SetPlayerPause(2);
+            break;
+        case ShellEventType::kWillEnterForeground:
+            break;
         case ShellEventType::kQuitRequested:
             if (InputManager* input = GetInputManagerPtr())
                 input->m_QuitRequested = true;
@@ -153,14 +162,15 @@ int main(int argc, char** argv)
     long ran = 0;
     FramePump pump(
         gClock,
-        [&] {
-        gDriver.PumpEvents(events);
-        if (GetPlayerPause() == 0)
-            PlayerLoop();
-        ran++;
-        InputManager* input = GetInputManagerPtr();
-        if (ran >= frames || (input != nullptr && input->m_QuitRequested))
-            pump.Stop();
+        [&]
+        {
+            gDriver.PumpEvents(events);
+            if (GetPlayerPause() == 0)
+                PlayerLoop();
+            ran++;
+            InputManager* input = GetInputManagerPtr();
+            if (ran >= frames || (input != nullptr && input->m_QuitRequested))
+                pump.Stop();
         },
         GetTargetFrameRate());
     SetFramerateChangeTarget(&pump);

@@ -211,8 +211,8 @@ public:
         DemoLoadOperation* operation = new DemoLoadOperation();
         GetPreloadManager().AddToQueue(operation);
         Ref<OrvexEngine::AsyncOperation> handle = OrvexEngine::AsyncOperation::Wrap(operation);
-        Trace("Loader: operation queued, done " + std::string(handle->get_isDone() ? "true" : "false") +
-              ", progress " + Seconds(handle->get_progress()));
+        Trace("Loader: operation queued, done " + std::string(handle->get_isDone() ? "true" : "false") + ", progress " +
+              Seconds(handle->get_progress()));
         co_yield handle;
         Trace("Loader: operation done " + std::string(handle->get_isDone() ? "true" : "false") + ", progress " +
               Seconds(handle->get_progress()));
@@ -377,7 +377,8 @@ std::vector<std::string> RunDemo(int paceMilliseconds)
         g_Trace.push_back("== frame " + std::to_string(frame) + ", shell clock " + Seconds(g_Now) + " ==");
         g_FixedStepsThisFrame = 0;
         PlayerLoop();
-        g_Trace.push_back("   fixed steps in frame " + std::to_string(frame) + ": " + std::to_string(g_FixedStepsThisFrame));
+        g_Trace.push_back("   fixed steps in frame " + std::to_string(frame) + ": " +
+                          std::to_string(g_FixedStepsThisFrame));
     }
     SetPlayerLoopStepObserver(nullptr);
     g_Step = "quit";

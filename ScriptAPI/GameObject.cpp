@@ -23,9 +23,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GameObject, "OrvexEngine.dll", "OrvexEngine", "G
     c.Method("get_activeInHierarchy", &GameObject::get_activeInHierarchy);
     c.Method("SetActive", &GameObject::SetActive);
     c.Method("get_transform", &GameObject::get_transform);
-    c.Method("GetComponent",
-             static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>) const>(
-                 &GameObject::GetComponent));
+    c.Method(
+        "GetComponent",
+        static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>) const>(
+            &GameObject::GetComponent));
     using OrvexEngine::Component;
     using OrvexEngine::SendMessageOptions;
     using ScriptRuntime::String;
@@ -55,9 +56,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GameObject, "OrvexEngine.dll", "OrvexEngine", "G
     c.Method("set_isStatic", &GameObject::set_isStatic);
     c.Method("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag);
     c.Method("Find", &GameObject::Find);
-    c.Method("SendMessage",
-             static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
-                 &GameObject::SendMessage));
+    c.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
+                                &GameObject::SendMessage));
     c.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>) const>(&GameObject::SendMessage));
     c.Method("SendMessage",
              static_cast<void (GameObject::*)(Ref<String>, SendMessageOptions) const>(&GameObject::SendMessage));
@@ -271,7 +271,8 @@ void GameObject::SetActive(bool value)
 
 Ref<Component> GameObject::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
 {
-    return ScriptRuntime::As<Component>(Ref<ScriptRuntime::Object>(ScriptingGetComponentOfType(NativeOf(*this), type.Get())));
+    return ScriptRuntime::As<Component>(
+        Ref<ScriptRuntime::Object>(ScriptingGetComponentOfType(NativeOf(*this), type.Get())));
 }
 
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
@@ -292,8 +293,7 @@ void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& me
     SendMessageWithOptions(go, MethodName(methodName), value.Get(), kBroadcastMessage, options);
 }
 
-void GameObject::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                             int32_t) const
+void GameObject::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t) const
 {
     SendMessageTo(NativeOf(*this), methodName, value);
 }

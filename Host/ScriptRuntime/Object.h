@@ -30,11 +30,11 @@ namespace ObjectFlags
 {
 enum : uint32_t
 {
-    Tracked = 1u << 0,   // has reference slots; registered with the collector
+    Tracked = 1u << 0, // has reference slots; registered with the collector
     HasWeakHandle = 1u << 1,
-    Touched = 1u << 2,   // count changed during a collection
+    Touched = 1u << 2, // count changed during a collection
 };
-}
+} // namespace ObjectFlags
 
 class Object
 {
@@ -67,7 +67,8 @@ public:
         uint32_t count = m_RefCount.load(std::memory_order_relaxed);
         while (count != 0)
         {
-            if (m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            if (m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed))
                 return true;
         }
         return false;
@@ -96,19 +97,28 @@ public:
 
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
-    Ref(T* object) noexcept : m_Ptr(object)
+    Ref(T* object) noexcept
+        : m_Ptr(object)
     {
         if (m_Ptr)
             m_Ptr->Retain();
     }
-    Ref(const Ref& other) noexcept : Ref(other.m_Ptr) {}
-    Ref(Ref&& other) noexcept : m_Ptr(std::exchange(other.m_Ptr, nullptr)) {}
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) noexcept : Ref(static_cast<T*>(other.Get()))
+    Ref(const Ref& other) noexcept
+        : Ref(other.m_Ptr)
+    {
+    }
+    Ref(Ref&& other) noexcept
+        : m_Ptr(std::exchange(other.m_Ptr, nullptr))
     {
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(Ref<U>&& other) noexcept : m_Ptr(static_cast<T*>(other.Detach()))
+    Ref(const Ref<U>& other) noexcept
+        : Ref(static_cast<T*>(other.Get()))
+    {
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(Ref<U>&& other) noexcept
+        : m_Ptr(static_cast<T*>(other.Detach()))
     {
     }
     ~Ref()

@@ -77,7 +77,10 @@ int TextureFormatBlockSize(int format);
 // Bytes of one 4x4 block when blocks are copied (8 or 16).
 int CompressedBlockBytes(int format);
 // The largest pixel: images keep this many spare bytes after their last row.
-inline constexpr int GetMaxPixelSize() { return 16; }
+inline constexpr int GetMaxPixelSize()
+{
+    return 16;
+}
 PixelFormat GetTextureFormatPixelFormat(int format);
 
 // Render-texture format ids (0-20).

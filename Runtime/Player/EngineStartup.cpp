@@ -200,7 +200,8 @@ void CleanupAllObjects(bool keepDontSave)
 
     FreeAll([](Object& o, bool) { return !o.IsDerivedFrom(ClassID(GameManager)) && !HasDontSave(o); }, keepDontSave);
     FreeAll(
-        [](Object& o, bool keep) {
+        [](Object& o, bool keep)
+        {
             if (o.IsDerivedFrom(ClassID(GameManager)))
                 return false;
             if (!HasDontSave(o) || !keep)

@@ -184,8 +184,8 @@ void PlayerLoadFirstLevel()
     LoadedObjectAwakeQueue* awakeQueue = new LoadedObjectAwakeQueue();
     AssignManagersFromLoadedObjects(*awakeQueue);
     ResetLoadedLevelState(0);
-    PreloadLevelOperation* operation = PreloadLevelOperation::Create(kMainData, "sharedassets0.assets", 0,
-                                                                     kLoadMainData, true);
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(kMainData, "sharedassets0.assets", 0, kLoadMainData, true);
     GetPreloadManager().WaitForAllOperations();
     operation->Release();
     if (TimeManager* time = GetTimeManagerPtr())

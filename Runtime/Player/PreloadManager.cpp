@@ -89,7 +89,11 @@ void RegisterPreloadDataClass()
 
 // The awake queue is filled on the preload thread and emptied on the main
 // thread, so it cannot live in either thread's temporary allocator.
-PreloadLevelOperation::PreloadLevelOperation() : m_PreloadAssets(kMemDynamicArray), m_AwakeQueue(kMemDynamicArray) {}
+PreloadLevelOperation::PreloadLevelOperation()
+    : m_PreloadAssets(kMemDynamicArray),
+      m_AwakeQueue(kMemDynamicArray)
+{
+}
 
 PreloadLevelOperation* PreloadLevelOperation::Create(const std::string& levelPath, const std::string& sharedAssetsPath,
                                                      int levelIndex, int loadMode, bool mustCompleteNextFrame)

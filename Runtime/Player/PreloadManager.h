@@ -28,7 +28,10 @@ class PreloadData : public NamedObject
     REGISTER_DERIVED_CLASS(PreloadData, NamedObject)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    PreloadData(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    PreloadData(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     ~PreloadData() override = default;
 
     // A preload list keeps nothing alive by itself.

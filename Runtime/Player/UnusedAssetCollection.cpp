@@ -45,7 +45,10 @@ struct LivenessWalkEnd
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
 public:
-    explicit GenericSlowGarbageCollector(Collector& collector) : m_Collector(collector) {}
+    explicit GenericSlowGarbageCollector(Collector& collector)
+        : m_Collector(collector)
+    {
+    }
     int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
 
 private:
@@ -64,7 +67,10 @@ public:
         bool persistent;
     };
 
-    explicit Collector(bool includeScriptReferences) : m_IncludeScripts(includeScriptReferences) {}
+    explicit Collector(bool includeScriptReferences)
+        : m_IncludeScripts(includeScriptReferences)
+    {
+    }
 
     void FindLiveObjects()
     {

@@ -75,13 +75,15 @@ void LoadedObjectAwakeQueue::AwakeAllInExecutionOrder(AwakeFromLoadMode mode)
         if (bucket == kMonoBehaviourBucket)
         {
             Bucket& items = m_Buckets[bucket];
-            std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-                const int orderA = GetScriptExecutionOrder(a.instanceID);
-                const int orderB = GetScriptExecutionOrder(b.instanceID);
-                if (orderA != orderB)
-                    return orderA < orderB;
-                return a.instanceID > b.instanceID;
-            });
+            std::sort(items.begin(), items.end(),
+                      [](const Item& a, const Item& b)
+                      {
+                          const int orderA = GetScriptExecutionOrder(a.instanceID);
+                          const int orderB = GetScriptExecutionOrder(b.instanceID);
+                          if (orderA != orderB)
+                              return orderA < orderB;
+                          return a.instanceID > b.instanceID;
+                      });
         }
         AwakeBucket(bucket, mode);
     }

@@ -28,7 +28,11 @@ std::string ToLowerASCII(const std::string& text)
 
 struct ManagerLock
 {
-    explicit ManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    explicit ManagerLock(PersistentManager& manager)
+        : m_Manager(manager)
+    {
+        m_Manager.Lock();
+    }
     ~ManagerLock() { m_Manager.Unlock(); }
     ManagerLock(const ManagerLock&) = delete;
     ManagerLock& operator=(const ManagerLock&) = delete;
@@ -106,7 +110,8 @@ void InstanceIDRemapper::SetPreallocatedRange(int firstID, int lastID, int fileI
 // ---------------------------------------------------------------------------
 // Path names and files
 
-PersistentManager::PersistentManager(int cacheBlockCount) : m_CacheBlockCount(cacheBlockCount)
+PersistentManager::PersistentManager(int cacheBlockCount)
+    : m_CacheBlockCount(cacheBlockCount)
 {
 }
 
@@ -261,7 +266,8 @@ void PersistentManager::FillReferenceMaps(int fileIndex)
     // Sorted once rather than inserted one by one: a file may name many
     // externals. Of two pairs with one key the later one holds, as with
     // assignment in file order.
-    auto keepLast = [](SortedIntMap& map) {
+    auto keepLast = [](SortedIntMap& map)
+    {
         std::stable_sort(map.begin(), map.end(),
                          [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
         SortedIntMap unique;
@@ -282,8 +288,7 @@ SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
     return GetStream(InsertPathName(path, true));
 }
 
-bool PersistentManager::LoadFromMemory(const std::string& path, uint8_t** blocks, size_t totalSize,
-                                       uint64_t baseOffset)
+bool PersistentManager::LoadFromMemory(const std::string& path, uint8_t** blocks, size_t totalSize, uint64_t baseOffset)
 {
     ManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, true);
@@ -367,8 +372,9 @@ void PersistentManager::UnloadUnusedSerializedFiles()
         CloseStream(int(i));
         closed++;
     }
-    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n",
-                  closed, left, 0);
+    ConsolePrintf(
+        "Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n", closed,
+        left, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -578,7 +584,8 @@ bool PersistentManager::ListFileObjects(const std::string& path, std::vector<Glo
     std::vector<int> localIDs;
     file->GetAllLocalIDs(localIDs);
     for (int localID : localIDs)
-        out.push_back(GlobalManagerTableEntry{file->GetClassIDForLocalID(localID), GetInstanceIDForPath(path, localID)});
+        out.push_back(
+            GlobalManagerTableEntry{file->GetClassIDForLocalID(localID), GetInstanceIDForPath(path, localID)});
     return true;
 }
 

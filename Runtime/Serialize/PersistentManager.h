@@ -65,7 +65,10 @@ public:
     }
 
 private:
-    static uint64_t Key(int fileIndex, int localID) { return (uint64_t(uint32_t(fileIndex)) << 32) | uint32_t(localID); }
+    static uint64_t Key(int fileIndex, int localID)
+    {
+        return (uint64_t(uint32_t(fileIndex)) << 32) | uint32_t(localID);
+    }
 
     std::unordered_map<uint64_t, int> m_FileToInstance;
     std::unordered_map<int, std::pair<int, int>> m_InstanceToFile;
@@ -259,7 +262,10 @@ private:
 class PathNamePersistentManager : public PersistentManager
 {
 public:
-    explicit PathNamePersistentManager(int cacheBlockCount) : PersistentManager(cacheBlockCount) {}
+    explicit PathNamePersistentManager(int cacheBlockCount)
+        : PersistentManager(cacheBlockCount)
+    {
+    }
     int InsertPathName(const std::string& path, bool create) override;
     std::string PathIDToPathName(int fileIndex) override;
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-BuiltinShaderSource s_Source = nullptr;
+BuiltinShaderSource gSource = nullptr;
 
 class ClearShaderAdapter : public InternalClearShader
 {
@@ -16,7 +16,8 @@ public:
     int GetActivePassCount() const override
     {
         Tintforge::Shader* runtime = Runtime();
-        return runtime != nullptr && runtime->GetSubShaderCount() > 0 ? runtime->GetActiveSubShader().GetPassCount() : 0;
+        return runtime != nullptr && runtime->GetSubShaderCount() > 0 ? runtime->GetActiveSubShader().GetPassCount()
+                                                                      : 0;
     }
 
     void ApplyPass(int pass) override
@@ -49,12 +50,12 @@ InternalClearShader* LoadClearShader()
 
 void SetBuiltinShaderSource(BuiltinShaderSource source)
 {
-    s_Source = source;
+    gSource = source;
 }
 
 BuiltinShaderSource GetBuiltinShaderSource()
 {
-    return s_Source;
+    return gSource;
 }
 
 void InstallInternalClearShader()

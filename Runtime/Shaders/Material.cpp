@@ -70,8 +70,8 @@ namespace Orvex
 {
 namespace
 {
-int s_DefaultMaterialID = 0;
-Material* s_FallbackMaterial = nullptr;
+int gDefaultMaterialID = 0;
+Material* gFallbackMaterial = nullptr;
 
 FastPropertyName PropertyName(int id)
 {
@@ -88,7 +88,8 @@ TexEnvTexture* AsTexture(Object* object)
 // Restores the global keywords when a pass has been applied.
 struct KeywordScope
 {
-    explicit KeywordScope(ShaderKeywordSet material) : saved(GetGlobalShaderKeywordSet())
+    explicit KeywordScope(ShaderKeywordSet material)
+        : saved(GetGlobalShaderKeywordSet())
     {
         GetGlobalShaderKeywordSet().SetMask(saved.GetMask() | material.GetMask());
     }
@@ -97,15 +98,16 @@ struct KeywordScope
 };
 } // namespace
 
-Material::Material(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+Material::Material(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
 {
 }
 
 Material::~Material()
 {
     ReleaseSheet();
-    if (s_FallbackMaterial == this)
-        s_FallbackMaterial = nullptr;
+    if (gFallbackMaterial == this)
+        gFallbackMaterial = nullptr;
 }
 
 void Material::ReleaseSheet()
@@ -194,25 +196,25 @@ Material* Material::CreateMaterialCopy(const Material& source, int hideFlags)
 
 Material* Material::GetDefaultMaterial()
 {
-    if (Material* kept = dynamic_pptr_cast<Material>(FindObjectByInstanceID(s_DefaultMaterialID)))
+    if (Material* kept = dynamic_pptr_cast<Material>(FindObjectByInstanceID(gDefaultMaterialID)))
         return kept;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Diffuse") : nullptr;
     if (shader == nullptr)
         shader = Shader::GetErrorShader();
     Material* material = CreateMaterial(shader, kHideAndDontSave);
-    s_DefaultMaterialID = material->GetInstanceID();
+    gDefaultMaterialID = material->GetInstanceID();
     return material;
 }
 
 Material* Material::GetFallbackMaterial()
 {
-    if (s_FallbackMaterial == nullptr)
+    if (gFallbackMaterial == nullptr)
     {
-        s_FallbackMaterial = CreateRuntimeMaterial();
-        s_FallbackMaterial->SetHideFlags(kHideAndDontSave);
+        gFallbackMaterial = CreateRuntimeMaterial();
+        gFallbackMaterial->SetHideFlags(kHideAndDontSave);
     }
-    return s_FallbackMaterial;
+    return gFallbackMaterial;
 }
 
 Material* Material::GetInstantiatedMaterial(Material* material, Object* renderer, bool allowInEditMode)
@@ -409,15 +411,14 @@ void Material::UpdateHashesOnPropertyChange(int name)
     Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || m_Properties == nullptr)
         return;
-    auto reads = [name](const Tintforge::Pass* pass) {
-        return pass != nullptr && std::binary_search(pass->usage.names.begin(), pass->usage.names.end(), name);
-    };
+    auto reads = [name](const Tintforge::Pass* pass)
+    { return pass != nullptr && std::binary_search(pass->usage.names.begin(), pass->usage.names.end(), name); };
     if (reads(shader->GetShadowCasterPass()))
         m_ShadowCasterKey = ComputeProgramParamsHash(*shader->GetShadowCasterPass(), m_ShaderKeywordSet.GetMask(),
                                                      *m_Properties, shader);
     if (reads(shader->GetShadowCollectorPass()))
-        m_ShadowCollectorKey = ComputeProgramParamsHash(*shader->GetShadowCollectorPass(),
-                                                        m_ShaderKeywordSet.GetMask(), *m_Properties, shader);
+        m_ShadowCollectorKey = ComputeProgramParamsHash(*shader->GetShadowCollectorPass(), m_ShaderKeywordSet.GetMask(),
+                                                        *m_Properties, shader);
     const std::vector<int>& stateProperties = runtime->GetStateProperties();
     if (std::find(stateProperties.begin(), stateProperties.end(), name) != stateProperties.end())
     {

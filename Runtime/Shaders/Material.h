@@ -55,7 +55,10 @@ class TextureReference : public PPtr<Object>
 {
 public:
     TextureReference() = default;
-    explicit TextureReference(const Object* texture) : PPtr<Object>(texture) {}
+    explicit TextureReference(const Object* texture)
+        : PPtr<Object>(texture)
+    {
+    }
     static const char* GetTypeString() { return "PPtr<Texture>"; }
 };
 
@@ -103,9 +106,9 @@ public:
             SortedByName sorted;
             for (const auto& entry : *this)
                 sorted.entries.emplace_back(entry.first, entry.second);
-            std::stable_sort(sorted.entries.begin(), sorted.entries.end(), [](const auto& a, const auto& b) {
-                return std::string(a.first.GetName()) < std::string(b.first.GetName());
-            });
+            std::stable_sort(sorted.entries.begin(), sorted.entries.end(),
+                             [](const auto& a, const auto& b)
+                             { return std::string(a.first.GetName()) < std::string(b.first.GetName()); });
             transfer.TransferSTLStyleMap(sorted);
         }
         else

@@ -5,7 +5,8 @@
 IMPLEMENT_CLASS(ScriptMapper)
 IMPLEMENT_OBJECT_SERIALIZE(ScriptMapper)
 
-ScriptMapper::ScriptMapper(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+ScriptMapper::ScriptMapper(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
 }
 

@@ -20,10 +20,10 @@ IMPLEMENT_OBJECT_SERIALIZE(Shader)
 
 namespace
 {
-Shader* s_ErrorShader = nullptr;
-Shader* s_ClearShader = nullptr;
-Tintforge::Shader* s_DefaultRuntimeShader = nullptr;
-std::vector<int> s_ShadersWithErrors;
+Shader* gErrorShader = nullptr;
+Shader* gClearShader = nullptr;
+Tintforge::Shader* gDefaultRuntimeShader = nullptr;
+std::vector<int> gShadersWithErrors;
 
 void ShaderMessage(const char* prefix, const std::string& message)
 {
@@ -80,32 +80,33 @@ const char* const kLegacyShaderNames[][2] = {
 };
 } // namespace
 
-Shader::Shader(MemLabelId label, ObjectCreationMode mode) : TextAsset(label, mode)
+Shader::Shader(MemLabelId label, ObjectCreationMode mode)
+    : TextAsset(label, mode)
 {
-    if (s_DefaultRuntimeShader == nullptr)
+    if (gDefaultRuntimeShader == nullptr)
     {
         Tintforge::Initialize();
         GetErrorShader();
     }
-    m_RuntimeShader = s_DefaultRuntimeShader;
+    m_RuntimeShader = gDefaultRuntimeShader;
     if (mode != kCreateObjectFromNonMainThread)
         CacheShadowPasses();
 }
 
 Shader::~Shader()
 {
-    if (m_RuntimeShader != s_DefaultRuntimeShader)
+    if (m_RuntimeShader != gDefaultRuntimeShader)
         delete m_RuntimeShader;
     m_RuntimeShader = nullptr;
-    if (s_ErrorShader == this)
-        s_ErrorShader = nullptr;
-    if (s_ClearShader == this)
-        s_ClearShader = nullptr;
+    if (gErrorShader == this)
+        gErrorShader = nullptr;
+    if (gClearShader == this)
+        gClearShader = nullptr;
 }
 
 bool Shader::PrepareForDestroy()
 {
-    if (m_RuntimeShader != nullptr && m_RuntimeShader != s_DefaultRuntimeShader)
+    if (m_RuntimeShader != nullptr && m_RuntimeShader != gDefaultRuntimeShader)
         m_RuntimeShader->ReleaseDeviceResources();
     return true;
 }
@@ -119,7 +120,7 @@ void Shader::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Shader::AwakeOnLoadingThread()
 {
-    if (m_RuntimeShader == s_DefaultRuntimeShader)
+    if (m_RuntimeShader == gDefaultRuntimeShader)
     {
         m_RuntimeShader = nullptr;
         m_ShadowCasterPass = nullptr;
@@ -140,7 +141,7 @@ bool Shader::SetScriptText(std::string text)
 
 void Shader::ReleaseRuntimeShader()
 {
-    if (m_RuntimeShader != s_DefaultRuntimeShader)
+    if (m_RuntimeShader != gDefaultRuntimeShader)
         delete m_RuntimeShader;
     m_RuntimeShader = nullptr;
 }
@@ -159,27 +160,27 @@ void Shader::ParseText(const std::string& text)
     m_ShadowCollectorPass = nullptr;
     m_ShaderName = Tintforge::GetCurrentShaderName();
 
-    if (!GetGraphicsCaps().hasFixedFunction && result != nullptr && s_DefaultRuntimeShader != nullptr &&
+    if (!GetGraphicsCaps().hasFixedFunction && result != nullptr && gDefaultRuntimeShader != nullptr &&
         result->GetSubShaderCount() > 0 && result->GetActiveSubShader().shadowPassesOnly)
     {
         // A subshader left with shadow passes only still needs something to
         // draw the object with.
         ShaderMessage("WARNING: Shader ", "Unsupported: '" + m_ShaderName + "' - Inserting default pass.\n");
-        Tintforge::SubShader& defaultSub = s_DefaultRuntimeShader->GetActiveSubShader();
+        Tintforge::SubShader& defaultSub = gDefaultRuntimeShader->GetActiveSubShader();
         if (defaultSub.GetPassCount() > 0)
             result->GetActiveSubShader().InsertPassAtFront(defaultSub.GetPass(0));
     }
     if (result == nullptr)
     {
         ShaderMessage("WARNING: Shader ", "Unsupported: '" + m_ShaderName + "' - Setting to default shader.\n");
-        m_RuntimeShader = s_DefaultRuntimeShader;
+        m_RuntimeShader = gDefaultRuntimeShader;
     }
     else if (result->GetSubShaderCount() == 0)
     {
         ShaderMessage("ERROR: Shader ", m_ShaderName + " - Has No SubShaders - Setting to default shader.\n");
         ErrorStringObject(FormatString("No valid subshaders in '%s'.shader", m_ShaderName.c_str()), GetInstanceID());
         delete result;
-        m_RuntimeShader = s_DefaultRuntimeShader;
+        m_RuntimeShader = gDefaultRuntimeShader;
     }
     else
     {
@@ -208,7 +209,7 @@ void Shader::CacheShadowPasses()
 
 bool Shader::IsSupported() const
 {
-    return m_RuntimeShader != s_DefaultRuntimeShader;
+    return m_RuntimeShader != gDefaultRuntimeShader;
 }
 
 int Shader::GetSubShaderWithTagValue(int tagName, int tagValue) const
@@ -267,57 +268,57 @@ void Shader::ParseIfPending()
 
 Shader* Shader::GetErrorShader()
 {
-    if (s_ErrorShader == nullptr)
+    if (gErrorShader == nullptr)
     {
-        s_ErrorShader = LookUpBuiltinShader("Internal-ErrorShader.shader");
-        if (s_ErrorShader != nullptr)
+        gErrorShader = LookUpBuiltinShader("Internal-ErrorShader.shader");
+        if (gErrorShader != nullptr)
         {
-            s_ErrorShader->ParseIfPending();
-            s_DefaultRuntimeShader = s_ErrorShader->m_RuntimeShader;
+            gErrorShader->ParseIfPending();
+            gDefaultRuntimeShader = gErrorShader->m_RuntimeShader;
         }
     }
-    return s_ErrorShader;
+    return gErrorShader;
 }
 
 Shader* Shader::GetClearShader()
 {
-    if (s_ClearShader == nullptr)
+    if (gClearShader == nullptr)
     {
-        s_ClearShader = LookUpBuiltinShader("Internal-Clear.shader");
-        if (s_ClearShader != nullptr)
-            s_ClearShader->ParseIfPending();
+        gClearShader = LookUpBuiltinShader("Internal-Clear.shader");
+        if (gClearShader != nullptr)
+            gClearShader->ParseIfPending();
     }
-    return s_ClearShader;
+    return gClearShader;
 }
 
 Tintforge::Shader* Shader::GetDefaultRuntimeShader()
 {
-    return s_DefaultRuntimeShader;
+    return gDefaultRuntimeShader;
 }
 
 void Shader::QueueShaderWithErrors(Shader* shader)
 {
-    s_ShadersWithErrors.push_back(shader != nullptr ? shader->GetInstanceID() : 0);
+    gShadersWithErrors.push_back(shader != nullptr ? shader->GetInstanceID() : 0);
 }
 
 int Shader::GetQueuedShaderWithErrorsCount()
 {
-    return int(s_ShadersWithErrors.size());
+    return int(gShadersWithErrors.size());
 }
 
 void Shader::ProcessShadersWithErrors()
 {
-    for (int id : s_ShadersWithErrors)
+    for (int id : gShadersWithErrors)
     {
         Shader* shader = dynamic_pptr_cast<Shader>(FindObjectByInstanceID(id));
-        if (shader == nullptr || shader->m_RuntimeShader == s_DefaultRuntimeShader)
+        if (shader == nullptr || shader->m_RuntimeShader == gDefaultRuntimeShader)
             continue;
         delete shader->m_RuntimeShader;
-        shader->m_RuntimeShader = s_DefaultRuntimeShader;
+        shader->m_RuntimeShader = gDefaultRuntimeShader;
         shader->m_ShadowCasterPass = nullptr;
         shader->m_ShadowCollectorPass = nullptr;
     }
-    s_ShadersWithErrors.clear();
+    gShadersWithErrors.clear();
     ClearAllMaterialPassCaches();
 }
 
@@ -329,7 +330,7 @@ void Shader::ReloadAllShaders()
     for (Object* object : objects)
     {
         Shader* shader = static_cast<Shader*>(object);
-        if (shader->m_RuntimeShader == s_DefaultRuntimeShader)
+        if (shader->m_RuntimeShader == gDefaultRuntimeShader)
             continue;
         shader->ReleaseRuntimeShader();
         shader->m_ShadowCasterPass = nullptr;
@@ -340,7 +341,7 @@ void Shader::ReloadAllShaders()
     ClearAllMaterialPassCaches();
     for (Shader* shader : reparse)
     {
-        if (shader == s_ErrorShader)
+        if (shader == gErrorShader)
             continue;
         shader->ParseText(shader->GetScriptText());
         shader->CacheShadowPasses();
@@ -353,17 +354,17 @@ void Shader::ReloadAllShaders()
 
 void Shader::DeleteDefaultRuntimeShader()
 {
-    delete s_DefaultRuntimeShader;
-    if (s_ErrorShader != nullptr && s_ErrorShader->m_RuntimeShader == s_DefaultRuntimeShader)
-        s_ErrorShader->m_RuntimeShader = nullptr;
-    s_DefaultRuntimeShader = nullptr;
+    delete gDefaultRuntimeShader;
+    if (gErrorShader != nullptr && gErrorShader->m_RuntimeShader == gDefaultRuntimeShader)
+        gErrorShader->m_RuntimeShader = nullptr;
+    gDefaultRuntimeShader = nullptr;
 }
 
 void Shader::CleanupShaderRuntime()
 {
     DeleteDefaultRuntimeShader();
-    s_ShadersWithErrors.clear();
-    s_ShadersWithErrors.shrink_to_fit();
+    gShadersWithErrors.clear();
+    gShadersWithErrors.shrink_to_fit();
     Tintforge::Cleanup();
 }
 

@@ -180,8 +180,8 @@ struct DataFolderBuilder::FileEntry
 {
     std::string name;
     std::vector<std::unique_ptr<ObjectEntry>> objects;
-    std::vector<std::string> externals;      // file id i + 1 names externals[i]
-    std::map<std::string, int> externalIDs;  // path -> file id
+    std::vector<std::string> externals;     // file id i + 1 names externals[i]
+    std::map<std::string, int> externalIDs; // path -> file id
 };
 
 DataFolderBuilder::DataFolderBuilder()
@@ -285,7 +285,8 @@ const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& clas
 const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::string& className,
                                                                    const ScriptClassName& script, std::string& error)
 {
-    const std::string fullName = script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
+    const std::string fullName =
+        script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
     const std::string key = className + " (" + fullName + ", " + script.assemblyName + ")";
     auto found = m_Classes.find(key);
     if (found != m_Classes.end())
@@ -308,8 +309,8 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
         error = "its script names the class '" + fullName + "', which no script assembly holds";
     else
     {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-            Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
         behaviour->Reset();
         behaviour->SetScript(asset->GetInstanceID());
         if (behaviour->GetInstance() == nullptr)
@@ -380,8 +381,10 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
                 entry->name = description["name"].get<std::string>();
         }
         const auto classIt = description.find("class");
-        const std::string className = classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
-        entry->where = fileName + ": object " + (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
+        const std::string className =
+            classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
+        entry->where = fileName + ": object " +
+                       (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
                        (className.empty() ? "" : " (" + className + ")");
         if (className.empty())
         {
@@ -465,9 +468,10 @@ void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, c
         }
         if (!expected.empty() && expected[0] == '$' && !FitsScriptField(target, expected.substr(1)))
         {
-            const std::string script = target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
-            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " + expected.substr(1) +
-                             " is expected");
+            const std::string script =
+                target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
+            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " +
+                             expected.substr(1) + " is expected");
             return;
         }
         reference.targetName = name;
@@ -520,8 +524,8 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
             return;
         }
         const IntegerRange range = RangeOf(node);
-        const std::string rangeText = "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) +
-                                      " for " + node.m_Type;
+        const std::string rangeText =
+            "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) + " for " + node.m_Type;
         if (!json.is_number_integer())
             return Error(where, "expected " + rangeText + ", got " + Shorten(json));
         uint64_t bits;
@@ -667,7 +671,8 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     ScriptClassName script;
     if (const json* fields = target->second->fields)
     {
-        const auto text = [fields](const char* name) {
+        const auto text = [fields](const char* name)
+        {
             const auto it = fields->find(name);
             return it != fields->end() && it->is_string() ? it->get<std::string>() : std::string();
         };
@@ -677,7 +682,8 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     }
     if (script.className.empty())
     {
-        Error(object.where, "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
+        Error(object.where,
+              "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
         return;
     }
     std::string error;
@@ -744,7 +750,8 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
                 // The entries keep pointers into the description: no copies here.
                 static const json kNoObjects = json::array();
                 CollectFile(LevelFileName(int(i)), level.contains("scene") ? level["scene"] : kNoObjects);
-                CollectFile(SharedAssetsFileName(int(i)), level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects);
+                CollectFile(SharedAssetsFileName(int(i)),
+                            level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects);
             }
     }
     if (description.contains("builtinResources"))

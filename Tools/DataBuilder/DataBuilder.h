@@ -63,8 +63,8 @@ struct ClassDefaults
     int classID = 0;
     std::string className;
     TypeTree typeTree;
-    std::vector<uint8_t> defaultBytes; // what the default object wrote
-    Value defaults;                    // those bytes by the type tree; refers into typeTree
+    std::vector<uint8_t> defaultBytes;                 // what the default object wrote
+    Value defaults;                                    // those bytes by the type tree; refers into typeTree
     const ScriptRuntime::Class* scriptClass = nullptr; // script behaviours: the script's class
 };
 

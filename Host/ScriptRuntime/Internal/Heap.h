@@ -24,8 +24,8 @@ struct alignas(16) GCNode
 {
     GCNode* prev;
     GCNode* next;
-    int64_t gcRefs;  // collector scratch: count minus references from listed objects
-    uint32_t state;  // collector scratch
+    int64_t gcRefs; // collector scratch: count minus references from listed objects
+    uint32_t state; // collector scratch
     uint32_t unused;
 };
 static_assert(sizeof(GCNode) == 32);
@@ -41,7 +41,7 @@ inline Object* ObjectOf(GCNode* node)
 
 struct HeapList
 {
-    std::mutex mutex;   // guards the list; held for a whole collection
+    std::mutex mutex; // guards the list; held for a whole collection
     GCNode sentinel{&sentinel, &sentinel, 0, 0, 0};
     size_t count = 0;
 };
@@ -54,7 +54,10 @@ inline Object* LoadSlot(const void* slot)
     std::memcpy(&value, slot, sizeof value);
     return value;
 }
-inline void StoreSlot(void* slot, Object* value) { std::memcpy(slot, &value, sizeof value); }
+inline void StoreSlot(void* slot, Object* value)
+{
+    std::memcpy(slot, &value, sizeof value);
+}
 
 // Calls f(void* slot) for every reference slot of the object.
 template <class F>

@@ -62,8 +62,14 @@ ActiveGameObjectLists GetActiveGameObjectLists()
 IMPLEMENT_CLASS(GameObject)
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
-    : EditorExtension(label, mode), m_Layer(0), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
-      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0)
+    : EditorExtension(label, mode),
+      m_Layer(0),
+      m_Tag(0),
+      m_IsActive(false),
+      m_IsActiveCached(255),
+      m_IsDestroying(false),
+      m_IsActivating(false),
+      m_SupportedMessages(0)
 {
     m_ActiveGONode.owner = this;
 }

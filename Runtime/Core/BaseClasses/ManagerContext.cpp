@@ -19,10 +19,10 @@ ManagerContext gContext;
 bool gClassIDsInitialized = false;
 
 const char* const kSlotClassNames[kManagerCount] = {
-    "PlayerSettings", "InputManager",     "TagManager",        "AudioManager",          "ScriptMapper",
-    "MonoManager",    "GraphicsSettings", "TimeManager",       "DelayedCallManager",    "PhysicsManager",
-    "BuildSettings",  "QualitySettings",  "ResourceManager",   "NetworkManager",        "MasterServerInterface",
-    "NavMeshLayers",  "Physics2DSettings", "SceneSettings",    "RenderSettings",        "HaloManager",
+    "PlayerSettings",   "InputManager",      "TagManager",      "AudioManager",       "ScriptMapper",
+    "MonoManager",      "GraphicsSettings",  "TimeManager",     "DelayedCallManager", "PhysicsManager",
+    "BuildSettings",    "QualitySettings",   "ResourceManager", "NetworkManager",     "MasterServerInterface",
+    "NavMeshLayers",    "Physics2DSettings", "SceneSettings",   "RenderSettings",     "HaloManager",
     "LightmapSettings", "NavMeshSettings",
 };
 
@@ -121,9 +121,8 @@ void CollectGlobalManagersOfFile(const std::string& path, std::vector<GlobalMana
                 outTable.push_back(entry);
         // Stable, so of two objects of one class the file's first one is found.
         std::stable_sort(outTable.begin(), outTable.end(),
-                         [](const GlobalManagerTableEntry& a, const GlobalManagerTableEntry& b) {
-                             return a.classID < b.classID;
-                         });
+                         [](const GlobalManagerTableEntry& a, const GlobalManagerTableEntry& b)
+                         { return a.classID < b.classID; });
     }
 
     if (store != nullptr)

@@ -57,7 +57,7 @@ enum HideFlagsValues
 // Transfer flags carried by every pass.
 enum TransferFlagBits
 {
-    kSerializeForFile = 1,     // references travel as (file id, path id)
+    kSerializeForFile = 1,       // references travel as (file id, path id)
     kIgnoreObjectLinks = 0x4000, // leave out component lists, owners, parents, children
 };
 
@@ -74,46 +74,55 @@ typedef void (*ClassCallback)();
 
 // Declares the class-registry glue of a registered class. Concrete classes have
 // a constructor (MemLabelId, ObjectCreationMode) and a factory Produce.
-#define REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                              \
-public:                                                                          \
-    typedef PARENT Super;                                                        \
-    static constexpr int kClassIDStatic = CLASS_##NAME;                          \
-    static int GetClassIDStatic() { return kClassIDStatic; }                     \
-    static const char* GetClassStringStatic() { return #NAME; }                  \
-    int GetClassIDVirtual() const override { return kClassIDStatic; }            \
+#define REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                                                    \
+public:                                                                                                                \
+    typedef PARENT Super;                                                                                              \
+    static constexpr int kClassIDStatic = CLASS_##NAME;                                                                \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return kClassIDStatic;                                                                                         \
+    }                                                                                                                  \
+    static const char* GetClassStringStatic()                                                                          \
+    {                                                                                                                  \
+        return #NAME;                                                                                                  \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return kClassIDStatic;                                                                                         \
+    }                                                                                                                  \
     static void RegisterClass();
 
-#define REGISTER_DERIVED_CLASS(NAME, PARENT)                                     \
-    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                  \
-    static constexpr bool kIsAbstractStatic = false;                             \
+#define REGISTER_DERIVED_CLASS(NAME, PARENT)                                                                           \
+    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                                                        \
+    static constexpr bool kIsAbstractStatic = false;                                                                   \
     static Object* Produce(MemLabelId label, ObjectCreationMode mode);
 
-#define REGISTER_DERIVED_ABSTRACT_CLASS(NAME, PARENT)                            \
-    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                  \
+#define REGISTER_DERIVED_ABSTRACT_CLASS(NAME, PARENT)                                                                  \
+    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                                                        \
     static constexpr bool kIsAbstractStatic = true;
 
 // In the class's .cpp: defines NAME::RegisterClass (base first) and, for a
 // concrete class, NAME::Produce. Use the qualified name inside namespaces.
-#define IMPLEMENT_CLASS(NAME)                                                    \
-    Object* NAME::Produce(MemLabelId label, ObjectCreationMode mode)             \
-    {                                                                            \
-        return ::ProduceObject<NAME>(label, mode);                               \
-    }                                                                            \
-    void NAME::RegisterClass()                                                   \
-    {                                                                            \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)         \
-            Super::RegisterClass();                                              \
-        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(),         \
-                              GetClassStringStatic(), sizeof(NAME), &NAME::Produce, false); \
+#define IMPLEMENT_CLASS(NAME)                                                                                          \
+    Object* NAME::Produce(MemLabelId label, ObjectCreationMode mode)                                                   \
+    {                                                                                                                  \
+        return ::ProduceObject<NAME>(label, mode);                                                                     \
+    }                                                                                                                  \
+    void NAME::RegisterClass()                                                                                         \
+    {                                                                                                                  \
+        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
+            Super::RegisterClass();                                                                                    \
+        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(), GetClassStringStatic(), sizeof(NAME),         \
+                              &NAME::Produce, false);                                                                  \
     }
 
-#define IMPLEMENT_ABSTRACT_CLASS(NAME)                                           \
-    void NAME::RegisterClass()                                                   \
-    {                                                                            \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)         \
-            Super::RegisterClass();                                              \
-        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(),         \
-                              GetClassStringStatic(), sizeof(NAME), nullptr, true); \
+#define IMPLEMENT_ABSTRACT_CLASS(NAME)                                                                                 \
+    void NAME::RegisterClass()                                                                                         \
+    {                                                                                                                  \
+        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
+            Super::RegisterClass();                                                                                    \
+        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(), GetClassStringStatic(), sizeof(NAME),         \
+                              nullptr, true);                                                                          \
     }
 
 class Object
@@ -169,7 +178,9 @@ public:
     virtual void TransferTypeTree(class TypeTreeBuilder& /*builder*/) {}
 
     template <class TransferFunction>
-    void Transfer(TransferFunction&) {}
+    void Transfer(TransferFunction&)
+    {
+    }
 
     // Class glue for Object itself (the macros above do this for subclasses).
     typedef Object Super;
@@ -189,7 +200,10 @@ public:
     const char* GetClassName() const;
     bool IsDerivedFrom(int classID) const { return IsDerivedFromClassID(GetClassID(), classID); }
     template <class T>
-    bool IsDerivedFrom() const { return IsDerivedFromClassID(GetClassID(), T::GetClassIDStatic()); }
+    bool IsDerivedFrom() const
+    {
+        return IsDerivedFromClassID(GetClassID(), T::GetClassIDStatic());
+    }
 
     // Event list (main thread only). The newest callback runs first.
     void AddEvent(ObjectEventCallback callback, void* userData);
@@ -349,7 +363,13 @@ class EditorExtension : public Object
 {
     REGISTER_DERIVED_CLASS(EditorExtension, Object)
 public:
-    EditorExtension(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    EditorExtension(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode)
+    {
+    }
     template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };

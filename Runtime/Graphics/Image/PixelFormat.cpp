@@ -22,7 +22,11 @@ ChannelMaskInfo AnalyseChannelMask(uint32_t mask)
 }
 
 PixelFormat::PixelFormat(int bits, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, uint32_t kind)
-    : flags(uint32_t(bits) | kind | kPixelRGBA), redMask(red), greenMask(green), blueMask(blue), alphaMask(alpha)
+    : flags(uint32_t(bits) | kind | kPixelRGBA),
+      redMask(red),
+      greenMask(green),
+      blueMask(blue),
+      alphaMask(alpha)
 {
     Analyse();
 }

@@ -12,7 +12,7 @@
 struct ScriptCommandKind
 {
     uint16_t key;
-    std::array<ScriptTransferFunction, kScriptValueTypeCount> values;        // null: the kind has no such command
+    std::array<ScriptTransferFunction, kScriptValueTypeCount> values; // null: the kind has no such command
     std::array<ScriptTransferFunction, kScriptValueTypeCount> arrayElements;
     ScriptTransferFunction arrayField;
     ScriptTransferFunction nestedClass;

@@ -121,7 +121,8 @@ void ReadNestedScriptObjectArray(const ScriptTransferCommand& command, ScriptTra
         return;
     for (int32_t i = 0; i < count; ++i)
     {
-        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
+        ScriptTransferContext element =
+            NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
         children.next = children.begin;
         if (element.data != nullptr)
             RunNestedScriptCommands(children, element);

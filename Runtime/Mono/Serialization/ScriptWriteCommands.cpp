@@ -81,7 +81,8 @@ void WriteNestedScriptClassArray(const ScriptTransferCommand& command, ScriptTra
     WriterOf(context).GetCursor().Write(&count, 4);
     for (int32_t i = 0; i < count; ++i)
     {
-        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
+        ScriptTransferContext element =
+            NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
         children.next = children.begin;
         if (element.data != nullptr)
             RunNestedScriptCommands(children, element);

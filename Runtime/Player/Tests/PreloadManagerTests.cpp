@@ -62,7 +62,10 @@ public:
     }
     DECLARE_OBJECT_SERIALIZE()
 
-    LevelProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    LevelProbe(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -92,7 +95,10 @@ public:
     }
     DECLARE_OBJECT_SERIALIZE()
 
-    LevelAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    LevelAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -125,7 +131,10 @@ public:
         Object::RegisterClass(kClassIDStatic, ClassID(LevelGameManager), "LightmapSettings",
                               sizeof(StandInLightmapSettings), &Produce, false);
     }
-    StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode)
+        : LevelGameManager(label, mode)
+    {
+    }
     int lightmapCount = 0;
     int mode = 0;
 };
@@ -145,7 +154,10 @@ public:
     {
         Object::RegisterClass(kClassIDStatic, ClassID(Component), "Renderer", sizeof(StandInRenderer), &Produce, false);
     }
-    StandInRenderer(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    StandInRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     int lightmapIndex = 255;
 };
 

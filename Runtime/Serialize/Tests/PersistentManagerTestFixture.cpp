@@ -23,7 +23,10 @@ template <int ID>
 class QueueStandIn : public QueueTestComponent
 {
 public:
-    QueueStandIn(MemLabelId label, ObjectCreationMode mode) : QueueTestComponent(label, mode) {}
+    QueueStandIn(MemLabelId label, ObjectCreationMode mode)
+        : QueueTestComponent(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return ID; }
     static Object* Produce(MemLabelId label, ObjectCreationMode mode)
     {
@@ -39,7 +42,10 @@ public:
 class TestFileConverter : public FileReferenceConverter
 {
 public:
-    explicit TestFileConverter(const std::map<int, FileIdentifierPair>& table) : m_Table(table) {}
+    explicit TestFileConverter(const std::map<int, FileIdentifierPair>& table)
+        : m_Table(table)
+    {
+    }
     void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out) override
     {
         auto it = m_Table.find(instanceID);
@@ -51,9 +57,9 @@ private:
     const std::map<int, FileIdentifierPair>& m_Table;
 };
 
-const int kTestClassIDs[] = {kPMTestAssetID,    kQueueTestManagerID, kQueueTestComponentID, kQueueTestDerivedBehaviourID,
-                             ClassID(Rigidbody2D), ClassID(Rigidbody), ClassID(Animator), ClassID(MonoBehaviour),
-                             ClassID(TerrainData), ClassID(Canvas)};
+const int kTestClassIDs[] = {
+    kPMTestAssetID,     kQueueTestManagerID, kQueueTestComponentID,  kQueueTestDerivedBehaviourID, ClassID(Rigidbody2D),
+    ClassID(Rigidbody), ClassID(Animator),   ClassID(MonoBehaviour), ClassID(TerrainData),         ClassID(Canvas)};
 } // namespace
 
 void RecordAwake(int instanceID, int mode)

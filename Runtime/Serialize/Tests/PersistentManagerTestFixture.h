@@ -42,7 +42,10 @@ enum
 };
 
 #define PERSIST_TEST_RECORDING()                                                                                       \
-    void AwakeAfterLoad(AwakeFromLoadMode mode) override { RecordAwake(GetInstanceID(), int(mode)); }                  \
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override                                                               \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), int(mode));                                                                       \
+    }                                                                                                                  \
     void AwakeOnLoadingThread() override                                                                               \
     {                                                                                                                  \
         RecordAwake(GetInstanceID(), -1);                                                                              \
@@ -55,7 +58,10 @@ class PMTestAsset : public NamedObject
 {
     SERIALIZE_TEST_CLASS_GLUE(PMTestAsset, NamedObject, kPMTestAssetID)
 public:
-    PMTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    PMTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
     PERSIST_TEST_RECORDING()
 
@@ -79,7 +85,10 @@ class QueueTestManager : public GameManager
 {
     SERIALIZE_TEST_CLASS_GLUE(QueueTestManager, GameManager, kQueueTestManagerID)
 public:
-    QueueTestManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    QueueTestManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
     PERSIST_TEST_RECORDING()
 };
 
@@ -90,7 +99,10 @@ class QueueTestComponent : public Component
 {
     SERIALIZE_TEST_CLASS_GLUE(QueueTestComponent, Component, kQueueTestComponentID)
 public:
-    QueueTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    QueueTestComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
     PERSIST_TEST_RECORDING()
     bool IsScriptComponent() const override { return GetClassID() == ClassID(MonoBehaviour); }

@@ -43,8 +43,10 @@ TEST_F(PersistentManagerTest, PathRemapKeepsTheFirstTargetAndBuiltinNamesAreReco
     {
         const char* path;
         bool builtin;
-    } cases[] = {{"library/orvex default resources", true}, {"Library/Orvex_Web_Old", true},
-                 {"library/orvex editor resources", true}, {"library/orvex default resources2", false},
+    } cases[] = {{"library/orvex default resources", true},
+                 {"Library/Orvex_Web_Old", true},
+                 {"library/orvex editor resources", true},
+                 {"library/orvex default resources2", false},
                  {"Resources/orvex_builtin_extra", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.builtin, PersistentManager::IsBuiltinResourcesName(c.path)) << c.path;
@@ -123,7 +125,8 @@ TEST_F(PersistentManagerTest, ObjectsLoadOnDemandAndReferencesCrossFilesBothWays
         int instanceID;
         int fileID;
         int pathID;
-    } writes[] = {{idA2, 0, 2}, {idB5, 1, 5}, {idC3, 2, 3}, {idC4, 2, 4}, {NewAsset(0).GetInstanceID(), 0, 0}, {0, 0, 0}};
+    } writes[] = {{idA2, 0, 2}, {idB5, 1, 5}, {idC3, 2, 3}, {idC4, 2, 4}, {NewAsset(0).GetInstanceID(), 0, 0},
+                  {0, 0, 0}};
     for (const auto& w : writes)
     {
         FileIdentifierPair pair;

@@ -92,13 +92,15 @@ TEST_F(PersistentManagerThreadedTest, AThreadedLoadIntegratesOneObjectPerCallWit
     progress.scale = 0.9f;
     Signal loaded;
     Signal allow;
-    std::thread preload([&] {
-        Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
-                                             &progress);
-        loaded.Set();
-        allow.Wait();
-        Manager().AllowIntegrationAndWait();
-    });
+    std::thread preload(
+        [&]
+        {
+            Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                                 &progress);
+            loaded.Set();
+            allow.Wait();
+            Manager().AllowIntegrationAndWait();
+        });
 
     loaded.Wait();
     EXPECT_FLOAT_EQ(0.9f, progressOut);
@@ -155,7 +157,8 @@ TEST_F(PersistentManagerThreadedTest, AnIncompleteHeadEntryStallsIntegrationUnti
 
     Signal reading;
     Signal release;
-    gOnLoadingThreadAwake = [&](int id) {
+    gOnLoadingThreadAwake = [&](int id)
+    {
         if (id == ids[1])
         {
             reading.Set();
@@ -236,8 +239,8 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
 
     const int locals[] = {3, 5, 1};
     int out[3] = {0, 0, 0};
-    EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    EXPECT_EQ(
+        0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs, nullptr));
     EXPECT_EQ(10008, out[0]);
     EXPECT_EQ(10012, out[1]);
     EXPECT_EQ(10004, out[2]);
@@ -257,8 +260,8 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
     // Negative local ids would fall on ids already handed out.
     const int negative[] = {-2};
     SerializeTests::LogCapture log;
-    EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    EXPECT_EQ(
+        1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs, nullptr));
     EXPECT_EQ(1u, log.Count());
     EXPECT_FALSE(Manager().HasThreadLoadedObjects());
 }

@@ -12,9 +12,9 @@ namespace Tintforge
 {
 namespace
 {
-GrabPassServices* s_Services = nullptr;
-GrabTexture s_UnnamedGrab = nullptr;
-std::vector<std::pair<int, GrabTexture>> s_NamedGrabs;
+GrabPassServices* gServices = nullptr;
+GrabTexture gUnnamedGrab = nullptr;
+std::vector<std::pair<int, GrabTexture>> gNamedGrabs;
 
 int RoundHalfUp(float value)
 {
@@ -35,17 +35,17 @@ RectInt ToRectInt(const float rect[4])
 
 void SetGrabPassServices(GrabPassServices* services)
 {
-    s_Services = services;
+    gServices = services;
 }
 
 GrabPassServices* GetGrabPassServices()
 {
-    return s_Services;
+    return gServices;
 }
 
 void ApplyGrabPass(int nameID)
 {
-    GrabPassServices* services = s_Services;
+    GrabPassServices* services = gServices;
     GrabCameraInfo camera;
     if (services == nullptr || !services->GetCurrentCamera(camera))
         return;
@@ -58,7 +58,8 @@ void ApplyGrabPass(int nameID)
     }
     GfxDevice& device = GetGfxDevice();
     const RenderTextureFormat format = camera.hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat();
-    auto grabInto = [&](GrabTexture texture) {
+    auto grabInto = [&](GrabTexture texture)
+    {
         if (texture != nullptr)
             services->GrabPixels(texture, ToRectInt(camera.grabRect));
     };
@@ -66,16 +67,16 @@ void ApplyGrabPass(int nameID)
     GrabTexture texture = nullptr;
     if (nameID == -1)
     {
-        if (s_UnnamedGrab != nullptr)
-            services->ReleaseTemporary(s_UnnamedGrab);
-        s_UnnamedGrab = services->GetTemporary(width, height, kDepthFormat24, format);
-        texture = s_UnnamedGrab;
+        if (gUnnamedGrab != nullptr)
+            services->ReleaseTemporary(gUnnamedGrab);
+        gUnnamedGrab = services->GetTemporary(width, height, kDepthFormat24, format);
+        texture = gUnnamedGrab;
         grabInto(texture);
     }
     else
     {
         bool found = false;
-        for (const std::pair<int, GrabTexture>& entry : s_NamedGrabs)
+        for (const std::pair<int, GrabTexture>& entry : gNamedGrabs)
         {
             if (entry.first == nameID && entry.second != nullptr)
             {
@@ -89,7 +90,7 @@ void ApplyGrabPass(int nameID)
             // An entry left without a texture by a failed earlier request
             // gets a fresh one that grabs, like a first use.
             texture = services->GetTemporary(width, height, kDepthFormat24, format);
-            s_NamedGrabs.emplace_back(nameID, texture);
+            gNamedGrabs.emplace_back(nameID, texture);
             grabInto(texture);
         }
     }
@@ -121,26 +122,26 @@ void ApplyGrabPass(int nameID)
 
 void ReleaseGrabTextures()
 {
-    if (s_Services != nullptr)
+    if (gServices != nullptr)
     {
-        if (s_UnnamedGrab != nullptr)
-            s_Services->ReleaseTemporary(s_UnnamedGrab);
-        for (const std::pair<int, GrabTexture>& entry : s_NamedGrabs)
+        if (gUnnamedGrab != nullptr)
+            gServices->ReleaseTemporary(gUnnamedGrab);
+        for (const std::pair<int, GrabTexture>& entry : gNamedGrabs)
             if (entry.second != nullptr)
-                s_Services->ReleaseTemporary(entry.second);
+                gServices->ReleaseTemporary(entry.second);
     }
-    s_UnnamedGrab = nullptr;
-    s_NamedGrabs.clear();
+    gUnnamedGrab = nullptr;
+    gNamedGrabs.clear();
 }
 
 void ForgetGrabTextures()
 {
-    s_UnnamedGrab = nullptr;
-    s_NamedGrabs.clear();
+    gUnnamedGrab = nullptr;
+    gNamedGrabs.clear();
 }
 
 int GetNamedGrabCount()
 {
-    return int(s_NamedGrabs.size());
+    return int(gNamedGrabs.size());
 }
 } // namespace Tintforge

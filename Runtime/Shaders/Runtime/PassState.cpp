@@ -20,8 +20,8 @@ namespace Tintforge
 {
 namespace
 {
-int s_GlobalFogMode = 0;
-bool s_PassStencilEnabled = true;
+int gGlobalFogMode = 0;
+bool gPassStencilEnabled = true;
 
 bool IsMaterialPropertyID(int id)
 {
@@ -107,22 +107,22 @@ ShaderBlendCaps& GetShaderBlendCaps()
 
 int GetGlobalFogMode()
 {
-    return s_GlobalFogMode;
+    return gGlobalFogMode;
 }
 
 void SetGlobalFogMode(int mode)
 {
-    s_GlobalFogMode = mode;
+    gGlobalFogMode = mode;
 }
 
 bool IsPassStencilEnabled()
 {
-    return s_PassStencilEnabled;
+    return gPassStencilEnabled;
 }
 
 void SetPassStencilEnabled(bool enabled)
 {
-    s_PassStencilEnabled = enabled;
+    gPassStencilEnabled = enabled;
 }
 
 PassState::PassState()
@@ -211,7 +211,8 @@ void PassState::CreateDeviceStatesForKey(int key, const ShaderPropertySheet& she
         if (raster.cullMode != kCullBack)
             back = stencil[0];
     }
-    auto resolveFace = [&](const PassStencilFace& face, int32_t& comp, int32_t& pass, int32_t& fail, int32_t& zFail) {
+    auto resolveFace = [&](const PassStencilFace& face, int32_t& comp, int32_t& pass, int32_t& fail, int32_t& zFail)
+    {
         if (face.IsDefault())
             return;
         stencilState.stencilEnable = 1;
@@ -241,12 +242,11 @@ void PassState::CollectStateProperties(const ShaderPropertySheet& sheet, std::ve
     m_VariesPerDraw = false;
     const PropertySheet* ownSheet = dynamic_cast<const PropertySheet*>(&sheet);
     const StateValue* fields[] = {
-        &alphaTest,      &srcBlend,         &destBlend,  &srcBlendAlpha, &destBlendAlpha, &colorMask,
-        &alphaToMask,    &blendOp,          &blendOpAlpha, &zWrite,      &zTest,          &cullMode,
-        &offsetUnits,    &offsetFactor,     &stencilReadMask, &stencilWriteMask,
-        &stencil[0].comp, &stencil[0].pass, &stencil[0].fail, &stencil[0].zFail,
-        &stencil[1].comp, &stencil[1].pass, &stencil[1].fail, &stencil[1].zFail,
-        &stencil[2].comp, &stencil[2].pass, &stencil[2].fail, &stencil[2].zFail,
+        &alphaTest,       &srcBlend,         &destBlend,       &srcBlendAlpha,    &destBlendAlpha,  &colorMask,
+        &alphaToMask,     &blendOp,          &blendOpAlpha,    &zWrite,           &zTest,           &cullMode,
+        &offsetUnits,     &offsetFactor,     &stencilReadMask, &stencilWriteMask, &stencil[0].comp, &stencil[0].pass,
+        &stencil[0].fail, &stencil[0].zFail, &stencil[1].comp, &stencil[1].pass,  &stencil[1].fail, &stencil[1].zFail,
+        &stencil[2].comp, &stencil[2].pass,  &stencil[2].fail, &stencil[2].zFail,
     };
     for (const StateValue* field : fields)
     {
@@ -305,8 +305,10 @@ bool PassState::IsSupported() const
                           blend.blendOpAlpha != blend.blendOp;
     if (separate && !caps.separateAlphaBlend)
         return false;
-    auto uses = [&](int low, int high) {
-        return (blend.blendOp >= low && blend.blendOp <= high) || (blend.blendOpAlpha >= low && blend.blendOpAlpha <= high);
+    auto uses = [&](int low, int high)
+    {
+        return (blend.blendOp >= low && blend.blendOp <= high) ||
+               (blend.blendOpAlpha >= low && blend.blendOpAlpha <= high);
     };
     if (uses(kBlendOpSub, kBlendOpRevSub) && !caps.blendSubtract)
         return false;

@@ -20,7 +20,10 @@ namespace Tintforge
 {
 class Program;
 
-enum { kPassProgramSlotCount = 6 };
+enum
+{
+    kPassProgramSlotCount = 6
+};
 
 struct PassDeviceStates
 {

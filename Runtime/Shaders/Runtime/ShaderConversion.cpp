@@ -147,15 +147,22 @@ Shader* ConvertParsedShader(const ParserShader& parsed, Shader::DependencyList& 
         const int name = FastPropertyName(property.name.c_str()).index;
         switch (property.type)
         {
-            case kParserPropertyColor:
-                defaults->AddColorProperty(name);
-                defaults->SetVector(name, property.defaultValue);
-                break;
-            case kParserPropertyVector: defaults->SetVector(name, property.defaultValue); break;
-            case kParserPropertyFloat:
-            case kParserPropertyRange: defaults->SetFloat(name, property.defaultValue[0]); break;
-            case kParserPropertyTexture: defaults->SetTexEnvFromDefault(name, property.textureDefault); break;
-            default: break;
+        case kParserPropertyColor:
+            defaults->AddColorProperty(name);
+            defaults->SetVector(name, property.defaultValue);
+            break;
+        case kParserPropertyVector:
+            defaults->SetVector(name, property.defaultValue);
+            break;
+        case kParserPropertyFloat:
+        case kParserPropertyRange:
+            defaults->SetFloat(name, property.defaultValue[0]);
+            break;
+        case kParserPropertyTexture:
+            defaults->SetTexEnvFromDefault(name, property.textureDefault);
+            break;
+        default:
+            break;
         }
     }
     shader->SetDefaultProperties(defaults);
@@ -180,35 +187,36 @@ SubShader* ConvertSubShader(const ParserSubShader& parsed, Shader::DependencyLis
     {
         switch (parsedPass->passKind)
         {
-            case kParserPassNormal:
-                sub->AppendPass(ConvertPass(static_cast<const ParserPass&>(*parsedPass), errors, sub->usedProperties));
-                break;
-            case kParserPassGrab:
-                sub->AppendPass(ConvertGrabPass(static_cast<const ParserGrabPass&>(*parsedPass)));
-                break;
-            case kParserPassUse:
+        case kParserPassNormal:
+            sub->AppendPass(ConvertPass(static_cast<const ParserPass&>(*parsedPass), errors, sub->usedProperties));
+            break;
+        case kParserPassGrab:
+            sub->AppendPass(ConvertGrabPass(static_cast<const ParserGrabPass&>(*parsedPass)));
+            break;
+        case kParserPassUse:
+        {
+            const std::string& reference = static_cast<const ParserUsePass&>(*parsedPass).name;
+            const size_t slash = reference.rfind('/');
+            int appended = 0;
+            if (slash == std::string::npos || slash == 0)
             {
-                const std::string& reference = static_cast<const ParserUsePass&>(*parsedPass).name;
-                const size_t slash = reference.rfind('/');
-                int appended = 0;
-                if (slash == std::string::npos || slash == 0)
-                {
-                    errors.Add("UsePass: unable to separate shader/passname part in '" + reference + "'", -1, false);
-                }
-                else if (const std::vector<Pass*>* passes =
-                             FindUsedPasses(reference.substr(0, slash), dependencies, baked, asset))
-                {
-                    appended = SubShader::AppendPassesNamed(*passes, reference.substr(slash + 1), *sub);
-                }
-                sub->SetPassCount(sub->GetPassCount() + appended);
-                if (appended == 0)
-                {
-                    delete sub;
-                    return nullptr;
-                }
-                break;
+                errors.Add("UsePass: unable to separate shader/passname part in '" + reference + "'", -1, false);
             }
-            default: break;
+            else if (const std::vector<Pass*>* passes =
+                         FindUsedPasses(reference.substr(0, slash), dependencies, baked, asset))
+            {
+                appended = SubShader::AppendPassesNamed(*passes, reference.substr(slash + 1), *sub);
+            }
+            sub->SetPassCount(sub->GetPassCount() + appended);
+            if (appended == 0)
+            {
+                delete sub;
+                return nullptr;
+            }
+            break;
+        }
+        default:
+            break;
         }
     }
     sub->tags = parsed.tags;
@@ -323,9 +331,8 @@ void ConvertPassState(PassState& state, const ParserState& parsed, std::vector<i
 Program* CreatePassProgram(const ParserProgram& parsed, int kind, int gpuProgramID, ShaderErrors& errors,
                            ShaderPropertyNameSet& usage)
 {
-    const uint64_t nativeShadowBit = ShaderKeywordSet::IsValidIndex(NativeShadowKeyword())
-                                         ? uint64_t(1) << NativeShadowKeyword()
-                                         : 0;
+    const uint64_t nativeShadowBit =
+        ShaderKeywordSet::IsValidIndex(NativeShadowKeyword()) ? uint64_t(1) << NativeShadowKeyword() : 0;
     const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
     const bool keepShadowNative = renderer == kGfxRendererNull || GetGraphicsCaps().hasNativeShadowMap;
 

@@ -24,11 +24,15 @@ uint32_t MurmurHash2(const void* data, size_t length, uint32_t seed)
     }
     switch (length)
     {
-        case 3: h ^= uint32_t(bytes[2]) << 16; [[fallthrough]];
-        case 2: h ^= uint32_t(bytes[1]) << 8; [[fallthrough]];
-        case 1:
-            h ^= uint32_t(bytes[0]);
-            h *= m;
+    case 3:
+        h ^= uint32_t(bytes[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= uint32_t(bytes[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        h ^= uint32_t(bytes[0]);
+        h *= m;
     }
     h ^= h >> 13;
     h *= m;

@@ -16,8 +16,8 @@ namespace Tintforge
 namespace
 {
 const char* const kLightModeNames[kLightModeCount] = {
-    "ALWAYS",      "VERTEX",       "VERTEXLM",     "VERTEXLMRGBM", "FORWARDBASE",
-    "FORWARDADD",  "PREPASSBASE",  "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR",
+    "ALWAYS",     "VERTEX",      "VERTEXLM",     "VERTEXLMRGBM", "FORWARDBASE",
+    "FORWARDADD", "PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR",
 };
 
 void BindTexGenChannel(VertexChannelBindings& channels, int texGen, int stage)
@@ -40,7 +40,8 @@ const char* GetLightModeName(int mode)
     return mode >= 0 && mode < kLightModeCount ? kLightModeNames[mode] : "";
 }
 
-Pass::Pass(int kind) : m_Kind(kind)
+Pass::Pass(int kind)
+    : m_Kind(kind)
 {
 }
 
@@ -126,7 +127,7 @@ bool Pass::IsSupported(const PropertySheet& sheet)
     if (!GetGraphicsCaps().hasFixedFunction && (!hasVertex || !hasFragment))
     {
         PrintShaderWarning("Unsupported: '" + shaderName + "' - Pass '" + name +
-                      "' has no shader programs (Fixed-Function not supported)\n");
+                           "' has no shader programs (Fixed-Function not supported)\n");
         return false;
     }
     if (!m_State.IsSupported())

@@ -24,7 +24,10 @@ struct ParserValueParam;
 class ShaderPassPrograms
 {
 public:
-    enum { kParamTableCount = 4 };
+    enum
+    {
+        kParamTableCount = 4
+    };
 
     // Asks the device for the program of the text; its messages go into
     // `errors`, a parameter table and channel bindings it hands back are kept.

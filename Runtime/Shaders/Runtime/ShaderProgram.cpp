@@ -16,13 +16,15 @@ uint64_t ShadowKeywordMask()
 {
     static std::once_flag once;
     static uint64_t mask = 0;
-    std::call_once(once, [] {
-        ShaderKeywordSet set;
-        set.Enable(GetShaderKeywordIndex("SHADOWS_DEPTH"));
-        set.Enable(GetShaderKeywordIndex("SHADOWS_CUBE"));
-        set.Enable(GetShaderKeywordIndex("SHADOWS_SCREEN"));
-        mask = set.GetMask();
-    });
+    std::call_once(once,
+                   []
+                   {
+                       ShaderKeywordSet set;
+                       set.Enable(GetShaderKeywordIndex("SHADOWS_DEPTH"));
+                       set.Enable(GetShaderKeywordIndex("SHADOWS_CUBE"));
+                       set.Enable(GetShaderKeywordIndex("SHADOWS_SCREEN"));
+                       mask = set.GetMask();
+                   });
     return mask;
 }
 
@@ -33,7 +35,8 @@ bool RendererKeepsEveryVariant()
 }
 } // namespace
 
-Program::Program(int capacity, int kind) : m_Kind(kind)
+Program::Program(int capacity, int kind)
+    : m_Kind(kind)
 {
     m_Variants.reserve(size_t(capacity > 0 ? capacity : 0));
     m_Masks.reserve(size_t(capacity > 0 ? capacity : 0));

@@ -23,7 +23,8 @@ bool ParseQueueName(const std::string& text, int& queue)
     {
         const char* name;
         int value;
-    } kQueues[] = {{"BACKGROUND", 1000}, {"GEOMETRY", 2000}, {"ALPHATEST", 2450}, {"TRANSPARENT", 3000}, {"OVERLAY", 4000}};
+    } kQueues[] = {
+        {"BACKGROUND", 1000}, {"GEOMETRY", 2000}, {"ALPHATEST", 2450}, {"TRANSPARENT", 3000}, {"OVERLAY", 4000}};
     std::string upper = text;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
@@ -116,19 +117,30 @@ void SubShader::Evaluate()
     {
         switch (pass->EvaluateLightMode())
         {
-            case kLightModeVertex: renderPaths |= kRenderPathVertexLit; break;
-            case kLightModePrePassBase:
-            case kLightModePrePassFinal: renderPaths |= kRenderPathPrePass; break;
-            case kLightModeVertexLM:
-            case kLightModeVertexLMRGBM: renderPaths |= kRenderPathVertexLitLightmaps; break;
-            case kLightModeAlways: sawAlways = true; break;
-            case kLightModeForwardAdd:
-                hasForwardAdd = true;
-                forwardAddShadows = forwardAddShadows || pass->GetState().HasShadowVariants() ||
-                                    pass->GetTag(shadowSupport) != -1;
-                break;
-            case kLightModeForwardBase: renderPaths |= kRenderPathForward; break;
-            default: break;
+        case kLightModeVertex:
+            renderPaths |= kRenderPathVertexLit;
+            break;
+        case kLightModePrePassBase:
+        case kLightModePrePassFinal:
+            renderPaths |= kRenderPathPrePass;
+            break;
+        case kLightModeVertexLM:
+        case kLightModeVertexLMRGBM:
+            renderPaths |= kRenderPathVertexLitLightmaps;
+            break;
+        case kLightModeAlways:
+            sawAlways = true;
+            break;
+        case kLightModeForwardAdd:
+            hasForwardAdd = true;
+            forwardAddShadows =
+                forwardAddShadows || pass->GetState().HasShadowVariants() || pass->GetTag(shadowSupport) != -1;
+            break;
+        case kLightModeForwardBase:
+            renderPaths |= kRenderPathForward;
+            break;
+        default:
+            break;
         }
     }
     if (renderPaths == 0 && sawAlways)

@@ -104,9 +104,8 @@ TEST_F(BuiltinShaderTest, FullScreenClearOfAPartDrawsThroughTheClearShader)
     const Tintforge::PassDeviceStates* states =
         clear->GetRuntimeShader()->GetActiveSubShader().GetPass(5)->GetState().FindDeviceStates(0);
     const std::vector<std::string>& calls = device.GetCalls();
-    auto position = [&](const std::string& call) {
-        return std::find(calls.begin(), calls.end(), call) - calls.begin();
-    };
+    auto position = [&](const std::string& call)
+    { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
     const auto blend = position("SetBlendState(" + device.NameOf(states->blend) + ", 0)");
     const auto stencil = position("SetStencilState(" + device.NameOf(states->stencil) + ", 0)");
     const auto quad = position("ImmediateBegin(2)");

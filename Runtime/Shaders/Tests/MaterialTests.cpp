@@ -112,7 +112,8 @@ TEST_F(MaterialTest, ADuplicateSavedNameKeepsItsFirstValue)
 {
     // count 2: ("_Dup", 1), ("_Dup", 2)
     std::vector<uint8_t> bytes;
-    auto put32 = [&](uint32_t v) { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    auto put32 = [&](uint32_t v)
+    { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
     put32(2);
     for (float value : {1.0f, 2.0f})
     {
@@ -310,8 +311,7 @@ public:
     }
     void GrabPixels(Tintforge::GrabTexture texture, const RectInt& rect) override
     {
-        log.push_back("grab " + std::to_string(reinterpret_cast<intptr_t>(texture)) + " " +
-                      std::to_string(rect.width));
+        log.push_back("grab " + std::to_string(reinterpret_cast<intptr_t>(texture)) + " " + std::to_string(rect.width));
     }
     Tintforge::TexEnv* SetGlobalTexture(Tintforge::GrabTexture, int) override { return &slot; }
 

@@ -69,16 +69,15 @@ TEST_F(RuntimeShaderTest, QueueTextsAndTheirErrors)
         int queue;
         bool error;
     } cases[] = {
-        {"Geometry", 2000, false},  {"transparent+5", 3005, false}, {"Overlay-1", 3999, false},
+        {"Geometry", 2000, false},  {"transparent+5", 3005, false},  {"Overlay-1", 3999, false},
         {"AlphaTest", 2450, false}, {"Background +10", 1010, false}, {"Geometry+x", 2000, true},
         {"Foo", 2000, true},
     };
     for (const auto& c : cases)
     {
         PreLogCapture log;
-        Shader* shader = MakeShader(std::string("Shader \"Q\" { SubShader { Tags { \"Queue\" = \"") + c.text +
-                                        "\" } Pass { } } }",
-                                    false);
+        Shader* shader = MakeShader(
+            std::string("Shader \"Q\" { SubShader { Tags { \"Queue\" = \"") + c.text + "\" } Pass { } } }", false);
         EXPECT_EQ(c.queue, shader->GetRuntimeShader()->GetQueue()) << c.text;
         EXPECT_EQ(c.error, log.Contains(std::string("Undefined Queue: '") + c.text + "'")) << c.text;
     }
@@ -87,9 +86,8 @@ TEST_F(RuntimeShaderTest, QueueTextsAndTheirErrors)
 TEST_F(RuntimeShaderTest, LightModesAreReadIgnoringCaseAndBadOnesAreReported)
 {
     PreLogCapture log;
-    Shader* shader = MakeShader("Shader \"L\" { SubShader { " + Pass("forwardbase") + Pass("Pixel") +
-                                    Pass("ShadowCaster") + " } }",
-                                false);
+    Shader* shader = MakeShader(
+        "Shader \"L\" { SubShader { " + Pass("forwardbase") + Pass("Pixel") + Pass("ShadowCaster") + " } }", false);
     const Tintforge::SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
     EXPECT_EQ(Tintforge::kLightModeForwardBase, sub.GetPass(0)->GetLightModeWord() >> 16);
     EXPECT_EQ(Tintforge::kLightModeAlways, sub.GetPass(1)->GetLightModeWord() >> 16);
@@ -103,12 +101,12 @@ TEST_F(RuntimeShaderTest, StateObjectsClampAndResolveProperties)
     Shader* shader = MakeShader(
         "Shader \"S\" { Properties { _Mask (\"m\", Float) = 20 _Src (\"s\", Float) = -3 } SubShader { Pass { "
         "ColorMask [_Mask] Blend [_Src] One Offset 1.5, 2.7 Cull Off ZWrite Off ZTest Greater "
-        "Stencil { Ref 1 Comp Always Pass Replace } } Pass { Cull Back Stencil { Ref 1 Comp Always Pass Replace } } } }",
+        "Stencil { Ref 1 Comp Always Pass Replace } } Pass { Cull Back Stencil { Ref 1 Comp Always Pass Replace } } } "
+        "}",
         false);
     const Tintforge::SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
     Orvex::Material* material = MakeMaterial(shader);
-    const Tintforge::PassDeviceStates* states =
-        sub.GetPass(0)->GetState().FindDeviceStates(material->GetStateKey());
+    const Tintforge::PassDeviceStates* states = sub.GetPass(0)->GetState().FindDeviceStates(material->GetStateKey());
     ASSERT_NE(nullptr, states);
     EXPECT_EQ(15, states->blend->sourceState.renderTargetWriteMask);
     EXPECT_EQ(0, states->blend->sourceState.srcBlend);
@@ -259,9 +257,10 @@ TEST_F(RuntimeShaderTest, ValidationWithoutFixedFunctionRemovesPassesWithoutProg
     GetGraphicsCaps().hasFixedFunction = false;
     {
         ConsoleCapture console;
-        Shader* shader = MakeShader("Shader \"V1\" { SubShader { Pass { Name \"plain\" } " +
-                                        ProgramPass("CASTER", "Tags { \"LightMode\" = \"ShadowCaster\" } " + kFragment) + " } }",
-                                    false);
+        Shader* shader =
+            MakeShader("Shader \"V1\" { SubShader { Pass { Name \"plain\" } " +
+                           ProgramPass("CASTER", "Tags { \"LightMode\" = \"ShadowCaster\" } " + kFragment) + " } }",
+                       false);
         const std::string text = console.AllText();
         EXPECT_NE(std::string::npos, text.find("WARNING: Shader Unsupported: 'V1' - Pass 'PLAIN' removed.\n")) << text;
         ASSERT_TRUE(shader->IsSupported()) << text;
@@ -273,9 +272,8 @@ TEST_F(RuntimeShaderTest, ValidationWithoutFixedFunctionRemovesPassesWithoutProg
     }
     {
         ConsoleCapture console;
-        Shader* shader = MakeShader("Shader \"V2\" { SubShader { Pass { Name \"plain\" } " + ProgramPass("LIT", kFragment) +
-                                        " } }",
-                                    false);
+        Shader* shader = MakeShader(
+            "Shader \"V2\" { SubShader { Pass { Name \"plain\" } " + ProgramPass("LIT", kFragment) + " } }", false);
         EXPECT_NE(std::string::npos, console.AllText().find("Unsupported: 'V2' - Has unsupported passes\n"));
         EXPECT_FALSE(shader->IsSupported());
     }
@@ -309,7 +307,8 @@ TEST_F(RuntimeShaderTest, BrokenShadersUseTheErrorShader)
     Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }", false);
     EXPECT_FALSE(broken->IsSupported());
     EXPECT_EQ(error->GetRuntimeShader(), broken->GetRuntimeShader());
-    EXPECT_NE(std::string::npos, console.AllText().find("WARNING: Shader Unsupported: 'Broken' - Setting to default shader.\n"));
+    EXPECT_NE(std::string::npos,
+              console.AllText().find("WARNING: Shader Unsupported: 'Broken' - Setting to default shader.\n"));
 
     // A shader that parses but keeps no subshader.
     Shader* none = MakeShader("Shader \"None\" { SubShader { UsePass \"Nowhere/P\" } }", false);
@@ -347,8 +346,8 @@ TEST_F(RuntimeShaderTest, ShaderBlobKeepsItsBakedFlag)
         Shader* shader = MakeShader("Shader \"Blob\" { SubShader { Pass { } } }", false);
         shader->SetBaked(baked);
         const std::vector<uint8_t> bytes = WriteObject(*shader);
-        Shader* read = static_cast<Shader*>(Track(Object::CreateObjectOfClass(ClassID(Shader), 0, kMemShader,
-                                                                              kCreateObjectDefault)));
+        Shader* read = static_cast<Shader*>(
+            Track(Object::CreateObjectOfClass(ClassID(Shader), 0, kMemShader, kCreateObjectDefault)));
         ReadObject(*read, bytes);
         EXPECT_EQ(baked, read->IsBaked());
         EXPECT_EQ(shader->GetScriptText(), read->GetScriptText());

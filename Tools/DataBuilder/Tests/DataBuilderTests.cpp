@@ -24,10 +24,22 @@ namespace
 public:                                                                                                                \
     typedef PARENT Super;                                                                                              \
     static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic() { return ID; }                                                                       \
-    static const char* GetClassStringStatic() { return #NAME; }                                                        \
-    int GetClassIDVirtual() const override { return ID; }                                                              \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<NAME>(label, mode); }  \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static const char* GetClassStringStatic()                                                                          \
+    {                                                                                                                  \
+        return #NAME;                                                                                                  \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
+    {                                                                                                                  \
+        return ::ProduceObject<NAME>(label, mode);                                                                     \
+    }                                                                                                                  \
     static void RegisterClass()                                                                                        \
     {                                                                                                                  \
         if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
@@ -42,7 +54,10 @@ class DBTestAsset : public NamedObject
     DB_TEST_CLASS_GLUE(DBTestAsset, NamedObject, 112)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    DBTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    DBTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     void Reset() override
     {
         Super::Reset();
@@ -89,7 +104,10 @@ class DBTestComponent : public Component
     DB_TEST_CLASS_GLUE(DBTestComponent, Component, 113)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    DBTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    DBTestComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -149,7 +167,10 @@ protected:
 class FolderReader
 {
 public:
-    explicit FolderReader(const std::string& folder) : m_Folder(folder) {}
+    explicit FolderReader(const std::string& folder)
+        : m_Folder(folder)
+    {
+    }
 
     SerializedFile* Open(const std::string& name)
     {
@@ -196,7 +217,9 @@ private:
     {
     public:
         Converter(FolderReader& reader, const std::string& fileName, SerializedFile& file)
-            : m_Reader(reader), m_FileName(fileName), m_File(file)
+            : m_Reader(reader),
+              m_FileName(fileName),
+              m_File(file)
         {
         }
         void InstanceIDToFileReference(int, FileIdentifierPair& out) override { out = FileIdentifierPair{0, 0}; }
@@ -280,7 +303,8 @@ TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
     const std::string descriptionPath = folder + ".json";
     std::ofstream(descriptionPath) << kTwoLevels;
     DataFolderBuilder builder;
-    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder)) << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
+    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder))
+        << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
 
     for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name << " was not written";
@@ -293,8 +317,11 @@ TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
     std::vector<std::pair<int, int>> table;
     for (const ObjectTableEntry& entry : mainData->GetObjectTable())
         table.emplace_back(entry.localID, entry.classID);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, ClassID(BuildSettings)}, {2, ClassID(GameObject)},
-                                                {3, ClassID(Transform)}, {4, 113}, {5, ClassID(GameObject)},
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, ClassID(BuildSettings)},
+                                                {2, ClassID(GameObject)},
+                                                {3, ClassID(Transform)},
+                                                {4, 113},
+                                                {5, ClassID(GameObject)},
                                                 {50, ClassID(Transform)}}),
               table);
     ASSERT_EQ(1u, mainData->GetExternalRefs().size());
@@ -375,7 +402,8 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_Position": [0, 0, 0] } }])",
          "object 'A' (Transform): unknown field 'm_Position'"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Layer": "three" } }])",
-         "object 'A' (GameObject), field m_Layer: expected an integer from 0 to 4294967295 for unsigned int, got \"three\""},
+         "object 'A' (GameObject), field m_Layer: expected an integer from 0 to 4294967295 for unsigned int, got "
+         "\"three\""},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Tag": 70000 } }])",
          "object 'A' (GameObject), field m_Tag: expected an integer from 0 to 65535 for UInt16, got 70000"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_IsActive": 1 } }])",
@@ -388,10 +416,12 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalRotation": { "q": 1 } } }])",
          "field m_LocalRotation: unknown field 'q'"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Component": [ { "first": 4, "second": "Ghost" } ] } }])",
-         "object 'A' (GameObject), field m_Component[0].second: refers to 'Ghost', which no object of the description is named"},
+         "object 'A' (GameObject), field m_Component[0].second: refers to 'Ghost', which no object of the description "
+         "is named"},
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_GameObject": "A" } }])",
          "field m_GameObject: refers to 'A', a Transform, where a GameObject is expected"},
-        {R"([{ "class": "Transform", "name": "A", "fields": { "m_Father": 5 } }])", "field m_Father: expected a reference"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_Father": 5 } }])",
+         "field m_Father: expected a reference"},
         {R"([{ "class": "GameObject", "name": "A" }, { "class": "Transform", "name": "A" }])",
          "level0: object 'A' (Transform): the name 'A' is already used by level0: object 'A' (GameObject)"},
         {R"([{ "class": "GameObject", "localID": 3 }, { "class": "GameObject", "localID": 3 }])",
@@ -402,7 +432,8 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
     };
     for (const Case& c : cases)
     {
-        json description = json::parse(std::string(R"({ "levels": [ { "scene": [] }, { "scene": )") + c.scene + "} ] }");
+        json description =
+            json::parse(std::string(R"({ "levels": [ { "scene": [] }, { "scene": )") + c.scene + "} ] }");
         DataFolderBuilder builder;
         std::vector<BuiltFile> files;
         EXPECT_FALSE(builder.Build(description, files)) << c.scene;
@@ -448,7 +479,8 @@ TEST_F(DataBuilderTest, BuiltFolderLoadsOnDemandThroughThePersistentManager)
 
     // Everything below is reached by dereferencing: the manager opens the files,
     // follows the external references and loads each object when first used.
-    GameObject* ship = dynamic_pptr_cast<GameObject>(DereferenceInstanceID(manager.GetInstanceIDForPath("mainData", 2)));
+    GameObject* ship =
+        dynamic_pptr_cast<GameObject>(DereferenceInstanceID(manager.GetInstanceIDForPath("mainData", 2)));
     ASSERT_NE(nullptr, ship);
     EXPECT_TRUE(ship->IsPersistent());
     EXPECT_STREQ("Ship", ship->GetName());

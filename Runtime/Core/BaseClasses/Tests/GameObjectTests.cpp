@@ -211,13 +211,15 @@ TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwner
         Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
 
     GameObject::Container& list = go.GetComponentContainerInternal();
-    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>::FromInstanceID(-999998)});
+    list.push_back(
+        GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>::FromInstanceID(-999998)});
     list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(orphan)});
     list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(&foreign)});
 
     LogCapture log;
     go.CheckConsistency();
-    EXPECT_NE(nullptr, log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_NE(nullptr,
+              log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
     EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
     EXPECT_NE(nullptr, log.Find("Failed to load component (RecordingComponent)! Removing it!"));
     for (const CapturedLog& e : log.Entries())
@@ -236,7 +238,8 @@ TEST_F(ObjectTest, LoadRepairAddsAMissingTransformAtTheFront)
         Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
     RecordingComponent* c = static_cast<RecordingComponent*>(
         Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
-    go->GetComponentContainerInternal().push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(c)});
+    go->GetComponentContainerInternal().push_back(
+        GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(c)});
     c->SetGameObjectInternal(go);
 
     LogCapture log;
@@ -254,7 +257,8 @@ TEST_F(ObjectTest, LoadRepairMergesADuplicateTransformIntoTheFirst)
     Transform* second = static_cast<Transform*>(
         Object::CreateObjectOfClass(ClassID(Transform), 0, kMemBaseObject, kCreateObjectDefault));
     second->SetGameObjectInternal(&go);
-    go.GetComponentContainerInternal().push_back(GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(second)});
+    go.GetComponentContainerInternal().push_back(
+        GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(second)});
     // The duplicate holds a child, as a corrupted file could.
     child.GetTransform().SetParentInternal(second);
     second->GetChildrenInternal().push_back(Transform::TransformLink(&child.GetTransform()));
@@ -275,7 +279,8 @@ TEST_F(ObjectTest, ComponentNotListedByItsOwnerIsReattached)
     c->SetGameObjectInternal(&go);
     LogCapture log;
     c->CheckConsistency();
-    const CapturedLog* entry = log.Find("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing.");
+    const CapturedLog* entry =
+        log.Find("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing.");
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
     EXPECT_EQ(1, go.GetComponentIndex(c));
