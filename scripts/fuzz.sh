@@ -1,10 +1,10 @@
 #!/bin/sh
 # Builds a fuzz target with clang (libFuzzer + ASan/UBSan) and runs it for a
 # bounded time.
-#   scripts/fuzz.sh serialized-file|web-file|shader-parser|image-decode [seconds]   (default 600)
+#   scripts/fuzz.sh serialized-file|web-file|shader-parser|image-decode|mesh-read [seconds]   (default 600)
 # Needs the Debian packages clang and libclang-rt-14-dev (installed here).
 set -eu
-target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file\|shader-parser\|image-decode [seconds]}
+target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file\|shader-parser\|image-decode\|mesh-read [seconds]}
 seconds=${2:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "$target" in
@@ -12,6 +12,7 @@ case "$target" in
   web-file) build="$root/build-fuzz-web"; area=Serialize; limits="-max_len=8192 -malloc_limit_mb=512" ;;
   shader-parser) build="$root/build-fuzz-shader"; area=Shaders; limits="-max_len=16384" ;;
   image-decode) build="$root/build-fuzz-image"; area=Graphics; limits="-max_len=16384 -timeout=20" ;;
+  mesh-read) build="$root/build-fuzz-mesh"; area=Graphics; limits="-max_len=16384 -timeout=20" ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 exe="orvex_$(echo "$target" | tr - _)_fuzz"

@@ -52,8 +52,6 @@ enum TextureFormat : int
     kTexFormatCount = 60
 };
 
-struct PixelFormat;
-
 // Size arithmetic and format sets. All pure; ids outside 0..59 count as no format.
 int TextureFormatBytesPerPixel(int format);
 int TextureFormatRowBytes(int width, int format);
@@ -81,7 +79,6 @@ inline constexpr int GetMaxPixelSize()
 {
     return 16;
 }
-PixelFormat GetTextureFormatPixelFormat(int format);
 
 // Render-texture format ids (0-20).
 bool IsDepthRenderTextureFormat(int format);
