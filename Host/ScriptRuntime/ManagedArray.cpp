@@ -30,21 +30,23 @@ Ref<Array> Array::New(const Class& elementClass, size_t length)
     if (length > (std::numeric_limits<size_t>::max() - sizeof(Array)) / elementSize / 2)
         RaiseArgumentException("Array dimensions exceeded supported range.");
     bool tracked = arrayClass.GetLayout().tracked;
-    Object* object = Detail::AllocateObject(sizeof(Array) + length * elementSize, tracked, [&](void* memory) {
-        return ArrayAccess::Construct(memory, arrayClass, length);
-    });
+    Object* object =
+        Detail::AllocateObject(sizeof(Array) + length * elementSize, tracked,
+                               [&](void* memory) { return ArrayAccess::Construct(memory, arrayClass, length); });
     return Ref<Array>::Adopt(static_cast<Array*>(object));
 }
 
 Array::~Array()
 {
-    Detail::ForEachReferenceSlot(this, [](void* slot) {
-        if (Object* target = Detail::LoadSlot(slot))
-        {
-            Detail::StoreSlot(slot, nullptr);
-            target->Release();
-        }
-    });
+    Detail::ForEachReferenceSlot(this,
+                                 [](void* slot)
+                                 {
+                                     if (Object* target = Detail::LoadSlot(slot))
+                                     {
+                                         Detail::StoreSlot(slot, nullptr);
+                                         target->Release();
+                                     }
+                                 });
 }
 
 Ref<Object> Array::GetRef(size_t index)

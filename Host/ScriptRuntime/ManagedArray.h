@@ -60,7 +60,10 @@ class ArrayRef : public Ref<Array>
 public:
     using Ref<Array>::Ref;
     ArrayRef() = default;
-    ArrayRef(Ref<Array> array) : Ref<Array>(std::move(array)) {}
+    ArrayRef(Ref<Array> array)
+        : Ref<Array>(std::move(array))
+    {
+    }
 
     static ArrayRef New(size_t length) { return ArrayRef(Array::New(Detail::ElementClassOf<E>(), length)); }
     size_t Length() const { return (*this)->GetLength(); }

@@ -107,9 +107,11 @@ bool PlaceTexturesInAtlas(int maxSize, const int* widths, const int* heights, in
 
     layout.order.resize(count);
     std::iota(layout.order.begin(), layout.order.end(), 0);
-    std::stable_sort(layout.order.begin(), layout.order.end(), [&](int a, int b) {
-        return int64_t(layout.workWidth[a]) * layout.workHeight[a] > int64_t(layout.workWidth[b]) * layout.workHeight[b];
-    });
+    std::stable_sort(layout.order.begin(), layout.order.end(),
+                     [&](int a, int b) {
+                         return int64_t(layout.workWidth[a]) * layout.workHeight[a] >
+                                int64_t(layout.workWidth[b]) * layout.workHeight[b];
+                     });
 
     int64_t total = 0;
     for (int i = 0; i < count; ++i)
@@ -174,8 +176,8 @@ bool PlaceTexturesInAtlas(int maxSize, const int* widths, const int* heights, in
     {
         const float x = layout.leaves[i].x, y = layout.leaves[i].y;
         const float x0 = x / W, y0 = y / H;
-        layout.rects[i] = Rectf(x0, y0, (x + float(layout.workWidth[i])) / W - x0,
-                                (y + float(layout.workHeight[i])) / H - y0);
+        layout.rects[i] =
+            Rectf(x0, y0, (x + float(layout.workWidth[i])) / W - x0, (y + float(layout.workHeight[i])) / H - y0);
     }
     return true;
 }

@@ -21,21 +21,20 @@ struct TexturePackNode
 
     // The leaf that now holds a width x height rectangle (plus padding), or null.
     // blockAligned rounds splits up to multiples of 4 pixels.
-    static TexturePackNode* Insert(TexturePackNode* node, bool blockAligned, float width, float height,
-                                   float padding);
+    static TexturePackNode* Insert(TexturePackNode* node, bool blockAligned, float width, float height, float padding);
 };
 
 struct TextureAtlasLayout
 {
-    int width = 0;  // final atlas size
+    int width = 0; // final atlas size
     int height = 0;
     bool blockCopy = false; // block copying survived (no reduction, no shrink)
     int shrinkRounds = 0;
-    std::vector<int> order;      // input indices, largest working area first
-    std::vector<int> workWidth;  // per input: the size placed in the atlas
+    std::vector<int> order;     // input indices, largest working area first
+    std::vector<int> workWidth; // per input: the size placed in the atlas
     std::vector<int> workHeight;
-    std::vector<Rectf> leaves;   // per input: its leaf, in atlas pixels
-    std::vector<Rectf> rects;    // per input: its rectangle, normalized to the atlas
+    std::vector<Rectf> leaves; // per input: its leaf, in atlas pixels
+    std::vector<Rectf> rects;  // per input: its rectangle, normalized to the atlas
 };
 
 // Places count textures of the given sizes. blockCopy asks for block-aligned

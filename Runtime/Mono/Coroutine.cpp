@@ -242,9 +242,9 @@ void Coroutine::HandleYield(ScriptingObjectPtr yielded)
         m_WaitingFor = awaited;
         return;
     }
-    AsyncOperation* operation =
-        IsA(klass, classes.asyncOperation) ? static_cast<AsyncOperation*>(ReadPointerField(yielded, classes.asyncPtrOffset))
-                                           : nullptr;
+    AsyncOperation* operation = IsA(klass, classes.asyncOperation)
+                                    ? static_cast<AsyncOperation*>(ReadPointerField(yielded, classes.asyncPtrOffset))
+                                    : nullptr;
     if (operation != nullptr)
     {
         Retain();
@@ -368,9 +368,9 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
                                         : nullptr;
     if (moveNext == nullptr || getCurrent == nullptr)
     {
-        std::string message = method ? std::string("Coroutine '") + ScriptingMethodGetName(method.method) +
-                                           "' couldn't be started!"
-                                     : std::string("Coroutine couldn't be started!");
+        std::string message =
+            method ? std::string("Coroutine '") + ScriptingMethodGetName(method.method) + "' couldn't be started!"
+                   : std::string("Coroutine couldn't be started!");
         LogMessage(message, 0, "", __LINE__, kLog, GetInstanceID());
         return nullptr;
     }
@@ -436,7 +436,8 @@ void MonoBehaviour::CancelContinuationsAndDetach(Match match, bool /*detachAllMa
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->CancelCalls(
             GetInstanceID(), &Coroutine::Continue,
-            [](void* userData, void* matchData) { return (*static_cast<Match*>(matchData))(*static_cast<Coroutine*>(userData)); },
+            [](void* userData, void* matchData)
+            { return (*static_cast<Match*>(matchData))(*static_cast<Coroutine*>(userData)); },
             &match);
     for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
     {
@@ -454,7 +455,8 @@ void MonoBehaviour::StopCoroutineByName(const char* name)
     if (name == nullptr)
         return;
     CancelContinuationsAndDetach(
-        [name](const Coroutine& c) { return c.GetMethod() != nullptr && std::strcmp(ScriptingMethodGetName(c.GetMethod()), name) == 0; },
+        [name](const Coroutine& c)
+        { return c.GetMethod() != nullptr && std::strcmp(ScriptingMethodGetName(c.GetMethod()), name) == 0; },
         false);
 }
 

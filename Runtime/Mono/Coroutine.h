@@ -82,7 +82,7 @@ private:
     Coroutine* m_ContinueWhenFinished = nullptr;
     Coroutine* m_WaitingFor = nullptr;
     AsyncOperation* m_AsyncOperation = nullptr; // one reference held
-    bool m_WaitingForAsync = false;         // its completion callback is still ours
+    bool m_WaitingForAsync = false;             // its completion callback is still ours
 };
 
 // A new script Coroutine object (no constructor) pointing at the record, which

@@ -44,13 +44,28 @@ int GetInt(const std::string& key, int defaultValue)
     return int(it->second.intValue);
 }
 
-void SetRaw(const std::string& key, const PlayerPrefsValue& value) { Table()[key] = value; }
+void SetRaw(const std::string& key, const PlayerPrefsValue& value)
+{
+    Table()[key] = value;
+}
 
-bool HasKey(const std::string& key) { return Table().count(key) != 0; }
+bool HasKey(const std::string& key)
+{
+    return Table().count(key) != 0;
+}
 
-void DeleteKey(const std::string& key) { Table().erase(key); }
+void DeleteKey(const std::string& key)
+{
+    Table().erase(key);
+}
 
-void DeleteAll() { Table().clear(); }
+void DeleteAll()
+{
+    Table().clear();
+}
 
-bool Sync() { return g_Store == nullptr || g_Store->Save(Table()); }
+bool Sync()
+{
+    return g_Store == nullptr || g_Store->Save(Table());
+}
 } // namespace PlayerPrefs

@@ -27,6 +27,8 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/ShaderAssets.h"
 
 using nlohmann::json;
 
@@ -43,6 +45,7 @@ void InitializeDataBuilderClasses()
     initialized = true;
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
+    RegisterShaderClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
@@ -925,8 +928,8 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
         return false;
     }
     for (const auto& [key, item] : description.items())
-        if (key != "globalManagers" && key != "levels")
-            Error("description", "unknown key '" + key + "' (expected globalManagers, levels)");
+        if (key != "globalManagers" && key != "levels" && key != "builtinResources")
+            Error("description", "unknown key '" + key + "' (expected globalManagers, levels, builtinResources)");
 
     if (description.contains("globalManagers"))
         CollectFile(LevelFileName(0), description["globalManagers"], false);
@@ -955,6 +958,8 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
                             level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects, false);
             }
     }
+    if (description.contains("builtinResources"))
+        CollectFile(kBuiltinResourcesFileName, description["builtinResources"], false);
     if (m_Files.empty())
         Error("description", "describes no files: give \"globalManagers\" or \"levels\"");
 
@@ -1099,6 +1104,8 @@ bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const st
         Error(descriptionPath, reason);
         return false;
     }
+    if (!ExpandShaderSources(description, std::filesystem::path(descriptionPath).parent_path(), m_Errors))
+        return false;
     std::vector<BuiltFile> files;
     if (!Build(description, files))
         return false;
@@ -1132,6 +1139,8 @@ bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const st
     {
         const std::string path = (fs::path(outputFolder) / file.name).string();
         const std::string temporary = TemporaryPath(path);
+        // Built-in resources live in a subfolder of the data folder.
+        fs::create_directories(fs::path(path).parent_path(), ec);
         if (!WriteWholeFile(temporary, file.bytes, reason))
         {
             Error(path, "could not be written: " + reason);

@@ -59,8 +59,8 @@ TEST_F(PlayerPrefsTest, OnlyIntegerTypeCodesReadAsIntegers)
         char code;
         bool integer;
     };
-    const Case cases[] = {{'c', true}, {'C', true}, {'i', true}, {'I', true}, {'s', true}, {'S', true},
-                          {'l', true}, {'L', true}, {'q', true}, {'Q', true}, {'f', false}, {'d', false},
+    const Case cases[] = {{'c', true},  {'C', true},  {'i', true},  {'I', true}, {'s', true},  {'S', true},
+                          {'l', true},  {'L', true},  {'q', true},  {'Q', true}, {'f', false}, {'d', false},
                           {'@', false}, {'B', false}, {'x', false}, {0, false}};
     for (const Case& c : cases)
     {
