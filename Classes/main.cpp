@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     if (!PlayerLoadFirstLevel())
     {
         PlayerCleanup();
-        s_Driver.Shutdown();
+        gDriver.Shutdown();
         return Fail();
     }
 
