@@ -104,6 +104,10 @@ public:
     int GetLoadMode() const { return m_LoadMode; }
     const std::string& GetLevelPath() const { return m_LevelPath; }
     const std::string& GetSharedAssetsPath() const { return m_SharedAssetsPath; }
+    // After Perform: how many objects the level file listed for loading, and
+    // how many of them came out of it.
+    int GetSceneObjectCount() const { return m_SceneObjectCount; }
+    int GetLoadedSceneObjectCount() const { return m_LoadedSceneObjectCount; }
 
 private:
     PreloadLevelOperation();
@@ -116,6 +120,8 @@ private:
     int m_LoadMode = kLoadLevelSingle;
     bool m_MustCompleteNextFrame = false;
     LoadedObjectAwakeQueue m_AwakeQueue;
+    int m_SceneObjectCount = 0;
+    int m_LoadedSceneObjectCount = 0;
 };
 
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation

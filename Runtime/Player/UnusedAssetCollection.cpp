@@ -318,13 +318,13 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
 
     std::vector<int> unused;
     collector.CollectUnmarked(unused);
-    // Script objects get OnDisable/OnDestroy before they go; the destroy
-    // below frees without messages.
+    // Script objects are disabled before they are unloaded; the destroy below
+    // frees without messages.
     for (int id : unused)
     {
         Object* object = FindObjectByInstanceIDUnlocked(id);
         if (object != nullptr && object->GetClassID() == ClassID(MonoBehaviour))
-            static_cast<MonoBehaviour*>(object)->WillDestroy();
+            static_cast<MonoBehaviour*>(object)->CallDisableBeforeUnload();
     }
     DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
     const int countAfterDelete = CountLiveObjects();

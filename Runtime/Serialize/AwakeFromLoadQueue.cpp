@@ -109,6 +109,14 @@ void LoadedObjectAwakeQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
     }
 }
 
+void LoadedObjectAwakeQueue::CheckConsistencyAll()
+{
+    for (Bucket& items : m_Buckets)
+        for (size_t i = 0; i < items.size(); i++)
+            if (Object* object = DereferenceInstanceID(items[i].instanceID))
+                object->CheckConsistency();
+}
+
 void LoadedObjectAwakeQueue::ClearBucket(int bucket)
 {
     Bucket& items = m_Buckets[bucket];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -209,6 +210,32 @@ bool PersistentManager::IsBuiltinResourcesName(const std::string& path)
            StrICmp(path, "library/orvex editor resources") == 0;
 }
 
+bool PersistentManager::IsReferenceablePath(const std::string& path)
+{
+    if (IsBuiltinResourcesName(path) || IsMemoryStream(path))
+        return true;
+    {
+        ManagerLock lock(*this);
+        auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path, RemapEntryLess);
+        if (it != m_PathRemap.end() && StrICmp(it->first, path) == 0)
+            return true;
+    }
+    namespace fs = std::filesystem;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    const fs::path target = fs::path(path).lexically_normal();
+    if (target.is_relative())
+        return *target.begin() != "..";
+    // The application folder, as relative paths are resolved against it.
+    fs::path folder = fs::path(MakeAbsolutePath(".")).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    if (folder.empty() || folder.is_relative())
+        return false;
+    const fs::path inside = target.lexically_relative(folder);
+    return !inside.empty() && *inside.begin() != ".." && *inside.begin() != ".";
+}
+
 SerializedFile* PersistentManager::GetStream(int fileIndex)
 {
     ManagerLock lock(*this);
@@ -256,6 +283,14 @@ void PersistentManager::FillReferenceMaps(int fileIndex)
     for (size_t i = 0; i < externals.size(); i++)
     {
         const int fileID = int(i + 1);
+        // References into a file the data may not name stay unresolved.
+        if (!IsReferenceablePath(externals[i].pathName))
+        {
+            ErrorString(FormatString("The serialized file '%s' refers to the file '%s', which lies outside the data "
+                                     "folder. References into it are left unresolved.",
+                                     PathIDToPathName(fileIndex).c_str(), externals[i].pathName.c_str()));
+            continue;
+        }
         const int global = InsertPathName(externals[i].pathName, true);
         globalToLocal.emplace_back(global, fileID);
         localToGlobal.emplace_back(fileID, global);
@@ -491,6 +526,29 @@ bool PersistentManager::InstanceIDToFileAndLocalID(int instanceID, int& fileInde
     return m_Remapper.InstanceIDToFileAndLocalID(instanceID, fileIndex, localID);
 }
 
+void PersistentManager::MarkSceneFile(const std::string& path)
+{
+    ManagerLock lock(*this);
+    m_SceneFiles.insert(InsertPathName(path, true));
+}
+
+bool PersistentManager::IsSceneObject(int fileIndex, int localID, SerializedFile& file)
+{
+    return m_SceneFiles.count(fileIndex) != 0 &&
+           !Object::IsDerivedFromClassID(file.GetClassIDForLocalID(localID), ClassID(GlobalGameManager));
+}
+
+bool PersistentManager::RefuseSceneObject(int fileIndex, int localID, int instanceID, SerializedFile& file)
+{
+    if (!IsSceneObject(fileIndex, localID, file))
+        return false;
+    if (m_ReportedSceneReferences.insert(instanceID).second)
+        ErrorString(FormatString("A reference to the object with local id %d of '%s' is unresolved: that file holds "
+                                 "a level's scene, whose objects load only with their level. The reference stays null.",
+                                 localID, PathIDToPathName(fileIndex).c_str()));
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Main-thread loading
 
@@ -510,14 +568,17 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (!m_Remapper.InstanceIDToFileAndLocalID(instanceID, fileIndex, localID))
         return nullptr;
     SerializedFile* file = GetStream(fileIndex);
-    if (file == nullptr)
+    if (file == nullptr || RefuseSceneObject(fileIndex, localID, instanceID, *file))
         return nullptr;
     Object* object = nullptr;
     m_ActiveFiles.push_back(fileIndex);
     file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kDidLoadFromDisk);
+    }
     return object;
 }
 
@@ -553,6 +614,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     Object::DestructAndFree(probe);
     file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kDidLoadFromDisk);
     return true;
 }
@@ -570,7 +632,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     if (!m_Remapper.InstanceIDToFileAndLocalID(instanceID, fileIndex, localID))
         return false;
     SerializedFile* file = GetStream(fileIndex);
-    if (file == nullptr || !file->IsAvailable(localID))
+    if (file == nullptr || !file->IsAvailable(localID) || IsSceneObject(fileIndex, localID, *file))
         return false;
     const Object::RTTI* rtti = Object::ClassIDToRTTI(file->GetClassIDForLocalID(localID));
     return rtti != nullptr && !rtti->isAbstract && rtti->factory != nullptr;

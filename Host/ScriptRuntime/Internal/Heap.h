@@ -47,16 +47,16 @@ struct HeapList
 };
 HeapList& GetHeapList();
 
-// Reads and writes of a reference slot as a raw object pointer (the slot is a Ref<T>).
+// Reads and writes of a reference slot as a raw object pointer (the slot is a
+// Ref<T>). Atomic, as Ref's own accesses are: the collector reads slots while
+// other threads write them.
 inline Object* LoadSlot(const void* slot)
 {
-    Object* value;
-    std::memcpy(&value, slot, sizeof value);
-    return value;
+    return std::atomic_ref<Object*>(*static_cast<Object**>(const_cast<void*>(slot))).load(std::memory_order_relaxed);
 }
 inline void StoreSlot(void* slot, Object* value)
 {
-    std::memcpy(slot, &value, sizeof value);
+    std::atomic_ref<Object*>(*static_cast<Object**>(slot)).store(value, std::memory_order_relaxed);
 }
 
 // Calls f(void* slot) for every reference slot of the object.

@@ -156,6 +156,8 @@ TEST_F(EnumeratorTest, ExceptionInABodyEndsTheEnumerator)
 
 TEST_F(EnumeratorTest, UnfinishedEnumeratorFreesItsFrame)
 {
+    // Cycles an earlier test left are collected first, so only this test's objects count.
+    Collect();
     size_t before = GetLiveObjectCount();
     {
         std::vector<int> trace;

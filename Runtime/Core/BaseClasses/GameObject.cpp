@@ -483,6 +483,27 @@ void GameObject::CheckConsistency()
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
+        // A component listed twice would get every callback twice and be
+        // destroyed twice with the game object.
+        bool repeated = false;
+        for (size_t earlier = 0; earlier < i && !repeated; earlier++)
+            repeated = m_Component[earlier].component.GetInstanceID() == component->GetInstanceID();
+        if (repeated)
+        {
+            ErrorStringObject(std::string("Component (") + component->GetClassName() +
+                                  ") is listed more than once on the game object. Removing the repeat!",
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        // The queries trust the class id stored in the list.
+        if (m_Component[i].classID != component->GetClassID())
+        {
+            ErrorStringObject(FormatString("Component (%s) is listed with the wrong class id %d. Fixing!",
+                                           component->GetClassName(), m_Component[i].classID),
+                              GetInstanceID());
+            m_Component[i].classID = component->GetClassID();
+        }
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == this)
         {

@@ -233,16 +233,16 @@ void Object::BindScriptObject(ScriptingObject* scriptObject)
     if (scriptObject != nullptr)
     {
         m_ScriptGCHandle = ScriptingGCHandleNew(FromEngineScriptingObject(scriptObject), false);
-        m_ScriptObject = scriptObject;
+        m_ScriptObject.store(scriptObject, std::memory_order_release);
         return;
     }
-    if (m_ScriptObject != nullptr)
+    if (ScriptingObject* bound = m_ScriptObject.load(std::memory_order_relaxed))
     {
-        ScriptingObjectSetNativePointer(FromEngineScriptingObject(m_ScriptObject), nullptr);
+        ScriptingObjectSetNativePointer(FromEngineScriptingObject(bound), nullptr);
         ScriptingGCHandleFree(m_ScriptGCHandle);
     }
     m_ScriptGCHandle = 0;
-    m_ScriptObject = nullptr;
+    m_ScriptObject.store(nullptr, std::memory_order_release);
 }
 
 bool IsNativeObjectAlive(ScriptingObject* scriptObject)

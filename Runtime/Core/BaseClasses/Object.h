@@ -14,6 +14,7 @@
 // (kSerializeForFile, kIgnoreObjectLinks), transfer.IsReading()/IsWriting() say
 // the direction and transfer.Align()/SetVersion() do what their names say.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -213,7 +214,8 @@ public:
 
     // Script binding. Null unbinds (clears the native pointer, frees the handle).
     void BindScriptObject(ScriptingObject* scriptObject);
-    ScriptingObject* GetCachedScriptingObject() const { return m_ScriptObject; }
+    // Any thread: the wrapper lookup reads it without the binding's lock.
+    ScriptingObject* GetCachedScriptingObject() const { return m_ScriptObject.load(std::memory_order_acquire); }
     uint32_t GetScriptGCHandle() const { return m_ScriptGCHandle; }
 
     // Class registry (built single-threaded at start-up, read-only afterwards).
@@ -258,7 +260,8 @@ private:
     uint32_t m_Flags;
     EventNode* m_EventList;
     uint32_t m_ScriptGCHandle;
-    ScriptingObject* m_ScriptObject;
+    // Published after the handle, so a reader that sees the object sees its handle.
+    std::atomic<ScriptingObject*> m_ScriptObject;
 };
 
 // Factory used by IMPLEMENT_CLASS: storage under the requested label, 16-aligned.

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -68,11 +69,19 @@ void RecordAwake(int instanceID, int mode)
     gAwakes.push_back(AwakeRecord{instanceID, mode, CurrentThreadIsMainThread()});
 }
 
-std::vector<AwakeRecord> TakeAwakes()
+std::vector<AwakeRecord> TakeAwakesAndChecks()
 {
     std::lock_guard<std::mutex> guard(gAwakeLock);
     std::vector<AwakeRecord> taken;
     taken.swap(gAwakes);
+    return taken;
+}
+
+std::vector<AwakeRecord> TakeAwakes()
+{
+    std::vector<AwakeRecord> taken = TakeAwakesAndChecks();
+    taken.erase(std::remove_if(taken.begin(), taken.end(), [](const AwakeRecord& r) { return r.mode == -2; }),
+                taken.end());
     return taken;
 }
 
@@ -122,6 +131,8 @@ void PersistentManagerTest::SetUp()
     const char* made = mkdtemp(pattern);
     ASSERT_NE(nullptr, made);
     m_Folder = made;
+    // The scratch folder is the data folder that files may refer into.
+    SetApplicationFolder(m_Folder);
 }
 
 void PersistentManagerTest::TearDown()
@@ -139,6 +150,7 @@ void PersistentManagerTest::TearDown()
                 DeleteObjectNowSkipPersistence(object);
     }
     InitPersistentManager();
+    SetApplicationFolder("");
     if (!m_Folder.empty())
         DeletePathRecursive(m_Folder);
 }

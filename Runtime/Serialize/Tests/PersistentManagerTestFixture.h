@@ -21,11 +21,13 @@ namespace PersistTests
 struct AwakeRecord
 {
     int instanceID;
-    int mode; // -1 for AwakeOnLoadingThread
+    int mode; // -1 for AwakeOnLoadingThread, -2 for CheckConsistency
     bool onMainThread;
 };
 void RecordAwake(int instanceID, int mode);
+// The awake records so far, consistency checks left out; the second keeps them.
 std::vector<AwakeRecord> TakeAwakes();
+std::vector<AwakeRecord> TakeAwakesAndChecks();
 // Ids in the order of their AwakeAfterLoad calls (loading-thread calls left out).
 std::vector<int> AwakeOrder(const std::vector<AwakeRecord>& records);
 
@@ -45,6 +47,10 @@ enum
     void AwakeAfterLoad(AwakeFromLoadMode mode) override                                                               \
     {                                                                                                                  \
         RecordAwake(GetInstanceID(), int(mode));                                                                       \
+    }                                                                                                                  \
+    void CheckConsistency() override                                                                                   \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), -2);                                                                              \
     }                                                                                                                  \
     void AwakeOnLoadingThread() override                                                                               \
     {                                                                                                                  \

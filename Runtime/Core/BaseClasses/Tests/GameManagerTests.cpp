@@ -175,7 +175,8 @@ TEST_F(GameManagerTest, PreloadFindsTheFiveSettingsManagersOrNamesTheFirstMissin
     Object* build = MakeInFile<BuildSettings>();
     Object* graphics = MakeInFile<GraphicsSettings>();
 
-    EXPECT_EQ("Could..... not preload global game manager #11   i=4", PreloadGlobalManagerSettings("mainData"));
+    EXPECT_EQ("Could..... not preload global game manager #11   i=4 ('mainData' holds no QualitySettings)",
+              PreloadGlobalManagerSettings("mainData"));
     EXPECT_EQ(player, GetGameManager(kPlayerSettings));
     EXPECT_EQ(input, GetGameManager(kInputManager));
     EXPECT_EQ(build, GetGameManager(kBuildSettings));
@@ -188,7 +189,14 @@ TEST_F(GameManagerTest, PreloadFindsTheFiveSettingsManagersOrNamesTheFirstMissin
     EXPECT_EQ(1, Object::FindObjectsOfClass(ClassID(QualitySettings), nullptr, false));
 
     // Another file, or none at all: the first settings slot fails.
-    EXPECT_EQ("Could..... not preload global game manager #0   i=0", PreloadGlobalManagerSettings("other"));
+    EXPECT_EQ("Could..... not preload global game manager #0   i=0 ('other' could not be read)",
+              PreloadGlobalManagerSettings("other"));
+
+    // Listed, but its data does not load (a damaged object, say).
+    gFileObjects[0].instanceID = 123456;
+    EXPECT_EQ(
+        "Could..... not preload global game manager #0   i=0 (the PlayerSettings of 'mainData' could not be loaded)",
+        PreloadGlobalManagerSettings("mainData"));
 }
 
 TEST_F(GameManagerTest, LoadingGlobalManagersCreatesTheMissingOnesFromCode)

@@ -232,6 +232,39 @@ TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwner
     EXPECT_EQ(kHideAndDontSave, foreign.GetHideFlags());
 }
 
+// A file may list one component twice, or under another class's id: listed
+// twice it would be told and destroyed twice; under a transform's id it would
+// be taken for the transform.
+TEST_F(ObjectTest, LoadRepairDropsARepeatedComponentAndCorrectsAWrongClassID)
+{
+    GameObject& go = MakeGameObject("loaded");
+    RecordingComponent& c = AddRecording(go, "c");
+    GameObject::Container& list = go.GetComponentContainerInternal();
+    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(&c)});
+    list.push_back(GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(&go.GetTransform())});
+    list[1].classID = ClassID(Transform);
+
+    LogCapture log;
+    go.CheckConsistency();
+    EXPECT_EQ(3u, log.Count());
+    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) is listed with the wrong class id 4. Fixing!"));
+    EXPECT_NE(
+        nullptr,
+        log.Find("Component (RecordingComponent) is listed more than once on the game object. Removing the repeat!"));
+    EXPECT_NE(nullptr,
+              log.Find("Component (Transform) is listed more than once on the game object. Removing the repeat!"));
+    ASSERT_EQ(2, go.GetComponentCount()) << "a repeated entry was kept";
+    EXPECT_EQ(&c, go.GetComponentPtrAtIndex(1)) << "the first entry of a component is the one kept";
+    EXPECT_EQ(RecordingComponent::kClassIDStatic, go.GetComponentClassIDAtIndex(1));
+    EXPECT_EQ(&go.GetTransform(), go.QueryComponentExactClass(ClassID(Transform)));
+    EXPECT_EQ(&go.GetTransform(), go.GetTransformPtr());
+
+    // Destroyed with its game object once, without a second teardown.
+    EventLog().clear();
+    DestroyObjectWithChecks(&go);
+    EXPECT_EQ((Events{"willdestroy c"}), EventsStartingWith("willdestroy"));
+}
+
 TEST_F(ObjectTest, LoadRepairAddsAMissingTransformAtTheFront)
 {
     GameObject* go = static_cast<GameObject*>(

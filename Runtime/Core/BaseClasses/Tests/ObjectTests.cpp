@@ -16,7 +16,7 @@ Object* NewObject(int classID)
 }
 } // namespace
 
-// Needs a process in which no object was made yet (CTest runs each test on its own).
+// Needs a process in which no object was made yet (CTest runs it in one of its own).
 TEST_F(ObjectTest, RuntimeIDsCountDownFromMinus12AndJumpAfterTheReset)
 {
     if (GetObjectDestroyGeneration() != 1 || Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false) != 0)

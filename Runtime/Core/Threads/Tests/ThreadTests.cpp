@@ -192,6 +192,11 @@ void* JoinSelf(void* data)
 
 TEST(ThreadTest, JoiningItselfLogsAndDoesNotHang)
 {
+#if ORVEX_TSAN
+    // Its join interceptor forgets the thread before the join fails, and the
+    // detach that follows then stops the process.
+    GTEST_SKIP() << "ThreadSanitizer cannot follow a failed self-join";
+#endif
     ConsoleCapture capture;
     Thread thread;
     thread.SetName("SelfJoiner");
