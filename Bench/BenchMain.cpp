@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     RegisterNativeClasses();
     RegisterClassCallbacks(ClassID(Renderer), RegisterRendererStandIn, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshRenderer), RegisterMeshRendererStandIn, nullptr, nullptr, nullptr);
+    RegisterShaderClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();

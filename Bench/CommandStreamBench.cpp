@@ -12,8 +12,8 @@
 namespace
 {
 const uint32_t kRingSize = 0x100000;          // 1 MiB ring
-const uint32_t kBytesPerIteration = 16 << 20;  // 16 MiB of payload per iteration
-const uint32_t kPublishEvery = 4096;           // publish / release about every 4 KiB of payload
+const uint32_t kBytesPerIteration = 16 << 20; // 16 MiB of payload per iteration
+const uint32_t kPublishEvery = 4096;          // publish / release about every 4 KiB of payload
 
 // Records are a 4-byte size then the payload (alignment 16); size 0 ends the reader.
 void ReaderLoop(CommandStreamBuffer* ring, std::atomic<uint64_t>* consumed, std::vector<uint8_t>* sink)

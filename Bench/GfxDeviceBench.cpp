@@ -65,7 +65,8 @@ struct BenchContext
                              "void main() { gl_Position = position; c = color; }\n";
         const char* fragment = "varying lowp vec4 c;\nvoid main() { gl_FragColor = c; }\n";
         GLuint program = gl.glCreateProgram();
-        for (auto [type, text] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}})
+        for (auto [type, text] :
+             {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}})
         {
             GLuint shader = gl.glCreateShader(type);
             gl.glShaderSource(shader, 1, &text, nullptr);
@@ -206,8 +207,8 @@ void BM_GfxImmediateMode10kQuads(benchmark::State& state)
         immediate.End();
         context.gl.glFinish();
     }
-    state.counters["draw_calls"] = benchmark::Counter(double(device.GetRunningStats().drawCalls),
-                                                      benchmark::Counter::kAvgIterations);
+    state.counters["draw_calls"] =
+        benchmark::Counter(double(device.GetRunningStats().drawCalls), benchmark::Counter::kAvgIterations);
     immediate.Invalidate();
     context.gl.glUseProgram(0);
     context.gl.glDeleteProgram(program);

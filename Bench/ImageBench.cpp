@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Image/ImageLoading.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {
@@ -24,7 +24,8 @@ constexpr int kSize = 1024;
 // A 1024x1024 RGBA picture with smooth areas and noise, as PNG bytes.
 const std::vector<uint8_t>& PictureBytes()
 {
-    static const std::vector<uint8_t> bytes = [] {
+    static const std::vector<uint8_t> bytes = []
+    {
         Image image(kSize, kSize, kTexFormatRGBA32);
         std::mt19937 random(3);
         for (int y = 0; y < kSize; ++y)

@@ -23,7 +23,8 @@ constexpr int kBatch = 64;
 
 GameObject& GetPrefab()
 {
-    static GameObject* root = [] {
+    static GameObject* root = []
+    {
         std::vector<GameObject*> nodes;
         nodes.reserve(kPrefabGameObjects);
         for (int i = 0; i < kPrefabGameObjects; i++)
@@ -67,8 +68,14 @@ void InstantiatePrefab(benchmark::State& state)
     state.SetItemsProcessed(made);
 }
 
-void InstantiatePrefab100(benchmark::State& state) { InstantiatePrefab<true>(state); }
-void ClonePrefab100(benchmark::State& state) { InstantiatePrefab<false>(state); }
+void InstantiatePrefab100(benchmark::State& state)
+{
+    InstantiatePrefab<true>(state);
+}
+void ClonePrefab100(benchmark::State& state)
+{
+    InstantiatePrefab<false>(state);
+}
 } // namespace
 
 BENCHMARK(InstantiatePrefab100)->Unit(benchmark::kMicrosecond);

@@ -20,7 +20,9 @@ constexpr int kHandlerEvery = 100;
 class BenchReceiver : public Object
 {
 public:
-    explicit BenchReceiver(int classID) : Object(kMemBaseObject, kCreateObjectDefault), m_ClassID(classID)
+    explicit BenchReceiver(int classID)
+        : Object(kMemBaseObject, kCreateObjectDefault),
+          m_ClassID(classID)
     {
         SetInstanceIDAndClassBits(2);
     }
@@ -61,8 +63,8 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene scene = [] {
-
+    static Scene scene = []
+    {
         Scene s;
         for (int i = 0; i < kObjectCount; i++)
         {

@@ -29,7 +29,8 @@ struct LookupScene
 
 LookupScene& GetLookupScene()
 {
-    static LookupScene scene = [] {
+    static LookupScene scene = []
+    {
         LookupScene s;
         s.ids.reserve(kObjectCount);
         s.stdMap.reserve(kObjectCount);

@@ -28,13 +28,19 @@ public:
     static constexpr int kClassIDStatic = kBenchAssetClassID;
     static int GetClassIDStatic() { return kClassIDStatic; }
     int GetClassIDVirtual() const override { return kClassIDStatic; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<BenchAsset>(label, mode); }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
+    {
+        return ::ProduceObject<BenchAsset>(label, mode);
+    }
     static void RegisterClass()
     {
         Object::RegisterClass(kClassIDStatic, ClassID(NamedObject), "BenchAsset", sizeof(BenchAsset), &Produce, false);
     }
 
-    BenchAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    BenchAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction>
@@ -53,14 +59,16 @@ public:
 IMPLEMENT_OBJECT_SERIALIZE(BenchAsset)
 
 // Registered before the benchmark main builds the class tables.
-const bool kRegistered = [] {
+const bool kRegistered = []
+{
     RegisterClassCallbacks(kBenchAssetClassID, BenchAsset::RegisterClass, nullptr, nullptr, nullptr);
     return true;
 }();
 
 const std::string& BenchFilePath()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         const std::string file = "/tmp/orvex_persistent_manager_bench.assets";
         std::vector<BenchAsset*> assets;
         SerializedFileWriter writer;

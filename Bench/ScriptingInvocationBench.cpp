@@ -115,9 +115,8 @@ void BM_ScriptingGCCollectMillionCycled(benchmark::State& state)
         state.ResumeTiming();
         ScriptingGCCollect();
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(double(kObjects) * double(state.iterations()) * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(double(kObjects) * double(state.iterations()) * 1e-9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScriptingGCCollectMillionCycled)->Unit(benchmark::kMillisecond);
 
@@ -140,9 +139,8 @@ void BM_ScriptingGCCollectMillionLive(benchmark::State& state)
     }
     for (auto _ : state)
         ScriptingGCCollect();
-    state.counters["ns_per_object"] =
-        benchmark::Counter(double(kObjects) * double(state.iterations()) * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(double(kObjects) * double(state.iterations()) * 1e-9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScriptingGCCollectMillionLive)->Unit(benchmark::kMillisecond);
 

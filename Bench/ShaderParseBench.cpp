@@ -18,7 +18,8 @@ namespace
 {
 const std::vector<std::string>& ShaderTexts()
 {
-    static const std::vector<std::string> texts = [] {
+    static const std::vector<std::string> texts = []
+    {
         std::vector<std::string> found;
         std::vector<std::filesystem::path> paths;
         for (const auto& entry : std::filesystem::directory_iterator(ORVEX_SHADER_FIXTURES))
@@ -52,7 +53,8 @@ void BM_ShaderParse(benchmark::State& state)
         for (const std::string& text : ShaderTexts())
         {
             ShaderErrors errors;
-            std::unique_ptr<Tintforge::ParserShader> shader = Tintforge::ParseShader(text.data(), text.size(), 8, errors);
+            std::unique_ptr<Tintforge::ParserShader> shader =
+                Tintforge::ParseShader(text.data(), text.size(), 8, errors);
             benchmark::DoNotOptimize(shader.get());
         }
     }

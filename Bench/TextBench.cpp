@@ -25,9 +25,11 @@ const int kTextLength = 10000;
 // Words of varied length with line breaks: what a long dialogue text looks like.
 const std::string& LongText()
 {
-    static const std::string text = [] {
-        const char* words[] = {"The", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog;", "painting",
-                               "levels", "with", "colour", "is", "FUN!", "(42)", "worlds", "void", "\"ok\"", "end."};
+    static const std::string text = []
+    {
+        const char* words[] = {"The",  "quick", "brown",    "fox",    "jumps",  "over",   "the",
+                               "lazy", "dog;",  "painting", "levels", "with",   "colour", "is",
+                               "FUN!", "(42)",  "worlds",   "void",   "\"ok\"", "end."};
         std::string s;
         for (int i = 0; int(s.size()) < kTextLength; i++)
         {
@@ -103,11 +105,10 @@ void LayOut(benchmark::State& state, Font& font)
     const UTF16String text(LongText().c_str());
     for (auto _ : state)
     {
-        TextMeshGenerator* generator = TextMeshGenerator::Get(text, &font, 0, 0, false, false,
-                                                              ColorRGBA32(255, 255, 255, 255), 0, 0, 4, 1, 0);
+        TextMeshGenerator* generator =
+            TextMeshGenerator::Get(text, &font, 0, 0, false, false, ColorRGBA32(255, 255, 255, 255), 0, 0, 4, 1, 0);
         benchmark::DoNotOptimize(generator);
         TextMeshGenerator::Flush(); // the next Get lays out again
-
     }
     state.SetItemsProcessed(state.iterations() * kTextLength);
 }

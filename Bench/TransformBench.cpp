@@ -31,8 +31,8 @@ struct TransformScene
 
 TransformScene& GetScene()
 {
-    static TransformScene scene = [] {
-
+    static TransformScene scene = []
+    {
         TransformScene s;
         s.transforms.reserve(kTransformCount);
         for (int chain = 0; chain < kChainCount; ++chain)

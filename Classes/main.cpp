@@ -4,6 +4,8 @@
 //
 //   orvex <data folder> [frame count]
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,7 @@
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -130,6 +133,7 @@ int Fail()
 
 int main(int argc, char** argv)
 {
+    SetConsoleHook(PrintErrorsToStandardError);
     PlayerInitializeProcess();
     SetupArgv(argc, argv);
     if (argc < 2)
@@ -139,10 +143,13 @@ int main(int argc, char** argv)
     }
     const std::string dataFolder = argv[1];
     char* end = nullptr;
+    errno = 0;
     const long frames = argc > 2 ? std::strtol(argv[2], &end, 10) : kDefaultFrameCount;
-    if (argc > 2 && (end == argv[2] || *end != '\0' || frames < 0))
+    // A count past the range comes back clamped, which would read as "forever".
+    if (argc > 2 && (end == argv[2] || *end != '\0' || frames < 0 || errno == ERANGE))
     {
-        std::fprintf(stderr, "orvex: frame count must be a whole number, not \"%s\"\n", argv[2]);
+        std::fprintf(stderr, "orvex: frame count must be a whole number from 0 to %ld, not \"%s\"\n", LONG_MAX,
+                     argv[2]);
         return Fail();
     }
 
@@ -168,7 +175,12 @@ int main(int argc, char** argv)
     InstallWebRequests();
     if (!PlayerInitEngineGraphics())
         return Fail();
-    PlayerLoadFirstLevel();
+    if (!PlayerLoadFirstLevel())
+    {
+        PlayerCleanup();
+        gDriver.Shutdown();
+        return Fail();
+    }
 
     ShellEvents events;
     long ran = 0;

@@ -23,6 +23,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -46,10 +47,23 @@ using ScriptRuntime::String;
 
 std::vector<std::string> g_Trace;
 std::string g_Step = "setup";
+// Printed as it happens (unless compared with a golden trace), so the engine's
+// own messages, the logged exception among them, appear where they belong.
+bool g_PrintTrace = false;
+
+void Record(const std::string& line)
+{
+    g_Trace.push_back(line);
+    if (g_PrintTrace)
+    {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+}
 
 void Trace(const std::string& line)
 {
-    g_Trace.push_back("[" + g_Step + "] " + line);
+    Record("[" + g_Step + "] " + line);
 }
 
 std::string Seconds(double seconds)
@@ -85,8 +99,9 @@ void CaptureException(const std::string& message, const std::string& stackTrace,
 {
     Object* object = FindObjectByInstanceID(instanceID);
     std::string firstLine = message.substr(0, message.find('\n'));
-    Trace("exception logged (mode " + std::to_string(mode) + ") for " + (object ? object->GetName() : "?") + ": " +
-          firstLine);
+    static const char* const kTypeNames[] = {"an error", "an assertion", "a warning", "a log", "an exception"};
+    Trace("logged as " + std::string(kTypeNames[LogTypeFromMode(mode)]) + " for " + (object ? object->GetName() : "?") +
+          ", the other behaviours go on: " + firstLine);
     DispatchLogMessage(message, stackTrace, fullStackTrace, errorNum, file, line, mode, instanceID, identifier);
 }
 
@@ -211,8 +226,8 @@ public:
         DemoLoadOperation* operation = new DemoLoadOperation();
         GetPreloadManager().AddToQueue(operation);
         Ref<OrvexEngine::AsyncOperation> handle = OrvexEngine::AsyncOperation::Wrap(operation);
-        Trace("Loader: operation queued, done " + std::string(handle->get_isDone() ? "true" : "false") +
-              ", progress " + Seconds(handle->get_progress()));
+        Trace("Loader: operation queued, done " + std::string(handle->get_isDone() ? "true" : "false") + ", progress " +
+              Seconds(handle->get_progress()));
         co_yield handle;
         Trace("Loader: operation done " + std::string(handle->get_isDone() ? "true" : "false") + ", progress " +
               Seconds(handle->get_progress()));
@@ -374,10 +389,10 @@ std::vector<std::string> RunDemo(int paceMilliseconds)
         if (paceMilliseconds > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(paceMilliseconds));
         g_Now += kFrameAdvance[frame - 1];
-        g_Trace.push_back("== frame " + std::to_string(frame) + ", shell clock " + Seconds(g_Now) + " ==");
+        Record("== frame " + std::to_string(frame) + ", shell clock " + Seconds(g_Now) + " ==");
         g_FixedStepsThisFrame = 0;
         PlayerLoop();
-        g_Trace.push_back("   fixed steps in frame " + std::to_string(frame) + ": " + std::to_string(g_FixedStepsThisFrame));
+        Record("   fixed steps in frame " + std::to_string(frame) + ": " + std::to_string(g_FixedStepsThisFrame));
     }
     SetPlayerLoopStepObserver(nullptr);
     g_Step = "quit";
@@ -429,15 +444,15 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    SetConsoleHook(PrintErrorsToStandardError);
     if (!StartEngine())
     {
         std::fprintf(stderr, "the engine did not start\n");
         return 2;
     }
+    g_PrintTrace = golden == nullptr;
     const std::vector<std::string> trace = RunDemo(pace);
     if (golden != nullptr)
         return CompareWithGolden(trace, golden);
-    for (const std::string& line : trace)
-        std::printf("%s\n", line.c_str());
     return 0;
 }

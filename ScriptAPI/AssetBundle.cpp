@@ -38,15 +38,18 @@ namespace OrvexEngine
 ::Object* LoadAssetFromBundle(::AssetBundle& bundle, const std::string& name, ScriptRuntime::TypeObject& type)
 {
     ScriptingClassPtr requested = ScriptingClassFromSystemType(&type);
-    return bundle.FindAsset(name, [&](::Object& asset) -> ::Object* {
-        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(&asset);
-        if (wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), requested))
-            return &asset;
-        if (::GameObject* go = dynamic_pptr_cast<::GameObject>(&asset))
-            if (ScriptingObjectPtr component = ScriptingGetComponentOfType(*go, &type))
-                return ScriptingObjectGetNativeObject(component);
-        return nullptr;
-    });
+    return bundle.FindAsset(name,
+                            [&](::Object& asset) -> ::Object*
+                            {
+                                ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(&asset);
+                                if (wrapper != nullptr &&
+                                    ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), requested))
+                                    return &asset;
+                                if (::GameObject* go = dynamic_pptr_cast<::GameObject>(&asset))
+                                    if (ScriptingObjectPtr component = ScriptingGetComponentOfType(*go, &type))
+                                        return ScriptingObjectGetNativeObject(component);
+                                return nullptr;
+                            });
 }
 
 Ref<Object> AssetBundle::Load(Ref<ScriptRuntime::String> name, Ref<ScriptRuntime::TypeObject> type) const

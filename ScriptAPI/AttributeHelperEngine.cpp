@@ -35,11 +35,13 @@ void WalkBelowMonoBehaviour(const SR::Class* klass, F&& f)
 AttributeHelperEngine::TypeRef AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeRef type)
 {
     const SR::Class* found = nullptr;
-    WalkBelowMonoBehaviour(ClassOfType(type), [&found](const SR::Class& klass) {
-        if (klass.HasAttribute(DisallowMultipleComponent::StaticClass()))
-            found = &klass;
-        return true;
-    });
+    WalkBelowMonoBehaviour(ClassOfType(type),
+                           [&found](const SR::Class& klass)
+                           {
+                               if (klass.HasAttribute(DisallowMultipleComponent::StaticClass()))
+                                   found = &klass;
+                               return true;
+                           });
     return found != nullptr ? TypeOfClass(*found) : nullptr;
 }
 
@@ -49,29 +51,32 @@ SR::ArrayRef<AttributeHelperEngine::TypeRef> AttributeHelperEngine::GetRequiredC
     std::vector<TypeRef> types;
     bool firstCarrier = true;
     SR::ArrayRef<TypeRef> shortcut;
-    WalkBelowMonoBehaviour(ClassOfType(klass), [&](const SR::Class& current) {
-        std::vector<SR::Ref<SR::Object>> attributes = current.GetCustomAttributes(RequireComponent::StaticClass());
-        if (attributes.empty())
-            return true;
-        if (firstCarrier && attributes.size() == 1 && current.GetParent() == &monoBehaviour)
-        {
-            const RequireComponent& only = static_cast<const RequireComponent&>(*attributes[0]);
-            shortcut = SR::ArrayRef<TypeRef>::New(3);
-            shortcut[0] = only.m_Type0;
-            shortcut[1] = only.m_Type1;
-            shortcut[2] = only.m_Type2;
-            return false;
-        }
-        firstCarrier = false;
-        for (const SR::Ref<SR::Object>& attribute : attributes)
-        {
-            const RequireComponent& require = static_cast<const RequireComponent&>(*attribute);
-            for (const TypeRef& type : {require.m_Type0, require.m_Type1, require.m_Type2})
-                if (type)
-                    types.push_back(type);
-        }
-        return true;
-    });
+    WalkBelowMonoBehaviour(ClassOfType(klass),
+                           [&](const SR::Class& current)
+                           {
+                               std::vector<SR::Ref<SR::Object>> attributes =
+                                   current.GetCustomAttributes(RequireComponent::StaticClass());
+                               if (attributes.empty())
+                                   return true;
+                               if (firstCarrier && attributes.size() == 1 && current.GetParent() == &monoBehaviour)
+                               {
+                                   const RequireComponent& only = static_cast<const RequireComponent&>(*attributes[0]);
+                                   shortcut = SR::ArrayRef<TypeRef>::New(3);
+                                   shortcut[0] = only.m_Type0;
+                                   shortcut[1] = only.m_Type1;
+                                   shortcut[2] = only.m_Type2;
+                                   return false;
+                               }
+                               firstCarrier = false;
+                               for (const SR::Ref<SR::Object>& attribute : attributes)
+                               {
+                                   const RequireComponent& require = static_cast<const RequireComponent&>(*attribute);
+                                   for (const TypeRef& type : {require.m_Type0, require.m_Type1, require.m_Type2})
+                                       if (type)
+                                           types.push_back(type);
+                               }
+                               return true;
+                           });
     if (shortcut || types.empty())
         return shortcut;
     SR::ArrayRef<TypeRef> result = SR::ArrayRef<TypeRef>::New(types.size());
@@ -83,10 +88,12 @@ SR::ArrayRef<AttributeHelperEngine::TypeRef> AttributeHelperEngine::GetRequiredC
 bool AttributeHelperEngine::CheckIsEditorScript(TypeRef klass)
 {
     bool found = false;
-    WalkBelowMonoBehaviour(ClassOfType(klass), [&found](const SR::Class& current) {
-        found = current.HasAttribute(ExecuteInEditMode::StaticClass());
-        return !found;
-    });
+    WalkBelowMonoBehaviour(ClassOfType(klass),
+                           [&found](const SR::Class& current)
+                           {
+                               found = current.HasAttribute(ExecuteInEditMode::StaticClass());
+                               return !found;
+                           });
     return found;
 }
 

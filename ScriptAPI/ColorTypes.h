@@ -19,8 +19,20 @@ public:
     float r, g, b, a;
 
     Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr Color(float r_, float g_, float b_) : r(r_), g(g_), b(b_), a(1.0f) {}
+    constexpr Color(float r_, float g_, float b_, float a_)
+        : r(r_),
+          g(g_),
+          b(b_),
+          a(a_)
+    {
+    }
+    constexpr Color(float r_, float g_, float b_)
+        : r(r_),
+          g(g_),
+          b(b_),
+          a(1.0f)
+    {
+    }
 
     void Construct(float r_, float g_, float b_, float a_)
     {
@@ -71,9 +83,21 @@ public:
     uint8_t r, g, b, a;
 
     Color32() = default;
-    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_),
+          g(g_),
+          b(b_),
+          a(a_)
+    {
+    }
     // Implicit both ways, as in scripts.
-    Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
+    Color32(const Color& c)
+        : r(ToByte(c.r)),
+          g(ToByte(c.g)),
+          b(ToByte(c.b)),
+          a(ToByte(c.a))
+    {
+    }
     operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
     void Construct(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) { *this = Color32(r_, g_, b_, a_); }
@@ -96,11 +120,26 @@ public:
     Ref<ScriptRuntime::String> ToString() const;
 };
 
-inline Color operator+(Color x, Color y) { return Color::op_Addition(x, y); }
-inline Color operator*(Color c, float f) { return Color::op_Multiply(c, f); }
-inline Color operator*(float f, Color c) { return Color::op_Multiply(f, c); }
-inline bool operator==(Color x, Color y) { return Color::op_Equality(x, y); }
-inline bool operator!=(Color x, Color y) { return Color::op_Inequality(x, y); }
+inline Color operator+(Color x, Color y)
+{
+    return Color::op_Addition(x, y);
+}
+inline Color operator*(Color c, float f)
+{
+    return Color::op_Multiply(c, f);
+}
+inline Color operator*(float f, Color c)
+{
+    return Color::op_Multiply(f, c);
+}
+inline bool operator==(Color x, Color y)
+{
+    return Color::op_Equality(x, y);
+}
+inline bool operator!=(Color x, Color y)
+{
+    return Color::op_Inequality(x, y);
+}
 
 static_assert(sizeof(Color) == 16 && sizeof(Color32) == 4, "packed channels");
 } // namespace OrvexEngine

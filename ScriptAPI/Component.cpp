@@ -16,11 +16,11 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Component, "OrvexEngine.dll", "OrvexEngine", "Co
     c.Method("get_gameObject", &Component::get_gameObject);
     c.Method("get_transform", &Component::get_transform);
     c.Method("InternalGetTransform", &Component::InternalGetTransform);
-    c.Method("GetComponent", static_cast<ScriptRuntime::Ref<Component> (Component::*)(Ref<ScriptRuntime::TypeObject>) const>(
-                                 &Component::GetComponent));
+    c.Method("GetComponent",
+             static_cast<ScriptRuntime::Ref<Component> (Component::*)(Ref<ScriptRuntime::TypeObject>) const>(
+                 &Component::GetComponent));
     using ScriptRuntime::String;
     using ScriptRuntime::TypeObject;
-    using OrvexEngine::SendMessageOptions;
     c.Method("get_rigidbody", &Component::get_rigidbody);
     c.Method("get_camera", &Component::get_camera);
     c.Method("get_animation", &Component::get_animation);
@@ -35,20 +35,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Component, "OrvexEngine.dll", "OrvexEngine", "Co
                  &Component::GetComponents));
     c.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal,
              ScriptRuntime::MethodAttr::Private);
-    c.Method("SendMessage",
-             static_cast<void (Component::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
-                 &Component::SendMessage));
-    c.Method("SendMessage", static_cast<void (Component::*)(Ref<String>) const>(&Component::SendMessage));
-    c.Method("SendMessage",
-             static_cast<void (Component::*)(Ref<String>, SendMessageOptions) const>(&Component::SendMessage));
-    c.Method("SendMessageUpwards",
-             static_cast<void (Component::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
-                 &Component::SendMessageUpwards));
-    c.Method("SendMessageUpwards", static_cast<void (Component::*)(Ref<String>, Ref<ScriptRuntime::Object>) const>(
-                                       &Component::SendMessageUpwards));
-    c.Method("SendMessageUpwards",
-             static_cast<void (Component::*)(Ref<String>, SendMessageOptions) const>(&Component::SendMessageUpwards));
-    c.Method("BroadcastMessage", &Component::BroadcastMessage);
+    Component::RegisterMessageMethods(c);
 }
 
 namespace OrvexEngine
@@ -167,22 +154,9 @@ Ref<Component> Component::GetComponent(Ref<ScriptRuntime::TypeObject> type) cons
     return AsRef<Component>(ScriptingGetComponentOfType(OwnerOf(*this), type.Get()));
 }
 
-void Component::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                            int32_t) const
+::GameObject& Component::MessageTarget() const
 {
-    SendMessageTo(OwnerOf(*this), methodName, value);
-}
-
-void Component::SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                                   int32_t) const
-{
-    SendMessageUpwardsFrom(OwnerOf(*this), methodName, value);
-}
-
-void Component::BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                                 int32_t options) const
-{
-    BroadcastMessageFrom(OwnerOf(*this), methodName, value, options);
+    return OwnerOf(*this);
 }
 
 } // namespace OrvexEngine

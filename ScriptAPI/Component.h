@@ -3,6 +3,7 @@
 // OrvexEngine.Component: a component's owner and the queries and messages
 // that reach the owner's components.
 
+#include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Object.h"
 
 namespace OrvexEngine
@@ -10,14 +11,7 @@ namespace OrvexEngine
 class GameObject;
 class Transform;
 
-// Accepted by the message calls; a message without receiver is not reported either way.
-enum class SendMessageOptions : int32_t
-{
-    RequireReceiver = 0,
-    DontRequireReceiver = 1,
-};
-
-class Component : public Object
+class Component : public Object, public MessageSender<Component>
 {
     ORVEX_SCRIPT_OBJECT(Component, Object)
 public:
@@ -62,26 +56,11 @@ public:
     template <class T>
     Ref<T> GetComponent() const
     {
-        return ScriptRuntime::As<T>(GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
+        return ScriptRuntime::As<T>(
+            GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
     }
-    void SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t options) const;
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                            int32_t options) const;
-    void SendMessage(Ref<ScriptRuntime::String> methodName) const { SendMessage(methodName, nullptr, 0); }
-    void SendMessage(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
-    {
-        SendMessage(methodName, nullptr, int32_t(options));
-    }
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value) const
-    {
-        SendMessageUpwards(methodName, value, 0);
-    }
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
-    {
-        SendMessageUpwards(methodName, nullptr, int32_t(options));
-    }
-    void BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                          int32_t options) const;
+    // The owner, where the message calls send to.
+    ::GameObject& MessageTarget() const;
 
 private:
     // The owner's GetComponentsInChildren (descendants, into the list).

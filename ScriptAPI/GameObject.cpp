@@ -23,11 +23,11 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GameObject, "OrvexEngine.dll", "OrvexEngine", "G
     c.Method("get_activeInHierarchy", &GameObject::get_activeInHierarchy);
     c.Method("SetActive", &GameObject::SetActive);
     c.Method("get_transform", &GameObject::get_transform);
-    c.Method("GetComponent",
-             static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>) const>(
-                 &GameObject::GetComponent));
+    c.Method(
+        "GetComponent",
+        static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>) const>(
+            &GameObject::GetComponent));
     using OrvexEngine::Component;
-    using OrvexEngine::SendMessageOptions;
     using ScriptRuntime::String;
     using ScriptRuntime::TypeObject;
     c.Method(".ctor", static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::Construct));
@@ -55,20 +55,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GameObject, "OrvexEngine.dll", "OrvexEngine", "G
     c.Method("set_isStatic", &GameObject::set_isStatic);
     c.Method("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag);
     c.Method("Find", &GameObject::Find);
-    c.Method("SendMessage",
-             static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
-                 &GameObject::SendMessage));
-    c.Method("SendMessage", static_cast<void (GameObject::*)(Ref<String>) const>(&GameObject::SendMessage));
-    c.Method("SendMessage",
-             static_cast<void (GameObject::*)(Ref<String>, SendMessageOptions) const>(&GameObject::SendMessage));
-    c.Method("SendMessageUpwards",
-             static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>, int32_t) const>(
-                 &GameObject::SendMessageUpwards));
-    c.Method("SendMessageUpwards", static_cast<void (GameObject::*)(Ref<String>, Ref<ScriptRuntime::Object>) const>(
-                                       &GameObject::SendMessageUpwards));
-    c.Method("SendMessageUpwards",
-             static_cast<void (GameObject::*)(Ref<String>, SendMessageOptions) const>(&GameObject::SendMessageUpwards));
-    c.Method("BroadcastMessage", &GameObject::BroadcastMessage);
+    GameObject::RegisterMessageMethods(c);
 }
 
 namespace OrvexEngine
@@ -271,7 +258,8 @@ void GameObject::SetActive(bool value)
 
 Ref<Component> GameObject::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
 {
-    return ScriptRuntime::As<Component>(Ref<ScriptRuntime::Object>(ScriptingGetComponentOfType(NativeOf(*this), type.Get())));
+    return ScriptRuntime::As<Component>(
+        Ref<ScriptRuntime::Object>(ScriptingGetComponentOfType(NativeOf(*this), type.Get())));
 }
 
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
@@ -292,21 +280,8 @@ void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& me
     SendMessageWithOptions(go, MethodName(methodName), value.Get(), kBroadcastMessage, options);
 }
 
-void GameObject::SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                             int32_t) const
+::GameObject& GameObject::MessageTarget() const
 {
-    SendMessageTo(NativeOf(*this), methodName, value);
-}
-
-void GameObject::SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                                    int32_t) const
-{
-    SendMessageUpwardsFrom(NativeOf(*this), methodName, value);
-}
-
-void GameObject::BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                                  int32_t options) const
-{
-    BroadcastMessageFrom(NativeOf(*this), methodName, value, options);
+    return NativeOf(*this);
 }
 } // namespace OrvexEngine

@@ -9,7 +9,7 @@
 
 namespace OrvexEngine
 {
-class GameObject : public Object
+class GameObject : public Object, public MessageSender<GameObject>
 {
     ORVEX_SCRIPT_OBJECT(GameObject, Object)
 public:
@@ -95,35 +95,10 @@ public:
     template <class T>
     Ref<T> GetComponent() const
     {
-        return ScriptRuntime::As<T>(GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
+        return ScriptRuntime::As<T>(
+            GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
     }
-    void SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t options) const;
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                            int32_t options) const;
-    void SendMessage(Ref<ScriptRuntime::String> methodName) const { SendMessage(methodName, nullptr, 0); }
-    void SendMessage(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
-    {
-        SendMessage(methodName, nullptr, int32_t(options));
-    }
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value) const
-    {
-        SendMessageUpwards(methodName, value, 0);
-    }
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
-    {
-        SendMessageUpwards(methodName, nullptr, int32_t(options));
-    }
-    void BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
-                          int32_t options) const;
+    ::GameObject& MessageTarget() const;
 };
 
-// The message calls of GameObject and Component, on the native game object.
-// The options are accepted only: a message nobody receives is not reported,
-// except by a broadcast, which honours them.
-void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
-                   const Ref<ScriptRuntime::Object>& value);
-void SendMessageUpwardsFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
-                            const Ref<ScriptRuntime::Object>& value);
-void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
-                          const Ref<ScriptRuntime::Object>& value, int32_t options);
 } // namespace OrvexEngine

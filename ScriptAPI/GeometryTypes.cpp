@@ -125,9 +125,15 @@ bool SameBoxedType(const Ref<SR::Object>& other, const SR::Class& klass)
     return other && &other->GetClass() == &klass;
 }
 
-Ref<SR::String> Text(const std::string& text) { return SR::String::FromUtf8(text); }
+Ref<SR::String> Text(const std::string& text)
+{
+    return SR::String::FromUtf8(text);
+}
 
-float Component(Vector3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+float Component(Vector3 v, int axis)
+{
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 } // namespace
 
 // ---- Rect -------------------------------------------------------------------------
@@ -162,13 +168,14 @@ bool Rect::Equals(Ref<SR::Object> other) const
     if (!SameBoxedType(other, StaticClass()))
         return false;
     const Rect o = SR::Unbox<Rect>(other);
-    return VM::FloatEquals(m_XMin, o.m_XMin) && VM::FloatEquals(m_YMin, o.m_YMin) && VM::FloatEquals(m_Width, o.m_Width) &&
-           VM::FloatEquals(m_Height, o.m_Height);
+    return VM::FloatEquals(m_XMin, o.m_XMin) && VM::FloatEquals(m_YMin, o.m_YMin) &&
+           VM::FloatEquals(m_Width, o.m_Width) && VM::FloatEquals(m_Height, o.m_Height);
 }
 
 int32_t Rect::GetHashCode() const
 {
-    return VM::FloatHash(m_XMin) ^ (VM::FloatHash(m_Width) << 2) ^ (VM::FloatHash(m_YMin) >> 2) ^ (VM::FloatHash(m_Height) >> 1);
+    return VM::FloatHash(m_XMin) ^ (VM::FloatHash(m_Width) << 2) ^ (VM::FloatHash(m_YMin) >> 2) ^
+           (VM::FloatHash(m_Height) >> 1);
 }
 
 Ref<SR::String> Rect::ToString() const
@@ -179,7 +186,11 @@ Ref<SR::String> Rect::ToString() const
 
 // ---- Bounds -----------------------------------------------------------------------
 
-Bounds::Bounds(Vector3 center, Vector3 size) : m_Center(center), m_Extents(VM::Mul(size, 0.5f)) {}
+Bounds::Bounds(Vector3 center, Vector3 size)
+    : m_Center(center),
+      m_Extents(VM::Mul(size, 0.5f))
+{
+}
 
 Vector3 Bounds::get_size() const
 {
@@ -323,12 +334,17 @@ Ref<SR::String> Bounds::ToString() const
 Ref<SR::String> Bounds::ToString(Ref<SR::String> format) const
 {
     const std::string numberFormat = SR::ToUtf8(format);
-    return Text("Center: " + VM::FormatVector3(m_Center, numberFormat) + ", Extents: " + VM::FormatVector3(m_Extents, numberFormat));
+    return Text("Center: " + VM::FormatVector3(m_Center, numberFormat) +
+                ", Extents: " + VM::FormatVector3(m_Extents, numberFormat));
 }
 
 // ---- Ray --------------------------------------------------------------------------
 
-Ray::Ray(Vector3 origin, Vector3 direction) : m_Origin(origin), m_Direction(VM::Normalize(direction)) {}
+Ray::Ray(Vector3 origin, Vector3 direction)
+    : m_Origin(origin),
+      m_Direction(VM::Normalize(direction))
+{
+}
 
 Vector3 Ray::GetPoint(float distance) const
 {
@@ -342,7 +358,11 @@ Ref<SR::String> Ray::ToString() const
 
 // ---- Plane ------------------------------------------------------------------------
 
-Plane::Plane(Vector3 inNormal, Vector3 inPoint) : m_Normal(VM::Normalize(inNormal)), m_Distance(-VM::Dot(m_Normal, inPoint)) {}
+Plane::Plane(Vector3 inNormal, Vector3 inPoint)
+    : m_Normal(VM::Normalize(inNormal)),
+      m_Distance(-VM::Dot(m_Normal, inPoint))
+{
+}
 
 float Plane::GetDistanceToPoint(Vector3 point) const
 {
@@ -370,7 +390,10 @@ namespace OrvexEngine
 // reads as zero offsets and gets one on the first write.
 static const ::RectOffset kNoOffsets{};
 
-RectOffset::~RectOffset() { delete static_cast<::RectOffset*>(m_Ptr); }
+RectOffset::~RectOffset()
+{
+    delete static_cast<::RectOffset*>(m_Ptr);
+}
 
 void RectOffset::ScriptConstructor()
 {
@@ -389,16 +412,46 @@ static ::RectOffset& RectOffsetNative(RectOffset& self)
     return *static_cast<::RectOffset*>(self.m_Ptr);
 }
 
-int32_t RectOffset::get_left() const { return RectOffsetNative(*this).m_Left; }
-void RectOffset::set_left(int32_t value) { RectOffsetNative(*this).m_Left = value; }
-int32_t RectOffset::get_right() const { return RectOffsetNative(*this).m_Right; }
-void RectOffset::set_right(int32_t value) { RectOffsetNative(*this).m_Right = value; }
-int32_t RectOffset::get_top() const { return RectOffsetNative(*this).m_Top; }
-void RectOffset::set_top(int32_t value) { RectOffsetNative(*this).m_Top = value; }
-int32_t RectOffset::get_bottom() const { return RectOffsetNative(*this).m_Bottom; }
-void RectOffset::set_bottom(int32_t value) { RectOffsetNative(*this).m_Bottom = value; }
-int32_t RectOffset::get_horizontal() const { return get_left() + get_right(); }
-int32_t RectOffset::get_vertical() const { return get_top() + get_bottom(); }
+int32_t RectOffset::get_left() const
+{
+    return RectOffsetNative(*this).m_Left;
+}
+void RectOffset::set_left(int32_t value)
+{
+    RectOffsetNative(*this).m_Left = value;
+}
+int32_t RectOffset::get_right() const
+{
+    return RectOffsetNative(*this).m_Right;
+}
+void RectOffset::set_right(int32_t value)
+{
+    RectOffsetNative(*this).m_Right = value;
+}
+int32_t RectOffset::get_top() const
+{
+    return RectOffsetNative(*this).m_Top;
+}
+void RectOffset::set_top(int32_t value)
+{
+    RectOffsetNative(*this).m_Top = value;
+}
+int32_t RectOffset::get_bottom() const
+{
+    return RectOffsetNative(*this).m_Bottom;
+}
+void RectOffset::set_bottom(int32_t value)
+{
+    RectOffsetNative(*this).m_Bottom = value;
+}
+int32_t RectOffset::get_horizontal() const
+{
+    return get_left() + get_right();
+}
+int32_t RectOffset::get_vertical() const
+{
+    return get_top() + get_bottom();
+}
 } // namespace OrvexEngine
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::RectOffset, "OrvexEngine.dll", "OrvexEngine", "RectOffset")

@@ -21,7 +21,10 @@ public:
 
     Rect() = default;
     constexpr Rect(float left, float top, float width, float height)
-        : m_XMin(left), m_YMin(top), m_Width(width), m_Height(height)
+        : m_XMin(left),
+          m_YMin(top),
+          m_Width(width),
+          m_Height(height)
     {
     }
     void Ctor(float left, float top, float width, float height) { *this = Rect(left, top, width, height); }
@@ -56,7 +59,10 @@ public:
     Ref<ScriptRuntime::String> ToString() const;
 };
 
-inline bool operator==(Rect lhs, Rect rhs) { return Rect::op_Equality(lhs, rhs); }
+inline bool operator==(Rect lhs, Rect rhs)
+{
+    return Rect::op_Equality(lhs, rhs);
+}
 
 // An axis-aligned box: centre and half size.
 struct Bounds
@@ -106,8 +112,14 @@ public:
     Ref<ScriptRuntime::String> ToString(Ref<ScriptRuntime::String> format) const;
 };
 
-inline bool operator==(Bounds lhs, Bounds rhs) { return Bounds::op_Equality(lhs, rhs); }
-inline bool operator!=(Bounds lhs, Bounds rhs) { return !Bounds::op_Equality(lhs, rhs); }
+inline bool operator==(Bounds lhs, Bounds rhs)
+{
+    return Bounds::op_Equality(lhs, rhs);
+}
+inline bool operator!=(Bounds lhs, Bounds rhs)
+{
+    return !Bounds::op_Equality(lhs, rhs);
+}
 
 // Origin and unit direction (a direction too short to normalise becomes zero).
 struct Ray

@@ -131,9 +131,12 @@ float Vector2::get_Item(int32_t index) const
 {
     switch (index)
     {
-        case 0: return x;
-        case 1: return y;
-        default: SR::RaiseIndexOutOfRangeException("Invalid Vector2 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    default:
+        SR::RaiseIndexOutOfRangeException("Invalid Vector2 index!");
     }
 }
 
@@ -141,9 +144,14 @@ void Vector2::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-        case 0: x = value; break;
-        case 1: y = value; break;
-        default: SR::RaiseIndexOutOfRangeException("Invalid Vector2 index!");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    default:
+        SR::RaiseIndexOutOfRangeException("Invalid Vector2 index!");
     }
 }
 
@@ -162,10 +170,14 @@ float Vector3::get_Item(int32_t index) const
 {
     switch (index)
     {
-        case 0: return x;
-        case 1: return y;
-        case 2: return z;
-        default: SR::RaiseIndexOutOfRangeException("Invalid Vector3 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    default:
+        SR::RaiseIndexOutOfRangeException("Invalid Vector3 index!");
     }
 }
 
@@ -173,10 +185,17 @@ void Vector3::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-        case 0: x = value; break;
-        case 1: y = value; break;
-        case 2: z = value; break;
-        default: SR::RaiseIndexOutOfRangeException("Invalid Vector3 index!");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    case 2:
+        z = value;
+        break;
+    default:
+        SR::RaiseIndexOutOfRangeException("Invalid Vector3 index!");
     }
 }
 
@@ -201,11 +220,16 @@ float Vector4::get_Item(int32_t index) const
 {
     switch (index)
     {
-        case 0: return x;
-        case 1: return y;
-        case 2: return z;
-        case 3: return w;
-        default: SR::RaiseIndexOutOfRangeException("Invalid Vector4 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    case 3:
+        return w;
+    default:
+        SR::RaiseIndexOutOfRangeException("Invalid Vector4 index!");
     }
 }
 
@@ -213,11 +237,20 @@ void Vector4::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-        case 0: x = value; break;
-        case 1: y = value; break;
-        case 2: z = value; break;
-        case 3: w = value; break;
-        default: SR::RaiseIndexOutOfRangeException("Invalid Vector4 index!");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    case 2:
+        z = value;
+        break;
+    case 3:
+        w = value;
+        break;
+    default:
+        SR::RaiseIndexOutOfRangeException("Invalid Vector4 index!");
     }
 }
 

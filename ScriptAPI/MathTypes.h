@@ -66,7 +66,11 @@ public:
     static constexpr float kEpsilon = kVectorEpsilon;
 
     Vector2() = default;
-    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vector2(float x_, float y_)
+        : x(x_),
+          y(y_)
+    {
+    }
     // Implicit both ways, as in scripts: z is dropped, or added as 0.
     Vector2(const Vector3& v);
     operator Vector3() const;
@@ -113,8 +117,18 @@ public:
     static constexpr float kEpsilon = kVectorEpsilon;
 
     Vector3() = default;
-    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-    constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
+    constexpr Vector3(float x_, float y_, float z_)
+        : x(x_),
+          y(y_),
+          z(z_)
+    {
+    }
+    constexpr Vector3(float x_, float y_)
+        : x(x_),
+          y(y_),
+          z(0.0f)
+    {
+    }
 
     void Construct(float x_, float y_, float z_)
     {
@@ -197,7 +211,13 @@ public:
     static constexpr float kEpsilon = kVectorEpsilon;
 
     Vector4() = default;
-    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Vector4(float x_, float y_, float z_, float w_)
+        : x(x_),
+          y(y_),
+          z(z_),
+          w(w_)
+    {
+    }
 
     void Construct(float x_, float y_, float z_, float w_)
     {
@@ -227,7 +247,11 @@ public:
 
 static_assert(sizeof(Vector2) == 8 && sizeof(Vector3) == 12 && sizeof(Vector4) == 16, "packed floats");
 
-inline Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}
+inline Vector2::Vector2(const Vector3& v)
+    : x(v.x),
+      y(v.y)
+{
+}
 inline Vector2::operator Vector3() const
 {
     return {x, y, 0.0f};
@@ -242,26 +266,80 @@ inline Vector3 Vector2::op_Implicit(Vector2 v)
 }
 
 // Natural operators for C++ callers; they compute exactly what the script members do.
-inline Vector2 operator+(Vector2 a, Vector2 b) { return Vector2::op_Addition(a, b); }
-inline Vector2 operator-(Vector2 a, Vector2 b) { return Vector2::op_Subtraction(a, b); }
-inline Vector2 operator*(Vector2 a, float d) { return Vector2::op_Multiply(a, d); }
-inline Vector2 operator/(Vector2 a, float d) { return Vector2::op_Division(a, d); }
-inline bool operator==(Vector2 a, Vector2 b) { return Vector2::op_Equality(a, b); }
-inline bool operator!=(Vector2 a, Vector2 b) { return Vector2::op_Inequality(a, b); }
+inline Vector2 operator+(Vector2 a, Vector2 b)
+{
+    return Vector2::op_Addition(a, b);
+}
+inline Vector2 operator-(Vector2 a, Vector2 b)
+{
+    return Vector2::op_Subtraction(a, b);
+}
+inline Vector2 operator*(Vector2 a, float d)
+{
+    return Vector2::op_Multiply(a, d);
+}
+inline Vector2 operator/(Vector2 a, float d)
+{
+    return Vector2::op_Division(a, d);
+}
+inline bool operator==(Vector2 a, Vector2 b)
+{
+    return Vector2::op_Equality(a, b);
+}
+inline bool operator!=(Vector2 a, Vector2 b)
+{
+    return Vector2::op_Inequality(a, b);
+}
 
-inline Vector3 operator+(Vector3 a, Vector3 b) { return Vector3::op_Addition(a, b); }
-inline Vector3 operator-(Vector3 a, Vector3 b) { return Vector3::op_Subtraction(a, b); }
-inline Vector3 operator-(Vector3 a) { return Vector3::op_UnaryNegation(a); }
-inline Vector3 operator*(Vector3 a, float d) { return Vector3::op_Multiply(a, d); }
-inline Vector3 operator*(float d, Vector3 a) { return Vector3::op_Multiply(d, a); }
-inline Vector3 operator/(Vector3 a, float d) { return Vector3::op_Division(a, d); }
-inline bool operator==(Vector3 a, Vector3 b) { return Vector3::op_Equality(a, b); }
-inline bool operator!=(Vector3 a, Vector3 b) { return Vector3::op_Inequality(a, b); }
+inline Vector3 operator+(Vector3 a, Vector3 b)
+{
+    return Vector3::op_Addition(a, b);
+}
+inline Vector3 operator-(Vector3 a, Vector3 b)
+{
+    return Vector3::op_Subtraction(a, b);
+}
+inline Vector3 operator-(Vector3 a)
+{
+    return Vector3::op_UnaryNegation(a);
+}
+inline Vector3 operator*(Vector3 a, float d)
+{
+    return Vector3::op_Multiply(a, d);
+}
+inline Vector3 operator*(float d, Vector3 a)
+{
+    return Vector3::op_Multiply(d, a);
+}
+inline Vector3 operator/(Vector3 a, float d)
+{
+    return Vector3::op_Division(a, d);
+}
+inline bool operator==(Vector3 a, Vector3 b)
+{
+    return Vector3::op_Equality(a, b);
+}
+inline bool operator!=(Vector3 a, Vector3 b)
+{
+    return Vector3::op_Inequality(a, b);
+}
 
-inline Vector4 operator-(Vector4 a, Vector4 b) { return Vector4::op_Subtraction(a, b); }
-inline Vector4 operator/(Vector4 a, float d) { return Vector4::op_Division(a, d); }
-inline bool operator==(Vector4 a, Vector4 b) { return Vector4::op_Equality(a, b); }
-inline bool operator!=(Vector4 a, Vector4 b) { return Vector4::op_Inequality(a, b); }
+inline Vector4 operator-(Vector4 a, Vector4 b)
+{
+    return Vector4::op_Subtraction(a, b);
+}
+inline Vector4 operator/(Vector4 a, float d)
+{
+    return Vector4::op_Division(a, d);
+}
+inline bool operator==(Vector4 a, Vector4 b)
+{
+    return Vector4::op_Equality(a, b);
+}
+inline bool operator!=(Vector4 a, Vector4 b)
+{
+    return Vector4::op_Inequality(a, b);
+}
 
 // Equality from the sum of squared differences; a NaN makes both tests false.
 inline float Vector2::Distance(Vector2 a, Vector2 b)

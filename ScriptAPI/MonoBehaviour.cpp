@@ -20,8 +20,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Behaviour, "OrvexEngine.dll", "OrvexEngine", "Be
 ORVEX_SCRIPT_CLASS(OrvexEngine::MonoBehaviour, "OrvexEngine.dll", "OrvexEngine", "MonoBehaviour")
 {
     using OrvexEngine::MonoBehaviour;
-    c.Method("StartCoroutine", static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(ScriptRuntime::Ref<ScriptRuntime::Object>)>(
-                                   &MonoBehaviour::StartCoroutine));
+    c.Method("StartCoroutine", static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
+                                   ScriptRuntime::Ref<ScriptRuntime::Object>)>(&MonoBehaviour::StartCoroutine));
     c.Method("StartCoroutine_Auto", &MonoBehaviour::StartCoroutine_Auto);
     c.Method("StartCoroutine", &MonoBehaviour::StartCoroutineByName);
     c.Method("StopCoroutine", &MonoBehaviour::StopCoroutineByName);

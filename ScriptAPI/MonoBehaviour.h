@@ -27,7 +27,10 @@ class MonoBehaviour : public Behaviour
 public:
     // routine: an IEnumerator.
     Ref<Coroutine> StartCoroutine(Ref<ScriptRuntime::Object> routine);
-    Ref<Coroutine> StartCoroutine(const ScriptRuntime::Enumerator& routine) { return StartCoroutine(ScriptRuntime::Ref<ScriptRuntime::Object>(routine.GetObject())); }
+    Ref<Coroutine> StartCoroutine(const ScriptRuntime::Enumerator& routine)
+    {
+        return StartCoroutine(ScriptRuntime::Ref<ScriptRuntime::Object>(routine.GetObject()));
+    }
     Ref<Coroutine> StartCoroutine_Auto(Ref<ScriptRuntime::Object> routine) { return StartCoroutine(routine); }
     Ref<Coroutine> StartCoroutineByName(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value);
     void StopCoroutineByName(Ref<ScriptRuntime::String> methodName);

@@ -84,7 +84,8 @@ static_assert(offsetof(ReferenceData, cachedPtr) == offsetof(ScriptingEngineObje
 {
     ::Object* native = GetNativeObject();
     if (native == nullptr)
-        ScriptRuntime::RaiseNullReferenceException("The object has been destroyed but you are still trying to access it.");
+        ScriptRuntime::RaiseNullReferenceException(
+            "The object has been destroyed but you are still trying to access it.");
     return *native;
 }
 
@@ -177,8 +178,7 @@ Ref<Object> Object::Internal_CloneSingle(Ref<Object> data)
     return ScriptObjectOf(CloneObject(&source));
 }
 
-Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(Ref<Object> data, Vector3& position,
-                                                             Quaternion& rotation)
+Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(Ref<Object> data, Vector3& position, Quaternion& rotation)
 {
     ::Object& source = NativeOrThrow(data);
     const Vector3f nativePosition(position.x, position.y, position.z);

@@ -71,7 +71,7 @@ public:
     static Ref<Object> Instantiate(Ref<Object> original, Vector3 position, Quaternion rotation);
     static Ref<Object> Internal_CloneSingle(Ref<Object> data);
     static Ref<Object> INTERNAL_CALL_Internal_InstantiateSingle(Ref<Object> data, Vector3& position,
-                                                                 Quaternion& rotation);
+                                                                Quaternion& rotation);
 
     // Destroys after the delay (at once for 0); none does nothing.
     static void Destroy(Ref<Object> object, float delaySeconds);

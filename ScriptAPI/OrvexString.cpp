@@ -221,7 +221,7 @@ enum class NumberKind
 
 struct StandardFormat
 {
-    char symbol;  // as written
+    char symbol;   // as written
     int precision; // -1 when absent
 };
 
@@ -254,67 +254,67 @@ std::string FormatStandardNumber(Number n, StandardFormat format, NumberKind kin
     const int p = format.precision;
     switch (format.symbol)
     {
-        case 'C':
-        case 'c':
-        {
-            RoundDigits(n, n.scale + (p < 0 ? 2 : p));
-            std::string body = "\xC2\xA4" + FixedText(n, p < 0 ? 2 : p, true);
-            return n.negative ? "(" + body + ")" : body;
-        }
-        case 'D':
-        case 'd':
-        {
-            if (kind != NumberKind::Integer)
-                RaiseFormat(kBadSpecifier);
-            std::string digits = IntegerDigits(n);
-            if (p > static_cast<int>(digits.size()))
-                digits.insert(0, p - digits.size(), '0');
-            return SignedText(n, digits);
-        }
-        case 'E':
-        case 'e':
-        {
-            const int decimals = p < 0 ? 6 : p;
-            RoundDigits(n, decimals + 1);
-            std::string text(1, n.DigitAt(0));
-            if (decimals > 0)
-            {
-                text.push_back('.');
-                for (int i = 1; i <= decimals; ++i)
-                    text.push_back(n.DigitAt(i));
-            }
-            text += Exponent(n.IsZero() ? 0 : n.scale - 1, format.symbol, 3, true);
-            return SignedText(n, text);
-        }
-        case 'F':
-        case 'f':
-        case 'N':
-        case 'n':
-        {
-            const int decimals = p < 0 ? 2 : p;
-            RoundDigits(n, n.scale + decimals);
-            return SignedText(n, FixedText(n, decimals, format.symbol == 'N' || format.symbol == 'n'));
-        }
-        case 'G':
-        case 'g':
-        {
-            int precision = p > 0 ? p : defaultPrecision;
-            if (kind == NumberKind::Integer && p <= 0)
-                precision = std::max<int>(1, static_cast<int>(n.digits.size()));
-            RoundDigits(n, precision);
-            return SignedText(n, GeneralText(n, precision, format.symbol == 'g' ? 'e' : 'E'));
-        }
-        case 'P':
-        case 'p':
-        {
-            const int decimals = p < 0 ? 2 : p;
-            if (!n.IsZero())
-                n.scale += 2;
-            RoundDigits(n, n.scale + decimals);
-            return SignedText(n, FixedText(n, decimals, true) + " %");
-        }
-        default:
+    case 'C':
+    case 'c':
+    {
+        RoundDigits(n, n.scale + (p < 0 ? 2 : p));
+        std::string body = "\xC2\xA4" + FixedText(n, p < 0 ? 2 : p, true);
+        return n.negative ? "(" + body + ")" : body;
+    }
+    case 'D':
+    case 'd':
+    {
+        if (kind != NumberKind::Integer)
             RaiseFormat(kBadSpecifier);
+        std::string digits = IntegerDigits(n);
+        if (p > static_cast<int>(digits.size()))
+            digits.insert(0, p - digits.size(), '0');
+        return SignedText(n, digits);
+    }
+    case 'E':
+    case 'e':
+    {
+        const int decimals = p < 0 ? 6 : p;
+        RoundDigits(n, decimals + 1);
+        std::string text(1, n.DigitAt(0));
+        if (decimals > 0)
+        {
+            text.push_back('.');
+            for (int i = 1; i <= decimals; ++i)
+                text.push_back(n.DigitAt(i));
+        }
+        text += Exponent(n.IsZero() ? 0 : n.scale - 1, format.symbol, 3, true);
+        return SignedText(n, text);
+    }
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+    {
+        const int decimals = p < 0 ? 2 : p;
+        RoundDigits(n, n.scale + decimals);
+        return SignedText(n, FixedText(n, decimals, format.symbol == 'N' || format.symbol == 'n'));
+    }
+    case 'G':
+    case 'g':
+    {
+        int precision = p > 0 ? p : defaultPrecision;
+        if (kind == NumberKind::Integer && p <= 0)
+            precision = std::max<int>(1, static_cast<int>(n.digits.size()));
+        RoundDigits(n, precision);
+        return SignedText(n, GeneralText(n, precision, format.symbol == 'g' ? 'e' : 'E'));
+    }
+    case 'P':
+    case 'p':
+    {
+        const int decimals = p < 0 ? 2 : p;
+        if (!n.IsZero())
+            n.scale += 2;
+        RoundDigits(n, n.scale + decimals);
+        return SignedText(n, FixedText(n, decimals, true) + " %");
+    }
+    default:
+        RaiseFormat(kBadSpecifier);
     }
 }
 
@@ -477,7 +477,8 @@ std::u16string WriteSection(const CustomSection& s, const Number& n, int exponen
     std::u16string out;
     if (withSign)
         out.push_back(u'-');
-    auto putDigit = [&](int fromRight) {
+    auto putDigit = [&](int fromRight)
+    {
         out.push_back(static_cast<char16_t>(integer[integerLength - 1 - fromRight]));
         if (s.grouping && fromRight > 0 && fromRight % 3 == 0)
             out.push_back(u',');
@@ -577,7 +578,8 @@ std::u16string WriteSection(const CustomSection& s, const Number& n, int exponen
 std::u16string FormatCustom(const Number& value, std::u16string_view format)
 {
     const std::vector<std::u16string_view> sections = SplitSections(format);
-    auto pick = [&](const Number& n) -> size_t {
+    auto pick = [&](const Number& n) -> size_t
+    {
         if (n.IsZero() && sections.size() >= 3 && !sections[2].empty())
             return 2;
         if (n.negative && sections.size() >= 2 && !sections[1].empty())
@@ -708,7 +710,8 @@ std::u16string FormatArgument(SR::Object* arg, std::u16string_view format)
     if (value != nullptr)
     {
         auto is = [&](auto tag) { return valueClass == &SR::ClassOf<decltype(tag)>(); };
-        auto read = [&](auto tag) {
+        auto read = [&](auto tag)
+        {
             decltype(tag) v;
             std::memcpy(&v, value, sizeof v);
             return v;

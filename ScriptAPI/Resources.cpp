@@ -14,8 +14,8 @@ using ScriptRuntime::Ref;
 ORVEX_SCRIPT_CLASS(OrvexEngine::Resources, "OrvexEngine.dll", "OrvexEngine", "Resources")
 {
     using OrvexEngine::Resources;
-    using ScriptRuntime::TypeObject;
     using ScriptRuntime::String;
+    using ScriptRuntime::TypeObject;
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
     c.Method("Load", static_cast<Ref<OrvexEngine::Object> (*)(Ref<String>, Ref<TypeObject>)>(&Resources::Load));
     c.Method("Load", static_cast<Ref<OrvexEngine::Object> (*)(Ref<String>)>(&Resources::Load));

@@ -111,10 +111,22 @@ namespace
 constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kRad2Deg = 57.29578f;
 
-Vector3f ToNative(Vector3 v) { return Vector3f(v.x, v.y, v.z); }
-Vector3 FromNative(const Vector3f& v) { return Vector3{v.x, v.y, v.z}; }
-Quaternionf ToNative(Quaternion q) { return Quaternionf(q.x, q.y, q.z, q.w); }
-Quaternion FromNative(const Quaternionf& q) { return Quaternion(q.x, q.y, q.z, q.w); }
+Vector3f ToNative(Vector3 v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+Vector3 FromNative(const Vector3f& v)
+{
+    return Vector3{v.x, v.y, v.z};
+}
+Quaternionf ToNative(Quaternion q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+Quaternion FromNative(const Quaternionf& q)
+{
+    return Quaternion(q.x, q.y, q.z, q.w);
+}
 
 Matrix4x4f ToNative(const Matrix4x4& m)
 {
@@ -175,7 +187,10 @@ Quaternion MatrixToRotation(const float m[3][3])
     SR::RaiseIndexOutOfRangeException("Invalid matrix index!");
 }
 
-Ref<SR::String> Text(const std::string& text) { return SR::String::FromUtf8(text); }
+Ref<SR::String> Text(const std::string& text)
+{
+    return SR::String::FromUtf8(text);
+}
 } // namespace
 
 // ---- Quaternion -----------------------------------------------------------------
@@ -187,10 +202,8 @@ float Quaternion::Dot(Quaternion a, Quaternion b)
 
 Quaternion Quaternion::op_Multiply(Quaternion l, Quaternion r)
 {
-    return Quaternion(l.w * r.x + l.x * r.w + l.y * r.z - l.z * r.y,
-                      l.w * r.y + l.y * r.w + l.z * r.x - l.x * r.z,
-                      l.w * r.z + l.z * r.w + l.x * r.y - l.y * r.x,
-                      l.w * r.w - l.x * r.x - l.y * r.y - l.z * r.z);
+    return Quaternion(l.w * r.x + l.x * r.w + l.y * r.z - l.z * r.y, l.w * r.y + l.y * r.w + l.z * r.x - l.x * r.z,
+                      l.w * r.z + l.z * r.w + l.x * r.y - l.y * r.x, l.w * r.w - l.x * r.x - l.y * r.y - l.z * r.z);
 }
 
 Vector3 Quaternion::op_Multiply(Quaternion q, Vector3 p)
@@ -468,10 +481,9 @@ Matrix4x4 Matrix4x4::op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs)
 
 Vector4 Matrix4x4::op_Multiply(Matrix4x4 m, Vector4 v)
 {
-    return Vector4{m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w,
-                   m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
-                   m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w,
-                   m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
+    return Vector4{
+        m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w, m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
+        m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w, m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
 }
 
 bool Matrix4x4::op_Equality(Matrix4x4 lhs, Matrix4x4 rhs)
@@ -546,8 +558,7 @@ std::string FormatVector3(Vector3 v)
 
 std::string FormatVector3(Vector3 v, std::string_view format)
 {
-    return "(" + FormatSingle(v.x, format) + ", " + FormatSingle(v.y, format) + ", " + FormatSingle(v.z, format) +
-           ")";
+    return "(" + FormatSingle(v.x, format) + ", " + FormatSingle(v.y, format) + ", " + FormatSingle(v.z, format) + ")";
 }
 } // namespace ValueMath
 } // namespace OrvexEngine

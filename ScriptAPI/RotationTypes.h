@@ -25,7 +25,13 @@ public:
     float x, y, z, w;
 
     Quaternion() = default;
-    constexpr Quaternion(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+    constexpr Quaternion(float inX, float inY, float inZ, float inW)
+        : x(inX),
+          y(inY),
+          z(inZ),
+          w(inW)
+    {
+    }
     void Ctor(float inX, float inY, float inZ, float inW) { *this = Quaternion(inX, inY, inZ, inW); }
 
     static Quaternion get_identity() { return Quaternion(0.0f, 0.0f, 0.0f, 1.0f); }
@@ -54,9 +60,18 @@ public:
     Ref<ScriptRuntime::String> ToString() const;
 };
 
-inline Quaternion operator*(Quaternion lhs, Quaternion rhs) { return Quaternion::op_Multiply(lhs, rhs); }
-inline Vector3 operator*(Quaternion rotation, Vector3 point) { return Quaternion::op_Multiply(rotation, point); }
-inline bool operator!=(Quaternion lhs, Quaternion rhs) { return Quaternion::op_Inequality(lhs, rhs); }
+inline Quaternion operator*(Quaternion lhs, Quaternion rhs)
+{
+    return Quaternion::op_Multiply(lhs, rhs);
+}
+inline Vector3 operator*(Quaternion rotation, Vector3 point)
+{
+    return Quaternion::op_Multiply(rotation, point);
+}
+inline bool operator!=(Quaternion lhs, Quaternion rhs)
+{
+    return Quaternion::op_Inequality(lhs, rhs);
+}
 
 // Column-major: m<row><column>, stored column by column (index row + 4 * column).
 struct Matrix4x4
@@ -112,10 +127,22 @@ public:
     float* Data() { return &m00; }
 };
 
-inline Matrix4x4 operator*(Matrix4x4 lhs, Matrix4x4 rhs) { return Matrix4x4::op_Multiply(lhs, rhs); }
-inline Vector4 operator*(Matrix4x4 lhs, Vector4 v) { return Matrix4x4::op_Multiply(lhs, v); }
-inline bool operator==(Matrix4x4 lhs, Matrix4x4 rhs) { return Matrix4x4::op_Equality(lhs, rhs); }
-inline bool operator!=(Matrix4x4 lhs, Matrix4x4 rhs) { return !Matrix4x4::op_Equality(lhs, rhs); }
+inline Matrix4x4 operator*(Matrix4x4 lhs, Matrix4x4 rhs)
+{
+    return Matrix4x4::op_Multiply(lhs, rhs);
+}
+inline Vector4 operator*(Matrix4x4 lhs, Vector4 v)
+{
+    return Matrix4x4::op_Multiply(lhs, v);
+}
+inline bool operator==(Matrix4x4 lhs, Matrix4x4 rhs)
+{
+    return Matrix4x4::op_Equality(lhs, rhs);
+}
+inline bool operator!=(Matrix4x4 lhs, Matrix4x4 rhs)
+{
+    return !Matrix4x4::op_Equality(lhs, rhs);
+}
 
 static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix4x4) == 64, "packed floats");
 
@@ -123,26 +150,59 @@ static_assert(sizeof(Quaternion) == 16 && sizeof(Matrix4x4) == 64, "packed float
 // short names over the vector types' own members, plus what those lack.
 namespace ValueMath
 {
-inline Vector3 V3(float x, float y, float z) { return Vector3{x, y, z}; }
-inline Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
-inline Vector3 Sub(Vector3 a, Vector3 b) { return a - b; }
-inline Vector3 Mul(Vector3 a, float d) { return a * d; }
-inline float Dot(Vector3 a, Vector3 b) { return Vector3::Dot(a, b); }
+inline Vector3 V3(float x, float y, float z)
+{
+    return Vector3{x, y, z};
+}
+inline Vector3 Add(Vector3 a, Vector3 b)
+{
+    return a + b;
+}
+inline Vector3 Sub(Vector3 a, Vector3 b)
+{
+    return a - b;
+}
+inline Vector3 Mul(Vector3 a, float d)
+{
+    return a * d;
+}
+inline float Dot(Vector3 a, Vector3 b)
+{
+    return Vector3::Dot(a, b);
+}
 inline Vector3 Cross(Vector3 a, Vector3 b)
 {
     return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 // Divided by the length when that is above 1e-5, else zero.
-inline Vector3 Normalize(Vector3 v) { return Vector3::Normalize(v); }
+inline Vector3 Normalize(Vector3 v)
+{
+    return Vector3::Normalize(v);
+}
 // The vector == rule: squared difference below 1e-5 squared.
-inline bool NearlyEqual(Vector3 a, Vector3 b) { return Vector3::op_Equality(a, b); }
-inline bool NearlyEqual(Vector4 a, Vector4 b) { return Vector4::op_Equality(a, b); }
+inline bool NearlyEqual(Vector3 a, Vector3 b)
+{
+    return Vector3::op_Equality(a, b);
+}
+inline bool NearlyEqual(Vector4 a, Vector4 b)
+{
+    return Vector4::op_Equality(a, b);
+}
 // Float equality of the class library: NaN equals NaN, 0 equals -0.
 using OrvexEngine::FloatEquals;
 // The 32-bit pattern read as a signed integer.
-inline int32_t FloatHash(float f) { return FloatBitsHash(f); }
-inline int32_t HashVector3(Vector3 v) { return v.GetHashCode(); }
-inline int32_t HashVector4(Vector4 v) { return Vector4Hash(v.x, v.y, v.z, v.w); }
+inline int32_t FloatHash(float f)
+{
+    return FloatBitsHash(f);
+}
+inline int32_t HashVector3(Vector3 v)
+{
+    return v.GetHashCode();
+}
+inline int32_t HashVector4(Vector4 v)
+{
+    return Vector4Hash(v.x, v.y, v.z, v.w);
+}
 
 // One float in a class-library number format ("F2", "E3", "G", "N0" ...); an
 // empty format is "G". An unknown format raises System.FormatException.

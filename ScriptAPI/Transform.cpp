@@ -71,10 +71,22 @@ namespace OrvexEngine
 {
 namespace
 {
-Vector3f ToNative(Vector3 v) { return Vector3f(v.x, v.y, v.z); }
-Vector3 FromNative(const Vector3f& v) { return Vector3{v.x, v.y, v.z}; }
-Quaternionf ToNative(Quaternion q) { return Quaternionf(q.x, q.y, q.z, q.w); }
-Quaternion FromNative(const Quaternionf& q) { return Quaternion(q.x, q.y, q.z, q.w); }
+Vector3f ToNative(Vector3 v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+Vector3 FromNative(const Vector3f& v)
+{
+    return Vector3{v.x, v.y, v.z};
+}
+Quaternionf ToNative(Quaternion q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+Quaternion FromNative(const Quaternionf& q)
+{
+    return Quaternion(q.x, q.y, q.z, q.w);
+}
 
 Matrix4x4 FromNative(const Matrix4x4f& m)
 {
@@ -94,8 +106,7 @@ Ref<Transform> ScriptTransformOf(::Transform* transform)
     if (!transform)
         return nullptr;
     ::Object* native = transform->GetNativeObject();
-    return native != nullptr && native->IsDerivedFrom(ClassID(Transform)) ? static_cast<::Transform*>(native)
-                                                                          : nullptr;
+    return native != nullptr && native->IsDerivedFrom(ClassID(Transform)) ? static_cast<::Transform*>(native) : nullptr;
 }
 } // namespace
 
@@ -215,8 +226,8 @@ void Transform::set_parentInternal(Ref<Transform> value)
 
 void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays)
 {
-    GetNativeTransform().SetParent(NativeTransformOf(parent), worldPositionStays ? kWorldPositionStays
-                                                                                 : kLocalPositionStays);
+    GetNativeTransform().SetParent(NativeTransformOf(parent),
+                                   worldPositionStays ? kWorldPositionStays : kLocalPositionStays);
 }
 
 int32_t Transform::get_childCount() const

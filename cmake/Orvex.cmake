@@ -20,6 +20,11 @@ if(ORVEX_SANITIZE)
   target_compile_options(orvex_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(orvex_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ORVEX_TSAN)
+  target_compile_definitions(orvex_options INTERFACE ORVEX_TSAN=1)
+  target_compile_options(orvex_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(orvex_options INTERFACE -fsanitize=thread)
+endif()
 
 # orvex_library(<target> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.
@@ -44,14 +49,17 @@ function(orvex_library target)
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...])
+# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
+#             [FRESH_PROCESS <Suite.Test>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
-# directories, registered with CTest as one entry.
+# directories, registered with CTest as one entry. Tests that check state a
+# process starts with (and skip in a process that has moved past it) are
+# listed under FRESH_PROCESS: each gets an entry of its own process.
 function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -87,8 +95,18 @@ function(orvex_tests target)
   # One process per executable: the tests of a binary pass in any order, and a
   # process per test would spend most of the run starting sanitized processes.
   # Run a binary with --gtest_filter for a single test.
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set(filter)
+  if(ARG_FRESH_PROCESS)
+    list(JOIN ARG_FRESH_PROCESS ":" fresh)
+    set(filter "--gtest_filter=-${fresh}")
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
   set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}")
+  foreach(test ${ARG_FRESH_PROCESS})
+    add_test(NAME ${target}.${test} COMMAND ${target} --gtest_brief=1 --gtest_filter=${test})
+    # A skip here would mean the process was not fresh after all.
+    set_tests_properties(${target}.${test} PROPERTIES LABELS "${ARG_LABEL}" FAIL_REGULAR_EXPRESSION "SKIPPED")
+  endforeach()
 endfunction()
 
 # The shared main of engine test executables, as a list of object files.
@@ -106,6 +124,27 @@ function(orvex_link_new_delete target)
   if(ORVEX_REPLACE_NEW AND TARGET orvex_new_delete)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:orvex_new_delete>)
   endif()
+endfunction()
+
+# orvex_fuzz_target(<target> SOURCES <file>... INSTRUMENT <library>... DEPS <target>...)
+# A libFuzzer executable (clang only, with -DORVEX_FUZZ=ON; scripts/fuzz.sh);
+# the libraries it exercises get the fuzzer's coverage instrumentation.
+option(ORVEX_FUZZ "Build the fuzz targets (needs clang)" OFF)
+function(orvex_fuzz_target target)
+  if(NOT ORVEX_FUZZ)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ORVEX_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;INSTRUMENT;DEPS" ${ARGN})
+  foreach(library ${ARG_INSTRUMENT})
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
 endfunction()
 
 # Script modules (the script API, the game) register their classes at static

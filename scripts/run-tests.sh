@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-JOBS=$(nproc)
+# ORVEX_JOBS sets the parallel jobs of the build and the run (default: every core).
+JOBS=${ORVEX_JOBS:-$(nproc)}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON
 cmake --build build -j"$JOBS"

@@ -12,13 +12,15 @@ execute_process(COMMAND ${PLAYER} ${folder} ${FRAMES} WORKING_DIRECTORY ${parent
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "expected exit status 0, got '${status}'\n${out}${err}")
 endif()
+# The run's own story is on standard output; errors would be on standard error.
 foreach(text "Ran ${FRAMES} frames" ${EXPECT_TEXT})
-  string(FIND "${out}${err}" "${text}" found)
+  string(FIND "${out}" "${text}" found)
   if(found EQUAL -1)
-    message(FATAL_ERROR "missing \"${text}\" in the output:\n${out}${err}")
+    message(FATAL_ERROR "missing \"${text}\" on standard output:\n${out}\nstandard error:\n${err}")
   endif()
 endforeach()
-foreach(text "error" "Error" "Exception")
+# Every class of the folder is one the player has (its preload tables among them).
+foreach(text "error" "Error" "Exception" "Could not produce class")
   string(FIND "${out}${err}" "${text}" found)
   if(NOT found EQUAL -1)
     message(FATAL_ERROR "the run reported a failure (\"${text}\"):\n${out}${err}")

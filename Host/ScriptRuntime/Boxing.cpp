@@ -9,10 +9,12 @@ Ref<Object> Box(const Class& valueClass, const void* value)
     const Class::Layout& layout = valueClass.GetLayout();
     if (!valueClass.IsValueType() || !layout.boxCopy || !value)
         return nullptr;
-    Object* object = Detail::AllocateObject(layout.boxSize, layout.tracked, [&](void* memory) {
-        layout.boxCopy(memory, value);
-        return static_cast<Object*>(memory);
-    });
+    Object* object = Detail::AllocateObject(layout.boxSize, layout.tracked,
+                                            [&](void* memory)
+                                            {
+                                                layout.boxCopy(memory, value);
+                                                return static_cast<Object*>(memory);
+                                            });
     return Ref<Object>::Adopt(object);
 }
 

@@ -366,7 +366,8 @@ const Module& Registry::CoreLibrary()
     return core;
 }
 
-const Class* Registry::FindClass(std::span<const Module* const> order, std::string_view nameSpace, std::string_view name)
+const Class* Registry::FindClass(std::span<const Module* const> order, std::string_view nameSpace,
+                                 std::string_view name)
 {
     for (const Module* module : order)
         if (module)

@@ -64,7 +64,7 @@ enum : uint32_t
     Sealed = 0x100,
     Serializable = 0x2000,
 };
-}
+} // namespace ClassAttr
 
 namespace FieldAttr
 {
@@ -77,7 +77,7 @@ enum : uint32_t
     InitOnly = 0x20,
     NotSerialized = 0x80,
 };
-}
+} // namespace FieldAttr
 
 namespace MethodAttr
 {
@@ -89,7 +89,7 @@ enum : uint32_t
     Virtual = 0x40,
     Abstract = 0x400,
 };
-}
+} // namespace MethodAttr
 
 // Method search options.
 namespace SearchOptions
@@ -101,7 +101,7 @@ enum : int
     NoParametersOnly = 4,
     DeclaredOnly = 8,
 };
-}
+} // namespace SearchOptions
 
 struct Type
 {
@@ -119,8 +119,8 @@ struct Field
     std::string name;
     const Class* parent = nullptr;
     uint32_t attributes = 0;
-    size_t offset = 0;              // from the object start, header included (boxed layout for value types)
-    void* staticAddress = nullptr;  // static fields only
+    size_t offset = 0;             // from the object start, header included (boxed layout for value types)
+    void* staticAddress = nullptr; // static fields only
     TypeGetter type = nullptr;
     std::vector<ClassGetter> customAttributes;
 
@@ -262,7 +262,7 @@ public:
         bool tracked = false;                   // instances carry reference slots
         size_t valueSize = 0;                   // value types: size of the unboxed value
         size_t valueAlign = 0;
-        size_t boxSize = 0;                     // value types: bytes allocated for a box
+        size_t boxSize = 0;                                         // value types: bytes allocated for a box
         void (*construct)(void* memory) = nullptr;                  // zeroed memory in, live object out
         void (*boxCopy)(void* memory, const void* value) = nullptr; // value types: build a box
     };
@@ -311,7 +311,8 @@ public:
     static const Module* FindModule(std::string_view name);
     static const Module& CoreLibrary();
     // Searches the modules in the given order; first hit wins.
-    static const Class* FindClass(std::span<const Module* const> order, std::string_view nameSpace, std::string_view name);
+    static const Class* FindClass(std::span<const Module* const> order, std::string_view nameSpace,
+                                  std::string_view name);
     // Searches the core library, then every other module in registration order.
     static const Class* FindClass(std::string_view nameSpace, std::string_view name);
     static std::vector<const Module*> GetModules();

@@ -175,7 +175,10 @@ class BoxOf final : public Object
 {
 public:
     static_assert(alignof(T) <= 16, "boxed values sit right after the 16-byte header");
-    explicit BoxOf(const T& v) : value(v) {}
+    explicit BoxOf(const T& v)
+        : value(v)
+    {
+    }
     const Class& GetClass() const override { return ClassOf<T>(); }
     T value;
 };
@@ -265,7 +268,8 @@ struct MemberInvoker
         F function;
         std::memcpy(&function, method.GetTarget(), sizeof function);
         T* target = SelfCast<T>(self);
-        return CallAndConvert<R>([&]() -> decltype(auto) { return (target->*function)(ArgTraits<A>::Get(args[I])...); });
+        return CallAndConvert<R>([&]() -> decltype(auto)
+                                 { return (target->*function)(ArgTraits<A>::Get(args[I])...); });
     }
     static Ref<Object> Invoke(const Method& method, Object* self, void* const* args)
     {
@@ -340,7 +344,10 @@ public:
     // Boxed layout: a value type's fields sit after the object header.
     static constexpr size_t kFieldBase = kIsObject ? 0 : kObjectHeaderSize;
 
-    explicit ClassBuilder(Class& klass) : m_Class(klass) {}
+    explicit ClassBuilder(Class& klass)
+        : m_Class(klass)
+    {
+    }
     Class& Record() { return m_Class; }
 
     ClassBuilder& Attributes(uint32_t flags)
@@ -392,8 +399,8 @@ public:
                          std::initializer_list<ClassGetter> customAttributes = {})
     {
         using Sig = Detail::Signature<T, F>;
-        ScriptRuntime::Method& m = AddMethod(name, attributes | (Sig::kStatic ? MethodAttr::Static : 0u),
-                                             Sig::Params(), Sig::Return(), customAttributes);
+        ScriptRuntime::Method& m = AddMethod(name, attributes | (Sig::kStatic ? MethodAttr::Static : 0u), Sig::Params(),
+                                             Sig::Return(), customAttributes);
         static_assert(sizeof(F) <= sizeof(m.m_Target));
         std::memcpy(m.m_Target, &function, sizeof function);
         m.m_Invoker = &Sig::Invoker::Invoke;
@@ -453,9 +460,8 @@ public:
             klass.m_Layout.valueSize = sizeof(T);
             klass.m_Layout.valueAlign = alignof(T);
             klass.m_Layout.boxSize = sizeof(BoxOf<T>);
-            klass.m_Layout.boxCopy = [](void* memory, const void* value) {
-                ::new (memory) BoxOf<T>(*static_cast<const T*>(value));
-            };
+            klass.m_Layout.boxCopy = [](void* memory, const void* value)
+            { ::new (memory) BoxOf<T>(*static_cast<const T*>(value)); };
         }
         if (describe)
             describe(builder);
@@ -525,7 +531,10 @@ struct AutoRegister
 public:                                                                                                                \
     using ScriptBase = Base;                                                                                           \
     static const ::ScriptRuntime::Class& StaticClass();                                                                \
-    const ::ScriptRuntime::Class& GetClass() const override { return StaticClass(); }
+    const ::ScriptRuntime::Class& GetClass() const override                                                            \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }
 
 // Inside a value type (struct) or an interface tag type.
 #define ORVEX_SCRIPT_VALUE(Type)                                                                                       \
@@ -555,10 +564,9 @@ public:                                                                         
         static constexpr bool kDefined = true;                                                                         \
         static const ::ScriptRuntime::Class& Get()                                                                     \
         {                                                                                                              \
-            static const ::ScriptRuntime::Class& klass = ::ScriptRuntime::ClassBuilder<Type>::Build(                  \
-                Module, Namespace, Name, [](::ScriptRuntime::ClassBuilder<Type>& c) {                                  \
-                    c.EnumBase<std::underlying_type_t<Type>>();                                                        \
-                });                                                                                                    \
+            static const ::ScriptRuntime::Class& klass = ::ScriptRuntime::ClassBuilder<Type>::Build(                   \
+                Module, Namespace, Name,                                                                               \
+                [](::ScriptRuntime::ClassBuilder<Type>& c) { c.EnumBase<std::underlying_type_t<Type>>(); });           \
             return klass;                                                                                              \
         }                                                                                                              \
     };

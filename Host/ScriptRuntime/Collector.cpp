@@ -40,17 +40,19 @@ void MarkFrom(std::vector<Object*>& stack, uint32_t fromState)
     {
         Object* object = stack.back();
         stack.pop_back();
-        Detail::ForEachReferenceSlot(object, [&](void* slot) {
-            Object* target = Detail::LoadSlot(slot);
-            if (!target || !IsTracked(target))
-                return;
-            GCNode* node = NodeOf(target);
-            if (node->state == fromState)
-            {
-                node->state = kReachable;
-                stack.push_back(target);
-            }
-        });
+        Detail::ForEachReferenceSlot(object,
+                                     [&](void* slot)
+                                     {
+                                         Object* target = Detail::LoadSlot(slot);
+                                         if (!target || !IsTracked(target))
+                                             return;
+                                         GCNode* node = NodeOf(target);
+                                         if (node->state == fromState)
+                                         {
+                                             node->state = kReachable;
+                                             stack.push_back(target);
+                                         }
+                                     });
     }
 }
 } // namespace
@@ -80,15 +82,17 @@ CollectStats Collect()
         {
             if (node->state != kCandidate)
                 continue;
-            Detail::ForEachReferenceSlot(ObjectOf(node), [](void* slot) {
-                Object* target = Detail::LoadSlot(slot);
-                if (target && IsTracked(target))
-                {
-                    GCNode* targetNode = NodeOf(target);
-                    if (targetNode->state == kCandidate)
-                        --targetNode->gcRefs;
-                }
-            });
+            Detail::ForEachReferenceSlot(ObjectOf(node),
+                                         [](void* slot)
+                                         {
+                                             Object* target = Detail::LoadSlot(slot);
+                                             if (target && IsTracked(target))
+                                             {
+                                                 GCNode* targetNode = NodeOf(target);
+                                                 if (targetNode->state == kCandidate)
+                                                     --targetNode->gcRefs;
+                                             }
+                                         });
         }
         // 3. Objects referenced from outside are roots; mark what they reach.
         std::vector<Object*> stack;
@@ -121,11 +125,13 @@ CollectStats Collect()
         std::lock_guard<std::mutex> handleLock(Detail::HandleTableMutex());
         for (Object* object : garbage)
         {
-            Detail::ForEachReferenceSlot(object, [](void* slot) {
-                Object* target = Detail::LoadSlot(slot);
-                if (target && IsTracked(target) && NodeOf(target)->state == kGarbage)
-                    ++NodeOf(target)->gcRefs;
-            });
+            Detail::ForEachReferenceSlot(object,
+                                         [](void* slot)
+                                         {
+                                             Object* target = Detail::LoadSlot(slot);
+                                             if (target && IsTracked(target) && NodeOf(target)->state == kGarbage)
+                                                 ++NodeOf(target)->gcRefs;
+                                         });
         }
         // Every reference to a garbage object must come from the garbage itself (plus ours),
         // and nobody may have touched its count since the scan began.
@@ -156,13 +162,15 @@ CollectStats Collect()
     // 5. Break the cycles; the counts then free the objects once our references go.
     for (Object* object : garbage)
     {
-        Detail::ForEachReferenceSlot(object, [](void* slot) {
-            if (Object* target = Detail::LoadSlot(slot))
-            {
-                Detail::StoreSlot(slot, nullptr);
-                target->Release();
-            }
-        });
+        Detail::ForEachReferenceSlot(object,
+                                     [](void* slot)
+                                     {
+                                         if (Object* target = Detail::LoadSlot(slot))
+                                         {
+                                             Detail::StoreSlot(slot, nullptr);
+                                             target->Release();
+                                         }
+                                     });
     }
     stats.reclaimed = garbage.size();
     for (Object* object : garbage)
@@ -178,7 +186,10 @@ size_t GetLiveObjectCount()
 }
 
 LivenessWalk::LivenessWalk(const Class& filter, size_t capacity, Callback callback, void* userData)
-    : m_Filter(filter), m_Capacity(std::max<size_t>(capacity, 1000)), m_Callback(callback), m_UserData(userData)
+    : m_Filter(filter),
+      m_Capacity(std::max<size_t>(capacity, 1000)),
+      m_Callback(callback),
+      m_UserData(userData)
 {
     m_Batch.reserve(m_Capacity);
 }
@@ -207,11 +218,13 @@ void LivenessWalk::Walk(Object* start)
             if (m_Batch.size() >= m_Capacity)
                 Flush();
         }
-        Detail::ForEachReferenceSlot(object, [&](void* slot) {
-            Object* target = Detail::LoadSlot(slot);
-            if (target && m_Visited.insert(target).second)
-                m_Stack.push_back(target);
-        });
+        Detail::ForEachReferenceSlot(object,
+                                     [&](void* slot)
+                                     {
+                                         Object* target = Detail::LoadSlot(slot);
+                                         if (target && m_Visited.insert(target).second)
+                                             m_Stack.push_back(target);
+                                     });
     }
 }
 

@@ -9,9 +9,9 @@ namespace ScriptRuntime
 {
 const Class& Object::StaticClass()
 {
-    static const Class& klass = ClassBuilder<Object>::Build(kCoreLibraryName, "System", "Object", [](ClassBuilder<Object>& c) {
-        c.Kind(TypeKind::Object).Attributes(ClassAttr::Serializable);
-    });
+    static const Class& klass = ClassBuilder<Object>::Build(
+        kCoreLibraryName, "System", "Object",
+        [](ClassBuilder<Object>& c) { c.Kind(TypeKind::Object).Attributes(ClassAttr::Serializable); });
     return klass;
 }
 
@@ -23,10 +23,10 @@ const Class& Object::GetClass() const
 #define ORVEX_SCRIPT_PRIMITIVE(CppType, Name, KindValue)                                                               \
     const Class& ClassTraits<CppType>::Get()                                                                           \
     {                                                                                                                  \
-        static const Class& klass =                                                                                    \
-            ClassBuilder<CppType>::Build(kCoreLibraryName, "System", Name, [](ClassBuilder<CppType>& c) {             \
-                c.Kind(KindValue).Attributes(ClassAttr::Sealed | ClassAttr::Serializable);                             \
-            });                                                                                                        \
+        static const Class& klass = ClassBuilder<CppType>::Build(                                                      \
+            kCoreLibraryName, "System", Name,                                                                          \
+            [](ClassBuilder<CppType>& c)                                                                               \
+            { c.Kind(KindValue).Attributes(ClassAttr::Sealed | ClassAttr::Serializable); });                           \
         return klass;                                                                                                  \
     }
 ORVEX_SCRIPT_PRIMITIVE(bool, "Boolean", TypeKind::Boolean)
@@ -105,18 +105,19 @@ ORVEX_SCRIPT_CLASS(ListDefinition, kCoreLibraryName, "System.Collections.Generic
 
 const Class& String::StaticClass()
 {
-    static const Class& klass = ClassBuilder<String>::Build(kCoreLibraryName, "System", "String", [](ClassBuilder<String>& c) {
-        c.Kind(TypeKind::String).Attributes(ClassAttr::Sealed | ClassAttr::Serializable);
-    });
+    static const Class& klass = ClassBuilder<String>::Build(
+        kCoreLibraryName, "System", "String",
+        [](ClassBuilder<String>& c)
+        { c.Kind(TypeKind::String).Attributes(ClassAttr::Sealed | ClassAttr::Serializable); });
     return klass;
 }
 static const Detail::AutoRegister s_StringRegister(&String::StaticClass);
 
 const Class& Array::StaticClass()
 {
-    static const Class& klass = ClassBuilder<Array>::Build(kCoreLibraryName, "System", "Array", [](ClassBuilder<Array>& c) {
-        c.Attributes(ClassAttr::Abstract | ClassAttr::Serializable);
-    });
+    static const Class& klass = ClassBuilder<Array>::Build(
+        kCoreLibraryName, "System", "Array",
+        [](ClassBuilder<Array>& c) { c.Attributes(ClassAttr::Abstract | ClassAttr::Serializable); });
     return klass;
 }
 static const Detail::AutoRegister s_ArrayRegister(&Array::StaticClass);

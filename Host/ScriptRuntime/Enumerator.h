@@ -40,7 +40,7 @@ public:
 private:
     friend class Enumerator;
     bool Resume();
-    void* m_Frame;    // the coroutine's frame, owned
+    void* m_Frame;               // the coroutine's frame, owned
     std::atomic<bool> m_Running; // a second MoveNext while one runs is refused
     bool m_Finished;
 };
@@ -91,7 +91,10 @@ public:
     };
 
     Enumerator() = default;
-    explicit Enumerator(Ref<CoroutineEnumerator> object) : m_Object(std::move(object)) {}
+    explicit Enumerator(Ref<CoroutineEnumerator> object)
+        : m_Object(std::move(object))
+    {
+    }
     const Ref<CoroutineEnumerator>& GetObject() const { return m_Object; }
     CoroutineEnumerator* operator->() const { return m_Object.operator->(); }
 

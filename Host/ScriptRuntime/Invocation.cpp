@@ -12,10 +12,12 @@ Ref<Object> New(const Class& klass)
     if (!klass.IsInstantiable())
         return nullptr;
     const Class::Layout& layout = klass.GetLayout();
-    Object* object = Detail::AllocateObject(klass.GetInstanceSize(), layout.tracked, [&](void* memory) {
-        layout.construct(memory);
-        return static_cast<Object*>(memory);
-    });
+    Object* object = Detail::AllocateObject(klass.GetInstanceSize(), layout.tracked,
+                                            [&](void* memory)
+                                            {
+                                                layout.construct(memory);
+                                                return static_cast<Object*>(memory);
+                                            });
     return Ref<Object>::Adopt(object);
 }
 
@@ -36,8 +38,9 @@ const Method& Resolve(const Method& method, Object* target)
         {
             if (!target->IsInstanceOf(method.GetDeclaringClass()))
                 Detail::ThrowInvalidCast(target, method.GetDeclaringClass());
-            RaiseException(NotSupportedException::StaticClass(),
-                           "No implementation of " + method.GetDeclaringClass().GetFullName() + "::" + method.GetName());
+            RaiseException(NotSupportedException::StaticClass(), "No implementation of " +
+                                                                     method.GetDeclaringClass().GetFullName() +
+                                                                     "::" + method.GetName());
         }
         return *resolved;
     }
@@ -104,7 +107,8 @@ Ref<Exception> InvokeDefaultConstructor(Object* object)
         return nullptr;
     std::vector<const Method*> chain;
     for (const Class* klass = &object->GetClass(); klass; klass = klass->GetParent())
-        if (const Method* constructor = klass->FindMethod(".ctor", 0, SearchOptions::DeclaredOnly | SearchOptions::InstanceOnly))
+        if (const Method* constructor =
+                klass->FindMethod(".ctor", 0, SearchOptions::DeclaredOnly | SearchOptions::InstanceOnly))
             chain.push_back(constructor);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     {

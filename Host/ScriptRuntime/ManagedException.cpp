@@ -28,7 +28,8 @@ ORVEX_SCRIPT_CLASS(OrvexException, kEngineModuleName, "OrvexEngine", "OrvexExcep
     c.Field("orvexStackTrace", &OrvexException::orvexStackTrace, FieldAttr::Private);
 }
 
-ScriptException::ScriptException(Ref<Exception> exception) : m_Exception(std::move(exception))
+ScriptException::ScriptException(Ref<Exception> exception)
+    : m_Exception(std::move(exception))
 {
     if (m_Exception)
         m_What = m_Exception->GetClass().GetFullName() + ": " + m_Exception->GetMessage();

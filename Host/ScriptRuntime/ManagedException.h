@@ -103,7 +103,8 @@ Ref<E> CreateException(std::string_view message)
 // InvalidCastException instead.
 [[noreturn]] void RaiseException(const Class& exceptionClass, std::string_view message);
 [[noreturn]] void RaiseNullReferenceException(std::string_view message = {});
-[[noreturn]] void RaiseIndexOutOfRangeException(std::string_view message = "Index was outside the bounds of the array.");
+[[noreturn]] void RaiseIndexOutOfRangeException(
+    std::string_view message = "Index was outside the bounds of the array.");
 [[noreturn]] void RaiseInvalidCastException(std::string_view message);
 [[noreturn]] void RaiseArgumentException(std::string_view message);
 [[noreturn]] void RaiseSecurityException(std::string_view message);

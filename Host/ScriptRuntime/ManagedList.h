@@ -43,7 +43,8 @@ public:
     T& operator[](int32_t index)
     {
         if (index < 0 || index >= _size)
-            RaiseArgumentException("Index was out of range. Must be non-negative and less than the size of the collection.");
+            RaiseArgumentException(
+                "Index was out of range. Must be non-negative and less than the size of the collection.");
         return _items[static_cast<size_t>(index)];
     }
     void RemoveAt(int32_t index)
@@ -80,7 +81,8 @@ const Class& List<T>::StaticClass()
 {
     static const Class& klass = ClassBuilder<List<T>>::Build(
         kCoreLibraryName, "System.Collections.Generic", "List`1",
-        [](ClassBuilder<List<T>>& c) {
+        [](ClassBuilder<List<T>>& c)
+        {
             c.StaticField("EmptyArray", &List<T>::EmptyArray, FieldAttr::Private | FieldAttr::InitOnly);
             c.Field("_items", &List<T>::_items, FieldAttr::Private);
             c.Field("_size", &List<T>::_size, FieldAttr::Private);

@@ -8,11 +8,13 @@ struct StringAccess
 {
     static Ref<String> Allocate(size_t length)
     {
-        Object* object = Detail::AllocateObject(sizeof(String) + (length + 1) * sizeof(char16_t), false, [&](void* memory) {
-            String* text = ::new (memory) String();
-            text->m_Length = length;
-            return text;
-        });
+        Object* object = Detail::AllocateObject(sizeof(String) + (length + 1) * sizeof(char16_t), false,
+                                                [&](void* memory)
+                                                {
+                                                    String* text = ::new (memory) String();
+                                                    text->m_Length = length;
+                                                    return text;
+                                                });
         return Ref<String>::Adopt(static_cast<String*>(object));
     }
 };

@@ -43,6 +43,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 // UTF-8 of a managed string; null gives the empty string.
 std::string ToUtf8(const String* text);
-inline std::string ToUtf8(const Ref<String>& text) { return ToUtf8(text.Get()); }
+inline std::string ToUtf8(const Ref<String>& text)
+{
+    return ToUtf8(text.Get());
+}
 
 } // namespace ScriptRuntime

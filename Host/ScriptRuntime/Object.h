@@ -30,11 +30,11 @@ namespace ObjectFlags
 {
 enum : uint32_t
 {
-    Tracked = 1u << 0,   // has reference slots; registered with the collector
+    Tracked = 1u << 0, // has reference slots; registered with the collector
     HasWeakHandle = 1u << 1,
-    Touched = 1u << 2,   // count changed during a collection
+    Touched = 1u << 2, // count changed during a collection
 };
-}
+} // namespace ObjectFlags
 
 class Object
 {
@@ -67,7 +67,8 @@ public:
         uint32_t count = m_RefCount.load(std::memory_order_relaxed);
         while (count != 0)
         {
-            if (m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            if (m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed))
                 return true;
         }
         return false;
@@ -94,39 +95,46 @@ class Ref
 public:
     using element_type = T;
 
-    Ref() noexcept = default;
-    Ref(std::nullptr_t) noexcept {}
-    Ref(T* object) noexcept : m_Ptr(object)
+    Ref() noexcept { Store(nullptr); }
+    Ref(std::nullptr_t) noexcept { Store(nullptr); }
+    Ref(T* object) noexcept
     {
-        if (m_Ptr)
-            m_Ptr->Retain();
+        Store(object);
+        if (object)
+            object->Retain();
     }
-    Ref(const Ref& other) noexcept : Ref(other.m_Ptr) {}
-    Ref(Ref&& other) noexcept : m_Ptr(std::exchange(other.m_Ptr, nullptr)) {}
+    Ref(const Ref& other) noexcept
+        : Ref(other.Get())
+    {
+    }
+    Ref(Ref&& other) noexcept { Store(other.Detach()); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) noexcept : Ref(static_cast<T*>(other.Get()))
+    Ref(const Ref<U>& other) noexcept
+        : Ref(static_cast<T*>(other.Get()))
     {
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(Ref<U>&& other) noexcept : m_Ptr(static_cast<T*>(other.Detach()))
+    Ref(Ref<U>&& other) noexcept
     {
+        Store(static_cast<T*>(other.Detach()));
     }
     ~Ref()
     {
-        if (m_Ptr)
-            m_Ptr->Release();
+        if (T* object = Get())
+            object->Release();
     }
 
     Ref& operator=(const Ref& other) noexcept
     {
-        Reset(other.m_Ptr);
+        Reset(other.Get());
         return *this;
     }
     Ref& operator=(Ref&& other) noexcept
     {
         if (this != &other)
         {
-            T* old = std::exchange(m_Ptr, std::exchange(other.m_Ptr, nullptr));
+            T* old = Get();
+            Store(other.Detach());
             if (old)
                 old->Release();
         }
@@ -142,38 +150,51 @@ public:
     {
         if (object)
             object->Retain();
-        T* old = std::exchange(m_Ptr, object);
+        T* old = Get();
+        Store(object);
         if (old)
             old->Release();
     }
     // Gives up ownership without releasing; the caller now holds the reference.
-    T* Detach() noexcept { return std::exchange(m_Ptr, nullptr); }
+    T* Detach() noexcept
+    {
+        T* object = Get();
+        Store(nullptr);
+        return object;
+    }
     static Ref Adopt(T* object) noexcept
     {
         Ref r;
-        r.m_Ptr = object;
+        r.Store(object);
         return r;
     }
 
-    T* Get() const noexcept { return m_Ptr; }
+    T* Get() const noexcept { return std::atomic_ref<T*>(const_cast<T*&>(m_Ptr)).load(std::memory_order_relaxed); }
     T* operator->() const
     {
-        if (!m_Ptr)
+        T* object = Get();
+        if (!object)
             Detail::ThrowNullReference();
-        return m_Ptr;
+        return object;
     }
     T& operator*() const { return *operator->(); }
-    explicit operator bool() const noexcept { return m_Ptr != nullptr; }
+    explicit operator bool() const noexcept { return Get() != nullptr; }
 
     template <class U>
     bool operator==(const Ref<U>& other) const noexcept
     {
-        return static_cast<const void*>(m_Ptr) == static_cast<const void*>(other.Get());
+        return static_cast<const void*>(Get()) == static_cast<const void*>(other.Get());
     }
-    bool operator==(std::nullptr_t) const noexcept { return m_Ptr == nullptr; }
+    bool operator==(std::nullptr_t) const noexcept { return Get() == nullptr; }
 
 private:
-    T* m_Ptr = nullptr;
+    // The pointer is read and written as a relaxed atomic (plain moves on the
+    // hardware): a Ref in a managed object's field is read by the cycle
+    // collector while the thread that owns the field writes it. One thread
+    // writes a given Ref at a time; the collector checks what it read.
+    void Store(T* object) noexcept { std::atomic_ref<T*>(m_Ptr).store(object, std::memory_order_relaxed); }
+
+    T* m_Ptr;
 };
 
 static_assert(sizeof(Ref<Object>) == sizeof(void*), "a reference slot is one pointer");

@@ -16,11 +16,13 @@ std::atomic<bool> g_Initialized{false};
 
 void Initialize()
 {
-    std::call_once(g_InitOnce, [] {
-        RegisterCoreLibrary();
-        AttachCurrentThread(); // the main thread stays attached for the life of the process
-        g_Initialized.store(true, std::memory_order_release);
-    });
+    std::call_once(g_InitOnce,
+                   []
+                   {
+                       RegisterCoreLibrary();
+                       AttachCurrentThread(); // the main thread stays attached for the life of the process
+                       g_Initialized.store(true, std::memory_order_release);
+                   });
 }
 
 bool IsInitialized()

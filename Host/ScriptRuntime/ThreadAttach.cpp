@@ -56,7 +56,10 @@ size_t GetAttachedThreadCount()
     return g_AttachedThreads.load(std::memory_order_relaxed);
 }
 
-AttachTable::AttachTable(size_t entries) : m_Entries(entries) {}
+AttachTable::AttachTable(size_t entries)
+    : m_Entries(entries)
+{
+}
 
 AttachTable::Entry* AttachTable::FindEntry(std::thread::id thread)
 {

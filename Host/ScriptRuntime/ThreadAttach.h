@@ -26,7 +26,10 @@ size_t GetAttachedThreadCount();
 class ScopedThreadAttach
 {
 public:
-    ScopedThreadAttach() : m_Record(AttachCurrentThread()) {}
+    ScopedThreadAttach()
+        : m_Record(AttachCurrentThread())
+    {
+    }
     ~ScopedThreadAttach() { DetachCurrentThread(m_Record); }
     ScopedThreadAttach(const ScopedThreadAttach&) = delete;
     ScopedThreadAttach& operator=(const ScopedThreadAttach&) = delete;

@@ -30,7 +30,9 @@ int FrameIntervalForFramerateChange(int targetFrameRate)
 }
 
 FramePump::FramePump(ShellClock& clock, FrameCallback onFrame, int targetFrameRate)
-    : m_Clock(clock), m_OnFrame(std::move(onFrame)), m_Origin(clock.Now()),
+    : m_Clock(clock),
+      m_OnFrame(std::move(onFrame)),
+      m_Origin(clock.Now()),
       m_Interval(FrameIntervalForTargetFrameRate(targetFrameRate))
 {
 }

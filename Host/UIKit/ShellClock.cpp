@@ -12,7 +12,8 @@ int64_t SteadyNanoseconds()
 }
 } // namespace
 
-SteadyShellClock::SteadyShellClock() : m_StartNanoseconds(SteadyNanoseconds())
+SteadyShellClock::SteadyShellClock()
+    : m_StartNanoseconds(SteadyNanoseconds())
 {
 }
 

@@ -31,7 +31,10 @@ private:
 class ManualShellClock : public ShellClock
 {
 public:
-    explicit ManualShellClock(double start = 0.0) : m_Now(start) {}
+    explicit ManualShellClock(double start = 0.0)
+        : m_Now(start)
+    {
+    }
     double Now() override { return m_Now; }
     // Jumps forward to the deadline instead of sleeping.
     void WaitUntil(double seconds) override;

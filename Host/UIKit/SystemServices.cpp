@@ -174,12 +174,15 @@ bool OpenURLWithXdgOpen(const std::string& url, std::string& failureReason)
     }
     // The handler may keep running (a text browser waits for its user): reap
     // it off the calling thread so the frame never blocks on it.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [pid]
         {
-        }
-    }).detach();
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
     return true;
 }
 } // namespace SystemServices

@@ -192,7 +192,8 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
     ChannelSource sources[kShaderChannelCount] = {};
     uint32_t present = 0;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
-        if ((channelMask & (1u << channel)) != 0 && vertices.data != nullptr && FindChannel(vertices, channel, sources[channel]))
+        if ((channelMask & (1u << channel)) != 0 && vertices.data != nullptr &&
+            FindChannel(vertices, channel, sources[channel]))
             present |= 1u << channel;
 
     for (uint32_t v = firstVertex; v < firstVertex + vertexCount; ++v)
@@ -293,8 +294,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformT
     m_Stats.AddBatch(GetPrimitiveCountForIndices(batch.topology, int(count)), int(batch.vertices), int(batch.meshes));
 }
 
-void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask,
-                                     uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
+void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
+                                     uint32_t maxIndices, GfxPrimitiveType topology)
 {
     DynamicBatch& batch = gDynamicBatch;
     batch = DynamicBatch();
@@ -350,7 +351,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     const int offset = int(batch.vertices) - int(firstVertex);
     batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset);
     batch.indices += needed;
-    batch.vertexWrite = TransformVertices(matrix, vertices, batch.channelMask, firstVertex, vertexCount, batch.vertexWrite);
+    batch.vertexWrite =
+        TransformVertices(matrix, vertices, batch.channelMask, firstVertex, vertexCount, batch.vertexWrite);
     batch.vertices += vertexCount;
     ++batch.meshes;
 }
@@ -375,7 +377,8 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex*
     uint8_t* out = batch.vertexWrite;
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
-        const Vector3f p = m.MultiplyPoint3(Vector3f(vertices[v].position[0], vertices[v].position[1], vertices[v].position[2]));
+        const Vector3f p =
+            m.MultiplyPoint3(Vector3f(vertices[v].position[0], vertices[v].position[1], vertices[v].position[2]));
         for (int channel = 0; channel < kShaderChannelCount; ++channel)
         {
             if ((batch.channelMask & (1u << channel)) == 0)
@@ -427,8 +430,8 @@ void GfxDevice::EndDynamicBatching(TransformType transformType)
     SetWorldMatrixAndType(Matrix4x4f::Identity(), transformType);
     vbo.DrawChunk(batch.channels);
     m_Stats.batchingTime += NowTicks() - batch.startTime;
-    m_Stats.AddBatch(GetPrimitiveCountForIndices(batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology,
-                                                 int(batch.indices)),
+    m_Stats.AddBatch(GetPrimitiveCountForIndices(
+                         batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology, int(batch.indices)),
                      int(batch.vertices), int(batch.meshes));
 }
 

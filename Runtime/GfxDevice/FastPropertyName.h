@@ -36,9 +36,18 @@ struct FastPropertyName
 
     bool IsValid() const { return index != -1; }
     bool IsBuiltin() const { return IsBuiltinID(index); }
-    bool IsBuiltinVector() const { return index != -1 && (uint32_t(index) & kFastPropertyNameKindMask) == kFastPropertyNameBuiltinVector; }
-    bool IsBuiltinMatrix() const { return index != -1 && (uint32_t(index) & kFastPropertyNameKindMask) == kFastPropertyNameBuiltinMatrix; }
-    bool IsBuiltinTexEnv() const { return index != -1 && (uint32_t(index) & kFastPropertyNameKindMask) == kFastPropertyNameBuiltinTexEnv; }
+    bool IsBuiltinVector() const
+    {
+        return index != -1 && (uint32_t(index) & kFastPropertyNameKindMask) == kFastPropertyNameBuiltinVector;
+    }
+    bool IsBuiltinMatrix() const
+    {
+        return index != -1 && (uint32_t(index) & kFastPropertyNameKindMask) == kFastPropertyNameBuiltinMatrix;
+    }
+    bool IsBuiltinTexEnv() const
+    {
+        return index != -1 && (uint32_t(index) & kFastPropertyNameKindMask) == kFastPropertyNameBuiltinTexEnv;
+    }
     int BuiltinIndex() const { return int(uint32_t(index) & kFastPropertyNameIndexMask); }
 
     static bool IsBuiltinID(int id) { return id != -1 && (uint32_t(id) & kFastPropertyNameKindMask) != 0; }

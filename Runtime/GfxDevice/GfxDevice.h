@@ -20,7 +20,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <string>
 #include <vector>
@@ -161,7 +161,8 @@ public:
     // Copies the block's records and values into the device.
     virtual void SetShaderProperties(const GfxPropertyBlockView& properties);
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], const ShaderPropertySheet* sheet) = 0;
+    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
+                                      const ShaderPropertySheet* sheet) = 0;
     virtual bool IsShaderActive(ShaderType stage) const = 0;
     virtual void DestroySubProgram(ShaderPassPrograms* programs) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -191,8 +192,8 @@ public:
     virtual void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferView& indices,
                                  uint32_t firstIndexByte, uint32_t indexCount);
     virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType);
-    virtual void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask,
-                                      uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology);
+    virtual void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
+                                      uint32_t maxIndices, GfxPrimitiveType topology);
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount);
@@ -243,15 +244,15 @@ public:
     virtual intptr_t PrepareNativeTexture(intptr_t nativeTexture) { return nativeTexture; }
     // Inserts or replaces the native name of the texture id.
     virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
-    virtual void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize,
-                                 int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
+                                 int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
                                  int skipMipLevels, int usageMode, int colorSpace) = 0;
     virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
                                         int y, int width, int height, TextureFormat format, int colorSpace) = 0;
     virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
                                    TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
-    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
-                                 int depth, TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                 TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
     virtual void Reserved110(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB);
     virtual void Reserved111() {}
@@ -366,7 +367,10 @@ public:
 
     RenderTexture* GetActiveRenderTexture(int index) const { return m_ActiveRenderTextures[index]; }
     void SetActiveRenderTexture(int index, RenderTexture* texture) { m_ActiveRenderTextures[index] = texture; }
-    const BuiltinShaderParamIndices& GetBuiltinParamIndices(ShaderType stage) const { return *m_BuiltinParamIndices[stage]; }
+    const BuiltinShaderParamIndices& GetBuiltinParamIndices(ShaderType stage) const
+    {
+        return *m_BuiltinParamIndices[stage];
+    }
     void SetBuiltinParamIndices(ShaderType stage, const BuiltinShaderParamIndices* indices)
     {
         m_BuiltinParamIndices[stage] = indices != nullptr ? indices : &m_NullParamIndices;

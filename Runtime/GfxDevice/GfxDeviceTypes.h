@@ -302,7 +302,10 @@ struct GfxVectorSource
 // One vertex of immediate-mode drawing, laid out as the GL devices upload it.
 struct ImmediateModeVertex
 {
-    enum { kTexCoordUnits = 8 };
+    enum
+    {
+        kTexCoordUnits = 8
+    };
     float position[3];
     float normal[3];
     // R in the lowest byte.
@@ -330,7 +333,10 @@ enum GfxImmediateShape : int32_t
 // A fixed-function light as the device takes it.
 struct GfxVertexLight
 {
-    enum { kDirectional = 1 };
+    enum
+    {
+        kDirectional = 1
+    };
     // Position, or the direction for directional lights.
     float position[3] = {0, 0, 0};
     float spotDirection[3] = {0, 0, 1};

@@ -55,7 +55,8 @@ void GpuProgramParamTable::AddValueParam(const ValueParameter& param, int consta
 {
     if (constantBuffer >= 0)
     {
-        ORVEX_ASSERT(constantBuffer < int(m_ConstantBuffers.size()), "a parameter in a constant buffer that was never added");
+        ORVEX_ASSERT(constantBuffer < int(m_ConstantBuffers.size()),
+                     "a parameter in a constant buffer that was never added");
         m_ConstantBuffers[size_t(constantBuffer)].values.push_back(param);
     }
     else
@@ -184,9 +185,8 @@ uint8_t* GpuProgramParamTable::PrepareValueParams(const std::vector<ValueParamet
     return out;
 }
 
-uint8_t* GpuProgramParamTable::PrepareValues(const ShaderPropertySheet& sheet, uint8_t* out,
-                                             const uint8_t* bufferStart, GpuProgramPatchRecorder* recorder,
-                                             bool* missingTextures)
+uint8_t* GpuProgramParamTable::PrepareValues(const ShaderPropertySheet& sheet, uint8_t* out, const uint8_t* bufferStart,
+                                             GpuProgramPatchRecorder* recorder, bool* missingTextures)
 {
     if (m_Status == kChanged)
         MakeReady();
@@ -200,8 +200,8 @@ uint8_t* GpuProgramParamTable::PrepareValues(const ShaderPropertySheet& sheet, u
         sheet.PrepareTexture(texture.name, texture.samplerUnit, binding, &source);
         if (recorder != nullptr && IsGlobalSource(source))
         {
-            recorder->textures.push_back({texture.name, binding.textureID, texture.location,
-                                          int(out - bufferStart), binding.flags & 0xFFu});
+            recorder->textures.push_back(
+                {texture.name, binding.textureID, texture.location, int(out - bufferStart), binding.flags & 0xFFu});
             if (source == kPropertySourceDefault && missingTextures != nullptr)
                 *missingTextures = true;
         }

@@ -61,7 +61,8 @@ int GetPhysicalMemoryMB()
 {
     if (gPhysicalMemoryOverride >= 0)
         return gPhysicalMemoryOverride;
-    static const int s_Machine = [] {
+    static const int s_Machine = []
+    {
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGESIZE);
         if (pages <= 0 || pageSize <= 0)

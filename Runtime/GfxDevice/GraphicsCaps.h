@@ -5,14 +5,17 @@
 // when they are created, and rendering reads it everywhere. ResetGraphicsCaps
 // puts the defaults back (part of the graphics reset path).
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <cstdint>
 #include <string>
 
 struct GraphicsCaps
 {
-    enum { kRenderTextureFormatCount = 20 };
+    enum
+    {
+        kRenderTextureFormatCount = 20
+    };
 
     GraphicsCaps();
 

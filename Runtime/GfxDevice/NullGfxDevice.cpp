@@ -23,7 +23,10 @@ std::string FormatIndices(const uint16_t* indices, uint32_t count)
 class NullTextureCombiners : public TextureCombiners
 {
 public:
-    explicit NullTextureCombiners(int count) : stageCount(count) {}
+    explicit NullTextureCombiners(int count)
+        : stageCount(count)
+    {
+    }
     int stageCount;
 };
 } // namespace
@@ -348,7 +351,7 @@ DynamicVBO& NullGfxDevice::GetDynamicVBO()
 }
 
 RenderSurfaceHandle NullGfxDevice::AddSurface(TextureID texture, int width, int height, int samples,
-                                         uint32_t createFlags, bool color)
+                                              uint32_t createFlags, bool color)
 {
     auto surface = std::make_unique<Surface>();
     surface->textureID = texture;
@@ -362,9 +365,8 @@ RenderSurfaceHandle NullGfxDevice::AddSurface(TextureID texture, int width, int 
     return Named(handle, "surface");
 }
 
-RenderSurfaceHandle NullGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                            int, TextureDimension, RenderTextureFormat,
-                                                            uint32_t createFlags)
+RenderSurfaceHandle NullGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
+                                                            TextureDimension, RenderTextureFormat, uint32_t createFlags)
 {
     RenderSurfaceHandle handle = AddSurface(texture, width, height, samples, createFlags, true);
     TraceCall("CreateRenderColorSurface", handle, texture, width, height);
@@ -425,9 +427,7 @@ RenderSurfaceHandle NullGfxDevice::GetActiveRenderColorSurface(int index) const
     return index == 0 ? m_ActiveColor : nullptr;
 }
 
-void NullGfxDevice::SetSurfaceOption(RenderSurfaceHandle, int, int)
-{
-}
+void NullGfxDevice::SetSurfaceOption(RenderSurfaceHandle, int, int) {}
 
 void NullGfxDevice::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t*, int dataSize, int width,
                                     int height, TextureFormat format, int mipCount, uint32_t, int, int, int)
@@ -564,15 +564,13 @@ bool NullGfxDevice::ReadbackImage(ImageReference&, int x, int y, int width, int 
     return false;
 }
 
-void NullGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
-                                          int width, int height)
+void NullGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                          int height)
 {
     TraceCall("GrabIntoRenderTexture", color, depth, x, y, width, height);
 }
 
-void NullGfxDevice::BeforeDrawCall(bool)
-{
-}
+void NullGfxDevice::BeforeDrawCall(bool) {}
 
 void NullGfxDevice::ReloadResources()
 {
@@ -692,6 +690,6 @@ void NullDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndice
 void NullDynamicVBO::DrawChunk(const VertexChannelBindings&)
 {
     m_Device.BeforeDrawCall(false);
-    m_Device.TraceCall("DrawChunk", m_LastRenderMode, FormatIndices(m_Indices.data(), uint32_t(m_Indices.size())).c_str(),
-                       m_LastChunkVertices);
+    m_Device.TraceCall("DrawChunk", m_LastRenderMode,
+                       FormatIndices(m_Indices.data(), uint32_t(m_Indices.size())).c_str(), m_LastChunkVertices);
 }

@@ -238,7 +238,10 @@ private:
 class NullVBO : public VBO
 {
 public:
-    explicit NullVBO(NullGfxDevice& device) : m_Device(device) {}
+    explicit NullVBO(NullGfxDevice& device)
+        : m_Device(device)
+    {
+    }
 
     void UpdateVertexData(const VertexDataView& data) override;
     void UpdateIndexData(const IndexBufferView& indices) override;
@@ -271,7 +274,10 @@ private:
 class NullDynamicVBO : public DynamicVBO
 {
 public:
-    explicit NullDynamicVBO(NullGfxDevice& device) : m_Device(device) {}
+    explicit NullDynamicVBO(NullGfxDevice& device)
+        : m_Device(device)
+    {
+    }
 
     bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, DynamicVBORenderMode renderMode,
                   void** outVertices, void** outIndices) override;

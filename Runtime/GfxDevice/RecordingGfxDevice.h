@@ -14,7 +14,8 @@
 class RecordingGfxDevice : public NullGfxDevice
 {
 public:
-    explicit RecordingGfxDevice(GfxDeviceRenderer kind = kGfxRendererOpenGLES30) : NullGfxDevice(kind)
+    explicit RecordingGfxDevice(GfxDeviceRenderer kind = kGfxRendererOpenGLES30)
+        : NullGfxDevice(kind)
     {
         m_Tracing = true;
         m_Trace.clear();

@@ -127,7 +127,9 @@ void SetCameraWorldClipPlanes(GfxDevice& device)
 }
 
 SavedDeviceMatrices::SavedDeviceMatrices(GfxDevice& device)
-    : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
+    : m_Device(device),
+      m_World(device.GetWorldMatrix()),
+      m_View(device.GetViewMatrix()),
       m_Projection(device.GetProjectionMatrix())
 {
 }
@@ -141,7 +143,9 @@ SavedDeviceMatrices::~SavedDeviceMatrices()
 }
 
 SavedDeviceViewProjection::SavedDeviceViewProjection(GfxDevice& device)
-    : m_Device(device), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+    : m_Device(device),
+      m_View(device.GetViewMatrix()),
+      m_Projection(device.GetProjectionMatrix())
 {
 }
 

@@ -66,10 +66,15 @@ bool TexEnv::IsCombinerDimensionSupported(int dimension)
     return dimension != kTexDim3D || Combiner3DSupport();
 }
 
-TexEnv::TexEnv() : m_BoundDimension(kTexDimNone), m_DeclaredDimension(kTexDimAny) {}
+TexEnv::TexEnv()
+    : m_BoundDimension(kTexDimNone),
+      m_DeclaredDimension(kTexDimAny)
+{
+}
 
 TexEnv::TexEnv(const TexturePropertyDefault& parsed)
-    : m_BoundDimension(parsed.dimension), m_DeclaredDimension(parsed.dimension)
+    : m_BoundDimension(parsed.dimension),
+      m_DeclaredDimension(parsed.dimension)
 {
     FastPropertyName defaultName;
     defaultName.Init(parsed.defaultTextureName.c_str());
@@ -209,11 +214,20 @@ void TexEnv::SetScaleOffsetComponent(int component, float value)
     m_IsIdentity = 0;
     switch (component)
     {
-        case 0: m_Scale[0] = value; break;
-        case 1: m_Scale[1] = value; break;
-        case 2: m_Offset[0] = value; break;
-        case 3: m_Offset[1] = value; break;
-        default: return;
+    case 0:
+        m_Scale[0] = value;
+        break;
+    case 1:
+        m_Scale[1] = value;
+        break;
+    case 2:
+        m_Offset[0] = value;
+        break;
+    case 3:
+        m_Offset[1] = value;
+        break;
+    default:
+        return;
     }
     m_Matrix[0] = m_Scale[0];
     m_Matrix[5] = m_Scale[1];

@@ -78,7 +78,10 @@ public:
     virtual void Recreate() {}
     virtual bool MapVertexStream(VertexStreamMapping& out, unsigned stream) = 0;
     virtual void UnmapVertexStream(unsigned stream) = 0;
-    virtual bool IsVertexStreamMapped(unsigned stream) const { return stream < kMaxVertexStreams && m_IsStreamMapped[stream]; }
+    virtual bool IsVertexStreamMapped(unsigned stream) const
+    {
+        return stream < kMaxVertexStreams && m_IsStreamMapped[stream];
+    }
     virtual bool IsVertexBufferLost() const = 0;
     virtual bool IsIndexBufferLost() const { return false; }
     virtual bool HasClientVertexData() const { return false; }

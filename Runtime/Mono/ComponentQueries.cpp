@@ -100,8 +100,8 @@ void CollectInChildren(GameObject& go, const SearchKind& kind, bool includeInact
     }
 }
 
-void CollectComponents(GameObject& go, const SearchKind& kind, bool recursive, bool includeInactive,
-                       bool searchParents, std::vector<Component*>& out)
+void CollectComponents(GameObject& go, const SearchKind& kind, bool recursive, bool includeInactive, bool searchParents,
+                       std::vector<Component*>& out)
 {
     if (!recursive)
     {

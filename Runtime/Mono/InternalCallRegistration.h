@@ -43,5 +43,5 @@ struct InternalCallRegistrar
 };
 #define ORVEX_INTERNAL_CALL_CONCAT_INNER(a, b) a##b
 #define ORVEX_INTERNAL_CALL_CONCAT(a, b) ORVEX_INTERNAL_CALL_CONCAT_INNER(a, b)
-#define ORVEX_INTERNAL_CALL(name, function)                                                                           \
+#define ORVEX_INTERNAL_CALL(name, function)                                                                            \
     static const InternalCallRegistrar ORVEX_INTERNAL_CALL_CONCAT(sInternalCall_, __LINE__)(name, &function)

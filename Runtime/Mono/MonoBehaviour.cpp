@@ -35,10 +35,10 @@ void LogWarning(const std::string& message, int instanceID)
 } // namespace
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode)
-    , m_UpdateNode(this)
-    , m_FixedUpdateNode(this)
-    , m_LateUpdateNode(this)
+    : Behaviour(label, mode),
+      m_UpdateNode(this),
+      m_FixedUpdateNode(this),
+      m_LateUpdateNode(this)
 {
     m_Coroutines.prev = &m_Coroutines;
     m_Coroutines.next = &m_Coroutines;
@@ -451,8 +451,9 @@ void MonoBehaviour::WillDestroy()
 {
     if (m_Destroying)
     {
-        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
-                          GetInstanceID());
+        ErrorStringObject(
+            "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+            GetInstanceID());
         return;
     }
     m_Destroying = true;
@@ -525,9 +526,8 @@ uint32_t MonoBehaviour::GetMessageInterestMask()
 {
     if (GetInstance() == nullptr || m_Cache == nullptr)
         return 0;
-    auto has = [this](const EngineMessage& message) {
-        return message.GetMessageID() >= 0 && m_Cache->GetMethod(kScriptMessageSlotBase + message.GetMessageID());
-    };
+    auto has = [this](const EngineMessage& message)
+    { return message.GetMessageID() >= 0 && m_Cache->GetMethod(kScriptMessageSlotBase + message.GetMessageID()); };
     uint32_t mask = 0;
     if (has(kOnCollisionEnter) || has(kOnCollisionExit))
         mask += 2;

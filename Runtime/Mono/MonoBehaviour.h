@@ -65,7 +65,10 @@ public:
     std::string GetScriptFullClassName() const;
     // The script asset's class name, else the cache class's simple name, else "".
     std::string GetScriptClassName() const;
-    ScriptKind GetScriptKind() const { return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized; }
+    ScriptKind GetScriptKind() const
+    {
+        return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized;
+    }
     ScriptingClassPtr GetClass() const { return m_Cache != nullptr ? m_Cache->GetClass() : nullptr; }
     MonoScriptCache* GetMethodCache() const { return m_Cache; }
 

@@ -31,7 +31,8 @@ struct MonoScriptReference
 // ---------------------------------------------------------------------------
 // ScriptingManager
 
-ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     SetGameManager(kMonoManager, this);
 }
@@ -48,9 +49,8 @@ ScriptingClassPtr ScriptingManager::GetClassForClassID(int classID) const
 int ScriptingManager::GetClassIDForClass(ScriptingClassPtr klass) const
 {
     auto it = std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), klass,
-                               [](const std::pair<ScriptingClassPtr, int>& entry, ScriptingClassPtr key) {
-                                   return std::less<ScriptingClassPtr>()(entry.first, key);
-                               });
+                               [](const std::pair<ScriptingClassPtr, int>& entry, ScriptingClassPtr key)
+                               { return std::less<ScriptingClassPtr>()(entry.first, key); });
     if (it == m_ClassToClassID.end() || it->first != klass)
         return -1;
     return it->second;
@@ -68,7 +68,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     m_ClassToClassID.clear();
 
     ScriptingClassPtr engineObject = ScriptingClassFromName(kEngineAssemblyName, kEngineNamespace, "Object");
-    auto directClass = [&](int classID) -> ScriptingClassPtr {
+    auto directClass = [&](int classID) -> ScriptingClassPtr
+    {
         if (engineObject == nullptr || Object::ClassIDToRTTI(classID) == nullptr)
             return nullptr;
         const char* name = Object::ClassIDToString(classID).c_str();
@@ -90,9 +91,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     }
 
     std::stable_sort(m_ClassToClassID.begin(), m_ClassToClassID.end(),
-                     [](const std::pair<ScriptingClassPtr, int>& a, const std::pair<ScriptingClassPtr, int>& b) {
-                         return std::less<ScriptingClassPtr>()(a.first, b.first);
-                     });
+                     [](const std::pair<ScriptingClassPtr, int>& a, const std::pair<ScriptingClassPtr, int>& b)
+                     { return std::less<ScriptingClassPtr>()(a.first, b.first); });
     m_ClassToClassID.erase(std::unique(m_ClassToClassID.begin(), m_ClassToClassID.end(),
                                        [](const std::pair<ScriptingClassPtr, int>& a,
                                           const std::pair<ScriptingClassPtr, int>& b) { return a.first == b.first; }),
@@ -128,7 +128,8 @@ MonoScriptCache* ScriptingManager::TakeUnsharedMethodCache(uint32_t keyHash, int
 IMPLEMENT_CLASS(MonoManager)
 IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
-MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode)
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode)
 {
 }
 

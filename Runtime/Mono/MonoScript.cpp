@@ -9,7 +9,11 @@ IMPLEMENT_CLASS(MonoScript)
 IMPLEMENT_OBJECT_SERIALIZE(MonoScript)
 
 MonoScript::MonoScript(MemLabelId label, ObjectCreationMode mode)
-    : TextAsset(label, mode), m_ExecutionOrder(0), m_PropertiesHash(0), m_IsEditorScript(false), m_Cache(nullptr)
+    : TextAsset(label, mode),
+      m_ExecutionOrder(0),
+      m_PropertiesHash(0),
+      m_IsEditorScript(false),
+      m_Cache(nullptr)
 {
 }
 

@@ -13,10 +13,26 @@
 #include <mutex>
 
 const char* const ScriptMethodNames[kScriptMessageSlotBase] = {
-    "Update",         "LateUpdate",   "FixedUpdate", "Awake",      "Start",
-    "Main",           "OnRenderObject", "OnEnable",  "OnDisable",  "OnDisableINTERNAL",
-    "Start",          "Main",         "OnRenderImage", "OnDrawGizmos", "OnGUI",
-    "OnValidate",     "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnEnable",
+    "OnDisable",
+    "OnDisableINTERNAL",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
+    "OnDestroy",
+    "OnAudioFilterRead",
     "OnDidApplyAnimationProperties",
 };
 
@@ -152,7 +168,8 @@ bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message,
     else if (code > 0 && code < ParamInt)
     {
         int classID = paramClass != nullptr ? ScriptingClassToClassID(paramClass) : -1;
-        accepted = classID >= 0 && Object::ClassIDToRTTI(classID) != nullptr && Object::IsDerivedFromClassID(classID, code);
+        accepted =
+            classID >= 0 && Object::ClassIDToRTTI(classID) != nullptr && Object::IsDerivedFromClassID(classID, code);
         expected = Object::ClassIDToString(code);
     }
     else if (code == ParamControllerColliderHit)
@@ -218,8 +235,7 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
         return true;
     if (slot == kSlotStartNoCoroutine || slot == kSlotMainNoCoroutine)
         return false;
-    LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not be a coroutine.",
-                  owner);
+    LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not be a coroutine.", owner);
     return false;
 }
 

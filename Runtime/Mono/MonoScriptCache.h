@@ -18,7 +18,6 @@
 
 class Object;
 
-
 // Fixed slots of the method table; engine messages follow from
 // kScriptMessageSlotBase on, one slot per message id.
 enum ScriptMethodSlot

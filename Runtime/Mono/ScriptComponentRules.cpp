@@ -56,8 +56,8 @@ ScriptingObjectRef AskAttributeHelper(ScriptingMethodPtr method, ScriptingClassP
 
 ScriptingClassPtr ParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass)
 {
-    ScriptingObjectRef type =
-        AskAttributeHelper(GetCommonScriptClasses().AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, klass);
+    ScriptingObjectRef type = AskAttributeHelper(
+        GetCommonScriptClasses().AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, klass);
     return ScriptingClassFromSystemType(type.Get());
 }
 
@@ -88,9 +88,11 @@ MonoScript* ScriptForRequiredClass(ScriptingClassPtr klass)
 const char* ScriptUnusableFormat(ScriptKind status, bool editorScript)
 {
     if (status == kScriptKindClassNotFound)
-        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
+        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in "
+               "the script!";
     if (editorScript)
-        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.";
+        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be "
+               "outside the 'Editor' folder.";
     switch (status)
     {
     case kScriptKindInterface:
@@ -98,7 +100,8 @@ const char* ScriptUnusableFormat(ScriptKind status, bool editorScript)
     case kScriptKindAbstract:
         return "Can't add script behaviour %s. The script class can't be abstract!";
     case kScriptKindNotInitialized:
-        return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
+        return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished "
+               "and try again.";
     case kScriptKindGeneric:
         return "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
     default:
@@ -156,9 +159,9 @@ bool CollectRequiredTypes(GameObject& go, ScriptingClassPtr scriptClass, Compone
     {
         if (type == nullptr)
             continue;
-        bool planned = std::any_of(plannedList.begin(), plannedList.end(), [type](const ComponentToAdd& entry) {
-            return ScriptingClassIsSubclassOf(PlannedScriptClass(entry), type);
-        });
+        bool planned = std::any_of(plannedList.begin(), plannedList.end(),
+                                   [type](const ComponentToAdd& entry)
+                                   { return ScriptingClassIsSubclassOf(PlannedScriptClass(entry), type); });
         if (planned)
             continue;
         bool present = false;
@@ -269,7 +272,8 @@ Component* AddComponentOrScriptByName(GameObject& go, const char* name, std::str
     const char* bare = std::strncmp(name, kPrefix, sizeof(kPrefix) - 1) == 0 ? name + sizeof(kPrefix) - 1 : name;
     const int classID = Object::StringToClassID(bare);
     if (classID != -1 && Object::IsDerivedFromClassID(classID, ClassID(Component)))
-        return IsScriptBehaviourClass(classID) ? AddScriptBehaviour(go, nullptr, error) : AddComponent(go, classID, error);
+        return IsScriptBehaviourClass(classID) ? AddScriptBehaviour(go, nullptr, error)
+                                               : AddComponent(go, classID, error);
     if (MonoScript* script = FindRuntimeScriptByClassName(bare))
         return AddScriptBehaviour(go, script->GetClass(), error);
     // Neither: the native add words the refusal.

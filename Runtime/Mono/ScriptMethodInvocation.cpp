@@ -45,8 +45,9 @@ bool ConvertPrimitive(int paramKind, int argKind, ScriptingObjectPtr argument, u
         return false;
     if (paramKind == argKind)
     {
-        std::memcpy(&storage, value, std::min<size_t>(sizeof storage, size_t(ScriptingClassGetArrayElementSize(
-                                                                         ScriptingObjectGetClass(argument)))));
+        std::memcpy(&storage, value,
+                    std::min<size_t>(sizeof storage,
+                                     size_t(ScriptingClassGetArrayElementSize(ScriptingObjectGetClass(argument)))));
         return true;
     }
     double source;
@@ -160,8 +161,8 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
     }
 
     const char* methodName = ScriptingMethodGetName(method.method);
-    std::string message = std::string("Failed to call function ") + methodName + " of class " + GetScriptClassName() +
-                          "\n";
+    std::string message =
+        std::string("Failed to call function ") + methodName + " of class " + GetScriptClassName() + "\n";
     if (argument != nullptr)
         message += std::string("Calling function ") + methodName + " with 1 parameter but the function requires " +
                    std::to_string(paramCount) + ".";

@@ -152,8 +152,8 @@ void CreateScriptableObjectForInstance(ScriptingObjectPtr managedObject)
                             "new %s.",
                             nameSpace.c_str(), nameSpace.empty() ? "" : ".", name, name),
                0, "", 503, kScriptingWarning);
-    MakeScriptableObject(
-        [klass, managedObject](MonoBehaviour& behaviour) { behaviour.SetScriptClass(klass, managedObject); });
+    MakeScriptableObject([klass, managedObject](MonoBehaviour& behaviour)
+                         { behaviour.SetScriptClass(klass, managedObject); });
 }
 
 void DestroyObjectDelayed(int instanceID, float delaySeconds)

@@ -12,8 +12,7 @@
 
 namespace SR = ScriptRuntime;
 
-const char* const kScriptingExceptionFileText =
-    "The source file is currently not available for this script runtime";
+const char* const kScriptingExceptionFileText = "The source file is currently not available for this script runtime";
 
 namespace
 {

@@ -67,8 +67,8 @@ void CollectMethodsWithOptions(ScriptingClassPtr klass, std::vector<ScriptingMet
     }
 }
 
-ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace,
-                                                const char* className, const char* methodName, int options)
+ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace, const char* className,
+                                                const char* methodName, int options)
 {
     ScriptingClassPtr klass = ScriptingClassFromName(assemblyName, nameSpace, className);
     if (klass == nullptr)
@@ -169,8 +169,7 @@ ScriptingObjectRef ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObj
 {
     if (method != nullptr && arguments.GetCount() < ScriptingMethodGetParamCount(method))
     {
-        ScriptingExceptionRef refused =
-            SR::CreateException<SR::ArgumentException>("Parameter count mismatch.");
+        ScriptingExceptionRef refused = SR::CreateException<SR::ArgumentException>("Parameter count mismatch.");
         if (outException != nullptr)
             *outException = refused;
         return nullptr;

@@ -24,10 +24,10 @@
 // Method search options: 0 filters nothing.
 enum ScriptingMethodSearchOptions
 {
-    kScriptingSearchInstanceOnly = 1,   // static methods are rejected
-    kScriptingSearchStaticOnly = 2,     // instance methods are rejected
+    kScriptingSearchInstanceOnly = 1, // static methods are rejected
+    kScriptingSearchStaticOnly = 2,   // instance methods are rejected
     kScriptingSearchNoParametersOnly = 4,
-    kScriptingSearchDeclaredOnly = 8,   // the given class only, not its bases
+    kScriptingSearchDeclaredOnly = 8, // the given class only, not its bases
 };
 
 // True when any of the filter bits 1, 2, 4 is set.
@@ -38,8 +38,8 @@ bool MethodPassesSearchOptions(int options, bool isInstance, int paramCount);
 // then the method in it and its bases; any parameter count. Null when missing.
 ScriptingMethodPtr FindMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
                                      const char* methodName);
-ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace,
-                                                const char* className, const char* methodName, int options);
+ScriptingMethodPtr FindMethodByNamesWithOptions(const char* assemblyName, const char* nameSpace, const char* className,
+                                                const char* methodName, int options);
 // The class, then (unless option 8) each base in turn; null class gives null.
 ScriptingMethodPtr FindMethodWithOptions(ScriptingClassPtr klass, const char* methodName, int options);
 // Every method passing the options, declaration order, then the bases' (unless 8).
@@ -48,7 +48,10 @@ void CollectMethodsWithOptions(ScriptingClassPtr klass, std::vector<ScriptingMet
 class ScriptingArgumentList
 {
 public:
-    enum { kMaxArgs = 10 };
+    enum
+    {
+        kMaxArgs = 10
+    };
     enum Kind
     {
         kBoolean = 0,
@@ -105,9 +108,13 @@ class ScriptingInvocationNoArgs
 {
 public:
     ScriptingInvocationNoArgs() = default;
-    explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method) : method(method) {}
+    explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method)
+        : method(method)
+    {
+    }
     explicit ScriptingInvocationNoArgs(const ScriptingMethodRef& methodRef)
-        : method(methodRef.method), methodSecondWord(methodRef.secondWord)
+        : method(methodRef.method),
+          methodSecondWord(methodRef.secondWord)
     {
     }
     virtual ~ScriptingInvocationNoArgs() = default;
@@ -125,11 +132,11 @@ public:
     bool InvokeReturnBool();
 
     ScriptingMethodPtr method = nullptr;
-    void* methodSecondWord = nullptr; // travels with the method reference; no effect on the call
+    void* methodSecondWord = nullptr;    // travels with the method reference; no effect on the call
     ScriptingObjectPtr object = nullptr; // borrowed: the caller keeps it alive for the call
     int objectInstanceID = 0;            // context of an error report; 0 = none
     bool logExceptions = true;
-    ScriptingExceptionRef exception;     // of the last call
+    ScriptingExceptionRef exception; // of the last call
 
 protected:
     ScriptingObjectRef InvokeArgs(void* const* args, ScriptingExceptionRef& outException);
@@ -139,11 +146,16 @@ class ScriptingInvocation : public ScriptingInvocationNoArgs
 {
 public:
     ScriptingInvocation() = default;
-    explicit ScriptingInvocation(ScriptingMethodPtr method) : ScriptingInvocationNoArgs(method) {}
-    explicit ScriptingInvocation(const ScriptingMethodRef& methodRef) : ScriptingInvocationNoArgs(methodRef) {}
+    explicit ScriptingInvocation(ScriptingMethodPtr method)
+        : ScriptingInvocationNoArgs(method)
+    {
+    }
+    explicit ScriptingInvocation(const ScriptingMethodRef& methodRef)
+        : ScriptingInvocationNoArgs(methodRef)
+    {
+    }
     // FindMethodByNames; method stays null when the class or method is missing.
-    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
-                        const char* methodName);
+    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
     // The method in the class and its bases, no options, any parameter count.
     ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
     ScriptingInvocation(const ScriptingInvocation&) = delete;

@@ -3,7 +3,8 @@
 IMPLEMENT_CLASS(TextAsset)
 IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
 
-TextAsset::TextAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+TextAsset::TextAsset(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
 {
 }
 

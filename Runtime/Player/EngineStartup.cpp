@@ -32,6 +32,7 @@
 #include "Runtime/Player/ModuleInterfaces/IShaders.h"
 #include "Runtime/Player/ModuleInterfaces/IText.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -119,6 +120,8 @@ void RegisterAllEngineClasses()
     RegisterIfMissing(ClassID(AssetBundle), RegisterAssetBundleClassCallbacks);
     RegisterIfMissing(ClassID(MonoScript), RegisterMonoScriptClassCallbacks);
     RegisterIfMissing(ClassID(MonoBehaviour), RegisterMonoBehaviourClassCallbacks);
+    // A level's shared assets start with its preload table.
+    RegisterIfMissing(ClassID(PreloadData), RegisterPreloadDataClass);
     RegisterManagerClass<MonoManager>();
     RegisterManagerClass<DelayedCallManager>();
 }
@@ -193,6 +196,14 @@ void CleanupAllObjects(bool keepDontSave)
     DestroyAll([](Object& o) { return IsSceneGameObject(o) && !HasDontSave(o); });
     DestroyAll([](Object& o) { return IsSceneGameObject(o); });
 
+    // The managers' file identities go before the object lock is taken: the
+    // persistent manager's lock comes first in the engine's lock order. The
+    // passes below leave managers alone, so nothing sees the difference.
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        for (int slot = kNavMeshSettings; slot >= 1; slot--)
+            if (Object* manager = GetGameManagerRaw(slot))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+
     ObjectCreationLock lock;
     GetModule<IText>().FlushTextMeshGenerators();
     GetModule<IRendering>().ReleaseAllTemporaryRenderTextures();
@@ -200,7 +211,8 @@ void CleanupAllObjects(bool keepDontSave)
 
     FreeAll([](Object& o, bool) { return !o.IsDerivedFrom(ClassID(GameManager)) && !HasDontSave(o); }, keepDontSave);
     FreeAll(
-        [](Object& o, bool keep) {
+        [](Object& o, bool keep)
+        {
             if (o.IsDerivedFrom(ClassID(GameManager)))
                 return false;
             if (!HasDontSave(o) || !keep)
@@ -216,8 +228,6 @@ void CleanupAllObjects(bool keepDontSave)
         Object* manager = GetGameManagerRaw(slot);
         if (manager == nullptr)
             continue;
-        if (PersistentManager* persistent = GetPersistentManagerPtr())
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
         SetGameManager(slot, nullptr);
         Object::DestroyAndFree(manager);
     }

@@ -20,7 +20,8 @@ void CleanupRenderManagerClass()
 }
 } // namespace
 
-GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
 }
 

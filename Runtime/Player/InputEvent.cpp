@@ -18,15 +18,28 @@ char* DuplicateName(const char* name)
 } // namespace
 
 InputEvent::InputEvent()
-    : type(kIgnore), button(0), modifiers(0), pressure(0.0f), clickCount(0), character(0), keyCode(0),
+    : type(kIgnore),
+      button(0),
+      modifiers(0),
+      pressure(0.0f),
+      clickCount(0),
+      character(0),
+      keyCode(0),
       commandName(nullptr)
 {
 }
 
 InputEvent::InputEvent(const InputEvent& other)
-    : type(other.type), mousePosition(other.mousePosition), delta(other.delta), button(other.button),
-      modifiers(other.modifiers), pressure(other.pressure), clickCount(other.clickCount),
-      character(other.character), keyCode(other.keyCode), commandName(DuplicateName(other.commandName))
+    : type(other.type),
+      mousePosition(other.mousePosition),
+      delta(other.delta),
+      button(other.button),
+      modifiers(other.modifiers),
+      pressure(other.pressure),
+      clickCount(other.clickCount),
+      character(other.character),
+      keyCode(other.keyCode),
+      commandName(DuplicateName(other.commandName))
 {
 }
 

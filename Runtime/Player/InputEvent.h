@@ -44,8 +44,8 @@ struct InputEvent
     int type;
     Vector2f mousePosition; // GUI coordinates, origin top left
     Vector2f delta;
-    int button;    // 0 first touch, 1 second touch
-    int modifiers; // bit 0 Shift
+    int button;     // 0 first touch, 1 second touch
+    int modifiers;  // bit 0 Shift
     float pressure; // 1 for events made from touches
     int clickCount;
     uint16_t character;

@@ -15,7 +15,10 @@ namespace
 std::vector<std::string>* g_KeyToName = nullptr;
 std::unordered_map<std::string, int>* g_NameToKey = nullptr;
 
-void SetName(int key, const std::string& name) { (*g_KeyToName)[key] = name; }
+void SetName(int key, const std::string& name)
+{
+    (*g_KeyToName)[key] = name;
+}
 } // namespace
 
 void InitializeKeyNames()
@@ -49,9 +52,9 @@ void InitializeKeyNames()
         std::snprintf(buffer, sizeof(buffer), "[%d]", n);
         SetName(256 + n, buffer);
     }
-    static const char* const kKeypadAndEditing[] = {
-        "[.]", "[/]", "[*]", "[-]", "[+]", "enter", "equals", "up", "down", "right", "left",
-        "insert", "home", "end", "page up", "page down"};
+    static const char* const kKeypadAndEditing[] = {"[.]",    "[/]", "[*]",     "[-]",      "[+]",  "enter",
+                                                    "equals", "up",  "down",    "right",    "left", "insert",
+                                                    "home",   "end", "page up", "page down"};
     for (int i = 0; i < 16; i++)
         SetName(266 + i, kKeypadAndEditing[i]);
     for (int n = 1; n <= 15; n++)
@@ -59,10 +62,11 @@ void InitializeKeyNames()
         std::snprintf(buffer, sizeof(buffer), "f%d", n);
         SetName(281 + n, buffer);
     }
-    static const char* const kModifiers[] = {
-        "numlock", "caps lock", "scroll lock", "right shift", "left shift", "right ctrl", "left ctrl",
-        "right alt", "left alt", "right cmd", "left cmd", "left super", "right super", "alt gr",
-        "compose", "help", "print screen", "sys req", "break", "menu", "power", "euro", "undo"};
+    static const char* const kModifiers[] = {"numlock",    "caps lock",    "scroll lock", "right shift", "left shift",
+                                             "right ctrl", "left ctrl",    "right alt",   "left alt",    "right cmd",
+                                             "left cmd",   "left super",   "right super", "alt gr",      "compose",
+                                             "help",       "print screen", "sys req",     "break",       "menu",
+                                             "power",      "euro",         "undo"};
     for (int i = 0; i < 23; i++)
         SetName(300 + i, kModifiers[i]);
     for (int n = 0; n < 7; n++)
@@ -204,7 +208,8 @@ void InputAxis::Update(const InputManager& input)
 // ---------------------------------------------------------------------------
 // InputManager
 
-InputManager::InputManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+InputManager::InputManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     for (int row = 0; row < kJoystickRowCount; row++)
         for (int axis = 0; axis < kJoystickAxisCount; axis++)
@@ -214,8 +219,14 @@ InputManager::InputManager(MemLabelId label, ObjectCreationMode mode) : GlobalGa
 
 InputManager::~InputManager() {}
 
-InputManager* GetInputManagerPtr() { return static_cast<InputManager*>(GetGameManagerRaw(kInputManager)); }
-InputManager& GetInputManager() { return *GetInputManagerPtr(); }
+InputManager* GetInputManagerPtr()
+{
+    return static_cast<InputManager*>(GetGameManagerRaw(kInputManager));
+}
+InputManager& GetInputManager()
+{
+    return *GetInputManagerPtr();
+}
 
 void RegisterInputManagerClass()
 {
@@ -299,7 +310,10 @@ void InputManager::AddSubmitAndCancelAxes()
     }
 }
 
-void InputManager::CheckConsistency() { ResetInputAxes(); }
+void InputManager::CheckConsistency()
+{
+    ResetInputAxes();
+}
 
 void InputManager::Reset()
 {

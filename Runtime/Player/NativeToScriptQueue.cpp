@@ -34,7 +34,8 @@ ScriptMessageText::ScriptMessageText(const ScriptMessageText& other)
 }
 
 ScriptMessageText::ScriptMessageText(ScriptMessageText&& other) noexcept
-    : m_Length(std::exchange(other.m_Length, 0)), m_Bytes(std::exchange(other.m_Bytes, nullptr))
+    : m_Length(std::exchange(other.m_Length, 0)),
+      m_Bytes(std::exchange(other.m_Bytes, nullptr))
 {
 }
 
@@ -93,7 +94,8 @@ void ScriptMessageQueue::DeliverAll()
             ConsolePrintf("SendMessage: object %s not found!\n", objectName);
             continue;
         }
-        ScriptingStringRef argument = ScriptingStringNewLength(record.argument.GetCString(), record.argument.GetLength());
+        ScriptingStringRef argument =
+            ScriptingStringNewLength(record.argument.GetCString(), record.argument.GetLength());
         GameObject& go = target->GetGameObject();
         if (!SendMessageToGameObject(go, methodName, argument.Get()))
             ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);

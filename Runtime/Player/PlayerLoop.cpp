@@ -50,7 +50,11 @@ uint64_t Ticks()
 class SectionTimer
 {
 public:
-    explicit SectionTimer(uint64_t& field) : m_Field(field), m_Start(Ticks()) {}
+    explicit SectionTimer(uint64_t& field)
+        : m_Field(field),
+          m_Start(Ticks())
+    {
+    }
     ~SectionTimer() { m_Field += Ticks() - m_Start; }
 
 private:
@@ -125,8 +129,8 @@ void PlayerRender()
             break;
         if (!Device().HandleInvalidState())
         {
-            LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "",
-                       __LINE__, kLog);
+            LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", __LINE__,
+                       kLog);
             return;
         }
     }

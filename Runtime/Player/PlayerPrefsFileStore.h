@@ -22,7 +22,10 @@
 class PlayerPrefsFileStore : public PlayerPrefsStore
 {
 public:
-    explicit PlayerPrefsFileStore(const std::string& path) : m_Path(path) {}
+    explicit PlayerPrefsFileStore(const std::string& path)
+        : m_Path(path)
+    {
+    }
 
     // "PlayerPrefs.bin" in the persistent data folder; empty when there is none.
     static std::string GetDefaultPath();

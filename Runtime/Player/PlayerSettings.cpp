@@ -18,10 +18,19 @@ LinearRenderingSupportedFunc g_LinearSupported = nullptr;
 GraphicsDeviceExistsFunc g_DeviceExists = nullptr;
 } // namespace
 
-void SetLinearRenderingSupportedQuery(LinearRenderingSupportedFunc query) { g_LinearSupported = query; }
-void SetGraphicsDeviceExistsQuery(GraphicsDeviceExistsFunc query) { g_DeviceExists = query; }
+void SetLinearRenderingSupportedQuery(LinearRenderingSupportedFunc query)
+{
+    g_LinearSupported = query;
+}
+void SetGraphicsDeviceExistsQuery(GraphicsDeviceExistsFunc query)
+{
+    g_DeviceExists = query;
+}
 
-PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+{
+}
 
 void ClampPlayerSettings(PlayerSettings& settings)
 {
@@ -53,10 +62,14 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
 {
     switch (orientation)
     {
-    case 0: return allowedAutorotateToPortrait;
-    case 1: return allowedAutorotateToPortraitUpsideDown;
-    case 2: return allowedAutorotateToLandscapeRight;
-    case 3: return allowedAutorotateToLandscapeLeft;
+    case 0:
+        return allowedAutorotateToPortrait;
+    case 1:
+        return allowedAutorotateToPortraitUpsideDown;
+    case 2:
+        return allowedAutorotateToLandscapeRight;
+    case 3:
+        return allowedAutorotateToLandscapeLeft;
     default:
         ErrorString("orientation out of range");
         return false;
@@ -81,8 +94,14 @@ void PlayerSettings::PostInitializeClass()
         settings->ApplyDefaultCursor();
 }
 
-PlayerSettings* GetPlayerSettingsRaw() { return static_cast<PlayerSettings*>(GetGameManagerRaw(kPlayerSettings)); }
-PlayerSettings& GetPlayerSettings() { return *GetPlayerSettingsRaw(); }
+PlayerSettings* GetPlayerSettingsRaw()
+{
+    return static_cast<PlayerSettings*>(GetGameManagerRaw(kPlayerSettings));
+}
+PlayerSettings& GetPlayerSettings()
+{
+    return *GetPlayerSettingsRaw();
+}
 
 int GetActiveColorSpace()
 {

@@ -179,20 +179,27 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-void PlayerLoadFirstLevel()
+bool PlayerLoadFirstLevel()
 {
     LoadedObjectAwakeQueue* awakeQueue = new LoadedObjectAwakeQueue();
     AssignManagersFromLoadedObjects(*awakeQueue);
     ResetLoadedLevelState(0);
-    PreloadLevelOperation* operation = PreloadLevelOperation::Create(kMainData, "sharedassets0.assets", 0,
-                                                                     kLoadMainData, true);
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(kMainData, "sharedassets0.assets", 0, kLoadMainData, true);
     GetPreloadManager().WaitForAllOperations();
+    // Nothing would ever run: a start-up failure, not an empty game.
+    const int listed = operation->GetSceneObjectCount();
+    const bool loaded = operation->GetLoadedSceneObjectCount() > 0;
     operation->Release();
+    if (!loaded)
+        ConsolePrintf("PlayerLoadFirstLevel: the first level ('%s') loaded none of its %d objects, quitting player!\n",
+                      kMainData, listed);
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime();
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime();
     delete awakeQueue;
+    return loaded;
 }
 
 bool PlayerCleanup()

@@ -16,8 +16,9 @@ void PlayerCleanupProcess();
 // start-up step fails.
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
 bool PlayerInitEngineGraphics();
-// Loads "mainData" as level 0 and waits until it is integrated.
-void PlayerLoadFirstLevel();
+// Loads "mainData" as level 0 and waits until it is integrated. False (with a
+// console message) when no object of the level could be loaded.
+bool PlayerLoadFirstLevel();
 // Always true.
 bool PlayerCleanup();
 

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingThreadAttach.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -63,6 +64,20 @@ std::string Format(const char* format, int value)
     return buffer;
 }
 
+// Every level file is a scene: its objects load only with their level. Marked
+// before any level loads, so a reference from one level into another level's
+// file is known for what it is.
+void MarkLevelFilesAsScenes(const std::string& levelPath)
+{
+    PersistentManager* pm = GetPersistentManagerPtr();
+    if (pm == nullptr)
+        return;
+    pm->MarkSceneFile(levelPath);
+    if (BuildSettings* buildSettings = GetBuildSettingsIfLoaded())
+        for (int i = 0; i < buildSettings->GetLevelCount(); i++)
+            pm->MarkSceneFile(buildSettings->GetLevelFileName(i));
+}
+
 bool LevelFileExists(const std::string& path)
 {
     if (path.empty())
@@ -89,11 +104,16 @@ void RegisterPreloadDataClass()
 
 // The awake queue is filled on the preload thread and emptied on the main
 // thread, so it cannot live in either thread's temporary allocator.
-PreloadLevelOperation::PreloadLevelOperation() : m_PreloadAssets(kMemDynamicArray), m_AwakeQueue(kMemDynamicArray) {}
+PreloadLevelOperation::PreloadLevelOperation()
+    : m_PreloadAssets(kMemDynamicArray),
+      m_AwakeQueue(kMemDynamicArray)
+{
+}
 
 PreloadLevelOperation* PreloadLevelOperation::Create(const std::string& levelPath, const std::string& sharedAssetsPath,
                                                      int levelIndex, int loadMode, bool mustCompleteNextFrame)
 {
+    MarkLevelFilesAsScenes(levelPath);
     PreloadLevelOperation* operation = new PreloadLevelOperation();
     operation->m_LevelPath = levelPath;
     operation->m_SharedAssetsPath = sharedAssetsPath;
@@ -142,11 +162,18 @@ void PreloadLevelOperation::Perform()
     progress.output = &m_Progress;
     progress.scale = kMaxLoadingProgress;
     progress.total = float(m_PreloadAssets.size() + loadList.size());
+    m_SceneObjectCount = int(loadList.size());
 
     pm.LoadObjectsThreaded(m_PreloadAssets.data(), int(m_PreloadAssets.size()), &progress);
     if (!m_SharedAssetsPath.empty() && LevelFileExists(m_SharedAssetsPath))
         pm.LoadFileCompletelyThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
                                       &progress);
+    else if (!m_SharedAssetsPath.empty() && m_LevelIndex >= 0)
+        // Every level of the build settings has one; without it the level's
+        // scripts and assets are gone, and that is the first thing to know.
+        ErrorString(FormatString("The shared assets file '%s' of level %d is missing from the data folder: the "
+                                 "level's assets and scripts cannot be loaded.",
+                                 m_SharedAssetsPath.c_str(), m_LevelIndex));
     pm.AllowIntegrationAndWait();
 
     pm.Lock();
@@ -159,6 +186,7 @@ void PreloadLevelOperation::Perform()
     }
     pm.MoveThreadLoadedObjectsToAwakeQueue(m_AwakeQueue);
     pm.Unlock();
+    m_LoadedSceneObjectCount = m_AwakeQueue.GetCount();
 
     m_Progress = kMaxLoadingProgress;
 }
@@ -460,6 +488,14 @@ bool GetLevelPathAndAssetPath(const std::string& name, int index, std::string& l
         return true;
     }
 
+    if (!path.empty())
+    {
+        // In the build settings, but its file is gone: say that, not that it was never added.
+        ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because its file '%s' is missing from the data "
+                                 "folder.",
+                                 name.c_str(), index, path.c_str()));
+        return false;
+    }
     char message[512];
     std::snprintf(message, sizeof(message),
                   "Level '%s' (%d) couldn't be loaded because it has not been "

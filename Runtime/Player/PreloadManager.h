@@ -28,7 +28,10 @@ class PreloadData : public NamedObject
     REGISTER_DERIVED_CLASS(PreloadData, NamedObject)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    PreloadData(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    PreloadData(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     ~PreloadData() override = default;
 
     // A preload list keeps nothing alive by itself.
@@ -101,6 +104,10 @@ public:
     int GetLoadMode() const { return m_LoadMode; }
     const std::string& GetLevelPath() const { return m_LevelPath; }
     const std::string& GetSharedAssetsPath() const { return m_SharedAssetsPath; }
+    // After Perform: how many objects the level file listed for loading, and
+    // how many of them came out of it.
+    int GetSceneObjectCount() const { return m_SceneObjectCount; }
+    int GetLoadedSceneObjectCount() const { return m_LoadedSceneObjectCount; }
 
 private:
     PreloadLevelOperation();
@@ -113,6 +120,8 @@ private:
     int m_LoadMode = kLoadLevelSingle;
     bool m_MustCompleteNextFrame = false;
     LoadedObjectAwakeQueue m_AwakeQueue;
+    int m_SceneObjectCount = 0;
+    int m_LoadedSceneObjectCount = 0;
 };
 
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation

@@ -27,9 +27,15 @@ enum
 };
 } // namespace
 
-void SetQualitySettingsOutputs(const QualitySettingsOutputs& outputs) { g_Outputs = outputs; }
+void SetQualitySettingsOutputs(const QualitySettingsOutputs& outputs)
+{
+    g_Outputs = outputs;
+}
 
-QualitySettings::QualitySettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+QualitySettings::QualitySettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+{
+}
 
 void QualitySettings::MakeDefaultLevels(std::vector<QualitySetting>& out)
 {
@@ -174,10 +180,19 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
     }
 }
 
-QualitySettings* GetQualitySettingsRaw() { return static_cast<QualitySettings*>(GetGameManagerRaw(kQualitySettings)); }
-QualitySettings& GetQualitySettings() { return *GetQualitySettingsRaw(); }
+QualitySettings* GetQualitySettingsRaw()
+{
+    return static_cast<QualitySettings*>(GetGameManagerRaw(kQualitySettings));
+}
+QualitySettings& GetQualitySettings()
+{
+    return *GetQualitySettingsRaw();
+}
 
-int QualitySettingsGetQualityLevel() { return GetQualitySettings().GetCurrentIndex(); }
+int QualitySettingsGetQualityLevel()
+{
+    return GetQualitySettings().GetCurrentIndex();
+}
 void QualitySettingsSetQualityLevel(int index, bool applyExpensiveChanges)
 {
     GetQualitySettings().SetCurrentIndex(index, applyExpensiveChanges);

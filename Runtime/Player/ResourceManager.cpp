@@ -32,7 +32,8 @@ bool DependencyLess(const ResourceManager_Dependency& a, const ResourceManager_D
 }
 } // namespace
 
-ResourceManager::ResourceManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+ResourceManager::ResourceManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
 }
 
@@ -85,7 +86,8 @@ void ResourceManager::PreloadDependencies(int instanceID, ObjectLoadFunction loa
     std::unordered_set<int> visited;
     std::vector<Frame> stack;
 
-    auto visit = [&](int id) {
+    auto visit = [&](int id)
+    {
         if (visited.count(id) != 0)
             return;
         const ResourceManager_Dependency* entry = FindDependency(id);
@@ -266,7 +268,8 @@ void BuiltinResourceManager::InitializeResources(InstanceIDSource source)
 Object* BuiltinResourceManager::GetResource(int classID, const std::string& name)
 {
     Resource key{name.c_str(), classID, 0, 0};
-    std::vector<Resource>::const_iterator it = std::lower_bound(m_Resources.begin(), m_Resources.end(), key, ResourceLess);
+    std::vector<Resource>::const_iterator it =
+        std::lower_bound(m_Resources.begin(), m_Resources.end(), key, ResourceLess);
     // Names may hold a zero byte; such a name is in no row, and the view of
     // the key stops at it, so compare the full texts.
     if (it == m_Resources.end() || it->classID != classID || std::string_view(it->name) != std::string_view(name))

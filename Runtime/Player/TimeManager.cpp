@@ -21,7 +21,8 @@ float InverseOf(float delta)
 }
 } // namespace
 
-TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     m_FixedClock.delta = kNominalFrameDelta;
     ResetTime();

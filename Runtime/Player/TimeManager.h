@@ -63,7 +63,10 @@ private:
     class CallClock : public DelayedCallClock
     {
     public:
-        explicit CallClock(const TimeManager& owner) : m_Owner(owner) {}
+        explicit CallClock(const TimeManager& owner)
+            : m_Owner(owner)
+        {
+        }
         double GetCurTime() const override { return m_Owner.GetCurTime(); }
         int GetFrameCount() const override { return m_Owner.GetFrameCount(); }
 

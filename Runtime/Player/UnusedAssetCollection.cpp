@@ -45,7 +45,10 @@ struct LivenessWalkEnd
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
 public:
-    explicit GenericSlowGarbageCollector(Collector& collector) : m_Collector(collector) {}
+    explicit GenericSlowGarbageCollector(Collector& collector)
+        : m_Collector(collector)
+    {
+    }
     int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
 
 private:
@@ -64,7 +67,10 @@ public:
         bool persistent;
     };
 
-    explicit Collector(bool includeScriptReferences) : m_IncludeScripts(includeScriptReferences) {}
+    explicit Collector(bool includeScriptReferences)
+        : m_IncludeScripts(includeScriptReferences)
+    {
+    }
 
     void FindLiveObjects()
     {
@@ -312,13 +318,13 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
 
     std::vector<int> unused;
     collector.CollectUnmarked(unused);
-    // Script objects get OnDisable/OnDestroy before they go; the destroy
-    // below frees without messages.
+    // Script objects are disabled before they are unloaded; the destroy below
+    // frees without messages.
     for (int id : unused)
     {
         Object* object = FindObjectByInstanceIDUnlocked(id);
         if (object != nullptr && object->GetClassID() == ClassID(MonoBehaviour))
-            static_cast<MonoBehaviour*>(object)->WillDestroy();
+            static_cast<MonoBehaviour*>(object)->CallDisableBeforeUnload();
     }
     DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
     const int countAfterDelete = CountLiveObjects();

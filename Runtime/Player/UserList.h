@@ -22,7 +22,10 @@ class UserList;
 class UserListNode
 {
 public:
-    explicit UserListNode(Object* target) : m_Target(target) {}
+    explicit UserListNode(Object* target)
+        : m_Target(target)
+    {
+    }
     ~UserListNode() { Clear(); }
     UserListNode(const UserListNode&) = delete;
     UserListNode& operator=(const UserListNode&) = delete;
@@ -45,7 +48,10 @@ private:
 class UserList
 {
 public:
-    explicit UserList(Object* target) : m_Target(target) {}
+    explicit UserList(Object* target)
+        : m_Target(target)
+    {
+    }
     ~UserList() { Clear(); }
     UserList(const UserList&) = delete;
     UserList& operator=(const UserList&) = delete;

@@ -5,7 +5,8 @@
 IMPLEMENT_CLASS(AssetBundle)
 IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)
 
-AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
 {
     // A bundle is run-time state of a download: never written back.
     Object::SetHideFlags(kDontSave);
@@ -39,8 +40,8 @@ void AssetBundle::LoadPreloadRange(const AssetInfo& entry)
     // Clipped to the table in 64 bits: damaged content may hold any index and
     // size, and must neither overflow nor spin through a huge empty range.
     const int64_t first = std::max<int64_t>(entry.preloadIndex, 0);
-    const int64_t end = std::min<int64_t>(int64_t(entry.preloadIndex) + int64_t(entry.preloadSize),
-                                          int64_t(m_PreloadTable.size()));
+    const int64_t end =
+        std::min<int64_t>(int64_t(entry.preloadIndex) + int64_t(entry.preloadSize), int64_t(m_PreloadTable.size()));
     for (int64_t index = first; index < end; index++)
         m_PreloadTable[size_t(index)].Resolve();
 }

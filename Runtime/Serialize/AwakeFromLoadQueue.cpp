@@ -75,13 +75,15 @@ void LoadedObjectAwakeQueue::AwakeAllInExecutionOrder(AwakeFromLoadMode mode)
         if (bucket == kMonoBehaviourBucket)
         {
             Bucket& items = m_Buckets[bucket];
-            std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-                const int orderA = GetScriptExecutionOrder(a.instanceID);
-                const int orderB = GetScriptExecutionOrder(b.instanceID);
-                if (orderA != orderB)
-                    return orderA < orderB;
-                return a.instanceID > b.instanceID;
-            });
+            std::sort(items.begin(), items.end(),
+                      [](const Item& a, const Item& b)
+                      {
+                          const int orderA = GetScriptExecutionOrder(a.instanceID);
+                          const int orderB = GetScriptExecutionOrder(b.instanceID);
+                          if (orderA != orderB)
+                              return orderA < orderB;
+                          return a.instanceID > b.instanceID;
+                      });
         }
         AwakeBucket(bucket, mode);
     }
@@ -105,6 +107,14 @@ void LoadedObjectAwakeQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
         if (object != nullptr)
             object->AwakeAfterLoad(mode);
     }
+}
+
+void LoadedObjectAwakeQueue::CheckConsistencyAll()
+{
+    for (Bucket& items : m_Buckets)
+        for (size_t i = 0; i < items.size(); i++)
+            if (Object* object = DereferenceInstanceID(items[i].instanceID))
+                object->CheckConsistency();
 }
 
 void LoadedObjectAwakeQueue::ClearBucket(int bucket)

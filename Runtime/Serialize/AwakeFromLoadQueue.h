@@ -44,6 +44,9 @@ public:
 
     // Under the object lock: class bits refreshed, ids entered in the id map.
     void RegisterInstanceIDs();
+    // Loaded data is repaired before anything awakes: every object that still
+    // resolves runs its consistency check, buckets 0 to 7 in the order added.
+    void CheckConsistencyAll();
     // Every bucket sorted by instance id, then awakened, 0 to 7.
     void AwakeAll(AwakeFromLoadMode mode);
     // Buckets 0 to 7 in the order objects were added, except script behaviours,

@@ -9,7 +9,10 @@ uint32_t AlignUp(uint32_t value, uint32_t alignment)
 } // namespace
 
 BlobWriter::BlobWriter(std::vector<uint8_t>& buffer, uint32_t transferFlags, int targetPlatform)
-    : m_Buffer(buffer), m_Flags(transferFlags), m_TargetPlatform(targetPlatform), m_OpenBlock(true)
+    : m_Buffer(buffer),
+      m_Flags(transferFlags),
+      m_TargetPlatform(targetPlatform),
+      m_OpenBlock(true)
 {
 }
 

@@ -34,7 +34,8 @@ std::string BareLevelName(const std::string& path)
 }
 } // namespace
 
-BuildSettings::BuildSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+BuildSettings::BuildSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     m_VersionNumber = VersionStringToNumber(m_Version);
 }

@@ -23,7 +23,11 @@ void* CacheReaderBase::GetAddressOfMemory()
 // FileCacherRead
 
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, int maxBlocks)
-    : m_Path(MakeAbsolutePath(path)), m_FileSize(0), m_BlockSize(blockSize), m_MaxBlocks(maxBlocks), m_UseCounter(0)
+    : m_Path(MakeAbsolutePath(path)),
+      m_FileSize(0),
+      m_BlockSize(blockSize),
+      m_MaxBlocks(maxBlocks),
+      m_UseCounter(0)
 {
     if (!m_File.Open(m_Path, kReadPermission, kFileFlagSilent))
         ErrorString(FormatString("Could not open file %s for read", m_Path.c_str()));
@@ -103,7 +107,9 @@ void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
 // Memory sources
 
 MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t** blocks, size_t totalSize, size_t blockSize)
-    : m_Blocks(blocks), m_TotalSize(totalSize), m_BlockSize(blockSize)
+    : m_Blocks(blocks),
+      m_TotalSize(totalSize),
+      m_BlockSize(blockSize)
 {
 }
 
@@ -169,8 +175,16 @@ void MemoryCacheReader::DirectRead(void* destination, size_t position, size_t si
 // CacheReadCursor
 
 CacheReadCursor::CacheReadCursor()
-    : m_Current(gEmptyBlock), m_BlockStart(gEmptyBlock), m_BlockEnd(gEmptyBlock), m_Reader(nullptr), m_Block(-1),
-      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_OutOfBounds(false), m_HasSelection(false),
+    : m_Current(gEmptyBlock),
+      m_BlockStart(gEmptyBlock),
+      m_BlockEnd(gEmptyBlock),
+      m_Reader(nullptr),
+      m_Block(-1),
+      m_BlockSize(0),
+      m_RangeStart(0),
+      m_RangeEnd(0),
+      m_OutOfBounds(false),
+      m_HasSelection(false),
       m_SelectedImage(nullptr)
 {
 }
@@ -237,7 +251,8 @@ bool CacheReadCursor::CheckBounds(size_t position, size_t size)
         return false;
     const size_t end = position + size;
     const std::string path = m_Reader->GetPathName();
-    const char* kMessage = "The file '%s' is corrupted! Remove it and launch orvex again!\n[Position out of bounds! %zu %s %zu]";
+    const char* kMessage =
+        "The file '%s' is corrupted! Remove it and launch orvex again!\n[Position out of bounds! %zu %s %zu]";
     if (end > m_Reader->GetFileSize())
     {
         ErrorString(FormatString(kMessage, path.c_str(), end, ">", m_Reader->GetFileSize()));

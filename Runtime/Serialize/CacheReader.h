@@ -18,7 +18,10 @@ class ResourceImage;
 // The side files of one serialized file; slots 0 "resG", 1 "res", 2 "resS".
 struct ResourceImageGroup
 {
-    enum { kSlotCount = 3 };
+    enum
+    {
+        kSlotCount = 3
+    };
     ResourceImage* resourceImages[kSlotCount] = {nullptr, nullptr, nullptr};
 };
 
@@ -95,8 +98,15 @@ private:
 class MemoryCacheReader : public CacheReaderBase
 {
 public:
-    enum { kBlockSize = 256 };
-    explicit MemoryCacheReader(const std::vector<uint8_t>& data) : m_Data(data), m_LockCount(0) {}
+    enum
+    {
+        kBlockSize = 256
+    };
+    explicit MemoryCacheReader(const std::vector<uint8_t>& data)
+        : m_Data(data),
+          m_LockCount(0)
+    {
+    }
     void DirectRead(void* destination, size_t position, size_t size) override;
     void LockBlock(int block, uint8_t*& start, uint8_t*& end) override;
     void UnlockBlock(int) override { m_LockCount--; }
@@ -155,10 +165,15 @@ public:
     const ResourceImageGroup& GetResourceImageGroup() const { return m_ResourceImageGroup; }
     void SelectResourceImage(int slot)
     {
-        m_SelectedImage = slot >= 0 && slot < ResourceImageGroup::kSlotCount ? m_ResourceImageGroup.resourceImages[slot] : nullptr;
+        m_SelectedImage =
+            slot >= 0 && slot < ResourceImageGroup::kSlotCount ? m_ResourceImageGroup.resourceImages[slot] : nullptr;
         m_HasSelection = true;
     }
-    void ClearResourceImageSelection() { m_SelectedImage = nullptr; m_HasSelection = false; }
+    void ClearResourceImageSelection()
+    {
+        m_SelectedImage = nullptr;
+        m_HasSelection = false;
+    }
     bool HasResourceImageSelection() const { return m_HasSelection; }
     ResourceImage* GetSelectedResourceImage() const { return m_SelectedImage; }
 

@@ -27,8 +27,14 @@ public:
 class MemoryCacheWriter : public CacheWriterBase
 {
 public:
-    enum { kBlockSize = 256 };
-    explicit MemoryCacheWriter(std::vector<uint8_t>& data) : m_Data(data) {}
+    enum
+    {
+        kBlockSize = 256
+    };
+    explicit MemoryCacheWriter(std::vector<uint8_t>& data)
+        : m_Data(data)
+    {
+    }
     bool CompleteWriting(size_t finalSize) override;
     void LockBlock(int block, uint8_t*& start, uint8_t*& end) override;
     void UnlockBlock(int) override {}
@@ -47,7 +53,14 @@ private:
 class CacheWriteCursor
 {
 public:
-    CacheWriteCursor() : m_Current(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Writer(nullptr) {}
+    CacheWriteCursor()
+        : m_Current(nullptr),
+          m_BlockStart(nullptr),
+          m_BlockEnd(nullptr),
+          m_Block(-1),
+          m_Writer(nullptr)
+    {
+    }
 
     void InitWrite(CacheWriterBase& writer);
     bool CompleteWriting();

@@ -13,7 +13,10 @@
 class IDCollectorFunctor : public GenerateIDFunctor
 {
 public:
-    explicit IDCollectorFunctor(std::set<int>& ids) : m_IDs(ids) {}
+    explicit IDCollectorFunctor(std::set<int>& ids)
+        : m_IDs(ids)
+    {
+    }
     int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
 
 private:

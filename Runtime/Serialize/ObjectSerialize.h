@@ -17,12 +17,21 @@
     void TransferTypeTree(TypeTreeBuilder& builder) override;
 
 #define IMPLEMENT_OBJECT_SERIALIZE(NAME)                                                                               \
-    void NAME::TransferWrite(StreamedBinaryWrite& writer) { Transfer(writer); }                                       \
-    void NAME::TransferRead(StreamedBinaryRead& reader) { Transfer(reader); }                                         \
-    void NAME::TransferReferences(ReferenceRemapper& visitor) { Transfer(visitor); }                                  \
+    void NAME::TransferWrite(StreamedBinaryWrite& writer)                                                              \
+    {                                                                                                                  \
+        Transfer(writer);                                                                                              \
+    }                                                                                                                  \
+    void NAME::TransferRead(StreamedBinaryRead& reader)                                                                \
+    {                                                                                                                  \
+        Transfer(reader);                                                                                              \
+    }                                                                                                                  \
+    void NAME::TransferReferences(ReferenceRemapper& visitor)                                                          \
+    {                                                                                                                  \
+        Transfer(visitor);                                                                                             \
+    }                                                                                                                  \
     void NAME::TransferTypeTree(TypeTreeBuilder& builder)                                                              \
     {                                                                                                                  \
-        builder.BeginField("Base", Object::ClassIDToString(GetClassID()).c_str(), this, 0);                           \
+        builder.BeginField("Base", Object::ClassIDToString(GetClassID()).c_str(), this, 0);                            \
         Transfer(builder);                                                                                             \
         builder.EndField();                                                                                            \
     }

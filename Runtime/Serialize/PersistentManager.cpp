@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -28,7 +29,11 @@ std::string ToLowerASCII(const std::string& text)
 
 struct ManagerLock
 {
-    explicit ManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    explicit ManagerLock(PersistentManager& manager)
+        : m_Manager(manager)
+    {
+        m_Manager.Lock();
+    }
     ~ManagerLock() { m_Manager.Unlock(); }
     ManagerLock(const ManagerLock&) = delete;
     ManagerLock& operator=(const ManagerLock&) = delete;
@@ -106,7 +111,8 @@ void InstanceIDRemapper::SetPreallocatedRange(int firstID, int lastID, int fileI
 // ---------------------------------------------------------------------------
 // Path names and files
 
-PersistentManager::PersistentManager(int cacheBlockCount) : m_CacheBlockCount(cacheBlockCount)
+PersistentManager::PersistentManager(int cacheBlockCount)
+    : m_CacheBlockCount(cacheBlockCount)
 {
 }
 
@@ -204,6 +210,32 @@ bool PersistentManager::IsBuiltinResourcesName(const std::string& path)
            StrICmp(path, "library/orvex editor resources") == 0;
 }
 
+bool PersistentManager::IsReferenceablePath(const std::string& path)
+{
+    if (IsBuiltinResourcesName(path) || IsMemoryStream(path))
+        return true;
+    {
+        ManagerLock lock(*this);
+        auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path, RemapEntryLess);
+        if (it != m_PathRemap.end() && StrICmp(it->first, path) == 0)
+            return true;
+    }
+    namespace fs = std::filesystem;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    const fs::path target = fs::path(path).lexically_normal();
+    if (target.is_relative())
+        return *target.begin() != "..";
+    // The application folder, as relative paths are resolved against it.
+    fs::path folder = fs::path(MakeAbsolutePath(".")).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    if (folder.empty() || folder.is_relative())
+        return false;
+    const fs::path inside = target.lexically_relative(folder);
+    return !inside.empty() && *inside.begin() != ".." && *inside.begin() != ".";
+}
+
 SerializedFile* PersistentManager::GetStream(int fileIndex)
 {
     ManagerLock lock(*this);
@@ -251,6 +283,14 @@ void PersistentManager::FillReferenceMaps(int fileIndex)
     for (size_t i = 0; i < externals.size(); i++)
     {
         const int fileID = int(i + 1);
+        // References into a file the data may not name stay unresolved.
+        if (!IsReferenceablePath(externals[i].pathName))
+        {
+            ErrorString(FormatString("The serialized file '%s' refers to the file '%s', which lies outside the data "
+                                     "folder. References into it are left unresolved.",
+                                     PathIDToPathName(fileIndex).c_str(), externals[i].pathName.c_str()));
+            continue;
+        }
         const int global = InsertPathName(externals[i].pathName, true);
         globalToLocal.emplace_back(global, fileID);
         localToGlobal.emplace_back(fileID, global);
@@ -261,7 +301,8 @@ void PersistentManager::FillReferenceMaps(int fileIndex)
     // Sorted once rather than inserted one by one: a file may name many
     // externals. Of two pairs with one key the later one holds, as with
     // assignment in file order.
-    auto keepLast = [](SortedIntMap& map) {
+    auto keepLast = [](SortedIntMap& map)
+    {
         std::stable_sort(map.begin(), map.end(),
                          [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
         SortedIntMap unique;
@@ -282,8 +323,7 @@ SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
     return GetStream(InsertPathName(path, true));
 }
 
-bool PersistentManager::LoadFromMemory(const std::string& path, uint8_t** blocks, size_t totalSize,
-                                       uint64_t baseOffset)
+bool PersistentManager::LoadFromMemory(const std::string& path, uint8_t** blocks, size_t totalSize, uint64_t baseOffset)
 {
     ManagerLock lock(*this);
     const int fileIndex = InsertPathName(path, true);
@@ -367,8 +407,9 @@ void PersistentManager::UnloadUnusedSerializedFiles()
         CloseStream(int(i));
         closed++;
     }
-    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n",
-                  closed, left, 0);
+    ConsolePrintf(
+        "Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n", closed,
+        left, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -485,6 +526,29 @@ bool PersistentManager::InstanceIDToFileAndLocalID(int instanceID, int& fileInde
     return m_Remapper.InstanceIDToFileAndLocalID(instanceID, fileIndex, localID);
 }
 
+void PersistentManager::MarkSceneFile(const std::string& path)
+{
+    ManagerLock lock(*this);
+    m_SceneFiles.insert(InsertPathName(path, true));
+}
+
+bool PersistentManager::IsSceneObject(int fileIndex, int localID, SerializedFile& file)
+{
+    return m_SceneFiles.count(fileIndex) != 0 &&
+           !Object::IsDerivedFromClassID(file.GetClassIDForLocalID(localID), ClassID(GlobalGameManager));
+}
+
+bool PersistentManager::RefuseSceneObject(int fileIndex, int localID, int instanceID, SerializedFile& file)
+{
+    if (!IsSceneObject(fileIndex, localID, file))
+        return false;
+    if (m_ReportedSceneReferences.insert(instanceID).second)
+        ErrorString(FormatString("A reference to the object with local id %d of '%s' is unresolved: that file holds "
+                                 "a level's scene, whose objects load only with their level. The reference stays null.",
+                                 localID, PathIDToPathName(fileIndex).c_str()));
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Main-thread loading
 
@@ -504,14 +568,17 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (!m_Remapper.InstanceIDToFileAndLocalID(instanceID, fileIndex, localID))
         return nullptr;
     SerializedFile* file = GetStream(fileIndex);
-    if (file == nullptr)
+    if (file == nullptr || RefuseSceneObject(fileIndex, localID, instanceID, *file))
         return nullptr;
     Object* object = nullptr;
     m_ActiveFiles.push_back(fileIndex);
     file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kDidLoadFromDisk);
+    }
     return object;
 }
 
@@ -547,6 +614,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     Object::DestructAndFree(probe);
     file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object);
     m_ActiveFiles.pop_back();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kDidLoadFromDisk);
     return true;
 }
@@ -564,7 +632,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     if (!m_Remapper.InstanceIDToFileAndLocalID(instanceID, fileIndex, localID))
         return false;
     SerializedFile* file = GetStream(fileIndex);
-    if (file == nullptr || !file->IsAvailable(localID))
+    if (file == nullptr || !file->IsAvailable(localID) || IsSceneObject(fileIndex, localID, *file))
         return false;
     const Object::RTTI* rtti = Object::ClassIDToRTTI(file->GetClassIDForLocalID(localID));
     return rtti != nullptr && !rtti->isAbstract && rtti->factory != nullptr;
@@ -578,7 +646,8 @@ bool PersistentManager::ListFileObjects(const std::string& path, std::vector<Glo
     std::vector<int> localIDs;
     file->GetAllLocalIDs(localIDs);
     for (int localID : localIDs)
-        out.push_back(GlobalManagerTableEntry{file->GetClassIDForLocalID(localID), GetInstanceIDForPath(path, localID)});
+        out.push_back(
+            GlobalManagerTableEntry{file->GetClassIDForLocalID(localID), GetInstanceIDForPath(path, localID)});
     return true;
 }
 

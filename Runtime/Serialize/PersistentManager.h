@@ -65,7 +65,10 @@ public:
     }
 
 private:
-    static uint64_t Key(int fileIndex, int localID) { return (uint64_t(uint32_t(fileIndex)) << 32) | uint32_t(localID); }
+    static uint64_t Key(int fileIndex, int localID)
+    {
+        return (uint64_t(uint32_t(fileIndex)) << 32) | uint32_t(localID);
+    }
 
     std::unordered_map<uint64_t, int> m_FileToInstance;
     std::unordered_map<int, std::pair<int, int>> m_InstanceToFile;
@@ -106,6 +109,10 @@ public:
     void SetPathRemap(const std::string& path, const std::string& target);
     std::string RemapToAbsolutePath(const std::string& path);
     static bool IsBuiltinResourcesName(const std::string& path);
+    // Whether a file's list of external files may name the path: a built-in or
+    // remapped name, a file loaded from memory, or a file inside the data
+    // (application) folder. A data file never sends the player elsewhere.
+    bool IsReferenceablePath(const std::string& path);
 
     // The open file of the index, opening it on first use; null when it
     // cannot be opened. The file stays owned by the manager.
@@ -144,7 +151,14 @@ public:
     // File index and local id of an id; false when it has no file identity.
     bool InstanceIDToFileAndLocalID(int instanceID, int& fileIndex, int& localID);
 
+    // A level's scene file: its objects (all but global managers) load only
+    // with the level, under fresh ids. A reference that reaches one of them
+    // from elsewhere stays unresolved, and says so once.
+    void MarkSceneFile(const std::string& path);
+
     // ---- Main-thread loading
+    // Every object read from a file runs its consistency check (the repairs
+    // of loaded data) right before its AwakeAfterLoad, on the main thread.
 
     // The on-demand load behind a dereferenced persistent id: the live object,
     // or the object read from its file and awakened (mode 1); null when no open
@@ -220,6 +234,10 @@ private:
     typedef std::list<ThreadLoadedEntry> ThreadLoadedList;
 
     void FillReferenceMaps(int fileIndex);
+    // True (with a message, once per object) for an object of a scene file
+    // reached by its file identity. Manager lock held.
+    bool RefuseSceneObject(int fileIndex, int localID, int instanceID, SerializedFile& file);
+    bool IsSceneObject(int fileIndex, int localID, SerializedFile& file);
     void CloseStream(int fileIndex);
     int ActiveFile() const { return m_ActiveFiles.empty() ? -1 : m_ActiveFiles.back(); }
 
@@ -243,6 +261,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_PathRemap;
     std::vector<int> m_ActiveFiles;
     std::set<std::string> m_MemoryFiles;
+    std::set<int> m_SceneFiles;
+    std::set<int> m_ReportedSceneReferences;
 
     ThreadLoadedList m_ThreadLoaded;
     std::unordered_map<int, ThreadLoadedList::iterator> m_ThreadLoadedIndex;
@@ -259,7 +279,10 @@ private:
 class PathNamePersistentManager : public PersistentManager
 {
 public:
-    explicit PathNamePersistentManager(int cacheBlockCount) : PersistentManager(cacheBlockCount) {}
+    explicit PathNamePersistentManager(int cacheBlockCount)
+        : PersistentManager(cacheBlockCount)
+    {
+    }
     int InsertPathName(const std::string& path, bool create) override;
     std::string PathIDToPathName(int fileIndex) override;
 

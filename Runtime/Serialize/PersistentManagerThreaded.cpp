@@ -134,12 +134,17 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         Unlock();
         return nullptr;
     }
+    // Ids of a fresh-id file load (met by a nested read during it) are not file objects.
+    const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceID);
+    if (persistent && RefuseSceneObject(fileIndex, localID, instanceID, *file))
+    {
+        Unlock();
+        return nullptr;
+    }
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         m_LoadingSet.insert(instanceID);
     }
-    // Ids of a fresh-id file load (met by a nested read during it) are not file objects.
-    const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceID);
     PushActiveFile(fileIndex);
     ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
     PopActiveFile();
@@ -168,7 +173,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         SerializedFile* file = nullptr;
         if (InstanceIDToFileAndLocalID(id, fileIndex, localID))
             file = GetStream(fileIndex);
-        if (file == nullptr)
+        if (file == nullptr || RefuseSceneObject(fileIndex, localID, id, *file))
         {
             StepProgress(progress);
             continue;
@@ -317,7 +322,10 @@ Object* PersistentManager::IntegrateEntryNow(int instanceID)
     }
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kThreadedAwakeMode);
+    }
     return object;
 }
 
@@ -352,6 +360,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
             }
             // Awake code may load further objects, which needs the manager lock.
             m_IntegrationMutex.Unlock();
+            object->CheckConsistency();
             object->AwakeAfterLoad(kThreadedAwakeMode);
         }
         else
@@ -372,6 +381,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
     LoadedObjectAwakeQueue queue(kMemSerialization);
     MoveThreadLoadedObjectsToAwakeQueue(queue);
     queue.RegisterInstanceIDs();
+    queue.CheckConsistencyAll();
     queue.AwakeAll(kThreadedAwakeMode);
 }
 
@@ -392,5 +402,6 @@ Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 
 void PersistentManager::AwakeQueue(LoadedObjectAwakeQueue& queue)
 {
+    queue.CheckConsistencyAll();
     queue.AwakeAll(kThreadedAwakeMode);
 }

@@ -9,7 +9,10 @@
 const char* const kResourceImageExtensions[ResourceImageGroup::kSlotCount] = {"resG", "res", "resS"};
 
 ResourceImage::ResourceImage(const std::string& path, bool streamed)
-    : m_Data(nullptr), m_Size(0), m_Path(path), m_Streamed(streamed)
+    : m_Data(nullptr),
+      m_Size(0),
+      m_Path(path),
+      m_Streamed(streamed)
 {
     if (streamed)
         return;

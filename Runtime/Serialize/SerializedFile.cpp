@@ -67,7 +67,12 @@ struct MetadataCursor
 } // namespace
 
 SerializedFile::SerializedFile()
-    : m_BaseOffset(0), m_Swap(0), m_MemoryBacked(0), m_Options(0), m_TargetPlatform(-2), m_Converter(nullptr)
+    : m_BaseOffset(0),
+      m_Swap(0),
+      m_MemoryBacked(0),
+      m_Options(0),
+      m_TargetPlatform(-2),
+      m_Converter(nullptr)
 {
 }
 
@@ -141,9 +146,8 @@ bool SerializedFile::ReadHeader()
     if (blockLength > 0)
         m_Cacher->DirectRead(block.data(), size_t(m_BaseOffset + blockStart), size_t(blockLength));
 
-    const bool parsed = endianness == 0
-                            ? ReadMetadata(version, dataOffset, block.data(), block.size(), dataEnd)
-                            : ReadMetadataSwapped(version, dataOffset, block.data(), block.size(), dataEnd);
+    const bool parsed = endianness == 0 ? ReadMetadata(version, dataOffset, block.data(), block.size(), dataEnd)
+                                        : ReadMetadataSwapped(version, dataOffset, block.data(), block.size(), dataEnd);
     const std::string path = m_Cacher->GetPathName();
     if (!parsed)
     {
@@ -197,10 +201,11 @@ bool SerializedFile::ParseMetadata(uint32_t version, uint64_t dataOffset, const 
         m_TargetPlatform = int(platform);
         if (platform != kSerializedFileTargetPlatform)
         {
-            ErrorString(FormatString("The file can not be loaded because it was created for another build target that "
-                                     "is not compatible with this platform.\nPlease make sure to build asset bundles "
-                                     "using the build target platform that it is used by.\nFile's Build target is: %d\n",
-                                     int(platform)));
+            ErrorString(
+                FormatString("The file can not be loaded because it was created for another build target that "
+                             "is not compatible with this platform.\nPlease make sure to build asset bundles "
+                             "using the build target platform that it is used by.\nFile's Build target is: %d\n",
+                             int(platform)));
             return false;
         }
     }
@@ -241,8 +246,8 @@ bool SerializedFile::ParseMetadata(uint32_t version, uint64_t dataOffset, const 
         }
         else if (!in.Read(entry.localID))
             return false;
-        if (!in.Read(entry.byteStart) || !in.Read(entry.byteSize) || !in.Read(entry.typeID) || !in.Read(entry.classID) ||
-            !in.Read(entry.isDestroyed))
+        if (!in.Read(entry.byteStart) || !in.Read(entry.byteSize) || !in.Read(entry.typeID) ||
+            !in.Read(entry.classID) || !in.Read(entry.isDestroyed))
             return false;
         const uint64_t start = dataOffset + entry.byteStart;
         if (start >= 0x80000000ull || entry.byteSize >= 0x80000000u || start + entry.byteSize > dataEnd)
@@ -414,10 +419,10 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
                                      "serialized properties in any of your scripts?",
                                      int(bytesRead), int(entry.byteSize)));
         else
-            ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d "
-                                     "bytes)",
-                                     Object::ClassIDToString(entry.classID).c_str(), int(bytesRead),
-                                     int(entry.byteSize)));
+            ErrorString(
+                FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d "
+                             "bytes)",
+                             Object::ClassIDToString(entry.classID).c_str(), int(bytesRead), int(entry.byteSize)));
     }
     if ((m_Options & kSerializedFileBuiltinResources) != 0)
         object->SetHideFlags(int(kAllHideFlags));

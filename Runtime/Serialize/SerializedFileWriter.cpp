@@ -33,7 +33,8 @@ class LocalReferenceConverter : public FileReferenceConverter
 {
 public:
     LocalReferenceConverter(const std::map<int, int>& localIDs, FileReferenceConverter* fallback)
-        : m_LocalIDs(localIDs), m_Fallback(fallback)
+        : m_LocalIDs(localIDs),
+          m_Fallback(fallback)
     {
     }
     void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out) override
@@ -136,7 +137,8 @@ bool SerializedFileWriter::WriteToBuffer(std::vector<uint8_t>& file)
 {
     std::vector<Entry> entries = std::move(m_Entries);
     m_Entries.clear();
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.localID < b.localID; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.localID < b.localID; });
 
     std::map<int, int> localIDs;
     for (const Entry& entry : entries)
@@ -160,7 +162,8 @@ bool SerializedFileWriter::WriteToBuffer(std::vector<uint8_t>& file)
     const bool version9 = m_Settings.version >= 9;
     // Object byte starts are relative to the data offset (version 9) or the file start.
     std::vector<uint32_t> starts(entries.size());
-    auto layoutObjects = [&](uint32_t dataBegin, uint32_t base) {
+    auto layoutObjects = [&](uint32_t dataBegin, uint32_t base)
+    {
         uint32_t position = dataBegin;
         for (size_t i = 0; i < entries.size(); i++)
         {

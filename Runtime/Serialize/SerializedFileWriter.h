@@ -28,7 +28,10 @@ public:
     };
 
     SerializedFileWriter() = default;
-    explicit SerializedFileWriter(const Settings& settings) : m_Settings(settings) {}
+    explicit SerializedFileWriter(const Settings& settings)
+        : m_Settings(settings)
+    {
+    }
 
     // The object is written when Write runs; it must live until then.
     void AddObject(int localID, Object& object);

@@ -55,7 +55,10 @@ public:
 
 // Recursively equal in byte size, name, type name, version, the align bit and children.
 bool IsStreamedBinaryCompatible(const TypeTree& lhs, const TypeTree& rhs);
-inline bool operator==(const TypeTree& lhs, const TypeTree& rhs) { return IsStreamedBinaryCompatible(lhs, rhs); }
+inline bool operator==(const TypeTree& lhs, const TypeTree& rhs)
+{
+    return IsStreamedBinaryCompatible(lhs, rhs);
+}
 
 // One line per node, indented by depth: "name type size index flags".
 std::string TypeTreeToString(const TypeTree& tree);

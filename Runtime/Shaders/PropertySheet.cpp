@@ -63,7 +63,10 @@ const Matrix4x4f& GetIdentityMatrixDefault()
     return identity;
 }
 
-PropertySheet::PropertySheet() : m_FloatBuffer(kMemDynamicArray) {}
+PropertySheet::PropertySheet()
+    : m_FloatBuffer(kMemDynamicArray)
+{
+}
 
 PropertySheet::PropertySheet(const PropertySheet& other)
     : ThreadSharedObject(),

@@ -14,7 +14,10 @@ class ShaderKeywordSet
 {
 public:
     ShaderKeywordSet() = default;
-    explicit ShaderKeywordSet(uint64_t mask) : m_Mask(mask) {}
+    explicit ShaderKeywordSet(uint64_t mask)
+        : m_Mask(mask)
+    {
+    }
 
     // An index outside 0-63 (a full table answers 64) names no bit and
     // leaves the set as it is.

@@ -7,7 +7,8 @@
 
 ShaderPropertyBlock::ShaderPropertyBlock(MaterialProperty* properties, size_t propertyCount, const float* values,
                                          size_t valueCount)
-    : m_Properties(kMemDynamicArray), m_Values(kMemDynamicArray)
+    : m_Properties(kMemDynamicArray),
+      m_Values(kMemDynamicArray)
 {
     m_Properties.assign_external(properties, properties + propertyCount);
     m_Values.assign(values, values + valueCount);

@@ -15,18 +15,22 @@ typedef uint64_t TextureID;
 
 struct MaterialProperty
 {
-    int name;            // FastPropertyName id
-    uint8_t rows;        // 1 for floats, vectors and textures; 4 for matrices
-    uint8_t cols;        // 1 for floats and textures; 4 for vectors and matrices
-    uint8_t texDim;      // texture entries: the texture's dimension; else 0
-    int arraySize;       // always 1 here
-    int offset;          // first float in the values array
+    int name;       // FastPropertyName id
+    uint8_t rows;   // 1 for floats, vectors and textures; 4 for matrices
+    uint8_t cols;   // 1 for floats and textures; 4 for vectors and matrices
+    uint8_t texDim; // texture entries: the texture's dimension; else 0
+    int arraySize;  // always 1 here
+    int offset;     // first float in the values array
 };
 
 class ShaderPropertyBlock
 {
 public:
-    ShaderPropertyBlock() : m_Properties(kMemDynamicArray), m_Values(kMemDynamicArray) {}
+    ShaderPropertyBlock()
+        : m_Properties(kMemDynamicArray),
+          m_Values(kMemDynamicArray)
+    {
+    }
     // Over records the caller keeps (the threaded device's command stream):
     // the records are borrowed, never freed or grown in place; the floats
     // are copied.

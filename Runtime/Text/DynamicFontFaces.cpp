@@ -135,13 +135,17 @@ FT_Int32 GetLoadFlagsForRenderingMode(int mode)
 {
     switch (unsigned(mode))
     {
-        case 0: return FT_LOAD_NO_HINTING;
-        case 1: return FT_LOAD_DEFAULT;
-        case 2: return FT_LOAD_TARGET_MONO;
-        case 3: return FT_LOAD_NO_HINTING;
-        default:
-            ErrorString("Unknown font rendering mode.");
-            return FT_LOAD_NO_HINTING;
+    case 0:
+        return FT_LOAD_NO_HINTING;
+    case 1:
+        return FT_LOAD_DEFAULT;
+    case 2:
+        return FT_LOAD_TARGET_MONO;
+    case 3:
+        return FT_LOAD_NO_HINTING;
+    default:
+        ErrorString("Unknown font rendering mode.");
+        return FT_LOAD_NO_HINTING;
     }
 }
 
@@ -243,8 +247,8 @@ FT_Face FindFace(FontFaceTable& table, const FontFaceKey& key, std::span<FontFac
     return face;
 }
 
-FT_Face FindFaceWithCharacter(FontFaceTable& table, const FontFaceKey& key,
-                              std::span<FontFaceTable* const> fallbacks, uint32_t character)
+FT_Face FindFaceWithCharacter(FontFaceTable& table, const FontFaceKey& key, std::span<FontFaceTable* const> fallbacks,
+                              uint32_t character)
 {
     FT_Face face = FindFace(table, key, fallbacks);
     if (face != nullptr && FT_Get_Char_Index(face, character) != 0)

@@ -91,8 +91,8 @@ const OSFontMap& GetOSFontMap();
 // system file opened into the table.
 FT_Face FindFace(FontFaceTable& table, const FontFaceKey& key, std::span<FontFaceTable* const> fallbacks);
 // FindFace when that face has the character; else the same in plain style.
-FT_Face FindFaceWithCharacter(FontFaceTable& table, const FontFaceKey& key,
-                              std::span<FontFaceTable* const> fallbacks, uint32_t character);
+FT_Face FindFaceWithCharacter(FontFaceTable& table, const FontFaceKey& key, std::span<FontFaceTable* const> fallbacks,
+                              uint32_t character);
 // The font's names in order (each also with " Bold"/" Italic" moved into the
 // style), then the fallback family names.
 FT_Face GetFaceForCharacter(FontFaceTable& table, std::span<const std::string> names,

@@ -58,7 +58,9 @@ FontEnvironment& GetFontEnvironment()
     return *g_Environment;
 }
 
-Font::Font() : m_AsciiTable(256), m_FaceTable(std::make_unique<FontFaceTable>())
+Font::Font()
+    : m_AsciiTable(256),
+      m_FaceTable(std::make_unique<FontFaceTable>())
 {
     Reset();
 }
@@ -204,7 +206,8 @@ bool Font::FindKerning(uint32_t previous, uint32_t character, float& value) cons
     // The table is searched by the low bytes of both characters as signed values.
     auto key = [](uint32_t c) { return int(int8_t(uint8_t(c & 0xFF))); };
     const int a = key(previous), b = key(character);
-    auto less = [&](const KerningPair& pair, int) {
+    auto less = [&](const KerningPair& pair, int)
+    {
         const int pa = key(pair.first.first), pb = key(pair.first.second);
         return pa != a ? pa < a : pb < b;
     };
@@ -234,9 +237,9 @@ void Font::InsertCharacterLookup(const CharacterInfo& info)
         m_AsciiTable[info.index] = info;
         return;
     }
-    auto it = std::lower_bound(m_GlyphList.begin(), m_GlyphList.end(), 0, [&](const CharacterInfo& a, int) {
-        return GlyphKeyLess(a, info.index, info.size, info.style);
-    });
+    auto it = std::lower_bound(m_GlyphList.begin(), m_GlyphList.end(), 0,
+                               [&](const CharacterInfo& a, int)
+                               { return GlyphKeyLess(a, info.index, info.size, info.style); });
     if (it != m_GlyphList.end() && it->index == info.index && it->size == info.size && it->style == info.style)
         return;
     m_GlyphList.insert(it, info);
@@ -276,8 +279,8 @@ void Font::LoadFacesFromMemory()
     {
         // A bold or italic file also serves as its family's regular face.
         FT_Face regular = nullptr;
-        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(m_FontData.data()),
-                               FT_Long(m_FontData.size()), 0, &regular) == 0)
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(m_FontData.data()), FT_Long(m_FontData.size()),
+                               0, &regular) == 0)
             m_FaceTable->Set(FontFaceKey{family, 0}, regular);
     }
 }
@@ -321,8 +324,7 @@ const uint8_t* Font::RenderGlyph(uint32_t character, int size, int style, Render
     if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
         return nullptr;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, FT_Render_Mode((loadFlags >> 16) & 15)) != 0)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_Render_Mode((loadFlags >> 16) & 15)) != 0)
         return nullptr;
 
     FT_Bitmap* bitmap = &slot->bitmap;
@@ -348,8 +350,8 @@ const uint8_t* Font::RenderGlyph(uint32_t character, int size, int style, Render
     glyph.width = bitmap->width;
     glyph.rows = bitmap->rows;
     glyph.pitch = unsigned(bitmap->pitch);
-    glyph.quad = Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - m_Ascent, float(bitmap->width),
-                       -float(bitmap->rows));
+    glyph.quad =
+        Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - m_Ascent, float(bitmap->width), -float(bitmap->rows));
     glyph.advance = float(std::floor(double(slot->metrics.horiAdvance) * 0.015625 + 0.5));
     if (bitmap->rows * bitmap->width == 0)
         return nullptr;
@@ -490,8 +492,7 @@ void Font::GrowGlyphTexture(int largestSize)
     m_Packer.Grow(largestSize);
 }
 
-void Font::CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes,
-                                  std::vector<int>& styles)
+void Font::CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes, std::vector<int>& styles)
 {
     const int frame = GetFontEnvironment().GetFrameCount();
     sizes.assign(characters.size(), -1);

@@ -83,8 +83,7 @@ public:
     void AddCharacterInfo(const Rectf& uv, const Rectf& quad, uint32_t character, bool flipped, int size, int style,
                           float advance);
     void GrowGlyphTexture(int largestSize);
-    void CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes,
-                                std::vector<int>& styles);
+    void CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes, std::vector<int>& styles);
     void SetGlyphTexture(GlyphTextureTarget* texture) { m_Texture = texture; }
     const GlyphPacker& GetPacker() const { return m_Packer; }
 
@@ -113,8 +112,8 @@ private:
     std::vector<FontFaceTable*> FallbackFaceTables() const;
 
     GlyphTextureTarget* m_Texture = nullptr; // borrowed
-    std::vector<CharacterInfo> m_AsciiTable;  // 256 records
-    std::vector<CharacterInfo> m_GlyphList;   // sorted by (index, size, style)
+    std::vector<CharacterInfo> m_AsciiTable; // 256 records
+    std::vector<CharacterInfo> m_GlyphList;  // sorted by (index, size, style)
     std::unique_ptr<FontFaceTable> m_FaceTable;
     GlyphPacker m_Packer;
 };

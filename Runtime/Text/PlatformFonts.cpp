@@ -64,8 +64,8 @@ void SetFontFolderPaths(const std::vector<std::string>& folders)
 const std::vector<std::string>& GetPlatformFallbackFontNames()
 {
     static const std::vector<std::string> names = {
-        "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans", "Droid Sans Fallback", "Noto Sans CJK SC",
-        "WenQuanYi Micro Hei",
+        "DejaVu Sans",         "Liberation Sans",  "Noto Sans",           "FreeSans",
+        "Droid Sans Fallback", "Noto Sans CJK SC", "WenQuanYi Micro Hei",
     };
     return names;
 }

@@ -150,23 +150,32 @@ void ReadQuadAttributes(const UTF16String& text, int& pos, TextFormatChange& cha
         TextFormat& f = change.format;
         switch (name)
         {
-            case kTagColor:
-                change.flags |= kFormatColor;
-                f.color = ParseRichTextColor(value);
-                break;
-            case kTagSize:
-                change.flags |= kFormatSize;
-                f.size = ReadWholeNumber(value);
-                break;
-            case kTagMaterial:
-                change.flags |= kFormatMaterial;
-                f.material = ReadWholeNumber(value);
-                break;
-            case kTagX: ReadDecimal(value, f.pictureX); break;
-            case kTagY: ReadDecimal(value, f.pictureY); break;
-            case kTagWidth: ReadDecimal(value, f.pictureWidth); break;
-            case kTagHeight: ReadDecimal(value, f.pictureHeight); break;
-            default: break;
+        case kTagColor:
+            change.flags |= kFormatColor;
+            f.color = ParseRichTextColor(value);
+            break;
+        case kTagSize:
+            change.flags |= kFormatSize;
+            f.size = ReadWholeNumber(value);
+            break;
+        case kTagMaterial:
+            change.flags |= kFormatMaterial;
+            f.material = ReadWholeNumber(value);
+            break;
+        case kTagX:
+            ReadDecimal(value, f.pictureX);
+            break;
+        case kTagY:
+            ReadDecimal(value, f.pictureY);
+            break;
+        case kTagWidth:
+            ReadDecimal(value, f.pictureWidth);
+            break;
+        case kTagHeight:
+            ReadDecimal(value, f.pictureHeight);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -284,7 +293,8 @@ ColorRGBA32 ParseRichTextColor(std::string_view value)
         }
         if (hex.size() != 7 && hex.size() != 9)
             return color;
-        auto digit = [](char c) -> int {
+        auto digit = [](char c) -> int
+        {
             if (c >= '0' && c <= '9')
                 return c - '0';
             c = FoldCase(c);

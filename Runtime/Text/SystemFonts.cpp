@@ -94,9 +94,8 @@ void AddSystemFontEntry(SystemFontTable& table, const std::string& baseName, int
     table[baseName][faceIndex] = SystemFontEntry{familyName, styleName, styleFlags, faceFlags};
 }
 
-bool GetSystemFontInfo(const std::string& baseName, int32_t faceIndex, std::string& familyName,
-                       std::string& styleName, int32_t& styleFlags, int32_t& faceFlags, int32_t& faceCount,
-                       bool& found)
+bool GetSystemFontInfo(const std::string& baseName, int32_t faceIndex, std::string& familyName, std::string& styleName,
+                       int32_t& styleFlags, int32_t& faceFlags, int32_t& faceCount, bool& found)
 {
     if (g_SystemFontTable == nullptr)
         CreateSystemFontCaches();

@@ -31,9 +31,8 @@ void AddSystemFontEntry(SystemFontTable& table, const std::string& baseName, int
 
 // True when the file is in the table. found tells whether the face index is;
 // faceCount is the file's number of faces. Unlisted files leave every output untouched.
-bool GetSystemFontInfo(const std::string& baseName, int32_t faceIndex, std::string& familyName,
-                       std::string& styleName, int32_t& styleFlags, int32_t& faceFlags, int32_t& faceCount,
-                       bool& found);
+bool GetSystemFontInfo(const std::string& baseName, int32_t faceIndex, std::string& familyName, std::string& styleName,
+                       int32_t& styleFlags, int32_t& faceFlags, int32_t& faceCount, bool& found);
 
 // Common names first, then this platform's, then "LastResort"; built once.
 const std::vector<std::string>& GetFallbackFontNames();

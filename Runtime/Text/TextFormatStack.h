@@ -9,10 +9,10 @@
 
 struct TextFormat
 {
-    int style = 0;                            // FontStyle bits added to the base style
+    int style = 0; // FontStyle bits added to the base style
     ColorRGBA32 color{255, 255, 255, 255};
-    int size = 0;                             // 0: the base size
-    int material = 0;                         // sub-mesh index
+    int size = 0;                                                          // 0: the base size
+    int material = 0;                                                      // sub-mesh index
     float pictureX = 0, pictureY = 0, pictureWidth = 1, pictureHeight = 1; // inline picture uv rectangle
 };
 

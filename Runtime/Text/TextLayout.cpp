@@ -93,9 +93,8 @@ void TextLayout::SetCharacterHeight(int index, float height)
 
 float TextLayout::MaxCharacterHeight(int from, int to) const
 {
-    auto at = [&](int i) {
-        return size_t(i) < m_CharacterHeights.size() ? m_CharacterHeights[size_t(i)] : m_LineHeight;
-    };
+    auto at = [&](int i)
+    { return size_t(i) < m_CharacterHeights.size() ? m_CharacterHeights[size_t(i)] : m_LineHeight; };
     float result = at(from);
     for (int i = from + 1; i <= to; i++)
         result = std::max(result, at(i));
@@ -207,8 +206,8 @@ bool TextLayout::ApplyFormatChanges(int& index)
             const float topY = bottom - ph;
             const float pw = top.pictureHeight != 0 ? ph * (top.pictureWidth / top.pictureHeight) : 0.0f;
             const float x = top.pictureX, y = top.pictureY, w = top.pictureWidth, h = top.pictureHeight;
-            const Vector2f positions[4] = {{m_Pen.x, topY}, {m_Pen.x + pw, topY}, {m_Pen.x + pw, bottom},
-                                           {m_Pen.x, bottom}};
+            const Vector2f positions[4] = {
+                {m_Pen.x, topY}, {m_Pen.x + pw, topY}, {m_Pen.x + pw, bottom}, {m_Pen.x, bottom}};
             const Vector2f uvs[4] = {{x, y + h}, {x + w, y + h}, {x + w, y}, {x, y}};
             WriteQuad(index - 1, positions, uvs, top.color);
             AppendIndices(index - 1, top.material);
@@ -246,10 +245,10 @@ bool TextLayout::CharacterStep(int index, uint16_t ch)
     const float px = m_Pen.x, py = m_Pen.y;
     const Vector2f positions[4] = {
         {gx + px, py - gy}, {gx + gw + px, py - gy}, {gx + gw + px, py - (gy + gh)}, {gx + px, py - (gy + gh)}};
-    const Vector2f straight[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height},
-                                  {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
-    const Vector2f rotated[4] = {{uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
-                                 {uv.x, uv.y + uv.height}, {uv.x, uv.y}};
+    const Vector2f straight[4] = {
+        {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
+    const Vector2f rotated[4] = {
+        {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}, {uv.x, uv.y}};
     WriteQuad(index, positions, flipped ? rotated : straight, format.color);
     AppendIndices(index, format.material);
     const int material = format.material;
@@ -436,9 +435,13 @@ Rectf TextLayout::GetBounds() const
     const float w = m_MaxLineWidth, h = m_Pen.y;
     switch (m_Settings.alignment)
     {
-        case 0: return Rectf(0, 0, w, h);
-        case 1: return Rectf(Round(-w / 2), 0, Round(w), h);
-        case 2: return Rectf(-w, 0, Round(w), h);
-        default: return Rectf(0, 0, 0, h);
+    case 0:
+        return Rectf(0, 0, w, h);
+    case 1:
+        return Rectf(Round(-w / 2), 0, Round(w), h);
+    case 2:
+        return Rectf(-w, 0, Round(w), h);
+    default:
+        return Rectf(0, 0, 0, h);
     }
 }

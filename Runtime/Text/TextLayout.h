@@ -21,17 +21,17 @@ class Font;
 struct TextLayoutSettings
 {
     ColorRGBA32 color{255, 255, 255, 255};
-    int fontSize = 0;           // 0: the font's own
-    Vector2f extents;           // wrap width (<= 0: none) and maximum height
+    int fontSize = 0; // 0: the font's own
+    Vector2f extents; // wrap width (<= 0: none) and maximum height
     bool richText = false;
     int fontStyle = 0;
-    float scale = 1.0f;         // canvas scale applied to markup sizes
-    float lineSpacing = 1.0f;   // factor on the font's line spacing
-    float sizeScale = 1.0f;     // best-fit size over the starting size
-    int alignment = 0;          // 0 left, 1 centre, 2 right
-    float tabSize = 4.0f;       // in space widths
+    float scale = 1.0f;       // canvas scale applied to markup sizes
+    float lineSpacing = 1.0f; // factor on the font's line spacing
+    float sizeScale = 1.0f;   // best-fit size over the starting size
+    int alignment = 0;        // 0 left, 1 centre, 2 right
+    float tabSize = 4.0f;     // in space widths
     bool pixelCorrect = false;
-    bool keepGoing = false;     // go on past the maximum height
+    bool keepGoing = false; // go on past the maximum height
 };
 
 class TextLayout

@@ -23,9 +23,9 @@ float RoundIf(bool pixelCorrect, float v)
 }
 } // namespace
 
-TextMeshGenerator* TextMeshGenerator::Get(const UTF16String& text, Font* font, int anchor, int alignment,
-                                          bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize,
-                                          float wrapWidth, float tabSize, float lineSpacing, int fontStyle)
+TextMeshGenerator* TextMeshGenerator::Get(const UTF16String& text, Font* font, int anchor, int alignment, bool richText,
+                                          bool pixelCorrect, ColorRGBA32 color, int fontSize, float wrapWidth,
+                                          float tabSize, float lineSpacing, int fontStyle)
 {
     if (font == nullptr)
         font = GetFontEnvironment().GetBuiltinFont();

@@ -84,7 +84,8 @@ std::vector<uint16_t> DecodeUTF8(std::string_view s)
 }
 } // namespace
 
-UTF16String::UTF16String(const char* utf8) : UTF16String(std::string_view(utf8 != nullptr ? utf8 : ""))
+UTF16String::UTF16String(const char* utf8)
+    : UTF16String(std::string_view(utf8 != nullptr ? utf8 : ""))
 {
 }
 
@@ -94,7 +95,9 @@ UTF16String::UTF16String(std::string_view utf8)
     AssignCopy(units.data(), int32_t(units.size()));
 }
 
-UTF16String::UTF16String(const uint16_t* units, int32_t count) : text(const_cast<uint16_t*>(units)), length(count)
+UTF16String::UTF16String(const uint16_t* units, int32_t count)
+    : text(const_cast<uint16_t*>(units)),
+      length(count)
 {
 }
 

@@ -237,7 +237,8 @@ TEST_F(ApplicationTest, OpenURLHandsTheAddressOnAndLogsWhenItCannot)
     EXPECT_TRUE(logs.ContainsPrefix("Could not open the address 'https://example.org/'")) << "no service installed";
 
     ApplicationPlatformServices services;
-    services.openURL = [](const std::string& url, std::string& reason) {
+    services.openURL = [](const std::string& url, std::string& reason)
+    {
         gOpened.push_back(url);
         reason = "refused by test";
         return gOpenSucceeds;

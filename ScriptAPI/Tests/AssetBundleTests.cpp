@@ -61,9 +61,12 @@ TEST_F(ScriptAssetBundleTest, LoadFindsTheFirstAssetOfTheTypeOrAComponentOfAGame
         const char* fault;
     };
     const Case cases[] = {
-        {"HERO", OrvexEngine::ScriptTypeOf<OrvexEngine::TextAsset>(), m_Text, "mixed-case name or exact script class not matched"},
-        {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::Object>(), m_Text, "a base class did not match the first entry"},
-        {"Hero", OrvexEngine::ScriptTypeOf<OrvexEngine::GameObject>(), m_GameObject, "the game object itself not found"},
+        {"HERO", OrvexEngine::ScriptTypeOf<OrvexEngine::TextAsset>(), m_Text,
+         "mixed-case name or exact script class not matched"},
+        {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::Object>(), m_Text,
+         "a base class did not match the first entry"},
+        {"Hero", OrvexEngine::ScriptTypeOf<OrvexEngine::GameObject>(), m_GameObject,
+         "the game object itself not found"},
         {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::Component>(), m_GameObject->GetComponentPtrAtIndex(0),
          "the game object's component of the type not returned"},
         {"hero", OrvexEngine::ScriptTypeOf<OrvexEngine::AssetBundle>(), nullptr, "a type no entry has matched"},

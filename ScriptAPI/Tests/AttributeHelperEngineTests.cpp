@@ -22,13 +22,13 @@ namespace
 HELPER_CLASS(HelperA, OrvexEngine::MonoBehaviour)
 HELPER_CLASS(HelperB, OrvexEngine::MonoBehaviour)
 HELPER_CLASS(HelperC, OrvexEngine::MonoBehaviour)
-HELPER_CLASS(NeedsA, OrvexEngine::MonoBehaviour)      // RequireComponent(A)
-HELPER_CLASS(NeedsAB, OrvexEngine::MonoBehaviour)     // RequireComponent(A, B)
-HELPER_CLASS(NeedsTwice, OrvexEngine::MonoBehaviour)  // RequireComponent(A), RequireComponent(C)
-HELPER_CLASS(DerivedNeedsC, NeedsA)                   // RequireComponent(C), on top of its base's
+HELPER_CLASS(NeedsA, OrvexEngine::MonoBehaviour)     // RequireComponent(A)
+HELPER_CLASS(NeedsAB, OrvexEngine::MonoBehaviour)    // RequireComponent(A, B)
+HELPER_CLASS(NeedsTwice, OrvexEngine::MonoBehaviour) // RequireComponent(A), RequireComponent(C)
+HELPER_CLASS(DerivedNeedsC, NeedsA)                  // RequireComponent(C), on top of its base's
 HELPER_CLASS(DerivedPlain, NeedsA)
-HELPER_CLASS(Single, OrvexEngine::MonoBehaviour)      // DisallowMultipleComponent, ExecuteInEditMode
-HELPER_CLASS(SingleChild, Single)                     // DisallowMultipleComponent
+HELPER_CLASS(Single, OrvexEngine::MonoBehaviour) // DisallowMultipleComponent, ExecuteInEditMode
+HELPER_CLASS(SingleChild, Single)                // DisallowMultipleComponent
 HELPER_CLASS(SingleGrandchild, SingleChild)
 #undef HELPER_CLASS
 } // namespace
@@ -112,10 +112,8 @@ TEST(AttributeHelperEngineTest, OnePerObjectBaseIsTheMarkedClassNearestToMonoBeh
         const SR::Class& klass;
         const SR::Class* expected;
     } cases[] = {
-        {Single::StaticClass(), &Single::StaticClass()},
-        {SingleChild::StaticClass(), &Single::StaticClass()},
-        {SingleGrandchild::StaticClass(), &Single::StaticClass()},
-        {HelperA::StaticClass(), nullptr},
+        {Single::StaticClass(), &Single::StaticClass()},           {SingleChild::StaticClass(), &Single::StaticClass()},
+        {SingleGrandchild::StaticClass(), &Single::StaticClass()}, {HelperA::StaticClass(), nullptr},
         {OrvexEngine::MonoBehaviour::StaticClass(), nullptr},
     };
     for (const Case& c : cases)

@@ -36,10 +36,16 @@ TEST_F(ColorTest, ToColor32ClampsThenTruncates)
         float value;
         uint8_t expected;
     } cases[] = {
-        {1.0f, 255}, {0.5f, 127}, {-0.1f, 0}, {2.0f, 255}, {kNaN, 0},
+        {1.0f, 255},
+        {0.5f, 127},
+        {-0.1f, 0},
+        {2.0f, 255},
+        {kNaN, 0},
         {0.999f, 254}, // 254.745 truncated, not rounded
-        {std::numeric_limits<float>::infinity(), 255}, {-std::numeric_limits<float>::infinity(), 0},
-        {-0.0f, 0}, {1.0f / 255.0f, 1},
+        {std::numeric_limits<float>::infinity(), 255},
+        {-std::numeric_limits<float>::infinity(), 0},
+        {-0.0f, 0},
+        {1.0f / 255.0f, 1},
     };
     for (const Case& c : cases)
     {

@@ -55,7 +55,10 @@ public:
         if (Object::ClassIDToRTTI(kID) == nullptr)
             Object::RegisterClass(kID, kBaseID, name, sizeof(StandInComponent), &Produce, false);
     }
-    StandInComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    StandInComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 };
 typedef StandInComponent<ClassID(Rigidbody), ClassID(Component)> StandInRigidbody;
 typedef StandInComponent<ClassID(Camera), ClassID(Component)> StandInCamera;
@@ -196,11 +199,8 @@ TEST_F(ComponentAPITest, GetComponentByNameTakesNativeClassesThenScriptClasses)
         SR::Object* expected;
     };
     const Case cases[] = {
-        {"Transform", transform.Get()},
-        {"Component", transform.Get()},
-        {"Behaviour", probe.Get()},
-        {"ComponentApiProbe", probe.Get()},
-        {"NoSuchThing", nullptr},
+        {"Transform", transform.Get()},     {"Component", transform.Get()}, {"Behaviour", probe.Get()},
+        {"ComponentApiProbe", probe.Get()}, {"NoSuchThing", nullptr},
     };
     for (const Case& c : cases)
     {

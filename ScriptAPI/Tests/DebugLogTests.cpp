@@ -175,17 +175,20 @@ TEST_F(DebugLogTest, MessagesAreTheirScriptText)
         const char* text;
     };
     const Case cases[] = {
-        {[] {
+        {[]
+         {
              int32_t v = -17;
              return SR::Detail::BoxValue(SR::ClassOf<int32_t>(), &v);
          }(),
          "-17"},
-        {[] {
+        {[]
+         {
              float v = 0.1f;
              return SR::Detail::BoxValue(SR::ClassOf<float>(), &v);
          }(),
          "0.1"},
-        {[] {
+        {[]
+         {
              bool v = true;
              return SR::Detail::BoxValue(SR::ClassOf<bool>(), &v);
          }(),
@@ -209,11 +212,13 @@ TEST_F(DebugLogTest, ExceptionsAreLoggedAsExceptionsWithTheirContext)
     static std::vector<std::pair<std::string, int>>* sink = nullptr;
     sink = &dispatched;
     static unsigned seenMode = 0;
-    SetScriptingLogDispatch([](const std::string& message, const std::string&, const std::string&, int, const char*,
-                               int, unsigned mode, int instanceID, int) {
-        sink->emplace_back(message, instanceID);
-        seenMode = mode;
-    });
+    SetScriptingLogDispatch(
+        [](const std::string& message, const std::string&, const std::string&, int, const char*, int, unsigned mode,
+           int instanceID, int)
+        {
+            sink->emplace_back(message, instanceID);
+            seenMode = mode;
+        });
     Debug::LogException(exception, ContextWithID(77));
     Debug::LogException(exception);
     SetScriptingLogDispatch(nullptr);
@@ -287,11 +292,14 @@ TEST_F(DebugLogTest, RemovingTheCallbackStopsForwarding)
 TEST_F(DebugLogTest, OtherThreadsAreForwardedOnlyWhenThreaded)
 {
     Application::RegisterLogCallback(Recorder(1));
-    auto logFromWorker = [] {
-        std::thread worker([] {
-            SR::ScopedThreadAttach attach;
-            LogMessage("from worker", 0, "", 1, kLog);
-        });
+    auto logFromWorker = []
+    {
+        std::thread worker(
+            []
+            {
+                SR::ScopedThreadAttach attach;
+                LogMessage("from worker", 0, "", 1, kLog);
+            });
         worker.join();
     };
     logFromWorker();
@@ -304,12 +312,14 @@ TEST_F(DebugLogTest, OtherThreadsAreForwardedOnlyWhenThreaded)
 
 TEST_F(DebugLogTest, AnExceptionInTheCallbackIsPrintedAndLaterLinesStillArrive)
 {
-    Application::RegisterLogCallback(LogCallback::Combine(
-        LogCallback::Create([](SR::Ref<SR::String> condition, SR::Ref<SR::String>, OrvexEngine::LogType) {
-            if (SR::ToUtf8(condition) == "poison")
-                SR::RaiseArgumentException("callback failed");
-        }),
-        Recorder(2)));
+    Application::RegisterLogCallback(
+        LogCallback::Combine(LogCallback::Create(
+                                 [](SR::Ref<SR::String> condition, SR::Ref<SR::String>, OrvexEngine::LogType)
+                                 {
+                                     if (SR::ToUtf8(condition) == "poison")
+                                         SR::RaiseArgumentException("callback failed");
+                                 }),
+                             Recorder(2)));
     SetConsoleHook(nullptr);
     {
         ConsoleCapture console;

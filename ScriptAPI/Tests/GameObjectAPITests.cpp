@@ -287,7 +287,8 @@ TEST_F(GameObjectAPITest, ComponentQueriesWalkDownOrUpTheHierarchy)
     Ref<GameObjectApiProbe> g = grandchild->AddComponent<GameObjectApiProbe>();
     const Ref<SR::TypeObject> type = ScriptTypeOf<GameObjectApiProbe>();
 
-    auto Elements = [](const Ref<SR::Array>& array) {
+    auto Elements = [](const Ref<SR::Array>& array)
+    {
         std::vector<SR::Object*> out;
         for (size_t i = 0; array && i < array->GetLength(); i++)
             out.push_back(array->GetRef(i).Get());

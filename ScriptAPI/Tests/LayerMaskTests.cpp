@@ -98,7 +98,8 @@ TEST_F(ScriptLayerMaskTest, MembersAreReachableByNameAsScriptsCallThem)
 {
     ASSERT_TRUE(InitScriptingRuntime("", {})) << "script code needs the attached runtime";
     const SR::Class& klass = LayerMask::StaticClass();
-    auto invoke = [&](const char* name, SR::Object* target, void* const* args) {
+    auto invoke = [&](const char* name, SR::Object* target, void* const* args)
+    {
         const SR::Method* method = klass.FindMethod(name, 1);
         if (method == nullptr)
             method = klass.FindMethod(name, 0);

@@ -79,11 +79,7 @@ TEST(MathfTest, ClampTestsMinFirst)
         float value, min, max, expected;
     } cases[] = {
         {5, 10, 0, 10}, // min > max: below min gives min
-        {-5, 10, 0, 10},
-        {20, 10, 0, 0},
-        {0.5f, 0, 1, 0.5f},
-        {-1, 0, 1, 0},
-        {2, 0, 1, 1},
+        {-5, 10, 0, 10}, {20, 10, 0, 0}, {0.5f, 0, 1, 0.5f}, {-1, 0, 1, 0}, {2, 0, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -106,8 +102,8 @@ TEST(MathfTest, InverseLerp)
     {
         float from, to, value, expected;
     } cases[] = {
-        {5, 5, 7, 0},    {10, 0, 2, 0.8f}, {0, 10, 2.5f, 0.25f}, {0, 10, -1, 0}, {0, 10, 11, 1},
-        {10, 0, -1, 1},  {10, 0, 11, 0},   {kNaN, 1, 0.5f, 0},   {0, kNaN, 0.5f, 0},
+        {5, 5, 7, 0},   {10, 0, 2, 0.8f}, {0, 10, 2.5f, 0.25f}, {0, 10, -1, 0},     {0, 10, 11, 1},
+        {10, 0, -1, 1}, {10, 0, 11, 0},   {kNaN, 1, 0.5f, 0},   {0, kNaN, 0.5f, 0},
     };
     for (const Case& c : cases)
     {
@@ -126,14 +122,10 @@ TEST(MathfTest, Approximately)
         bool expected;
     } cases[] = {
         {0, 1e-38f, true}, // under the absolute floor
-        {0, 1e-37f, false},
-        {1, 1.000001f, true},
-        {1, 1.000002f, false},
-        {1e6f, 1e6f + 0.5f, true}, // relative: 1e-6 of a million is 1
-        {1e6f, 1e6f + 2.0f, false},
-        {-1, 1, false},
-        {0, -0.0f, true},
-        {kNaN, kNaN, false},
+        {0, 1e-37f, false},         {1, 1.000001f, true},
+        {1, 1.000002f, false},      {1e6f, 1e6f + 0.5f, true}, // relative: 1e-6 of a million is 1
+        {1e6f, 1e6f + 2.0f, false}, {-1, 1, false},
+        {0, -0.0f, true},           {kNaN, kNaN, false},
     };
     for (const Case& c : cases)
     {

@@ -62,9 +62,9 @@ TEST_F(OrvexStringTest, StandardFormatsOfFloats)
         const char* expected;
     } cases[] = {
         {1234.5678f, "F2", "1234.57"},
-        {2.5f, "F0", "3"},       // halves away from zero on the decimal digits
+        {2.5f, "F0", "3"}, // halves away from zero on the decimal digits
         {-2.5f, "F0", "-3"},
-        {-0.04f, "F1", "0.0"},   // a value that rounds to zero loses its sign
+        {-0.04f, "F1", "0.0"}, // a value that rounds to zero loses its sign
         {-0.0f, "G", "0"},
         {0.05f, "F1", "0.1"},
         {9.96f, "F1", "10.0"},
@@ -83,8 +83,12 @@ TEST_F(OrvexStringTest, StandardFormatsOfFloats)
         {0.0f, "E2", "0.00E+000"},
         {0.125f, "P1", "12.5 %"},
         {-0.125f, "P0", "-13 %"},
-        {1234.5f, "C", "\xC2\xA4" "1,234.50"},
-        {-1.0f, "C0", "(\xC2\xA4" "1)"},
+        {1234.5f, "C",
+         "\xC2\xA4"
+         "1,234.50"},
+        {-1.0f, "C0",
+         "(\xC2\xA4"
+         "1)"},
         {1.0f / 3.0f, "R", "0.333333343"},
         {0.1f, "R", "0.1"},
         {std::numeric_limits<float>::quiet_NaN(), "F2", "NaN"},
@@ -109,11 +113,21 @@ TEST_F(OrvexStringTest, StandardFormatsOfIntegers)
         const char* format;
         const char* expected;
     } cases[] = {
-        {42, 32, "", "42"},          {-5, 32, "D3", "-005"},       {10, 32, "D4", "0010"},
-        {255, 32, "X", "FF"},        {-1, 32, "x8", "ffffffff"},   {-1, 8, "X", "FF"},
-        {-2, 16, "X", "FFFE"},       {255, 32, "X4", "00FF"},      {1234567, 32, "N0", "1,234,567"},
-        {-1234, 32, "F1", "-1234.0"}, {12345, 32, "G2", "1.2E+04"}, {12345, 32, "G", "12345"},
-        {0, 32, "G", "0"},           {7, 32, "P0", "700 %"},       {std::numeric_limits<int64_t>::min(), 64, "", "-9223372036854775808"},
+        {42, 32, "", "42"},
+        {-5, 32, "D3", "-005"},
+        {10, 32, "D4", "0010"},
+        {255, 32, "X", "FF"},
+        {-1, 32, "x8", "ffffffff"},
+        {-1, 8, "X", "FF"},
+        {-2, 16, "X", "FFFE"},
+        {255, 32, "X4", "00FF"},
+        {1234567, 32, "N0", "1,234,567"},
+        {-1234, 32, "F1", "-1234.0"},
+        {12345, 32, "G2", "1.2E+04"},
+        {12345, 32, "G", "12345"},
+        {0, 32, "G", "0"},
+        {7, 32, "P0", "700 %"},
+        {std::numeric_limits<int64_t>::min(), 64, "", "-9223372036854775808"},
     };
     for (const Case& c : cases)
     {
@@ -136,9 +150,9 @@ TEST_F(OrvexStringTest, CustomFormats)
         {0, "#.##", ""},
         {1.0, "0.##", "1"},
         {5, "000", "005"},
-        {12345, "00", "12345"},        // the first placeholder takes the extra digits
+        {12345, "00", "12345"}, // the first placeholder takes the extra digits
         {5551234, "###-####", "555-1234"},
-        {1234567, "0,,", "1"},         // each comma before the point divides by a thousand
+        {1234567, "0,,", "1"}, // each comma before the point divides by a thousand
         {1234567, "#,##0,", "1,235"},
         {0.125, "0%", "13%"},
         {12345, "0.0E+00", "1.2E+04"},
@@ -164,7 +178,8 @@ TEST_F(OrvexStringTest, CustomFormats)
 
 TEST_F(OrvexStringTest, FormatsNumberTypesTheyDoNotFit)
 {
-    for (auto call : std::initializer_list<std::function<void()>>{
+    for (auto call :
+         std::initializer_list<std::function<void()>>{
              [] { FormatSingle(1.5f, u"D"); },
              [] { FormatSingle(1.5f, u"X"); },
              [] { FormatInteger(1, 32, u"R"); },
@@ -223,15 +238,9 @@ TEST_F(OrvexStringTest, MalformedCompositeTextsRaise)
         const char* fmt;
         const char* message;
     } cases[] = {
-        {"{1}", "Index (zero based)"},
-        {"{0", "correct format"},
-        {"a}b", "correct format"},
-        {"{a}", "correct format"},
-        {"{}", "correct format"},
-        {"{0,}", "correct format"},
-        {"{0:F2", "correct format"},
-        {"{0:{}", "correct format"},
-        {"{-1}", "correct format"},
+        {"{1}", "Index (zero based)"}, {"{0", "correct format"},    {"a}b", "correct format"},
+        {"{a}", "correct format"},     {"{}", "correct format"},    {"{0,}", "correct format"},
+        {"{0:F2", "correct format"},   {"{0:{}", "correct format"}, {"{-1}", "correct format"},
     };
     SR::ArrayRef<SR::Ref<SR::Object>> array = SR::ArrayRef<SR::Ref<SR::Object>>::New(1);
     array->SetRef(0, SR::Box(1.5f));

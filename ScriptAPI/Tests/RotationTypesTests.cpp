@@ -225,8 +225,10 @@ TEST_F(RotationTypesTest, FromToRotationMapsTheFirstDirectionOntoTheSecond)
             << c.from.x << c.from.y << c.from.z << " -> " << c.to.x << c.to.y << c.to.z;
 
     // General directions, including the near-opposite and the trace <= 0 paths.
-    const Vector3 pairs[][2] = {{{1, 2, 3}, {-3, 1, 0.5f}}, {{0.3f, -0.2f, 0.9f}, {-0.31f, 0.18f, -0.88f}},
-                                {{1, 1e-4f, 0}, {-1, 0, 1e-4f}}, {{0, -1, 0}, {0.1f, 1, 0}}};
+    const Vector3 pairs[][2] = {{{1, 2, 3}, {-3, 1, 0.5f}},
+                                {{0.3f, -0.2f, 0.9f}, {-0.31f, 0.18f, -0.88f}},
+                                {{1, 1e-4f, 0}, {-1, 0, 1e-4f}},
+                                {{0, -1, 0}, {0.1f, 1, 0}}};
     for (const auto& pair : pairs)
     {
         const Quaternion q = Quaternion::FromToRotation(pair[0], pair[1]);
@@ -425,8 +427,8 @@ TEST_F(RotationTypesTest, MatrixEqualityIsPerColumnWithToleranceButEqualsIsExact
     EXPECT_FALSE(identity.Equals(SR::Box(close)));
     EXPECT_FALSE(identity.Equals(SR::Box(Quaternion(1, 0, 0, 0))));
     EXPECT_EQ(identity.GetHashCode(), Matrix4x4::get_identity().GetHashCode());
-    EXPECT_NE(identity.GetHashCode(), Matrix4x4::Transpose(FromRows({1, 0.5f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}))
-                                          .GetHashCode());
+    EXPECT_NE(identity.GetHashCode(),
+              Matrix4x4::Transpose(FromRows({1, 0.5f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})).GetHashCode());
 }
 
 TEST_F(RotationTypesTest, MatrixTextListsTheElementsRowByRow)

@@ -101,9 +101,8 @@ TEST(ScriptAttributes, ClassesAreRegisteredOnceUnderTheirNamespaces)
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, engine->FindClass(c.nameSpace, c.name)) << c.name;
     const SR::Class& propertyBase = OrvexEngine::PropertyAttribute::StaticClass();
-    for (const SR::Class* display : {&OrvexEngine::TooltipAttribute::StaticClass(),
-                                     &OrvexEngine::SpaceAttribute::StaticClass(),
-                                     &OrvexEngine::RangeAttribute::StaticClass(),
-                                     &OrvexEngine::TextAreaAttribute::StaticClass()})
+    for (const SR::Class* display :
+         {&OrvexEngine::TooltipAttribute::StaticClass(), &OrvexEngine::SpaceAttribute::StaticClass(),
+          &OrvexEngine::RangeAttribute::StaticClass(), &OrvexEngine::TextAreaAttribute::StaticClass()})
         EXPECT_TRUE(display->IsSubclassOf(propertyBase)) << display->GetName() << " is not a PropertyAttribute";
 }

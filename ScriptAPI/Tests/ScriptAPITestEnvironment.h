@@ -43,7 +43,8 @@ T& ManagerInSlot(int slot)
 
 inline void InitializeEngineForScriptAPI()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         if (!IsEngineGraphicsInitialized())
         {
             InitializeEngineNoGraphics();

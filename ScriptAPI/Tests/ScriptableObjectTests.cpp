@@ -56,7 +56,10 @@ protected:
 class CountingOperation final : public AsyncOperation
 {
 public:
-    explicit CountingOperation(int* deletions) : m_Deletions(deletions) {}
+    explicit CountingOperation(int* deletions)
+        : m_Deletions(deletions)
+    {
+    }
     ~CountingOperation() override { ++*m_Deletions; }
     bool IsDone() override { return true; }
     float GetProgress() override { return 1.0f; }

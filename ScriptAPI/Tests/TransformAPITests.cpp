@@ -43,7 +43,10 @@ public:
     {
         return ProduceObject<ChangeRecorder>(label, mode);
     }
-    ChangeRecorder(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    ChangeRecorder(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     static void Record(Object* receiver, int, MessageArgument& argument)
     {
@@ -120,12 +123,10 @@ protected:
             Object::CreateObjectOfClass(ClassID(Transform), 0, kMemBaseObject, kCreateObjectDefault));
         t->Reset();
         go->AddComponentInternal(t);
-        go->AddComponentInternal(
-            static_cast<Orvex::Component*>(Object::CreateObjectOfClass(kRecorderClassID, 0, kMemBaseObject,
-                                                                       kCreateObjectDefault)));
+        go->AddComponentInternal(static_cast<Orvex::Component*>(
+            Object::CreateObjectOfClass(kRecorderClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         go->Activate();
-        SR::Ref<ScriptTransform> script =
-            SR::As<ScriptTransform>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(t)));
+        SR::Ref<ScriptTransform> script = SR::As<ScriptTransform>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(t)));
         if (parent)
             script->SetParent(parent, false);
         ChangeMessages().clear();
@@ -222,15 +223,40 @@ TEST_F(TransformAPITest, RotateTurnsAboutOwnOrWorldAxes)
         Vector3 forward;
         const char* what;
     } cases[] = {
-        {[](ScriptTransform& t) { t.Rotate(Vector3{0, 90, 0}); }, {1, 0, 0}, "Euler angles, own axes by default"},
-        {[](ScriptTransform& t) { t.Rotate(Vector3{0, 90, 0}, Space::Self); }, {1, 0, 0}, "Euler angles, Self"},
-        {[](ScriptTransform& t) { t.Rotate(Vector3{0, 90, 0}, Space::World); }, {0, -1, 0}, "Euler angles, World"},
-        {[](ScriptTransform& t) { t.Rotate(Vector3{0, 1, 0}, 90.0f); }, {1, 0, 0}, "axis and angle, own axes"},
-        {[](ScriptTransform& t) { t.Rotate(Vector3{0, 1, 0}, 90.0f, Space::World); }, {0, -1, 0},
+        {[](ScriptTransform& t) {
+             t.Rotate(Vector3{0, 90, 0});
+         },
+         {1, 0, 0},
+         "Euler angles, own axes by default"},
+        {[](ScriptTransform& t) {
+             t.Rotate(Vector3{0, 90, 0}, Space::Self);
+         },
+         {1, 0, 0},
+         "Euler angles, Self"},
+        {[](ScriptTransform& t) {
+             t.Rotate(Vector3{0, 90, 0}, Space::World);
+         },
+         {0, -1, 0},
+         "Euler angles, World"},
+        {[](ScriptTransform& t) {
+             t.Rotate(Vector3{0, 1, 0}, 90.0f);
+         },
+         {1, 0, 0},
+         "axis and angle, own axes"},
+        {[](ScriptTransform& t) {
+             t.Rotate(Vector3{0, 1, 0}, 90.0f, Space::World);
+         },
+         {0, -1, 0},
          "axis and angle, World"},
-        {[](ScriptTransform& t) { t.Rotate(Vector3{0, 0, 1}, 90.0f, Space::World); }, {1, 0, 0},
+        {[](ScriptTransform& t) {
+             t.Rotate(Vector3{0, 0, 1}, 90.0f, Space::World);
+         },
+         {1, 0, 0},
          "about world z"},
-        {[](ScriptTransform& t) { t.RotateAround(Vector3{0, 0, 1}, 1.5707964f); }, {1, 0, 0},
+        {[](ScriptTransform& t) {
+             t.RotateAround(Vector3{0, 0, 1}, 1.5707964f);
+         },
+         {1, 0, 0},
          "RotateAround takes a world axis and radians"},
     };
     for (const Case& c : cases)
@@ -249,7 +275,8 @@ TEST_F(TransformAPITest, RotateTurnsAboutOwnOrWorldAxes)
     child->Rotate(Vector3{30, 0, 0}, Space::Self);
     EXPECT_TRUE(SameRotation(before * Quaternion::Euler(30, 0, 0), child->get_rotation()));
     child->Rotate(Vector3{0, 0, 1}, 45.0f, Space::World);
-    EXPECT_TRUE(SameRotation(Quaternion::Euler(0, 0, 45) * before * Quaternion::Euler(30, 0, 0), child->get_rotation()));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::Euler(0, 0, 45) * before * Quaternion::Euler(30, 0, 0), child->get_rotation()));
 }
 
 TEST_F(TransformAPITest, HalfTurnsInRadiansAndDegreesAgree)
@@ -339,8 +366,7 @@ TEST_F(TransformAPITest, EnumerationReadsTheChildCountAtEveryStep)
             MakeNode("added", root);
     }
     EXPECT_EQ((std::vector<std::string>{"first", "second", "added"}), seen);
-    EXPECT_EQ("OrvexEngine.OrvexException: Transform child out of bounds",
-              ScriptExceptionOf([&] { e->get_Current(); }))
+    EXPECT_EQ("OrvexEngine.OrvexException: Transform child out of bounds", ScriptExceptionOf([&] { e->get_Current(); }))
         << "Current past the end";
 
     SR::Ref<ScriptTransform::Enumerator> orphan = SR::New<ScriptTransform::Enumerator>();
@@ -398,17 +424,36 @@ TEST_F(TransformAPITest, SettersSendTheirChangeMasks)
         std::vector<std::string> expected;
         const char* what;
     } cases[] = {
-        {[&] { second->set_localPosition(Vector3{1, 0, 0}); }, {"second:1"}, "localPosition"},
-        {[&] { second->set_position(Vector3{0, 1, 0}); }, {"second:1"}, "position"},
+        {[&] {
+             second->set_localPosition(Vector3{1, 0, 0});
+         },
+         {"second:1"},
+         "localPosition"},
+        {[&] {
+             second->set_position(Vector3{0, 1, 0});
+         },
+         {"second:1"},
+         "position"},
         {[&] { second->set_localRotation(Quaternion::Euler(0, 10, 0)); }, {"second:2"}, "localRotation"},
         {[&] { second->set_rotation(Quaternion::Euler(0, 20, 0)); }, {"second:2"}, "rotation"},
-        {[&] { second->set_localScale(Vector3{1, 2, 1}); }, {"second:11"}, "localScale"},
-        {[&] { second->Rotate(Vector3{0, 5, 0}); }, {"second:2"}, "Rotate"},
+        {[&] {
+             second->set_localScale(Vector3{1, 2, 1});
+         },
+         {"second:11"},
+         "localScale"},
+        {[&] {
+             second->Rotate(Vector3{0, 5, 0});
+         },
+         {"second:2"},
+         "Rotate"},
         {[&] { second->SetAsFirstSibling(); }, {"second:128"}, "SetAsFirstSibling"},
         {[&] { second->SetAsFirstSibling(); }, {}, "already first"},
         {[&] { root->SetAsFirstSibling(); }, {}, "no parent"},
         // Children hear about their parent's move, marked as coming from above.
-        {[&] { root->set_localPosition(Vector3{0, 0, 5}); }, {"root:1", "second:257", "first:257"},
+        {[&] {
+             root->set_localPosition(Vector3{0, 0, 5});
+         },
+         {"root:1", "second:257", "first:257"},
          "a parent's move"},
     };
     for (const Case& c : cases)

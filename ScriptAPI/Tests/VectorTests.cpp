@@ -208,12 +208,7 @@ TEST_F(VectorTest, LerpClampsTAndInterpolatesPerComponent)
         float t;
         Vector3 expected;
     } cases[] = {
-        {2.0f, to},
-        {-1.0f, from},
-        {0.0f, from},
-        {1.0f, to},
-        {0.5f, {2, 0, 0}},
-        {0.25f, {1.5f, -1, 5}},
+        {2.0f, to}, {-1.0f, from}, {0.0f, from}, {1.0f, to}, {0.5f, {2, 0, 0}}, {0.25f, {1.5f, -1, 5}},
     };
     for (const Case& c : cases)
     {
@@ -315,10 +310,8 @@ TEST_F(VectorTest, IndexerReachesEachComponentAndRejectsOthers)
         int32_t index;
         const char* typeName;
     } cases[] = {
-        {&Vector2::StaticClass(), 2, "Vector2"},
-        {&Vector2::StaticClass(), -1, "Vector2"},
-        {&Vector3::StaticClass(), 3, "Vector3"},
-        {&Vector4::StaticClass(), -1, "Vector4"},
+        {&Vector2::StaticClass(), 2, "Vector2"}, {&Vector2::StaticClass(), -1, "Vector2"},
+        {&Vector3::StaticClass(), 3, "Vector3"}, {&Vector4::StaticClass(), -1, "Vector4"},
         {&Vector4::StaticClass(), 4, "Vector4"},
     };
     for (const Case& c : cases)

@@ -1,13 +1,13 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -27,6 +27,8 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/ShaderAssets.h"
 
 using nlohmann::json;
 
@@ -43,6 +45,7 @@ void InitializeDataBuilderClasses()
     initialized = true;
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
+    RegisterShaderClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
@@ -98,11 +101,39 @@ public:
     void FileReferenceToInstanceID(const FileIdentifierPair&, int& out) override { out = 0; }
 };
 
+// Appends the JSON text of the value, stopping once the text is past the
+// limit: a value may be huge or nested thousands of levels deep, and an error
+// quotes only its start.
+void AppendShortened(std::string& out, const json& value, size_t limit)
+{
+    if (out.size() > limit)
+        return;
+    if (value.is_array() || value.is_object())
+    {
+        out += value.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it)
+        {
+            if (!first)
+                out += ',';
+            first = false;
+            if (value.is_object())
+                out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ':';
+            AppendShortened(out, it.value(), limit);
+        }
+        out += value.is_array() ? ']' : '}';
+        return;
+    }
+    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Shorten(const json& value)
 {
-    std::string text = value.dump();
-    if (text.size() > 60)
-        text = text.substr(0, 57) + "...";
+    const size_t kShown = 60;
+    std::string text;
+    AppendShortened(text, value, kShown);
+    if (text.size() > kShown)
+        text = text.substr(0, kShown - 3) + "...";
     return text;
 }
 
@@ -112,6 +143,44 @@ std::string FieldNames(const Value& value)
     for (const Value& child : value.children)
         names += (names.empty() ? "" : ", ") + child.node->m_Name;
     return names.empty() ? "none" : names;
+}
+
+// A JSON integer that fits 32 bits (an unsigned 2^64 - 1 is not -1).
+bool ReadInt32(const json& value, int32_t& out)
+{
+    if (!value.is_number_integer())
+        return false;
+    if (value.is_number_unsigned())
+    {
+        if (value.get<uint64_t>() > uint64_t(INT32_MAX))
+            return false;
+        out = int32_t(value.get<uint64_t>());
+        return true;
+    }
+    const int64_t wide = value.get<int64_t>();
+    if (wide < INT32_MIN || wide > INT32_MAX)
+        return false;
+    out = int32_t(wide);
+    return true;
+}
+
+// A file named by a reference is looked for inside the data folder (or is a
+// built-in resource file): no absolute path, no step out through "..".
+bool IsFolderRelativePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 struct IntegerRange
@@ -165,6 +234,7 @@ bool IsTextKeyedPair(const TypeTree& element)
 struct DataFolderBuilder::ObjectEntry
 {
     std::string fileName;
+    bool inScene = false; // scene objects load only with their level, under fresh ids
     std::string name;
     std::string where; // "mainData: object 'Ship' (GameObject)"
     const ClassDefaults* defaults = nullptr;
@@ -177,8 +247,8 @@ struct DataFolderBuilder::FileEntry
 {
     std::string name;
     std::vector<std::unique_ptr<ObjectEntry>> objects;
-    std::vector<std::string> externals;      // file id i + 1 names externals[i]
-    std::map<std::string, int> externalIDs;  // path -> file id
+    std::vector<std::string> externals;     // file id i + 1 names externals[i]
+    std::map<std::string, int> externalIDs; // path -> file id
 };
 
 DataFolderBuilder::DataFolderBuilder()
@@ -282,7 +352,8 @@ const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& clas
 const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::string& className,
                                                                    const ScriptClassName& script, std::string& error)
 {
-    const std::string fullName = script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
+    const std::string fullName =
+        script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
     const std::string key = className + " (" + fullName + ", " + script.assemblyName + ")";
     auto found = m_Classes.find(key);
     if (found != m_Classes.end())
@@ -305,8 +376,8 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
         error = "its script names the class '" + fullName + "', which no script assembly holds";
     else
     {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-            Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(Object::CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
         behaviour->Reset();
         behaviour->SetScript(asset->GetInstanceID());
         if (behaviour->GetInstance() == nullptr)
@@ -331,7 +402,7 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
 // ---------------------------------------------------------------------------
 // Collecting the objects of the description
 
-bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& objects)
+bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& objects, bool scene)
 {
     // "mainData" takes the global managers and then level 0's scene.
     FileEntry* target = nullptr;
@@ -360,6 +431,7 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const json& description = objects[i];
         auto entry = std::make_unique<ObjectEntry>();
         entry->fileName = fileName;
+        entry->inScene = scene;
         const std::string position = fileName + ": object #" + std::to_string(first + i + 1);
         if (!description.is_object())
         {
@@ -377,8 +449,10 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
                 entry->name = description["name"].get<std::string>();
         }
         const auto classIt = description.find("class");
-        const std::string className = classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
-        entry->where = fileName + ": object " + (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
+        const std::string className =
+            classIt != description.end() && classIt->is_string() ? classIt->get<std::string>() : "";
+        entry->where = fileName + ": object " +
+                       (entry->name.empty() ? "#" + std::to_string(first + i + 1) : "'" + entry->name + "'") +
                        (className.empty() ? "" : " (" + className + ")");
         if (className.empty())
         {
@@ -402,13 +476,17 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         if (description.contains("localID"))
         {
             const json& id = description["localID"];
-            if (!id.is_number_integer() || id.get<int64_t>() == 0 || id.get<int64_t>() < INT32_MIN ||
-                id.get<int64_t>() > INT32_MAX)
+            int32_t localID = 0;
+            if (!ReadInt32(id, localID) || localID == 0)
                 Error(entry->where, "\"localID\" must be a non-zero 32-bit integer, got " + Shorten(id));
-            else if (!usedIDs.insert(int(id.get<int64_t>())).second)
+            else if (scene && m_CheckPlayerRules && (localID < 1 || localID > kMaxSceneLocalID))
+                Error(entry->where,
+                      "\"localID\" of a scene object must be from 1 to " + std::to_string(kMaxSceneLocalID) +
+                          " (the player numbers a level's objects by their local ids), got " + Shorten(id));
+            else if (!usedIDs.insert(localID).second)
                 Error(entry->where, "local id " + Shorten(id) + " is used twice in " + fileName);
             else
-                entry->localID = int(id.get<int64_t>());
+                entry->localID = localID;
         }
         if (!entry->name.empty())
         {
@@ -427,6 +505,11 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
             continue;
         while (usedIDs.count(next) != 0)
             next++;
+        if (scene && next > kMaxSceneLocalID)
+        {
+            Error(entry.where, "a scene holds at most " + std::to_string(kMaxSceneLocalID) + " objects");
+            return false;
+        }
         entry.localID = next;
         usedIDs.insert(next);
     }
@@ -462,21 +545,29 @@ void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, c
         }
         if (!expected.empty() && expected[0] == '$' && !FitsScriptField(target, expected.substr(1)))
         {
-            const std::string script = target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
-            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " + expected.substr(1) +
-                             " is expected");
+            const std::string script =
+                target.scriptClass != nullptr ? " (" + target.scriptClass->GetFullName() + ")" : "";
+            Error(where, "refers to '" + name + "', a " + target.className + script + ", where a " +
+                             expected.substr(1) + " is expected");
             return;
         }
         reference.targetName = name;
         return;
     }
+    int32_t localID = 0;
     if (json.is_object() && json.size() == 2 && json.contains("file") && json.contains("localID") &&
-        json["file"].is_string() && !json["file"].get<std::string>().empty() && json["localID"].is_number_integer() &&
-        json["localID"].get<int64_t>() != 0 && json["localID"].get<int64_t>() >= INT32_MIN &&
-        json["localID"].get<int64_t>() <= INT32_MAX)
+        json["file"].is_string() && !json["file"].get<std::string>().empty() && ReadInt32(json["localID"], localID) &&
+        localID != 0)
     {
-        reference.targetFile = json["file"].get<std::string>();
-        reference.pathID = int32_t(json["localID"].get<int64_t>());
+        const std::string file = json["file"].get<std::string>();
+        if (m_CheckPlayerRules && !IsFolderRelativePath(file))
+        {
+            Error(where, "refers to the file '" + file +
+                             "': a referenced file must lie inside the data folder (no absolute path, no \"..\")");
+            return;
+        }
+        reference.targetFile = file;
+        reference.pathID = localID;
         return;
     }
     Error(where, "expected a reference (null, an object name or {\"file\": ..., \"localID\": ...}) for " +
@@ -517,8 +608,8 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
             return;
         }
         const IntegerRange range = RangeOf(node);
-        const std::string rangeText = "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) +
-                                      " for " + node.m_Type;
+        const std::string rangeText =
+            "an integer from " + std::to_string(range.min) + " to " + std::to_string(range.max) + " for " + node.m_Type;
         if (!json.is_number_integer())
             return Error(where, "expected " + rangeText + ", got " + Shorten(json));
         uint64_t bits;
@@ -648,6 +739,126 @@ void DataFolderBuilder::ResolveReferences(FileEntry& file, const std::string& wh
         ResolveReferences(file, where, child);
 }
 
+// ---------------------------------------------------------------------------
+// What the player can load
+
+const DataFolderBuilder::ObjectEntry* DataFolderBuilder::FindObject(const std::string& fileName, int localID) const
+{
+    for (const auto& file : m_Files)
+        if (file->name == fileName)
+            for (const auto& object : file->objects)
+                if (object->localID == localID)
+                    return object.get();
+    return nullptr;
+}
+
+void DataFolderBuilder::CheckPlayerRules(const ObjectEntry& object)
+{
+    if (object.defaults == nullptr)
+        return;
+    if (object.defaults->classID == ClassID(GameObject))
+        CheckComponentList(object);
+    if (object.defaults->classID == ClassID(TimeManager))
+    {
+        // The fixed-step loop advances by it until it catches up with the frame.
+        const Value* step = object.value.FindChild("Fixed Timestep");
+        float seconds = 0.0f;
+        if (step != nullptr && step->kind == ValueKind::kScalar)
+            std::memcpy(&seconds, &step->scalarBits, sizeof(seconds));
+        if (step != nullptr && !(seconds > 0.0f))
+            Error(object.where + ", field Fixed Timestep",
+                  "must be greater than 0 seconds, got " + std::to_string(seconds));
+    }
+    for (const Value& field : object.value.children)
+        CheckReferences(object, object.where + ", field " + field.node->m_Name, field);
+}
+
+void DataFolderBuilder::CheckComponentList(const ObjectEntry& object)
+{
+    const Value* list = object.value.FindChild("m_Component");
+    if (list == nullptr)
+        return;
+    // "vector" wraps its array.
+    if (list->kind == ValueKind::kStruct && list->children.size() == 1)
+        list = &list->children[0];
+    std::set<std::pair<std::string, int>> seen;
+    for (size_t i = 0; i < list->children.size(); i++)
+    {
+        const Value& pair = list->children[i];
+        if (pair.children.size() != 2 || pair.children[1].kind != ValueKind::kReference)
+            continue;
+        const std::string where = object.where + ", field m_Component[" + std::to_string(i) + "]";
+        const ReferenceValue& reference = pair.children[1].reference;
+        const std::string key = !reference.targetName.empty() ? reference.targetName : reference.targetFile;
+        if (key.empty())
+            continue;
+        if (!seen.insert(std::make_pair(key, reference.targetName.empty() ? reference.pathID : 0)).second)
+        {
+            Error(where, "lists '" + key + "' a second time: a component belongs to its game object once");
+            continue;
+        }
+        auto target = m_ObjectsByName.find(reference.targetName);
+        if (target == m_ObjectsByName.end() || target->second->defaults == nullptr)
+            continue;
+        const int classID = int(int32_t(uint32_t(pair.children[0].scalarBits)));
+        const int actual = target->second->defaults->classID;
+        if (classID != actual)
+            Error(where, "lists '" + key + "' with the class id " + std::to_string(classID) + ", but it is a " +
+                             target->second->defaults->className + " (class id " + std::to_string(actual) + ")");
+    }
+}
+
+void DataFolderBuilder::CheckReferences(const ObjectEntry& object, const std::string& where, const Value& value)
+{
+    if (value.kind != ValueKind::kReference)
+    {
+        // vector, map and set wrap their array; paths name the field itself.
+        if (value.kind == ValueKind::kStruct && value.children.size() == 1 &&
+            value.children[0].kind == ValueKind::kArray)
+            return CheckReferences(object, where, value.children[0]);
+        for (size_t i = 0; i < value.children.size(); i++)
+        {
+            const Value& child = value.children[i];
+            const std::string at = value.kind == ValueKind::kArray ? where + "[" + std::to_string(i) + "]"
+                                                                   : where + "." + child.node->m_Name;
+            CheckReferences(object, at, child);
+        }
+        return;
+    }
+    const ReferenceValue& reference = value.reference;
+    const ObjectEntry* target = nullptr;
+    std::string targetText;
+    if (!reference.targetName.empty())
+    {
+        auto found = m_ObjectsByName.find(reference.targetName);
+        target = found != m_ObjectsByName.end() ? found->second : nullptr;
+        targetText = "'" + reference.targetName + "'";
+    }
+    else if (!reference.targetFile.empty())
+    {
+        // A file this description builds is known object for object.
+        bool builtHere = false;
+        for (const auto& file : m_Files)
+            builtHere = builtHere || file->name == reference.targetFile;
+        if (!builtHere)
+            return;
+        target = FindObject(reference.targetFile, reference.pathID);
+        targetText = "local id " + std::to_string(reference.pathID) + " of '" + reference.targetFile + "'";
+        if (target == nullptr)
+        {
+            Error(where, "refers to " + targetText + ", which the description does not hold");
+            return;
+        }
+    }
+    if (target == nullptr || !target->inScene)
+        return;
+    // A level's objects are loaded with the level, under fresh ids: nothing
+    // outside that scene can find them.
+    if (!object.inScene || object.fileName != target->fileName)
+        Error(where, "refers to " + targetText + ", an object of the scene in '" + target->fileName +
+                         "': only objects of that scene can refer to it");
+}
+
 void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
 {
     // A behaviour whose m_Script names a script of the description gets the
@@ -664,7 +875,8 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     ScriptClassName script;
     if (const json* fields = target->second->fields)
     {
-        const auto text = [fields](const char* name) {
+        const auto text = [fields](const char* name)
+        {
             const auto it = fields->find(name);
             return it != fields->end() && it->is_string() ? it->get<std::string>() : std::string();
         };
@@ -674,7 +886,8 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     }
     if (script.className.empty())
     {
-        Error(object.where, "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
+        Error(object.where,
+              "field m_Script: the script '" + scriptIt->get<std::string>() + "' names no class (m_ClassName)");
         return;
     }
     std::string error;
@@ -715,11 +928,11 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
         return false;
     }
     for (const auto& [key, item] : description.items())
-        if (key != "globalManagers" && key != "levels")
-            Error("description", "unknown key '" + key + "' (expected globalManagers, levels)");
+        if (key != "globalManagers" && key != "levels" && key != "builtinResources")
+            Error("description", "unknown key '" + key + "' (expected globalManagers, levels, builtinResources)");
 
     if (description.contains("globalManagers"))
-        CollectFile(LevelFileName(0), description["globalManagers"]);
+        CollectFile(LevelFileName(0), description["globalManagers"], false);
     if (description.contains("levels"))
     {
         const json& levels = description["levels"];
@@ -740,10 +953,13 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
                         Error(where, "unknown key '" + key + "' (expected scene, sharedAssets)");
                 // The entries keep pointers into the description: no copies here.
                 static const json kNoObjects = json::array();
-                CollectFile(LevelFileName(int(i)), level.contains("scene") ? level["scene"] : kNoObjects);
-                CollectFile(SharedAssetsFileName(int(i)), level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects);
+                CollectFile(LevelFileName(int(i)), level.contains("scene") ? level["scene"] : kNoObjects, true);
+                CollectFile(SharedAssetsFileName(int(i)),
+                            level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects, false);
             }
     }
+    if (description.contains("builtinResources"))
+        CollectFile(kBuiltinResourcesFileName, description["builtinResources"], false);
     if (m_Files.empty())
         Error("description", "describes no files: give \"globalManagers\" or \"levels\"");
 
@@ -753,6 +969,10 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
     for (auto& file : m_Files)
         for (auto& object : file->objects)
             BuildObject(*file, *object);
+    if (m_CheckPlayerRules)
+        for (auto& file : m_Files)
+            for (auto& object : file->objects)
+                CheckPlayerRules(*object);
     if (!m_Errors.empty())
         return false;
 
@@ -774,6 +994,7 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
         }
         BuiltFile built;
         built.name = file->name;
+        built.objectCount = int(file->objects.size());
         if (!writer.WriteToBuffer(built.bytes))
         {
             Error(file->name, "could not be written");
@@ -784,44 +1005,178 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
     return m_Errors.empty();
 }
 
+namespace
+{
+std::string ErrnoText(int error)
+{
+    return std::strerror(error);
+}
+
+// The whole description file; false with the reason.
+bool ReadDescriptionText(const std::string& path, std::string& text, std::string& reason)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+    {
+        reason = "is a directory, not a description file";
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        reason = "cannot be opened: " + ErrnoText(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed)
+    {
+        reason = "cannot be read: " + ErrnoText(error);
+        return false;
+    }
+    return true;
+}
+
+// Writes the bytes to the path; false with the reason.
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+    {
+        reason = ErrnoText(written ? errno : writeError);
+        return false;
+    }
+    return true;
+}
+
+// Where a file is written before it takes its name.
+std::string TemporaryPath(const std::string& path)
+{
+    return path + ".part";
+}
+} // namespace
+
+bool ParseDescription(const std::string& text, json& description, std::string& reason)
+{
+    try
+    {
+        description = json::parse(text);
+        return true;
+    }
+    catch (const json::out_of_range& e)
+    {
+        reason = std::string("holds a number too large to be read: ") + e.what();
+    }
+    catch (const json::exception& e)
+    {
+        reason = std::string("is not valid JSON: ") + e.what();
+    }
+    return false;
+}
+
 bool DataFolderBuilder::BuildFolder(const std::string& descriptionPath, const std::string& outputFolder)
 {
     m_Errors.clear();
-    std::ifstream input(descriptionPath, std::ios::binary);
-    if (!input)
+    m_Written.clear();
+    std::string text;
+    std::string reason;
+    if (!ReadDescriptionText(descriptionPath, text, reason))
     {
-        Error(descriptionPath, "cannot be opened");
+        Error(descriptionPath, reason);
         return false;
     }
     json description;
-    try
+    if (!ParseDescription(text, description, reason))
     {
-        description = json::parse(input);
-    }
-    catch (const json::parse_error& e)
-    {
-        Error(descriptionPath, std::string("is not valid JSON: ") + e.what());
+        Error(descriptionPath, reason);
         return false;
     }
+    if (!ExpandShaderSources(description, std::filesystem::path(descriptionPath).parent_path(), m_Errors))
+        return false;
     std::vector<BuiltFile> files;
     if (!Build(description, files))
         return false;
 
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::create_directories(outputFolder, ec);
+    fs::create_directories(outputFolder, ec);
     if (ec)
     {
         Error(outputFolder, "cannot be created: " + ec.message());
         return false;
     }
+    // The description is read before anything is written, but a second build
+    // would find it gone.
+    const fs::path source = fs::weakly_canonical(descriptionPath, ec);
     for (const BuiltFile& file : files)
     {
-        const std::string path = (std::filesystem::path(outputFolder) / file.name).string();
-        std::ofstream output(path, std::ios::binary | std::ios::trunc);
-        output.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-        if (!output)
-            Error(path, "could not be written");
+        std::error_code same;
+        if (!source.empty() && fs::weakly_canonical(fs::path(outputFolder) / file.name, same) == source)
+        {
+            Error(descriptionPath, "lies in the output folder under the name of a file the build writes ('" +
+                                       file.name +
+                                       "'); choose another output folder or another name for the description");
+            return false;
+        }
     }
-    return m_Errors.empty();
+
+    std::vector<std::string> temporaries;
+    bool failed = false;
+    for (const BuiltFile& file : files)
+    {
+        const std::string path = (fs::path(outputFolder) / file.name).string();
+        const std::string temporary = TemporaryPath(path);
+        // Built-in resources live in a subfolder of the data folder.
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        if (!WriteWholeFile(temporary, file.bytes, reason))
+        {
+            Error(path, "could not be written: " + reason);
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            failed = true;
+            break;
+        }
+        temporaries.push_back(temporary);
+    }
+    for (size_t i = 0; i < temporaries.size() && !failed; i++)
+    {
+        const std::string path = (fs::path(outputFolder) / files[i].name).string();
+        std::error_code renameError;
+        fs::rename(temporaries[i], path, renameError);
+        if (renameError)
+        {
+            Error(path, "could not be written: " + renameError.message());
+            failed = true;
+        }
+    }
+    if (failed)
+    {
+        for (const std::string& temporary : temporaries)
+        {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+        }
+        return false;
+    }
+    for (BuiltFile& file : files)
+    {
+        file.bytes.clear();
+        file.bytes.shrink_to_fit();
+        m_Written.push_back(std::move(file));
+    }
+    return true;
 }
 } // namespace DataBuilder

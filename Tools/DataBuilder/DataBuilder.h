@@ -63,8 +63,8 @@ struct ClassDefaults
     int classID = 0;
     std::string className;
     TypeTree typeTree;
-    std::vector<uint8_t> defaultBytes; // what the default object wrote
-    Value defaults;                    // those bytes by the type tree; refers into typeTree
+    std::vector<uint8_t> defaultBytes;                 // what the default object wrote
+    Value defaults;                                    // those bytes by the type tree; refers into typeTree
     const ScriptRuntime::Class* scriptClass = nullptr; // script behaviours: the script's class
 };
 
@@ -72,7 +72,12 @@ struct BuiltFile
 {
     std::string name;
     std::vector<uint8_t> bytes;
+    int objectCount = 0;
 };
+
+// The player gives a level's objects fresh instance ids numbered by their local
+// ids, so a scene's local ids stay small.
+constexpr int kMaxSceneLocalID = 1 << 20;
 
 class DataFolderBuilder
 {
@@ -86,10 +91,19 @@ public:
     // error found is listed (naming the file, object and field) in GetErrors.
     bool Build(const nlohmann::json& description, std::vector<BuiltFile>& out);
     // Reads the description file, builds, writes the files into the folder
-    // (created when missing).
+    // (created when missing). Files are written under temporary names and
+    // renamed once all are written, so a failed build leaves the folder as it was.
     bool BuildFolder(const std::string& descriptionPath, const std::string& outputFolder);
 
     const std::vector<std::string>& GetErrors() const { return m_Errors; }
+    // The files of the last successful BuildFolder, bytes released.
+    const std::vector<BuiltFile>& GetWrittenFiles() const { return m_Written; }
+
+    // The rules of what the player can load (one entry per component, class ids
+    // that match, a positive fixed timestep, small scene ids, references that
+    // stay inside their level and their folder) are checked unless switched
+    // off, which only tests do, to make the damaged folders the player must survive.
+    void SetCheckPlayerRules(bool check) { m_CheckPlayerRules = check; }
 
     // Null (with an error) for an unknown or abstract class name.
     const ClassDefaults* GetClassDefaults(const std::string& className, std::string& error);
@@ -103,13 +117,18 @@ private:
     struct ObjectEntry;
     struct FileEntry;
 
-    bool CollectFile(const std::string& fileName, const nlohmann::json& objects);
+    // Scene objects (scene true) take local ids from 1 to kMaxSceneLocalID.
+    bool CollectFile(const std::string& fileName, const nlohmann::json& objects, bool scene);
     std::unique_ptr<ClassDefaults> MakeClassDefaults(Object& object, const std::string& className, std::string& error);
     void ResolveScriptDefaults(ObjectEntry& object);
     void BuildObject(FileEntry& file, ObjectEntry& object);
     void ApplyJSON(const std::string& where, Value& value, const nlohmann::json& json);
     void ApplyReference(const std::string& where, Value& value, const nlohmann::json& json);
     void ResolveReferences(FileEntry& file, const std::string& where, Value& value);
+    void CheckPlayerRules(const ObjectEntry& object);
+    void CheckComponentList(const ObjectEntry& object);
+    void CheckReferences(const ObjectEntry& object, const std::string& where, const Value& value);
+    const ObjectEntry* FindObject(const std::string& fileName, int localID) const;
     int ExternalFileID(FileEntry& file, const std::string& targetFile);
     void Error(const std::string& where, const std::string& message);
 
@@ -117,7 +136,12 @@ private:
     std::vector<std::unique_ptr<FileEntry>> m_Files;
     std::map<std::string, ObjectEntry*> m_ObjectsByName;
     std::vector<std::string> m_Errors;
+    std::vector<BuiltFile> m_Written;
+    bool m_CheckPlayerRules = true;
 };
+
+// The description's text as JSON; false with the reason ("is not valid JSON: ...").
+bool ParseDescription(const std::string& text, nlohmann::json& description, std::string& reason);
 
 // Level n's content file names: "mainData" / "level<n-1>", "sharedassets<n>.assets".
 std::string LevelFileName(int levelIndex);

@@ -19,7 +19,12 @@ bool IsScalarSize(int32_t size)
 class Decoder
 {
 public:
-    Decoder(const uint8_t* data, size_t size) : m_Data(data), m_Size(size), m_Position(0) {}
+    Decoder(const uint8_t* data, size_t size)
+        : m_Data(data),
+          m_Size(size),
+          m_Position(0)
+    {
+    }
 
     bool Decode(const TypeTree& node, Value& out)
     {
@@ -125,7 +130,11 @@ private:
 class Encoder
 {
 public:
-    explicit Encoder(std::vector<uint8_t>& out) : m_Out(out), m_Base(out.size()) {}
+    explicit Encoder(std::vector<uint8_t>& out)
+        : m_Out(out),
+          m_Base(out.size())
+    {
+    }
 
     void Encode(const Value& value)
     {

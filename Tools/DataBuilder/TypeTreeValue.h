@@ -31,8 +31,8 @@ struct ReferenceValue
 {
     int32_t fileID = 0;
     int32_t pathID = 0;
-    std::string targetName;    // non-empty: an object of the description, by name
-    std::string targetFile;    // non-empty: an object of that file, by local id (pathID)
+    std::string targetName; // non-empty: an object of the description, by name
+    std::string targetFile; // non-empty: an object of that file, by local id (pathID)
 };
 
 struct Value

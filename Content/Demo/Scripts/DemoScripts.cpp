@@ -49,8 +49,8 @@ public:
     void Start()
     {
         OrvexEngine::Object::DontDestroyOnLoad(Ref<OrvexEngine::Object>(get_gameObject()));
-        Log(get_gameObject()->get_name()->ToUtf8() + " starts at x = " +
-            Format("%.2f", get_transform()->get_position().x));
+        Log(get_gameObject()->get_name()->ToUtf8() +
+            " starts at x = " + Format("%.2f", get_transform()->get_position().x));
     }
 
     void Update()
@@ -64,8 +64,8 @@ public:
         if (position.x >= goal && !m_LoadRequested)
         {
             m_LoadRequested = true;
-            Log("Reached x = " + Format("%.2f", position.x) + " at " +
-                Format("%.2f", OrvexEngine::Time::get_time()) + " s, loading " + nextLevel->ToUtf8());
+            Log("Reached x = " + Format("%.2f", position.x) + " at " + Format("%.2f", OrvexEngine::Time::get_time()) +
+                " s, loading " + nextLevel->ToUtf8());
             OrvexEngine::Application::LoadLevel(nextLevel);
         }
     }

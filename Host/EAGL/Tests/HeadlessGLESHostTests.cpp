@@ -64,7 +64,8 @@ TEST(GLES2HeadlessHost, MakesAnES2ContextWhoseMainFramebufferClearsAndReadsBack)
     std::unique_ptr<GLESHost> host = MakeHost(2);
     ASSERT_NE(nullptr, host);
     EXPECT_EQ(2, host->GetAPIVersion());
-    EXPECT_STREQ("OpenGL ES 2.0", std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).substr(0, 13).c_str());
+    EXPECT_STREQ("OpenGL ES 2.0",
+                 std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).substr(0, 13).c_str());
     EXPECT_TRUE(host->GetMainFramebuffer().is32BitColor);
     EXPECT_TRUE(host->GetMainFramebuffer().is24BitDepth);
     ExpectClearReadsBack(*host, 0);
@@ -121,7 +122,8 @@ TEST(GLES3HeadlessHost, ReadBackRefusesRectanglesOutsideTheFramebuffer)
     uint8_t pixels[16 * 16 * 4];
     const int rects[][4] = {{-1, 0, 4, 4}, {0, -1, 4, 4}, {13, 0, 4, 4}, {0, 13, 4, 4}, {0, 0, 0, 4}, {0, 0, 17, 1}};
     for (const auto& r : rects)
-        EXPECT_FALSE(host->ReadMainFramebuffer(r[0], r[1], r[2], r[3], pixels)) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
+        EXPECT_FALSE(host->ReadMainFramebuffer(r[0], r[1], r[2], r[3], pixels))
+            << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
     EXPECT_TRUE(host->ReadMainFramebuffer(12, 12, 4, 4, pixels));
 }
 

@@ -24,8 +24,8 @@ struct alignas(16) GCNode
 {
     GCNode* prev;
     GCNode* next;
-    int64_t gcRefs;  // collector scratch: count minus references from listed objects
-    uint32_t state;  // collector scratch
+    int64_t gcRefs; // collector scratch: count minus references from listed objects
+    uint32_t state; // collector scratch
     uint32_t unused;
 };
 static_assert(sizeof(GCNode) == 32);
@@ -41,20 +41,23 @@ inline Object* ObjectOf(GCNode* node)
 
 struct HeapList
 {
-    std::mutex mutex;   // guards the list; held for a whole collection
+    std::mutex mutex; // guards the list; held for a whole collection
     GCNode sentinel{&sentinel, &sentinel, 0, 0, 0};
     size_t count = 0;
 };
 HeapList& GetHeapList();
 
-// Reads and writes of a reference slot as a raw object pointer (the slot is a Ref<T>).
+// Reads and writes of a reference slot as a raw object pointer (the slot is a
+// Ref<T>). Atomic, as Ref's own accesses are: the collector reads slots while
+// other threads write them.
 inline Object* LoadSlot(const void* slot)
 {
-    Object* value;
-    std::memcpy(&value, slot, sizeof value);
-    return value;
+    return std::atomic_ref<Object*>(*static_cast<Object**>(const_cast<void*>(slot))).load(std::memory_order_relaxed);
 }
-inline void StoreSlot(void* slot, Object* value) { std::memcpy(slot, &value, sizeof value); }
+inline void StoreSlot(void* slot, Object* value)
+{
+    std::atomic_ref<Object*>(*static_cast<Object**>(slot)).store(value, std::memory_order_relaxed);
+}
 
 // Calls f(void* slot) for every reference slot of the object.
 template <class F>

@@ -22,7 +22,11 @@ ThreadRecord& CurrentThreadRecord();
 class ScopedFrame
 {
 public:
-    ScopedFrame(ThreadRecord& record, const Method* method) : m_Record(record) { m_Record.frames.push_back(method); }
+    ScopedFrame(ThreadRecord& record, const Method* method)
+        : m_Record(record)
+    {
+        m_Record.frames.push_back(method);
+    }
     ~ScopedFrame() { m_Record.frames.pop_back(); }
     ScopedFrame(const ScopedFrame&) = delete;
     ScopedFrame& operator=(const ScopedFrame&) = delete;

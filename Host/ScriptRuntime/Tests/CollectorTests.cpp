@@ -53,10 +53,14 @@ std::set<int32_t> WalkIds(const std::vector<Object*>& roots, bool statics)
 {
     std::set<int32_t> ids;
     std::vector<Object*> reported;
-    LivenessWalk walk(GameLogic::StaticClass(), 1, [](Object* const* objects, size_t count, void* user) {
-        auto* out = static_cast<std::vector<Object*>*>(user);
-        out->insert(out->end(), objects, objects + count);
-    }, &reported);
+    LivenessWalk walk(
+        GameLogic::StaticClass(), 1,
+        [](Object* const* objects, size_t count, void* user)
+        {
+            auto* out = static_cast<std::vector<Object*>*>(user);
+            out->insert(out->end(), objects, objects + count);
+        },
+        &reported);
     for (Object* root : roots)
         walk.FromRoot(root);
     if (statics)
@@ -162,7 +166,8 @@ TEST_F(CollectorTest, HandlesAreRootsAndWeakHandlesClear)
 
 TEST_F(CollectorTest, LivenessWalkReportsExactlyTheReachableObjectsOfTheClass)
 {
-    auto logic = [](float id) {
+    auto logic = [](float id)
+    {
         Ref<GameLogic> object = New<GameLogic>();
         object->speed = id;
         return object;
@@ -216,26 +221,28 @@ TEST_F(CollectorTest, CollectionWhileOtherThreadsMutateKeepsTheirObjects)
     std::vector<std::thread> workers;
     for (int t = 0; t < kWorkers; ++t)
     {
-        workers.emplace_back([&, t] {
-            ScopedThreadAttach attach;
-            for (int round = 0; round < kRounds; ++round)
+        workers.emplace_back(
+            [&, t]
             {
-                // A local cycle, rewired while collections run; it must stay whole.
-                Ref<Node> a = Node::Make(100 + t), b = Node::Make(200 + t);
-                a->next = b;
-                b->next = a;
-                for (int i = 0; i < 20; ++i)
+                ScopedThreadAttach attach;
+                for (int round = 0; round < kRounds; ++round)
                 {
-                    Ref<Node> moved = std::move(a->next);
-                    a->next = moved;
-                    Ref<Node> garbage = Node::Make(300 + t);
-                    garbage->other = garbage;
+                    // A local cycle, rewired while collections run; it must stay whole.
+                    Ref<Node> a = Node::Make(100 + t), b = Node::Make(200 + t);
+                    a->next = b;
+                    b->next = a;
+                    for (int i = 0; i < 20; ++i)
+                    {
+                        Ref<Node> moved = std::move(a->next);
+                        a->next = moved;
+                        Ref<Node> garbage = Node::Make(300 + t);
+                        garbage->other = garbage;
+                    }
+                    if (a->next != b || b->next != a)
+                        ++broken;
                 }
-                if (a->next != b || b->next != a)
-                    ++broken;
-            }
-            ++finished;
-        });
+                ++finished;
+            });
     }
     int collections = 0;
     while (finished.load() < kWorkers)
@@ -246,7 +253,8 @@ TEST_F(CollectorTest, CollectionWhileOtherThreadsMutateKeepsTheirObjects)
     }
     for (auto& worker : workers)
         worker.join();
-    EXPECT_EQ(broken.load(), 0) << "a collection cleared a cycle a thread still held (" << collections << " collections)";
+    EXPECT_EQ(broken.load(), 0) << "a collection cleared a cycle a thread still held (" << collections
+                                << " collections)";
     Collect();
     EXPECT_EQ(Created(), 0);
 }

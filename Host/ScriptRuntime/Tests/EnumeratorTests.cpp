@@ -54,7 +54,8 @@ struct Stepper
     const Method* moveNext;
     const Method* current;
 
-    explicit Stepper(Ref<Object> object) : enumerator(std::move(object))
+    explicit Stepper(Ref<Object> object)
+        : enumerator(std::move(object))
     {
         const Class& iface = IEnumeratorInterface::StaticClass();
         moveNext = enumerator->GetClass().FindOverride(*iface.FindMethod("MoveNext"));
@@ -140,7 +141,7 @@ TEST_F(EnumeratorTest, ExceptionInABodyEndsTheEnumerator)
     for (bool nested : {false, true})
     {
         SCOPED_TRACE(nested ? "nested" : "direct");
-        Enumerator source = nested ? [] () -> Enumerator { co_yield Failing(); }() : Failing();
+        Enumerator source = nested ? []() -> Enumerator { co_yield Failing(); }() : Failing();
         Stepper stepper(source.GetObject());
         Ref<Exception> exception;
         EXPECT_TRUE(stepper.Step(&exception));
@@ -155,6 +156,8 @@ TEST_F(EnumeratorTest, ExceptionInABodyEndsTheEnumerator)
 
 TEST_F(EnumeratorTest, UnfinishedEnumeratorFreesItsFrame)
 {
+    // Cycles an earlier test left are collected first, so only this test's objects count.
+    Collect();
     size_t before = GetLiveObjectCount();
     {
         std::vector<int> trace;

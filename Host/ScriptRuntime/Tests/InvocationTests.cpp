@@ -141,7 +141,7 @@ TEST_F(InvocationTest, EachThrowIsCaughtOnceAndLaterCallsRun)
         {"Fail", logic.Get(), &ArgumentException::StaticClass(), "bad speed"},
         {"Fail", nullptr, &NullReferenceException::StaticClass(), nullptr},
         {"NativeFailure", faulty.Get(), &Exception::StaticClass(), "Native exception: disk on fire"},
-        {"Touch", logic.Get(), &InvalidCastException::StaticClass(), nullptr}, // argument of the wrong class
+        {"Touch", logic.Get(), &InvalidCastException::StaticClass(), nullptr},   // argument of the wrong class
         {"Touch", logic.Get(), &NullReferenceException::StaticClass(), nullptr}, // null argument dereferenced
     };
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -170,7 +170,8 @@ TEST_F(InvocationTest, EachThrowIsCaughtOnceAndLaterCallsRun)
     Ref<Exception> exception;
     void* args[] = {reason.Get()};
     Invoke(MethodOf(klass, "Fail"), logic.Get(), args, &exception);
-    EXPECT_NE(exception->GetStackTrace().find("GameLogic:Fail (String)"), std::string::npos) << exception->GetStackTrace();
+    EXPECT_NE(exception->GetStackTrace().find("GameLogic:Fail (String)"), std::string::npos)
+        << exception->GetStackTrace();
     EXPECT_EQ(CurrentStackTrace(), "") << "frames are popped after the call";
 }
 
@@ -200,7 +201,8 @@ TEST_F(InvocationTest, CreationIsTwoStep)
 TEST_F(InvocationTest, CheckedOperationsRaiseManagedExceptions)
 {
     Ref<GameLogic> none;
-    const auto classOf = [](auto&& operation) -> const Class* {
+    const auto classOf = [](auto&& operation) -> const Class*
+    {
         try
         {
             operation();
@@ -224,7 +226,8 @@ TEST_F(InvocationTest, CheckedOperationsRaiseManagedExceptions)
     EXPECT_EQ(SecurityException::StaticClass().GetNamespace(), "System.Security");
 
     ArrayRef<Ref<GameLogic>> logics = ArrayRef<Ref<GameLogic>>::New(2);
-    EXPECT_EQ(classOf([&] { logics->SetRef(0, text); }), &InvalidCastException::StaticClass()) << "element class checked";
+    EXPECT_EQ(classOf([&] { logics->SetRef(0, text); }), &InvalidCastException::StaticClass())
+        << "element class checked";
     Ref<GameLogic> logic = New<GameLogic>();
     logics->SetRef(1, logic);
     EXPECT_EQ(logics[1], logic);
@@ -236,16 +239,18 @@ TEST_F(InvocationTest, UnattachedThreadIsRefused)
     const Method& update = MethodOf(Behaviour::StaticClass(), "Update");
     const Class* refused = nullptr;
     bool attachedInside = true;
-    std::thread worker([&] {
-        attachedInside = IsCurrentThreadAttached();
-        Ref<Exception> exception;
-        Invoke(update, behaviour.Get(), nullptr, &exception);
-        refused = exception ? &exception->GetClass() : nullptr;
-        ScopedThreadAttach attach;
-        Invoke(update, behaviour.Get(), nullptr, &exception);
-        if (exception)
-            refused = nullptr;
-    });
+    std::thread worker(
+        [&]
+        {
+            attachedInside = IsCurrentThreadAttached();
+            Ref<Exception> exception;
+            Invoke(update, behaviour.Get(), nullptr, &exception);
+            refused = exception ? &exception->GetClass() : nullptr;
+            ScopedThreadAttach attach;
+            Invoke(update, behaviour.Get(), nullptr, &exception);
+            if (exception)
+                refused = nullptr;
+        });
     worker.join();
     EXPECT_FALSE(attachedInside);
     EXPECT_EQ(refused, &InvalidOperationException::StaticClass());

@@ -147,7 +147,8 @@ TEST_F(ReflectionTest, FieldsAreOwnInDeclarationOrderWithTypesOffsetsAndFlags)
 
 TEST_F(ReflectionTest, CustomAttributeInstancesCarryTheirArgumentsInDeclarationOrder)
 {
-    auto values = [](const std::vector<Ref<Object>>& attributes) {
+    auto values = [](const std::vector<Ref<Object>>& attributes)
+    {
         std::vector<int32_t> out;
         for (const Ref<Object>& attribute : attributes)
             out.push_back(Cast<LabelAttribute>(attribute)->value);
@@ -180,22 +181,23 @@ TEST_F(ReflectionTest, FindMethodAppliesCountAndSearchOptions)
         size_t params;
     };
     const Case cases[] = {
-        {"Move", -1, 0, &game, 1},                                     // first declared overload
-        {"Move", -1, SearchOptions::NoParametersOnly, &game, 0},       // skips the int overload
+        {"Move", -1, 0, &game, 1},                               // first declared overload
+        {"Move", -1, SearchOptions::NoParametersOnly, &game, 0}, // skips the int overload
         {"Move", 0, 0, &game, 0},
-        {"Move", 2, 0, &base, 2},                                      // only the base has two
+        {"Move", 2, 0, &base, 2}, // only the base has two
         {"Move", 2, SearchOptions::DeclaredOnly, nullptr, 0},
         {"Add", -1, SearchOptions::DeclaredOnly, nullptr, 0},
         {"Add", -1, 0, &base, 2},
         {"Reset", -1, SearchOptions::InstanceOnly, nullptr, 0},
         {"Reset", -1, SearchOptions::StaticOnly, &game, 0},
         {"Update", -1, SearchOptions::StaticOnly, nullptr, 0},
-        {"update", -1, 0, nullptr, 0},                                 // exact bytes
+        {"update", -1, 0, nullptr, 0}, // exact bytes
         {".ctor", 0, 0, &game, 0},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.name) + " count " + std::to_string(c.count) + " options " + std::to_string(c.options));
+        SCOPED_TRACE(std::string(c.name) + " count " + std::to_string(c.count) + " options " +
+                     std::to_string(c.options));
         const Method* method = game.FindMethod(c.name, c.count, c.options);
         if (!c.declaring)
         {
@@ -252,8 +254,8 @@ TEST_F(ReflectionTest, SubclassOverrideAndClassPredicates)
         const Class* klass;
         size_t size;
     };
-    const SizeCase sizes[] = {{&ClassOf<uint8_t>(), 1}, {&ClassOf<int16_t>(), 2}, {&ClassOf<float>(), 4},
-                              {&ClassOf<double>(), 8}, {&Vector3::StaticClass(), 12}, {&game, sizeof(void*)}};
+    const SizeCase sizes[] = {{&ClassOf<uint8_t>(), 1}, {&ClassOf<int16_t>(), 2},      {&ClassOf<float>(), 4},
+                              {&ClassOf<double>(), 8},  {&Vector3::StaticClass(), 12}, {&game, sizeof(void*)}};
     for (const SizeCase& c : sizes)
     {
         EXPECT_EQ(c.klass->GetArrayElementSize(), c.size) << c.klass->GetFullName();
@@ -309,8 +311,14 @@ namespace RuntimeTests
 {
 namespace
 {
-int AxisFirst() { return 1; }
-int AxisSecond() { return 2; }
+int AxisFirst()
+{
+    return 1;
+}
+int AxisSecond()
+{
+    return 2;
+}
 } // namespace
 
 TEST(InternalCallTest, NamesResolveWithOrWithoutParameterList)
@@ -332,7 +340,8 @@ TEST(InternalCallTest, NamesResolveWithOrWithoutParameterList)
     for (const Case& c : cases)
         EXPECT_EQ(ResolveInternalCall(c.name), c.expected) << c.name;
     AddInternalCall("OrvexEngine.Input::GetAxisRaw", reinterpret_cast<InternalCallFunction>(&AxisSecond));
-    EXPECT_EQ(ResolveInternalCall("OrvexEngine.Input::GetAxisRaw(int)"), reinterpret_cast<InternalCallFunction>(&AxisSecond))
+    EXPECT_EQ(ResolveInternalCall("OrvexEngine.Input::GetAxisRaw(int)"),
+              reinterpret_cast<InternalCallFunction>(&AxisSecond))
         << "a name registered again replaces the function";
 }
 } // namespace RuntimeTests

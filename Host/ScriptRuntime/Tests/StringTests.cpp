@@ -17,9 +17,15 @@ TEST(ManagedStringTest, Utf8DecodingTable)
         {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
         {"astral plane to a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
         {"highest code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
-        {"stray continuation byte", "a\x80" "b", u"a\uFFFDb"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
         {"truncated sequence at the end", "a\xE2\x82", u"a\uFFFD"},
-        {"truncated sequence before ascii", "\xE2\x82" "b", u"\uFFFDb"},
+        {"truncated sequence before ascii",
+         "\xE2\x82"
+         "b",
+         u"\uFFFDb"},
         {"overlong two-byte form", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"overlong three-byte form", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},

@@ -30,7 +30,8 @@ ORVEX_SCRIPT_CLASS(Behaviour, kEngineModule, "OrvexEngine", "Behaviour")
     c.Field("updates", &Behaviour::updates);
     c.Method("Update", &Behaviour::Update, MethodAttr::Public | MethodAttr::Virtual);
     c.Method("Add", &Behaviour::Add);
-    c.Method("Hit", static_cast<void (Behaviour::*)(int32_t)>(&Behaviour::Hit), MethodAttr::Public | MethodAttr::Virtual);
+    c.Method("Hit", static_cast<void (Behaviour::*)(int32_t)>(&Behaviour::Hit),
+             MethodAttr::Public | MethodAttr::Virtual);
     c.Method("Hit", static_cast<void (Behaviour::*)(float)>(&Behaviour::Hit), MethodAttr::Public | MethodAttr::Virtual);
     c.Method("Twice", &Behaviour::Twice);
     c.Method("Move", &Behaviour::Add); // a base overload with two parameters

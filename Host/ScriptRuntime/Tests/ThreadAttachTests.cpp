@@ -15,17 +15,19 @@ protected:
 
 TEST_F(ThreadAttachTest, AttachmentsNestPerThread)
 {
-    std::thread worker([] {
-        EXPECT_FALSE(IsCurrentThreadAttached());
-        EXPECT_FALSE(DetachCurrentThread()) << "detaching an unattached thread answers false";
-        ThreadRecord* first = AttachCurrentThread();
-        ThreadRecord* second = AttachCurrentThread();
-        EXPECT_EQ(first, second);
-        EXPECT_TRUE(DetachCurrentThread(second));
-        EXPECT_TRUE(IsCurrentThreadAttached()) << "one attachment is still outstanding";
-        EXPECT_TRUE(DetachCurrentThread(first));
-        EXPECT_FALSE(IsCurrentThreadAttached());
-    });
+    std::thread worker(
+        []
+        {
+            EXPECT_FALSE(IsCurrentThreadAttached());
+            EXPECT_FALSE(DetachCurrentThread()) << "detaching an unattached thread answers false";
+            ThreadRecord* first = AttachCurrentThread();
+            ThreadRecord* second = AttachCurrentThread();
+            EXPECT_EQ(first, second);
+            EXPECT_TRUE(DetachCurrentThread(second));
+            EXPECT_TRUE(IsCurrentThreadAttached()) << "one attachment is still outstanding";
+            EXPECT_TRUE(DetachCurrentThread(first));
+            EXPECT_FALSE(IsCurrentThreadAttached());
+        });
     worker.join();
     EXPECT_TRUE(IsCurrentThreadAttached()) << "the main thread stays attached";
 }
@@ -43,24 +45,26 @@ TEST_F(ThreadAttachTest, FullTableStillAttachesEveryThread)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            if (!table.Attach())
-                ++nullHandles;
-            if (!IsCurrentThreadAttached())
-                ++unattached;
-            int32_t value = t;
-            void* args[] = {&value};
-            Ref<Exception> exception;
-            Ref<Object> result = Invoke(twice, nullptr, args, &exception);
-            if (exception || Unbox<int32_t>(result) != 2 * t)
-                ++failedCalls;
-            allAttached.arrive_and_wait();
-            checked.arrive_and_wait();
-            if (!table.Detach())
-                ++failedDetach;
-            if (IsCurrentThreadAttached())
-                ++unattached;
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                if (!table.Attach())
+                    ++nullHandles;
+                if (!IsCurrentThreadAttached())
+                    ++unattached;
+                int32_t value = t;
+                void* args[] = {&value};
+                Ref<Exception> exception;
+                Ref<Object> result = Invoke(twice, nullptr, args, &exception);
+                if (exception || Unbox<int32_t>(result) != 2 * t)
+                    ++failedCalls;
+                allAttached.arrive_and_wait();
+                checked.arrive_and_wait();
+                if (!table.Detach())
+                    ++failedDetach;
+                if (IsCurrentThreadAttached())
+                    ++unattached;
+            });
     }
     allAttached.arrive_and_wait();
     EXPECT_EQ(table.GetEntriesInUse(), 4u);
@@ -82,26 +86,30 @@ TEST_F(ThreadAttachTest, ReattachUsesTheThreadsOwnEntry)
 {
     AttachTable table(4);
     std::barrier step(2);
-    std::thread first([&] {
-        table.Attach();          // entry 0
-        step.arrive_and_wait();  // (1)
-        step.arrive_and_wait();  // (2) second thread holds entry 1
-        EXPECT_TRUE(table.Detach()); // entry 0 becomes free
-        step.arrive_and_wait();  // (3)
-    });
-    std::thread second([&] {
-        step.arrive_and_wait();  // (1)
-        table.Attach();          // entry 1
-        step.arrive_and_wait();  // (2)
-        step.arrive_and_wait();  // (3)
-        table.Attach();          // must count on entry 1, not take the free entry 0
-        EXPECT_EQ(table.GetEntriesInUse(), 1u);
-        EXPECT_TRUE(table.Detach());
-        EXPECT_TRUE(IsCurrentThreadAttached()) << "first detach of a nested attachment ended it";
-        EXPECT_TRUE(table.Detach());
-        EXPECT_FALSE(IsCurrentThreadAttached());
-        EXPECT_FALSE(table.Detach());
-    });
+    std::thread first(
+        [&]
+        {
+            table.Attach();              // entry 0
+            step.arrive_and_wait();      // (1)
+            step.arrive_and_wait();      // (2) second thread holds entry 1
+            EXPECT_TRUE(table.Detach()); // entry 0 becomes free
+            step.arrive_and_wait();      // (3)
+        });
+    std::thread second(
+        [&]
+        {
+            step.arrive_and_wait(); // (1)
+            table.Attach();         // entry 1
+            step.arrive_and_wait(); // (2)
+            step.arrive_and_wait(); // (3)
+            table.Attach();         // must count on entry 1, not take the free entry 0
+            EXPECT_EQ(table.GetEntriesInUse(), 1u);
+            EXPECT_TRUE(table.Detach());
+            EXPECT_TRUE(IsCurrentThreadAttached()) << "first detach of a nested attachment ended it";
+            EXPECT_TRUE(table.Detach());
+            EXPECT_FALSE(IsCurrentThreadAttached());
+            EXPECT_FALSE(table.Detach());
+        });
     first.join();
     second.join();
     EXPECT_EQ(table.GetEntriesInUse(), 0u);
@@ -115,7 +123,8 @@ TEST_F(ThreadAttachTest, RacingWrapperCreationEndsWithOneBinding)
         std::barrier start(2);
         Ref<Object> results[2];
         Object* created[2] = {};
-        auto racer = [&](int index) {
+        auto racer = [&](int index)
+        {
             ScopedThreadAttach attach;
             Ref<GameLogic> candidate = New<GameLogic>();
             created[index] = candidate.Get();

@@ -14,21 +14,8 @@ TEST(FramePumpTest, CreationIntervalFollowsTheTargetFrameRate)
         int interval;
     } cases[] = {
         {-1, 2}, // not set: 30 frames per second
-        {-100, 2},
-        {0, 2},
-        {1, 60},
-        {15, 4},
-        {20, 3},
-        {25, 2},
-        {30, 2},
-        {31, 1},
-        {40, 1},
-        {45, 1},
-        {59, 1},
-        {60, 1},
-        {61, 1},
-        {120, 1},
-        {2147483647, 1},
+        {-100, 2}, {0, 2},  {1, 60}, {15, 4}, {20, 3}, {25, 2},  {30, 2},         {31, 1},
+        {40, 1},   {45, 1}, {59, 1}, {60, 1}, {61, 1}, {120, 1}, {2147483647, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.interval, FrameIntervalForTargetFrameRate(c.rate)) << "rate " << c.rate;
@@ -60,7 +47,8 @@ struct PumpFixture
     ManualShellClock clock{100.0};
     std::vector<double> frameTimes;
     double workPerFrame = 0.0;
-    FramePump pump{clock, [this] {
+    FramePump pump{clock, [this]
+                   {
                        frameTimes.push_back(clock.Now());
                        clock.Advance(workPerFrame);
                    }};
@@ -90,11 +78,11 @@ TEST(FramePumpTest, RetimingAppliesFromTheNextGap)
     f.pump.RunOneFrame(); // t = 0 (relative), next due at refresh 2
     f.pump.SetTargetFrameRate(20);
     EXPECT_EQ(3, f.pump.GetFrameInterval());
-    f.pump.RunOneFrame(); // refresh 2, then every 3
-    f.pump.RunOneFrame(); // refresh 5
+    f.pump.RunOneFrame();         // refresh 2, then every 3
+    f.pump.RunOneFrame();         // refresh 5
     f.pump.SetTargetFrameRate(0); // set later, 0 means every refresh
-    f.pump.RunOneFrame(); // refresh 8
-    f.pump.RunOneFrame(); // refresh 9
+    f.pump.RunOneFrame();         // refresh 8
+    f.pump.RunOneFrame();         // refresh 9
     const int expected[] = {0, 2, 5, 8, 9};
     ASSERT_EQ(5u, f.frameTimes.size());
     for (int i = 0; i < 5; i++)
@@ -142,10 +130,12 @@ TEST(FramePumpTest, RunStopsWhenAFrameAsksAndAnEarlyStopHolds)
     ManualShellClock clock;
     int frames = 0;
     FramePump* self = nullptr;
-    FramePump pump(clock, [&] {
-        if (++frames == 5)
-            self->Stop();
-    });
+    FramePump pump(clock,
+                   [&]
+                   {
+                       if (++frames == 5)
+                           self->Stop();
+                   });
     self = &pump;
     pump.Run();
     EXPECT_EQ(5, frames);

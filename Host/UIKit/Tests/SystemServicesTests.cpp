@@ -49,7 +49,8 @@ protected:
 // Restores one environment variable when the test ends.
 struct ScopedEnv
 {
-    ScopedEnv(const char* name, const char* value) : name(name)
+    ScopedEnv(const char* name, const char* value)
+        : name(name)
     {
         if (const char* old = std::getenv(name))
         {

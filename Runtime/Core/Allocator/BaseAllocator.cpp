@@ -9,13 +9,13 @@ constinit std::atomic<int> gAllocatorIdentifierCounter{16};
 } // namespace
 
 BaseAllocator::BaseAllocator(const char* name)
-    : m_Name(name)
-    , m_AllocatorIdentifier(gAllocatorIdentifierCounter.fetch_add(1) + 1)
-    , m_TotalRequestedBytes(0)
-    , m_TotalReservedMemory(0)
-    , m_BookKeepingMemoryUsage(0)
-    , m_PeakRequestedBytes(0)
-    , m_NumAllocations(0)
+    : m_Name(name),
+      m_AllocatorIdentifier(gAllocatorIdentifierCounter.fetch_add(1) + 1),
+      m_TotalRequestedBytes(0),
+      m_TotalReservedMemory(0),
+      m_BookKeepingMemoryUsage(0),
+      m_PeakRequestedBytes(0),
+      m_NumAllocations(0)
 {
 }
 

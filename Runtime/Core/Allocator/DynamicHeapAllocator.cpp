@@ -43,12 +43,12 @@ void NoopWalker(void*, size_t, int, void*) {}
 template <class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool useLocking,
                                                         const char* name)
-    : BaseAllocator(name)
-    , m_SplitLimit(splitLimit)
-    , m_UseLocking(useLocking)
-    , m_PoolSize(poolSize)
-    , m_FirstLargeAllocation(nullptr)
-    , m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
+    : BaseAllocator(name),
+      m_SplitLimit(splitLimit),
+      m_UseLocking(useLocking),
+      m_PoolSize(poolSize),
+      m_FirstLargeAllocation(nullptr),
+      m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
 {
 }
 
@@ -86,8 +86,8 @@ size_t DynamicHeapAllocator<LLAllocator>::PaddedSize(size_t size, size_t align)
 }
 
 template <class LLAllocator>
-typename DynamicHeapAllocator<LLAllocator>::PoolListElement*
-DynamicHeapAllocator<LLAllocator>::FindPoolContaining(const void* ptr) const
+typename DynamicHeapAllocator<LLAllocator>::PoolListElement* DynamicHeapAllocator<LLAllocator>::FindPoolContaining(
+    const void* ptr) const
 {
     const char* p = static_cast<const char*>(ptr);
     for (const PoolList* list : {&m_SmallPools, &m_LargePools})
@@ -98,8 +98,8 @@ DynamicHeapAllocator<LLAllocator>::FindPoolContaining(const void* ptr) const
 }
 
 template <class LLAllocator>
-typename DynamicHeapAllocator<LLAllocator>::LargeAllocation*
-DynamicHeapAllocator<LLAllocator>::FindLargeAllocation(const void* returnedPtr) const
+typename DynamicHeapAllocator<LLAllocator>::LargeAllocation* DynamicHeapAllocator<LLAllocator>::FindLargeAllocation(
+    const void* returnedPtr) const
 {
     for (LargeAllocation* large = m_FirstLargeAllocation; large != nullptr; large = large->next)
         if (large->returnedPtr == returnedPtr)
@@ -171,8 +171,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, size_
     if (size >= m_PoolSize / 4)
         return nullptr;
 
-    for (PoolListElement* pool = list.first != nullptr ? list.first->next : nullptr; pool != nullptr;
-         pool = pool->next)
+    for (PoolListElement* pool = list.first != nullptr ? list.first->next : nullptr; pool != nullptr; pool = pool->next)
     {
         if (void* raw = tlsf_malloc(pool->tlsfPool, padded))
         {

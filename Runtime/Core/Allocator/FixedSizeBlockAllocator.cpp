@@ -33,12 +33,12 @@ void SetNextFree(void* block, void* next)
 } // namespace
 
 FixedSizeBlockAllocator::FixedSizeBlockAllocator(uint32_t blockSize, int chunkBytes, MemLabelId label)
-    : m_BlockSize(blockSize < sizeof(void*) ? uint32_t(sizeof(void*)) : blockSize)
-    , m_ChunkBytes(chunkBytes)
-    , m_BlocksPerChunk(chunkBytes > 0 ? int(uint32_t(chunkBytes) / m_BlockSize) : 0)
-    , m_Chunks(label)
-    , m_FreeList(nullptr)
-    , m_Label(label)
+    : m_BlockSize(blockSize < sizeof(void*) ? uint32_t(sizeof(void*)) : blockSize),
+      m_ChunkBytes(chunkBytes),
+      m_BlocksPerChunk(chunkBytes > 0 ? int(uint32_t(chunkBytes) / m_BlockSize) : 0),
+      m_Chunks(label),
+      m_FreeList(nullptr),
+      m_Label(label)
 {
 }
 
@@ -54,8 +54,8 @@ bool FixedSizeBlockAllocator::AddChunk()
     // A chunk that cannot hold one block would be taken for nothing.
     if (m_BlocksPerChunk <= 0)
         return false;
-    char* chunk = static_cast<char*>(
-        LabelAlloc(size_t(m_ChunkBytes), 16, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+    char* chunk =
+        static_cast<char*>(LabelAlloc(size_t(m_ChunkBytes), 16, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     if (chunk == nullptr)
         return false;
     try

@@ -31,8 +31,8 @@ void* SystemAllocate(size_t bytes, size_t align)
 } // namespace
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator()
-    : BaseAllocator("IOS new_delete")
-    , m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
+    : BaseAllocator("IOS new_delete"),
+      m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
 {
 }
 

@@ -10,8 +10,8 @@ namespace AH = AllocationHeader;
 
 template <class LLAllocator>
 OrvexDefaultAllocator<LLAllocator>::OrvexDefaultAllocator(const char* name)
-    : BaseAllocator(name)
-    , m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
+    : BaseAllocator(name),
+      m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
 {
 }
 

@@ -23,12 +23,12 @@ size_t SpillAlignment(size_t align)
 } // namespace
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
-    : BaseAllocator(name)
-    , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
-    , m_BlockSize(m_Block != nullptr ? blockSize : 0)
-    , m_LastAlloc(nullptr)
-    , m_SpilledBytes(0)
-    , m_PeakSpilledBytes(0)
+    : BaseAllocator(name),
+      m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))),
+      m_BlockSize(m_Block != nullptr ? blockSize : 0),
+      m_LastAlloc(nullptr),
+      m_SpilledBytes(0),
+      m_PeakSpilledBytes(0)
 {
     m_TotalReservedMemory = m_BlockSize;
 }
@@ -66,8 +66,7 @@ bool StackAllocator::IsLiveStackBlock(const void* ptr) const
         return true;
     const Header& header = HeaderOf(ptr);
     const size_t size = size_t(header.sizeAndFreed >> 1);
-    const bool previousPlausible =
-        header.previous == nullptr || (header.previous >= m_Block && header.previous < p);
+    const bool previousPlausible = header.previous == nullptr || (header.previous >= m_Block && header.previous < p);
     return (header.sizeAndFreed & 1) == 0 && previousPlausible && size <= size_t(m_LastAlloc - p);
 }
 

@@ -16,8 +16,8 @@ constinit std::atomic<int> gTLSAllocatorInstances{0};
 
 template <class UnderlyingAllocator>
 TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name)
-    : BaseAllocator(name)
-    , m_ThreadTempAllocators{}
+    : BaseAllocator(name),
+      m_ThreadTempAllocators{}
 {
     if (gTLSAllocatorInstances.fetch_add(1) != 0)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");

@@ -316,10 +316,8 @@ float AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const requires std::is
         const float s3 = s2 * s;
         const float m0 = dx * l.outSlope;
         const float m1 = dx * r.inSlope;
-        return l.value * (2.0f * s3 - 3.0f * s2 + 1.0f)
-             + m0 * (s3 - 2.0f * s2 + s)
-             + m1 * (s3 - s2)
-             + r.value * (3.0f * s2 - 2.0f * s3);
+        return l.value * (2.0f * s3 - 3.0f * s2 + 1.0f) + m0 * (s3 - 2.0f * s2 + s) + m1 * (s3 - s2) +
+               r.value * (3.0f * s2 - 2.0f * s3);
     }
     else
     {

@@ -50,18 +50,36 @@ struct KeyframeTpl
     T outSlope;
 
     KeyframeTpl()
-        : value(AnimationCurveZeroValue<T>()), inSlope(AnimationCurveZeroValue<T>()), outSlope(AnimationCurveZeroValue<T>()) {}
+        : value(AnimationCurveZeroValue<T>()),
+          inSlope(AnimationCurveZeroValue<T>()),
+          outSlope(AnimationCurveZeroValue<T>())
+    {
+    }
     KeyframeTpl(float inTime, const T& inValue, const T& inIn, const T& inOut)
-        : time(inTime), value(inValue), inSlope(inIn), outSlope(inOut) {}
+        : time(inTime),
+          value(inValue),
+          inSlope(inIn),
+          outSlope(inOut)
+    {
+    }
 };
 
 // Float key: time, value, in slope, out slope.
 struct Keyframe : KeyframeTpl<float>
 {
-    Keyframe() : KeyframeTpl<float>(0.0f, 0.0f, 0.0f, 0.0f) {}
+    Keyframe()
+        : KeyframeTpl<float>(0.0f, 0.0f, 0.0f, 0.0f)
+    {
+    }
     // Both slopes 0.
-    Keyframe(float inTime, float inValue) : KeyframeTpl<float>(inTime, inValue, 0.0f, 0.0f) {}
-    Keyframe(float inTime, float inValue, float inIn, float inOut) : KeyframeTpl<float>(inTime, inValue, inIn, inOut) {}
+    Keyframe(float inTime, float inValue)
+        : KeyframeTpl<float>(inTime, inValue, 0.0f, 0.0f)
+    {
+    }
+    Keyframe(float inTime, float inValue, float inIn, float inOut)
+        : KeyframeTpl<float>(inTime, inValue, inIn, inOut)
+    {
+    }
 };
 
 static_assert(sizeof(Keyframe) == 16, "a float key is four packed floats");
@@ -100,7 +118,12 @@ public:
         T Evaluate(float t) const;
     };
 
-    AnimationCurveTpl() : m_Curve(kMemDynamicArray), m_PreInfinity(kInternalWrapClamp), m_PostInfinity(kInternalWrapClamp) {}
+    AnimationCurveTpl()
+        : m_Curve(kMemDynamicArray),
+          m_PreInfinity(kInternalWrapClamp),
+          m_PostInfinity(kInternalWrapClamp)
+    {
+    }
 
     // Clamped on both sides, on the clamp cache; zero for a curve without keys.
     T EvaluateClamp(float t) const { return EvaluateClampWithCache(t, m_ClampCache); }

@@ -53,9 +53,7 @@ int gModuleCount = 0;
 
 // The optional modules register their internal calls through the engine's one
 // list, so their own functions have nothing left to do.
-void NoModuleWork()
-{
-}
+void NoModuleWork() {}
 } // namespace
 
 void RegisterModuleInitializer(const ModuleInitializer& module)

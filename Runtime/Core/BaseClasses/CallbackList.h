@@ -8,7 +8,10 @@ typedef void (*CallbackList6Function)();
 class CallbackList6
 {
 public:
-    enum { kSlotCount = 6 };
+    enum
+    {
+        kSlotCount = 6
+    };
 
     // First empty slot; ignored when all six are taken. Duplicates are allowed.
     void Register(CallbackList6Function function);
@@ -24,10 +27,10 @@ private:
 
 enum GlobalCallbackList
 {
-    kAfterLevelWasLoaded = 0,      // after awake and "OnLevelWasLoaded"
-    kAnimationBindingCache = 1,    // registered, never invoked
-    kDidUnloadLevelObjects = 2,    // after a replaced level's objects are gone
-    kDidInitializeEngine = 5,      // once, at the end of engine initialisation
+    kAfterLevelWasLoaded = 0,   // after awake and "OnLevelWasLoaded"
+    kAnimationBindingCache = 1, // registered, never invoked
+    kDidUnloadLevelObjects = 2, // after a replaced level's objects are gone
+    kDidInitializeEngine = 5,   // once, at the end of engine initialisation
     kGlobalCallbackListCount = 8,
 };
 
@@ -45,7 +48,10 @@ struct ModuleInitializer
     void (*registerClasses)();
     void (*registerInternalCalls)();
 };
-enum { kMaxModuleInitializers = 10 };
+enum
+{
+    kMaxModuleInitializers = 10
+};
 void RegisterModuleInitializer(const ModuleInitializer& module);
 // Fills the list with the seven built-in modules on first use, then runs each
 // module's internal-call function in list order.

@@ -8,7 +8,8 @@ namespace Orvex
 {
 IMPLEMENT_CLASS(Component)
 
-Component::Component(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode)
+Component::Component(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode)
 {
 }
 
@@ -24,9 +25,9 @@ void Component::CheckConsistency()
     GameObject* go = m_GameObject.Resolve();
     if (go == nullptr || go->GetComponentIndex(this) != -1)
         return;
-    ErrorStringObject(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
-                                   GetClassName()),
-                      go->GetInstanceID());
+    ErrorStringObject(
+        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
+        go->GetInstanceID());
     go->AddComponentInternal(this);
 }
 

@@ -11,33 +11,51 @@ class GameManager : public Object
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(GameManager, Object)
 public:
-    GameManager(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    GameManager(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode)
+    {
+    }
     // Empties every manager slot that holds this manager.
     ~GameManager() override;
     virtual void ShutdownForQuit() {}
     virtual void FrameUpdate() {}
     template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };
 
 class GlobalGameManager : public GameManager
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(GlobalGameManager, GameManager)
 public:
-    GlobalGameManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    GlobalGameManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
     const char* GetName() const override { return Object::ClassIDToString(GetClassID()).c_str(); }
     template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };
 
 class LevelGameManager : public GameManager
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(LevelGameManager, GameManager)
 public:
-    LevelGameManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    LevelGameManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
     const char* GetName() const override { return Object::ClassIDToString(GetClassID()).c_str(); }
     template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };
 
 // True for the whole run of the player.

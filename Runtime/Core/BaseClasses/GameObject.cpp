@@ -62,8 +62,14 @@ ActiveGameObjectLists GetActiveGameObjectLists()
 IMPLEMENT_CLASS(GameObject)
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
-    : EditorExtension(label, mode), m_Layer(0), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
-      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0)
+    : EditorExtension(label, mode),
+      m_Layer(0),
+      m_Tag(0),
+      m_IsActive(false),
+      m_IsActiveCached(255),
+      m_IsDestroying(false),
+      m_IsActivating(false),
+      m_SupportedMessages(0)
 {
     m_ActiveGONode.owner = this;
 }
@@ -476,6 +482,27 @@ void GameObject::CheckConsistency()
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             continue;
+        }
+        // A component listed twice would get every callback twice and be
+        // destroyed twice with the game object.
+        bool repeated = false;
+        for (size_t earlier = 0; earlier < i && !repeated; earlier++)
+            repeated = m_Component[earlier].component.GetInstanceID() == component->GetInstanceID();
+        if (repeated)
+        {
+            ErrorStringObject(std::string("Component (") + component->GetClassName() +
+                                  ") is listed more than once on the game object. Removing the repeat!",
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        // The queries trust the class id stored in the list.
+        if (m_Component[i].classID != component->GetClassID())
+        {
+            ErrorStringObject(FormatString("Component (%s) is listed with the wrong class id %d. Fixing!",
+                                           component->GetClassName(), m_Component[i].classID),
+                              GetInstanceID());
+            m_Component[i].classID = component->GetClassID();
         }
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == this)

@@ -27,7 +27,8 @@ struct RequirementTables
 RequirementTables* gTables = nullptr;
 const char* const kDestroyMultipleTimes =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
-const char* const kCannotDestroyWhileActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
+const char* const kCannotDestroyWhileActivating =
+    "Cannot destroy GameObject while it is being activated or deactivated.";
 
 struct RegisterRequirementTables
 {
@@ -112,10 +113,19 @@ void InitComponentRequirementTables()
         return;
     gTables->filled = true;
 
-    static const char* const kNeedsTransform[] = {
-        "Renderer", "MeshFilter", "ParticleAnimator", "EllipsoidParticleEmitter", "WorldParticleCollider",
-        "ParticleSystem", "ParticleSystemRenderer", "Camera", "Light", "SpriteRenderer", "Rigidbody", "Rigidbody2D",
-        "Collider2D"};
+    static const char* const kNeedsTransform[] = {"Renderer",
+                                                  "MeshFilter",
+                                                  "ParticleAnimator",
+                                                  "EllipsoidParticleEmitter",
+                                                  "WorldParticleCollider",
+                                                  "ParticleSystem",
+                                                  "ParticleSystemRenderer",
+                                                  "Camera",
+                                                  "Light",
+                                                  "SpriteRenderer",
+                                                  "Rigidbody",
+                                                  "Rigidbody2D",
+                                                  "Collider2D"};
     for (const char* name : kNeedsTransform)
         AddComponentRequirement(name, "Transform");
     AddComponentRequirement("Joint2D", "Transform");
@@ -154,10 +164,11 @@ void InitComponentRequirementTables()
             AddComponentConflict(a, b);
 
     static const char* const kMultiple[] = {
-        "SpringJoint2D", "DistanceJoint2D", "HingeJoint2D",   "SliderJoint2D",     "WheelJoint2D",  "HingeJoint",
-        "FixedJoint",    "CharacterJoint",  "ConfigurableJoint", "SpringJoint",    "AudioSource",   "OffMeshLink",
-        "Skybox",        "MonoBehaviour",   "NetworkView",    "BoxCollider",       "SphereCollider", "CapsuleCollider",
-        "MeshCollider",  "CircleCollider2D", "BoxCollider2D", "EdgeCollider2D",    "PolygonCollider2D"};
+        "SpringJoint2D", "DistanceJoint2D", "HingeJoint2D",     "SliderJoint2D",     "WheelJoint2D",
+        "HingeJoint",    "FixedJoint",      "CharacterJoint",   "ConfigurableJoint", "SpringJoint",
+        "AudioSource",   "OffMeshLink",     "Skybox",           "MonoBehaviour",     "NetworkView",
+        "BoxCollider",   "SphereCollider",  "CapsuleCollider",  "MeshCollider",      "CircleCollider2D",
+        "BoxCollider2D", "EdgeCollider2D",  "PolygonCollider2D"};
     for (const char* name : kMultiple)
     {
         int id = Object::StringToClassID(name);
@@ -204,8 +215,9 @@ bool CheckCanAutoAddRequiredComponent(GameObject& go, int classID, std::string* 
             list += " or ";
         list += "'" + Object::ClassIDToString(candidates[i]) + "'";
     }
-    SetError(error, FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.",
-                                 list.c_str(), go.GetName()));
+    SetError(error,
+             FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                          list.c_str(), go.GetName()));
     return false;
 }
 
@@ -214,13 +226,16 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
 {
     if (!Object::IsDerivedFromClassID(classID, ClassID(Component)))
     {
-        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
+        SetError(error,
+                 FormatString("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
         return false;
     }
     if (Component* existing = go.FindConflictingComponent(classID))
     {
-        SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
-                                     ClassName(classID), go.GetName(), existing->GetClassName()));
+        SetError(error,
+                 FormatString(
+                     "Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+                     ClassName(classID), go.GetName(), existing->GetClassName()));
         return false;
     }
     const std::set<int>& conflicts = FindConflictingComponentsForClass(classID);
@@ -230,28 +245,34 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
         {
             if (Object::IsDerivedFromClassID(entry.classID, conflicting))
             {
-                SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
-                                             ClassName(classID), go.GetName(), ClassName(conflicting)));
+                SetError(
+                    error,
+                    FormatString("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+                                 ClassName(classID), go.GetName(), ClassName(conflicting)));
                 return false;
             }
         }
     }
     if (!CanAddComponent(go, classID))
     {
-        SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to the game object!",
-                                     ClassName(classID), go.GetName()));
+        SetError(
+            error,
+            FormatString("Can't add component '%s' to %s because such a component is already added to the game object!",
+                         ClassName(classID), go.GetName()));
         return false;
     }
     if (go.IsPersistent() && (go.GetHideFlags() & kNotEditable) != 0)
     {
-        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.",
+        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab and "
+                                     "can only be modified through an AssetPostprocessor.",
                                      ClassName(classID), go.GetName()));
         return false;
     }
     Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
     if (rtti->isAbstract)
     {
-        SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.",
+        SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of type "
+                                     "that is derived from '%s' instead.",
                                      ClassName(classID), ClassName(classID)));
         return false;
     }
@@ -263,9 +284,9 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
     {
         if (go.CountDerivedComponents(requiredID) != 0)
             continue;
-        bool planned = std::any_of(plannedList.begin(), plannedList.end(), [requiredID](const ComponentToAdd& entry) {
-            return Object::IsDerivedFromClassID(entry.classID, requiredID);
-        });
+        bool planned = std::any_of(plannedList.begin(), plannedList.end(),
+                                   [requiredID](const ComponentToAdd& entry)
+                                   { return Object::IsDerivedFromClassID(entry.classID, requiredID); });
         if (planned)
             continue;
         if (!CheckCanAutoAddRequiredComponent(go, requiredID, error))
@@ -320,7 +341,8 @@ Component* ProduceAndAttachComponent(GameObject& go, int classID, std::string* e
     if (component == nullptr)
     {
         DeleteObjectNow(obj);
-        SetError(error, FormatString("Can't add component because the component '%s' can't be produced.", ClassName(classID)));
+        SetError(error,
+                 FormatString("Can't add component because the component '%s' can't be produced.", ClassName(classID)));
         return nullptr;
     }
     component->Reset();
@@ -434,8 +456,11 @@ bool CanRemoveComponent(Component& component, std::string* error)
     const int classID = component.GetClassID();
     if (classID == ClassID(Transform))
     {
-        SetError(error, FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.",
-                                     go->GetName()));
+        SetError(error,
+                 FormatString(
+                     "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call "
+                     "'Destroy' on the game object instead. Destroying the transform component is not allowed.",
+                     go->GetName()));
         return false;
     }
     std::string dependents;
@@ -486,7 +511,8 @@ static void DestroyComponentWithChecks(Component& component, bool skipDependency
     }
     if (GetDisallowImmediateDestroy() != 0)
     {
-        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.",
+        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
+                          "animation event callbacks or OnValidate. You must use Destroy instead.",
                           componentID);
         return;
     }
@@ -497,7 +523,8 @@ static void DestroyComponentWithChecks(Component& component, bool skipDependency
     }
     if (go->IsActivating())
     {
-        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", go->GetInstanceID());
+        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.",
+                          go->GetInstanceID());
         return;
     }
     if (!skipDependencyCheck)
@@ -512,9 +539,12 @@ static void DestroyComponentWithChecks(Component& component, bool skipDependency
     }
     if (classID == ClassID(RectTransform))
     {
-        ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.",
-                                       go->GetName()),
-                          componentID);
+        ErrorStringObject(
+            FormatString(
+                "Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call "
+                "'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.",
+                go->GetName()),
+            componentID);
         return;
     }
 
@@ -558,7 +588,8 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
     {
         if (GetDisallowImmediateDestroy() != 0)
         {
-            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.",
+            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                              "animation event callbacks or OnValidate. You must use Destroy instead.",
                               go->GetInstanceID());
             return;
         }
@@ -577,7 +608,8 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
     }
     if (object->GetClassID() == ClassID(AssetBundle))
     {
-        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an asset bundle.",
+        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy "
+                          "an asset bundle.",
                           object->GetInstanceID());
         return;
     }
@@ -612,7 +644,6 @@ void PrepareHierarchyForDestroy(GameObject& go, size_t& count)
     count += size_t(go.GetComponentCount()) + 1;
     ForEachChildGameObject(go, [&count](GameObject& child) { PrepareHierarchyForDestroy(child, count); });
 }
-
 
 void CollectHierarchyForDestroy(GameObject& go, std::vector<Object*>& list)
 {
@@ -711,7 +742,8 @@ void GetComponentsInChildren(GameObject& go, bool includeInactive, int classID, 
                 if (Component* c = go.GetComponentPtrAtIndex(i))
                     out.push_back(c);
     }
-    ForEachChildGameObject(go, [&](GameObject& child) { GetComponentsInChildren(child, includeInactive, classID, out); });
+    ForEachChildGameObject(go,
+                           [&](GameObject& child) { GetComponentsInChildren(child, includeInactive, classID, out); });
 }
 
 void GetComponentsOfExactClassInChildren(GameObject& go, int classID, std::vector<Component*>& out)

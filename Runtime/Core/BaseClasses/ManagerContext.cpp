@@ -19,10 +19,10 @@ ManagerContext gContext;
 bool gClassIDsInitialized = false;
 
 const char* const kSlotClassNames[kManagerCount] = {
-    "PlayerSettings", "InputManager",     "TagManager",        "AudioManager",          "ScriptMapper",
-    "MonoManager",    "GraphicsSettings", "TimeManager",       "DelayedCallManager",    "PhysicsManager",
-    "BuildSettings",  "QualitySettings",  "ResourceManager",   "NetworkManager",        "MasterServerInterface",
-    "NavMeshLayers",  "Physics2DSettings", "SceneSettings",    "RenderSettings",        "HaloManager",
+    "PlayerSettings",   "InputManager",      "TagManager",      "AudioManager",       "ScriptMapper",
+    "MonoManager",      "GraphicsSettings",  "TimeManager",     "DelayedCallManager", "PhysicsManager",
+    "BuildSettings",    "QualitySettings",   "ResourceManager", "NetworkManager",     "MasterServerInterface",
+    "NavMeshLayers",    "Physics2DSettings", "SceneSettings",   "RenderSettings",     "HaloManager",
     "LightmapSettings", "NavMeshSettings",
 };
 
@@ -108,26 +108,32 @@ void SetGameManager(int slot, Object* manager)
 
 void CollectGlobalManagersOfFile(const std::string& path, std::vector<GlobalManagerTableEntry>& outTable)
 {
+    ReadGlobalManagersOfFile(path, outTable);
+}
+
+bool ReadGlobalManagersOfFile(const std::string& path, std::vector<GlobalManagerTableEntry>& outTable)
+{
     outTable.clear();
     IObjectStore* store = GetObjectStore();
     if (store != nullptr)
         store->Lock();
 
     std::vector<GlobalManagerTableEntry> objects;
-    if (store != nullptr && store->ListFileObjects(path, objects))
+    const bool listed = store != nullptr && store->ListFileObjects(path, objects);
+    if (listed)
     {
         for (const GlobalManagerTableEntry& entry : objects)
             if (Object::IsDerivedFromClassID(entry.classID, ClassID(GlobalGameManager)))
                 outTable.push_back(entry);
         // Stable, so of two objects of one class the file's first one is found.
         std::stable_sort(outTable.begin(), outTable.end(),
-                         [](const GlobalManagerTableEntry& a, const GlobalManagerTableEntry& b) {
-                             return a.classID < b.classID;
-                         });
+                         [](const GlobalManagerTableEntry& a, const GlobalManagerTableEntry& b)
+                         { return a.classID < b.classID; });
     }
 
     if (store != nullptr)
         store->Unlock();
+    return listed;
 }
 
 Object* FindGlobalManagerInTable(const std::vector<GlobalManagerTableEntry>& table, int classID)
@@ -145,7 +151,7 @@ Object* FindGlobalManagerInTable(const std::vector<GlobalManagerTableEntry>& tab
 std::string PreloadGlobalManagerSettings(const std::string& path)
 {
     std::vector<GlobalManagerTableEntry> table;
-    CollectGlobalManagersOfFile(path, table);
+    const bool listed = ReadGlobalManagersOfFile(path, table);
 
     static const int kSettingsSlots[5] = {kPlayerSettings, kInputManager, kBuildSettings, kGraphicsSettings,
                                           kQualitySettings};
@@ -156,7 +162,21 @@ std::string PreloadGlobalManagerSettings(const std::string& path)
         Object* manager = classID == -1 ? nullptr : FindGlobalManagerInTable(table, classID);
         SetGameManager(slot, manager);
         if (manager == nullptr || !manager->IsDerivedFrom(classID))
-            return Format("Could..... not preload global game manager #%i   i=%i", slot, i);
+        {
+            // Which manager, and why: the file, the object or its data.
+            const char* name = GetManagerSlotClassName(slot);
+            bool inFile = false;
+            for (const GlobalManagerTableEntry& entry : table)
+                inFile = inFile || entry.classID == classID;
+            std::string reason;
+            if (!listed)
+                reason = "'" + path + "' could not be read";
+            else if (!inFile)
+                reason = "'" + path + "' holds no " + name;
+            else
+                reason = std::string("the ") + name + " of '" + path + "' could not be loaded";
+            return Format("Could..... not preload global game manager #%i   i=%i", slot, i) + " (" + reason + ")";
+        }
     }
     return std::string();
 }

@@ -70,10 +70,13 @@ struct GlobalManagerTableEntry
 // The objects of the file that derive from GlobalGameManager, sorted by class
 // id; without an object store every file is empty.
 void CollectGlobalManagersOfFile(const std::string& path, std::vector<GlobalManagerTableEntry>& outTable);
+// The same; false when the store cannot list the file.
+bool ReadGlobalManagersOfFile(const std::string& path, std::vector<GlobalManagerTableEntry>& outTable);
 // The object of the first entry of that class (loaded as needed), or null.
 Object* FindGlobalManagerInTable(const std::vector<GlobalManagerTableEntry>& table, int classID);
 
-// The five settings managers the graphics start needs; "" or an error text.
+// The five settings managers the graphics start needs; "" or an error text
+// naming the first that failed, and why.
 std::string PreloadGlobalManagerSettings(const std::string& path);
 // Loads or creates the global managers, then checks every slot; "" or an error text.
 std::string PlayerLoadGlobalManagers(const std::string& path);

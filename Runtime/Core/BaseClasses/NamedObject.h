@@ -13,7 +13,10 @@ class NamedObject : public EditorExtension
     REGISTER_DERIVED_ABSTRACT_CLASS(NamedObject, EditorExtension)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    NamedObject(MemLabelId label, ObjectCreationMode mode)
+        : EditorExtension(label, mode)
+    {
+    }
     ~NamedObject() override {}
 
     const char* GetName() const override { return m_Name.GetText(); }

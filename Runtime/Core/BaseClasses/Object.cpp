@@ -132,7 +132,10 @@ struct Object::EventNode
 // Object
 
 Object::Object(MemLabelId label, ObjectCreationMode /*mode*/)
-    : m_InstanceID(0), m_Flags(uint32_t(label) & kMemLabelMask), m_EventList(nullptr), m_ScriptGCHandle(0),
+    : m_InstanceID(0),
+      m_Flags(uint32_t(label) & kMemLabelMask),
+      m_EventList(nullptr),
+      m_ScriptGCHandle(0),
       m_ScriptObject(nullptr)
 {
 }
@@ -230,16 +233,16 @@ void Object::BindScriptObject(ScriptingObject* scriptObject)
     if (scriptObject != nullptr)
     {
         m_ScriptGCHandle = ScriptingGCHandleNew(FromEngineScriptingObject(scriptObject), false);
-        m_ScriptObject = scriptObject;
+        m_ScriptObject.store(scriptObject, std::memory_order_release);
         return;
     }
-    if (m_ScriptObject != nullptr)
+    if (ScriptingObject* bound = m_ScriptObject.load(std::memory_order_relaxed))
     {
-        ScriptingObjectSetNativePointer(FromEngineScriptingObject(m_ScriptObject), nullptr);
+        ScriptingObjectSetNativePointer(FromEngineScriptingObject(bound), nullptr);
         ScriptingGCHandleFree(m_ScriptGCHandle);
     }
     m_ScriptGCHandle = 0;
-    m_ScriptObject = nullptr;
+    m_ScriptObject.store(nullptr, std::memory_order_release);
 }
 
 bool IsNativeObjectAlive(ScriptingObject* scriptObject)
@@ -328,10 +331,12 @@ void Object::RegisterClass(int classID, int baseClassID, const char* name, int s
 
 void Object::InitializeAllClasses()
 {
-    ForEachClassCallback([](const ClassCallbacks& c) {
-        if (c.registerClass != nullptr)
-            c.registerClass();
-    });
+    ForEachClassCallback(
+        [](const ClassCallbacks& c)
+        {
+            if (c.registerClass != nullptr)
+                c.registerClass();
+        });
 
     ObjectRegistry& reg = Registry();
     const int count = kLargestRegisteredClassIDPlusOne;
@@ -356,26 +361,32 @@ void Object::InitializeAllClasses()
 
 void Object::CallInitializeClass()
 {
-    ForEachClassCallback([](const ClassCallbacks& c) {
-        if (c.initializeClass != nullptr)
-            c.initializeClass();
-    });
+    ForEachClassCallback(
+        [](const ClassCallbacks& c)
+        {
+            if (c.initializeClass != nullptr)
+                c.initializeClass();
+        });
 }
 
 void Object::CallPostInitializeClass()
 {
-    ForEachClassCallback([](const ClassCallbacks& c) {
-        if (c.postInitializeClass != nullptr)
-            c.postInitializeClass();
-    });
+    ForEachClassCallback(
+        [](const ClassCallbacks& c)
+        {
+            if (c.postInitializeClass != nullptr)
+                c.postInitializeClass();
+        });
 }
 
 void Object::CleanupAllClasses()
 {
-    ForEachClassCallback([](const ClassCallbacks& c) {
-        if (c.cleanupClass != nullptr)
-            c.cleanupClass();
-    });
+    ForEachClassCallback(
+        [](const ClassCallbacks& c)
+        {
+            if (c.cleanupClass != nullptr)
+                c.cleanupClass();
+        });
     delete gClassCallbacks;
     gClassCallbacks = nullptr;
 }

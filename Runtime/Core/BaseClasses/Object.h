@@ -14,6 +14,7 @@
 // (kSerializeForFile, kIgnoreObjectLinks), transfer.IsReading()/IsWriting() say
 // the direction and transfer.Align()/SetVersion() do what their names say.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -57,7 +58,7 @@ enum HideFlagsValues
 // Transfer flags carried by every pass.
 enum TransferFlagBits
 {
-    kSerializeForFile = 1,     // references travel as (file id, path id)
+    kSerializeForFile = 1,       // references travel as (file id, path id)
     kIgnoreObjectLinks = 0x4000, // leave out component lists, owners, parents, children
 };
 
@@ -74,46 +75,55 @@ typedef void (*ClassCallback)();
 
 // Declares the class-registry glue of a registered class. Concrete classes have
 // a constructor (MemLabelId, ObjectCreationMode) and a factory Produce.
-#define REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                              \
-public:                                                                          \
-    typedef PARENT Super;                                                        \
-    static constexpr int kClassIDStatic = CLASS_##NAME;                          \
-    static int GetClassIDStatic() { return kClassIDStatic; }                     \
-    static const char* GetClassStringStatic() { return #NAME; }                  \
-    int GetClassIDVirtual() const override { return kClassIDStatic; }            \
+#define REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                                                    \
+public:                                                                                                                \
+    typedef PARENT Super;                                                                                              \
+    static constexpr int kClassIDStatic = CLASS_##NAME;                                                                \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return kClassIDStatic;                                                                                         \
+    }                                                                                                                  \
+    static const char* GetClassStringStatic()                                                                          \
+    {                                                                                                                  \
+        return #NAME;                                                                                                  \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return kClassIDStatic;                                                                                         \
+    }                                                                                                                  \
     static void RegisterClass();
 
-#define REGISTER_DERIVED_CLASS(NAME, PARENT)                                     \
-    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                  \
-    static constexpr bool kIsAbstractStatic = false;                             \
+#define REGISTER_DERIVED_CLASS(NAME, PARENT)                                                                           \
+    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                                                        \
+    static constexpr bool kIsAbstractStatic = false;                                                                   \
     static Object* Produce(MemLabelId label, ObjectCreationMode mode);
 
-#define REGISTER_DERIVED_ABSTRACT_CLASS(NAME, PARENT)                            \
-    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                  \
+#define REGISTER_DERIVED_ABSTRACT_CLASS(NAME, PARENT)                                                                  \
+    REGISTER_DERIVED_CLASS_COMMON(NAME, PARENT)                                                                        \
     static constexpr bool kIsAbstractStatic = true;
 
 // In the class's .cpp: defines NAME::RegisterClass (base first) and, for a
 // concrete class, NAME::Produce. Use the qualified name inside namespaces.
-#define IMPLEMENT_CLASS(NAME)                                                    \
-    Object* NAME::Produce(MemLabelId label, ObjectCreationMode mode)             \
-    {                                                                            \
-        return ::ProduceObject<NAME>(label, mode);                               \
-    }                                                                            \
-    void NAME::RegisterClass()                                                   \
-    {                                                                            \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)         \
-            Super::RegisterClass();                                              \
-        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(),         \
-                              GetClassStringStatic(), sizeof(NAME), &NAME::Produce, false); \
+#define IMPLEMENT_CLASS(NAME)                                                                                          \
+    Object* NAME::Produce(MemLabelId label, ObjectCreationMode mode)                                                   \
+    {                                                                                                                  \
+        return ::ProduceObject<NAME>(label, mode);                                                                     \
+    }                                                                                                                  \
+    void NAME::RegisterClass()                                                                                         \
+    {                                                                                                                  \
+        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
+            Super::RegisterClass();                                                                                    \
+        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(), GetClassStringStatic(), sizeof(NAME),         \
+                              &NAME::Produce, false);                                                                  \
     }
 
-#define IMPLEMENT_ABSTRACT_CLASS(NAME)                                           \
-    void NAME::RegisterClass()                                                   \
-    {                                                                            \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)         \
-            Super::RegisterClass();                                              \
-        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(),         \
-                              GetClassStringStatic(), sizeof(NAME), nullptr, true); \
+#define IMPLEMENT_ABSTRACT_CLASS(NAME)                                                                                 \
+    void NAME::RegisterClass()                                                                                         \
+    {                                                                                                                  \
+        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
+            Super::RegisterClass();                                                                                    \
+        Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(), GetClassStringStatic(), sizeof(NAME),         \
+                              nullptr, true);                                                                          \
     }
 
 class Object
@@ -169,7 +179,9 @@ public:
     virtual void TransferTypeTree(class TypeTreeBuilder& /*builder*/) {}
 
     template <class TransferFunction>
-    void Transfer(TransferFunction&) {}
+    void Transfer(TransferFunction&)
+    {
+    }
 
     // Class glue for Object itself (the macros above do this for subclasses).
     typedef Object Super;
@@ -189,7 +201,10 @@ public:
     const char* GetClassName() const;
     bool IsDerivedFrom(int classID) const { return IsDerivedFromClassID(GetClassID(), classID); }
     template <class T>
-    bool IsDerivedFrom() const { return IsDerivedFromClassID(GetClassID(), T::GetClassIDStatic()); }
+    bool IsDerivedFrom() const
+    {
+        return IsDerivedFromClassID(GetClassID(), T::GetClassIDStatic());
+    }
 
     // Event list (main thread only). The newest callback runs first.
     void AddEvent(ObjectEventCallback callback, void* userData);
@@ -199,7 +214,8 @@ public:
 
     // Script binding. Null unbinds (clears the native pointer, frees the handle).
     void BindScriptObject(ScriptingObject* scriptObject);
-    ScriptingObject* GetCachedScriptingObject() const { return m_ScriptObject; }
+    // Any thread: the wrapper lookup reads it without the binding's lock.
+    ScriptingObject* GetCachedScriptingObject() const { return m_ScriptObject.load(std::memory_order_acquire); }
     uint32_t GetScriptGCHandle() const { return m_ScriptGCHandle; }
 
     // Class registry (built single-threaded at start-up, read-only afterwards).
@@ -244,7 +260,8 @@ private:
     uint32_t m_Flags;
     EventNode* m_EventList;
     uint32_t m_ScriptGCHandle;
-    ScriptingObject* m_ScriptObject;
+    // Published after the handle, so a reader that sees the object sees its handle.
+    std::atomic<ScriptingObject*> m_ScriptObject;
 };
 
 // Factory used by IMPLEMENT_CLASS: storage under the requested label, 16-aligned.
@@ -349,7 +366,13 @@ class EditorExtension : public Object
 {
     REGISTER_DERIVED_CLASS(EditorExtension, Object)
 public:
-    EditorExtension(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    EditorExtension(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode)
+    {
+    }
     template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };

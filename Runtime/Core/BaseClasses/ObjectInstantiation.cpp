@@ -22,7 +22,8 @@ const int kInitialRemapCapacity = 64;
 // ---------------------------------------------------------------------------
 // TempRemapTable
 
-TempRemapTable::TempRemapTable() : m_Pairs(kMemTempAlloc)
+TempRemapTable::TempRemapTable()
+    : m_Pairs(kMemTempAlloc)
 {
     m_Pairs.reserve(kInitialRemapCapacity);
 }
@@ -66,7 +67,10 @@ int RemapFunctorTempRemapTable::GenerateInstanceID(int instanceID, uint32_t)
 // BlockMemoryCacheWriter
 
 BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemLabelId label)
-    : m_WrittenSize(0), m_LockedBlocks(0), m_Label(label), m_Blocks(label)
+    : m_WrittenSize(0),
+      m_LockedBlocks(0),
+      m_Label(label),
+      m_Blocks(label)
 {
     m_Blocks.reserve(kInitialPointerCapacity);
 }
@@ -162,7 +166,8 @@ GameObject* ProduceGameObjectClone(GameObject& go, TempRemapTable& table)
         Component* componentClone = static_cast<Component*>(ProduceClone(*component, table));
         if (componentClone == nullptr)
             continue;
-        components.push_back(GameObject::ComponentPair{go.GetComponentClassIDAtIndex(i), PPtr<Component>(componentClone)});
+        components.push_back(
+            GameObject::ComponentPair{go.GetComponentClassIDAtIndex(i), PPtr<Component>(componentClone)});
         componentClone->SetGameObjectInternal(clone);
     }
 

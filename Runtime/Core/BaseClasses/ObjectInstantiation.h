@@ -55,7 +55,10 @@ private:
 class RemapFunctorTempRemapTable : public GenerateIDFunctor
 {
 public:
-    explicit RemapFunctorTempRemapTable(const TempRemapTable& table) : m_Table(table) {}
+    explicit RemapFunctorTempRemapTable(const TempRemapTable& table)
+        : m_Table(table)
+    {
+    }
     int GenerateInstanceID(int instanceID, uint32_t metaFlags) override;
 
 private:

@@ -14,7 +14,12 @@ template <class T>
 class PPtr
 {
 public:
-    PPtr() : m_InstanceID(0), m_Cached(nullptr), m_Generation(0) {}
+    PPtr()
+        : m_InstanceID(0),
+          m_Cached(nullptr),
+          m_Generation(0)
+    {
+    }
     PPtr(const T* object) { Assign(object); }
     PPtr(const PPtr& other) = default;
     PPtr& operator=(const PPtr& other) = default;
@@ -25,7 +30,10 @@ public:
     }
 
     template <class U>
-    PPtr(const PPtr<U>& other) : m_InstanceID(other.GetInstanceID()), m_Cached(nullptr), m_Generation(0)
+    PPtr(const PPtr<U>& other)
+        : m_InstanceID(other.GetInstanceID()),
+          m_Cached(nullptr),
+          m_Generation(0)
     {
     }
 

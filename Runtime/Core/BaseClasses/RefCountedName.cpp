@@ -22,8 +22,7 @@ uint32_t* HeaderOf(uintptr_t word)
 uintptr_t AllocateShared(const char* text, MemLabelId label)
 {
     size_t length = std::strlen(text);
-    char* block = static_cast<char*>(
-        LabelAlloc(length + 5, 16, label, kAllocateOptionNone, __FILE__, __LINE__));
+    char* block = static_cast<char*>(LabelAlloc(length + 5, 16, label, kAllocateOptionNone, __FILE__, __LINE__));
     uint32_t header = 1u | (uint32_t(label) << 16);
     std::memcpy(block, &header, sizeof(header));
     std::memcpy(block + 4, text, length + 1);
@@ -55,11 +54,13 @@ ConstantNameTable& GetConstantNameTable()
     return table;
 }
 
-RefCountedName::RefCountedName() : m_Word(reinterpret_cast<uintptr_t>(kEmptyName))
+RefCountedName::RefCountedName()
+    : m_Word(reinterpret_cast<uintptr_t>(kEmptyName))
 {
 }
 
-RefCountedName::RefCountedName(const RefCountedName& other) : m_Word(0)
+RefCountedName::RefCountedName(const RefCountedName& other)
+    : m_Word(0)
 {
     AssignShared(other);
 }

@@ -55,7 +55,9 @@ TagManager* GetTagManagerPtr()
 
 IMPLEMENT_CLASS(TagManager)
 
-TagManager::TagManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode), m_DefaultLayerIndex(0)
+TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode),
+      m_DefaultLayerIndex(0)
 {
     gTagManager = this;
 }

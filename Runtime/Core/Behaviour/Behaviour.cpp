@@ -6,9 +6,9 @@
 IMPLEMENT_ABSTRACT_CLASS(Behaviour)
 
 Behaviour::Behaviour(MemLabelId label, ObjectCreationMode mode)
-    : Component(label, mode)
-    , m_Enabled(1)
-    , m_AddedToUpdateLists(false)
+    : Component(label, mode),
+      m_Enabled(1),
+      m_AddedToUpdateLists(false)
 {
 }
 

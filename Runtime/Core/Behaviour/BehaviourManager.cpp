@@ -86,7 +86,11 @@ struct IterationGuard
 {
     BehaviourListNode& running;
     BehaviourListNode iteration;
-    explicit IterationGuard(BehaviourListNode& r) : running(r) { BehaviourList::InitSentinel(iteration); }
+    explicit IterationGuard(BehaviourListNode& r)
+        : running(r)
+    {
+        BehaviourList::InitSentinel(iteration);
+    }
     ~IterationGuard() { BehaviourList::SpliceBack(running, iteration); }
 };
 } // namespace

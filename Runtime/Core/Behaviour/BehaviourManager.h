@@ -17,7 +17,10 @@ class Behaviour;
 class BehaviourListNode
 {
 public:
-    explicit BehaviourListNode(Behaviour* owner = nullptr) : m_Owner(owner) {}
+    explicit BehaviourListNode(Behaviour* owner = nullptr)
+        : m_Owner(owner)
+    {
+    }
     // A node never outlives its place in a list.
     ~BehaviourListNode() { RemoveFromList(); }
     BehaviourListNode(const BehaviourListNode&) = delete;

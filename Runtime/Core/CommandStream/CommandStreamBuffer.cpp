@@ -16,14 +16,14 @@ void CommandStreamBuffer::Positions::Reset()
 }
 
 CommandStreamBuffer::CommandStreamBuffer()
-    : m_Mode(kModeReadOnly)
-    , m_Data(nullptr)
-    , m_Size(0)
-    , m_GrowthMinimum(kDefaultGrowthMinimum)
-    , m_WriterWaiting(0)
-    , m_ReaderWaiting(0)
-    , m_ReaderWaitTime(0.0)
-    , m_WriterWaitTime(0.0)
+    : m_Mode(kModeReadOnly),
+      m_Data(nullptr),
+      m_Size(0),
+      m_GrowthMinimum(kDefaultGrowthMinimum),
+      m_WriterWaiting(0),
+      m_ReaderWaiting(0),
+      m_ReaderWaitTime(0.0),
+      m_WriterWaitTime(0.0)
 {
 }
 
@@ -152,8 +152,8 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
     if (itemSize > m_Size)
     {
         // Waiting would never end: no amount of reading makes room for it.
-        ErrorString(FormatString("CommandStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", itemSize,
-                                 m_Size));
+        ErrorString(
+            FormatString("CommandStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", itemSize, m_Size));
         return false;
     }
 
@@ -214,8 +214,8 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
     }
     if (itemSize > m_Size)
     {
-        ErrorString(FormatString("CommandStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", itemSize,
-                                 m_Size));
+        ErrorString(
+            FormatString("CommandStreamBuffer: an item of %u bytes does not fit a ring of %u bytes", itemSize, m_Size));
         return false;
     }
 

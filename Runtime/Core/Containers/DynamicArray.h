@@ -39,23 +39,38 @@ public:
 
     static constexpr size_t kBorrowedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
 
-    explicit DynamicArray(MemLabelId label = kMemDynamicArray) : m_data(nullptr), m_label(label), m_size(0), m_capacity(0) {}
+    explicit DynamicArray(MemLabelId label = kMemDynamicArray)
+        : m_data(nullptr),
+          m_label(label),
+          m_size(0),
+          m_capacity(0)
+    {
+    }
 
-    DynamicArray(size_t count, const T& value, MemLabelId label = kMemDynamicArray) : DynamicArray(label)
+    DynamicArray(size_t count, const T& value, MemLabelId label = kMemDynamicArray)
+        : DynamicArray(label)
     {
         resize(count, value);
     }
 
-    DynamicArray(std::initializer_list<T> values, MemLabelId label = kMemDynamicArray) : DynamicArray(label)
+    DynamicArray(std::initializer_list<T> values, MemLabelId label = kMemDynamicArray)
+        : DynamicArray(label)
     {
         assign(values.begin(), values.end());
     }
 
     // A copy owns its memory, even when the source borrows.
-    DynamicArray(const DynamicArray& other) : DynamicArray(other.m_label) { assign(other.begin(), other.end()); }
+    DynamicArray(const DynamicArray& other)
+        : DynamicArray(other.m_label)
+    {
+        assign(other.begin(), other.end());
+    }
 
     DynamicArray(DynamicArray&& other) noexcept
-        : m_data(other.m_data), m_label(other.m_label), m_size(other.m_size), m_capacity(other.m_capacity)
+        : m_data(other.m_data),
+          m_label(other.m_label),
+          m_size(other.m_size),
+          m_capacity(other.m_capacity)
     {
         other.m_data = nullptr;
         other.m_size = 0;
@@ -259,7 +274,8 @@ public:
     template <typename InputIt, typename = std::enable_if_t<!std::is_integral_v<InputIt>>>
     void assign(InputIt first, InputIt last)
     {
-        if constexpr (std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<InputIt>::iterator_category>)
+        if constexpr (std::is_base_of_v<std::forward_iterator_tag,
+                                        typename std::iterator_traits<InputIt>::iterator_category>)
         {
             size_t n = size_t(std::distance(first, last));
             if (n > 0 && owns_data() && m_data != nullptr && (is_inside(&*first) || n > capacity()))

@@ -92,17 +92,16 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, Match match)
 void DelayedCallManager::CancelCalls(int objectInstanceID, DelayedCallFunction* callback,
                                      ShouldCancelCallFunction* predicate, void* matchData)
 {
-    CancelMatching(objectInstanceID, [&](const DelayedCall& call) {
-        return call.callback == callback && (predicate == nullptr || predicate(call.userData, matchData));
-    });
+    CancelMatching(
+        objectInstanceID, [&](const DelayedCall& call)
+        { return call.callback == callback && (predicate == nullptr || predicate(call.userData, matchData)); });
 }
 
 void DelayedCallManager::CancelCallsWithEither(int objectInstanceID, DelayedCallFunction* callbackA,
                                                DelayedCallFunction* callbackB)
 {
-    CancelMatching(objectInstanceID, [&](const DelayedCall& call) {
-        return call.callback == callbackA || call.callback == callbackB;
-    });
+    CancelMatching(objectInstanceID,
+                   [&](const DelayedCall& call) { return call.callback == callbackA || call.callback == callbackB; });
 }
 
 void DelayedCallManager::Update(uint32_t modeMask)
@@ -126,8 +125,7 @@ void DelayedCallManager::Update(uint32_t modeMask)
         ++walk.next;
 
         const DelayedCall& call = *it;
-        bool eligible = (call.mode & modeMask) != 0 && call.scheduledInPass != pass &&
-                        call.earliestFrame <= frame;
+        bool eligible = (call.mode & modeMask) != 0 && call.scheduledInPass != pass && call.earliestFrame <= frame;
         if (!eligible)
             continue;
 

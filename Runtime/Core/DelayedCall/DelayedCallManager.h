@@ -12,12 +12,12 @@
 
 enum DelayedCallMode : uint32_t
 {
-    RunAfterFixedStep = 1,   // the point after each fixed step
-    RunAfterUpdate = 2,      // the points after Update and after LateUpdate
-    RunAtFrameStart = 4,     // frame start, after time and input, before the fixed steps
-    NotBeforeNextFrame = 8,  // not in the scheduling frame (nor twice a frame when repeating)
-    RunAfterLevelLoad = 16,  // after a level was loaded and awakened
-    RunAtEndOfFrame = 32,    // the end of a frame that renders
+    RunAfterFixedStep = 1,  // the point after each fixed step
+    RunAfterUpdate = 2,     // the points after Update and after LateUpdate
+    RunAtFrameStart = 4,    // frame start, after time and input, before the fixed steps
+    NotBeforeNextFrame = 8, // not in the scheduling frame (nor twice a frame when repeating)
+    RunAfterLevelLoad = 16, // after a level was loaded and awakened
+    RunAtEndOfFrame = 32,   // the end of a frame that renders
 };
 
 typedef void DelayedCallFunction(Object* object, void* userData);
@@ -36,8 +36,8 @@ public:
 
 struct DelayedCall
 {
-    float dueTime;      // seconds on the clock, due at or after
-    int earliestFrame;  // -1 = any frame
+    float dueTime;     // seconds on the clock, due at or after
+    int earliestFrame; // -1 = any frame
     float repeatRate;
     bool repeating;
     void* userData;
@@ -74,7 +74,10 @@ public:
     virtual void Update(uint32_t modeMask);
 
     template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 
     int GetQueuedCallCount() const { return static_cast<int>(m_Count); }
     int GetPassCounter() const { return m_PassCounter; }
@@ -98,7 +101,12 @@ private:
     // Keeps the chain of walks right even when a callback leaves by an exception.
     struct WalkScope
     {
-        WalkScope(Walk*& head, Iterator first) : m_Head(head), walk{first, head} { m_Head = &walk; }
+        WalkScope(Walk*& head, Iterator first)
+            : m_Head(head),
+              walk{first, head}
+        {
+            m_Head = &walk;
+        }
         ~WalkScope() { m_Head = walk.outer; }
         WalkScope(const WalkScope&) = delete;
         WalkScope& operator=(const WalkScope&) = delete;

@@ -9,15 +9,13 @@
 static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit so files past 4 GiB work");
 
 PlatformFile::PlatformFile()
-    : m_Position(0)
-    , m_Handle(nullptr)
-    , m_LastOperation(kNoOperation)
+    : m_Position(0),
+      m_Handle(nullptr),
+      m_LastOperation(kNoOperation)
 {
 }
 
-PlatformFile::~PlatformFile()
-{
-}
+PlatformFile::~PlatformFile() {}
 
 bool PlatformFile::Open(const std::string& path, int mode, int flags)
 {

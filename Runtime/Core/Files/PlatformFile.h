@@ -10,10 +10,10 @@
 
 enum FilePermission
 {
-    kReadPermission = 0,   // "rb"
-    kWritePermission = 1,  // "wb": truncates or creates
+    kReadPermission = 0,      // "rb"
+    kWritePermission = 1,     // "wb": truncates or creates
     kReadWritePermission = 2, // "r+b": the file must exist
-    kAppendPermission = 3, // "ab"
+    kAppendPermission = 3,    // "ab"
 };
 
 enum FileOpenFlags

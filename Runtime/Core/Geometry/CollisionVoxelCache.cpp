@@ -50,8 +50,7 @@ int64_t CollisionVoxelCache::ComputeKey(const Vector3f& position, const Vector3f
 }
 
 bool CollisionVoxelCache::Find(const CollisionVoxelTable& table, const Vector3f& position, const Vector3f& motion,
-                               CollisionVoxelRecord& outRecord, int32_t& outValueA, int32_t& outValueB,
-                               float voxelSize)
+                               CollisionVoxelRecord& outRecord, int32_t& outValueA, int32_t& outValueB, float voxelSize)
 {
     int64_t key = ComputeKey(position, motion, voxelSize);
     if (IsReservedKey(table, key))

@@ -16,7 +16,10 @@ struct RegisterLODGroupManager
 } gRegisterLODGroupManager;
 } // namespace
 
-LODGroupManager::LODGroupManager() : m_Groups(kMemDynamicArray), m_LODBias(1.0f), m_MaximumLOD(0)
+LODGroupManager::LODGroupManager()
+    : m_Groups(kMemDynamicArray),
+      m_LODBias(1.0f),
+      m_MaximumLOD(0)
 {
     LODGroupRecord reserved{};
     m_Groups.push_back(reserved);

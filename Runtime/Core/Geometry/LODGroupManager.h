@@ -8,17 +8,20 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Vector3.h"
 
-enum { kMaximumLODLevels = 8 };
+enum
+{
+    kMaximumLODLevels = 8
+};
 
 struct LODGroupRecord
 {
     Vector3f worldReferencePoint;
-    float cullDistance;                      // compared with the scaled squared distance
-    float lodDistances[kMaximumLODLevels];   // thresholds, nearest level first
+    float cullDistance;                    // compared with the scaled squared distance
+    float lodDistances[kMaximumLODLevels]; // thresholds, nearest level first
     int32_t lodCount;
-    float fadeDistance;                      // cross-fade length; 0 = no cross-fade
-    uint32_t ownerWords[2];                  // kept for the group's owner, not read here
-    int32_t forceLODLevelMask;               // non-zero forces this mask with fade 1
+    float fadeDistance;        // cross-fade length; 0 = no cross-fade
+    uint32_t ownerWords[2];    // kept for the group's owner, not read here
+    int32_t forceLODLevelMask; // non-zero forces this mask with fade 1
 };
 
 static_assert(sizeof(LODGroupRecord) == 68, "LODGroupRecord layout");

@@ -25,7 +25,10 @@ enum VertexChannelFormat
     kChannelFormatColor = 2,
 };
 
-enum { kMaxVertexStreams = 4 };
+enum
+{
+    kMaxVertexStreams = 4
+};
 
 // Bytes of one vertex of the channel in its default layout; 0 for an unknown channel.
 int VertexChannelDefaultSize(int channel);

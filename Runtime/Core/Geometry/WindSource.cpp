@@ -37,7 +37,8 @@ Vector4f WindSource::ComputeWind(const AABB& bounds, float time) const
 
     const Vector3f& c = bounds.m_Center;
     float angle = c.z * 0.1f + (c.x * 0.1f + time * 3.1415927f * pulseFrequency);
-    float pulse = pulseMagnitude * ((std::cos(angle) + std::cos(angle * 0.375f) + std::cos(angle * 0.05f)) * 0.333f) + 1.0f;
+    float pulse =
+        pulseMagnitude * ((std::cos(angle) + std::cos(angle * 0.375f) + std::cos(angle * 0.05f)) * 0.333f) + 1.0f;
 
     Vector3f direction;
     if (spherical)

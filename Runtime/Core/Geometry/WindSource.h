@@ -28,7 +28,7 @@ struct WindSourceNode
 struct WindSource
 {
     PPtr<Orvex::GameObject> gameObject; // position and orientation come from its transform
-    bool spherical = false;              // spherical, or directional along the forward axis
+    bool spherical = false;             // spherical, or directional along the forward axis
     float radius = 20.0f;
     float mainStrength = 1.0f;
     float turbulence = 1.0f;

@@ -25,13 +25,13 @@ int JobScheduler::WorkerCountForProcessors(int processorCount)
 }
 
 JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
-    : m_Groups(nullptr)
-    , m_GroupCount(groupCount < 0 ? 0 : groupCount)
-    , m_WorkerCount(workerCount < 0 ? 0 : (workerCount > kMaxWorkers ? kMaxWorkers : workerCount))
-    , m_Workers(nullptr)
-    , m_Quit(false)
-    , m_IdleWorkers(0)
-    , m_ActiveGroup(0)
+    : m_Groups(nullptr),
+      m_GroupCount(groupCount < 0 ? 0 : groupCount),
+      m_WorkerCount(workerCount < 0 ? 0 : (workerCount > kMaxWorkers ? kMaxWorkers : workerCount)),
+      m_Workers(nullptr),
+      m_Quit(false),
+      m_IdleWorkers(0),
+      m_ActiveGroup(0)
 {
     if (m_GroupCount > 0)
     {

@@ -24,7 +24,14 @@ struct JobInfo
 
 struct JobGroup
 {
-    JobGroup() : count(-1), attachedWorkers(0), claimIndex(0), jobCount(0), jobs(kMemDynamicArray) {}
+    JobGroup()
+        : count(-1),
+          attachedWorkers(0),
+          claimIndex(0),
+          jobCount(0),
+          jobs(kMemDynamicArray)
+    {
+    }
 
     // -1 free; 1 while reserved, plus one per submitted job that has not finished.
     volatile int count;

@@ -9,13 +9,14 @@
 #define ORVEX_ASSERT(condition, message) ((void)0)
 #define ORVEX_ASSERT_MAIN_THREAD() ((void)0)
 #else
-#define ORVEX_ASSERT(condition, message) \
+#define ORVEX_ASSERT(condition, message)                                                                               \
     ((condition) ? (void)0 : ::OrvexAssertFailed(#condition, message, __FILE__, __LINE__))
 // For functions whose callers must be on the main thread (the thread that
 // initialised the engine).
-#define ORVEX_ASSERT_MAIN_THREAD() \
-    (::OrvexCurrentThreadIsMainThread() ? (void)0 \
-                                        : ::OrvexAssertFailed("main thread", "called off the main thread", __FILE__, __LINE__))
+#define ORVEX_ASSERT_MAIN_THREAD()                                                                                     \
+    (::OrvexCurrentThreadIsMainThread()                                                                                \
+         ? (void)0                                                                                                     \
+         : ::OrvexAssertFailed("main thread", "called off the main thread", __FILE__, __LINE__))
 #endif
 
 [[noreturn]] void OrvexAssertFailed(const char* condition, const char* message, const char* file, int line);

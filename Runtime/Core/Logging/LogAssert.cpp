@@ -97,13 +97,11 @@ void LogMessage(const std::string& message, int errorNum, const char* file, int 
         dispatchFile = fileText.c_str();
     }
 
-    DispatchLogMessage(message, stackTrace, fullStackTrace, errorNum, dispatchFile, line, mode, instanceID,
-                       identifier);
+    DispatchLogMessage(message, stackTrace, fullStackTrace, errorNum, dispatchFile, line, mode, instanceID, identifier);
 }
 
 void DispatchLogMessage(const std::string& message, const std::string& stackTrace, const std::string& fullStackTrace,
-                        int errorNum, const char* file, int line, unsigned mode, int /*instanceID*/,
-                        int /*identifier*/)
+                        int errorNum, const char* file, int line, unsigned mode, int /*instanceID*/, int /*identifier*/)
 {
     const LogType logType = LogTypeFromMode(mode);
 

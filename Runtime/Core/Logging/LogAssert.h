@@ -42,8 +42,8 @@ typedef void (*ScriptLogCallback)(const std::string& message, const std::string&
 typedef void (*PreLogHookFunc)(const std::string& message, std::string& stackTrace, std::string& fullStackTrace,
                                int errorNum, std::string& file, int& line, unsigned mode, int instanceID);
 
-void LogMessage(const std::string& message, int errorNum, const char* file, int line, unsigned mode,
-                int instanceID = 0, int identifier = 0);
+void LogMessage(const std::string& message, int errorNum, const char* file, int line, unsigned mode, int instanceID = 0,
+                int identifier = 0);
 void DispatchLogMessage(const std::string& message, const std::string& stackTrace, const std::string& fullStackTrace,
                         int errorNum, const char* file, int line, unsigned mode, int instanceID, int identifier);
 

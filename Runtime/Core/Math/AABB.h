@@ -11,7 +11,11 @@ struct AABB
     Vector3f m_Extent;
 
     constexpr AABB() = default;
-    constexpr AABB(const Vector3f& center, const Vector3f& extent) : m_Center(center), m_Extent(extent) {}
+    constexpr AABB(const Vector3f& center, const Vector3f& extent)
+        : m_Center(center),
+          m_Extent(extent)
+    {
+    }
 
     Vector3f GetMin() const { return m_Center - m_Extent; }
     Vector3f GetMax() const { return m_Center + m_Extent; }
@@ -44,8 +48,16 @@ struct MinMaxAABB
     Vector3f m_Max;
 
     constexpr MinMaxAABB() = default;
-    constexpr MinMaxAABB(const Vector3f& minPos, const Vector3f& maxPos) : m_Min(minPos), m_Max(maxPos) {}
-    explicit MinMaxAABB(const AABB& box) : m_Min(box.GetMin()), m_Max(box.GetMax()) {}
+    constexpr MinMaxAABB(const Vector3f& minPos, const Vector3f& maxPos)
+        : m_Min(minPos),
+          m_Max(maxPos)
+    {
+    }
+    explicit MinMaxAABB(const AABB& box)
+        : m_Min(box.GetMin()),
+          m_Max(box.GetMax())
+    {
+    }
 
     void Encapsulate(const Vector3f& p)
     {

@@ -15,7 +15,13 @@ struct ColorRGBAf
     float a = 0.0f;
 
     constexpr ColorRGBAf() = default;
-    constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA) {}
+    constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f)
+        : r(inR),
+          g(inG),
+          b(inB),
+          a(inA)
+    {
+    }
 
     float& operator[](int i) { return (&r)[i]; }
     const float& operator[](int i) const { return (&r)[i]; }
@@ -41,7 +47,13 @@ struct ColorRGBA32
     uint8_t a = 0;
 
     constexpr ColorRGBA32() = default;
-    constexpr ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
+    constexpr ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA)
+        : r(inR),
+          g(inG),
+          b(inB),
+          a(inA)
+    {
+    }
 
     bool operator==(const ColorRGBA32& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
     bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }

@@ -15,13 +15,28 @@ constexpr float kHalfPI = 1.5707964f;
 constexpr float kDeg2Rad = 0.017453294f;
 constexpr float kRad2Deg = 57.29578f;
 
-inline float Sqr(float v) { return v * v; }
+inline float Sqr(float v)
+{
+    return v * v;
+}
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Clamp(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v)
+{
+    return Clamp(v, 0.0f, 1.0f);
+}
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 // Strict: |a - b| < epsilon.
 inline bool CompareApproximately(float a, float b, float epsilon = 1e-6f)

@@ -15,9 +15,7 @@ public:
 
     // Identity.
     Matrix3x3f() { SetIdentity(); }
-    Matrix3x3f(float m00, float m01, float m02,
-               float m10, float m11, float m12,
-               float m20, float m21, float m22);
+    Matrix3x3f(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
     explicit Matrix3x3f(const Matrix4x4f& m4) { FromMatrix4x4(m4); }
 
     float& Get(int row, int column) { return m_Data[row + column * 3]; }
@@ -29,7 +27,12 @@ public:
 
     Vector3f GetColumn(int c) const { return Vector3f(m_Data[c * 3], m_Data[c * 3 + 1], m_Data[c * 3 + 2]); }
     Vector3f GetRow(int r) const { return Vector3f(m_Data[r], m_Data[r + 3], m_Data[r + 6]); }
-    void SetColumn(int c, const Vector3f& v) { m_Data[c * 3] = v.x; m_Data[c * 3 + 1] = v.y; m_Data[c * 3 + 2] = v.z; }
+    void SetColumn(int c, const Vector3f& v)
+    {
+        m_Data[c * 3] = v.x;
+        m_Data[c * 3 + 1] = v.y;
+        m_Data[c * 3 + 2] = v.z;
+    }
 
     Matrix3x3f& SetIdentity();
     Matrix3x3f& SetZero();
@@ -52,18 +55,16 @@ public:
 
     Vector3f MultiplyVector3(const Vector3f& v) const
     {
-        return Vector3f(
-            m_Data[0] * v.x + m_Data[3] * v.y + m_Data[6] * v.z,
-            m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
-            m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
+        return Vector3f(m_Data[0] * v.x + m_Data[3] * v.y + m_Data[6] * v.z,
+                        m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
+                        m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
     }
     // Transpose(M) * v.
     Vector3f MultiplyVector3Transpose(const Vector3f& v) const
     {
-        return Vector3f(
-            m_Data[0] * v.x + m_Data[1] * v.y + m_Data[2] * v.z,
-            m_Data[3] * v.x + m_Data[4] * v.y + m_Data[5] * v.z,
-            m_Data[6] * v.x + m_Data[7] * v.y + m_Data[8] * v.z);
+        return Vector3f(m_Data[0] * v.x + m_Data[1] * v.y + m_Data[2] * v.z,
+                        m_Data[3] * v.x + m_Data[4] * v.y + m_Data[5] * v.z,
+                        m_Data[6] * v.x + m_Data[7] * v.y + m_Data[8] * v.z);
     }
     Matrix3x3f& operator*=(float s);
 
@@ -74,7 +75,10 @@ static_assert(sizeof(Matrix3x3f) == 36, "Matrix3x3f is nine packed floats");
 
 // A * B (applies B first).
 Matrix3x3f operator*(const Matrix3x3f& a, const Matrix3x3f& b);
-inline Vector3f operator*(const Matrix3x3f& m, const Vector3f& v) { return m.MultiplyVector3(v); }
+inline Vector3f operator*(const Matrix3x3f& m, const Vector3f& v)
+{
+    return m.MultiplyVector3(v);
+}
 
 bool CompareApproximately(const Matrix3x3f& a, const Matrix3x3f& b, float epsilon = 1e-5f);
 

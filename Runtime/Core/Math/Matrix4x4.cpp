@@ -109,7 +109,8 @@ Matrix4x4f& Matrix4x4f::SetRows(const Vector3f& a, const Vector3f& b, const Vect
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetBasis(const Vector3f& origin, const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis)
+Matrix4x4f& Matrix4x4f::SetBasis(const Vector3f& origin, const Vector3f& xAxis, const Vector3f& yAxis,
+                                 const Vector3f& zAxis)
 {
     for (int r = 0; r < 3; ++r)
     {
@@ -200,8 +201,7 @@ bool Matrix4x4f::Invert3x3(const Matrix4x4f& m, Matrix4x4f& out)
     // Summing the positive and negative triple products apart keeps the
     // cancellation to one final addition.
     const float terms[6] = {
-        m00 * m11 * m22, m10 * m21 * m02, m20 * m01 * m12,
-        -m20 * m11 * m02, -m10 * m01 * m22, -m00 * m21 * m12,
+        m00 * m11 * m22, m10 * m21 * m02, m20 * m01 * m12, -m20 * m11 * m02, -m10 * m01 * m22, -m00 * m21 * m12,
     };
     float positive = 0.0f;
     float negative = 0.0f;
@@ -426,7 +426,8 @@ void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, 
 // Vertex streams interleave positions with other attributes, so elements are
 // read and written through memcpy at byte offsets rather than as Vector3f*.
 template <bool kWithTranslation>
-static void TransformPointsStrided(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride, size_t count)
+static void TransformPointsStrided(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride,
+                                   size_t count)
 {
     const uint8_t* src = static_cast<const uint8_t*>(in);
     uint8_t* dst = static_cast<uint8_t*>(out);
@@ -441,12 +442,14 @@ static void TransformPointsStrided(const Matrix4x4f& m, const void* in, size_t i
     }
 }
 
-void TransformPointsStrided3x3(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride, size_t count)
+void TransformPointsStrided3x3(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride,
+                               size_t count)
 {
     TransformPointsStrided<false>(m, in, inStride, out, outStride, count);
 }
 
-void TransformPointsStrided3x4(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride, size_t count)
+void TransformPointsStrided3x4(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride,
+                               size_t count)
 {
     TransformPointsStrided<true>(m, in, inStride, out, outStride, count);
 }

@@ -33,7 +33,12 @@ public:
     Vector3f GetAxisY() const { return Vector3f(m_Data[4], m_Data[5], m_Data[6]); }
     Vector3f GetAxisZ() const { return Vector3f(m_Data[8], m_Data[9], m_Data[10]); }
     Vector3f GetPosition() const { return Vector3f(m_Data[12], m_Data[13], m_Data[14]); }
-    void SetPosition(const Vector3f& v) { m_Data[12] = v.x; m_Data[13] = v.y; m_Data[14] = v.z; }
+    void SetPosition(const Vector3f& v)
+    {
+        m_Data[12] = v.x;
+        m_Data[13] = v.y;
+        m_Data[14] = v.z;
+    }
 
     Matrix4x4f& SetIdentity();
     Matrix4x4f& SetZero();
@@ -82,18 +87,16 @@ public:
     // M * (v, 1) without the projective division.
     Vector3f MultiplyPoint3(const Vector3f& v) const
     {
-        return Vector3f(
-            m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z + m_Data[12],
-            m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z + m_Data[13],
-            m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z + m_Data[14]);
+        return Vector3f(m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z + m_Data[12],
+                        m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z + m_Data[13],
+                        m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z + m_Data[14]);
     }
     // Upper 3x3 times v.
     Vector3f MultiplyVector3(const Vector3f& v) const
     {
-        return Vector3f(
-            m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z,
-            m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
-            m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
+        return Vector3f(m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z,
+                        m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
+                        m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
     }
     // M * (v, 1) divided by the resulting w; false (and out untouched) when w is 0.
     bool PerspectiveMultiplyPoint3(const Vector3f& v, Vector3f& out) const;
@@ -136,5 +139,7 @@ inline Matrix4x4f QuaternionToMatrix4x4(const Quaternionf& q)
 void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, size_t count);
 void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, size_t count);
 // Strides are in bytes between consecutive elements of each array.
-void TransformPointsStrided3x3(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride, size_t count);
-void TransformPointsStrided3x4(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride, size_t count);
+void TransformPointsStrided3x3(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride,
+                               size_t count);
+void TransformPointsStrided3x4(const Matrix4x4f& m, const void* in, size_t inStride, void* out, size_t outStride,
+                               size_t count);

@@ -11,7 +11,11 @@ struct Plane
     float distance = 0.0f;
 
     constexpr Plane() = default;
-    constexpr Plane(const Vector3f& n, float d) : normal(n), distance(d) {}
+    constexpr Plane(const Vector3f& n, float d)
+        : normal(n),
+          distance(d)
+    {
+    }
 
     float GetDistanceToPoint(const Vector3f& p) const { return Dot(normal, p) + distance; }
     // Scales normal and distance so the normal has unit length (nothing for a zero normal).

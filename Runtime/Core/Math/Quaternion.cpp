@@ -20,11 +20,7 @@ Quaternionf EulerToQuaternion(const Vector3f& euler)
     const float tz = -sx * sy;
     const float tw = cx * cy;
 
-    return Quaternionf(
-        tx * cz + ty * sz,
-        ty * cz - tx * sz,
-        tw * sz + tz * cz,
-        tw * cz - tz * sz);
+    return Quaternionf(tx * cz + ty * sz, ty * cz - tx * sz, tw * sz + tz * cz, tw * cz - tz * sz);
 }
 
 Vector3f QuaternionToEuler(const Quaternionf& q)

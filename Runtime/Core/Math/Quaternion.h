@@ -15,22 +15,62 @@ struct Quaternionf
     float w = 1.0f;
 
     constexpr Quaternionf() = default;
-    constexpr Quaternionf(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+    constexpr Quaternionf(float inX, float inY, float inZ, float inW)
+        : x(inX),
+          y(inY),
+          z(inZ),
+          w(inW)
+    {
+    }
 
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
 
-    void Set(float inX, float inY, float inZ, float inW) { x = inX; y = inY; z = inZ; w = inW; }
+    void Set(float inX, float inY, float inZ, float inW)
+    {
+        x = inX;
+        y = inY;
+        z = inZ;
+        w = inW;
+    }
 
     bool operator==(const Quaternionf& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
     bool operator!=(const Quaternionf& q) const { return !(*this == q); }
 
-    Quaternionf& operator+=(const Quaternionf& q) { x += q.x; y += q.y; z += q.z; w += q.w; return *this; }
-    Quaternionf& operator-=(const Quaternionf& q) { x -= q.x; y -= q.y; z -= q.z; w -= q.w; return *this; }
-    Quaternionf& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    Quaternionf& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    Quaternionf& operator+=(const Quaternionf& q)
+    {
+        x += q.x;
+        y += q.y;
+        z += q.z;
+        w += q.w;
+        return *this;
+    }
+    Quaternionf& operator-=(const Quaternionf& q)
+    {
+        x -= q.x;
+        y -= q.y;
+        z -= q.z;
+        w -= q.w;
+        return *this;
+    }
+    Quaternionf& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    Quaternionf& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
 
     static constexpr Quaternionf identity() { return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f); }
 };
@@ -40,30 +80,63 @@ static_assert(sizeof(Quaternionf) == 16, "Quaternionf is four packed floats");
 // Hamilton product: applies b first, then a.
 inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 {
-    return Quaternionf(
-        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-        a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-        a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+    return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                       a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
 }
 
-inline Quaternionf operator+(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-inline Quaternionf operator-(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
-inline Quaternionf operator-(const Quaternionf& a) { return Quaternionf(-a.x, -a.y, -a.z, -a.w); }
-inline Quaternionf operator*(const Quaternionf& a, float s) { return Quaternionf(a.x * s, a.y * s, a.z * s, a.w * s); }
-inline Quaternionf operator*(float s, const Quaternionf& a) { return a * s; }
-inline Quaternionf operator/(const Quaternionf& a, float s) { return Quaternionf(a.x / s, a.y / s, a.z / s, a.w / s); }
+inline Quaternionf operator+(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+inline Quaternionf operator-(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
+inline Quaternionf operator-(const Quaternionf& a)
+{
+    return Quaternionf(-a.x, -a.y, -a.z, -a.w);
+}
+inline Quaternionf operator*(const Quaternionf& a, float s)
+{
+    return Quaternionf(a.x * s, a.y * s, a.z * s, a.w * s);
+}
+inline Quaternionf operator*(float s, const Quaternionf& a)
+{
+    return a * s;
+}
+inline Quaternionf operator/(const Quaternionf& a, float s)
+{
+    return Quaternionf(a.x / s, a.y / s, a.z / s, a.w / s);
+}
 
 // Four-component dot product.
-inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline float SqrMagnitude(const Quaternionf& q) { return Dot(q, q); }
-inline float Magnitude(const Quaternionf& q) { return std::sqrt(Dot(q, q)); }
+inline float Dot(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline float SqrMagnitude(const Quaternionf& q)
+{
+    return Dot(q, q);
+}
+inline float Magnitude(const Quaternionf& q)
+{
+    return std::sqrt(Dot(q, q));
+}
 
 // (-x, -y, -z, w): the inverse of a unit quaternion.
-inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
-inline Quaternionf Inverse(const Quaternionf& q) { return Conjugate(q) / SqrMagnitude(q); }
+inline Quaternionf Conjugate(const Quaternionf& q)
+{
+    return Quaternionf(-q.x, -q.y, -q.z, q.w);
+}
+inline Quaternionf Inverse(const Quaternionf& q)
+{
+    return Conjugate(q) / SqrMagnitude(q);
+}
 
-inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }
+inline Quaternionf Normalize(const Quaternionf& q)
+{
+    return q / Magnitude(q);
+}
 
 // Identity when the length is below 1e-5 (a degenerate rotation).
 inline Quaternionf NormalizeSafe(const Quaternionf& q)
@@ -72,7 +145,10 @@ inline Quaternionf NormalizeSafe(const Quaternionf& q)
     return mag < 1e-5f ? Quaternionf::identity() : q / mag;
 }
 
-inline bool IsFinite(const Quaternionf& q) { return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w); }
+inline bool IsFinite(const Quaternionf& q)
+{
+    return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w);
+}
 
 // q and -q are the same rotation, so both count as equal.
 inline bool CompareApproximately(const Quaternionf& a, const Quaternionf& b, float epsilon = 1e-5f)
@@ -87,10 +163,9 @@ inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
     float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
     float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
     float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    return Vector3f(
-        (1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-        (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
-        (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
+    return Vector3f((1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
+                    (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
+                    (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
 }
 
 // Rotation of angle radians about the unit axis.

@@ -10,7 +10,13 @@ struct Rectf
     float height = 0.0f;
 
     constexpr Rectf() = default;
-    constexpr Rectf(float inX, float inY, float inWidth, float inHeight) : x(inX), y(inY), width(inWidth), height(inHeight) {}
+    constexpr Rectf(float inX, float inY, float inWidth, float inHeight)
+        : x(inX),
+          y(inY),
+          width(inWidth),
+          height(inHeight)
+    {
+    }
 
     float GetXMax() const { return x + width; }
     float GetYMax() const { return y + height; }

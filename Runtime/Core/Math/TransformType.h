@@ -25,10 +25,28 @@ inline constexpr TransformType operator^(TransformType a, TransformType b)
 {
     return TransformType(uint8_t(a) ^ uint8_t(b));
 }
-inline constexpr TransformType operator~(TransformType a) { return TransformType(~uint8_t(a) & 7); }
-inline TransformType& operator|=(TransformType& a, TransformType b) { return a = a | b; }
-inline TransformType& operator&=(TransformType& a, TransformType b) { return a = a & b; }
-inline TransformType& operator^=(TransformType& a, TransformType b) { return a = a ^ b; }
+inline constexpr TransformType operator~(TransformType a)
+{
+    return TransformType(~uint8_t(a) & 7);
+}
+inline TransformType& operator|=(TransformType& a, TransformType b)
+{
+    return a = a | b;
+}
+inline TransformType& operator&=(TransformType& a, TransformType b)
+{
+    return a = a & b;
+}
+inline TransformType& operator^=(TransformType& a, TransformType b)
+{
+    return a = a ^ b;
+}
 
-inline constexpr bool IsNoScaleTransform(TransformType t) { return t == kNoScaleTransform; }
-inline constexpr bool IsNonUniformScaleTransform(TransformType t) { return (t & kNonUniformScaleTransform) != 0; }
+inline constexpr bool IsNoScaleTransform(TransformType t)
+{
+    return t == kNoScaleTransform;
+}
+inline constexpr bool IsNonUniformScaleTransform(TransformType t)
+{
+    return (t & kNonUniformScaleTransform) != 0;
+}

@@ -12,8 +12,20 @@ struct Vector4f
     float w = 0.0f;
 
     constexpr Vector4f() = default;
-    constexpr Vector4f(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
-    constexpr Vector4f(const Vector3f& v, float inW) : x(v.x), y(v.y), z(v.z), w(inW) {}
+    constexpr Vector4f(float inX, float inY, float inZ, float inW)
+        : x(inX),
+          y(inY),
+          z(inZ),
+          w(inW)
+    {
+    }
+    constexpr Vector4f(const Vector3f& v, float inW)
+        : x(v.x),
+          y(v.y),
+          z(v.z),
+          w(inW)
+    {
+    }
 
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
@@ -26,7 +38,19 @@ struct Vector4f
 
 static_assert(sizeof(Vector4f) == 16, "Vector4f is four packed floats");
 
-inline Vector4f operator+(const Vector4f& a, const Vector4f& b) { return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-inline Vector4f operator-(const Vector4f& a, const Vector4f& b) { return Vector4f(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
-inline Vector4f operator*(const Vector4f& a, float s) { return Vector4f(a.x * s, a.y * s, a.z * s, a.w * s); }
-inline float Dot(const Vector4f& a, const Vector4f& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline Vector4f operator+(const Vector4f& a, const Vector4f& b)
+{
+    return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+inline Vector4f operator-(const Vector4f& a, const Vector4f& b)
+{
+    return Vector4f(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
+inline Vector4f operator*(const Vector4f& a, float s)
+{
+    return Vector4f(a.x * s, a.y * s, a.z * s, a.w * s);
+}
+inline float Dot(const Vector4f& a, const Vector4f& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}

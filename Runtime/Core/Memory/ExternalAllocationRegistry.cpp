@@ -54,7 +54,8 @@ void RegisterExternalAllocation(const void* key, size_t size, const void* owner,
         {
             // Only recorded bytes count: a rejected duplicate would otherwise
             // stay in the total for good, since unregistering subtracts once.
-            gExternalAllocations->emplace(key, ExternalAllocationInfo{size, owner != nullptr ? owner : key, file, line});
+            gExternalAllocations->emplace(key,
+                                          ExternalAllocationInfo{size, owner != nullptr ? owner : key, file, line});
             gExternalAllocationTotal += size;
         }
     }

@@ -24,9 +24,12 @@ void LabelDelete(void* ptr, MemLabelId label);
 void TempAllocFree(void* ptr);
 
 #define ORVEX_MALLOC(label, size) LabelAlloc((size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
-#define ORVEX_MALLOC_ALIGNED(label, size, align) LabelAlloc((size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
-#define ORVEX_MALLOC_NULL(label, size) LabelAlloc((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
-#define ORVEX_REALLOC(label, ptr, size) LabelRealloc((ptr), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define ORVEX_MALLOC_ALIGNED(label, size, align)                                                                       \
+    LabelAlloc((size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define ORVEX_MALLOC_NULL(label, size)                                                                                 \
+    LabelAlloc((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define ORVEX_REALLOC(label, ptr, size)                                                                                \
+    LabelRealloc((ptr), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
 #define ORVEX_FREE(label, ptr) LabelFree((ptr), (label))
 
 // Engine objects made with ORVEX_NEW must be destroyed with ORVEX_DELETE under the same label.
@@ -48,5 +51,5 @@ void OrvexDeleteObject(T* object, MemLabelId label)
     LabelDelete(const_cast<void*>(static_cast<const void*>(object)), label);
 }
 
-#define ORVEX_NEW(T, label, ...) OrvexNewObject<T>((label), __FILE__, __LINE__ __VA_OPT__(,) __VA_ARGS__)
+#define ORVEX_NEW(T, label, ...) OrvexNewObject<T>((label), __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define ORVEX_DELETE(ptr, label) OrvexDeleteObject((ptr), (label))

@@ -96,12 +96,12 @@ MemoryLabelManager& GetMemoryLabelManager()
 }
 
 MemoryLabelManager::MemoryLabelManager()
-    : m_NumAllocators(0)
-    , m_AllocatorsCreated(false)
-    , m_IsActive(false)
-    , m_InitialFallbackTempAllocator(nullptr)
-    , m_FallbackAllocator(ArenaNew<FallbackAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK"))
-    , m_Allocators{}
+    : m_NumAllocators(0),
+      m_AllocatorsCreated(false),
+      m_IsActive(false),
+      m_InitialFallbackTempAllocator(nullptr),
+      m_FallbackAllocator(ArenaNew<FallbackAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK")),
+      m_Allocators{}
 {
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = m_FallbackAllocator;
@@ -134,8 +134,7 @@ BaseAllocator* MemoryLabelManager::GetFallbackAllocator() const
     return m_FallbackAllocator;
 }
 
-void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file,
-                                   int line)
+void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     align = RaiseAlignment(align);
     if (!m_IsActive)
@@ -307,8 +306,8 @@ void MemoryLabelManager::CreateAllocators()
 
     BaseAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
     RegisterAllocator(gfx);
-    for (MemLabelId label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
-                             kMemBatchedGeometry, kMemTexture})
+    for (MemLabelId label :
+         {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture})
         m_AllocatorMap[label] = gfx;
 
     BaseAllocator* profiler = ArenaNew<DefaultAllocator>("ALLOC_PROFILER");

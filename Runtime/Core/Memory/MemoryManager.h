@@ -34,8 +34,7 @@ public:
     MemoryLabelManager();
 
     void* Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
-    void* Reallocate(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file,
-                     int line);
+    void* Reallocate(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
     void Deallocate(void* ptr, MemLabelId label);
 
     // Every engine thread calls these at its start and end; the main thread's

@@ -40,13 +40,14 @@ void RemoveFromRegisteredList(EngineMessage* message)
 }
 } // namespace
 
-EngineMessage::EngineMessage(const char* name_, uint32_t options_, int parameterType_, const char* scriptParameterTypeName_)
-    : name(name_)
-    , scriptParameterTypeName(scriptParameterTypeName_)
-    , messageID(-1)
-    , parameterType(parameterType_)
-    , options(options_)
-    , m_Registered(true)
+EngineMessage::EngineMessage(const char* name_, uint32_t options_, int parameterType_,
+                             const char* scriptParameterTypeName_)
+    : name(name_),
+      scriptParameterTypeName(scriptParameterTypeName_),
+      messageID(-1),
+      parameterType(parameterType_),
+      options(options_),
+      m_Registered(true)
 {
     AppendToRegisteredList(this);
 }
@@ -58,12 +59,12 @@ EngineMessage::~EngineMessage()
 }
 
 EngineMessage::EngineMessage(const EngineMessage& other)
-    : name(other.name)
-    , scriptParameterTypeName(other.scriptParameterTypeName)
-    , messageID(other.messageID)
-    , parameterType(other.parameterType)
-    , options(other.options)
-    , m_Registered(false)
+    : name(other.name),
+      scriptParameterTypeName(other.scriptParameterTypeName),
+      messageID(other.messageID),
+      parameterType(other.parameterType),
+      options(other.options),
+      m_Registered(false)
 {
 }
 
@@ -146,15 +147,18 @@ EngineMessage kOnAnimatorMove("OnAnimatorMove", kSendToScripts | kSkipDisabledSc
 EngineMessage kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageOptionNone, ParamRootMotion);
 EngineMessage kOnAnimatorIK("OnAnimatorIK", kSendToScripts | kSkipDisabledScripts, ParamInt);
 EngineMessage kForceRecreateCollider("ForceRecreateCollider", kMessageOptionNone, kParamNone);
-EngineMessage kRecreateRigidBodyDependencies2D("RecreateRigidBodyDependencies2D", kMessageOptionNone, kClassRigidbody2D);
+EngineMessage kRecreateRigidBodyDependencies2D("RecreateRigidBodyDependencies2D", kMessageOptionNone,
+                                               kClassRigidbody2D);
 EngineMessage kOnServerInitialized("OnServerInitialized", kSendToScripts, ParamInt, "NetworkPlayer");
 EngineMessage kOnPlayerConnected("OnPlayerConnected", kSendToScripts, ParamInt, "NetworkPlayer");
 EngineMessage kOnConnectedToServer("OnConnectedToServer", kSendToScripts, kParamNone);
 EngineMessage kOnPlayerDisconnected("OnPlayerDisconnected", kSendToScripts, ParamInt, "NetworkPlayer");
 EngineMessage kOnDisconnectedFromServer("OnDisconnectedFromServer", kSendToScripts, ParamInt, "NetworkDisconnection");
 EngineMessage kOnFailedToConnect("OnFailedToConnect", kSendToScripts, ParamInt, "NetworkConnectionError");
-EngineMessage kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", kSendToScripts, ParamInt, "NetworkConnectionError");
-EngineMessage kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", kSendToScripts, ParamInt, "NetworkDisconnection");
+EngineMessage kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", kSendToScripts, ParamInt,
+                                               "NetworkConnectionError");
+EngineMessage kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", kSendToScripts, ParamInt,
+                                              "NetworkDisconnection");
 EngineMessage kOnMasterServerEvent("OnMasterServerEvent", kSendToScripts, ParamInt, "MasterServerEvent");
 EngineMessage kOnLevelWasLoaded("OnLevelWasLoaded", kSendToScripts, ParamInt);
 EngineMessage kOnApplicationPause("OnApplicationPause", kSendToScripts, ParamBool);

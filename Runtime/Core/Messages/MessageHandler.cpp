@@ -255,8 +255,8 @@ void BuildClassMessageTables()
         for (int messageID = 0; messageID < table.m_MessageCount; messageID++)
         {
             const EngineMessage& message = table.m_Messages[messageID];
-            bool ownHandler = static_cast<size_t>(messageID) < handlers.handlers.size() &&
-                              handlers.handlers[messageID] != nullptr;
+            bool ownHandler =
+                static_cast<size_t>(messageID) < handlers.handlers.size() && handlers.handlers[messageID] != nullptr;
             bool handles = ownHandler || (handlers.generalHandler != nullptr && message.IsSendToScripts());
             if (!handles)
                 continue;

@@ -9,7 +9,10 @@
 class Mutex
 {
 public:
-    constexpr Mutex() : m_Mutex(PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP) {}
+    constexpr Mutex()
+        : m_Mutex(PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP)
+    {
+    }
     ~Mutex();
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
@@ -24,7 +27,11 @@ public:
     class AutoLock
     {
     public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        explicit AutoLock(Mutex& mutex)
+            : m_Mutex(mutex)
+        {
+            m_Mutex.Lock();
+        }
         ~AutoLock() { m_Mutex.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;

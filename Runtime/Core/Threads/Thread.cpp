@@ -131,10 +131,14 @@ int PlatformThread::ComputeTargetPriority(int threadPriority, int lowest, int hi
 {
     switch (threadPriority)
     {
-    case Thread::kHighPriority: return highest;
-    case Thread::kNormalPriority: return defaultPriority;
-    case Thread::kBelowNormalPriority: return lowest + (defaultPriority - lowest) / 2;
-    default: return lowest;
+    case Thread::kHighPriority:
+        return highest;
+    case Thread::kNormalPriority:
+        return defaultPriority;
+    case Thread::kBelowNormalPriority:
+        return lowest + (defaultPriority - lowest) / 2;
+    default:
+        return lowest;
     }
 }
 

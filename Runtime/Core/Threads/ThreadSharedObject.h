@@ -10,8 +10,14 @@
 class ThreadSharedObject
 {
 public:
-    ThreadSharedObject() : m_RefCount(1) {}
-    ThreadSharedObject(const ThreadSharedObject&) : m_RefCount(1) {}
+    ThreadSharedObject()
+        : m_RefCount(1)
+    {
+    }
+    ThreadSharedObject(const ThreadSharedObject&)
+        : m_RefCount(1)
+    {
+    }
     ThreadSharedObject& operator=(const ThreadSharedObject&) { return *this; }
 
     void AddRef() const { AtomicIncrement(&m_RefCount); }

@@ -288,7 +288,8 @@ bool Transform::Validate() const
         }
     }
     Transform* parent = GetParent();
-    if (parent != nullptr && const_cast<Transform*>(parent)->FindChildEntry(const_cast<Transform*>(this)) == parent->m_Children.end())
+    if (parent != nullptr &&
+        const_cast<Transform*>(parent)->FindChildEntry(const_cast<Transform*>(this)) == parent->m_Children.end())
         return false;
     return true;
 }

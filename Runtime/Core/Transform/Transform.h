@@ -39,7 +39,7 @@ enum TransformChangeMask
     kRotationChanged = 2,
     kScaleChanged = 8,
     kParentChanged = 32,
-    kAwakeOrLayoutChanged = 64,   // AwakeAfterLoad, and rect layout moves
+    kAwakeOrLayoutChanged = 64, // AwakeAfterLoad, and rect layout moves
     kSiblingOrderChanged = 128,
     kChangedThroughAncestor = 256, // only in the masks passed down to children
     kPositionAndRotationChanged = kPositionChanged | kRotationChanged,
@@ -50,8 +50,8 @@ enum TransformChangeMask
 enum SetParentOption
 {
     kWorldPositionStays = 1,
-    kLocalPositionStays = 2,        // what the script API passes to keep local values; nothing more
-    kDisableTransformChanged = 8,   // no notification, no keep-world adjustment
+    kLocalPositionStays = 2,      // what the script API passes to keep local values; nothing more
+    kDisableTransformChanged = 8, // no notification, no keep-world adjustment
 };
 
 class Transform : public Orvex::Component
@@ -204,12 +204,12 @@ private:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    Matrix4x4f m_CachedTransformMatrix;     // valid only while m_HasCachedTransformMatrix is set
-    uint8_t m_CachedTransformType;          // TransformType of the cached matrix
+    Matrix4x4f m_CachedTransformMatrix; // valid only while m_HasCachedTransformMatrix is set
+    uint8_t m_CachedTransformType;      // TransformType of the cached matrix
     uint8_t m_HasCachedTransformMatrix;
-    uint8_t m_PendingChangeMask;            // recorded by the deferred setters, not yet sent
-    uint8_t m_InternalTransformType;        // scale kind of the local scale: 0, 1, 2 or 6
-    uint8_t m_HasChangeReceivers;           // some component of the owner handles "OnTransformChanged"
+    uint8_t m_PendingChangeMask;     // recorded by the deferred setters, not yet sent
+    uint8_t m_InternalTransformType; // scale kind of the local scale: 0, 1, 2 or 6
+    uint8_t m_HasChangeReceivers;    // some component of the owner handles "OnTransformChanged"
     void BreakHierarchyLoops();
 
     TransformList m_Children;

@@ -51,9 +51,14 @@ uint32_t MurmurHash2A(const void* data, size_t length, uint32_t seed)
     uint32_t tail = 0;
     switch (length)
     {
-    case 3: tail ^= static_cast<uint32_t>(bytes[2]) << 16; [[fallthrough]];
-    case 2: tail ^= static_cast<uint32_t>(bytes[1]) << 8; [[fallthrough]];
-    case 1: tail ^= bytes[0];
+    case 3:
+        tail ^= static_cast<uint32_t>(bytes[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        tail ^= static_cast<uint32_t>(bytes[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        tail ^= bytes[0];
     }
 
     Murmur2Mix(h, tail);
@@ -86,12 +91,24 @@ uint64_t MurmurHash64A(const void* data, size_t length, uint64_t seed)
 
     switch (length & 7)
     {
-    case 7: h ^= static_cast<uint64_t>(bytes[6]) << 48; [[fallthrough]];
-    case 6: h ^= static_cast<uint64_t>(bytes[5]) << 40; [[fallthrough]];
-    case 5: h ^= static_cast<uint64_t>(bytes[4]) << 32; [[fallthrough]];
-    case 4: h ^= static_cast<uint64_t>(bytes[3]) << 24; [[fallthrough]];
-    case 3: h ^= static_cast<uint64_t>(bytes[2]) << 16; [[fallthrough]];
-    case 2: h ^= static_cast<uint64_t>(bytes[1]) << 8; [[fallthrough]];
+    case 7:
+        h ^= static_cast<uint64_t>(bytes[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        h ^= static_cast<uint64_t>(bytes[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        h ^= static_cast<uint64_t>(bytes[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        h ^= static_cast<uint64_t>(bytes[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        h ^= static_cast<uint64_t>(bytes[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= static_cast<uint64_t>(bytes[1]) << 8;
+        [[fallthrough]];
     case 1:
         h ^= static_cast<uint64_t>(bytes[0]);
         h *= m;

@@ -15,7 +15,11 @@ template <class Interface>
 class ModuleSlot
 {
 public:
-    explicit constexpr ModuleSlot(Interface& nullModule) : m_Null(&nullModule), m_Current(&nullModule) {}
+    explicit constexpr ModuleSlot(Interface& nullModule)
+        : m_Null(&nullModule),
+          m_Current(&nullModule)
+    {
+    }
     ModuleSlot(const ModuleSlot&) = delete;
     ModuleSlot& operator=(const ModuleSlot&) = delete;
 

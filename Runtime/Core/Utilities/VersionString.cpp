@@ -23,13 +23,26 @@ uint32_t ReleaseCode(char letter)
 {
     switch (letter)
     {
-    case 'd': case 'D': return 2;
-    case 'a': case 'A': return 4;
-    case 'b': case 'B': return 6;
-    case 'f': case 'F': return 8;
-    case 'r': case 'R': return 8;
-    case 'p': case 'P': return 10;
-    default: return 0;
+    case 'd':
+    case 'D':
+        return 2;
+    case 'a':
+    case 'A':
+        return 4;
+    case 'b':
+    case 'B':
+        return 6;
+    case 'f':
+    case 'F':
+        return 8;
+    case 'r':
+    case 'R':
+        return 8;
+    case 'p':
+    case 'P':
+        return 10;
+    default:
+        return 0;
     }
 }
 } // namespace

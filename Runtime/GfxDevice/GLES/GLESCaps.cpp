@@ -39,14 +39,14 @@ int NextPowerOfTwo(int value)
 void InitGLES20Extensions(const GLFunctions& gl, GraphicsCaps& caps)
 {
     GraphicsCaps::GLES& gles = caps.gles;
-    gles.hasMultisampleResolve = gl.glRenderbufferStorageMultisampleAPPLE != nullptr &&
-                                 gl.glResolveMultisampleFramebufferAPPLE != nullptr;
+    gles.hasMultisampleResolve =
+        gl.glRenderbufferStorageMultisampleAPPLE != nullptr && gl.glResolveMultisampleFramebufferAPPLE != nullptr;
     gles.maxSamplesQuery = gles.hasMultisampleResolve ? GL_MAX_SAMPLES_APPLE : GL_MAX_SAMPLES;
-    gles.hasMultisampledRenderToTexture = gl.glRenderbufferStorageMultisampleEXT != nullptr &&
-                                          gl.glFramebufferTexture2DMultisampleEXT != nullptr;
+    gles.hasMultisampledRenderToTexture =
+        gl.glRenderbufferStorageMultisampleEXT != nullptr && gl.glFramebufferTexture2DMultisampleEXT != nullptr;
     if (gles.hasMultisampledRenderToTexture)
-        gles.maxSamplesQuery = gl.HasExtension("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG
-                                                                                          : GL_MAX_SAMPLES_APPLE;
+        gles.maxSamplesQuery =
+            gl.HasExtension("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES_APPLE;
     caps.hasMultiSample = gles.hasMultisampleResolve || gles.hasMultisampledRenderToTexture;
 }
 
@@ -99,8 +99,8 @@ void SetCompressionFromExtensions(const GLFunctions& gl, GraphicsCaps& caps)
     const bool pvrtc = gl.HasExtension("GL_IMG_texture_compression_pvrtc");
     for (bool& flag : caps.hasPVRTC)
         flag = pvrtc;
-    const bool atc = gl.HasExtension("GL_AMD_compressed_ATC_texture") ||
-                     gl.HasExtension("GL_ATI_texture_compression_atitc");
+    const bool atc =
+        gl.HasExtension("GL_AMD_compressed_ATC_texture") || gl.HasExtension("GL_ATI_texture_compression_atitc");
     caps.hasATC[0] = caps.hasATC[1] = atc;
 }
 
@@ -152,7 +152,7 @@ void QueryGLStrings(const GLFunctions& gl, GraphicsCaps& caps)
     caps.maxAttributes = GetInteger(gl, GL_MAX_VERTEX_ATTRIBS);
     caps.maxVaryings = GetInteger(gl, GL_MAX_VARYING_VECTORS);
     caps.maxSamples = caps.hasMultiSample ? GetInteger(gl, caps.gles.maxSamplesQuery != 0 ? caps.gles.maxSamplesQuery
-                                                                                           : GLenum(GL_MAX_SAMPLES))
+                                                                                          : GLenum(GL_MAX_SAMPLES))
                                           : 0;
     caps.maxVertexTextureUnits = GetInteger(gl, GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
 
@@ -275,7 +275,8 @@ void InitGLES20Caps(const GLFunctions& gl, GraphicsCaps& caps)
     caps.useClientMemoryForDynamicVertices = clientMemory;
     caps.useClientMemoryForDynamicIndices = clientMemory;
     caps.hasDepth24 = gl.HasExtension("GL_OES_depth24");
-    caps.hasMapBuffer = gl.HasExtension("GL_OES_mapbuffer") && gl.glMapBufferOES != nullptr && gl.glUnmapBuffer != nullptr;
+    caps.hasMapBuffer =
+        gl.HasExtension("GL_OES_mapbuffer") && gl.glMapBufferOES != nullptr && gl.glUnmapBuffer != nullptr;
     caps.hasMapBufferRange = gl.HasExtension("GL_EXT_map_buffer_range") && gl.glMapBufferRange != nullptr &&
                              gl.glFlushMappedBufferRange != nullptr;
     caps.hasDiscardFramebuffer = gl.HasExtension("GL_EXT_discard_framebuffer") && gl.glDiscardFramebufferEXT != nullptr;
@@ -296,7 +297,8 @@ void InitGLES20Caps(const GLFunctions& gl, GraphicsCaps& caps)
     SyncCompressedFormats(caps, false);
 
     // Renderable formats; probes only where the extensions allow the format at all.
-    const bool halfFloat = gl.HasExtension("GL_OES_texture_half_float") && gl.HasExtension("GL_EXT_color_buffer_half_float");
+    const bool halfFloat =
+        gl.HasExtension("GL_OES_texture_half_float") && gl.HasExtension("GL_EXT_color_buffer_half_float");
     const bool fullFloat = gl.HasExtension("GL_OES_texture_float") && gl.HasExtension("GL_EXT_color_buffer_float");
     const bool rg = gl.HasExtension("GL_EXT_texture_rg");
     bool* rt = caps.supportsRTFormat;

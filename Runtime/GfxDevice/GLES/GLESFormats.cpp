@@ -68,8 +68,9 @@ const SizedFormat kSizedFormats[] = {
 };
 
 const GLenum kRenderTextureInternalFormats[20] = {
-    GL_RGBA8,   0,        GL_RGBA16F, 0,       GL_RGB565, GL_RGBA4, GL_RGB5_A1, GL_RGBA8,   GL_RGB10_A2, GL_R11F_G11F_B10F,
-    GL_RGBA8,   GL_RGBA32F, GL_RG32F, GL_RG16F, GL_R32F,  GL_R16F,  GL_R8,      GL_RGBA32I, GL_RG32I,    GL_R32I,
+    GL_RGBA8,          0,        GL_RGBA16F, 0,        GL_RGB565, GL_RGBA4, GL_RGB5_A1, GL_RGBA8, GL_RGB10_A2,
+    GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F, GL_RG16F,  GL_R32F,  GL_R16F,    GL_R8,    GL_RGBA32I,
+    GL_RG32I,          GL_R32I,
 };
 } // namespace
 
@@ -130,7 +131,8 @@ GLenum BackBufferColorFormat(const GLFunctions& gl)
         GLint r, g, b, a;
         GLenum format;
     } kinds[] = {
-        {4, 4, 4, 4, GL_RGBA4}, {5, 5, 5, 1, GL_RGB5_A1}, {5, 6, 5, 0, GL_RGB565}, {8, 8, 8, 0, GL_RGB8}, {8, 8, 8, 8, GL_RGBA8},
+        {4, 4, 4, 4, GL_RGBA4}, {5, 5, 5, 1, GL_RGB5_A1}, {5, 6, 5, 0, GL_RGB565},
+        {8, 8, 8, 0, GL_RGB8},  {8, 8, 8, 8, GL_RGBA8},
     };
     for (const auto& kind : kinds)
         if (kind.r == r && kind.g == g && kind.b == b && kind.a == a)

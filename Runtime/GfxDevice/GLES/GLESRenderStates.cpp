@@ -2,7 +2,7 @@
 
 namespace
 {
-const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                               GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 const GLenum kBlendFactors[kBlendCount] = {GL_ZERO,
                                            GL_ONE,
@@ -53,7 +53,9 @@ GLenum GLStencilOperation(int operation)
 }
 
 GLESRenderStates::GLESRenderStates(const GLFunctions& gl, const GraphicsCaps& caps, Variant variant)
-    : m_GL(gl), m_Caps(caps), m_Variant(variant)
+    : m_GL(gl),
+      m_Caps(caps),
+      m_Variant(variant)
 {
 }
 
@@ -64,23 +66,24 @@ const DeviceBlendState* GLESRenderStates::CreateBlendState(const GfxBlendState& 
 
 const DeviceDepthState* GLESRenderStates::CreateDepthState(const GfxDepthState& state)
 {
-    return m_DepthStates.GetOrCreate(state, [](const GfxDepthState& desc, DeviceDepthState& object) {
-        object.glFunc = GLCompareFunction(desc.depthFunc);
-    });
+    return m_DepthStates.GetOrCreate(state, [](const GfxDepthState& desc, DeviceDepthState& object)
+                                     { object.glFunc = GLCompareFunction(desc.depthFunc); });
 }
 
 const DeviceStencilState* GLESRenderStates::CreateStencilState(const GfxStencilState& state)
 {
-    return m_StencilStates.GetOrCreate(state, [](const GfxStencilState& desc, DeviceStencilState& object) {
-        object.glFuncFront = GLCompareFunction(desc.stencilFuncFront);
-        object.glFailFront = GLStencilOperation(desc.stencilFailOpFront);
-        object.glDepthFailFront = GLStencilOperation(desc.stencilZFailOpFront);
-        object.glPassFront = GLStencilOperation(desc.stencilPassOpFront);
-        object.glFuncBack = GLCompareFunction(desc.stencilFuncBack);
-        object.glFailBack = GLStencilOperation(desc.stencilFailOpBack);
-        object.glDepthFailBack = GLStencilOperation(desc.stencilZFailOpBack);
-        object.glPassBack = GLStencilOperation(desc.stencilPassOpBack);
-    });
+    return m_StencilStates.GetOrCreate(state,
+                                       [](const GfxStencilState& desc, DeviceStencilState& object)
+                                       {
+                                           object.glFuncFront = GLCompareFunction(desc.stencilFuncFront);
+                                           object.glFailFront = GLStencilOperation(desc.stencilFailOpFront);
+                                           object.glDepthFailFront = GLStencilOperation(desc.stencilZFailOpFront);
+                                           object.glPassFront = GLStencilOperation(desc.stencilPassOpFront);
+                                           object.glFuncBack = GLCompareFunction(desc.stencilFuncBack);
+                                           object.glFailBack = GLStencilOperation(desc.stencilFailOpBack);
+                                           object.glDepthFailBack = GLStencilOperation(desc.stencilZFailOpBack);
+                                           object.glPassBack = GLStencilOperation(desc.stencilPassOpBack);
+                                       });
 }
 
 const DeviceRasterState* GLESRenderStates::CreateRasterState(const GfxRasterState& state)
@@ -159,7 +162,8 @@ void GLESRenderStates::SetBlendState(const DeviceBlendState* state, float alphaR
         }
         if (op != m_BlendOp || opAlpha != m_BlendOpAlpha)
         {
-            const bool supported = m_Variant == kGLES30 || (!IsMinMax(op) && !IsMinMax(opAlpha)) || m_Caps.hasBlendMinMax;
+            const bool supported =
+                m_Variant == kGLES30 || (!IsMinMax(op) && !IsMinMax(opAlpha)) || m_Caps.hasBlendMinMax;
             if (supported)
             {
                 m_GL.glBlendEquationSeparate(op, opAlpha);
@@ -314,8 +318,7 @@ void GLESRenderStates::Invalidate()
     SetDepthStateWithCalls(off, false);
 }
 
-void GLESRenderStates::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil,
-                             bool canTakeColor)
+void GLESRenderStates::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, bool canTakeColor)
 {
     GLbitfield bits = 0;
     if ((clearFlags & kGfxClearColor) != 0 && canTakeColor)

@@ -68,8 +68,7 @@ void DestroyDepthSurfaceGLES(int api, RenderSurfaceBase* surface)
         hooks.destroyDepthSurface(surface);
 }
 
-void SetRenderSurfaceFramebufferGLES(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth,
-                                     uint32_t framebuffer)
+void SetRenderSurfaceFramebufferGLES(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
     const GLESSurfaceHooks& hooks = HooksFor(api);
     if (!Missing(reinterpret_cast<const void*>(hooks.setSurfaceFramebuffer)))

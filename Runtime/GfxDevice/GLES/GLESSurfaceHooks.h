@@ -42,8 +42,7 @@ RenderSurfaceBase* CreateDepthSurfaceGLES(int api, RenderSurfaceBase* existing, 
                                           bool backBuffer);
 void DestroyColorSurfaceGLES(int api, RenderSurfaceBase* surface);
 void DestroyDepthSurfaceGLES(int api, RenderSurfaceBase* surface);
-void SetRenderSurfaceFramebufferGLES(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth,
-                                     uint32_t framebuffer);
+void SetRenderSurfaceFramebufferGLES(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
 void SetBackBufferColorDepthSurfacesGLES(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // The engine's surfaces over a host's main framebuffer.

@@ -24,19 +24,18 @@ struct Entry
     bool (*isSet)(const GLFunctions& table);
 };
 
-#define ORVEX_GL_ES2_ENTRY(name, type)                                                                                \
-    {#name, kGroupES2, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                   \
+#define ORVEX_GL_ES2_ENTRY(name, type)                                                                                 \
+    {#name, kGroupES2, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                  \
      [](const GLFunctions& t) { return t.name != nullptr; }},
-#define ORVEX_GL_ES3_ENTRY(name, type)                                                                                \
-    {#name, kGroupES3, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                   \
+#define ORVEX_GL_ES3_ENTRY(name, type)                                                                                 \
+    {#name, kGroupES3, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },                  \
      [](const GLFunctions& t) { return t.name != nullptr; }},
-#define ORVEX_GL_EXT_ENTRY(name, type)                                                                                \
-    {#name, kGroupExtension, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },             \
+#define ORVEX_GL_EXT_ENTRY(name, type)                                                                                 \
+    {#name, kGroupExtension, [](GLFunctions& t, GLESProcAddress a) { t.name = reinterpret_cast<type>(a); },            \
      [](const GLFunctions& t) { return t.name != nullptr; }},
 
-const Entry kEntries[] = {
-    ORVEX_GLES2_FUNCTIONS(ORVEX_GL_ES2_ENTRY) ORVEX_GLES3_FUNCTIONS(ORVEX_GL_ES3_ENTRY)
-        ORVEX_GL_EXTENSION_FUNCTIONS(ORVEX_GL_EXT_ENTRY)};
+const Entry kEntries[] = {ORVEX_GLES2_FUNCTIONS(ORVEX_GL_ES2_ENTRY) ORVEX_GLES3_FUNCTIONS(ORVEX_GL_ES3_ENTRY)
+                              ORVEX_GL_EXTENSION_FUNCTIONS(ORVEX_GL_EXT_ENTRY)};
 const int kEntryCount = int(sizeof(kEntries) / sizeof(kEntries[0]));
 
 #undef ORVEX_GL_ES2_ENTRY
@@ -92,12 +91,18 @@ const Candidate kCandidates[] = {
     {"glDiscardFramebufferEXT", "glDiscardFramebufferEXT", "GL_EXT_discard_framebuffer"},
     {"glMapBufferOES", "glMapBufferOES", "GL_OES_mapbuffer"},
     {"glDrawBuffersNV", "glDrawBuffersNV", "GL_NV_draw_buffers"},
-    {"glRenderbufferStorageMultisampleAPPLE", "glRenderbufferStorageMultisampleAPPLE", "GL_APPLE_framebuffer_multisample"},
-    {"glResolveMultisampleFramebufferAPPLE", "glResolveMultisampleFramebufferAPPLE", "GL_APPLE_framebuffer_multisample"},
-    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
-    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleIMG", "GL_IMG_multisampled_render_to_texture"},
-    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
-    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleEXT", "GL_EXT_multisampled_render_to_texture"},
+    {"glRenderbufferStorageMultisampleAPPLE", "glRenderbufferStorageMultisampleAPPLE",
+     "GL_APPLE_framebuffer_multisample"},
+    {"glResolveMultisampleFramebufferAPPLE", "glResolveMultisampleFramebufferAPPLE",
+     "GL_APPLE_framebuffer_multisample"},
+    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleIMG",
+     "GL_IMG_multisampled_render_to_texture"},
+    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleIMG",
+     "GL_IMG_multisampled_render_to_texture"},
+    {"glRenderbufferStorageMultisampleEXT", "glRenderbufferStorageMultisampleEXT",
+     "GL_EXT_multisampled_render_to_texture"},
+    {"glFramebufferTexture2DMultisampleEXT", "glFramebufferTexture2DMultisampleEXT",
+     "GL_EXT_multisampled_render_to_texture"},
 };
 
 const Entry* FindEntry(const char* name)
@@ -242,7 +247,7 @@ void MakeCheckingGLFunctions(const GLFunctions& inner, GLFunctions& out)
     out = GLFunctions();
     out.majorVersion = inner.majorVersion;
     out.extensions = inner.extensions;
-#define ORVEX_GL_CHECKED(name, type)                                                                                  \
+#define ORVEX_GL_CHECKED(name, type)                                                                                   \
     out.name = inner.name != nullptr ? &CheckedCall<#name, &GLFunctions::name, type>::Call : nullptr;
     ORVEX_GL_ALL_FUNCTIONS(ORVEX_GL_CHECKED)
 #undef ORVEX_GL_CHECKED

@@ -164,7 +164,8 @@ std::string GLCall::ToString() const
     return text + ")";
 }
 
-GLRecorder::GLRecorder() : m_Previous(gCurrent)
+GLRecorder::GLRecorder()
+    : m_Previous(gCurrent)
 {
     gCurrent = this;
 #define ORVEX_GL_RECORDED(name, type) m_Table.name = &RecordedCall<#name, type>::Call;

@@ -4,7 +4,9 @@
 #include <cstddef>
 
 ImmediateModeGLES::ImmediateModeGLES(const GLFunctions& gl, const GraphicsCaps& caps, GfxDevice& device)
-    : m_GL(gl), m_Caps(caps), m_Device(device)
+    : m_GL(gl),
+      m_Caps(caps),
+      m_Device(device)
 {
     m_QuadIndices.reserve(kIndexTableQuads * 6);
     for (int q = 0; q < kIndexTableQuads; ++q)
@@ -35,7 +37,8 @@ void ImmediateModeGLES::BindAttributes(const uint8_t* base)
 {
     const GLsizei stride = sizeof(ImmediateModeVertex);
     uint32_t used = 0;
-    auto bind = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
+    auto bind = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset)
+    {
         m_GL.glVertexAttribPointer(index, size, type, normalized, stride, base + offset);
         used |= 1u << index;
     };
@@ -91,8 +94,8 @@ void ImmediateModeGLES::End()
         {
             m_GL.glGenBuffers(1, &m_QuadElementBuffer);
             m_GL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadElementBuffer);
-            m_GL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, kElementBufferQuads * 6 * sizeof(uint16_t),
-                              m_QuadIndices.data(), GL_STATIC_DRAW);
+            m_GL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, kElementBufferQuads * 6 * sizeof(uint16_t), m_QuadIndices.data(),
+                              GL_STATIC_DRAW);
         }
         else
         {

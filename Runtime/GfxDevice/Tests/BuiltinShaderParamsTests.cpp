@@ -49,8 +49,15 @@ TEST(BuiltinShaderParams, NamesResolveToTheirDeclaredIndexIncludingAliases)
 
 TEST(BuiltinShaderParams, NamesThatOnlyStartOrEndLikeABuiltInAreNotBuiltIn)
 {
-    const char* names[] = {"_Time2", "_Tim", "orvex_LightColor8", "glstate_light4_position", "white ", "_MainTex",
-                           "orvex_World2Shadow4", "", "glstate_matrix_mvp0"};
+    const char* names[] = {"_Time2",
+                           "_Tim",
+                           "orvex_LightColor8",
+                           "glstate_light4_position",
+                           "white ",
+                           "_MainTex",
+                           "orvex_World2Shadow4",
+                           "",
+                           "glstate_matrix_mvp0"};
     for (const char* name : names)
     {
         EXPECT_FALSE(IsBuiltinVectorParam(name, nullptr)) << name;

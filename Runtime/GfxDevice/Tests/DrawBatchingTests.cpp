@@ -119,8 +119,8 @@ TEST_F(DrawBatching, LaterMeshesOfADynamicBatchAreOffsetToTheirVertices)
 
 TEST_F(DrawBatching, NormalsAreTurnedButNotScaledAndTangentsKeepTheirHandedness)
 {
-    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) |
-                          (1u << kShaderChannelTangent);
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                          (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTangent);
     Mesh mesh({1, 0, 0, /*normal*/ 1, 0, 0, /*uv*/ 0.25f, 0.75f, /*tangent*/ 0, 1, 0, -1}, mask);
     Matrix4x4f matrix;
     matrix.SetScale(Vector3f(2, 2, 2));
@@ -129,8 +129,8 @@ TEST_F(DrawBatching, NormalsAreTurnedButNotScaledAndTangentsKeepTheirHandedness)
     uint8_t* end = TransformVertices(matrix, mesh.view, mask, 0, 1, out.data());
     ASSERT_EQ(out.data() + out.size(), end);
     const float* f = reinterpret_cast<const float*>(out.data());
-    EXPECT_THAT(std::vector<float>(f, f + 12), ElementsAreArray({2.0f, 0.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.25f, 0.75f,
-                                                                 0.0f, 1.0f, 0.0f, -1.0f}));
+    EXPECT_THAT(std::vector<float>(f, f + 12),
+                ElementsAreArray({2.0f, 0.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.25f, 0.75f, 0.0f, 1.0f, 0.0f, -1.0f}));
 }
 
 TEST_F(DrawBatching, SpritesGetTheGivenColourAndTheMatrixNormalAndTangent)
@@ -265,7 +265,12 @@ namespace
 class TracedRenderer final : public BatchableRenderer
 {
 public:
-    TracedRenderer(const char* n, int t, int mode = 0) : name(n), type(t), particleMode(mode) {}
+    TracedRenderer(const char* n, int t, int mode = 0)
+        : name(n),
+          type(t),
+          particleMode(mode)
+    {
+    }
     int GetRendererType() const override { return type; }
     int GetParticleRenderMode() const override { return particleMode; }
     void Render(int subset, const BatchPass&) override

@@ -84,9 +84,9 @@ TEST_F(FullScreenClear, ASmallerViewportIsClearedByOneQuadThroughThePassOfTheFla
         << "0..1 in x and y, near -1, far 100";
     EXPECT_EQ("SetViewMatrix([1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])", calls[3]);
     const std::vector<std::string> drawing(calls.begin() + 4, calls.begin() + 11);
-    EXPECT_THAT(drawing, ElementsAre("ImmediateBegin(2)", "ImmediateColor(1, 0.5, 0, 1)",
-                                     "ImmediateVertex(0, 0, -100)", "ImmediateVertex(0, 1, -100)",
-                                     "ImmediateVertex(1, 1, -100)", "ImmediateVertex(1, 0, -100)", "ImmediateEnd()"));
+    EXPECT_THAT(drawing, ElementsAre("ImmediateBegin(2)", "ImmediateColor(1, 0.5, 0, 1)", "ImmediateVertex(0, 0, -100)",
+                                     "ImmediateVertex(0, 1, -100)", "ImmediateVertex(1, 1, -100)",
+                                     "ImmediateVertex(1, 0, -100)", "ImmediateEnd()"));
     EXPECT_EQ("SetDepthState(null)", calls[0]) << "the pass comes first";
     EXPECT_EQ("SetWireframe(false)", calls[1]);
     EXPECT_EQ(1, device.GetRunningStats().drawCalls);

@@ -17,7 +17,11 @@ int gDestroyed = 0;
 class CountedDevice final : public RecordingGfxDevice
 {
 public:
-    explicit CountedDevice(GfxDeviceRenderer kind) : RecordingGfxDevice(kind) { ++gCreated; }
+    explicit CountedDevice(GfxDeviceRenderer kind)
+        : RecordingGfxDevice(kind)
+    {
+        ++gCreated;
+    }
     ~CountedDevice() override { ++gDestroyed; }
 };
 
@@ -28,8 +32,10 @@ protected:
     {
         ResetGraphicsProcessState();
         gCreated = gDestroyed = 0;
-        SetGfxDeviceCreator(kGfxRendererOpenGLES20, [] { return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES20)); });
-        SetGfxDeviceCreator(kGfxRendererOpenGLES30, [] { return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES30)); });
+        SetGfxDeviceCreator(kGfxRendererOpenGLES20,
+                            [] { return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES20)); });
+        SetGfxDeviceCreator(kGfxRendererOpenGLES30,
+                            [] { return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES30)); });
     }
     void TearDown() override
     {
@@ -77,13 +83,15 @@ TEST_F(GfxDeviceSetup, KindFourAndUnknownKindsMakeNoDevice)
 
 TEST_F(GfxDeviceSetup, InitialisationDecidesThePrePassPath)
 {
-    SetGfxDeviceCreator(kGfxRendererOpenGLES30, [] {
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.shaderCapsLevel = 30;
-        caps.hasRenderToTexture = caps.hasRenderTargetStencil = caps.hasStencil = true;
-        caps.supportsRTFormat[kRTFormatDepth] = true;
-        return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES30));
-    });
+    SetGfxDeviceCreator(kGfxRendererOpenGLES30,
+                        []
+                        {
+                            GraphicsCaps& caps = GetGraphicsCaps();
+                            caps.shaderCapsLevel = 30;
+                            caps.hasRenderToTexture = caps.hasRenderTargetStencil = caps.hasStencil = true;
+                            caps.supportsRTFormat[kRTFormatDepth] = true;
+                            return static_cast<GfxDevice*>(new CountedDevice(kGfxRendererOpenGLES30));
+                        });
     SetPhysicalMemoryMBOverride(1024);
     SetSelectedRenderingAPI(kRenderingAPIOpenGLES3);
     ASSERT_TRUE(InitializeGfxDevice());
@@ -159,9 +167,8 @@ TEST_F(GfxDeviceSetup, ABindingRecordReachesTheRealDeviceWithItsTransformForTheF
     binding.flags = TextureBindingRecord::PackFlags(kTexDimCUBE, kTexGenCubeReflect, true);
     SetTextureOnRealDevice(3, 1, binding);
     SetTextureOnRealDevice(9, 2, binding);
-    EXPECT_THAT(main.GetCalls(),
-                ElementsAre("SetTexture(2, 3, 1, 12, 4, 0.5)",
-                            "SetTextureTransform(3, 4, 4, true, [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])",
-                            "SetTexture(2, 9, 2, 12, 4, 0.5)"));
+    EXPECT_THAT(main.GetCalls(), ElementsAre("SetTexture(2, 3, 1, 12, 4, 0.5)",
+                                             "SetTextureTransform(3, 4, 4, true, [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])",
+                                             "SetTexture(2, 9, 2, 12, 4, 0.5)"));
     SetGfxDevice(nullptr);
 }

@@ -22,14 +22,10 @@ TEST_F(GfxDeviceBase, WorldMatrixTypeSplitsIntoNormalizationAndBackface)
         int type;
         const char* call;
     } cases[] = {
-        {0, "SetNormalizationBackface(0, false)"},
-        {1, "SetNormalizationBackface(1, false)"},
-        {2, "SetNormalizationBackface(2, false)"},
-        {4, "SetNormalizationBackface(0, true)"},
-        {5, "SetNormalizationBackface(1, true)"},
-        {6, "SetNormalizationBackface(2, true)"},
-        {8, "SetNormalizationBackface(0, false)"},
-        {14, "SetNormalizationBackface(2, true)"},
+        {0, "SetNormalizationBackface(0, false)"}, {1, "SetNormalizationBackface(1, false)"},
+        {2, "SetNormalizationBackface(2, false)"}, {4, "SetNormalizationBackface(0, true)"},
+        {5, "SetNormalizationBackface(1, true)"},  {6, "SetNormalizationBackface(2, true)"},
+        {8, "SetNormalizationBackface(0, false)"}, {14, "SetNormalizationBackface(2, true)"},
     };
     for (const Case& c : cases)
     {
@@ -75,14 +71,18 @@ TEST_F(GfxDeviceBase, TextureIdsAreUniqueAcrossThreadsAndStartAtOne)
 {
     EXPECT_EQ(1u, device.CreateTextureID());
     std::vector<TextureID> first(2000), second(2000);
-    std::thread a([&] {
-        for (TextureID& id : first)
-            id = device.CreateTextureID();
-    });
-    std::thread b([&] {
-        for (TextureID& id : second)
-            id = device.CreateTextureID();
-    });
+    std::thread a(
+        [&]
+        {
+            for (TextureID& id : first)
+                id = device.CreateTextureID();
+        });
+    std::thread b(
+        [&]
+        {
+            for (TextureID& id : second)
+                id = device.CreateTextureID();
+        });
     a.join();
     b.join();
     std::set<TextureID> all(first.begin(), first.end());
@@ -151,7 +151,8 @@ TEST_F(GfxDeviceBase, ApplyFunctionsResolveSourcesAndSetTheDevice)
     ApplyColorOrRecord(device, color, nullptr);
     GfxFloatSource start{5.0f, -1}, end{50.0f, -1}, density{0.5f, -1};
     ApplyFogOrRecord(device, kFogLinear, start, end, density, color, nullptr);
-    EXPECT_THAT(device.GetCalls(), ElementsAre("SetColor((0.25, 0, 0, 1))", "EnableFog(1, (0.25, 0, 0, 1), 5, 50, 0.5)"));
+    EXPECT_THAT(device.GetCalls(),
+                ElementsAre("SetColor((0.25, 0, 0, 1))", "EnableFog(1, (0.25, 0, 0, 1), 5, 50, 0.5)"));
     EXPECT_EQ(kFogLinear, device.GetFogParams().mode);
     EXPECT_EQ(50.0f, device.GetFogParams().end);
 }
@@ -202,7 +203,8 @@ TEST_F(GfxDeviceBase, ASphereIsADodecahedronWhoseFacesTouchIt)
     {
         Vector3f p[3];
         for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(3, std::sscanf(vertices[t * 3 + k].c_str(), "ImmediateVertex(%f, %f, %f)", &p[k].x, &p[k].y, &p[k].z));
+            ASSERT_EQ(
+                3, std::sscanf(vertices[t * 3 + k].c_str(), "ImmediateVertex(%f, %f, %f)", &p[k].x, &p[k].y, &p[k].z));
         const Vector3f n = Normalize(Cross(p[1] - p[0], p[2] - p[0]));
         EXPECT_NEAR(1.0f, Dot(n, p[0]), 0.01f) << "triangle " << t << " (outward winding, touching the sphere)";
     }

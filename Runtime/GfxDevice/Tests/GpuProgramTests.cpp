@@ -119,11 +119,11 @@ TEST(GpuProgramKind, WhetherADeviceCanUseATextFollowsThePrefixes)
         const char* text;
         bool usable;
     } cases[] = {
-        {kGfxRendererNull, "!!ARBvp1.0", true},       {kGfxRendererNull, "vs_2_0", true},
-        {kGfxRendererOpenGLES20, "!!GLES x", true},   {kGfxRendererOpenGLES30, "!!GLES x", false},
-        {kGfxRendererOpenGLES30, "!!GLES3 x", true},  {kGfxRendererOpenGLES20, "!!GLES3 x", false},
-        {kGfxRendererOpenGLES20, "!!ATIfs1.0", false}, {kGfxRendererOpenGLES30, "ps_5_0", false},
-        {kGfxRendererMetal, "metal_fs", true},        {kGfxRendererOpenGLES30, "metal_fs", false},
+        {kGfxRendererNull, "!!ARBvp1.0", true},          {kGfxRendererNull, "vs_2_0", true},
+        {kGfxRendererOpenGLES20, "!!GLES x", true},      {kGfxRendererOpenGLES30, "!!GLES x", false},
+        {kGfxRendererOpenGLES30, "!!GLES3 x", true},     {kGfxRendererOpenGLES20, "!!GLES3 x", false},
+        {kGfxRendererOpenGLES20, "!!ATIfs1.0", false},   {kGfxRendererOpenGLES30, "ps_5_0", false},
+        {kGfxRendererMetal, "metal_fs", true},           {kGfxRendererOpenGLES30, "metal_fs", false},
         {kGfxRendererOpenGLES30, "anything else", true},
     };
     for (const Case& c : cases)

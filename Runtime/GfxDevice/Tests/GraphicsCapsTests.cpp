@@ -73,7 +73,8 @@ TEST(GraphicsCaps, FindExtensionInListMatchesWholeNamesOnly)
 
 TEST(GraphicsCaps, PrePassNeedsEveryFeatureAndEnoughMemoryOrAnUnknownAmount)
 {
-    auto everything = [] {
+    auto everything = []
+    {
         GraphicsCaps caps;
         caps.shaderCapsLevel = 30;
         caps.hasRenderToTexture = true;

@@ -38,7 +38,7 @@ TEST_F(PreferenceSwitches, OnlyExactYesAndNoOverrideTheDefault)
         bool defaultValue;
         bool expected;
     } cases[] = {
-        {"yes", false, true}, {"no", true, false}, {"YES", false, false}, {"No", true, true},
+        {"yes", false, true}, {"no", true, false}, {"YES", false, false},  {"No", true, true},
         {"", true, true},     {"1", false, false}, {"yes ", false, false}, {nullptr, true, true},
     };
     for (const Case& c : cases)

@@ -26,8 +26,8 @@ TEST(RenderingUtility, FloatRectsRoundToPixels)
     for (const Case& c : cases)
     {
         const RectInt r = RectfToRectInt(c.in);
-        EXPECT_TRUE(r == c.out) << c.in.x << "," << c.in.y << " " << c.in.width << "x" << c.in.height << " gave "
-                                << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_TRUE(r == c.out) << c.in.x << "," << c.in.y << " " << c.in.width << "x" << c.in.height << " gave " << r.x
+                                << "," << r.y << " " << r.width << "x" << r.height;
     }
 }
 
@@ -114,9 +114,9 @@ TEST(RenderingUtility, ProjectionPlanesFaceInwardAtUnitLength)
         Vector3f inside;
         Vector3f outside;
     } cases[] = {
-        {kPlaneFrustumLeft, {-1.9f, 0, -1}, {-2.1f, 0, -1}}, {kPlaneFrustumRight, {1.9f, 0, -1}, {2.1f, 0, -1}},
+        {kPlaneFrustumLeft, {-1.9f, 0, -1}, {-2.1f, 0, -1}},   {kPlaneFrustumRight, {1.9f, 0, -1}, {2.1f, 0, -1}},
         {kPlaneFrustumBottom, {0, -0.9f, -1}, {0, -1.1f, -1}}, {kPlaneFrustumTop, {0, 0.9f, -1}, {0, 1.1f, -1}},
-        {kPlaneFrustumNear, {0, 0, -0.6f}, {0, 0, -0.4f}},   {kPlaneFrustumFar, {0, 0, -9.9f}, {0, 0, -10.1f}},
+        {kPlaneFrustumNear, {0, 0, -0.6f}, {0, 0, -0.4f}},     {kPlaneFrustumFar, {0, 0, -9.9f}, {0, 0, -10.1f}},
     };
     for (const Case& c : cases)
     {

@@ -9,8 +9,8 @@ TEST(VertexChannelBindings, SemanticNamesMapToChannels)
         const char* name;
         int channel;
     } cases[] = {
-        {"VERTEX", 0}, {"NORMAL", 1}, {"COLOR", 2}, {"TEXCOORD", 3}, {"TEXCOORD1", 4}, {"TANGENT", 5},
-        {"TEXCOORD2", -1}, {"TEXCOORD0", -1}, {"vertex", -1}, {"", -1}, {nullptr, -1},
+        {"VERTEX", 0},     {"NORMAL", 1},     {"COLOR", 2},   {"TEXCOORD", 3}, {"TEXCOORD1", 4}, {"TANGENT", 5},
+        {"TEXCOORD2", -1}, {"TEXCOORD0", -1}, {"vertex", -1}, {"", -1},        {nullptr, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.channel, GetVertexChannelFromSemantic(c.name)) << (c.name ? c.name : "(null)");

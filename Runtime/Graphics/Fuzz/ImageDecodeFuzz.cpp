@@ -86,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t sum = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            sum += GetImagePixel(image.GetImageData(), image.GetWidth(), image.GetHeight(), image.GetFormat(), true, x,
-                                 y)
-                       .r;
+            sum +=
+                GetImagePixel(image.GetImageData(), image.GetWidth(), image.GetHeight(), image.GetFormat(), true, x, y)
+                    .r;
     volatile uint32_t sink = sum;
     (void)sink;
     return 0;

@@ -19,7 +19,10 @@ struct Bitmap
 
     Bitmap() = default;
     Bitmap(int inWidth, int inHeight, int inRowBytes, const PixelFormat& inFormat, void* inData)
-        : width(inWidth), height(inHeight), rowBytes(inRowBytes), format(inFormat),
+        : width(inWidth),
+          height(inHeight),
+          rowBytes(inRowBytes),
+          format(inFormat),
           data(static_cast<uint8_t*>(inData))
     {
     }

@@ -169,8 +169,7 @@ void ConvertFloatToInteger(Bitmap& dst, const Bitmap& src)
         return;
     }
     // The temporary covers the overlap only, so no unwritten pixel reaches dst.
-    OwnedBitmap temp(std::min(dst.width, src.width), std::min(dst.height, src.height),
-                     GetFixedLayout(kLayoutARGB8888));
+    OwnedBitmap temp(std::min(dst.width, src.width), std::min(dst.height, src.height), GetFixedLayout(kLayoutARGB8888));
     ConvertFloatToByte(temp, src);
     Blit(dst, temp, kBlitCopy);
 }

@@ -52,10 +52,10 @@ struct BlitRow
     uint8_t* dst;
     const uint8_t* src;
     const uint8_t* srcNext;
-    int32_t width;      // destination pixels
-    uint32_t x;         // 16.16 start position in source pixels
-    uint32_t step;      // 16.16
-    uint32_t fraction;  // low 16 bits of the source position y
+    int32_t width;     // destination pixels
+    uint32_t x;        // 16.16 start position in source pixels
+    uint32_t step;     // 16.16
+    uint32_t fraction; // low 16 bits of the source position y
 };
 
 struct Blitter;

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // ETC1/ETC2/EAC as the OpenGL ES 3.0 definition lays them out: each 8-byte
 // block is one big-endian 64-bit word; pixel i of a block lies at
@@ -11,11 +11,11 @@ namespace
 const int kModifiers[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 const int kDistances[8] = {3, 6, 11, 16, 23, 32, 41, 64};
 const int kEACModifiers[16][8] = {
-    {-3, -6, -9, -15, 2, 5, 8, 14},  {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
-    {-2, -4, -6, -13, 1, 3, 5, 12},  {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
-    {-4, -7, -8, -11, 3, 6, 7, 10},  {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
-    {-2, -5, -8, -10, 1, 4, 7, 9},   {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
-    {-3, -4, -7, -10, 2, 3, 6, 9},   {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
+    {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
+    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
+    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
+    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
+    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
     {-3, -5, -7, -9, 2, 4, 6, 8},
 };
 
@@ -137,7 +137,8 @@ void DecodePlanar(uint64_t word, uint8_t* rgba)
     for (int i = 0; i < 16; ++i)
     {
         const int x = i / 4, y = i % 4;
-        const RGB c{(x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2, (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2,
+        const RGB c{(x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2,
+                    (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2,
                     (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2};
         Store(rgba, i, c, 255);
     }
@@ -225,7 +226,8 @@ void DecodeETC2Texture(int format, int width, int height, const uint8_t* source,
     const bool punchThrough = format == kTexFormatETC2_RGBA1;
     const bool eacAlpha = format == kTexFormatETC2_RGBA8;
     DecodeBlockGrid(width, height, source, eacAlpha ? 16 : 8, dstWidth, dstHeight, destination,
-                    [&](const uint8_t* block, uint8_t* rgba) {
+                    [&](const uint8_t* block, uint8_t* rgba)
+                    {
                         DecodeETC2ColorBlock(eacAlpha ? block + 8 : block, punchThrough, rgba);
                         if (eacAlpha)
                             DecodeEACAlphaBlock(block, rgba);

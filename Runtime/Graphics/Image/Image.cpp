@@ -6,7 +6,10 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
 ImageReference::ImageReference(int width, int height, int rowBytes, int format, void* data)
-    : m_Format(format), m_Width(width), m_Height(height), m_RowBytes(rowBytes)
+    : m_Format(format),
+      m_Width(width),
+      m_Height(height),
+      m_RowBytes(rowBytes)
 {
     if (data != nullptr && width > 0 && height > 0 && IsImageTextureFormat(format))
         m_Image = static_cast<uint8_t*>(data);
@@ -60,7 +63,8 @@ uint8_t* Image::Allocate(int width, int height, int format)
 {
     if (width <= 0 || height <= 0 || !IsImageTextureFormat(format))
         return nullptr;
-    const size_t bytes = size_t(width) * size_t(height) * size_t(TextureFormatBytesPerPixel(format)) + GetMaxPixelSize();
+    const size_t bytes =
+        size_t(width) * size_t(height) * size_t(TextureFormatBytesPerPixel(format)) + GetMaxPixelSize();
     return static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemNewDelete, bytes, 16));
 }
 
@@ -84,7 +88,8 @@ Image::~Image()
     Free(m_Image);
 }
 
-Image::Image(Image&& other) noexcept : ImageReference(other)
+Image::Image(Image&& other) noexcept
+    : ImageReference(other)
 {
     other.m_Image = nullptr;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 class ImageReference
 {

@@ -28,7 +28,11 @@ public:
 class ImageBufferTarget : public ImageDecodeTarget
 {
 public:
-    explicit ImageBufferTarget(Image& image, int maxSize = kMaxDecodedImageSize) : m_Image(image), m_MaxSize(maxSize) {}
+    explicit ImageBufferTarget(Image& image, int maxSize = kMaxDecodedImageSize)
+        : m_Image(image),
+          m_MaxSize(maxSize)
+    {
+    }
 
     int GetDataWidth() const override { return m_Image.GetWidth(); }
     int GetDataHeight() const override { return m_Image.GetHeight(); }

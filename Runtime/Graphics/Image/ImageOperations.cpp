@@ -12,7 +12,8 @@
 namespace
 {
 const char* const kSetUnsupported = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
-const char* const kGetUnsupported = "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
+const char* const kGetUnsupported =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
 
 int Address(int c, int size, bool clamp)
 {
@@ -120,10 +121,26 @@ void SetImagePixel(ImageReference& image, int x, int y, bool clamp, const ColorR
     const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
     switch (format)
     {
-    case kTexFormatAlpha8: p[0] = a; break;
-    case kTexFormatRGB24: p[0] = r; p[1] = g; p[2] = b; break;
-    case kTexFormatRGBA32: p[0] = r; p[1] = g; p[2] = b; p[3] = a; break;
-    case kTexFormatARGB32: p[0] = a; p[1] = r; p[2] = g; p[3] = b; break;
+    case kTexFormatAlpha8:
+        p[0] = a;
+        break;
+    case kTexFormatRGB24:
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        break;
+    case kTexFormatRGBA32:
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = a;
+        break;
+    case kTexFormatARGB32:
+        p[0] = a;
+        p[1] = r;
+        p[2] = g;
+        p[3] = b;
+        break;
     case kTexFormatRGB565:
     {
         const uint32_t w = (ToBits(color.r, 31) << 11) | (ToBits(color.g, 63) << 5) | ToBits(color.b, 31);
@@ -131,7 +148,8 @@ void SetImagePixel(ImageReference& image, int x, int y, bool clamp, const ColorR
         p[1] = uint8_t(w >> 8);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -142,26 +160,33 @@ ColorRGBA32 GetImagePixel(const uint8_t* data, int width, int height, int format
     y = Address(y, height, clamp);
     if (IsDXTTextureFormat(format))
         return DecodeDXTPixel(data, width, format, x, y);
-    const uint8_t* p = data + ptrdiff_t(y) * TextureFormatRowBytes(width, format) +
-                       ptrdiff_t(x) * TextureFormatBytesPerPixel(format);
+    const uint8_t* p =
+        data + ptrdiff_t(y) * TextureFormatRowBytes(width, format) + ptrdiff_t(x) * TextureFormatBytesPerPixel(format);
     switch (format)
     {
-    case kTexFormatAlpha8: return ColorRGBA32(255, 255, 255, p[0]);
-    case kTexFormatRGB24: return ColorRGBA32(p[0], p[1], p[2], 255);
-    case kTexFormatRGBA32: return ColorRGBA32(p[0], p[1], p[2], p[3]);
-    case kTexFormatARGB32: return ColorRGBA32(p[1], p[2], p[3], p[0]);
-    case kTexFormatBGRA32: return ColorRGBA32(p[2], p[1], p[0], p[3]);
-    case kTexFormatRGB565: return Expand565(ReadWord(p));
-    case kTexFormatARGB4444: return ExpandARGB4444(ReadWord(p));
-    case kTexFormatRGBA4444: return ExpandRGBA4444(ReadWord(p));
+    case kTexFormatAlpha8:
+        return ColorRGBA32(255, 255, 255, p[0]);
+    case kTexFormatRGB24:
+        return ColorRGBA32(p[0], p[1], p[2], 255);
+    case kTexFormatRGBA32:
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    case kTexFormatARGB32:
+        return ColorRGBA32(p[1], p[2], p[3], p[0]);
+    case kTexFormatBGRA32:
+        return ColorRGBA32(p[2], p[1], p[0], p[3]);
+    case kTexFormatRGB565:
+        return Expand565(ReadWord(p));
+    case kTexFormatARGB4444:
+        return ExpandARGB4444(ReadWord(p));
+    case kTexFormatRGBA4444:
+        return ExpandRGBA4444(ReadWord(p));
     default:
         ErrorString(kGetUnsupported);
         return white;
     }
 }
 
-ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u,
-                                 float v)
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u, float v)
 {
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
     const float fxPos = float(width) * u;
@@ -198,9 +223,18 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
         {
         case kTexFormatAlpha8:
         case kTexFormatRGB24:
-        case kTexFormatRGBA32: break;
-        case kTexFormatARGB32: offsets[0] = 1; offsets[1] = 2; offsets[2] = 3; offsets[3] = 0; break;
-        case kTexFormatBGRA32: offsets[0] = 2; offsets[2] = 0; break;
+        case kTexFormatRGBA32:
+            break;
+        case kTexFormatARGB32:
+            offsets[0] = 1;
+            offsets[1] = 2;
+            offsets[2] = 3;
+            offsets[3] = 0;
+            break;
+        case kTexFormatBGRA32:
+            offsets[0] = 2;
+            offsets[2] = 0;
+            break;
         default:
             ErrorString(kGetUnsupported);
             return white;
@@ -296,8 +330,8 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, int format, 
             std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth,
                           width);
         if (top > height)
-            std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", y,
-                          blockHeight, height);
+            std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight,
+                          height);
         ErrorString(message);
         return false;
     }
@@ -318,25 +352,27 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, int format, 
                  [](const uint8_t* p) { return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f); });
         return true;
     case kTexFormatRGBA32:
-        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors, [](const uint8_t* p) {
-            return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-        });
+        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors,
+                 [](const uint8_t* p)
+                 { return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f); });
         return true;
     case kTexFormatARGB32:
-        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors, [](const uint8_t* p) {
-            return ColorRGBAf(p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f, p[0] / 255.0f);
-        });
+        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors,
+                 [](const uint8_t* p)
+                 { return ColorRGBAf(p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f, p[0] / 255.0f); });
         return true;
     case kTexFormatBGRA32:
-        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors, [](const uint8_t* p) {
-            return ColorRGBAf(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f);
-        });
+        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors,
+                 [](const uint8_t* p)
+                 { return ColorRGBAf(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f); });
         return true;
     case kTexFormatRGB565:
-        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors, [k](const uint8_t* p) {
-            const ColorRGBA32 c = Expand565(ReadWord(p));
-            return ColorRGBAf(c.r * k, c.g * k, c.b * k, 1.0f);
-        });
+        ReadRows(data, rowBytes, bpp, x, y, blockWidth, blockHeight, colors,
+                 [k](const uint8_t* p)
+                 {
+                     const ColorRGBA32 c = Expand565(ReadWord(p));
+                     return ColorRGBAf(c.r * k, c.g * k, c.b * k, 1.0f);
+                 });
         return true;
     default:
         ErrorString(kGetUnsupported);

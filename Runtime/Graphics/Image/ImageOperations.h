@@ -15,8 +15,7 @@
 
 void SetImagePixel(ImageReference& image, int x, int y, bool clamp, const ColorRGBAf& color);
 ColorRGBA32 GetImagePixel(const uint8_t* data, int width, int height, int format, bool clamp, int x, int y);
-ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u,
-                                 float v);
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u, float v);
 // colors[row * blockWidth + column] = pixel (x + column, y + row); nothing is clipped.
 bool GetImagePixelBlock(const uint8_t* data, int width, int height, int format, int x, int y, int blockWidth,
                         int blockHeight, ColorRGBAf* colors);

@@ -35,9 +35,7 @@ struct JpegMemorySourceRecord
     JOCTET endOfImage[2];
 };
 
-void InitSource(j_decompress_ptr)
-{
-}
+void InitSource(j_decompress_ptr) {}
 
 boolean FillInputBuffer(j_decompress_ptr info)
 {
@@ -64,9 +62,7 @@ void SkipInputData(j_decompress_ptr info, long count)
     source->bytes_in_buffer -= size_t(count);
 }
 
-void TermSource(j_decompress_ptr)
-{
-}
+void TermSource(j_decompress_ptr) {}
 
 constexpr size_t kWorkBufferSize = 65535;
 constexpr uint8_t kStartOfImage = 0xD8;

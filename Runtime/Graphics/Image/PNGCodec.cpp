@@ -34,9 +34,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
     source->offset += count;
 }
 
-void IgnoreWarning(png_structp, png_const_charp)
-{
-}
+void IgnoreWarning(png_structp, png_const_charp) {}
 
 struct PngWriteTarget
 {
@@ -59,9 +57,7 @@ void WriteToArray(png_structp png, png_bytep data, png_size_t count)
         png_error(png, "Out of memory while writing PNG data");
 }
 
-void FlushNothing(png_structp)
-{
-}
+void FlushNothing(png_structp) {}
 
 bool MatchesPicture(const ImageReference& reference, int width, int height, int format)
 {
@@ -177,8 +173,8 @@ bool EncodeImageToPNG(const ImageReference& image, DynamicArray<uint8_t>& bytes)
     png_set_compression_level(png, 1);
     const int height = temp.GetHeight();
     png_set_IHDR(png, info, png_uint_32(temp.GetWidth()), png_uint_32(height), 8,
-                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int i = 0; i < height; ++i)
         png_write_row(png, temp.GetRowPtr(height - 1 - i));

@@ -150,9 +150,12 @@ int Weight(const Window& w, int x, int y, bool twoBit, bool& transparent)
     const int up = kWeights[w.value[y - 1][x]], down = kWeights[w.value[y + 1][x]];
     switch (w.average[y][x])
     {
-    case kAverageHorizontal: return (left + right + 1) / 2;
-    case kAverageVertical: return (up + down + 1) / 2;
-    default: return (left + right + up + down + 2) / 4;
+    case kAverageHorizontal:
+        return (left + right + 1) / 2;
+    case kAverageVertical:
+        return (up + down + 1) / 2;
+    default:
+        return (left + right + up + down + 2) / 4;
     }
 }
 } // namespace
@@ -190,10 +193,9 @@ void DecodePVRTCTexture(bool twoBit, int width, int height, const uint8_t* sourc
         {
             const uint32_t bx = uint32_t(gx);
             const uint32_t bx1 = (bx + 1) & (columns - 1);
-            const uint8_t* blocks[4] = {source + 8 * TwiddleIndex(bx, by, columns, rows),
-                                        source + 8 * TwiddleIndex(bx1, by, columns, rows),
-                                        source + 8 * TwiddleIndex(bx, by1, columns, rows),
-                                        source + 8 * TwiddleIndex(bx1, by1, columns, rows)};
+            const uint8_t* blocks[4] = {
+                source + 8 * TwiddleIndex(bx, by, columns, rows), source + 8 * TwiddleIndex(bx1, by, columns, rows),
+                source + 8 * TwiddleIndex(bx, by1, columns, rows), source + 8 * TwiddleIndex(bx1, by1, columns, rows)};
             for (int i = 0; i < 4; ++i)
             {
                 const uint32_t colourWord = ReadLittleEndian32(blocks[i] + 4);

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Image/PixelFormat.h"
 
+#include "Runtime/GfxDevice/TextureFormat.h"
+
 ChannelMaskInfo AnalyseChannelMask(uint32_t mask)
 {
     if (mask == 0)
@@ -22,7 +24,11 @@ ChannelMaskInfo AnalyseChannelMask(uint32_t mask)
 }
 
 PixelFormat::PixelFormat(int bits, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, uint32_t kind)
-    : flags(uint32_t(bits) | kind | kPixelRGBA), redMask(red), greenMask(green), blueMask(blue), alphaMask(alpha)
+    : flags(uint32_t(bits) | kind | kPixelRGBA),
+      redMask(red),
+      greenMask(green),
+      blueMask(blue),
+      alphaMask(alpha)
 {
     Analyse();
 }
@@ -89,4 +95,35 @@ FixedLayout FindFixedLayout(const PixelFormat& format)
         if (table.layouts[i] == format)
             return FixedLayout(i);
     return kNoFixedLayout;
+}
+
+PixelFormat GetTextureFormatPixelFormat(int format)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+        return PixelFormat::Luminance(8, 0, 0xFF);
+    case kTexFormatARGB4444:
+        return PixelFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000, kPixelInteger);
+    case kTexFormatRGB24:
+        return PixelFormat(24, 0x0000FF, 0x00FF00, 0xFF0000, 0, kPixelInteger);
+    case kTexFormatRGBA32:
+        return PixelFormat(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, kPixelInteger);
+    case kTexFormatARGB32:
+        return PixelFormat(32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF, kPixelInteger);
+    case kTexFormatARGBFloat:
+        return PixelFormat(128, 1u << 1, 1u << 2, 1u << 3, 1u << 0, kPixelFloat);
+    case kTexFormatRGB565:
+        return PixelFormat(16, 0xF800, 0x07E0, 0x001F, 0, kPixelInteger);
+    case kTexFormatBGR24:
+        return PixelFormat(24, 0xFF0000, 0x00FF00, 0x0000FF, 0, kPixelInteger);
+    case kTexFormatRGBA4444:
+        return PixelFormat(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kPixelInteger);
+    case kTexFormatBGRA32:
+        return PixelFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, kPixelInteger);
+    case kTexFormatRGBAHalf:
+        return PixelFormat(64, 1u << 0, 1u << 1, 1u << 2, 1u << 3, kPixelHalf);
+    default:
+        return PixelFormat();
+    }
 }

@@ -75,3 +75,6 @@ enum FixedLayout
 const PixelFormat& GetFixedLayout(FixedLayout layout);
 // The first fixed layout equal to `format`, or kNoFixedLayout.
 FixedLayout FindFixedLayout(const PixelFormat& format);
+
+// The pixel layout of an uncompressed texture format; an empty layout for others.
+PixelFormat GetTextureFormatPixelFormat(int format);

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {
@@ -44,7 +44,8 @@ void ReportNoDecoder(int format)
 void DecodeDXT(int format, int width, int height, const uint8_t* source, int dstWidth, int dstHeight,
                uint8_t* destination)
 {
-    const int flags = format == kTexFormatDXT1 ? squish::kDxt1 : (format == kTexFormatDXT3 ? squish::kDxt3 : squish::kDxt5);
+    const int flags =
+        format == kTexFormatDXT1 ? squish::kDxt1 : (format == kTexFormatDXT3 ? squish::kDxt3 : squish::kDxt5);
     DecodeBlockGrid(width, height, source, format == kTexFormatDXT1 ? 8 : 16, dstWidth, dstHeight, destination,
                     [flags](const uint8_t* block, uint8_t* rgba) { squish::Decompress(rgba, block, flags); });
 }
@@ -83,8 +84,8 @@ bool DecompressTextureBlocks(int format, int width, int height, const void* sour
         if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
         {
             char message[128];
-            std::snprintf(message, sizeof(message), "PVRTC texture size %dx%d is not a power of two; it cannot be decoded",
-                          width, height);
+            std::snprintf(message, sizeof(message),
+                          "PVRTC texture size %dx%d is not a power of two; it cannot be decoded", width, height);
             ErrorString(message);
             return false;
         }

@@ -16,8 +16,8 @@ bool DecompressTextureBlocks(int format, int width, int height, const void* sour
                              void* destination);
 // As above, also refusing (false, nothing written) a source shorter than the
 // blocks the size needs.
-bool DecompressTextureBlocks(int format, int width, int height, size_t sourceSize, const void* source,
-                             int dstWidth, int dstHeight, void* destination);
+bool DecompressTextureBlocks(int format, int width, int height, size_t sourceSize, const void* source, int dstWidth,
+                             int dstHeight, void* destination);
 // Bytes of blocks the decoder reads for a width x height texture; 0 when it has no decoder.
 size_t CompressedSourceSize(int format, int width, int height);
 bool HasSoftwareDecoder(int format);

@@ -54,10 +54,7 @@ private:
         if (Current() != nullptr)
             Current()->m_Logs.push_back(RecordedLog{message, line, mode});
     }
-    static int Silence(int, const char*, va_list)
-    {
-        return 0;
-    }
+    static int Silence(int, const char*, va_list) { return 0; }
     static LogRecorder*& Current()
     {
         static LogRecorder* current = nullptr;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {
@@ -10,17 +10,38 @@ TEST(TextureFormat, ImageSizesFollowEachFormatsRule)
     {
         int width, height, format, size;
     } cases[] = {
-        {1, 1, kTexFormatDXT1, 8},           {5, 5, kTexFormatDXT5, 64},         {5, 5, kTexFormatDXT3, 64},
-        {16, 16, kTexFormatPVRTC_RGB2, 64},  {8, 8, kTexFormatPVRTC_RGBA2, 32},  {4, 4, kTexFormatPVRTC_RGB4, 32},
-        {100, 1, kTexFormatPVRTC_RGBA4, 400}, {1, 1, kTexFormatETC_RGB4, 8},     {8, 8, kTexFormatETC2_RGBA1, 32},
-        {8, 8, kTexFormatEAC_RG, 64},        {1, 1, kTexFormatETC2_RGBA8, 16},   {5, 5, kTexFormatATC_RGB4, 32},
-        {5, 5, kTexFormatATC_RGBA8, 64},     {5, 5, kTexFormatASTC_RGB_5x5, 16}, {6, 6, kTexFormatASTC_RGB_5x5, 64},
-        {13, 7, kTexFormatASTC_RGBA_4x4, 128}, {13, 7, kTexFormatASTC_RGBA_12x12, 32},
-        {64, 64, 37, 0},                     {64, 64, kTexFormatATF_RGB_DXT1, 0}, {64, 64, kTexFormatATF_RGBA_JPG, 0},
-        {64, 64, kTexFormatATF_RGB_JPG, 0},  {3, 2, kTexFormatRGB24, 18},       {7, 3, kTexFormatRGBA32, 84},
-        {2, 2, kTexFormatARGBFloat, 64},     {2, 2, kTexFormatRGBAHalf, 32},    {1, 1, kTexFormatAlpha16, 2},
-        {0, 5, kTexFormatRGBA32, 0},         {4, 4, 15, 0},                     {4, 4, 16, 0},
-        {4, 4, 29, 0},                       {4, 4, 60, 0},                     {4, 4, -1, 0},
+        {1, 1, kTexFormatDXT1, 8},
+        {5, 5, kTexFormatDXT5, 64},
+        {5, 5, kTexFormatDXT3, 64},
+        {16, 16, kTexFormatPVRTC_RGB2, 64},
+        {8, 8, kTexFormatPVRTC_RGBA2, 32},
+        {4, 4, kTexFormatPVRTC_RGB4, 32},
+        {100, 1, kTexFormatPVRTC_RGBA4, 400},
+        {1, 1, kTexFormatETC_RGB4, 8},
+        {8, 8, kTexFormatETC2_RGBA1, 32},
+        {8, 8, kTexFormatEAC_RG, 64},
+        {1, 1, kTexFormatETC2_RGBA8, 16},
+        {5, 5, kTexFormatATC_RGB4, 32},
+        {5, 5, kTexFormatATC_RGBA8, 64},
+        {5, 5, kTexFormatASTC_RGB_5x5, 16},
+        {6, 6, kTexFormatASTC_RGB_5x5, 64},
+        {13, 7, kTexFormatASTC_RGBA_4x4, 128},
+        {13, 7, kTexFormatASTC_RGBA_12x12, 32},
+        {64, 64, 37, 0},
+        {64, 64, kTexFormatATF_RGB_DXT1, 0},
+        {64, 64, kTexFormatATF_RGBA_JPG, 0},
+        {64, 64, kTexFormatATF_RGB_JPG, 0},
+        {3, 2, kTexFormatRGB24, 18},
+        {7, 3, kTexFormatRGBA32, 84},
+        {2, 2, kTexFormatARGBFloat, 64},
+        {2, 2, kTexFormatRGBAHalf, 32},
+        {1, 1, kTexFormatAlpha16, 2},
+        {0, 5, kTexFormatRGBA32, 0},
+        {4, 4, 15, 0},
+        {4, 4, 16, 0},
+        {4, 4, 29, 0},
+        {4, 4, 60, 0},
+        {4, 4, -1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeTextureImageSize(c.width, c.height, c.format), c.size)

@@ -27,7 +27,8 @@ void ExpectValidLayout(const TextureAtlasLayout& layout, int padding)
         {
             const Rectf other(layout.leaves[j].x, layout.leaves[j].y, float(layout.workWidth[j] + padding),
                               float(layout.workHeight[j] + padding));
-            if (layout.workWidth[i] > 0 && layout.workHeight[i] > 0 && layout.workWidth[j] > 0 && layout.workHeight[j] > 0)
+            if (layout.workWidth[i] > 0 && layout.workHeight[i] > 0 && layout.workWidth[j] > 0 &&
+                layout.workHeight[j] > 0)
             {
                 EXPECT_FALSE(Overlap(placed, other)) << "textures " << i << " and " << j << " overlap";
             }

@@ -486,7 +486,9 @@ struct ScriptingLivenessState
     SR::LivenessWalk walk;
 
     ScriptingLivenessState(const SR::Class& filter, size_t capacity, ScriptingLivenessCallback cb, void* data)
-        : callback(cb), userData(data), walk(filter, capacity, &Forward, this)
+        : callback(cb),
+          userData(data),
+          walk(filter, capacity, &Forward, this)
     {
     }
 

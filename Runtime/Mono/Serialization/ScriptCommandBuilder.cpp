@@ -76,7 +76,8 @@ bool IsSerializedScriptField(ScriptFieldCandidate& candidate, const Class& walke
     {
         if (classes.multicastDelegate != nullptr && candidate.klass->IsSubclassOf(*classes.multicastDelegate))
             return false;
-        const bool isEngineObject = classes.engineObject != nullptr && candidate.klass->IsSubclassOf(*classes.engineObject);
+        const bool isEngineObject =
+            classes.engineObject != nullptr && candidate.klass->IsSubclassOf(*classes.engineObject);
         if (candidate.klass == &candidate.field->GetParent() && !isEngineObject)
             return false;
     }
@@ -119,7 +120,8 @@ ScriptTransferCommand FieldDescriptor(const ScriptFieldCandidate& candidate)
     return data;
 }
 
-void AppendChildren(ScriptTransferCommandList& list, ScriptTransferCommand command, const ScriptTransferCommandList& children)
+void AppendChildren(ScriptTransferCommandList& list, ScriptTransferCommand command,
+                    const ScriptTransferCommandList& children)
 {
     command.childCount = int32_t(children.commands.size());
     list.commands.push_back(command);
@@ -301,29 +303,54 @@ bool SelectScriptValueType(int kind, const Class& klass, const ScriptSerializati
         metaFlags |= kScriptBooleanMetaFlags;
         outType = kScriptValueUInt8;
         return true;
-    case TypeKind::Char: outType = kScriptValueUInt16; return true;
-    case TypeKind::SByte: outType = kScriptValueSInt8; return true;
-    case TypeKind::Byte: outType = kScriptValueUInt8; return true;
-    case TypeKind::Int16: outType = kScriptValueSInt16; return true;
-    case TypeKind::UInt16: outType = kScriptValueUInt16; return true;
-    case TypeKind::Int32: outType = kScriptValueInt32; return true;
-    case TypeKind::UInt32: outType = kScriptValueUInt32; return true;
-    case TypeKind::Int64: outType = kScriptValueSInt64; return true;
-    case TypeKind::UInt64: outType = kScriptValueUInt64; return true;
-    case TypeKind::Single: outType = kScriptValueSingle; return true;
-    case TypeKind::Double: outType = kScriptValueDouble; return true;
-    case TypeKind::String: outType = kScriptValueString; return true;
-    default: break;
+    case TypeKind::Char:
+        outType = kScriptValueUInt16;
+        return true;
+    case TypeKind::SByte:
+        outType = kScriptValueSInt8;
+        return true;
+    case TypeKind::Byte:
+        outType = kScriptValueUInt8;
+        return true;
+    case TypeKind::Int16:
+        outType = kScriptValueSInt16;
+        return true;
+    case TypeKind::UInt16:
+        outType = kScriptValueUInt16;
+        return true;
+    case TypeKind::Int32:
+        outType = kScriptValueInt32;
+        return true;
+    case TypeKind::UInt32:
+        outType = kScriptValueUInt32;
+        return true;
+    case TypeKind::Int64:
+        outType = kScriptValueSInt64;
+        return true;
+    case TypeKind::UInt64:
+        outType = kScriptValueUInt64;
+        return true;
+    case TypeKind::Single:
+        outType = kScriptValueSingle;
+        return true;
+    case TypeKind::Double:
+        outType = kScriptValueDouble;
+        return true;
+    case TypeKind::String:
+        outType = kScriptValueString;
+        return true;
+    default:
+        break;
     }
     const struct
     {
         const Class* klass;
         ScriptValueType type;
-    } values[] = {{classes.vector3, kScriptValueVector3},     {classes.vector2, kScriptValueVector2},
-                  {classes.vector4, kScriptValueVector4},     {classes.rect, kScriptValueRect},
+    } values[] = {{classes.vector3, kScriptValueVector3},       {classes.vector2, kScriptValueVector2},
+                  {classes.vector4, kScriptValueVector4},       {classes.rect, kScriptValueRect},
                   {classes.quaternion, kScriptValueQuaternion}, {classes.matrix4x4, kScriptValueMatrix4x4},
-                  {classes.bounds, kScriptValueBounds},       {classes.color, kScriptValueColor},
-                  {classes.color32, kScriptValueColor32},     {classes.layerMask, kScriptValueLayerMask}};
+                  {classes.bounds, kScriptValueBounds},         {classes.color, kScriptValueColor},
+                  {classes.color32, kScriptValueColor32},       {classes.layerMask, kScriptValueLayerMask}};
     for (const auto& entry : values)
         if (entry.klass == &klass)
         {
@@ -345,7 +372,8 @@ bool SelectScriptValueType(int kind, const Class& klass, const ScriptSerializati
         }
         if (tReportedEnumFields != nullptr)
         {
-            if (std::find(tReportedEnumFields->begin(), tReportedEnumFields->end(), &field) != tReportedEnumFields->end())
+            if (std::find(tReportedEnumFields->begin(), tReportedEnumFields->end(), &field) !=
+                tReportedEnumFields->end())
                 return false;
             tReportedEnumFields->push_back(&field);
         }
@@ -421,15 +449,21 @@ const ScriptCommandKind* FindScriptCommandKind(uint16_t key)
 {
     switch (key)
     {
-    case kScriptCommandsRead: return &GetScriptReadCommands();
-    case kScriptCommandsWrite: return &GetScriptWriteCommands();
-    case kScriptCommandsTypeTree: return &GetScriptTypeTreeCommands();
-    case kScriptCommandsRemap: return &GetScriptReferenceCommands();
-    default: return nullptr;
+    case kScriptCommandsRead:
+        return &GetScriptReadCommands();
+    case kScriptCommandsWrite:
+        return &GetScriptWriteCommands();
+    case kScriptCommandsTypeTree:
+        return &GetScriptTypeTreeCommands();
+    case kScriptCommandsRemap:
+        return &GetScriptReferenceCommands();
+    default:
+        return nullptr;
     }
 }
 
-ScriptEnumReportScope::ScriptEnumReportScope() : m_Previous(tReportedEnumFields)
+ScriptEnumReportScope::ScriptEnumReportScope()
+    : m_Previous(tReportedEnumFields)
 {
     tReportedEnumFields = &m_Reported;
 }

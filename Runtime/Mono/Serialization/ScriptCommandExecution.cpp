@@ -304,6 +304,18 @@ ScriptTransferContext NestedScriptArrayElementContext(const ScriptArrayRef& arra
     return element;
 }
 
+void RunNestedScriptCommandsOverArray(ScriptCommandCursor& children, const ScriptArrayRef& arrayRef, int32_t count,
+                                      const Class& elementClass, const ScriptTransferContext& parent)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), elementClass, parent);
+        children.next = children.begin;
+        if (element.data != nullptr)
+            RunNestedScriptCommands(children, element);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Streams of the built-in native values
 

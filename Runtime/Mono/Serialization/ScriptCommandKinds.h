@@ -12,7 +12,7 @@
 struct ScriptCommandKind
 {
     uint16_t key;
-    std::array<ScriptTransferFunction, kScriptValueTypeCount> values;        // null: the kind has no such command
+    std::array<ScriptTransferFunction, kScriptValueTypeCount> values; // null: the kind has no such command
     std::array<ScriptTransferFunction, kScriptValueTypeCount> arrayElements;
     ScriptTransferFunction arrayField;
     ScriptTransferFunction nestedClass;
@@ -64,3 +64,6 @@ ResolvedScriptObject ResolveNestedScriptObject(const ScriptTransferCommand& comm
 ScriptTransferContext NestedScriptArrayElementContext(const ScriptArrayRef& arrayRef, size_t index,
                                                       const ScriptRuntime::Class& elementClass,
                                                       const ScriptTransferContext& parent);
+// Runs the children once over each of the first `count` elements of the array.
+void RunNestedScriptCommandsOverArray(ScriptCommandCursor& children, const ScriptArrayRef& arrayRef, int32_t count,
+                                      const ScriptRuntime::Class& elementClass, const ScriptTransferContext& parent);

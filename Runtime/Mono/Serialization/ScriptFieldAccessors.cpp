@@ -24,7 +24,9 @@ const Class* ScriptArrayField::ElementClassOf(const Class& arrayOrList)
     return nullptr;
 }
 
-ScriptArrayField::ScriptArrayField(const ScriptFieldOwner& owner, const Field& field) : m_Owner(owner), m_Field(field)
+ScriptArrayField::ScriptArrayField(const ScriptFieldOwner& owner, const Field& field)
+    : m_Owner(owner),
+      m_Field(field)
 {
     const Class& fieldClass = field.GetType().GetClass();
     m_ElementClass = ElementClassOf(fieldClass);

@@ -20,8 +20,7 @@ struct ScriptFieldOwner
     }
     char* FieldAddress(const ScriptRuntime::Field& field) const
     {
-        return static_cast<char*>(data) + field.GetOffset() -
-               (hasObjectHeader ? 0 : ScriptRuntime::kObjectHeaderSize);
+        return static_cast<char*>(data) + field.GetOffset() - (hasObjectHeader ? 0 : ScriptRuntime::kObjectHeaderSize);
     }
 };
 

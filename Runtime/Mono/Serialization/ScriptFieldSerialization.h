@@ -186,7 +186,7 @@ void TransferScriptFieldsReferences(ReferenceRemapper& remapper, bool rewrite, S
 // The same over a bare command-cache field (the method cache's `commandCache`).
 struct ScriptCommandCacheField
 {
-    void** field;                     // holds a ScriptCommandCache* or null
+    void** field;                      // holds a ScriptCommandCache* or null
     const ScriptRuntime::Class* klass; // the class the lists describe
 };
 void TransferScriptFieldsRead(StreamedBinaryRead& reader, ScriptRuntime::Object* instance,

@@ -119,13 +119,7 @@ void ReadNestedScriptObjectArray(const ScriptTransferCommand& command, ScriptTra
     ResizeScriptArrayReference(arrayRef, count, *command.elementClass);
     if (arrayRef.count != count)
         return;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
-        children.next = children.begin;
-        if (element.data != nullptr)
-            RunNestedScriptCommands(children, element);
-    }
+    RunNestedScriptCommandsOverArray(children, arrayRef, count, *command.elementClass, context);
 }
 
 void InvokeScriptSerializationCallback(const ScriptTransferCommand& command, ScriptTransferContext& context)

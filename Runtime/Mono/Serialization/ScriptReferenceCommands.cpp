@@ -16,7 +16,9 @@ ScriptReferencePass& PassOf(const ScriptTransferContext& context)
 class ScopedMetaFlags
 {
 public:
-    ScopedMetaFlags(TransferBase& transfer, int32_t flags) : m_Transfer(transfer), m_Pushed(flags != 0)
+    ScopedMetaFlags(TransferBase& transfer, int32_t flags)
+        : m_Transfer(transfer),
+          m_Pushed(flags != 0)
     {
         if (m_Pushed)
             m_Transfer.PushMetaFlag(uint32_t(flags));
@@ -141,13 +143,7 @@ void RemapNestedScriptClassArray(const ScriptTransferCommand& command, ScriptTra
     ScopedMetaFlags meta(PassOf(context).remapper, command.metaFlags);
     const ScriptArrayRef& arrayRef = *context.arrayRef;
     const int32_t count = arrayRef.array ? std::max<int32_t>(arrayRef.count, 0) : 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
-        children.next = children.begin;
-        if (element.data != nullptr)
-            RunNestedScriptCommands(children, element);
-    }
+    RunNestedScriptCommandsOverArray(children, arrayRef, count, *command.elementClass, context);
 }
 
 void RemapSerializationCallback(const ScriptTransferCommand& command, ScriptTransferContext& context)

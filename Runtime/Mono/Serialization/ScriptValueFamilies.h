@@ -117,7 +117,10 @@ struct ScriptPlainFamily
     static constexpr bool kBlock = true; // fixed byte image: arrays are read and written in one go
     static void ToNative(const void* slot, N& out, const ScriptRuntime::Class*) { std::memcpy(&out, slot, sizeof(N)); }
     static void ToNativeSingle(void* slot, N& out, const ScriptRuntime::Class* c) { ToNative(slot, out, c); }
-    static void ToScript(const N& in, void* slot, const ScriptRuntime::Class*, uint32_t) { std::memcpy(slot, &in, sizeof(N)); }
+    static void ToScript(const N& in, void* slot, const ScriptRuntime::Class*, uint32_t)
+    {
+        std::memcpy(slot, &in, sizeof(N));
+    }
     static void Write(N& value, StreamedBinaryWrite& writer) { writer.GetCursor().Write(&value, sizeof(N)); }
     static void Read(N& value, StreamedBinaryRead& reader) { reader.GetCursor().Read(&value, sizeof(N)); }
 };
@@ -125,7 +128,7 @@ struct ScriptPlainFamily
 template <ScriptValueType V>
 struct ScriptFamily;
 
-#define ORVEX_SCRIPT_SCALAR_FAMILY(V, N, NAME, SMALL)                                                                 \
+#define ORVEX_SCRIPT_SCALAR_FAMILY(V, N, NAME, SMALL)                                                                  \
     template <>                                                                                                        \
     struct ScriptFamily<V> : ScriptPlainFamily<N, SMALL>                                                               \
     {                                                                                                                  \
@@ -516,6 +519,8 @@ void ReadNativeArray(std::vector<typename ScriptFamily<V>::Native>& values, Stre
 
 // A table of one function per value type: Table<Fn>() = {&Fn<0>, &Fn<1>, ...}.
 #define ORVEX_SCRIPT_VALUE_TABLE(FN)                                                                                   \
-    []<size_t... I>(std::index_sequence<I...>) {                                                                       \
+    []<size_t... I>(std::index_sequence<I...>)                                                                         \
+    {                                                                                                                  \
         return std::array<ScriptTransferFunction, kScriptValueTypeCount>{&FN<ScriptValueType(I)>...};                  \
-    }(std::make_index_sequence<kScriptValueTypeCount>())
+    }                                                                                                                  \
+    (std::make_index_sequence<kScriptValueTypeCount>())

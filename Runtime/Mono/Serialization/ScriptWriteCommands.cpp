@@ -79,13 +79,7 @@ void WriteNestedScriptClassArray(const ScriptTransferCommand& command, ScriptTra
     const ScriptArrayRef& arrayRef = *context.arrayRef;
     const int32_t count = arrayRef.array ? std::max<int32_t>(arrayRef.count, 0) : 0;
     WriterOf(context).GetCursor().Write(&count, 4);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptTransferContext element = NestedScriptArrayElementContext(arrayRef, size_t(i), *command.elementClass, context);
-        children.next = children.begin;
-        if (element.data != nullptr)
-            RunNestedScriptCommands(children, element);
-    }
+    RunNestedScriptCommandsOverArray(children, arrayRef, count, *command.elementClass, context);
 }
 
 void WriteSerializationCallback(const ScriptTransferCommand& command, ScriptTransferContext& context)

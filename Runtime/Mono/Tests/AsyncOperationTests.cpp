@@ -24,7 +24,7 @@ public:
 void OnComplete(Object* object, void* userData)
 {
     gEvents.push_back(std::string("complete ") + (object != nullptr ? "object" : "null") + " " +
-                       static_cast<const char*>(userData));
+                      static_cast<const char*>(userData));
 }
 void OnCleanup(void* userData)
 {
@@ -111,8 +111,8 @@ TEST_F(AsyncOperationTest, DeletedByTheLastOfThreeHoldersInAnyOrder)
     {
         gDeleted = 0;
         CountedOperation* operation = new CountedOperation(); // the creator's reference, handed to the script handle
-        operation->Retain();                                   // runner
-        operation->Retain();                                   // coroutine
+        operation->Retain();                                  // runner
+        operation->Retain();                                  // coroutine
         ScriptRuntime::Ref<OrvexEngine::AsyncOperation> handle = OrvexEngine::AsyncOperation::Wrap(operation);
         for (int step = 0; step < 3; ++step)
         {

@@ -62,7 +62,9 @@ void AsyncOperationRunner::Update()
     }
 }
 
-FrameDriver::FrameDriver(double frameDelta, double fixedDelta) : m_FrameDelta(frameDelta), m_FixedDelta(fixedDelta)
+FrameDriver::FrameDriver(double frameDelta, double fixedDelta)
+    : m_FrameDelta(frameDelta),
+      m_FixedDelta(fixedDelta)
 {
     gCurrentRunner = &m_Runner;
 }

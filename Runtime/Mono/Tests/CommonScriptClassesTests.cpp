@@ -47,7 +47,8 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
     LookUpCommonScriptClasses(common);
     const std::vector<CapturedLog> entries = logs.Entries();
 
-    const size_t beginGUI = IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
+    const size_t beginGUI =
+        IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
     const size_t endGUI = IndexOf(entries, "Unable to find method EndGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
     const size_t camera = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.Camera");
     ASSERT_LT(beginGUI, entries.size());

@@ -278,10 +278,11 @@ TEST_F(SendMessageTest, ThrowingReceiverIsLoggedAndTheWalkGoesOn)
     Events().clear();
     static std::vector<CapturedLog> logged;
     logged.clear();
-    SetScriptingLogDispatch([](const std::string& message, const std::string&, const std::string&, int, const char*,
-                               int, unsigned mode, int instanceID, int) {
-        logged.push_back(CapturedLog{message, mode, instanceID});
-    });
+    SetScriptingLogDispatch(
+        [](const std::string& message, const std::string&, const std::string&, int, const char*, int, unsigned mode,
+           int instanceID, int) {
+            logged.push_back(CapturedLog{message, mode, instanceID});
+        });
     EXPECT_TRUE(SendMessageToGameObject(go, "Boom", nullptr));
     SetScriptingLogDispatch(nullptr);
     EXPECT_EQ(std::vector<std::string>({"first:Boom", "second:Boom"}), Events());

@@ -193,8 +193,8 @@ TEST_F(CoroutineStepping, YieldingAnInnerCoroutine)
     Start(host->OuterOfFinished());
     driver.RunFrame();
     driver.RunFrame();
-    EXPECT_EQ((Names{"inner begin", "Update", "inner end", "LateUpdate", "Update", "yielding finished",
-                     "outer after", "LateUpdate"}),
+    EXPECT_EQ((Names{"inner begin", "Update", "inner end", "LateUpdate", "Update", "yielding finished", "outer after",
+                     "LateUpdate"}),
               TakeCalls());
 }
 

@@ -498,8 +498,7 @@ TEST_F(MonoBehaviourFields, ReferencesPassVisitsScriptFieldsAndRewritesOnlyWhenA
         behaviour.TransferReferences(remapper);
         EXPECT_NE(std::find(functor.seen.begin(), functor.seen.end(), first.GetInstanceID()), functor.seen.end())
             << "the script field's reference was not visited";
-        EXPECT_EQ(ScriptOf<BehFields>(behaviour).target.Get(),
-                  &ScriptOf<BehFieldTarget>(rewrite ? second : first))
+        EXPECT_EQ(ScriptOf<BehFields>(behaviour).target.Get(), &ScriptOf<BehFieldTarget>(rewrite ? second : first))
             << (rewrite ? "rewriting pass left the field" : "visiting pass changed the field");
         EXPECT_EQ(behaviour.GetClass(), &BehFields::StaticClass());
     }

@@ -88,10 +88,10 @@ TEST_F(MonoManagerTest, ObjectForClassIDTakesNearestBaseScriptClass)
         const SR::Class* expected;
     };
     const Case cases[] = {
-        {28, &Texture2D::StaticClass()},       // its own class
-        {23, &Renderer::StaticClass()},        // MeshRenderer: only its base Renderer has one
+        {28, &Texture2D::StaticClass()},                      // its own class
+        {23, &Renderer::StaticClass()},                       // MeshRenderer: only its base Renderer has one
         {ClassID(MonoManager), &EngineObject::StaticClass()}, // a manager: OrvexEngine.Object
-        {83, &AudioClip::StaticClass()},       // found in OrvexEngine.Audio
+        {83, &AudioClip::StaticClass()},                      // found in OrvexEngine.Audio
     };
     for (const Case& c : cases)
     {

@@ -103,7 +103,10 @@ public:
 
 using namespace CacheTests;
 
-ORVEX_SCRIPT_CLASS(BehBadUpdate, "Assembly-CSharp.dll", "", "BehBadUpdate") { c.Method("Update", &BehBadUpdate::Update); }
+ORVEX_SCRIPT_CLASS(BehBadUpdate, "Assembly-CSharp.dll", "", "BehBadUpdate")
+{
+    c.Method("Update", &BehBadUpdate::Update);
+}
 ORVEX_SCRIPT_CLASS(BehCoroutineUpdate, "Assembly-CSharp.dll", "", "BehCoroutineUpdate")
 {
     c.Method("Update", &BehCoroutineUpdate::Update);
@@ -136,8 +139,14 @@ ORVEX_SCRIPT_CLASS(BehObjectImageParams, "Assembly-CSharp.dll", "", "BehObjectIm
 {
     c.Method("OnRenderImage", &BehObjectImageParams::OnRenderImage);
 }
-ORVEX_SCRIPT_CLASS(BehBase, "Assembly-CSharp.dll", "", "BehBase") { c.Method("Update", &BehBase::Update); }
-ORVEX_SCRIPT_CLASS(BehOverride, "Assembly-CSharp.dll", "", "BehOverride") { c.Method("Update", &BehOverride::Update); }
+ORVEX_SCRIPT_CLASS(BehBase, "Assembly-CSharp.dll", "", "BehBase")
+{
+    c.Method("Update", &BehBase::Update);
+}
+ORVEX_SCRIPT_CLASS(BehOverride, "Assembly-CSharp.dll", "", "BehOverride")
+{
+    c.Method("Update", &BehOverride::Update);
+}
 ORVEX_SCRIPT_CLASS(BehInherit, "Assembly-CSharp.dll", "", "BehInherit") {}
 ORVEX_SCRIPT_CLASS(CacheKeyProbe95701, "Assembly-CSharp.dll", "Collision", "CacheKeyProbe95701")
 {
@@ -188,21 +197,34 @@ TEST_F(MonoScriptCacheTest, SignatureProblemsAreLoggedOnceAndTheMethodIsLeftOut)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {BehBadUpdate::StaticClass(), kSlotUpdate, false,
+        {BehBadUpdate::StaticClass(),
+         kSlotUpdate,
+         false,
          {"Script error (BehBadUpdate): Update() can not take parameters."}},
-        {BehCoroutineUpdate::StaticClass(), kSlotUpdate, false,
+        {BehCoroutineUpdate::StaticClass(),
+         kSlotUpdate,
+         false,
          {"Script error (BehCoroutineUpdate): Update() can not be a coroutine."}},
         {BehCoroutineStart::StaticClass(), kSlotStartNoCoroutine, false, {}},
         {BehCoroutineStart::StaticClass(), kSlotStart, true, {}},
-        {BehBadCollision::StaticClass(), MessageSlot(kOnCollisionEnter), false,
+        {BehBadCollision::StaticClass(),
+         MessageSlot(kOnCollisionEnter),
+         false,
          {"Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be "
           "ignored."}},
-        {BehIntPause::StaticClass(), MessageSlot(kOnApplicationPause), false,
-         {"Script error: OnApplicationPause\nThis message parameter has to be of type: \nThe message will be ignored."}},
+        {BehIntPause::StaticClass(),
+         MessageSlot(kOnApplicationPause),
+         false,
+         {"Script error: OnApplicationPause\nThis message parameter has to be of type: \nThe message will be "
+          "ignored."}},
         {BehBoolPause::StaticClass(), MessageSlot(kOnApplicationPause), true, {}},
-        {BehTwoParamQuit::StaticClass(), MessageSlot(kOnApplicationQuit), false,
+        {BehTwoParamQuit::StaticClass(),
+         MessageSlot(kOnApplicationQuit),
+         false,
          {"Script error: OnApplicationQuit\nThe message must have 0 or 1 parameters.\nThe message will be ignored."}},
-        {BehOneImageParam::StaticClass(), kSlotOnRenderImage, false,
+        {BehOneImageParam::StaticClass(),
+         kSlotOnRenderImage,
+         false,
          {"Script error (BehOneImageParam): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe "
           "function will be ignored."}},
         {BehObjectImageParams::StaticClass(), kSlotOnRenderImage, true, {}},

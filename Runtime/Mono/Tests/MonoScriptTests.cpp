@@ -146,15 +146,8 @@ TEST_F(MonoScriptTest, WritesNamedFieldsWithoutTheText)
     script.Init("source text is not stored", "Mover", "Game.Logic", "Assembly-CSharp.dll", true);
     script.SetExecutionOrder(-5);
     const std::vector<uint8_t> written = WriteObjectBytes(script);
-    const std::vector<uint8_t> expected = Bytes()
-                                              .Str("Mover")
-                                              .I32(-5)
-                                              .I32(0)
-                                              .Str("Mover")
-                                              .Str("Game.Logic")
-                                              .Str("Assembly-CSharp.dll")
-                                              .U8(1)
-                                              .data;
+    const std::vector<uint8_t> expected =
+        Bytes().Str("Mover").I32(-5).I32(0).Str("Mover").Str("Game.Logic").Str("Assembly-CSharp.dll").U8(1).data;
     EXPECT_EQ(expected, written);
 
     MonoScript& read = NewScript();
@@ -184,8 +177,8 @@ TEST_F(MonoScriptTest, TypeTreeIsVersionFourWithSixFields)
         int byteSize;
     };
     const Field fields[] = {
-        {"m_Name", "string", -1},          {"m_ExecutionOrder", "int", 4}, {"m_PropertiesHash", "unsigned int", 4},
-        {"m_ClassName", "string", -1},     {"m_Namespace", "string", -1},  {"m_AssemblyName", "string", -1},
+        {"m_Name", "string", -1},        {"m_ExecutionOrder", "int", 4}, {"m_PropertiesHash", "unsigned int", 4},
+        {"m_ClassName", "string", -1},   {"m_Namespace", "string", -1},  {"m_AssemblyName", "string", -1},
         {"m_IsEditorScript", "bool", 1},
     };
     ASSERT_EQ(std::size(fields), root.m_Children.size());

@@ -45,7 +45,7 @@ class EditorRulesBehaviour : public OrvexEngine::MonoBehaviour
 };
 
 // Classes declaring component attributes, and the classes they name.
-#define RULES_CLASS(NAME, BASE)                                                                                    \
+#define RULES_CLASS(NAME, BASE)                                                                                        \
     class NAME : public BASE                                                                                           \
     {                                                                                                                  \
         ORVEX_SCRIPT_OBJECT(NAME, BASE)                                                                                \
@@ -61,7 +61,7 @@ RULES_CLASS(RulesUnscripted, OrvexEngine::Object)             // never given a s
 RULES_CLASS(RulesNeedsUnscripted, OrvexEngine::MonoBehaviour) // requires RulesUnscripted
 RULES_CLASS(RulesSingle, OrvexEngine::MonoBehaviour)          // DisallowMultipleComponent
 RULES_CLASS(RulesSingleChild, RulesSingle)
-RULES_CLASS(RulesSingleGrandchild, RulesSingleChild)          // DisallowMultipleComponent too
+RULES_CLASS(RulesSingleGrandchild, RulesSingleChild) // DisallowMultipleComponent too
 #undef RULES_CLASS
 } // namespace
 
@@ -227,8 +227,8 @@ TEST_F(ScriptComponentRulesTest, ScriptsThatCannotBeBehavioursAreRefusedWithThei
         std::string error;
         EXPECT_EQ(nullptr, AddScriptBehaviour(go, c.klass, &error));
         EXPECT_EQ(c.expected, error);
-        EXPECT_EQ((std::vector<int>{ClassID(Transform)}), ClassIDs(go)) << "a refused script left a component: "
-                                                                         << c.expected;
+        EXPECT_EQ((std::vector<int>{ClassID(Transform)}), ClassIDs(go))
+            << "a refused script left a component: " << c.expected;
     }
 }
 
@@ -256,15 +256,25 @@ TEST_F(ScriptComponentRulesTest, RequiredComponentsOfAScriptAreAddedAheadOfIt)
         const char* why;
     } cases[] = {
         {&RulesNeedsHelper::StaticClass(), {}, {"Transform", "RulesHelper", "RulesNeedsHelper"}, "one required script"},
-        {&RulesNeedsChain::StaticClass(), {}, {"Transform", "RulesHelper", "RulesNeedsHelper", "RulesNeedsChain"},
+        {&RulesNeedsChain::StaticClass(),
+         {},
+         {"Transform", "RulesHelper", "RulesNeedsHelper", "RulesNeedsChain"},
          "a requirement of a requirement comes first"},
-        {&RulesNeedsTwo::StaticClass(), {}, {"Transform", "RulesHelper", "RulesOther", "RulesNeedsTwo"},
+        {&RulesNeedsTwo::StaticClass(),
+         {},
+         {"Transform", "RulesHelper", "RulesOther", "RulesNeedsTwo"},
          "the types of one attribute in order"},
-        {&RulesInheritsNeeds::StaticClass(), {}, {"Transform", "RulesHelper", "RulesInheritsNeeds"},
+        {&RulesInheritsNeeds::StaticClass(),
+         {},
+         {"Transform", "RulesHelper", "RulesInheritsNeeds"},
          "a base class's requirement holds for the derived class"},
-        {&RulesNeedsTwo::StaticClass(), {&RulesOther::StaticClass()}, {"Transform", "RulesOther", "RulesHelper", "RulesNeedsTwo"},
+        {&RulesNeedsTwo::StaticClass(),
+         {&RulesOther::StaticClass()},
+         {"Transform", "RulesOther", "RulesHelper", "RulesNeedsTwo"},
          "a required script already present is not added again"},
-        {&RulesNeedsUnscripted::StaticClass(), {}, {"Transform", "RulesNeedsUnscripted"},
+        {&RulesNeedsUnscripted::StaticClass(),
+         {},
+         {"Transform", "RulesNeedsUnscripted"},
          "a required class without a script that cannot be a behaviour is skipped"},
     };
     for (const Case& c : cases)

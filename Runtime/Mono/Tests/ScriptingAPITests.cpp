@@ -114,7 +114,8 @@ TEST_F(ScriptingAPITest, WrappersOfDestroyedObjectsCompareAsNull)
     Object* live = NewNative(28);
     Object* doomed = NewNative(28);
     // Unbound wrappers: only their instance ids tell the objects apart.
-    auto wrapperOf = [](Object* native) {
+    auto wrapperOf = [](Object* native)
+    {
         ScriptingObjectRef wrapper = ScriptingObjectNew(&Texture2D::StaticClass());
         ScriptingObjectSetInstanceID(wrapper.Get(), native->GetInstanceID());
         return wrapper;

@@ -46,13 +46,13 @@ TEST_F(ScriptingExceptionsTest, RaiseOperationsThrowTheirClasses)
          "Index out of bounds."},
         {Caught([] { RaiseNullReferenceExceptionFormat("WWW class has already been %s.", "disposed"); }), "System",
          "NullReferenceException", "WWW class has already been disposed."},
-        {Caught([] { RaiseArgumentException("Coroutines can only be started from a %s", "MonoBehaviour"); }),
-         "System", "ArgumentException", "Coroutines can only be started from a MonoBehaviour"},
+        {Caught([] { RaiseArgumentException("Coroutines can only be started from a %s", "MonoBehaviour"); }), "System",
+         "ArgumentException", "Coroutines can only be started from a MonoBehaviour"},
         {Caught([] { RaiseSecurityException("No valid crossdomain policy available to allow access"); }),
          "System.Security", "SecurityException", "No valid crossdomain policy available to allow access"},
         {Caught([] { RaiseNullReferenceException(nullptr); }), "System", "NullReferenceException", ""},
-        {Caught([] { ScriptingCheckNotNull(static_cast<SR::Object*>(nullptr)); }), "System",
-         "NullReferenceException", "(null)"},
+        {Caught([] { ScriptingCheckNotNull(static_cast<SR::Object*>(nullptr)); }), "System", "NullReferenceException",
+         "(null)"},
         {Caught([] { ScriptingCheckNotNullValue(0); }), "System", "NullReferenceException", "(null)"},
     };
     for (const Case& c : cases)
@@ -156,12 +156,14 @@ TEST_F(ScriptingExceptionsTest, LogHookAddsTracesOnlyOnTheAttachedMainThread)
         EXPECT_EQ(std::string::npos, Calls::hookStackTrace.find("StackTraceUtility")) << "own frames are cut";
     }
 
-    std::thread worker([] {
-        ScriptRuntime::ScopedThreadAttach attach;
-        ScriptingInvocation call(&Calls::StaticClass(), "LogFromScript");
-        call.AddInt(int32_t(kScriptingWarning));
-        call.Invoke();
-    });
+    std::thread worker(
+        []
+        {
+            ScriptRuntime::ScopedThreadAttach attach;
+            ScriptingInvocation call(&Calls::StaticClass(), "LogFromScript");
+            call.AddInt(int32_t(kScriptingWarning));
+            call.Invoke();
+        });
     worker.join();
     EXPECT_EQ("", Calls::hookFullStackTrace) << "worker threads get no trace";
     EXPECT_EQ("", Calls::hookStackTrace);

@@ -33,15 +33,15 @@ TEST_F(ScriptingInvocationTest, SearchOptionsFilterAndWalkBases)
     const auto& derived = SearchDerived::StaticClass().GetMethods();
     const auto& base = SearchBase::StaticClass().GetMethods();
     const Case cases[] = {
-        {"Count", 0, &derived[0]},                                  // first of the most derived class
-        {"Count", kScriptingSearchInstanceOnly, &base[0]},          // static skipped, base instance found
+        {"Count", 0, &derived[0]},                         // first of the most derived class
+        {"Count", kScriptingSearchInstanceOnly, &base[0]}, // static skipped, base instance found
         {"Count", kScriptingSearchStaticOnly, &derived[0]},
-        {"Hit", 0, &derived[1]},                                    // first overload, one int
-        {"Hit", kScriptingSearchNoParametersOnly, &derived[2]},     // the int overload is skipped
-        {"Pick", 0, &derived[4]},                                   // the uninstantiated generic is never taken
+        {"Hit", 0, &derived[1]},                                // first overload, one int
+        {"Hit", kScriptingSearchNoParametersOnly, &derived[2]}, // the int overload is skipped
+        {"Pick", 0, &derived[4]},                               // the uninstantiated generic is never taken
         {"OnlyInBase", 0, &base[1]},
-        {"OnlyInBase", kScriptingSearchDeclaredOnly, nullptr},      // not in the given class itself
-        {"count", 0, nullptr},                                      // names compare byte for byte
+        {"OnlyInBase", kScriptingSearchDeclaredOnly, nullptr}, // not in the given class itself
+        {"count", 0, nullptr},                                 // names compare byte for byte
         {"Hit", kScriptingSearchStaticOnly, nullptr},
     };
     for (const Case& c : cases)
@@ -166,8 +166,8 @@ TEST_F(ScriptingInvocationTest, ReturnBoolIsTrueOnlyForATrueResult)
         const char* method;
         bool expected;
     };
-    const Case cases[] = {{"ReturnTrue", true}, {"ReturnFalse", false}, {"Boom", false}, {"ReturnInt", false},
-                          {"After", false}};
+    const Case cases[] = {
+        {"ReturnTrue", true}, {"ReturnFalse", false}, {"Boom", false}, {"ReturnInt", false}, {"After", false}};
     for (const Case& c : cases)
     {
         ScriptingInvocation invocation(CallsClass(), c.method);

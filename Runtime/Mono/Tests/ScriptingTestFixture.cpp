@@ -17,12 +17,18 @@ using namespace ScriptingFacadeTests;
 // ---------------------------------------------------------------------------
 // Native stand-ins
 
-#define STAND_IN_GLUE(NAME, NATIVE_NAME, PARENT, ID, ABSTRACT)                                                                     \
+#define STAND_IN_GLUE(NAME, NATIVE_NAME, PARENT, ID, ABSTRACT)                                                         \
 public:                                                                                                                \
     typedef PARENT Super;                                                                                              \
     static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic() { return ID; }                                                                       \
-    int GetClassIDVirtual() const override { return ID; }                                                              \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
     static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
     {                                                                                                                  \
         return ABSTRACT ? nullptr : ::ProduceObject<NAME>(label, mode);                                                \
@@ -31,7 +37,7 @@ public:                                                                         
     {                                                                                                                  \
         if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
             Super::RegisterClass();                                                                                    \
-        Object::RegisterClass(ID, Super::GetClassIDStatic(), NATIVE_NAME, sizeof(NAME), ABSTRACT ? nullptr : &Produce,      \
+        Object::RegisterClass(ID, Super::GetClassIDStatic(), NATIVE_NAME, sizeof(NAME), ABSTRACT ? nullptr : &Produce, \
                               ABSTRACT);                                                                               \
     }
 
@@ -40,27 +46,42 @@ namespace
 class StandInTexture : public NamedObject
 {
     STAND_IN_GLUE(StandInTexture, "Texture", NamedObject, 27, true)
-    StandInTexture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    StandInTexture(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 };
 class StandInTexture2D : public StandInTexture
 {
     STAND_IN_GLUE(StandInTexture2D, "Texture2D", StandInTexture, 28, false)
-    StandInTexture2D(MemLabelId label, ObjectCreationMode mode) : StandInTexture(label, mode) {}
+    StandInTexture2D(MemLabelId label, ObjectCreationMode mode)
+        : StandInTexture(label, mode)
+    {
+    }
 };
 class StandInAudioClip : public NamedObject
 {
     STAND_IN_GLUE(StandInAudioClip, "AudioClip", NamedObject, 83, false)
-    StandInAudioClip(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    StandInAudioClip(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 };
 class StandInRenderer : public ::Component
 {
     STAND_IN_GLUE(StandInRenderer, "Renderer", ::Component, 25, true)
-    StandInRenderer(MemLabelId label, ObjectCreationMode mode) : ::Component(label, mode) {}
+    StandInRenderer(MemLabelId label, ObjectCreationMode mode)
+        : ::Component(label, mode)
+    {
+    }
 };
 class StandInMeshRenderer : public StandInRenderer
 {
     STAND_IN_GLUE(StandInMeshRenderer, "MeshRenderer", StandInRenderer, 23, false)
-    StandInMeshRenderer(MemLabelId label, ObjectCreationMode mode) : StandInRenderer(label, mode) {}
+    StandInMeshRenderer(MemLabelId label, ObjectCreationMode mode)
+        : StandInRenderer(label, mode)
+    {
+    }
 };
 
 template <class T>

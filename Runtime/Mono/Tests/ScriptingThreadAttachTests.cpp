@@ -27,22 +27,24 @@ TEST_F(ScriptingThreadAttachTest, MoreThreadsThanEntriesAllRunScriptCodeAttached
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; i++)
     {
-        threads.emplace_back([&] {
-            ScriptingThreadPtr handle = AttachCurrentThreadToScripting();
-            if (handle == nullptr || !ScriptingIsCurrentThreadAttached())
-                failures++;
-            attached++;
-            while (!release.load())
-                std::this_thread::yield();
-            ScriptingObjectRef target = ScriptingObjectNew(&Calls::StaticClass());
-            ScriptingInvocation call(&Calls::StaticClass(), "ReturnInt");
-            call.object = target.Get();
-            call.logExceptions = false;
-            if (!call.Invoke() || call.exception)
-                failures++;
-            if (!DetachCurrentThreadFromScripting() || ScriptingIsCurrentThreadAttached())
-                failures++;
-        });
+        threads.emplace_back(
+            [&]
+            {
+                ScriptingThreadPtr handle = AttachCurrentThreadToScripting();
+                if (handle == nullptr || !ScriptingIsCurrentThreadAttached())
+                    failures++;
+                attached++;
+                while (!release.load())
+                    std::this_thread::yield();
+                ScriptingObjectRef target = ScriptingObjectNew(&Calls::StaticClass());
+                ScriptingInvocation call(&Calls::StaticClass(), "ReturnInt");
+                call.object = target.Get();
+                call.logExceptions = false;
+                if (!call.Invoke() || call.exception)
+                    failures++;
+                if (!DetachCurrentThreadFromScripting() || ScriptingIsCurrentThreadAttached())
+                    failures++;
+            });
     }
     while (attached.load() < kThreads)
         std::this_thread::yield();
@@ -60,18 +62,20 @@ TEST_F(ScriptingThreadAttachTest, MoreThreadsThanEntriesAllRunScriptCodeAttached
 
 TEST_F(ScriptingThreadAttachTest, AttachmentsNestAndUnattachedDetachFails)
 {
-    std::thread worker([] {
-        EXPECT_FALSE(DetachCurrentThreadFromScripting()) << "never attached";
-        ScriptingThreadPtr first = AttachCurrentThreadToScripting();
-        ScriptingThreadPtr second = AttachCurrentThreadToScripting();
-        EXPECT_EQ(first, second);
-        EXPECT_EQ(1, GetScriptingAttachTableEntriesInUse()) << "one entry per thread";
-        EXPECT_TRUE(DetachCurrentThreadFromScripting());
-        EXPECT_TRUE(ScriptingIsCurrentThreadAttached()) << "still one attachment left";
-        EXPECT_TRUE(DetachCurrentThreadFromScripting());
-        EXPECT_FALSE(ScriptingIsCurrentThreadAttached());
-        EXPECT_FALSE(DetachCurrentThreadFromScripting());
-    });
+    std::thread worker(
+        []
+        {
+            EXPECT_FALSE(DetachCurrentThreadFromScripting()) << "never attached";
+            ScriptingThreadPtr first = AttachCurrentThreadToScripting();
+            ScriptingThreadPtr second = AttachCurrentThreadToScripting();
+            EXPECT_EQ(first, second);
+            EXPECT_EQ(1, GetScriptingAttachTableEntriesInUse()) << "one entry per thread";
+            EXPECT_TRUE(DetachCurrentThreadFromScripting());
+            EXPECT_TRUE(ScriptingIsCurrentThreadAttached()) << "still one attachment left";
+            EXPECT_TRUE(DetachCurrentThreadFromScripting());
+            EXPECT_FALSE(ScriptingIsCurrentThreadAttached());
+            EXPECT_FALSE(DetachCurrentThreadFromScripting());
+        });
     worker.join();
 }
 
@@ -82,12 +86,14 @@ TEST_F(ScriptingThreadAttachTest, ScopedAttachDoesNothingOnTheMainThread)
         EXPECT_EQ(0, GetScriptingAttachTableEntriesInUse());
     }
     EXPECT_TRUE(ScriptingIsCurrentThreadAttached()) << "the main thread stays attached";
-    std::thread worker([] {
+    std::thread worker(
+        []
         {
-            ScopedScriptingThreadAttach attach;
-            EXPECT_TRUE(ScriptingIsCurrentThreadAttached());
-        }
-        EXPECT_FALSE(ScriptingIsCurrentThreadAttached());
-    });
+            {
+                ScopedScriptingThreadAttach attach;
+                EXPECT_TRUE(ScriptingIsCurrentThreadAttached());
+            }
+            EXPECT_FALSE(ScriptingIsCurrentThreadAttached());
+        });
     worker.join();
 }

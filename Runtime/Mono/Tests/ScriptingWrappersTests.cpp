@@ -95,14 +95,16 @@ TEST_F(ScriptingWrappersTest, RacingThreadsEndWithOneBinding)
         std::thread threads[2];
         for (int t = 0; t < 2; t++)
         {
-            threads[t] = std::thread([&, t] {
-                ScopedScriptingThreadAttach attach;
-                ready.fetch_add(1);
-                while (ready.load() < 2)
+            threads[t] = std::thread(
+                [&, t]
                 {
-                }
-                seen[t] = GetOrCreateScriptingWrapper(texture);
-            });
+                    ScopedScriptingThreadAttach attach;
+                    ready.fetch_add(1);
+                    while (ready.load() < 2)
+                    {
+                    }
+                    seen[t] = GetOrCreateScriptingWrapper(texture);
+                });
         }
         for (std::thread& thread : threads)
             thread.join();

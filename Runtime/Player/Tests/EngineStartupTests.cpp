@@ -88,7 +88,10 @@ TEST(UnicodeConversionTest, Utf16ToUtf8IsLenient)
     const Case cases[] = {
         {{0x41, 0x7FF, 0x800}, "A\xDF\xBF\xE0\xA0\x80", "one, two and three bytes at the thresholds"},
         {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80", "a surrogate pair combines"},
-        {{0xD800, 0x41}, "\xED\xA0\x80" "A", "a lone high surrogate is written as itself"},
+        {{0xD800, 0x41},
+         "\xED\xA0\x80"
+         "A",
+         "a lone high surrogate is written as itself"},
         {{0xDE00}, "\xED\xB8\x80", "a lone low surrogate is written as itself"},
         {{0xD83D}, "\xED\xA0\xBD", "a high surrogate at the end"},
     };

@@ -15,7 +15,8 @@ namespace
 {
 void EnsureGraphicsSettingsClass()
 {
-    static const bool done = [] {
+    static const bool done = []
+    {
         RegisterGraphicsSettingsClass();
         Object::InitializeAllClasses();
         return true;

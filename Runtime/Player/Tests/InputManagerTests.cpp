@@ -211,14 +211,10 @@ TEST_F(InputManagerTest, JoystickFormulaEdges)
         float sensitivity, dead, raw, expected;
     };
     const Case cases[] = {
-        {1.0f, 0.25f, 0.25f, 0.0f},   // exactly on the dead zone
-        {1.0f, 0.25f, -0.25f, 0.0f},
-        {1.0f, 0.25f, 0.2f, 0.0f},
-        {1.0f, 0.25f, 0.625f, 0.5f},
-        {1.0f, 0.25f, -0.625f, -0.5f},
-        {2.0f, 0.25f, 0.6f, 1.0f},    // scaled past 1 saturates
-        {2.0f, 0.25f, -0.6f, -1.0f},
-        {2.0f, 0.5f, 0.2f, 0.0f},     // dead zone applies to the scaled value
+        {1.0f, 0.25f, 0.25f, 0.0f}, // exactly on the dead zone
+        {1.0f, 0.25f, -0.25f, 0.0f},   {1.0f, 0.25f, 0.2f, 0.0f}, {1.0f, 0.25f, 0.625f, 0.5f},
+        {1.0f, 0.25f, -0.625f, -0.5f}, {2.0f, 0.25f, 0.6f, 1.0f}, // scaled past 1 saturates
+        {2.0f, 0.25f, -0.6f, -1.0f},   {2.0f, 0.5f, 0.2f, 0.0f},  // dead zone applies to the scaled value
         {2.0f, 0.25f, 0.3125f, 0.5f},
     };
     std::vector<InputAxis>& axes = input.GetAxes();

@@ -49,10 +49,12 @@ public:
     void Race(Ref<ScriptRuntime::String>)
     {
         Received().push_back(Name() + ":Race");
-        std::thread producer([] {
-            SendMessageToScript("first", "Take", "from another thread");
-            gProducerDone = true;
-        });
+        std::thread producer(
+            []
+            {
+                SendMessageToScript("first", "Take", "from another thread");
+                gProducerDone = true;
+            });
         // Bounded wait, so a locked queue fails the test instead of hanging it.
         for (int i = 0; i < 500 && !gProducerDone; i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

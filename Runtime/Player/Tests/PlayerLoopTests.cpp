@@ -272,14 +272,10 @@ const Steps kFrameStart = {"UpdateProceduralMaterials",
                            "CanvasFrameStart",
                            "InputManager.ProcessInput",
                            "DelayedCallManager.Update(RunAtFrameStart)"};
-const Steps kFixedStep = {"Audio.FixedUpdate",
-                          "FixedBehaviourManager.Update",
-                          "AnimatorFixedUpdateBegin",
-                          "LegacyAnimationUpdate",
-                          "PhysicsFixedUpdate",
-                          "Physics2DFixedUpdate",
-                          "AnimatorFixedUpdateEnd",
-                          "DelayedCallManager.Update(RunAfterFixedStep)"};
+const Steps kFixedStep = {"Audio.FixedUpdate",        "FixedBehaviourManager.Update",
+                          "AnimatorFixedUpdateBegin", "LegacyAnimationUpdate",
+                          "PhysicsFixedUpdate",       "Physics2DFixedUpdate",
+                          "AnimatorFixedUpdateEnd",   "DelayedCallManager.Update(RunAfterFixedStep)"};
 const Steps kUpdates = {"PhysicsAfterFixedUpdates",
                         "Physics2DAfterFixedUpdates",
                         "ProcessGUIInput",
@@ -294,12 +290,17 @@ const Steps kUpdates = {"PhysicsAfterFixedUpdates",
                         "DelayedCallManager.Update(RunAfterUpdate)",
                         "Audio.Update",
                         "UpdateLegacyParticles"};
-const Steps kDeviceSteps = {"PhysicsClothUpdate", "EndParticleUpdate", "UpdateAllRenderers", "UpdateSkinnedMeshes",
-                            "ScriptMessageQueue.DeliverAll", "UpdateManager.Update", "Audio.UpdateVideoTextures"};
+const Steps kDeviceSteps = {"PhysicsClothUpdate",
+                            "EndParticleUpdate",
+                            "UpdateAllRenderers",
+                            "UpdateSkinnedMeshes",
+                            "ScriptMessageQueue.DeliverAll",
+                            "UpdateManager.Update",
+                            "Audio.UpdateVideoTextures"};
 const Steps kCanvasPasses = {"CanvasScreenSpaceCameraPrepare", "CanvasWillRender", "CanvasWorldSpacePass",
                              "CanvasScreenSpaceCameraPass"};
-const Steps kRender = {"PlayerRender",  "BeginFrame", "RenderOffscreenCameras", "RenderCameras",
-                       "CanvasOverlayRender", "RepaintGUI"};
+const Steps kRender = {"PlayerRender",  "BeginFrame",          "RenderOffscreenCameras",
+                       "RenderCameras", "CanvasOverlayRender", "RepaintGUI"};
 const Steps kFrameEnd = {"DelayedCallManager.Update(RunAtEndOfFrame)",
                          "EndFrame",
                          "PresentRenderedFrame",
@@ -326,8 +327,15 @@ Steps NormalFrame(int fixedSteps, bool timeStopped)
     Steps stopped;
     if (timeStopped)
         stopped.push_back("PhysicsTimeStopped");
-    return Join({kFrameStart, stopped, {"DeliverPlatformEvents"}, fixed, kUpdates, kDeviceSteps, kCanvasPasses,
-                 kRender, kFrameEnd});
+    return Join({kFrameStart,
+                 stopped,
+                 {"DeliverPlatformEvents"},
+                 fixed,
+                 kUpdates,
+                 kDeviceSteps,
+                 kCanvasPasses,
+                 kRender,
+                 kFrameEnd});
 }
 
 class PlayerLoopTest : public ::testing::Test
@@ -454,9 +462,9 @@ TEST_F(PlayerLoopTest, UnregisteredModuleIsSkippedWithoutMovingTheOtherStepsAndC
 {
     RecordingModules& m = *m_Modules;
     const ModuleSwitch switches[] = {
-        Switch<IPhysics>("physics", m.physics,
-                         {"PhysicsBeforeFixedUpdates", "PhysicsFixedUpdate", "PhysicsAfterFixedUpdates",
-                          "PhysicsClothUpdate"}),
+        Switch<IPhysics>(
+            "physics", m.physics,
+            {"PhysicsBeforeFixedUpdates", "PhysicsFixedUpdate", "PhysicsAfterFixedUpdates", "PhysicsClothUpdate"}),
         Switch<IAudio>("audio", m.audio, {"Audio.FixedUpdate", "Audio.Update", "Audio.UpdateVideoTextures"}),
         Switch<IUICanvas>("UI canvas", m.canvas,
                           {"CanvasFrameStart", "CanvasScreenSpaceCameraPrepare", "CanvasWillRender",
@@ -473,8 +481,7 @@ TEST_F(PlayerLoopTest, UnregisteredModuleIsSkippedWithoutMovingTheOtherStepsAndC
     {
         module.set(false);
         EXPECT_FALSE(module.present()) << module.name << " still present after unregistering";
-        EXPECT_EQ(Without(NormalFrame(1, false), module.steps), RunFrame(0.25))
-            << "frame without " << module.name;
+        EXPECT_EQ(Without(NormalFrame(1, false), module.steps), RunFrame(0.25)) << "frame without " << module.name;
         module.set(true);
         EXPECT_TRUE(module.present()) << module.name;
         EXPECT_EQ(NormalFrame(1, false), RunFrame(0.25)) << module.name << " registered again";
@@ -503,13 +510,16 @@ TEST_F(PlayerLoopTest, DeviceLostMidFrameSkipsDeviceStepsAndDrawingButEndsTheFra
     m_Modules->particles.legacyAction = [this] { m_Modules->device.SetLost(true, false); };
     PreLogCapture log;
     const Steps expected =
-        Join({kFrameStart, {"DeliverPlatformEvents"}, kUpdates,
+        Join({kFrameStart,
+              {"DeliverPlatformEvents"},
+              kUpdates,
               {"EndParticleUpdate", "UpdateAllRenderers", "ScriptMessageQueue.DeliverAll", "UpdateManager.Update"},
-              kCanvasPasses, {"PlayerRender", "BeginFrame", "HandleInvalidState"}, kFrameEnd});
+              kCanvasPasses,
+              {"PlayerRender", "BeginFrame", "HandleInvalidState"},
+              kFrameEnd});
     EXPECT_EQ(expected, RunFrame(0.1));
     ASSERT_EQ(1u, log.Entries().size());
-    EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)",
-              log.Entries()[0].message);
+    EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Entries()[0].message);
     EXPECT_FALSE(IsFrameRendered());
 }
 
@@ -535,7 +545,8 @@ TEST_F(PlayerLoopTest, MouseEventsGoToScriptsOnlyWhenTheContentUsesThem)
         const Steps trace = RunFrame(0.1);
         const auto gui = std::find(trace.begin(), trace.end(), "ProcessGUIInput");
         ASSERT_NE(trace.end(), gui);
-        EXPECT_EQ(uses ? "SendMouseEvents.DoSendMouseEvents" : "NavigationUpdate", *(gui + 1)) << "uses mouse events: " << uses;
+        EXPECT_EQ(uses ? "SendMouseEvents.DoSendMouseEvents" : "NavigationUpdate", *(gui + 1))
+            << "uses mouse events: " << uses;
     }
     SetGameManager(kBuildSettings, nullptr);
     DestroyObjectWithChecks(&build);
@@ -548,8 +559,11 @@ TEST_F(PlayerLoopTest, CursorInsideWindowIncludesTheScreenEdges)
         float x, y;
         const char* expected;
     };
-    const Case cases[] = {{0, 0, "CursorInside"},   {320, 240, "CursorInside"},  {-0.5f, 10, "CursorOutside"},
-                          {10, 240.5f, "CursorOutside"}, {321, 0, "CursorOutside"}};
+    const Case cases[] = {{0, 0, "CursorInside"},
+                          {320, 240, "CursorInside"},
+                          {-0.5f, 10, "CursorOutside"},
+                          {10, 240.5f, "CursorOutside"},
+                          {321, 0, "CursorOutside"}};
     for (const Case& c : cases)
     {
         GetInputManager().m_MousePosition = Vector2f(c.x, c.y);

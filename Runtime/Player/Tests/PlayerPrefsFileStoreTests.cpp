@@ -119,7 +119,8 @@ TEST_F(PlayerPrefsFileStoreTest, DamagedFilesAreReportedAndStartEmpty)
 {
     const std::vector<uint8_t> good = PlayerPrefsFileStore::Encode(SampleTable());
     // Damage that keeps a valid checksum reaches the structural checks too.
-    auto resealed = [](std::vector<uint8_t> body) {
+    auto resealed = [](std::vector<uint8_t> body)
+    {
         body.resize(body.size() - 4);
         const uint32_t sum = MurmurHash2A(body.data(), body.size(), 0);
         for (int i = 0; i < 4; i++)

@@ -31,8 +31,14 @@ protected:
     Object* m_Saved = nullptr;
 };
 
-bool LinearSupported() { return true; }
-bool DeviceExists() { return true; }
+bool LinearSupported()
+{
+    return true;
+}
+bool DeviceExists()
+{
+    return true;
+}
 
 TEST_F(PlayerSettingsTest, ConstructorDefaults)
 {

@@ -99,11 +99,11 @@ TEST_F(PlayerPauseTest, PauseStatesAndTheirMessages)
         std::vector<std::string> events;
     };
     const Step steps[] = {
-        {1, 1, {}},               // paused: no message
-        {2, 2, {"pause true"}},   // to the background
-        {1, 2, {}},               // 2 -> 1 is refused
-        {0, 0, {"pause false"}},  // resumed
-        {0, 0, {}},               // same state: nothing
+        {1, 1, {}},              // paused: no message
+        {2, 2, {"pause true"}},  // to the background
+        {1, 2, {}},              // 2 -> 1 is refused
+        {0, 0, {"pause false"}}, // resumed
+        {0, 0, {}},              // same state: nothing
         {2, 2, {"pause true"}},
         {0, 0, {"pause false"}},
     };
@@ -168,8 +168,7 @@ TEST(PlayerStartupTest, BuiltinResourceNamesMapOntoTheApplicationFolder)
     CreatePersistentManager();
     RegisterBuiltinResourceFiles("/app");
     PersistentManager& persistent = GetPersistentManager();
-    EXPECT_EQ("/app/Data/orvex default resources",
-              persistent.RemapToAbsolutePath("library/orvex default resources"));
+    EXPECT_EQ("/app/Data/orvex default resources", persistent.RemapToAbsolutePath("library/orvex default resources"));
     EXPECT_EQ(MakeAbsolutePath("Resources/orvex_builtin_extra"),
               persistent.RemapToAbsolutePath("resources/orvex_builtin_extra"))
         << "the lowered name finds the file as written";

@@ -8,7 +8,8 @@ namespace PlayerTests
 {
 void EnsurePlayerClasses()
 {
-    static const bool initialized = [] {
+    static const bool initialized = []
+    {
         // Every engine class, not only the player's: a test's stand-in class
         // may only take an id this build has no class for, whatever test ran first.
         if (!ClassCallbacksRegistered(ClassID(PlayerSettings)))
@@ -64,8 +65,7 @@ void StartEngineOnce()
         RebuildMessageTables();
 }
 
-void AddTestMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler,
-                           int parameterType)
+void AddTestMessageHandler(int classID, const EngineMessage& message, MessageHandlerFunction handler, int parameterType)
 {
     StartEngineOnce();
     bool known = false;
@@ -81,7 +81,6 @@ const std::string& EngineStartPrints()
 {
     return StartPrints();
 }
-
 
 MonoManager& NewScriptManager()
 {

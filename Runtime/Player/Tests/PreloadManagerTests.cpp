@@ -62,7 +62,10 @@ public:
     }
     DECLARE_OBJECT_SERIALIZE()
 
-    LevelProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    LevelProbe(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -92,7 +95,10 @@ public:
     }
     DECLARE_OBJECT_SERIALIZE()
 
-    LevelAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    LevelAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -125,7 +131,10 @@ public:
         Object::RegisterClass(kClassIDStatic, ClassID(LevelGameManager), "LightmapSettings",
                               sizeof(StandInLightmapSettings), &Produce, false);
     }
-    StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode)
+        : LevelGameManager(label, mode)
+    {
+    }
     int lightmapCount = 0;
     int mode = 0;
 };
@@ -145,7 +154,10 @@ public:
     {
         Object::RegisterClass(kClassIDStatic, ClassID(Component), "Renderer", sizeof(StandInRenderer), &Produce, false);
     }
-    StandInRenderer(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    StandInRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     int lightmapIndex = 255;
 };
 
@@ -433,9 +445,8 @@ TEST_F(PreloadManagerTest, AMissingLevelLogsAndQueuesNothing)
         {"Nowhere", -1,
          "Level 'Nowhere' (-1) couldn't be loaded because it has not been added "
          "to the build settings."},
-        {"Beta", -1,
-         "Level 'Beta' (2) couldn't be loaded because it has not been added to "
-         "the build settings."},
+        // Listed, so the message names the missing file instead.
+        {"Beta", -1, "Level 'Beta' (2) couldn't be loaded because its file 'level1' is missing from the data folder."},
         {"", 7,
          "Level '' (7) couldn't be loaded because it has not been added to the "
          "build settings."},
@@ -450,7 +461,9 @@ TEST_F(PreloadManagerTest, AMissingLevelLogsAndQueuesNothing)
         EXPECT_EQ(-1, levelIndex);
         ASSERT_EQ(1u, log.Count()) << c.name;
         EXPECT_EQ(0u, log.Entries()[0].message.find(c.message)) << log.Entries()[0].message;
-        EXPECT_NE(std::string::npos, log.Entries()[0].message.find("\nTo add a level to the build settings"));
+        const bool listed = std::string(c.name) == "Beta";
+        EXPECT_EQ(!listed, log.Entries()[0].message.find("\nTo add a level to the build settings") != std::string::npos)
+            << log.Entries()[0].message;
     }
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
 }

@@ -28,7 +28,8 @@ protected:
         g_Pushed = Pushed();
         QualitySettingsOutputs outputs;
         outputs.setAnisotropicMode = [](int mode) { g_Pushed.aniso.push_back(mode); };
-        outputs.setMasterTextureLimit = [](int limit, bool reload) {
+        outputs.setMasterTextureLimit = [](int limit, bool reload)
+        {
             EXPECT_TRUE(reload);
             g_Pushed.textureLimits.push_back(limit);
         };
@@ -225,8 +226,8 @@ TEST_F(QualitySettingsTest, AwakeTakesTheIndexFromThePreference)
         int loaded, expected;
     };
     const Case cases[] = {
-        {true, 'i', 9, 1, 5},  {true, 'i', -3, 1, 0}, {true, 'q', 2, 4, 2},
-        {false, 0, 0, 4, 4},   {true, 'f', 2, 4, 4},  {true, '@', 2, 1, 1},
+        {true, 'i', 9, 1, 5}, {true, 'i', -3, 1, 0}, {true, 'q', 2, 4, 2},
+        {false, 0, 0, 4, 4},  {true, 'f', 2, 4, 4},  {true, '@', 2, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -297,10 +298,9 @@ TEST_F(QualitySettingsTest, BackBufferIsRecreatedOnlyForExpensiveChanges)
         int requests;
     };
     const Case cases[] = {
-        {3, 4, true, 1},  // anti-aliasing 0 -> 2
-        {4, 5, true, 0},  // same anti-aliasing and vsync
-        {3, 4, false, 0},
-        {2, 3, true, 1},  // vsync 0 -> 1
+        {3, 4, true, 1},                   // anti-aliasing 0 -> 2
+        {4, 5, true, 0},                   // same anti-aliasing and vsync
+        {3, 4, false, 0}, {2, 3, true, 1}, // vsync 0 -> 1
         {0, 1, true, 0},
     };
     for (const Case& c : cases)

@@ -20,7 +20,7 @@ using namespace PlayerTests;
 
 // Stand-ins for the asset classes the built-in table names, registered under
 // their engine ids and names when this build has no class of that id.
-#define RESOURCE_TEST_CLASS(NAME, ID, REGISTERED_NAME)                                                                  \
+#define RESOURCE_TEST_CLASS(NAME, ID, REGISTERED_NAME)                                                                 \
     class NAME : public NamedObject                                                                                    \
     {                                                                                                                  \
     public:                                                                                                            \
@@ -28,8 +28,14 @@ using namespace PlayerTests;
         static constexpr int kClassIDStatic = ID;                                                                      \
         static int GetClassIDStatic() { return ID; }                                                                   \
         int GetClassIDVirtual() const override { return ID; }                                                          \
-        NAME(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}                                  \
-        static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<NAME>(label, mode); } \
+        NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
+            : NamedObject(label, mode)                                                                                 \
+        {                                                                                                              \
+        }                                                                                                              \
+        static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                              \
+        {                                                                                                              \
+            return ::ProduceObject<NAME>(label, mode);                                                                 \
+        }                                                                                                              \
         static void Register()                                                                                         \
         {                                                                                                              \
             if (Object::ClassIDToRTTI(ID) == nullptr)                                                                  \
@@ -46,7 +52,8 @@ RESOURCE_TEST_CLASS(StandInMonoScript, 115, "MonoScript")
 
 void EnsureResourceClasses()
 {
-    static const bool done = [] {
+    static const bool done = []
+    {
         RegisterResourceManagerClass();
         EnsurePlayerClasses();
         if (Object::ClassIDToRTTI(ClassID(NamedObject)) == nullptr)
@@ -154,9 +161,9 @@ TEST_F(ResourceManagerTest, PathLookupLowersTheQueryOnlyAndKeepsReadOrder)
     } cases[] = {
         {"songs/intro", {first->GetInstanceID(), second->GetInstanceID()}},
         {"SONGS/Intro", {first->GetInstanceID(), second->GetInstanceID()}},
-        {"songs/intro.ogg", {}},   // no extension is added or removed
-        {"songs/intr", {}},        // no prefix match
-        {"Songs/Upper", {}},       // a key stored with capitals is never found
+        {"songs/intro.ogg", {}}, // no extension is added or removed
+        {"songs/intr", {}},      // no prefix match
+        {"Songs/Upper", {}},     // a key stored with capitals is never found
         {"songs/upper", {}},
         {"songs/intro2", {other->GetInstanceID()}},
     };
@@ -170,7 +177,8 @@ TEST_F(ResourceManagerTest, LoweringTouchesOnlyAsciiCapitals)
     // Bytes outside A-Z, UTF-8 included, stay as they are.
     m_Manager->AddResource("voices/\xc3\x84[z]@", asset);
     EXPECT_EQ(std::vector<int>{asset->GetInstanceID()}, IDsOf(m_Manager->GetPathRange("VOICES/\xc3\x84[Z]@")));
-    EXPECT_TRUE(IDsOf(m_Manager->GetPathRange("voices/\xc3\xa4[z]@")).empty()) << "non-ASCII letters must not be folded";
+    EXPECT_TRUE(IDsOf(m_Manager->GetPathRange("voices/\xc3\xa4[z]@")).empty())
+        << "non-ASCII letters must not be folded";
 }
 
 TEST_F(ResourceManagerTest, ReadingKeepsEqualPathsInStreamOrderAndSortsDependencies)
@@ -569,7 +577,8 @@ TEST_F(BuiltinResourceTest, ObjectsLoadFromTheBuiltinFileThroughThePersistentMan
     EXPECT_TRUE(log.Contains("The resource Arial.ttf could not be loaded from the resource file!"));
 
     m_Objects.push_back(loaded);
-    if (Object* wrong = FindObjectByInstanceID(GetPersistentManager().GetInstanceIDForPath(kBuiltinResourcePath, 10103)))
+    if (Object* wrong =
+            FindObjectByInstanceID(GetPersistentManager().GetInstanceIDForPath(kBuiltinResourcePath, 10103)))
         m_Objects.push_back(wrong);
     DestroyBuiltinResourceManager();
     for (Object* object : m_Objects)

@@ -172,7 +172,9 @@ TEST_F(TimeManagerTest, TimeScaleScalesTheFrameDelta)
         float inverse;
     };
     const Case cases[] = {
-        {0.5f, 0.02, 0.01f, 100.0f}, {2.0f, 0.02, 0.04f, 25.0f}, {1.0f, 0.03, 0.03f, 1.0f / 0.03f},
+        {0.5f, 0.02, 0.01f, 100.0f},
+        {2.0f, 0.02, 0.04f, 25.0f},
+        {1.0f, 0.03, 0.03f, 1.0f / 0.03f},
         {0.0f, 0.02, 0.0f, 1.0f},
     };
     for (const Case& c : cases)
@@ -237,9 +239,9 @@ TEST_F(TimeManagerTest, SetTimeScaleKeepsTheRangeZeroToHundred)
         float value;
         bool accepted;
     };
-    const Case cases[] = {{-1.0f, false},  {100.5f, false}, {std::numeric_limits<float>::quiet_NaN(), false},
-                          {0.0f, true},    {100.0f, true},  {-0.0001f, false},
-                          {std::numeric_limits<float>::infinity(), false}};
+    const Case cases[] = {
+        {-1.0f, false}, {100.5f, false},   {std::numeric_limits<float>::quiet_NaN(), false}, {0.0f, true},
+        {100.0f, true}, {-0.0001f, false}, {std::numeric_limits<float>::infinity(), false}};
     for (const Case& c : cases)
     {
         time->SetTimeScale(0.75f);
@@ -359,8 +361,7 @@ TEST_F(TimeManagerTest, TransfersTheThreeSettingsInOrder)
     time->SetTimeScale(2.5f);
     FieldCollector collector;
     time->Transfer(collector);
-    EXPECT_EQ((std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}),
-              collector.names);
+    EXPECT_EQ((std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}), collector.names);
     EXPECT_EQ((std::vector<int>{2048, 2048, 2048}), collector.allFlags);
     EXPECT_EQ((std::vector<float>{0.02f, 1.0f / 3.0f, 2.5f}), collector.values);
 }

@@ -18,7 +18,11 @@ public:
     typedef Component Super;
     static constexpr int kClassIDStatic = 33;
     int GetClassIDVirtual() const override { return kClassIDStatic; }
-    MeshUser(MemLabelId label, ObjectCreationMode mode) : Component(label, mode), node(this) {}
+    MeshUser(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode),
+          node(this)
+    {
+    }
     static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<MeshUser>(label, mode); }
 
     UserListNode node;

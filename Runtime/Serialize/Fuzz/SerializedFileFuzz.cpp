@@ -35,14 +35,20 @@ public:
     static int GetClassIDStatic() { return kClassIDStatic; }
     static const char* GetClassStringStatic() { return "FuzzAsset"; }
     int GetClassIDVirtual() const override { return kClassIDStatic; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<FuzzAsset>(label, mode); }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
+    {
+        return ::ProduceObject<FuzzAsset>(label, mode);
+    }
     static void RegisterClass()
     {
         Object::RegisterClass(kClassIDStatic, Super::GetClassIDStatic(), "FuzzAsset", sizeof(FuzzAsset), &Produce,
                               false);
     }
 
-    FuzzAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    FuzzAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction>

@@ -26,7 +26,8 @@
 #include "Runtime/Serialize/WebFile/WebHashes.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
 
-extern "C" {
+extern "C"
+{
 #include <LzmaEnc.h>
 }
 
@@ -206,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         const uint32_t expected = header.completeFileSize - header.headerSize;
         if (diskCache)
-            stream = std::make_unique<UncompressedFileStreamDiskCache>("http://fuzz.example/bundle", options >> 4, expected);
+            stream =
+                std::make_unique<UncompressedFileStreamDiskCache>("http://fuzz.example/bundle", options >> 4, expected);
         else
             stream = std::make_unique<UncompressedFileStream>(expected);
     }

@@ -44,9 +44,7 @@ void OnPNGError(png_structp png, png_const_charp)
     longjmp(png_jmpbuf(png), 1);
 }
 
-void OnPNGWarning(png_structp, png_const_charp)
-{
-}
+void OnPNGWarning(png_structp, png_const_charp) {}
 
 bool CaptureSuperSized(ScreenshotFrameSource& source, int x, int y, int w, int h, int factor, std::vector<uint8_t>& out)
 {

@@ -17,7 +17,10 @@ class BundleTestSound : public NamedObject
 {
     SERIALIZE_TEST_CLASS_GLUE(BundleTestSound, NamedObject, 16)
 public:
-    BundleTestSound(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    BundleTestSound(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction>
@@ -81,7 +84,10 @@ protected:
         return [classID](Object& asset) -> Object* { return asset.IsDerivedFrom(classID) ? &asset : nullptr; };
     }
 
-    bool Loaded(int localID) { return FindObjectByInstanceID(Manager().GetInstanceIDForPath(m_Path, localID)) != nullptr; }
+    bool Loaded(int localID)
+    {
+        return FindObjectByInstanceID(Manager().GetInstanceIDForPath(m_Path, localID)) != nullptr;
+    }
     int IDOf(int localID) { return Manager().GetInstanceIDForPath(m_Path, localID); }
 
     std::string m_Path;
@@ -192,8 +198,8 @@ TEST_F(AssetBundleTest, PreloadRangesReachingOutsideTheTableLoadOnlyWhatIsInside
         int size;
         bool loads2;
         bool loads3;
-    } cases[] = {{-1, 2, true, false}, {1, 5, false, true}, {INT_MAX, 2, false, false}, {INT_MIN, 3, false, false},
-                 {0, -4, false, false}, {1, INT_MAX, false, true}};
+    } cases[] = {{-1, 2, true, false},       {1, 5, false, true},   {INT_MAX, 2, false, false},
+                 {INT_MIN, 3, false, false}, {0, -4, false, false}, {1, INT_MAX, false, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "range " << c.index << " + " << c.size);

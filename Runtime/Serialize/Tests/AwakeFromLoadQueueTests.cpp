@@ -134,8 +134,7 @@ TEST_F(AwakeQueueTest, ObjectsDestroyedBeforeTheirTurnAreSkipped)
 
 TEST_F(AwakeQueueTest, RegisteringMakesObjectsReadOnAnotherThreadFindable)
 {
-    Object* object =
-        Object::CreateObjectOfClass(kPMTestAssetID, 70, kMemBaseObject, kCreateObjectFromNonMainThread);
+    Object* object = Object::CreateObjectOfClass(kPMTestAssetID, 70, kMemBaseObject, kCreateObjectFromNonMainThread);
     ASSERT_NE(nullptr, object);
     m_Made.push_back(70);
     EXPECT_EQ(nullptr, FindObjectByInstanceID(70));

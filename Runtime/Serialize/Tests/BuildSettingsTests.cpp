@@ -130,8 +130,8 @@ TEST_F(BuildSettingsTest, LevelLookupByName)
     {
         const char* name;
         int index;
-    } cases[] = {{"world1", 1}, {"WORLD1", 1}, {"World2", 3}, {"Intro", 0},
-                 {"World1.unity", -1}, {"Assets/World1", -1}, {"", -1}, {"Missing", -1}};
+    } cases[] = {{"world1", 1},        {"WORLD1", 1},         {"World2", 3}, {"Intro", 0},
+                 {"World1.unity", -1}, {"Assets/World1", -1}, {"", -1},      {"Missing", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(c.index, settings.GetLevelIndex(c.name)) << c.name;
     DeleteObjectNowSkipPersistence(&settings);

@@ -18,7 +18,10 @@ class CoreTestBehaviour : public Behaviour
 {
     SERIALIZE_TEST_CLASS_GLUE(CoreTestBehaviour, Behaviour, 4081)
 public:
-    CoreTestBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    CoreTestBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode)
+    {
+    }
     void AddToUpdateManager() override {}
     void RemoveFromUpdateManager() override {}
 };
@@ -27,7 +30,10 @@ class CoreTestNamed : public NamedObject
 {
     SERIALIZE_TEST_CLASS_GLUE(CoreTestNamed, NamedObject, 4082)
 public:
-    CoreTestNamed(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    CoreTestNamed(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 };
 
 class CoreClassSerializeTest : public SerializeTest
@@ -80,7 +86,10 @@ struct LoadedFile
     uint8_t* block = nullptr;
     SerializedFile file;
 
-    explicit LoadedFile(std::vector<uint8_t> content) : bytes(std::move(content)) {}
+    explicit LoadedFile(std::vector<uint8_t> content)
+        : bytes(std::move(content))
+    {
+    }
     bool Open(FileReferenceConverter& ids)
     {
         block = bytes.data();
@@ -116,10 +125,11 @@ TEST_F(CoreClassSerializeTest, GameObjectsAndTransformsRoundTripFieldForField)
     child.SetActive(false);
 
     LocalIDs ids;
-    ids.toLocal = {{parent.GetInstanceID(), 1}, {parentTransform.GetInstanceID(), 2},
-                   {child.GetInstanceID(), 3}, {childTransform.GetInstanceID(), 4}};
-    LoadedFile loaded{WriteObjects(
-        {{1, &parent}, {2, &parentTransform}, {3, &child}, {4, &childTransform}}, ids)};
+    ids.toLocal = {{parent.GetInstanceID(), 1},
+                   {parentTransform.GetInstanceID(), 2},
+                   {child.GetInstanceID(), 3},
+                   {childTransform.GetInstanceID(), 4}};
+    LoadedFile loaded{WriteObjects({{1, &parent}, {2, &parentTransform}, {3, &child}, {4, &childTransform}}, ids)};
 
     LocalIDs readIDs;
     readIDs.toLocal = {{7002, 1}, {7004, 2}, {7006, 3}, {7008, 4}};
@@ -224,8 +234,8 @@ TEST_F(CoreClassSerializeTest, TagManagerCarriesTagsLayersAndSortingLayers)
     TagManager::RegisterTag(kFirstUserTag + 1, "Coin");
     TagManager::RegisterLayer(8, "Paint");
     TagManager::RegisterLayer(31, "Last");
-    auto& manager =
-        *static_cast<TagManager*>(Object::CreateObjectOfClass(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
+    auto& manager = *static_cast<TagManager*>(
+        Object::CreateObjectOfClass(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
     SortingLayerEntry front;
     front.name = "Front";
     front.userID = 5;

@@ -60,8 +60,8 @@ TEST_F(PersistentManagerTest, CopySerializedCopiesOnlyBetweenMatchingTypes)
     EXPECT_TRUE(TakeAwakes().empty()) << "a refused copy awakened its destination";
 
     // Same class: copied, awakened with mode 4, the destination's owner kept.
-    GameObject& owner = *static_cast<GameObject*>(Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemBaseObject,
-                                                                               kCreateObjectDefault));
+    GameObject& owner = *static_cast<GameObject*>(
+        Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
     QueueTestComponent& other = *static_cast<QueueTestComponent*>(CreateQueueTestObject(kQueueTestComponentID, 0));
     other.SetGameObjectInternal(&owner);
     log.Clear();

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -23,7 +24,10 @@ template <int ID>
 class QueueStandIn : public QueueTestComponent
 {
 public:
-    QueueStandIn(MemLabelId label, ObjectCreationMode mode) : QueueTestComponent(label, mode) {}
+    QueueStandIn(MemLabelId label, ObjectCreationMode mode)
+        : QueueTestComponent(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return ID; }
     static Object* Produce(MemLabelId label, ObjectCreationMode mode)
     {
@@ -39,7 +43,10 @@ public:
 class TestFileConverter : public FileReferenceConverter
 {
 public:
-    explicit TestFileConverter(const std::map<int, FileIdentifierPair>& table) : m_Table(table) {}
+    explicit TestFileConverter(const std::map<int, FileIdentifierPair>& table)
+        : m_Table(table)
+    {
+    }
     void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out) override
     {
         auto it = m_Table.find(instanceID);
@@ -51,9 +58,9 @@ private:
     const std::map<int, FileIdentifierPair>& m_Table;
 };
 
-const int kTestClassIDs[] = {kPMTestAssetID,    kQueueTestManagerID, kQueueTestComponentID, kQueueTestDerivedBehaviourID,
-                             ClassID(Rigidbody2D), ClassID(Rigidbody), ClassID(Animator), ClassID(MonoBehaviour),
-                             ClassID(TerrainData), ClassID(Canvas)};
+const int kTestClassIDs[] = {
+    kPMTestAssetID,     kQueueTestManagerID, kQueueTestComponentID,  kQueueTestDerivedBehaviourID, ClassID(Rigidbody2D),
+    ClassID(Rigidbody), ClassID(Animator),   ClassID(MonoBehaviour), ClassID(TerrainData),         ClassID(Canvas)};
 } // namespace
 
 void RecordAwake(int instanceID, int mode)
@@ -62,11 +69,19 @@ void RecordAwake(int instanceID, int mode)
     gAwakes.push_back(AwakeRecord{instanceID, mode, CurrentThreadIsMainThread()});
 }
 
-std::vector<AwakeRecord> TakeAwakes()
+std::vector<AwakeRecord> TakeAwakesAndChecks()
 {
     std::lock_guard<std::mutex> guard(gAwakeLock);
     std::vector<AwakeRecord> taken;
     taken.swap(gAwakes);
+    return taken;
+}
+
+std::vector<AwakeRecord> TakeAwakes()
+{
+    std::vector<AwakeRecord> taken = TakeAwakesAndChecks();
+    taken.erase(std::remove_if(taken.begin(), taken.end(), [](const AwakeRecord& r) { return r.mode == -2; }),
+                taken.end());
     return taken;
 }
 
@@ -116,6 +131,8 @@ void PersistentManagerTest::SetUp()
     const char* made = mkdtemp(pattern);
     ASSERT_NE(nullptr, made);
     m_Folder = made;
+    // The scratch folder is the data folder that files may refer into.
+    SetApplicationFolder(m_Folder);
 }
 
 void PersistentManagerTest::TearDown()
@@ -133,6 +150,7 @@ void PersistentManagerTest::TearDown()
                 DeleteObjectNowSkipPersistence(object);
     }
     InitPersistentManager();
+    SetApplicationFolder("");
     if (!m_Folder.empty())
         DeletePathRecursive(m_Folder);
 }

@@ -21,11 +21,13 @@ namespace PersistTests
 struct AwakeRecord
 {
     int instanceID;
-    int mode; // -1 for AwakeOnLoadingThread
+    int mode; // -1 for AwakeOnLoadingThread, -2 for CheckConsistency
     bool onMainThread;
 };
 void RecordAwake(int instanceID, int mode);
+// The awake records so far, consistency checks left out; the second keeps them.
 std::vector<AwakeRecord> TakeAwakes();
+std::vector<AwakeRecord> TakeAwakesAndChecks();
 // Ids in the order of their AwakeAfterLoad calls (loading-thread calls left out).
 std::vector<int> AwakeOrder(const std::vector<AwakeRecord>& records);
 
@@ -42,7 +44,14 @@ enum
 };
 
 #define PERSIST_TEST_RECORDING()                                                                                       \
-    void AwakeAfterLoad(AwakeFromLoadMode mode) override { RecordAwake(GetInstanceID(), int(mode)); }                  \
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override                                                               \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), int(mode));                                                                       \
+    }                                                                                                                  \
+    void CheckConsistency() override                                                                                   \
+    {                                                                                                                  \
+        RecordAwake(GetInstanceID(), -2);                                                                              \
+    }                                                                                                                  \
     void AwakeOnLoadingThread() override                                                                               \
     {                                                                                                                  \
         RecordAwake(GetInstanceID(), -1);                                                                              \
@@ -55,7 +64,10 @@ class PMTestAsset : public NamedObject
 {
     SERIALIZE_TEST_CLASS_GLUE(PMTestAsset, NamedObject, kPMTestAssetID)
 public:
-    PMTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    PMTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
     PERSIST_TEST_RECORDING()
 
@@ -79,7 +91,10 @@ class QueueTestManager : public GameManager
 {
     SERIALIZE_TEST_CLASS_GLUE(QueueTestManager, GameManager, kQueueTestManagerID)
 public:
-    QueueTestManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    QueueTestManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode)
+    {
+    }
     PERSIST_TEST_RECORDING()
 };
 
@@ -90,7 +105,10 @@ class QueueTestComponent : public Component
 {
     SERIALIZE_TEST_CLASS_GLUE(QueueTestComponent, Component, kQueueTestComponentID)
 public:
-    QueueTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    QueueTestComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
     PERSIST_TEST_RECORDING()
     bool IsScriptComponent() const override { return GetClassID() == ClassID(MonoBehaviour); }

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <iterator>
+
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -43,8 +46,10 @@ TEST_F(PersistentManagerTest, PathRemapKeepsTheFirstTargetAndBuiltinNamesAreReco
     {
         const char* path;
         bool builtin;
-    } cases[] = {{"library/orvex default resources", true}, {"Library/Orvex_Web_Old", true},
-                 {"library/orvex editor resources", true}, {"library/orvex default resources2", false},
+    } cases[] = {{"library/orvex default resources", true},
+                 {"Library/Orvex_Web_Old", true},
+                 {"library/orvex editor resources", true},
+                 {"library/orvex default resources2", false},
                  {"Resources/orvex_builtin_extra", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.builtin, PersistentManager::IsBuiltinResourcesName(c.path)) << c.path;
@@ -123,7 +128,8 @@ TEST_F(PersistentManagerTest, ObjectsLoadOnDemandAndReferencesCrossFilesBothWays
         int instanceID;
         int fileID;
         int pathID;
-    } writes[] = {{idA2, 0, 2}, {idB5, 1, 5}, {idC3, 2, 3}, {idC4, 2, 4}, {NewAsset(0).GetInstanceID(), 0, 0}, {0, 0, 0}};
+    } writes[] = {{idA2, 0, 2}, {idB5, 1, 5}, {idC3, 2, 3}, {idC4, 2, 4}, {NewAsset(0).GetInstanceID(), 0, 0},
+                  {0, 0, 0}};
     for (const auto& w : writes)
     {
         FileIdentifierPair pair;
@@ -137,6 +143,128 @@ TEST_F(PersistentManagerTest, ObjectsLoadOnDemandAndReferencesCrossFilesBothWays
     Manager().PushActiveFile(indexB);
     EXPECT_EQ(idA1, Manager().LocalFileReferenceToInstanceID(1, 1));
     Manager().PopActiveFile();
+}
+
+// A data file names the files its references lead into; the names are the
+// file's own content, so they must not take the player out of its data folder.
+TEST_F(PersistentManagerTest, ExternalFilesResolveOnlyInsideTheDataFolder)
+{
+    char pattern[] = "/tmp/orvex_outside_XXXXXX";
+    const std::string outsideFolder = mkdtemp(pattern);
+    const std::string outsideName = outsideFolder.substr(outsideFolder.rfind('/') + 1);
+    {
+        FileContents secret;
+        secret.objects = {{1, &NewAsset(666)}};
+        WriteFile(outsideFolder + "/secret.assets", secret);
+        FileContents inside;
+        inside.objects = {{1, &NewAsset(5)}};
+        WriteFile(PathOf("inside.assets"), inside);
+        CreateDirectoryRecursive(PathOf("sub"));
+    }
+    struct Case
+    {
+        std::string path;
+        bool followed;
+    };
+    const Case cases[] = {
+        {outsideFolder + "/secret.assets", false},
+        {"../" + outsideName + "/secret.assets", false},
+        {"sub/../../" + outsideName + "/secret.assets", false},
+        {PathOf("sub/../../" + outsideName + "/secret.assets"), false},
+        {PathOf("inside.assets"), true},
+        {"inside.assets", true},
+        {"sub/../inside.assets", true},
+    };
+    {
+        FileContents refs;
+        for (size_t i = 0; i < std::size(cases); i++)
+        {
+            PMTestAsset& holder = NewAsset(int(i));
+            PMTestAsset& target = NewAsset(-1);
+            holder.m_Ref = &target;
+            refs.objects.push_back({int(i + 1), &holder});
+            refs.external[target.GetInstanceID()] = FileIdentifierPair{int(i + 1), 1};
+            refs.externals.push_back(cases[i].path);
+        }
+        WriteFile(PathOf("refs.assets"), refs);
+    }
+
+    SerializeTests::LogCapture log;
+    for (size_t i = 0; i < std::size(cases); i++)
+    {
+        PMTestAsset* holder =
+            AsAsset(DereferenceInstanceID(Manager().GetInstanceIDForPath(PathOf("refs.assets"), int(i + 1))));
+        ASSERT_NE(nullptr, holder) << cases[i].path;
+        PMTestAsset* target = AsAsset(holder->m_Ref.Resolve());
+        if (cases[i].followed)
+        {
+            ASSERT_NE(nullptr, target) << cases[i].path << " inside the folder was not followed";
+            EXPECT_EQ(5, target->m_Value);
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, target) << cases[i].path << " was followed out of the data folder";
+            EXPECT_TRUE(log.Contains("The serialized file '" + PathOf("refs.assets") + "' refers to the file '" +
+                                     cases[i].path +
+                                     "', which lies outside the data folder. References into it are left unresolved."))
+                << cases[i].path;
+        }
+    }
+    EXPECT_FALSE(Manager().IsStreamLoaded(outsideFolder + "/secret.assets"));
+    EXPECT_EQ(4u, log.Count()) << "one message per refused name, when the file is opened";
+    DeletePathRecursive(outsideFolder);
+}
+
+// A level's objects get fresh ids when the level loads; reached by their file
+// identity from elsewhere they would be second, unowned copies.
+TEST_F(PersistentManagerTest, ObjectsOfASceneFileLoadOnlyWithTheirLevel)
+{
+    const std::string scene = PathOf("level0");
+    const std::string assets = PathOf("sharedassets0.assets");
+    {
+        PMTestAsset& first = NewAsset(1);
+        PMTestAsset& second = NewAsset(2);
+        first.m_Ref = &second;
+        FileContents level;
+        level.objects = {{1, &first}, {2, &second}};
+        WriteFile(scene, level);
+        PMTestAsset& holder = NewAsset(3);
+        holder.m_Ref = &first;
+        FileContents shared;
+        shared.objects = {{1, &holder}};
+        shared.external[first.GetInstanceID()] = FileIdentifierPair{1, 1};
+        shared.externals = {scene};
+        WriteFile(assets, shared);
+    }
+    Manager().MarkSceneFile(scene);
+    const int sceneObject = Manager().GetInstanceIDForPath(scene, 1);
+
+    SerializeTests::LogCapture log;
+    PMTestAsset* holder = AsAsset(DereferenceInstanceID(Manager().GetInstanceIDForPath(assets, 1)));
+    ASSERT_NE(nullptr, holder);
+    EXPECT_EQ(sceneObject, holder->m_Ref.GetInstanceID());
+    EXPECT_EQ(nullptr, holder->m_Ref.Resolve()) << "a scene object was loaded outside its level";
+    EXPECT_EQ(nullptr, holder->m_Ref.Resolve());
+    EXPECT_FALSE(Manager().IsObjectAvailable(sceneObject));
+    EXPECT_EQ(nullptr, Manager().ReadObjectThreaded(sceneObject)) << "the loading thread read it";
+    ASSERT_EQ(1u, log.Count()) << "the reference is reported once";
+    EXPECT_EQ("A reference to the object with local id 1 of '" + scene +
+                  "' is unresolved: that file holds a level's scene, whose objects load only with their level. The "
+                  "reference stays null.",
+              log.Entries()[0].message);
+
+    // The level itself loads them, under fresh ids, references inside it intact.
+    const int locals[] = {1, 2};
+    int ids[2] = {0, 0};
+    Manager().ReserveInstanceIDBases();
+    ASSERT_EQ(
+        0, Manager().LoadFileCompletelyThreaded(scene, locals, ids, 2, PersistentManager::kLoadFileFreshIDs, nullptr));
+    Manager().IntegrateAllThreadedObjects();
+    PMTestAsset* first = AsAsset(FindObjectByInstanceID(ids[0]));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(ids[1], first->m_Ref.GetInstanceID());
+    EXPECT_EQ(2, AsAsset(first->m_Ref.Resolve())->m_Value);
+    EXPECT_EQ(1u, log.Count()) << log.Entries().back().message;
 }
 
 TEST_F(PersistentManagerTest, UnloadedObjectsAndFilesLoadAgainUnderTheSameIds)

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <set>
 #include <thread>
 
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -92,13 +93,15 @@ TEST_F(PersistentManagerThreadedTest, AThreadedLoadIntegratesOneObjectPerCallWit
     progress.scale = 0.9f;
     Signal loaded;
     Signal allow;
-    std::thread preload([&] {
-        Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
-                                             &progress);
-        loaded.Set();
-        allow.Wait();
-        Manager().AllowIntegrationAndWait();
-    });
+    std::thread preload(
+        [&]
+        {
+            Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                                 &progress);
+            loaded.Set();
+            allow.Wait();
+            Manager().AllowIntegrationAndWait();
+        });
 
     loaded.Wait();
     EXPECT_FLOAT_EQ(0.9f, progressOut);
@@ -155,7 +158,8 @@ TEST_F(PersistentManagerThreadedTest, AnIncompleteHeadEntryStallsIntegrationUnti
 
     Signal reading;
     Signal release;
-    gOnLoadingThreadAwake = [&](int id) {
+    gOnLoadingThreadAwake = [&](int id)
+    {
         if (id == ids[1])
         {
             reading.Set();
@@ -236,8 +240,8 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
 
     const int locals[] = {3, 5, 1};
     int out[3] = {0, 0, 0};
-    EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    EXPECT_EQ(
+        0, Manager().LoadFileCompletelyThreaded(path, locals, out, 3, PersistentManager::kLoadFileFreshIDs, nullptr));
     EXPECT_EQ(10008, out[0]);
     EXPECT_EQ(10012, out[1]);
     EXPECT_EQ(10004, out[2]);
@@ -257,8 +261,82 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
     // Negative local ids would fall on ids already handed out.
     const int negative[] = {-2};
     SerializeTests::LogCapture log;
-    EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs,
-                                                      nullptr));
+    EXPECT_EQ(
+        1, Manager().LoadFileCompletelyThreaded(path, negative, out, 1, PersistentManager::kLoadFileFreshIDs, nullptr));
     EXPECT_EQ(1u, log.Count());
     EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+}
+
+// Loaded data is repaired before it is used: on every path from a file to a
+// live object the consistency check runs on the main thread, before the awake.
+TEST_F(PersistentManagerThreadedTest, EveryLoadPathChecksConsistencyBeforeTheAwake)
+{
+    struct Path
+    {
+        const char* name;
+        std::function<void(const std::string& path, const std::vector<int>& ids)> load;
+    };
+    const Path paths[] = {
+        {"on demand", [](const std::string&, const std::vector<int>& ids) { DereferenceInstanceID(ids[0]); }},
+        {"thread-loaded entry on demand",
+         [this](const std::string& path, const std::vector<int>& ids)
+         {
+             Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                                  nullptr);
+             DereferenceInstanceID(ids[1]);
+             Manager().IntegrateAllThreadedObjects();
+         }},
+        {"per-frame integration",
+         [this](const std::string& path, const std::vector<int>&)
+         {
+             std::atomic<bool> finished{false};
+             std::thread preload(
+                 [&]
+                 {
+                     Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1,
+                                                          PersistentManager::kLoadFileRemappedIDs, nullptr);
+                     Manager().AllowIntegrationAndWait();
+                     finished = true;
+                 });
+             while (!finished)
+                 Manager().IntegrateThreadedObjects(1.0f);
+             preload.join();
+         }},
+        {"awake queue",
+         [this](const std::string& path, const std::vector<int>&)
+         {
+             Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                                  nullptr);
+             LoadedObjectAwakeQueue queue;
+             Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+             queue.RegisterInstanceIDs();
+             Manager().AwakeQueue(queue);
+         }},
+    };
+    for (const Path& load : paths)
+    {
+        const std::string path = PathOf(std::string("check ") + load.name);
+        WriteChain(path, 3);
+        const std::vector<int> ids = IDsOf(path, 3);
+        TakeAwakesAndChecks();
+        load.load(path, ids);
+
+        std::set<int> checked;
+        int awakened = 0;
+        for (const AwakeRecord& record : TakeAwakesAndChecks())
+        {
+            if (record.mode == -1)
+                continue;
+            EXPECT_TRUE(record.onMainThread) << load.name;
+            if (record.mode == -2)
+                checked.insert(record.instanceID);
+            else
+            {
+                EXPECT_EQ(1u, checked.count(record.instanceID)) << load.name << ": awake before the repair";
+                awakened++;
+            }
+        }
+        EXPECT_EQ(int(checked.size()), awakened) << load.name;
+        EXPECT_LT(0, awakened) << load.name;
+    }
 }

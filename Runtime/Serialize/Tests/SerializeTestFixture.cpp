@@ -19,7 +19,8 @@ void InitializeSerializeTestClasses()
     CreatePersistentManager();
     RegisterNativeClasses();
     RegisterClassCallbacks(SerTestAsset::kClassIDStatic, SerTestAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(SerTestComponent::kClassIDStatic, SerTestComponent::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(SerTestComponent::kClassIDStatic, SerTestComponent::RegisterClass, nullptr, nullptr,
+                           nullptr);
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();

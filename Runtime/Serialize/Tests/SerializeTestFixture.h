@@ -61,10 +61,22 @@ struct Bytes
 public:                                                                                                                \
     typedef PARENT Super;                                                                                              \
     static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic() { return ID; }                                                                       \
-    static const char* GetClassStringStatic() { return #NAME; }                                                        \
-    int GetClassIDVirtual() const override { return ID; }                                                              \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<NAME>(label, mode); }  \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static const char* GetClassStringStatic()                                                                          \
+    {                                                                                                                  \
+        return #NAME;                                                                                                  \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
+    {                                                                                                                  \
+        return ::ProduceObject<NAME>(label, mode);                                                                     \
+    }                                                                                                                  \
     static void RegisterClass()                                                                                        \
     {                                                                                                                  \
         if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
@@ -79,7 +91,10 @@ class SerTestAsset : public NamedObject
 {
     SERIALIZE_TEST_CLASS_GLUE(SerTestAsset, NamedObject, 4001)
 public:
-    SerTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    SerTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction>
@@ -116,7 +131,10 @@ class SerTestComponent : public Component
 {
     SERIALIZE_TEST_CLASS_GLUE(SerTestComponent, Component, 4002)
 public:
-    SerTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    SerTestComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction>

@@ -33,7 +33,10 @@ public:
 // A serialized file held in one memory block.
 struct MemoryFile
 {
-    explicit MemoryFile(std::vector<uint8_t> content) : bytes(std::move(content)) {}
+    explicit MemoryFile(std::vector<uint8_t> content)
+        : bytes(std::move(content))
+    {
+    }
     std::vector<uint8_t> bytes;
     uint8_t* block = nullptr;
     std::unique_ptr<SerializedFile> file;
@@ -96,8 +99,12 @@ TEST_F(SerializeTest, FilesOfSeveralObjectsRoundTripThroughWriterAndReader)
         uint32_t options;
     };
     // Versions before 7 carry no engine version: only built-in files load them.
-    const Case cases[] = {{9, false, 0}, {9, true, 0}, {8, false, 0}, {7, true, 0},
-                          {6, false, kSerializedFileBuiltinResources}, {5, false, kSerializedFileBuiltinResources},
+    const Case cases[] = {{9, false, 0},
+                          {9, true, 0},
+                          {8, false, 0},
+                          {7, true, 0},
+                          {6, false, kSerializedFileBuiltinResources},
+                          {5, false, kSerializedFileBuiltinResources},
                           {2, false, kSerializedFileBuiltinResources}};
     for (const Case& c : cases)
     {
@@ -201,8 +208,8 @@ TEST_F(SerializeTest, HeaderChecksFollowTheVersionMatrix)
         uint32_t version;
         bool opens;
     };
-    const Case cases[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true},
-                          {6, true}, {7, true}, {8, true}, {9, true}, {10, false}};
+    const Case cases[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, true},  {5, true},
+                          {6, true}, {7, true},  {8, true}, {9, true}, {10, false}};
     for (const Case& c : cases)
     {
         SerializedFileWriter::Settings settings;
@@ -254,8 +261,8 @@ TEST_F(SerializeTest, OlderVersionsKeepTheEndiannessByteInFrontOfTrailingMetadat
     SerializedFileWriter::Settings settings;
     settings.version = 8;
     MemoryFile file{OneRawObjectFile(settings)};
-    const uint32_t metadataSize = uint32_t(file.bytes[0]) << 24 | uint32_t(file.bytes[1]) << 16 |
-                                  uint32_t(file.bytes[2]) << 8 | file.bytes[3];
+    const uint32_t metadataSize =
+        uint32_t(file.bytes[0]) << 24 | uint32_t(file.bytes[1]) << 16 | uint32_t(file.bytes[2]) << 8 | file.bytes[3];
     EXPECT_EQ(0, file.bytes[file.bytes.size() - metadataSize]);
     ASSERT_TRUE(file.Open());
     file.bytes[file.bytes.size() - metadataSize] = 2;
@@ -277,9 +284,9 @@ TEST_F(SerializeTest, EngineVersionCheckAndItsEscapes)
         {"1.7.3r3", 0, 0, true, false},
         {"any text\n1", 0, 0, true, true},
         {"1.7.3r2\n2", 0, 0, true, false},
-        {"1.7.3r3", 0, 0, false, true},                               // empty table skips the check
-        {"1.7.3r3", 1, 0, true, true},                                // type trees turn the check off
-        {"4.0.0", 0, kSerializedFileBuiltinResources, true, true},   // built-in resources load any version
+        {"1.7.3r3", 0, 0, false, true},                            // empty table skips the check
+        {"1.7.3r3", 1, 0, true, true},                             // type trees turn the check off
+        {"4.0.0", 0, kSerializedFileBuiltinResources, true, true}, // built-in resources load any version
     };
     for (const Case& c : cases)
     {
@@ -399,8 +406,8 @@ TEST_F(SerializeTest, TruncatedFilesFailAtEveryCutPoint)
                     if (version < 9)
                     {
                         // Keep the metadata region inside the cut file.
-                        const uint32_t metadataSize = uint32_t(whole[0]) << 24 | uint32_t(whole[1]) << 16 |
-                                                      uint32_t(whole[2]) << 8 | whole[3];
+                        const uint32_t metadataSize =
+                            uint32_t(whole[0]) << 24 | uint32_t(whole[1]) << 16 | uint32_t(whole[2]) << 8 | whole[3];
                         PutBE32(file.bytes, 0, std::min<uint32_t>(metadataSize, uint32_t(cut) - 20));
                     }
                 }
@@ -433,9 +440,8 @@ TEST_F(SerializeTest, CorruptMetadataCountsFailTheParse)
     for (const Case& c : cases)
     {
         MemoryFile file{OneRawObjectFile(SerializedFileWriter::Settings())};
-        ASSERT_EQ(c.what == std::string("negative external count") || c.what == std::string("huge external count")
-                      ? 0u
-                      : 1u,
+        ASSERT_EQ(c.what == std::string("negative external count") || c.what == std::string("huge external count") ? 0u
+                                                                                                                   : 1u,
                   GetLE32(file.bytes, c.offset))
             << c.what;
         PutLE32(file.bytes, c.offset, c.value);

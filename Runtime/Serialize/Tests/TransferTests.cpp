@@ -93,11 +93,11 @@ TEST_F(SerializeTest, WriterProducesTheGoldenStreamAndReaderRestoresIt)
     asset.m_Other = &target;
 
     Bytes expected;
-    expected.I32(2).Text("ab").Pad4();       // m_Name, padded after the string
-    expected.I32(7);                         // m_Int
-    expected.U8(1).Pad4();                   // m_Flag, then the class's Align
-    expected.I32(1).Text("x").Pad4();        // m_Text: 4 + 1 + 3 padding
-    expected.I32(1);                         // m_Values count
+    expected.I32(2).Text("ab").Pad4(); // m_Name, padded after the string
+    expected.I32(7);                   // m_Int
+    expected.U8(1).Pad4();             // m_Flag, then the class's Align
+    expected.I32(1).Text("x").Pad4();  // m_Text: 4 + 1 + 3 padding
+    expected.I32(1);                   // m_Values count
     PutFloat(expected, 1.5f);
     expected.I32(1).I32(1).Text("k").Pad4().I32(3); // m_Table
     PutFloat(expected, 1);
@@ -126,15 +126,15 @@ TEST_F(SerializeTest, EmptyStringContainerAndTypelessDataTakeOnlyTheirCount)
 {
     SerTestAsset& asset = *NewTestObject<SerTestAsset>();
     Bytes expected;
-    expected.I32(0);          // empty name
-    expected.I32(0);          // m_Int
-    expected.U8(0).Pad4();    // m_Flag
-    expected.I32(0);          // empty text: no padding
-    expected.I32(0);          // no values
-    expected.I32(0);          // empty map
+    expected.I32(0);       // empty name
+    expected.I32(0);       // m_Int
+    expected.U8(0).Pad4(); // m_Flag
+    expected.I32(0);       // empty text: no padding
+    expected.I32(0);       // no values
+    expected.I32(0);       // empty map
     expected.I32(0).I32(0).I32(0);
-    expected.I32(0).I32(0);   // null reference
-    expected.I32(0);          // typeless data of length 0
+    expected.I32(0).I32(0); // null reference
+    expected.I32(0);        // typeless data of length 0
     EXPECT_EQ(expected.data, WriteFields(asset));
 }
 
@@ -304,7 +304,9 @@ TEST(TypeTreeBuilderTest, IgnoredFieldsLoseTheirIndexOnlyWhenThePassAsks)
         int expectedIndex;
         int nextIndex;
     };
-    const Case cases[] = {{0, 0, 1, 2}, {0, 0x1000, 1, 2}, {kNoIndexForIgnoredFields, 0, 1, 2},
+    const Case cases[] = {{0, 0, 1, 2},
+                          {0, 0x1000, 1, 2},
+                          {kNoIndexForIgnoredFields, 0, 1, 2},
                           {kNoIndexForIgnoredFields, 0x1000, -1, 1}};
     for (const Case& c : cases)
     {

@@ -19,7 +19,12 @@ public:
 class ReferenceRemapper : public TransferBase
 {
 public:
-    ReferenceRemapper(uint32_t flags, bool rewrite) : TransferBase(flags), m_Functor(nullptr), m_Rewrite(rewrite) {}
+    ReferenceRemapper(uint32_t flags, bool rewrite)
+        : TransferBase(flags),
+          m_Functor(nullptr),
+          m_Rewrite(rewrite)
+    {
+    }
 
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     bool IsReading() const { return false; }

@@ -25,7 +25,12 @@
 #include "Runtime/Core/Math/Vector4.h"
 
 template <class T>
-concept HasSerializeTypeString = requires { { T::GetTypeString() } -> std::convertible_to<const char*>; };
+concept HasSerializeTypeString = requires
+{
+    {
+        T::GetTypeString()
+        } -> std::convertible_to<const char*>;
+};
 
 // Structures with a member Transfer.
 template <class T, class Enable = void>
@@ -50,7 +55,7 @@ struct SerializeTraits
 
 template <class T>
 struct ScalarTypeName;
-#define ORVEX_SCALAR_NAME(TYPE, NAME)                                                                                 \
+#define ORVEX_SCALAR_NAME(TYPE, NAME)                                                                                  \
     template <>                                                                                                        \
     struct ScalarTypeName<TYPE>                                                                                        \
     {                                                                                                                  \
@@ -173,7 +178,7 @@ struct SerializeTraits<std::pair<A, B>>
 };
 
 // Math value types: named float fields.
-#define ORVEX_FLOAT_STRUCT_TRAITS(TYPE, ...)                                                                          \
+#define ORVEX_FLOAT_STRUCT_TRAITS(TYPE, ...)                                                                           \
     template <>                                                                                                        \
     struct SerializeTraits<TYPE>                                                                                       \
     {                                                                                                                  \

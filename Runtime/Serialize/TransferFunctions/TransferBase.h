@@ -21,7 +21,8 @@ public:
 class TransferBase
 {
 public:
-    explicit TransferBase(uint32_t flags = 0) : m_Flags(flags)
+    explicit TransferBase(uint32_t flags = 0)
+        : m_Flags(flags)
     {
         m_MetaFlags.reserve(4);
         m_MetaFlags.push_back(0);

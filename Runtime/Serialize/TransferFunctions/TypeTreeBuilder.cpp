@@ -1,8 +1,12 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 TypeTreeBuilder::TypeTreeBuilder(TypeTree& root, uint32_t flags, const void* objectAddress, int objectSize)
-    : TransferBase(flags), m_Root(root), m_Current(nullptr), m_ObjectAddress(static_cast<const char*>(objectAddress)),
-      m_ObjectSize(objectSize), m_Index(0)
+    : TransferBase(flags),
+      m_Root(root),
+      m_Current(nullptr),
+      m_ObjectAddress(static_cast<const char*>(objectAddress)),
+      m_ObjectSize(objectSize),
+      m_Index(0)
 {
 }
 

@@ -90,7 +90,6 @@ public:
     TypeTree* GetCurrent() const { return m_Current; }
 
 private:
-
     void AddIntChild(const char* name, uint32_t metaFlags);
 
     TypeTree& m_Root;

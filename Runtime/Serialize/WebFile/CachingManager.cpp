@@ -167,7 +167,9 @@ int64_t GetFolderSize(const std::string& folder)
 // Cache
 
 Cache::Cache()
-    : m_Expiration(0x7FFFFFFFu), m_MaximumBytes(0x7FFFFFFFFFFFFFFFull), m_ExpirationDelay(kCacheExpirationDelay)
+    : m_Expiration(0x7FFFFFFFu),
+      m_MaximumBytes(0x7FFFFFFFFFFFFFFFull),
+      m_ExpirationDelay(kCacheExpirationDelay)
 {
 }
 
@@ -274,7 +276,8 @@ void Cache::AddEntry(const std::string& folder, int64_t size)
 bool Cache::FreeSpace(uint64_t bytes)
 {
     Mutex::AutoLock lock(m_Lock);
-    auto available = [this]() {
+    auto available = [this]()
+    {
         const uint64_t used = m_UsedBytes > 0 ? static_cast<uint64_t>(m_UsedBytes) : 0;
         return m_MaximumBytes > used ? m_MaximumBytes - used : 0;
     };

@@ -9,7 +9,8 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/WebFile/WebHashes.h"
 
-extern "C" {
+extern "C"
+{
 #include <LzmaDec.h>
 }
 
@@ -137,10 +138,12 @@ bool WebStreamBlocks::Write(uint64_t offset, const uint8_t* bytes, size_t length
 
 void WebStreamBlocks::Read(uint64_t offset, uint8_t* out, size_t length) const
 {
-    ForEachPiece(offset, offset + length, [&out](const uint8_t* piece, size_t size) {
-        std::memcpy(out, piece, size);
-        out += size;
-    });
+    ForEachPiece(offset, offset + length,
+                 [&out](const uint8_t* piece, size_t size)
+                 {
+                     std::memcpy(out, piece, size);
+                     out += size;
+                 });
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +237,8 @@ bool FileStream::CheckMemoryCRC()
             if (entry.blocks == nullptr)
                 continue;
             entry.blocks->ForEachPiece(entry.start, entry.end,
-                                       [&crc](const uint8_t* piece, size_t size) { crc = CRC32Update(crc, piece, size); });
+                                       [&crc](const uint8_t* piece, size_t size)
+                                       { crc = CRC32Update(crc, piece, size); });
         }
     }
     return ReportCRCResult(~crc);
@@ -286,8 +290,9 @@ void CompressedFileStream::ProcessData(const uint8_t* bytes, size_t length)
         const uint32_t needed = std::max<uint32_t>(target, 4096);
         if (dictionary > kMaxLzmaDictionary && needed > kMaxLzmaDictionary)
         {
-            SetError(FormatString("Invalid Orvex Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
-                                  int(SZ_ERROR_UNSUPPORTED), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
+            SetError(FormatString(
+                "Invalid Orvex Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
+                int(SZ_ERROR_UNSUPPORTED), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
             return;
         }
         if (dictionary > needed)
@@ -302,8 +307,9 @@ void CompressedFileStream::ProcessData(const uint8_t* bytes, size_t length)
         const SRes result = LzmaDec_Allocate(&m_Decoder->state, props, LZMA_PROPS_SIZE, &g_LzmaAllocator);
         if (result != SZ_OK)
         {
-            SetError(FormatString("Invalid Orvex Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
-                                  int(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
+            SetError(FormatString(
+                "Invalid Orvex Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
+                int(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
             FreeDecoder();
             return;
         }
@@ -338,7 +344,8 @@ void CompressedFileStream::ProcessData(const uint8_t* bytes, size_t length)
         SizeT produced = capacity;
         SizeT consumed = length;
         ELzmaStatus status;
-        const SRes result = LzmaDec_DecodeToBuf(&m_Decoder->state, m_Output, &produced, bytes, &consumed, finish, &status);
+        const SRes result =
+            LzmaDec_DecodeToBuf(&m_Decoder->state, m_Output, &produced, bytes, &consumed, finish, &status);
         if (result != SZ_OK)
         {
             SetError("Invalid Orvex Web File (Decompression Failure).");

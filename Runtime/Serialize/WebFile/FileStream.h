@@ -164,7 +164,10 @@ public:
 class UncompressedFileStream : public FileStream
 {
 public:
-    explicit UncompressedFileStream(uint32_t expectedSize) : m_ExpectedSize(expectedSize) {}
+    explicit UncompressedFileStream(uint32_t expectedSize)
+        : m_ExpectedSize(expectedSize)
+    {
+    }
 
     void AddFile(const std::string& name, uint32_t start, uint32_t end) override;
     void Complete() override;

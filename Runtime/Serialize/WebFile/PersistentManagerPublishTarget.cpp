@@ -58,17 +58,19 @@ void PersistentManagerPublishTarget::LoadFromMemory(const std::string& name, con
         file->blocks.push_back(file->storage.back().get());
     }
     size_t written = 0;
-    blocks.ForEachPiece(start, end, [&](const uint8_t* piece, size_t length) {
-        while (length > 0)
-        {
-            const size_t inBlock = written % kWebStreamBlockSize;
-            const size_t n = std::min(length, kWebStreamBlockSize - inBlock);
-            std::memcpy(file->blocks[written / kWebStreamBlockSize] + inBlock, piece, n);
-            piece += n;
-            length -= n;
-            written += n;
-        }
-    });
+    blocks.ForEachPiece(start, end,
+                        [&](const uint8_t* piece, size_t length)
+                        {
+                            while (length > 0)
+                            {
+                                const size_t inBlock = written % kWebStreamBlockSize;
+                                const size_t n = std::min(length, kWebStreamBlockSize - inBlock);
+                                std::memcpy(file->blocks[written / kWebStreamBlockSize] + inBlock, piece, n);
+                                piece += n;
+                                length -= n;
+                                written += n;
+                            }
+                        });
 
     PersistentManager& manager = GetPersistentManager();
     // The manager reports why it refused; the copy is dropped.

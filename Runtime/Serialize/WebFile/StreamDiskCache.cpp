@@ -23,7 +23,9 @@ const char kCouldNotRemove[] = "Couldn't remove existing cached file.";
 // ---------------------------------------------------------------------------
 // StreamDiskCacheWriter
 
-StreamDiskCacheWriter::StreamDiskCacheWriter(const std::string& url, int version) : m_URL(url), m_Version(version)
+StreamDiskCacheWriter::StreamDiskCacheWriter(const std::string& url, int version)
+    : m_URL(url),
+      m_Version(version)
 {
     GetCachingManager();
     m_TempFolder = CreateCachingTempFolder();
@@ -31,7 +33,8 @@ StreamDiskCacheWriter::StreamDiskCacheWriter(const std::string& url, int version
         return;
     // Held open and locked for the writer's whole life, so the start-up
     // cleaning of another process leaves this folder alone.
-    m_LockFile = open(MakeAbsolutePath(JoinPath(m_TempFolder, "__lock")).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_LockFile = open(MakeAbsolutePath(JoinPath(m_TempFolder, "__lock")).c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (m_LockFile >= 0)
         flock(m_LockFile, LOCK_EX | LOCK_NB);
 }
@@ -284,7 +287,8 @@ void CompressedFileStreamDiskCache::Abort()
 
 UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const std::string& url, int version,
                                                                  uint32_t expectedSize)
-    : UncompressedFileStream(expectedSize), m_Writer(url, version)
+    : UncompressedFileStream(expectedSize),
+      m_Writer(url, version)
 {
     if (!m_Writer.IsUsable())
         SetError(kCouldNotWrite);

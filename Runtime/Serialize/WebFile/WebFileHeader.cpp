@@ -10,7 +10,11 @@ const size_t kSignatureBytes = 9; // with the terminator
 class HeaderReader
 {
 public:
-    HeaderReader(const uint8_t* bytes, const uint8_t* end) : m_Position(bytes), m_End(end) {}
+    HeaderReader(const uint8_t* bytes, const uint8_t* end)
+        : m_Position(bytes),
+          m_End(end)
+    {
+    }
 
     size_t Remaining() const { return static_cast<size_t>(m_End - m_Position); }
 

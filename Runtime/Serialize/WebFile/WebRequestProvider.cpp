@@ -97,7 +97,8 @@ WebStreamLoader* OpenWebStream(const std::string& url, const std::string& cacheU
     bool notWebFile = false;
     const bool fetched = provider->Fetch(
         url,
-        [&](const uint8_t* bytes, size_t length) {
+        [&](const uint8_t* bytes, size_t length)
+        {
             if (loader != nullptr)
             {
                 loader->Feed(bytes, length, false);
@@ -125,7 +126,8 @@ WebStreamLoader* OpenWebStream(const std::string& url, const std::string& cacheU
     if (loader == nullptr)
     {
         if (fetched)
-            error = notWebFile || pending.empty() ? url + " is not a web file" : url + " ends inside its web file header";
+            error =
+                notWebFile || pending.empty() ? url + " is not a web file" : url + " ends inside its web file header";
         return nullptr;
     }
     // An interrupted transfer still ends the feed; the loader reports the

@@ -30,7 +30,10 @@ public:
 class LocalFileRequestProvider : public WebRequestProvider
 {
 public:
-    explicit LocalFileRequestProvider(size_t pieceSize = 65536) : m_PieceSize(pieceSize == 0 ? 1 : pieceSize) {}
+    explicit LocalFileRequestProvider(size_t pieceSize = 65536)
+        : m_PieceSize(pieceSize == 0 ? 1 : pieceSize)
+    {
+    }
     bool Handles(const std::string& url) const override;
     bool Fetch(const std::string& url, const ReceiveFunction& receive, std::string& error) override;
     // The local path a "file://" address (or a plain path) names.

@@ -76,7 +76,9 @@ void WebStreamLoader::ReturnChunk(Chunk* chunk)
 // Life cycle
 
 WebStreamLoader::WebStreamLoader(const std::string& cacheURL, int cacheVersion, uint32_t crc)
-    : m_CacheURL(cacheURL), m_CacheVersion(cacheVersion), m_CRC(crc)
+    : m_CacheURL(cacheURL),
+      m_CacheVersion(cacheVersion),
+      m_CRC(crc)
 {
     {
         Mutex::AutoLock lock(g_ListMutex);

@@ -32,7 +32,8 @@ public:
     virtual void Unlock() = 0;
     virtual bool IsStreamLoaded(const std::string& name) = 0;
     // The bytes [start, end) of blocks; they stay valid while the loader lives.
-    virtual void LoadFromMemory(const std::string& name, const WebStreamBlocks& blocks, uint32_t start, uint32_t end) = 0;
+    virtual void LoadFromMemory(const std::string& name, const WebStreamBlocks& blocks, uint32_t start,
+                                uint32_t end) = 0;
 };
 // Null turns publishing off for every loader.
 void SetWebStreamPublishTarget(WebStreamPublishTarget* target);

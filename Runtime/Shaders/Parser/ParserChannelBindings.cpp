@@ -58,9 +58,9 @@ void ParserChannelBindings::Merge(const ParserChannelBindings& other)
 bool IsValidChannelBinding(int source, int target, ShaderErrors* errors)
 {
     const bool texcoordTarget = target >= 4 && target <= 12;
-    if (target == 0 || (target >= 13 && target <= 28) || (source == 0 && target == 1) ||
-        (source == 1 && target == 3) || (source == 2 && target == 2) ||
-        ((source == 3 || source == 4) && texcoordTarget) || (source == 5 && texcoordTarget))
+    if (target == 0 || (target >= 13 && target <= 28) || (source == 0 && target == 1) || (source == 1 && target == 3) ||
+        (source == 2 && target == 2) || ((source == 3 || source == 4) && texcoordTarget) ||
+        (source == 5 && texcoordTarget))
         return true;
     if (errors != nullptr)
         errors->Add(FormatString("Invalid channel binding (%d to %d)", source, target), 0, false);

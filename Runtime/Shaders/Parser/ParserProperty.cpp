@@ -6,7 +6,9 @@ namespace Tintforge
 {
 ParserProperty::ParserProperty(const std::string& inName, const std::string& inDescription, int inType,
                                const std::vector<std::string>& inAttributes)
-    : name(inName), description(inDescription), type(inType)
+    : name(inName),
+      description(inDescription),
+      type(inType)
 {
     attributes.reserve(inAttributes.size());
     for (const std::string& attribute : inAttributes)

@@ -58,7 +58,10 @@ enum ParserPassKind
 class ParserBasePass
 {
 public:
-    explicit ParserBasePass(int kind) : passKind(kind) {}
+    explicit ParserBasePass(int kind)
+        : passKind(kind)
+    {
+    }
     virtual ~ParserBasePass() = default;
 
     int passKind;
@@ -67,7 +70,10 @@ public:
 class ParserPass : public ParserBasePass
 {
 public:
-    ParserPass() : ParserBasePass(kParserPassNormal) {}
+    ParserPass()
+        : ParserBasePass(kParserPassNormal)
+    {
+    }
 
     // Name, render state, channel bindings, tags and LOD of the pass.
     ParserState state;
@@ -78,7 +84,10 @@ public:
 class ParserUsePass : public ParserBasePass
 {
 public:
-    ParserUsePass() : ParserBasePass(kParserPassUse) {}
+    ParserUsePass()
+        : ParserBasePass(kParserPassUse)
+    {
+    }
 
     std::string name; // shader name, '/', pass name
 };
@@ -86,7 +95,10 @@ public:
 class ParserGrabPass : public ParserBasePass
 {
 public:
-    ParserGrabPass() : ParserBasePass(kParserPassGrab) {}
+    ParserGrabPass()
+        : ParserBasePass(kParserPassGrab)
+    {
+    }
 
     std::string name; // upper-cased
     std::string textureName;

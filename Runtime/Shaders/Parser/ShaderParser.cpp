@@ -68,7 +68,9 @@ int TruncateToInt(float value)
 }
 
 ShaderParseContext::ShaderParseContext(ShaderErrors& inErrors, int inRendererID)
-    : rendererID(inRendererID), errors(inErrors), m_Strings(new StackAllocator(kTokenTextPoolSize, "ALLOC_TEMP_STRINGS"))
+    : rendererID(inRendererID),
+      errors(inErrors),
+      m_Strings(new StackAllocator(kTokenTextPoolSize, "ALLOC_TEMP_STRINGS"))
 {
     states.emplace_back(new ParserState());
 }
@@ -132,18 +134,41 @@ bool IsSubProgramForOtherRenderer(int rendererID, const char* name)
     const char* rendererName = nullptr;
     switch (rendererID)
     {
-        case 0: rendererName = "opengl"; break;
-        case 1: rendererName = "d3d9"; break;
-        case 2: rendererName = "d3d11"; break;
-        case 3: rendererName = "ps3"; break;
-        case 6: rendererName = "xbox360"; break;
-        case 8: rendererName = "gles "; break;
-        case 9: rendererName = "flash"; break;
-        case 10: rendererName = "glesdesktop "; break;
-        case 12: rendererName = "psp2"; break;
-        case 13: rendererName = "ps4"; break;
-        case 14: rendererName = "xboxone"; break;
-        default: return false;
+    case 0:
+        rendererName = "opengl";
+        break;
+    case 1:
+        rendererName = "d3d9";
+        break;
+    case 2:
+        rendererName = "d3d11";
+        break;
+    case 3:
+        rendererName = "ps3";
+        break;
+    case 6:
+        rendererName = "xbox360";
+        break;
+    case 8:
+        rendererName = "gles ";
+        break;
+    case 9:
+        rendererName = "flash";
+        break;
+    case 10:
+        rendererName = "glesdesktop ";
+        break;
+    case 12:
+        rendererName = "psp2";
+        break;
+    case 13:
+        rendererName = "ps4";
+        break;
+    case 14:
+        rendererName = "xboxone";
+        break;
+    default:
+        return false;
     }
     return std::strstr(name, rendererName) == nullptr;
 }

@@ -27,11 +27,11 @@ bool IsSubProgramForOtherRenderer(int rendererID, const char* name);
 // One token as the scanner delivers it, for tools and tests.
 struct ShaderToken
 {
-    int kind = 0;       // token code; a character token is its character code
-    int line = 0;       // scanner line after the token
-    int intValue = 0;   // value-carrying keywords
-    float number = 0;   // numbers
-    std::string text;   // identifiers, strings, bracketed names
+    int kind = 0;     // token code; a character token is its character code
+    int line = 0;     // scanner line after the token
+    int intValue = 0; // value-carrying keywords
+    float number = 0; // numbers
+    std::string text; // identifiers, strings, bracketed names
 };
 
 // Scans the whole text (after a byte-order mark) without parsing. Returns

@@ -9,7 +9,10 @@ class FakeTexture : public TexEnvTexture
 {
 public:
     FakeTexture(TextureID id, int dimension, int width = 64, int height = 32)
-        : m_ID(id), m_Dimension(dimension), m_Width(width), m_Height(height)
+        : m_ID(id),
+          m_Dimension(dimension),
+          m_Width(width),
+          m_Height(height)
     {
     }
     ~FakeTexture() override = default;

@@ -15,8 +15,8 @@ TEST(ParserChannelBindingsTest, ValidityRule)
         int target;
         bool valid;
     } cases[] = {
-        {0, 1, true},  {1, 3, true},  {2, 2, true},   {3, 4, true},  {4, 12, true}, {5, 4, true},
-        {5, 12, true}, {1, 2, false}, {0, 3, false},  {3, 1, false}, {5, 13, true}, {-1, 28, true},
+        {0, 1, true},  {1, 3, true},   {2, 2, true},  {3, 4, true},  {4, 12, true}, {5, 4, true},
+        {5, 12, true}, {1, 2, false},  {0, 3, false}, {3, 1, false}, {5, 13, true}, {-1, 28, true},
         {2, 0, true},  {-1, 3, false}, {0, 4, false}, {2, 5, false},
     };
     for (const Case& c : cases)

@@ -116,10 +116,8 @@ TEST_F(PropertySheetTest, ValuesResolveSheetThenGlobalThenBuiltinThenDefault)
         float value;
         float vectorW;
     } cases[] = {
-        {local, kPropertySourceSheet, 1.0f, 4.0f},
-        {shared, kPropertySourceGlobal, 2.0f, 8.0f},
-        {ID("_Time"), kPropertySourceBuiltin, 0.5f, 3.0f},
-        {missing, kPropertySourceDefault, 0.0f, 0.0f},
+        {local, kPropertySourceSheet, 1.0f, 4.0f},         {shared, kPropertySourceGlobal, 2.0f, 8.0f},
+        {ID("_Time"), kPropertySourceBuiltin, 0.5f, 3.0f}, {missing, kPropertySourceDefault, 0.0f, 0.0f},
         {-1, kPropertySourceUninitialized, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -166,7 +164,8 @@ TEST_F(PropertySheetTest, BuiltinTextureNamesWriteTexelSizeIntoTheDevice)
     const TexEnvEntry* entry = sheet->FindTexEnvEntry(ID("white"));
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(GetBuiltinShaderParamValues().GetVectorParam(kShaderVecWhiteTexelSize).GetPtr(), entry->texelSize);
-    EXPECT_EQ(Vector4f(1.0f / 128, 1.0f / 64, 128, 64), GetBuiltinShaderParamValues().GetVectorParam(kShaderVecWhiteTexelSize));
+    EXPECT_EQ(Vector4f(1.0f / 128, 1.0f / 64, 128, 64),
+              GetBuiltinShaderParamValues().GetVectorParam(kShaderVecWhiteTexelSize));
     sheet->SetTexture(ID("white"), nullptr);
 }
 
@@ -182,7 +181,8 @@ TEST_F(PropertySheetTest, DimensionMismatchBindsAndLogsSlotThenSheetMessage)
     PreLogCapture log;
     sheet->SetTexture(name, &flat);
     ASSERT_EQ(2u, log.Count());
-    EXPECT_EQ("Error assigning 2D texture to cubemap texture property: Dimensions must match", log.Entries()[0].message);
+    EXPECT_EQ("Error assigning 2D texture to cubemap texture property: Dimensions must match",
+              log.Entries()[0].message);
     EXPECT_EQ("Error assigning 2D texture to cubemap texture property '_Env': Dimensions must match",
               log.Entries()[1].message);
     EXPECT_EQ(11u, sheet->FindTexEnv(name)->GetAssignedTextureID()) << "the texture stays bound";
@@ -282,7 +282,8 @@ TEST_F(PropertySheetTest, SlotWithoutTextureFallsBackToItsDefaultTexture)
     sheet->SetTexEnvFromDefault(other, globalDefault);
     FakeTexture scene(42, kTexDim2D);
     GlobalPropertySheet->SetTexture(ID("_SceneTex"), &scene);
-    EXPECT_EQ(GlobalPropertySheet->FindTexEnv(ID("_SceneTex")), sheet->FindTexEnvWithSource(other, kTexDimAny, &source));
+    EXPECT_EQ(GlobalPropertySheet->FindTexEnv(ID("_SceneTex")),
+              sheet->FindTexEnvWithSource(other, kTexDimAny, &source));
     EXPECT_EQ(kPropertySourceGlobal, source);
     bump.SetTextureAndTexelSize(nullptr, nullptr, -1);
 }

@@ -25,8 +25,7 @@ struct FixtureCase
 };
 
 const FixtureCase kFixtures[] = {
-    {"Properties", 8}, {"FixedFunction", 8}, {"Programs", 8}, {"Programs", 11}, {"Directives", 8},
-    {"FallbackOff", 8},
+    {"Properties", 8}, {"FixedFunction", 8}, {"Programs", 8}, {"Programs", 11}, {"Directives", 8}, {"FallbackOff", 8},
 };
 
 void CompareWithGolden(const std::string& goldenName, const std::string& actual)
@@ -66,7 +65,6 @@ TEST_P(ShaderFixtureTest, ParseTreeMatchesGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ShaderFixtureTest, ::testing::ValuesIn(kFixtures),
-                         [](const ::testing::TestParamInfo<FixtureCase>& info) {
-                             return std::string(info.param.name) + "_" + std::to_string(info.param.renderer);
-                         });
+                         [](const ::testing::TestParamInfo<FixtureCase>& info)
+                         { return std::string(info.param.name) + "_" + std::to_string(info.param.renderer); });
 } // namespace

@@ -103,9 +103,9 @@ TEST(ShaderGrammarTest, ColourFromAPropertyBindsTheWholeColour)
 
 TEST(ShaderGrammarTest, ProgramsOutsideAPassAreDiscardedByTheNextPass)
 {
-    std::unique_ptr<ParserShader> shader = Parse(
-        "Shader \"A\" { SubShader { Program \"vp\" { SubProgram { \"early\" } } Pass { } "
-        "Pass { Program \"fp\" { SubProgram { \"mine\" } } } } }");
+    std::unique_ptr<ParserShader> shader =
+        Parse("Shader \"A\" { SubShader { Program \"vp\" { SubProgram { \"early\" } } Pass { } "
+              "Pass { Program \"fp\" { SubProgram { \"mine\" } } } } }");
     ASSERT_TRUE(shader);
     for (int kind = 0; kind < kParserProgramSlotCount; ++kind)
         EXPECT_FALSE(PassAt(*shader, 0, 0).programs[kind]) << "slot " << kind;
@@ -115,8 +115,9 @@ TEST(ShaderGrammarTest, ProgramsOutsideAPassAreDiscardedByTheNextPass)
 
 TEST(ShaderGrammarTest, LaterProgramOfAKindReplacesTheEarlierOne)
 {
-    const std::string text = "Shader \"A\" { SubShader { Pass { Program \"fp\" { SubProgram { \"first\" } } "
-                             "Program \"fp\" { SubProgram { \"second\" } } Program \"zz\" { SubProgram { \"x\" } } } } }";
+    const std::string text =
+        "Shader \"A\" { SubShader { Pass { Program \"fp\" { SubProgram { \"first\" } } "
+        "Program \"fp\" { SubProgram { \"second\" } } Program \"zz\" { SubProgram { \"x\" } } } } }";
     ShaderErrors errors;
     std::unique_ptr<ParserShader> shader = ParseShader(text.data(), text.size(), 8, errors);
     ASSERT_TRUE(shader);
@@ -154,9 +155,9 @@ TEST(ShaderGrammarTest, RendererNameTest)
         const char* name;
         bool other;
     } cases[] = {
-        {8, "gles ", false},         {8, "gles3 ", true},  {8, "opengl", true},       {8, "d3d9 gles ", false},
-        {8, "GLES ", true},          {10, "gles ", true},  {10, "glesdesktop ", false}, {11, "opengl", false},
-        {16, "anything", false},     {2, "d3d11", false},  {1, "d3d11", true},        {14, "xboxone", false},
+        {8, "gles ", false},     {8, "gles3 ", true}, {8, "opengl", true},         {8, "d3d9 gles ", false},
+        {8, "GLES ", true},      {10, "gles ", true}, {10, "glesdesktop ", false}, {11, "opengl", false},
+        {16, "anything", false}, {2, "d3d11", false}, {1, "d3d11", true},          {14, "xboxone", false},
         {8, nullptr, false},
     };
     for (const Case& c : cases)
@@ -166,8 +167,8 @@ TEST(ShaderGrammarTest, RendererNameTest)
 
 TEST(ShaderGrammarTest, NumbersUsedAsCountsAreTruncatedAndHeldInRange)
 {
-    std::unique_ptr<ParserShader> shader = Parse(
-        "Shader \"A\" { SubShader { LOD 99999999999999999999 Pass { GpuProgramID -2.9 } } }");
+    std::unique_ptr<ParserShader> shader =
+        Parse("Shader \"A\" { SubShader { LOD 99999999999999999999 Pass { GpuProgramID -2.9 } } }");
     ASSERT_TRUE(shader);
     EXPECT_EQ(2147483647, shader->subShaders[0]->lod);
     EXPECT_EQ(-2, PassAt(*shader, 0, 0).state.gpuProgramID);

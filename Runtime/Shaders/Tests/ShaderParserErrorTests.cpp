@@ -55,9 +55,10 @@ const ErrorCase kErrorCases[] = {
      "error 2: Parse error: #error not terminated\n"},
     {"#error and #warning with messages", "Shader \"A\" {\n#error broken here\n#warning look\nSubShader { Pass { } } }",
      true, "error 2: broken here\nwarning 2: look\n"},
-    {"invalid channel bindings", std::string(kPass) + "BindChannels { Bind \"normal\", color\nBind \"sheen\", normal "
-     "Bind \"sheen\", attr0 }\n} } }", true,
-     "error 0: Invalid channel binding (-1 to 3)\nerror 0: Invalid channel binding (1 to 2)\n"},
+    {"invalid channel bindings",
+     std::string(kPass) + "BindChannels { Bind \"normal\", color\nBind \"sheen\", normal "
+                          "Bind \"sheen\", attr0 }\n} } }",
+     true, "error 0: Invalid channel binding (-1 to 3)\nerror 0: Invalid channel binding (1 to 2)\n"},
     {"program of an unknown kind", std::string(kPass) + "Program \"xp\" { SubProgram { \"text\" } }\n} } }", true,
      "error 4: Shader program had errors\n"},
     {"second program of one kind", std::string(kPass) + "Program \"fp\" { }\nProgram \"fp\" {\n}\n} } }", true,

@@ -174,8 +174,8 @@ void DumpState(Writer& out, int depth, const ParserState& state)
 void DumpValueParams(Writer& out, int depth, const char* kind, const std::vector<ParserValueParam>& params)
 {
     for (const ParserValueParam& param : params)
-        out.Line(depth, std::string(kind) + " [" + param.name + "] type " + std::to_string(param.baseType) +
-                            " index " + std::to_string(param.index) + " count " + std::to_string(param.count));
+        out.Line(depth, std::string(kind) + " [" + param.name + "] type " + std::to_string(param.baseType) + " index " +
+                            std::to_string(param.index) + " count " + std::to_string(param.count));
 }
 
 void DumpSubProgram(Writer& out, int depth, const ParserSubProgram& sub)
@@ -221,8 +221,8 @@ void DumpPass(Writer& out, int depth, const ParserBasePass& base)
     if (base.passKind == kParserPassGrab)
     {
         const ParserGrabPass& grab = static_cast<const ParserGrabPass&>(base);
-        out.Line(depth, "GrabPass name \"" + grab.name + "\" texture \"" + grab.textureName + "\" tags " +
-                            Tags(grab.tags));
+        out.Line(depth,
+                 "GrabPass name \"" + grab.name + "\" texture \"" + grab.textureName + "\" tags " + Tags(grab.tags));
         return;
     }
     const ParserPass& pass = static_cast<const ParserPass&>(base);
@@ -302,8 +302,8 @@ std::string DumpParsedShader(const ParserShader& shader)
     for (const ParserProperty& property : shader.properties)
     {
         static const char* const kTypes[] = {"Color", "Vector", "Float", "Range", "Texture"};
-        std::string line = property.name + " \"" + property.description + "\" " + kTypes[property.type] +
-                           " flags " + std::to_string(property.flags) + Attributes(property.attributes);
+        std::string line = property.name + " \"" + property.description + "\" " + kTypes[property.type] + " flags " +
+                           std::to_string(property.flags) + Attributes(property.attributes);
         if (property.type == kParserPropertyTexture)
         {
             const TexturePropertyDefault& texture = property.textureDefault;

@@ -5,8 +5,7 @@
 
 #include "Runtime/Text/Outline/OutlineDirections.h"
 
-void AlphaOutlineBuilder::BeginTrace(const uint8_t* pixels, int width, int height, uint8_t alphaThreshold,
-                                     int dilation)
+void AlphaOutlineBuilder::BeginTrace(const uint8_t* pixels, int width, int height, uint8_t alphaThreshold, int dilation)
 {
     m_Reference = PixelMask::Build(pixels, width, height, alphaThreshold, dilation);
     m_Working = m_Reference;

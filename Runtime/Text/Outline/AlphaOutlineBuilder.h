@@ -29,7 +29,6 @@ public:
     // The next boundary of the working mask; false when it is empty.
     bool NextPath(OutlineVertices& points, char& sign, float& area);
 
-
 private:
     bool StepAlongBoundary(int prevX, int prevY, int curX, int curY, int& nextX, int& nextY) const;
     void ToggleInterior(const OutlineVertices& points);

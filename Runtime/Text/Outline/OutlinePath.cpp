@@ -60,10 +60,14 @@ bool InsideEdge(const OutlineVertex& p, int edge, const float* bounds)
 {
     switch (edge)
     {
-        case 0: return bounds[0] <= p.x;
-        case 1: return bounds[2] >= p.x;
-        case 2: return bounds[1] <= p.y;
-        default: return bounds[3] >= p.y;
+    case 0:
+        return bounds[0] <= p.x;
+    case 1:
+        return bounds[2] >= p.x;
+    case 2:
+        return bounds[1] <= p.y;
+    default:
+        return bounds[3] >= p.y;
     }
 }
 } // namespace
@@ -206,7 +210,11 @@ void StraightenOutline(OutlineVertices& points, float amount)
 
 OutlinePath::OutlinePath(const OutlineVertices& traced, int inWidth, int inHeight, char inSign, float inArea,
                          float offsetAmount)
-    : points(traced), width(inWidth), height(inHeight), sign(inSign), area(inArea)
+    : points(traced),
+      width(inWidth),
+      height(inHeight),
+      sign(inSign),
+      area(inArea)
 {
     StraightenOutline(points, offsetAmount);
     UpdateBounds();
@@ -275,7 +283,8 @@ void OutlinePath::SlideRemovalCost(int k)
     const OutlineVertex& n2 = points[Wrap(k + 2)];
     OutlineVertex& v = points[k];
 
-    auto refuse = [&v] {
+    auto refuse = [&v]
+    {
         v.removalCost = -1.0f;
         v.slideDistance = 0;
     };

@@ -14,13 +14,17 @@ struct OutlineVertex
     float y = 0.0f;
     float normalX = 0.0f;
     float normalY = 0.0f;
-    int32_t side = 0;           // +1 left of the chord prev->next, -1 right of it
+    int32_t side = 0; // +1 left of the chord prev->next, -1 right of it
     float accumulatedCost = 0.0f;
     float removalCost = 0.0f;   // -1: not removable at present
     float slideDistance = 0.0f; // how far a side -1 vertex's neighbours slide out
 
     OutlineVertex() = default;
-    OutlineVertex(float inX, float inY) : x(inX), y(inY) {}
+    OutlineVertex(float inX, float inY)
+        : x(inX),
+          y(inY)
+    {
+    }
 };
 
 typedef std::vector<OutlineVertex> OutlineVertices;
@@ -49,8 +53,8 @@ public:
     OutlineVertices points;
     int32_t width;
     int32_t height;
-    char sign;   // '+' outer boundary, '-' hole
-    float area;  // positive
+    char sign;                      // '+' outer boundary, '-' hole
+    float area;                     // positive
     float bounds[4] = {0, 0, 0, 0}; // min x, min y, max x, max y of the straightened points
     OutlineVertices basePoints;
     std::vector<int32_t> workList;

@@ -4,7 +4,8 @@
 #include <bit>
 
 PixelMask::PixelMask(int width, int height)
-    : m_Width(std::max(width, 0)), m_Height(std::max(height, 0)),
+    : m_Width(std::max(width, 0)),
+      m_Height(std::max(height, 0)),
       m_Words((size_t(m_Width) * size_t(m_Height) + 63) / 64, 0)
 {
 }

@@ -30,7 +30,8 @@ TEST_F(DynamicFontFaces, LoadFlagsPerRenderingMode)
         FT_Int32 flags;
         bool logs;
     };
-    const Case cases[] = {{0, 2, false}, {1, 0, false}, {2, 0x20000, false}, {3, 2, false}, {5, 2, true}, {-1, 2, true}};
+    const Case cases[] = {{0, 2, false}, {1, 0, false}, {2, 0x20000, false},
+                          {3, 2, false}, {5, 2, true},  {-1, 2, true}};
     for (const Case& c : cases)
     {
         PreLogCapture log;
@@ -62,7 +63,11 @@ TEST_F(DynamicFontFaces, FaceSearchOrder)
         {"italic missing: plain-style retry", {"DejaVu Serif"}, 2, 'A', "DejaVu Serif", 0},
         {"\" Italic\" stripped, no italic face: plain retry", {"DejaVu Serif Italic"}, 0, 'A', "DejaVu Serif", 0},
         {"a face without the character is skipped for the next name",
-         {"DejaVu Serif", "DejaVu Sans"}, 0, 0x2680, "DejaVu Sans", 0},
+         {"DejaVu Serif", "DejaVu Sans"},
+         0,
+         0x2680,
+         "DejaVu Sans",
+         0},
         {"unknown names reach the fallback families", {"No Such Family"}, 0, 'A', "DejaVu Sans", 0},
         {"a character no face has", {"DejaVu Sans"}, 0, 0x80, "", -1},
     };
@@ -205,8 +210,11 @@ TEST_F(DynamicFontFaces, SystemFontInfoLookups)
 
 TEST_F(DynamicFontFaces, SystemFontFilesListOnlyFontExtensionsOfEachFolder)
 {
-    FontFolder first({{"b.otf", "DejaVuSans.ttf"}, {"a.TTF", "DejaVuSans.ttf"}, {".hidden.ttf", "DejaVuSans.ttf"},
-                      {"c.ttf.tmp", "DejaVuSans.ttf"}, {"notes.txt", "DejaVuSans.ttf"}});
+    FontFolder first({{"b.otf", "DejaVuSans.ttf"},
+                      {"a.TTF", "DejaVuSans.ttf"},
+                      {".hidden.ttf", "DejaVuSans.ttf"},
+                      {"c.ttf.tmp", "DejaVuSans.ttf"},
+                      {"notes.txt", "DejaVuSans.ttf"}});
     std::filesystem::create_directory(first.path / "sub");
     std::filesystem::create_symlink(DejaVuPath("DejaVuSans.ttf"), first.path / "sub" / "d.ttf");
     FontFolder second({{"e.dfont", "DejaVuSans.ttf"}, {"f.ttc", "DejaVuSans.ttf"}});
@@ -215,8 +223,7 @@ TEST_F(DynamicFontFaces, SystemFontFilesListOnlyFontExtensionsOfEachFolder)
     std::vector<std::string> files = {"stale"};
     GetSystemFontFiles(files);
     const std::vector<std::string> expected = {(first.path / "a.TTF").string(), (first.path / "b.otf").string(),
-                                               (second.path / "e.dfont").string(),
-                                               (second.path / "f.ttc").string()};
+                                               (second.path / "e.dfont").string(), (second.path / "f.ttc").string()};
     EXPECT_EQ(expected, files);
 }
 
@@ -225,7 +232,7 @@ TEST_F(DynamicFontFaces, FallbackNamesInOrderOnce)
     const std::vector<std::string>& names = GetFallbackFontNames();
     ASSERT_GE(names.size(), 8u);
     const std::vector<std::string> common = {"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei",
-                                             "Gulim", "MS Gothic", "DejaVu Sans"};
+                                             "Gulim", "MS Gothic",        "DejaVu Sans"};
     EXPECT_EQ(common, std::vector<std::string>(names.begin(), names.begin() + 7));
     EXPECT_EQ("LastResort", names.back());
     const size_t size = names.size();

@@ -32,13 +32,10 @@ TEST(FontGlyphLookup, CharacterToIndexByCaseMode)
         int expected;
     };
     const Case cases[] = {
-        {2, 32, 'A', 'a' - 32},    // lower-cased first
-        {2, 32, 'a', 'a' - 32},
-        {2, 0, 0x141, 'a'},        // only the low byte counts
-        {2, 0, 0x1C1, -63},        // low byte 0xC1 read as a signed byte
-        {1, 0, 'q', 'Q'},
-        {1, 0, 'Q', 'Q'},
-        {0, 0, 0x141, 0x141},      // other modes use the whole code
+        {2, 32, 'A', 'a' - 32},                                            // lower-cased first
+        {2, 32, 'a', 'a' - 32},  {2, 0, 0x141, 'a'},                       // only the low byte counts
+        {2, 0, 0x1C1, -63},                                                // low byte 0xC1 read as a signed byte
+        {1, 0, 'q', 'Q'},        {1, 0, 'Q', 'Q'},   {0, 0, 0x141, 0x141}, // other modes use the whole code
         {-2, 10, 'A', 'A' - 10},
     };
     for (const Case& c : cases)
@@ -54,8 +51,8 @@ TEST(FontGlyphLookup, CharacterToIndexByCaseMode)
 TEST(FontGlyphLookup, TableRebuildRulesForRepeatedAndUnnumberedRecords)
 {
     Font font;
-    font.m_CharacterRects = {Glyph(65, 1), Glyph(65, 2), Glyph(300, 3), Glyph(300, 4), Glyph(66, 5),
-                             Glyph(67, 6), Glyph(68, 7), Glyph(CharacterInfo::kNoIndex, 8)};
+    font.m_CharacterRects = {Glyph(65, 1), Glyph(65, 2), Glyph(300, 3), Glyph(300, 4),
+                             Glyph(66, 5), Glyph(67, 6), Glyph(68, 7),  Glyph(CharacterInfo::kNoIndex, 8)};
     font.RebuildCharacterLookup();
     EXPECT_EQ(2.0f, font.GetCharacterWidth(65, 0, 0)) << "the later ASCII record must win";
     EXPECT_EQ(3.0f, font.GetCharacterWidth(300, 0, 0)) << "the earlier list record must win";

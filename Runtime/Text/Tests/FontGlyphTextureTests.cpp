@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(font.ResetGlyphTexture());
     }
 
-    bool Request(const std::u16string& text, int size = 0, int style = 0, std::span<const TextFormatChange> changes = {})
+    bool Request(const std::u16string& text, int size = 0, int style = 0,
+                 std::span<const TextFormatChange> changes = {})
     {
         return font.RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), size,
                                                style, changes);
@@ -36,7 +37,8 @@ protected:
         const uint8_t* bytes = font.RenderGlyph(character, 0, style, glyph);
         std::vector<uint8_t> tight;
         for (unsigned row = 0; bytes != nullptr && row < glyph.rows; row++)
-            tight.insert(tight.end(), bytes + size_t(row) * glyph.pitch, bytes + size_t(row) * glyph.pitch + glyph.width);
+            tight.insert(tight.end(), bytes + size_t(row) * glyph.pitch,
+                         bytes + size_t(row) * glyph.pitch + glyph.width);
         return tight;
     }
 
@@ -155,7 +157,8 @@ TEST_F(FontGlyphTexture, PaddingAndSpacingShapeTheCellQuadAndUv)
 TEST_F(FontGlyphTexture, ControlCharactersAndMarkupAreNotRendered)
 {
     Load(16);
-    const std::u16string text = u"\x01" u"A<b>B</b>";
+    const std::u16string text = u"\x01"
+                                u"A<b>B</b>";
     std::vector<TextFormatChange> changes;
     const UTF16String units(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
     ParseRichTextTags(units, changes);
@@ -234,10 +237,12 @@ TEST_F(FontGlyphTexture, NestedRebuildsNotifyTheScriptOnce)
     environment.maxTextureSize = 4096;
     Load(48);
     int nested = 0;
-    environment.onRefresh = [&] {
+    environment.onRefresh = [&]
+    {
         // Regenerating meshes asks for glyphs that overflow once more.
         if (nested++ == 0)
-            Request(u"!\"#$%&'()*+,-./:;<=>?@[]^_`{|}~ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 96);
+            Request(u"!\"#$%&'()*+,-./:;<=>?@[]^_`{|}~ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                    96);
     };
     ASSERT_TRUE(Request(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
     EXPECT_GE(environment.refreshCount, 2) << "the nested request did not rebuild";

@@ -34,12 +34,12 @@ TEST(RichText, TagsBecomeChangesWithTheirSpans)
         {"<material=2>x</material>", {{0, 12, 0x10}, {13, 11, 0x8010}}},
         {"<quad width=2 height=1 size=20>", {{0, 31, 0x28}, {31, 0, 0x8028}}},
         {"<b=1>x</b>", {{0, 3, 0x1}, {6, 4, 0x8001}}}, // the bold tag ends at '='
-        {"<bold>x", {}},                                  // not a tag name: plain text
+        {"<bold>x", {}},                               // not a tag name: plain text
         {"1 < 2 > 0", {}},
-        {"<b>open", {}},                                   // unbalanced
-        {"<b><i>x</b></i>", {}},                           // crossed
-        {"<quad size=20></quad>", {}},                     // a quad closes itself
-        {"<x=1>y", {}},                                    // quad attribute outside a quad
+        {"<b>open", {}},               // unbalanced
+        {"<b><i>x</b></i>", {}},       // crossed
+        {"<quad size=20></quad>", {}}, // a quad closes itself
+        {"<x=1>y", {}},                // quad attribute outside a quad
         {"</b>", {}},
         {"<", {}},
     };
@@ -82,8 +82,8 @@ TEST(RichText, ColorValues)
         ColorRGBA32 expected;
     };
     const Case cases[] = {
-        {"#f00", {255, 0, 0, 255}},        {"#ff000080", {255, 0, 0, 128}}, {"#f008", {255, 0, 0, 136}},
-        {"#ff00ff0", {255, 255, 255, 255}}, {"red", {255, 0, 0, 255}},      {"RED", {255, 0, 0, 255}},
+        {"#f00", {255, 0, 0, 255}},         {"#ff000080", {255, 0, 0, 128}},   {"#f008", {255, 0, 0, 136}},
+        {"#ff00ff0", {255, 255, 255, 255}}, {"red", {255, 0, 0, 255}},         {"RED", {255, 0, 0, 255}},
         {"DarkBlue", {0, 0, 0xa0, 255}},    {"nothing", {255, 255, 255, 255}}, {"#00FF00", {0, 255, 0, 255}},
         {"", {255, 255, 255, 255}},
     };

@@ -143,8 +143,14 @@ TEST_F(TextLayoutTest, WrappingTabsAndLineSpacing)
     };
     const Case cases[] = {
         {"wrap at the last space", "aaa bbb", 50, 4, 1, 4, {0, 20}, 2},
-        {"a word longer than the line breaks before the character that does not fit", "aaaaaaa", 35, 4, 1, 3,
-         {0, 20}, 3},
+        {"a word longer than the line breaks before the character that does not fit",
+         "aaaaaaa",
+         35,
+         4,
+         1,
+         3,
+         {0, 20},
+         3},
         {"tab to the next stop (16 spaces of 5)", "a\tb", 0, 16, 1, 2, {80, 0}, 1},
         {"a tab stop past the wrap width breaks the line", "a\tb", 50, 16, 1, 2, {0, 20}, 2},
         {"line spacing factor", "a\nb", 0, 4, 1.5f, 2, {0, 30}, 2},
@@ -202,8 +208,8 @@ TEST_F(TextLayoutTest, GeneratorCacheAndPlacement)
     TextMeshGenerator* a = TextMeshGenerator::Get(text, &font, 0, 0, false, false, white, 0, 0, 4, 1, 0);
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(a, TextMeshGenerator::Get(text, &font, 0, 0, false, false, white, 0, 0, 4, 1, 0));
-    EXPECT_EQ(a, TextMeshGenerator::Get(text, &font, TextMeshGenerator::kAnyAnchor, 2, false, false, white, 0, 0, 4,
-                                        1, 0))
+    EXPECT_EQ(a,
+              TextMeshGenerator::Get(text, &font, TextMeshGenerator::kAnyAnchor, 2, false, false, white, 0, 0, 4, 1, 0))
         << "anchor 9 matches any anchor";
     TextMeshGenerator* faded =
         TextMeshGenerator::Get(text, &font, 0, 0, false, false, ColorRGBA32(255, 255, 255, 128), 0, 0, 4, 1, 0);

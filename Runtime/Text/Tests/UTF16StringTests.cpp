@@ -14,11 +14,14 @@ TEST(UTF16String, ConvertsUTF8)
         {"abc", u"abc"},
         {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
         {"\xE2\x82\xAC", u"\u20AC"},
-        {"\xF0\x9D\x84\x9E", u"\U0001D11E"},          // a surrogate pair
-        {"a\xFF" "b", u"a\uFFFD" u"b"},                // not a lead byte
-        {"\xE2\x82", u"\uFFFD\uFFFD"},                 // truncated at the end
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                 // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},       // an encoded surrogate
+        {"\xF0\x9D\x84\x9E", u"\U0001D11E"}, // a surrogate pair
+        {"a\xFF"
+         "b",
+         u"a\uFFFD"
+         u"b"},                                  // not a lead byte
+        {"\xE2\x82", u"\uFFFD\uFFFD"},           // truncated at the end
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
     };
     for (const Case& c : cases)
     {

@@ -65,7 +65,9 @@ json Script(const char* name, const char* className)
     return {{"class", "MonoScript"},
             {"name", name},
             {"fields",
-             {{"m_Name", className}, {"m_ClassName", className}, {"m_Namespace", "DBTests"},
+             {{"m_Name", className},
+              {"m_ClassName", className},
+              {"m_Namespace", "DBTests"},
               {"m_AssemblyName", "DataBuilderTests.dll"}}}};
 }
 
@@ -117,11 +119,11 @@ TEST_F(DataBuilderScriptTest, ScriptFieldsAreBuiltAndReadBackFieldForField)
                                 Script("TargetScript", "DBScriptTarget"),
                                 ScriptBehaviour("Goal", 10, "TargetScript", {{"tag", 5}}),
                                 ScriptBehaviour("Hero", 11, "FieldsScript",
-                                          {{"speed", 2.5},
-                                           {"title", "Hero of the day"},
-                                           {"path", {4, -8, 15}},
-                                           {"words", {"up", "", "away"}},
-                                           {"target", "Goal"}}),
+                                                {{"speed", 2.5},
+                                                 {"title", "Hero of the day"},
+                                                 {"path", {4, -8, 15}},
+                                                 {"words", {"up", "", "away"}},
+                                                 {"target", "Goal"}}),
                             }));
 
     MonoBehaviour* hero = Load(11);
@@ -133,7 +135,8 @@ TEST_F(DataBuilderScriptTest, ScriptFieldsAreBuiltAndReadBackFieldForField)
     EXPECT_EQ("Hero of the day", ScriptRuntime::ToUtf8(fields.title));
     ASSERT_TRUE(fields.path);
     ASSERT_EQ(3u, fields.path.Length());
-    EXPECT_EQ((std::vector<int32_t>{4, -8, 15}), (std::vector<int32_t>{fields.path[0], fields.path[1], fields.path[2]}));
+    EXPECT_EQ((std::vector<int32_t>{4, -8, 15}),
+              (std::vector<int32_t>{fields.path[0], fields.path[1], fields.path[2]}));
     ASSERT_TRUE(fields.words);
     ASSERT_EQ(3u, fields.words.Length());
     EXPECT_EQ("up", ScriptRuntime::ToUtf8(fields.words[0]));
@@ -181,11 +184,12 @@ TEST_F(DataBuilderScriptTest, ScriptProblemsAreReportedWithTheObject)
          "mainData: object 'Hero' (MonoBehaviour): field m_Script: its script names the class 'NoSuchClass', which no "
          "script assembly holds"},
         {"script field of another class",
-         json::array({Script("FieldsScript", "DBScriptFields"),
-                      ScriptBehaviour("Hero", 1, "FieldsScript", {{"tag", 1}})}),
+         json::array(
+             {Script("FieldsScript", "DBScriptFields"), ScriptBehaviour("Hero", 1, "FieldsScript", {{"tag", 1}})}),
          "mainData: object 'Hero' (MonoBehaviour): unknown field 'tag'"},
         {"named reference of another script class",
-         json::array({Script("FieldsScript", "DBScriptFields"), ScriptBehaviour("Other", 2, "FieldsScript", json::object()),
+         json::array({Script("FieldsScript", "DBScriptFields"),
+                      ScriptBehaviour("Other", 2, "FieldsScript", json::object()),
                       ScriptBehaviour("Hero", 1, "FieldsScript", {{"target", "Other"}})}),
          "mainData: object 'Hero' (MonoBehaviour), field target: refers to 'Other', a MonoBehaviour "
          "(DBTests.DBScriptFields), where a DBScriptTarget is expected"},

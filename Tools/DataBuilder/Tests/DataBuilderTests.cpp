@@ -24,10 +24,22 @@ namespace
 public:                                                                                                                \
     typedef PARENT Super;                                                                                              \
     static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic() { return ID; }                                                                       \
-    static const char* GetClassStringStatic() { return #NAME; }                                                        \
-    int GetClassIDVirtual() const override { return ID; }                                                              \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<NAME>(label, mode); }  \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static const char* GetClassStringStatic()                                                                          \
+    {                                                                                                                  \
+        return #NAME;                                                                                                  \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
+    {                                                                                                                  \
+        return ::ProduceObject<NAME>(label, mode);                                                                     \
+    }                                                                                                                  \
     static void RegisterClass()                                                                                        \
     {                                                                                                                  \
         if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
@@ -42,7 +54,10 @@ class DBTestAsset : public NamedObject
     DB_TEST_CLASS_GLUE(DBTestAsset, NamedObject, 112)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    DBTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    DBTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
     void Reset() override
     {
         Super::Reset();
@@ -89,7 +104,10 @@ class DBTestComponent : public Component
     DB_TEST_CLASS_GLUE(DBTestComponent, Component, 113)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    DBTestComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    DBTestComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -149,7 +167,10 @@ protected:
 class FolderReader
 {
 public:
-    explicit FolderReader(const std::string& folder) : m_Folder(folder) {}
+    explicit FolderReader(const std::string& folder)
+        : m_Folder(folder)
+    {
+    }
 
     SerializedFile* Open(const std::string& name)
     {
@@ -196,7 +217,9 @@ private:
     {
     public:
         Converter(FolderReader& reader, const std::string& fileName, SerializedFile& file)
-            : m_Reader(reader), m_FileName(fileName), m_File(file)
+            : m_Reader(reader),
+              m_FileName(fileName),
+              m_File(file)
         {
         }
         void InstanceIDToFileReference(int, FileIdentifierPair& out) override { out = FileIdentifierPair{0, 0}; }
@@ -280,7 +303,8 @@ TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
     const std::string descriptionPath = folder + ".json";
     std::ofstream(descriptionPath) << kTwoLevels;
     DataFolderBuilder builder;
-    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder)) << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
+    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder))
+        << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
 
     for (const char* name : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name << " was not written";
@@ -293,8 +317,11 @@ TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
     std::vector<std::pair<int, int>> table;
     for (const ObjectTableEntry& entry : mainData->GetObjectTable())
         table.emplace_back(entry.localID, entry.classID);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, ClassID(BuildSettings)}, {2, ClassID(GameObject)},
-                                                {3, ClassID(Transform)}, {4, 113}, {5, ClassID(GameObject)},
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, ClassID(BuildSettings)},
+                                                {2, ClassID(GameObject)},
+                                                {3, ClassID(Transform)},
+                                                {4, 113},
+                                                {5, ClassID(GameObject)},
                                                 {50, ClassID(Transform)}}),
               table);
     ASSERT_EQ(1u, mainData->GetExternalRefs().size());
@@ -375,7 +402,8 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_Position": [0, 0, 0] } }])",
          "object 'A' (Transform): unknown field 'm_Position'"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Layer": "three" } }])",
-         "object 'A' (GameObject), field m_Layer: expected an integer from 0 to 4294967295 for unsigned int, got \"three\""},
+         "object 'A' (GameObject), field m_Layer: expected an integer from 0 to 4294967295 for unsigned int, got "
+         "\"three\""},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Tag": 70000 } }])",
          "object 'A' (GameObject), field m_Tag: expected an integer from 0 to 65535 for UInt16, got 70000"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_IsActive": 1 } }])",
@@ -388,10 +416,12 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalRotation": { "q": 1 } } }])",
          "field m_LocalRotation: unknown field 'q'"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Component": [ { "first": 4, "second": "Ghost" } ] } }])",
-         "object 'A' (GameObject), field m_Component[0].second: refers to 'Ghost', which no object of the description is named"},
+         "object 'A' (GameObject), field m_Component[0].second: refers to 'Ghost', which no object of the description "
+         "is named"},
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_GameObject": "A" } }])",
          "field m_GameObject: refers to 'A', a Transform, where a GameObject is expected"},
-        {R"([{ "class": "Transform", "name": "A", "fields": { "m_Father": 5 } }])", "field m_Father: expected a reference"},
+        {R"([{ "class": "Transform", "name": "A", "fields": { "m_Father": 5 } }])",
+         "field m_Father: expected a reference"},
         {R"([{ "class": "GameObject", "name": "A" }, { "class": "Transform", "name": "A" }])",
          "level0: object 'A' (Transform): the name 'A' is already used by level0: object 'A' (GameObject)"},
         {R"([{ "class": "GameObject", "localID": 3 }, { "class": "GameObject", "localID": 3 }])",
@@ -402,7 +432,8 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
     };
     for (const Case& c : cases)
     {
-        json description = json::parse(std::string(R"({ "levels": [ { "scene": [] }, { "scene": )") + c.scene + "} ] }");
+        json description =
+            json::parse(std::string(R"({ "levels": [ { "scene": [] }, { "scene": )") + c.scene + "} ] }");
         DataFolderBuilder builder;
         std::vector<BuiltFile> files;
         EXPECT_FALSE(builder.Build(description, files)) << c.scene;
@@ -422,15 +453,186 @@ TEST_F(DataBuilderTest, UnreadableDescriptionsAreReportedWithTheirPath)
 {
     const std::string folder = TempFolder("broken");
     const std::string path = folder + ".json";
-    std::ofstream(path) << "{ \"levels\": [ ";
+    // A field value nested far deeper than any type: the error quotes its start.
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    struct Case
+    {
+        const char* what;
+        std::string text; // written to the description file; none for the missing file
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cut short", R"({ "levels": [ )", ": is not valid JSON"},
+        {"a number past double range",
+         R"({ "globalManagers": [ { "class": "TimeManager", "fields": { "Fixed Timestep": 1e400 } } ] })",
+         ": holds a number too large to be read: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {"a value nested 30000 deep",
+         R"({ "globalManagers": [ { "class": "TimeManager", "fields": { "Fixed Timestep": )" + deep + "} } ] }",
+         ": object #1 (TimeManager), field Fixed Timestep: expected a number for float, got [[[[[[[[[["},
+        {"missing", "", ": cannot be opened: No such file or directory"},
+        {"a directory", "", ": is a directory, not a description file"},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(path);
+        if (std::string(c.what) == "a directory")
+            std::filesystem::create_directories(path);
+        else if (!c.text.empty())
+            std::ofstream(path) << c.text;
+        DataFolderBuilder builder;
+        EXPECT_FALSE(builder.BuildFolder(path, folder)) << c.what;
+        ASSERT_EQ(1u, builder.GetErrors().size()) << c.what;
+        const std::string& error = builder.GetErrors()[0];
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
+        EXPECT_LT(error.size(), 400u) << c.what << ": the error quotes too much";
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.what << ": a folder was made for a broken description";
+    }
+    std::filesystem::remove_all(path);
+}
+
+// Files are written under temporary names and take their names only once all
+// are written: a build that fails leaves what the folder held.
+TEST_F(DataBuilderTest, AFolderThatCannotBeWrittenKeepsItsFilesAndTheErrorSaysWhy)
+{
+    const std::string folder = TempFolder("unwritable");
+    const std::string path = folder + ".json";
+    std::ofstream(path) << kTwoLevels;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/mainData") << "the last good build";
+    // The second level's file cannot take its temporary name.
+    std::filesystem::create_directories(folder + "/level0.part");
+
     DataFolderBuilder builder;
     EXPECT_FALSE(builder.BuildFolder(path, folder));
     ASSERT_EQ(1u, builder.GetErrors().size());
-    EXPECT_EQ(0u, builder.GetErrors()[0].find(path + ": is not valid JSON")) << builder.GetErrors()[0];
-    EXPECT_FALSE(std::filesystem::exists(folder)) << "a folder was made for a broken description";
+    EXPECT_EQ(folder + "/level0: could not be written: Is a directory", builder.GetErrors()[0]);
+    std::ifstream kept(folder + "/mainData");
+    EXPECT_EQ("the last good build", std::string(std::istreambuf_iterator<char>(kept), {}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_TRUE(entry.path().filename() == "mainData" || entry.path().filename() == "level0.part")
+            << "left behind: " << entry.path();
 
-    EXPECT_FALSE(builder.BuildFolder(folder + "_missing.json", folder));
-    EXPECT_NE(std::string::npos, builder.GetErrors()[0].find("cannot be opened"));
+    // A folder below a plain file cannot be made; the reason comes with it.
+    EXPECT_FALSE(builder.BuildFolder(path, folder + "/mainData/inside"));
+    ASSERT_EQ(1u, builder.GetErrors().size());
+    EXPECT_EQ(folder + "/mainData/inside: cannot be created: Not a directory", builder.GetErrors()[0]);
+
+    // Once the way is clear the same build succeeds and says what it wrote.
+    std::filesystem::remove_all(folder + "/level0.part");
+    ASSERT_TRUE(builder.BuildFolder(path, folder)) << builder.GetErrors()[0];
+    std::vector<std::string> written;
+    for (const BuiltFile& file : builder.GetWrittenFiles())
+        written.push_back(file.name + " " + std::to_string(file.objectCount));
+    EXPECT_EQ((std::vector<std::string>{"mainData 6", "sharedassets0.assets 2", "level0 1", "sharedassets1.assets 0"}),
+              written);
+    std::filesystem::remove(path);
+}
+
+TEST_F(DataBuilderTest, ADescriptionInTheOutputFolderIsNeverOverwritten)
+{
+    const std::string folder = TempFolder("self");
+    std::filesystem::create_directories(folder + "/sub");
+    const std::string path = folder + "/level0";
+    std::ofstream(path) << kTwoLevels;
+    DataFolderBuilder builder;
+    // Named as the output folder's second level file, and reached by another spelling.
+    EXPECT_FALSE(builder.BuildFolder(path, folder + "/sub/.."));
+    ASSERT_EQ(1u, builder.GetErrors().size());
+    EXPECT_NE(std::string::npos, builder.GetErrors()[0].find("lies in the output folder under the name of a file the "
+                                                             "build writes ('level0')"))
+        << builder.GetErrors()[0];
+    std::ifstream kept(path);
+    EXPECT_EQ(kTwoLevels, std::string(std::istreambuf_iterator<char>(kept), {}));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/mainData")) << "files were written";
+}
+
+// The builder refuses what the player cannot load; with the rules off (as the
+// player's own tests do) the same descriptions build.
+TEST_F(DataBuilderTest, WhatThePlayerCannotLoadIsRefused)
+{
+    const json base = json::parse(R"({
+      "globalManagers": [ { "class": "TimeManager", "name": "Time", "fields": { "Fixed Timestep": 0.02 } } ],
+      "levels": [
+        { "scene": [
+            { "class": "GameObject", "name": "A",
+              "fields": { "m_Component": [ { "first": 4, "second": "A.T" }, { "first": 113, "second": "A.C" } ] } },
+            { "class": "Transform", "name": "A.T", "fields": { "m_GameObject": "A" } },
+            { "class": "DBTestComponent", "name": "A.C", "fields": { "m_GameObject": "A", "m_Asset": "Steel" } } ],
+          "sharedAssets": [ { "class": "DBTestAsset", "name": "Steel" } ] },
+        { "scene": [
+            { "class": "GameObject", "name": "B", "fields": { "m_Component": [ { "first": 4, "second": "B.T" } ] } },
+            { "class": "Transform", "name": "B.T", "fields": { "m_GameObject": "B" } } ] }
+      ] })");
+    struct Case
+    {
+        const char* patch; // JSON patch applied to the base
+        const char* message;
+    };
+    const Case refused[] = {
+        {R"([{ "op": "add", "path": "/levels/0/scene/0/fields/m_Component/-", "value": { "first": 113, "second": "A.C" } }])",
+         "mainData: object 'A' (GameObject), field m_Component[2]: lists 'A.C' a second time"},
+        {R"([{ "op": "replace", "path": "/levels/0/scene/0/fields/m_Component/1/first", "value": 4 }])",
+         "field m_Component[1]: lists 'A.C' with the class id 4, but it is a DBTestComponent (class id 113)"},
+        {R"([{ "op": "replace", "path": "/globalManagers/0/fields/Fixed Timestep", "value": 0 }])",
+         "mainData: object 'Time' (TimeManager), field Fixed Timestep: must be greater than 0 seconds, got 0"},
+        {R"([{ "op": "replace", "path": "/globalManagers/0/fields/Fixed Timestep", "value": -0.0 }])",
+         "field Fixed Timestep: must be greater than 0 seconds, got -0"},
+        {R"([{ "op": "replace", "path": "/globalManagers/0/fields/Fixed Timestep", "value": -1 }])",
+         "field Fixed Timestep: must be greater than 0 seconds, got -1"},
+        {R"([{ "op": "add", "path": "/levels/1/scene/1/fields/m_Father", "value": "A.T" }])",
+         "level0: object 'B.T' (Transform), field m_Father: refers to 'A.T', an object of the scene in 'mainData': "
+         "only objects of that scene can refer to it"},
+        {R"([{ "op": "add", "path": "/levels/1/scene/1/fields/m_Father", "value": { "file": "mainData", "localID": 3 } }])",
+         "field m_Father: refers to local id 3 of 'mainData', an object of the scene in 'mainData'"},
+        {R"([{ "op": "add", "path": "/levels/1/scene/1/fields/m_Father", "value": { "file": "level0", "localID": 9 } }])",
+         "field m_Father: refers to local id 9 of 'level0', which the description does not hold"},
+        {R"([{ "op": "add", "path": "/levels/0/scene/1/localID", "value": -1 }])",
+         "mainData: object 'A.T' (Transform): \"localID\" of a scene object must be from 1 to 1048576"},
+        {R"([{ "op": "add", "path": "/levels/0/scene/1/localID", "value": 1048577 }])", "must be from 1 to 1048576"},
+        {R"([{ "op": "add", "path": "/levels/1/scene/1/localID", "value": 2147483647 }])", "must be from 1 to 1048576"},
+        {R"([{ "op": "add", "path": "/levels/1/scene/1/localID", "value": -2147483648 }])",
+         "must be from 1 to 1048576"},
+        {R"([{ "op": "replace", "path": "/levels/0/scene/2/fields/m_Asset", "value": { "file": "/etc/passwd", "localID": 1 } }])",
+         "field m_Asset: refers to the file '/etc/passwd': a referenced file must lie inside the data folder"},
+        {R"([{ "op": "replace", "path": "/levels/0/scene/2/fields/m_Asset", "value": { "file": "../../outside.assets", "localID": 1 } }])",
+         "refers to the file '../../outside.assets': a referenced file must lie inside the data folder"},
+        {R"([{ "op": "replace", "path": "/levels/0/scene/2/fields/m_Asset", "value": { "file": "sub/../../x", "localID": 1 } }])",
+         "refers to the file 'sub/../../x'"},
+    };
+    for (const Case& c : refused)
+    {
+        const json description = base.patch(json::parse(c.patch));
+        DataFolderBuilder builder;
+        std::vector<BuiltFile> files;
+        EXPECT_FALSE(builder.Build(description, files)) << c.patch;
+        std::string all;
+        for (const std::string& error : builder.GetErrors())
+            all += "\n  " + error;
+        EXPECT_NE(std::string::npos, all.find(c.message)) << "expected \"" << c.message << "\" among:" << all;
+
+        DataFolderBuilder unchecked;
+        unchecked.SetCheckPlayerRules(false);
+        EXPECT_TRUE(unchecked.Build(description, files))
+            << c.patch << (unchecked.GetErrors().empty() ? "" : unchecked.GetErrors()[0]);
+    }
+
+    // The edges of what the player loads are accepted.
+    const char* accepted[] = {
+        R"([{ "op": "replace", "path": "/globalManagers/0/fields/Fixed Timestep", "value": 1e-9 }])",
+        R"([{ "op": "add", "path": "/levels/0/scene/1/localID", "value": 1048576 }])",
+        R"([{ "op": "add", "path": "/levels/0/sharedAssets/0/localID", "value": 2147483647 }])",
+        R"([{ "op": "add", "path": "/levels/0/sharedAssets/0/localID", "value": -2147483648 }])",
+        R"([{ "op": "replace", "path": "/levels/0/scene/2/fields/m_Asset", "value": { "file": "library/orvex default resources", "localID": 1 } }])",
+        R"([{ "op": "replace", "path": "/levels/0/scene/2/fields/m_Asset", "value": { "file": "sub/..assets", "localID": 1 } }])",
+        R"([{ "op": "add", "path": "/levels/1/scene/1/fields/m_Father", "value": { "file": "level0", "localID": 1 } }])",
+    };
+    for (const char* patch : accepted)
+    {
+        DataFolderBuilder builder;
+        std::vector<BuiltFile> files;
+        EXPECT_TRUE(builder.Build(base.patch(json::parse(patch)), files))
+            << patch << ": " << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
+    }
 }
 
 TEST_F(DataBuilderTest, BuiltFolderLoadsOnDemandThroughThePersistentManager)
@@ -448,7 +650,8 @@ TEST_F(DataBuilderTest, BuiltFolderLoadsOnDemandThroughThePersistentManager)
 
     // Everything below is reached by dereferencing: the manager opens the files,
     // follows the external references and loads each object when first used.
-    GameObject* ship = dynamic_pptr_cast<GameObject>(DereferenceInstanceID(manager.GetInstanceIDForPath("mainData", 2)));
+    GameObject* ship =
+        dynamic_pptr_cast<GameObject>(DereferenceInstanceID(manager.GetInstanceIDForPath("mainData", 2)));
     ASSERT_NE(nullptr, ship);
     EXPECT_TRUE(ship->IsPersistent());
     EXPECT_STREQ("Ship", ship->GetName());

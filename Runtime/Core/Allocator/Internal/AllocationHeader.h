@@ -63,9 +63,10 @@ typedef uint64_t __attribute__((may_alias)) AliasedU64;
 typedef uint32_t __attribute__((may_alias)) AliasedU32;
 
 // Probing in front of a pointer that may not be ours is the point of the
-// ownership test, so the sanitizer's redzone check is skipped for this read
+// ownership test, so the sanitizers' checks are skipped for this read: the
+// redzone check, and the race check (the bytes may be another thread's block)
 // (plain loads: memcpy would be intercepted).
-__attribute__((no_sanitize("address"))) inline Fields Read(const void* ptr)
+__attribute__((no_sanitize("address", "thread"))) inline Fields Read(const void* ptr)
 {
     const char* header = static_cast<const char*>(ptr) - kSize;
     Fields fields;

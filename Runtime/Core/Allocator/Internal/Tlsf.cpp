@@ -333,9 +333,8 @@ tlsf_t tlsf_create(void* mem, size_t bytes)
 {
     if (mem == nullptr || (reinterpret_cast<uintptr_t>(mem) & (kAlignSize - 1)) != 0)
         return nullptr;
-    const size_t poolBytes = bytes > kTlsfControlSize + kPoolOverhead
-                                 ? AlignDown(bytes - kTlsfControlSize - kPoolOverhead, kAlignSize)
-                                 : 0;
+    const size_t poolBytes =
+        bytes > kTlsfControlSize + kPoolOverhead ? AlignDown(bytes - kTlsfControlSize - kPoolOverhead, kAlignSize) : 0;
     if (poolBytes < kBlockSizeMin)
     {
         std::printf("tlsf_create: Pool size must be at least %d bytes.\n", int(kTlsfMinimumPoolBytes));

@@ -54,16 +54,15 @@ TEST(OrvexDefaultAllocator, OwnershipIsExactForForeignPointers)
     alignas(16) char local[64] = {};
 
     const long page = sysconf(_SC_PAGESIZE);
-    char* mapping = static_cast<char*>(
-        mmap(nullptr, size_t(page) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    char* mapping =
+        static_cast<char*>(mmap(nullptr, size_t(page) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     mprotect(mapping, size_t(page), PROT_NONE); // reading in front of the next page would fault
 
     EXPECT_TRUE(heap.Contains(mine));
-    for (const void* foreign : {static_cast<const void*>(theirs), static_cast<const void*>(systemBlock),
-                                static_cast<const void*>(lowLevel), static_cast<const void*>(plain),
-                                static_cast<const void*>(local),
-                                static_cast<const void*>(mapping + page), static_cast<const void*>(local + 8),
-                                static_cast<const void*>(static_cast<char*>(mine) + 16)})
+    for (const void* foreign :
+         {static_cast<const void*>(theirs), static_cast<const void*>(systemBlock), static_cast<const void*>(lowLevel),
+          static_cast<const void*>(plain), static_cast<const void*>(local), static_cast<const void*>(mapping + page),
+          static_cast<const void*>(local + 8), static_cast<const void*>(static_cast<char*>(mine) + 16)})
     {
         EXPECT_FALSE(heap.Contains(foreign)) << foreign;
         EXPECT_FALSE(system.Contains(foreign) && foreign != systemBlock) << foreign;

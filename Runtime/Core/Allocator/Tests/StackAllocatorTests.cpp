@@ -140,12 +140,14 @@ TEST(TLSAllocator, ThreadWithoutStackGetsNothing)
     void* allocated = reinterpret_cast<void*>(1);
     void* reallocated = reinterpret_cast<void*>(1);
     bool freed = true, contains = true;
-    std::thread worker([&] {
-        allocated = temp->Allocate(64, 16);
-        reallocated = temp->Reallocate(mainBlock, 128, 16);
-        freed = temp->TryDeallocate(mainBlock);
-        contains = temp->Contains(mainBlock);
-    });
+    std::thread worker(
+        [&]
+        {
+            allocated = temp->Allocate(64, 16);
+            reallocated = temp->Reallocate(mainBlock, 128, 16);
+            freed = temp->TryDeallocate(mainBlock);
+            contains = temp->Contains(mainBlock);
+        });
     worker.join();
     EXPECT_EQ(nullptr, allocated);
     EXPECT_EQ(nullptr, reallocated);

@@ -30,7 +30,10 @@ std::vector<WalkRecord> Walk(tlsf_t tlsf)
 
 struct PoolMemory
 {
-    explicit PoolMemory(size_t bytes) : memory(static_cast<char*>(std::aligned_alloc(16, (bytes + 15) & ~size_t(15)))) {}
+    explicit PoolMemory(size_t bytes)
+        : memory(static_cast<char*>(std::aligned_alloc(16, (bytes + 15) & ~size_t(15))))
+    {
+    }
     ~PoolMemory() { std::free(memory); }
     char* memory;
 };

@@ -74,7 +74,8 @@ TEST(AnimationCurveTests, WrapModesAroundTheKeyRange)
         {kInternalWrapClamp, kInternalWrapPingPong, 2.25f, 0.15625f},
         {kInternalWrapClamp, kInternalWrapPingPong, 3.75f, 0.15625f},
         {kInternalWrapPingPong, kInternalWrapClamp, -0.25f, 0.15625f},
-        {kInternalWrapPingPong, kInternalWrapClamp, -1.75f, 0.15625f}, {kInternalWrapPingPong, kInternalWrapClamp, -1.25f, 0.84375f},
+        {kInternalWrapPingPong, kInternalWrapClamp, -1.75f, 0.15625f},
+        {kInternalWrapPingPong, kInternalWrapClamp, -1.25f, 0.84375f},
         // Unknown modes behave like repeat.
         {kInternalWrapClamp, 7, 2.25f, 0.15625f},
         {-1, kInternalWrapClamp, -0.75f, 0.15625f},
@@ -159,8 +160,10 @@ TEST(AnimationCurveTests, HermiteSegmentHonoursSlopes)
     const float h = 1e-3f;
     EXPECT_NEAR(curve.EvaluateClamp(1.0f), 2.0f, 1e-5f);
     EXPECT_NEAR(curve.EvaluateClamp(2.9999f), -1.0f, 1e-3f);
-    EXPECT_NEAR((curve.EvaluateClamp(1.0f + h) - curve.EvaluateClamp(1.0f)) / h, 3.0f, 1e-2f) << "out slope of the left key";
-    EXPECT_NEAR((curve.EvaluateClamp(3.0f - h) - curve.EvaluateClamp(3.0f - 2 * h)) / h, -2.0f, 2e-2f) << "in slope of the right key";
+    EXPECT_NEAR((curve.EvaluateClamp(1.0f + h) - curve.EvaluateClamp(1.0f)) / h, 3.0f, 1e-2f)
+        << "out slope of the left key";
+    EXPECT_NEAR((curve.EvaluateClamp(3.0f - h) - curve.EvaluateClamp(3.0f - 2 * h)) / h, -2.0f, 2e-2f)
+        << "in slope of the right key";
 }
 
 TEST(AnimationCurveTests, SteppedKeysHoldTheirValue)
@@ -301,9 +304,9 @@ TEST(AnimationCurveTests, SegmentSearchFromAnyHint)
         int right;
     };
     const Case cases[] = {
-        {0, 0.5f, 0, 1},   {0, 1.0f, 1, 2},   {0, 3.5f, 3, 4},  {0, 8.5f, 8, 9},  {5, 4.5f, 4, 5},
-        {5, 5.0f, 5, 6},   {5, 2.5f, 2, 3},   {5, 1.5f, 1, 2},  {9, 9.0f, 9, 9},  {3, 9.0f, 9, 9},
-        {-1, 6.5f, 6, 7},  {8, 0.0f, 0, 1},   {2, 2.999f, 2, 3}, {40, 7.5f, 7, 8}, {9, 8.999f, 8, 9},
+        {0, 0.5f, 0, 1},  {0, 1.0f, 1, 2}, {0, 3.5f, 3, 4},   {0, 8.5f, 8, 9},  {5, 4.5f, 4, 5},
+        {5, 5.0f, 5, 6},  {5, 2.5f, 2, 3}, {5, 1.5f, 1, 2},   {9, 9.0f, 9, 9},  {3, 9.0f, 9, 9},
+        {-1, 6.5f, 6, 7}, {8, 0.0f, 0, 1}, {2, 2.999f, 2, 3}, {40, 7.5f, 7, 8}, {9, 8.999f, 8, 9},
     };
     for (const Case& c : cases)
     {
@@ -387,11 +390,16 @@ TEST(AnimationCurveTests, WrapTime)
         float expected;
     };
     const Case cases[] = {
-        {kInternalWrapClamp, kInternalWrapClamp, 2.0f, 2.0f},  {kInternalWrapClamp, kInternalWrapClamp, 0.0f, 1.0f},
-        {kInternalWrapClamp, kInternalWrapClamp, 9.0f, 3.0f},  {kInternalWrapRepeat, kInternalWrapClamp, 0.5f, 2.5f},
-        {kInternalWrapClamp, kInternalWrapRepeat, 3.5f, 1.5f}, {kInternalWrapClamp, kInternalWrapPingPong, 3.5f, 2.5f},
-        {kInternalWrapClamp, kInternalWrapPingPong, 5.5f, 1.5f}, {kInternalWrapPingPong, kInternalWrapClamp, 0.5f, 1.5f},
-        {kInternalWrapPingPong, kInternalWrapRepeat, -2.5f, 1.5f}, {kInternalWrapPingPong, kInternalWrapRepeat, -0.5f, 2.5f},
+        {kInternalWrapClamp, kInternalWrapClamp, 2.0f, 2.0f},
+        {kInternalWrapClamp, kInternalWrapClamp, 0.0f, 1.0f},
+        {kInternalWrapClamp, kInternalWrapClamp, 9.0f, 3.0f},
+        {kInternalWrapRepeat, kInternalWrapClamp, 0.5f, 2.5f},
+        {kInternalWrapClamp, kInternalWrapRepeat, 3.5f, 1.5f},
+        {kInternalWrapClamp, kInternalWrapPingPong, 3.5f, 2.5f},
+        {kInternalWrapClamp, kInternalWrapPingPong, 5.5f, 1.5f},
+        {kInternalWrapPingPong, kInternalWrapClamp, 0.5f, 1.5f},
+        {kInternalWrapPingPong, kInternalWrapRepeat, -2.5f, 1.5f},
+        {kInternalWrapPingPong, kInternalWrapRepeat, -0.5f, 2.5f},
     };
     for (const Case& c : cases)
     {

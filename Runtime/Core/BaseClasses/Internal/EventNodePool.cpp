@@ -17,7 +17,9 @@ struct RegisterEventPool
 
 EventNodePool::EventNodePool(size_t blockSize, size_t chunkSize, MemLabelId label, const char* name)
     : m_BlockSize(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : (blockSize + 7) & ~size_t(7)),
-      m_ChunkSize(chunkSize), m_Label(label), m_Name(name)
+      m_ChunkSize(chunkSize),
+      m_Label(label),
+      m_Name(name)
 {
 }
 

@@ -63,8 +63,8 @@ void MergeTransformInto(Transform& from, Transform& to, bool withValues)
         Transform* child = fromChildren[i].Resolve();
         if (child == nullptr)
             continue;
-        bool alreadyChild = std::find(toChildren.begin(), toChildren.end(), Transform::TransformLink(child)) !=
-                            toChildren.end();
+        bool alreadyChild =
+            std::find(toChildren.begin(), toChildren.end(), Transform::TransformLink(child)) != toChildren.end();
         if (alreadyChild)
             continue;
         toChildren.push_back(Transform::TransformLink(child));

@@ -66,17 +66,22 @@ TEST_F(ObjectTest, EachRefusalOfAddComponentHasItsExactText)
     } cases[] = {
         {{}, ClassID(BoxCollider), "Can't add component because '' is not derived from Component."},
         {{}, ClassID(GameObject), "Can't add component because 'GameObject' is not derived from Component."},
-        {{ClassID(Camera)}, ClassID(Camera),
+        {{ClassID(Camera)},
+         ClassID(Camera),
          "Can't add component 'Camera' to Obj because such a component is already added to the game object!"},
-        {{}, ClassID(Component),
+        {{},
+         ClassID(Component),
          "Can't add component 'Component' to Obj because such a component is already added to the game object!"},
-        {{}, ClassID(Collider),
+        {{},
+         ClassID(Collider),
          "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from "
          "'Collider' instead."},
-        {{ClassID(Rigidbody)}, ClassID(CircleCollider2D),
+        {{ClassID(Rigidbody)},
+         ClassID(CircleCollider2D),
          "Can't add component 'CircleCollider2D' to Obj because it conflicts with the existing 'Rigidbody' derived "
          "component!"},
-        {{}, ClassID(Transform),
+        {{},
+         ClassID(Transform),
          "Can't add component 'Transform' to Obj because such a component is already added to the game object!"},
     };
     for (const Case& c : cases)
@@ -191,9 +196,10 @@ TEST_F(ObjectTest, HierarchyIsDestroyedChildrenFirstEachAfterItsComponents)
     EventLog().clear();
 
     std::vector<int> destroyedOrder;
-    auto record = [](void* user, Object* obj, int) { static_cast<std::vector<int>*>(user)->push_back(obj->GetInstanceID()); };
-    std::vector<Object*> watched{&root, root.GetTransformPtr(), &rc, &child, child.GetTransformPtr(), &grandchild,
-                                 grandchild.GetTransformPtr()};
+    auto record = [](void* user, Object* obj, int)
+    { static_cast<std::vector<int>*>(user)->push_back(obj->GetInstanceID()); };
+    std::vector<Object*> watched{&root,       root.GetTransformPtr(),      &rc, &child, child.GetTransformPtr(),
+                                 &grandchild, grandchild.GetTransformPtr()};
     for (Object* o : watched)
         o->AddEvent(record, &destroyedOrder);
     const int rootID = root.GetInstanceID(), childID = child.GetInstanceID(), grandID = grandchild.GetInstanceID();
@@ -243,7 +249,8 @@ TEST_F(ObjectTest, DestroyRefusalsAreLoggedWithTheirIDs)
         c.onDeactivate = DestroySelf;
         LogCapture log;
         go.Deactivate(kNormalDeactivate);
-        const CapturedLog* entry = log.Find("Cannot destroy Component while GameObject is being activated or deactivated.");
+        const CapturedLog* entry =
+            log.Find("Cannot destroy Component while GameObject is being activated or deactivated.");
         ASSERT_NE(nullptr, entry);
         EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
         EXPECT_EQ(&go, c.GetGameObjectPtr());
@@ -272,8 +279,8 @@ TEST_F(ObjectTest, DestroyRefusalsAreLoggedWithTheirIDs)
         Object* bundle = Object::CreateObjectOfClass(ClassID(AssetBundle), 0, kMemBaseObject, kCreateObjectDefault);
         LogCapture log;
         DestroyObjectWithChecks(bundle);
-        const CapturedLog* entry = log.Find(
-            "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an asset bundle.");
+        const CapturedLog* entry = log.Find("Destroying AssetBundle directly is not permitted.\nUse "
+                                            "AssetBundle.UnloadBundle to destroy an asset bundle.");
         ASSERT_NE(nullptr, entry);
         EXPECT_EQ(bundle->GetInstanceID(), entry->instanceID);
         DeleteObjectNow(bundle);
@@ -320,8 +327,10 @@ TEST_F(ObjectTest, HierarchyQueries)
     std::vector<Component*> exact;
     GetComponentsOfExactClassInChildren(root, ClassID(AudioSource), exact);
     EXPECT_EQ(2u, exact.size());
-    EXPECT_EQ(hidden.QueryComponentExactClass(ClassID(AudioSource)), FindComponentInParents(hidden, ClassID(AudioSource)));
-    EXPECT_EQ(child.QueryComponentExactClass(ClassID(AudioListener)), FindComponentInParents(hidden, ClassID(AudioListener)));
+    EXPECT_EQ(hidden.QueryComponentExactClass(ClassID(AudioSource)),
+              FindComponentInParents(hidden, ClassID(AudioSource)));
+    EXPECT_EQ(child.QueryComponentExactClass(ClassID(AudioListener)),
+              FindComponentInParents(hidden, ClassID(AudioListener)));
     EXPECT_EQ(nullptr, FindComponentInParents(root, ClassID(AudioListener)));
 }
 

@@ -27,16 +27,19 @@ std::vector<std::string>& Awakes()
 }
 
 // Managers of subsystems that live outside the core, with the real names and ids.
-#define MANAGER_STAND_IN(NAME, PARENT)                                                                              \
-    class NAME : public PARENT                                                                                      \
-    {                                                                                                               \
-        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, false)                                                          \
-    public:                                                                                                         \
-        NAME(MemLabelId label, ObjectCreationMode mode) : PARENT(label, mode) {}                                    \
-        void AwakeAfterLoad(AwakeFromLoadMode mode) override                                                        \
-        {                                                                                                           \
-            Awakes().push_back(std::string(#NAME) + " " + std::to_string(int(mode)));                               \
-        }                                                                                                           \
+#define MANAGER_STAND_IN(NAME, PARENT)                                                                                 \
+    class NAME : public PARENT                                                                                         \
+    {                                                                                                                  \
+        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, false)                                                             \
+    public:                                                                                                            \
+        NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
+            : PARENT(label, mode)                                                                                      \
+        {                                                                                                              \
+        }                                                                                                              \
+        void AwakeAfterLoad(AwakeFromLoadMode mode) override                                                           \
+        {                                                                                                              \
+            Awakes().push_back(std::string(#NAME) + " " + std::to_string(int(mode)));                                  \
+        }                                                                                                              \
     };
 
 MANAGER_STAND_IN(PlayerSettings, GlobalGameManager)
@@ -55,7 +58,8 @@ void RegisterStandIn()
 }
 
 // Before main, so the stand-ins join the class list whichever test builds it.
-const bool kRegistered = [] {
+const bool kRegistered = []
+{
     RegisterStandIn<PlayerSettings>();
     RegisterStandIn<BuildSettings>();
     RegisterStandIn<GraphicsSettings>();
@@ -77,7 +81,10 @@ public:
     Object* ReadObject(int id) override { return real->ReadObject(id); }
     Object* ReadObjectThreaded(int id) override { return real->ReadObjectThreaded(id); }
     bool IsObjectAvailable(int id) override { return real->IsObjectAvailable(id); }
-    void InstanceIDToFileReference(int id, FileIdentifierPair& out) override { real->InstanceIDToFileReference(id, out); }
+    void InstanceIDToFileReference(int id, FileIdentifierPair& out) override
+    {
+        real->InstanceIDToFileReference(id, out);
+    }
     void FileReferenceToInstanceID(const FileIdentifierPair& ref, int& out) override
     {
         real->FileReferenceToInstanceID(ref, out);
@@ -168,7 +175,8 @@ TEST_F(GameManagerTest, PreloadFindsTheFiveSettingsManagersOrNamesTheFirstMissin
     Object* build = MakeInFile<BuildSettings>();
     Object* graphics = MakeInFile<GraphicsSettings>();
 
-    EXPECT_EQ("Could..... not preload global game manager #11   i=4", PreloadGlobalManagerSettings("mainData"));
+    EXPECT_EQ("Could..... not preload global game manager #11   i=4 ('mainData' holds no QualitySettings)",
+              PreloadGlobalManagerSettings("mainData"));
     EXPECT_EQ(player, GetGameManager(kPlayerSettings));
     EXPECT_EQ(input, GetGameManager(kInputManager));
     EXPECT_EQ(build, GetGameManager(kBuildSettings));
@@ -181,7 +189,14 @@ TEST_F(GameManagerTest, PreloadFindsTheFiveSettingsManagersOrNamesTheFirstMissin
     EXPECT_EQ(1, Object::FindObjectsOfClass(ClassID(QualitySettings), nullptr, false));
 
     // Another file, or none at all: the first settings slot fails.
-    EXPECT_EQ("Could..... not preload global game manager #0   i=0", PreloadGlobalManagerSettings("other"));
+    EXPECT_EQ("Could..... not preload global game manager #0   i=0 ('other' could not be read)",
+              PreloadGlobalManagerSettings("other"));
+
+    // Listed, but its data does not load (a damaged object, say).
+    gFileObjects[0].instanceID = 123456;
+    EXPECT_EQ(
+        "Could..... not preload global game manager #0   i=0 (the PlayerSettings of 'mainData' could not be loaded)",
+        PreloadGlobalManagerSettings("mainData"));
 }
 
 TEST_F(GameManagerTest, LoadingGlobalManagersCreatesTheMissingOnesFromCode)

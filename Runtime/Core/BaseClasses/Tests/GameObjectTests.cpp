@@ -211,13 +211,15 @@ TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwner
         Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
 
     GameObject::Container& list = go.GetComponentContainerInternal();
-    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>::FromInstanceID(-999998)});
+    list.push_back(
+        GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>::FromInstanceID(-999998)});
     list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(orphan)});
     list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(&foreign)});
 
     LogCapture log;
     go.CheckConsistency();
-    EXPECT_NE(nullptr, log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_NE(nullptr,
+              log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
     EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
     EXPECT_NE(nullptr, log.Find("Failed to load component (RecordingComponent)! Removing it!"));
     for (const CapturedLog& e : log.Entries())
@@ -230,13 +232,47 @@ TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwner
     EXPECT_EQ(kHideAndDontSave, foreign.GetHideFlags());
 }
 
+// A file may list one component twice, or under another class's id: listed
+// twice it would be told and destroyed twice; under a transform's id it would
+// be taken for the transform.
+TEST_F(ObjectTest, LoadRepairDropsARepeatedComponentAndCorrectsAWrongClassID)
+{
+    GameObject& go = MakeGameObject("loaded");
+    RecordingComponent& c = AddRecording(go, "c");
+    GameObject::Container& list = go.GetComponentContainerInternal();
+    list.push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(&c)});
+    list.push_back(GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(&go.GetTransform())});
+    list[1].classID = ClassID(Transform);
+
+    LogCapture log;
+    go.CheckConsistency();
+    EXPECT_EQ(3u, log.Count());
+    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) is listed with the wrong class id 4. Fixing!"));
+    EXPECT_NE(
+        nullptr,
+        log.Find("Component (RecordingComponent) is listed more than once on the game object. Removing the repeat!"));
+    EXPECT_NE(nullptr,
+              log.Find("Component (Transform) is listed more than once on the game object. Removing the repeat!"));
+    ASSERT_EQ(2, go.GetComponentCount()) << "a repeated entry was kept";
+    EXPECT_EQ(&c, go.GetComponentPtrAtIndex(1)) << "the first entry of a component is the one kept";
+    EXPECT_EQ(RecordingComponent::kClassIDStatic, go.GetComponentClassIDAtIndex(1));
+    EXPECT_EQ(&go.GetTransform(), go.QueryComponentExactClass(ClassID(Transform)));
+    EXPECT_EQ(&go.GetTransform(), go.GetTransformPtr());
+
+    // Destroyed with its game object once, without a second teardown.
+    EventLog().clear();
+    DestroyObjectWithChecks(&go);
+    EXPECT_EQ((Events{"willdestroy c"}), EventsStartingWith("willdestroy"));
+}
+
 TEST_F(ObjectTest, LoadRepairAddsAMissingTransformAtTheFront)
 {
     GameObject* go = static_cast<GameObject*>(
         Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
     RecordingComponent* c = static_cast<RecordingComponent*>(
         Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
-    go->GetComponentContainerInternal().push_back(GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(c)});
+    go->GetComponentContainerInternal().push_back(
+        GameObject::ComponentPair{RecordingComponent::kClassIDStatic, PPtr<Component>(c)});
     c->SetGameObjectInternal(go);
 
     LogCapture log;
@@ -254,7 +290,8 @@ TEST_F(ObjectTest, LoadRepairMergesADuplicateTransformIntoTheFirst)
     Transform* second = static_cast<Transform*>(
         Object::CreateObjectOfClass(ClassID(Transform), 0, kMemBaseObject, kCreateObjectDefault));
     second->SetGameObjectInternal(&go);
-    go.GetComponentContainerInternal().push_back(GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(second)});
+    go.GetComponentContainerInternal().push_back(
+        GameObject::ComponentPair{ClassID(Transform), PPtr<Component>(second)});
     // The duplicate holds a child, as a corrupted file could.
     child.GetTransform().SetParentInternal(second);
     second->GetChildrenInternal().push_back(Transform::TransformLink(&child.GetTransform()));
@@ -275,7 +312,8 @@ TEST_F(ObjectTest, ComponentNotListedByItsOwnerIsReattached)
     c->SetGameObjectInternal(&go);
     LogCapture log;
     c->CheckConsistency();
-    const CapturedLog* entry = log.Find("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing.");
+    const CapturedLog* entry =
+        log.Find("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing.");
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
     EXPECT_EQ(1, go.GetComponentIndex(c));

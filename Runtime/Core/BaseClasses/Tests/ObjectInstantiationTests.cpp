@@ -23,7 +23,10 @@ class InstAsset : public NamedObject
     TEST_CLASS_GLUE(InstAsset, NamedObject, 112, false)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    InstAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    InstAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -44,7 +47,10 @@ class InstComponent : public Component
     TEST_CLASS_GLUE(InstComponent, Component, 113, false)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    InstComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    InstComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -83,7 +89,10 @@ class MonoBehaviour : public Component
     TEST_CLASS_GLUE(MonoBehaviour, Component, ClassID(MonoBehaviour), false)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    MonoBehaviour(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -359,7 +368,8 @@ TEST(TempRemapTableTest, KeepsPairsSortedUniqueAndAnswersBySource)
         int source, clone;
         bool inserted;
     };
-    const Case cases[] = {{10, -2, true}, {-4, -6, true}, {4, -8, true}, {10, -99, false}, {0, -10, true}, {-20, -12, true}};
+    const Case cases[] = {{10, -2, true},   {-4, -6, true}, {4, -8, true},
+                          {10, -99, false}, {0, -10, true}, {-20, -12, true}};
     for (const Case& c : cases)
         EXPECT_EQ(c.inserted, table.Insert(c.source, c.clone)) << "pair " << c.source << " " << c.clone;
 

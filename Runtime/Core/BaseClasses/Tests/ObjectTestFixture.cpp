@@ -54,22 +54,28 @@ void RecordingComponent::WillDestroy()
 
 namespace StandIns
 {
-#define STAND_IN(NAME, PARENT, ABSTRACT)                                        \
-    class NAME : public PARENT                                                  \
-    {                                                                           \
-        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, ABSTRACT)                   \
-    public:                                                                     \
-        NAME(MemLabelId label, ObjectCreationMode mode) : PARENT(label, mode) {} \
+#define STAND_IN(NAME, PARENT, ABSTRACT)                                                                               \
+    class NAME : public PARENT                                                                                         \
+    {                                                                                                                  \
+        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, ABSTRACT)                                                          \
+    public:                                                                                                            \
+        NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
+            : PARENT(label, mode)                                                                                      \
+        {                                                                                                              \
+        }                                                                                                              \
     };
 
-#define STAND_IN_BEHAVIOUR(NAME, PARENT, ABSTRACT)                              \
-    class NAME : public PARENT                                                  \
-    {                                                                           \
-        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, ABSTRACT)                   \
-    public:                                                                     \
-        NAME(MemLabelId label, ObjectCreationMode mode) : PARENT(label, mode) {} \
-        void AddToUpdateManager() override {}                                   \
-        void RemoveFromUpdateManager() override {}                              \
+#define STAND_IN_BEHAVIOUR(NAME, PARENT, ABSTRACT)                                                                     \
+    class NAME : public PARENT                                                                                         \
+    {                                                                                                                  \
+        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, ABSTRACT)                                                          \
+    public:                                                                                                            \
+        NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
+            : PARENT(label, mode)                                                                                      \
+        {                                                                                                              \
+        }                                                                                                              \
+        void AddToUpdateManager() override {}                                                                          \
+        void RemoveFromUpdateManager() override {}                                                                     \
     };
 
 STAND_IN(Renderer, Component, true)

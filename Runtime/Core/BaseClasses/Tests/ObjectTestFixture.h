@@ -31,23 +31,32 @@ using CapturedLog = ::CapturedLog;
 // Stand-in classes
 
 // Class glue for test classes with an explicit id.
-#define TEST_CLASS_GLUE(NAME, PARENT, ID, ABSTRACT)                                                     \
-public:                                                                                                 \
-    typedef PARENT Super;                                                                               \
-    static constexpr int kClassIDStatic = ID;                                                           \
-    static int GetClassIDStatic() { return ID; }                                                        \
-    static const char* GetClassStringStatic() { return #NAME; }                                         \
-    int GetClassIDVirtual() const override { return ID; }                                               \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                   \
-    {                                                                                                   \
-        return ABSTRACT ? nullptr : ::ProduceObject<NAME>(label, mode);                                 \
-    }                                                                                                   \
-    static void RegisterClass()                                                                         \
-    {                                                                                                   \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                \
-            Super::RegisterClass();                                                                     \
-        Object::RegisterClass(ID, Super::GetClassIDStatic(), #NAME, sizeof(NAME), ABSTRACT ? nullptr : &Produce, \
-                              ABSTRACT);                                                                \
+#define TEST_CLASS_GLUE(NAME, PARENT, ID, ABSTRACT)                                                                    \
+public:                                                                                                                \
+    typedef PARENT Super;                                                                                              \
+    static constexpr int kClassIDStatic = ID;                                                                          \
+    static int GetClassIDStatic()                                                                                      \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static const char* GetClassStringStatic()                                                                          \
+    {                                                                                                                  \
+        return #NAME;                                                                                                  \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return ID;                                                                                                     \
+    }                                                                                                                  \
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
+    {                                                                                                                  \
+        return ABSTRACT ? nullptr : ::ProduceObject<NAME>(label, mode);                                                \
+    }                                                                                                                  \
+    static void RegisterClass()                                                                                        \
+    {                                                                                                                  \
+        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
+            Super::RegisterClass();                                                                                    \
+        Object::RegisterClass(ID, Super::GetClassIDStatic(), #NAME, sizeof(NAME), ABSTRACT ? nullptr : &Produce,       \
+                              ABSTRACT);                                                                               \
     }
 
 namespace ObjectTests
@@ -60,7 +69,10 @@ class RecordingComponent : public Component
 {
     TEST_CLASS_GLUE(RecordingComponent, Component, 10, false)
 public:
-    RecordingComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    RecordingComponent(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     static void InitializeClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -106,7 +118,10 @@ protected:
 class FieldNameCollector
 {
 public:
-    explicit FieldNameCollector(int flags = 0) : m_Flags(flags) {}
+    explicit FieldNameCollector(int flags = 0)
+        : m_Flags(flags)
+    {
+    }
     template <class T>
     void Transfer(T&, const char* name, int metaFlags = 0)
     {

@@ -16,7 +16,7 @@ Object* NewObject(int classID)
 }
 } // namespace
 
-// Needs a process in which no object was made yet (CTest runs each test on its own).
+// Needs a process in which no object was made yet (CTest runs it in one of its own).
 TEST_F(ObjectTest, RuntimeIDsCountDownFromMinus12AndJumpAfterTheReset)
 {
     if (GetObjectDestroyGeneration() != 1 || Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false) != 0)
@@ -75,7 +75,8 @@ TEST_F(ObjectTest, LoadingThreadObjectIsInvisibleUntilRegistered)
     EXPECT_EQ(t, FindObjectByInstanceID(1234));
 
     // A second registration of the same id keeps the first entry.
-    Object* other = Object::CreateObjectOfClass(ClassID(Transform), 1234, kMemBaseObject, kCreateObjectFromNonMainThread);
+    Object* other =
+        Object::CreateObjectOfClass(ClassID(Transform), 1234, kMemBaseObject, kCreateObjectFromNonMainThread);
     RegisterInstanceIDLocked(other);
     EXPECT_EQ(t, FindObjectByInstanceID(1234));
     DeleteObjectNow(t);
@@ -89,12 +90,18 @@ TEST_F(ObjectTest, DerivationQueriesFollowTheBaseChain)
         int derived, base;
         bool expected;
     } cases[] = {
-        {ClassID(Texture2D), ClassID(Texture), true},       {ClassID(Texture2D), ClassID(NamedObject), true},
-        {ClassID(Texture2D), ClassID(EditorExtension), true}, {ClassID(Texture2D), ClassID(Object), true},
-        {ClassID(Texture2D), ClassID(Texture2D), true},     {ClassID(Texture), ClassID(Texture2D), false},
-        {ClassID(Transform), ClassID(Component), true},     {ClassID(GameObject), ClassID(Component), false},
-        {7, ClassID(Object), false},                        {ClassID(BoxCollider), ClassID(Component), false},
-        {-1, ClassID(Object), false},                       {ClassID(Texture2D), 5000, false},
+        {ClassID(Texture2D), ClassID(Texture), true},
+        {ClassID(Texture2D), ClassID(NamedObject), true},
+        {ClassID(Texture2D), ClassID(EditorExtension), true},
+        {ClassID(Texture2D), ClassID(Object), true},
+        {ClassID(Texture2D), ClassID(Texture2D), true},
+        {ClassID(Texture), ClassID(Texture2D), false},
+        {ClassID(Transform), ClassID(Component), true},
+        {ClassID(GameObject), ClassID(Component), false},
+        {7, ClassID(Object), false},
+        {ClassID(BoxCollider), ClassID(Component), false},
+        {-1, ClassID(Object), false},
+        {ClassID(Texture2D), 5000, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Object::IsDerivedFromClassID(c.derived, c.base)) << c.derived << " from " << c.base;

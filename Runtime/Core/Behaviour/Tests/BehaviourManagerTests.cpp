@@ -102,12 +102,14 @@ TEST_F(BehaviourPasses, DisablingDuringAPassOnlyStopsBehavioursNotYetCalled)
 
 TEST_F(BehaviourPasses, ABehaviourDestroyedBeforeItsTurnIsNotCalled)
 {
-    MakeJoined("a")->onCall = [this](TestBehaviour&) {
+    MakeJoined("a")->onCall = [this](TestBehaviour&)
+    {
         TestBehaviour* victim = owned[2];
         Forget(victim);
         DestroyTestBehaviour(victim);
     };
-    MakeJoined("b")->onCall = [this](TestBehaviour& self) {
+    MakeJoined("b")->onCall = [this](TestBehaviour& self)
+    {
         Forget(&self);
         DestroyTestBehaviour(&self);
     };
@@ -119,7 +121,8 @@ TEST_F(BehaviourPasses, ABehaviourDestroyedBeforeItsTurnIsNotCalled)
 
 TEST_F(BehaviourPasses, BehavioursJoiningDuringAPassWaitForTheNextOne)
 {
-    MakeJoined("a")->onCall = [this](TestBehaviour&) {
+    MakeJoined("a")->onCall = [this](TestBehaviour&)
+    {
         MakeJoined("new first", -5);
         MakeJoined("new same order", 0);
         MakeJoined("new later", 10);
@@ -135,7 +138,8 @@ TEST_F(BehaviourPasses, ReEnabledDuringAPassRunsLastInItsOrderFromTheNextPass)
     TestBehaviour* b = MakeJoined("b");
     MakeJoined("c");
     MakeJoined("other order", 1);
-    a->onCall = [b](TestBehaviour&) {
+    a->onCall = [b](TestBehaviour&)
+    {
         b->SetEnabled(false);
         Enable(*b);
     };
@@ -177,12 +181,9 @@ TEST_F(BehaviourPasses, EachManagerCallsItsOwnOperationOnItsOwnBehaviours)
     };
     const Case cases[] = {
         {Pass::Update, []() -> BaseBehaviourManager& { return GetBehaviourManager(); }, "Update u"},
-        {Pass::FixedUpdate, []() -> BaseBehaviourManager& { return GetFixedBehaviourManager(); },
-         "FixedUpdate f"},
-        {Pass::LateUpdate, []() -> BaseBehaviourManager& { return GetLateBehaviourManager(); },
-         "LateUpdate l"},
-        {Pass::UpdateManagerPass, []() -> BaseBehaviourManager& { return GetUpdateManager(); },
-         "Update m"},
+        {Pass::FixedUpdate, []() -> BaseBehaviourManager& { return GetFixedBehaviourManager(); }, "FixedUpdate f"},
+        {Pass::LateUpdate, []() -> BaseBehaviourManager& { return GetLateBehaviourManager(); }, "LateUpdate l"},
+        {Pass::UpdateManagerPass, []() -> BaseBehaviourManager& { return GetUpdateManager(); }, "Update m"},
     };
     const char* names[] = {"u", "f", "l", "m"};
     for (size_t i = 0; i < 4; i++)

@@ -29,17 +29,25 @@ enum class Pass
 class TestBehaviour : public Behaviour
 {
 public:
-    TestBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), node(this) {}
+    TestBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode),
+          node(this)
+    {
+    }
     ~TestBehaviour() override { node.RemoveFromList(); }
 
     BaseBehaviourManager& Manager() const
     {
         switch (pass)
         {
-        case Pass::FixedUpdate: return GetFixedBehaviourManager();
-        case Pass::LateUpdate: return GetLateBehaviourManager();
-        case Pass::UpdateManagerPass: return GetUpdateManager();
-        default: return GetBehaviourManager();
+        case Pass::FixedUpdate:
+            return GetFixedBehaviourManager();
+        case Pass::LateUpdate:
+            return GetLateBehaviourManager();
+        case Pass::UpdateManagerPass:
+            return GetUpdateManager();
+        default:
+            return GetBehaviourManager();
         }
     }
 
@@ -82,8 +90,7 @@ public:
 
 inline TestBehaviour* NewTestBehaviour(const std::string& name, int executionOrder = 0, Pass pass = Pass::Update)
 {
-    TestBehaviour* b =
-        static_cast<TestBehaviour*>(ProduceObject<TestBehaviour>(kMemBaseObject, kCreateObjectDefault));
+    TestBehaviour* b = static_cast<TestBehaviour*>(ProduceObject<TestBehaviour>(kMemBaseObject, kCreateObjectDefault));
     b->name = name;
     b->executionOrder = executionOrder;
     b->pass = pass;

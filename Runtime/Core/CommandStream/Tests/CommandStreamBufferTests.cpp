@@ -169,14 +169,16 @@ TEST(CommandStreamBuffer, WriterOneLapAheadWaitsForTheReaderToRelease)
 
     std::atomic<bool> firstDone{false};
     std::atomic<bool> secondDone{false};
-    std::thread writer([&] {
-        // Wraps to lap 1: may fill up to the released position (32) only.
-        FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(32, 4)), 32, 2);
-        firstDone = true;
-        FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(16, 4)), 16, 3);
-        secondDone = true;
-        ring.PublishWrites();
-    });
+    std::thread writer(
+        [&]
+        {
+            // Wraps to lap 1: may fill up to the released position (32) only.
+            FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(32, 4)), 32, 2);
+            firstDone = true;
+            FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(16, 4)), 16, 3);
+            secondDone = true;
+            ring.PublishWrites();
+        });
     EXPECT_TRUE(WaitUntil(firstDone, 5.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(secondDone.load()) << "the writer overwrote bytes the reader still holds";
@@ -207,24 +209,28 @@ TEST(CommandStreamBuffer, WriterALapAheadDoesNotWrapAgainBeforeTheReaderCatchesU
     FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizes[3], 8)), sizes[3], 3);
 
     // Items 4 to 6 fill lap 1 up to the released position; item 7 crosses the end.
-    std::thread writer([&] {
-        for (uint32_t i = 4; i < 8; ++i)
-            FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizes[i], 8)), sizes[i], i);
-        ring.PublishWrites();
-    });
+    std::thread writer(
+        [&]
+        {
+            for (uint32_t i = 4; i < 8; ++i)
+                FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizes[i], 8)), sizes[i], i);
+            ring.PublishWrites();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     std::atomic<bool> done{false};
     int bad = 0;
-    std::thread reader([&] {
-        for (uint32_t i = 3; i < 8; ++i)
+    std::thread reader(
+        [&]
         {
-            if (!MatchesPattern(static_cast<const uint8_t*>(ring.GetReadDataPointer(sizes[i], 8)), sizes[i], i))
-                ++bad;
-            ring.ReleaseReads();
-        }
-        done = true;
-    });
+            for (uint32_t i = 3; i < 8; ++i)
+            {
+                if (!MatchesPattern(static_cast<const uint8_t*>(ring.GetReadDataPointer(sizes[i], 8)), sizes[i], i))
+                    ++bad;
+                ring.ReleaseReads();
+            }
+            done = true;
+        });
     if (!WaitUntil(done, 10.0))
     {
         ADD_FAILURE() << "writer and reader wait for each other: the writer wrapped two laps ahead";
@@ -242,11 +248,13 @@ TEST(CommandStreamBuffer, ReaderOnTheWritersLapWaitsForPublishedData)
     ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 256));
     std::atomic<bool> done{false};
     uint64_t value = 0;
-    std::thread reader([&] {
-        value = ring.ReadValueType<uint64_t>();
-        ring.ReleaseReads();
-        done = true;
-    });
+    std::thread reader(
+        [&]
+        {
+            value = ring.ReadValueType<uint64_t>();
+            ring.ReleaseReads();
+            done = true;
+        });
     ring.WriteValueType<uint64_t>(0xfeedfacecafebeefull);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(done.load()) << "the reader saw bytes that were never published";
@@ -265,19 +273,23 @@ TEST(CommandStreamBuffer, FullRingOfUnpublishedItemsDoesNotStopBothSides)
     const int count = 1000;
     std::atomic<long long> sum{0};
     std::atomic<bool> done{false};
-    std::thread reader([&] {
-        for (int i = 0; i < count; ++i)
+    std::thread reader(
+        [&]
         {
-            sum += ring.ReadValueType<uint32_t>();
-            ring.ReleaseReads();
-        }
-        done = true;
-    });
-    std::thread writer([&] {
-        for (int i = 0; i < count; ++i)
-            ring.WriteValueType<uint32_t>(i);
-        ring.PublishWrites();
-    });
+            for (int i = 0; i < count; ++i)
+            {
+                sum += ring.ReadValueType<uint32_t>();
+                ring.ReleaseReads();
+            }
+            done = true;
+        });
+    std::thread writer(
+        [&]
+        {
+            for (int i = 0; i < count; ++i)
+                ring.WriteValueType<uint32_t>(i);
+            ring.PublishWrites();
+        });
     if (!WaitUntil(done, 10.0))
     {
         ADD_FAILURE() << "writer waits for room while the reader waits for bytes that were never published";
@@ -297,13 +309,15 @@ TEST(CommandStreamBuffer, LargeBlockThreeTimesTheRingPassesThrough)
     FillPattern(block.data(), (uint32_t)block.size(), 77);
     std::vector<uint8_t> received(block.size());
     bool readOk = false;
-    std::thread reader([&] {
-        readOk = ring.ReadLargeData(received.data(), (uint32_t)received.size(), 4, 4096);
-        // A second block skipped without a destination keeps both sides in step.
-        readOk = readOk && ring.ReadLargeData(nullptr, (uint32_t)block.size(), 4, 4096);
-        readOk = readOk && ring.ReadValueType<uint32_t>() == 99;
-        ring.ReleaseReads();
-    });
+    std::thread reader(
+        [&]
+        {
+            readOk = ring.ReadLargeData(received.data(), (uint32_t)received.size(), 4, 4096);
+            // A second block skipped without a destination keeps both sides in step.
+            readOk = readOk && ring.ReadLargeData(nullptr, (uint32_t)block.size(), 4, 4096);
+            readOk = readOk && ring.ReadValueType<uint32_t>() == 99;
+            ring.ReleaseReads();
+        });
     EXPECT_TRUE(ring.WriteLargeData(block.data(), (uint32_t)block.size(), 4, 4096));
     EXPECT_TRUE(ring.WriteLargeData(block.data(), (uint32_t)block.size(), 4, 4096));
     ring.WriteValueType<uint32_t>(99);
@@ -383,35 +397,38 @@ TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
 
     Checksum readSum;
     int badRecords = 0;
-    std::thread reader([&] {
-        std::vector<uint8_t> scratch;
-        for (const RecordPlan& record : plan)
+    std::thread reader(
+        [&]
         {
-            const uint32_t size = ring.ReadValueType<uint32_t>();
-            const uint32_t seed = ring.ReadValueType<uint32_t>();
-            bool ok = size == record.size && seed == record.seed;
-            if (record.large)
+            std::vector<uint8_t> scratch;
+            for (const RecordPlan& record : plan)
             {
-                scratch.resize(record.size);
-                ok = ring.ReadLargeData(scratch.data(), record.size, record.alignment, 1024) && ok;
-                readSum.Add(scratch.data(), record.size);
-                ok = ok && MatchesPattern(scratch.data(), record.size, record.seed);
-            }
-            else
-            {
-                const uint8_t* bytes = static_cast<const uint8_t*>(ring.GetReadDataPointer(record.size, record.alignment));
-                ok = ok && bytes != nullptr && ((uintptr_t)bytes % record.alignment) == 0;
-                if (bytes != nullptr)
+                const uint32_t size = ring.ReadValueType<uint32_t>();
+                const uint32_t seed = ring.ReadValueType<uint32_t>();
+                bool ok = size == record.size && seed == record.seed;
+                if (record.large)
                 {
-                    readSum.Add(bytes, record.size);
-                    ok = ok && MatchesPattern(bytes, record.size, record.seed);
+                    scratch.resize(record.size);
+                    ok = ring.ReadLargeData(scratch.data(), record.size, record.alignment, 1024) && ok;
+                    readSum.Add(scratch.data(), record.size);
+                    ok = ok && MatchesPattern(scratch.data(), record.size, record.seed);
                 }
+                else
+                {
+                    const uint8_t* bytes =
+                        static_cast<const uint8_t*>(ring.GetReadDataPointer(record.size, record.alignment));
+                    ok = ok && bytes != nullptr && ((uintptr_t)bytes % record.alignment) == 0;
+                    if (bytes != nullptr)
+                    {
+                        readSum.Add(bytes, record.size);
+                        ok = ok && MatchesPattern(bytes, record.size, record.seed);
+                    }
+                }
+                ok = ring.ReadValueType<uint64_t>() == ~(uint64_t)record.seed && ok;
+                ring.ReleaseReads();
+                badRecords += ok ? 0 : 1;
             }
-            ok = ring.ReadValueType<uint64_t>() == ~(uint64_t)record.seed && ok;
-            ring.ReleaseReads();
-            badRecords += ok ? 0 : 1;
-        }
-    });
+        });
 
     Checksum writeSum;
     std::mt19937 publishChoice(7);

@@ -21,7 +21,10 @@ struct FakeClock : DelayedCallClock
 class Target : public Object
 {
 public:
-    Target(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    Target(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode)
+    {
+    }
 };
 
 std::vector<std::string> gEvents;
@@ -150,7 +153,8 @@ TEST_F(DelayedCalls, ACallScheduledDuringAnUpdateWaitsForTheNextUpdate)
 {
     static DelayedCalls* self;
     self = this;
-    auto scheduler = [](Object*, void* userData) {
+    auto scheduler = [](Object*, void* userData)
+    {
         gEvents.push_back(static_cast<Label*>(userData)->name);
         self->Schedule("scheduled inside", 0.0f, RunAfterUpdate);
     };
@@ -206,7 +210,8 @@ TEST_F(DelayedCalls, NegativeRateWithNextFrameRunsOncePerFrameUntilItCancelsItse
     theManager = &manager;
     polls = 0;
     // The poll ends itself, matching its own user data.
-    poll = +[](Object* object, void* userData) {
+    poll = +[](Object* object, void* userData)
+    {
         gEvents.push_back(static_cast<Label*>(userData)->name);
         if (++polls == 3)
             theManager->CancelCalls(object->GetInstanceID(), poll, SameName, const_cast<char*>("download"));
@@ -231,7 +236,8 @@ TEST_F(DelayedCalls, CancellingTheNextRecordDuringTheWalkSkipsItAndGoesOn)
     static Object* victimOwner;
     theManager = &manager;
     victimOwner = other;
-    auto canceller = [](Object*, void* userData) {
+    auto canceller = [](Object*, void* userData)
+    {
         gEvents.push_back(static_cast<Label*>(userData)->name);
         theManager->CancelCalls(victimOwner->GetInstanceID(), RecordCall, nullptr, nullptr);
     };
@@ -291,7 +297,8 @@ TEST_F(DelayedCalls, TwoRepeatingCallsBelowTheClockResolutionDoNotHangAnUpdate)
     theManager = &manager;
     owner = target;
     calls = 0;
-    tick = +[](Object*, void* userData) {
+    tick = +[](Object*, void* userData)
+    {
         gEvents.push_back(static_cast<Label*>(userData)->name);
         if (++calls == 100) // stop a runaway walk so the test can report it
             theManager->CancelCallsWithEither(owner->GetInstanceID(), tick, tick);

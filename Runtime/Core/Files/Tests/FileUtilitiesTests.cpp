@@ -143,8 +143,8 @@ TEST_F(FileUtilitiesTest, FileObjectThatIsNotOpenReportsMisuse)
     EXPECT_FALSE(file.Append("x", 1));
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(log.messages, (std::vector<std::string>{"Reading failed because the file was not opened",
-                                                       "Writing failed because the file was not opened",
-                                                       "Writing failed because the file was not opened"}));
+                                                      "Writing failed because the file was not opened",
+                                                      "Writing failed because the file was not opened"}));
 }
 
 TEST_F(FileUtilitiesTest, OpenFailureIsLoggedUnlessSilent)
@@ -158,8 +158,8 @@ TEST_F(FileUtilitiesTest, OpenFailureIsLoggedUnlessSilent)
     EXPECT_FALSE(file.Open("missing.bin", 7, kFileFlagSilent));
     EXPECT_FALSE(FileExists("missing.bin"));
     EXPECT_EQ(log.messages, (std::vector<std::string>{"Failed to open file at path: missing.bin",
-                                                       "Failed to open file at path: nodir/new.bin",
-                                                       "Failed to open file at path: missing.bin"}));
+                                                      "Failed to open file at path: nodir/new.bin",
+                                                      "Failed to open file at path: missing.bin"}));
 }
 
 TEST_F(FileUtilitiesTest, RetriedOpenWaitsBetweenAttemptsAndLogsOnce)
@@ -178,12 +178,14 @@ TEST_F(FileUtilitiesTest, RetriedOpenFindsAFileThatAppearsLater)
 {
     ScriptLogCapture log;
     const std::string path = Abs("late.bin");
-    std::thread creator([path] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        FILE* f = fopen(path.c_str(), "wb");
-        if (f != nullptr)
-            fclose(f);
-    });
+    std::thread creator(
+        [path]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            FILE* f = fopen(path.c_str(), "wb");
+            if (f != nullptr)
+                fclose(f);
+        });
     PlatformFile file;
     const bool opened = file.Open("late.bin", kReadPermission, kFileFlagRetry | kFileFlagSilent);
     creator.join();

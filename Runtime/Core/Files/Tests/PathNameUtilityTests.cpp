@@ -14,9 +14,8 @@ struct TwoArgCase
 TEST(PathNameUtility, JoinPathAddsOrRemovesExactlyOneSeparator)
 {
     const TwoArgCase cases[] = {
-        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},   {"", "b", "b"},        {"a", "", "a"},
-        {"a/", "b", "a/b"},  {"a", "/b", "a/b"},  {"a//", "/b", "a//b"}, {"/", "/", "/"},
-        {"", "", ""},        {"/x", "y/", "/x/y/"},
+        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},     {"", "b", "b"},  {"a", "", "a"}, {"a/", "b", "a/b"},
+        {"a", "/b", "a/b"},  {"a//", "/b", "a//b"}, {"/", "/", "/"}, {"", "", ""},   {"/x", "y/", "/x/y/"},
     };
     for (const TwoArgCase& c : cases)
         EXPECT_EQ(JoinPath(c.a, c.b), c.expected) << "JoinPath(\"" << c.a << "\", \"" << c.b << "\")";
@@ -38,8 +37,8 @@ struct OneArgCase
 TEST(PathNameUtility, ExtensionStopsAtTheLastComponent)
 {
     const OneArgCase extensions[] = {
-        {"dir.x/file", ""},  {"file.tar.gz", "gz"}, {"noext", ""},   {"dir/.hidden", "hidden"},
-        {"trailing.", ""},   {"a/b.c", "c"},        {"", ""},        {"dir.x/", ""},
+        {"dir.x/file", ""}, {"file.tar.gz", "gz"}, {"noext", ""}, {"dir/.hidden", "hidden"},
+        {"trailing.", ""},  {"a/b.c", "c"},        {"", ""},      {"dir.x/", ""},
     };
     for (const OneArgCase& c : extensions)
         EXPECT_EQ(PathExtension(c.path), c.expected) << "PathExtension(\"" << c.path << "\")";

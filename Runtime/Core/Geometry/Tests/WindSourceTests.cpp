@@ -25,11 +25,12 @@ protected:
 
     static ::testing::AssertionResult WindNear(const Vector4f& expected, const Vector4f& actual)
     {
-        return VectorNear(Vector3f(expected.x, expected.y, expected.z), Vector3f(actual.x, actual.y, actual.z), 1e-5f) &&
+        return VectorNear(Vector3f(expected.x, expected.y, expected.z), Vector3f(actual.x, actual.y, actual.z),
+                          1e-5f) &&
                        std::fabs(expected.w - actual.w) < 1e-5f
                    ? ::testing::AssertionSuccess()
-                   : ::testing::AssertionFailure() << "wind (" << actual.x << ", " << actual.y << ", " << actual.z
-                                                   << ", " << actual.w << ")";
+                   : ::testing::AssertionFailure()
+                         << "wind (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w << ")";
     }
 };
 

@@ -89,10 +89,12 @@ TEST_P(JobSchedulerWorkers, SeveralThreadsUseTheirOwnGroupsAtOnce)
     JobScheduler scheduler(GetParam(), 16, -1);
     std::vector<std::thread> callers;
     for (int t = 0; t < 4; ++t)
-        callers.emplace_back([&scheduler, t] {
-            for (int round = 0; round < 60; ++round)
-                RunGroupAndCheck(scheduler, 1 + (round * 7 + t * 31) % 200);
-        });
+        callers.emplace_back(
+            [&scheduler, t]
+            {
+                for (int round = 0; round < 60; ++round)
+                    RunGroupAndCheck(scheduler, 1 + (round * 7 + t * 31) % 200);
+            });
     for (std::thread& caller : callers)
         caller.join();
 }
@@ -162,8 +164,8 @@ TEST(JobScheduler, GroupsThatAreNotReservedAreRejected)
     ASSERT_GE(group, 0);
     scheduler.WaitForGroup(group);
     scheduler.WaitForGroup(group);
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"Invalid job group ID", "Invalid job group ID",
-                                                     "Invalid job group ID"}));
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"Invalid job group ID", "Invalid job group ID", "Invalid job group ID"}));
     // All groups still work.
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(scheduler.BeginGroup(1), i);

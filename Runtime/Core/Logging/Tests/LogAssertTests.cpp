@@ -47,7 +47,8 @@ int CaptureAtStaticInit(int consoleKind, const char* format, va_list args)
     gStaticInitKind = consoleKind;
     return 0;
 }
-const bool gLoggedAtStaticInit = [] {
+const bool gLoggedAtStaticInit = []
+{
     SetConsoleHook(&CaptureAtStaticInit);
     LogMessage("early", 0, "", 3, kError);
     SetConsoleHook(nullptr);
@@ -64,11 +65,11 @@ TEST_F(LogAssertTest, ModesMapToLogTypeAndConsoleKind)
         int consoleKind;
     };
     const Case cases[] = {
-        {0x1, LogType_Error, 0},         {0x2, LogType_Assert, 1},        {0x4, LogType_Log, 3},
-        {0x11, LogType_Error, 0},        {0x8011, LogType_Error, 0},      {0x200, LogType_Warning, 2},
-        {0x804, LogType_Error, 3},       {0x4100, LogType_Error, 0},      {0x4200, LogType_Warning, 2},
-        {0x4400, LogType_Log, 3},        {0x20104, LogType_Exception, 3}, {0x0, LogType_Log, 0},
-        {0x80, LogType_Warning, 2},      {0x1000, LogType_Warning, 0},    {0x100000, LogType_Error, 0},
+        {0x1, LogType_Error, 0},    {0x2, LogType_Assert, 1},        {0x4, LogType_Log, 3},
+        {0x11, LogType_Error, 0},   {0x8011, LogType_Error, 0},      {0x200, LogType_Warning, 2},
+        {0x804, LogType_Error, 3},  {0x4100, LogType_Error, 0},      {0x4200, LogType_Warning, 2},
+        {0x4400, LogType_Log, 3},   {0x20104, LogType_Exception, 3}, {0x0, LogType_Log, 0},
+        {0x80, LogType_Warning, 2}, {0x1000, LogType_Warning, 0},    {0x100000, LogType_Error, 0},
         {0x40000, LogType_Log, 0},
     };
 
@@ -147,8 +148,7 @@ TEST_F(LogAssertTest, PreLogHookFillsTracesFileAndLineButNotMessage)
     LogMessage(message, 0, "", 99, kScriptingError);
 
     EXPECT_EQ(message, "original");
-    EXPECT_EQ(capture.AllText(),
-              "original\nFoo.Bar () (at Assets/Foo.cs:3)\n \n(Filename: Assets/Foo.cs Line: 3)\n\n");
+    EXPECT_EQ(capture.AllText(), "original\nFoo.Bar () (at Assets/Foo.cs:3)\n \n(Filename: Assets/Foo.cs Line: 3)\n\n");
     ASSERT_EQ(gScriptLogs.size(), 1u);
     EXPECT_EQ(gScriptLogs[0].message, "original");
     EXPECT_EQ(gScriptLogs[0].stackTrace, "Foo.Bar ()");
@@ -158,8 +158,8 @@ TEST_F(LogAssertTest, DispatchCarriesTracesOfScriptExceptions)
 {
     SetScriptLogCallback(&RecordScriptLog, false);
     ConsoleCapture capture;
-    DispatchLogMessage("NullReferenceException", "Foo.Update ()", "Foo.Update () (at x.cs:1)\n", 0, "", 0,
-                       0x20104, 0, 0);
+    DispatchLogMessage("NullReferenceException", "Foo.Update ()", "Foo.Update () (at x.cs:1)\n", 0, "", 0, 0x20104, 0,
+                       0);
     ASSERT_EQ(gScriptLogs.size(), 1u);
     EXPECT_EQ(gScriptLogs[0].type, LogType_Exception);
     EXPECT_EQ(gScriptLogs[0].stackTrace, "Foo.Update ()");
@@ -196,7 +196,8 @@ TEST_F(LogAssertTest, MessageRaisedInsideScriptCallbackIsDropped)
 TEST_F(LogAssertTest, MessageRaisedInsideConsoleHookIsDropped)
 {
     ConsoleCapture capture;
-    capture.onPrint = [](const CapturedConsolePrint& print) {
+    capture.onPrint = [](const CapturedConsolePrint& print)
+    {
         if (print.text.find("outer") != std::string::npos)
             LogMessage("raised inside hook", 0, "", 1, kError);
     };
@@ -233,7 +234,8 @@ TEST_F(LogAssertTest, ReentranceGuardIsPerThread)
     static std::atomic<bool> sWorkerPrinted{false};
     sWorkerPrinted = false;
     SetScriptLogCallback(
-        [](const std::string& message, const std::string&, LogType) {
+        [](const std::string& message, const std::string&, LogType)
+        {
             if (message != "outer")
                 return;
             std::thread worker([] { LogMessage("worker during dispatch", 0, "", 1, kError); });
@@ -316,10 +318,12 @@ TEST_F(LogAssertTest, ManyThreadsLogWholeMessages)
     ConsoleCapture capture;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < 200; ++i)
-                LogMessage("thread " + std::to_string(t), 0, "", i, kLog);
-        });
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < 200; ++i)
+                    LogMessage("thread " + std::to_string(t), 0, "", i, kLog);
+            });
     for (std::thread& thread : threads)
         thread.join();
     const std::vector<CapturedConsolePrint> prints = capture.Prints();

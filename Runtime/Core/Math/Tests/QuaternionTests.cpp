@@ -121,8 +121,9 @@ TEST(QuaternionTests, MatrixToQuaternionCoversEveryBranch)
 {
     // Trace > 0, and the three largest-diagonal branches (half turns and near).
     const Quaternionf cases[] = {
-        AxisAngle(1, 2, 3, 30),    AxisAngle(1, 0, 0, 180),  AxisAngle(0, 1, 0, 180),   AxisAngle(0, 0, 1, 180),
-        AxisAngle(1, 0.1f, 0, 170), AxisAngle(0.1f, 1, 0.2f, 175), AxisAngle(0.2f, -0.1f, 1, 160), AxisAngle(1, 1, 1, 179),
+        AxisAngle(1, 2, 3, 30),         AxisAngle(1, 0, 0, 180),    AxisAngle(0, 1, 0, 180),
+        AxisAngle(0, 0, 1, 180),        AxisAngle(1, 0.1f, 0, 170), AxisAngle(0.1f, 1, 0.2f, 175),
+        AxisAngle(0.2f, -0.1f, 1, 160), AxisAngle(1, 1, 1, 179),
     };
     for (const Quaternionf& q : cases)
     {
@@ -179,12 +180,8 @@ TEST(QuaternionTests, FromToQuaternion)
         Vector3f to;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {0, 1, 0}},
-        {{0, 0, 2}, {0, 3, 3}},
-        {{1, 2, 3}, {-3, 1, 0.5f}},
-        {{1, 0, 0}, {-1, 0, 0}},
-        {{0, 1, 0}, {0, -5, 0}},
-        {{0.3f, 0.4f, 0.5f}, {-0.3f, -0.4f, -0.5f}},
+        {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 2}, {0, 3, 3}},  {{1, 2, 3}, {-3, 1, 0.5f}},
+        {{1, 0, 0}, {-1, 0, 0}}, {{0, 1, 0}, {0, -5, 0}}, {{0.3f, 0.4f, 0.5f}, {-0.3f, -0.4f, -0.5f}},
     };
     for (const Case& c : cases)
     {

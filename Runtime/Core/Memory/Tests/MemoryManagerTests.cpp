@@ -45,10 +45,18 @@ TEST(MemoryLabels, NamesFollowTheLabelTable)
         MemLabelId label;
         const char* name;
     } cases[] = {
-        {kMemDefault, "Default"},         {kMemNewDelete, "NewDelete"},   {kMemTexture, "Texture"},
-        {kMemBaseObject, "BaseObject"},   {kMemTempOverflow, "TempOverflow"}, {kMemStaticString, "StaticString"},
-        {kMemDynamicArray, "DynamicArray"}, {kMemPoolAlloc, "PoolAlloc"},   {kMemTempAlloc, "TempAlloc"},
-        {kMemWinRTTLS, "WinRTTLS"},       {kMemLabelCount, "Custom"},     {500, "Custom"},
+        {kMemDefault, "Default"},
+        {kMemNewDelete, "NewDelete"},
+        {kMemTexture, "Texture"},
+        {kMemBaseObject, "BaseObject"},
+        {kMemTempOverflow, "TempOverflow"},
+        {kMemStaticString, "StaticString"},
+        {kMemDynamicArray, "DynamicArray"},
+        {kMemPoolAlloc, "PoolAlloc"},
+        {kMemTempAlloc, "TempAlloc"},
+        {kMemWinRTTLS, "WinRTTLS"},
+        {kMemLabelCount, "Custom"},
+        {500, "Custom"},
         {-1, "Custom"},
     };
     for (const auto& c : cases)
@@ -64,10 +72,18 @@ TEST(MemoryManager, AfterStartupRoutesLabelsToTheirAllocators)
         MemLabelId label;
         const char* allocator;
     } cases[] = {
-        {kMemDefault, "ALLOC_DEFAULT"},      {kMemTempOverflow, "ALLOC_DEFAULT"},  {kMemNewDelete, "IOS new_delete"},
-        {kMemBaseObject, "ALLOC_GAMEOBJECT"}, {kMemDynamicGeometry, "ALLOC_GFX"}, {kMemTexture, "ALLOC_GFX"},
-        {kMemBatchedGeometry, "ALLOC_GFX"},  {kMemProfiler, "ALLOC_PROFILER"},  {kMemMemoryProfilerString, "ALLOC_PROFILER"},
-        {kMemStaticString, "ALLOC_FALLBACK"}, {kMemTempAlloc, "ALLOC_TEMP_THREAD"}, {kMemParticles, "ALLOC_DEFAULT"},
+        {kMemDefault, "ALLOC_DEFAULT"},
+        {kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemNewDelete, "IOS new_delete"},
+        {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+        {kMemDynamicGeometry, "ALLOC_GFX"},
+        {kMemTexture, "ALLOC_GFX"},
+        {kMemBatchedGeometry, "ALLOC_GFX"},
+        {kMemProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+        {kMemStaticString, "ALLOC_FALLBACK"},
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
+        {kMemParticles, "ALLOC_DEFAULT"},
     };
     for (const auto& c : cases)
     {
@@ -156,7 +172,7 @@ TEST(MemoryManager, FreeUnderAnotherLabelStillFreesTheBlock)
         MemLabelId allocatedWith;
         MemLabelId freedWith;
     } cases[] = {
-        {kMemTexture, kMemDefault},   {kMemDefault, kMemTexture},    {kMemBaseObject, kMemNewDelete},
+        {kMemTexture, kMemDefault},    {kMemDefault, kMemTexture},      {kMemBaseObject, kMemNewDelete},
         {kMemNewDelete, kMemProfiler}, {kMemStaticString, kMemDefault}, {kMemDefault, kMemTempAlloc},
         {kMemTempAlloc, kMemDefault},
     };
@@ -200,7 +216,8 @@ struct GuardedPage
     GuardedPage()
     {
         const long page = sysconf(_SC_PAGESIZE);
-        base = static_cast<char*>(mmap(nullptr, size_t(page) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        base = static_cast<char*>(
+            mmap(nullptr, size_t(page) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         mprotect(base, size_t(page), PROT_NONE);
         firstByte = base + page;
         length = size_t(page) * 2;
@@ -260,16 +277,14 @@ TEST(MemoryManager, FailedReallocationKeepsTheOldBlockValidAndOwned)
         MemLabelId reallocatedWith;
         int options;
     } cases[] = {
-        {kMemDefault, kMemDefault, kMayFail},
-        {kMemDefault, kMemDefault, kAllocateOptionNone},
+        {kMemDefault, kMemDefault, kMayFail},           {kMemDefault, kMemDefault, kAllocateOptionNone},
         {kMemTexture, kMemDefault, kMayFail}, // moves between allocators
-        {kMemStaticString, kMemStaticString, kMayFail},
-        {kMemTempAlloc, kMemTempAlloc, kMayFail},
+        {kMemStaticString, kMemStaticString, kMayFail}, {kMemTempAlloc, kMemTempAlloc, kMayFail},
     };
     for (const auto& c : cases)
     {
-        unsigned char* block = static_cast<unsigned char*>(
-            LabelAlloc(100, 16, c.allocatedWith, kAllocateOptionNone, __FILE__, __LINE__));
+        unsigned char* block =
+            static_cast<unsigned char*>(LabelAlloc(100, 16, c.allocatedWith, kAllocateOptionNone, __FILE__, __LINE__));
         ASSERT_NE(nullptr, block);
         for (int i = 0; i < 100; ++i)
             block[i] = static_cast<unsigned char>(i * 7);
@@ -301,10 +316,10 @@ TEST(MemoryManager, ReallocationCarriesContentsAcrossAllocators)
         size_t oldSize;
         size_t newSize;
     } cases[] = {
-        {kMemDefault, kMemDefault, 100, 5000},  {kMemDefault, kMemDefault, 5000, 10},
-        {kMemTexture, kMemDefault, 300, 900},   {kMemNewDelete, kMemProfiler, 64, 256},
+        {kMemDefault, kMemDefault, 100, 5000},    {kMemDefault, kMemDefault, 5000, 10},
+        {kMemTexture, kMemDefault, 300, 900},     {kMemNewDelete, kMemProfiler, 64, 256},
         {kMemTempAlloc, kMemTempAlloc, 64, 4096}, {kMemTempAlloc, kMemDefault, 80, 160},
-        {kMemStaticString, kMemDefault, 48, 96}, {kMemDefault, kMemTempAlloc, 32, 64},
+        {kMemStaticString, kMemDefault, 48, 96},  {kMemDefault, kMemTempAlloc, 32, 64},
     };
     for (const auto& c : cases)
     {
@@ -438,12 +453,14 @@ TEST(MemoryManager, TempAllocOnAThreadWithoutStackIsServedByDefault)
     void* block = nullptr;
     BaseAllocator* owner = nullptr;
     bool available = true;
-    std::thread worker([&] {
-        available = Manager().GetTempAllocator()->IsAvailable();
-        block = LabelAlloc(100, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
-        owner = Manager().FindAllocatorContaining(block);
-        TempAllocFree(block);
-    });
+    std::thread worker(
+        [&]
+        {
+            available = Manager().GetTempAllocator()->IsAvailable();
+            block = LabelAlloc(100, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+            owner = Manager().FindAllocatorContaining(block);
+            TempAllocFree(block);
+        });
     worker.join();
     EXPECT_FALSE(available);
     EXPECT_EQ(DefaultHeap(), owner);
@@ -458,18 +475,20 @@ TEST(MemoryManager, EngineThreadGetsItsOwnStackAndLosesItAtCleanup)
     size_t reservedWhileRunning = 0, blockSize = 0, resized = 0;
     void* tempBlock = nullptr;
     bool ownStack = false;
-    std::thread worker([&] {
-        Manager().ThreadInitialize(0);
-        StackAllocator* stack = temp->GetCurrentAllocator();
-        blockSize = stack != nullptr ? stack->GetBlockSize() : 0;
-        reservedWhileRunning = temp->GetReservedSizeTotal();
-        Manager().SetThreadTempAllocatorSize(0x40000);
-        resized = stack != nullptr ? stack->GetBlockSize() : 0;
-        tempBlock = LabelAlloc(1000, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
-        ownStack = stack != nullptr && stack->Contains(tempBlock) && stack != mainStack;
-        TempAllocFree(tempBlock);
-        Manager().ThreadCleanup();
-    });
+    std::thread worker(
+        [&]
+        {
+            Manager().ThreadInitialize(0);
+            StackAllocator* stack = temp->GetCurrentAllocator();
+            blockSize = stack != nullptr ? stack->GetBlockSize() : 0;
+            reservedWhileRunning = temp->GetReservedSizeTotal();
+            Manager().SetThreadTempAllocatorSize(0x40000);
+            resized = stack != nullptr ? stack->GetBlockSize() : 0;
+            tempBlock = LabelAlloc(1000, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+            ownStack = stack != nullptr && stack->Contains(tempBlock) && stack != mainStack;
+            TempAllocFree(tempBlock);
+            Manager().ThreadCleanup();
+        });
     worker.join();
     EXPECT_EQ(MemoryLabelManager::kDefaultThreadTempAllocatorSize, blockSize);
     EXPECT_EQ(reservedBefore + MemoryLabelManager::kDefaultThreadTempAllocatorSize, reservedWhileRunning);

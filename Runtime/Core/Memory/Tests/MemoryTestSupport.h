@@ -30,10 +30,15 @@ public:
         if (m_Active)
             LowLevelAllocator::SetFailurePredicate(nullptr);
     }
-    ScopedLowLevelFailure(ScopedLowLevelFailure&& other) noexcept : m_Active(other.m_Active) { other.m_Active = false; }
+    ScopedLowLevelFailure(ScopedLowLevelFailure&& other) noexcept
+        : m_Active(other.m_Active)
+    {
+        other.m_Active = false;
+    }
 
 private:
-    ScopedLowLevelFailure(size_t exact, size_t minimum) : m_Active(true)
+    ScopedLowLevelFailure(size_t exact, size_t minimum)
+        : m_Active(true)
     {
         Exact().store(exact);
         Minimum().store(minimum);

@@ -41,7 +41,9 @@ class Receiver : public Object
 {
 public:
     explicit Receiver(int classID, bool scriptHasMethod = false)
-        : Object(kMemBaseObject, kCreateObjectDefault), m_ClassID(classID), scriptHasMethod(scriptHasMethod)
+        : Object(kMemBaseObject, kCreateObjectDefault),
+          m_ClassID(classID),
+          scriptHasMethod(scriptHasMethod)
     {
         SetInstanceIDAndClassBits(2);
     }
@@ -114,7 +116,10 @@ void RegisterTestClasses()
 class MessageRenderer : public Component
 {
 public:
-    MessageRenderer(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    MessageRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
     int GetClassIDVirtual() const override { return ClassID(SkinnedMeshRenderer); }
 };
 
@@ -245,13 +250,13 @@ TEST_F(MessageDispatch, EachClassGetsItsOwnOrNearestInheritedHandler)
         {ClassID(MeshRenderer), &kOnLayersChanged, 2},        // inherits from Renderer, not Component
         {ClassID(SkinnedMeshRenderer), &kOnLayersChanged, 3}, // its own replaces Renderer's for it only
         {ClassID(Transform), &kOnLayersChanged, 1},
-        {ClassID(Camera), &kOnTransformChanged, 4},           // declared type 0 accepts the message's type
-        {ClassID(Collider), &kOnTransformChanged, 0},         // declared type differs: never delivered
+        {ClassID(Camera), &kOnTransformChanged, 4},   // declared type 0 accepts the message's type
+        {ClassID(Collider), &kOnTransformChanged, 0}, // declared type differs: never delivered
         {ClassID(Collider), &kOnLayersChanged, 1},
         {ClassID(MonoBehaviour), &kOnBecameVisible, kGeneralTag},
         {ClassID(MonoBehaviour), &kOnApplicationPause, kGeneralTag},
-        {ClassID(MonoBehaviour), &kOnTransformChanged, 0},    // not for scripts
-        {ClassID(MonoBehaviour), &kOnLayersChanged, 1},       // a native handler beats the general one
+        {ClassID(MonoBehaviour), &kOnTransformChanged, 0}, // not for scripts
+        {ClassID(MonoBehaviour), &kOnLayersChanged, 1},    // a native handler beats the general one
         {ClassID(Behaviour), &kOnBecameVisible, 0},
         {ClassID(GameObject), &kOnLayersChanged, 0},
     };
@@ -282,7 +287,8 @@ TEST_F(MessageDispatch, ParameterMismatchIsReportedOncePerClassAndMessage)
     // Other suites in the same process may have registered classes below
     // Collider; they inherit its mismatching handler and are reported too,
     // each once. Of this file's classes only Collider is.
-    auto report = [](int classID) {
+    auto report = [](int classID)
+    {
         return "The message: OnTransformChanged in the class with classID: " + std::to_string(classID) +
                " uses a parameter type that is different from the message's parameter type: 100002 != 100000.";
     };

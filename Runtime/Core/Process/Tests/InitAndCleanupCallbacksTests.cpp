@@ -12,7 +12,8 @@ int gCountBeforeStaticRegistration = -1;
 // Registered from a static initialiser, like the engine's modules. Running the
 // process table would also run every other module's callbacks, so the tests
 // below walk tables of their own.
-const bool gRegisteredAtStaticInit = [] {
+const bool gRegisteredAtStaticInit = []
+{
     gCountBeforeStaticRegistration = GetInitAndCleanupCallbackCount();
     RegisterInitAndCleanupCallbacks(nullptr, nullptr, 0);
     return true;
@@ -32,7 +33,8 @@ TEST(InitAndCleanupCallbacksTest, InitRunsByOrderKeyAndCleanupInReverse)
     table.Register([] { gTrace += "i1 "; }, [] { gTrace += "c1 "; }, 1);
     table.Register([] { gTrace += "i3 "; }, nullptr, 3);
     table.Register([] { gTrace += "i3b "; }, [] { gTrace += "c3b "; }, 3);
-    table.Register(nullptr, [] { gTrace += "c-2 "; }, -2);
+    table.Register(
+        nullptr, [] { gTrace += "c-2 "; }, -2);
 
     gTrace.clear();
     table.RunInit();
@@ -53,7 +55,8 @@ TEST(InitAndCleanupCallbacksTest, EntriesAddedDuringInitRunInTheSameWalk)
     InitAndCleanupCallbackTable table;
     gGrowingTable = &table;
     table.Register(
-        [] {
+        []
+        {
             gTrace += "outer ";
             // Enough entries to move the table's storage mid-walk.
             for (int i = 0; i < 50; ++i)

@@ -74,7 +74,8 @@ namespace
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const char* value) : m_Name(name)
+    ScopedEnv(const char* name, const char* value)
+        : m_Name(name)
     {
         const char* old = getenv(name);
         m_HadValue = old != nullptr;

@@ -12,13 +12,16 @@ TEST(MutexTest, OwnerMayLockAgainAndEachLockNeedsUnlock)
     mutex.Lock();
     EXPECT_TRUE(mutex.TryLock()) << "recursive lock refused to its owner";
 
-    auto otherThreadAcquires = [&] {
+    auto otherThreadAcquires = [&]
+    {
         bool acquired = false;
-        std::thread other([&] {
-            acquired = mutex.TryLock();
-            if (acquired)
-                mutex.Unlock();
-        });
+        std::thread other(
+            [&]
+            {
+                acquired = mutex.TryLock();
+                if (acquired)
+                    mutex.Unlock();
+            });
         other.join();
         return acquired;
     };
@@ -57,14 +60,16 @@ TEST(MutexTest, AutoLockExcludesOtherThreads)
     int counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                Mutex::AutoLock lock(mutex);
-                Mutex::AutoLock nested(mutex);
-                ++counter;
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    Mutex::AutoLock lock(mutex);
+                    Mutex::AutoLock nested(mutex);
+                    ++counter;
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 80000);

@@ -27,14 +27,16 @@ TEST(SemaphoreTest, SignalWakesWaiterOnAnotherThread)
     Semaphore request;
     Semaphore reply;
     std::atomic<int> rounds{0};
-    std::thread worker([&] {
-        for (int i = 0; i < 100; ++i)
+    std::thread worker(
+        [&]
         {
-            request.WaitForSignal();
-            rounds.fetch_add(1);
-            reply.Signal();
-        }
-    });
+            for (int i = 0; i < 100; ++i)
+            {
+                request.WaitForSignal();
+                rounds.fetch_add(1);
+                reply.Signal();
+            }
+        });
     for (int i = 0; i < 100; ++i)
     {
         request.Signal();
@@ -48,10 +50,12 @@ TEST(SemaphoreTest, WaiterBlocksUntilSignalled)
 {
     Semaphore semaphore;
     std::atomic<bool> woke{false};
-    std::thread waiter([&] {
-        semaphore.WaitForSignal();
-        woke = true;
-    });
+    std::thread waiter(
+        [&]
+        {
+            semaphore.WaitForSignal();
+            woke = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(woke.load()) << "wait returned without a signal";
     semaphore.Signal();
@@ -86,12 +90,14 @@ TEST(SemaphoreLockTest, SecondLockerWaitsUntilFirstUnlocks)
     lock.Lock();
     std::atomic<bool> started{false};
     std::atomic<bool> acquired{false};
-    std::thread second([&] {
-        started = true;
-        lock.Lock();
-        acquired = true;
-        lock.Unlock();
-    });
+    std::thread second(
+        [&]
+        {
+            started = true;
+            lock.Lock();
+            acquired = true;
+            lock.Unlock();
+        });
     while (!started.load())
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -111,14 +117,16 @@ TEST(SemaphoreLockTest, ContendedCounterStaysExact)
     long long counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                lock.Lock();
-                counter = counter + 1;
-                lock.Unlock();
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    lock.Lock();
+                    counter = counter + 1;
+                    lock.Unlock();
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 6 * 20000);
@@ -139,16 +147,18 @@ TEST(AtomicOpsTest, AddAndCompareExchange)
     int casCounter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                AtomicAdd(&shared, 2);
-                int seen;
-                do
-                    seen = AtomicLoad(&casCounter);
-                while (!AtomicCompareExchange(&casCounter, seen + 1, seen));
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    AtomicAdd(&shared, 2);
+                    int seen;
+                    do
+                        seen = AtomicLoad(&casCounter);
+                    while (!AtomicCompareExchange(&casCounter, seen + 1, seen));
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(shared, 80000);

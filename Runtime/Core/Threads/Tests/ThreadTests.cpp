@@ -163,9 +163,9 @@ TEST(ThreadTest, PriorityMapsOntoPolicyRange)
         int priority, lowest, highest, defaultPriority, expected;
     };
     const Case cases[] = {
-        {1, 0, 63, 31, 15},  {4, 0, 63, 31, 63}, {2, 0, 63, 31, 31},  {0, 0, 63, 31, 0},
-        {3, 0, 63, 31, 0},   {-1, 0, 63, 31, 0}, {7, 0, 63, 31, 0},   {1, 1, 99, 4, 2},
-        {1, -20, 19, 0, -10}, {1, 0, 0, 0, 0},   {1, -5, 5, -2, -4},
+        {1, 0, 63, 31, 15},   {4, 0, 63, 31, 63}, {2, 0, 63, 31, 31}, {0, 0, 63, 31, 0},
+        {3, 0, 63, 31, 0},    {-1, 0, 63, 31, 0}, {7, 0, 63, 31, 0},  {1, 1, 99, 4, 2},
+        {1, -20, 19, 0, -10}, {1, 0, 0, 0, 0},    {1, -5, 5, -2, -4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlatformThread::ComputeTargetPriority(c.priority, c.lowest, c.highest, c.defaultPriority), c.expected)
@@ -192,6 +192,11 @@ void* JoinSelf(void* data)
 
 TEST(ThreadTest, JoiningItselfLogsAndDoesNotHang)
 {
+#if ORVEX_TSAN
+    // Its join interceptor forgets the thread before the join fails, and the
+    // detach that follows then stops the process.
+    GTEST_SKIP() << "ThreadSanitizer cannot follow a failed self-join";
+#endif
     ConsoleCapture capture;
     Thread thread;
     thread.SetName("SelfJoiner");
@@ -217,9 +222,14 @@ TEST(ThreadTest, SleepSplitsWholeSecondsAndMicroseconds)
         unsigned long long wholeSeconds, microseconds;
     };
     const Case cases[] = {
-        {1.5, 1, 500000},   {2.25, 2, 250000}, {0.0, 0, 0}, {-1.0, 0, 0}, {0.000001, 0, 1},
+        {1.5, 1, 500000},
+        {2.25, 2, 250000},
+        {0.0, 0, 0},
+        {-1.0, 0, 0},
+        {0.000001, 0, 1},
         // In single precision 0.99999999 is 1: the rest would be negative.
-        {0.99999999, 1, 0}, {NAN, 0, 0},
+        {0.99999999, 1, 0},
+        {NAN, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -253,10 +263,12 @@ TEST(ThreadTest, MainThreadIsTheOneThatRanStaticInitialisation)
 
     // Run-time initialisation records its own thread again.
     const Thread::ThreadID original = GetMainThreadID();
-    std::thread recorder([&] {
-        RecordMainThreadID();
-        workerIsMain = CurrentThreadIsMainThread();
-    });
+    std::thread recorder(
+        [&]
+        {
+            RecordMainThreadID();
+            workerIsMain = CurrentThreadIsMainThread();
+        });
     recorder.join();
     EXPECT_TRUE(workerIsMain);
     EXPECT_FALSE(CurrentThreadIsMainThread());

@@ -20,9 +20,11 @@ TEST_F(TransformHierarchyTest, ScaleKindTable)
         Vector3f scale;
         int kind;
     } cases[] = {
-        {{1, 1, 1}, 0},    {{1.00005f, 1, 1}, 0}, {{2, 2, 2}, 1},     {{-1, -1, -1}, 6}, {{1, 2, 3}, 2},
-        {{-1, 2, 3}, 6},   {{-1, -2, 3}, 2},      {{1, 1, 1.0002f}, 2}, {{0, 0, 0}, 1},
-        {{std::numeric_limits<float>::quiet_NaN(), 1, 1}, 2},
+        {{1, 1, 1}, 0},   {{1.00005f, 1, 1}, 0},
+        {{2, 2, 2}, 1},   {{-1, -1, -1}, 6},
+        {{1, 2, 3}, 2},   {{-1, 2, 3}, 6},
+        {{-1, -2, 3}, 2}, {{1, 1, 1.0002f}, 2},
+        {{0, 0, 0}, 1},   {{std::numeric_limits<float>::quiet_NaN(), 1, 1}, 2},
     };
     Transform* t = MakeBareTransform();
     for (const Case& c : cases)
@@ -343,20 +345,41 @@ TEST_F(TransformHierarchyTest, ChangeMasksReachTheSubtree)
         void (*apply)(Transform*);
         std::vector<std::string> expected;
     } cases[] = {
-        {"position", [](Transform* t) { t->SetLocalPosition({1, 0, 0}); },
+        {"position",
+         [](Transform* t) {
+             t->SetLocalPosition({1, 0, 0});
+         },
          {"root:1", "child:257", "grandchild:257"}},
-        {"rotation also moves the children", [](Transform* t) { t->SetLocalRotation(AxisAngleDegrees({0, 1, 0}, 10)); },
+        {"rotation also moves the children",
+         [](Transform* t) {
+             t->SetLocalRotation(AxisAngleDegrees({0, 1, 0}, 10));
+         },
          {"root:2", "child:259", "grandchild:259"}},
-        {"scale", [](Transform* t) { t->SetLocalScale({2, 2, 2}); }, {"root:11", "child:267", "grandchild:267"}},
-        {"world position", [](Transform* t) { t->SetPosition({0, 3, 0}); }, {"root:1", "child:257", "grandchild:257"}},
+        {"scale",
+         [](Transform* t) {
+             t->SetLocalScale({2, 2, 2});
+         },
+         {"root:11", "child:267", "grandchild:267"}},
+        {"world position",
+         [](Transform* t) {
+             t->SetPosition({0, 3, 0});
+         },
+         {"root:1", "child:257", "grandchild:257"}},
         {"position and rotation",
-         [](Transform* t) { t->SetPositionAndRotation({0, 3, 0}, Quaternionf::identity()); },
+         [](Transform* t) {
+             t->SetPositionAndRotation({0, 3, 0}, Quaternionf::identity());
+         },
          {"root:3", "child:259", "grandchild:259"}},
         {"reset", [](Transform* t) { t->Reset(); }, {"root:11", "child:267", "grandchild:267"}},
-        {"awake from code", [](Transform* t) { t->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad); },
+        {"awake from code",
+         [](Transform* t) { t->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad); },
          {"root:75", "child:331", "grandchild:331"}},
         {"awake after file load is silent", [](Transform* t) { t->AwakeAfterLoad(kDidLoadFromDisk); }, {}},
-        {"zero axis rotation is silent", [](Transform* t) { t->RotateAroundWorldAxis({0, 0, 0}, 1.0f); }, {}},
+        {"zero axis rotation is silent",
+         [](Transform* t) {
+             t->RotateAroundWorldAxis({0, 0, 0}, 1.0f);
+         },
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -514,8 +537,9 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLoadedData)
     EXPECT_TRUE(parent->Validate());
 
     ASSERT_EQ(3u, Logged().size());
-    EXPECT_EQ("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
-              Logged()[0].text);
+    EXPECT_EQ(
+        "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+        Logged()[0].text);
     EXPECT_EQ(child->GetInstanceID(), Logged()[0].instanceID);
     EXPECT_EQ("CheckConsistency: Transform child has another parent", Logged()[1].text);
     EXPECT_EQ(stranger->GetInstanceID(), Logged()[1].instanceID);

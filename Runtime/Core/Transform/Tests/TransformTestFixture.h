@@ -50,7 +50,10 @@ public:
     }
     static void RegisterClass();
 
-    TransformMessageRecorder(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    TransformMessageRecorder(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
 
     // Runs inside the owner's deactivation pass, while the activation flags are set.
     static inline void (*deactivateHook)(TransformMessageRecorder& recorder) = nullptr;

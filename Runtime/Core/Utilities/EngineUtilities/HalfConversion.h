@@ -14,16 +14,17 @@
 #include <array>
 #include <cstdint>
 
-struct FloatToHalfTable {
-  // Indexed by the biased float exponent (0..255); the sign is added apart.
-  uint16_t base[256];
-  uint8_t shift[256];
+struct FloatToHalfTable
+{
+    // Indexed by the biased float exponent (0..255); the sign is added apart.
+    uint16_t base[256];
+    uint8_t shift[256];
 };
 
 // Fills the table once; safe to call from several threads.
 void BuildFloatToHalfTable();
 bool IsFloatToHalfTableBuilt();
-const FloatToHalfTable &GetFloatToHalfTable();
+const FloatToHalfTable& GetFloatToHalfTable();
 
 // Truncating conversion through the base/shift table; builds it on first use.
 uint16_t FloatToHalfThroughTable(float value);

@@ -22,7 +22,10 @@ public:
 class NamedGreeter : public IGreeter
 {
 public:
-    explicit NamedGreeter(std::string name) : m_Name(std::move(name)) {}
+    explicit NamedGreeter(std::string name)
+        : m_Name(std::move(name))
+    {
+    }
     std::string Greet() override { return m_Name; }
 
 private:

@@ -14,10 +14,18 @@ TEST(StringUtilitiesTest, StrICmpFoldsOnlyAsciiLetters)
         int sign;
     };
     const Case cases[] = {
-        {"ABC", "abc", 0}, {"a", "b", -1},       {"b", "A", 1},     {"[", "{", -1}, {"@", "`", -1},
-        {"abc", "ab", 1},  {"", "", 0},          {"", "a", -1},     {"MiXeD", "mixed", 0},
+        {"ABC", "abc", 0},
+        {"a", "b", -1},
+        {"b", "A", 1},
+        {"[", "{", -1},
+        {"@", "`", -1},
+        {"abc", "ab", 1},
+        {"", "", 0},
+        {"", "a", -1},
+        {"MiXeD", "mixed", 0},
         // Bytes above 0x7F compare as signed values: they sort before ASCII.
-        {"\xC3", "a", -1}, {"\xC3\xA9", "\xC3\x89", 1},
+        {"\xC3", "a", -1},
+        {"\xC3\xA9", "\xC3\x89", 1},
     };
     for (const Case& c : cases)
     {
@@ -54,9 +62,16 @@ TEST(StringUtilitiesTest, StringToInt)
         int64_t value;
     };
     const Case cases[] = {
-        {"42", 42},          {"  -17abc", -17},  {"+8", 8},  {"abc", 0},
-        {"", 0},             {"\t\n 5", 5},      {"- 5", 0}, {"9999999999", 9999999999LL},
-        {"99999999999999999999999", INT64_MAX},  {"-99999999999999999999999", INT64_MIN},
+        {"42", 42},
+        {"  -17abc", -17},
+        {"+8", 8},
+        {"abc", 0},
+        {"", 0},
+        {"\t\n 5", 5},
+        {"- 5", 0},
+        {"9999999999", 9999999999LL},
+        {"99999999999999999999999", INT64_MAX},
+        {"-99999999999999999999999", INT64_MIN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StringToInt(c.text), c.value) << '"' << c.text << '"';
@@ -79,9 +94,9 @@ TEST(StringUtilitiesTest, SimpleStringToFloat)
         int consumed;
     };
     const Case cases[] = {
-        {"-12.5x", -12.5f, 5}, {"7.", 7.0f, 2},     {".5", 0.5f, 2},  {"+3", 3.0f, 2},   {"", 0.0f, 0},
-        {"x", 0.0f, 0},        {"1e5", 1.0f, 1},    {"-", 0.0f, 1},   {" 4", 0.0f, 0},   {"0.125", 0.125f, 5},
-        {"123.456", 123.456f, 7},
+        {"-12.5x", -12.5f, 5}, {"7.", 7.0f, 2},      {".5", 0.5f, 2},          {"+3", 3.0f, 2},
+        {"", 0.0f, 0},         {"x", 0.0f, 0},       {"1e5", 1.0f, 1},         {"-", 0.0f, 1},
+        {" 4", 0.0f, 0},       {"0.125", 0.125f, 5}, {"123.456", 123.456f, 7},
     };
     for (const Case& c : cases)
     {

@@ -43,7 +43,8 @@ TEST(VersionStringTest, PacksIntoNibbles)
 
 TEST(VersionStringTest, LaterVersionsCompareGreater)
 {
-    const char* ordered[] = {"1.0.0d1", "1.0.0a1", "1.0.0b1", "1.0.0b2", "1.0.0f1", "1.0.1a1", "1.7.3r2", "2.0", "10.0"};
+    const char* ordered[] = {"1.0.0d1", "1.0.0a1", "1.0.0b1", "1.0.0b2", "1.0.0f1",
+                             "1.0.1a1", "1.7.3r2", "2.0",     "10.0"};
     for (size_t i = 1; i < sizeof(ordered) / sizeof(ordered[0]); ++i)
         EXPECT_LT(VersionStringToNumber(ordered[i - 1]), VersionStringToNumber(ordered[i]))
             << ordered[i - 1] << " vs " << ordered[i];

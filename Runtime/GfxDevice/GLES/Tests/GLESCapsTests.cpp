@@ -12,23 +12,24 @@
 
 namespace
 {
-void GL_APIENTRY AnyEntryPoint()
-{
-}
+void GL_APIENTRY AnyEntryPoint() {}
 
 // A table loaded as from a real context whose answers the recorder gives.
 GLFunctions LoadFrom(GLRecorder& recorder)
 {
     GLFunctions gl;
     const GLFunctions& fake = recorder.GetFunctions();
-    EXPECT_TRUE(LoadGLFunctions(gl, [&fake](const char* name) -> GLESProcAddress {
-                    if (std::strcmp(name, "glGetString") == 0)
-                        return reinterpret_cast<GLESProcAddress>(fake.glGetString);
-                    return &AnyEntryPoint;
-                }).ok);
+    EXPECT_TRUE(LoadGLFunctions(gl,
+                                [&fake](const char* name) -> GLESProcAddress
+                                {
+                                    if (std::strcmp(name, "glGetString") == 0)
+                                        return reinterpret_cast<GLESProcAddress>(fake.glGetString);
+                                    return &AnyEntryPoint;
+                                })
+                    .ok);
     // Calls go to the recorder; presence stays as loaded.
-#define ORVEX_GL_FROM_RECORDER(name, type)                                                                            \
-    if (gl.name != nullptr)                                                                                           \
+#define ORVEX_GL_FROM_RECORDER(name, type)                                                                             \
+    if (gl.name != nullptr)                                                                                            \
         gl.name = fake.name;
     ORVEX_GL_ALL_FUNCTIONS(ORVEX_GL_FROM_RECORDER)
 #undef ORVEX_GL_FROM_RECORDER
@@ -130,7 +131,8 @@ TEST_F(GLESCapsTest, TheES2DeviceTakesFeaturesFromExtensionsAndClampsItsLimits)
     EXPECT_EQ(16, caps.maxAnisoLevel);
     EXPECT_EQ(4, caps.maxMRTs) << "draw buffers are clamped to 4";
     EXPECT_EQ(2, caps.npotSupport);
-    EXPECT_TRUE(caps.hasStencil && caps.hasRenderTargetStencil && caps.hasNativeDepthTexture && caps.hasDepthStencilTexture);
+    EXPECT_TRUE(caps.hasStencil && caps.hasRenderTargetStencil && caps.hasNativeDepthTexture &&
+                caps.hasDepthStencilTexture);
     EXPECT_TRUE(caps.hasS3TC_DXT1 && caps.hasS3TC_DXT5);
     EXPECT_TRUE(caps.supportsTextureFormat[kTexFormatDXT5]);
     EXPECT_FALSE(caps.supportsTextureFormat[kTexFormatPVRTC_RGB4]);

@@ -5,9 +5,10 @@
 
 TEST(GLESFormats, RenderTextureFormatsMapToInternalFormats)
 {
-    const GLenum expected[] = {GL_RGBA8,   0,        GL_RGBA16F, 0,        GL_RGB565, GL_RGBA4,   GL_RGB5_A1,
-                               GL_RGBA8,   GL_RGB10_A2, GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F,
-                               GL_RG16F,   GL_R32F,  GL_R16F,    GL_R8,    GL_RGBA32I, GL_RG32I, GL_R32I};
+    const GLenum expected[] = {GL_RGBA8, 0,          GL_RGBA16F, 0,           GL_RGB565,
+                               GL_RGBA4, GL_RGB5_A1, GL_RGBA8,   GL_RGB10_A2, GL_R11F_G11F_B10F,
+                               GL_RGBA8, GL_RGBA32F, GL_RG32F,   GL_RG16F,    GL_R32F,
+                               GL_R16F,  GL_R8,      GL_RGBA32I, GL_RG32I,    GL_R32I};
     for (int id = 0; id < 20; ++id)
         EXPECT_EQ(expected[id], GLES30::RenderTextureFormatToInternalFormat(id)) << "id " << id;
     EXPECT_EQ(GLenum(GL_RGBA8), GLES30::RenderTextureFormatToInternalFormat(25));
@@ -64,7 +65,7 @@ TEST(GLESFormats, TheBackBufferFormatComesFromItsBitDepths)
         int r, g, b, a;
         GLenum format;
     } cases[] = {{8, 8, 8, 8, GL_RGBA8}, {8, 8, 8, 0, GL_RGB8}, {5, 6, 5, 0, GL_RGB565}, {5, 5, 5, 1, GL_RGB5_A1},
-                 {4, 4, 4, 4, GL_RGBA4}, {6, 6, 6, 0, 0},        {10, 10, 10, 2, 0}};
+                 {4, 4, 4, 4, GL_RGBA4}, {6, 6, 6, 0, 0},       {10, 10, 10, 2, 0}};
     for (const Case& c : cases)
     {
         GLRecorder recorder;

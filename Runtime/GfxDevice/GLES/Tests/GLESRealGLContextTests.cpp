@@ -68,7 +68,8 @@ protected:
                              "void main() { gl_Position = position; c = color; }\n";
         const char* fragment = "varying lowp vec4 c;\nvoid main() { gl_FragColor = c; }\n";
         GLuint program = checked.glCreateProgram();
-        for (auto [type, text] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}})
+        for (auto [type, text] :
+             {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}})
         {
             GLuint shader = checked.glCreateShader(type);
             checked.glShaderSource(shader, 1, &text, nullptr);

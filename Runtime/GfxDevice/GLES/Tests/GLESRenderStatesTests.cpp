@@ -12,7 +12,8 @@ namespace
 class GLESRenderStatesTest : public ::testing::TestWithParam<GLESRenderStates::Variant>
 {
 protected:
-    GLESRenderStatesTest() : states(recorder.GetFunctions(), caps, GetParam())
+    GLESRenderStatesTest()
+        : states(recorder.GetFunctions(), caps, GetParam())
     {
         caps.hasStencil = true;
         states.Invalidate();
@@ -71,8 +72,8 @@ TEST_P(GLESRenderStatesTest, BlendingIsSwitchedAndConfiguredOnlyWhereItChanges)
 {
     states.SetBlendState(states.CreateBlendState(AlphaBlending()), 0.0f, target);
     EXPECT_THAT(Calls(), ElementsAre(GLCallText("glColorMask", 1, 1, 1, 1),
-                                     GLCallText("glBlendFuncSeparate", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
-                                                GL_ONE_MINUS_SRC_ALPHA),
+                                     GLCallText("glBlendFuncSeparate", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                                GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
                                      GLCallText("glBlendEquationSeparate", GL_FUNC_ADD, GL_FUNC_ADD),
                                      GLCallText("glEnable", GL_BLEND)));
     recorder.ClearCalls();
@@ -99,7 +100,8 @@ TEST_P(GLESRenderStatesTest, OnlyTheReferenceChangingReevaluatesTheAlphaTest)
     EXPECT_EQ(GLCallText("glAlphaFuncQCOM", GL_GREATER, 0.5f), Calls().back());
     recorder.ClearCalls();
     states.SetBlendState(blend, 0.25f, target);
-    EXPECT_THAT(Calls(), ElementsAre(GLCallText("glEnable", GL_ALPHA_TEST_QCOM), GLCallText("glAlphaFuncQCOM", GL_GREATER, 0.25f)));
+    EXPECT_THAT(Calls(), ElementsAre(GLCallText("glEnable", GL_ALPHA_TEST_QCOM),
+                                     GLCallText("glAlphaFuncQCOM", GL_GREATER, 0.25f)));
 }
 
 TEST_P(GLESRenderStatesTest, ADepthOnlyTargetNeverGetsColourWrites)
@@ -179,9 +181,10 @@ TEST_P(GLESRenderStatesTest, StencilSidesAreSetSeparatelyWhenTheDeviceHasStencil
     recorder.ClearCalls();
     caps.hasStencil = false;
     states.SetStencilState(states.CreateStencilState(desc), 3);
-    EXPECT_THAT(Calls(), ElementsAre(GLCallText("glEnable", GL_STENCIL_TEST), GLCallText("glStencilFunc", GL_EQUAL, 3, 0x0F),
-                                     GLCallText("glStencilOp", GL_KEEP, GL_KEEP, GL_INCR_WRAP),
-                                     GLCallText("glStencilMask", 0xF0)));
+    EXPECT_THAT(Calls(),
+                ElementsAre(GLCallText("glEnable", GL_STENCIL_TEST), GLCallText("glStencilFunc", GL_EQUAL, 3, 0x0F),
+                            GLCallText("glStencilOp", GL_KEEP, GL_KEEP, GL_INCR_WRAP),
+                            GLCallText("glStencilMask", 0xF0)));
 }
 
 TEST_P(GLESRenderStatesTest, CullingAndDepthBiasChangeSeparately)
@@ -189,14 +192,16 @@ TEST_P(GLESRenderStatesTest, CullingAndDepthBiasChangeSeparately)
     GfxRasterState front;
     front.cullMode = kCullFront;
     states.SetRasterState(states.CreateRasterState(front));
-    EXPECT_THAT(Calls(), ElementsAre(GLCallText("glCullFace", GL_FRONT), GLCallText("glEnable", GL_CULL_FACE),
-                                     GLCallText("glPolygonOffset", 0, 0), GLCallText("glDisable", GL_POLYGON_OFFSET_FILL)));
+    EXPECT_THAT(Calls(),
+                ElementsAre(GLCallText("glCullFace", GL_FRONT), GLCallText("glEnable", GL_CULL_FACE),
+                            GLCallText("glPolygonOffset", 0, 0), GLCallText("glDisable", GL_POLYGON_OFFSET_FILL)));
     recorder.ClearCalls();
     GfxRasterState biased = front;
     biased.depthBias = 1.0f;
     biased.slopeScaledDepthBias = 2.0f;
     states.SetRasterState(states.CreateRasterState(biased));
-    EXPECT_THAT(Calls(), ElementsAre(GLCallText("glPolygonOffset", 2, 1), GLCallText("glEnable", GL_POLYGON_OFFSET_FILL)));
+    EXPECT_THAT(Calls(),
+                ElementsAre(GLCallText("glPolygonOffset", 2, 1), GLCallText("glEnable", GL_POLYGON_OFFSET_FILL)));
     recorder.ClearCalls();
     states.SetRasterState(nullptr);
     EXPECT_THAT(Calls(), IsEmpty());

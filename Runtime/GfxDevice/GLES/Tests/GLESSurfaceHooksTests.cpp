@@ -28,19 +28,21 @@ GLESSurfaceHooks RecordingHooks()
 {
     GLESSurfaceHooks hooks;
     hooks.createColorSurface = [](RenderSurfaceBase* existing, uint32_t texture, uint32_t renderbuffer, int w, int h,
-                                  bool is32, int samples, bool backBuffer) -> RenderSurfaceBase* {
+                                  bool is32, int samples, bool backBuffer) -> RenderSurfaceBase*
+    {
         if (existing == nullptr)
         {
             gSurfaces.push_back(std::make_unique<RenderSurfaceBase>());
             existing = gSurfaces.back().get();
         }
         gCalls.push_back("es" + std::to_string(Api) + " color " + Name(existing) + " tex " + std::to_string(texture) +
-                          " rb " + std::to_string(renderbuffer) + " " + std::to_string(w) + "x" + std::to_string(h) +
-                          (is32 ? " 32" : " 16") + " samples " + std::to_string(samples) + (backBuffer ? " back" : ""));
+                         " rb " + std::to_string(renderbuffer) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                         (is32 ? " 32" : " 16") + " samples " + std::to_string(samples) + (backBuffer ? " back" : ""));
         return existing;
     };
     hooks.createDepthSurface = [](RenderSurfaceBase* existing, uint32_t, uint32_t renderbuffer, int, int, bool is24,
-                                  int, bool) -> RenderSurfaceBase* {
+                                  int, bool) -> RenderSurfaceBase*
+    {
         if (existing == nullptr)
         {
             gSurfaces.push_back(std::make_unique<RenderSurfaceBase>());
@@ -51,12 +53,10 @@ GLESSurfaceHooks RecordingHooks()
     };
     hooks.destroyColorSurface = [](RenderSurfaceBase* s) { gCalls.push_back("destroy color " + Name(s)); };
     hooks.destroyDepthSurface = [](RenderSurfaceBase* s) { gCalls.push_back("destroy depth " + Name(s)); };
-    hooks.setSurfaceFramebuffer = [](RenderSurfaceBase* c, RenderSurfaceBase* d, uint32_t fbo) {
-        gCalls.push_back("framebuffer " + Name(c) + " " + Name(d) + " " + std::to_string(fbo));
-    };
-    hooks.setBackBufferSurfaces = [](RenderSurfaceBase* c, RenderSurfaceBase* d) {
-        gCalls.push_back("back buffer " + Name(c) + " " + Name(d));
-    };
+    hooks.setSurfaceFramebuffer = [](RenderSurfaceBase* c, RenderSurfaceBase* d, uint32_t fbo)
+    { gCalls.push_back("framebuffer " + Name(c) + " " + Name(d) + " " + std::to_string(fbo)); };
+    hooks.setBackBufferSurfaces = [](RenderSurfaceBase* c, RenderSurfaceBase* d)
+    { gCalls.push_back("back buffer " + Name(c) + " " + Name(d)); };
     return hooks;
 }
 
@@ -87,11 +87,12 @@ TEST_F(GLESSurfaceHooksTest, TheHostsMainFramebufferBecomesTheBackBufferOfTheAPI
     GLESMainSurfaces surfaces;
     ASSERT_TRUE(AdoptHostMainFramebuffer(3, fb, surfaces));
     EXPECT_THAT(gCalls, ElementsAre("es3 color surface1 tex 0 rb 1 320x200 32 samples 1 back", "depth surface2 rb 2 24",
-                                     "framebuffer surface1 surface2 3", "back buffer surface1 surface2"));
+                                    "framebuffer surface1 surface2 3", "back buffer surface1 surface2"));
     gCalls.clear();
     fb.width = 640;
     ASSERT_TRUE(AdoptHostMainFramebuffer(3, fb, surfaces));
-    EXPECT_EQ("es3 color surface1 tex 0 rb 1 640x200 32 samples 1 back", gCalls[0]) << "the surfaces are updated, not remade";
+    EXPECT_EQ("es3 color surface1 tex 0 rb 1 640x200 32 samples 1 back", gCalls[0])
+        << "the surfaces are updated, not remade";
     gCalls.clear();
     ReleaseHostMainFramebuffer(3, surfaces);
     EXPECT_THAT(gCalls, ElementsAre("destroy color surface1", "destroy depth surface2"));

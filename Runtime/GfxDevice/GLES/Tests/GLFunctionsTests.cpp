@@ -11,15 +11,14 @@ using ::testing::ElementsAre;
 
 namespace
 {
-void GL_APIENTRY AnyEntryPoint()
-{
-}
+void GL_APIENTRY AnyEntryPoint() {}
 
 // Like the platform's lookup: an address for every name, even a made-up one;
 // only glGetString answers for real (from the recorder).
 GLProcLookup AnyNameLookup(GLRecorder& recorder, std::set<std::string>* asked = nullptr)
 {
-    return [&recorder, asked](const char* name) -> GLESProcAddress {
+    return [&recorder, asked](const char* name) -> GLESProcAddress
+    {
         if (asked != nullptr)
             asked->insert(name);
         if (std::strcmp(name, "glGetString") == 0)
@@ -90,7 +89,8 @@ TEST(GLFunctions, LoadingFailsWithAReasonWithoutAnESContextOrACoreEntryPoint)
     EXPECT_EQ("no OpenGL ES 2.0 or later context is current", desktop.error);
 
     recorder.SetVersion(2, "");
-    GLProcLookup missingDraw = [&recorder](const char* name) -> GLESProcAddress {
+    GLProcLookup missingDraw = [&recorder](const char* name) -> GLESProcAddress
+    {
         if (std::strcmp(name, "glDrawElements") == 0)
             return nullptr;
         return AnyNameLookup(recorder)(name);

@@ -14,7 +14,8 @@ namespace
 class ImmediateModeGLESTest : public ::testing::Test
 {
 protected:
-    ImmediateModeGLESTest() : immediate(recorder.GetFunctions(), caps, device)
+    ImmediateModeGLESTest()
+        : immediate(recorder.GetFunctions(), caps, device)
     {
         caps.maxTexUnits = 2;
         caps.maxAttributes = 16;
@@ -135,12 +136,13 @@ TEST_F(ImmediateModeGLESTest, VerticesStreamThroughABufferUnlessClientMemoryIsAs
     EXPECT_EQ(0xFF0000FFu, second.color);
     EXPECT_EQ(0.25f, second.texCoords[1][1]);
     // Attributes at offsets into the bound buffer, then both buffers unbound.
-    EXPECT_THAT(recorder.GetCallTexts("glVertexAttribPointer"),
-                ElementsAre(GLCallText("glVertexAttribPointer", 0, 3, GL_FLOAT, 0, 124, nullptr),
-                            GLCallText("glVertexAttribPointer", 2, 3, GL_FLOAT, 0, 124, reinterpret_cast<void*>(12)),
-                            GLCallText("glVertexAttribPointer", 1, 4, GL_UNSIGNED_BYTE, 1, 124, reinterpret_cast<void*>(24)),
-                            GLCallText("glVertexAttribPointer", 3, 3, GL_FLOAT, 0, 124, reinterpret_cast<void*>(28)),
-                            GLCallText("glVertexAttribPointer", 4, 3, GL_FLOAT, 0, 124, reinterpret_cast<void*>(40))));
+    EXPECT_THAT(
+        recorder.GetCallTexts("glVertexAttribPointer"),
+        ElementsAre(GLCallText("glVertexAttribPointer", 0, 3, GL_FLOAT, 0, 124, nullptr),
+                    GLCallText("glVertexAttribPointer", 2, 3, GL_FLOAT, 0, 124, reinterpret_cast<void*>(12)),
+                    GLCallText("glVertexAttribPointer", 1, 4, GL_UNSIGNED_BYTE, 1, 124, reinterpret_cast<void*>(24)),
+                    GLCallText("glVertexAttribPointer", 3, 3, GL_FLOAT, 0, 124, reinterpret_cast<void*>(28)),
+                    GLCallText("glVertexAttribPointer", 4, 3, GL_FLOAT, 0, 124, reinterpret_cast<void*>(40))));
     EXPECT_EQ(GLCallText("glBindBuffer", GL_ARRAY_BUFFER, 0), calls[calls.size() - 2]);
     EXPECT_EQ(GLCallText("glBindBuffer", GL_ELEMENT_ARRAY_BUFFER, 0), calls.back());
 }

@@ -43,7 +43,7 @@ void DecodeETC2Texture(int format, int width, int height, const uint8_t* source,
                        uint8_t* destination);
 
 // PVRTC: width and height must be powers of two.
-void DecodePVRTCTexture(bool twoBitsPerPixel, int width, int height, const uint8_t* source, int dstWidth,
-                        int dstHeight, uint8_t* destination);
+void DecodePVRTCTexture(bool twoBitsPerPixel, int width, int height, const uint8_t* source, int dstWidth, int dstHeight,
+                        uint8_t* destination);
 // Bytes of blocks a PVRTC texture of this size reads.
 int PVRTCSourceSize(bool twoBitsPerPixel, int width, int height);

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utilities/EngineUtilities/HalfConversion.h"
 #include "Runtime/Graphics/Image/Blitter.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Runtime/Graphics/Image/Blitter.h"
 #include "Runtime/Graphics/Image/Image.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
 {
@@ -93,12 +93,11 @@ TEST(Blitter, DedicatedRoutinesMatchTheGenericRuleExceptReplicatedAlpha)
                     // Colour channels as generic; alpha widened by repeating its bits.
                     const uint32_t alphaBits = s == kLayoutARGB1555 ? 1 : 4;
                     const uint32_t a = (pixels[i] >> (16 - alphaBits)) & ((1u << alphaBits) - 1);
-                    const uint32_t widened = d == kLayoutARGB8888 ? (alphaBits == 1 ? a * 0xFF : a * 0x11)
-                                                                  : a * 0xF;
+                    const uint32_t widened = d == kLayoutARGB8888 ? (alphaBits == 1 ? a * 0xFF : a * 0x11) : a * 0xF;
                     expected = (expected & ~dst.alphaMask) | (widened << (dst.alphaTop + 1 - dst.alphaBits));
                 }
-                ASSERT_EQ(dedicated[i], expected) << "layout " << s << " to " << d << ", pixel " << std::hex
-                                                  << pixels[i];
+                ASSERT_EQ(dedicated[i], expected)
+                    << "layout " << s << " to " << d << ", pixel " << std::hex << pixels[i];
             }
         }
     }
@@ -176,7 +175,7 @@ TEST(Blitter, TextureFormatLayoutsPlaceEachChannel)
 
 template <int N>
 std::array<uint32_t, N> BlitPixels(int srcWidth, const std::vector<uint32_t>& srcPixels, int srcFormat, int dstFormat,
-                            BlitMode mode)
+                                   BlitMode mode)
 {
     const PixelFormat s = Layout(srcFormat), d = Layout(dstFormat);
     const int sb = s.BytesPerPixel(), db = d.BytesPerPixel();
@@ -217,7 +216,8 @@ TEST(Blitter, SampledConversionKeepsTheConversionRules)
     // ARGB4444 to BGRA32 replicates alpha while resampling too; BGRA32 to
     // ARGB4444 keeps the top alpha bits.
     EXPECT_EQ((BlitPixels<1>(2, {0x7F00, 0x7F00}, kTexFormatARGB4444, kTexFormatBGRA32, kBlitPoint))[0], 0x77F00000u);
-    EXPECT_EQ((BlitPixels<1>(2, {0x9ABCDEF0, 0x9ABCDEF0}, kTexFormatBGRA32, kTexFormatARGB4444, kBlitPoint))[0], 0x9BDFu);
+    EXPECT_EQ((BlitPixels<1>(2, {0x9ABCDEF0, 0x9ABCDEF0}, kTexFormatBGRA32, kTexFormatARGB4444, kBlitPoint))[0],
+              0x9BDFu);
 }
 
 TEST(Blitter, BilinearAveragesNeighboursPerChannel)
@@ -228,13 +228,13 @@ TEST(Blitter, BilinearAveragesNeighboursPerChannel)
         uint32_t a, b;
         uint32_t middle; // 2 pixels to 3
     } cases[] = {
-        {kTexFormatRGBA32, 0x00FF4020, 0xFF016181, 0x7F805050},   // generic, 16-bit weights
-        {kTexFormatBGRA32, 0x00FF4020, 0xFF016181, 0x7F805050},   // dedicated, 8-bit weights
-        {kTexFormatRGB24, 0x00FF10, 0xFF0011, 0x7F7F10},          // generic, 3 bytes
-        {kTexFormatBGR24, 0x00FF10, 0xFF0011, 0x7F7F10},          // dedicated
-        {kTexFormatRGB565, 0xF800, 0x07FF, 0x7BEF},               // each field averaged on its own bits
-        {kTexFormatARGB4444, 0xF0F0, 0x0F0F, 0x7777},             // 4-bit weights
-        {kTexFormatAlpha8, 0x10, 0x21, 0x18},                     // luminance layout: alpha window
+        {kTexFormatRGBA32, 0x00FF4020, 0xFF016181, 0x7F805050}, // generic, 16-bit weights
+        {kTexFormatBGRA32, 0x00FF4020, 0xFF016181, 0x7F805050}, // dedicated, 8-bit weights
+        {kTexFormatRGB24, 0x00FF10, 0xFF0011, 0x7F7F10},        // generic, 3 bytes
+        {kTexFormatBGR24, 0x00FF10, 0xFF0011, 0x7F7F10},        // dedicated
+        {kTexFormatRGB565, 0xF800, 0x07FF, 0x7BEF},             // each field averaged on its own bits
+        {kTexFormatARGB4444, 0xF0F0, 0x0F0F, 0x7777},           // 4-bit weights
+        {kTexFormatAlpha8, 0x10, 0x21, 0x18},                   // luminance layout: alpha window
     };
     for (const Case& c : cases)
     {

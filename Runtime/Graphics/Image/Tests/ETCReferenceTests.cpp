@@ -11,7 +11,7 @@
 #include <GLES3/gl3.h>
 
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 // Our ETC1/ETC2/EAC decoding against an independent one: Mesa's GLES 3
 // (llvmpipe) samples the same compressed blocks with texelFetch into an RGBA8
@@ -26,7 +26,8 @@ public:
         setenv("EGL_PLATFORM", "surfaceless", 0);
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto getDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getDisplay == nullptr)
             return;
         m_Display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -69,7 +70,8 @@ public:
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glCompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GLsizei(blocks.size()), blocks.data());
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GLsizei(blocks.size()),
+                               blocks.data());
         glGenRenderbuffers(1, &renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -97,11 +99,12 @@ public:
 private:
     bool BuildProgram()
     {
-        const char* vertex = "#version 300 es\n"
-                             "void main() {\n"
-                             "  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);\n"
-                             "  gl_Position = vec4(p, 0.0, 1.0);\n"
-                             "}\n";
+        const char* vertex =
+            "#version 300 es\n"
+            "void main() {\n"
+            "  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);\n"
+            "  gl_Position = vec4(p, 0.0, 1.0);\n"
+            "}\n";
         const char* fragment = "#version 300 es\n"
                                "precision highp float;\n"
                                "uniform highp sampler2D tex;\n"
@@ -178,7 +181,8 @@ std::vector<uint8_t> RandomBlocks(int count, int blockBytes, uint32_t seed)
 // individual-mode blocks.
 void MakeValidETC1(std::vector<uint8_t>& blocks)
 {
-    auto overflows = [](uint8_t byte) {
+    auto overflows = [](uint8_t byte)
+    {
         const int base = byte >> 3, delta = (byte & 4) ? int(byte & 7) - 8 : int(byte & 7);
         return base + delta < 0 || base + delta > 31;
     };
@@ -197,8 +201,8 @@ void ExpectSameAsMesa(MesaContext& gl, const char* name, int textureFormat, GLen
     const std::vector<uint8_t> reference = gl.Render(glFormat, width, height, data);
     ASSERT_EQ(gl.LastError(), GLenum(GL_NO_ERROR)) << name;
     std::vector<uint8_t> ours(size_t(width) * height * 4, 0xCD);
-    ASSERT_TRUE(DecompressTextureBlocks(textureFormat, width, height, data.size(), data.data(), width, height,
-                                        ours.data()));
+    ASSERT_TRUE(
+        DecompressTextureBlocks(textureFormat, width, height, data.size(), data.data(), width, height, ours.data()));
     int mismatches = 0;
     for (int y = 0; y < height && mismatches < 8; ++y)
         for (int x = 0; x < width && mismatches < 8; ++x)
@@ -217,9 +221,8 @@ void ExpectSameAsMesa(MesaContext& gl, const char* name, int textureFormat, GLen
                     bytes += hex;
                 }
                 ADD_FAILURE() << name << " pixel (" << x << ", " << y << ") of block " << bytes << ": ours ("
-                              << int(a[0]) << ", " << int(a[1]) << ", " << int(a[2]) << ", " << int(a[3])
-                              << "), Mesa (" << int(b[0]) << ", " << int(b[1]) << ", " << int(b[2]) << ", "
-                              << int(b[3]) << ")";
+                              << int(a[0]) << ", " << int(a[1]) << ", " << int(a[2]) << ", " << int(a[3]) << "), Mesa ("
+                              << int(b[0]) << ", " << int(b[1]) << ", " << int(b[2]) << ", " << int(b[3]) << ")";
             }
         }
 }

@@ -9,7 +9,8 @@
 
 namespace
 {
-const char* const kGetUnsupported = "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
+const char* const kGetUnsupported =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
 
 TEST(ImageOperations, GetImagePixelExpandsEachFormat)
 {
@@ -42,7 +43,8 @@ TEST(ImageOperations, GetImagePixelExpandsEachFormat)
 TEST(ImageOperations, UnsupportedPixelReadsLogAndReturnWhite)
 {
     uint8_t data[64] = {};
-    for (int format : {int(kTexFormatRGBAHalf), int(kTexFormatBGR24), int(kTexFormatETC2_RGB), int(kTexFormatARGBFloat)})
+    for (int format :
+         {int(kTexFormatRGBAHalf), int(kTexFormatBGR24), int(kTexFormatETC2_RGB), int(kTexFormatARGBFloat)})
     {
         LogRecorder log;
         EXPECT_EQ(GetImagePixel(data, 1, 1, format, true, 0, 0), ColorRGBA32(255, 255, 255, 255)) << format;
@@ -59,7 +61,7 @@ TEST(ImageOperations, EdgeAddressingClampsOrWraps)
         int x;
         bool clamp;
         uint8_t alpha;
-    } cases[] = {{-1, false, 40}, {-1, true, 10}, {4, false, 10}, {4, true, 40},
+    } cases[] = {{-1, false, 40}, {-1, true, 10}, {4, false, 10},  {4, true, 40},
                  {-5, false, 40}, {9, false, 20}, {-8, false, 10}, {100, true, 40}};
     for (const Case& c : cases)
         EXPECT_EQ(GetImagePixel(row, 4, 1, kTexFormatAlpha8, c.clamp, c.x, 0).a, c.alpha)
@@ -102,7 +104,8 @@ TEST(ImageOperations, BilinearSamplesBetweenPixelCentres)
     // 2x2 RGBA32: bottom row (0, 0) and (1, 0), then the top row.
     const uint8_t image[16] = {0, 0, 0, 0, 100, 0, 0, 0, 0, 200, 0, 0, 100, 200, 40, 80};
     const ColorRGBAf centre = GetImagePixelBilinear(image, 2, 2, kTexFormatRGBA32, true, 0.5f, 0.5f);
-    EXPECT_EQ(centre, ColorRGBAf(100 / 255.0f, 200 / 255.0f, 40 / 255.0f, 80 / 255.0f)) << "u = v = 0.5 is pixel (1, 1)";
+    EXPECT_EQ(centre, ColorRGBAf(100 / 255.0f, 200 / 255.0f, 40 / 255.0f, 80 / 255.0f))
+        << "u = v = 0.5 is pixel (1, 1)";
     const ColorRGBAf quarter = GetImagePixelBilinear(image, 2, 2, kTexFormatRGBA32, true, 0.25f, 0.25f);
     EXPECT_FLOAT_EQ(quarter.r, 50 / 255.0f);
     EXPECT_FLOAT_EQ(quarter.g, 100 / 255.0f);
@@ -177,7 +180,8 @@ TEST(ImageOperations, DXTPixelsReadThroughTheBlockDecoder)
     // 12x8 DXT5 with flat colours per block: every read path agrees with the block colours.
     const int width = 12, height = 8;
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    auto colourOf = [](int bx, int by) { return ColorRGBA32(uint8_t(bx * 80), uint8_t(by * 200), 255, uint8_t(255 - bx * 100)); };
+    auto colourOf = [](int bx, int by)
+    { return ColorRGBA32(uint8_t(bx * 80), uint8_t(by * 200), 255, uint8_t(255 - bx * 100)); };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {

@@ -14,7 +14,7 @@ TEST(Image, ReferencesHoldDataOnlyForUncompressedPictures)
         int width, height, format;
         bool hasData;
     } cases[] = {
-        {4, 4, kTexFormatRGBA32, true}, {4, 4, kTexFormatDXT5, false}, {0, 4, kTexFormatRGBA32, false},
+        {4, 4, kTexFormatRGBA32, true},   {4, 4, kTexFormatDXT5, false},    {0, 4, kTexFormatRGBA32, false},
         {4, -1, kTexFormatRGBA32, false}, {2, 2, kTexFormatRGBAHalf, true}, {2, 2, kTexFormatAlpha16, false},
     };
     for (const Case& c : cases)
@@ -38,8 +38,8 @@ TEST(Image, ClipImageStaysInsideThePicture)
         int x, y, w, h;
         int ox, oy, ow, oh;
     } cases[] = {
-        {2, 1, 3, 2, 2, 1, 3, 2},    {-3, -1, 5, 4, 0, 0, 5, 4},   {8, 4, 10, 10, 8, 4, 2, 2},
-        {20, 2, 3, 3, 10, 2, 0, 3},  {1, 1, -5, 2, 1, 1, 0, 2},    {1, 1, 2147483647, 1, 1, 1, 9, 1},
+        {2, 1, 3, 2, 2, 1, 3, 2},   {-3, -1, 5, 4, 0, 0, 5, 4}, {8, 4, 10, 10, 8, 4, 2, 2},
+        {20, 2, 3, 3, 10, 2, 0, 3}, {1, 1, -5, 2, 1, 1, 0, 2},  {1, 1, 2147483647, 1, 1, 1, 9, 1},
     };
     for (const Case& c : cases)
     {

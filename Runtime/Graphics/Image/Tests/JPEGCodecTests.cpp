@@ -29,7 +29,8 @@ TEST(JPEGCodec, ColourPicturesDecodeTopRowLast)
     std::vector<uint8_t> rgb;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            rgb.insert(rgb.end(), y < 8 ? std::initializer_list<uint8_t>{250, 10, 10} : std::initializer_list<uint8_t>{10, 10, 250});
+            rgb.insert(rgb.end(), y < 8 ? std::initializer_list<uint8_t>{250, 10, 10}
+                                        : std::initializer_list<uint8_t>{10, 10, 250});
     Image image;
     ASSERT_TRUE(Decode(MakeJpeg(16, 16, 3, rgb, 100), image));
     EXPECT_EQ(image.GetFormat(), kTexFormatRGB24);

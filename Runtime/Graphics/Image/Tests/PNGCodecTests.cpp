@@ -77,7 +77,8 @@ TEST(PNGCodec, EveryColourTypeAndDepthDecodes)
     {
         PngSpec s;
         s.width = 2, s.height = 2, s.colorType = PNG_COLOR_TYPE_RGB, s.bitDepth = 16;
-        s.rows = {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0x80, 0x7F, 0x01, 0, 0, 0}};
+        s.rows = {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0},
+                  {0, 0, 0, 0, 0, 0, 0x80, 0x7F, 0x01, 0, 0, 0}};
         cases.push_back({"16-bit RGB keeps the high bytes", s, {0x12, 0xAB, 0xFF, 255}, {0x80, 0x01, 0x00, 255}});
     }
     {

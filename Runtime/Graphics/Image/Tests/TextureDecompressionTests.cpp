@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 
 namespace
@@ -222,7 +222,8 @@ TEST(PVRTCDecoder, ModulationWeightsBlendTheTwoColours)
     };
     for (const Case& c : cases)
     {
-        const std::vector<RGBA> px = DecodePVRTC(kTexFormatPVRTC_RGB4, 8, 8, PVRTCBlocks(4, c.modulation, kOpaqueColours));
+        const std::vector<RGBA> px =
+            DecodePVRTC(kTexFormatPVRTC_RGB4, 8, 8, PVRTCBlocks(4, c.modulation, kOpaqueColours));
         for (const RGBA& p : px)
             ASSERT_EQ(p, c.expected) << std::hex << c.modulation;
     }
@@ -230,9 +231,11 @@ TEST(PVRTCDecoder, ModulationWeightsBlendTheTwoColours)
 
 TEST(PVRTCDecoder, PunchThroughModeHalvesAndClearsAlpha)
 {
-    const std::vector<RGBA> two = DecodePVRTC(kTexFormatPVRTC_RGBA4, 8, 8, PVRTCBlocks(4, 0xAAAAAAAA, kOpaqueColours | 1));
+    const std::vector<RGBA> two =
+        DecodePVRTC(kTexFormatPVRTC_RGBA4, 8, 8, PVRTCBlocks(4, 0xAAAAAAAA, kOpaqueColours | 1));
     EXPECT_EQ(two[0], (RGBA{127, 127, 66, 0}));
-    const std::vector<RGBA> one = DecodePVRTC(kTexFormatPVRTC_RGBA4, 8, 8, PVRTCBlocks(4, 0x55555555, kOpaqueColours | 1));
+    const std::vector<RGBA> one =
+        DecodePVRTC(kTexFormatPVRTC_RGBA4, 8, 8, PVRTCBlocks(4, 0x55555555, kOpaqueColours | 1));
     EXPECT_EQ(one[0], (RGBA{127, 127, 66, 255}));
 }
 
@@ -274,7 +277,8 @@ TEST(PVRTCDecoder, PixelsInterpolateBetweenBlockCentresInTwiddledOrder)
 TEST(PVRTCDecoder, TwoBitModesStoreOneBitOrInterpolateTheMissingValues)
 {
     // 16x8 at 2 bpp: 8x4 blocks, a 2x2 grid.
-    const std::vector<RGBA> direct = DecodePVRTC(kTexFormatPVRTC_RGB2, 16, 8, PVRTCBlocks(4, 0xF0F0F0F0, kOpaqueColours));
+    const std::vector<RGBA> direct =
+        DecodePVRTC(kTexFormatPVRTC_RGB2, 16, 8, PVRTCBlocks(4, 0xF0F0F0F0, kOpaqueColours));
     EXPECT_EQ(At(direct, 5, 1, 16), (RGBA{0, 255, 132, 255})) << "a set bit is weight 8";
     EXPECT_EQ(At(direct, 2, 1, 16), (RGBA{255, 0, 0, 255})) << "a clear bit is weight 0";
 
@@ -292,7 +296,8 @@ TEST(PVRTCDecoder, TwoBitModesStoreOneBitOrInterpolateTheMissingValues)
     };
     for (const Case& c : cases)
     {
-        const std::vector<RGBA> px = DecodePVRTC(kTexFormatPVRTC_RGB2, 16, 8, PVRTCBlocks(4, c.modulation, kOpaqueColours | 1));
+        const std::vector<RGBA> px =
+            DecodePVRTC(kTexFormatPVRTC_RGB2, 16, 8, PVRTCBlocks(4, c.modulation, kOpaqueColours | 1));
         EXPECT_EQ(At(px, 1, 0, 16), c.expected) << c.what;
         EXPECT_EQ(At(px, 0, 0, 16), (RGBA{0, 255, 132, 255})) << c.what << ": a stored value";
     }
@@ -345,8 +350,8 @@ TEST(DXTDecoder, ColourEndpointsAndInterpolation)
 TEST(TextureDecompression, FormatsWithoutADecoderWriteNothing)
 {
     const std::vector<uint8_t> data(256, 0x77);
-    for (int format : {int(kTexFormatASTC_RGB_4x4), int(kTexFormatATC_RGB4), int(kTexFormatEAC_R), int(kTexFormatRGBA32),
-                       int(kTexFormatATF_RGB_JPG)})
+    for (int format : {int(kTexFormatASTC_RGB_4x4), int(kTexFormatATC_RGB4), int(kTexFormatEAC_R),
+                       int(kTexFormatRGBA32), int(kTexFormatATF_RGB_JPG)})
     {
         std::vector<RGBA> out(16, RGBA{1, 1, 1, 1});
         LogRecorder log;
@@ -365,8 +370,8 @@ TEST(TextureDecompression, ShortSourcesAreRefusedBeforeAnyRead)
         int format, width, height;
         size_t needed;
     } cases[] = {
-        {kTexFormatDXT1, 8, 8, 32},          {kTexFormatDXT5, 6, 6, 64},       {kTexFormatETC2_RGBA8, 4, 8, 32},
-        {kTexFormatETC_RGB4, 5, 5, 32},      {kTexFormatPVRTC_RGB2, 16, 8, 32}, {kTexFormatPVRTC_RGBA4, 32, 16, 256},
+        {kTexFormatDXT1, 8, 8, 32},       {kTexFormatDXT5, 6, 6, 64},        {kTexFormatETC2_RGBA8, 4, 8, 32},
+        {kTexFormatETC_RGB4, 5, 5, 32},   {kTexFormatPVRTC_RGB2, 16, 8, 32}, {kTexFormatPVRTC_RGBA4, 32, 16, 256},
         {kTexFormatPVRTC_RGB4, 4, 4, 32},
     };
     for (const Case& c : cases)
@@ -380,8 +385,8 @@ TEST(TextureDecompression, ShortSourcesAreRefusedBeforeAnyRead)
             << c.format;
         EXPECT_EQ(out[0], (RGBA{1, 1, 1, 1}));
         const std::vector<uint8_t> enough(c.needed, 0);
-        EXPECT_TRUE(DecompressTextureBlocks(c.format, c.width, c.height, enough.size(), enough.data(), c.width, c.height,
-                                            out.data()))
+        EXPECT_TRUE(DecompressTextureBlocks(c.format, c.width, c.height, enough.size(), enough.data(), c.width,
+                                            c.height, out.data()))
             << c.format;
     }
 }

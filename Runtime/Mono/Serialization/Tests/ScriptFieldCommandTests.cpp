@@ -281,7 +281,8 @@ TEST_F(ScriptFieldTest, RacingBuildersPublishOneCache)
         ScriptCommandCacheField cache{&commandCache, &AllTypes::StaticClass()};
         std::atomic<int> ready{0};
         const ScriptTransferCommandList* results[2] = {nullptr, nullptr};
-        auto build = [&](int index) {
+        auto build = [&](int index)
+        {
             ScriptRuntime::ScopedThreadAttach attach;
             ready.fetch_add(1);
             while (ready.load() < 2)
@@ -296,7 +297,8 @@ TEST_F(ScriptFieldTest, RacingBuildersPublishOneCache)
         second.join();
         ASSERT_NE(commandCache, nullptr);
         EXPECT_EQ(results[0], results[1]) << "the two threads use different caches";
-        EXPECT_EQ(results[0], FindScriptTransferCommands(*static_cast<ScriptCommandCache*>(commandCache), kScriptCommandsRead));
+        EXPECT_EQ(results[0],
+                  FindScriptTransferCommands(*static_cast<ScriptCommandCache*>(commandCache), kScriptCommandsRead));
         EXPECT_EQ(static_cast<ScriptCommandCache*>(commandCache)->count, 4);
         DestroyScriptCommandCache(commandCache);
     }
@@ -307,7 +309,7 @@ TEST_F(ScriptFieldTest, ReferenceFieldsOnlyReceiveCompatibleObjects)
     Ref<Enemy> enemy = MakeEngineObject<Enemy>(20);
     MakeEngineObject<Texture2D>(22);
     Bytes stream;
-    stream.I32(22).I32(0);                      // enemy: a texture
+    stream.I32(22).I32(0);                       // enemy: a texture
     stream.I32(2).I32(20).I32(0).I32(22).I32(0); // enemies: an enemy, a texture
     stream.data.resize(stream.data.size() + 0);
     Ref<Holder> holder = NewScript<Holder>();

@@ -68,8 +68,8 @@ TEST_F(ScriptFieldInstall, TableComesFromTheScriptManagersClassesAndAssemblies)
     EXPECT_EQ(&ScriptRuntime::Registry::CoreLibrary(), classes.coreLibrary);
     const auto& assemblies = classes.scriptAssemblies;
     EXPECT_EQ(assemblies.end(), std::find(assemblies.begin(), assemblies.end(), nullptr));
-    EXPECT_NE(assemblies.end(), std::find(assemblies.begin(), assemblies.end(),
-                                          &InstallProbe::StaticClass().GetModule()))
+    EXPECT_NE(assemblies.end(),
+              std::find(assemblies.begin(), assemblies.end(), &InstallProbe::StaticClass().GetModule()))
         << "the game assembly is missing: its nested classes would never serialize";
 }
 

@@ -145,24 +145,58 @@ TEST_F(ScriptFieldTest, EachFieldTypeHasItsWidthPaddingAndTruncation)
         {"f", [](AllTypes& o) { o.f = 1.5f; }, Bytes().F32(1.5f)},
         {"d", [](AllTypes& o) { o.d = 0.25; }, doubleQuarter},
         {"s", [](AllTypes& o) { o.s = String::New(u"\u00e9"); }, Bytes().I32(2).U8(0xC3).U8(0xA9).Pad4()},
-        {"s", [](AllTypes& o) { o.s = String::New(std::u16string_view(u"ab\0c", 4)); }, Bytes().I32(2).Text("ab").Pad4()},
+        {"s", [](AllTypes& o) { o.s = String::New(std::u16string_view(u"ab\0c", 4)); },
+         Bytes().I32(2).Text("ab").Pad4()},
         {"s", [](AllTypes& o) { o.s = nullptr; }, Bytes().I32(0)},
-        {"v3", [](AllTypes& o) { o.v3 = {1, 2, 3}; }, Bytes().F32(1).F32(2).F32(3)},
-        {"v2", [](AllTypes& o) { o.v2 = {1, 2}; }, Bytes().F32(1).F32(2)},
-        {"v4", [](AllTypes& o) { o.v4 = {1, 2, 3, 4}; }, Bytes().F32(1).F32(2).F32(3).F32(4)},
-        {"rect", [](AllTypes& o) { o.rect = {1, 2, 3, 4}; }, Bytes().F32(1).F32(2).F32(3).F32(4)},
-        {"q", [](AllTypes& o) { o.q = {1, 2, 3, 4}; }, Bytes().F32(1).F32(2).F32(3).F32(4)},
+        {"v3",
+         [](AllTypes& o) {
+             o.v3 = {1, 2, 3};
+         },
+         Bytes().F32(1).F32(2).F32(3)},
+        {"v2",
+         [](AllTypes& o) {
+             o.v2 = {1, 2};
+         },
+         Bytes().F32(1).F32(2)},
+        {"v4",
+         [](AllTypes& o) {
+             o.v4 = {1, 2, 3, 4};
+         },
+         Bytes().F32(1).F32(2).F32(3).F32(4)},
+        {"rect",
+         [](AllTypes& o) {
+             o.rect = {1, 2, 3, 4};
+         },
+         Bytes().F32(1).F32(2).F32(3).F32(4)},
+        {"q",
+         [](AllTypes& o) {
+             o.q = {1, 2, 3, 4};
+         },
+         Bytes().F32(1).F32(2).F32(3).F32(4)},
         {"m", [&](AllTypes& o) { o.m = matrix; }, matrixBytes},
-        {"bounds", [](AllTypes& o) { o.bounds = {{1, 2, 3}, {4, 5, 6}}; }, Bytes().F32(1).F32(2).F32(3).F32(4).F32(5).F32(6)},
-        {"color", [](AllTypes& o) { o.color = {0.5f, 1, 0, 1}; }, Bytes().F32(0.5f).F32(1).F32(0).F32(1)},
-        {"color32", [](AllTypes& o) { o.color32 = {1, 2, 3, 4}; }, Bytes().U8(1).U8(2).U8(3).U8(4)},
+        {"bounds",
+         [](AllTypes& o) {
+             o.bounds = {{1, 2, 3}, {4, 5, 6}};
+         },
+         Bytes().F32(1).F32(2).F32(3).F32(4).F32(5).F32(6)},
+        {"color",
+         [](AllTypes& o) {
+             o.color = {0.5f, 1, 0, 1};
+         },
+         Bytes().F32(0.5f).F32(1).F32(0).F32(1)},
+        {"color32",
+         [](AllTypes& o) {
+             o.color32 = {1, 2, 3, 4};
+         },
+         Bytes().U8(1).U8(2).U8(3).U8(4)},
         {"mask", [](AllTypes& o) { o.mask.m_Mask = 0x100; }, Bytes().I32(0x100)},
         {"byteEnum", [](AllTypes& o) { o.byteEnum = ByteEnum::B; }, Bytes().U8(7).Pad4()},
         {"intEnum", [](AllTypes& o) { o.intEnum = IntEnum::B; }, Bytes().I32(-3)},
         {"offset", [](AllTypes& o) { o.offset = nullptr; }, sixteenZeros},
         {"gradient", [](AllTypes& o) { o.gradient = nullptr; }, DefaultGradientBytes()},
         {"curve",
-         [](AllTypes& o) {
+         [](AllTypes& o)
+         {
              o.curve = NewScript<AnimationCurveWrapper>();
              o.curve->ScriptConstructor();
              auto* native = static_cast<::AnimationCurve*>(o.curve->m_Ptr);
@@ -173,28 +207,87 @@ TEST_F(ScriptFieldTest, EachFieldTypeHasItsWidthPaddingAndTruncation)
          Bytes().I32(1).F32(1).F32(2).F32(3).F32(4).I32(0).I32(1)},
         {"texture", [&](AllTypes& o) { o.texture = texture; }, Bytes().I32(42).I32(0)},
         {"texture", [](AllTypes& o) { o.texture = nullptr; }, Bytes().I32(0).I32(0)},
-        {"byArray", [](AllTypes& o) { o.byArray = ArrayRef<uint8_t>::New(3); o.byArray[0] = 1; o.byArray[1] = 2; o.byArray[2] = 3; },
+        {"byArray",
+         [](AllTypes& o)
+         {
+             o.byArray = ArrayRef<uint8_t>::New(3);
+             o.byArray[0] = 1;
+             o.byArray[1] = 2;
+             o.byArray[2] = 3;
+         },
          Bytes().I32(3).U8(1).U8(2).U8(3).Pad4()},
-        {"bArray", [](AllTypes& o) { o.bArray = ArrayRef<bool>::New(2); o.bArray[0] = true; }, Bytes().I32(2).U8(1).U8(0).Pad4()},
-        {"shortList", [](AllTypes& o) { o.shortList = MakeList<int16_t>({1, -1, 3}); },
+        {"bArray",
+         [](AllTypes& o)
+         {
+             o.bArray = ArrayRef<bool>::New(2);
+             o.bArray[0] = true;
+         },
+         Bytes().I32(2).U8(1).U8(0).Pad4()},
+        {"shortList",
+         [](AllTypes& o) {
+             o.shortList = MakeList<int16_t>({1, -1, 3});
+         },
          Bytes().I32(3).U8(1).U8(0).U8(0xFF).U8(0xFF).U8(3).U8(0).Pad4()},
-        {"charList", [](AllTypes& o) { o.charList = MakeList<char16_t>({u'A'}); }, Bytes().I32(1).U8(0x41).U8(0).Pad4()},
+        {"charList", [](AllTypes& o) { o.charList = MakeList<char16_t>({u'A'}); },
+         Bytes().I32(1).U8(0x41).U8(0).Pad4()},
         {"uintList", [](AllTypes& o) { o.uintList = MakeList<uint32_t>({0xFFFFFFFFu}); }, Bytes().I32(1).I32(-1)},
         {"longList", [](AllTypes& o) { o.longList = MakeList<int64_t>({-2}); }, Bytes().I32(1).I32(-2).I32(-1)},
         {"i32Array", [](AllTypes& o) { o.i32Array = nullptr; }, Bytes().I32(0)},
         {"intList", [](AllTypes& o) { o.intList = nullptr; }, Bytes().I32(0)},
-        {"intList", [](AllTypes& o) { o.intList = MakeList<int32_t>({5, 6}); }, Bytes().I32(2).I32(5).I32(6)},
+        {"intList",
+         [](AllTypes& o) {
+             o.intList = MakeList<int32_t>({5, 6});
+         },
+         Bytes().I32(2).I32(5).I32(6)},
         {"sArray",
-         [](AllTypes& o) { o.sArray = ArrayRef<Ref<String>>::New(2); o.sArray[0] = String::FromUtf8("a"); },
+         [](AllTypes& o)
+         {
+             o.sArray = ArrayRef<Ref<String>>::New(2);
+             o.sArray[0] = String::FromUtf8("a");
+         },
          Bytes().I32(2).I32(1).Text("a").Pad4().I32(0)},
         {"textureArray",
-         [&](AllTypes& o) { o.textureArray = ArrayRef<Ref<Texture2D>>::New(2); o.textureArray[0] = texture; },
+         [&](AllTypes& o)
+         {
+             o.textureArray = ArrayRef<Ref<Texture2D>>::New(2);
+             o.textureArray[0] = texture;
+         },
          Bytes().I32(2).I32(42).I32(0).I32(0).I32(0)},
-        {"dArray", [](AllTypes& o) { o.dArray = ArrayRef<double>::New(1); o.dArray[0] = 0.25; }, Bytes().I32(1).I32(0).I32(0x3FD00000)},
-        {"v2Array", [](AllTypes& o) { o.v2Array = ArrayRef<Vector2>::New(1); o.v2Array[0] = {1, 2}; }, Bytes().I32(1).F32(1).F32(2)},
-        {"mArray", [&](AllTypes& o) { o.mArray = ArrayRef<Matrix4x4>::New(1); o.mArray[0] = matrix; }, Bytes().I32(1).Text(std::string(matrixBytes.data.begin(), matrixBytes.data.end()))},
-        {"byteEnumArray", [](AllTypes& o) { o.byteEnumArray = ArrayRef<ByteEnum>::New(1); o.byteEnumArray[0] = ByteEnum::B; }, Bytes().I32(1).U8(7).Pad4()},
-        {"pointArray", [](AllTypes& o) { o.pointArray = ArrayRef<Point>::New(1); o.pointArray[0] = {9, 1}; }, Bytes().I32(1).I32(9).U8(1).Pad4()},
+        {"dArray",
+         [](AllTypes& o)
+         {
+             o.dArray = ArrayRef<double>::New(1);
+             o.dArray[0] = 0.25;
+         },
+         Bytes().I32(1).I32(0).I32(0x3FD00000)},
+        {"v2Array",
+         [](AllTypes& o)
+         {
+             o.v2Array = ArrayRef<Vector2>::New(1);
+             o.v2Array[0] = {1, 2};
+         },
+         Bytes().I32(1).F32(1).F32(2)},
+        {"mArray",
+         [&](AllTypes& o)
+         {
+             o.mArray = ArrayRef<Matrix4x4>::New(1);
+             o.mArray[0] = matrix;
+         },
+         Bytes().I32(1).Text(std::string(matrixBytes.data.begin(), matrixBytes.data.end()))},
+        {"byteEnumArray",
+         [](AllTypes& o)
+         {
+             o.byteEnumArray = ArrayRef<ByteEnum>::New(1);
+             o.byteEnumArray[0] = ByteEnum::B;
+         },
+         Bytes().I32(1).U8(7).Pad4()},
+        {"pointArray",
+         [](AllTypes& o)
+         {
+             o.pointArray = ArrayRef<Point>::New(1);
+             o.pointArray[0] = {9, 1};
+         },
+         Bytes().I32(1).I32(9).U8(1).Pad4()},
     };
 
     const ScriptTransferCommandList writeList = BuildList(AllTypes::StaticClass(), kScriptCommandsWrite);

@@ -79,14 +79,38 @@ ORVEX_SCRIPT_CLASS(EngineObject, kEngineStandIns, "ScriptFieldTests.Engine", "Ob
 ORVEX_SCRIPT_CLASS(MonoBehaviour, kEngineStandIns, "ScriptFieldTests.Engine", "MonoBehaviour") {}
 ORVEX_SCRIPT_CLASS(Texture2D, kEngineStandIns, "ScriptFieldTests.Engine", "Texture2D") {}
 
-AnimationCurveWrapper::~AnimationCurveWrapper() { delete static_cast<::AnimationCurve*>(m_Ptr); }
-void AnimationCurveWrapper::ScriptConstructor() { m_Ptr = new ::AnimationCurve(); }
-GradientWrapper::~GradientWrapper() { delete static_cast<::Gradient*>(m_Ptr); }
-void GradientWrapper::ScriptConstructor() { m_Ptr = new ::Gradient(); }
-RectOffsetWrapper::~RectOffsetWrapper() { delete static_cast<::RectOffset*>(m_Ptr); }
-void RectOffsetWrapper::ScriptConstructor() { m_Ptr = new ::RectOffset(); }
-GUIStyleWrapper::~GUIStyleWrapper() { delete static_cast<::GUIStyle*>(m_Ptr); }
-void GUIStyleWrapper::ScriptConstructor() { m_Ptr = new ::GUIStyle(); }
+AnimationCurveWrapper::~AnimationCurveWrapper()
+{
+    delete static_cast<::AnimationCurve*>(m_Ptr);
+}
+void AnimationCurveWrapper::ScriptConstructor()
+{
+    m_Ptr = new ::AnimationCurve();
+}
+GradientWrapper::~GradientWrapper()
+{
+    delete static_cast<::Gradient*>(m_Ptr);
+}
+void GradientWrapper::ScriptConstructor()
+{
+    m_Ptr = new ::Gradient();
+}
+RectOffsetWrapper::~RectOffsetWrapper()
+{
+    delete static_cast<::RectOffset*>(m_Ptr);
+}
+void RectOffsetWrapper::ScriptConstructor()
+{
+    m_Ptr = new ::RectOffset();
+}
+GUIStyleWrapper::~GUIStyleWrapper()
+{
+    delete static_cast<::GUIStyle*>(m_Ptr);
+}
+void GUIStyleWrapper::ScriptConstructor()
+{
+    m_Ptr = new ::GUIStyle();
+}
 
 ORVEX_SCRIPT_CLASS(AnimationCurveWrapper, kEngineStandIns, "ScriptFieldTests.Engine", "AnimationCurve")
 {
@@ -111,8 +135,12 @@ ORVEX_SCRIPT_CLASS(GUIStyleWrapper, kEngineStandIns, "ScriptFieldTests.Engine", 
 }
 
 ORVEX_SCRIPT_CLASS(SerializeFieldAttribute, kEngineStandIns, "ScriptFieldTests.Engine", "SerializeField") {}
-ORVEX_SCRIPT_CLASS(SerializePrivateVariablesAttribute, kEngineStandIns, "ScriptFieldTests.Engine", "SerializePrivateVariables") {}
-ORVEX_SCRIPT_CLASS(ISerializationCallbackReceiver, kEngineStandIns, "ScriptFieldTests.Engine", "ISerializationCallbackReceiver")
+ORVEX_SCRIPT_CLASS(SerializePrivateVariablesAttribute, kEngineStandIns, "ScriptFieldTests.Engine",
+                   "SerializePrivateVariables")
+{
+}
+ORVEX_SCRIPT_CLASS(ISerializationCallbackReceiver, kEngineStandIns, "ScriptFieldTests.Engine",
+                   "ISerializationCallbackReceiver")
 {
     c.Attributes(Interface | Abstract);
     c.AbstractMethod<void()>("OnBeforeSerialize");

@@ -25,16 +25,46 @@ inline constexpr const char* kGameModule = "Assembly-CSharp.dll";
 inline constexpr const char* kForeignModule = "NotLoaded.dll";
 
 // Engine value types.
-struct Vector3 { ORVEX_SCRIPT_VALUE(Vector3) float x, y, z; };
-struct Vector2 { ORVEX_SCRIPT_VALUE(Vector2) float x, y; };
-struct Vector4 { ORVEX_SCRIPT_VALUE(Vector4) float x, y, z, w; };
-struct Rect { ORVEX_SCRIPT_VALUE(Rect) float x, y, width, height; };
-struct Quaternion { ORVEX_SCRIPT_VALUE(Quaternion) float x, y, z, w; };
-struct Matrix4x4 { ORVEX_SCRIPT_VALUE(Matrix4x4) float m[16]; }; // column by column: m[row + 4 * column]
-struct Bounds { ORVEX_SCRIPT_VALUE(Bounds) Vector3 center, extents; };
-struct Color { ORVEX_SCRIPT_VALUE(Color) float r, g, b, a; };
-struct Color32 { ORVEX_SCRIPT_VALUE(Color32) uint8_t r, g, b, a; };
-struct LayerMask { ORVEX_SCRIPT_VALUE(LayerMask) int32_t m_Mask; };
+struct Vector3
+{
+    ORVEX_SCRIPT_VALUE(Vector3) float x, y, z;
+};
+struct Vector2
+{
+    ORVEX_SCRIPT_VALUE(Vector2) float x, y;
+};
+struct Vector4
+{
+    ORVEX_SCRIPT_VALUE(Vector4) float x, y, z, w;
+};
+struct Rect
+{
+    ORVEX_SCRIPT_VALUE(Rect) float x, y, width, height;
+};
+struct Quaternion
+{
+    ORVEX_SCRIPT_VALUE(Quaternion) float x, y, z, w;
+};
+struct Matrix4x4
+{
+    ORVEX_SCRIPT_VALUE(Matrix4x4) float m[16];
+}; // column by column: m[row + 4 * column]
+struct Bounds
+{
+    ORVEX_SCRIPT_VALUE(Bounds) Vector3 center, extents;
+};
+struct Color
+{
+    ORVEX_SCRIPT_VALUE(Color) float r, g, b, a;
+};
+struct Color32
+{
+    ORVEX_SCRIPT_VALUE(Color32) uint8_t r, g, b, a;
+};
+struct LayerMask
+{
+    ORVEX_SCRIPT_VALUE(LayerMask) int32_t m_Mask;
+};
 
 // Engine objects: the instance id right after the header.
 class EngineObject : public SObject
@@ -102,9 +132,20 @@ struct ISerializationCallbackReceiver
     ORVEX_SCRIPT_VALUE(ISerializationCallbackReceiver)
 };
 
-enum class ByteEnum : uint8_t { A = 0, B = 7 };
-enum class IntEnum : int32_t { A = 0, B = -3 };
-enum class ShortEnum : int16_t { A = 0 };
+enum class ByteEnum : uint8_t
+{
+    A = 0,
+    B = 7
+};
+enum class IntEnum : int32_t
+{
+    A = 0,
+    B = -3
+};
+enum class ShortEnum : int16_t
+{
+    A = 0
+};
 } // namespace ScriptFieldTests
 
 ORVEX_SCRIPT_ENUM(ScriptFieldTests::ByteEnum, ScriptFieldTests::kGameModule, "ScriptFieldTests", "ByteEnum")
@@ -146,7 +187,11 @@ class Payload : public SObject
 {
     ORVEX_SCRIPT_OBJECT(Payload, SObject)
 public:
-    void ScriptConstructor() { constructed = 1; unserializedMarker = 77; }
+    void ScriptConstructor()
+    {
+        constructed = 1;
+        unserializedMarker = 77;
+    }
     int32_t value;
     Ref<String> name;
     int32_t constructed;        // not serialized: proves the constructor ran

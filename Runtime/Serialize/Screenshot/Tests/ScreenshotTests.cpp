@@ -67,7 +67,11 @@ DecodedPNG ReadPNG(const std::string& path)
 class TileFrame : public ScreenshotFrameSource
 {
 public:
-    TileFrame(int w, int h) : width(w), height(h) {}
+    TileFrame(int w, int h)
+        : width(w),
+          height(h)
+    {
+    }
 
     void GetWindowRect(int& x, int& y, int& w, int& h) override
     {
@@ -143,7 +147,8 @@ TEST_F(ScreenshotTest, SuperSizedShotInterleavesTilesIntoRGB24PNG)
     EXPECT_FALSE(IsScreenshotRequested());
     WaitForScreenshotWriter();
 
-    EXPECT_EQ(frame.events, (std::vector<std::string>{"begin 2", "tile 0,0", "tile 1,0", "tile 0,1", "tile 1,1", "end"}));
+    EXPECT_EQ(frame.events,
+              (std::vector<std::string>{"begin 2", "tile 0,0", "tile 1,0", "tile 0,1", "tile 1,1", "end"}));
     ASSERT_EQ(frame.captures.size(), 4u);
     EXPECT_EQ(frame.captures[0].x, 3);
     EXPECT_EQ(frame.captures[0].y, 4);

@@ -185,12 +185,9 @@ TEST_F(CachingTest, EntryInfoFilesRoundTripAndCountZeroReadsAsBroken)
         bool withoutNames;
     };
     const Case cases[] = {
-        {"count 0", "-1\n5\n0\n", false, true},
-        {"fewer names than counted", "-1\n5\n3\na\nb\n", false, true},
-        {"extra lines", "-1\n5\n1\na\nb\n", true, true},
-        {"no format marker", "1\n5\n1\na\n", false, false},
-        {"time only", "-1\n5\n", false, false},
-        {"empty", "", false, false},
+        {"count 0", "-1\n5\n0\n", false, true},          {"fewer names than counted", "-1\n5\n3\na\nb\n", false, true},
+        {"extra lines", "-1\n5\n1\na\nb\n", true, true}, {"no format marker", "1\n5\n1\na\n", false, false},
+        {"time only", "-1\n5\n", false, false},          {"empty", "", false, false},
     };
     for (const Case& c : cases)
     {
@@ -286,9 +283,8 @@ TEST_F(CachingTest, StartUpCleansTemporaryFoldersThatNobodyHolds)
 // of the same address replaces the entry without counting it twice.
 TEST_F(CachingTest, CachedDownloadsBecomeEntries)
 {
-    const std::vector<TestFile> files = {{"CAB-main", NoiseBytes(140000, 3)},
-                                         {"empty", {}},
-                                         {"CAB-main.resS", NoiseBytes(90000, 4)}};
+    const std::vector<TestFile> files = {
+        {"CAB-main", NoiseBytes(140000, 3)}, {"empty", {}}, {"CAB-main.resS", NoiseBytes(90000, 4)}};
     for (const bool compressed : {true, false})
     {
         SCOPED_TRACE(compressed ? "OrvexWeb" : "OrvexRaw");
@@ -383,7 +379,8 @@ TEST_F(CachingTest, FullCacheFallsBackToMemory)
         WebFileLayout layout;
         layout.compressed = compressed;
         PreLogCapture quiet;
-        WebStreamLoader* loader = Download(BuildWebFile(files, layout), "http://host.example/full", 0, ContentCRC(files));
+        WebStreamLoader* loader =
+            Download(BuildWebFile(files, layout), "http://host.example/full", 0, ContentCRC(files));
         EXPECT_FALSE(loader->HasFailed()) << loader->GetError();
         EXPECT_TRUE(loader->IsDone());
         EXPECT_EQ(loader->GetStream()->GetKind(),

@@ -71,7 +71,11 @@ protected:
 // Holds the loader's one reference until Drop.
 struct Loader
 {
-    explicit Loader(uint32_t crc) : loader(new WebStreamLoader("", 0, crc)) { loader->Retain(); }
+    explicit Loader(uint32_t crc)
+        : loader(new WebStreamLoader("", 0, crc))
+    {
+        loader->Retain();
+    }
     ~Loader() { Drop(); }
     void Drop()
     {

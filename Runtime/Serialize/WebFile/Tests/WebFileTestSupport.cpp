@@ -8,7 +8,8 @@
 #include "Runtime/Serialize/WebFile/WebHashes.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
 
-extern "C" {
+extern "C"
+{
 #include <LzmaEnc.h>
 }
 

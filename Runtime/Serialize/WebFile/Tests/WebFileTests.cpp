@@ -20,12 +20,17 @@ namespace
 // Holds the loader's one reference for the test's scope.
 struct LoaderHandle
 {
-    explicit LoaderHandle(WebStreamLoader* l) : loader(l)
+    explicit LoaderHandle(WebStreamLoader* l)
+        : loader(l)
     {
         if (loader != nullptr && !adopted)
             loader->Retain();
     }
-    LoaderHandle(WebStreamLoader* l, bool alreadyRetained) : loader(l), adopted(alreadyRetained) {}
+    LoaderHandle(WebStreamLoader* l, bool alreadyRetained)
+        : loader(l),
+          adopted(alreadyRetained)
+    {
+    }
     ~LoaderHandle()
     {
         if (loader != nullptr)
@@ -137,7 +142,7 @@ TEST(WebStreamLoaderTests, DecodesInRandomPiecesAndChecksCRC)
         bool expectFailure;
     };
     const Case cases[] = {
-        {true, 0, false}, {true, rightCRC, false}, {true, rightCRC ^ 1, true},
+        {true, 0, false},  {true, rightCRC, false},  {true, rightCRC ^ 1, true},
         {false, 0, false}, {false, rightCRC, false}, {false, rightCRC ^ 0x80000000u, true},
     };
     uint32_t seed = 7;
@@ -155,9 +160,10 @@ TEST(WebStreamLoaderTests, DecodesInRandomPiecesAndChecksCRC)
         EXPECT_EQ(loader->HasFailed(), c.expectFailure) << loader->GetError();
         if (c.expectFailure)
         {
-            EXPECT_EQ(loader->GetError(),
-                      FormatString("CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
-                                   c.crc, rightCRC));
+            EXPECT_EQ(
+                loader->GetError(),
+                FormatString("CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
+                             c.crc, rightCRC));
             continue;
         }
         EXPECT_EQ(loader->GetCompletedLevels(), 2);
@@ -217,7 +223,8 @@ TEST(WebStreamLoaderTests, BrokenFilesFailWithClearErrors)
     std::vector<uint8_t> pastEnd = decoded;
     const size_t sizeField = 4 + files[0].name.size() + 1 + 4;
     pastEnd[sizeField] = 0x10;
-    auto storedWith = [&](const std::vector<uint8_t>& data) {
+    auto storedWith = [&](const std::vector<uint8_t>& data)
+    {
         const uint32_t end = uint32_t(data.size());
         std::vector<uint8_t> file = BuildWebHeader(stored, 1, &end, data.size());
         file.insert(file.end(), data.begin(), data.end());
@@ -265,8 +272,9 @@ TEST(WebStreamLoaderTests, StoredOverrunIsLoggedWithBothSizes)
     loader->Feed(file.data(), file.size(), true);
     loader->WaitForCompletion();
     const uint64_t expected = BuildDecodedData(TwoFiles(100, 100)).size() - 10;
-    EXPECT_TRUE(logs.Contains(FormatString("Web file holds more data than its header declares (expected %llu bytes, got %llu).",
-                                           (unsigned long long)expected, (unsigned long long)expected + 10)));
+    EXPECT_TRUE(
+        logs.Contains(FormatString("Web file holds more data than its header declares (expected %llu bytes, got %llu).",
+                                   (unsigned long long)expected, (unsigned long long)expected + 10)));
     EXPECT_EQ(loader->GetError(), "Bad file length.");
 }
 

@@ -134,8 +134,8 @@ TEST(AlphaOutlineBuilder, HolesAreDroppedOnRequestAndWhenSmallInAutomaticMode)
 
 TEST(AlphaOutlineBuilder, OffsetMovesRectangleCornersAlongTheDiagonal)
 {
-    OutlineVertices square = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3},
-                              {2, 3}, {1, 3}, {0, 3}, {0, 2}, {0, 1}};
+    OutlineVertices square = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2},
+                              {3, 3}, {2, 3}, {1, 3}, {0, 3}, {0, 2}, {0, 1}};
     StraightenOutline(square, 1.0f);
     ASSERT_EQ(4u, square.size()) << "straightening kept staircase points";
     const float d = 1.0f / std::sqrt(2.0f);

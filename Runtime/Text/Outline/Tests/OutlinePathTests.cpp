@@ -21,7 +21,6 @@ OutlineVertices RegularPolygon(int n, float cx, float cy, float radius)
     return points;
 }
 
-
 // A path record whose base points are given as they are (no straightening).
 OutlinePath PathOf(const OutlineVertices& base, char sign, int size = 100)
 {
@@ -69,7 +68,8 @@ TEST(OutlinePath, SimplificationOnlyAddsAreaToTheSolidRegion)
         const OutlineVertices base = RegularPolygon(40, 50, 50, 20);
         OutlinePath outer = PathOf(base, '-');
         outer.Simplify(reduction);
-        EXPECT_GE(PolygonArea(outer.points), PolygonArea(base) - 1e-3) << "removal cut into the region, reduction " << reduction;
+        EXPECT_GE(PolygonArea(outer.points), PolygonArea(base) - 1e-3)
+            << "removal cut into the region, reduction " << reduction;
     }
 }
 

@@ -32,9 +32,9 @@ TEST(SpriteOutline, RectToPixelBoundsTable)
         bool outside;
     };
     const Case cases[] = {
-        {{10.5f, 0, 20, 8}, 10, 31, 0, 8, false},  // covers columns 10 to 30
-        {{100, 0, 40, 8}, 100, 128, 0, 8, true},   // far edge cut at the texture
-        {{-3, -2, 10, 10}, -3, 7, -2, 8, true},    // starts below 0
+        {{10.5f, 0, 20, 8}, 10, 31, 0, 8, false}, // covers columns 10 to 30
+        {{100, 0, 40, 8}, 100, 128, 0, 8, true},  // far edge cut at the texture
+        {{-3, -2, 10, 10}, -3, 7, -2, 8, true},   // starts below 0
         {{0, 0, 128, 64}, 0, 128, 0, 64, false},
     };
     for (const Case& c : cases)
@@ -75,8 +75,8 @@ TEST(SpriteOutline, RectangleOutsideTheTextureIsClampedNotReadOutside)
     // outline keeps the placement the whole rectangle gives.
     const std::vector<uint8_t> pixels = Opaque(20, 20);
     OutlinePathList outlines;
-    GenerateSpriteOutline(pixels.data(), 20, 20, Rectf(-10, -10, 30, 30), Vector2f(0, 0), 200, true, 0, outlines,
-                          1.0f, 1.0f);
+    GenerateSpriteOutline(pixels.data(), 20, 20, Rectf(-10, -10, 30, 30), Vector2f(0, 0), 200, true, 0, outlines, 1.0f,
+                          1.0f);
     ASSERT_EQ(1u, outlines.size());
     // The rect's centre is texture pixel 5; the texture spans 0..20.
     ExpectSquare(outlines[0], -5.0f, 15.0f);

@@ -1,10 +1,8 @@
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-
-#include "Runtime/Graphics/Image/PixelFormat.h"
 
 namespace
 {
@@ -31,19 +29,32 @@ int TextureFormatBytesPerPixel(int format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: return 1;
-    case kTexFormatARGB4444: return 2;
-    case kTexFormatRGB24: return 3;
-    case kTexFormatRGBA32: return 4;
-    case kTexFormatARGB32: return 4;
-    case kTexFormatARGBFloat: return 16;
-    case kTexFormatRGB565: return 2;
-    case kTexFormatBGR24: return 3;
-    case kTexFormatAlpha16: return 2;
-    case kTexFormatRGBA4444: return 2;
-    case kTexFormatBGRA32: return 4;
-    case kTexFormatRGBAHalf: return 8;
-    default: return 0;
+    case kTexFormatAlpha8:
+        return 1;
+    case kTexFormatARGB4444:
+        return 2;
+    case kTexFormatRGB24:
+        return 3;
+    case kTexFormatRGBA32:
+        return 4;
+    case kTexFormatARGB32:
+        return 4;
+    case kTexFormatARGBFloat:
+        return 16;
+    case kTexFormatRGB565:
+        return 2;
+    case kTexFormatBGR24:
+        return 3;
+    case kTexFormatAlpha16:
+        return 2;
+    case kTexFormatRGBA4444:
+        return 2;
+    case kTexFormatBGRA32:
+        return 4;
+    case kTexFormatRGBAHalf:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -179,25 +190,6 @@ int CompressedBlockBytes(int format)
         return 8;
     default:
         return 16;
-    }
-}
-
-PixelFormat GetTextureFormatPixelFormat(int format)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8: return PixelFormat::Luminance(8, 0, 0xFF);
-    case kTexFormatARGB4444: return PixelFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000, kPixelInteger);
-    case kTexFormatRGB24: return PixelFormat(24, 0x0000FF, 0x00FF00, 0xFF0000, 0, kPixelInteger);
-    case kTexFormatRGBA32: return PixelFormat(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, kPixelInteger);
-    case kTexFormatARGB32: return PixelFormat(32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF, kPixelInteger);
-    case kTexFormatARGBFloat: return PixelFormat(128, 1u << 1, 1u << 2, 1u << 3, 1u << 0, kPixelFloat);
-    case kTexFormatRGB565: return PixelFormat(16, 0xF800, 0x07E0, 0x001F, 0, kPixelInteger);
-    case kTexFormatBGR24: return PixelFormat(24, 0xFF0000, 0x00FF00, 0x0000FF, 0, kPixelInteger);
-    case kTexFormatRGBA4444: return PixelFormat(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kPixelInteger);
-    case kTexFormatBGRA32: return PixelFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, kPixelInteger);
-    case kTexFormatRGBAHalf: return PixelFormat(64, 1u << 0, 1u << 1, 1u << 2, 1u << 3, kPixelHalf);
-    default: return PixelFormat();
     }
 }
 

@@ -52,8 +52,6 @@ enum TextureFormat : int
     kTexFormatCount = 60
 };
 
-struct PixelFormat;
-
 // Size arithmetic and format sets. All pure; ids outside 0..59 count as no format.
 int TextureFormatBytesPerPixel(int format);
 int TextureFormatRowBytes(int width, int format);
@@ -77,8 +75,10 @@ int TextureFormatBlockSize(int format);
 // Bytes of one 4x4 block when blocks are copied (8 or 16).
 int CompressedBlockBytes(int format);
 // The largest pixel: images keep this many spare bytes after their last row.
-inline constexpr int GetMaxPixelSize() { return 16; }
-PixelFormat GetTextureFormatPixelFormat(int format);
+inline constexpr int GetMaxPixelSize()
+{
+    return 16;
+}
 
 // Render-texture format ids (0-20).
 bool IsDepthRenderTextureFormat(int format);

@@ -1,0 +1,136 @@
+#include "Runtime/Shaders/Runtime/ShaderProgram.h"
+
+#include <bit>
+#include <mutex>
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace Tintforge
+{
+namespace
+{
+uint64_t ShadowKeywordMask()
+{
+    static std::once_flag once;
+    static uint64_t mask = 0;
+    std::call_once(once,
+                   []
+                   {
+                       ShaderKeywordSet set;
+                       set.Enable(GetShaderKeywordIndex("SHADOWS_DEPTH"));
+                       set.Enable(GetShaderKeywordIndex("SHADOWS_CUBE"));
+                       set.Enable(GetShaderKeywordIndex("SHADOWS_SCREEN"));
+                       mask = set.GetMask();
+                   });
+    return mask;
+}
+
+// Kind 4 runs no program, so it keeps what it cannot build.
+bool RendererKeepsEveryVariant()
+{
+    return IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+}
+} // namespace
+
+Program::Program(int capacity, int kind)
+    : m_Kind(kind)
+{
+    m_Variants.reserve(size_t(capacity > 0 ? capacity : 0));
+    m_Masks.reserve(size_t(capacity > 0 ? capacity : 0));
+}
+
+Program::~Program()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    for (SubProgram* variant : m_Variants)
+    {
+        // The device drops what it attached to the variant (fog patches); the
+        // variant itself is ours to free.
+        if (device != nullptr)
+            device->DestroySubProgram(variant);
+        delete variant;
+    }
+}
+
+void Program::AddSubProgram(SubProgram* subProgram, uint64_t keywordMask)
+{
+    if (subProgram == nullptr)
+        return;
+    m_HasVariants = true;
+    if (subProgram->IsSupported() || RendererKeepsEveryVariant())
+    {
+        m_Variants.push_back(subProgram);
+        m_Masks.push_back(keywordMask);
+        return;
+    }
+    m_DroppedVariant = true;
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device != nullptr)
+        device->DestroySubProgram(subProgram);
+    delete subProgram;
+}
+
+bool Program::IsUsable() const
+{
+    return (m_HasVariants || m_GpuProgramID != -1) && !m_DroppedVariant;
+}
+
+SubProgram* Program::GetSubProgram(uint64_t keywordMask, bool& failed)
+{
+    failed = false;
+    if (m_Variants.empty() && m_GpuProgramID == -1)
+        return nullptr;
+    auto cached = m_Cache.find(keywordMask);
+    if (cached != m_Cache.end())
+        return cached->second;
+    SubProgram* best = nullptr;
+    int bestScore = 0;
+    for (size_t i = 0; i < m_Variants.size(); ++i)
+    {
+        const uint64_t variant = m_Masks[i];
+        const int score = std::popcount(keywordMask & variant) - 16 * std::popcount(variant & ~keywordMask);
+        if (best == nullptr || score > bestScore)
+        {
+            best = m_Variants[i];
+            bestScore = score;
+        }
+    }
+    m_Cache.emplace(keywordMask, best);
+    return best;
+}
+
+uint32_t Program::GetChannelMask()
+{
+    const uint64_t shadows = ShadowKeywordMask();
+    m_HasShadowVariants = false;
+    uint32_t mask = 0;
+    for (size_t i = 0; i < m_Variants.size(); ++i)
+    {
+        if ((m_Masks[i] & shadows) != 0)
+            m_HasShadowVariants = true;
+        mask |= m_Variants[i]->GetChannels().sourceMap;
+    }
+    return mask;
+}
+
+void Program::BindTexGenChannels(VertexChannelBindings& channels, const PropertySheet& sheet) const
+{
+    for (SubProgram* variant : m_Variants)
+    {
+        const std::vector<GpuProgramParamTable::TextureParameter>& textures = variant->GetParams().GetTextureParams();
+        for (size_t i = 0; i < textures.size(); ++i)
+        {
+            int dimension = 0;
+            int texGen = 0;
+            sheet.GetTexEnvDimensionAndTexGen(textures[i].name, &dimension, &texGen);
+            if (texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal)
+                channels.Bind(1, 3);
+            else if (texGen != kTexGenObject && 5 + int(i) < kVertexInputCount)
+                channels.Bind(3, 5 + int(i));
+        }
+    }
+}
+} // namespace Tintforge

@@ -1,0 +1,91 @@
+#pragma once
+
+// The message calls GameObject and Component share: SendMessage,
+// SendMessageUpwards and BroadcastMessage with their short forms, all sent to
+// a native game object. Derived supplies it as MessageTarget(). The options
+// are accepted only: a message nobody receives is not reported, except by a
+// broadcast, which honours them.
+
+#include <cstdint>
+
+#include "Host/ScriptRuntime/ScriptRuntime.h"
+
+namespace Orvex
+{
+class GameObject;
+}
+using Orvex::GameObject;
+
+namespace OrvexEngine
+{
+using ScriptRuntime::Ref;
+
+// Accepted by the message calls; a message without receiver is not reported either way.
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
+
+void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                   const Ref<ScriptRuntime::Object>& value);
+void SendMessageUpwardsFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                            const Ref<ScriptRuntime::Object>& value);
+void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
+                          const Ref<ScriptRuntime::Object>& value, int32_t options);
+
+template <class Derived>
+class MessageSender
+{
+public:
+    void SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t) const
+    {
+        SendMessageTo(Target(), methodName, value);
+    }
+    void SendMessage(Ref<ScriptRuntime::String> methodName) const { SendMessage(methodName, nullptr, 0); }
+    void SendMessage(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
+    {
+        SendMessage(methodName, nullptr, int32_t(options));
+    }
+    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t) const
+    {
+        SendMessageUpwardsFrom(Target(), methodName, value);
+    }
+    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value) const
+    {
+        SendMessageUpwards(methodName, value, 0);
+    }
+    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
+    {
+        SendMessageUpwards(methodName, nullptr, int32_t(options));
+    }
+    void BroadcastMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                          int32_t options) const
+    {
+        BroadcastMessageFrom(Target(), methodName, value, options);
+    }
+
+    // Registers the overloads above on the script class being built.
+    template <class Builder>
+    static void RegisterMessageMethods(Builder& c)
+    {
+        using ScriptRuntime::String;
+        using Object = ScriptRuntime::Object;
+        using Self = MessageSender<Derived>;
+        c.Method("SendMessage",
+                 static_cast<void (Self::*)(Ref<String>, Ref<Object>, int32_t) const>(&Self::SendMessage));
+        c.Method("SendMessage", static_cast<void (Self::*)(Ref<String>) const>(&Self::SendMessage));
+        c.Method("SendMessage", static_cast<void (Self::*)(Ref<String>, SendMessageOptions) const>(&Self::SendMessage));
+        c.Method("SendMessageUpwards",
+                 static_cast<void (Self::*)(Ref<String>, Ref<Object>, int32_t) const>(&Self::SendMessageUpwards));
+        c.Method("SendMessageUpwards",
+                 static_cast<void (Self::*)(Ref<String>, Ref<Object>) const>(&Self::SendMessageUpwards));
+        c.Method("SendMessageUpwards",
+                 static_cast<void (Self::*)(Ref<String>, SendMessageOptions) const>(&Self::SendMessageUpwards));
+        c.Method("BroadcastMessage", &Self::BroadcastMessage);
+    }
+
+private:
+    ::GameObject& Target() const { return static_cast<const Derived&>(*this).MessageTarget(); }
+};
+} // namespace OrvexEngine

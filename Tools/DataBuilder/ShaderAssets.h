@@ -1,0 +1,30 @@
+#pragma once
+
+// Shader sources and built-in resources in a data-folder description.
+//
+//   { "class": "Shader", "localID": 68, "shaderSource": "Content/Builtin/Internal-Clear.shader" }
+//     takes the shader's text (m_Script) from the file, relative to the
+//     description's folder; a "fields" object may still give other fields.
+//   "builtinResources": [ <object>... ]  (top level)
+//     -> the built-in resource file the player loads by (name, class); the
+//     local ids are those of the engine's built-in table.
+// Materials are ordinary objects of class "Material" whose "m_Shader" names
+// a shader object.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace DataBuilder
+{
+// The built-in resource file's name inside a data folder.
+extern const char* const kBuiltinResourcesFileName;
+
+// Replaces every "shaderSource" of the description's objects by the file's
+// text in "fields.m_Script". False (with every problem in `errors`) when a
+// source cannot be read or is not a string.
+bool ExpandShaderSources(nlohmann::json& description, const std::filesystem::path& baseFolder,
+                         std::vector<std::string>& errors);
+} // namespace DataBuilder
