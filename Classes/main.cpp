@@ -1,33 +1,45 @@
-// Process entry of the headless player: starts the engine in the player's
-// order on the null shell driver, runs a number of frames of the content in a
-// data folder on the display-link pump, shuts down and exits.
+// Process entry of the player: runs the content of a data folder in a window
+// when a display exists and headless otherwise, for a number of frames
+// (headless) or until the window closes (window, no count given).
 //
-//   orvex <data folder> [frame count]
+//   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
+//         [--sandbox <folder>] [--log-touches] [--gles]
+//
+// Headless runs draw through OpenGL ES on EGL without a surface with --gles,
+// else without GL (the engine's device draws nothing yet).
+//
+// Headless runs use an injected clock, so every run sees the same times.
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
-#include "Host/Media/MoviePlayer.h"
-#include "Host/UIKit/FramePump.h"
+#include "Classes/Orvex/GlesHelper.h"
+#include "Classes/OrvexAppController.h"
+#include "Classes/UI/Keyboard.h"
+#include "Host/SDLWindow/SDLWindowDriver.h"
+#include "Host/UIKit/InputReplay.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
-#include "Runtime/Player/InputManager.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPrefsFileStore.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/WebRequest/WWW.h"
@@ -38,77 +50,50 @@ namespace
 {
 const int kDefaultFrameCount = 60;
 
-ManualShellClock gClock;
-NullShellDriver gDriver;
+OrvexAppController* gController = nullptr;
+ShellClock* gClock = nullptr;
+long gDisplayLinkFrames = 0;
 
 double ShellNow()
 {
-    return gClock.Now();
+    return gClock->Now();
 }
 
-struct ShellEvents : ShellEventSink
+void PrintSummary()
 {
-    void OnShellEvent(const ShellEvent& event) override
-    {
-        switch (event.type)
-        {
-        case ShellEventType::kDidBecomeActive:
-            SetPlayerPause(0);
-            SetPlayerFocus(true);
-            break;
-        case ShellEventType::kWillResignActive:
-            StopCurrentMovie();
-            SetPlayerFocus(false);
-            SetPlayerPause(1);
-            break;
-        case ShellEventType::kDidEnterBackground:
-            SetPlayerPause(2);
-            break;
-        case ShellEventType::kWillEnterForeground:
-            break;
-        case ShellEventType::kQuitRequested:
-            if (InputManager* input = GetInputManagerPtr())
-                input->m_QuitRequested = true;
-            break;
-        }
-    }
-};
+    if (gController != nullptr)
+        ConsolePrintf("Ran %ld frames, %d presented\n", gDisplayLinkFrames, gController->GetPresentCount());
+}
 
-// The headless device (with the null device's controls) presents to the shell driver.
+// The device (the null device's controls until the GLES devices take over)
+// hands its present to the shell.
 class ShellGfxDevice : public NullPlayerGfxDevice
 {
 public:
     void PresentFrame() override
     {
         NullPlayerGfxDevice::PresentFrame();
-        gDriver.Present();
+        OrvexFrameStats stats = {};
+        NotifyShellPresent(&stats);
     }
 };
 
-// The screen is the driver's.
-class ShellScreen : public NullScreenManager
-{
-public:
-    int GetScreenWidth() override { return gDriver.GetScreenWidth(); }
-    int GetScreenHeight() override { return gDriver.GetScreenHeight(); }
-};
-
-// The display link follows the engine's target frame rate.
 class ShellPlatform : public NullPlatform
 {
 public:
     void TargetFrameRateChanged(int targetFrameRate) override { NotifyShellFramerateChange(targetFrameRate); }
-    // Game-service answers reach scripts once per loop turn, on the main thread.
     void RunGameServiceCallback() override { GameCenterDeliverCallbacks(); }
     void* StartHardwareStatsReport() override { return SendHardwareStatistics(); }
     void ReleaseHardwareStatsReport(void* report) override { ReleaseHardwareStatistics(static_cast<WWW*>(report)); }
+    void ResetPlatformInput() override { StopInputSensors(); }
+    // A level load takes the on-screen keyboard down first.
+    void BeforeLevelIntegration() override { HideKeyboard(); }
 };
 
-// What the shell provides to the engine while it runs; unregistered when it goes.
 struct ShellModules
 {
     ShellGfxDevice device;
-    ShellScreen screen;
+    ScreenManagerModule screen;
     ShellPlatform platform;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
@@ -124,88 +109,195 @@ void InstallApplicationServices()
     OrvexEngine::SetApplicationPlatformServices(platform);
 }
 
-int Fail()
+void LogTouches(long frame)
 {
-    PlayerCleanupProcess();
+    static const char* const kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    Touch touch;
+    for (unsigned i = 0; GetActiveTouch(i, touch); ++i)
+        ConsolePrintf("frame %ld: touch %d %s at (%.0f, %.0f) taps %d\n", frame, touch.fingerId,
+                      kPhases[touch.phase >= 0 && touch.phase <= 4 ? touch.phase : 4], touch.position.x,
+                      touch.position.y, touch.tapCount);
+}
+
+struct Arguments
+{
+    std::string dataFolder;
+    long frames = kDefaultFrameCount;
+    bool framesGiven = false;
+    int window = -1; // -1 pick, 0 headless, 1 window
+    std::string replay;
+    std::string sandbox;
+    bool logTouches = false;
+    bool useGL = false;
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
+                         "[--sandbox <folder>] [--log-touches] [--gles]\n");
     return 1;
+}
+
+bool ParseArguments(int argc, char** argv, Arguments& args)
+{
+    int positional = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--window") == 0)
+            args.window = 1;
+        else if (std::strcmp(a, "--headless") == 0)
+            args.window = 0;
+        else if (std::strcmp(a, "--log-touches") == 0)
+            args.logTouches = true;
+        else if (std::strcmp(a, "--gles") == 0)
+            args.useGL = true;
+        else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
+            (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = argv[++i];
+        else if (a[0] == '-' && a[1] == '-')
+            return false;
+        else if (positional == 0)
+        {
+            args.dataFolder = a;
+            positional++;
+        }
+        else if (positional == 1)
+        {
+            char* end = nullptr;
+            errno = 0;
+            args.frames = std::strtol(a, &end, 10);
+            // A count past the range comes back clamped, which would read as "forever".
+            if (end == a || *end != '\0' || args.frames < 0 || errno == ERANGE)
+            {
+                std::fprintf(stderr, "orvex: frame count must be a whole number from 0 to %ld, not \"%s\"\n", LONG_MAX,
+                             a);
+                return false;
+            }
+            args.framesGiven = true;
+            positional++;
+        }
+        else
+            return false;
+    }
+    return positional >= 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     SetConsoleHook(PrintErrorsToStandardError);
-    PlayerInitializeProcess();
-    SetupArgv(argc, argv);
-    if (argc < 2)
+    EngineParseCommandLine(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    Arguments args;
+    if (!ParseArguments(argc, argv, args))
     {
-        std::fprintf(stderr, "usage: orvex <data folder> [frame count]\n");
-        return Fail();
+        Usage();
+        PlayerCleanupProcess();
+        return 1;
     }
-    const std::string dataFolder = argv[1];
-    char* end = nullptr;
-    errno = 0;
-    const long frames = argc > 2 ? std::strtol(argv[2], &end, 10) : kDefaultFrameCount;
-    // A count past the range comes back clamped, which would read as "forever".
-    if (argc > 2 && (end == argv[2] || *end != '\0' || frames < 0 || errno == ERANGE))
+    // The sandbox of the application's own folders; the environment of the
+    // libraries it loads stays as it is.
+    if (!args.sandbox.empty())
     {
-        std::fprintf(stderr, "orvex: frame count must be a whole number from 0 to %ld, not \"%s\"\n", LONG_MAX,
-                     argv[2]);
-        return Fail();
+        SetDocumentsFolder(JoinPath(args.sandbox, "Documents"));
+        SetCachesFolder(JoinPath(args.sandbox, "Caches"));
+    }
+    const bool useWindow = args.window == 1 || (args.window == -1 && SDLWindowDriver::IsDisplayAvailable());
+
+    InputReplay replay;
+    if (!args.replay.empty())
+    {
+        std::string error;
+        if (!replay.Load(args.replay, error))
+        {
+            std::fprintf(stderr, "orvex: %s\n", error.c_str());
+            PlayerCleanupProcess();
+            return 1;
+        }
     }
 
-    // The engine's clocks follow the shell's, so a headless run is the same every time.
+    std::unique_ptr<ShellClock> clock;
+    std::unique_ptr<ShellDriver> driver;
+    std::unique_ptr<ShellRenderingBackend> rendering;
+    if (useWindow)
+    {
+        auto window = std::make_unique<SDLWindowDriver>();
+        window->SetClearColor(0.19f, 0.30f, 0.47f);
+        rendering = std::make_unique<WindowGLESRendering>(*window);
+        driver = std::move(window);
+        clock = std::make_unique<SteadyShellClock>();
+    }
+    else
+    {
+        driver = std::make_unique<NullShellDriver>();
+        rendering = std::make_unique<HeadlessGLESRendering>(args.useGL);
+        clock = std::make_unique<ManualShellClock>();
+    }
+    gClock = clock.get();
+    // The engine's clocks follow the shell's.
     SetTimeSinceStartupSource(ShellNow);
-    const std::string managed = JoinPath(dataFolder, "Managed");
-    if (!InitScriptingRuntime(managed.c_str(), {""}))
-        return Fail();
-    if (!PlayerInitEngineNoGraphics(dataFolder, GetApplicationBundlePath()))
-        return Fail();
 
-    PlayerSettings* settings = GetPlayerSettingsRaw();
-    const int width = settings != nullptr ? settings->defaultScreenWidth : 1024;
-    const int height = settings != nullptr ? settings->defaultScreenHeight : 768;
-    if (!gDriver.Initialize(width > 0 ? width : 1024, height > 0 ? height : 768))
-    {
-        ConsolePrintf("gfx device intialization failed\n");
-        return Fail();
-    }
+    // Preferences live in a file of the persistent data folder, loaded before
+    // the engine reads its quality level from them.
+    PlayerPrefsFileStore prefsStore(PlayerPrefsFileStore::GetDefaultPath());
+    if (!prefsStore.GetPath().empty())
+        PlayerPrefs::SetStore(&prefsStore);
+
     ShellModules shellModules;
     InstallApplicationServices();
-    // Downloads move on once per loop turn (the loop's web-stream step).
     InstallWebRequests();
-    if (!PlayerInitEngineGraphics())
-        return Fail();
-    if (!PlayerLoadFirstLevel())
-    {
-        PlayerCleanup();
-        gDriver.Shutdown();
-        return Fail();
-    }
 
-    ShellEvents events;
+    OrvexAppController controller(*driver, *rendering, *clock);
+    gController = &controller;
+    ShellCallbacks callbacks = GetShellCallbacks();
+    callbacks.willQuit = PrintSummary;
+    SetShellCallbacks(callbacks);
+
+    auto openScreen = [&]
+    {
+        PlayerSettings* settings = GetPlayerSettingsRaw();
+        const int width = settings != nullptr && settings->defaultScreenWidth > 0 ? settings->defaultScreenWidth : 1024;
+        const int height =
+            settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
+        if (driver->Initialize(width, height))
+            return true;
+        if (auto* window = dynamic_cast<SDLWindowDriver*>(driver.get()))
+            ConsolePrintf("%s\n", window->GetError().c_str());
+        return false;
+    };
+    if (!controller.DidFinishLaunching(args.dataFolder.c_str(), openScreen))
+        return 1;
+    // The system activates the application once it has launched.
+    controller.DidBecomeActive();
+
+    const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
-    FramePump pump(
-        gClock,
+    bool stop = frames == 0;
+    replay.Deliver(1, *driver, clock->Now());
+    controller.SetAfterFrame(
         [&]
         {
-            gDriver.PumpEvents(events);
-            if (GetPlayerPause() == 0)
-                PlayerLoop();
             ran++;
-            InputManager* input = GetInputManagerPtr();
-            if (ran >= frames || (input != nullptr && input->m_QuitRequested))
-                pump.Stop();
-        },
-        GetTargetFrameRate());
-    SetFramerateChangeTarget(&pump);
-    if (frames > 0)
-        pump.Run();
-    SetFramerateChangeTarget(nullptr);
+            gDisplayLinkFrames = ran;
+            if (args.logTouches)
+                LogTouches(ran);
+            replay.Deliver(ran + 1, *driver, clock->Now());
+            if (ran >= frames)
+                stop = true;
+        });
+    if (!stop)
+        while (!stop && controller.RunLoopTurn())
+        {
+        }
 
-    ConsolePrintf("Ran %ld frames, %d presented\n", ran, gDriver.GetPresentCount());
-    PlayerCleanup();
+    PrintSummary();
+    if (useWindow)
+        ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
+    controller.WillTerminate();
+    gController = nullptr;
     UninstallWebRequests();
-    gDriver.Shutdown();
-    PlayerCleanupProcess();
+    rendering.reset();
+    driver->Shutdown();
+    PlayerPrefs::SetStore(nullptr);
     return 0;
 }

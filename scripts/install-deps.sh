@@ -11,6 +11,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libsquish-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
+  libsdl2-dev xvfb xauth
 )
 
 missing=()

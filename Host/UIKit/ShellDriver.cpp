@@ -25,6 +25,33 @@ void NullShellDriver::PumpEvents(ShellEventSink& sink)
         sink.OnShellEvent(event);
 }
 
+void NullShellDriver::InjectMouseButton(bool down, float x, float y, double time)
+{
+    QueueEvent(m_Mouse.Button(down, x, y, 1, time));
+}
+
+void NullShellDriver::InjectMouseMotion(float x, float y, double time)
+{
+    ShellEvent event{ShellEventType::kTouches};
+    if (m_Mouse.Motion(x, y, time, event))
+        QueueEvent(event);
+}
+
+void NullShellDriver::InjectKey(int key, bool down)
+{
+    ShellEvent event{ShellEventType::kKey};
+    event.key = key;
+    event.down = down;
+    QueueEvent(event);
+}
+
+void NullShellDriver::InjectText(const std::string& utf8)
+{
+    ShellEvent event{ShellEventType::kText};
+    event.text = utf8;
+    QueueEvent(event);
+}
+
 std::unique_ptr<ShellDriver> CreateShellDriver(const std::string& name)
 {
     if (name == "null")

@@ -9,28 +9,10 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
-// Application life-cycle events, as the platform reports them.
-enum class ShellEventType
-{
-    kDidBecomeActive,
-    kWillResignActive,
-    kDidEnterBackground,
-    kWillEnterForeground,
-    kQuitRequested,
-};
-
-struct ShellEvent
-{
-    ShellEventType type;
-};
-
-class ShellEventSink
-{
-public:
-    virtual ~ShellEventSink() {}
-    virtual void OnShellEvent(const ShellEvent& event) = 0;
-};
+#include "Host/UIKit/MouseTouches.h"
+#include "Host/UIKit/ShellInput.h"
 
 class ShellDriver
 {
@@ -48,6 +30,20 @@ public:
 
     virtual int GetScreenWidth() const = 0;
     virtual int GetScreenHeight() const = 0;
+
+    // The connected game controllers, in the system's order.
+    virtual void GetControllers(std::vector<GameControllerState>& out) { out.clear(); }
+    // Text entry for the on-screen keyboard.
+    virtual void StartTextInput() {}
+    virtual void StopTextInput() {}
+
+    // Scripted input (replays, tests), delivered through the driver's own
+    // event path at the next pump. Positions in window points; time in seconds.
+    virtual void InjectMouseButton(bool down, float x, float y, double time) = 0;
+    virtual void InjectMouseMotion(float x, float y, double time) = 0;
+    virtual void InjectKey(int key, bool down) = 0;
+    virtual void InjectText(const std::string& utf8) = 0;
+    virtual void InjectLifeCycle(ShellEventType type) = 0;
 };
 
 class NullShellDriver : public ShellDriver
@@ -64,11 +60,17 @@ public:
 
     // Queues an event for the next PumpEvents.
     void QueueEvent(const ShellEvent& event) { m_Pending.push_back(event); }
+    void InjectMouseButton(bool down, float x, float y, double time) override;
+    void InjectMouseMotion(float x, float y, double time) override;
+    void InjectKey(int key, bool down) override;
+    void InjectText(const std::string& utf8) override;
+    void InjectLifeCycle(ShellEventType type) override { QueueEvent(ShellEvent{type}); }
     int GetPresentCount() const { return m_PresentCount; }
     bool IsInitialized() const { return m_Initialized; }
 
 private:
     std::deque<ShellEvent> m_Pending;
+    MouseTouches m_Mouse;
     int m_Width = 0;
     int m_Height = 0;
     int m_PresentCount = 0;

@@ -1,0 +1,342 @@
+#include "Classes/OrvexAppController.h"
+
+#include <cstdio>
+
+#include "Classes/UI/Keyboard.h"
+#include "Host/Media/MoviePlayer.h"
+#include "Host/UIKit/ShellClock.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/MotionInput.h"
+#include "Runtime/Platform/PlatformInput.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/TouchInput.h"
+
+bool OSVersionAtLeast_6_0 = true;
+bool OSVersionAtLeast_7_0 = true;
+bool OSVersionAtLeast_8_0 = true;
+bool OSVersionAtLeast_8_1 = true;
+bool OSVersionAtLeast_8_2 = true;
+
+namespace
+{
+OrvexAppController* gAppController = nullptr;
+
+void GfxInitedCallback()
+{
+    if (gAppController != nullptr)
+        gAppController->CallbackGfxInited();
+}
+
+void PresentCallback(const OrvexFrameStats* stats)
+{
+    if (gAppController != nullptr)
+        gAppController->CallbackPresent(stats);
+}
+
+// The controllers are read once per frame, at the end of the touch frame.
+void PollControllers()
+{
+    if (gAppController == nullptr)
+        return;
+    static std::vector<GameControllerState> controllers;
+    gAppController->GetDriver().GetControllers(controllers);
+    PollGameControllers(controllers);
+}
+
+void Trace(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
+} // namespace
+
+OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBackend& rendering, ShellClock& clock)
+    : m_Driver(driver),
+      m_Rendering(rendering),
+      m_Clock(clock)
+{
+    gAppController = this;
+    ShellCallbacks callbacks = GetShellCallbacks();
+    callbacks.gfxInited = GfxInitedCallback;
+    callbacks.present = PresentCallback;
+    SetShellCallbacks(callbacks);
+    SetGameControllerPoll(PollControllers);
+}
+
+OrvexAppController::~OrvexAppController()
+{
+    SetFramerateChangeTarget(nullptr);
+    if (gAppController == this)
+    {
+        gAppController = nullptr;
+        ShellCallbacks callbacks = GetShellCallbacks();
+        callbacks.gfxInited = nullptr;
+        callbacks.present = nullptr;
+        SetShellCallbacks(callbacks);
+        SetGameControllerPoll(nullptr);
+    }
+}
+
+OrvexAppController* OrvexAppController::Get()
+{
+    return gAppController;
+}
+
+bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::function<bool()>& openScreen)
+{
+    Trace("-> applicationDidFinishLaunching()");
+    StartEngineWithoutGraphics(dataFolder);
+    if (openScreen && !openScreen())
+    {
+        ConsolePrintf("   %s\n", "gfx device intialization failed");
+        ShutdownEngine();
+        return false;
+    }
+    ReportSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
+    SelectRenderingAPI();
+    KeyboardDelegate::Initialize(m_Driver);
+    return true;
+}
+
+void OrvexAppController::DidBecomeActive()
+{
+    Trace("-> applicationDidBecomeActive()");
+    if (m_EngineShown)
+    {
+        if (m_ResignedActive)
+            SetEnginePaused(false);
+        SetEngineFocus(true);
+    }
+    else if (!m_StartScheduled)
+    {
+        m_StartScheduled = true;
+        // The start runs in a later loop turn, after the activation returned.
+        m_MainQueue.Post([this] { StartOrvex(); });
+    }
+    m_ResignedActive = false;
+}
+
+void OrvexAppController::WillResignActive()
+{
+    Trace("-> applicationWillResignActive()");
+    if (m_EngineShown)
+    {
+        SetEngineFocus(false);
+        SetEnginePaused(true);
+        StopCurrentMovie();
+        // What scripts drew in reaction to the pause reaches the screen.
+        ShellRenderFrame(true);
+    }
+    m_ResignedActive = true;
+}
+
+void OrvexAppController::DidEnterBackground()
+{
+    Trace("-> applicationDidEnterBackground()");
+}
+
+void OrvexAppController::WillEnterForeground()
+{
+    Trace("-> applicationWillEnterForeground()");
+    if (m_EngineShown)
+        m_Rendering.RecreateSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
+}
+
+void OrvexAppController::DidReceiveMemoryWarning()
+{
+    Trace("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void OrvexAppController::WillTerminate()
+{
+    Trace("-> applicationWillTerminate()");
+    if (m_Terminated)
+        return;
+    m_Terminated = true;
+    SetFramerateChangeTarget(nullptr);
+    KeyboardDelegate::Release();
+    ShutdownEngine();
+}
+
+void OrvexAppController::StartOrvex()
+{
+    if (m_EngineShown)
+        AssertString("[OrvexAppController startOrvex:] called after Orvex has been initialized");
+    StartEngineGraphics();
+    StartEngineContent();
+    ShowGameUI();
+    CreateDisplayLink();
+    SetEngineFocus(true);
+}
+
+void OrvexAppController::ShowGameUI()
+{
+    m_EngineShown = true;
+    // The first frame fills the surface; it is not shown, as the view only
+    // appears with the display link's first frame.
+    m_SkipPresent = true;
+    ShellRenderFrame(false);
+    m_SkipPresent = false;
+}
+
+void OrvexAppController::ReportSurface(int width, int height)
+{
+    if (ScreenManager* screen = GetScreenManagerOrNull())
+    {
+        // The window is the device held the way its shape says.
+        const int orientation = width > height ? 3 : 1;
+        static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceSizeChanged(width, height, orientation);
+        SetContentOrientation(screen->GetScreenOrientation());
+    }
+    TouchViewGeometry main;
+    main.width = float(width);
+    main.height = float(height);
+    SetTouchViewGeometry(0, main);
+}
+
+void OrvexAppController::SelectRenderingAPI()
+{
+    if (m_APISelected)
+        AssertString("[OrvexAppController selectRenderingApi] called twice");
+    m_APISelected = true;
+    int api = 0;
+    if (OSVersionAtLeast_8_0 && IsRenderingAPIAllowed(kRenderingAPIMetal) && m_Rendering.CreateMetalDevice())
+        api = kRenderingAPIMetal;
+    else if (OSVersionAtLeast_7_0 && IsRenderingAPIAllowed(kRenderingAPIOpenGLES3) &&
+             m_Rendering.CreateGLESContext(kRenderingAPIOpenGLES3))
+        api = kRenderingAPIOpenGLES3;
+    else if (IsRenderingAPIAllowed(kRenderingAPIOpenGLES2) && m_Rendering.CreateGLESContext(kRenderingAPIOpenGLES2))
+        api = kRenderingAPIOpenGLES2;
+    SetSelectedRenderingAPI(api);
+    if (api == 0)
+        RenderingAPI(); // reports the missing choice
+}
+
+int OrvexAppController::RenderingAPI() const
+{
+    const int api = OrvexSelectedRenderingAPI();
+    if (api == 0)
+        AssertString("[OrvexAppController renderingAPI] called before [OrvexAppController selectRenderingApi]");
+    return api;
+}
+
+void OrvexAppController::CreateDisplayLink()
+{
+    const int rate = GetShellTargetFrameRate();
+    m_DisplayLink = std::make_unique<FramePump>(
+        m_Clock, [this] { RepaintDisplayLink(); }, rate);
+    SetFramerateChangeTarget(m_DisplayLink.get());
+}
+
+void OrvexAppController::RepaintDisplayLink()
+{
+    // No further ticks while this frame is pending.
+    m_DisplayLink->SetPaused(true);
+    m_MainQueue.Post(
+        [this]
+        {
+            if (!m_ResignedActive)
+            {
+                Repaint();
+                if (m_AfterFrame)
+                    m_AfterFrame();
+            }
+            if (m_DisplayLink)
+                m_DisplayLink->SetPaused(false);
+        });
+}
+
+void OrvexAppController::Repaint()
+{
+    if (!IsEnginePaused())
+        ShellRenderFrame(false);
+}
+
+void OrvexAppController::ShellRenderFrame(bool paused)
+{
+    ProcessShellInput();
+    if (paused)
+        RunPausedEngineFrame();
+    else
+        RunEngineFrame();
+    m_RenderedFrames++;
+}
+
+void OrvexAppController::CallbackGfxInited()
+{
+    m_Rendering.InitRendering(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
+    m_GfxInited = true;
+}
+
+void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
+{
+    if (m_SkipPresent || m_ResignedActive)
+        return;
+    m_Rendering.Present();
+    m_PresentCount++;
+}
+
+void OrvexAppController::CallbackFramerateChange(int framesPerSecond)
+{
+    if (m_DisplayLink)
+        m_DisplayLink->SetTargetFrameRate(framesPerSecond);
+}
+
+bool OrvexAppController::RunLoopTurn()
+{
+    if (m_Terminated)
+        return false;
+    m_Driver.PumpEvents(*this);
+    if (m_Terminated)
+        return false;
+    m_MainQueue.Drain();
+    if (m_Terminated)
+        return false;
+    if (m_DisplayLink && m_MainQueue.IsEmpty())
+        m_DisplayLink->RunOneFrame();
+    return !m_Terminated;
+}
+
+void OrvexAppController::OnShellEvent(const ShellEvent& event)
+{
+    switch (event.type)
+    {
+    case ShellEventType::kDidBecomeActive:
+        DidBecomeActive();
+        break;
+    case ShellEventType::kWillResignActive:
+        WillResignActive();
+        break;
+    case ShellEventType::kDidEnterBackground:
+        DidEnterBackground();
+        break;
+    case ShellEventType::kWillEnterForeground:
+        WillEnterForeground();
+        break;
+    case ShellEventType::kQuitRequested:
+        WillTerminate();
+        break;
+    case ShellEventType::kTouches:
+        ProcessTouchEvents(event.touches.data(), int(event.touches.size()), event.allTouches.data(),
+                           int(event.allTouches.size()));
+        break;
+    case ShellEventType::kKey:
+        if (!KeyboardDelegate::HandleKey(event.key, event.down))
+            GetPlatformInputTarget().SetKeyState(event.key, event.down);
+        break;
+    case ShellEventType::kText:
+        KeyboardDelegate::HandleText(event.text);
+        break;
+    case ShellEventType::kResized:
+        if (m_EngineShown)
+        {
+            m_Rendering.RecreateSurface(event.width, event.height);
+            ReportSurface(event.width, event.height);
+            if (ScreenManager* screen = GetScreenManagerOrNull())
+                static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(event.width, event.height);
+        }
+        break;
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The application delegate: turns the window system's life-cycle events into
+// the engine's start, pause, focus and shutdown calls, chooses the rendering
+// API, drives one engine frame per display-link tick and presents.
+//
+// Launch starts the engine without graphics and chooses the API; the first
+// activation queues the graphics start for a later loop turn; every tick of
+// the display link pauses the link and queues the frame, so frames never
+// overlap. Main thread only.
+
+#include <memory>
+
+#include "Host/UIKit/FramePump.h"
+#include "Host/UIKit/MainThreadQueue.h"
+#include "Host/UIKit/ShellDriver.h"
+#include "Runtime/Platform/EngineBridge.h"
+
+class ShellClock;
+
+// What the controller needs of the platform's rendering.
+class ShellRenderingBackend
+{
+public:
+    virtual ~ShellRenderingBackend() {}
+    // The Metal device; this platform has none.
+    virtual bool CreateMetalDevice() { return false; }
+    // A context of OpenGL ES 2 or 3; kept as the shell's rendering context.
+    virtual bool CreateGLESContext(int api) = 0;
+    // The main framebuffer of the chosen context.
+    virtual void InitRendering(int width, int height) = 0;
+    // The main surface at a new size (window resized).
+    virtual void RecreateSurface(int width, int height) = 0;
+    // Shows the frame drawn into the main framebuffer.
+    virtual void Present() = 0;
+};
+
+class OrvexAppController : public ShellEventSink
+{
+public:
+    OrvexAppController(ShellDriver& driver, ShellRenderingBackend& rendering, ShellClock& clock);
+    ~OrvexAppController() override;
+
+    // The controller the engine's callbacks reach (the last one made).
+    static OrvexAppController* Get();
+
+    // Application delegate.
+    // openScreen runs once the engine's settings are loaded and before the
+    // rendering API is chosen (the window opens at the settings' size).
+    bool DidFinishLaunching(const char* dataFolder, const std::function<bool()>& openScreen = {});
+    void DidBecomeActive();
+    void WillResignActive();
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidReceiveMemoryWarning();
+    void WillTerminate();
+    void StartOrvex();
+
+    // Rendering.
+    void SelectRenderingAPI();
+    int RenderingAPI() const;
+    void CreateDisplayLink();
+    void RepaintDisplayLink();
+    void Repaint();
+    void ShellRenderFrame(bool paused);
+    void CallbackGfxInited();
+    void CallbackPresent(const OrvexFrameStats* stats);
+    void CallbackFramerateChange(int framesPerSecond);
+
+    // One turn of the main loop: window events, deferred work, then the
+    // display link's wait and tick. False once the application terminated.
+    bool RunLoopTurn();
+    void OnShellEvent(const ShellEvent& event) override;
+
+    bool IsEngineShown() const { return m_EngineShown; }
+    bool IsStartScheduled() const { return m_StartScheduled; }
+    bool IsResignedActive() const { return m_ResignedActive; }
+    bool IsGfxInited() const { return m_GfxInited; }
+    bool IsTerminated() const { return m_Terminated; }
+    FramePump* GetDisplayLink() { return m_DisplayLink.get(); }
+    MainThreadQueue& GetMainQueue() { return m_MainQueue; }
+    ShellDriver& GetDriver() { return m_Driver; }
+    long GetRenderedFrameCount() const { return m_RenderedFrames; }
+    int GetPresentCount() const { return m_PresentCount; }
+
+    // Runs after every frame the display link delivered (the frame limit of
+    // headless runs, tests).
+    void SetAfterFrame(std::function<void()> afterFrame) { m_AfterFrame = std::move(afterFrame); }
+
+private:
+    void ShowGameUI();
+    void ReportSurface(int width, int height);
+
+    ShellDriver& m_Driver;
+    ShellRenderingBackend& m_Rendering;
+    ShellClock& m_Clock;
+    MainThreadQueue m_MainQueue;
+    std::unique_ptr<FramePump> m_DisplayLink;
+    std::function<void()> m_AfterFrame;
+    bool m_EngineShown = false;
+    bool m_StartScheduled = false;
+    bool m_ResignedActive = false;
+    bool m_GfxInited = false;
+    bool m_SkipPresent = false;
+    bool m_Terminated = false;
+    bool m_APISelected = false;
+    long m_RenderedFrames = 0;
+    int m_PresentCount = 0;
+};
+
+// OS version flags; every feature they gate exists on this platform.
+extern bool OSVersionAtLeast_6_0, OSVersionAtLeast_7_0, OSVersionAtLeast_8_0, OSVersionAtLeast_8_1,
+    OSVersionAtLeast_8_2;

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Classes/OrvexAppController.h"
+#include "Classes/Tests/MockEngine.h"
+#include "Classes/UI/Keyboard.h"
+#include "Host/UIKit/ShellClock.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Platform/TouchInput.h"
+
+using MockEngine::Calls;
+using MockEngine::Joined;
+
+namespace
+{
+class RecordingRendering : public ShellRenderingBackend
+{
+public:
+    bool CreateMetalDevice() override
+    {
+        Calls().push_back("CreateMetalDevice");
+        return false;
+    }
+    bool CreateGLESContext(int api) override
+    {
+        Calls().push_back("CreateGLESContext " + std::to_string(api));
+        return api == 2 || !failGLES3;
+    }
+    void InitRendering(int width, int height) override
+    {
+        Calls().push_back("InitRendering " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void RecreateSurface(int, int) override { Calls().push_back("RecreateSurface"); }
+    void Present() override { Calls().push_back("Present"); }
+    bool failGLES3 = false;
+};
+
+class AppControllerTest : public ::testing::Test
+{
+protected:
+    AppControllerTest()
+    {
+        MockEngine::Reset();
+        driver.Initialize(320, 480);
+    }
+    ~AppControllerTest() override { KeyboardDelegate::Release(); }
+
+    // Launch, activation and the deferred start, then the calls are forgotten.
+    void Start()
+    {
+        controller.DidFinishLaunching("Data");
+        controller.DidBecomeActive();
+        controller.RunLoopTurn();
+        Calls().clear();
+    }
+    // Turns of the main loop until the display link delivered a frame and it ran.
+    void Frame()
+    {
+        const long before = controller.GetRenderedFrameCount();
+        for (int i = 0; i < 4 && controller.GetRenderedFrameCount() == before; ++i)
+            controller.RunLoopTurn();
+    }
+
+    ManualShellClock clock;
+    NullShellDriver driver;
+    RecordingRendering rendering;
+    OrvexAppController controller{driver, rendering, clock};
+};
+
+TEST_F(AppControllerTest, LaunchActivationAndTheDeferredStartCallTheEngineInOrder)
+{
+    controller.DidFinishLaunching("Data");
+    EXPECT_EQ(Joined(Calls()), "StartEngineWithoutGraphics Data, CreateMetalDevice, CreateGLESContext 3");
+    EXPECT_EQ(OrvexSelectedRenderingAPI(), kRenderingAPIOpenGLES3);
+
+    Calls().clear();
+    controller.DidBecomeActive();
+    // The start waits for a later turn of the main loop.
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(controller.IsStartScheduled());
+
+    controller.RunLoopTurn();
+    // The first frame of the game view fills the surface and is not presented.
+    EXPECT_EQ(Joined(Calls()), "StartEngineGraphics, InitRendering 320x480, StartEngineContent, RunEngineFrame, "
+                               "SetEngineFocus true");
+    EXPECT_TRUE(controller.IsEngineShown());
+    ASSERT_NE(controller.GetDisplayLink(), nullptr);
+
+    Calls().clear();
+    Frame();
+    EXPECT_EQ(Joined(Calls()), "RunEngineFrame, Present");
+}
+
+TEST_F(AppControllerTest, TwoActivationsBeforeTheStartScheduleItOnce)
+{
+    controller.DidFinishLaunching("Data");
+    controller.DidBecomeActive();
+    controller.DidBecomeActive();
+    EXPECT_EQ(controller.GetMainQueue().GetCount(), 1u);
+    Calls().clear();
+    controller.RunLoopTurn();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "StartEngineGraphics"), 1);
+}
+
+TEST_F(AppControllerTest, ResignAndActivatePauseFocusAndSyncPreferences)
+{
+    Start();
+    controller.WillResignActive();
+    // The paused frame is drawn and presented before the resignation takes hold.
+    EXPECT_EQ(Joined(Calls()),
+              "SetEngineFocus false, SetEnginePaused true, PlayerPrefsSync, RunPausedEngineFrame, Present");
+    EXPECT_TRUE(controller.IsResignedActive());
+
+    Calls().clear();
+    for (int i = 0; i < 4; ++i)
+        controller.RunLoopTurn();
+    controller.GetMainQueue().Drain();
+    EXPECT_TRUE(Calls().empty()) << Joined(Calls());
+    // The link keeps ticking: it is not left paused by a frame it skipped.
+    EXPECT_FALSE(controller.GetDisplayLink()->IsPaused());
+
+    controller.DidBecomeActive();
+    EXPECT_EQ(Joined(Calls()), "SetEnginePaused false, PlayerPrefsSync, SetEngineFocus true");
+    Calls().clear();
+    Frame();
+    EXPECT_EQ(Joined(Calls()), "RunEngineFrame, Present");
+}
+
+TEST_F(AppControllerTest, ResignationBeforeTheEngineIsShownOnlyMarksIt)
+{
+    controller.DidFinishLaunching("Data");
+    Calls().clear();
+    controller.WillResignActive();
+    EXPECT_TRUE(Calls().empty());
+    controller.DidBecomeActive();
+    EXPECT_FALSE(controller.IsResignedActive());
+    controller.RunLoopTurn();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "SetEnginePaused false"), 0);
+    EXPECT_TRUE(controller.IsEngineShown());
+}
+
+TEST_F(AppControllerTest, QuitFromTheWindowSystemShutsTheEngineDownOnce)
+{
+    Start();
+    driver.InjectLifeCycle(ShellEventType::kQuitRequested);
+    EXPECT_FALSE(controller.RunLoopTurn());
+    controller.WillTerminate();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "ShutdownEngine"), 1);
+}
+
+TEST_F(AppControllerTest, RenderingAPIChoiceFollowsTheSettingAndWhatCanBeMade)
+{
+    struct Case
+    {
+        int setting;
+        bool failGLES3;
+        int expected;
+        const char* tried;
+    };
+    const Case cases[] = {
+        {-1, false, 3, "CreateMetalDevice, CreateGLESContext 3"},
+        {4, false, 3, "CreateMetalDevice, CreateGLESContext 3"},
+        {3, false, 3, "CreateGLESContext 3"},
+        {2, false, 2, "CreateGLESContext 2"},
+        {-1, true, 2, "CreateMetalDevice, CreateGLESContext 3, CreateGLESContext 2"},
+        {1, false, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        MockEngine::Reset();
+        MockEngine::GetState().targetGraphics = c.setting;
+        RecordingRendering probe;
+        probe.failGLES3 = c.failGLES3;
+        OrvexAppController chooser(driver, probe, clock);
+        chooser.SelectRenderingAPI();
+        EXPECT_EQ(OrvexSelectedRenderingAPI(), c.expected) << c.setting;
+        EXPECT_EQ(Joined(Calls()), c.tried) << c.setting;
+    }
+}
+
+TEST_F(AppControllerTest, DisplayLinkIntervalsAtStartAndAfterRateChanges)
+{
+    struct StartCase
+    {
+        int rate, interval;
+    };
+    for (const StartCase& c :
+         {StartCase{-1, 2}, StartCase{0, 2}, StartCase{60, 1}, StartCase{45, 1}, StartCase{20, 3}, StartCase{90, 1}})
+    {
+        MockEngine::GetState().targetFrameRate = c.rate;
+        controller.CreateDisplayLink();
+        EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), c.interval) << c.rate;
+    }
+    struct ChangeCase
+    {
+        int rate, interval;
+    };
+    for (const ChangeCase& c : {ChangeCase{45, 1}, ChangeCase{20, 3}, ChangeCase{25, 2}, ChangeCase{-1, 1},
+                                ChangeCase{120, 1}, ChangeCase{0, 1}, ChangeCase{15, 4}})
+    {
+        controller.CallbackFramerateChange(c.rate);
+        EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), c.interval) << c.rate;
+    }
+}
+
+TEST_F(AppControllerTest, FramesFollowTheIntervalOnTheClock)
+{
+    MockEngine::GetState().targetFrameRate = 20;
+    Start();
+    const double start = clock.Now();
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_NEAR(clock.Now() - start, 10 * 3 / 60.0, 3 / 60.0 + 1e-9);
+}
+
+TEST_F(AppControllerTest, AClickBetweenFramesIsATouchOfTheNextFrame)
+{
+    Start();
+    Frame();
+    driver.InjectMouseButton(true, 160, 240, clock.Now());
+    Frame();
+    Touch touch;
+    ASSERT_EQ(GetActiveTouchCount(), 1u);
+    ASSERT_TRUE(GetActiveTouch(0, touch));
+    EXPECT_EQ(touch.phase, kTouchBegan);
+    driver.InjectMouseButton(false, 160, 240, clock.Now());
+    Frame();
+    ASSERT_TRUE(GetActiveTouch(0, touch));
+    EXPECT_EQ(touch.phase, kTouchEnded);
+    Frame();
+    EXPECT_EQ(GetActiveTouchCount(), 0u);
+}
+} // namespace

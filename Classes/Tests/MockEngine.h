@@ -1,0 +1,23 @@
+#pragma once
+
+// A recording engine on the shell's side of the border: every call the shell
+// makes lands in one list, in order, so tests read the shell's sequence.
+
+#include <string>
+#include <vector>
+
+namespace MockEngine
+{
+std::vector<std::string>& Calls();
+// Settings and state the recording engine answers with.
+struct State
+{
+    int pause = 0;
+    int targetFrameRate = -1;
+    int targetGraphics = -1;
+    bool quitRequested = false;
+};
+State& GetState();
+void Reset();
+std::string Joined(const std::vector<std::string>& calls);
+} // namespace MockEngine

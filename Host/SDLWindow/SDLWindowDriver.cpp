@@ -1,0 +1,563 @@
+#include "Host/SDLWindow/SDLWindowDriver.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Host/EAGL/GLESHeaders.h"
+
+namespace
+{
+double Seconds(Uint32 ticks)
+{
+    return ticks / 1000.0;
+}
+
+bool HasExtension(const char* list, const char* name)
+{
+    if (list == nullptr)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + length, name))
+        if ((p == list || p[-1] == ' ') && (p[length] == '\0' || p[length] == ' '))
+            return true;
+    return false;
+}
+
+typedef void(GL_APIENTRYP BlitFramebufferProc)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
+                                               GLenum);
+} // namespace
+
+// The GL context on the window, with the main framebuffer the engine draws into.
+class SDLWindowDriver::Host : public GLESHost
+{
+public:
+    Host(SDL_Window* window, SDL_GLContext context, int apiVersion)
+        : m_Window(window),
+          m_Context(context),
+          m_APIVersion(apiVersion)
+    {
+    }
+    ~Host() override
+    {
+        if (m_Context != nullptr)
+        {
+            SDL_GL_MakeCurrent(m_Window, m_Context);
+            DestroyMainFramebuffer();
+            SDL_GL_MakeCurrent(m_Window, nullptr);
+            SDL_GL_DeleteContext(m_Context);
+        }
+    }
+
+    const char* GetName() const override { return "window"; }
+    int GetAPIVersion() const override { return m_APIVersion; }
+    bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
+    void ReleaseCurrent() override { SDL_GL_MakeCurrent(m_Window, nullptr); }
+    GLESProcAddress GetProcAddress(const char* name) const override
+    {
+        return reinterpret_cast<GLESProcAddress>(SDL_GL_GetProcAddress(name));
+    }
+    const GLESMainFramebuffer& GetMainFramebuffer() const override { return m_Framebuffer; }
+
+    bool CreateMainFramebuffer(int width, int height, bool use32BitColor, bool use24BitDepth, std::string& error)
+    {
+        DestroyMainFramebuffer();
+        const bool es3 = m_APIVersion >= 3;
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const bool color32 = use32BitColor && (es3 || HasExtension(extensions, "GL_OES_rgb8_rgba8"));
+        const bool depth24 = use24BitDepth && (es3 || HasExtension(extensions, "GL_OES_packed_depth_stencil"));
+        glGenRenderbuffers(1, &m_Framebuffer.colorRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Framebuffer.colorRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, color32 ? GL_RGBA8_OES : GL_RGB565, width, height);
+        glGenRenderbuffers(1, &m_Framebuffer.depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Framebuffer.depthRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, depth24 ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT16, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &m_Framebuffer.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  m_Framebuffer.colorRenderbuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  m_Framebuffer.depthRenderbuffer);
+        if (depth24)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_Framebuffer.depthRenderbuffer);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            char buffer[80];
+            std::snprintf(buffer, sizeof(buffer), "the main framebuffer is incomplete (status 0x%04X)",
+                          unsigned(status));
+            error = buffer;
+            return false;
+        }
+        glViewport(0, 0, width, height);
+        m_Framebuffer.width = width;
+        m_Framebuffer.height = height;
+        m_Framebuffer.is32BitColor = color32;
+        m_Framebuffer.is24BitDepth = depth24;
+        m_Framebuffer.samples = 1;
+        // Blits are core from ES 3.0; an ES 2 context needs the extension.
+        m_Blit = es3 ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebuffer"))
+                 : HasExtension(extensions, "GL_NV_framebuffer_blit")
+                     ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebufferNV"))
+                     : nullptr;
+        if (m_Blit == nullptr)
+            std::fprintf(stderr, "OpenGL ES %d context cannot blit: frames stay in the framebuffer\n", m_APIVersion);
+        return true;
+    }
+
+    void DestroyMainFramebuffer()
+    {
+        if (m_Framebuffer.framebuffer == 0)
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_Framebuffer.framebuffer);
+        const GLuint renderbuffers[] = {m_Framebuffer.colorRenderbuffer, m_Framebuffer.depthRenderbuffer};
+        glDeleteRenderbuffers(2, renderbuffers);
+        m_Framebuffer = GLESMainFramebuffer();
+    }
+
+    void Clear(const float* rgb)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+        glClearColor(rgb[0], rgb[1], rgb[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+    void Present() override
+    {
+        if (m_Framebuffer.framebuffer != 0 && m_Blit != nullptr)
+        {
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(m_Window, &width, &height);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            m_Blit(0, 0, m_Framebuffer.width, m_Framebuffer.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                   GL_LINEAR);
+            GLenum error = glGetError();
+            if (error != GL_NO_ERROR)
+                std::printf("OpenGLES error 0x%04X in %s:%i\n", error, __FILE__, __LINE__);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+        }
+        SDL_GL_SwapWindow(m_Window);
+        if (m_PresentReadback)
+        {
+            m_PresentedImage.resize(size_t(m_Framebuffer.width) * m_Framebuffer.height * 4);
+            if (!ReadMainFramebuffer(0, 0, m_Framebuffer.width, m_Framebuffer.height, m_PresentedImage.data()))
+                m_PresentedImage.clear();
+        }
+        ++m_PresentCount;
+    }
+
+    bool ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out) override
+    {
+        if (out == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_Framebuffer.width ||
+            y + height > m_Framebuffer.height)
+            return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+private:
+    SDL_Window* m_Window;
+    SDL_GLContext m_Context;
+    int m_APIVersion;
+    GLESMainFramebuffer m_Framebuffer;
+    BlitFramebufferProc m_Blit = nullptr;
+};
+
+SDLWindowDriver::SDLWindowDriver() {}
+
+SDLWindowDriver::~SDLWindowDriver()
+{
+    Shutdown();
+}
+
+bool SDLWindowDriver::IsDisplayAvailable()
+{
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+bool SDLWindowDriver::Initialize(int screenWidth, int screenHeight)
+{
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return false;
+    // The context lives on an EGL window surface, as the headless host's does
+    // on no surface; OpenGL ES, never desktop GL.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        m_Error = std::string("SDL could not start its video: ") + SDL_GetError();
+        return false;
+    }
+    m_VideoInitialized = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_Window = SDL_CreateWindow("Orvex", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screenWidth, screenHeight,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (m_Window == nullptr)
+    {
+        m_Error = std::string("SDL could not open a window: ") + SDL_GetError();
+        Shutdown();
+        return false;
+    }
+    m_Width = screenWidth;
+    m_Height = screenHeight;
+    return true;
+}
+
+void SDLWindowDriver::Shutdown()
+{
+    m_Host.reset();
+    if (m_Window != nullptr)
+    {
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+    }
+    if (m_VideoInitialized)
+    {
+        SDL_Quit();
+        m_VideoInitialized = false;
+    }
+}
+
+bool SDLWindowDriver::CreateContext(int apiVersion, std::string& error)
+{
+    if (m_Window == nullptr)
+    {
+        error = "no window";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, apiVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GLContext context = SDL_GL_CreateContext(m_Window);
+    if (context == nullptr)
+    {
+        error = std::string("no OpenGL ES ") + std::to_string(apiVersion) + " context: " + SDL_GetError();
+        return false;
+    }
+    m_Host.reset(new Host(m_Window, context, apiVersion));
+    // Frames come as fast as the display link asks for them.
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+GLESHost* SDLWindowDriver::GetHost()
+{
+    return m_Host.get();
+}
+
+bool SDLWindowDriver::CreateMainFramebuffer(bool use32BitColor, bool use24BitDepth, std::string& error)
+{
+    if (!m_Host || !m_Host->MakeCurrent())
+    {
+        error = "no current context";
+        return false;
+    }
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    if (width <= 0 || height <= 0)
+    {
+        width = m_Width;
+        height = m_Height;
+    }
+    if (!m_Host->CreateMainFramebuffer(width, height, use32BitColor, use24BitDepth, error))
+        return false;
+    m_Host->Clear(m_Clear);
+    return true;
+}
+
+void SDLWindowDriver::Present()
+{
+    if (!m_Host)
+        return;
+    m_Host->Present();
+    m_Host->Clear(m_Clear);
+    m_SwapCount++;
+}
+
+int SDLWindowDriver::EngineKeyCode(int key)
+{
+    if (key >= 8 && key <= 127)
+        return key; // backspace, tab, return, escape, printable ASCII, delete
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return 257 + (key - SDLK_KP_1);
+    switch (key)
+    {
+    case SDLK_KP_0:
+        return 256;
+    case SDLK_KP_PERIOD:
+        return 266;
+    case SDLK_KP_DIVIDE:
+        return 267;
+    case SDLK_KP_MULTIPLY:
+        return 268;
+    case SDLK_KP_MINUS:
+        return 269;
+    case SDLK_KP_PLUS:
+        return 270;
+    case SDLK_KP_ENTER:
+        return 271;
+    case SDLK_KP_EQUALS:
+        return 272;
+    case SDLK_UP:
+        return 273;
+    case SDLK_DOWN:
+        return 274;
+    case SDLK_RIGHT:
+        return 275;
+    case SDLK_LEFT:
+        return 276;
+    case SDLK_INSERT:
+        return 277;
+    case SDLK_HOME:
+        return 278;
+    case SDLK_END:
+        return 279;
+    case SDLK_PAGEUP:
+        return 280;
+    case SDLK_PAGEDOWN:
+        return 281;
+    case SDLK_RSHIFT:
+        return 303;
+    case SDLK_LSHIFT:
+        return 304;
+    case SDLK_RCTRL:
+        return 305;
+    case SDLK_LCTRL:
+        return 306;
+    case SDLK_RALT:
+        return 307;
+    case SDLK_LALT:
+        return 308;
+    default:
+        break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 282 + (key - SDLK_F1);
+    return 0;
+}
+
+void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+    {
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            sink.OnShellEvent(ShellEvent{ShellEventType::kQuitRequested});
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event)
+            {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                sink.OnShellEvent(ShellEvent{ShellEventType::kDidBecomeActive});
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                sink.OnShellEvent(ShellEvent{ShellEventType::kWillResignActive});
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                sink.OnShellEvent(ShellEvent{ShellEventType::kDidEnterBackground});
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                sink.OnShellEvent(ShellEvent{ShellEventType::kWillEnterForeground});
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            {
+                m_Width = e.window.data1;
+                m_Height = e.window.data2;
+                ShellEvent resized{ShellEventType::kResized};
+                resized.width = m_Width;
+                resized.height = m_Height;
+                sink.OnShellEvent(resized);
+                break;
+            }
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                sink.OnShellEvent(m_Mouse.Button(e.type == SDL_MOUSEBUTTONDOWN, float(e.button.x), float(e.button.y),
+                                                 e.button.clicks, Seconds(e.button.timestamp)));
+            break;
+        case SDL_MOUSEMOTION:
+        {
+            ShellEvent moved{ShellEventType::kTouches};
+            if (e.motion.which != SDL_TOUCH_MOUSEID &&
+                m_Mouse.Motion(float(e.motion.x), float(e.motion.y), Seconds(e.motion.timestamp), moved))
+                sink.OnShellEvent(moved);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        {
+            const int phase = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 3;
+            sink.OnShellEvent(m_Mouse.Finger(static_cast<long long>(e.tfinger.fingerId), phase,
+                                             e.tfinger.x * float(m_Width), e.tfinger.y * float(m_Height),
+                                             Seconds(e.tfinger.timestamp)));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        {
+            if (e.key.repeat != 0)
+                break;
+            ShellEvent key{ShellEventType::kKey};
+            key.key = EngineKeyCode(e.key.keysym.sym);
+            key.down = e.type == SDL_KEYDOWN;
+            if (key.key != 0)
+                sink.OnShellEvent(key);
+            break;
+        }
+        case SDL_TEXTINPUT:
+        {
+            ShellEvent text{ShellEventType::kText};
+            text.text = e.text.text;
+            sink.OnShellEvent(text);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            // Opened here so the controller's state can be read each frame.
+            SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SDLWindowDriver::GetControllers(std::vector<GameControllerState>& out)
+{
+    out.clear();
+    if (!m_VideoInitialized)
+        return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    {
+        if (!SDL_IsGameController(i))
+            continue;
+        SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        if (pad == nullptr)
+            continue;
+        auto axis = [pad](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a) / 32767.0f; };
+        auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+        GameControllerState state;
+        state.extended = true;
+        state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        // SDL's y grows downwards; the controller profile's grows upwards.
+        state.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+        state.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        state.rightY = -axis(SDL_CONTROLLER_AXIS_RIGHTY);
+        state.dpadUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        state.dpadDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        state.dpadLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        state.dpadRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        state.dpadX = float(state.dpadRight) - float(state.dpadLeft);
+        state.dpadY = float(state.dpadUp) - float(state.dpadDown);
+        state.a = button(SDL_CONTROLLER_BUTTON_A);
+        state.b = button(SDL_CONTROLLER_BUTTON_B);
+        state.x = button(SDL_CONTROLLER_BUTTON_X);
+        state.y = button(SDL_CONTROLLER_BUTTON_Y);
+        state.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        state.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
+        state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
+        out.push_back(state);
+    }
+}
+
+void SDLWindowDriver::StartTextInput()
+{
+    SDL_StartTextInput();
+}
+
+void SDLWindowDriver::StopTextInput()
+{
+    SDL_StopTextInput();
+}
+
+void SDLWindowDriver::InjectMouseButton(bool down, float x, float y, double time)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.timestamp = Uint32(time * 1000.0);
+    e.button.windowID = m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = int(x);
+    e.button.y = int(y);
+    SDL_PushEvent(&e);
+}
+
+void SDLWindowDriver::InjectMouseMotion(float x, float y, double time)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.timestamp = Uint32(time * 1000.0);
+    e.motion.windowID = m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
+    e.motion.x = int(x);
+    e.motion.y = int(y);
+    SDL_PushEvent(&e);
+}
+
+void SDLWindowDriver::InjectKey(int key, bool down)
+{
+    // Engine codes of printable keys, return, escape and backspace are the
+    // window system's own codes.
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void SDLWindowDriver::InjectText(const std::string& utf8)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof(e.text.text), "%s", utf8.c_str());
+    SDL_PushEvent(&e);
+}
+
+void SDLWindowDriver::InjectLifeCycle(ShellEventType type)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    if (type == ShellEventType::kQuitRequested)
+        e.type = SDL_QUIT;
+    else
+    {
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
+        e.window.event = type == ShellEventType::kDidBecomeActive      ? SDL_WINDOWEVENT_FOCUS_GAINED
+                         : type == ShellEventType::kWillResignActive   ? SDL_WINDOWEVENT_FOCUS_LOST
+                         : type == ShellEventType::kDidEnterBackground ? SDL_WINDOWEVENT_MINIMIZED
+                                                                       : SDL_WINDOWEVENT_RESTORED;
+    }
+    SDL_PushEvent(&e);
+}

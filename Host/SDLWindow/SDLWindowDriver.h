@@ -1,0 +1,72 @@
+#pragma once
+
+// The window driver over SDL2. The window carries an OpenGL ES context on an
+// EGL window surface (SDL's EGL path); the engine draws into the host's own
+// framebuffer object, and a present blits it to the window and swaps.
+//
+// Focus changes are the application's activation and resignation, minimising
+// and restoring its background and foreground moves, closing the window a
+// quit. The left mouse button is one finger; touch screens report their own
+// fingers. Main thread only (SDL's video thread).
+
+#include <memory>
+#include <string>
+
+#include "Host/EAGL/GLESHost.h"
+#include "Host/UIKit/ShellDriver.h"
+
+struct SDL_Window;
+
+class SDLWindowDriver : public ShellDriver
+{
+public:
+    SDLWindowDriver();
+    ~SDLWindowDriver() override;
+
+    // True when a window system answers (a display to open a window on).
+    static bool IsDisplayAvailable();
+
+    const char* GetName() const override { return "window"; }
+    bool Initialize(int screenWidth, int screenHeight) override;
+    void Shutdown() override;
+    void PumpEvents(ShellEventSink& sink) override;
+    void Present() override;
+    int GetScreenWidth() const override { return m_Width; }
+    int GetScreenHeight() const override { return m_Height; }
+    void GetControllers(std::vector<GameControllerState>& out) override;
+    void StartTextInput() override;
+    void StopTextInput() override;
+    void InjectMouseButton(bool down, float x, float y, double time) override;
+    void InjectMouseMotion(float x, float y, double time) override;
+    void InjectKey(int key, bool down) override;
+    void InjectText(const std::string& utf8) override;
+    void InjectLifeCycle(ShellEventType type) override;
+
+    // A context of OpenGL ES 2 or 3 on the window; false when the system has
+    // none of that version. The host it makes draws into the main framebuffer.
+    bool CreateContext(int apiVersion, std::string& error);
+    // The host of the context (null before CreateContext succeeded).
+    GLESHost* GetHost();
+    // The main framebuffer at the window's size and the given formats.
+    bool CreateMainFramebuffer(bool use32BitColor, bool use24BitDepth, std::string& error);
+    // Colour the framebuffer is cleared to after each present (until the
+    // engine's device draws frames of its own).
+    void SetClearColor(float r, float g, float b) { m_Clear[0] = r, m_Clear[1] = g, m_Clear[2] = b; }
+    const std::string& GetError() const { return m_Error; }
+    int GetSwapCount() const { return m_SwapCount; }
+
+    // Engine key code of an SDL key (0 for keys the engine does not know).
+    static int EngineKeyCode(int sdlKey);
+
+private:
+    class Host;
+    SDL_Window* m_Window = nullptr;
+    std::unique_ptr<Host> m_Host;
+    MouseTouches m_Mouse;
+    int m_Width = 0;
+    int m_Height = 0;
+    float m_Clear[3] = {0.0f, 0.0f, 0.0f};
+    int m_SwapCount = 0;
+    bool m_VideoInitialized = false;
+    std::string m_Error;
+};
