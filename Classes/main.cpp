@@ -293,7 +293,8 @@ int main(int argc, char** argv)
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
-    controller.WillTerminate();
+    if (!controller.IsTerminated())
+        controller.WillTerminate();
     gController = nullptr;
     UninstallWebRequests();
     rendering.reset();

@@ -8,7 +8,8 @@ endif()
 # The folder is named relative to the working directory, as a user types it.
 get_filename_component(parent ${DATA} DIRECTORY)
 get_filename_component(folder ${DATA} NAME)
-execute_process(COMMAND ${PLAYER} ${folder} ${FRAMES} --headless WORKING_DIRECTORY ${parent} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# EXTRA: further arguments of the run (an input replay, a sandbox).
+execute_process(COMMAND ${PLAYER} ${folder} ${FRAMES} --headless ${EXTRA} WORKING_DIRECTORY ${parent} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "expected exit status 0, got '${status}'\n${out}${err}")
 endif()

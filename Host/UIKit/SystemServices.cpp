@@ -111,11 +111,38 @@ void ResetSystemLanguageCache()
     gCachedLanguage.store(-1);
 }
 
+bool IsWebAddress(const std::string& url)
+{
+    std::string scheme;
+    for (char c : url)
+    {
+        if (c == ':')
+            break;
+        scheme += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (scheme.size() == url.size() || (scheme != "http" && scheme != "https"))
+        return false;
+    if (url.compare(scheme.size(), 3, "://") != 0 || url.size() == scheme.size() + 3)
+        return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
 bool OpenURL(const std::string& url, std::string& failureReason)
 {
     if (url.empty())
     {
         failureReason = "the address is empty";
+        return false;
+    }
+    // Only web addresses leave the process: a file:, javascript: or
+    // application address handed to the system's opener would run or open
+    // whatever a game's data names.
+    if (!IsWebAddress(url))
+    {
+        failureReason = "only http and https addresses are opened";
         return false;
     }
     UrlOpener opener = gUrlOpener.load();

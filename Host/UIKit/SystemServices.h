@@ -56,7 +56,10 @@ int SystemLanguageFromLocale(const std::string& locale);
 int GetSystemLanguage();
 void ResetSystemLanguageCache();
 
-// An empty address is refused; anything else goes to the opener as it is.
+// An http or https address with a host part and no control characters
+// (scheme in any case).
+bool IsWebAddress(const std::string& url);
+// Anything but a web address is refused; a web address goes to the opener as it is.
 bool OpenURL(const std::string& url, std::string& failureReason);
 
 // The Linux defaults, reachable for tests of their own.

@@ -10,6 +10,17 @@ PlayerPrefsTable& Table()
     return table;
 }
 PlayerPrefsStore* g_Store = nullptr;
+
+// Keys are stored with every "@" turned into "_", as the platform's
+// preferences take them.
+std::string StoredKey(const std::string& key)
+{
+    std::string stored = key;
+    for (char& c : stored)
+        if (c == '@')
+            c = '_';
+    return stored;
+}
 } // namespace
 
 namespace PlayerPrefs
@@ -32,13 +43,13 @@ bool SetInt(const std::string& key, int value)
     PlayerPrefsValue v;
     v.typeCode = 'i';
     v.intValue = value;
-    Table()[key] = v;
+    Table()[StoredKey(key)] = v;
     return true;
 }
 
 int GetInt(const std::string& key, int defaultValue)
 {
-    PlayerPrefsTable::const_iterator it = Table().find(key);
+    PlayerPrefsTable::const_iterator it = Table().find(StoredKey(key));
     if (it == Table().end() || !IsIntegerTypeCode(it->second.typeCode))
         return defaultValue;
     return int(it->second.intValue);
@@ -49,29 +60,29 @@ bool SetString(const std::string& key, const std::string& value)
     PlayerPrefsValue stored;
     stored.typeCode = '@';
     stored.text = value;
-    Table()[key] = stored;
+    Table()[StoredKey(key)] = stored;
     return true;
 }
 
 std::string GetString(const std::string& key, const std::string& defaultValue)
 {
-    auto it = Table().find(key);
+    auto it = Table().find(StoredKey(key));
     return it != Table().end() && it->second.typeCode == '@' ? it->second.text : defaultValue;
 }
 
 void SetRaw(const std::string& key, const PlayerPrefsValue& value)
 {
-    Table()[key] = value;
+    Table()[StoredKey(key)] = value;
 }
 
 bool HasKey(const std::string& key)
 {
-    return Table().count(key) != 0;
+    return Table().count(StoredKey(key)) != 0;
 }
 
 void DeleteKey(const std::string& key)
 {
-    Table().erase(key);
+    Table().erase(StoredKey(key));
 }
 
 void DeleteAll()

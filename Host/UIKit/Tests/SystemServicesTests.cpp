@@ -179,6 +179,36 @@ TEST_F(SystemServicesTest, OpenURLHandsTheAddressOverUnchangedAndRefusesAnEmptyO
     EXPECT_FALSE(reason.empty());
 }
 
+TEST_F(SystemServicesTest, OnlyWebAddressesReachTheOpener)
+{
+    SetUrlOpener(&RecordingOpener);
+    const struct
+    {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"http://example.org", true},
+        {"HTTPS://example.org/x", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:a@example.org", false},
+        {"--help", false},
+        {"https:", false},
+        {"https://", false},
+        {"ftp://example.org", false},
+        {"https://example.org/\nx", false},
+        {"example.org", false},
+    };
+    for (const auto& c : cases)
+    {
+        gOpenCalls = 0;
+        std::string reason;
+        EXPECT_EQ(OpenURL(c.url, reason), c.opened) << c.url;
+        EXPECT_EQ(gOpenCalls, c.opened ? 1 : 0) << c.url;
+        EXPECT_EQ(reason.empty(), c.opened) << c.url;
+    }
+}
+
 TEST_F(SystemServicesTest, MissingXdgOpenIsReportedWithItsReason)
 {
     ScopedEnv path("PATH", "/nonexistent-orvex-path");

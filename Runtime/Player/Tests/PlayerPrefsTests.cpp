@@ -112,4 +112,23 @@ TEST_F(PlayerPrefsTest, FailedLoadLeavesAnEmptyTable)
     EXPECT_FALSE(PlayerPrefs::HasKey("partial"));
     EXPECT_TRUE(PlayerPrefs::Sync());
 }
+TEST(PlayerPrefsKeys, AtSignsAreStoredAsUnderscores)
+{
+    MemoryStore store;
+    PlayerPrefs::SetStore(&store);
+    PlayerPrefs::SetInt("a@b", 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("a_b", 0), 7);
+    // Keys that differ only by "@" and "_" share one value.
+    PlayerPrefs::SetString("name@1", "first");
+    PlayerPrefs::SetString("name_1", "second");
+    EXPECT_EQ(PlayerPrefs::GetString("name@1"), "second");
+    EXPECT_TRUE(PlayerPrefs::HasKey("a_b"));
+    PlayerPrefs::DeleteKey("a@b");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a_b"));
+    PlayerPrefs::Sync();
+    EXPECT_EQ(store.saved.count("name_1"), 1u);
+    EXPECT_EQ(store.saved.count("name@1"), 0u);
+    PlayerPrefs::SetStore(nullptr);
+}
+
 } // namespace
