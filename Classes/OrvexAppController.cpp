@@ -326,6 +326,9 @@ void OrvexAppController::OnShellEvent(const ShellEvent& event)
         if (!KeyboardDelegate::HandleKey(event.key, event.down))
             GetPlatformInputTarget().SetKeyState(event.key, event.down);
         break;
+    case ShellEventType::kAcceleration:
+        OnAccelerometerSample(event.acceleration[0], event.acceleration[1], event.acceleration[2], event.time);
+        break;
     case ShellEventType::kText:
         KeyboardDelegate::HandleText(event.text);
         break;

@@ -355,8 +355,23 @@ int SDLWindowDriver::EngineKeyCode(int key)
     return 0;
 }
 
+void SDLWindowDriver::InjectAcceleration(float x, float y, float z, double time)
+{
+    // The window system has no motion events: the sample waits for the next pump.
+    ShellEvent event{ShellEventType::kAcceleration};
+    event.acceleration[0] = x;
+    event.acceleration[1] = y;
+    event.acceleration[2] = z;
+    event.time = time;
+    m_Injected.push_back(event);
+}
+
 void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
 {
+    std::vector<ShellEvent> injected;
+    injected.swap(m_Injected);
+    for (const ShellEvent& event : injected)
+        sink.OnShellEvent(event);
     SDL_Event e;
     while (SDL_PollEvent(&e))
     {

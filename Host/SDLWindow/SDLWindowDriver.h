@@ -41,6 +41,7 @@ public:
     void InjectKey(int key, bool down) override;
     void InjectText(const std::string& utf8) override;
     void InjectLifeCycle(ShellEventType type) override;
+    void InjectAcceleration(float x, float y, float z, double time) override;
 
     // A context of OpenGL ES 2 or 3 on the window; false when the system has
     // none of that version. The host it makes draws into the main framebuffer.
@@ -69,4 +70,5 @@ private:
     int m_SwapCount = 0;
     bool m_VideoInitialized = false;
     std::string m_Error;
+    std::vector<ShellEvent> m_Injected;
 };

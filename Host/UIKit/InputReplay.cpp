@@ -22,6 +22,8 @@ bool InputReplay::Parse(const std::string& text, std::string& error)
         bool ok = static_cast<bool>(in >> entry.frame >> entry.kind) && entry.frame >= 0;
         if (ok && (entry.kind == "down" || entry.kind == "move" || entry.kind == "up"))
             ok = static_cast<bool>(in >> entry.x >> entry.y);
+        else if (ok && entry.kind == "accel")
+            ok = static_cast<bool>(in >> entry.x >> entry.y >> entry.z);
         else if (ok && entry.kind == "key")
         {
             std::string state;
@@ -70,6 +72,8 @@ void InputReplay::Deliver(long frame, ShellDriver& driver, double time)
         const InputReplayEntry& e = m_Entries[m_Next++];
         if (e.kind == "down" || e.kind == "up")
             driver.InjectMouseButton(e.kind == "down", e.x, e.y, time);
+        else if (e.kind == "accel")
+            driver.InjectAcceleration(e.x, e.y, e.z, time);
         else if (e.kind == "move")
             driver.InjectMouseMotion(e.x, e.y, time);
         else if (e.kind == "key")

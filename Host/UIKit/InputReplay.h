@@ -7,6 +7,7 @@
 //   <frame> down <x> <y>      mouse button pressed at window point (x, y)
 //   <frame> move <x> <y>
 //   <frame> up <x> <y>
+//   <frame> accel <x> <y> <z>  accelerometer sample, in units of gravity
 //   <frame> key <code> down|up
 //   <frame> text <utf-8 text to the end of the line>
 //   <frame> resign | activate | background | foreground | quit
@@ -20,7 +21,7 @@ struct InputReplayEntry
 {
     long frame = 0;
     std::string kind;
-    float x = 0.0f, y = 0.0f;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
     int key = 0;
     bool down = false;
     std::string text;

@@ -52,6 +52,16 @@ void NullShellDriver::InjectText(const std::string& utf8)
     QueueEvent(event);
 }
 
+void NullShellDriver::InjectAcceleration(float x, float y, float z, double time)
+{
+    ShellEvent event{ShellEventType::kAcceleration};
+    event.acceleration[0] = x;
+    event.acceleration[1] = y;
+    event.acceleration[2] = z;
+    event.time = time;
+    QueueEvent(event);
+}
+
 std::unique_ptr<ShellDriver> CreateShellDriver(const std::string& name)
 {
     if (name == "null")

@@ -44,6 +44,8 @@ public:
     virtual void InjectKey(int key, bool down) = 0;
     virtual void InjectText(const std::string& utf8) = 0;
     virtual void InjectLifeCycle(ShellEventType type) = 0;
+    // This platform has no motion sensor of its own: samples come from replays.
+    virtual void InjectAcceleration(float x, float y, float z, double time) = 0;
 };
 
 class NullShellDriver : public ShellDriver
@@ -65,6 +67,7 @@ public:
     void InjectKey(int key, bool down) override;
     void InjectText(const std::string& utf8) override;
     void InjectLifeCycle(ShellEventType type) override { QueueEvent(ShellEvent{type}); }
+    void InjectAcceleration(float x, float y, float z, double time) override;
     int GetPresentCount() const { return m_PresentCount; }
     bool IsInitialized() const { return m_Initialized; }
 

@@ -49,10 +49,16 @@ enum class ShellEventType
     kText,
     // The window's drawable size changed.
     kResized,
+    // An accelerometer sample (x, y, z in units of gravity, in the device's axes).
+    kAcceleration,
 };
 
 struct ShellEvent
 {
+    explicit ShellEvent(ShellEventType eventType = ShellEventType::kDidBecomeActive)
+        : type(eventType)
+    {
+    }
     ShellEventType type;
     std::vector<ShellTouch> touches;
     std::vector<ShellTouch> allTouches;
@@ -60,6 +66,8 @@ struct ShellEvent
     bool down = false;
     std::string text; // UTF-8
     int width = 0, height = 0;
+    float acceleration[3] = {0.0f, 0.0f, 0.0f};
+    double time = 0.0;
 };
 
 class ShellEventSink
