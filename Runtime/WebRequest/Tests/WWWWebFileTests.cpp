@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/WebFile/Tests/WebFileTestSupport.h"
 #include "Runtime/Serialize/WebFile/WebRequestProvider.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 
@@ -53,7 +54,7 @@ protected:
         RegisterAssetBundleClassCallbacks();
         if (Object::ClassIDToRTTI(ClassID(AssetBundle)) == nullptr)
             Object::InitializeAllClasses();
-        g_Library = MakeTempFolder();
+        g_Library = m_Library.Path();
         SetUserLibraryPathSource(&TestLibrary);
         InstallWebRequests();
         m_Server.Route("/bundle",
@@ -75,7 +76,6 @@ protected:
         Object::FindObjectsOfClass(ClassID(AssetBundle), &bundles, false);
         for (Object* bundle : bundles)
             DeleteObjectNowSkipPersistence(bundle);
-        RemoveTree(g_Library);
         PersistentManagerTest::TearDown();
     }
 
@@ -104,6 +104,7 @@ protected:
         ASSERT_TRUE(cache->IsReady());
     }
 
+    TestSupport::TempFolder m_Library{"orvex-web"};
     LoopbackHTTP::Server m_Server;
     std::vector<uint8_t> m_Web;
 };
