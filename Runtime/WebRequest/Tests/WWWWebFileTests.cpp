@@ -105,8 +105,10 @@ protected:
     }
 
     TestSupport::TempFolder m_Library{"orvex-web"};
-    LoopbackHTTP::Server m_Server;
+    // The server's thread may still answer a dropped download while the
+    // fixture goes: it stops (first) before the bytes it serves.
     std::vector<uint8_t> m_Web;
+    LoopbackHTTP::Server m_Server;
 };
 } // namespace
 
