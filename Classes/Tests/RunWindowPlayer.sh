@@ -46,7 +46,9 @@ fail() { echo "$1"; cat "$work/out.log"; exit 1; }
 [ "$status" -eq 0 ] || fail "expected exit status 0, got $status"
 # The window is 1024 x 768 points: (200, 150) from the top left is (200, 618) on the screen.
 grep -q "^frame 5: touch 0 Began at (200, 618) taps 1$" "$work/out.log" || fail "the click is not a touch of frame 5"
-grep -q "^frame 6: touch 0 Ended at (200, 618)" "$work/out.log" || fail "the release is not the touch's end in frame 6"
+# The X server may report the real pointer's motion while the button is held,
+# so only the phase of the release is fixed.
+grep -q "^frame 6: touch 0 Ended at " "$work/out.log" || fail "the release is not the touch's end in frame 6"
 grep -q "^Ran 11 frames, 11 presented$" "$work/out.log" || fail "expected 11 frames before the quit"
 grep -q "^Window frames shown: 11$" "$work/out.log" || fail "the frames did not reach the window"
 [ -f "$work/Sandbox/Documents/PlayerPrefs.bin" ] || fail "the preferences were not written to the sandbox"
