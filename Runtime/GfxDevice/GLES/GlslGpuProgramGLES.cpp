@@ -304,6 +304,7 @@ bool BindGlslAttributeLocations(const GLFunctions& gl, const std::string& vertex
                                 GLuint program)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
+    uint32_t usedLocations = 0;
     for (const AttributeRow& row : kAttributes)
     {
         if (vertexText.find(row.name) == std::string::npos)
@@ -314,7 +315,10 @@ bool BindGlslAttributeLocations(const GLFunctions& gl, const std::string& vertex
             return false;
         }
         if (row.location >= 0)
+        {
             gl.glBindAttribLocation(program, GLuint(row.location), row.name);
+            usedLocations |= 1u << row.location;
+        }
         if (row.channel != nullptr && bindings != nullptr)
         {
             std::string upper(row.channel);
@@ -330,7 +334,10 @@ bool BindGlslAttributeLocations(const GLFunctions& gl, const std::string& vertex
         for (int k = 0; k <= 4; ++k)
         {
             int input = 7 + k;
-            if (bindings != nullptr && (bindings->targetMap >> input & 1u) != 0)
+            // Texture coordinates 2-7 hold these locations without a channel
+            // binding; two names on one location would not link.
+            if ((bindings != nullptr && (bindings->targetMap >> input & 1u) != 0) ||
+                (usedLocations >> (5 + k) & 1u) != 0)
                 continue;
             if (bindings != nullptr)
                 bindings->Bind(5, input);
