@@ -357,7 +357,17 @@ void RenderSurfacesGLES2::CaptureBackBuffer()
     m_GL.glGetIntegerv(GL_BLUE_BITS, &blue);
     m_GL.glGetIntegerv(GL_ALPHA_BITS, &alpha);
     m_BackBufferFormat = BackBufferFormatFromBits(red, green, blue, alpha);
+    QueryBackBufferDepthFormat();
     m_Framebuffers[BackBufferSetup()] = GLuint(framebuffer);
+}
+
+void RenderSurfacesGLES2::QueryBackBufferDepthFormat()
+{
+    GLint depthBits = 0;
+    m_GL.glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m_Device.SetBackBufferDepthFormat(depthBits == 0    ? kDepthFormatNone
+                                      : depthBits == 16 ? kDepthFormat16
+                                                        : kDepthFormat24);
 }
 
 GLuint RenderSurfacesGLES2::FramebufferFor(const RenderTargetSetupGLES2& setup)
@@ -621,6 +631,7 @@ void RenderSurfacesGLES2::SetBackBufferSurfaces(RenderSurfaceBase* color, Render
     m_GL.glGetIntegerv(GL_GREEN_BITS, &green);
     m_GL.glGetIntegerv(GL_BLUE_BITS, &blue);
     m_GL.glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    QueryBackBufferDepthFormat();
     m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     m_BackBufferFormat = BackBufferFormatFromBits(red, green, blue, alpha);
     m_AppliedIsCurrent = false;

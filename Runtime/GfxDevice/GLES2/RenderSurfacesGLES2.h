@@ -105,6 +105,8 @@ public:
 private:
     GLuint FramebufferFor(const RenderTargetSetupGLES2& setup);
     void CaptureBackBuffer();
+    // The device's back-buffer depth from the bound framebuffer's depth bits.
+    void QueryBackBufferDepthFormat();
     void DoPendingDiscards(const RenderTargetSetupGLES2& setup);
     void DoPendingClears(const RenderTargetSetupGLES2& setup);
     RenderTargetSetupGLES2 BackBufferSetup();

@@ -496,11 +496,10 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         return;
     const GLFunctions& gl = m_Device.GetGL();
     const uint8_t* vertexBase = m_VertexBlock.data();
-    GLuint vertexBuffer = 0;
     if (!m_UseClientVertices)
     {
-        vertexBuffer = NextBuffer(m_VertexRing, m_VertexRingSizes, m_VertexRingIndex, GL_ARRAY_BUFFER,
-                                  m_VertexBlock.data(), size_t(m_LastChunkVertices) * m_LastChunkStride);
+        NextBuffer(m_VertexRing, m_VertexRingSizes, m_VertexRingIndex, GL_ARRAY_BUFFER, m_VertexBlock.data(),
+                   size_t(m_LastChunkVertices) * m_LastChunkStride);
         vertexBase = nullptr;
     }
     else
@@ -566,7 +565,6 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
     {
         DrawElementsCounted(m_Device, GLMode(topology), GLsizei(count), indices, topology, m_LastChunkVertices);
     }
-    (void)vertexBuffer;
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -72,6 +72,7 @@ TEST_F(GLES2Device, ClearFillsTheBackBuffer)
     for (size_t i = 0; i < pixels.size(); i += 4)
         wrong += Near(Pixel{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}, Pixel{51, 102, 153, 255}) ? 0 : 1;
     EXPECT_EQ(0, wrong) << "pixels not cleared to the colour";
+    EXPECT_EQ(kDepthFormat24, device->GetBackBufferDepthFormat()) << "the host's depth is 24-bit";
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
