@@ -9,7 +9,9 @@
 #include "Host/GameService/LocalGameService.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Platform/GameCenter.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
@@ -47,9 +49,6 @@ protected:
     void SetUp() override
     {
         ScriptAPITesting::InitializeEngineForScriptAPI();
-        char folder[] = "/tmp/orvex-gamecenter-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
         GameCenterPlatform::ResetStatics();
     }
     void TearDown() override
@@ -57,7 +56,6 @@ protected:
         SetGameService(nullptr);
         GameCenterPlatform::ResetStatics();
         m_Service.reset();
-        std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
     // The local service over a file with this content.
@@ -91,7 +89,8 @@ protected:
 
     SR::Ref<GameCenterPlatform> m_Platform = GameCenterPlatform::New();
     std::unique_ptr<LocalGameService> m_Service;
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex-gamecenter"};
+    const std::string m_Folder = m_Temp.Path();
 };
 
 const char kWorld[] = R"({
@@ -251,8 +250,12 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
     // Achievements known: the progress report goes straight to the service.
     m_Platform->LoadAchievements(AchievementsCallback::Create([](SR::ArrayRef<SR::Ref<Achievement>>) {}));
     Frames(2);
-    PlayerLoopServices saved = GetPlayerLoopServices();
-    GetPlayerLoopServices().RunGameServiceCallback = GameCenterDeliverCallbacks;
+    // The shell's platform module delivers the answers once per loop turn.
+    struct DeliveringPlatform : NullPlatform
+    {
+        void RunGameServiceCallback() override { GameCenterDeliverCallbacks(); }
+    } platform;
+    ScopedModuleRegistration<IPlatform> registration(platform);
     std::vector<std::string> order;
     auto record = [&](const char* name)
     { return BoolCallback::Create([&order, name](bool ok) { order.push_back(ok ? name : "failed"); }); };
@@ -265,7 +268,6 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
         PlayerLoop();
         seen.push_back(order.size());
     }
-    GetPlayerLoopServices() = saved;
     EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3, 3})) << "not one answer per frame";
     EXPECT_EQ(order, (std::vector<std::string>{"score", "progress", "reset"}));
 }
