@@ -100,12 +100,9 @@ protected:
         DelayedCallManager& calls = ScriptAPITesting::ManagerInSlot<DelayedCallManager>(kDelayedCallManager);
         calls.SetClock(&GetTimeManager().GetDelayedCallClock());
         InstallWebRequests();
-        m_SavedServices = GetPlayerLoopServices();
-        GetPlayerLoopServices().UpdateWebStreams = [] { PumpWebRequests(2); };
     }
     void TearDown() override
     {
-        GetPlayerLoopServices() = m_SavedServices;
         UninstallWebRequests();
         if (m_Object != nullptr)
             DestroyObjectWithChecks(m_Object);
@@ -121,14 +118,20 @@ protected:
         return *static_cast<WWWTesting::Downloader*>(behaviour->GetInstance());
     }
 
+    // One frame with the transfers pumped first, as the shell's loop does.
+    static void Frame()
+    {
+        PumpWebRequests(2);
+        PlayerLoop();
+    }
+
     bool RunFramesUntil(const std::function<bool()>& condition, int frames = 3000)
     {
         for (int i = 0; i < frames && !condition(); ++i)
-            PlayerLoop();
+            Frame();
         return condition();
     }
 
-    PlayerLoopServices m_SavedServices;
     GameObject* m_Object = nullptr;
 };
 
@@ -173,7 +176,7 @@ TEST_F(ScriptWWWTest, ACoroutineYieldingARequestResumesOnceItIsDone)
     // The disposed request never goes out: its transfer ended with the handle.
     ASSERT_TRUE(RunFramesUntil([&] { return server.RequestCount() == 1; }));
     for (int i = 0; i < 5; ++i)
-        PlayerLoop();
+        Frame();
     EXPECT_FALSE(g_Page.resumed) << "resumed while the body was still held back";
     EXPECT_TRUE(g_Disposed.resumed) << "a coroutine waiting on a disposed request never went on";
     const int openedInFrame = CurrentFrame();
