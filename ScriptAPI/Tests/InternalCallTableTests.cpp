@@ -200,6 +200,17 @@ TEST_F(InternalCallTableTest, AGetterAndItsByReferenceFormShareOneSlotFilledOnce
               LookupInternalCall("OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)"));
 }
 
+TEST_F(InternalCallTableTest, ABoolArgumentIsAnIntegerAndAnyNonZeroValueIsTrue)
+{
+    using SetFlag = void (*)(GameObject*, int32_t);
+    auto setActive = reinterpret_cast<SetFlag>(LookupInternalCall("OrvexEngine.GameObject::SetActive"));
+    ASSERT_NE(nullptr, setActive);
+    setActive(m_GameObject.Get(), 0);
+    EXPECT_FALSE(m_GameObject->get_activeSelf());
+    setActive(m_GameObject.Get(), 2);
+    EXPECT_TRUE(m_GameObject->get_activeSelf()) << "2 was not taken as true";
+}
+
 TEST_F(InternalCallTableTest, MembersCalledFromScriptRaiseTheFramesExceptions)
 {
     Ref<GameObject> other = GameObject::New(Text("doomed"));
