@@ -32,8 +32,10 @@ struct TransformScene
             GameObject& go = CreateGameObject("Moved", "Transform", nullptr);
             go.GetTransform().SetParent(&root->GetTransform());
             natives.push_back(&go.GetTransform());
-            scripts.push_back(ScriptRuntime::As<OrvexEngine::Transform>(
-                ScriptRuntime::Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(&go.GetTransform()))));
+            // Bound here: the benchmark runs without a script manager and its class table.
+            ScriptRuntime::Ref<OrvexEngine::Transform> script = ScriptRuntime::New<OrvexEngine::Transform>();
+            CreateScriptingWrapperLocked(script.Get(), &go.GetTransform());
+            scripts.push_back(script);
         }
     }
     ~TransformScene() { DestroyObjectWithChecks(root); }

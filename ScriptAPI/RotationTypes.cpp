@@ -434,19 +434,14 @@ static Matrix4x4 Matrix4x4TransposeBody(Matrix4x4 m)
     return FromNative(n);
 }
 
-bool Matrix4x4::get_isIdentity() const
-{
-    return ToNative(*this).IsIdentity(1e-5f);
-}
-
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+static Matrix4x4 Matrix4x4_Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetOrtho(left, right, bottom, top, zNear, zFar);
     return FromNative(m);
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
+static Matrix4x4 Matrix4x4_Perspective(float fov, float aspect, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetPerspective(fov, aspect, zNear, zFar);
@@ -690,4 +685,37 @@ Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
 {
     return gMatrix4x4Transpose.Get()(&m);
 }
+// ---- Script side: bound through the internal-call table ----------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::Ortho", Matrix4x4_Ortho);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::Perspective", Matrix4x4_Perspective);
+static InternalCallSlot<decltype(&Matrix4x4_Ortho)> gMatrixOrtho(
+    "OrvexEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System."
+    "Single)");
+static InternalCallSlot<decltype(&Matrix4x4_Perspective)> gMatrixPerspective(
+    "OrvexEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)");
+
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    return gMatrixOrtho.Get()(left, right, bottom, top, zNear, zFar);
+}
+
+Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
+{
+    return gMatrixPerspective.Get()(fov, aspect, zNear, zFar);
+}
+// The receiver travels by address.
+static int32_t Matrix4x4_get_isIdentity(const Matrix4x4* self)
+{
+    return ToNative(*self).IsIdentity(1e-5f) ? 1 : 0;
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::get_isIdentity", Matrix4x4_get_isIdentity);
+static InternalCallSlot<decltype(&Matrix4x4_get_isIdentity)> gMatrixIsIdentity(
+    "OrvexEngine.Matrix4x4::get_isIdentity(OrvexEngine.Matrix4x4&)");
+
+bool Matrix4x4::get_isIdentity() const
+{
+    return gMatrixIsIdentity.Get()(this) != 0;
+}
+
 } // namespace OrvexEngine
