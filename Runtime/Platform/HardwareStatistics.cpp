@@ -13,7 +13,6 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
@@ -105,8 +104,9 @@ HardwareStatistics CollectHardwareStatistics()
         values.appId = settings->iPhoneBundleIdentifier;
     values.cpuCount = GetProcessorCount();
     values.ram = GetPhysicalMemoryMB();
-    values.screenWidth = GetModule<IScreenManager>().GetScreenWidth();
-    values.screenHeight = GetModule<IScreenManager>().GetScreenHeight();
+    IScreenManager& screen = GetModule<IScreenManager>();
+    values.screenWidth = screen.GetScreenWidth();
+    values.screenHeight = screen.GetScreenHeight();
     values.uuid = DeviceInfo::GetDeviceUniqueIdentifier(GetPersistentDataPath());
     if (const BuildSettings* build = GetBuildSettingsIfLoaded())
     {

@@ -252,6 +252,7 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
     // Achievements known: the progress report goes straight to the service.
     m_Platform->LoadAchievements(AchievementsCallback::Create([](SR::ArrayRef<SR::Ref<Achievement>>) {}));
     Frames(2);
+    // The shell's platform module delivers the answers once per loop turn.
     struct DeliveringPlatform : NullPlatform
     {
         void RunGameServiceCallback() override { GameCenterDeliverCallbacks(); }
