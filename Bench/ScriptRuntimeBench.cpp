@@ -14,7 +14,7 @@ namespace BenchTargets
 {
 ORVEX_SCRIPT_CLASS(BenchBehaviour, "Assembly-CSharp.dll", "", "BenchBehaviour")
 {
-    using ScriptRuntime::MethodAttr;
+    namespace MethodAttr = ScriptRuntime::MethodAttr;
     c.Field("counter", &BenchBehaviour::counter);
     c.Field("next", &BenchBehaviour::next);
     c.Method("Update", &BenchBehaviour::Update, MethodAttr::Public | MethodAttr::Virtual);
