@@ -5,7 +5,8 @@
 //                              same sizes (operator new is the engine's here, so
 //                              the baseline calls the system heap directly, and
 //                              trims it first so earlier benchmarks' leftovers
-//                              do not shape it)
+//                              do not shape it; it then keeps its pages, as the
+//                              engine's heaps do)
 //   FindObjectByInstanceID     100k lookups in the instance-id map (with and
 //                              without the object lock) in shuffled order
 //   UnorderedMapLookup         the same lookups in a std::unordered_map
@@ -95,7 +96,10 @@ void SystemAllocSameSize(benchmark::State& state)
 {
     std::vector<void*> objects(kObjectCount);
     std::vector<void*> transforms(kObjectCount);
+    // The engine's heaps keep their pages between batches; so does the
+    // baseline's, or it would time the kernel's page faults instead.
     malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     for (auto _ : state)
     {
         for (int i = 0; i < kObjectCount; i++)
@@ -112,6 +116,8 @@ void SystemAllocSameSize(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    malloc_trim(0);
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 BENCHMARK(SystemAllocSameSize)->Unit(benchmark::kMillisecond);
