@@ -13,7 +13,6 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
