@@ -1,0 +1,18 @@
+#include "Runtime/Text/RegisterTextClasses.h"
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/Sprite.h"
+#include "Runtime/Text/TextMesh.h"
+
+void RegisterTextClassCallbacks()
+{
+    if (!ClassCallbacksRegistered(ClassID(Font)))
+        RegisterClassCallbacks(ClassID(Font), &Font::RegisterClass, &Font::InitializeClass, nullptr,
+                               &Font::CleanupClass);
+    if (!ClassCallbacksRegistered(ClassID(TextMesh)))
+        RegisterClassCallbacks(ClassID(TextMesh), &TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr,
+                               nullptr);
+    if (!ClassCallbacksRegistered(ClassID(Sprite)))
+        RegisterClassCallbacks(ClassID(Sprite), &Sprite::RegisterClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Class callbacks of the text area's engine classes (fonts, text meshes, sprites).
+void RegisterTextClassCallbacks();
