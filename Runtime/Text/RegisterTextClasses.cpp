@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUI/GUIText.h"
 #include "Runtime/Text/Sprite.h"
 #include "Runtime/Text/TextMesh.h"
 
@@ -15,4 +16,11 @@ void RegisterTextClassCallbacks()
                                nullptr);
     if (!ClassCallbacksRegistered(ClassID(Sprite)))
         RegisterClassCallbacks(ClassID(Sprite), &Sprite::RegisterClass, nullptr, nullptr, nullptr);
+    if (!ClassCallbacksRegistered(ClassID(GUIElement)))
+        RegisterClassCallbacks(ClassID(GUIElement), &GUIElement::RegisterClass, nullptr, nullptr, nullptr);
+    if (!ClassCallbacksRegistered(ClassID(GUIText)))
+        RegisterClassCallbacks(ClassID(GUIText), &GUIText::RegisterClass, nullptr, nullptr, nullptr);
+    if (!ClassCallbacksRegistered(ClassID(GUILayer)))
+        RegisterClassCallbacks(ClassID(GUILayer), &GUILayer::RegisterClass, &GUILayer::InitializeClass, nullptr,
+                               &GUILayer::CleanupClass);
 }

@@ -21,6 +21,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontEnvironment.h"
 #include "Runtime/Text/RegisterTextClasses.h"
@@ -37,6 +40,7 @@ protected:
                 CreatePersistentManager();
             RegisterNativeClasses();
             RegisterTextureClassCallbacks();
+            RegisterShaderClasses();
             RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
             RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, nullptr, nullptr, nullptr);
             RegisterClassCallbacks(ClassID(MeshRenderer), MeshRenderer::RegisterClass, MeshRenderer::InitializeClass,
@@ -57,6 +61,7 @@ protected:
         SetGfxDevice(m_Device.get());
         GetGraphicsCaps().maxTextureSize = 4096;
         SetFontEnvironment(nullptr);
+        Tintforge::Initialize();
     }
 
     void TearDown() override
@@ -96,6 +101,16 @@ protected:
         }
         m_Objects.push_back(go.GetInstanceID());
         return go;
+    }
+
+    // A material whose shader has one plain pass.
+    Orvex::Material* NewMaterial(const char* shaderName = "Hidden/Plain")
+    {
+        Shader* shader = NewObject<Shader>();
+        EXPECT_TRUE(shader->SetScriptText(std::string("Shader \"") + shaderName + "\" { SubShader { Pass { } } }"));
+        Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
+        m_Objects.push_back(material->GetInstanceID());
+        return material;
     }
 
     Texture2D* NewTexture(int width, int height, int format)
