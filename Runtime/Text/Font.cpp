@@ -246,6 +246,21 @@ void FontEnvironment::InvokeTextureRebuiltCallback(Font& font)
     invocation.Invoke();
 }
 
+namespace
+{
+int gFontFrame = 0;
+}
+
+void AdvanceDynamicFontFrame()
+{
+    gFontFrame++;
+}
+
+int FontEnvironment::GetFrameCount() const
+{
+    return gFontFrame;
+}
+
 int FontEnvironment::GetMaxTextureSize() const
 {
     return GetGraphicsCaps().maxTextureSize;

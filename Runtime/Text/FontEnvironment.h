@@ -2,10 +2,10 @@
 
 // What fonts need from the engine around them: the frame number (glyph
 // last-used stamps), the device's texture size limit, the built-in font, and
-// the notifications after a glyph texture rebuild. The engine installs its
-// own; the default answers frame 0, the device's limit, the live font named
-// "Arial.ttf",
-// regenerates the live text meshes and calls the font's script side.
+// the notifications after a glyph texture rebuild. The default answers the
+// font frame counter, the device's limit and the live font named "Arial.ttf",
+// regenerates the live text meshes and calls the font's script side; tests
+// and tools install their own.
 
 class Font;
 
@@ -13,7 +13,7 @@ class FontEnvironment
 {
 public:
     virtual ~FontEnvironment() = default;
-    virtual int GetFrameCount() const { return 0; }
+    virtual int GetFrameCount() const;
     virtual int GetMaxTextureSize() const;
     // The built-in font resource ("Arial.ttf"), or null.
     virtual Font* GetBuiltinFont();
@@ -25,4 +25,6 @@ public:
 
 // The installed environment (borrowed, valid until replaced); null restores the default.
 void SetFontEnvironment(FontEnvironment* environment);
+// The frame counter of the default environment; the player loop advances it once per frame.
+void AdvanceDynamicFontFrame();
 FontEnvironment& GetFontEnvironment();
