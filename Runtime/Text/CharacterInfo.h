@@ -30,6 +30,7 @@ struct CharacterInfo
     int style = 0; // FontStyle bits it was made for
     int lastUsedFrame = 0;
 
+    static const char* GetTypeString() { return "CharacterInfo"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

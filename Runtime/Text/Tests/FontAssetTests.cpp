@@ -67,6 +67,14 @@ TEST_F(FontAsset, StaticFontRoundTripIsByteExactWithTheStoredLayout)
     ASSERT_NE(kerning, nullptr);
     EXPECT_EQ(kerning->m_Type, "map");
     EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_FontSize")->m_Type, "float");
+    const TypeTree* glyph = FindTypeTreeChildByPath(tree, "m_CharacterRects.Array.data");
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->m_Type, "CharacterInfo");
+    EXPECT_EQ(glyph->m_Version, 2);
+    ASSERT_NE(FindTypeTreeChildByPath(tree, "m_KerningValues.Array.data.first.second"), nullptr);
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_KerningValues.Array.data.first.second")->m_Type, "UInt16");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_FallbackFonts")->m_MetaFlag & 1, 1);
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_ConvertCase")->m_MetaFlag & 1, 0);
 }
 
 TEST_F(FontAsset, DynamicFontStoresNoGlyphsAndDropsStoredOnes)

@@ -120,12 +120,11 @@ TEST_F(TextMeshTest, SettersRebuildOnlyOnARealChange)
     EXPECT_EQ(text->GetRebuildCount(), count + 1);
 }
 
-TEST_F(TextMeshTest, ARendererAddedLaterShowsTheTextWithoutANewLayout)
+TEST_F(TextMeshTest, TheRendererIsHandedTheTextMeshWithoutANewLayout)
 {
     Font* font = NewBoxFont();
     GameObject& go = NewGameObject({});
     std::string error;
-    // The text needs its renderer: adding the text adds one, so remove it again first.
     TextMesh* text = static_cast<TextMesh*>(AddComponent(go, ClassID(TextMesh), &error));
     ASSERT_NE(text, nullptr) << error;
     MeshRenderer* renderer = go.QueryComponent<MeshRenderer>();
