@@ -110,7 +110,10 @@ Font::Font(MemLabelId label, ObjectCreationMode mode)
     Reset();
 }
 
-Font::~Font() = default;
+Font::~Font()
+{
+    TextMeshGenerator::ForgetFont(this);
+}
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -159,6 +160,14 @@ void TextMeshGenerator::Flush()
     std::vector<std::unique_ptr<TextMeshGenerator>>& cache = Cache();
     while (!cache.empty())
         cache.pop_back();
+}
+
+void TextMeshGenerator::ForgetFont(const Font* font)
+{
+    std::vector<std::unique_ptr<TextMeshGenerator>>& cache = Cache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(),
+                               [font](const std::unique_ptr<TextMeshGenerator>& g) { return g->m_Font == font; }),
+                cache.end());
 }
 
 size_t TextMeshGenerator::GetCacheSize()

@@ -149,3 +149,16 @@ TEST_F(TextMeshTest, WithoutAFontTheBuiltinFontIsUsed)
     text->SetText("AB");
     EXPECT_GT(text->GetMesh()->GetVertexCount(), 0u);
 }
+
+TEST_F(TextMeshTest, LayoutsOfADestroyedFontAreForgotten)
+{
+    Font* kept = NewBoxFont("Kept");
+    NewText(kept, "AB");
+    const size_t keptLayouts = TextMeshGenerator::GetCacheSize();
+    Font* font = NewBoxFont();
+    NewText(font, "AB");
+    ASSERT_GT(TextMeshGenerator::GetCacheSize(), keptLayouts);
+    font->PrepareForDestroy();
+    DeleteObjectNow(font);
+    EXPECT_EQ(TextMeshGenerator::GetCacheSize(), keptLayouts);
+}
