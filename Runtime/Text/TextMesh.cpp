@@ -210,7 +210,9 @@ void TextMesh::ApplyToMesh()
             box.Encapsulate(matrix.MultiplyPoint3(p));
         }
 
-    mesh->Clear(false);
+    // One vertex layout for all three channels: each set below then writes in place.
+    mesh->Clear(true);
+    mesh->SetVertexCountAndChannels(uint32_t(count), kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0);
     mesh->SetVertices(positions.data(), uint32_t(count));
     mesh->SetColors(colors.data(), uint32_t(count));
     mesh->SetUv(0, uvs.data(), uint32_t(count));
