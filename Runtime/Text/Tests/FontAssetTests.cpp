@@ -171,3 +171,27 @@ TEST_F(FontAsset, AwakeFromCodeRegeneratesEveryTextMeshButLoadingDoesNot)
     other->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     EXPECT_EQ(text->GetRebuildCount(), before + 1) << "also meshes of other fonts";
 }
+
+TEST_F(FontAsset, GrowthStopsAtTheDeviceLimitWithTheFailureMessage)
+{
+    GetGraphicsCaps().maxTextureSize = 256;
+    Font* font = NewObject<Font>();
+    font->m_ConvertCase = Font::kDynamicFont;
+    font->m_FontSize = 64;
+    font->m_FontNames = {"DejaVu Sans"};
+    font->m_FontData = ReadFontFile("DejaVuSans.ttf");
+    Texture2D* texture = NewTexture(4, 4, kTexFormatAlpha8);
+    font->m_Texture = texture;
+    font->AwakeAfterLoad(kDidLoadFromDisk);
+    std::vector<uint16_t> text;
+    for (uint16_t c = 'A'; c <= 'Z'; c++)
+        text.push_back(c);
+    for (uint16_t c = 'a'; c <= 'z'; c++)
+        text.push_back(c);
+    PreLogCapture log;
+    EXPECT_FALSE(font->RequestCharactersInTexture(text.data(), int(text.size()), 0, 0, {}));
+    EXPECT_TRUE(log.Contains("Failed to generate dynamic font texture, because all the needed characters do not fit "
+                             "onto a single texture. Try using less text or a smaller font size."));
+    EXPECT_EQ(texture->GetDataWidth(), 256) << "never initialised past the device's limit";
+    EXPECT_EQ(texture->GetDataHeight(), 256);
+}
