@@ -519,7 +519,10 @@ const uint8_t* Font::RenderGlyph(uint32_t character, int size, int style, Render
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    FT_Set_Char_Size(face, 0, FT_F26Dot6(float(size) * 64.0f), 72, 72);
+    // A glyph larger than the largest glyph texture could never be placed: such
+    // sizes (a damaged file's, say) and those FreeType refuses render nothing.
+    if (size <= 0 || size > 4096 || FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0)
+        return nullptr;
 
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
     if (glyphIndex == 0)

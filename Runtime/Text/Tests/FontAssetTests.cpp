@@ -195,3 +195,23 @@ TEST_F(FontAsset, GrowthStopsAtTheDeviceLimitWithTheFailureMessage)
     EXPECT_EQ(texture->GetDataWidth(), 256) << "never initialised past the device's limit";
     EXPECT_EQ(texture->GetDataHeight(), 256);
 }
+
+TEST_F(FontAsset, AbsurdStoredSizesRenderNothingAndNeverOverflow)
+{
+    for (float stored : {1e9f, -5.0f, 5000.0f})
+    {
+        Font* font = NewObject<Font>();
+        font->m_ConvertCase = Font::kDynamicFont;
+        font->m_FontNames = {"DejaVu Sans"};
+        font->m_FontData = ReadFontFile("DejaVuSans.ttf");
+        font->m_Texture = NewTexture(4, 4, kTexFormatAlpha8);
+        std::vector<uint8_t> bytes;
+        WriteObjectToVector(*font, bytes);
+        PutFloat(bytes, bytes.size() - 24 - (4 + 12), stored); // names: one of 11 bytes padded to 12
+        ASSERT_TRUE(ReadObjectFromVector(*font, bytes));
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+        const uint16_t text[] = {'A', 'B'};
+        font->RequestCharactersInTexture(text, 2, 0, 0, {});
+        EXPECT_EQ(font->GetCharacterWidth('A', 0, 0), 0.0f) << stored;
+    }
+}
