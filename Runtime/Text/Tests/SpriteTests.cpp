@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -187,6 +188,9 @@ TEST_F(SpriteTest, RectangleOutsideTheTextureIsClampedNeverReadBeyond)
         Rectf(64, 0, 10, 10),     // starts at the right edge: empty
         Rectf(100, 100, 10, 10),  // wholly outside
         Rectf(-1e9f, 0, 2e9f, 5), // huge
+        Rectf(-1e30f, -1e30f, 3e30f, 3e30f),
+        Rectf(std::nanf(""), 0, 10, 10),
+        Rectf(0, 0, std::numeric_limits<float>::infinity(), 10),
     };
     for (const Rectf& rect : cases)
     {
