@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Text/Tests/TextAssetTestSupport.h"
@@ -161,4 +162,19 @@ TEST_F(TextMeshTest, LayoutsOfADestroyedFontAreForgotten)
     font->PrepareForDestroy();
     DeleteObjectNow(font);
     EXPECT_EQ(TextMeshGenerator::GetCacheSize(), keptLayouts);
+}
+
+TEST_F(TextMeshTest, TextBeyondTheMeshVertexLimitStaysWithinIt)
+{
+    Font* font = NewBoxFont();
+    TextMesh* text = NewText(font, "AB");
+    PreLogCapture log;
+    text->SetText(std::string(20000, 'A'));
+    EXPECT_EQ(log.Count(), 0u) << "cut short, not refused by the mesh";
+    Mesh* mesh = text->GetMesh();
+    EXPECT_LE(mesh->GetVertexCount(), 65535u);
+    std::vector<int32_t> triangles;
+    mesh->GetTriangles(triangles);
+    for (int32_t index : triangles)
+        ASSERT_LT(uint32_t(index), mesh->GetVertexCount());
 }
