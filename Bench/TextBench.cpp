@@ -1,6 +1,8 @@
 // Text: laying out a 10 000-character text whose glyphs are already in a
 // dynamic font's texture (per character), against the same layout with a
-// static font of the same glyphs, which has no glyph request pass; and the
+// static font of the same glyphs, which has no glyph request pass; the same
+// text through a text mesh component, whose mesh is a transformed copy of the
+// layout (the layout alone is its baseline); and the
 // first rendering of a text's glyphs through FreeType into the glyph texture
 // (per glyph), against FreeType rendering alone with no packing or upload.
 
@@ -13,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/GlyphTextureTarget.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/UTF16String.h"
@@ -146,6 +152,41 @@ void BM_TextLayoutStaticFont(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextLayoutStaticFont);
+
+// The text mesh regenerates on every text change; two texts alternate so each
+// iteration lays out and copies anew.
+void BM_TextMeshCachedGlyphs(benchmark::State& state)
+{
+    if (Object::ClassIDToRTTI(ClassID(TextMesh)) == nullptr)
+        TextMesh::RegisterClass();
+    if (Object::ClassIDToRTTI(ClassID(Mesh)) == nullptr)
+        Mesh::RegisterClass();
+    if (Object::ClassIDToRTTI(ClassID(Font)) == nullptr)
+        Font::RegisterClass();
+    Font::InitializeClass();
+    NullGlyphTexture texture;
+    Font* font = static_cast<Font*>(Object::CreateObjectOfClass(ClassID(Font), 0, kMemFont, kCreateObjectDefault));
+    MakeDynamicFont(*font, texture);
+    TextMesh* text =
+        static_cast<TextMesh*>(Object::CreateObjectOfClass(ClassID(TextMesh), 0, kMemBaseObject, kCreateObjectDefault));
+    text->Reset();
+    text->SetFont(PPtr<Font>(font));
+    const std::string texts[2] = {LongText(), LongText().substr(0, size_t(kTextLength - 1)) + "!"};
+    text->SetText(texts[1]);
+    int which = 0;
+    for (auto _ : state)
+    {
+        text->SetText(texts[which]);
+        which ^= 1;
+        TextMeshGenerator::Flush(); // the next change lays out again
+    }
+    state.SetItemsProcessed(state.iterations() * kTextLength);
+    DeleteObjectNow(text);
+    DeleteObjectNow(font);
+    TextMeshGenerator::Flush();
+    Font::CleanupClass();
+}
+BENCHMARK(BM_TextMeshCachedGlyphs);
 
 void BM_GlyphFirstRender(benchmark::State& state)
 {

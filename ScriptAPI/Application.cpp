@@ -1,5 +1,6 @@
 #include "ScriptAPI/Application.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <mutex>
 
 #include "Runtime/Core/Files/ApplicationPaths.h"
@@ -95,13 +96,13 @@ void SetApplicationPlatformServices(const ApplicationPlatformServices& services)
 // ---------------------------------------------------------------------------
 // Application
 
-void Application::Quit()
+static void Application_Quit()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->m_QuitRequested = true;
 }
 
-Ref<SR::String> Application::get_loadedLevelName()
+static Ref<SR::String> Application_get_loadedLevelName()
 {
     return SR::String::FromUtf8(GetLoadedLevelName());
 }
@@ -116,8 +117,8 @@ Ref<AsyncOperation> Application::LoadLevelAsync(Ref<SR::String> levelName)
     return LoadLevelAsync(std::move(levelName), -1, false, false);
 }
 
-Ref<AsyncOperation> Application::LoadLevelAsync(Ref<SR::String> monoLevelName, int32_t index, bool additive,
-                                                bool mustCompleteNextFrame)
+static Ref<AsyncOperation> Application_LoadLevelAsync(Ref<SR::String> monoLevelName, int32_t index, bool additive,
+                                                      bool mustCompleteNextFrame)
 {
     std::string levelPath;
     std::string sharedAssetsPath;
@@ -130,23 +131,23 @@ Ref<AsyncOperation> Application::LoadLevelAsync(Ref<SR::String> monoLevelName, i
     return AsyncOperation::Wrap(operation);
 }
 
-bool Application::get_isPlaying()
+static bool Application_get_isPlaying()
 {
     // The player has no edit mode: its world always plays.
     return true;
 }
 
-Ref<SR::String> Application::get_dataPath()
+static Ref<SR::String> Application_get_dataPath()
 {
     return SR::String::FromUtf8(GetDataPath());
 }
 
-Ref<SR::String> Application::get_persistentDataPath()
+static Ref<SR::String> Application_get_persistentDataPath()
 {
     return SR::String::FromUtf8(GetPersistentDataPath());
 }
 
-void Application::OpenURL(Ref<SR::String> url)
+static void Application_OpenURL(Ref<SR::String> url)
 {
     const ApplicationPlatformServices services = Services();
     const std::string address = SR::ToUtf8(url);
@@ -156,24 +157,24 @@ void Application::OpenURL(Ref<SR::String> url)
     ErrorString("Could not open the address '" + address + "': " + reason);
 }
 
-int32_t Application::get_targetFrameRate()
+static int32_t Application_get_targetFrameRate()
 {
     return GetTargetFrameRate();
 }
 
-void Application::set_targetFrameRate(int32_t value)
+static void Application_set_targetFrameRate(int32_t value)
 {
     SetTargetFrameRate(value);
 }
 
-SystemLanguage Application::get_systemLanguage()
+static SystemLanguage Application_get_systemLanguage()
 {
     const ApplicationPlatformServices services = Services();
     return services.getSystemLanguage != nullptr ? SystemLanguage(services.getSystemLanguage())
                                                  : SystemLanguage::Unknown;
 }
 
-NetworkReachability Application::get_internetReachability()
+static NetworkReachability Application_get_internetReachability()
 {
     const ApplicationPlatformServices services = Services();
     return services.getInternetReachability != nullptr ? NetworkReachability(services.getInternetReachability())
@@ -190,7 +191,7 @@ void Application::RegisterLogCallback(Ref<LogCallback> handler)
     SetLogCallbackDefined(defined, false);
 }
 
-void Application::SetLogCallbackDefined(bool defined, bool threaded)
+static void Application_SetLogCallbackDefined(bool defined, bool threaded)
 {
     if (defined)
         SetScriptLogCallback(&ForwardLogToScripts, threaded);
@@ -209,15 +210,174 @@ void Application::CallLogCallback(Ref<SR::String> logString, Ref<SR::String> sta
         callback->Invoke(std::move(logString), std::move(stackTrace), type);
 }
 
-void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+static void Application_ReplyToUserAuthorizationRequest(bool reply, bool remember)
 {
     ::ReplyToUserAuthorizationRequest(reply, remember);
 }
 
 int32_t Application::GetUserAuthorizationRequestMode()
 {
+    return GetUserAuthorizationRequestMode_Internal();
+}
+static bool Application_get_isEditor()
+{
+    return false;
+}
+
+static RuntimePlatform Application_get_platform()
+{
+    return RuntimePlatform::IPhonePlayer;
+}
+
+static int32_t Application_GetUserAuthorizationRequestMode_Internal()
+{
     return ::GetUserAuthorizationRequestMode();
 }
+
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::Quit", Application_Quit);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_loadedLevelName", Application_get_loadedLevelName);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::LoadLevelAsync", Application_LoadLevelAsync);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_isPlaying", Application_get_isPlaying);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_isEditor", Application_get_isEditor);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_platform", Application_get_platform);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_dataPath", Application_get_dataPath);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_persistentDataPath", Application_get_persistentDataPath);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::OpenURL", Application_OpenURL);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_targetFrameRate", Application_get_targetFrameRate);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::set_targetFrameRate", Application_set_targetFrameRate);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_systemLanguage", Application_get_systemLanguage);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::get_internetReachability", Application_get_internetReachability);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::SetLogCallbackDefined", Application_SetLogCallbackDefined);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::ReplyToUserAuthorizationRequest",
+                           Application_ReplyToUserAuthorizationRequest);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Application::GetUserAuthorizationRequestMode_Internal",
+                           Application_GetUserAuthorizationRequestMode_Internal);
+static InternalCallSlot<decltype(&Application_Quit)> gQuit("OrvexEngine.Application::Quit()");
+static InternalCallSlot<decltype(&Application_get_loadedLevelName)> gGetLoadedLevelName(
+    "OrvexEngine.Application::get_loadedLevelName()");
+static InternalCallSlot<decltype(&Application_LoadLevelAsync)> gLoadLevelAsync(
+    "OrvexEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)");
+static InternalCallSlot<decltype(&Application_get_isPlaying)> gGetIsPlaying("OrvexEngine.Application::get_isPlaying()");
+static InternalCallSlot<decltype(&Application_get_isEditor)> gGetIsEditor("OrvexEngine.Application::get_isEditor()");
+static InternalCallSlot<decltype(&Application_get_platform)> gGetPlatform("OrvexEngine.Application::get_platform()");
+static InternalCallSlot<decltype(&Application_get_dataPath)> gGetDataPath("OrvexEngine.Application::get_dataPath()");
+static InternalCallSlot<decltype(&Application_get_persistentDataPath)> gGetPersistentDataPath(
+    "OrvexEngine.Application::get_persistentDataPath()");
+static InternalCallSlot<decltype(&Application_OpenURL)> gOpenURL("OrvexEngine.Application::OpenURL(System.String)");
+static InternalCallSlot<decltype(&Application_get_targetFrameRate)> gGetTargetFrameRate(
+    "OrvexEngine.Application::get_targetFrameRate()");
+static InternalCallSlot<decltype(&Application_set_targetFrameRate)> gSetTargetFrameRate(
+    "OrvexEngine.Application::set_targetFrameRate(System.Int32)");
+static InternalCallSlot<decltype(&Application_get_systemLanguage)> gGetSystemLanguage(
+    "OrvexEngine.Application::get_systemLanguage()");
+static InternalCallSlot<decltype(&Application_get_internetReachability)> gGetInternetReachability(
+    "OrvexEngine.Application::get_internetReachability()");
+static InternalCallSlot<decltype(&Application_SetLogCallbackDefined)> gSetLogCallbackDefined(
+    "OrvexEngine.Application::SetLogCallbackDefined(System.Boolean,System.Boolean)");
+static InternalCallSlot<decltype(&Application_ReplyToUserAuthorizationRequest)> gReplyToUserAuthorizationRequest(
+    "OrvexEngine.Application::ReplyToUserAuthorizationRequest(System.Boolean,System.Boolean)");
+static InternalCallSlot<decltype(&Application_GetUserAuthorizationRequestMode_Internal)>
+    gGetUserAuthorizationRequestModeInternal("OrvexEngine.Application::GetUserAuthorizationRequestMode_Internal()");
+
+void Application::Quit()
+{
+    gQuit.Get()();
+}
+
+Ref<SR::String> Application::get_loadedLevelName()
+{
+    return gGetLoadedLevelName.Get()();
+}
+
+Ref<AsyncOperation> Application::LoadLevelAsync(Ref<SR::String> monoLevelName, int32_t index, bool additive,
+                                                bool mustCompleteNextFrame)
+{
+    return gLoadLevelAsync.Get()(monoLevelName, index, additive, mustCompleteNextFrame);
+}
+
+bool Application::get_isPlaying()
+{
+    return gGetIsPlaying.Get()();
+}
+
+bool Application::get_isEditor()
+{
+    return gGetIsEditor.Get()();
+}
+
+RuntimePlatform Application::get_platform()
+{
+    return gGetPlatform.Get()();
+}
+
+Ref<SR::String> Application::get_dataPath()
+{
+    return gGetDataPath.Get()();
+}
+
+Ref<SR::String> Application::get_persistentDataPath()
+{
+    return gGetPersistentDataPath.Get()();
+}
+
+void Application::OpenURL(Ref<SR::String> url)
+{
+    gOpenURL.Get()(url);
+}
+
+int32_t Application::get_targetFrameRate()
+{
+    return gGetTargetFrameRate.Get()();
+}
+
+void Application::set_targetFrameRate(int32_t value)
+{
+    gSetTargetFrameRate.Get()(value);
+}
+
+SystemLanguage Application::get_systemLanguage()
+{
+    return gGetSystemLanguage.Get()();
+}
+
+NetworkReachability Application::get_internetReachability()
+{
+    return gGetInternetReachability.Get()();
+}
+
+void Application::SetLogCallbackDefined(bool defined, bool threaded)
+{
+    gSetLogCallbackDefined.Get()(defined, threaded);
+}
+
+void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    gReplyToUserAuthorizationRequest.Get()(reply, remember);
+}
+
+int32_t Application::GetUserAuthorizationRequestMode_Internal()
+{
+    return gGetUserAuthorizationRequestModeInternal.Get()();
+}
+const char* GetSystemLanguageName(SystemLanguage language)
+{
+    // By value; 18 reads as its first name.
+    static const char* const kNames[] = {
+        "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",   "Chinese",
+        "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",   "Finnish",
+        "French",     "German",   "Greek",   "Hebrew",        "Hugarian",   "Icelandic", "Indonesian",
+        "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian", "Polish",
+        "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian", "Spanish",
+        "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "Unknown",
+    };
+    const int32_t value = int32_t(language);
+    if (value < 0 || value >= int32_t(sizeof kNames / sizeof kNames[0]))
+        return "Unknown";
+    return kNames[value];
+}
+
 } // namespace OrvexEngine
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::LogCallback, "OrvexEngine.dll", "OrvexEngine", "LogCallback")

@@ -32,8 +32,51 @@ enum class NetworkReachability : int32_t
 };
 enum class SystemLanguage : int32_t
 {
+    Afrikaans = 0,
+    Arabic = 1,
+    Basque = 2,
+    Belarusian = 3,
+    Bulgarian = 4,
+    Catalan = 5,
+    Chinese = 6,
+    Czech = 7,
+    Danish = 8,
+    Dutch = 9,
+    English = 10,
+    Estonian = 11,
+    Faroese = 12,
+    Finnish = 13,
+    French = 14,
+    German = 15,
+    Greek = 16,
+    Hebrew = 17,
+    Hugarian = 18,
+    Hungarian = 18,
+    Icelandic = 19,
+    Indonesian = 20,
+    Italian = 21,
+    Japanese = 22,
+    Korean = 23,
+    Latvian = 24,
+    Lithuanian = 25,
+    Norwegian = 26,
+    Polish = 27,
+    Portuguese = 28,
+    Romanian = 29,
+    Russian = 30,
+    SerboCroatian = 31,
+    Slovak = 32,
+    Slovenian = 33,
+    Spanish = 34,
+    Swedish = 35,
+    Thai = 36,
+    Turkish = 37,
+    Ukrainian = 38,
+    Vietnamese = 39,
     Unknown = 40,
 };
+// The member name of a language value ("Unknown" for values outside the list).
+const char* GetSystemLanguageName(SystemLanguage language);
 enum class UserAuthorization : int32_t
 {
     WebCam = 1,
@@ -79,8 +122,8 @@ public:
     static Ref<AsyncOperation> LoadLevelAsync(Ref<ScriptRuntime::String> monoLevelName, int32_t index, bool additive,
                                               bool mustCompleteNextFrame);
     static bool get_isPlaying();
-    static bool get_isEditor() { return false; }
-    static RuntimePlatform get_platform() { return RuntimePlatform::IPhonePlayer; }
+    static bool get_isEditor();
+    static RuntimePlatform get_platform();
     static Ref<ScriptRuntime::String> get_dataPath();
     static Ref<ScriptRuntime::String> get_persistentDataPath();
     static void OpenURL(Ref<ScriptRuntime::String> url);
@@ -100,7 +143,7 @@ public:
     static void ReplyToUserAuthorizationRequest(bool reply, bool remember);
     static void ReplyToUserAuthorizationRequest(bool reply) { ReplyToUserAuthorizationRequest(reply, false); }
     static int32_t GetUserAuthorizationRequestMode();
-    static int32_t GetUserAuthorizationRequestMode_Internal() { return GetUserAuthorizationRequestMode(); }
+    static int32_t GetUserAuthorizationRequestMode_Internal();
 
     // Written under a lock, read as a copy taken under it.
     static inline Ref<LogCallback> s_LogCallback;

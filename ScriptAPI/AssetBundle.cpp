@@ -1,5 +1,7 @@
 #include "ScriptAPI/AssetBundle.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -52,14 +54,41 @@ namespace OrvexEngine
                             });
 }
 
+namespace
+{
+namespace SR = ScriptRuntime;
+
+Ref<Object> AssetBundle_Load(const AssetBundle* self, SR::String* name, SR::TypeObject* type)
+{
+    SR::TypeObject& requested = *ScriptingCheckNotNull(type);
+    ::AssetBundle* bundle = static_cast<::AssetBundle*>(GetNativeAssetBundleOrThrow(const_cast<AssetBundle*>(self)));
+    ::Object* found = LoadAssetFromBundle(*bundle, ScriptStringArg(name).ToUTF8(), requested);
+    return SR::As<Object>(Ref<SR::Object>(GetOrCreateScriptingWrapper(found)));
+}
+Ref<AssetBundle> AssetBundleCreateRequest_get_assetBundle(AssetBundleCreateRequest* self)
+{
+    ::AssetBundle* bundle = self->GetOperation().m_AssetBundle;
+    return SR::As<AssetBundle>(Ref<SR::Object>(GetOrCreateScriptingWrapper(bundle)));
+}
+void AssetBundleCreateRequest_DisableCompatibilityChecks(AssetBundleCreateRequest* self)
+{
+    self->GetOperation().m_EnableCompatibilityChecks = false;
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AssetBundle::Load", AssetBundle_Load);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AssetBundleCreateRequest::get_assetBundle",
+                           AssetBundleCreateRequest_get_assetBundle);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
+                           AssetBundleCreateRequest_DisableCompatibilityChecks);
+InternalCallSlot<decltype(&AssetBundle_Load)> gLoad("OrvexEngine.AssetBundle::Load(System.String,System.Type)");
+InternalCallSlot<decltype(&AssetBundleCreateRequest_get_assetBundle)> gGetAssetBundle(
+    "OrvexEngine.AssetBundleCreateRequest::get_assetBundle()");
+InternalCallSlot<decltype(&AssetBundleCreateRequest_DisableCompatibilityChecks)> gDisableCompatibilityChecks(
+    "OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()");
+} // namespace
+
 Ref<Object> AssetBundle::Load(Ref<ScriptRuntime::String> name, Ref<ScriptRuntime::TypeObject> type) const
 {
-    ScriptRuntime::TypeObject& requested = *ScriptingCheckNotNull(type.Get());
-    ::AssetBundle* bundle = dynamic_pptr_cast<::AssetBundle>(&GetNativeObjectChecked());
-    if (bundle == nullptr)
-        ScriptRuntime::RaiseNullReferenceException("The object is not an AssetBundle.");
-    ::Object* found = LoadAssetFromBundle(*bundle, ScriptRuntime::ToUtf8(name), requested);
-    return ScriptRuntime::As<Object>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(found)));
+    return gLoad.Get()(this, name.Get(), type.Get());
 }
 
 Ref<OrvexEngine::Object> AssetBundleRequest::get_asset() const
@@ -83,12 +112,11 @@ AssetBundleCreateOperation& AssetBundleCreateRequest::GetOperation()
 
 Ref<AssetBundle> AssetBundleCreateRequest::get_assetBundle()
 {
-    ::AssetBundle* bundle = GetOperation().m_AssetBundle;
-    return ScriptRuntime::As<AssetBundle>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(bundle)));
+    return gGetAssetBundle.Get()(this);
 }
 
 void AssetBundleCreateRequest::DisableCompatibilityChecks()
 {
-    GetOperation().m_EnableCompatibilityChecks = false;
+    gDisableCompatibilityChecks.Get()(this);
 }
 } // namespace OrvexEngine

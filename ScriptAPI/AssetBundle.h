@@ -59,7 +59,7 @@ public:
     Ref<AssetBundle> get_assetBundle();
     void DisableCompatibilityChecks();
 
-private:
+    // The native operation; "GetRef" null-reference exception without one.
     AssetBundleCreateOperation& GetOperation();
 };
 

@@ -1,6 +1,7 @@
 #include "ScriptAPI/AsyncOperation.h"
 
 #include "Runtime/Mono/AsyncOperation.h"
+#include "Runtime/Mono/InternalCallSlot.h"
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::AsyncOperation, "OrvexEngine.dll", "OrvexEngine", "AsyncOperation")
 {
@@ -67,9 +68,22 @@ void AsyncOperation::set_allowSceneActivation(bool allow)
     GetRef().SetAllowSceneActivation(allow);
 }
 
+namespace
+{
+void AsyncOperation_InternalDestroy(AsyncOperation* self)
+{
+    if (self == nullptr || self->m_Ptr == nullptr)
+        ScriptRuntime::RaiseNullReferenceException("GetRef");
+    static_cast<::AsyncOperation*>(self->m_Ptr)->Release();
+    self->m_Ptr = nullptr;
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AsyncOperation::InternalDestroy", AsyncOperation_InternalDestroy);
+InternalCallSlot<decltype(&AsyncOperation_InternalDestroy)> gInternalDestroy(
+    "OrvexEngine.AsyncOperation::InternalDestroy()");
+} // namespace
+
 void AsyncOperation::InternalDestroy()
 {
-    GetRef().Release();
-    m_Ptr = nullptr;
+    gInternalDestroy.Get()(this);
 }
 } // namespace OrvexEngine

@@ -6,6 +6,8 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 using ScriptRuntime::Ref;
@@ -16,6 +18,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Component, "OrvexEngine.dll", "OrvexEngine", "Co
     c.Method("get_gameObject", &Component::get_gameObject);
     c.Method("get_transform", &Component::get_transform);
     c.Method("InternalGetTransform", &Component::InternalGetTransform);
+    c.Method("InternalGetGameObject", &Component::InternalGetGameObject);
     c.Method("GetComponent",
              static_cast<ScriptRuntime::Ref<Component> (Component::*)(Ref<ScriptRuntime::TypeObject>) const>(
                  &Component::GetComponent));
@@ -44,7 +47,7 @@ namespace
 {
 ::GameObject& OwnerOf(const Component& component)
 {
-    ::Component& native = static_cast<::Component&>(component.GetNativeObjectChecked());
+    auto& native = *static_cast<::Component*>(GetNativeComponentOrThrow(const_cast<Component*>(&component)));
     ::GameObject* go = native.GetGameObjectPtr();
     if (go == nullptr)
         RaiseOrvexException("The component is not attached to any game object!");
@@ -60,7 +63,7 @@ Ref<T> AsRef(ScriptingObjectPtr object)
 // The receiver's owner, or null (a component without game object).
 ::GameObject* OwnerOrNull(const Component& component)
 {
-    return static_cast<::Component&>(component.GetNativeObjectChecked()).GetGameObjectPtr();
+    return static_cast<::Component*>(GetNativeComponentOrThrow(const_cast<Component*>(&component)))->GetGameObjectPtr();
 }
 
 Ref<Component> FirstDerivedFrom(const Component& component, int classID)
@@ -84,39 +87,134 @@ GameObject& OwnerScriptObject(const Component& component)
 
 } // namespace
 
+// ---- Native side ----------------------------------------------------------------------
+
+namespace
+{
+namespace SR = ScriptRuntime;
+
+Ref<GameObject> Component_InternalGetGameObject(const Component* self)
+{
+    return AsRef<GameObject>(GetOrCreateScriptingWrapper(OwnerOrNull(*self)));
+}
+Ref<Component> Component_get_rigidbody(const Component* self)
+{
+    return FirstDerivedFrom(*self, ClassID(Rigidbody));
+}
+Ref<Component> Component_get_camera(const Component* self)
+{
+    return FirstOfExactClass(*self, ClassID(Camera));
+}
+Ref<Component> Component_get_animation(const Component* self)
+{
+    return FirstOfExactClass(*self, ClassID(Animation));
+}
+Ref<Component> Component_get_renderer(const Component* self)
+{
+    return FirstDerivedFrom(*self, ClassID(Renderer));
+}
+Ref<Component> Component_get_guiText(const Component* self)
+{
+    return FirstDerivedFrom(*self, ClassID(GUIText));
+}
+Ref<Component> Component_get_collider(const Component* self)
+{
+    return FirstDerivedFrom(*self, ClassID(Collider));
+}
+Ref<Component> Component_GetComponent(const Component* self, SR::TypeObject* type)
+{
+    return AsRef<Component>(ScriptingGetComponentOfType(OwnerOf(*self), type));
+}
+void Component_GetComponentsForListInternal(const Component* self, SR::TypeObject* searchType,
+                                            SR::TypeObject* listElementType, int32_t recursive, int32_t includeInactive,
+                                            SR::Object* resultList)
+{
+    GetComponentsIntoList(OwnerOf(*self), searchType, listElementType, recursive != 0, includeInactive != 0, false,
+                          resultList);
+}
+void Component_SendMessage(const Component* self, SR::String* methodName, SR::Object* value, int32_t)
+{
+    ::GameObject& owner = OwnerOf(*self);
+    SendMessageTo(owner, Ref<SR::String>(methodName), Ref<SR::Object>(value));
+}
+void Component_SendMessageUpwards(const Component* self, SR::String* methodName, SR::Object* value, int32_t)
+{
+    ::GameObject& owner = OwnerOf(*self);
+    SendMessageUpwardsFrom(owner, Ref<SR::String>(methodName), Ref<SR::Object>(value));
+}
+
+#define COMPONENT_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Component::" #name, Component_##name)
+COMPONENT_CALL(InternalGetGameObject);
+COMPONENT_CALL(get_rigidbody);
+COMPONENT_CALL(get_camera);
+COMPONENT_CALL(get_animation);
+COMPONENT_CALL(get_renderer);
+COMPONENT_CALL(get_guiText);
+COMPONENT_CALL(get_collider);
+COMPONENT_CALL(GetComponent);
+COMPONENT_CALL(GetComponentsForListInternal);
+COMPONENT_CALL(SendMessage);
+COMPONENT_CALL(SendMessageUpwards);
+#undef COMPONENT_CALL
+
+#define COMPONENT_SLOT(var, native, text)                                                                              \
+    InternalCallSlot<decltype(&Component_##native)> var("OrvexEngine.Component::" text)
+COMPONENT_SLOT(gInternalGetGameObject, InternalGetGameObject, "InternalGetGameObject()");
+COMPONENT_SLOT(gGetRigidbody, get_rigidbody, "get_rigidbody()");
+COMPONENT_SLOT(gGetCamera, get_camera, "get_camera()");
+COMPONENT_SLOT(gGetAnimation, get_animation, "get_animation()");
+COMPONENT_SLOT(gGetRenderer, get_renderer, "get_renderer()");
+COMPONENT_SLOT(gGetGuiText, get_guiText, "get_guiText()");
+COMPONENT_SLOT(gGetCollider, get_collider, "get_collider()");
+COMPONENT_SLOT(gGetComponent, GetComponent, "GetComponent(System.Type)");
+COMPONENT_SLOT(gGetComponentsForListInternal, GetComponentsForListInternal,
+               "GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Object)");
+COMPONENT_SLOT(gSendMessage, SendMessage, "SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+COMPONENT_SLOT(gSendMessageUpwards, SendMessageUpwards,
+               "SendMessageUpwards(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+#undef COMPONENT_SLOT
+} // namespace
+
+// ---- Script side ----------------------------------------------------------------------
+
+Ref<GameObject> Component::InternalGetGameObject() const
+{
+    return gInternalGetGameObject.Get()(this);
+}
+
 Ref<GameObject> Component::get_gameObject() const
 {
-    return AsRef<GameObject>(GetOrCreateScriptingWrapper(OwnerOrNull(*this)));
+    return InternalGetGameObject();
 }
 
 Ref<Component> Component::get_rigidbody() const
 {
-    return FirstDerivedFrom(*this, ClassID(Rigidbody));
+    return gGetRigidbody.Get()(this);
 }
 
 Ref<Component> Component::get_camera() const
 {
-    return FirstOfExactClass(*this, ClassID(Camera));
+    return gGetCamera.Get()(this);
 }
 
 Ref<Component> Component::get_animation() const
 {
-    return FirstOfExactClass(*this, ClassID(Animation));
+    return gGetAnimation.Get()(this);
 }
 
 Ref<Component> Component::get_renderer() const
 {
-    return FirstDerivedFrom(*this, ClassID(Renderer));
+    return gGetRenderer.Get()(this);
 }
 
 Ref<Component> Component::get_guiText() const
 {
-    return FirstDerivedFrom(*this, ClassID(GUIText));
+    return gGetGuiText.Get()(this);
 }
 
 Ref<Component> Component::get_collider() const
 {
-    return FirstDerivedFrom(*this, ClassID(Collider));
+    return gGetCollider.Get()(this);
 }
 
 Ref<Component> Component::GetComponent(Ref<ScriptRuntime::String> type) const
@@ -139,8 +237,8 @@ void Component::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> sear
                                              Ref<ScriptRuntime::TypeObject> listElementType, bool recursive,
                                              bool includeInactive, Ref<ScriptRuntime::Object> resultList) const
 {
-    GetComponentsIntoList(OwnerOf(*this), searchType.Get(), listElementType.Get(), recursive, includeInactive, false,
-                          resultList.Get());
+    gGetComponentsForListInternal.Get()(this, searchType.Get(), listElementType.Get(), recursive, includeInactive,
+                                        resultList.Get());
 }
 
 void Component::GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> type, bool includeInactive,
@@ -151,7 +249,19 @@ void Component::GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> ty
 
 Ref<Component> Component::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
 {
-    return AsRef<Component>(ScriptingGetComponentOfType(OwnerOf(*this), type.Get()));
+    return gGetComponent.Get()(this, type.Get());
+}
+
+void Component::CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                                int32_t options) const
+{
+    gSendMessage.Get()(this, methodName.Get(), value.Get(), options);
+}
+
+void Component::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                                       int32_t options) const
+{
+    gSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
 }
 
 ::GameObject& Component::MessageTarget() const

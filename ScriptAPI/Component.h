@@ -16,6 +16,8 @@ class Component : public Object, public MessageSender<Component>
     ORVEX_SCRIPT_OBJECT(Component, Object)
 public:
     Ref<GameObject> get_gameObject() const;
+    // The owner, or null for a component without game object.
+    Ref<GameObject> InternalGetGameObject() const;
     Ref<Transform> get_transform() const;
     // The owner's transform; raises when the component has no owner.
     Ref<Transform> InternalGetTransform() const;
@@ -61,6 +63,10 @@ public:
     }
     // The owner, where the message calls send to.
     ::GameObject& MessageTarget() const;
+    void CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                         int32_t options) const;
+    void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                                int32_t options) const;
 
 private:
     // The owner's GetComponentsInChildren (descendants, into the list).

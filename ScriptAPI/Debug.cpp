@@ -1,5 +1,6 @@
 #include "ScriptAPI/Debug.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <cstdio>
 #include <cstring>
 
@@ -146,14 +147,32 @@ void Debug::LogException(Ref<SR::Exception> exception, Ref<OrvexEngine::Object> 
     Internal_LogException(exception, context);
 }
 
-void Debug::Internal_Log(int32_t level, Ref<SR::String> msg, Ref<OrvexEngine::Object> obj)
+static void Debug_Internal_Log(int32_t level, Ref<SR::String> msg, Ref<OrvexEngine::Object> obj)
 {
     LogText(level, SR::ToUtf8(msg), obj);
 }
 
-void Debug::Internal_LogException(Ref<SR::Exception> exception, Ref<OrvexEngine::Object> obj)
+static void Debug_Internal_LogException(Ref<SR::Exception> exception, Ref<OrvexEngine::Object> obj)
 {
     LogScriptingException(exception.Get(), obj ? obj->GetInstanceID() : 0);
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Debug::Internal_Log", Debug_Internal_Log);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Debug::Internal_LogException", Debug_Internal_LogException);
+static InternalCallSlot<decltype(&Debug_Internal_Log)> gInternalLog(
+    "OrvexEngine.Debug::Internal_Log(System.Int32,System.String,OrvexEngine.Object)");
+static InternalCallSlot<decltype(&Debug_Internal_LogException)> gInternalLogException(
+    "OrvexEngine.Debug::Internal_LogException(System.Exception,OrvexEngine.Object)");
+
+void Debug::Internal_Log(int32_t level, Ref<SR::String> msg, Ref<OrvexEngine::Object> obj)
+{
+    gInternalLog.Get()(level, msg, obj);
+}
+
+void Debug::Internal_LogException(Ref<SR::Exception> exception, Ref<OrvexEngine::Object> obj)
+{
+    gInternalLogException.Get()(exception, obj);
 }
 } // namespace OrvexEngine
 

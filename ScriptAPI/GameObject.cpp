@@ -11,6 +11,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 using ScriptRuntime::Ref;
@@ -64,7 +66,7 @@ namespace
 {
 ::GameObject& NativeOf(const GameObject& go)
 {
-    return static_cast<::GameObject&>(go.GetNativeObjectChecked());
+    return *static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(&go)));
 }
 
 template <class T>
@@ -109,17 +111,192 @@ Ref<GameObject> GameObject::New(Ref<ScriptRuntime::String> name,
     return go;
 }
 
+// ---- Native side ----------------------------------------------------------------------
+
+namespace
+{
+namespace SR = ScriptRuntime;
+
+::GameObject& Self(const GameObject* self)
+{
+    return *static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(self)));
+}
+
+void GameObject_Internal_CreateGameObject(GameObject* mono, SR::String* name)
+{
+    ScriptingCheckNotNull(mono);
+    const std::string utf8 = ScriptStringArg(name).ToUTF8();
+    ::GameObject* go = ScriptCreateGameObject(name != nullptr ? utf8.c_str() : nullptr);
+    CreateScriptingWrapperLocked(mono, go);
+}
+Ref<Component> GameObject_get_renderer(const GameObject* self)
+{
+    return AsRef<Component>(GetOrCreateScriptingWrapper(Self(self).QueryComponentDerivedFrom(ClassID(Renderer))));
+}
+Ref<Component> GameObject_AddComponent(GameObject* self, SR::String* className)
+{
+    ::GameObject& go = Self(self);
+    ::Component* added = ScriptAddComponentByName(&go, ScriptStringArg(className).ToUTF8().c_str());
+    return AsRef<Component>(GetOrCreateScriptingWrapper(added));
+}
+Ref<Component> GameObject_Internal_AddComponentWithType(GameObject* self, SR::TypeObject* componentType)
+{
+    ::GameObject& go = Self(self);
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(componentType);
+    return AsRef<Component>(GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
+}
+Ref<Component> GameObject_GetComponentByName(const GameObject* self, SR::String* type)
+{
+    return AsRef<Component>(::GetComponentByName(Self(self), ScriptStringArg(type).ToUTF8()));
+}
+Ref<Component> GameObject_GetComponent(const GameObject* self, SR::TypeObject* type)
+{
+    return AsRef<Component>(ScriptingGetComponentOfType(Self(self), type));
+}
+Ref<SR::Array> GameObject_GetComponentsInternal(const GameObject* self, SR::TypeObject* type,
+                                                int32_t isGenericTypeArray, int32_t recursive, int32_t includeInactive,
+                                                int32_t reverse)
+{
+    // Recursive walks go down the children, or, reversed, up the parents.
+    return Ref<SR::Array>(GetComponentsOfType(Self(self), type, isGenericTypeArray != 0, recursive != 0,
+                                              includeInactive != 0, reverse != 0));
+}
+void GameObject_GetComponentsForListInternal(const GameObject* self, SR::TypeObject* searchType,
+                                             SR::TypeObject* listElementType, int32_t recursive,
+                                             int32_t includeInactive, int32_t reverse, SR::Object* resultList)
+{
+    GetComponentsIntoList(Self(self), searchType, listElementType, recursive != 0, includeInactive != 0, reverse != 0,
+                          resultList);
+}
+int32_t GameObject_get_layer(const GameObject* self)
+{
+    return int32_t(Self(self).GetLayer());
+}
+void GameObject_set_layer(GameObject* self, int32_t layer)
+{
+    Self(self).SetLayer(layer);
+}
+int32_t GameObject_get_active(const GameObject* self)
+{
+    return Self(self).IsActive() ? 1 : 0;
+}
+void GameObject_set_active(GameObject* self, int32_t value)
+{
+    Self(self).SetActive(value != 0);
+}
+void GameObject_SetActiveRecursively(GameObject* self, int32_t state)
+{
+    Self(self).SetActiveRecursively(state != 0);
+}
+void GameObject_set_isStatic(GameObject* self, int32_t value)
+{
+    Self(self).SetIsStatic(value != 0);
+}
+Ref<SR::Array> GameObject_FindGameObjectsWithTag(SR::String* tag)
+{
+    const std::string name = ScriptStringArg(tag).ToUTF8();
+    const int tagNumber = TagManager::TagFromName(name);
+    if (tagNumber == -1)
+        RaiseOrvexException("Tag: %s is not defined!", name.c_str());
+    std::vector<::GameObject*> found;
+    ::FindGameObjectsWithTag(tagNumber, found);
+    auto result = SR::ArrayRef<Ref<GameObject>>::New(found.size());
+    for (size_t i = 0; i < found.size(); i++)
+        result[i] = AsRef<GameObject>(GetOrCreateScriptingWrapper(found[i]));
+    return Ref<SR::Array>(result.Get());
+}
+Ref<GameObject> GameObject_Find(SR::String* name)
+{
+    ::Transform* transform = FindTransformByRootPath(ScriptStringArg(name).ToUTF8());
+    return transform != nullptr ? AsRef<GameObject>(GetOrCreateScriptingWrapper(transform->GetGameObjectPtr()))
+                                : nullptr;
+}
+int32_t GameObject_get_activeSelf(const GameObject* self)
+{
+    return Self(self).IsSelfActive() ? 1 : 0;
+}
+int32_t GameObject_get_activeInHierarchy(const GameObject* self)
+{
+    return Self(self).IsActive() ? 1 : 0;
+}
+void GameObject_SetActive(GameObject* self, int32_t value)
+{
+    Self(self).SetActive(value != 0);
+}
+void GameObject_SendMessage(const GameObject* self, SR::String* methodName, SR::Object* value, int32_t)
+{
+    SendMessageToGameObject(Self(self), ScriptStringArg(ScriptingCheckNotNull(methodName)).ToUTF8(), value);
+}
+void GameObject_SendMessageUpwards(const GameObject* self, SR::String* methodName, SR::Object* value, int32_t)
+{
+    ::SendMessageUpwards(Self(self), ScriptStringArg(ScriptingCheckNotNull(methodName)).ToUTF8(), value);
+}
+
+#define GAMEOBJECT_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.GameObject::" #name, GameObject_##name)
+GAMEOBJECT_CALL(Internal_CreateGameObject);
+GAMEOBJECT_CALL(get_renderer);
+GAMEOBJECT_CALL(AddComponent);
+GAMEOBJECT_CALL(Internal_AddComponentWithType);
+GAMEOBJECT_CALL(GetComponentByName);
+GAMEOBJECT_CALL(GetComponent);
+GAMEOBJECT_CALL(GetComponentsInternal);
+GAMEOBJECT_CALL(GetComponentsForListInternal);
+GAMEOBJECT_CALL(get_layer);
+GAMEOBJECT_CALL(set_layer);
+GAMEOBJECT_CALL(get_active);
+GAMEOBJECT_CALL(set_active);
+GAMEOBJECT_CALL(SetActiveRecursively);
+GAMEOBJECT_CALL(set_isStatic);
+GAMEOBJECT_CALL(FindGameObjectsWithTag);
+GAMEOBJECT_CALL(Find);
+GAMEOBJECT_CALL(get_activeSelf);
+GAMEOBJECT_CALL(get_activeInHierarchy);
+GAMEOBJECT_CALL(SetActive);
+GAMEOBJECT_CALL(SendMessage);
+GAMEOBJECT_CALL(SendMessageUpwards);
+#undef GAMEOBJECT_CALL
+
+#define GAMEOBJECT_SLOT(var, native, text)                                                                             \
+    InternalCallSlot<decltype(&GameObject_##native)> var("OrvexEngine.GameObject::" text)
+GAMEOBJECT_SLOT(gCreateGameObject, Internal_CreateGameObject,
+                "Internal_CreateGameObject(OrvexEngine.GameObject,System.String)");
+GAMEOBJECT_SLOT(gGetRenderer, get_renderer, "get_renderer()");
+GAMEOBJECT_SLOT(gAddComponent, AddComponent, "AddComponent(System.String)");
+GAMEOBJECT_SLOT(gAddComponentWithType, Internal_AddComponentWithType, "Internal_AddComponentWithType(System.Type)");
+GAMEOBJECT_SLOT(gGetComponentByName, GetComponentByName, "GetComponentByName(System.String)");
+GAMEOBJECT_SLOT(gGetComponent, GetComponent, "GetComponent(System.Type)");
+GAMEOBJECT_SLOT(gGetComponentsInternal, GetComponentsInternal,
+                "GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean)");
+GAMEOBJECT_SLOT(gGetComponentsForListInternal, GetComponentsForListInternal,
+                "GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Boolean,"
+                "System.Object)");
+GAMEOBJECT_SLOT(gGetLayer, get_layer, "get_layer()");
+GAMEOBJECT_SLOT(gSetLayer, set_layer, "set_layer(System.Int32)");
+GAMEOBJECT_SLOT(gGetActive, get_active, "get_active()");
+GAMEOBJECT_SLOT(gSetActiveProperty, set_active, "set_active(System.Boolean)");
+GAMEOBJECT_SLOT(gSetActiveRecursively, SetActiveRecursively, "SetActiveRecursively(System.Boolean)");
+GAMEOBJECT_SLOT(gSetIsStatic, set_isStatic, "set_isStatic(System.Boolean)");
+GAMEOBJECT_SLOT(gFindGameObjectsWithTag, FindGameObjectsWithTag, "FindGameObjectsWithTag(System.String)");
+GAMEOBJECT_SLOT(gFind, Find, "Find(System.String)");
+GAMEOBJECT_SLOT(gGetActiveSelf, get_activeSelf, "get_activeSelf()");
+GAMEOBJECT_SLOT(gGetActiveInHierarchy, get_activeInHierarchy, "get_activeInHierarchy()");
+GAMEOBJECT_SLOT(gSetActive, SetActive, "SetActive(System.Boolean)");
+GAMEOBJECT_SLOT(gSendMessage, SendMessage, "SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+GAMEOBJECT_SLOT(gSendMessageUpwards, SendMessageUpwards,
+                "SendMessageUpwards(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+#undef GAMEOBJECT_SLOT
+} // namespace
+
+// ---- Script side ----------------------------------------------------------------------
+
 void GameObject::Internal_CreateGameObject(Ref<GameObject> mono, Ref<ScriptRuntime::String> name)
 {
-    ScriptingCheckNotNull(mono.Get());
-    const std::string utf8 = name ? ScriptRuntime::ToUtf8(name) : std::string();
-    ::GameObject* go = ScriptCreateGameObject(name ? utf8.c_str() : nullptr);
-    CreateScriptingWrapperLocked(mono.Get(), go);
+    gCreateGameObject.Get()(mono.Get(), name.Get());
 }
 
 Ref<Component> GameObject::get_renderer() const
 {
-    return AsRef<Component>(GetOrCreateScriptingWrapper(NativeOf(*this).QueryComponentDerivedFrom(ClassID(Renderer))));
+    return gGetRenderer.Get()(this);
 }
 
 Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::TypeObject> componentType)
@@ -129,21 +306,17 @@ Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::TypeObject> component
 
 Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::String> className)
 {
-    ::GameObject& go = NativeOf(*this);
-    ::Component* added = ScriptAddComponentByName(&go, ScriptRuntime::ToUtf8(className).c_str());
-    return AsRef<Component>(GetOrCreateScriptingWrapper(added));
+    return gAddComponent.Get()(this, className.Get());
 }
 
 Ref<Component> GameObject::Internal_AddComponentWithType(Ref<ScriptRuntime::TypeObject> componentType)
 {
-    ::GameObject& go = NativeOf(*this);
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(componentType.Get());
-    return AsRef<Component>(GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
+    return gAddComponentWithType.Get()(this, componentType.Get());
 }
 
 Ref<Component> GameObject::GetComponentByName(Ref<ScriptRuntime::String> type) const
 {
-    return AsRef<Component>(::GetComponentByName(NativeOf(*this), ScriptRuntime::ToUtf8(type)));
+    return gGetComponentByName.Get()(this, type.Get());
 }
 
 Ref<Component> GameObject::GetComponentInChildren(Ref<ScriptRuntime::TypeObject> type) const
@@ -176,9 +349,7 @@ Ref<ScriptRuntime::Array> GameObject::GetComponentsInternal(Ref<ScriptRuntime::T
                                                             bool isGenericTypeArray, bool recursive,
                                                             bool includeInactive, bool reverse) const
 {
-    // Recursive walks go down the children, or, reversed, up the parents.
-    return Ref<ScriptRuntime::Array>(
-        GetComponentsOfType(NativeOf(*this), type.Get(), isGenericTypeArray, recursive, includeInactive, reverse));
+    return gGetComponentsInternal.Get()(this, type.Get(), isGenericTypeArray, recursive, includeInactive, reverse);
 }
 
 void GameObject::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> searchType,
@@ -186,80 +357,80 @@ void GameObject::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> sea
                                               bool includeInactive, bool reverse,
                                               Ref<ScriptRuntime::Object> resultList) const
 {
-    GetComponentsIntoList(NativeOf(*this), searchType.Get(), listElementType.Get(), recursive, includeInactive, reverse,
-                          resultList.Get());
+    gGetComponentsForListInternal.Get()(this, searchType.Get(), listElementType.Get(), recursive, includeInactive,
+                                        reverse, resultList.Get());
 }
 
 int32_t GameObject::get_layer() const
 {
-    return int32_t(NativeOf(*this).GetLayer());
+    return gGetLayer.Get()(this);
 }
 
 void GameObject::set_layer(int32_t layer)
 {
-    NativeOf(*this).SetLayer(layer);
+    gSetLayer.Get()(this, layer);
 }
 
 bool GameObject::get_active() const
 {
-    return NativeOf(*this).IsActive();
+    return gGetActive.Get()(this) != 0;
 }
 
 void GameObject::set_active(bool value)
 {
-    NativeOf(*this).SetActive(value);
+    gSetActiveProperty.Get()(this, value);
 }
 
 void GameObject::SetActiveRecursively(bool state)
 {
-    NativeOf(*this).SetActiveRecursively(state);
+    gSetActiveRecursively.Get()(this, state);
 }
 
 void GameObject::set_isStatic(bool value)
 {
-    NativeOf(*this).SetIsStatic(value);
+    gSetIsStatic.Get()(this, value);
 }
 
 ScriptRuntime::ArrayRef<Ref<GameObject>> GameObject::FindGameObjectsWithTag(Ref<ScriptRuntime::String> tag)
 {
-    const std::string name = ScriptRuntime::ToUtf8(tag);
-    const int tagNumber = TagManager::TagFromName(name);
-    if (tagNumber == -1)
-        RaiseOrvexException("Tag: %s is not defined!", name.c_str());
-    std::vector<::GameObject*> found;
-    ::FindGameObjectsWithTag(tagNumber, found);
-    auto result = ScriptRuntime::ArrayRef<Ref<GameObject>>::New(found.size());
-    for (size_t i = 0; i < found.size(); i++)
-        result[i] = AsRef<GameObject>(GetOrCreateScriptingWrapper(found[i]));
-    return result;
+    return ScriptRuntime::ArrayRef<Ref<GameObject>>(gFindGameObjectsWithTag.Get()(tag.Get()));
 }
 
 Ref<GameObject> GameObject::Find(Ref<ScriptRuntime::String> name)
 {
-    ::Transform* transform = FindTransformByRootPath(ScriptRuntime::ToUtf8(name));
-    return transform != nullptr ? AsRef<GameObject>(GetOrCreateScriptingWrapper(transform->GetGameObjectPtr()))
-                                : nullptr;
+    return gFind.Get()(name.Get());
 }
 
 bool GameObject::get_activeSelf() const
 {
-    return NativeOf(*this).IsSelfActive();
+    return gGetActiveSelf.Get()(this) != 0;
 }
 
 bool GameObject::get_activeInHierarchy() const
 {
-    return NativeOf(*this).IsActive();
+    return gGetActiveInHierarchy.Get()(this) != 0;
 }
 
 void GameObject::SetActive(bool value)
 {
-    NativeOf(*this).SetActive(value);
+    gSetActive.Get()(this, value);
 }
 
 Ref<Component> GameObject::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
 {
-    return ScriptRuntime::As<Component>(
-        Ref<ScriptRuntime::Object>(ScriptingGetComponentOfType(NativeOf(*this), type.Get())));
+    return gGetComponent.Get()(this, type.Get());
+}
+
+void GameObject::CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                                 int32_t options) const
+{
+    gSendMessage.Get()(this, methodName.Get(), value.Get(), options);
+}
+
+void GameObject::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                                        int32_t options) const
+{
+    gSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
 }
 
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,

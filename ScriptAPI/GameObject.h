@@ -99,6 +99,10 @@ public:
             GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
     }
     ::GameObject& MessageTarget() const;
+    void CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                         int32_t options) const;
+    void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                                int32_t options) const;
 };
 
 } // namespace OrvexEngine

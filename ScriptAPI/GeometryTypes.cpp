@@ -1,5 +1,6 @@
 #include "ScriptAPI/GeometryTypes.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -262,13 +263,13 @@ bool Bounds::IntersectRay(Ray ray, float& distance) const
     return Internal_IntersectRay(ray, *this, distance);
 }
 
-bool Bounds::Internal_Contains(Bounds b, Vector3 p)
+static bool BoundsInternal_ContainsBody(Bounds b, Vector3 p)
 {
     const Vector3 min = b.get_min(), max = b.get_max();
     return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
 }
 
-float Bounds::Internal_SqrDistance(Bounds b, Vector3 point)
+static float BoundsInternal_SqrDistanceBody(Bounds b, Vector3 point)
 {
     const Vector3 d = VM::Sub(point, b.m_Center);
     float sum = 0.0f;
@@ -284,7 +285,7 @@ float Bounds::Internal_SqrDistance(Bounds b, Vector3 point)
     return sum;
 }
 
-bool Bounds::Internal_IntersectRay(Ray ray, Bounds b, float& distance)
+static bool BoundsInternal_IntersectRayBody(Ray ray, Bounds b, float& distance)
 {
     // Slab test; a zero direction component gives an infinite slab factor.
     const Vector3 d = VM::Sub(b.m_Center, ray.m_Origin);
@@ -451,6 +452,51 @@ int32_t RectOffset::get_horizontal() const
 int32_t RectOffset::get_vertical() const
 {
     return get_top() + get_bottom();
+}
+
+// ---- Internal calls: value types travel by address -----------------------------------
+
+int32_t Bounds_INTERNAL_CALL_Internal_Contains(const Bounds* b, const Vector3* p)
+{
+    return BoundsInternal_ContainsBody(*b, *p);
+}
+
+float Bounds_INTERNAL_CALL_Internal_SqrDistance(const Bounds* b, const Vector3* point)
+{
+    return BoundsInternal_SqrDistanceBody(*b, *point);
+}
+
+int32_t Bounds_INTERNAL_CALL_Internal_IntersectRay(const Ray* ray, const Bounds* b, float* distance)
+{
+    return BoundsInternal_IntersectRayBody(*ray, *b, *distance);
+}
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains",
+                           Bounds_INTERNAL_CALL_Internal_Contains);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",
+                           Bounds_INTERNAL_CALL_Internal_SqrDistance);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
+                           Bounds_INTERNAL_CALL_Internal_IntersectRay);
+static InternalCallSlot<decltype(&Bounds_INTERNAL_CALL_Internal_Contains)> gBoundsContains(
+    "OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains(OrvexEngine.Bounds&,OrvexEngine.Vector3&)");
+static InternalCallSlot<decltype(&Bounds_INTERNAL_CALL_Internal_SqrDistance)> gBoundsSqrDistance(
+    "OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(OrvexEngine.Bounds&,OrvexEngine.Vector3&)");
+static InternalCallSlot<decltype(&Bounds_INTERNAL_CALL_Internal_IntersectRay)> gBoundsIntersectRay(
+    "OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(OrvexEngine.Ray&,OrvexEngine.Bounds&,System.Single&)");
+
+bool Bounds::Internal_Contains(Bounds b, Vector3 p)
+{
+    return gBoundsContains.Get()(&b, &p) != 0;
+}
+
+float Bounds::Internal_SqrDistance(Bounds b, Vector3 point)
+{
+    return gBoundsSqrDistance.Get()(&b, &point);
+}
+
+bool Bounds::Internal_IntersectRay(Ray ray, Bounds b, float& distance)
+{
+    return gBoundsIntersectRay.Get()(&ray, &b, &distance) != 0;
 }
 } // namespace OrvexEngine
 

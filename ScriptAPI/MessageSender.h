@@ -38,18 +38,20 @@ template <class Derived>
 class MessageSender
 {
 public:
-    void SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t) const
+    // Derived binds these to its own internal calls.
+    void SendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t options) const
     {
-        SendMessageTo(Target(), methodName, value);
+        static_cast<const Derived&>(*this).CallSendMessage(methodName, value, options);
     }
     void SendMessage(Ref<ScriptRuntime::String> methodName) const { SendMessage(methodName, nullptr, 0); }
     void SendMessage(Ref<ScriptRuntime::String> methodName, SendMessageOptions options) const
     {
         SendMessage(methodName, nullptr, int32_t(options));
     }
-    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value, int32_t) const
+    void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
+                            int32_t options) const
     {
-        SendMessageUpwardsFrom(Target(), methodName, value);
+        static_cast<const Derived&>(*this).CallSendMessageUpwards(methodName, value, options);
     }
     void SendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value) const
     {

@@ -31,11 +31,18 @@ public:
     {
         return StartCoroutine(ScriptRuntime::Ref<ScriptRuntime::Object>(routine.GetObject()));
     }
-    Ref<Coroutine> StartCoroutine_Auto(Ref<ScriptRuntime::Object> routine) { return StartCoroutine(routine); }
+    // A null routine raises the null-reference exception "(null)".
+    Ref<Coroutine> StartCoroutine_Auto(Ref<ScriptRuntime::Object> routine);
     Ref<Coroutine> StartCoroutineByName(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value);
+    Ref<Coroutine> StartCoroutineByName(Ref<ScriptRuntime::String> methodName);
     void StopCoroutineByName(Ref<ScriptRuntime::String> methodName);
     void StopCoroutineByEnumerator(Ref<ScriptRuntime::Object> routine);
+    void StopCoroutineViaEnumerator_Auto(Ref<ScriptRuntime::Object> routine);
     void StopCoroutine(Ref<Coroutine> routine);
+    // A null handle, or one the engine never started, raises "(null)".
+    void StopCoroutine_Auto(Ref<Coroutine> routine);
+    // The script constructor every game script chains to; it does nothing.
+    void Construct();
     void StopAllCoroutines();
 
     void Invoke(Ref<ScriptRuntime::String> methodName, float time);

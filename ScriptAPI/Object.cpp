@@ -11,6 +11,8 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "ScriptAPI/RotationTypes.h"
@@ -84,37 +86,141 @@ static_assert(offsetof(ReferenceData, cachedPtr) == offsetof(ScriptingEngineObje
 {
     ::Object* native = GetNativeObject();
     if (native == nullptr)
-        ScriptRuntime::RaiseNullReferenceException(
-            "The object has been destroyed but you are still trying to access it.");
+        ScriptRuntime::RaiseNullReferenceException();
     return *native;
 }
 
+// ---- Native side ----------------------------------------------------------------------
+
+namespace
+{
+namespace SR = ScriptRuntime;
+
+Ref<Object> ScriptObjectOf(::Object* native)
+{
+    return SR::As<Object>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
+}
+
+// The bound pointer as it is; an unbound object reaches only a native object
+// of its own script class's kind, so a handle of one kind never reads another.
+::Object& NativeOf(const Object* self)
+{
+    if (self == nullptr)
+        RaiseNativeObjectMissing();
+    return self->GetNativeObjectChecked();
+}
+
+int32_t Object_CompareBaseObjectsInternal(Object* lhs, Object* rhs)
+{
+    return ::CompareBaseObjects(ToEngineScriptingObject(lhs), ToEngineScriptingObject(rhs)) ? 1 : 0;
+}
+Ref<SR::String> Object_get_name(const Object* self)
+{
+    return SR::String::FromUtf8(NativeOf(self).GetName());
+}
+void Object_set_name(Object* self, SR::String* name)
+{
+    NativeOf(self).SetName(ScriptStringArg(name).ToUTF8().c_str());
+}
+void Object_set_hideFlags(Object* self, int32_t flags)
+{
+    NativeOf(self).SetHideFlags(flags);
+}
+Ref<SR::String> Object_ToString(const Object* self)
+{
+    // A dead object reads as null, as it compares; an unbound live one is looked up.
+    ::Object* native = nullptr;
+    if (IsNativeObjectAlive(ToEngineScriptingObject(const_cast<Object*>(self))))
+    {
+        native = self->GetNativeObject();
+        if (native == nullptr)
+            native = DereferenceInstanceID(self->GetInstanceID());
+    }
+    return SR::String::FromUtf8(ObjectToString(native));
+}
+Ref<Object> Object_Internal_CloneSingle(Object* data)
+{
+    return ScriptObjectOf(CloneObject(&NativeOf(data)));
+}
+Ref<Object> Object_INTERNAL_CALL_Internal_InstantiateSingle(Object* data, const Vector3* position,
+                                                            const Quaternion* rotation)
+{
+    ::Object& source = NativeOf(data);
+    const Vector3f nativePosition(position->x, position->y, position->z);
+    const Quaternionf nativeRotation(rotation->x, rotation->y, rotation->z, rotation->w);
+    return ScriptObjectOf(InstantiateObject(source, nativePosition, nativeRotation));
+}
+void Object_Destroy(Object* object, float delaySeconds)
+{
+    DestroyObjectDelayed(object != nullptr ? object->GetInstanceID() : 0, delaySeconds);
+}
+void Object_DestroyImmediate(Object* object, int32_t allowDestroyingAssets)
+{
+    if (object != nullptr)
+        DestroyObjectImmediateFromScript(object->GetNativeObject(), allowDestroyingAssets != 0);
+}
+void Object_DontDestroyOnLoad(Object* target)
+{
+    if (::Object* native = target != nullptr ? target->GetNativeObject() : nullptr)
+        MarkDontDestroyOnLoad(native);
+}
+Ref<SR::Array> Object_FindObjectsOfType(SR::TypeObject* type)
+{
+    return FindAllObjectsOfType(type);
+}
+
+#define OBJECT_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Object::" #name, Object_##name)
+OBJECT_CALL(CompareBaseObjectsInternal);
+OBJECT_CALL(get_name);
+OBJECT_CALL(set_name);
+OBJECT_CALL(set_hideFlags);
+OBJECT_CALL(ToString);
+OBJECT_CALL(Internal_CloneSingle);
+OBJECT_CALL(INTERNAL_CALL_Internal_InstantiateSingle);
+OBJECT_CALL(Destroy);
+OBJECT_CALL(DestroyImmediate);
+OBJECT_CALL(DontDestroyOnLoad);
+OBJECT_CALL(FindObjectsOfType);
+#undef OBJECT_CALL
+
+#define OBJECT_SLOT(var, native, text) InternalCallSlot<decltype(&Object_##native)> var("OrvexEngine.Object::" text)
+OBJECT_SLOT(gCompareBaseObjectsInternal, CompareBaseObjectsInternal,
+            "CompareBaseObjectsInternal(OrvexEngine.Object,OrvexEngine.Object)");
+OBJECT_SLOT(gGetName, get_name, "get_name()");
+OBJECT_SLOT(gSetName, set_name, "set_name(System.String)");
+OBJECT_SLOT(gSetHideFlags, set_hideFlags, "set_hideFlags(OrvexEngine.HideFlags)");
+OBJECT_SLOT(gToString, ToString, "ToString()");
+OBJECT_SLOT(gCloneSingle, Internal_CloneSingle, "Internal_CloneSingle(OrvexEngine.Object)");
+OBJECT_SLOT(
+    gInstantiateSingle, INTERNAL_CALL_Internal_InstantiateSingle,
+    "INTERNAL_CALL_Internal_InstantiateSingle(OrvexEngine.Object,OrvexEngine.Vector3&,OrvexEngine.Quaternion&)");
+OBJECT_SLOT(gDestroy, Destroy, "Destroy(OrvexEngine.Object,System.Single)");
+OBJECT_SLOT(gDestroyImmediate, DestroyImmediate, "DestroyImmediate(OrvexEngine.Object,System.Boolean)");
+OBJECT_SLOT(gDontDestroyOnLoad, DontDestroyOnLoad, "DontDestroyOnLoad(OrvexEngine.Object)");
+OBJECT_SLOT(gFindObjectsOfType, FindObjectsOfType, "FindObjectsOfType(System.Type)");
+#undef OBJECT_SLOT
+} // namespace
+
+// ---- Script side ----------------------------------------------------------------------
+
 Ref<ScriptRuntime::String> Object::get_name() const
 {
-    return ScriptRuntime::String::FromUtf8(GetNativeObjectChecked().GetName());
+    return gGetName.Get()(this);
 }
 
 void Object::set_name(Ref<ScriptRuntime::String> name)
 {
-    GetNativeObjectChecked().SetName(ScriptRuntime::ToUtf8(name).c_str());
+    gSetName.Get()(this, name.Get());
 }
 
 void Object::set_hideFlags(HideFlags flags)
 {
-    GetNativeObjectChecked().SetHideFlags(int(flags));
+    gSetHideFlags.Get()(this, int32_t(flags));
 }
 
 Ref<ScriptRuntime::String> Object::ToString() const
 {
-    // A dead object reads as null, as it compares; an unbound live one is looked up.
-    ::Object* native = nullptr;
-    if (IsNativeObjectAlive(ToEngineScriptingObject(const_cast<Object*>(this))))
-    {
-        native = GetNativeObject();
-        if (native == nullptr)
-            native = DereferenceInstanceID(GetInstanceID());
-    }
-    return ScriptRuntime::String::FromUtf8(ObjectToString(native));
+    return gToString.Get()(this);
 }
 
 bool Object::Equals(Ref<ScriptRuntime::Object> other) const
@@ -129,7 +235,7 @@ bool Object::CompareBaseObjects(Ref<Object> lhs, Ref<Object> rhs)
 
 bool Object::CompareBaseObjectsInternal(Ref<Object> lhs, Ref<Object> rhs)
 {
-    return ::CompareBaseObjects(ToEngineScriptingObject(lhs.Get()), ToEngineScriptingObject(rhs.Get()));
+    return gCompareBaseObjectsInternal.Get()(lhs.Get(), rhs.Get()) != 0;
 }
 
 bool Object::op_Implicit(Ref<Object> object)
@@ -146,18 +252,6 @@ void Object::CheckNullArgument(Ref<ScriptRuntime::Object> arg, Ref<ScriptRuntime
 namespace
 {
 constexpr const char* kInstantiateNullMessage = "The thing you want to instantiate is null.";
-
-::Object& NativeOrThrow(const Ref<Object>& object)
-{
-    if (!object)
-        RaiseNullReferenceException(nullptr);
-    return object->GetNativeObjectChecked();
-}
-
-Ref<Object> ScriptObjectOf(::Object* native)
-{
-    return ScriptRuntime::As<Object>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(native)));
-}
 } // namespace
 
 Ref<Object> Object::Instantiate(Ref<Object> original)
@@ -174,38 +268,32 @@ Ref<Object> Object::Instantiate(Ref<Object> original, Vector3 position, Quaterni
 
 Ref<Object> Object::Internal_CloneSingle(Ref<Object> data)
 {
-    ::Object& source = NativeOrThrow(data);
-    return ScriptObjectOf(CloneObject(&source));
+    return gCloneSingle.Get()(data.Get());
 }
 
 Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(Ref<Object> data, Vector3& position, Quaternion& rotation)
 {
-    ::Object& source = NativeOrThrow(data);
-    const Vector3f nativePosition(position.x, position.y, position.z);
-    const Quaternionf nativeRotation(rotation.x, rotation.y, rotation.z, rotation.w);
-    return ScriptObjectOf(InstantiateObject(source, nativePosition, nativeRotation));
+    return gInstantiateSingle.Get()(data.Get(), &position, &rotation);
 }
 
 void Object::Destroy(Ref<Object> object, float delaySeconds)
 {
-    DestroyObjectDelayed(object ? object->GetInstanceID() : 0, delaySeconds);
+    gDestroy.Get()(object.Get(), delaySeconds);
 }
 
 void Object::DestroyImmediate(Ref<Object> object, bool allowDestroyingAssets)
 {
-    if (object)
-        DestroyObjectImmediateFromScript(object->GetNativeObject(), allowDestroyingAssets);
+    gDestroyImmediate.Get()(object.Get(), allowDestroyingAssets ? 1 : 0);
 }
 
 void Object::DontDestroyOnLoad(Ref<Object> target)
 {
-    if (::Object* native = target ? target->GetNativeObject() : nullptr)
-        MarkDontDestroyOnLoad(native);
+    gDontDestroyOnLoad.Get()(target.Get());
 }
 
 Ref<ScriptRuntime::Array> Object::FindObjectsOfType(Ref<ScriptRuntime::TypeObject> type)
 {
-    return FindAllObjectsOfType(type.Get());
+    return gFindObjectsOfType.Get()(type.Get());
 }
 
 Ref<Object> Object::FindObjectOfType(Ref<ScriptRuntime::TypeObject> type)

@@ -1,5 +1,6 @@
 #include "ScriptAPI/PlayerPrefs.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Player/PlayerPrefs.h"
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::PlayerPrefs, "OrvexEngine.dll", "OrvexEngine", "PlayerPrefs")
@@ -10,8 +11,17 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::PlayerPrefs, "OrvexEngine.dll", "OrvexEngine", "
 
 namespace OrvexEngine
 {
-void PlayerPrefs::DeleteAll()
+static void PlayerPrefs_DeleteAll()
 {
     ::PlayerPrefs::DeleteAll();
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.PlayerPrefs::DeleteAll", PlayerPrefs_DeleteAll);
+static InternalCallSlot<decltype(&PlayerPrefs_DeleteAll)> gDeleteAll("OrvexEngine.PlayerPrefs::DeleteAll()");
+
+void PlayerPrefs::DeleteAll()
+{
+    gDeleteAll.Get()();
 }
 } // namespace OrvexEngine

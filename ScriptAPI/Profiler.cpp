@@ -1,5 +1,6 @@
 #include "ScriptAPI/Profiler.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Profiler, "OrvexEngine.dll", "OrvexEngine", "Profiler")
@@ -10,8 +11,18 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Profiler, "OrvexEngine.dll", "OrvexEngine", "Pro
 
 namespace OrvexEngine
 {
-uint32_t Profiler::GetTotalAllocatedMemory()
+static uint32_t Profiler_GetTotalAllocatedMemory()
 {
     return static_cast<uint32_t>(GetMemoryLabelManager().GetTotalAllocatedMemory());
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Profiler::GetTotalAllocatedMemory", Profiler_GetTotalAllocatedMemory);
+static InternalCallSlot<decltype(&Profiler_GetTotalAllocatedMemory)> gGetTotalAllocatedMemory(
+    "OrvexEngine.Profiler::GetTotalAllocatedMemory()");
+
+uint32_t Profiler::GetTotalAllocatedMemory()
+{
+    return gGetTotalAllocatedMemory.Get()();
 }
 } // namespace OrvexEngine

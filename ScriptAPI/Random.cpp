@@ -1,5 +1,6 @@
 #include "ScriptAPI/Random.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <ctime>
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Random, "OrvexEngine.dll", "OrvexEngine", "Random")
@@ -57,18 +58,18 @@ void SetRandomState(const RandomState& state)
     g_State = state;
 }
 
-float Random::get_value()
+static float Random_get_value()
 {
     return StepUnit();
 }
 
-float Random::Range(float min, float max)
+static float Random_Range(float min, float max)
 {
     const float e = StepUnit();
     return e * min + (1.0f - e) * max;
 }
 
-int32_t Random::RandomRangeInt(int32_t min, int32_t max)
+static int32_t Random_RandomRangeInt(int32_t min, int32_t max)
 {
     if (min == max)
         return min;
@@ -79,5 +80,29 @@ int32_t Random::RandomRangeInt(int32_t min, int32_t max)
     if (min < max)
         return static_cast<int32_t>(low + w % (high - low));
     return static_cast<int32_t>(low - w % (low - high));
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Random::get_value", Random_get_value);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Random::Range", Random_Range);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Random::RandomRangeInt", Random_RandomRangeInt);
+static InternalCallSlot<decltype(&Random_get_value)> gGetValue("OrvexEngine.Random::get_value()");
+static InternalCallSlot<decltype(&Random_Range)> gRange("OrvexEngine.Random::Range(System.Single,System.Single)");
+static InternalCallSlot<decltype(&Random_RandomRangeInt)> gRandomRangeInt(
+    "OrvexEngine.Random::RandomRangeInt(System.Int32,System.Int32)");
+
+float Random::get_value()
+{
+    return gGetValue.Get()();
+}
+
+float Random::Range(float min, float max)
+{
+    return gRange.Get()(min, max);
+}
+
+int32_t Random::RandomRangeInt(int32_t min, int32_t max)
+{
+    return gRandomRangeInt.Get()(min, max);
 }
 } // namespace OrvexEngine

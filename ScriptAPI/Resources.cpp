@@ -1,5 +1,6 @@
 #include "ScriptAPI/Resources.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/ScriptableObjectAndInvokes.h"
@@ -79,7 +80,7 @@ std::string AsciiLower(std::string text)
     return nullptr;
 }
 
-Ref<Object> Resources::Load(Ref<ScriptRuntime::String> path, Ref<ScriptRuntime::TypeObject> systemTypeInstance)
+static Ref<Object> Resources_Load(Ref<ScriptRuntime::String> path, Ref<ScriptRuntime::TypeObject> systemTypeInstance)
 {
     ScriptRuntime::TypeObject& type = *ScriptingCheckNotNull(systemTypeInstance.Get());
     return AsScriptObject(LoadResource(ScriptRuntime::ToUtf8(path), type));
@@ -92,7 +93,7 @@ Ref<Object> Resources::Load(Ref<ScriptRuntime::String> path)
     return Load(path, ScriptRuntime::Cast<ScriptRuntime::TypeObject>(engineObject.GetTypeObject()));
 }
 
-Ref<Object> Resources::GetBuiltinResource(Ref<ScriptRuntime::TypeObject> type, Ref<ScriptRuntime::String> path)
+static Ref<Object> Resources_GetBuiltinResource(Ref<ScriptRuntime::TypeObject> type, Ref<ScriptRuntime::String> path)
 {
     ScriptingCheckNotNull(type.Get());
     const std::string name = ScriptRuntime::ToUtf8(path);
@@ -109,14 +110,47 @@ Ref<Object> Resources::GetBuiltinResource(Ref<ScriptRuntime::TypeObject> type, R
     return AsScriptObject(resource);
 }
 
-void Resources::UnloadAsset(Ref<OrvexEngine::Object> assetToUnload)
+static void Resources_UnloadAsset(Ref<OrvexEngine::Object> assetToUnload)
 {
     if (assetToUnload)
         UnloadAssetFromScript(assetToUnload->GetNativeObject());
 }
 
-Ref<AsyncOperation> Resources::UnloadUnusedAssets()
+static Ref<AsyncOperation> Resources_UnloadUnusedAssets()
 {
     return AsyncOperation::Wrap(UnloadUnusedAssetsOperation::Create());
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::Load", Resources_Load);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::GetBuiltinResource", Resources_GetBuiltinResource);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::UnloadAsset", Resources_UnloadAsset);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::UnloadUnusedAssets", Resources_UnloadUnusedAssets);
+static InternalCallSlot<decltype(&Resources_Load)> gLoad("OrvexEngine.Resources::Load(System.String,System.Type)");
+static InternalCallSlot<decltype(&Resources_GetBuiltinResource)> gGetBuiltinResource(
+    "OrvexEngine.Resources::GetBuiltinResource(System.Type,System.String)");
+static InternalCallSlot<decltype(&Resources_UnloadAsset)> gUnloadAsset(
+    "OrvexEngine.Resources::UnloadAsset(OrvexEngine.Object)");
+static InternalCallSlot<decltype(&Resources_UnloadUnusedAssets)> gUnloadUnusedAssets(
+    "OrvexEngine.Resources::UnloadUnusedAssets()");
+
+Ref<Object> Resources::Load(Ref<ScriptRuntime::String> path, Ref<ScriptRuntime::TypeObject> systemTypeInstance)
+{
+    return gLoad.Get()(path, systemTypeInstance);
+}
+
+Ref<Object> Resources::GetBuiltinResource(Ref<ScriptRuntime::TypeObject> type, Ref<ScriptRuntime::String> path)
+{
+    return gGetBuiltinResource.Get()(type, path);
+}
+
+void Resources::UnloadAsset(Ref<OrvexEngine::Object> assetToUnload)
+{
+    gUnloadAsset.Get()(assetToUnload);
+}
+
+Ref<AsyncOperation> Resources::UnloadUnusedAssets()
+{
+    return gUnloadUnusedAssets.Get()();
 }
 } // namespace OrvexEngine

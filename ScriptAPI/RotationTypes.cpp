@@ -1,5 +1,6 @@
 #include "ScriptAPI/RotationTypes.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <cmath>
 #include <cstring>
 
@@ -241,22 +242,22 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const
     angle *= kRad2Deg;
 }
 
-Quaternion Quaternion::Inverse(Quaternion q)
+static Quaternion QuaternionInverseBody(Quaternion q)
 {
     return FromNative(Conjugate(ToNative(q)));
 }
 
-Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
+static Quaternion QuaternionInternal_FromEulerRadBody(Vector3 euler)
 {
     return FromNative(EulerToQuaternion(ToNative(euler)));
 }
 
-Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
+static Vector3 QuaternionInternal_ToEulerRadBody(Quaternion rotation)
 {
     return FromNative(QuaternionToEuler(ToNative(NormalizedOrIdentity(rotation))));
 }
 
-void Quaternion::Internal_ToAxisAngleRad(Quaternion q, Vector3& axis, float& angle)
+static void QuaternionInternal_ToAxisAngleRadBody(Quaternion q, Vector3& axis, float& angle)
 {
     q = NormalizedOrIdentity(q);
     // Rounding in the normalisation can put |w| a hair above 1; acos would
@@ -274,7 +275,7 @@ void Quaternion::Internal_ToAxisAngleRad(Quaternion q, Vector3& axis, float& ang
     axis = Vector3{q.x * s, q.y * s, q.z * s};
 }
 
-Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
+static Quaternion QuaternionFromToRotationBody(Vector3 from, Vector3 to)
 {
     using ValueMath::Cross;
     using ValueMath::Mul;
@@ -282,12 +283,12 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
     const float fromLength = std::sqrt(ValueMath::Dot(from, from));
     const float toLength = std::sqrt(ValueMath::Dot(to, to));
     if (fromLength < 1e-5f || toLength < 1e-5f)
-        return get_identity();
+        return Quaternion::get_identity();
     from = Mul(from, 1.0f / fromLength);
     to = Mul(to, 1.0f / toLength);
     const float e = ValueMath::Dot(from, to);
     if (e > 0.999999f)
-        return get_identity();
+        return Quaternion::get_identity();
 
     float m[3][3];
     if (e < -0.999999f)
@@ -404,48 +405,43 @@ Matrix4x4 Matrix4x4::Scale(Vector3 v)
     return m;
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
+static Matrix4x4 Matrix4x4TRSBody(Vector3 pos, Quaternion q, Vector3 s)
 {
     Matrix4x4f m;
     m.SetTRS(ToNative(pos), ToNative(q), ToNative(s));
     return FromNative(m);
 }
 
-Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
-{
-    Matrix4x4 out;
-    Invert(m, out);
-    return out;
-}
-
-bool Matrix4x4::Invert(Matrix4x4 in, Matrix4x4& dest)
+static bool Matrix4x4InvertBody(Matrix4x4 in, Matrix4x4& dest)
 {
     Matrix4x4f out;
     const bool ok = Matrix4x4f::InvertGeneral(ToNative(in), out);
-    dest = ok ? FromNative(out) : get_zero();
+    dest = ok ? FromNative(out) : Matrix4x4::get_zero();
     return ok;
 }
 
-Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
+static Matrix4x4 Matrix4x4InverseBody(Matrix4x4 m)
+{
+    Matrix4x4 out;
+    Matrix4x4InvertBody(m, out);
+    return out;
+}
+
+static Matrix4x4 Matrix4x4TransposeBody(Matrix4x4 m)
 {
     Matrix4x4f n = ToNative(m);
     n.Transpose();
     return FromNative(n);
 }
 
-bool Matrix4x4::get_isIdentity() const
-{
-    return ToNative(*this).IsIdentity(1e-5f);
-}
-
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+static Matrix4x4 Matrix4x4_Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetOrtho(left, right, bottom, top, zNear, zFar);
     return FromNative(m);
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
+static Matrix4x4 Matrix4x4_Perspective(float fov, float aspect, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetPerspective(fov, aspect, zNear, zFar);
@@ -561,4 +557,165 @@ std::string FormatVector3(Vector3 v, std::string_view format)
     return "(" + FormatSingle(v.x, format) + ", " + FormatSingle(v.y, format) + ", " + FormatSingle(v.z, format) + ")";
 }
 } // namespace ValueMath
+
+// ---- Internal calls: value types travel by address -----------------------------------
+
+Quaternion Quaternion_INTERNAL_CALL_Inverse(const Quaternion* q)
+{
+    return QuaternionInverseBody(*q);
+}
+
+Quaternion Quaternion_INTERNAL_CALL_Internal_FromEulerRad(const Vector3* euler)
+{
+    return QuaternionInternal_FromEulerRadBody(*euler);
+}
+
+Vector3 Quaternion_INTERNAL_CALL_Internal_ToEulerRad(const Quaternion* rotation)
+{
+    return QuaternionInternal_ToEulerRadBody(*rotation);
+}
+
+void Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad(const Quaternion* q, Vector3* axis, float* angle)
+{
+    QuaternionInternal_ToAxisAngleRadBody(*q, *axis, *angle);
+}
+
+Quaternion Quaternion_INTERNAL_CALL_FromToRotation(const Vector3* from, const Vector3* to)
+{
+    return QuaternionFromToRotationBody(*from, *to);
+}
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Quaternion::INTERNAL_CALL_Inverse", Quaternion_INTERNAL_CALL_Inverse);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+                           Quaternion_INTERNAL_CALL_Internal_FromEulerRad);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+                           Quaternion_INTERNAL_CALL_Internal_ToEulerRad);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad",
+                           Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Quaternion::INTERNAL_CALL_FromToRotation",
+                           Quaternion_INTERNAL_CALL_FromToRotation);
+static InternalCallSlot<decltype(&Quaternion_INTERNAL_CALL_Inverse)> gQuaternionInverse(
+    "OrvexEngine.Quaternion::INTERNAL_CALL_Inverse(OrvexEngine.Quaternion&)");
+static InternalCallSlot<decltype(&Quaternion_INTERNAL_CALL_Internal_FromEulerRad)> gQuaternionFromEulerRad(
+    "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(OrvexEngine.Vector3&)");
+static InternalCallSlot<decltype(&Quaternion_INTERNAL_CALL_Internal_ToEulerRad)> gQuaternionToEulerRad(
+    "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(OrvexEngine.Quaternion&)");
+static InternalCallSlot<decltype(&Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad)> gQuaternionToAxisAngleRad(
+    "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad(OrvexEngine.Quaternion&,OrvexEngine.Vector3&,System."
+    "Single&)");
+static InternalCallSlot<decltype(&Quaternion_INTERNAL_CALL_FromToRotation)> gQuaternionFromToRotation(
+    "OrvexEngine.Quaternion::INTERNAL_CALL_FromToRotation(OrvexEngine.Vector3&,OrvexEngine.Vector3&)");
+
+Quaternion Quaternion::Inverse(Quaternion q)
+{
+    return gQuaternionInverse.Get()(&q);
+}
+
+Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
+{
+    return gQuaternionFromEulerRad.Get()(&euler);
+}
+
+Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
+{
+    return gQuaternionToEulerRad.Get()(&rotation);
+}
+
+void Quaternion::Internal_ToAxisAngleRad(Quaternion q, Vector3& axis, float& angle)
+{
+    gQuaternionToAxisAngleRad.Get()(&q, &axis, &angle);
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
+{
+    return gQuaternionFromToRotation.Get()(&from, &to);
+}
+
+// ---- Internal calls: value types travel by address -----------------------------------
+
+Matrix4x4 Matrix4x4_INTERNAL_CALL_TRS(const Vector3* pos, const Quaternion* q, const Vector3* s)
+{
+    return Matrix4x4TRSBody(*pos, *q, *s);
+}
+
+Matrix4x4 Matrix4x4_INTERNAL_CALL_Inverse(const Matrix4x4* m)
+{
+    return Matrix4x4InverseBody(*m);
+}
+
+int32_t Matrix4x4_INTERNAL_CALL_Invert(const Matrix4x4* in, Matrix4x4* dest)
+{
+    return Matrix4x4InvertBody(*in, *dest);
+}
+
+Matrix4x4 Matrix4x4_INTERNAL_CALL_Transpose(const Matrix4x4* m)
+{
+    return Matrix4x4TransposeBody(*m);
+}
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4_INTERNAL_CALL_TRS);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4_INTERNAL_CALL_Inverse);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4_INTERNAL_CALL_Invert);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4_INTERNAL_CALL_Transpose);
+static InternalCallSlot<decltype(&Matrix4x4_INTERNAL_CALL_TRS)> gMatrix4x4TRS(
+    "OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS(OrvexEngine.Vector3&,OrvexEngine.Quaternion&,OrvexEngine.Vector3&)");
+static InternalCallSlot<decltype(&Matrix4x4_INTERNAL_CALL_Inverse)> gMatrix4x4Inverse(
+    "OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse(OrvexEngine.Matrix4x4&)");
+static InternalCallSlot<decltype(&Matrix4x4_INTERNAL_CALL_Invert)> gMatrix4x4Invert(
+    "OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert(OrvexEngine.Matrix4x4&,OrvexEngine.Matrix4x4&)");
+static InternalCallSlot<decltype(&Matrix4x4_INTERNAL_CALL_Transpose)> gMatrix4x4Transpose(
+    "OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose(OrvexEngine.Matrix4x4&)");
+
+Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
+{
+    return gMatrix4x4TRS.Get()(&pos, &q, &s);
+}
+
+Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
+{
+    return gMatrix4x4Inverse.Get()(&m);
+}
+
+bool Matrix4x4::Invert(Matrix4x4 in, Matrix4x4& dest)
+{
+    return gMatrix4x4Invert.Get()(&in, &dest) != 0;
+}
+
+Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
+{
+    return gMatrix4x4Transpose.Get()(&m);
+}
+// ---- Script side: bound through the internal-call table ----------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::Ortho", Matrix4x4_Ortho);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::Perspective", Matrix4x4_Perspective);
+static InternalCallSlot<decltype(&Matrix4x4_Ortho)> gMatrixOrtho(
+    "OrvexEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System."
+    "Single)");
+static InternalCallSlot<decltype(&Matrix4x4_Perspective)> gMatrixPerspective(
+    "OrvexEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)");
+
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    return gMatrixOrtho.Get()(left, right, bottom, top, zNear, zFar);
+}
+
+Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
+{
+    return gMatrixPerspective.Get()(fov, aspect, zNear, zFar);
+}
+// The receiver travels by address.
+static int32_t Matrix4x4_get_isIdentity(const Matrix4x4* self)
+{
+    return ToNative(*self).IsIdentity(1e-5f) ? 1 : 0;
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::get_isIdentity", Matrix4x4_get_isIdentity);
+static InternalCallSlot<decltype(&Matrix4x4_get_isIdentity)> gMatrixIsIdentity(
+    "OrvexEngine.Matrix4x4::get_isIdentity(OrvexEngine.Matrix4x4&)");
+
+bool Matrix4x4::get_isIdentity() const
+{
+    return gMatrixIsIdentity.Get()(this) != 0;
+}
+
 } // namespace OrvexEngine

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Mono/TextAsset.h"
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::TextAsset, "OrvexEngine.dll", "OrvexEngine", "TextAsset")
@@ -18,16 +20,27 @@ namespace
 {
 const ::TextAsset& NativeText(const Object& wrapper)
 {
-    ::TextAsset* native = dynamic_pptr_cast<::TextAsset>(&wrapper.GetNativeObjectChecked());
+    ::TextAsset* native = dynamic_pptr_cast<::TextAsset>(GetNativeObjectOrThrow(const_cast<Object*>(&wrapper)));
     if (native == nullptr)
-        ScriptRuntime::RaiseNullReferenceException("The object is not a TextAsset.");
+        ScriptRuntime::RaiseNullReferenceException();
     return *native;
 }
 } // namespace
 
+namespace
+{
+// The text ends at the first zero byte; bytes has everything.
+Ref<ScriptRuntime::String> TextAsset_get_text(const TextAsset* self)
+{
+    return ScriptRuntime::String::FromUtf8Z(NativeText(*self).GetScriptText().c_str());
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.TextAsset::get_text", TextAsset_get_text);
+InternalCallSlot<decltype(&TextAsset_get_text)> gGetText("OrvexEngine.TextAsset::get_text()");
+} // namespace
+
 Ref<ScriptRuntime::String> TextAsset::get_text() const
 {
-    return ScriptRuntime::String::FromUtf8(NativeText(*this).GetScriptText());
+    return gGetText.Get()(this);
 }
 
 ScriptRuntime::ArrayRef<uint8_t> TextAsset::get_bytes() const

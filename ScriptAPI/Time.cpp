@@ -1,5 +1,6 @@
 #include "ScriptAPI/Time.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -19,32 +20,32 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Time, "OrvexEngine.dll", "OrvexEngine", "Time")
 
 namespace OrvexEngine
 {
-float Time::get_time()
+static float Time_get_time()
 {
     return static_cast<float>(GetTimeManager().GetCurTime());
 }
 
-float Time::get_deltaTime()
+static float Time_get_deltaTime()
 {
     return GetTimeManager().GetDeltaTime();
 }
 
-float Time::get_unscaledTime()
+static float Time_get_unscaledTime()
 {
     return static_cast<float>(GetTimeManager().GetUnscaledTime());
 }
 
-float Time::get_unscaledDeltaTime()
+static float Time_get_unscaledDeltaTime()
 {
     return static_cast<float>(GetTimeManager().GetUnscaledDeltaTime());
 }
 
-float Time::get_timeScale()
+static float Time_get_timeScale()
 {
     return GetTimeManager().GetTimeScale();
 }
 
-void Time::set_timeScale(float value)
+static void Time_set_timeScale(float value)
 {
     // Written so that NaN fails the test too.
     if (!(value >= 0.0f && value <= 100.0f))
@@ -55,13 +56,73 @@ void Time::set_timeScale(float value)
     GetTimeManager().SetTimeScale(value);
 }
 
-int32_t Time::get_frameCount()
+static int32_t Time_get_frameCount()
 {
     return GetTimeManager().GetFrameCount();
 }
 
-float Time::get_realtimeSinceStartup()
+static float Time_get_realtimeSinceStartup()
 {
     return static_cast<float>(GetTimeManager().GetRealtimeSinceStartup());
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_time", Time_get_time);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_deltaTime", Time_get_deltaTime);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_unscaledTime", Time_get_unscaledTime);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_unscaledDeltaTime", Time_get_unscaledDeltaTime);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_timeScale", Time_get_timeScale);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::set_timeScale", Time_set_timeScale);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_frameCount", Time_get_frameCount);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_realtimeSinceStartup", Time_get_realtimeSinceStartup);
+static InternalCallSlot<decltype(&Time_get_time)> gGetTime("OrvexEngine.Time::get_time()");
+static InternalCallSlot<decltype(&Time_get_deltaTime)> gGetDeltaTime("OrvexEngine.Time::get_deltaTime()");
+static InternalCallSlot<decltype(&Time_get_unscaledTime)> gGetUnscaledTime("OrvexEngine.Time::get_unscaledTime()");
+static InternalCallSlot<decltype(&Time_get_unscaledDeltaTime)> gGetUnscaledDeltaTime(
+    "OrvexEngine.Time::get_unscaledDeltaTime()");
+static InternalCallSlot<decltype(&Time_get_timeScale)> gGetTimeScale("OrvexEngine.Time::get_timeScale()");
+static InternalCallSlot<decltype(&Time_set_timeScale)> gSetTimeScale("OrvexEngine.Time::set_timeScale(System.Single)");
+static InternalCallSlot<decltype(&Time_get_frameCount)> gGetFrameCount("OrvexEngine.Time::get_frameCount()");
+static InternalCallSlot<decltype(&Time_get_realtimeSinceStartup)> gGetRealtimeSinceStartup(
+    "OrvexEngine.Time::get_realtimeSinceStartup()");
+
+float Time::get_time()
+{
+    return gGetTime.Get()();
+}
+
+float Time::get_deltaTime()
+{
+    return gGetDeltaTime.Get()();
+}
+
+float Time::get_unscaledTime()
+{
+    return gGetUnscaledTime.Get()();
+}
+
+float Time::get_unscaledDeltaTime()
+{
+    return gGetUnscaledDeltaTime.Get()();
+}
+
+float Time::get_timeScale()
+{
+    return gGetTimeScale.Get()();
+}
+
+void Time::set_timeScale(float value)
+{
+    gSetTimeScale.Get()(value);
+}
+
+int32_t Time::get_frameCount()
+{
+    return gGetFrameCount.Get()();
+}
+
+float Time::get_realtimeSinceStartup()
+{
+    return gGetRealtimeSinceStartup.Get()();
 }
 } // namespace OrvexEngine

@@ -8,7 +8,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "ScriptAPI/Debug.h"
 
 namespace SR = ScriptRuntime;
 
@@ -53,6 +56,19 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Transform, "OrvexEngine.dll", "OrvexEngine", "Tr
     c.Method("TransformPoint", &Transform::TransformPoint);
     c.Method("InverseTransformPoint", &Transform::InverseTransformPoint);
     c.Method("GetEnumerator", &Transform::GetEnumerator);
+    const auto kPrivate = SR::MethodAttr::Private;
+    c.Method("INTERNAL_get_position", &Transform::INTERNAL_get_position, kPrivate);
+    c.Method("INTERNAL_set_position", &Transform::INTERNAL_set_position, kPrivate);
+    c.Method("INTERNAL_get_localPosition", &Transform::INTERNAL_get_localPosition, kPrivate);
+    c.Method("INTERNAL_set_localPosition", &Transform::INTERNAL_set_localPosition, kPrivate);
+    c.Method("INTERNAL_get_rotation", &Transform::INTERNAL_get_rotation, kPrivate);
+    c.Method("INTERNAL_set_rotation", &Transform::INTERNAL_set_rotation, kPrivate);
+    c.Method("INTERNAL_get_localRotation", &Transform::INTERNAL_get_localRotation, kPrivate);
+    c.Method("INTERNAL_set_localRotation", &Transform::INTERNAL_set_localRotation, kPrivate);
+    c.Method("INTERNAL_get_localScale", &Transform::INTERNAL_get_localScale, kPrivate);
+    c.Method("INTERNAL_set_localScale", &Transform::INTERNAL_set_localScale, kPrivate);
+    c.Method("INTERNAL_get_worldToLocalMatrix", &Transform::INTERNAL_get_worldToLocalMatrix, kPrivate);
+    c.Method("INTERNAL_get_localToWorldMatrix", &Transform::INTERNAL_get_localToWorldMatrix, kPrivate);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Transform::Enumerator, "OrvexEngine.dll", "OrvexEngine", "Transform/Enumerator")
@@ -112,13 +128,32 @@ Ref<Transform> ScriptTransformOf(::Transform* transform)
 
 // The transform properties of Component and GameObject live here, beside the
 // class they hand out.
-Ref<Transform> Component::InternalGetTransform() const
+namespace
 {
-    ::Component& native = static_cast<::Component&>(GetNativeObjectChecked());
+Ref<Transform> Component_InternalGetTransform(const Component* self)
+{
+    auto& native = *static_cast<::Component*>(GetNativeComponentOrThrow(const_cast<Component*>(self)));
     ::GameObject* go = native.GetGameObjectPtr();
     if (go == nullptr)
         RaiseOrvexException("The component is not attached to any game object!");
     return ScriptTransformOf(go->GetTransformPtr());
+}
+Ref<Transform> GameObject_get_transform(const GameObject* self)
+{
+    auto& native = *static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(self)));
+    return ScriptTransformOf(native.GetTransformPtr());
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Component::InternalGetTransform", Component_InternalGetTransform);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.GameObject::get_transform", GameObject_get_transform);
+InternalCallSlot<decltype(&Component_InternalGetTransform)> gComponentGetTransform(
+    "OrvexEngine.Component::InternalGetTransform()");
+InternalCallSlot<decltype(&GameObject_get_transform)> gGameObjectGetTransform(
+    "OrvexEngine.GameObject::get_transform()");
+} // namespace
+
+Ref<Transform> Component::InternalGetTransform() const
+{
+    return gComponentGetTransform.Get()(this);
 }
 
 Ref<Transform> Component::get_transform() const
@@ -128,66 +163,303 @@ Ref<Transform> Component::get_transform() const
 
 Ref<Transform> GameObject::get_transform() const
 {
-    ::GameObject& native = static_cast<::GameObject&>(GetNativeObjectChecked());
-    return ScriptTransformOf(native.GetTransformPtr());
+    return gGameObjectGetTransform.Get()(this);
 }
 
 ::Transform& Transform::GetNativeTransform() const
 {
-    ::Object& native = GetNativeObjectChecked();
-    if (!native.IsDerivedFrom(ClassID(Transform)))
-        SR::RaiseNullReferenceException();
-    return static_cast<::Transform&>(native);
+    return *static_cast<::Transform*>(GetNativeTransformOrThrow(const_cast<Transform*>(this)));
+}
+
+// ---- Native side ----------------------------------------------------------------------
+
+namespace
+{
+::Transform& Self(const Transform* self)
+{
+    return *static_cast<::Transform*>(GetNativeTransformOrThrow(const_cast<Transform*>(self)));
+}
+
+void Transform_INTERNAL_get_position(const Transform* self, Vector3* value)
+{
+    *value = FromNative(Self(self).GetPosition());
+}
+void Transform_INTERNAL_set_position(Transform* self, const Vector3* value)
+{
+    Self(self).SetPosition(ToNative(*value));
+}
+void Transform_INTERNAL_get_localPosition(const Transform* self, Vector3* value)
+{
+    *value = FromNative(Self(self).GetLocalPosition());
+}
+void Transform_INTERNAL_set_localPosition(Transform* self, const Vector3* value)
+{
+    Self(self).SetLocalPosition(ToNative(*value));
+}
+void Transform_INTERNAL_get_rotation(const Transform* self, Quaternion* value)
+{
+    *value = FromNative(Self(self).GetRotation());
+}
+void Transform_INTERNAL_set_rotation(Transform* self, const Quaternion* value)
+{
+    Self(self).SetRotation(ToNative(*value));
+}
+void Transform_INTERNAL_get_localRotation(const Transform* self, Quaternion* value)
+{
+    *value = FromNative(Self(self).GetLocalRotation());
+}
+void Transform_INTERNAL_set_localRotation(Transform* self, const Quaternion* value)
+{
+    Self(self).SetLocalRotation(ToNative(*value));
+}
+void Transform_INTERNAL_get_localScale(const Transform* self, Vector3* value)
+{
+    *value = FromNative(Self(self).GetLocalScale());
+}
+void Transform_INTERNAL_set_localScale(Transform* self, const Vector3* value)
+{
+    Self(self).SetLocalScale(ToNative(*value));
+}
+void Transform_INTERNAL_get_worldToLocalMatrix(const Transform* self, Matrix4x4* value)
+{
+    *value = FromNative(Self(self).GetWorldToLocalMatrix());
+}
+void Transform_INTERNAL_get_localToWorldMatrix(const Transform* self, Matrix4x4* value)
+{
+    *value = FromNative(Self(self).GetLocalToWorldMatrix());
+}
+Ref<Transform> Transform_get_parentInternal(const Transform* self)
+{
+    return ScriptTransformOf(Self(self).GetParent());
+}
+void Transform_set_parentInternal(Transform* self, Transform* parent)
+{
+    Self(self).SetParent(NativeTransformOf(Ref<Transform>(parent)), kWorldPositionStays);
+}
+void Transform_SetParent(Transform* self, Transform* parent, int32_t worldPositionStays)
+{
+    Self(self).SetParent(NativeTransformOf(Ref<Transform>(parent)),
+                         worldPositionStays != 0 ? kWorldPositionStays : kLocalPositionStays);
+}
+int32_t Transform_get_childCount(const Transform* self)
+{
+    return Self(self).GetChildrenCount();
+}
+Ref<Transform> Transform_GetChild(const Transform* self, int32_t index)
+{
+    ::Transform& native = Self(self);
+    if (index < 0 || index >= native.GetChildrenCount())
+        RaiseOrvexException("Transform child out of bounds");
+    return ScriptTransformOf(native.GetChild(index));
+}
+Ref<Transform> Transform_Find(const Transform* self, SR::String* name)
+{
+    ::Transform& native = Self(self);
+    const std::string path = ScriptStringArg(ScriptingCheckNotNull(name)).ToUTF8();
+    return ScriptTransformOf(native.FindDescendantByPath(path));
+}
+void Transform_SetAsFirstSibling(Transform* self)
+{
+    Self(self).MoveToFirstSibling();
+}
+void Transform_INTERNAL_CALL_RotateAround(Transform* self, const Vector3* axis, float angle)
+{
+    Self(self).RotateAroundWorldAxis(ToNative(*axis), angle);
+}
+void Transform_INTERNAL_CALL_RotateAroundInternal(Transform* self, const Vector3* axis, float angle)
+{
+    Self(self).RotateAroundWorldAxis(ToNative(*axis), angle);
+}
+Vector3 Transform_INTERNAL_CALL_TransformDirection(const Transform* self, const Vector3* direction)
+{
+    return FromNative(Self(self).TransformDirection(ToNative(*direction)));
+}
+Vector3 Transform_INTERNAL_CALL_TransformPoint(const Transform* self, const Vector3* position)
+{
+    return FromNative(Self(self).TransformPoint(ToNative(*position)));
+}
+Vector3 Transform_INTERNAL_CALL_InverseTransformPoint(const Transform* self, const Vector3* position)
+{
+    return FromNative(Self(self).InverseTransformPoint(ToNative(*position)));
+}
+
+#define TRANSFORM_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Transform::" #name, Transform_##name)
+TRANSFORM_CALL(INTERNAL_get_position);
+TRANSFORM_CALL(INTERNAL_set_position);
+TRANSFORM_CALL(INTERNAL_get_localPosition);
+TRANSFORM_CALL(INTERNAL_set_localPosition);
+TRANSFORM_CALL(INTERNAL_get_rotation);
+TRANSFORM_CALL(INTERNAL_set_rotation);
+TRANSFORM_CALL(INTERNAL_get_localRotation);
+TRANSFORM_CALL(INTERNAL_set_localRotation);
+TRANSFORM_CALL(INTERNAL_get_localScale);
+TRANSFORM_CALL(INTERNAL_set_localScale);
+TRANSFORM_CALL(INTERNAL_get_worldToLocalMatrix);
+TRANSFORM_CALL(INTERNAL_get_localToWorldMatrix);
+TRANSFORM_CALL(get_parentInternal);
+TRANSFORM_CALL(set_parentInternal);
+TRANSFORM_CALL(SetParent);
+TRANSFORM_CALL(get_childCount);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Transform::GetChildCount", Transform_get_childCount);
+TRANSFORM_CALL(GetChild);
+TRANSFORM_CALL(Find);
+TRANSFORM_CALL(SetAsFirstSibling);
+TRANSFORM_CALL(INTERNAL_CALL_RotateAround);
+TRANSFORM_CALL(INTERNAL_CALL_RotateAroundInternal);
+TRANSFORM_CALL(INTERNAL_CALL_TransformDirection);
+TRANSFORM_CALL(INTERNAL_CALL_TransformPoint);
+TRANSFORM_CALL(INTERNAL_CALL_InverseTransformPoint);
+#undef TRANSFORM_CALL
+} // namespace
+
+// ---- Script side: one slot per internal call ------------------------------------------
+
+namespace
+{
+#define TRANSFORM_SLOT(var, native, text)                                                                              \
+    InternalCallSlot<decltype(&Transform_##native)> var("OrvexEngine.Transform::" text)
+TRANSFORM_SLOT(gGetPosition, INTERNAL_get_position, "INTERNAL_get_position(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gSetPosition, INTERNAL_set_position, "INTERNAL_set_position(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gGetLocalPosition, INTERNAL_get_localPosition, "INTERNAL_get_localPosition(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gSetLocalPosition, INTERNAL_set_localPosition, "INTERNAL_set_localPosition(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gGetRotation, INTERNAL_get_rotation, "INTERNAL_get_rotation(OrvexEngine.Quaternion&)");
+TRANSFORM_SLOT(gSetRotation, INTERNAL_set_rotation, "INTERNAL_set_rotation(OrvexEngine.Quaternion&)");
+TRANSFORM_SLOT(gGetLocalRotation, INTERNAL_get_localRotation, "INTERNAL_get_localRotation(OrvexEngine.Quaternion&)");
+TRANSFORM_SLOT(gSetLocalRotation, INTERNAL_set_localRotation, "INTERNAL_set_localRotation(OrvexEngine.Quaternion&)");
+TRANSFORM_SLOT(gGetLocalScale, INTERNAL_get_localScale, "INTERNAL_get_localScale(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gSetLocalScale, INTERNAL_set_localScale, "INTERNAL_set_localScale(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gGetWorldToLocalMatrix, INTERNAL_get_worldToLocalMatrix,
+               "INTERNAL_get_worldToLocalMatrix(OrvexEngine.Matrix4x4&)");
+TRANSFORM_SLOT(gGetLocalToWorldMatrix, INTERNAL_get_localToWorldMatrix,
+               "INTERNAL_get_localToWorldMatrix(OrvexEngine.Matrix4x4&)");
+TRANSFORM_SLOT(gGetParentInternal, get_parentInternal, "get_parentInternal()");
+TRANSFORM_SLOT(gSetParentInternal, set_parentInternal, "set_parentInternal(OrvexEngine.Transform)");
+TRANSFORM_SLOT(gSetParent, SetParent, "SetParent(OrvexEngine.Transform,System.Boolean)");
+TRANSFORM_SLOT(gGetChildCount, get_childCount, "get_childCount()");
+TRANSFORM_SLOT(gGetChildCountMethod, get_childCount, "GetChildCount()");
+TRANSFORM_SLOT(gGetChild, GetChild, "GetChild(System.Int32)");
+TRANSFORM_SLOT(gFind, Find, "Find(System.String)");
+TRANSFORM_SLOT(gSetAsFirstSibling, SetAsFirstSibling, "SetAsFirstSibling()");
+TRANSFORM_SLOT(gRotateAround, INTERNAL_CALL_RotateAround,
+               "INTERNAL_CALL_RotateAround(OrvexEngine.Transform,OrvexEngine.Vector3&,System.Single)");
+TRANSFORM_SLOT(gRotateAroundInternal, INTERNAL_CALL_RotateAroundInternal,
+               "INTERNAL_CALL_RotateAroundInternal(OrvexEngine.Transform,OrvexEngine.Vector3&,System.Single)");
+TRANSFORM_SLOT(gTransformDirection, INTERNAL_CALL_TransformDirection,
+               "INTERNAL_CALL_TransformDirection(OrvexEngine.Transform,OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gTransformPoint, INTERNAL_CALL_TransformPoint,
+               "INTERNAL_CALL_TransformPoint(OrvexEngine.Transform,OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gInverseTransformPoint, INTERNAL_CALL_InverseTransformPoint,
+               "INTERNAL_CALL_InverseTransformPoint(OrvexEngine.Transform,OrvexEngine.Vector3&)");
+#undef TRANSFORM_SLOT
+} // namespace
+
+void Transform::INTERNAL_get_position(Vector3& value) const
+{
+    gGetPosition.Get()(this, &value);
+}
+void Transform::INTERNAL_set_position(Vector3& value)
+{
+    gSetPosition.Get()(this, &value);
+}
+void Transform::INTERNAL_get_localPosition(Vector3& value) const
+{
+    gGetLocalPosition.Get()(this, &value);
+}
+void Transform::INTERNAL_set_localPosition(Vector3& value)
+{
+    gSetLocalPosition.Get()(this, &value);
+}
+void Transform::INTERNAL_get_rotation(Quaternion& value) const
+{
+    gGetRotation.Get()(this, &value);
+}
+void Transform::INTERNAL_set_rotation(Quaternion& value)
+{
+    gSetRotation.Get()(this, &value);
+}
+void Transform::INTERNAL_get_localRotation(Quaternion& value) const
+{
+    gGetLocalRotation.Get()(this, &value);
+}
+void Transform::INTERNAL_set_localRotation(Quaternion& value)
+{
+    gSetLocalRotation.Get()(this, &value);
+}
+void Transform::INTERNAL_get_localScale(Vector3& value) const
+{
+    gGetLocalScale.Get()(this, &value);
+}
+void Transform::INTERNAL_set_localScale(Vector3& value)
+{
+    gSetLocalScale.Get()(this, &value);
+}
+void Transform::INTERNAL_get_worldToLocalMatrix(Matrix4x4& value) const
+{
+    gGetWorldToLocalMatrix.Get()(this, &value);
+}
+void Transform::INTERNAL_get_localToWorldMatrix(Matrix4x4& value) const
+{
+    gGetLocalToWorldMatrix.Get()(this, &value);
 }
 
 Vector3 Transform::get_position() const
 {
-    return FromNative(GetNativeTransform().GetPosition());
+    Vector3 value{};
+    INTERNAL_get_position(value);
+    return value;
 }
 
 void Transform::set_position(Vector3 value)
 {
-    GetNativeTransform().SetPosition(ToNative(value));
+    INTERNAL_set_position(value);
 }
 
 Vector3 Transform::get_localPosition() const
 {
-    return FromNative(GetNativeTransform().GetLocalPosition());
+    Vector3 value{};
+    INTERNAL_get_localPosition(value);
+    return value;
 }
 
 void Transform::set_localPosition(Vector3 value)
 {
-    GetNativeTransform().SetLocalPosition(ToNative(value));
+    INTERNAL_set_localPosition(value);
 }
 
 Quaternion Transform::get_rotation() const
 {
-    return FromNative(GetNativeTransform().GetRotation());
+    Quaternion value{};
+    INTERNAL_get_rotation(value);
+    return value;
 }
 
 void Transform::set_rotation(Quaternion value)
 {
-    GetNativeTransform().SetRotation(ToNative(value));
+    INTERNAL_set_rotation(value);
 }
 
 Quaternion Transform::get_localRotation() const
 {
-    return FromNative(GetNativeTransform().GetLocalRotation());
+    Quaternion value{};
+    INTERNAL_get_localRotation(value);
+    return value;
 }
 
 void Transform::set_localRotation(Quaternion value)
 {
-    GetNativeTransform().SetLocalRotation(ToNative(value));
+    INTERNAL_set_localRotation(value);
 }
 
 Vector3 Transform::get_localScale() const
 {
-    return FromNative(GetNativeTransform().GetLocalScale());
+    Vector3 value{};
+    INTERNAL_get_localScale(value);
+    return value;
 }
 
 void Transform::set_localScale(Vector3 value)
 {
-    GetNativeTransform().SetLocalScale(ToNative(value));
+    INTERNAL_set_localScale(value);
 }
 
 Vector3 Transform::get_forward() const
@@ -197,62 +469,71 @@ Vector3 Transform::get_forward() const
 
 Matrix4x4 Transform::get_worldToLocalMatrix() const
 {
-    return FromNative(GetNativeTransform().GetWorldToLocalMatrix());
+    Matrix4x4 value{};
+    INTERNAL_get_worldToLocalMatrix(value);
+    return value;
 }
 
 Matrix4x4 Transform::get_localToWorldMatrix() const
 {
-    return FromNative(GetNativeTransform().GetLocalToWorldMatrix());
+    Matrix4x4 value{};
+    INTERNAL_get_localToWorldMatrix(value);
+    return value;
 }
 
 void Transform::set_parent(Ref<Transform> value)
 {
     if (GetNativeTransform().GetClassID() == ClassID(RectTransform))
-        WarningStringObject("Setting the parent of a RectTransform through the parent property keeps its world "
-                            "position and scale; use SetParent(parent, false) to keep its layout.",
-                            GetInstanceID());
+        Debug::LogWarning(SR::String::FromUtf8("Setting the parent of a RectTransform through the parent property "
+                                               "keeps its world position and scale; use SetParent(parent, false) "
+                                               "to keep its layout."),
+                          Ref<Object>(this));
     set_parentInternal(value);
 }
 
 Ref<Transform> Transform::get_parentInternal() const
 {
-    return ScriptTransformOf(GetNativeTransform().GetParent());
+    return gGetParentInternal.Get()(this);
 }
 
 void Transform::set_parentInternal(Ref<Transform> value)
 {
-    GetNativeTransform().SetParent(NativeTransformOf(value), kWorldPositionStays);
+    gSetParentInternal.Get()(this, value.Get());
 }
 
 void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays)
 {
-    GetNativeTransform().SetParent(NativeTransformOf(parent),
-                                   worldPositionStays ? kWorldPositionStays : kLocalPositionStays);
+    gSetParent.Get()(this, parent.Get(), worldPositionStays ? 1 : 0);
 }
 
 int32_t Transform::get_childCount() const
 {
-    return GetNativeTransform().GetChildrenCount();
+    return gGetChildCount.Get()(this);
+}
+
+int32_t Transform::GetChildCount() const
+{
+    return gGetChildCountMethod.Get()(this);
 }
 
 Ref<Transform> Transform::GetChild(int32_t index) const
 {
-    ::Transform& native = GetNativeTransform();
-    if (index < 0 || index >= native.GetChildrenCount())
-        RaiseOrvexException("Transform child out of bounds");
-    return ScriptTransformOf(native.GetChild(index));
+    return gGetChild.Get()(this, index);
 }
 
 Ref<Transform> Transform::Find(Ref<SR::String> name) const
 {
-    ::Transform& native = GetNativeTransform();
-    const std::string path = SR::ToUtf8(ScriptingCheckNotNull(name.Get()));
-    return ScriptTransformOf(native.FindDescendantByPath(path));
+    return gFind.Get()(this, name.Get());
+}
+
+Ref<Transform> Transform::FindChild(Ref<SR::String> name) const
+{
+    return gFind.Get()(this, name.Get());
 }
 
 void Transform::SetAsFirstSibling()
 {
-    GetNativeTransform().MoveToFirstSibling();
+    gSetAsFirstSibling.Get()(this);
 }
 
 void Transform::Rotate(Vector3 eulerAngles, Space relativeTo)
@@ -277,27 +558,27 @@ void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 
 void Transform::RotateAround(Vector3 axis, float angle)
 {
-    GetNativeTransform().RotateAroundWorldAxis(ToNative(axis), angle);
+    gRotateAround.Get()(this, &axis, angle);
 }
 
 void Transform::RotateAroundInternal(Vector3 axis, float angle)
 {
-    GetNativeTransform().RotateAroundWorldAxis(ToNative(axis), angle);
+    gRotateAroundInternal.Get()(this, &axis, angle);
 }
 
 Vector3 Transform::TransformDirection(Vector3 direction) const
 {
-    return FromNative(GetNativeTransform().TransformDirection(ToNative(direction)));
+    return gTransformDirection.Get()(this, &direction);
 }
 
 Vector3 Transform::TransformPoint(Vector3 position) const
 {
-    return FromNative(GetNativeTransform().TransformPoint(ToNative(position)));
+    return gTransformPoint.Get()(this, &position);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 position) const
 {
-    return FromNative(GetNativeTransform().InverseTransformPoint(ToNative(position)));
+    return gInverseTransformPoint.Get()(this, &position);
 }
 
 Ref<Transform::Enumerator> Transform::GetEnumerator()

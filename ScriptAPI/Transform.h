@@ -63,11 +63,11 @@ public:
     void SetParent(Ref<Transform> parent, bool worldPositionStays);
 
     int32_t get_childCount() const;
-    int32_t GetChildCount() const { return get_childCount(); }
+    int32_t GetChildCount() const;
     Ref<Transform> GetChild(int32_t index) const;
     // A "/"-separated path below this transform.
     Ref<Transform> Find(Ref<ScriptRuntime::String> name) const;
-    Ref<Transform> FindChild(Ref<ScriptRuntime::String> name) const { return Find(name); }
+    Ref<Transform> FindChild(Ref<ScriptRuntime::String> name) const;
     void SetAsFirstSibling();
 
     // Degrees.
@@ -84,6 +84,20 @@ public:
     Vector3 InverseTransformPoint(Vector3 position) const;
 
     Ref<Enumerator> GetEnumerator();
+
+    // The by-reference forms the properties wrap: each shares its property's binding.
+    void INTERNAL_get_position(Vector3& value) const;
+    void INTERNAL_set_position(Vector3& value);
+    void INTERNAL_get_localPosition(Vector3& value) const;
+    void INTERNAL_set_localPosition(Vector3& value);
+    void INTERNAL_get_rotation(Quaternion& value) const;
+    void INTERNAL_set_rotation(Quaternion& value);
+    void INTERNAL_get_localRotation(Quaternion& value) const;
+    void INTERNAL_set_localRotation(Quaternion& value);
+    void INTERNAL_get_localScale(Vector3& value) const;
+    void INTERNAL_set_localScale(Vector3& value);
+    void INTERNAL_get_worldToLocalMatrix(Matrix4x4& value) const;
+    void INTERNAL_get_localToWorldMatrix(Matrix4x4& value) const;
 
     // The native transform; a null-reference exception when it is gone.
     ::Transform& GetNativeTransform() const;

@@ -1,5 +1,6 @@
 #include "ScriptAPI/WWW.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <strings.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -102,11 +103,6 @@ std::string TextOf(const Ref<SR::Object>& value)
 }
 } // namespace
 
-WWW::~WWW()
-{
-    DestroyWWW(false);
-}
-
 Ref<WWW> WWW::New(Ref<SR::String> url)
 {
     Ref<WWW> handle = SR::New<WWW>();
@@ -128,7 +124,7 @@ Ref<WWW> WWW::New(Ref<SR::String> url, ArrayRef<uint8_t> postData, Ref<StringDic
     return handle;
 }
 
-void WWW::InitWWW(Ref<SR::String> url, ArrayRef<uint8_t> postData, ArrayRef<Ref<SR::String>> iHeaders)
+static void WWW_InitWWW(WWW* self, Ref<SR::String> url, ArrayRef<uint8_t> postData, ArrayRef<Ref<SR::String>> iHeaders)
 {
     ::WWW::HeaderMap headers;
     const size_t count = iHeaders ? iHeaders.Length() : 0;
@@ -138,13 +134,13 @@ void WWW::InitWWW(Ref<SR::String> url, ArrayRef<uint8_t> postData, ArrayRef<Ref<
     const std::string address = SR::ToUtf8(url);
     const uint8_t* data = postData ? static_cast<const uint8_t*>(postData->GetData()) : nullptr;
     const int length = postData ? int(postData.Length()) : -1;
-    m_Ptr = ::WWW::Create(address.c_str(), data, length, headers);
+    self->m_Ptr = ::WWW::Create(address.c_str(), data, length, headers);
 }
 
-void WWW::DestroyWWW(bool cancel)
+static void WWW_DestroyWWW(WWW* self, bool cancel)
 {
-    ::WWW* request = static_cast<::WWW*>(m_Ptr);
-    m_Ptr = nullptr;
+    ::WWW* request = static_cast<::WWW*>(self->m_Ptr);
+    self->m_Ptr = nullptr;
     if (request == nullptr)
         return;
     if (cancel)
@@ -152,20 +148,20 @@ void WWW::DestroyWWW(bool cancel)
     request->Release();
 }
 
-bool WWW::get_isDone()
+static bool WWW_get_isDone(WWW* self)
 {
-    return Request(*this).IsDone();
+    return Request(*self).IsDone();
 }
 
-Ref<SR::String> WWW::get_error()
+static Ref<SR::String> WWW_get_error(WWW* self)
 {
-    const char* error = Request(*this).GetError();
+    const char* error = Request(*self).GetError();
     return error != nullptr ? Text(error) : nullptr;
 }
 
-ArrayRef<uint8_t> WWW::get_bytes()
+static ArrayRef<uint8_t> WWW_get_bytes(WWW* self)
 {
-    ::WWW& request = Request(*this);
+    ::WWW& request = Request(*self);
     if (request.GetSecurityPolicy() != ::WWW::kSecurityPolicyAllowed)
         SR::RaiseSecurityException("No valid crossdomain policy available to allow access");
     if (request.GetType() == ::WWW::kTypeCached)
@@ -188,9 +184,9 @@ Ref<SR::String> WWW::get_text()
     return GetTextEncoder()->GetString(get_bytes());
 }
 
-Ref<SR::String> WWW::get_responseHeadersString()
+static Ref<SR::String> WWW_get_responseHeadersString(WWW* self)
 {
-    return Text(Request(*this).GetResponseHeaders());
+    return Text(Request(*self).GetResponseHeaders());
 }
 
 Ref<StringDictionary> WWW::get_responseHeaders()
@@ -312,4 +308,61 @@ Ref<SR::Encoding> WWW::GetTextEncoder()
         return SR::Encoding::get_UTF8();
     }
 }
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::InitWWW", WWW_InitWWW);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::DestroyWWW", WWW_DestroyWWW);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_isDone", WWW_get_isDone);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_error", WWW_get_error);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytes", WWW_get_bytes);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_responseHeadersString", WWW_get_responseHeadersString);
+static InternalCallSlot<decltype(&WWW_InitWWW)> gInitWWW(
+    "OrvexEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])");
+static InternalCallSlot<decltype(&WWW_DestroyWWW)> gDestroyWWW("OrvexEngine.WWW::DestroyWWW(System.Boolean)");
+static InternalCallSlot<decltype(&WWW_get_isDone)> gGetIsDone("OrvexEngine.WWW::get_isDone()");
+static InternalCallSlot<decltype(&WWW_get_error)> gGetError("OrvexEngine.WWW::get_error()");
+static InternalCallSlot<decltype(&WWW_get_bytes)> gGetBytes("OrvexEngine.WWW::get_bytes()");
+static InternalCallSlot<decltype(&WWW_get_responseHeadersString)> gGetResponseHeadersString(
+    "OrvexEngine.WWW::get_responseHeadersString()");
+
+void WWW::InitWWW(Ref<SR::String> url, ArrayRef<uint8_t> postData, ArrayRef<Ref<SR::String>> iHeaders)
+{
+    gInitWWW.Get()(this, url, postData, iHeaders);
+}
+
+void WWW::DestroyWWW(bool cancel)
+{
+    gDestroyWWW.Get()(this, cancel);
+}
+
+bool WWW::get_isDone()
+{
+    return gGetIsDone.Get()(this);
+}
+
+Ref<SR::String> WWW::get_error()
+{
+    return gGetError.Get()(this);
+}
+
+ArrayRef<uint8_t> WWW::get_bytes()
+{
+    return gGetBytes.Get()(this);
+}
+
+Ref<SR::String> WWW::get_responseHeadersString()
+{
+    return gGetResponseHeadersString.Get()(this);
+}
+WWW::~WWW()
+{
+    // A finaliser must not throw: without the binding the request goes back directly.
+    if (m_Ptr == nullptr)
+        return;
+    if (auto destroy = gDestroyWWW.TryGet())
+        destroy(this, false);
+    else
+        WWW_DestroyWWW(this, false);
+}
+
 } // namespace OrvexEngine

@@ -1,6 +1,7 @@
 #include "ScriptAPI/YieldInstructions.h"
 
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/InternalCallSlot.h"
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::YieldInstruction, "OrvexEngine.dll", "OrvexEngine", "YieldInstruction") {}
 
@@ -25,6 +26,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Coroutine, "OrvexEngine.dll", "OrvexEngine", "Co
 {
     c.Attributes(ScriptRuntime::ClassAttr::Sealed);
     c.Field("m_Ptr", &OrvexEngine::Coroutine::m_Ptr, ScriptRuntime::FieldAttr::Private);
+    c.Method("ReleaseCoroutine", &OrvexEngine::Coroutine::ReleaseCoroutine, ScriptRuntime::MethodAttr::Private);
 }
 
 namespace OrvexEngine
@@ -36,8 +38,30 @@ Ref<WaitForSeconds> WaitForSeconds::New(float seconds)
     return wait;
 }
 
+namespace
+{
+void Coroutine_ReleaseCoroutine(Coroutine* self)
+{
+    ::Coroutine::CleanupCoroutine(self->m_Ptr);
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Coroutine::ReleaseCoroutine", Coroutine_ReleaseCoroutine);
+InternalCallSlot<decltype(&Coroutine_ReleaseCoroutine)> gReleaseCoroutine("OrvexEngine.Coroutine::ReleaseCoroutine()");
+} // namespace
+
+void Coroutine::ReleaseCoroutine()
+{
+    gReleaseCoroutine.Get()(this);
+}
+
 Coroutine::~Coroutine()
 {
-    ::Coroutine::CleanupCoroutine(m_Ptr);
+    // A handle the engine never started has nothing to give back.
+    // A finaliser must not throw: without the binding the record goes back directly.
+    if (m_Ptr == nullptr)
+        return;
+    if (auto release = gReleaseCoroutine.TryGet())
+        release(this);
+    else
+        ::Coroutine::CleanupCoroutine(m_Ptr);
 }
 } // namespace OrvexEngine

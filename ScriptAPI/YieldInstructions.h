@@ -43,6 +43,8 @@ class Coroutine final : public YieldInstruction
 public:
     // Hands the engine record back when the handle goes away.
     ~Coroutine() override;
+    // The finaliser's call: the engine keeps the record while it still runs it.
+    void ReleaseCoroutine();
     void* m_Ptr; // the engine's coroutine record
 };
 } // namespace OrvexEngine

@@ -43,6 +43,9 @@ def area_of(path):
             return "player", "player"
         if sub == "Platform":
             return "Runtime/Platform", "platform"
+        if sub == "GfxDevice" and len(parts) > 3 and parts[2] == "GLES2":
+            # The ES 2.0 back end sits above the texture layer it uploads through.
+            return "Runtime/GfxDevice/GLES2", "module"
         if sub == "TestSupport":
             return "testsupport", "testsupport"
         return "Runtime/" + sub, "module"

@@ -6,6 +6,7 @@
 
 #include "Host/ScriptRuntime/InternalCalls.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Mono/InternalCallSlot.h"
 
 namespace
 {
@@ -45,6 +46,8 @@ void RegisterAllInternalCalls()
 {
     RegisterEngineInternalCalls();
     RunModuleInternalCallRegistration();
+    // Every script-side call binds now, so a name nobody registered shows at start.
+    BindInternalCallSlots();
 }
 
 ScriptingInternalCallFunction LookupInternalCall(const char* name)

@@ -29,4 +29,17 @@ struct CharacterInfo
     int size = 0;  // pixel size it was made for; 0 = the font's own
     int style = 0; // FontStyle bits it was made for
     int lastUsedFrame = 0;
+
+    static const char* GetTypeString() { return "CharacterInfo"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(index, "index");
+        transfer.Transfer(uv, "uv");
+        transfer.Transfer(vert, "vert");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(flipped, "flipped");
+        transfer.Align();
+    }
 };

@@ -8,6 +8,14 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Text/DynamicFontFaces.h"
 #include "Runtime/Text/FontEnvironment.h"
@@ -58,14 +66,208 @@ FontEnvironment& GetFontEnvironment()
     return *g_Environment;
 }
 
-Font::Font()
-    : m_AsciiTable(256),
+// Glyphs straight to the device; the texture keeps no CPU copy of them.
+class Texture2DGlyphTarget : public GlyphTextureTarget
+{
+public:
+    explicit Texture2DGlyphTarget(Texture2D& texture)
+        : m_Texture(texture)
+    {
+    }
+
+    bool Initialize(unsigned width, unsigned height) override
+    {
+        m_Texture.SetIsUnreloadable(true);
+        if (unsigned(m_Texture.GetDataWidth()) == width && unsigned(m_Texture.GetDataHeight()) == height &&
+            m_Texture.IsUploaded())
+            return true;
+        if (!m_Texture.InitTexture(int(width), int(height), kTexFormatAlpha8, 0, 1, 0))
+            return false;
+        m_Texture.UpdateImageData();
+        return true;
+    }
+
+    void Upload(int x, int y, int width, int height, const uint8_t* bytes) override
+    {
+        GetGfxDevice().UploadTextureSubData2D(m_Texture.GetTextureID(), bytes, width * height, 0, x, y, width, height,
+                                              kTexFormatAlpha8, m_Texture.GetActiveColorSpaceForDevice());
+    }
+
+    Texture2D& GetTexture() const { return m_Texture; }
+
+private:
+    Texture2D& m_Texture;
+};
+
+IMPLEMENT_CLASS(Font)
+IMPLEMENT_OBJECT_SERIALIZE(Font)
+
+Font::Font(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode),
+      m_AsciiTable(256),
       m_FaceTable(std::make_unique<FontFaceTable>())
 {
     Reset();
 }
 
-Font::~Font() = default;
+Font::~Font()
+{
+    TextMeshGenerator::ForgetFont(this);
+}
+
+namespace
+{
+// The kerning array moves as a map of character pairs: sorted, one entry per pair.
+struct KerningMapField
+{
+    std::vector<Font::KerningPair>& values;
+    static const char* GetTypeString() { return "map"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(values);
+    }
+};
+} // namespace
+
+template <class TransferFunction>
+void Font::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_AsciiStartOffset, "m_AsciiStartOffset");
+    transfer.Transfer(m_Kerning, "m_Kerning");
+    transfer.Transfer(m_LineSpacing, "m_LineSpacing");
+    transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
+    transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
+    transfer.Transfer(m_ConvertCase, "m_ConvertCase");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    if (IsDynamic())
+    {
+        // A dynamic font's glyphs are run-time state: written empty, read and dropped.
+        std::vector<CharacterInfo> glyphs;
+        transfer.Transfer(glyphs, "m_CharacterRects");
+    }
+    else
+        transfer.Transfer(m_CharacterRects, "m_CharacterRects");
+    transfer.Transfer(m_Texture, "m_Texture", 1);
+    KerningMapField kerning{m_KerningValues};
+    transfer.Transfer(kerning, "m_KerningValues", 1);
+    transfer.Transfer(m_PixelScale, "m_PixelScale", 1);
+    transfer.Align();
+    transfer.Transfer(m_FontData, "m_FontData", 1);
+    transfer.Align();
+    float fontSize = float(m_FontSize);
+    transfer.Transfer(fontSize, "m_FontSize", 1);
+    if (transfer.IsReading())
+    {
+        // Truncated toward zero; a value no int holds is taken as 0, not converted.
+        m_FontSize = (fontSize > -2147483648.0f && fontSize < 2147483648.0f) ? int(fontSize) : 0;
+    }
+    transfer.Transfer(m_Ascent, "m_Ascent", 1);
+    transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
+    transfer.Transfer(m_FontNames, "m_FontNames", 1);
+    transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", 1);
+    transfer.Align();
+    transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
+}
+
+void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_PixelScale < 0.0f)
+    {
+        // Legacy data: the scale was stored as the texture's pixel width.
+        Texture* texture = m_Texture.Resolve();
+        if (texture == nullptr)
+            if (Orvex::Material* material = m_DefaultMaterial.Resolve())
+                texture = dynamic_pptr_cast<Texture>(material->GetTexture(FastPropertyName("_MainTex").index));
+        float scale = 1.0f;
+        if (texture != nullptr && texture->GetDataWidth() != 0)
+            scale = -m_PixelScale / float(texture->GetDataWidth());
+        m_PixelScale = scale;
+        for (CharacterInfo& info : m_CharacterRects)
+        {
+            info.vert = Rectf(0.0f, 0.0f, 1.0f / scale, -1.0f / scale);
+            info.width /= scale;
+        }
+        m_LineSpacing /= scale;
+    }
+    RebuildCharacterLookup();
+    if (IsDynamic())
+    {
+        if (m_FontNames.empty())
+        {
+            ErrorString("Font does not contain font names!");
+            m_FontNames.push_back("Arial");
+        }
+        // The faces read m_FontData in place: a new awake opens them anew.
+        m_FaceTable = std::make_unique<FontFaceTable>();
+        LoadFacesFromMemory();
+        ResetGlyphTexture();
+    }
+    if ((mode & kDidLoadFromDisk) == 0)
+        RefreshAllTextMeshes();
+}
+
+void Font::RefreshAllTextMeshes()
+{
+    GetFontEnvironment().RefreshAllTextMeshes();
+}
+
+void Font::InvokeTextureRebuiltCallback()
+{
+    GetFontEnvironment().InvokeTextureRebuiltCallback(*this);
+}
+
+GlyphTextureTarget* Font::GetGlyphTarget()
+{
+    if (m_GlyphTarget != nullptr)
+        return m_GlyphTarget;
+    Texture2D* texture = dynamic_pptr_cast<Texture2D>(m_Texture.Resolve());
+    if (texture == nullptr)
+    {
+        m_TextureTarget.reset();
+        return nullptr;
+    }
+    if (m_TextureTarget == nullptr || &m_TextureTarget->GetTexture() != texture)
+        m_TextureTarget = std::make_unique<Texture2DGlyphTarget>(*texture);
+    return m_TextureTarget.get();
+}
+
+void FontEnvironment::InvokeTextureRebuiltCallback(Font& font)
+{
+    ScriptingMethodPtr method = GetCommonScriptClasses().Font_InvokeTextureRebuilt_Internal;
+    if (method == nullptr)
+        return;
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(&font);
+    if (wrapper == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = wrapper;
+    invocation.objectInstanceID = font.GetInstanceID();
+    invocation.Invoke();
+}
+
+namespace
+{
+int gFontFrame = 0;
+}
+
+void AdvanceDynamicFontFrame()
+{
+    gFontFrame++;
+}
+
+int FontEnvironment::GetFrameCount() const
+{
+    return gFontFrame;
+}
+
+int FontEnvironment::GetMaxTextureSize() const
+{
+    return GetGraphicsCaps().maxTextureSize;
+}
 
 void Font::Reset()
 {
@@ -77,6 +279,8 @@ void Font::Reset()
 
 void Font::InitializeClass()
 {
+    if (g_FreeTypeInitialized)
+        return;
     CreateSystemFontCaches();
     FT_Library library = nullptr;
     if (CreateFreeTypeLibrary(MakeFreeTypeMemoryRecord(), library) != 0)
@@ -251,8 +455,8 @@ void Font::InsertCharacterLookup(const CharacterInfo& info)
 std::vector<FontFaceTable*> Font::FallbackFaceTables() const
 {
     std::vector<FontFaceTable*> tables;
-    for (Font* fallback : m_FallbackFonts)
-        if (fallback != nullptr)
+    for (const PPtr<Font>& reference : m_FallbackFonts)
+        if (Font* fallback = reference.Resolve())
             tables.push_back(fallback->m_FaceTable.get());
     return tables;
 }
@@ -315,7 +519,10 @@ const uint8_t* Font::RenderGlyph(uint32_t character, int size, int style, Render
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    FT_Set_Char_Size(face, 0, FT_F26Dot6(float(size) * 64.0f), 72, 72);
+    // A glyph larger than the largest glyph texture could never be placed: such
+    // sizes (a damaged file's, say) and those FreeType refuses render nothing.
+    if (size <= 0 || size > 4096 || FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0)
+        return nullptr;
 
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
     if (glyphIndex == 0)
@@ -376,10 +583,11 @@ bool Font::ResetGlyphTexture()
         m_Packer.SetTextureSize(maxSize, maxSize);
         return false;
     }
-    if (m_Texture == nullptr)
+    GlyphTextureTarget* target = GetGlyphTarget();
+    if (target == nullptr)
         return false;
     const unsigned w = m_Packer.GetWidth(), h = m_Packer.GetHeight();
-    if (!m_Texture->Initialize(w, h))
+    if (!target->Initialize(w, h))
         return false;
 
     const size_t clearBytes = size_t(w) * size_t(h);
@@ -387,13 +595,13 @@ bool Font::ResetGlyphTexture()
     if (clearBytes <= sizeof(stackZeros))
     {
         std::memset(stackZeros, 0, clearBytes);
-        m_Texture->Upload(0, 0, int(w), int(h), stackZeros);
+        target->Upload(0, 0, int(w), int(h), stackZeros);
     }
     else
     {
         uint8_t* zeros = static_cast<uint8_t*>(ORVEX_MALLOC(kMemTempAlloc, clearBytes));
         std::memset(zeros, 0, clearBytes);
-        m_Texture->Upload(0, 0, int(w), int(h), zeros);
+        target->Upload(0, 0, int(w), int(h), zeros);
         ORVEX_FREE(kMemTempAlloc, zeros);
     }
     m_Packer.StartOver(m_FontSize);
@@ -462,7 +670,8 @@ bool Font::AddCharacterToTexture(uint32_t character, int size, int style)
     // The uploaded rows are as long as the image actually held, after any
     // rotation or tightening.
     if (image.bytes != nullptr)
-        m_Texture->Upload(x + padding, y + padding, image.pitch, image.height, image.bytes);
+        if (GlyphTextureTarget* target = GetGlyphTarget())
+            target->Upload(x + padding, y + padding, image.pitch, image.height, image.bytes);
 
     const float tw = float(m_Packer.GetWidth()), th = float(m_Packer.GetHeight());
     const Rectf uv(float(x) / tw, float(y + h + 2 * padding) / th, float(w + 2 * padding) / tw,
@@ -514,7 +723,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int count, int
 {
     if (!IsDynamic())
         return true;
-    if (m_Texture == nullptr && !ResetGlyphTexture())
+    if (GetGlyphTarget() == nullptr && !ResetGlyphTexture())
         return false;
 
     std::vector<uint16_t> request(characters, characters + std::max(count, 0));

@@ -1,10 +1,8 @@
 #pragma once
 
-// The run-time side of the font asset: the glyph tables every font answers
-// queries from and, for a dynamic font, the FreeType faces its glyphs come
-// from and the packing of rendered glyphs into its texture.
-// The fields keep the asset's serialized names; the asset object (name,
-// streams, registration) wraps this. Main thread only.
+// The font asset: the glyph tables every font answers queries from and, for a
+// dynamic font, the FreeType faces its glyphs come from and the packing of
+// rendered glyphs into its texture. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/NamedObject.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/GlyphPacker.h"
@@ -20,6 +20,12 @@
 
 class FontFaceTable;
 class GlyphTextureTarget;
+class Texture;
+class Texture2DGlyphTarget;
+namespace Orvex
+{
+class Material;
+}
 
 // Code 32 or more: characters that take a glyph.
 inline bool IsRenderableCharacter(uint32_t character)
@@ -38,22 +44,28 @@ struct RenderedGlyph
     float advance = 0.0f;
 };
 
-class Font
+class Font : public NamedObject
 {
+    REGISTER_DERIVED_CLASS(Font, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     static constexpr int kDynamicFont = -2;
     typedef std::pair<std::pair<uint16_t, uint16_t>, float> KerningPair;
 
-    Font();
-    ~Font();
+    // Fonts made outside the registry (CPU-only tools and tests) have no instance id.
+    explicit Font(MemLabelId label = kMemFont, ObjectCreationMode mode = kCreateObjectDefault);
+    ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     // Start and stop of the dynamic-font service (library, caches, system font map).
     static void InitializeClass();
     static void CleanupClass();
+    // Regenerates every live text mesh, whatever font it uses.
+    static void RefreshAllTextMeshes();
 
-    void Reset();
+    void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
 
     // Glyph queries; size in pixels (0 = the font's own), style in FontStyle bits.
@@ -84,8 +96,13 @@ public:
                           float advance);
     void GrowGlyphTexture(int largestSize);
     void CollectCharactersInUse(std::vector<uint16_t>& characters, std::vector<int>& sizes, std::vector<int>& styles);
-    void SetGlyphTexture(GlyphTextureTarget* texture) { m_Texture = texture; }
+    // A texture target of the caller's in place of m_Texture (null: use m_Texture).
+    void SetGlyphTexture(GlyphTextureTarget* texture) { m_GlyphTarget = texture; }
+    void InvokeTextureRebuiltCallback();
     const GlyphPacker& GetPacker() const { return m_Packer; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     // Serialized fields.
     int m_AsciiStartOffset = 0;
@@ -94,7 +111,9 @@ public:
     int m_CharacterSpacing = 1;
     int m_CharacterPadding = 0;
     int m_ConvertCase = 0;
+    PPtr<Orvex::Material> m_DefaultMaterial;
     std::vector<CharacterInfo> m_CharacterRects;
+    PPtr<Texture> m_Texture;
     std::vector<KerningPair> m_KerningValues; // sorted by the pair
     float m_PixelScale = 0.1f;
     std::vector<char> m_FontData;
@@ -102,7 +121,7 @@ public:
     float m_Ascent = 0.0f;
     unsigned m_DefaultStyle = 0;
     std::vector<std::string> m_FontNames;
-    std::vector<Font*> m_FallbackFonts; // borrowed
+    std::vector<PPtr<Font>> m_FallbackFonts;
     int m_FontRenderingMode = 0;
 
 private:
@@ -111,7 +130,11 @@ private:
     CharacterInfo* FindCharacter(unsigned index, int size, int style, bool countEmptyAscii);
     std::vector<FontFaceTable*> FallbackFaceTables() const;
 
-    GlyphTextureTarget* m_Texture = nullptr; // borrowed
+    // The target glyphs go to: the caller's, else one over m_Texture; null when neither.
+    GlyphTextureTarget* GetGlyphTarget();
+
+    GlyphTextureTarget* m_GlyphTarget = nullptr; // borrowed
+    std::unique_ptr<Texture2DGlyphTarget> m_TextureTarget;
     std::vector<CharacterInfo> m_AsciiTable; // 256 records
     std::vector<CharacterInfo> m_GlyphList;  // sorted by (index, size, style)
     std::unique_ptr<FontFaceTable> m_FaceTable;

@@ -2,8 +2,10 @@
 
 // What fonts need from the engine around them: the frame number (glyph
 // last-used stamps), the device's texture size limit, the built-in font, and
-// the notifications after a glyph texture rebuild. The engine installs its
-// own; the default answers frame 0, 4096, no built-in font, and notifies no one.
+// the notifications after a glyph texture rebuild. The default answers the
+// font frame counter, the device's limit and the live font named "Arial.ttf",
+// regenerates the live text meshes and calls the font's script side; tests
+// and tools install their own.
 
 class Font;
 
@@ -11,16 +13,18 @@ class FontEnvironment
 {
 public:
     virtual ~FontEnvironment() = default;
-    virtual int GetFrameCount() const { return 0; }
-    virtual int GetMaxTextureSize() const { return 4096; }
+    virtual int GetFrameCount() const;
+    virtual int GetMaxTextureSize() const;
     // The built-in font resource ("Arial.ttf"), or null.
-    virtual Font* GetBuiltinFont() { return nullptr; }
+    virtual Font* GetBuiltinFont();
     // Regenerates every live text mesh, whatever font it uses.
-    virtual void RefreshAllTextMeshes() {}
+    virtual void RefreshAllTextMeshes();
     // Tells the font's script side its texture was rebuilt.
-    virtual void InvokeTextureRebuiltCallback(Font&) {}
+    virtual void InvokeTextureRebuiltCallback(Font& font);
 };
 
 // The installed environment (borrowed, valid until replaced); null restores the default.
 void SetFontEnvironment(FontEnvironment* environment);
+// The frame counter of the default environment; the player loop advances it once per frame.
+void AdvanceDynamicFontFrame();
 FontEnvironment& GetFontEnvironment();

@@ -1,8 +1,11 @@
 #include "Runtime/Text/GlyphPacker.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
-int SmallestPowerOfTwoAtLeast(int value)
+// Wide argument: sizes read from files may be anything, and 8 x size must not overflow.
+int SmallestPowerOfTwoAtLeast(int64_t value)
 {
     if (value <= 0)
         return 0;
@@ -96,7 +99,7 @@ void GlyphPacker::StartOver(int fontSize)
 {
     ResetPacker();
     m_SquareIndex = 0;
-    RaiseSquareSide(SmallestPowerOfTwoAtLeast(8 * fontSize));
+    RaiseSquareSide(SmallestPowerOfTwoAtLeast(8 * int64_t(fontSize)));
 }
 
 void GlyphPacker::Grow(int largestSize)
@@ -105,7 +108,7 @@ void GlyphPacker::Grow(int largestSize)
         m_Width *= 2;
     else
         m_Height *= 2;
-    RaiseSquareSide(SmallestPowerOfTwoAtLeast(4 * largestSize));
+    RaiseSquareSide(SmallestPowerOfTwoAtLeast(4 * int64_t(largestSize)));
 }
 
 void GlyphPacker::SetTextureSize(unsigned width, unsigned height)

@@ -1,6 +1,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -80,7 +81,12 @@ TextMeshGenerator* TextMeshGenerator::Get(const UTF16String& text, Font* font, i
 
 void TextMeshGenerator::Generate()
 {
-    std::vector<UIVertex> vertices(size_t(m_Text.length + 1) * 4);
+    // A mesh holds at most 65535 vertices with 16-bit indices: four per
+    // character plus the end's, so a longer text is laid out cut short rather
+    // than with indices that wrap onto other glyphs.
+    constexpr int32_t kMaxCharacters = 65535 / 4 - 1;
+    const UTF16String text(m_Text.text, std::min(m_Text.length, kMaxCharacters));
+    std::vector<UIVertex> vertices(size_t(text.length + 1) * 4);
     TextLayoutSettings settings;
     settings.color = m_Color;
     settings.fontSize = m_FontSize;
@@ -92,9 +98,9 @@ void TextMeshGenerator::Generate()
     settings.tabSize = m_TabSize;
     settings.pixelCorrect = m_PixelCorrect;
     TextLayout layout;
-    layout.Setup(m_Text, m_Font, settings, vertices);
+    layout.Setup(text, m_Font, settings, vertices);
     layout.Prepare();
-    layout.ReserveIndices(0).reserve(size_t(m_Text.length) * 6);
+    layout.ReserveIndices(0).reserve(size_t(text.length) * 6);
     layout.Run();
     m_Bounds = layout.GetBounds();
 
@@ -159,6 +165,14 @@ void TextMeshGenerator::Flush()
     std::vector<std::unique_ptr<TextMeshGenerator>>& cache = Cache();
     while (!cache.empty())
         cache.pop_back();
+}
+
+void TextMeshGenerator::ForgetFont(const Font* font)
+{
+    std::vector<std::unique_ptr<TextMeshGenerator>>& cache = Cache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(),
+                               [font](const std::unique_ptr<TextMeshGenerator>& g) { return g->m_Font == font; }),
+                cache.end());
 }
 
 size_t TextMeshGenerator::GetCacheSize()

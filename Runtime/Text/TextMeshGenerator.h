@@ -51,6 +51,9 @@ public:
     // Drops layouts unused for more than 5 frames; once per frame.
     static void GarbageCollect();
     static void Flush();
+    // Drops the layouts of a font that goes away: a later font at the same
+    // address must not find them.
+    static void ForgetFont(const Font* font);
     static size_t GetCacheSize();
 
     // Drawing or reading the mesh counts as a use this frame.

@@ -1,5 +1,6 @@
 #include "ScriptAPI/SocialPlatforms/GameCenterPlatform.h"
 
+#include "Runtime/Mono/InternalCallSlot.h"
 #include <mutex>
 
 #include "Runtime/Platform/GameCenter.h"
@@ -183,7 +184,10 @@ Ref<GcLeaderboard> GcLeaderboard::New(Ref<Leaderboard> board)
 
 GcLeaderboard::~GcLeaderboard()
 {
-    Dispose();
+    // The finaliser releases the native board itself: it must not throw.
+    if (m_InternalLeaderboard != nullptr)
+        Native(m_InternalLeaderboard)->Release();
+    m_InternalLeaderboard = nullptr;
 }
 
 void GcLeaderboard::SetScores(ArrayRef<GcScoreData> scoreDatas)
@@ -220,34 +224,35 @@ bool GcLeaderboard::Contains(Ref<Leaderboard> board)
     return m_GenericLeaderboard.Get() == board.Get();
 }
 
-bool GcLeaderboard::Loading()
+static bool GcLeaderboard_Loading(GcLeaderboard* self)
 {
-    return m_InternalLeaderboard != nullptr && Native(m_InternalLeaderboard)->IsLoading();
+    return self->m_InternalLeaderboard != nullptr && Native(self->m_InternalLeaderboard)->IsLoading();
 }
 
-void GcLeaderboard::Dispose()
+static void GcLeaderboard_Dispose(GcLeaderboard* self)
 {
-    if (m_InternalLeaderboard != nullptr)
-        Native(m_InternalLeaderboard)->Release();
-    m_InternalLeaderboard = nullptr;
+    if (self->m_InternalLeaderboard != nullptr)
+        Native(self->m_InternalLeaderboard)->Release();
+    self->m_InternalLeaderboard = nullptr;
 }
 
-void GcLeaderboard::Internal_LoadScores(Ref<String> category, int32_t from, int32_t count, int32_t playerScope,
-                                        int32_t timeScope)
+static void GcLeaderboard_Internal_LoadScores(GcLeaderboard* self, Ref<String> category, int32_t from, int32_t count,
+                                              int32_t playerScope, int32_t timeScope)
 {
-    Dispose();
+    GcLeaderboard_Dispose(self);
     ::GameCenterLeaderboard* native = ::GameCenterLeaderboard::Create();
-    native->SetCallback(this);
-    m_InternalLeaderboard = native;
+    native->SetCallback(self);
+    self->m_InternalLeaderboard = native;
     native->LoadScores(ScriptRuntime::ToUtf8(category), from, count, playerScope, timeScope);
 }
 
-void GcLeaderboard::Internal_LoadScoresWithUsers(Ref<String> category, int32_t timeScope, ArrayRef<Ref<String>> userIDs)
+static void GcLeaderboard_Internal_LoadScoresWithUsers(GcLeaderboard* self, Ref<String> category, int32_t timeScope,
+                                                       ArrayRef<Ref<String>> userIDs)
 {
-    Dispose();
+    GcLeaderboard_Dispose(self);
     ::GameCenterLeaderboard* native = ::GameCenterLeaderboard::CreateWithPlayerIDs(Strings(userIDs));
-    native->SetCallback(this);
-    m_InternalLeaderboard = native;
+    native->SetCallback(self);
+    self->m_InternalLeaderboard = native;
     native->LoadScores(ScriptRuntime::ToUtf8(category), 1, 10, 0, timeScope);
 }
 
@@ -611,94 +616,303 @@ void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
 
 // Internal calls -------------------------------------------------------------
 
-void GameCenterPlatform::Internal_Authenticate()
+static void GameCenterPlatform_Internal_Authenticate()
 {
     GetGameCenter().Authenticate();
 }
 
-bool GameCenterPlatform::Internal_Authenticated()
+static bool GameCenterPlatform_Internal_Authenticated()
 {
     return GetGameCenter().IsAuthenticated();
 }
 
-Ref<String> GameCenterPlatform::Internal_UserName()
+static Ref<String> GameCenterPlatform_Internal_UserName()
 {
     return Text(GetGameCenter().GetUserName());
 }
 
-Ref<String> GameCenterPlatform::Internal_UserID()
+static Ref<String> GameCenterPlatform_Internal_UserID()
 {
     return Text(GetGameCenter().GetUserID());
 }
 
-bool GameCenterPlatform::Internal_Underage()
+static bool GameCenterPlatform_Internal_Underage()
 {
     return GetGameCenter().IsUnderage();
 }
 
-Ref<ScriptRuntime::Object> GameCenterPlatform::Internal_UserImage()
+static Ref<ScriptRuntime::Object> GameCenterPlatform_Internal_UserImage()
 {
     return GetGameCenter().GetUserImage();
 }
 
-void GameCenterPlatform::Internal_LoadFriends()
+static void GameCenterPlatform_Internal_LoadFriends()
 {
     GetGameCenter().LoadFriends();
 }
 
-void GameCenterPlatform::Internal_LoadAchievementDescriptions()
+static void GameCenterPlatform_Internal_LoadAchievementDescriptions()
 {
     GameCenterLoadAchievementDescriptions();
 }
 
-void GameCenterPlatform::Internal_LoadAchievements()
+static void GameCenterPlatform_Internal_LoadAchievements()
 {
     GameCenterLoadAchievements();
 }
 
-void GameCenterPlatform::Internal_ReportProgress(Ref<String> id, double progress)
+static void GameCenterPlatform_Internal_ReportProgress(Ref<String> id, double progress)
 {
     GameCenterReportProgress(ScriptRuntime::ToUtf8(id), progress);
 }
 
-void GameCenterPlatform::Internal_ReportScore(int64_t score, Ref<String> category)
+static void GameCenterPlatform_Internal_ReportScore(int64_t score, Ref<String> category)
 {
     GameCenterReportScore(score, ScriptRuntime::ToUtf8(category));
 }
 
-void GameCenterPlatform::Internal_LoadScores(Ref<String> category)
+static void GameCenterPlatform_Internal_LoadScores(Ref<String> category)
 {
     GameCenterLoadScores(ScriptRuntime::ToUtf8(category));
 }
 
-void GameCenterPlatform::Internal_ShowAchievementsUI()
+static void GameCenterPlatform_Internal_ShowAchievementsUI()
 {
     GameCenterShowAchievementsUI();
 }
 
-void GameCenterPlatform::Internal_ShowLeaderboardUI()
+static void GameCenterPlatform_Internal_ShowLeaderboardUI()
 {
     GameCenterShowLeaderboardUI();
 }
 
-void GameCenterPlatform::Internal_LoadUsers(ArrayRef<Ref<String>> userIds)
+static void GameCenterPlatform_Internal_LoadUsers(ArrayRef<Ref<String>> userIds)
 {
     GameCenterLoadUsers(Strings(userIds));
 }
 
-void GameCenterPlatform::Internal_ResetAllAchievements()
+static void GameCenterPlatform_Internal_ResetAllAchievements()
 {
     GameCenterResetAllAchievements();
 }
 
-void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
+static void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(bool value)
 {
     GameCenterSetShowCompletionBanner(value);
 }
 
-void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(Ref<String> leaderboardID, int32_t timeScope)
+static void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(Ref<String> leaderboardID, int32_t timeScope)
 {
     GameCenterShowSpecificLeaderboardUI(ScriptRuntime::ToUtf8(leaderboardID), timeScope);
+}
+// ---- Script side: bound through the internal-call table ----------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate",
+                           GameCenterPlatform_Internal_Authenticate);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated",
+                           GameCenterPlatform_Internal_Authenticated);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName",
+                           GameCenterPlatform_Internal_UserName);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID",
+                           GameCenterPlatform_Internal_UserID);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage",
+                           GameCenterPlatform_Internal_Underage);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage",
+                           GameCenterPlatform_Internal_UserImage);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends",
+                           GameCenterPlatform_Internal_LoadFriends);
+ORVEX_ENGINE_INTERNAL_CALL(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions",
+    GameCenterPlatform_Internal_LoadAchievementDescriptions);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements",
+                           GameCenterPlatform_Internal_LoadAchievements);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress",
+                           GameCenterPlatform_Internal_ReportProgress);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore",
+                           GameCenterPlatform_Internal_ReportScore);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores",
+                           GameCenterPlatform_Internal_LoadScores);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI",
+                           GameCenterPlatform_Internal_ShowAchievementsUI);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI",
+                           GameCenterPlatform_Internal_ShowLeaderboardUI);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers",
+                           GameCenterPlatform_Internal_LoadUsers);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements",
+                           GameCenterPlatform_Internal_ResetAllAchievements);
+ORVEX_ENGINE_INTERNAL_CALL(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner",
+    GameCenterPlatform_Internal_ShowDefaultAchievementBanner);
+ORVEX_ENGINE_INTERNAL_CALL(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI",
+    GameCenterPlatform_Internal_ShowSpecificLeaderboardUI);
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_Authenticate)> gAuthenticate(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_Authenticated)> gAuthenticated(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_UserName)> gUserName(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_UserID)> gUserID(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_Underage)> gUnderage(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_UserImage)> gUserImage(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_LoadFriends)> gLoadFriends(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_LoadAchievementDescriptions)>
+    gLoadAchievementDescriptions(
+        "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_LoadAchievements)> gLoadAchievements(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ReportProgress)> gReportProgress(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress(System.String,System.Double)");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ReportScore)> gReportScore(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore(System.Int64,System.String)");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_LoadScores)> gLoadScores(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores(System.String)");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ShowAchievementsUI)> gShowAchievementsUI(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ShowLeaderboardUI)> gShowLeaderboardUI(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_LoadUsers)> gLoadUsers(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers(System.String[])");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ResetAllAchievements)> gResetAllAchievements(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements()");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ShowDefaultAchievementBanner)>
+    gShowDefaultAchievementBanner("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_"
+                                  "ShowDefaultAchievementBanner(System.Boolean)");
+static InternalCallSlot<decltype(&GameCenterPlatform_Internal_ShowSpecificLeaderboardUI)> gShowSpecificLeaderboardUI(
+    "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(System.String,"
+    "System.Int32)");
+
+void GameCenterPlatform::Internal_Authenticate()
+{
+    gAuthenticate.Get()();
+}
+
+bool GameCenterPlatform::Internal_Authenticated()
+{
+    return gAuthenticated.Get()();
+}
+
+Ref<String> GameCenterPlatform::Internal_UserName()
+{
+    return gUserName.Get()();
+}
+
+Ref<String> GameCenterPlatform::Internal_UserID()
+{
+    return gUserID.Get()();
+}
+
+bool GameCenterPlatform::Internal_Underage()
+{
+    return gUnderage.Get()();
+}
+
+Ref<ScriptRuntime::Object> GameCenterPlatform::Internal_UserImage()
+{
+    return gUserImage.Get()();
+}
+
+void GameCenterPlatform::Internal_LoadFriends()
+{
+    gLoadFriends.Get()();
+}
+
+void GameCenterPlatform::Internal_LoadAchievementDescriptions()
+{
+    gLoadAchievementDescriptions.Get()();
+}
+
+void GameCenterPlatform::Internal_LoadAchievements()
+{
+    gLoadAchievements.Get()();
+}
+
+void GameCenterPlatform::Internal_ReportProgress(Ref<String> id, double progress)
+{
+    gReportProgress.Get()(id, progress);
+}
+
+void GameCenterPlatform::Internal_ReportScore(int64_t score, Ref<String> category)
+{
+    gReportScore.Get()(score, category);
+}
+
+void GameCenterPlatform::Internal_LoadScores(Ref<String> category)
+{
+    gLoadScores.Get()(category);
+}
+
+void GameCenterPlatform::Internal_ShowAchievementsUI()
+{
+    gShowAchievementsUI.Get()();
+}
+
+void GameCenterPlatform::Internal_ShowLeaderboardUI()
+{
+    gShowLeaderboardUI.Get()();
+}
+
+void GameCenterPlatform::Internal_LoadUsers(ArrayRef<Ref<String>> userIds)
+{
+    gLoadUsers.Get()(userIds);
+}
+
+void GameCenterPlatform::Internal_ResetAllAchievements()
+{
+    gResetAllAchievements.Get()();
+}
+
+void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
+{
+    gShowDefaultAchievementBanner.Get()(value);
+}
+
+void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(Ref<String> leaderboardID, int32_t timeScope)
+{
+    gShowSpecificLeaderboardUI.Get()(leaderboardID, timeScope);
+}
+// ---- Internal calls, and the script side bound to them --------------------------
+
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
+                           GcLeaderboard_Internal_LoadScores);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
+                           GcLeaderboard_Internal_LoadScoresWithUsers);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading", GcLeaderboard_Loading);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose", GcLeaderboard_Dispose);
+static InternalCallSlot<decltype(&GcLeaderboard_Internal_LoadScores)> gLeaderboardLoadScores(
+    "OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
+    "System.Int32,System.Int32)");
+static InternalCallSlot<decltype(&GcLeaderboard_Internal_LoadScoresWithUsers)> gLeaderboardLoadScoresWithUsers(
+    "OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
+    "System.String[])");
+static InternalCallSlot<decltype(&GcLeaderboard_Loading)> gLeaderboardLoading(
+    "OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()");
+static InternalCallSlot<decltype(&GcLeaderboard_Dispose)> gLeaderboardDispose(
+    "OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()");
+
+void GcLeaderboard::Internal_LoadScores(Ref<String> category, int32_t from, int32_t count, int32_t playerScope,
+                                        int32_t timeScope)
+{
+    gLeaderboardLoadScores.Get()(this, category, from, count, playerScope, timeScope);
+}
+
+void GcLeaderboard::Internal_LoadScoresWithUsers(Ref<String> category, int32_t timeScope, ArrayRef<Ref<String>> userIDs)
+{
+    gLeaderboardLoadScoresWithUsers.Get()(this, category, timeScope, userIDs);
+}
+
+bool GcLeaderboard::Loading()
+{
+    return gLeaderboardLoading.Get()(this);
+}
+
+void GcLeaderboard::Dispose()
+{
+    gLeaderboardDispose.Get()(this);
 }
 } // namespace GameCenter
 } // namespace SocialPlatforms

@@ -66,6 +66,9 @@ public:
     const DeviceDepthState* GetCurrentDepthState() const { return m_CurrentDepth; }
     const DeviceStencilState* GetCurrentStencilState() const { return m_CurrentStencil; }
     const DeviceRasterState* GetCurrentRasterState() const { return m_CurrentRaster; }
+    // The alpha-test function in effect after the drop rule (255 unknown) and its reference.
+    int GetAlphaFunc() const { return m_AlphaFunc; }
+    float GetAlphaRef() const { return m_AlphaValue; }
 
 private:
     void ApplyColorMask(int mask);

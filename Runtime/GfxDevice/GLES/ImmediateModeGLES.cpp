@@ -8,6 +8,8 @@ ImmediateModeGLES::ImmediateModeGLES(const GLFunctions& gl, const GraphicsCaps& 
       m_Caps(caps),
       m_Device(device)
 {
+    // A new drawing layer starts on a context where it has enabled nothing.
+    GetGLESEnabledAttributeMask() = 0;
     m_QuadIndices.reserve(kIndexTableQuads * 6);
     for (int q = 0; q < kIndexTableQuads; ++q)
     {
@@ -15,6 +17,12 @@ ImmediateModeGLES::ImmediateModeGLES(const GLFunctions& gl, const GraphicsCaps& 
         const uint16_t triangles[6] = {uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3), v};
         m_QuadIndices.insert(m_QuadIndices.end(), triangles, triangles + 6);
     }
+}
+
+uint32_t& GetGLESEnabledAttributeMask()
+{
+    static uint32_t mask = 0;
+    return mask;
 }
 
 void ImmediateModeGLES::Begin(GfxImmediatePrimitive primitive)
@@ -52,12 +60,12 @@ void ImmediateModeGLES::BindAttributes(const uint8_t* base)
     for (GLuint index = 0; index < 32; ++index)
     {
         const uint32_t bit = 1u << index;
-        if ((used & bit) != 0 && (m_EnabledAttributes & bit) == 0)
+        if ((used & bit) != 0 && (GetGLESEnabledAttributeMask() & bit) == 0)
             m_GL.glEnableVertexAttribArray(index);
-        else if ((used & bit) == 0 && (m_EnabledAttributes & bit) != 0)
+        else if ((used & bit) == 0 && (GetGLESEnabledAttributeMask() & bit) != 0)
             m_GL.glDisableVertexAttribArray(index);
     }
-    m_EnabledAttributes = used;
+    GetGLESEnabledAttributeMask() = used;
 }
 
 void ImmediateModeGLES::End()
@@ -135,7 +143,7 @@ void ImmediateModeGLES::Invalidate()
         m_GL.glDeleteBuffers(1, &m_StreamBuffer);
     m_QuadElementBuffer = 0;
     m_StreamBuffer = 0;
-    m_EnabledAttributes = 0;
+    GetGLESEnabledAttributeMask() = 0;
     m_Buffer.Reset();
 }
 
@@ -143,6 +151,6 @@ void ImmediateModeGLES::ForgetGLObjects()
 {
     m_QuadElementBuffer = 0;
     m_StreamBuffer = 0;
-    m_EnabledAttributes = 0;
+    GetGLESEnabledAttributeMask() = 0;
     m_Buffer.Reset();
 }

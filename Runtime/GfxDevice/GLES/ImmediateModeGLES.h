@@ -24,6 +24,10 @@ enum
     kImmediateAttribTexCoord0 = 3,
 };
 
+// Vertex attributes enabled in the context, shared by every GL draw path
+// (immediate mode and vertex buffers) so each knows what the other left on.
+uint32_t& GetGLESEnabledAttributeMask();
+
 class ImmediateModeGLES
 {
 public:
@@ -65,5 +69,4 @@ private:
     std::vector<uint16_t> m_QuadIndices;
     GLuint m_QuadElementBuffer = 0;
     GLuint m_StreamBuffer = 0;
-    uint32_t m_EnabledAttributes = 0;
 };

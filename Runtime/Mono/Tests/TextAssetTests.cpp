@@ -119,7 +119,8 @@ TEST_F(TextAssetTest, ScriptSideReadsTextAndBytes)
     const Case cases[] = {
         {"plain", u"plain"},
         {"gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF"},
-        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        // The text ends at the first zero byte; the bytes keep everything.
+        {std::string("a\0b", 3), u"a"},
         {"", u""},
     };
     for (const Case& c : cases)

@@ -6,13 +6,25 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Text/Outline/AlphaOutlineBuilder.h"
 
+namespace
+{
+// A float rectangle from a file may hold anything: edges become ints only
+// after clamping, and NaN counts as 0.
+int ClampedInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+} // namespace
+
 PixelBounds RectToPixelBounds(const Rectf& rect, int textureWidth, int textureHeight)
 {
     PixelBounds b;
-    b.x0 = int(std::floor(rect.x));
-    b.y0 = int(std::floor(rect.y));
-    const int right = int(std::ceil(rect.x + rect.width));
-    const int top = int(std::ceil(rect.y + rect.height));
+    b.x0 = ClampedInt(std::floor(double(rect.x)));
+    b.y0 = ClampedInt(std::floor(double(rect.y)));
+    const int right = ClampedInt(std::ceil(double(rect.x) + double(rect.width)));
+    const int top = ClampedInt(std::ceil(double(rect.y) + double(rect.height)));
     b.x1 = std::min(right, textureWidth);
     b.y1 = std::min(top, textureHeight);
     b.outside = b.x0 < 0 || b.y0 < 0 || right > textureWidth + 1 || top > textureHeight + 1;
@@ -30,8 +42,9 @@ void GenerateSpriteOutline(const uint8_t* pixels, int textureWidth, int textureH
         return;
     }
     const PixelBounds bounds = RectToPixelBounds(rect, textureWidth, textureHeight);
-    const int w = bounds.Width();
-    const int h = bounds.Height();
+    // Wide: a far-out rectangle's block may be wider than an int.
+    const double w = double(bounds.x1) - double(bounds.x0);
+    const double h = double(bounds.y1) - double(bounds.y0);
 
     // Only the part inside the texture is copied; the pivot stays where the
     // unclamped block puts it, so a clamped sprite keeps its placement.
@@ -60,8 +73,8 @@ void GenerateSpriteOutline(const uint8_t* pixels, int textureWidth, int textureH
     AlphaOutlineBuilder builder;
     builder.Build(block.data(), cw, ch, alphaThreshold, holes, dilation, reduction, 1.0f);
 
-    const float px = float(w) * 0.5f + pivotOffset.x - (rect.x - float(bounds.x0)) - float(cx0 - bounds.x0);
-    const float py = float(h) * 0.5f + pivotOffset.y - (rect.y - float(bounds.y0)) - float(cy0 - bounds.y0);
+    const float px = float(w) * 0.5f + pivotOffset.x - (rect.x - float(bounds.x0)) - (float(cx0) - float(bounds.x0));
+    const float py = float(h) * 0.5f + pivotOffset.y - (rect.y - float(bounds.y0)) - (float(cy0) - float(bounds.y0));
     outlines.resize(size_t(builder.GetPathCount()));
     for (int i = 0; i < builder.GetPathCount(); i++)
     {

@@ -19,8 +19,8 @@ struct PixelBounds
 {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool outside = false;
-    int Width() const { return x1 - x0; }
-    int Height() const { return y1 - y0; }
+    int64_t Width() const { return int64_t(x1) - x0; }
+    int64_t Height() const { return int64_t(y1) - y0; }
 };
 PixelBounds RectToPixelBounds(const Rectf& rect, int textureWidth, int textureHeight);
 

@@ -1,0 +1,667 @@
+#include "Runtime/GfxDevice/GLES2/RenderSurfacesGLES2.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+
+#include <cmath>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+struct ColorFormatGL
+{
+    GLenum format = 0;
+    GLenum type = 0;
+};
+
+ColorFormatGL ColorTextureFormat(const GraphicsCaps& caps, int format, bool srgb)
+{
+    const GLenum halfFloat =
+        caps.gles.halfFloatVertexType != 0 ? GLenum(caps.gles.halfFloatVertexType) : GLenum(GL_HALF_FLOAT_OES);
+    switch (format)
+    {
+    case 0:
+        return srgb ? ColorFormatGL{GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE} : ColorFormatGL{GL_RGBA, GL_UNSIGNED_BYTE};
+    case 2:
+        return {GL_RGBA, halfFloat};
+    case 4:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case 5:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case 6:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case 11:
+        return {GL_RGBA, GL_FLOAT};
+    case 12:
+        return {GL_RG_EXT, GL_FLOAT};
+    case 13:
+        return {GL_RG_EXT, halfFloat};
+    case 14:
+        return {GL_RED_EXT, GL_FLOAT};
+    case 15:
+        return {GL_RED_EXT, halfFloat};
+    case 16:
+        return {GL_RED_EXT, GL_UNSIGNED_BYTE};
+    default:
+        return {};
+    }
+}
+
+GLenum ColorRenderbufferFormat(int format)
+{
+    return format == 0 ? GL_RGBA8_OES : format == 4 ? GL_RGB565 : 0;
+}
+
+GLuint NameOf(TextureID texture)
+{
+    return GLuint(reinterpret_cast<uintptr_t>(TextureIdMap::QueryNativeTexture(texture)));
+}
+
+GLuint EnsureName(const GLFunctions& gl, TextureID texture)
+{
+    GLuint name = NameOf(texture);
+    if (name == 0)
+    {
+        gl.glGenTextures(1, &name);
+        TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
+    }
+    return name;
+}
+
+bool UsesSurface(const RenderTargetSetupGLES2& setup, const RenderSurfaceBase* surface)
+{
+    if (setup.depth == surface)
+        return true;
+    for (int i = 0; i < setup.colorCount && i < 4; ++i)
+        if (setup.color[i] == surface)
+            return true;
+    return false;
+}
+} // namespace
+
+int BackBufferFormatFromBits(int red, int green, int blue, int alpha)
+{
+    if (red == 8 && green == 8 && blue == 8 && alpha == 8)
+        return 0;
+    if (red == 4 && green == 4 && blue == 4 && alpha == 4)
+        return 5;
+    if (red == 5 && green == 5 && blue == 5 && alpha == 1)
+        return 6;
+    if (red == 5 && green == 6 && blue == 5 && alpha == 0)
+        return 4;
+    return 0;
+}
+
+bool RenderTargetSetupGLES2::operator==(const RenderTargetSetupGLES2& other) const
+{
+    return !(*this < other) && !(other < *this);
+}
+
+bool RenderTargetSetupGLES2::operator<(const RenderTargetSetupGLES2& other) const
+{
+    auto key = [](const RenderTargetSetupGLES2& s)
+    {
+        return std::make_tuple(reinterpret_cast<uintptr_t>(s.color[0]), reinterpret_cast<uintptr_t>(s.color[1]),
+                               reinterpret_cast<uintptr_t>(s.color[2]), reinterpret_cast<uintptr_t>(s.color[3]),
+                               reinterpret_cast<uintptr_t>(s.depth), s.colorCount, s.mipLevel, s.cubeFace);
+    };
+    return key(*this) < key(other);
+}
+
+RenderSurfacesGLES2::RenderSurfacesGLES2(const GLFunctions& gl, const GraphicsCaps& caps, GfxDevice& device)
+    : m_GL(gl),
+      m_Caps(caps),
+      m_Device(device)
+{
+    for (RenderSurfaceGLES2* s : {&m_ColorPlaceholder, &m_DepthPlaceholder, &m_BackColor, &m_BackDepth})
+    {
+        s->samples = 1;
+        s->backBuffer = true;
+        s->colorSurface = false;
+    }
+    m_ColorPlaceholder.colorSurface = true;
+    m_BackColor.colorSurface = true;
+    m_Current = BackBufferSetup();
+    m_Applied = m_Current;
+    m_Framebuffers[m_Current] = 0;
+}
+
+RenderSurfacesGLES2::~RenderSurfacesGLES2()
+{
+    for (auto& entry : m_Framebuffers)
+        if (entry.second != 0 && entry.first.color[0] != &m_BackColor)
+            m_GL.glDeleteFramebuffers(1, &entry.second);
+}
+
+RenderTargetSetupGLES2 RenderSurfacesGLES2::BackBufferSetup()
+{
+    RenderTargetSetupGLES2 setup;
+    setup.color[0] = &m_BackColor;
+    setup.depth = &m_BackDepth;
+    return setup;
+}
+
+void RenderSurfacesGLES2::BindTexture(TextureID texture, int dimension)
+{
+    m_Device.SetTexture(kShaderFragment, 0, 0, texture, TextureDimension(dimension), INFINITY);
+}
+
+RenderSurfaceGLES2* RenderSurfacesGLES2::CreateColorSurface(TextureID texture, uint32_t externalRenderbuffer, int width,
+                                                            int height, int dimension, uint32_t flags, int format,
+                                                            int samples)
+{
+    if (!m_Caps.hasRenderToTexture || format < 0 || format >= int(std::size(m_Caps.supportsRTFormat)) ||
+        !m_Caps.supportsRTFormat[format])
+        return nullptr;
+    auto surface = std::make_unique<RenderSurfaceGLES2>();
+    surface->colorSurface = true;
+    surface->width = uint32_t(width);
+    surface->height = uint32_t(height);
+    surface->format = format;
+    surface->dimension = dimension;
+    surface->flags = flags;
+    surface->samples = std::max(1, std::min(samples, std::max(m_Caps.maxSamples, 1)));
+    surface->textureID = texture;
+    surface->renderbuffer = externalRenderbuffer;
+    if (texture != 0 && externalRenderbuffer == 0)
+        EnsureName(m_GL, texture);
+    if (format == kRTFormatDepth || format == kRTFormatShadowMap)
+        return surface.release();
+
+    const ColorFormatGL gl = ColorTextureFormat(m_Caps, format, (flags & kSurfaceCreateSRGB) != 0);
+    if (texture == 0)
+    {
+        if (surface->renderbuffer == 0)
+        {
+            m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
+            m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+            m_GL.glRenderbufferStorage(GL_RENDERBUFFER, ColorRenderbufferFormat(format), width, height);
+        }
+        return surface.release();
+    }
+    BindTexture(texture, dimension);
+    if (dimension == kTexDimCUBE)
+    {
+        for (int face = 0; face < 6; ++face)
+            m_GL.glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GLint(gl.format), width, height, 0,
+                              gl.format, gl.type, nullptr);
+        return surface.release();
+    }
+    m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_GL.glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.format), width, height, 0, gl.format, gl.type, nullptr);
+    if (flags & kSurfaceCreateMipmap)
+        m_GL.glGenerateMipmap(GL_TEXTURE_2D);
+    return surface.release();
+}
+
+RenderSurfaceGLES2* RenderSurfacesGLES2::CreateDepthSurface(TextureID texture, uint32_t externalRenderbuffer, int width,
+                                                            int height, uint32_t flags, int depthFormat, int samples)
+{
+    if (!m_Caps.hasRenderToTexture)
+        return nullptr;
+    auto surface = std::make_unique<RenderSurfaceGLES2>();
+    surface->colorSurface = false;
+    surface->width = uint32_t(width);
+    surface->height = uint32_t(height);
+    surface->format = depthFormat;
+    surface->flags = flags;
+    surface->samples = std::max(1, std::min(samples, std::max(m_Caps.maxSamples, 1)));
+    surface->textureID = texture;
+    surface->renderbuffer = externalRenderbuffer;
+
+    GLenum renderbufferFormat = m_Caps.hasDepthNonLinear ? GL_DEPTH_COMPONENT16_NONLINEAR_NV : GL_DEPTH_COMPONENT16;
+    GLenum textureFormat = GL_DEPTH_COMPONENT;
+    GLenum textureType = GL_UNSIGNED_SHORT;
+    if (depthFormat == kDepthFormat24 && m_Caps.hasStencilInDepthTexture)
+    {
+        renderbufferFormat = GL_DEPTH24_STENCIL8_OES;
+        textureFormat = GL_DEPTH_STENCIL_OES;
+        textureType = GL_UNSIGNED_INT_24_8_OES;
+        surface->packedDepthStencil = true;
+    }
+    else if (depthFormat == kDepthFormat24 && m_Caps.hasDepth24)
+    {
+        renderbufferFormat = GL_DEPTH_COMPONENT24_OES;
+        textureType = GL_UNSIGNED_INT;
+    }
+    if (externalRenderbuffer != 0)
+        return surface.release();
+    if (texture != 0 && NameOf(texture) != 0)
+    {
+        BindTexture(texture, kTexDim2D);
+        m_GL.glTexImage2D(GL_TEXTURE_2D, 0, GLint(textureFormat), width, height, 0, textureFormat, textureType,
+                          nullptr);
+        m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (flags & kSurfaceCreateShadowmap)
+        {
+            m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_EXT, GL_COMPARE_REF_TO_TEXTURE_EXT);
+            m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_EXT, GL_LEQUAL);
+        }
+        m_Device.SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, INFINITY);
+    }
+    else if (depthFormat != kDepthFormatNone)
+    {
+        surface->textureID = 0;
+        m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
+        m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+        m_GL.glRenderbufferStorage(GL_RENDERBUFFER, renderbufferFormat, width, height);
+    }
+    return surface.release();
+}
+
+void RenderSurfacesGLES2::DestroySurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || surface->backBuffer)
+        return;
+    if (surface->textureID != 0)
+        m_Device.DeleteTexture(surface->textureID);
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    {
+        if (!UsesSurface(it->first, surface))
+        {
+            ++it;
+            continue;
+        }
+        GLint previous = 0;
+        m_GL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        m_GL.glBindFramebuffer(GL_FRAMEBUFFER, it->second);
+        for (int i = 0; i < it->first.colorCount && i < 4; ++i)
+            m_GL.glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, 0, 0);
+        m_GL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_GL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous) == it->second ? 0 : GLuint(previous));
+        m_GL.glDeleteFramebuffers(1, &it->second);
+        it = m_Framebuffers.erase(it);
+    }
+    if (UsesSurface(m_Current, surface))
+    {
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        m_Current = BackBufferSetup();
+        m_AppliedIsCurrent = false;
+        Apply();
+    }
+    else if (UsesSurface(m_Applied, surface))
+    {
+        m_Applied = BackBufferSetup();
+        m_AppliedIsCurrent = false;
+        Apply();
+    }
+    RenderSurfaceGLES2* gles = static_cast<RenderSurfaceGLES2*>(surface);
+    if (gles->renderbuffer != 0)
+        m_GL.glDeleteRenderbuffers(1, &gles->renderbuffer);
+    delete gles;
+}
+
+bool RenderSurfacesGLES2::SetRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                                           int mipLevel, int face)
+{
+    RenderTargetSetupGLES2 setup;
+    setup.colorCount = std::clamp(count, 1, 4);
+    for (int i = 0; i < setup.colorCount; ++i)
+        setup.color[i] = colors != nullptr ? colors[i] : nullptr;
+    setup.depth = depth;
+    setup.mipLevel = mipLevel;
+    setup.cubeFace = face;
+    if (setup == m_Current)
+        return false;
+    ++m_Device.GetRunningStats().renderTargetChanges;
+    CaptureBackBuffer();
+    DoPendingDiscards(m_Applied);
+    m_Current = setup;
+    m_AppliedIsCurrent = false;
+    return true;
+}
+
+void RenderSurfacesGLES2::Apply()
+{
+    if (m_AppliedIsCurrent)
+        return;
+    m_AppliedIsCurrent = true;
+    RenderSurfaceBase* previousColor = m_Applied.color[0];
+    m_Applied = m_Current;
+    CaptureBackBuffer();
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(m_Current));
+    m_GL.glViewport(m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height);
+    m_GL.glScissor(m_Scissor.x, m_Scissor.y, m_Scissor.width, m_Scissor.height);
+    DoPendingClears(m_Applied);
+    if (m_Current.color[0] != nullptr)
+        m_Current.color[0]->shouldClear = false;
+    if (m_Current.depth != nullptr)
+        m_Current.depth->shouldClear = false;
+    if (previousColor != nullptr && previousColor != m_Current.color[0] && previousColor->textureID != 0 &&
+        (previousColor->flags & kSurfaceCreateMipmap) && (previousColor->flags & kSurfaceCreateAutoGenMips))
+    {
+        const int dimension = static_cast<RenderSurfaceGLES2*>(previousColor)->dimension;
+        BindTexture(previousColor->textureID, dimension);
+        m_GL.glGenerateMipmap(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
+    }
+}
+
+void RenderSurfacesGLES2::CaptureBackBuffer()
+{
+    if (m_BackBufferCaptured)
+        return;
+    m_BackBufferCaptured = true;
+    GLint framebuffer = 0, red = 0, green = 0, blue = 0, alpha = 0;
+    m_GL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    m_GL.glGetIntegerv(GL_RED_BITS, &red);
+    m_GL.glGetIntegerv(GL_GREEN_BITS, &green);
+    m_GL.glGetIntegerv(GL_BLUE_BITS, &blue);
+    m_GL.glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    m_BackBufferFormat = BackBufferFormatFromBits(red, green, blue, alpha);
+    QueryBackBufferDepthFormat();
+    m_Framebuffers[BackBufferSetup()] = GLuint(framebuffer);
+}
+
+void RenderSurfacesGLES2::QueryBackBufferDepthFormat()
+{
+    GLint depthBits = 0;
+    m_GL.glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m_Device.SetBackBufferDepthFormat(depthBits == 0    ? kDepthFormatNone
+                                      : depthBits == 16 ? kDepthFormat16
+                                                        : kDepthFormat24);
+}
+
+GLuint RenderSurfacesGLES2::FramebufferFor(const RenderTargetSetupGLES2& setup)
+{
+    auto found = m_Framebuffers.find(setup);
+    if (found != m_Framebuffers.end())
+        return found->second;
+    GLuint framebuffer = 0;
+    m_GL.glGenFramebuffers(1, &framebuffer);
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int i = 0; i < setup.colorCount && i < 4; ++i)
+    {
+        RenderSurfaceGLES2* color =
+            static_cast<RenderSurfaceGLES2*>(setup.color[i] ? setup.color[i] : &m_ColorPlaceholder);
+        const GLenum attachment = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        const GLuint name = color->textureID != 0 ? NameOf(color->textureID) : 0;
+        if (name == 0 || color->format == kRTFormatDepth || color->format == kRTFormatShadowMap)
+        {
+            if (color->renderbuffer != 0)
+                m_GL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, color->renderbuffer);
+        }
+        else if (color->dimension == kTexDimCUBE)
+        {
+            int face = setup.cubeFace < 0 ? 0 : setup.cubeFace > 5 ? 5 : setup.cubeFace;
+            m_GL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), name,
+                                        setup.mipLevel);
+        }
+        else
+        {
+            m_GL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, name, setup.mipLevel);
+        }
+    }
+    if (m_Caps.hasDrawBuffersNV && m_GL.glDrawBuffersNV != nullptr && setup.colorCount > 1)
+    {
+        GLenum buffers[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2,
+                             GL_COLOR_ATTACHMENT0 + 3};
+        m_GL.glDrawBuffersNV(setup.colorCount, buffers);
+    }
+    RenderSurfaceGLES2* depth = static_cast<RenderSurfaceGLES2*>(setup.depth ? setup.depth : &m_DepthPlaceholder);
+    const GLuint depthTexture = depth->textureID != 0 ? NameOf(depth->textureID) : 0;
+    if (depthTexture == 0)
+    {
+        m_GL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+        const bool stencil = depth->packedDepthStencil && m_Caps.hasStencilInDepthTexture;
+        m_GL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                       stencil ? depth->renderbuffer : 0);
+    }
+    else
+    {
+        m_GL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+        const bool stencil = depth->packedDepthStencil && m_Caps.hasRenderTargetStencil;
+        m_GL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, stencil ? depthTexture : 0,
+                                    0);
+    }
+    m_GL.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    m_Framebuffers[setup] = framebuffer;
+    return framebuffer;
+}
+
+void RenderSurfacesGLES2::DoPendingDiscards(const RenderTargetSetupGLES2& setup)
+{
+    RenderSurfaceBase* color = setup.color[0];
+    RenderSurfaceBase* depth = setup.depth;
+    const bool discardColor = color != nullptr && color->shouldDiscard;
+    const bool discardDepth = depth != nullptr && depth->shouldDiscard;
+    if (color != nullptr)
+        color->shouldDiscard = false;
+    if (depth != nullptr)
+        depth->shouldDiscard = false;
+    if (!m_Caps.hasDiscardFramebuffer || m_GL.glDiscardFramebufferEXT == nullptr || (!discardColor && !discardDepth))
+        return;
+    GLenum attachments[3];
+    int n = 0;
+    if (discardColor)
+        attachments[n++] = GL_COLOR_ATTACHMENT0;
+    if (discardDepth)
+    {
+        attachments[n++] = GL_DEPTH_ATTACHMENT;
+        attachments[n++] = GL_STENCIL_ATTACHMENT;
+    }
+    m_GL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, n, attachments);
+}
+
+void RenderSurfacesGLES2::DoPendingClears(const RenderTargetSetupGLES2& setup)
+{
+    RenderSurfaceBase* color = setup.color[0];
+    RenderSurfaceBase* depth = setup.depth;
+    const bool clearColor = color != nullptr && color->shouldClear;
+    const bool clearDepth = depth != nullptr && depth->shouldClear;
+    if (!m_Caps.clearOnRenderTargetDiscard || !clearColor)
+        return;
+    m_Device.Clear(kGfxClearColor | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0), ColorRGBAf(0, 0, 0, 1), 1.0f,
+                   0);
+}
+
+void RenderSurfacesGLES2::DiscardContents(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    const bool current = surface->colorSurface ? surface == m_Current.color[0] : surface == m_Current.depth;
+    surface->shouldDiscard = current && m_Caps.hasDiscardFramebuffer;
+    surface->shouldClear = m_Caps.clearOnRenderTargetDiscard;
+}
+
+void RenderSurfacesGLES2::DiscardBackBufferDepth()
+{
+    if (m_Applied.depth != &m_BackDepth || !m_Caps.hasDiscardFramebuffer || m_GL.glDiscardFramebufferEXT == nullptr)
+        return;
+    const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    m_GL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
+}
+
+void RenderSurfacesGLES2::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (m_AppliedIsCurrent)
+        m_GL.glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void RenderSurfacesGLES2::SetScissor(const RectInt& rect)
+{
+    m_Scissor = rect;
+    if (m_AppliedIsCurrent)
+        m_GL.glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+int RenderSurfacesGLES2::GetActiveColorFormat() const
+{
+    const RenderSurfaceGLES2* color = static_cast<const RenderSurfaceGLES2*>(m_Current.color[0]);
+    if (color == nullptr || color->backBuffer)
+        return m_BackBufferFormat;
+    return color->format;
+}
+
+bool RenderSurfacesGLES2::ActiveTargetTakesColor() const
+{
+    const RenderSurfaceGLES2* color = static_cast<const RenderSurfaceGLES2*>(m_Current.color[0]);
+    if (color == nullptr || color->backBuffer)
+        return true;
+    return color->format != kRTFormatDepth && color->format != kRTFormatShadowMap;
+}
+
+bool RenderSurfacesGLES2::IsActiveTargetMultisampled() const
+{
+    return m_Current.color[0] != nullptr && m_Current.color[0]->samples > 1;
+}
+
+void RenderSurfacesGLES2::GrabIntoRenderTexture(RenderSurfaceBase* destination, int x, int y, int width, int height)
+{
+    if (destination == nullptr || destination->backBuffer || destination->textureID == 0)
+        return;
+    Apply();
+    BindTexture(destination->textureID, kTexDim2D);
+    m_GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_GL.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+}
+
+bool RenderSurfacesGLES2::ReadPixelsRGBA(int x, int y, int width, int height, uint8_t* out)
+{
+    if (out == nullptr || width <= 0 || height <= 0)
+        return false;
+    Apply();
+    m_GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_GL.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return true;
+}
+
+RenderSurfaceGLES2* RenderSurfacesGLES2::CreateExternalColor(RenderSurfaceBase* existing, uint32_t textureName,
+                                                             uint32_t renderbuffer, int width, int height, bool is32Bit,
+                                                             int samples, bool backBuffer)
+{
+    RenderSurfaceGLES2* surface =
+        existing != nullptr ? static_cast<RenderSurfaceGLES2*>(existing) : new RenderSurfaceGLES2();
+    if (existing == nullptr)
+        surface->textureID = m_Device.CreateTextureID();
+    if (textureName != 0)
+        TextureIdMap::UpdateTexture(surface->textureID, reinterpret_cast<void*>(uintptr_t(textureName)));
+    surface->colorSurface = true;
+    surface->width = uint32_t(width);
+    surface->height = uint32_t(height);
+    surface->dimension = kTexDim2D;
+    surface->flags = 0;
+    surface->format = is32Bit ? 0 : 4;
+    surface->renderbuffer = renderbuffer;
+    surface->samples = std::max(samples, 1);
+    surface->backBuffer = backBuffer;
+    return surface;
+}
+
+RenderSurfaceGLES2* RenderSurfacesGLES2::CreateExternalDepth(RenderSurfaceBase* existing, uint32_t textureName,
+                                                             uint32_t renderbuffer, int width, int height, bool is24Bit,
+                                                             int samples, bool backBuffer)
+{
+    RenderSurfaceGLES2* surface =
+        existing != nullptr ? static_cast<RenderSurfaceGLES2*>(existing) : new RenderSurfaceGLES2();
+    if (existing == nullptr)
+        surface->textureID = m_Device.CreateTextureID();
+    if (textureName != 0)
+        TextureIdMap::UpdateTexture(surface->textureID, reinterpret_cast<void*>(uintptr_t(textureName)));
+    surface->colorSurface = false;
+    surface->width = uint32_t(width);
+    surface->height = uint32_t(height);
+    surface->format = is24Bit ? kDepthFormat24 : kDepthFormat16;
+    surface->packedDepthStencil = is24Bit && m_Caps.hasStencilInDepthTexture;
+    surface->renderbuffer = renderbuffer;
+    surface->samples = std::max(samples, 1);
+    surface->backBuffer = backBuffer;
+    return surface;
+}
+
+void RenderSurfacesGLES2::DestroyExternal(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+        it = UsesSurface(it->first, surface) ? m_Framebuffers.erase(it) : std::next(it);
+    delete static_cast<RenderSurfaceGLES2*>(surface);
+}
+
+void RenderSurfacesGLES2::RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    RenderTargetSetupGLES2 setup;
+    setup.color[0] = color != nullptr ? color : &m_ColorPlaceholder;
+    setup.depth = depth != nullptr ? depth : &m_DepthPlaceholder;
+    m_Framebuffers[setup] = framebuffer;
+}
+
+void RenderSurfacesGLES2::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetupGLES2 setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    if (color != nullptr)
+    {
+        const RenderSurfaceGLES2* c = static_cast<const RenderSurfaceGLES2*>(color);
+        m_BackColor.width = c->width;
+        m_BackColor.height = c->height;
+        m_BackColor.samples = c->samples;
+        m_BackColor.format = c->format;
+        m_BackColor.renderbuffer = c->renderbuffer;
+        m_BackColor.textureID = c->textureID;
+    }
+    if (depth != nullptr)
+    {
+        const RenderSurfaceGLES2* d = static_cast<const RenderSurfaceGLES2*>(depth);
+        m_BackDepth.width = d->width;
+        m_BackDepth.height = d->height;
+        m_BackDepth.samples = d->samples;
+        m_BackDepth.format = d->format;
+        m_BackDepth.renderbuffer = d->renderbuffer;
+        m_BackDepth.packedDepthStencil = d->packedDepthStencil;
+    }
+    GLuint framebuffer = FramebufferFor(setup);
+    m_Framebuffers[BackBufferSetup()] = framebuffer;
+    m_BackBufferCaptured = true;
+    GLint red = 0, green = 0, blue = 0, alpha = 0;
+    GLint previous = 0;
+    m_GL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    m_GL.glGetIntegerv(GL_RED_BITS, &red);
+    m_GL.glGetIntegerv(GL_GREEN_BITS, &green);
+    m_GL.glGetIntegerv(GL_BLUE_BITS, &blue);
+    m_GL.glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    QueryBackBufferDepthFormat();
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    m_BackBufferFormat = BackBufferFormatFromBits(red, green, blue, alpha);
+    m_AppliedIsCurrent = false;
+}
+
+void RenderSurfacesGLES2::ActivateBackBuffer(bool clear)
+{
+    m_BackColor.shouldClear = clear;
+    m_BackDepth.shouldClear = clear;
+    RenderTargetSetupGLES2 setup = BackBufferSetup();
+    if (!(setup == m_Current))
+    {
+        m_Current = setup;
+        m_AppliedIsCurrent = false;
+    }
+}
+
+void RenderSurfacesGLES2::ForgetFramebuffers()
+{
+    GLuint back = 0;
+    auto found = m_Framebuffers.find(BackBufferSetup());
+    if (found != m_Framebuffers.end())
+        back = found->second;
+    m_Framebuffers.clear();
+    m_Framebuffers[BackBufferSetup()] = back;
+    m_AppliedIsCurrent = false;
+}
+
+GLuint RenderSurfacesGLES2::GetBoundFramebuffer() const
+{
+    auto found = m_Framebuffers.find(m_Applied);
+    return found != m_Framebuffers.end() ? found->second : 0;
+}

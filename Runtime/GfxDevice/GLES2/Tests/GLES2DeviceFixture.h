@@ -1,0 +1,152 @@
+#pragma once
+
+// A real ES 2.0 context on Mesa's software driver with the ES 2.0 device on
+// top of it, drawing into the host's main framebuffer. GL calls go through
+// the checking table, so every GL error a test causes is collected.
+
+#include <gtest/gtest.h>
+
+#include "Host/EAGL/GLESHost.h"
+#include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
+#include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GLES2Test
+{
+inline std::vector<std::string>& Errors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+inline void CollectGLError(const char* function, unsigned error)
+{
+    Errors().push_back(std::string(function) + " " + std::to_string(error));
+}
+
+struct Pixel
+{
+    int r, g, b, a;
+};
+
+class DeviceFixture : public ::testing::Test
+{
+protected:
+    static constexpr int kWidth = 32;
+    static constexpr int kHeight = 32;
+
+    void SetUp() override
+    {
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(1024);
+        OpenHost();
+        MakeCheckingGLFunctions(real, checked);
+        Errors().clear();
+        SetGLErrorHandler(&CollectGLError);
+        device = std::make_unique<GfxDeviceGLES20>(checked);
+        SetGfxDevice(device.get());
+        AdoptHost();
+    }
+
+    void TearDown() override
+    {
+        if (device != nullptr)
+            ReleaseHostMainFramebuffer(2, surfaces);
+        SetGfxDevice(nullptr);
+        device.reset();
+        SetGLErrorHandler(nullptr);
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(-1);
+        SetMainGLESHost(nullptr);
+        host.reset();
+    }
+
+    void OpenHost()
+    {
+        GLESHostSettings settings;
+        settings.apiVersion = 2;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        GLESHostResult result = CreateHeadlessGLESHost(settings);
+        ASSERT_NE(nullptr, result.host) << result.error;
+        host = std::move(result.host);
+        SetMainGLESHost(host.get());
+        GLESHost* h = host.get();
+        GLLoadResult loaded = LoadGLFunctions(real, [h](const char* name) { return h->GetProcAddress(name); });
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+    }
+
+    void AdoptHost()
+    {
+        ASSERT_TRUE(AdoptHostMainFramebuffer(2, host->GetMainFramebuffer(), surfaces));
+        device->SetViewport(RectInt{0, 0, kWidth, kHeight});
+        device->SetProjectionMatrix(Matrix4x4f());
+        device->SetViewMatrix(Matrix4x4f());
+        device->SetWorldMatrix(Matrix4x4f());
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCull));
+        GfxBlendState opaque;
+        device->SetBlendState(device->CreateBlendState(opaque), 0.0f);
+    }
+
+    // A quad over x0..x1, y0..y1 in clip space at depth z.
+    void DrawQuad(float x0, float y0, float x1, float y1, float z, const ColorRGBAf& color)
+    {
+        device->ImmediateBegin(kImmediateQuads);
+        device->ImmediateColor(color.r, color.g, color.b, color.a);
+        device->ImmediateTexCoordAll(0, 0, 0);
+        device->ImmediateVertex(x0, y0, z);
+        device->ImmediateTexCoordAll(1, 0, 0);
+        device->ImmediateVertex(x1, y0, z);
+        device->ImmediateTexCoordAll(1, 1, 0);
+        device->ImmediateVertex(x1, y1, z);
+        device->ImmediateTexCoordAll(0, 1, 0);
+        device->ImmediateVertex(x0, y1, z);
+        device->ImmediateEnd();
+    }
+
+    Pixel ReadPixel(int x, int y)
+    {
+        uint8_t rgba[4] = {};
+        EXPECT_TRUE(device->CaptureScreenshot(x, y, 1, 1, rgba));
+        return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+
+    std::vector<uint8_t> ReadAll()
+    {
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+        return pixels;
+    }
+
+    static bool Near(const Pixel& p, const Pixel& q, int tolerance = 2)
+    {
+        return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+               std::abs(p.b - q.b) <= tolerance && std::abs(p.a - q.a) <= tolerance;
+    }
+
+    static std::string Describe(const Pixel& p)
+    {
+        return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
+               std::to_string(p.a) + ")";
+    }
+
+    std::string FirstError() const { return Errors().empty() ? std::string() : Errors().front(); }
+
+    std::unique_ptr<GLESHost> host;
+    GLFunctions real;
+    GLFunctions checked;
+    std::unique_ptr<GfxDeviceGLES20> device;
+    GLESMainSurfaces surfaces;
+};
+
+#define EXPECT_PIXEL_NEAR(expected, actual)                                                                            \
+    EXPECT_TRUE(Near((expected), (actual))) << "expected " << Describe(expected) << " got " << Describe(actual)
+} // namespace GLES2Test

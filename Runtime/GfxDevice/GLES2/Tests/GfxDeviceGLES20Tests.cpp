@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/GLES/GLRecorder.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES2/VertexBufferGLES2.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// The device on the recording GL: which calls reach GL, and with what.
+namespace
+{
+class GfxDeviceGLES20Recorded : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(1024);
+        recorder = std::make_unique<GLRecorder>();
+        recorder->SetVersion(2, "GL_OES_packed_depth_stencil GL_EXT_texture_filter_anisotropic GL_OES_depth24");
+        recorder->SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+        recorder->SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8);
+        recorder->SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+        recorder->SetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 16);
+        recorder->SetInteger(GL_MAX_VARYING_VECTORS, 8);
+        device = std::make_unique<GfxDeviceGLES20>(recorder->GetFunctions());
+        SetGfxDevice(device.get());
+        recorder->ClearCalls();
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        device.reset();
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(-1);
+        recorder.reset();
+    }
+
+    std::unique_ptr<GLRecorder> recorder;
+    std::unique_ptr<GfxDeviceGLES20> device;
+};
+
+TEST_F(GfxDeviceGLES20Recorded, SameBlendStateTwiceMakesNoCall)
+{
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = kBlendSrcAlpha;
+    alpha.dstBlend = alpha.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    const DeviceBlendState* state = device->CreateBlendState(alpha);
+    device->SetBlendState(state, 0.5f);
+    EXPECT_GT(recorder->GetCalls().size(), 0u);
+    recorder->ClearCalls();
+    device->SetBlendState(state, 0.5f);
+    EXPECT_TRUE(recorder->GetCalls().empty()) << recorder->GetCallTexts().front();
+}
+
+TEST_F(GfxDeviceGLES20Recorded, ClearWritesAllChannelsAndTheMaskComesBack)
+{
+    GfxBlendState noColor;
+    noColor.renderTargetWriteMask = 0;
+    const DeviceBlendState* state = device->CreateBlendState(noColor);
+    device->SetBlendState(state, 0.0f);
+    recorder->ClearCalls();
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(std::vector<std::string>{GLCallText("glColorMask", 1, 1, 1, 1)}, recorder->GetCallTexts("glColorMask"));
+    recorder->ClearCalls();
+    device->SetBlendState(state, 0.0f);
+    EXPECT_EQ(std::vector<std::string>{GLCallText("glColorMask", 0, 0, 0, 0)}, recorder->GetCallTexts("glColorMask"));
+}
+
+TEST_F(GfxDeviceGLES20Recorded, DisableScissorAfterInvalidateReachesGL)
+{
+    device->InvalidateState();
+    recorder->ClearCalls();
+    device->DisableScissor();
+    device->DisableScissor();
+    EXPECT_EQ(std::vector<std::string>{GLCallText("glDisable", GL_SCISSOR_TEST)}, recorder->GetCallTexts("glDisable"));
+}
+
+TEST_F(GfxDeviceGLES20Recorded, TrilinearWithoutMipsIsLinear)
+{
+    const TextureID texture = device->CreateTextureID();
+    device->SetTextureParams(texture, kTexDim2D, kTexFilterTrilinear, kTexWrapRepeat, 4, false);
+    EXPECT_EQ(
+        (std::vector<std::string>{GLCallText("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT),
+                                  GLCallText("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT),
+                                  GLCallText("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR),
+                                  GLCallText("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)}),
+        recorder->GetCallTexts("glTexParameteri"));
+    EXPECT_EQ(
+        std::vector<std::string>{GLCallText("glTexParameterf", GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0)},
+        recorder->GetCallTexts("glTexParameterf"));
+}
+
+TEST_F(GfxDeviceGLES20Recorded, SpotLightAttenuationAndViewResetsWorld)
+{
+    GfxVertexLight light;
+    light.type = 0;
+    light.spotAngle = 60.0f;
+    light.range = 2.0f;
+    device->SetLight(0, light);
+    const Vector4f& atten = device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightAtten0);
+    EXPECT_NEAR(0.866f, atten.x, 0.001f);
+    EXPECT_NEAR(10.01f, atten.y, 0.01f);
+    EXPECT_FLOAT_EQ(4.0f, atten.w);
+
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    device->SetWorldMatrix(world);
+    device->SetViewMatrix(world);
+    EXPECT_TRUE(device->GetWorldMatrix().IsIdentity());
+}
+
+TEST_F(GfxDeviceGLES20Recorded, UnchangedStateReusesTheGeneratedProgram)
+{
+    device->BeforeDrawCall(false);
+    EXPECT_EQ(1, recorder->CountCalls("glLinkProgram"));
+    recorder->ClearCalls();
+    device->BeforeDrawCall(false);
+    EXPECT_EQ(0, recorder->CountCalls("glLinkProgram"));
+    EXPECT_EQ(0, recorder->CountCalls("glUseProgram")) << "the program is still current";
+    EXPECT_EQ(0, recorder->CountCalls("glCreateShader"));
+}
+
+TEST_F(GfxDeviceGLES20Recorded, UniformCacheSendsChangedValuesOnly)
+{
+    UniformCacheGLES cache;
+    cache.Create(4);
+    const float value[4] = {1, 2, 3, 4};
+    cache.SetVector(recorder->GetFunctions(), 2, value, 4, false);
+    cache.SetVector(recorder->GetFunctions(), 2, value, 4, false);
+    EXPECT_EQ(1, recorder->CountCalls("glUniform4fv"));
+    // Bit patterns equal to the fresh slot's 0xFF bytes are taken as already sent.
+    float nan;
+    const uint32_t ones = 0xFFFFFFFFu;
+    std::memcpy(&nan, &ones, 4);
+    const float nans[4] = {nan, nan, nan, nan};
+    cache.SetVector(recorder->GetFunctions(), 3, nans, 4, false);
+    EXPECT_EQ(1, recorder->CountCalls("glUniform4fv"));
+    cache.SetVector(recorder->GetFunctions(), 9, value, 4, false);
+    EXPECT_EQ(1, recorder->CountCalls("glUniform4fv")) << "outside the cache";
+}
+
+TEST_F(GfxDeviceGLES20Recorded, FogParameters)
+{
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = fog.end = 5.0f;
+    fog.density = 1.0f;
+    Vector4f params = ComputeFogParamsGLES(fog);
+    EXPECT_FLOAT_EQ(0.0f, params.z);
+    EXPECT_FLOAT_EQ(0.0f, params.w);
+    EXPECT_NEAR(1.2011224f, params.x, 1e-6f);
+    fog.end = 15.0f;
+    params = ComputeFogParamsGLES(fog);
+    EXPECT_FLOAT_EQ(-0.1f, params.z);
+    EXPECT_FLOAT_EQ(1.5f, params.w);
+}
+
+TEST_F(GfxDeviceGLES20Recorded, ProgramSections)
+{
+    std::string rest;
+    const std::string text = "shared\n#ifdef VERTEX\nv\n#if A\nx\n#endif\nw\n#endif\nafter\n";
+    EXPECT_EQ("\nv\n#if A\nx\n#endif\nw\n", ExtractProgramSection("VERTEX", text, &rest));
+    EXPECT_EQ("shared\nafter\n", rest);
+    EXPECT_EQ("", ExtractProgramSection("FRAGMENT", rest, &rest));
+    EXPECT_EQ("shared\nafter\n", rest) << "a missing section leaves the text alone";
+    EXPECT_EQ("", ExtractProgramSection("VERTEX", "#ifdef VERTEX\nno end\n", nullptr));
+}
+
+TEST_F(GfxDeviceGLES20Recorded, TangentBindsOnlyWhenUsed)
+{
+    VertexChannelBindings once;
+    BindGlslAttributeLocations(recorder->GetFunctions(), "attribute vec4 TANGENT;\n_glesVertex", &once, 1);
+    EXPECT_EQ(-1, once.GetChannel(7));
+    VertexChannelBindings twice;
+    recorder->ClearCalls();
+    BindGlslAttributeLocations(recorder->GetFunctions(), "_glesVertex _glesMultiTexCoord2 TANGENT TANGENT", &twice, 1);
+    EXPECT_EQ(kShaderChannelTangent, twice.GetChannel(8)) << "input 7 holds texture coordinate 2";
+    const std::vector<std::string> binds = recorder->GetCallTexts("glBindAttribLocation");
+    ASSERT_EQ(3u, binds.size());
+    EXPECT_EQ(GLCallText("glBindAttribLocation", 1, 6, "ptr"), binds.back()) << "tangent at location 6";
+}
+
+TEST_F(GfxDeviceGLES20Recorded, UploadFallbacksAndLevels)
+{
+    const TextureID texture = device->CreateTextureID();
+    // PVRTC without the extension: decoded, a 2x2 level uploaded as 2x2 RGBA.
+    std::vector<uint8_t> pvrtc(64, 0x55);
+    device->UploadTexture2D(texture, kTexDim2D, pvrtc.data(), int(pvrtc.size()), 2, 2, kTexFormatPVRTC_RGB4, 1, 0, 0, 0,
+                            0);
+    EXPECT_EQ(std::vector<std::string>{GLCallText("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA,
+                                                  GL_UNSIGNED_BYTE, "ptr")},
+              recorder->GetCallTexts("glTexImage2D"));
+
+    // Skipped levels: 2 of 4 upload levels 2 and 3 as GL levels 0 and 1.
+    std::vector<uint8_t> alpha(64 + 16 + 4 + 1, 7);
+    recorder->ClearCalls();
+    device->UploadTexture2D(texture, kTexDim2D, alpha.data(), int(alpha.size()), 8, 8, kTexFormatAlpha8, 4, 0, 2, 0, 0);
+    const std::vector<std::string> levels = recorder->GetCallTexts("glTexImage2D");
+    ASSERT_EQ(2u, levels.size());
+    EXPECT_EQ(GLCallText("glTexImage2D", GL_TEXTURE_2D, 0, GL_ALPHA, 2, 2, 0, GL_ALPHA, GL_UNSIGNED_BYTE, "ptr"),
+              levels[0]);
+    EXPECT_EQ(GLCallText("glTexImage2D", GL_TEXTURE_2D, 1, GL_ALPHA, 1, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, "ptr"),
+              levels[1]);
+
+    // A compressed sub-image the GPU cannot take is decoded, never sent with an invalid type.
+    recorder->ClearCalls();
+    std::vector<uint8_t> dxt(16, 0);
+    device->UploadTextureSubData2D(texture, dxt.data(), int(dxt.size()), 0, 0, 0, 4, 4, kTexFormatDXT5, 0);
+    EXPECT_EQ(std::vector<std::string>{GLCallText("glTexSubImage2D", GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA,
+                                                  GL_UNSIGNED_BYTE, "ptr")},
+              recorder->GetCallTexts("glTexSubImage2D"));
+}
+
+TEST_F(GfxDeviceGLES20Recorded, StaticMeshComesBackWithItsDataAfterALostContext)
+{
+    const float positions[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    VertexDataView view = {};
+    view.data = reinterpret_cast<const uint8_t*>(positions);
+    view.vertexCount = 4;
+    view.streams[0].channelMask = 1u << kShaderChannelVertex;
+    view.streams[0].stride = 12;
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(view);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferView{indices.data(), uint32_t(indices.size())});
+    indices.assign(indices.size(), 0xBEEF);
+
+    device->ReloadResources();
+    std::vector<std::vector<uint8_t>> uploads;
+    for (const GLCall& call : recorder->GetCalls())
+        if (call.name == "glBufferData")
+            uploads.push_back(call.data);
+    ASSERT_EQ(4u, uploads.size()) << "vertices and indices, before and after the reload";
+    EXPECT_EQ(uploads[0], uploads[2]) << "the vertices were uploaded again with their data";
+    EXPECT_EQ(uploads[1], uploads[3]) << "the indices were uploaded again from the buffer's own copy";
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    device->DeleteVBO(vbo);
+}
+} // namespace
