@@ -282,16 +282,15 @@ bool SkinnedMeshRenderer::EnsureSkinVBO(bool skin, bool blend, bool gpu)
             m_VBO->SetIndicesDynamic(false);
         }
     }
+    // A buffer the mesh could not fill (no indices) has no vertices for the
+    // skinning job to write into: nothing is skinned then.
     if (gpu)
-    {
-        if (created || m_MeshModified)
-            m_CachedMesh->CopyToVBO(m_AvailableChannels, *m_VBO);
-        return true;
-    }
+        return !(created || m_MeshModified) || m_CachedMesh->CopyToVBO(m_AvailableChannels, *m_VBO);
     if (created || m_MeshModified || m_VBO->IsVertexBufferLost())
     {
         m_VBO->SetThreadedFlag(m_Cloth == nullptr);
-        m_CachedMesh->CopyToVBO(m_AvailableChannels, *m_VBO);
+        if (!m_CachedMesh->CopyToVBO(m_AvailableChannels, *m_VBO))
+            return false;
         m_MeshModified = false;
     }
     return true;

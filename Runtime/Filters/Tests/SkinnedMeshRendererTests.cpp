@@ -446,6 +446,14 @@ TEST_F(SkinnedMeshRendererTest, MeshesThatCannotBeSkinnedAreRefused)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->instanceID, renderer.GetInstanceID());
     }
+    // A sub-mesh without indices leaves the skin buffer empty: nothing to skin into.
+    {
+        Mesh* mesh = NewStripMesh();
+        mesh->SetIndices(nullptr, 0, 0, kPrimitiveTriangles);
+        ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+        SkinnedMeshRenderer& renderer = NewBonedRenderer(mesh);
+        EXPECT_FALSE(renderer.SkinNow(kChannelMaskVertex));
+    }
     // Bind poses without influences or blend shapes: logged at each draw, nothing drawn.
     {
         Mesh* mesh = NewStripMesh();
