@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Mesh/CPUSkinning.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <cstring>
 #include <mutex>
@@ -661,4 +663,30 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByChannelName)
     EXPECT_EQ(binding->PropertyPathToAttribute(mesh, "m_BlendShapeWeights.Array.data[0]"), "");
     bound.boundIndex = 4;
     EXPECT_EQ(binding->AttributeToPropertyPath(bound), "m_BlendShapeWeights.Array.data[4]");
+}
+
+TEST_F(SkinnedMeshRendererTest, TypeTreeDeclaresTheStoredFieldsAfterTheRenderers)
+{
+    SkinnedMeshRenderer& renderer = NewRenderer(nullptr);
+    TypeTree tree;
+    GenerateTypeTree(renderer, tree);
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::string> fields;
+    for (const auto& child : tree.m_Children)
+        fields.push_back(child->m_Name + ":" + child->m_Type);
+    const std::vector<std::string> expected = {
+        "m_Quality:int",  "m_UpdateWhenOffscreen:bool", "m_Mesh:PPtr<Mesh>",
+        "m_Bones:vector", "m_BlendShapeWeights:vector", "m_RootBone:PPtr<Transform>",
+        "m_AABB:AABB",    "m_DirtyAABB:bool",
+    };
+    ASSERT_GE(fields.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(fields.end() - long(expected.size()), fields.end()), expected);
+    // The bones are an array of transform references; the box is centre and extent.
+    const TypeTree& bones = *tree.m_Children[fields.size() - 5];
+    ASSERT_FALSE(bones.m_Children.empty());
+    EXPECT_EQ(bones.m_Children[0]->m_Name, "Array");
+    const TypeTree& box = *tree.m_Children[fields.size() - 2];
+    ASSERT_EQ(box.m_Children.size(), 2u);
+    EXPECT_EQ(box.m_Children[0]->m_Name, "m_Center");
+    EXPECT_EQ(box.m_Children[1]->m_Name, "m_Extent");
 }
