@@ -12,7 +12,7 @@
 #include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
@@ -104,9 +104,9 @@ HardwareStatistics CollectHardwareStatistics()
         values.appId = settings->iPhoneBundleIdentifier;
     values.cpuCount = GetProcessorCount();
     values.ram = GetPhysicalMemoryMB();
-    const PlayerLoopServices& services = GetPlayerLoopServices();
-    values.screenWidth = services.GetScreenWidth != nullptr ? services.GetScreenWidth() : 0;
-    values.screenHeight = services.GetScreenHeight != nullptr ? services.GetScreenHeight() : 0;
+    IScreenManager& screen = GetModule<IScreenManager>();
+    values.screenWidth = screen.GetScreenWidth();
+    values.screenHeight = screen.GetScreenHeight();
     values.uuid = DeviceInfo::GetDeviceUniqueIdentifier(GetPersistentDataPath());
     if (const BuildSettings* build = GetBuildSettingsIfLoaded())
     {

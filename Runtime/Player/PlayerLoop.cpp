@@ -29,6 +29,7 @@
 #include "Runtime/Player/NativeToScriptQueue.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/WebRequest/WebRequestModule.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
 
@@ -199,7 +200,9 @@ bool RunFrame()
     if (time != nullptr)
         time->Update();
     Observe("UpdateWebStreams");
-    UpdateWebStreams();
+    // Moves the downloads on (no network thread calls into the engine), then
+    // the web streams that read them.
+    PumpWebRequests();
     UpdatePreloading();
     GetModule<IRendering>().UpdateSceneVisibility();
     GetModule<IRendering>().AgeTemporaryRenderTextures();

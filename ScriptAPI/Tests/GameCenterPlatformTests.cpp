@@ -9,6 +9,7 @@
 #include "Host/GameService/LocalGameService.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Platform/GameCenter.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "ScriptAPI/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
@@ -251,8 +252,12 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
     // Achievements known: the progress report goes straight to the service.
     m_Platform->LoadAchievements(AchievementsCallback::Create([](SR::ArrayRef<SR::Ref<Achievement>>) {}));
     Frames(2);
-    PlayerLoopServices saved = GetPlayerLoopServices();
-    GetPlayerLoopServices().RunGameServiceCallback = GameCenterDeliverCallbacks;
+    // The shell's platform module delivers the answers once per loop turn.
+    struct DeliveringPlatform : NullPlatform
+    {
+        void RunGameServiceCallback() override { GameCenterDeliverCallbacks(); }
+    } platform;
+    ScopedModuleRegistration<IPlatform> registration(platform);
     std::vector<std::string> order;
     auto record = [&](const char* name)
     { return BoolCallback::Create([&order, name](bool ok) { order.push_back(ok ? name : "failed"); }); };
@@ -265,7 +270,6 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
         PlayerLoop();
         seen.push_back(order.size());
     }
-    GetPlayerLoopServices() = saved;
     EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3, 3})) << "not one answer per frame";
     EXPECT_EQ(order, (std::vector<std::string>{"score", "progress", "reset"}));
 }

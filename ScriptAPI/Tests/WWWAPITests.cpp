@@ -100,12 +100,9 @@ protected:
         DelayedCallManager& calls = ScriptAPITesting::ManagerInSlot<DelayedCallManager>(kDelayedCallManager);
         calls.SetClock(&GetTimeManager().GetDelayedCallClock());
         InstallWebRequests();
-        m_SavedServices = GetPlayerLoopServices();
-        GetPlayerLoopServices().UpdateWebStreams = [] { PumpWebRequests(2); };
     }
     void TearDown() override
     {
-        GetPlayerLoopServices() = m_SavedServices;
         UninstallWebRequests();
         if (m_Object != nullptr)
             DestroyObjectWithChecks(m_Object);
@@ -123,12 +120,16 @@ protected:
 
     bool RunFramesUntil(const std::function<bool()>& condition, int frames = 3000)
     {
+        // Between frames, wait a little for the loopback server instead of
+        // spinning through the frames before it answers.
         for (int i = 0; i < frames && !condition(); ++i)
+        {
+            PumpWebRequests(2);
             PlayerLoop();
+        }
         return condition();
     }
 
-    PlayerLoopServices m_SavedServices;
     GameObject* m_Object = nullptr;
 };
 
