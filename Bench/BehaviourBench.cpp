@@ -57,10 +57,14 @@ void EnsureBehaviourClasses()
     InitScriptingRuntime("", {});
 }
 
-std::vector<GameObject*>& Scene()
+// The 10k movers, made per benchmark and destroyed with it, so a later
+// benchmark in the same process does not update them too.
+struct ScopedMoverScene
 {
-    static std::vector<GameObject*> scene;
-    if (scene.empty())
+    std::vector<GameObject*> objects;
+    MonoBehaviour* last = nullptr;
+
+    ScopedMoverScene()
     {
         EnsureBehaviourClasses();
         for (int i = 0; i < kBehaviourCount; ++i)
@@ -71,12 +75,19 @@ std::vector<GameObject*>& Scene()
             behaviour->SetScriptClass(&BenchMover::StaticClass());
             static_cast<BenchMover*>(behaviour->GetInstance())->speed = 1.0f;
             go.AddComponentInternal(behaviour);
-            scene.push_back(&go);
+            objects.push_back(&go);
+            last = behaviour;
         }
         GetBehaviourManager().Update(); // the pending Starts
     }
-    return scene;
-}
+    ~ScopedMoverScene()
+    {
+        for (GameObject* go : objects)
+            DestroyObjectWithChecks(go);
+    }
+    ScopedMoverScene(const ScopedMoverScene&) = delete;
+    ScopedMoverScene& operator=(const ScopedMoverScene&) = delete;
+};
 } // namespace
 
 ORVEX_SCRIPT_CLASS(BenchMover, "Assembly-CSharp.dll", "", "BenchMover")
@@ -88,9 +99,11 @@ ORVEX_SCRIPT_CLASS(BenchMover, "Assembly-CSharp.dll", "", "BenchMover")
 
 static void BM_BehaviourScriptUpdatePass(benchmark::State& state)
 {
-    Scene();
+    ScopedMoverScene scene;
     for (auto _ : state)
         GetBehaviourManager().Update();
+    if (!(static_cast<BenchMover*>(scene.last->GetInstance())->position > 0.0f))
+        state.SkipWithError("the movers' Update did not run");
     state.SetItemsProcessed(state.iterations() * kBehaviourCount);
 }
 BENCHMARK(BM_BehaviourScriptUpdatePass)->Unit(benchmark::kMicrosecond);

@@ -21,9 +21,10 @@ constexpr int kPrefabGameObjects = 50; // each with a transform: 100 objects
 constexpr int kFanOut = 7;
 constexpr int kBatch = 64;
 
-GameObject& GetPrefab()
+// Made per benchmark and destroyed with it (the root takes its tree along).
+GameObject& MakePrefab()
 {
-    static GameObject* root = []
+    GameObject* root = []
     {
         std::vector<GameObject*> nodes;
         nodes.reserve(kPrefabGameObjects);
@@ -43,7 +44,7 @@ GameObject& GetPrefab()
 template <bool kPlace>
 void InstantiatePrefab(benchmark::State& state)
 {
-    GameObject& prefab = GetPrefab();
+    GameObject& prefab = MakePrefab();
     std::vector<Object*> clones;
     clones.reserve(kBatch);
     int64_t made = 0;
@@ -65,6 +66,7 @@ void InstantiatePrefab(benchmark::State& state)
     }
     for (Object* c : clones)
         DestroyObjectWithChecks(c);
+    DestroyObjectWithChecks(&prefab);
     state.SetItemsProcessed(made);
 }
 

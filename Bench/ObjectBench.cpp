@@ -1,14 +1,23 @@
 // Object model costs.
 //   CreateDestroyGameObjects   100k game objects, each created with its transform
 //                              through the component rules, then destroyed
-//   NewDeleteSameSize          new/delete of two plain structs of the same sizes
+//   SystemAllocSameSize        the system heap's malloc/free of two blocks of the
+//                              same sizes (operator new is the engine's here, so
+//                              the baseline calls the system heap directly, and
+//                              trims it first so earlier benchmarks' leftovers
+//                              do not shape it; it then keeps its pages, as the
+//                              engine's heaps do)
 //   FindObjectByInstanceID     100k lookups in the instance-id map (with and
 //                              without the object lock) in shuffled order
 //   UnorderedMapLookup         the same lookups in a std::unordered_map
+// Every benchmark destroys what it made before it returns.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -27,26 +36,37 @@ struct LookupScene
     std::unordered_map<int, Object*> stdMap;
 };
 
-LookupScene& GetLookupScene()
+// Made per benchmark and destroyed with it, so no later benchmark finds
+// 100k extra objects in the id map.
+struct ScopedLookupScene
 {
-    static LookupScene scene = []
+    LookupScene scene;
+    std::vector<Object*> objects;
+
+    ScopedLookupScene()
     {
-        LookupScene s;
-        s.ids.reserve(kObjectCount);
-        s.stdMap.reserve(kObjectCount);
+        scene.ids.reserve(kObjectCount);
+        scene.stdMap.reserve(kObjectCount);
+        objects.reserve(kObjectCount);
         for (int i = 0; i < kObjectCount; i++)
         {
             Object* obj =
                 Object::CreateObjectOfClass(ClassID(EditorExtension), 0, kMemBaseObject, kCreateObjectDefault);
-            s.ids.push_back(obj->GetInstanceID());
-            s.stdMap.emplace(obj->GetInstanceID(), obj);
+            objects.push_back(obj);
+            scene.ids.push_back(obj->GetInstanceID());
+            scene.stdMap.emplace(obj->GetInstanceID(), obj);
         }
         std::mt19937 rng(1234);
-        std::shuffle(s.ids.begin(), s.ids.end(), rng);
-        return s;
-    }();
-    return scene;
-}
+        std::shuffle(scene.ids.begin(), scene.ids.end(), rng);
+    }
+    ~ScopedLookupScene()
+    {
+        for (Object* obj : objects)
+            DeleteObjectNowSkipPersistence(obj);
+    }
+    ScopedLookupScene(const ScopedLookupScene&) = delete;
+    ScopedLookupScene& operator=(const ScopedLookupScene&) = delete;
+};
 
 void CreateDestroyGameObjects(benchmark::State& state)
 {
@@ -72,33 +92,40 @@ struct SameSizeAsTransform
     unsigned char bytes[sizeof(Transform)];
 };
 
-void NewDeleteSameSize(benchmark::State& state)
+void SystemAllocSameSize(benchmark::State& state)
 {
-    std::vector<SameSizeAsGameObject*> objects(kObjectCount);
-    std::vector<SameSizeAsTransform*> transforms(kObjectCount);
+    std::vector<void*> objects(kObjectCount);
+    std::vector<void*> transforms(kObjectCount);
+    // The engine's heaps keep their pages between batches; so does the
+    // baseline's, or it would time the kernel's page faults instead.
+    malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     for (auto _ : state)
     {
         for (int i = 0; i < kObjectCount; i++)
         {
-            objects[i] = new SameSizeAsGameObject();
-            transforms[i] = new SameSizeAsTransform();
+            objects[i] = std::malloc(sizeof(SameSizeAsGameObject));
+            transforms[i] = std::malloc(sizeof(SameSizeAsTransform));
         }
         benchmark::DoNotOptimize(objects.data());
         benchmark::DoNotOptimize(transforms.data());
         for (int i = 0; i < kObjectCount; i++)
         {
-            delete transforms[i];
-            delete objects[i];
+            std::free(transforms[i]);
+            std::free(objects[i]);
         }
         benchmark::ClobberMemory();
     }
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    malloc_trim(0);
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
-BENCHMARK(NewDeleteSameSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(SystemAllocSameSize)->Unit(benchmark::kMillisecond);
 
 void FindObjectByInstanceIDLocked(benchmark::State& state)
 {
-    LookupScene& scene = GetLookupScene();
+    ScopedLookupScene made;
+    LookupScene& scene = made.scene;
     for (auto _ : state)
         for (int id : scene.ids)
             benchmark::DoNotOptimize(FindObjectByInstanceID(id));
@@ -108,7 +135,8 @@ BENCHMARK(FindObjectByInstanceIDLocked)->Unit(benchmark::kMicrosecond);
 
 void FindObjectByInstanceIDNoLock(benchmark::State& state)
 {
-    LookupScene& scene = GetLookupScene();
+    ScopedLookupScene made;
+    LookupScene& scene = made.scene;
     for (auto _ : state)
         for (int id : scene.ids)
             benchmark::DoNotOptimize(FindObjectByInstanceIDUnlocked(id));
@@ -118,7 +146,8 @@ BENCHMARK(FindObjectByInstanceIDNoLock)->Unit(benchmark::kMicrosecond);
 
 void UnorderedMapLookup(benchmark::State& state)
 {
-    LookupScene& scene = GetLookupScene();
+    ScopedLookupScene made;
+    LookupScene& scene = made.scene;
     for (auto _ : state)
     {
         for (int id : scene.ids)

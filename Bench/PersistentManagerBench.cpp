@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -65,6 +66,19 @@ const bool kRegistered = []
     return true;
 }();
 
+// Resident memory of the process, from the kernel's page count.
+double ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * 4096.0;
+}
+
 const std::string& BenchFilePath()
 {
     static const std::string path = []
@@ -97,11 +111,16 @@ void BM_PersistentManagerLoadFile(benchmark::State& state)
 {
     const std::string& path = BenchFilePath();
     size_t loaded = 0;
+    // Memory the engine's allocators hold and the process's resident size,
+    // before a load, with the objects loaded, and after they are deleted.
+    double engineLoaded = 0.0, engineAfter = 0.0, residentLoaded = 0.0, residentAfter = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         CleanupPersistentManager();
         InitPersistentManager();
+        const double engineBefore = double(GetMemoryLabelManager().GetTotalAllocatedMemory());
+        const double residentBefore = ResidentBytes();
         state.ResumeTiming();
 
         PersistentManager& manager = GetPersistentManager();
@@ -113,12 +132,25 @@ void BM_PersistentManagerLoadFile(benchmark::State& state)
 
         state.PauseTiming();
         loaded = size_t(queue.GetCount());
+        engineLoaded = double(GetMemoryLabelManager().GetTotalAllocatedMemory()) - engineBefore;
+        residentLoaded = ResidentBytes() - residentBefore;
         for (int bucket = 0; bucket < LoadedObjectAwakeQueue::kBucketCount; bucket++)
             for (const LoadedObjectAwakeQueue::Item& item : queue.GetBucket(bucket))
                 DeleteObjectNowSkipPersistence(item.object);
+        queue.Clear();
+        CleanupPersistentManager();
+        InitPersistentManager();
+        engineAfter = double(GetMemoryLabelManager().GetTotalAllocatedMemory()) - engineBefore;
+        residentAfter = ResidentBytes() - residentBefore;
         state.ResumeTiming();
     }
+    const double objects = loaded > 0 ? double(loaded) : 1.0;
     state.counters["objects"] = double(loaded);
+    state.counters["file_B_per_obj"] = double(GetFileLength(path)) / objects;
+    state.counters["heap_B_per_obj"] = engineLoaded / objects;
+    state.counters["heap_B_per_obj_unloaded"] = engineAfter / objects;
+    state.counters["rss_B_per_obj"] = residentLoaded / objects;
+    state.counters["rss_B_per_obj_unloaded"] = residentAfter / objects;
     state.SetBytesProcessed(int64_t(state.iterations()) * GetFileLength(path));
 }
 BENCHMARK(BM_PersistentManagerLoadFile)->Unit(benchmark::kMillisecond);

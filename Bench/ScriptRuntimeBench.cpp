@@ -1,32 +1,31 @@
-// Script runtime: reflective invocation against a direct virtual call, and full
+// Script runtime: reflective invocation against a direct virtual call (a real
+// one: the target's virtuals have a second override elsewhere), and full
 // collections over one million objects.
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+
+#include "Bench/VirtualCallTargets.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-namespace
+namespace BenchTargets
 {
-using namespace ScriptRuntime;
-
-class BenchBehaviour : public Object
-{
-    ORVEX_SCRIPT_OBJECT(BenchBehaviour, Object)
-public:
-    int32_t counter;
-    Ref<BenchBehaviour> next;
-    virtual void Update() { ++counter; }
-    virtual int32_t Add(int32_t a, int32_t b) { return a + b + counter; }
-};
 ORVEX_SCRIPT_CLASS(BenchBehaviour, "Assembly-CSharp.dll", "", "BenchBehaviour")
 {
+    namespace MethodAttr = ScriptRuntime::MethodAttr;
     c.Field("counter", &BenchBehaviour::counter);
     c.Field("next", &BenchBehaviour::next);
     c.Method("Update", &BenchBehaviour::Update, MethodAttr::Public | MethodAttr::Virtual);
     c.Method("Add", &BenchBehaviour::Add, MethodAttr::Public | MethodAttr::Virtual);
 }
+} // namespace BenchTargets
+
+namespace
+{
+using namespace ScriptRuntime;
+using BenchTargets::BenchBehaviour;
 
 void BM_ScriptDirectVirtualUpdate(benchmark::State& state)
 {

@@ -1,34 +1,32 @@
 // Engine-to-script calls through ScriptingInvocation against a direct virtual
-// call, and a full collection through the facade over one million objects.
+// call (a real one: the target's virtuals have a second override elsewhere),
+// and a full collection through the facade over one million objects.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "Bench/VirtualCallTargets.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
-namespace
+namespace BenchTargets
 {
-namespace SR = ScriptRuntime;
-
-class InvocationTarget : public SR::Object
-{
-    ORVEX_SCRIPT_OBJECT(InvocationTarget, SR::Object)
-public:
-    int32_t counter;
-    SR::Ref<SR::Object> next;
-    virtual void Update() { ++counter; }
-    virtual int32_t Add(int32_t a, int32_t b) { return a + b + counter; }
-};
 ORVEX_SCRIPT_CLASS(InvocationTarget, "ScriptingInvocationBench.dll", "", "InvocationTarget")
 {
+    namespace SR = ScriptRuntime;
     c.Field("counter", &InvocationTarget::counter);
     c.Field("next", &InvocationTarget::next);
     c.Method("Update", &InvocationTarget::Update, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
     c.Method("Add", &InvocationTarget::Add, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
 }
+} // namespace BenchTargets
+
+namespace
+{
+namespace SR = ScriptRuntime;
+using BenchTargets::InvocationTarget;
 
 void StartRuntime()
 {

@@ -29,11 +29,27 @@ struct TransformScene
     std::vector<int> parentIndex; // -1 for a root
 };
 
-TransformScene& GetScene()
+// Made per benchmark and destroyed with it.
+struct ScopedTransformScene
 {
-    static TransformScene scene = []
+    TransformScene scene;
+    ScopedTransformScene();
+    ~ScopedTransformScene();
+    ScopedTransformScene(const ScopedTransformScene&) = delete;
+    ScopedTransformScene& operator=(const ScopedTransformScene&) = delete;
+};
+
+ScopedTransformScene::~ScopedTransformScene()
+{
+    // Children first, so no transform is destroyed while it still has children.
+    for (auto it = scene.transforms.rbegin(); it != scene.transforms.rend(); ++it)
+        DeleteObjectNowSkipPersistence(*it);
+}
+
+ScopedTransformScene::ScopedTransformScene()
+{
     {
-        TransformScene s;
+        TransformScene& s = scene;
         s.transforms.reserve(kTransformCount);
         for (int chain = 0; chain < kChainCount; ++chain)
         {
@@ -59,14 +75,13 @@ TransformScene& GetScene()
                 parent = t;
             }
         }
-        return s;
-    }();
-    return scene;
+    }
 }
 
 void BM_Transform_GetPosition(benchmark::State& state)
 {
-    TransformScene& s = GetScene();
+    ScopedTransformScene made;
+    TransformScene& s = made.scene;
     for (auto _ : state)
     {
         Vector3f sum(0, 0, 0);
@@ -80,7 +95,8 @@ BENCHMARK(BM_Transform_GetPosition);
 
 void BM_Transform_CachedMatrix(benchmark::State& state)
 {
-    TransformScene& s = GetScene();
+    ScopedTransformScene made;
+    TransformScene& s = made.scene;
     for (auto _ : state)
     {
         for (Transform* root : s.roots)
@@ -100,7 +116,8 @@ BENCHMARK(BM_Transform_CachedMatrix);
 
 void BM_Flat_ChainWalk(benchmark::State& state)
 {
-    TransformScene& s = GetScene();
+    ScopedTransformScene made;
+    TransformScene& s = made.scene;
     for (auto _ : state)
     {
         Vector3f sum(0, 0, 0);
@@ -119,7 +136,8 @@ BENCHMARK(BM_Flat_ChainWalk);
 
 void BM_Flat_ParentFirst(benchmark::State& state)
 {
-    TransformScene& s = GetScene();
+    ScopedTransformScene made;
+    TransformScene& s = made.scene;
     std::vector<Matrix4x4f> world(kTransformCount);
     for (auto _ : state)
     {

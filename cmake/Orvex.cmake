@@ -81,6 +81,14 @@ function(orvex_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # Engine tests share the helpers of Runtime/TestSupport; those that run
+  # scripts also its script side.
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${target} PRIVATE orvex_testsupport)
+    if(ARG_SCRIPTS)
+      target_link_libraries(${target} PRIVATE orvex_testsupport_scripts)
+    endif()
+  endif()
   # The test framework and the standard headers every test file includes are
   # parsed once per executable.
   set(pch)

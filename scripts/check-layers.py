@@ -7,7 +7,7 @@ Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
 An area is the code of one library. Layers, lowest first: the host stand-ins,
 the foundation and the object-independent script facade, the object model with serialization, script integration, the
 engine modules, the player, the platform layer (which answers the player's platform hooks), the script API, game code
-and tools, executables.
+and tools, executables, and last the test support (Runtime/TestSupport), which only test code may include.
 Test folders are left out: test executables may reach any layer.
 """
 import os
@@ -17,7 +17,7 @@ import sys
 FOUNDATION = {"Allocator", "Animation", "CommandStream", "Containers", "Files", "Jobs", "Logging",
               "Math", "Memory", "Process", "Threads", "Utilities"}
 LAYERS = {"host": 0, "facade": 1, "foundation": 1, "objects": 2, "mono": 3, "module": 4, "player": 5,
-          "platform": 6, "scriptapi": 7, "game": 8, "tools": 8, "app": 9}
+          "platform": 6, "scriptapi": 7, "game": 8, "tools": 8, "app": 9, "testsupport": 10}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -43,6 +43,8 @@ def area_of(path):
             return "player", "player"
         if sub == "Platform":
             return "Runtime/Platform", "platform"
+        if sub == "TestSupport":
+            return "testsupport", "testsupport"
         return "Runtime/" + sub, "module"
     if top == "ScriptAPI":
         return "scriptapi", "scriptapi"

@@ -44,7 +44,9 @@ const Method& Resolve(const Method& method, Object* target)
         }
         return *resolved;
     }
-    if (!target->IsInstanceOf(method.GetDeclaringClass()))
+    // Most calls target an instance of exactly the declaring class.
+    const Class& targetClass = target->GetClass();
+    if (&targetClass != &method.GetDeclaringClass() && !targetClass.IsSubclassOf(method.GetDeclaringClass()))
         Detail::ThrowInvalidCast(target, method.GetDeclaringClass());
     return method;
 }

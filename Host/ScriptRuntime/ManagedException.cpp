@@ -39,9 +39,9 @@ std::string CurrentStackTrace()
 {
     const ThreadRecord& record = Detail::CurrentThreadRecord();
     std::string trace;
-    for (auto it = record.frames.rbegin(); it != record.frames.rend(); ++it)
+    for (const FrameLink* frame = record.innermost; frame != nullptr; frame = frame->outer)
     {
-        const Method& method = **it;
+        const Method& method = *frame->method;
         trace += method.GetDeclaringClass().GetFullName();
         trace += ':';
         trace += method.GetName();

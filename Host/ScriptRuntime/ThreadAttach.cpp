@@ -13,21 +13,14 @@ std::atomic<size_t> g_AttachedThreads{0};
 
 namespace Detail
 {
-ThreadRecord& CurrentThreadRecord()
-{
-    thread_local ThreadRecord record;
-    return record;
-}
+constinit thread_local ThreadRecord tThreadRecord;
 } // namespace Detail
 
 ThreadRecord* AttachCurrentThread()
 {
     ThreadRecord& record = Detail::CurrentThreadRecord();
     if (record.attachCount++ == 0)
-    {
-        record.id = std::this_thread::get_id();
         g_AttachedThreads.fetch_add(1, std::memory_order_relaxed);
-    }
     return &record;
 }
 

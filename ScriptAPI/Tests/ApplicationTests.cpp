@@ -14,6 +14,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
@@ -39,10 +40,6 @@ protected:
     void SetUp() override
     {
         EnsureApplicationClasses();
-        char pattern[] = "/tmp/orvex_application_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(nullptr, made);
-        m_Folder = made;
         SetApplicationFolder(m_Folder);
         RestoreScriptManager();
         m_BuildSettings = &ScriptAPITesting::NewObject<BuildSettings>();
@@ -62,7 +59,6 @@ protected:
             DeleteObjectNow(buildSettings);
         RestoreScriptManager();
         SetApplicationFolder("");
-        DeletePathRecursive(m_Folder);
         SetApplicationPlatformServices(ApplicationPlatformServices());
     }
 
@@ -84,7 +80,8 @@ protected:
         manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
     }
 
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex_application"};
+    const std::string m_Folder = m_Temp.Path();
     BuildSettings* m_BuildSettings = nullptr;
     int m_BuildSettingsID = 0;
 };

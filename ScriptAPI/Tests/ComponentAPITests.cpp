@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/TestSupport/TestClass.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
@@ -39,31 +40,38 @@ public:
 
 // Stand-ins for engine component classes this build does not have, under
 // their real class ids.
-template <int kID, int kBaseID>
-class StandInComponent : public Component
+class StandInRigidbody : public Component
 {
-public:
-    typedef Component Super;
-    static constexpr int kClassIDStatic = kID;
-    int GetClassIDVirtual() const override { return kID; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObject<StandInComponent>(label, mode);
-    }
-    static void RegisterIfMissing(const char* name)
-    {
-        if (Object::ClassIDToRTTI(kID) == nullptr)
-            Object::RegisterClass(kID, kBaseID, name, sizeof(StandInComponent), &Produce, false);
-    }
-    StandInComponent(MemLabelId label, ObjectCreationMode mode)
+    ORVEX_TEST_CLASS(StandInRigidbody, Component, ClassID(Rigidbody), "Rigidbody", false)
+    StandInRigidbody(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)
     {
     }
 };
-typedef StandInComponent<ClassID(Rigidbody), ClassID(Component)> StandInRigidbody;
-typedef StandInComponent<ClassID(Camera), ClassID(Component)> StandInCamera;
-typedef StandInComponent<ClassID(Collider), ClassID(Component)> StandInCollider;
-typedef StandInComponent<ClassID(BoxCollider), ClassID(Collider)> StandInBoxCollider;
+class StandInCamera : public Component
+{
+    ORVEX_TEST_CLASS(StandInCamera, Component, ClassID(Camera), "Camera", false)
+    StandInCamera(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+};
+class StandInCollider : public Component
+{
+    ORVEX_TEST_CLASS(StandInCollider, Component, ClassID(Collider), "Collider", false)
+    StandInCollider(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+};
+class StandInBoxCollider : public StandInCollider
+{
+    ORVEX_TEST_CLASS(StandInBoxCollider, StandInCollider, ClassID(BoxCollider), "BoxCollider", false)
+    StandInBoxCollider(MemLabelId label, ObjectCreationMode mode)
+        : StandInCollider(label, mode)
+    {
+    }
+};
 } // namespace
 ORVEX_SCRIPT_CLASS(ComponentApiProbe, "Assembly-CSharp.dll", "", "ComponentApiProbe")
 {
@@ -127,10 +135,10 @@ std::string ExceptionMessage(const SR::ScriptException& e)
 
 TEST_F(ComponentAPITest, TypedGettersFindTheirClassByIdAndAComponentWithoutOwnerRaises)
 {
-    StandInRigidbody::RegisterIfMissing("Rigidbody");
-    StandInCamera::RegisterIfMissing("Camera");
-    StandInCollider::RegisterIfMissing("Collider");
-    StandInBoxCollider::RegisterIfMissing("BoxCollider");
+    StandInRigidbody::RegisterClass();
+    StandInCamera::RegisterClass();
+    StandInCollider::RegisterClass();
+    StandInBoxCollider::RegisterClass();
     Object::InitializeAllClasses();
 
     ::GameObject& go = NewGameObject("body");

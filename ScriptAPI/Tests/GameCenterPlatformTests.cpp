@@ -11,6 +11,7 @@
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
@@ -48,9 +49,6 @@ protected:
     void SetUp() override
     {
         ScriptAPITesting::InitializeEngineForScriptAPI();
-        char folder[] = "/tmp/orvex-gamecenter-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
         GameCenterPlatform::ResetStatics();
     }
     void TearDown() override
@@ -58,7 +56,6 @@ protected:
         SetGameService(nullptr);
         GameCenterPlatform::ResetStatics();
         m_Service.reset();
-        std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
     // The local service over a file with this content.
@@ -92,7 +89,8 @@ protected:
 
     SR::Ref<GameCenterPlatform> m_Platform = GameCenterPlatform::New();
     std::unique_ptr<LocalGameService> m_Service;
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex-gamecenter"};
+    const std::string m_Folder = m_Temp.Path();
 };
 
 const char kWorld[] = R"({

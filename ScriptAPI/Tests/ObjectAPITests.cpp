@@ -17,6 +17,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/RotationTypes.h"
@@ -273,10 +274,6 @@ protected:
     void SetUp() override
     {
         ObjectAPITest::SetUp();
-        char pattern[] = "/tmp/orvex_objectapi_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(nullptr, made);
-        m_Folder = made;
         SetApplicationFolder(m_Folder);
         ResetLoadedLevelState(0);
 
@@ -291,7 +288,6 @@ protected:
     {
         DestroyPreloadManager();
         SetApplicationFolder("");
-        DeletePathRecursive(m_Folder);
     }
 
     static void LoadLevelSingle()
@@ -308,7 +304,8 @@ protected:
         operation->Release();
     }
 
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex_objectapi"};
+    const std::string m_Folder = m_Temp.Path();
 };
 
 TEST_F(ObjectAPILevelTest, DontDestroyOnLoadKeepsTheTargetThroughASingleLevelLoad)

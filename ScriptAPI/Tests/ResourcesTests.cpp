@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/Component.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -127,9 +128,8 @@ TEST_F(ScriptResourcesTest, LoadMatchesAnyLetterCaseAndTheTypeOrAComponentOfIt)
 TEST_F(ScriptResourcesTest, UnloadedAssetLoadsAgainFromItsFileWithItsDependencies)
 {
     // A file with two text assets; the first needs the second.
-    char pattern[] = "/tmp/orvex_resources_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string path = std::string(pattern) + "/resources.assets";
+    TestSupport::TempFolder folder("orvex_resources");
+    const std::string path = folder.Join("resources.assets");
     {
         TextAsset& first = NewObject<TextAsset>();
         TextAsset& second = NewObject<TextAsset>();
@@ -165,7 +165,6 @@ TEST_F(ScriptResourcesTest, UnloadedAssetLoadsAgainFromItsFileWithItsDependencie
     auto* reloaded = dynamic_pptr_cast<TextAsset>(again->GetNativeObject());
     ASSERT_NE(nullptr, reloaded);
     EXPECT_EQ("first", reloaded->GetScriptText()) << "not read back from the file";
-    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(ScriptResourcesTest, GetBuiltinResourceRefusesANullTypeAndAnEmptyPath)

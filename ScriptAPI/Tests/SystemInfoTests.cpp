@@ -7,6 +7,7 @@
 #include "Host/Crypto/CommonCrypto.h"
 #include "Host/UIKit/DeviceInfo.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/SystemInfo.h"
 
 namespace SR = ScriptRuntime;
@@ -16,17 +17,8 @@ namespace
 class DeviceInfoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("orvex-deviceinfo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-    }
     void TearDown() override
     {
-        std::filesystem::remove_all(m_Folder);
         DeviceInfo::SetDeviceUniqueIdentifierOverride(std::nullopt);
         DeviceInfo::SetDeviceGenerationOverride(std::nullopt);
     }
@@ -38,7 +30,8 @@ protected:
         return path.string();
     }
 
-    std::filesystem::path m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex-deviceinfo"};
+    const std::filesystem::path m_Folder = m_Temp.Path();
 };
 
 bool IsHexDigest(const std::string& text)

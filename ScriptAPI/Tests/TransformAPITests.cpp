@@ -10,6 +10,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/TestSupport/TestClass.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Transform.h"
@@ -35,14 +36,7 @@ std::vector<std::string>& ChangeMessages()
 // Notes each "OnTransformChanged" its game object receives, as "name:mask".
 class ChangeRecorder : public Orvex::Component
 {
-public:
-    typedef Orvex::Component Super;
-    static int GetClassIDStatic() { return kRecorderClassID; }
-    int GetClassIDVirtual() const override { return kRecorderClassID; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObject<ChangeRecorder>(label, mode);
-    }
+    ORVEX_TEST_CLASS(ChangeRecorder, Orvex::Component, kRecorderClassID, "TransformChangeRecorder", false)
     ChangeRecorder(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)
     {
@@ -62,8 +56,7 @@ void RegisterRecorderOnce()
     if (registered)
         return;
     registered = true;
-    Object::RegisterClass(kRecorderClassID, ClassID(Component), "TransformChangeRecorder", sizeof(ChangeRecorder),
-                          &ChangeRecorder::Produce, false);
+    ChangeRecorder::RegisterClass();
     Object::InitializeAllClasses();
     RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &ChangeRecorder::Record, ParamInt);
     BuildClassMessageTables();

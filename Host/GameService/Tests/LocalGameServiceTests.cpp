@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "Host/GameService/LocalGameService.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace
 {
@@ -20,13 +21,9 @@ class LocalGameServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/orvex-gameservice-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
         m_Path = m_Folder + "/service.json";
         g_Now = 1700000000;
     }
-    void TearDown() override { std::system(("rm -rf '" + m_Folder + "'").c_str()); }
 
     void Write(const std::string& text) { std::ofstream(m_Path) << text; }
 
@@ -46,7 +43,8 @@ protected:
         ASSERT_EQ(error, "");
     }
 
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex-gameservice"};
+    const std::string m_Folder = m_Temp.Path();
     std::string m_Path;
 };
 } // namespace

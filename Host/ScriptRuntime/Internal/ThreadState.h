@@ -1,38 +1,50 @@
 #pragma once
 // Per-thread runtime state: attachment count and the record of invoked script methods.
 
-#include <thread>
-#include <vector>
-
 namespace ScriptRuntime
 {
 class Method;
 
+// One invoked method; links live in the invoking C++ frames.
+struct FrameLink
+{
+    const Method* method;
+    const FrameLink* outer;
+};
+
+// Plain data with no constructor or destructor to run, so reaching it costs one
+// thread-local access and no initialisation check on every script call.
 struct ThreadRecord
 {
-    std::thread::id id;
     int attachCount = 0;
-    std::vector<const Method*> frames; // innermost last
+    const FrameLink* innermost = nullptr;
 };
 
 namespace Detail
 {
-ThreadRecord& CurrentThreadRecord();
+extern constinit thread_local ThreadRecord tThreadRecord;
+
+inline ThreadRecord& CurrentThreadRecord()
+{
+    return tThreadRecord;
+}
 
 class ScopedFrame
 {
 public:
     ScopedFrame(ThreadRecord& record, const Method* method)
-        : m_Record(record)
+        : m_Record(record),
+          m_Link{method, record.innermost}
     {
-        m_Record.frames.push_back(method);
+        m_Record.innermost = &m_Link;
     }
-    ~ScopedFrame() { m_Record.frames.pop_back(); }
+    ~ScopedFrame() { m_Record.innermost = m_Link.outer; }
     ScopedFrame(const ScopedFrame&) = delete;
     ScopedFrame& operator=(const ScopedFrame&) = delete;
 
 private:
     ThreadRecord& m_Record;
+    FrameLink m_Link;
 };
 } // namespace Detail
 } // namespace ScriptRuntime

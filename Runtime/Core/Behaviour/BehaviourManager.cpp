@@ -4,10 +4,31 @@
 #include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
+namespace
+{
+// A pass walks each running list in place instead of moving its nodes through
+// an iteration list: nothing is relinked per call. Only the pass's integrate
+// step appends to running lists (additions go to pending lists), so the walk
+// simply runs to the sentinel. The cursor holds the node the walk calls next;
+// unlinking that node from inside a call moves the cursor past it. Cursors of
+// passes of different managers may nest (a call that runs another manager's
+// pass), so they form a chain, innermost first.
+struct PassCursor
+{
+    const BaseBehaviourManager* manager;
+    BehaviourListNode* next;
+    PassCursor* outer;
+};
+PassCursor* gPassCursors = nullptr;
+} // namespace
+
 void BehaviourListNode::RemoveFromList()
 {
     if (m_Next == nullptr)
         return;
+    for (PassCursor* cursor = gPassCursors; cursor != nullptr; cursor = cursor->outer)
+        if (cursor->next == this)
+            cursor->next = m_Next;
     m_Prev->m_Next = m_Next;
     m_Next->m_Prev = m_Prev;
     m_Prev = nullptr;
@@ -80,38 +101,53 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOr
 
 namespace
 {
-// Whatever a pass has not reached yet goes back behind what it has run, which
-// restores the running order, even when a call leaves by an exception.
-struct IterationGuard
+// Keeps a pass's cursor in the chain for the length of the pass, even when a
+// call leaves by an exception (the lists themselves are never out of order).
+struct CursorScope
 {
-    BehaviourListNode& running;
-    BehaviourListNode iteration;
-    explicit IterationGuard(BehaviourListNode& r)
-        : running(r)
+    PassCursor cursor;
+    explicit CursorScope(const BaseBehaviourManager* manager)
+        : cursor{manager, nullptr, gPassCursors}
     {
-        BehaviourList::InitSentinel(iteration);
+        gPassCursors = &cursor;
     }
-    ~IterationGuard() { BehaviourList::SpliceBack(running, iteration); }
+    ~CursorScope() { gPassCursors = cursor.outer; }
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
 };
+
+[[maybe_unused]] bool InPassOf(const BaseBehaviourManager* manager)
+{
+    for (const PassCursor* cursor = gPassCursors; cursor != nullptr; cursor = cursor->outer)
+        if (cursor->manager == manager)
+            return true;
+    return false;
+}
 } // namespace
 
 template <class CallOperation>
 void BaseBehaviourManager::CommonUpdate(CallOperation call)
 {
+    // A nested pass of the same manager would also call what the outer walk
+    // has not reached yet.
+    ORVEX_ASSERT(!InPassOf(this), "a behaviour pass does not run from inside one of its own calls");
+
     for (auto& entry : m_Lists)
         BehaviourList::SpliceBack(*entry.second.running, *entry.second.pending);
 
     // Entries added during the pass do not disturb this walk (map iterators
     // stay valid); their behaviours wait in pending lists anyway.
+    CursorScope scope(this);
+    PassCursor& cursor = scope.cursor;
     for (auto& entry : m_Lists)
     {
         BehaviourListNode& running = *entry.second.running;
-        IterationGuard guard(running);
-        BehaviourList::SpliceBack(guard.iteration, running);
-        while (!BehaviourList::IsEmpty(guard.iteration))
+        cursor.next = BehaviourList::First(running);
+        while (cursor.next != &running)
         {
-            BehaviourListNode* node = BehaviourList::First(guard.iteration);
-            BehaviourList::Append(running, *node);
+            BehaviourListNode* node = cursor.next;
+            // First of a node is the node after it.
+            cursor.next = BehaviourList::First(*node);
             call(*node->GetOwner());
         }
     }

@@ -129,6 +129,10 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 // that close a loop are dropped before anything walks it.
 void Transform::BreakHierarchyLoops()
 {
+    // A transform with neither parent nor children closes no loop; most new
+    // transforms are such, and the walks below would allocate for nothing.
+    if (m_Children.empty() && GetParent() == nullptr)
+        return;
     std::unordered_set<const Transform*> seen{this};
     for (Transform* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
     {

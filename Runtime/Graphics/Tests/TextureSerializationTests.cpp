@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace
 {
@@ -294,7 +295,8 @@ TEST_F(TextureSerializationTest, ImageDataComesFromTheSelectedResourceImage)
     stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(&offset),
                   reinterpret_cast<const uint8_t*>(&offset) + 4);
 
-    const std::string base = ::testing::TempDir() + "texture_resource_image";
+    TestSupport::TempFolder folder("texture_resource_image");
+    const std::string base = folder.Join("texture_resource_image");
     std::vector<uint8_t> bulk(24);
     for (size_t i = 0; i < bulk.size(); ++i)
         bulk[i] = uint8_t(100 + i);
@@ -315,5 +317,4 @@ TEST_F(TextureSerializationTest, ImageDataComesFromTheSelectedResourceImage)
     ASSERT_NE(copy.GetRawImageData(), nullptr);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(copy.GetRawImageData()[i], 104 + i) << i;
-    std::remove((base + ".resG").c_str());
 }

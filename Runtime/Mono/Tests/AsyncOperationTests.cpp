@@ -3,8 +3,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/AsyncOperation.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
-#include "ScriptAPI/AsyncOperation.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptAPI.h"
 
 using namespace BehaviourTesting;
 
@@ -31,10 +30,7 @@ void OnCleanup(void* userData)
     gEvents.push_back(std::string("cleanup ") + static_cast<const char*>(userData));
 }
 
-class BehWaiter : public OrvexEngine::MonoBehaviour
-{
-    ORVEX_SCRIPT_OBJECT(BehWaiter, OrvexEngine::MonoBehaviour)
-};
+using BehWaiter = TestSupport::TestBehaviour;
 
 class AsyncOperationTest : public BehaviourTest
 {
@@ -47,8 +43,6 @@ protected:
     }
 };
 } // namespace
-
-ORVEX_SCRIPT_CLASS(BehWaiter, "Assembly-CSharp.dll", "", "BehAsyncWaiter") {}
 
 TEST_F(AsyncOperationTest, CompletionRunsCallbackAndCleanupOnce)
 {

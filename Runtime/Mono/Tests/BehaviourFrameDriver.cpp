@@ -10,19 +10,13 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace BehaviourTesting
 {
 namespace
 {
 AsyncOperationRunner* gCurrentRunner = nullptr;
-
-template <class T>
-void RegisterIfMissing()
-{
-    if (!ClassCallbacksRegistered(T::kClassIDStatic))
-        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
-}
 } // namespace
 
 AsyncOperationRunner* GetCurrentOperationRunner()
@@ -121,8 +115,8 @@ void InitializeBehaviourClasses()
     RegisterTextAssetClassCallbacks();
     RegisterMonoScriptClassCallbacks();
     RegisterMonoBehaviourClassCallbacks();
-    RegisterIfMissing<MonoManager>();
-    RegisterIfMissing<DelayedCallManager>();
+    TestSupport::RegisterClassCallbacksOnce<MonoManager>();
+    TestSupport::RegisterClassCallbacksOnce<DelayedCallManager>();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();

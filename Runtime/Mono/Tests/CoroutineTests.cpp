@@ -4,8 +4,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Mono/AsyncOperation.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
-#include "ScriptAPI/AsyncOperation.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptAPI.h"
 
 using namespace BehaviourTesting;
 using ScriptRuntime::Enumerator;

@@ -2,19 +2,14 @@
 
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 using namespace BehaviourTesting;
 
 namespace
 {
-class BehAnimated : public OrvexEngine::MonoBehaviour
-{
-    ORVEX_SCRIPT_OBJECT(BehAnimated, OrvexEngine::MonoBehaviour)
-};
+using BehAnimated = TestSupport::TestBehaviour;
 } // namespace
-
-ORVEX_SCRIPT_CLASS(BehAnimated, "Assembly-CSharp.dll", "", "BehAnimated") {}
 
 using MonoBehaviourPropertyBindingTest = BehaviourTest;
 

@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 using namespace BehaviourTesting;
 using ScriptRuntime::Enumerator;

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/TestSupport/TypeTreeMatcher.h"
 
 using namespace ScriptingFacadeTests;
 
@@ -144,23 +145,17 @@ TEST_F(MonoManagerTest, TypeTreeNamesScriptReferencesAndAssemblyNames)
 {
     TypeTree root;
     GenerateTypeTree(Manager(), root, 0);
-    EXPECT_EQ("MonoManager", root.m_Type);
     EXPECT_EQ(2, root.m_Version);
-    ASSERT_EQ(2u, root.m_Children.size());
-    const TypeTree& scripts = *root.m_Children[0];
-    EXPECT_EQ("m_Scripts", scripts.m_Name);
-    EXPECT_EQ("set", scripts.m_Type);
-    ASSERT_EQ(1u, scripts.m_Children.size());
-    const TypeTree& array = *scripts.m_Children[0];
-    EXPECT_EQ("Array", array.m_Type);
-    ASSERT_EQ(2u, array.m_Children.size());
-    const TypeTree& element = *array.m_Children[1];
-    EXPECT_EQ("data", element.m_Name);
-    EXPECT_EQ("PPtr<MonoScript>", element.m_Type);
-    ASSERT_EQ(2u, element.m_Children.size());
-    EXPECT_EQ("m_FileID", element.m_Children[0]->m_Name);
-    EXPECT_EQ("m_PathID", element.m_Children[1]->m_Name);
-    EXPECT_EQ("m_AssemblyNames", root.m_Children[1]->m_Name);
+    EXPECT_TRUE(TestSupport::TypeTreeMatches(
+        root,
+        {"Base",
+         "MonoManager",
+         {{"m_Scripts",
+           "set",
+           {{"Array",
+             "Array",
+             {{"size", "int", {}}, {"data", "PPtr<MonoScript>", {{"m_FileID", "int", {}}, {"m_PathID", "int", {}}}}}}}},
+          {"m_AssemblyNames", "vector"}}}));
 }
 
 TEST(MonoManagerStart, RuntimeThatCannotStartIsReportedAsFailure)

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 using namespace BehaviourTesting;
 using ScriptRuntime::Enumerator;

@@ -14,7 +14,7 @@
 #include "Runtime/Mono/Tests/ScriptObjectsTestScripts.h"
 #include "Runtime/Mono/Tests/ScriptingTestFixture.h"
 #include "Runtime/Mono/Tests/ScriptObjectsTestSupport.h"
-#include "ScriptAPI/Attributes.h"
+#include "Runtime/TestSupport/Scripts/TestScriptAPI.h"
 
 using namespace ScriptObjectsTests;
 

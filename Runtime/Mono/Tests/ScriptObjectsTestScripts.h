@@ -8,8 +8,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "ScriptAPI/MonoBehaviour.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 namespace ScriptObjectsTests
 {

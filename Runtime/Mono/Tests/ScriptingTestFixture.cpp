@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace SR = ScriptRuntime;
 using namespace ScriptingFacadeTests;
@@ -17,35 +18,11 @@ using namespace ScriptingFacadeTests;
 // ---------------------------------------------------------------------------
 // Native stand-ins
 
-#define STAND_IN_GLUE(NAME, NATIVE_NAME, PARENT, ID, ABSTRACT)                                                         \
-public:                                                                                                                \
-    typedef PARENT Super;                                                                                              \
-    static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic()                                                                                      \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    int GetClassIDVirtual() const override                                                                             \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
-    {                                                                                                                  \
-        return ABSTRACT ? nullptr : ::ProduceObject<NAME>(label, mode);                                                \
-    }                                                                                                                  \
-    static void RegisterClass()                                                                                        \
-    {                                                                                                                  \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
-            Super::RegisterClass();                                                                                    \
-        Object::RegisterClass(ID, Super::GetClassIDStatic(), NATIVE_NAME, sizeof(NAME), ABSTRACT ? nullptr : &Produce, \
-                              ABSTRACT);                                                                               \
-    }
-
 namespace
 {
 class StandInTexture : public NamedObject
 {
-    STAND_IN_GLUE(StandInTexture, "Texture", NamedObject, 27, true)
+    ORVEX_TEST_CLASS(StandInTexture, NamedObject, 27, "Texture", true)
     StandInTexture(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
     {
@@ -53,7 +30,7 @@ class StandInTexture : public NamedObject
 };
 class StandInTexture2D : public StandInTexture
 {
-    STAND_IN_GLUE(StandInTexture2D, "Texture2D", StandInTexture, 28, false)
+    ORVEX_TEST_CLASS(StandInTexture2D, StandInTexture, 28, "Texture2D", false)
     StandInTexture2D(MemLabelId label, ObjectCreationMode mode)
         : StandInTexture(label, mode)
     {
@@ -61,7 +38,7 @@ class StandInTexture2D : public StandInTexture
 };
 class StandInAudioClip : public NamedObject
 {
-    STAND_IN_GLUE(StandInAudioClip, "AudioClip", NamedObject, 83, false)
+    ORVEX_TEST_CLASS(StandInAudioClip, NamedObject, 83, "AudioClip", false)
     StandInAudioClip(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
     {
@@ -69,7 +46,7 @@ class StandInAudioClip : public NamedObject
 };
 class StandInRenderer : public ::Component
 {
-    STAND_IN_GLUE(StandInRenderer, "Renderer", ::Component, 25, true)
+    ORVEX_TEST_CLASS(StandInRenderer, ::Component, 25, "Renderer", true)
     StandInRenderer(MemLabelId label, ObjectCreationMode mode)
         : ::Component(label, mode)
     {
@@ -77,19 +54,12 @@ class StandInRenderer : public ::Component
 };
 class StandInMeshRenderer : public StandInRenderer
 {
-    STAND_IN_GLUE(StandInMeshRenderer, "MeshRenderer", StandInRenderer, 23, false)
+    ORVEX_TEST_CLASS(StandInMeshRenderer, StandInRenderer, 23, "MeshRenderer", false)
     StandInMeshRenderer(MemLabelId label, ObjectCreationMode mode)
         : StandInRenderer(label, mode)
     {
     }
 };
-
-template <class T>
-void RegisterIfMissing()
-{
-    if (!ClassCallbacksRegistered(T::kClassIDStatic))
-        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
-}
 
 std::vector<DispatchedEntry>* gDispatched = nullptr;
 
@@ -113,12 +83,12 @@ void ScriptingFacadeTests::RegisterStandInClasses()
         CreatePersistentManager();
     RegisterNativeClasses();
     RegisterMonoBehaviourClassCallbacks();
-    RegisterIfMissing<MonoManager>();
-    RegisterIfMissing<StandInTexture>();
-    RegisterIfMissing<StandInTexture2D>();
-    RegisterIfMissing<StandInAudioClip>();
-    RegisterIfMissing<StandInRenderer>();
-    RegisterIfMissing<StandInMeshRenderer>();
+    TestSupport::RegisterClassCallbacksOnce<MonoManager>();
+    TestSupport::RegisterClassCallbacksOnce<StandInTexture>();
+    TestSupport::RegisterClassCallbacksOnce<StandInTexture2D>();
+    TestSupport::RegisterClassCallbacksOnce<StandInAudioClip>();
+    TestSupport::RegisterClassCallbacksOnce<StandInRenderer>();
+    TestSupport::RegisterClassCallbacksOnce<StandInMeshRenderer>();
     Object::InitializeAllClasses();
 }
 

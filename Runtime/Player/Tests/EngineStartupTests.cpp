@@ -18,7 +18,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/TestSupport/TypeTreeMatcher.h"
 
 namespace
 {
@@ -146,24 +147,16 @@ TEST_F(GraphicsSettingsTest, TypeTreeNamesAVectorOfShaderPointersAtVersionTwo)
     TypeTreeBuilder builder(root, 0);
     m_Settings->TransferTypeTree(builder);
 
-    EXPECT_EQ("GraphicsSettings", root.m_Type);
     EXPECT_EQ(2, root.m_Version);
-    ASSERT_EQ(1u, root.m_Children.size());
-    const TypeTree& shaders = *root.m_Children[0];
-    EXPECT_EQ("m_AlwaysIncludedShaders", shaders.m_Name);
-    EXPECT_EQ("vector", shaders.m_Type);
-    ASSERT_EQ(1u, shaders.m_Children.size());
-    const TypeTree& array = *shaders.m_Children[0];
-    EXPECT_EQ("Array", array.m_Name);
-    ASSERT_EQ(2u, array.m_Children.size());
-    const TypeTree& element = *array.m_Children[1];
-    EXPECT_EQ("data", element.m_Name);
-    EXPECT_EQ("PPtr<Shader>", element.m_Type);
-    ASSERT_EQ(2u, element.m_Children.size());
-    EXPECT_EQ("m_FileID", element.m_Children[0]->m_Name);
-    EXPECT_EQ("int", element.m_Children[0]->m_Type);
-    EXPECT_EQ("m_PathID", element.m_Children[1]->m_Name);
-    EXPECT_EQ("int", element.m_Children[1]->m_Type);
+    EXPECT_TRUE(TestSupport::TypeTreeMatches(
+        root,
+        {"Base",
+         "GraphicsSettings",
+         {{"m_AlwaysIncludedShaders",
+           "vector",
+           {{"Array",
+             "Array",
+             {{"size", "int", {}}, {"data", "PPtr<Shader>", {{"m_FileID", "int", {}}, {"m_PathID", "int", {}}}}}}}}}}));
 }
 
 namespace

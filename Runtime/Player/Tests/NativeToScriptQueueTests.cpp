@@ -14,7 +14,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/NativeToScriptQueue.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 namespace
 {

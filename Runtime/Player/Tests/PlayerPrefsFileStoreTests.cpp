@@ -15,24 +15,18 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Core/Utilities/Hash.h"
 #include "Runtime/Player/PlayerPrefsFileStore.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace
 {
 class PlayerPrefsFileStoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orvex-prefs-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        folder = pattern;
-        path = folder + "/PlayerPrefs.bin";
-    }
+    void SetUp() override { path = folder + "/PlayerPrefs.bin"; }
     void TearDown() override
     {
         PlayerPrefs::SetStore(nullptr);
         ClearFolderOverrides();
-        DeletePathRecursive(folder);
     }
 
     std::vector<uint8_t> FileBytes() const
@@ -46,7 +40,8 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    std::string folder;
+    TestSupport::TempFolder temp{"orvex-prefs"};
+    const std::string folder = temp.Path();
     std::string path;
 };
 

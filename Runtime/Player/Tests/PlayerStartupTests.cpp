@@ -19,7 +19,8 @@
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace
 {
@@ -142,9 +143,8 @@ TEST_F(PlayerPauseTest, CleanupAnnouncesTheQuitAndTearsEverythingDown)
 
 TEST(PlayerStartupTest, MissingMainDataStopsBeforeAnythingIsCreated)
 {
-    char pattern[] = "/tmp/orvex-startup-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string folder = pattern;
+    TestSupport::TempFolder temp("orvex-startup");
+    const std::string folder = temp.Path();
     ASSERT_TRUE(WriteBytesToFile("x", 1, folder + "/maindata")) << "names are matched exactly";
     // Other tests of the process may have left a persistent manager.
     const bool hadPersistentManager = GetPersistentManagerPtr() != nullptr;
@@ -154,7 +154,6 @@ TEST(PlayerStartupTest, MissingMainDataStopsBeforeAnythingIsCreated)
     EXPECT_FALSE(PlayerInitEngineNoGraphics(folder, folder));
     EXPECT_EQ("No mainData file was found, quitting player!\n", console.AllText());
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
-    DeletePathRecursive(folder);
     if (hadPersistentManager)
         CreatePersistentManager();
 }

@@ -38,7 +38,9 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Host/ScriptRuntime/Enumerator.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
+#include "Runtime/TestSupport/TempFolder.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace
 {
@@ -49,17 +51,7 @@ constexpr int kAssetClassID = 12;
 // and may point at any object.
 class LevelProbe : public Component
 {
-public:
-    typedef Component Super;
-    static constexpr int kClassIDStatic = kProbeClassID;
-    static int GetClassIDStatic() { return kProbeClassID; }
-    static const char* GetClassStringStatic() { return "LevelProbe"; }
-    int GetClassIDVirtual() const override { return kProbeClassID; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceObject<LevelProbe>(label, mode); }
-    static void RegisterClass()
-    {
-        Object::RegisterClass(kProbeClassID, ClassID(Component), "LevelProbe", sizeof(LevelProbe), &Produce, false);
-    }
+    ORVEX_TEST_CLASS(LevelProbe, Component, kProbeClassID, "LevelProbe", false)
     DECLARE_OBJECT_SERIALIZE()
 
     LevelProbe(MemLabelId label, ObjectCreationMode mode)
@@ -82,17 +74,7 @@ IMPLEMENT_OBJECT_SERIALIZE(LevelProbe)
 // An asset with a value and one reference.
 class LevelAsset : public NamedObject
 {
-public:
-    typedef NamedObject Super;
-    static constexpr int kClassIDStatic = kAssetClassID;
-    static int GetClassIDStatic() { return kAssetClassID; }
-    static const char* GetClassStringStatic() { return "LevelAsset"; }
-    int GetClassIDVirtual() const override { return kAssetClassID; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceObject<LevelAsset>(label, mode); }
-    static void RegisterClass()
-    {
-        Object::RegisterClass(kAssetClassID, ClassID(NamedObject), "LevelAsset", sizeof(LevelAsset), &Produce, false);
-    }
+    ORVEX_TEST_CLASS(LevelAsset, NamedObject, kAssetClassID, "LevelAsset", false)
     DECLARE_OBJECT_SERIALIZE()
 
     LevelAsset(MemLabelId label, ObjectCreationMode mode)
@@ -117,20 +99,7 @@ IMPLEMENT_OBJECT_SERIALIZE(LevelAsset)
 // the two numbers the lightmap module reads.
 class StandInLightmapSettings : public LevelGameManager
 {
-public:
-    typedef LevelGameManager Super;
-    static constexpr int kClassIDStatic = ClassID(LightmapSettings);
-    static int GetClassIDStatic() { return kClassIDStatic; }
-    int GetClassIDVirtual() const override { return kClassIDStatic; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObject<StandInLightmapSettings>(label, mode);
-    }
-    static void RegisterClass()
-    {
-        Object::RegisterClass(kClassIDStatic, ClassID(LevelGameManager), "LightmapSettings",
-                              sizeof(StandInLightmapSettings), &Produce, false);
-    }
+    ORVEX_TEST_CLASS(StandInLightmapSettings, LevelGameManager, ClassID(LightmapSettings), "LightmapSettings", false)
     StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode)
         : LevelGameManager(label, mode)
     {
@@ -141,19 +110,7 @@ public:
 
 class StandInRenderer : public Component
 {
-public:
-    typedef Component Super;
-    static constexpr int kClassIDStatic = ClassID(Renderer);
-    static int GetClassIDStatic() { return kClassIDStatic; }
-    int GetClassIDVirtual() const override { return kClassIDStatic; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObject<StandInRenderer>(label, mode);
-    }
-    static void RegisterClass()
-    {
-        Object::RegisterClass(kClassIDStatic, ClassID(Component), "Renderer", sizeof(StandInRenderer), &Produce, false);
-    }
+    ORVEX_TEST_CLASS(StandInRenderer, Component, ClassID(Renderer), "Renderer", false)
     StandInRenderer(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)
     {
@@ -245,8 +202,7 @@ void EnsureClasses()
         RegisterTextAssetClassCallbacks();
         RegisterMonoScriptClassCallbacks();
         RegisterMonoBehaviourClassCallbacks();
-        if (!ClassCallbacksRegistered(ClassID(MonoManager)))
-            RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+        TestSupport::RegisterClassCallbacksOnce<MonoManager>();
         Object::InitializeAllClasses();
         LevelProbe::RegisterClass();
         LevelAsset::RegisterClass();
@@ -291,10 +247,6 @@ protected:
         EnsureClasses();
         CleanupPersistentManager();
         InitPersistentManager();
-        char pattern[] = "/tmp/orvex_preload_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(nullptr, made);
-        m_Folder = made;
         SetApplicationFolder(m_Folder);
 
         m_BuildSettings = &NewObject<BuildSettings>();
@@ -318,7 +270,6 @@ protected:
         CleanupPersistentManager();
         InitPersistentManager();
         SetApplicationFolder("");
-        DeletePathRecursive(m_Folder);
     }
 
     // A game object with a transform and a probe, not yet written anywhere.
@@ -396,7 +347,8 @@ protected:
         return frames;
     }
 
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex_preload"};
+    const std::string m_Folder = m_Temp.Path();
     BuildSettings* m_BuildSettings = nullptr;
 };
 

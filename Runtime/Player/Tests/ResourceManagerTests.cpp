@@ -15,6 +15,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/TestSupport/TestClass.h"
+#include "Runtime/TestSupport/TypeTreeMatcher.h"
 
 using namespace PlayerTests;
 
@@ -23,23 +25,10 @@ using namespace PlayerTests;
 #define RESOURCE_TEST_CLASS(NAME, ID, REGISTERED_NAME)                                                                 \
     class NAME : public NamedObject                                                                                    \
     {                                                                                                                  \
-    public:                                                                                                            \
-        typedef NamedObject Super;                                                                                     \
-        static constexpr int kClassIDStatic = ID;                                                                      \
-        static int GetClassIDStatic() { return ID; }                                                                   \
-        int GetClassIDVirtual() const override { return ID; }                                                          \
+        ORVEX_TEST_CLASS(NAME, NamedObject, ID, REGISTERED_NAME, false)                                                \
         NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
             : NamedObject(label, mode)                                                                                 \
         {                                                                                                              \
-        }                                                                                                              \
-        static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                              \
-        {                                                                                                              \
-            return ::ProduceObject<NAME>(label, mode);                                                                 \
-        }                                                                                                              \
-        static void Register()                                                                                         \
-        {                                                                                                              \
-            if (Object::ClassIDToRTTI(ID) == nullptr)                                                                  \
-                Object::RegisterClass(ID, ClassID(NamedObject), REGISTERED_NAME, sizeof(NAME), &Produce, false);       \
         }                                                                                                              \
     };
 
@@ -58,10 +47,10 @@ void EnsureResourceClasses()
         EnsurePlayerClasses();
         if (Object::ClassIDToRTTI(ClassID(NamedObject)) == nullptr)
             NamedObject::RegisterClass();
-        StandInMaterial::Register();
-        StandInTexture2D::Register();
-        StandInFont::Register();
-        StandInMonoScript::Register();
+        StandInMaterial::RegisterClass();
+        StandInTexture2D::RegisterClass();
+        StandInFont::RegisterClass();
+        StandInMonoScript::RegisterClass();
         // Rebuilds the derivation table with the classes added above.
         Object::InitializeAllClasses();
         return true;
@@ -252,33 +241,22 @@ TEST_F(ResourceManagerTest, TypeTreeNamesTheStoredLayout)
     TypeTreeBuilder builder(root, 0);
     m_Manager->TransferTypeTree(builder);
 
-    ASSERT_EQ(2u, root.m_Children.size());
-    const TypeTree& container = *root.m_Children[0];
-    EXPECT_EQ("m_Container", container.m_Name);
-    EXPECT_EQ("map", container.m_Type);
-    ASSERT_EQ(1u, container.m_Children.size());
-    const TypeTree& array = *container.m_Children[0];
-    EXPECT_EQ("Array", array.m_Name);
-    ASSERT_EQ(2u, array.m_Children.size());
-    const TypeTree& pair = *array.m_Children[1];
-    EXPECT_EQ("data", pair.m_Name);
-    EXPECT_EQ("pair", pair.m_Type);
-    ASSERT_EQ(2u, pair.m_Children.size());
-    EXPECT_EQ("string", pair.m_Children[0]->m_Type);
-    EXPECT_EQ("first", pair.m_Children[0]->m_Name);
-    EXPECT_EQ("PPtr<Object>", pair.m_Children[1]->m_Type);
-    EXPECT_EQ("second", pair.m_Children[1]->m_Name);
-
-    const TypeTree& dependencies = *root.m_Children[1];
-    EXPECT_EQ("m_DependentAssets", dependencies.m_Name);
-    EXPECT_EQ("vector", dependencies.m_Type);
-    const TypeTree& element = *dependencies.m_Children[0]->m_Children[1];
-    EXPECT_EQ("ResourceManager_Dependency", element.m_Type);
-    ASSERT_EQ(2u, element.m_Children.size());
-    EXPECT_EQ("m_Object", element.m_Children[0]->m_Name);
-    EXPECT_EQ("PPtr<Object>", element.m_Children[0]->m_Type);
-    EXPECT_EQ("m_Dependencies", element.m_Children[1]->m_Name);
-    EXPECT_EQ("vector", element.m_Children[1]->m_Type);
+    EXPECT_TRUE(TestSupport::TypeTreeMatches(
+        root, {"Base",
+               "ResourceManager",
+               {{"m_Container",
+                 "map",
+                 {{"Array",
+                   "Array",
+                   {{"size", "int", {}}, {"data", "pair", {{"first", "string"}, {"second", "PPtr<Object>"}}}}}}},
+                {"m_DependentAssets",
+                 "vector",
+                 {{"Array",
+                   "Array",
+                   {{"size", "int", {}},
+                    {"data",
+                     "ResourceManager_Dependency",
+                     {{"m_Object", "PPtr<Object>"}, {"m_Dependencies", "vector"}}}}}}}}}));
 }
 
 namespace

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/UnusedAssetCollection.h"
-#include "ScriptAPI/ScriptableObject.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 namespace UnusedAssetTesting
 {

@@ -8,23 +8,19 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/UserList.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace
 {
 // Users of a mesh: a component class under MeshFilter's id, each with a node.
 class MeshUser : public Component
 {
-public:
-    typedef Component Super;
-    static constexpr int kClassIDStatic = 33;
-    int GetClassIDVirtual() const override { return kClassIDStatic; }
+    ORVEX_TEST_CLASS(MeshUser, Component, 33, "MeshFilter", false)
     MeshUser(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode),
           node(this)
     {
     }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ::ProduceObject<MeshUser>(label, mode); }
-
     UserListNode node;
     bool leaveOnMessage = false;
     bool clearListOnMessage = false;
@@ -52,8 +48,7 @@ protected:
         PlayerTests::EnsurePlayerClasses();
         if (Object::ClassIDToRTTI(MeshUser::kClassIDStatic) == nullptr)
         {
-            Object::RegisterClass(MeshUser::kClassIDStatic, ClassID(Component), "MeshFilter", sizeof(MeshUser),
-                                  &MeshUser::Produce, false);
+            MeshUser::RegisterClass();
             Object::InitializeAllClasses();
         }
         // The engine's tables are shared by the whole process: add the

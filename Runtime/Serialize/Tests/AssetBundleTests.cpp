@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/WebFile/FileStream.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
+#include "Runtime/TestSupport/TypeTreeMatcher.h"
 
 using namespace PersistTests;
 using SerializeTests::Bytes;
@@ -15,7 +16,7 @@ namespace
 // to it resolve.
 class BundleTestSound : public NamedObject
 {
-    SERIALIZE_TEST_CLASS_GLUE(BundleTestSound, NamedObject, 16)
+    ORVEX_TEST_CLASS(BundleTestSound, NamedObject, 16, "BundleTestSound", false)
 public:
     BundleTestSound(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
@@ -242,13 +243,10 @@ TEST_F(AssetBundleTest, WritesTheDocumentedLayout)
     GenerateTypeTree(bundle, tree, 0);
     EXPECT_EQ("AssetBundle", tree.m_Type);
     EXPECT_EQ(3, tree.m_Version) << "the root must carry version 3";
-    std::vector<std::string> names;
-    for (const auto& child : tree.m_Children)
-        names.push_back(child->m_Name + ":" + child->m_Type);
     EXPECT_EQ((std::vector<std::string>{"m_Name:string", "m_PreloadTable:vector", "m_Container:map",
                                         "m_MainAsset:AssetInfo", "m_ScriptCompatibility:vector",
                                         "m_ClassCompatibility:vector", "m_RuntimeCompatibility:unsigned int"}),
-              names);
+              TestSupport::TypeTreeFields(tree));
 }
 
 // Through a serialized file and back: every field, duplicate names in file

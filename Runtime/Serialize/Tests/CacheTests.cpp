@@ -6,18 +6,25 @@
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 using namespace SerializeTests;
 
 namespace
 {
+const TestSupport::TempFolder& CacheTestFolder()
+{
+    static const TestSupport::TempFolder folder("ser_cache");
+    return folder;
+}
+
 // A file whose byte i is (i * 7) & 0xFF, so every read can be checked.
 std::string MakePatternFile(const char* name, size_t size)
 {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; i++)
         bytes[i] = uint8_t(i * 7);
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = CacheTestFolder().Join(name);
     EXPECT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
     return path;
 }
@@ -113,7 +120,7 @@ TEST(FileCacherReadTest, EvictsTheLeastRecentlyUsedUnlockedBlock)
 TEST(FileCacherReadTest, MissingFileReportsAndEveryReadFailsTheBoundsCheck)
 {
     LogCapture log;
-    FileCacherRead cacher(::testing::TempDir() + "ser_no_such_file.bin", 7168, 2);
+    FileCacherRead cacher(CacheTestFolder().Join("ser_no_such_file.bin"), 7168, 2);
     EXPECT_TRUE(log.Contains("Could not open file " + cacher.GetPathName() + " for read"));
     EXPECT_EQ(0u, cacher.GetFileSize());
     CacheReadCursor cursor;

@@ -16,7 +16,7 @@ namespace
 // Concrete leaves that add no fields, so what moves is their base's transfer.
 class CoreTestBehaviour : public Behaviour
 {
-    SERIALIZE_TEST_CLASS_GLUE(CoreTestBehaviour, Behaviour, 4081)
+    ORVEX_TEST_CLASS(CoreTestBehaviour, Behaviour, 4081, "CoreTestBehaviour", false)
 public:
     CoreTestBehaviour(MemLabelId label, ObjectCreationMode mode)
         : Behaviour(label, mode)
@@ -28,7 +28,7 @@ public:
 
 class CoreTestNamed : public NamedObject
 {
-    SERIALIZE_TEST_CLASS_GLUE(CoreTestNamed, NamedObject, 4082)
+    ORVEX_TEST_CLASS(CoreTestNamed, NamedObject, 4082, "CoreTestNamed", false)
 public:
     CoreTestNamed(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)

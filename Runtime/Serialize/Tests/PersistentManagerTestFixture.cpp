@@ -127,10 +127,6 @@ void PersistentManagerTest::SetUp()
     InitPersistentManager();
     TakeAwakes();
     gOnLoadingThreadAwake = nullptr;
-    char pattern[] = "/tmp/orvex_persist_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(nullptr, made);
-    m_Folder = made;
     // The scratch folder is the data folder that files may refer into.
     SetApplicationFolder(m_Folder);
 }
@@ -151,8 +147,6 @@ void PersistentManagerTest::TearDown()
     }
     InitPersistentManager();
     SetApplicationFolder("");
-    if (!m_Folder.empty())
-        DeletePathRecursive(m_Folder);
 }
 
 std::vector<uint8_t> PersistentManagerTest::WriteBytes(const FileContents& contents)

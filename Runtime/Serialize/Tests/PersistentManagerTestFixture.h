@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace PersistTests
 {
@@ -62,7 +63,7 @@ enum
 // An asset with a followed reference (meta flag 0x40), a plain one and data.
 class PMTestAsset : public NamedObject
 {
-    SERIALIZE_TEST_CLASS_GLUE(PMTestAsset, NamedObject, kPMTestAssetID)
+    ORVEX_TEST_CLASS(PMTestAsset, NamedObject, kPMTestAssetID, "PMTestAsset", false)
 public:
     PMTestAsset(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
@@ -89,7 +90,7 @@ public:
 
 class QueueTestManager : public GameManager
 {
-    SERIALIZE_TEST_CLASS_GLUE(QueueTestManager, GameManager, kQueueTestManagerID)
+    ORVEX_TEST_CLASS(QueueTestManager, GameManager, kQueueTestManagerID, "QueueTestManager", false)
 public:
     QueueTestManager(MemLabelId label, ObjectCreationMode mode)
         : GameManager(label, mode)
@@ -103,7 +104,7 @@ public:
 // this build has no class there.
 class QueueTestComponent : public Component
 {
-    SERIALIZE_TEST_CLASS_GLUE(QueueTestComponent, Component, kQueueTestComponentID)
+    ORVEX_TEST_CLASS(QueueTestComponent, Component, kQueueTestComponentID, "QueueTestComponent", false)
 public:
     QueueTestComponent(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)
@@ -158,6 +159,7 @@ protected:
 
     PersistentManager& Manager() { return GetPersistentManager(); }
 
-    std::string m_Folder;
+    TestSupport::TempFolder m_Temp{"orvex_persist"};
+    const std::string m_Folder = m_Temp.Path();
 };
 } // namespace PersistTests

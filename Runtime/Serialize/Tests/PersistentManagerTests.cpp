@@ -5,6 +5,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 using namespace PersistTests;
 
@@ -149,8 +150,8 @@ TEST_F(PersistentManagerTest, ObjectsLoadOnDemandAndReferencesCrossFilesBothWays
 // file's own content, so they must not take the player out of its data folder.
 TEST_F(PersistentManagerTest, ExternalFilesResolveOnlyInsideTheDataFolder)
 {
-    char pattern[] = "/tmp/orvex_outside_XXXXXX";
-    const std::string outsideFolder = mkdtemp(pattern);
+    TestSupport::TempFolder outside("orvex_outside");
+    const std::string outsideFolder = outside.Path();
     const std::string outsideName = outsideFolder.substr(outsideFolder.rfind('/') + 1);
     {
         FileContents secret;
@@ -212,7 +213,6 @@ TEST_F(PersistentManagerTest, ExternalFilesResolveOnlyInsideTheDataFolder)
     }
     EXPECT_FALSE(Manager().IsStreamLoaded(outsideFolder + "/secret.assets"));
     EXPECT_EQ(4u, log.Count()) << "one message per refused name, when the file is opened";
-    DeletePathRecursive(outsideFolder);
 }
 
 // A level's objects get fresh ids when the level loads; reached by their file

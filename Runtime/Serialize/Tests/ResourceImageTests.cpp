@@ -1,6 +1,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 using namespace SerializeTests;
 
@@ -8,7 +9,8 @@ namespace
 {
 std::string FreshBase(const char* name)
 {
-    const std::string base = ::testing::TempDir() + name;
+    static const TestSupport::TempFolder folder("ser_images");
+    const std::string base = folder.Join(name);
     for (const char* ext : {".resG", ".res", ".resS"})
         std::remove((base + ext).c_str());
     return base;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace SerializeTests
 {
@@ -55,41 +56,11 @@ struct Bytes
         return *this;
     }
 };
-} // namespace SerializeTests
 
-#define SERIALIZE_TEST_CLASS_GLUE(NAME, PARENT, ID)                                                                    \
-public:                                                                                                                \
-    typedef PARENT Super;                                                                                              \
-    static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic()                                                                                      \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static const char* GetClassStringStatic()                                                                          \
-    {                                                                                                                  \
-        return #NAME;                                                                                                  \
-    }                                                                                                                  \
-    int GetClassIDVirtual() const override                                                                             \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
-    {                                                                                                                  \
-        return ::ProduceObject<NAME>(label, mode);                                                                     \
-    }                                                                                                                  \
-    static void RegisterClass()                                                                                        \
-    {                                                                                                                  \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
-            Super::RegisterClass();                                                                                    \
-        Object::RegisterClass(ID, Super::GetClassIDStatic(), #NAME, sizeof(NAME), &Produce, false);                    \
-    }
-
-namespace SerializeTests
-{
 // An asset with one field of each kind the transfer moves.
 class SerTestAsset : public NamedObject
 {
-    SERIALIZE_TEST_CLASS_GLUE(SerTestAsset, NamedObject, 4001)
+    ORVEX_TEST_CLASS(SerTestAsset, NamedObject, 4001, "SerTestAsset", false)
 public:
     SerTestAsset(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
@@ -129,7 +100,7 @@ public:
 // A component with a reference and a scalar.
 class SerTestComponent : public Component
 {
-    SERIALIZE_TEST_CLASS_GLUE(SerTestComponent, Component, 4002)
+    ORVEX_TEST_CLASS(SerTestComponent, Component, 4002, "SerTestComponent", false)
 public:
     SerTestComponent(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 using namespace SerializeTests;
 
@@ -139,7 +140,8 @@ TEST_F(SerializeTest, FilesOfSeveralObjectsRoundTripThroughWriterAndReader)
         external.guid[0] = 0xDEADBEEF;
         writer.AddExternal(external);
 
-        const std::string path = ::testing::TempDir() + "ser_roundtrip_" + std::to_string(c.version) + ".bin";
+        TestSupport::TempFolder folder("ser_roundtrip");
+        const std::string path = folder.Join("ser_roundtrip_" + std::to_string(c.version) + ".bin");
         ASSERT_TRUE(writer.WriteToFile(path));
 
         SerializedFile file;

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/TestSupport/TempFolder.h"
 #include "Runtime/Text/DynamicFontFaces.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontEnvironment.h"
@@ -108,19 +107,15 @@ class FontFolder
 public:
     explicit FontFolder(const std::vector<std::pair<std::string, std::string>>& linkToFile)
     {
-        static int counter = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("orvex-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
         for (const auto& entry : linkToFile)
             std::filesystem::create_symlink(DejaVuPath(entry.second), path / entry.first);
     }
-    ~FontFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::filesystem::path path;
+
+private:
+    TestSupport::TempFolder m_Temp{"orvex-fonts"};
+
+public:
+    const std::filesystem::path path = m_Temp.Path();
 };
 
 // Starts the font service for the suite; each test chooses its font folders.

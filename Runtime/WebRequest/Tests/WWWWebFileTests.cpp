@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/WebFile/Tests/WebFileTestSupport.h"
 #include "Runtime/Serialize/WebFile/WebRequestProvider.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 
@@ -53,7 +54,7 @@ protected:
         RegisterAssetBundleClassCallbacks();
         if (Object::ClassIDToRTTI(ClassID(AssetBundle)) == nullptr)
             Object::InitializeAllClasses();
-        g_Library = MakeTempFolder();
+        g_Library = m_Library.Path();
         SetUserLibraryPathSource(&TestLibrary);
         InstallWebRequests();
         m_Server.Route("/bundle",
@@ -75,7 +76,6 @@ protected:
         Object::FindObjectsOfClass(ClassID(AssetBundle), &bundles, false);
         for (Object* bundle : bundles)
             DeleteObjectNowSkipPersistence(bundle);
-        RemoveTree(g_Library);
         PersistentManagerTest::TearDown();
     }
 
@@ -104,8 +104,11 @@ protected:
         ASSERT_TRUE(cache->IsReady());
     }
 
-    LoopbackHTTP::Server m_Server;
+    TestSupport::TempFolder m_Library{"orvex-web"};
+    // The server's thread may still answer a dropped download while the
+    // fixture goes: it stops (first) before the bytes it serves.
     std::vector<uint8_t> m_Web;
+    LoopbackHTTP::Server m_Server;
 };
 } // namespace
 

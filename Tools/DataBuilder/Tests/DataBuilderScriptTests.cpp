@@ -9,7 +9,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 using nlohmann::json;
@@ -86,8 +87,7 @@ protected:
     // Builds the scene into a fresh folder and points the persistent manager at it.
     void BuildAndMount(const std::string& name, const json& scene)
     {
-        const std::string folder = ::testing::TempDir() + "databuilder_scripts_" + name;
-        std::filesystem::remove_all(folder);
+        const std::string folder = m_Temp.Join(name);
         const std::string descriptionPath = folder + ".json";
         std::ofstream(descriptionPath) << json{{"levels", json::array({json{{"scene", scene}}})}}.dump();
         DataFolderBuilder builder;
@@ -109,6 +109,7 @@ protected:
     }
 
     std::string m_Mounted;
+    TestSupport::TempFolder m_Temp{"databuilder_scripts"};
 };
 } // namespace
 

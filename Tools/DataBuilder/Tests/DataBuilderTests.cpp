@@ -13,6 +13,8 @@
 #include "Runtime/Serialize/ObjectSerialize.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/TestSupport/TempFolder.h"
+#include "Runtime/TestSupport/TestClass.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 using nlohmann::json;
@@ -20,38 +22,11 @@ using namespace DataBuilder;
 
 namespace
 {
-#define DB_TEST_CLASS_GLUE(NAME, PARENT, ID)                                                                           \
-public:                                                                                                                \
-    typedef PARENT Super;                                                                                              \
-    static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic()                                                                                      \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static const char* GetClassStringStatic()                                                                          \
-    {                                                                                                                  \
-        return #NAME;                                                                                                  \
-    }                                                                                                                  \
-    int GetClassIDVirtual() const override                                                                             \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
-    {                                                                                                                  \
-        return ::ProduceObject<NAME>(label, mode);                                                                     \
-    }                                                                                                                  \
-    static void RegisterClass()                                                                                        \
-    {                                                                                                                  \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
-            Super::RegisterClass();                                                                                    \
-        Object::RegisterClass(ID, Super::GetClassIDStatic(), #NAME, sizeof(NAME), &Produce, false);                    \
-    }
-
 // Classes the builder has never heard of: fields of every kind the transfer
 // moves. Ids below 236 that no engine class uses (the derivation test needs them).
 class DBTestAsset : public NamedObject
 {
-    DB_TEST_CLASS_GLUE(DBTestAsset, NamedObject, 112)
+    ORVEX_TEST_CLASS(DBTestAsset, NamedObject, 112, "DBTestAsset", false)
     DECLARE_OBJECT_SERIALIZE()
 public:
     DBTestAsset(MemLabelId label, ObjectCreationMode mode)
@@ -101,7 +76,7 @@ public:
 
 class DBTestComponent : public Component
 {
-    DB_TEST_CLASS_GLUE(DBTestComponent, Component, 113)
+    ORVEX_TEST_CLASS(DBTestComponent, Component, 113, "DBTestComponent", false)
     DECLARE_OBJECT_SERIALIZE()
 public:
     DBTestComponent(MemLabelId label, ObjectCreationMode mode)
@@ -133,11 +108,8 @@ class DBTestClassesEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        if (!ClassCallbacksRegistered(DBTestAsset::kClassIDStatic))
-            RegisterClassCallbacks(DBTestAsset::kClassIDStatic, DBTestAsset::RegisterClass, nullptr, nullptr, nullptr);
-        if (!ClassCallbacksRegistered(DBTestComponent::kClassIDStatic))
-            RegisterClassCallbacks(DBTestComponent::kClassIDStatic, DBTestComponent::RegisterClass, nullptr, nullptr,
-                                   nullptr);
+        TestSupport::RegisterClassCallbacksOnce<DBTestAsset>();
+        TestSupport::RegisterClassCallbacksOnce<DBTestComponent>();
     }
 };
 [[maybe_unused]] ::testing::Environment* const gDBTestClassesEnvironment =
@@ -153,12 +125,10 @@ protected:
         InitializeDataBuilderClasses();
     }
 
-    std::string TempFolder(const std::string& name)
-    {
-        const std::string folder = ::testing::TempDir() + "databuilder_" + name;
-        std::filesystem::remove_all(folder);
-        return folder;
-    }
+    // A path in a fresh folder of this test's own; nothing is there yet.
+    std::string FolderPath(const std::string& name) const { return m_Temp.Join(name); }
+
+    TestSupport::TempFolder m_Temp{"databuilder"};
 };
 
 // Reads a built folder back with the serialized-file reader: every object gets
@@ -299,7 +269,7 @@ TEST_F(DataBuilderTest, EveryRegisteredClassRoundTripsThroughItsTypeTree)
 
 TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
 {
-    const std::string folder = TempFolder("two_levels");
+    const std::string folder = FolderPath("two_levels");
     const std::string descriptionPath = folder + ".json";
     std::ofstream(descriptionPath) << kTwoLevels;
     DataFolderBuilder builder;
@@ -451,7 +421,7 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
 
 TEST_F(DataBuilderTest, UnreadableDescriptionsAreReportedWithTheirPath)
 {
-    const std::string folder = TempFolder("broken");
+    const std::string folder = FolderPath("broken");
     const std::string path = folder + ".json";
     // A field value nested far deeper than any type: the error quotes its start.
     const std::string deep = std::string(30000, '[') + std::string(30000, ']');
@@ -494,7 +464,7 @@ TEST_F(DataBuilderTest, UnreadableDescriptionsAreReportedWithTheirPath)
 // are written: a build that fails leaves what the folder held.
 TEST_F(DataBuilderTest, AFolderThatCannotBeWrittenKeepsItsFilesAndTheErrorSaysWhy)
 {
-    const std::string folder = TempFolder("unwritable");
+    const std::string folder = FolderPath("unwritable");
     const std::string path = folder + ".json";
     std::ofstream(path) << kTwoLevels;
     std::filesystem::create_directories(folder);
@@ -530,7 +500,7 @@ TEST_F(DataBuilderTest, AFolderThatCannotBeWrittenKeepsItsFilesAndTheErrorSaysWh
 
 TEST_F(DataBuilderTest, ADescriptionInTheOutputFolderIsNeverOverwritten)
 {
-    const std::string folder = TempFolder("self");
+    const std::string folder = FolderPath("self");
     std::filesystem::create_directories(folder + "/sub");
     const std::string path = folder + "/level0";
     std::ofstream(path) << kTwoLevels;
@@ -637,7 +607,7 @@ TEST_F(DataBuilderTest, WhatThePlayerCannotLoadIsRefused)
 
 TEST_F(DataBuilderTest, BuiltFolderLoadsOnDemandThroughThePersistentManager)
 {
-    const std::string folder = TempFolder("persistent");
+    const std::string folder = FolderPath("persistent");
     const std::string descriptionPath = folder + ".json";
     std::ofstream(descriptionPath) << kTwoLevels;
     DataFolderBuilder builder;

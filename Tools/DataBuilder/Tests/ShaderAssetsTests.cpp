@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 
@@ -29,18 +30,11 @@ const char* kBuiltins = R"({
   ]
 })";
 
-std::string TempFolder(const char* name)
-{
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvex_shader_assets" / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
 TEST(ShaderAssets, BuiltinShadersAndMaterialsLoadThroughTheBuiltinResourceManager)
 {
     InitializeDataBuilderClasses();
-    const std::string folder = TempFolder("builtins");
+    TestSupport::TempFolder temp("orvex_shader_assets");
+    const std::string folder = temp.Path();
     std::filesystem::copy(std::string(ORVEX_BUILTIN_CONTENT), folder + "/Builtin");
     const std::string descriptionPath = folder + "/builtins.json";
     std::ofstream(descriptionPath) << kBuiltins;

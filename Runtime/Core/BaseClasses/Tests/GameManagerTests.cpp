@@ -30,7 +30,7 @@ std::vector<std::string>& Awakes()
 #define MANAGER_STAND_IN(NAME, PARENT)                                                                                 \
     class NAME : public PARENT                                                                                         \
     {                                                                                                                  \
-        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, false)                                                             \
+        ORVEX_TEST_CLASS(NAME, PARENT, CLASS_##NAME, #NAME, false)                                                     \
     public:                                                                                                            \
         NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
             : PARENT(label, mode)                                                                                      \
@@ -50,23 +50,16 @@ MANAGER_STAND_IN(TimeManager, GlobalGameManager)
 MANAGER_STAND_IN(SceneSettings, LevelGameManager)
 MANAGER_STAND_IN(RenderSettings, LevelGameManager)
 
-template <class T>
-void RegisterStandIn()
-{
-    if (!ClassCallbacksRegistered(T::kClassIDStatic))
-        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
-}
-
 // Before main, so the stand-ins join the class list whichever test builds it.
 const bool kRegistered = []
 {
-    RegisterStandIn<PlayerSettings>();
-    RegisterStandIn<BuildSettings>();
-    RegisterStandIn<GraphicsSettings>();
-    RegisterStandIn<QualitySettings>();
-    RegisterStandIn<TimeManager>();
-    RegisterStandIn<SceneSettings>();
-    RegisterStandIn<RenderSettings>();
+    TestSupport::RegisterClassCallbacksOnce<PlayerSettings>();
+    TestSupport::RegisterClassCallbacksOnce<BuildSettings>();
+    TestSupport::RegisterClassCallbacksOnce<GraphicsSettings>();
+    TestSupport::RegisterClassCallbacksOnce<QualitySettings>();
+    TestSupport::RegisterClassCallbacksOnce<TimeManager>();
+    TestSupport::RegisterClassCallbacksOnce<SceneSettings>();
+    TestSupport::RegisterClassCallbacksOnce<RenderSettings>();
     return true;
 }();
 

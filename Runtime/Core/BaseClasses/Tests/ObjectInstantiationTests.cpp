@@ -20,7 +20,7 @@ using namespace ObjectTests;
 // An asset with a value and a reference to another asset.
 class InstAsset : public NamedObject
 {
-    TEST_CLASS_GLUE(InstAsset, NamedObject, 112, false)
+    ORVEX_TEST_CLASS(InstAsset, NamedObject, 112, "InstAsset", false)
     DECLARE_OBJECT_SERIALIZE()
 public:
     InstAsset(MemLabelId label, ObjectCreationMode mode)
@@ -44,7 +44,7 @@ public:
 // objects below it, to an asset and to an object outside the hierarchy.
 class InstComponent : public Component
 {
-    TEST_CLASS_GLUE(InstComponent, Component, 113, false)
+    ORVEX_TEST_CLASS(InstComponent, Component, 113, "InstComponent", false)
     DECLARE_OBJECT_SERIALIZE()
 public:
     InstComponent(MemLabelId label, ObjectCreationMode mode)
@@ -86,7 +86,7 @@ public:
 // script that cannot be used takes its behaviour with it, as the script layer's does.
 class MonoBehaviour : public Component
 {
-    TEST_CLASS_GLUE(MonoBehaviour, Component, ClassID(MonoBehaviour), false)
+    ORVEX_TEST_CLASS(MonoBehaviour, Component, ClassID(MonoBehaviour), "MonoBehaviour", false)
     DECLARE_OBJECT_SERIALIZE()
 public:
     MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
@@ -142,14 +142,9 @@ class ObjectInstantiationTest : public ObjectTest
 protected:
     void SetUp() override
     {
-        if (!ClassCallbacksRegistered(InstAsset::kClassIDStatic))
-            RegisterClassCallbacks(InstAsset::kClassIDStatic, InstAsset::RegisterClass, nullptr, nullptr, nullptr);
-        if (!ClassCallbacksRegistered(MonoBehaviour::kClassIDStatic))
-            RegisterClassCallbacks(MonoBehaviour::kClassIDStatic, MonoBehaviour::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-        if (!ClassCallbacksRegistered(InstComponent::kClassIDStatic))
-            RegisterClassCallbacks(InstComponent::kClassIDStatic, InstComponent::RegisterClass, nullptr, nullptr,
-                                   nullptr);
+        TestSupport::RegisterClassCallbacksOnce<InstAsset>();
+        TestSupport::RegisterClassCallbacksOnce<MonoBehaviour>();
+        TestSupport::RegisterClassCallbacksOnce<InstComponent>();
         ObjectTest::SetUp();
     }
 };

@@ -57,7 +57,7 @@ namespace StandIns
 #define STAND_IN(NAME, PARENT, ABSTRACT)                                                                               \
     class NAME : public PARENT                                                                                         \
     {                                                                                                                  \
-        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, ABSTRACT)                                                          \
+        ORVEX_TEST_CLASS(NAME, PARENT, CLASS_##NAME, #NAME, ABSTRACT)                                                  \
     public:                                                                                                            \
         NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
             : PARENT(label, mode)                                                                                      \
@@ -68,7 +68,7 @@ namespace StandIns
 #define STAND_IN_BEHAVIOUR(NAME, PARENT, ABSTRACT)                                                                     \
     class NAME : public PARENT                                                                                         \
     {                                                                                                                  \
-        TEST_CLASS_GLUE(NAME, PARENT, CLASS_##NAME, ABSTRACT)                                                          \
+        ORVEX_TEST_CLASS(NAME, PARENT, CLASS_##NAME, #NAME, ABSTRACT)                                                  \
     public:                                                                                                            \
         NAME(MemLabelId label, ObjectCreationMode mode)                                                                \
             : PARENT(label, mode)                                                                                      \
@@ -104,13 +104,6 @@ STAND_IN(AssetBundle, NamedObject, false)
 STAND_IN(InputManager, GlobalGameManager, false)
 } // namespace StandIns
 
-template <class T>
-static void RegisterIfMissing(ClassCallback initialize = nullptr)
-{
-    if (!ClassCallbacksRegistered(T::kClassIDStatic))
-        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, initialize, nullptr, nullptr);
-}
-
 void InitializeObjectTestClasses()
 {
     static bool initialized = false;
@@ -129,31 +122,31 @@ void InitializeObjectTestClasses()
     CreatePersistentManager();
     RegisterNativeClasses();
     using namespace StandIns;
-    RegisterIfMissing<Renderer>();
-    RegisterIfMissing<MeshRenderer>();
-    RegisterIfMissing<MeshFilter>();
-    RegisterIfMissing<TextMesh>();
-    RegisterIfMissing<Rigidbody>();
-    RegisterIfMissing<Collider>();
-    RegisterIfMissing<TerrainCollider>();
-    RegisterIfMissing<Camera>();
-    RegisterIfMissing<GUILayer>();
-    RegisterIfMissing<GUIElement>();
-    RegisterIfMissing<AudioBehaviour>();
-    RegisterIfMissing<AudioSource>();
-    RegisterIfMissing<AudioListener>();
-    RegisterIfMissing<AudioFilter>();
-    RegisterIfMissing<AudioLowPassFilter>();
-    RegisterIfMissing<Collider2D>();
-    RegisterIfMissing<CircleCollider2D>();
-    RegisterIfMissing<Texture>();
-    RegisterIfMissing<Texture2D>();
-    RegisterIfMissing<Cubemap>();
-    RegisterIfMissing<Texture3D>();
-    RegisterIfMissing<RenderTexture>();
-    RegisterIfMissing<AssetBundle>();
-    RegisterIfMissing<InputManager>();
-    RegisterIfMissing<RecordingComponent>(RecordingComponent::InitializeClass);
+    TestSupport::RegisterClassCallbacksOnce<Renderer>();
+    TestSupport::RegisterClassCallbacksOnce<MeshRenderer>();
+    TestSupport::RegisterClassCallbacksOnce<MeshFilter>();
+    TestSupport::RegisterClassCallbacksOnce<TextMesh>();
+    TestSupport::RegisterClassCallbacksOnce<Rigidbody>();
+    TestSupport::RegisterClassCallbacksOnce<Collider>();
+    TestSupport::RegisterClassCallbacksOnce<TerrainCollider>();
+    TestSupport::RegisterClassCallbacksOnce<Camera>();
+    TestSupport::RegisterClassCallbacksOnce<GUILayer>();
+    TestSupport::RegisterClassCallbacksOnce<GUIElement>();
+    TestSupport::RegisterClassCallbacksOnce<AudioBehaviour>();
+    TestSupport::RegisterClassCallbacksOnce<AudioSource>();
+    TestSupport::RegisterClassCallbacksOnce<AudioListener>();
+    TestSupport::RegisterClassCallbacksOnce<AudioFilter>();
+    TestSupport::RegisterClassCallbacksOnce<AudioLowPassFilter>();
+    TestSupport::RegisterClassCallbacksOnce<Collider2D>();
+    TestSupport::RegisterClassCallbacksOnce<CircleCollider2D>();
+    TestSupport::RegisterClassCallbacksOnce<Texture>();
+    TestSupport::RegisterClassCallbacksOnce<Texture2D>();
+    TestSupport::RegisterClassCallbacksOnce<Cubemap>();
+    TestSupport::RegisterClassCallbacksOnce<Texture3D>();
+    TestSupport::RegisterClassCallbacksOnce<RenderTexture>();
+    TestSupport::RegisterClassCallbacksOnce<AssetBundle>();
+    TestSupport::RegisterClassCallbacksOnce<InputManager>();
+    TestSupport::RegisterClassCallbacksOnce<RecordingComponent>(RecordingComponent::InitializeClass);
 
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();

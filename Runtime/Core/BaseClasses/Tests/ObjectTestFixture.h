@@ -17,6 +17,7 @@
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace ObjectTests
 {
@@ -30,35 +31,6 @@ using CapturedLog = ::CapturedLog;
 // ---------------------------------------------------------------------------
 // Stand-in classes
 
-// Class glue for test classes with an explicit id.
-#define TEST_CLASS_GLUE(NAME, PARENT, ID, ABSTRACT)                                                                    \
-public:                                                                                                                \
-    typedef PARENT Super;                                                                                              \
-    static constexpr int kClassIDStatic = ID;                                                                          \
-    static int GetClassIDStatic()                                                                                      \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static const char* GetClassStringStatic()                                                                          \
-    {                                                                                                                  \
-        return #NAME;                                                                                                  \
-    }                                                                                                                  \
-    int GetClassIDVirtual() const override                                                                             \
-    {                                                                                                                  \
-        return ID;                                                                                                     \
-    }                                                                                                                  \
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)                                                  \
-    {                                                                                                                  \
-        return ABSTRACT ? nullptr : ::ProduceObject<NAME>(label, mode);                                                \
-    }                                                                                                                  \
-    static void RegisterClass()                                                                                        \
-    {                                                                                                                  \
-        if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)                                               \
-            Super::RegisterClass();                                                                                    \
-        Object::RegisterClass(ID, Super::GetClassIDStatic(), #NAME, sizeof(NAME), ABSTRACT ? nullptr : &Produce,       \
-                              ABSTRACT);                                                                               \
-    }
-
 namespace ObjectTests
 {
 // Everything the recording classes see, in order ("awake <name> <mode>", ...).
@@ -67,7 +39,7 @@ std::vector<std::string>& EventLog();
 // A component with an unused class id that records what happens to it.
 class RecordingComponent : public Component
 {
-    TEST_CLASS_GLUE(RecordingComponent, Component, 10, false)
+    ORVEX_TEST_CLASS(RecordingComponent, Component, 10, "RecordingComponent", false)
 public:
     RecordingComponent(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)

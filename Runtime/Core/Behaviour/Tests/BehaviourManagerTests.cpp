@@ -100,6 +100,54 @@ TEST_F(BehaviourPasses, DisablingDuringAPassOnlyStopsBehavioursNotYetCalled)
     }
 }
 
+// The pass walks its lists in place: whatever a call unlinks (the next one,
+// the last one, a run of them up to the end) must neither be called nor stop
+// the walk short of the rest.
+TEST_F(BehaviourPasses, UnlinkingFromInsideACallNeverSkipsOrRepeatsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        int actor;
+        std::vector<int> disabled;
+        bool reEnable;
+        Names thisPass;
+        Names nextPass;
+    };
+    const Case cases[] = {
+        {"the next and the last", 1, {2, 3}, false, {"a", "b"}, {"a", "b"}},
+        {"every later one", 0, {1, 2, 3}, false, {"a"}, {"a"}},
+        {"the last, then back", 0, {3}, true, {"a", "b", "c"}, {"a", "b", "c", "d"}},
+        {"the last itself, then back", 3, {3}, true, {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+        {"the next and the one after, then back", 0, {1, 2}, true, {"a", "d"}, {"a", "d", "b", "c"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestBehaviour* bs[] = {MakeJoined("a"), MakeJoined("b"), MakeJoined("c"), MakeJoined("d")};
+        std::vector<TestBehaviour*> disabled;
+        for (int index : c.disabled)
+            disabled.push_back(bs[index]);
+        const bool reEnable = c.reEnable;
+        bs[c.actor]->onCall = [disabled, reEnable](TestBehaviour&)
+        {
+            for (TestBehaviour* b : disabled)
+                b->SetEnabled(false);
+            if (reEnable)
+                for (TestBehaviour* b : disabled)
+                    Enable(*b);
+        };
+        EXPECT_EQ(RunPass(), c.thisPass);
+        EXPECT_EQ(RunPass(), c.nextPass);
+        for (TestBehaviour* b : bs)
+        {
+            b->SetEnabled(false);
+            Forget(b);
+            DestroyTestBehaviour(b);
+        }
+    }
+}
+
 TEST_F(BehaviourPasses, ABehaviourDestroyedBeforeItsTurnIsNotCalled)
 {
     MakeJoined("a")->onCall = [this](TestBehaviour&)

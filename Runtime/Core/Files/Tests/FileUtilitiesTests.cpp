@@ -18,24 +18,18 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace
 {
 class FileUtilitiesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = JoinPath(::testing::TempDir(), "orvex-files-XXXXXX");
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_Root = pattern;
-        SetApplicationFolder(m_Root);
-    }
+    void SetUp() override { SetApplicationFolder(m_Root); }
     void TearDown() override
     {
         SetApplicationFolder("");
         ClearFolderOverrides();
-        DeletePathRecursive(m_Root);
     }
 
     std::string Abs(const std::string& relative) const { return JoinPath(m_Root, relative); }
@@ -45,7 +39,8 @@ protected:
         ASSERT_TRUE(WriteBytesToFile(contents.data(), contents.size(), relative)) << relative;
     }
 
-    std::string m_Root;
+    TestSupport::TempFolder m_Temp{"orvex-files"};
+    const std::string m_Root = m_Temp.Path();
 };
 
 TEST_F(FileUtilitiesTest, MakeAbsolutePathResolvesAgainstApplicationFolder)

@@ -35,14 +35,6 @@ void CaptureLog(const std::string& message, std::string&, std::string&, int, std
 }
 } // namespace
 
-void TransformMessageRecorder::RegisterClass()
-{
-    if (Object::ClassIDToRTTI(Super::GetClassIDStatic()) == nullptr)
-        Super::RegisterClass();
-    Object::RegisterClass(kRecorderClassID, Super::GetClassIDStatic(), GetClassStringStatic(),
-                          sizeof(TransformMessageRecorder), &Produce, false);
-}
-
 void InitializeTransformTestEnvironment()
 {
     // Other suites in the same process rebuild the handler tables for their

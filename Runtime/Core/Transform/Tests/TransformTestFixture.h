@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace TransformTesting
 {
@@ -39,17 +40,7 @@ std::vector<LoggedMessage>& Logged();
 
 class TransformMessageRecorder : public Orvex::Component
 {
-public:
-    typedef Orvex::Component Super;
-    static int GetClassIDStatic() { return kRecorderClassID; }
-    static const char* GetClassStringStatic() { return "TransformMessageRecorder"; }
-    int GetClassIDVirtual() const override { return kRecorderClassID; }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
-    {
-        return ProduceObject<TransformMessageRecorder>(label, mode);
-    }
-    static void RegisterClass();
-
+    ORVEX_TEST_CLASS(TransformMessageRecorder, Orvex::Component, kRecorderClassID, "TransformMessageRecorder", false)
     TransformMessageRecorder(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)
     {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 namespace MeshTests
 {
@@ -15,8 +16,7 @@ void InitializeMeshTestClasses()
         initialized = true;
         CreatePersistentManager();
         RegisterNativeClasses();
-        if (!ClassCallbacksRegistered(ClassID(Mesh)))
-            RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
+        TestSupport::RegisterClassCallbacksOnce<Mesh>();
         Object::InitializeAllClasses();
         CreateMessageHandlerTable();
         Object::CallInitializeClass();

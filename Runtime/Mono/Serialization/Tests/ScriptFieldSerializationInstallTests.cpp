@@ -8,16 +8,13 @@
 #include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
 using namespace BehaviourTesting;
 
 namespace InstallTests
 {
-class InstallProbe : public OrvexEngine::MonoBehaviour
-{
-    ORVEX_SCRIPT_OBJECT(InstallProbe, OrvexEngine::MonoBehaviour)
-};
+using InstallProbe = TestSupport::TestBehaviour;
 
 // A wrapper of a native value the way the field code expects one, and one
 // that keeps its values inline.
@@ -37,7 +34,6 @@ public:
 
 using namespace InstallTests;
 
-ORVEX_SCRIPT_CLASS(InstallProbe, "Assembly-CSharp.dll", "", "InstallProbe") {}
 ORVEX_SCRIPT_CLASS(WrapperWithPointer, "Assembly-CSharp.dll", "InstallTests", "WrapperWithPointer")
 {
     c.Field("m_Ptr", &WrapperWithPointer::m_Ptr);

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/TestSupport/TypeTreeMatcher.h"
 
 namespace ScriptFieldTests
 {
@@ -101,14 +102,6 @@ inline bool WalkTypeTree(const TypeTree& node, const std::vector<uint8_t>& bytes
     if ((node.m_MetaFlag & kAlignBytesFlag) != 0)
         position = (position + 3) & ~size_t(3);
     return true;
-}
-
-inline const TypeTree* FindChild(const TypeTree& node, const std::string& name)
-{
-    for (const auto& child : node.m_Children)
-        if (child->m_Name == name)
-            return child.get();
-    return nullptr;
 }
 
 // Little-endian golden bytes.

@@ -7,8 +7,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
 #include "Runtime/Mono/Tests/ScriptObjectsTestSupport.h"
-#include "ScriptAPI/GeometryTypes.h"
-#include "ScriptAPI/MonoBehaviour.h"
+#include "Runtime/TestSupport/Scripts/TestScriptAPI.h"
 
 using namespace BehaviourTesting;
 

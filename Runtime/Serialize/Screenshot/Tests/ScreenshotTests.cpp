@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Serialize/WebFile/Tests/WebFileTestSupport.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 namespace
 {
@@ -123,14 +124,13 @@ public:
 class ScreenshotTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { folder = WebFileTests::MakeTempFolder(); }
     void TearDown() override
     {
         WaitForScreenshotWriter();
         SetScreenshotFrameSource(nullptr);
-        WebFileTests::RemoveTree(folder);
     }
-    std::string folder;
+    TestSupport::TempFolder temp{"orvex-screenshot"};
+    const std::string folder = temp.Path();
 };
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/WebFile/Tests/WebFileTestSupport.h"
 #include "Runtime/Serialize/WebFile/WebHashes.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 using namespace WebFileTests;
 
@@ -82,8 +83,7 @@ class CachingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Library = MakeTempFolder();
-        ASSERT_FALSE(g_Library.empty());
+        g_Library = m_Library.Path();
         g_Now = 1700000000;
         g_NoBackup.clear();
         SetUserLibraryPathSource(&TestLibrary);
@@ -97,8 +97,9 @@ protected:
         SetUserLibraryPathSource(nullptr);
         SetCachingTimeSource(nullptr);
         SetNoBackupFlagSetter(nullptr);
-        RemoveTree(g_Library);
     }
+
+    TestSupport::TempFolder m_Library{"orvex-web"};
 
     std::string Root() const { return g_Library + "/OrvexCache"; }
     std::string Shared() const { return Root() + "/Shared"; }

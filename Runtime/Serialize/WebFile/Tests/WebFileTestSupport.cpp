@@ -1,8 +1,5 @@
 #include "Runtime/Serialize/WebFile/Tests/WebFileTestSupport.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <random>
 
 #include "Runtime/Serialize/WebFile/WebHashes.h"
@@ -167,19 +164,5 @@ void FeedInRandomPieces(WebStreamLoader& loader, const std::vector<uint8_t>& byt
     }
     if (last)
         loader.Feed(nullptr, 0, true);
-}
-
-std::string MakeTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-web-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
-
-void RemoveTree(const std::string& path)
-{
-    std::error_code ignored;
-    if (!path.empty())
-        std::filesystem::remove_all(path, ignored);
 }
 } // namespace WebFileTests

@@ -41,7 +41,4 @@ uint32_t ContentCRC(const std::vector<TestFile>& files);
 std::vector<uint8_t> NoiseBytes(size_t count, uint32_t seed);
 // Feeds the bytes in pieces of random size (1 byte to 3 chunks).
 void FeedInRandomPieces(WebStreamLoader& loader, const std::vector<uint8_t>& bytes, uint32_t seed, bool last = true);
-// A fresh folder below the system's temporary folder; removed by RemoveTree.
-std::string MakeTempFolder();
-void RemoveTree(const std::string& path);
 } // namespace WebFileTests

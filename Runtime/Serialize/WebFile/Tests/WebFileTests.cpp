@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/WebFile/WebHashes.h"
 #include "Runtime/Serialize/WebFile/WebRequestProvider.h"
 #include "Runtime/Serialize/WebFile/WebStreamLoader.h"
+#include "Runtime/TestSupport/TempFolder.h"
 
 using namespace WebFileTests;
 
@@ -373,7 +374,8 @@ TEST(WebStreamLoaderTests, CRCGatesDoneAndPublishing)
 
 TEST(WebRequestProviderTests, OpensLocalFilesAndFileAddresses)
 {
-    const std::string folder = MakeTempFolder();
+    TestSupport::TempFolder temp("orvex-web");
+    const std::string folder = temp.Path();
     const std::vector<TestFile> files = TwoFiles(5000, 70000);
     const std::vector<uint8_t> file = BuildWebFile(files);
     const std::string path = folder + "/bundle.orvex3d";
@@ -403,5 +405,4 @@ TEST(WebRequestProviderTests, OpensLocalFilesAndFileAddresses)
     EXPECT_EQ(OpenWebStream(folder + "/missing", "", 0, 0, error), nullptr);
     EXPECT_NE(error.find("Couldn't open file"), std::string::npos) << error;
     EXPECT_EQ(OpenWebStream("https://example.invalid/x", "", 0, 0, error), nullptr) << "no network provider yet";
-    RemoveTree(folder);
 }

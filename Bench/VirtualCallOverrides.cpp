@@ -1,0 +1,46 @@
+// The second overrides of the invocation benchmarks' targets (see
+// VirtualCallTargets.h), kept out of the files whose loops call the first.
+
+#include "Bench/VirtualCallTargets.h"
+
+namespace BenchTargets
+{
+void InvocationTarget::Update()
+{
+    ++counter;
+}
+
+int32_t InvocationTarget::Add(int32_t a, int32_t b)
+{
+    return a + b + counter;
+}
+
+void BenchBehaviour::Update()
+{
+    ++counter;
+}
+
+int32_t BenchBehaviour::Add(int32_t a, int32_t b)
+{
+    return a + b + counter;
+}
+
+namespace
+{
+// Never instantiated: their existence alone keeps the call sites virtual.
+class CountingTwiceTarget final : public InvocationTarget
+{
+public:
+    void Update() override { counter += 2; }
+    int32_t Add(int32_t a, int32_t b) override { return a - b + counter; }
+};
+
+class CountingTwiceBehaviour final : public BenchBehaviour
+{
+public:
+    void Update() override { counter += 2; }
+    int32_t Add(int32_t a, int32_t b) override { return a - b + counter; }
+};
+} // namespace
+
+} // namespace BenchTargets
