@@ -1,5 +1,6 @@
 // CPU skinning of 10k vertices (position, normal, tangent) with 4 bones each:
-// the SSE kernel against its scalar reference and against a plain copy of the
+// the kernel the CPU runs (AVX where present) and the SSE2 one against their
+// scalar reference and against a plain copy of the
 // same output bytes (the bandwidth floor). The batching vertex transform of
 // 100k vertices against the plain per-channel loop.
 
@@ -23,7 +24,12 @@ struct SkinFixture
     std::vector<float> input;
     std::vector<float> output;
     std::vector<BoneInfluence> influences;
-    std::vector<Matrix4x4f> bones;
+    // 64-byte aligned like the skinning job's matrix block (SkinMeshInfo).
+    struct alignas(64) AlignedMatrix
+    {
+        Matrix4x4f m;
+    };
+    std::vector<AlignedMatrix> bones;
 
     SkinFixture()
         : input(size_t(kSkinVertices) * 10),
@@ -46,13 +52,13 @@ struct SkinFixture
             Matrix4x4f m;
             QuaternionToMatrix4x4(Normalize(Quaternionf(value(rng), value(rng), value(rng), 1.0f)), m);
             m.SetPosition(Vector3f(value(rng), value(rng), value(rng)));
-            bones.push_back(m);
+            bones.push_back({m});
         }
     }
 
     void Skin(const VectorKernelTable& table)
     {
-        table.skinPacked[2][kSkinVariantPNT](bones.data(), input.data(), input.data() + input.size(), influences.data(),
+        table.skinPacked[2][kSkinVariantPNT](&bones[0].m, input.data(), input.data() + input.size(), influences.data(),
                                              output.data());
     }
 };
@@ -75,6 +81,20 @@ void BM_SkinPacked4BonesPNT_Vector(benchmark::State& state)
     SetSkinCounters(state);
 }
 BENCHMARK(BM_SkinPacked4BonesPNT_Vector);
+
+// The SSE2 kernels alone: what a CPU without AVX runs.
+void BM_SkinPacked4BonesPNT_SSE2(benchmark::State& state)
+{
+    SkinFixture fixture;
+    for (auto _ : state)
+    {
+        fixture.Skin(GetBaselineVectorKernels());
+        benchmark::DoNotOptimize(fixture.output.data());
+        benchmark::ClobberMemory();
+    }
+    SetSkinCounters(state);
+}
+BENCHMARK(BM_SkinPacked4BonesPNT_SSE2);
 
 void BM_SkinPacked4BonesPNT_Scalar(benchmark::State& state)
 {

@@ -3,7 +3,12 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Serialize/BuildSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +42,12 @@ void MeshRenderer::InitializeClass()
     RegisterMessageHandler(ClassID(MeshRenderer), kOnDidModifyMeshBounds, HandleMeshBounds, 0);
     RegisterMessageHandler(ClassID(MeshRenderer), kOnDidModifyMeshDelete, HandleMeshDelete, 0);
     RegisterMessageHandler(ClassID(MeshRenderer), kOnDidModifyMesh, HandleMeshChanged, 0);
+    BatchRenderer::SetBatchDrawer(kRendererMesh, &MeshRenderer::RenderMultiple);
+}
+
+void MeshRenderer::CleanupClass()
+{
+    BatchRenderer::SetBatchDrawer(kRendererMesh, nullptr);
 }
 
 MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
@@ -207,4 +218,199 @@ void MeshRenderer::OnMeshChanged()
     m_MeshChanged = true;
     m_ScaledMeshDirty = true;
     SetTransformInfoDirty();
+}
+
+// ---- Batched drawing ----------------------------------------------------------
+
+namespace
+{
+enum
+{
+    kDynamicBatchMaxVertices = 65536,
+    kDynamicBatchMaxIndices = 32000,
+    kDynamicBatchMaxMeshVertices = 300,
+    kDynamicBatchMaxVertexChannels = 900,
+};
+
+MeshRenderer& RendererOf(const BatchInstance& entry)
+{
+    return *static_cast<MeshRenderer*>(static_cast<Renderer*>(entry.renderer));
+}
+
+const SubMesh& ClampedSubMesh(const Mesh& mesh, int subsetIndex)
+{
+    const uint32_t last = mesh.GetSubMeshCount() - 1;
+    return mesh.GetSubMesh(uint32_t(subsetIndex) > last ? last : uint32_t(subsetIndex));
+}
+
+// Indices a sub-mesh adds to a batch; strips are joined by degenerate triangles.
+uint32_t BatchedIndexCount(const SubMesh& sub, bool first)
+{
+    if (sub.topology != kPrimitiveTriangleStripDeprecated)
+        return sub.indexCount;
+    return sub.indexCount + (first ? 1 : 3);
+}
+
+// A run's entry as the batch sees it: a mesh with sub-meshes and its shared VBO.
+struct RunEntry
+{
+    Mesh* mesh = nullptr;
+    VBO* vbo = nullptr;
+    const SubMesh* sub = nullptr;
+};
+
+RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
+{
+    RunEntry out;
+    Mesh* mesh = RendererOf(entry).GetMeshForRendering();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return out;
+    out.mesh = mesh;
+    out.vbo = mesh->GetSharedVBO(channels);
+    out.sub = &ClampedSubMesh(*mesh, entry.subsetIndex);
+    return out;
+}
+
+void DrawOneByOne(const BatchInstance* entries, size_t count, const VertexChannelBindings& assignment,
+                  uint32_t channels, float instanceScale)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RunEntry run = Resolve(entries[i], channels);
+        if (run.vbo == nullptr)
+            continue;
+        device.SetInstanceScale(instanceScale);
+        device.SetWorldMatrixAndType(entries[i].transform, entries[i].transformType);
+        DrawSubMeshVBO(*run.vbo, *run.mesh, assignment, uint32_t(entries[i].subsetIndex));
+    }
+}
+} // namespace
+
+bool MeshRenderer::CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount)
+{
+    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty() || vertexCount > kDynamicBatchMaxMeshVertices)
+        return false;
+    return vertexCount * uint32_t(__builtin_popcount(channels)) <= kDynamicBatchMaxVertexChannels;
+}
+
+void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, const BatchPass& pass)
+{
+    static const VertexChannelBindings kPositionOnly;
+    const VertexChannelBindings& assignment = pass.channels != nullptr ? *pass.channels : kPositionOnly;
+    const uint32_t channels = ChannelMaskOf(assignment);
+    GfxDevice& device = GetGfxDevice();
+    const float instanceScale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale).w;
+    const BuildSettings* build = GetBuildSettingsIfLoaded();
+    const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
+
+    size_t first = 0;
+    while (first < count)
+    {
+        const BatchInstance& head = entries[first];
+        const RunEntry headRun = Resolve(head, channels);
+        size_t end = first + 1;
+        if (headRun.vbo == nullptr)
+        {
+            DrawOneByOne(entries + first, 1, assignment, channels, instanceScale);
+            first = end;
+            continue;
+        }
+        const uint32_t available = channels & headRun.mesh->GetUploadedChannels();
+        const int topology = headRun.sub->topology;
+        const int staticIndex = RendererOf(head).GetStaticBatchIndex();
+
+        if (staticIndex != 0)
+        {
+            uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
+            for (; end < count; ++end)
+            {
+                const BatchInstance& entry = entries[end];
+                if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != staticIndex)
+                    break;
+                const RunEntry run = Resolve(entry, channels);
+                if (run.mesh == nullptr || run.sub->topology != topology || run.vbo != headRun.vbo ||
+                    (channels & run.mesh->GetUploadedChannels()) != available)
+                    break;
+                const uint32_t added = BatchedIndexCount(*run.sub, false);
+                if (indexTotal + added > uint32_t(GetMaxStaticBatchIndices()))
+                    break;
+                indexTotal += added;
+            }
+            if (end - first >= 2 && !headRun.mesh->GetIndexBuffer().empty())
+            {
+                device.BeginStaticBatching(assignment, GfxPrimitiveType(topology));
+                for (size_t i = first; i < end; ++i)
+                {
+                    const RunEntry run = Resolve(entries[i], channels);
+                    IndexBufferData indices;
+                    run.mesh->GetIndexBufferData(indices);
+                    device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount,
+                                           IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
+                                           run.sub->indexCount);
+                }
+                device.EndStaticBatching(*headRun.vbo, head.transform, head.transformType);
+                headRun.mesh->SetRenderFence(device.InsertCPUFence());
+                first = end;
+                continue;
+            }
+        }
+        else if (dynamicBatching && CanDynamicBatch(*headRun.mesh, channels, headRun.sub->vertexCount) &&
+                 BatchedIndexCount(*headRun.sub, true) < kDynamicBatchMaxIndices && topology != kPrimitiveLineStrip)
+        {
+            uint32_t vertexTotal = headRun.sub->vertexCount;
+            uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
+            for (; end < count; ++end)
+            {
+                const BatchInstance& entry = entries[end];
+                if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != 0)
+                    break;
+                const RunEntry run = Resolve(entry, channels);
+                if (run.mesh == nullptr || run.sub->topology != topology ||
+                    !CanDynamicBatch(*run.mesh, channels, run.sub->vertexCount))
+                    break;
+                const uint32_t added = BatchedIndexCount(*run.sub, false);
+                if (vertexTotal + run.sub->vertexCount >= kDynamicBatchMaxVertices ||
+                    indexTotal + added > kDynamicBatchMaxIndices)
+                    break;
+                if (run.vbo == nullptr || (channels & run.mesh->GetUploadedChannels()) != available)
+                    break;
+                vertexTotal += run.sub->vertexCount;
+                indexTotal += added;
+            }
+            if (vertexTotal == 0 || indexTotal == 0)
+            {
+                first = end;
+                continue;
+            }
+            if (end - first >= 2 &&
+                (!GetGraphicsCaps().noDynamicBatchingWithTangents || (channels & kChannelMaskTangent) == 0))
+            {
+                const uint32_t fence = device.GetNextCPUFence();
+                device.BeginDynamicBatching(assignment, available, vertexTotal, indexTotal, GfxPrimitiveType(topology));
+                for (size_t i = first; i < end; ++i)
+                {
+                    const RunEntry run = Resolve(entries[i], channels);
+                    VertexBufferData vertices;
+                    run.mesh->GetVertexBufferData(vertices, available);
+                    IndexBufferData indices;
+                    run.mesh->GetIndexBufferData(indices);
+                    device.DynamicBatchMesh(entries[i].transform, vertices.ToView(), run.sub->firstVertex,
+                                            run.sub->vertexCount, IndexBufferView{indices.indices, indices.count},
+                                            run.sub->firstByte, run.sub->indexCount);
+                    run.mesh->SetRenderFence(fence);
+                }
+                TransformType type = entries[end - 1].transformType;
+                if ((type & kUniformScaleTransform) != 0)
+                    type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;
+                device.SetInstanceScale(1.0f);
+                device.EndDynamicBatching(type);
+                device.InsertCPUFence();
+                first = end;
+                continue;
+            }
+        }
+        DrawOneByOne(entries + first, end - first, assignment, channels, instanceScale);
+        first = end;
+    }
 }

@@ -17,11 +17,19 @@ public:
     ~MeshRenderer() override;
 
     static void InitializeClass();
+    static void CleanupClass();
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(DeactivateOperation operation) override;
     void UpdateLocalAABB() override;
     void SetSubsetIndex(int index, uint32_t value) override;
+    using Renderer::Render;
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    // The batch renderer's drawer of runs of mesh renderers: statically
+    // batched runs share one index draw, small meshes are merged into one
+    // dynamic batch, the rest are drawn one by one.
+    static void RenderMultiple(const BatchInstance* entries, size_t count, const BatchPass& pass);
+    // Small enough to be transformed on the CPU into a dynamic batch.
+    static bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount);
 
     const PPtr<Mesh>& GetSharedMesh() const { return m_Mesh; }
     void SetSharedMesh(const PPtr<Mesh>& mesh);

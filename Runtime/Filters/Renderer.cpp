@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 IMPLEMENT_ABSTRACT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
@@ -80,6 +81,23 @@ void Renderer::UpdateTransformInfo()
         box.Encapsulate(m_WorldMatrix.MultiplyPoint3(m_LocalAABB.m_Center + Scale(m_LocalAABB.m_Extent, sign)));
     }
     m_WorldAABB.SetMinMax(box.m_Min, box.m_Max);
+    m_TransformDirty = false;
+    m_BoundsDirty = false;
+}
+
+void Renderer::Render(int subsetIndex, const BatchPass& pass)
+{
+    static const VertexChannelBindings kPositionOnly{};
+    Render(subsetIndex, pass.channels != nullptr ? *pass.channels : kPositionOnly);
+}
+
+void Renderer::SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB,
+                                const AABB& localAABB)
+{
+    m_WorldMatrix = world;
+    m_TransformType = type;
+    m_WorldAABB = worldAABB;
+    m_LocalAABB = localAABB;
     m_TransformDirty = false;
     m_BoundsDirty = false;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 
 struct VertexChannelBindings;
@@ -23,7 +24,9 @@ enum RendererKind : uint8_t
     kRendererCloth = 3,
 };
 
-class Renderer : public Component
+// Also what the batch renderer draws: its type is the renderer kind and a
+// batched draw goes to Render with the pass's channels.
+class Renderer : public Component, public BatchableRenderer
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(Renderer, Component)
     DECLARE_OBJECT_SERIALIZE()
@@ -36,6 +39,14 @@ public:
     virtual void UpdateLocalAABB() {}
     virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
     virtual void SetSubsetIndex(int index, uint32_t value);
+    // Called by the renderer update pass for renderers queued for it.
+    virtual void UpdateRenderer() {}
+    // "OnBecameVisible" / "OnBecameInvisible" of the scene's visibility pass.
+    virtual void BecameVisible() {}
+    virtual void BecameInvisible() {}
+
+    int GetRendererType() const override { return m_Kind; }
+    void Render(int subsetIndex, const BatchPass& pass) final;
 
     RendererKind GetRendererKind() const { return m_Kind; }
     bool GetEnabled() const { return m_Enabled; }
@@ -52,10 +63,12 @@ public:
 
     // Transform information.
     void SetTransformInfoDirty() { m_TransformDirty = true, m_BoundsDirty = true; }
+    // The transform information only; the bounds stay as they are.
+    void SetTransformInfoOnlyDirty() { m_TransformDirty = true; }
     bool IsTransformInfoDirty() const { return m_TransformDirty; }
     bool AreBoundsDirty() const { return m_BoundsDirty; }
     // Brings world matrix and bounds up to date from the render transform.
-    void UpdateTransformInfo();
+    virtual void UpdateTransformInfo();
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }
     const AABB& GetWorldAABB() const { return m_WorldAABB; }
@@ -68,6 +81,10 @@ public:
     void Transfer(TransferFunction& transfer);
 
 protected:
+    // What a renderer computing its own transform information stores; clears
+    // both dirty flags.
+    void SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB, const AABB& localAABB);
+
     AABB m_LocalAABB;
 
 private:

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/Tests/FiltersTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
@@ -17,78 +18,18 @@
 
 namespace
 {
-void InitializeClasses()
-{
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    CreatePersistentManager();
-    RegisterNativeClasses();
-    RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MeshFilter), MeshFilter::RegisterClass, MeshFilter::InitializeClass, nullptr,
-                           nullptr);
-    RegisterClassCallbacks(ClassID(MeshRenderer), MeshRenderer::RegisterClass, MeshRenderer::InitializeClass, nullptr,
-                           nullptr);
-    Object::InitializeAllClasses();
-    CreateMessageHandlerTable();
-    Object::CallInitializeClass();
-    BuildClassMessageTables();
-}
-
-class MeshRendererTest : public ::testing::Test
+class MeshRendererTest : public FiltersTests::FiltersTest
 {
 protected:
-    void SetUp() override
-    {
-        InitializeClasses();
-        m_Device = std::make_unique<RecordingGfxDevice>();
-        SetGfxDevice(m_Device.get());
-    }
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindObjectByInstanceID(*it))
-            {
-                if (GameObject* go = dynamic_pptr_cast<GameObject>(object))
-                    DestroyObjectWithChecks(go);
-                else
-                {
-                    object->PrepareForDestroy();
-                    DeleteObjectNow(object);
-                }
-            }
-        SetGfxDevice(nullptr);
-    }
-
     Mesh* NewTriangleMesh()
     {
-        Mesh* mesh =
-            static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
-        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        Mesh* mesh = NewMesh();
         const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         mesh->SetVertices(positions, 3);
         const int32_t tri[3] = {0, 1, 2};
         mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
-        m_Objects.push_back(mesh->GetInstanceID());
         return mesh;
     }
-
-    GameObject& NewGameObject(std::vector<int> classIDs)
-    {
-        GameObject& go = CreateGameObject("shown", "Transform", nullptr);
-        for (int classID : classIDs)
-        {
-            std::string error;
-            EXPECT_NE(AddComponent(go, classID, &error), nullptr) << error;
-        }
-        m_Objects.push_back(go.GetInstanceID());
-        return go;
-    }
-
-    std::unique_ptr<RecordingGfxDevice> m_Device;
-    std::vector<int> m_Objects;
 };
 } // namespace
 
@@ -171,4 +112,115 @@ TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)
     EXPECT_EQ(rendererCopy->GetCachedMesh(), mesh);
     EXPECT_EQ(rendererCopy->GetStaticBatchIndex(), mesh->GetInstanceID());
     EXPECT_EQ(rendererCopy->GetMeshID(), mesh->GetMeshID());
+}
+
+namespace
+{
+class MeshBatchingTest : public MeshRendererTest
+{
+protected:
+    // count vertices along x; triangles (i, i+1, i+2), or one line strip through them all.
+    Mesh* NewRowMesh(uint32_t count, int topology = kPrimitiveTriangles)
+    {
+        Mesh* mesh = NewMesh();
+        std::vector<Vector3f> positions;
+        for (uint32_t i = 0; i < count; ++i)
+            positions.push_back(Vector3f(float(i), float(i % 2), 0));
+        mesh->SetVertices(positions.data(), count);
+        std::vector<int32_t> indices;
+        if (topology == kPrimitiveLineStrip)
+            for (uint32_t i = 0; i < count; ++i)
+                indices.push_back(int32_t(i));
+        else
+            for (uint32_t i = 0; i + 2 < count; ++i)
+                indices.insert(indices.end(), {int32_t(i), int32_t(i + 1), int32_t(i + 2)});
+        mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, topology);
+        return mesh;
+    }
+
+    MeshRenderer& NewShowing(Mesh* mesh)
+    {
+        GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        return renderer;
+    }
+
+    // Draws the renderers as one run through the batch renderer.
+    void DrawRun(const std::vector<MeshRenderer*>& renderers, uint32_t channelMask)
+    {
+        VertexChannelBindings channels;
+        channels.sourceMap = channelMask;
+        BatchPass pass;
+        pass.identity = this;
+        pass.channels = &channels;
+        pass.allowsBatching = true;
+        BatchRenderer batch;
+        Matrix4x4f matrix;
+        for (MeshRenderer* renderer : renderers)
+        {
+            renderer->GetCachedMesh()->GetSharedVBO(channelMask);
+            batch.Add(renderer, 0, pass, matrix, kNoScaleTransform);
+        }
+        m_Device->ClearCalls();
+        batch.Flush();
+    }
+};
+} // namespace
+
+TEST_F(MeshBatchingTest, DynamicBatchingTakesOnlySmallMeshes)
+{
+    const uint32_t four = kChannelMaskVertex | kChannelMaskNormal | kChannelMaskColor | kChannelMaskTexCoord0;
+    const struct
+    {
+        uint32_t vertices;
+        uint32_t channels;
+        bool batched;
+    } cases[] = {
+        {301, kChannelMaskVertex, false},
+        {300, kChannelMaskVertex, true},
+        {200, four, true},
+        {200, four | kChannelMaskTangent, false},
+        {225, four, true},
+    };
+    for (const auto& c : cases)
+    {
+        Mesh* mesh = NewRowMesh(c.vertices);
+        EXPECT_EQ(MeshRenderer::CanDynamicBatch(*mesh, c.channels, c.vertices), c.batched)
+            << c.vertices << " vertices, channels " << c.channels;
+    }
+    Mesh* compressed = NewRowMesh(10);
+    compressed->SetStreamCompression(1);
+    EXPECT_FALSE(MeshRenderer::CanDynamicBatch(*compressed, kChannelMaskVertex, 10));
+}
+
+TEST_F(MeshBatchingTest, RunsAreMergedOrDrawnOneByOne)
+{
+    // Two small meshes: one dynamic batch.
+    Mesh* small = NewRowMesh(10);
+    DrawRun({&NewShowing(small), &NewShowing(small)}, kChannelMaskVertex);
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 1);
+    EXPECT_EQ(m_Device->CountCalls("DrawVBO"), 0);
+
+    // Too large for the CPU: one by one.
+    Mesh* large = NewRowMesh(301);
+    DrawRun({&NewShowing(large), &NewShowing(large)}, kChannelMaskVertex);
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 0);
+    EXPECT_EQ(m_Device->CountCalls("DrawVBO"), 2);
+
+    // Line strips are never merged dynamically.
+    Mesh* strip = NewRowMesh(10, kPrimitiveLineStrip);
+    DrawRun({&NewShowing(strip), &NewShowing(strip)}, kChannelMaskVertex);
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 0);
+    EXPECT_EQ(m_Device->CountCalls("DrawVBO"), 2);
+
+    // Statically batched renderers of one mesh share one indexed draw.
+    MeshRenderer& a = NewShowing(large);
+    MeshRenderer& b = NewShowing(large);
+    a.SetSubsetIndex(0, 0);
+    b.SetSubsetIndex(0, 0);
+    DrawRun({&a, &b}, kChannelMaskVertex);
+    EXPECT_EQ(m_Device->CountCalls("DrawCustomIndexed"), 1);
+    EXPECT_EQ(m_Device->CountCalls("DrawVBO"), 0);
 }

@@ -27,9 +27,30 @@ const VectorKernelTable& GetReferenceKernels()
     return table;
 }
 
-const VectorKernelTable& GetVectorKernels()
+const VectorKernelTable& GetBaselineVectorKernels()
 {
     static const VectorKernelTable table = ORVEX_KERNEL_TABLE(VectorKernels);
+    return table;
+}
+
+const VectorKernelTable& GetVectorKernels()
+{
+    static const VectorKernelTable table = []
+    {
+        VectorKernelTable chosen = GetBaselineVectorKernels();
+        __builtin_cpu_init();
+        // The check covers the OS saving the wide registers too.
+        if (__builtin_cpu_supports("avx"))
+        {
+            chosen.skinPacked[1][kSkinVariantP] = VectorKernelsAVX::SkinPacked2BonesP;
+            chosen.skinPacked[1][kSkinVariantPN] = VectorKernelsAVX::SkinPacked2BonesPN;
+            chosen.skinPacked[1][kSkinVariantPNT] = VectorKernelsAVX::SkinPacked2BonesPNT;
+            chosen.skinPacked[2][kSkinVariantP] = VectorKernelsAVX::SkinPacked4BonesP;
+            chosen.skinPacked[2][kSkinVariantPN] = VectorKernelsAVX::SkinPacked4BonesPN;
+            chosen.skinPacked[2][kSkinVariantPNT] = VectorKernelsAVX::SkinPacked4BonesPNT;
+        }
+        return chosen;
+    }();
     return table;
 }
 

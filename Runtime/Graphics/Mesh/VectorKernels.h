@@ -59,8 +59,11 @@ struct VectorKernelTable
     SkinPackedFunc skinPacked[3][3];
 };
 
-// The SSE kernels (what the engine runs).
+// What the engine runs: the SSE2 kernels, with the 2- and 4-bone packed
+// skinning kernels of VectorKernelsAVX.cpp on CPUs with AVX.
 const VectorKernelTable& GetVectorKernels();
+// The SSE2 kernels alone (what a CPU without AVX runs).
+const VectorKernelTable& GetBaselineVectorKernels();
 // The scalar references.
 const VectorKernelTable& GetReferenceKernels();
 
@@ -114,6 +117,16 @@ namespace ReferenceKernels
 {
 ORVEX_DECLARE_VECTOR_KERNELS
 }
+
+namespace VectorKernelsAVX
+{
+ORVEX_DECLARE_SKIN(SkinPacked2BonesP)
+ORVEX_DECLARE_SKIN(SkinPacked2BonesPN)
+ORVEX_DECLARE_SKIN(SkinPacked2BonesPNT)
+ORVEX_DECLARE_SKIN(SkinPacked4BonesP)
+ORVEX_DECLARE_SKIN(SkinPacked4BonesPN)
+ORVEX_DECLARE_SKIN(SkinPacked4BonesPNT)
+} // namespace VectorKernelsAVX
 
 #undef ORVEX_DECLARE_VECTOR_KERNELS
 #undef ORVEX_DECLARE_TRANSFORM_GROUP

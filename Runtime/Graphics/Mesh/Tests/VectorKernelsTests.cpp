@@ -86,9 +86,10 @@ TEST(VectorKernels, StridedTransformsMatchTheirReferences)
             }
 }
 
-TEST(VectorKernels, PackedSkinningMatchesItsReferences)
+namespace
 {
-    const VectorKernelTable& simd = GetVectorKernels();
+void ExpectPackedSkinningMatchesReference(const VectorKernelTable& simd, const char* tableName)
+{
     const VectorKernelTable& ref = GetReferenceKernels();
     std::mt19937 rng(11);
     std::vector<Matrix4x4f> bones;
@@ -129,10 +130,23 @@ TEST(VectorKernels, PackedSkinningMatchesItsReferences)
                 const uint8_t* end = input.data() + size_t(stride) * vertices;
                 ref.skinPacked[row][variant](bones.data(), input.data(), end, influences.data(), a.data());
                 simd.skinPacked[row][variant](bones.data(), input.data(), end, influences.data(), b.data());
-                const std::string name = "skin " + std::to_string(n) + " bones variant " + std::to_string(variant);
+                const std::string name =
+                    std::string(tableName) + " skin " + std::to_string(n) + " bones variant " + std::to_string(variant);
                 ExpectGuardIntact(b, size_t(stride) * vertices, name.c_str());
                 ExpectSameFloats(a, b, name.c_str());
             }
+}
+} // namespace
+
+TEST(VectorKernels, PackedSkinningMatchesItsReferences)
+{
+    // What this CPU runs (AVX where it has it) and the SSE2 baseline.
+    for (const VectorKernelTable* table : {&GetVectorKernels(), &GetBaselineVectorKernels()})
+        ExpectPackedSkinningMatchesReference(*table, table == &GetVectorKernels() ? "chosen" : "baseline");
+    __builtin_cpu_init();
+    EXPECT_EQ(GetVectorKernels().skinPacked[2][kSkinVariantPNT] == &VectorKernelsAVX::SkinPacked4BonesPNT,
+              bool(__builtin_cpu_supports("avx")))
+        << "the AVX skinning kernels are chosen exactly on CPUs with AVX";
 }
 
 TEST(VectorKernels, SpriteTransformsMatchTheirReferences)
