@@ -119,6 +119,11 @@ void SetGfxDeviceCreator(GfxDeviceRenderer kind, GfxDeviceCreateFunc create)
         GetCreators()[int(kind)] = create;
 }
 
+bool HasGfxDeviceCreator(GfxDeviceRenderer kind)
+{
+    return GetCreators().count(int(kind)) != 0;
+}
+
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer kind)
 {
     switch (kind)

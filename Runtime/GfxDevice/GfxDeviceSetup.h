@@ -40,6 +40,8 @@ int GetGfxThreadingMode();
 // (and kind 4) makes no device.
 typedef GfxDevice* (*GfxDeviceCreateFunc)();
 void SetGfxDeviceCreator(GfxDeviceRenderer kind, GfxDeviceCreateFunc create);
+// Whether a back end registered a creator for the kind.
+bool HasGfxDeviceCreator(GfxDeviceRenderer kind);
 // The device of the kind, or null. The caller owns it (free with DestroyGfxDeviceObject).
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer kind);
 void DestroyGfxDeviceObject(GfxDevice* device);

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Host/EAGL/GLESHost.h"
+#include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -48,6 +51,8 @@ bool EngineParseCommandLine(int argc, char** argv)
     {
         gRuntimeInitialized = true;
         PlayerInitializeProcess();
+        // The back ends this player has; the shell asks before it picks an API.
+        RegisterGfxDeviceGLES20();
     }
     SetupArgv(argc, argv);
     return true;
@@ -81,6 +86,13 @@ void StartEngineGraphics()
     if (api != kRenderingAPIOpenGLES2 && api != kRenderingAPIOpenGLES3)
         FailStartup("gfx device intialization failed");
     NotifyShellGfxInited();
+    // A real context gets the device of its API; a run without GL the null device.
+    const GLESHost* host = GetMainGLESHost();
+    const bool withGL = host != nullptr && host->GetAPIVersion() > 0;
+    if (!(withGL ? InitializeGfxDevice() : InitializeNullGfxDevice()))
+        FailStartup("gfx device intialization failed");
+    if (withGL)
+        ConsolePrintf("Graphics device: OpenGL ES %d.0 (%s)\n", api, GetGraphicsCaps().rendererString.c_str());
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
     if (GetShellCallbacks().startMotionUpdates != nullptr)
@@ -102,6 +114,8 @@ void ShutdownEngine()
 {
     StopInputSensors();
     PlayerCleanup();
+    // The objects that held device resources are gone; the context goes with the shell.
+    DestroyGfxDevice();
     RuntimeCleanup();
 }
 
@@ -157,6 +171,10 @@ int GetShellTargetFrameRate()
 
 bool IsRenderingAPIAllowed(int api)
 {
+    // An OpenGL ES version this player has no device for is never picked.
+    if ((api == kRenderingAPIOpenGLES2 || api == kRenderingAPIOpenGLES3) &&
+        !HasGfxDeviceCreator(GetRendererForRenderingAPI(api)))
+        return false;
     PlayerSettings* settings = GetPlayerSettingsRaw();
     return IsRenderingAPIAllowedBySetting(settings != nullptr ? settings->targetIOSGraphics : -1, api);
 }
