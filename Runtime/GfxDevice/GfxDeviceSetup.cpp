@@ -119,6 +119,23 @@ void SetGfxDeviceCreator(GfxDeviceRenderer kind, GfxDeviceCreateFunc create)
         GetCreators()[int(kind)] = create;
 }
 
+namespace
+{
+constinit std::atomic<InvalidGfxDeviceStateHandler> gInvalidStateHandler{nullptr};
+}
+
+void SetInvalidGfxDeviceStateHandler(InvalidGfxDeviceStateHandler handler)
+{
+    gInvalidStateHandler.store(handler);
+}
+
+bool HandleInvalidGfxDeviceState(bool& resetNeeded)
+{
+    resetNeeded = false;
+    const InvalidGfxDeviceStateHandler handler = gInvalidStateHandler.load();
+    return handler == nullptr || handler(resetNeeded);
+}
+
 bool HasGfxDeviceCreator(GfxDeviceRenderer kind)
 {
     return GetCreators().count(int(kind)) != 0;

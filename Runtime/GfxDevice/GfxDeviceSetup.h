@@ -46,6 +46,13 @@ bool HasGfxDeviceCreator(GfxDeviceRenderer kind);
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer kind);
 void DestroyGfxDeviceObject(GfxDevice* device);
 
+// The platform's answer when a device finds its state invalid: whether
+// rendering can go on (the result) and whether resources must be reloaded.
+// Without a handler: it can, and no reload is needed.
+typedef bool (*InvalidGfxDeviceStateHandler)(bool& resetNeeded);
+void SetInvalidGfxDeviceStateHandler(InvalidGfxDeviceStateHandler handler);
+bool HandleInvalidGfxDeviceState(bool& resetNeeded);
+
 // The rendering API the shell chose (2 ES 2.0, 3 ES 3.0, 4 Metal).
 int GetSelectedRenderingAPI();
 void SetSelectedRenderingAPI(int api);

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLESCaps.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
 #include "Runtime/GfxDevice/GLES/GPUProgramBinaryCacheGLES.h"
@@ -804,6 +805,7 @@ void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, 
 
 void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 {
+    UnregisterExternalAllocation(reinterpret_cast<const void*>(uintptr_t(texture)));
     const GLuint name = TextureName(texture);
     if (name == 0)
         return;
@@ -837,6 +839,11 @@ void GfxDeviceGLES20::PresentBackBuffer()
 
 bool GfxDeviceGLES20::HandleInvalidState()
 {
+    bool resetNeeded = false;
+    if (!HandleInvalidGfxDeviceState(resetNeeded))
+        return false;
+    if (resetNeeded)
+        ReloadResources();
     InvalidateState();
     return true;
 }

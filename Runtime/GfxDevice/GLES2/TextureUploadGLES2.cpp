@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES2/TextureUploadGLES2.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -252,6 +253,17 @@ bool UploadLevel(const GLFunctions& gl, GLenum target, int level, int uploadForm
     return true;
 }
 
+// A texture's GL memory is recorded under its texture id.
+const void* AllocationKey(TextureID texture)
+{
+    return reinterpret_cast<const void*>(uintptr_t(texture));
+}
+
+void RecordTextureAllocation(TextureID texture, size_t bytes)
+{
+    RegisterExternalAllocation(AllocationKey(texture), bytes, nullptr, __FILE__, __LINE__);
+}
+
 size_t Remaining(const uint8_t* data, int dataSize, const uint8_t* at)
 {
     const ptrdiff_t used = at - data;
@@ -274,13 +286,17 @@ void UploadTexture2DGLES2(GfxDevice& device, TextureID texture, int dimension, c
     bool compressed = false;
     bool decompress = false;
     const int uploadFormat = ChooseUploadFormatGLES2(format, compressed, decompress);
+    UnregisterExternalAllocation(AllocationKey(texture));
     EnsureName(gl, texture);
     device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (caps.hasMipMaxLevel)
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1);
     if (mipCount < 1)
+    {
+        RecordTextureAllocation(texture, 0);
         return;
+    }
     const int skip = std::max(0, std::min(mipCount - 1, skipMipLevels));
     int tooLarge = 0;
     LevelSource source(format, uploadFormat, decompress);
@@ -290,9 +306,9 @@ void UploadTexture2DGLES2(GfxDevice& device, TextureID texture, int dimension, c
     for (int i = 0; i < mipCount; ++i)
     {
         const int levelSize = ComputeTextureImageSize(w, h, format);
-        // Never read past the caller's data.
+        // Never read past the caller's data (an upload cut short records nothing).
         if (data == nullptr || size_t(levelSize) > Remaining(data, dataSize, level))
-            break;
+            return;
         if (i >= skip)
         {
             if (w > caps.maxTextureSize || h > caps.maxTextureSize)
@@ -311,6 +327,8 @@ void UploadTexture2DGLES2(GfxDevice& device, TextureID texture, int dimension, c
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    // The source bytes of every level, skipped ones included.
+    RecordTextureAllocation(texture, size_t(level - data));
 }
 
 void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uint8_t* data, int dataSize, int mipLevel,
@@ -360,10 +378,12 @@ void UploadTextureCubeGLES2(GfxDevice& device, TextureID texture, const uint8_t*
     bool compressed = false;
     bool decompress = false;
     const int uploadFormat = ChooseUploadFormatGLES2(format, compressed, decompress);
+    UnregisterExternalAllocation(AllocationKey(texture));
     EnsureName(gl, texture);
     device.SetTexture(kShaderFragment, 0, 0, texture, kTexDimCUBE, INFINITY);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     LevelSource source(format, uploadFormat, decompress);
+    size_t total = 0;
     for (int face = 0; face < 6; ++face)
     {
         const uint8_t* level = data + size_t(face) * size_t(faceDataSize);
@@ -380,5 +400,7 @@ void UploadTextureCubeGLES2(GfxDevice& device, TextureID texture, const uint8_t*
             level += levelSize;
             s = std::max(1, s / 2);
         }
+        total += size_t(level - (data + size_t(face) * size_t(faceDataSize)));
     }
+    RecordTextureAllocation(texture, total);
 }

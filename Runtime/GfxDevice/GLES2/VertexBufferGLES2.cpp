@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES2/VertexBufferGLES2.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/ImmediateModeGLES.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -102,6 +103,13 @@ void BuildQuadIndices(std::vector<uint16_t>& out, int quads)
         o[4] = uint16_t(v + 3);
         o[5] = v;
     }
+}
+// GL buffer memory is recorded under the slot that holds the buffer's name
+// (re-recorded when the buffer is made again, as after a lost context).
+void RecordBufferAllocation(const GLuint* slot, size_t bytes)
+{
+    UnregisterExternalAllocation(slot);
+    RegisterExternalAllocation(slot, bytes, nullptr, __FILE__, __LINE__);
 }
 } // namespace
 
@@ -238,6 +246,7 @@ void GLES2VBO::UploadVertexBuffer(bool reallocate)
     {
         if (m_VertexBuffer != 0)
             gl.glDeleteBuffers(1, &m_VertexBuffer);
+        UnregisterExternalAllocation(&m_VertexBuffer);
         m_VertexBuffer = 0;
         return;
     }
@@ -252,6 +261,7 @@ void GLES2VBO::UploadVertexBuffer(bool reallocate)
         gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Vertices.size()), m_Vertices.data(),
                         dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         m_VertexBufferSize = m_Vertices.size();
+        RecordBufferAllocation(&m_VertexBuffer, m_Vertices.size());
     }
     else
     {
@@ -278,6 +288,7 @@ void GLES2VBO::UploadIndexBuffer()
     {
         if (m_IndexBuffer != 0)
             gl.glDeleteBuffers(1, &m_IndexBuffer);
+        UnregisterExternalAllocation(&m_IndexBuffer);
         m_IndexBuffer = 0;
         return;
     }
@@ -286,6 +297,7 @@ void GLES2VBO::UploadIndexBuffer()
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_Indices.size() * 2), m_Indices.data(),
                     m_IndicesDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    RecordBufferAllocation(&m_IndexBuffer, m_Indices.size() * 2);
     GfxDeviceStats& stats = m_Device.GetRunningStats();
     ++stats.indexBufferUploads;
     stats.indexBufferUploadBytes += int32_t(m_Indices.size() * 2);
@@ -395,6 +407,8 @@ void GLES2VBO::MarkBuffersLost()
 
 void GLES2VBO::ReleaseBuffers()
 {
+    UnregisterExternalAllocation(&m_VertexBuffer);
+    UnregisterExternalAllocation(&m_IndexBuffer);
     const GLFunctions* gl = GetActiveGLFunctions();
     if (gl == nullptr)
         return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
@@ -240,6 +241,81 @@ TEST_F(GfxDeviceGLES20Recorded, StaticMeshComesBackWithItsDataAfterALostContext)
     EXPECT_EQ(uploads[0], uploads[2]) << "the vertices were uploaded again with their data";
     EXPECT_EQ(uploads[1], uploads[3]) << "the indices were uploaded again from the buffer's own copy";
     EXPECT_FALSE(vbo->IsVertexBufferLost());
+    device->DeleteVBO(vbo);
+}
+// GL memory is counted in the external-allocation record: a texture's source
+// bytes of every level (skipped ones too) under its id, replaced by the next
+// upload, nothing for an upload cut short, gone with the texture; a buffer's
+// bytes while it exists.
+TEST_F(GfxDeviceGLES20Recorded, GLMemoryIsRecordedWhileItExists)
+{
+    const TextureID texture = device->CreateTextureID();
+    std::vector<uint8_t> alpha(64 + 16 + 4 + 1, 7);
+    // No levels: 0 bytes (and whatever an earlier process state left under
+    // this id is forgotten: ids start again after a reset).
+    device->UploadTexture2D(texture, kTexDim2D, alpha.data(), int(alpha.size()), 8, 8, kTexFormatAlpha8, 0, 0, 0, 0, 0);
+    const size_t before = GetRegisteredExternalAllocationSize();
+    device->UploadTexture2D(texture, kTexDim2D, alpha.data(), int(alpha.size()), 8, 8, kTexFormatAlpha8, 4, 0, 2, 0, 0);
+    EXPECT_EQ(before + 85, GetRegisteredExternalAllocationSize());
+    device->UploadTexture2D(texture, kTexDim2D, alpha.data(), 16, 4, 4, kTexFormatAlpha8, 1, 0, 0, 0, 0);
+    EXPECT_EQ(before + 16, GetRegisteredExternalAllocationSize()) << "the new upload replaces the record";
+    device->UploadTexture2D(texture, kTexDim2D, alpha.data(), 10, 8, 8, kTexFormatAlpha8, 1, 0, 0, 0, 0);
+    EXPECT_EQ(before, GetRegisteredExternalAllocationSize()) << "an upload cut short records nothing";
+    device->UploadTexture2D(texture, kTexDim2D, alpha.data(), int(alpha.size()), 8, 8, kTexFormatAlpha8, 1, 0, 0, 0, 0);
+    EXPECT_EQ(before + 64, GetRegisteredExternalAllocationSize());
+    device->DeleteTexture(texture);
+    EXPECT_EQ(before, GetRegisteredExternalAllocationSize());
+
+    const float positions[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    VertexDataView view = {};
+    view.data = reinterpret_cast<const uint8_t*>(positions);
+    view.vertexCount = 4;
+    view.streams[0].channelMask = 1u << kShaderChannelVertex;
+    view.streams[0].stride = 12;
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(view);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferView{indices.data(), uint32_t(indices.size())});
+    EXPECT_EQ(before + 48 + 12, GetRegisteredExternalAllocationSize());
+    device->ReloadResources();
+    EXPECT_EQ(before + 48 + 12, GetRegisteredExternalAllocationSize()) << "re-created buffers are counted once";
+    device->DeleteVBO(vbo);
+    EXPECT_EQ(before, GetRegisteredExternalAllocationSize());
+}
+
+// The platform decides whether rendering goes on after an invalid state and
+// whether resources are reloaded first.
+TEST_F(GfxDeviceGLES20Recorded, InvalidStateAsksThePlatform)
+{
+    struct Case
+    {
+        InvalidGfxDeviceStateHandler handler;
+        bool expected;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {nullptr, true, false},
+        {[](bool& reset) { return (reset = false), true; }, true, false},
+        {[](bool& reset) { return (reset = true), true; }, true, true},
+        {[](bool& reset) { return (reset = true), false; }, false, false},
+    };
+    const float positions[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    VertexDataView view = {};
+    view.data = reinterpret_cast<const uint8_t*>(positions);
+    view.vertexCount = 4;
+    view.streams[0].channelMask = 1u << kShaderChannelVertex;
+    view.streams[0].stride = 12;
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(view);
+    for (const Case& c : cases)
+    {
+        SetInvalidGfxDeviceStateHandler(c.handler);
+        recorder->ClearCalls();
+        EXPECT_EQ(c.expected, device->HandleInvalidState());
+        // A reload uploads the static buffer again.
+        EXPECT_EQ(c.reloads, !recorder->GetCallTexts("glBufferData").empty());
+    }
+    SetInvalidGfxDeviceStateHandler(nullptr);
     device->DeleteVBO(vbo);
 }
 } // namespace
