@@ -36,20 +36,20 @@ void WriteSeed(const std::string& folder, const char* name, const std::vector<ui
 
 void WriteSeeds(const std::string& folder)
 {
-    PngSpec palette;
+    PngPicture palette;
     palette.width = 5, palette.height = 3, palette.colorType = PNG_COLOR_TYPE_PALETTE;
     palette.palette = {{255, 0, 0}, {0, 255, 0}};
     palette.paletteAlpha = {128};
     palette.rows.assign(3, std::vector<uint8_t>{0, 1, 0, 1, 1});
     WriteSeed(folder, "palette.png", MakePng(palette));
 
-    PngSpec grey;
+    PngPicture grey;
     grey.width = 9, grey.height = 4, grey.colorType = PNG_COLOR_TYPE_GRAY, grey.bitDepth = 4, grey.transparentGrey = 3;
     grey.gamma = 0.45455;
     grey.rows.assign(4, std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0x90});
     WriteSeed(folder, "grey4.png", MakePng(grey));
 
-    PngSpec deep;
+    PngPicture deep;
     deep.width = 6, deep.height = 6, deep.colorType = PNG_COLOR_TYPE_RGB_ALPHA, deep.bitDepth = 16;
     deep.interlaced = true;
     deep.rows.assign(6, std::vector<uint8_t>(6 * 8, 0x5A));

@@ -15,10 +15,10 @@ class TextureImageLoadingTest : public TextureTest
 // A 3 x 2 RGB picture, top row (10, 20, 30) (40, 50, 60) (70, 80, 90), bottom row doubled.
 std::vector<uint8_t> SmallPng()
 {
-    PngSpec spec;
-    spec.width = 3, spec.height = 2;
-    spec.rows = {{10, 20, 30, 40, 50, 60, 70, 80, 90}, {20, 40, 60, 80, 100, 120, 140, 160, 180}};
-    return MakePng(spec);
+    PngPicture picture;
+    picture.width = 3, picture.height = 2;
+    picture.rows = {{10, 20, 30, 40, 50, 60, 70, 80, 90}, {20, 40, 60, 80, 100, 120, 140, 160, 180}};
+    return MakePng(picture);
 }
 } // namespace
 
@@ -92,10 +92,10 @@ TEST_F(TextureImageLoadingTest, MarkNonReadableDropsTheDataAfterUpload)
 
 TEST_F(TextureImageLoadingTest, PicturesLargerThanATextureAreNotDecoded)
 {
-    PngSpec spec;
-    spec.width = kMaxTextureSide + 1, spec.height = 1, spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.rows.assign(1, std::vector<uint8_t>(size_t(spec.width), 200));
-    const std::vector<uint8_t> png = MakePng(spec);
+    PngPicture picture;
+    picture.width = kMaxTextureSide + 1, picture.height = 1, picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.rows.assign(1, std::vector<uint8_t>(size_t(picture.width), 200));
+    const std::vector<uint8_t> png = MakePng(picture);
     Texture2D& texture = Make<Texture2D>();
     ASSERT_TRUE(LoadImageIntoTexture(texture, png.data(), png.size()));
     EXPECT_EQ(texture.GetDataWidth(), 8) << "the error picture stands in";

@@ -53,10 +53,10 @@ TEST(ImageLoading, JPEGAndPNGBytesPickTheirDecoder)
     EXPECT_EQ(a.GetFormat(), kTexFormatRGB24);
     EXPECT_NEAR(a.GetImageData()[0], 100, 2);
 
-    PngSpec spec;
-    spec.width = 2, spec.height = 2, spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.rows = {{1, 2}, {3, 4}};
-    const std::vector<uint8_t> png = MakePng(spec);
+    PngPicture picture;
+    picture.width = 2, picture.height = 2, picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.rows = {{1, 2}, {3, 4}};
+    const std::vector<uint8_t> png = MakePng(picture);
     Image b;
     ImageBufferTarget tb(b);
     LogRecorder log; // the JPEG decoder's complaint about PNG bytes
@@ -67,10 +67,10 @@ TEST(ImageLoading, JPEGAndPNGBytesPickTheirDecoder)
 
 TEST(ImageLoading, APictureTheTargetRefusesBecomesTheErrorPicture)
 {
-    PngSpec spec;
-    spec.width = 64, spec.height = 64, spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.rows.assign(64, std::vector<uint8_t>(64, 9));
-    const std::vector<uint8_t> png = MakePng(spec);
+    PngPicture picture;
+    picture.width = 64, picture.height = 64, picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.rows.assign(64, std::vector<uint8_t>(64, 9));
+    const std::vector<uint8_t> png = MakePng(picture);
     Image image;
     ImageBufferTarget small(image, 16);
     LogRecorder log;

@@ -28,15 +28,15 @@ bool Decode(const std::vector<uint8_t>& png, Image& image)
 
 TEST(PNGCodec, PaletteWithTransparencyBecomesARGB32)
 {
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    spec.paletteAlpha = {255, 128};
-    spec.rows = {{0, 1, 2}, {2, 1, 0}};
+    PngPicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.colorType = PNG_COLOR_TYPE_PALETTE;
+    picture.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    picture.paletteAlpha = {255, 128};
+    picture.rows = {{0, 1, 2}, {2, 1, 0}};
     Image image;
-    ASSERT_TRUE(Decode(MakePng(spec), image));
+    ASSERT_TRUE(Decode(MakePng(picture), image));
     EXPECT_EQ(image.GetFormat(), kTexFormatARGB32);
     EXPECT_EQ(Top(image, 0, 0), ColorRGBA32(255, 0, 0, 255));
     EXPECT_EQ(Top(image, 1, 0), ColorRGBA32(0, 255, 0, 128));
@@ -46,14 +46,14 @@ TEST(PNGCodec, PaletteWithTransparencyBecomesARGB32)
 
 TEST(PNGCodec, GreyWithTransparentValueGetsAlpha)
 {
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.transparentGrey = 77;
-    spec.rows = {{10, 77, 250}};
+    PngPicture picture;
+    picture.width = 3;
+    picture.height = 1;
+    picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.transparentGrey = 77;
+    picture.rows = {{10, 77, 250}};
     Image image;
-    ASSERT_TRUE(Decode(MakePng(spec), image));
+    ASSERT_TRUE(Decode(MakePng(picture), image));
     EXPECT_EQ(Top(image, 0, 0), ColorRGBA32(10, 10, 10, 255));
     EXPECT_EQ(Top(image, 1, 0).a, 0) << "the transparent grey";
     EXPECT_EQ(Top(image, 2, 0), ColorRGBA32(250, 250, 250, 255));
@@ -64,56 +64,56 @@ TEST(PNGCodec, EveryColourTypeAndDepthDecodes)
     struct Case
     {
         const char* what;
-        PngSpec spec;
+        PngPicture picture;
         ColorRGBA32 topLeft, bottomRight;
     };
     std::vector<Case> cases;
     {
-        PngSpec s;
+        PngPicture s;
         s.width = 4, s.height = 2, s.colorType = PNG_COLOR_TYPE_GRAY, s.bitDepth = 2;
         s.rows = {{0b00011011}, {0b11100100}}; // values 0,1,2,3 then 3,2,1,0
         cases.push_back({"2-bit grey expands to 8 bits", s, {0, 0, 0, 255}, {0, 0, 0, 255}});
     }
     {
-        PngSpec s;
+        PngPicture s;
         s.width = 2, s.height = 2, s.colorType = PNG_COLOR_TYPE_RGB, s.bitDepth = 16;
         s.rows = {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0},
                   {0, 0, 0, 0, 0, 0, 0x80, 0x7F, 0x01, 0, 0, 0}};
         cases.push_back({"16-bit RGB keeps the high bytes", s, {0x12, 0xAB, 0xFF, 255}, {0x80, 0x01, 0x00, 255}});
     }
     {
-        PngSpec s;
+        PngPicture s;
         s.width = 2, s.height = 1, s.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
         s.rows = {{40, 200, 90, 10}};
         cases.push_back({"grey with alpha", s, {40, 40, 40, 200}, {90, 90, 90, 10}});
     }
     {
-        PngSpec s;
+        PngPicture s;
         s.width = 2, s.height = 1, s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
         s.rows = {{1, 2, 3, 4, 5, 6, 7, 8}};
         cases.push_back({"RGBA", s, {1, 2, 3, 4}, {5, 6, 7, 8}});
     }
     for (Case& c : cases)
     {
-        if (c.spec.bitDepth == 2)
+        if (c.picture.bitDepth == 2)
         {
             Image image;
-            ASSERT_TRUE(Decode(MakePng(c.spec), image)) << c.what;
+            ASSERT_TRUE(Decode(MakePng(c.picture), image)) << c.what;
             EXPECT_EQ(Top(image, 1, 0), ColorRGBA32(85, 85, 85, 255)) << c.what;
             EXPECT_EQ(Top(image, 3, 0), ColorRGBA32(255, 255, 255, 255)) << c.what;
             EXPECT_EQ(Top(image, 0, 1), ColorRGBA32(255, 255, 255, 255)) << c.what;
             continue;
         }
         Image image;
-        ASSERT_TRUE(Decode(MakePng(c.spec), image)) << c.what;
+        ASSERT_TRUE(Decode(MakePng(c.picture), image)) << c.what;
         EXPECT_EQ(Top(image, 0, 0), c.topLeft) << c.what;
         EXPECT_EQ(Top(image, image.GetWidth() - 1, image.GetHeight() - 1), c.bottomRight) << c.what;
     }
 }
 
-PngSpec Gradient(int width, int height, bool interlaced)
+PngPicture Gradient(int width, int height, bool interlaced)
 {
-    PngSpec s;
+    PngPicture s;
     s.width = width, s.height = height, s.colorType = PNG_COLOR_TYPE_RGB_ALPHA, s.interlaced = interlaced;
     for (int y = 0; y < height; ++y)
     {
@@ -139,7 +139,7 @@ TEST(PNGCodec, InterlacedPicturesMatchTheirPlainTwin)
 
 TEST(PNGCodec, GammaChunkIsCorrectedForScreenGamma2)
 {
-    PngSpec s;
+    PngPicture s;
     s.width = 1, s.height = 1, s.colorType = PNG_COLOR_TYPE_GRAY, s.gamma = 0.45455;
     s.rows = {{128}};
     Image image;
@@ -180,7 +180,7 @@ TEST(PNGCodec, DamagedDataFailsCleanly)
 TEST(PNGCodec, PicturesLargerThanTheTargetAllowsAreRefused)
 {
     // The header claims 20000 x 1: refused before any row is allocated.
-    PngSpec s;
+    PngPicture s;
     s.width = 20000, s.height = 1, s.colorType = PNG_COLOR_TYPE_GRAY;
     s.rows = {std::vector<uint8_t>(20000, 7)};
     Image image;

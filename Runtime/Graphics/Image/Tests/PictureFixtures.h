@@ -12,7 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-struct PngSpec
+struct PngPicture
 {
     int width = 0;
     int height = 0;
@@ -33,7 +33,7 @@ inline void AppendToVector(png_structp png, png_bytep data, png_size_t count)
     out->insert(out->end(), data, data + count);
 }
 
-inline std::vector<uint8_t> MakePng(const PngSpec& spec)
+inline std::vector<uint8_t> MakePng(const PngPicture& picture)
 {
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -44,24 +44,24 @@ inline std::vector<uint8_t> MakePng(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &bytes, AppendToVector, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
-    if (spec.transparentGrey >= 0)
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), int(picture.paletteAlpha.size()), nullptr);
+    if (picture.transparentGrey >= 0)
     {
         png_color_16 grey{};
-        grey.gray = png_uint_16(spec.transparentGrey);
+        grey.gray = png_uint_16(picture.transparentGrey);
         png_set_tRNS(png, info, nullptr, 0, &grey);
     }
-    if (spec.gamma > 0.0)
-        png_set_gAMA(png, info, spec.gamma);
+    if (picture.gamma > 0.0)
+        png_set_gAMA(png, info, picture.gamma);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const auto& row : spec.rows)
+    for (const auto& row : picture.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
