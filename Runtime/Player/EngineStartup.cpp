@@ -15,6 +15,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -124,6 +126,8 @@ void RegisterAllEngineClasses()
     RegisterIfMissing(ClassID(PreloadData), RegisterPreloadDataClass);
     RegisterManagerClass<MonoManager>();
     RegisterManagerClass<DelayedCallManager>();
+    RegisterTextureClassCallbacks();
+    RegisterShaderClasses();
 }
 
 bool InitializeEngineNoGraphics()
