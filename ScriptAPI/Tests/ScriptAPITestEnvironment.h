@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -75,5 +76,20 @@ inline void InitializeEngineForScriptAPI()
     ManagerInSlot<ResourceManager>(kResourceManager);
     // The stack-trace hook would stand in the way of log captures.
     SetPreLogHook(nullptr);
+}
+
+// The graphics module's classes (textures) for the suites that use them; the
+// script manager then maps them to their script classes.
+inline void InitializeModuleClassesForScriptAPI()
+{
+    InitializeEngineForScriptAPI();
+    static const bool registered = []
+    {
+        RegisterTextureClassCallbacks();
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)registered;
+    GetMonoManager().RebuildClassIDToScriptingClass();
 }
 } // namespace ScriptAPITesting
