@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES3/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -15,7 +16,52 @@ GfxDeviceGLES30::GfxDeviceGLES30(const GLFunctions& gl)
 {
 }
 
-GfxDeviceGLES30::~GfxDeviceGLES30() = default;
+GfxDeviceGLES30::~GfxDeviceGLES30()
+{
+    TransformFeedbackSkinningInfo::DeleteSharedObjects();
+}
+
+GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
+{
+    if (!GetGraphicsCaps().gles.hasTransformFeedbackSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinningInfo();
+}
+
+void GfxDeviceGLES30::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    delete info;
+}
+
+void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    if (info == nullptr)
+        return;
+    info->SkinMesh(lastThisFrame);
+    if (lastThisFrame)
+        ForgetSkinningBindings();
+}
+
+void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertexData,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    if (info != nullptr)
+        info->UpdateSourceData(vertexData, influences, dirty);
+}
+
+void GfxDeviceGLES30::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (info == nullptr)
+        return;
+    info->UpdateSourceBones(boneCount, poses);
+    ForgetSkinningBindings();
+}
+
+void GfxDeviceGLES30::ForgetSkinningBindings()
+{
+    m_Units[0].Reset();
+    m_ActiveTextureUnit = -1;
+}
 
 void GfxDeviceGLES30::EndFrame()
 {
@@ -52,6 +98,7 @@ void GfxDeviceGLES30::ReloadResources()
 {
     // The lost context took the pool's buffers with it: forget, never delete.
     DataBufferPoolGLES30::Get().ForgetAll();
+    TransformFeedbackSkinningInfo::ForgetSharedObjects();
     GfxDeviceGLES20::ReloadResources();
 }
 

@@ -22,6 +22,18 @@ public:
     void DeleteTexture(TextureID texture) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ReloadResources() override;
+
+    // Transform-feedback skinning (when the capability is set).
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertexData, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+
+private:
+    // The skinning pass binds its own texture on unit 0 and its own program.
+    void ForgetSkinningBindings();
 };
 
 // Makes the main host's context current (it must be ES 3.0 or later), loads
