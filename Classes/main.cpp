@@ -34,6 +34,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/TextModule.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
@@ -95,9 +96,11 @@ struct ShellModules
     ShellGfxDevice device;
     ScreenManagerModule screen;
     ShellPlatform platform;
+    TextModule text;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
+    ScopedModuleRegistration<IText> textRegistration{text};
 };
 
 void InstallApplicationServices()

@@ -24,6 +24,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
+#include "Runtime/Text/RegisterTextClasses.h"
 
 namespace
 {
@@ -124,6 +126,9 @@ void RegisterAllEngineClasses()
     RegisterIfMissing(ClassID(PreloadData), RegisterPreloadDataClass);
     RegisterManagerClass<MonoManager>();
     RegisterManagerClass<DelayedCallManager>();
+    // Fonts hold their glyphs in a texture.
+    RegisterTextureClassCallbacks();
+    RegisterTextClassCallbacks();
 }
 
 bool InitializeEngineNoGraphics()
