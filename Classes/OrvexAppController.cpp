@@ -274,6 +274,8 @@ void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
 {
     if (m_SkipPresent || m_ResignedActive)
         return;
+    if (m_BeforePresent)
+        m_BeforePresent();
     m_Rendering.Present();
     m_PresentCount++;
 }

@@ -86,6 +86,8 @@ public:
     // Runs after every frame the display link delivered (the frame limit of
     // headless runs, tests).
     void SetAfterFrame(std::function<void()> afterFrame) { m_AfterFrame = std::move(afterFrame); }
+    // Runs at every present the shell shows, before it is shown (screenshots).
+    void SetBeforePresent(std::function<void()> beforePresent) { m_BeforePresent = std::move(beforePresent); }
 
 private:
     void ShowGameUI();
@@ -97,6 +99,7 @@ private:
     MainThreadQueue m_MainQueue;
     std::unique_ptr<FramePump> m_DisplayLink;
     std::function<void()> m_AfterFrame;
+    std::function<void()> m_BeforePresent;
     bool m_EngineShown = false;
     bool m_StartScheduled = false;
     bool m_ResignedActive = false;

@@ -3,10 +3,11 @@
 // (headless) or until the window closes (window, no count given).
 //
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
-//         [--sandbox <folder>] [--log-touches] [--gles]
+//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]
 //
-// Headless runs draw through OpenGL ES on EGL without a surface with --gles,
-// else without GL (the engine's device draws nothing yet).
+// Headless runs draw through OpenGL ES on EGL without a surface with --gles
+// (or --screenshot), else without GL (the engine's device draws nothing yet).
+// --screenshot writes what display-link frame <frame> (from 1) drew as PNG.
 //
 // Headless runs use an injected clock, so every run sees the same times.
 
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "Classes/Orvex/GlesHelper.h"
+#include "Classes/Orvex/Screenshot.h"
 #include "Classes/OrvexAppController.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
@@ -132,13 +134,25 @@ struct Arguments
     std::string sandbox;
     bool logTouches = false;
     bool useGL = false;
+    long screenshotFrame = 0; // 0: none
+    std::string screenshotPath;
 };
 
 int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                         "[--sandbox <folder>] [--log-touches] [--gles]\n");
+                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]\n");
     return 1;
+}
+
+// A whole number from min up; false for anything else (a count past the
+// range of a long comes back clamped, which would read as "forever").
+bool ParseCount(const char* text, long min, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && out >= min && errno != ERANGE;
 }
 
 bool ParseArguments(int argc, char** argv, Arguments& args)
@@ -155,6 +169,18 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.logTouches = true;
         else if (std::strcmp(a, "--gles") == 0)
             args.useGL = true;
+        else if (std::strcmp(a, "--screenshot") == 0 && i + 2 < argc)
+        {
+            if (!ParseCount(argv[i + 1], 1, args.screenshotFrame))
+            {
+                std::fprintf(stderr, "orvex: the screenshot frame must be a whole number from 1 to %ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            args.screenshotPath = argv[i + 2];
+            args.useGL = true;
+            i += 2;
+        }
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = argv[++i];
         else if (a[0] == '-' && a[1] == '-')
@@ -166,11 +192,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
         }
         else if (positional == 1)
         {
-            char* end = nullptr;
-            errno = 0;
-            args.frames = std::strtol(a, &end, 10);
-            // A count past the range comes back clamped, which would read as "forever".
-            if (end == a || *end != '\0' || args.frames < 0 || errno == ERANGE)
+            if (!ParseCount(a, 0, args.frames))
             {
                 std::fprintf(stderr, "orvex: frame count must be a whole number from 0 to %ld, not \"%s\"\n", LONG_MAX,
                              a);
@@ -182,7 +204,15 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
         else
             return false;
     }
-    return positional >= 1;
+    if (positional < 1)
+        return false;
+    if (args.screenshotFrame > 0 && args.framesGiven && args.screenshotFrame > args.frames)
+    {
+        std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
+                     args.screenshotFrame, args.frames);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -273,10 +303,16 @@ int main(int argc, char** argv)
     // The system activates the application once it has launched.
     controller.DidBecomeActive();
 
+    std::unique_ptr<FrameScreenshot> screenshot;
+    if (args.screenshotFrame > 0)
+        screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;
     replay.Deliver(1, *driver, clock->Now());
+    // The frame being presented is the one after the last that finished.
+    if (screenshot)
+        controller.SetBeforePresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
     controller.SetAfterFrame(
         [&]
         {
@@ -296,6 +332,14 @@ int main(int argc, char** argv)
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
+    int status = 0;
+    if (screenshot && !screenshot->IsWritten())
+    {
+        if (screenshot->GetError().empty())
+            std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
+                         screenshot->GetFrame());
+        status = 1;
+    }
     if (!controller.IsTerminated())
         controller.WillTerminate();
     gController = nullptr;
@@ -303,5 +347,5 @@ int main(int argc, char** argv)
     rendering.reset();
     driver->Shutdown();
     PlayerPrefs::SetStore(nullptr);
-    return 0;
+    return status;
 }

@@ -1,0 +1,52 @@
+#include "Classes/Orvex/Screenshot.h"
+
+#include <vector>
+
+#include "Host/EAGL/GLESHost.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/Image/PNGCodec.h"
+
+bool WriteMainFramebufferPNG(GLESHost& host, const std::string& path, std::string& error)
+{
+    const GLESMainFramebuffer& framebuffer = host.GetMainFramebuffer();
+    if (framebuffer.framebuffer == 0 || framebuffer.width <= 0 || framebuffer.height <= 0)
+    {
+        error = "there is no framebuffer to read (the run draws without OpenGL ES)";
+        return false;
+    }
+    const int width = framebuffer.width;
+    const int height = framebuffer.height;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    if (!host.ReadMainFramebuffer(0, 0, width, height, pixels.data()))
+    {
+        error = "the framebuffer could not be read";
+        return false;
+    }
+    // Read-back rows come bottom first, as texture rows do; the encoder turns them.
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    if (!EncodeImageToPNGFile(image, path))
+    {
+        error = "'" + path + "' could not be written";
+        return false;
+    }
+    return true;
+}
+
+void FrameScreenshot::OnPresent(long frame, GLESHost* host)
+{
+    if (frame != m_Frame || m_Written)
+        return;
+    std::string error;
+    if (host == nullptr)
+        error = "there is no framebuffer to read (no graphics context)";
+    else if (WriteMainFramebufferPNG(*host, m_Path, error))
+    {
+        m_Written = true;
+        m_Error.clear();
+        ConsolePrintf("Screenshot of frame %ld written to %s\n", frame, m_Path.c_str());
+        return;
+    }
+    m_Error = error;
+    ErrorString("Screenshot of frame " + std::to_string(frame) + " failed: " + error);
+}
