@@ -37,6 +37,7 @@
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
+#include "Runtime/Platform/Modules/TextModule.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
@@ -99,10 +100,12 @@ struct ShellModules
     ScreenManagerModule screen;
     ShellPlatform platform;
     ShadersModule shaders;
+    TextModule text;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
     ScopedModuleRegistration<IShaders> shadersRegistration{shaders};
+    ScopedModuleRegistration<IText> textRegistration{text};
 };
 
 void InstallApplicationServices()

@@ -25,6 +25,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/RegisterTextClasses.h"
 
 namespace
 {
@@ -126,8 +128,10 @@ void RegisterAllEngineClasses()
     RegisterIfMissing(ClassID(PreloadData), RegisterPreloadDataClass);
     RegisterManagerClass<MonoManager>();
     RegisterManagerClass<DelayedCallManager>();
+    // Fonts hold their glyphs in a texture.
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
+    RegisterTextClassCallbacks();
 }
 
 bool InitializeEngineNoGraphics()
