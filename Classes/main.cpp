@@ -37,6 +37,7 @@
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/ShellEvents.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -90,6 +91,7 @@ public:
     void ResetPlatformInput() override { StopInputSensors(); }
     // A level load takes the on-screen keyboard down first.
     void BeforeLevelIntegration() override { HideKeyboard(); }
+    void DeliverPlatformEvents() override { FirePendingShellEvents(); }
 };
 
 struct ShellModules
