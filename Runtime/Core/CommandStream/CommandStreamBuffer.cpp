@@ -6,6 +6,39 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
+namespace
+{
+// About 10 microseconds of polling before a side goes to sleep: the other side
+// usually publishes or releases within that time, and a semaphore sleep and
+// wake-up costs far more. Bounded, so a side whose peer is truly idle (or
+// shares its core) still sleeps soon.
+constexpr int kSpinChecks = 256;
+constexpr int kPausesPerCheck = 16;
+
+inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// True once the other side's shared position or lap differs from what was seen.
+bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seenPosition, uint32_t seenLap)
+{
+    for (int check = 0; check < kSpinChecks; ++check)
+    {
+        for (int i = 0; i < kPausesPerCheck; ++i)
+            CpuPause();
+        if (other.sharedPosition.load(std::memory_order_acquire) != seenPosition ||
+            other.sharedLap.load(std::memory_order_acquire) != seenLap)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void CommandStreamBuffer::Positions::Reset()
 {
     position = 0;
@@ -159,6 +192,7 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
 
     m_Lock.Lock();
     bool mustWrap = (uint64_t)start + itemSize > m_Size;
+    bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
@@ -181,6 +215,16 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
         {
             m_Lock.Unlock();
             return true;
+        }
+        if (!spun)
+        {
+            // The reader may be waiting for what we wrote: publish before polling.
+            spun = true;
+            m_Lock.Unlock();
+            PublishWrites();
+            SpinUntilChanged(m_Reader, releasedPosition, releasedLap);
+            m_Lock.Lock();
+            continue;
         }
 
         m_WriterWaiting.fetch_add(1);
@@ -227,6 +271,7 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         m_Reader.position = 0;
         m_Reader.lap++;
     }
+    bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
@@ -237,6 +282,15 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         {
             m_Lock.Unlock();
             return true;
+        }
+        if (!spun)
+        {
+            // Nothing is released here: the caller may still use what it read.
+            spun = true;
+            m_Lock.Unlock();
+            SpinUntilChanged(m_Writer, publishedPosition, publishedLap);
+            m_Lock.Lock();
+            continue;
         }
 
         m_ReaderWaiting.fetch_add(1);
