@@ -41,6 +41,8 @@ void RegisterClassesOnce()
 
 const std::vector<DeviceKind>& DeviceKinds()
 {
+    // A kind added here also needs its entry in ORVEX_PIXEL_TEST_DEVICES
+    // (Runtime/Graphics/CMakeLists.txt), which runs it in its own processes.
     static const std::vector<DeviceKind> kinds = {
         {"GLES2", kGfxRendererOpenGLES20, 2, &RegisterGfxDeviceGLES20},
     };
