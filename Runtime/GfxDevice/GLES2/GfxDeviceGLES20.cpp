@@ -576,7 +576,8 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
 
 GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    return CreateGpuProgramForRenderer(kGfxRendererOpenGLES20, source, output);
+    // The ES 3.0 device shares this: its own kind takes the "!!GLES3" texts.
+    return CreateGpuProgramForRenderer(GetRenderer(), source, output);
 }
 
 void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],

@@ -8,6 +8,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
@@ -45,6 +46,7 @@ const std::vector<DeviceKind>& DeviceKinds()
     // (Runtime/Graphics/CMakeLists.txt), which runs it in its own processes.
     static const std::vector<DeviceKind> kinds = {
         {"GLES2", kGfxRendererOpenGLES20, 2, &RegisterGfxDeviceGLES20},
+        {"GLES3", kGfxRendererOpenGLES30, 3, &RegisterGfxDeviceGLES30},
     };
     return kinds;
 }

@@ -44,6 +44,7 @@ void main() { gl_FragData[0] = _Color; }
                 Matrix 0 [glstate_matrix_mvp]
                 Vector 4 [_Color]
 "!!GLES3
+#version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
