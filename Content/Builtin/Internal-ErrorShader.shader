@@ -22,6 +22,7 @@ void main() { gl_FragData[0] = vec4(1.0, 0.0, 1.0, 1.0); }
                 Bind "vertex" Vertex
                 Matrix 0 [glstate_matrix_mvp]
 "!!GLES3
+#version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;

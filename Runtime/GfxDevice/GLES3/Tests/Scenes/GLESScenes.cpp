@@ -37,6 +37,14 @@ protected:
         return std::make_unique<GfxDeviceGLES20>(gl);
     }
 
+    // Each device takes the program texts of its own kind; an ES 3 text
+    // without a version line is GLSL ES 1.00, which ES 3 contexts compile.
+    std::unique_ptr<GpuProgram> MakeProgram(const char* text, CreateGpuProgramOutput& output)
+    {
+        return std::unique_ptr<GpuProgram>(
+            device->CreateGpuProgram(std::string(GetParam() >= 3 ? "!!GLES3" : "!!GLES") + text, output));
+    }
+
     // A texture of the colour, nearest filtered.
     TextureID MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
@@ -175,7 +183,7 @@ const char* const kTintProgram = "#ifdef VERTEX\n"
 TEST_P(GLESScenes, GlslProgramDrawsWithItsValuesAndFogVariant)
 {
     CreateGpuProgramOutput output;
-    std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(std::string("!!GLES") + kTintProgram, output));
+    std::unique_ptr<GpuProgram> program = MakeProgram(kTintProgram, output);
     ASSERT_NE(nullptr, program);
     ASSERT_TRUE(program->IsSupported());
     std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
@@ -220,7 +228,7 @@ TEST_P(GLESScenes, GlslProgramDrawsWithItsValuesAndFogVariant)
 TEST_P(GLESScenes, FogModeWithoutVariantDrawsThePlainProgram)
 {
     CreateGpuProgramOutput output;
-    std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(std::string("!!GLES") + kTintProgram, output));
+    std::unique_ptr<GpuProgram> program = MakeProgram(kTintProgram, output);
     ASSERT_NE(nullptr, program);
     std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
     const float tint[4] = {0.0f, 1.0f, 0.0f, 1.0f};
@@ -241,7 +249,7 @@ TEST_P(GLESScenes, FogModeWithoutVariantDrawsThePlainProgram)
 TEST_P(GLESScenes, PropertyBlockSetsMatchingValuesForOneDraw)
 {
     CreateGpuProgramOutput output;
-    std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(std::string("!!GLES") + kTintProgram, output));
+    std::unique_ptr<GpuProgram> program = MakeProgram(kTintProgram, output);
     ASSERT_NE(nullptr, program);
     std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
