@@ -144,6 +144,7 @@ void BM_GLES3TransformFeedbackSkinning10k(benchmark::State& state)
     }
     SkinBenchMesh mesh;
     GfxDeviceGLES30& device = *context.device;
+    TransformFeedbackSkinningInfo::SetMethodOverride(int(state.range(0)));
     GPUSkinningInfo* info = device.CreateGPUSkinningInfo();
     info->SetVertexCount(kSkinVertices);
     info->SetChannelMap(1u | 2u | 32u);
@@ -159,8 +160,10 @@ void BM_GLES3TransformFeedbackSkinning10k(benchmark::State& state)
         device.EndFrame();
     }
     device.DeleteGPUSkinningInfo(info);
+    TransformFeedbackSkinningInfo::SetMethodOverride(-1);
 }
-BENCHMARK(BM_GLES3TransformFeedbackSkinning10k)->Unit(benchmark::kMicrosecond);
+// The bone matrices as a uniform array (0), a uniform block (1), a texture (2).
+BENCHMARK(BM_GLES3TransformFeedbackSkinning10k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GLES3CPUSkinning10k(benchmark::State& state)
 {
