@@ -446,8 +446,9 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* combiners, const Sha
     for (int i = 0; i < n && i < kFFMaxStages; ++i)
     {
         const Tintforge::TextureCombinerStage& stage = gles->stages[i];
+        PropertySource source;
         if (sheet != nullptr)
-            sheet->PrepareTexture(stage.textureName, i, bindings[i], nullptr);
+            sheet->PrepareTexture(stage.textureName, i, bindings[i], &source);
         colors[i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
     }
     SetTextureCombinersThreadable(combiners, bindings, colors);
@@ -575,7 +576,8 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
 
 GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    return CreateGpuProgramForRenderer(kGfxRendererOpenGLES20, source, output);
+    // The ES 3.0 device shares this: its own kind takes the "!!GLES3" texts.
+    return CreateGpuProgramForRenderer(GetRenderer(), source, output);
 }
 
 void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
