@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
+#include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
@@ -21,70 +22,7 @@ namespace
 {
 const int kQuads = 10000;
 
-// A context with the device on it, made and destroyed around one benchmark run.
-struct GLES2BenchContext
-{
-    std::unique_ptr<GLESHost> host;
-    GLFunctions gl;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    GLESMainSurfaces surfaces;
-    std::string error;
-
-    GLES2BenchContext()
-    {
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        GLESHostSettings settings;
-        settings.apiVersion = 2;
-        settings.width = 64;
-        settings.height = 64;
-        GLESHostResult result = CreateHeadlessGLESHost(settings);
-        if (result.host == nullptr)
-        {
-            error = result.error;
-            return;
-        }
-        host = std::move(result.host);
-        SetMainGLESHost(host.get());
-        GLESHost* h = host.get();
-        GLLoadResult loaded = LoadGLFunctions(gl, [h](const char* name) { return h->GetProcAddress(name); });
-        if (!loaded.ok)
-        {
-            error = loaded.error;
-            return;
-        }
-        // The capability query prints the whole extension list; keep the report readable.
-        SetConsoleHook([](int, const char*, va_list) { return 0; });
-        device = std::make_unique<GfxDeviceGLES20>(gl);
-        SetConsoleHook(nullptr);
-        SetGfxDevice(device.get());
-        AdoptHostMainFramebuffer(2, host->GetMainFramebuffer(), surfaces);
-        device->SetViewport(RectInt{0, 0, 64, 64});
-        device->SetProjectionMatrix(Matrix4x4f());
-        device->SetViewMatrix(Matrix4x4f());
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        device->SetRasterState(device->CreateRasterState(noCull));
-        GfxBlendState opaque;
-        device->SetBlendState(device->CreateBlendState(opaque), 0.0f);
-    }
-
-    ~GLES2BenchContext()
-    {
-        if (device != nullptr)
-        {
-            gl.glFinish();
-            ReleaseHostMainFramebuffer(2, surfaces);
-        }
-        SetGfxDevice(nullptr);
-        device.reset();
-        ResetGraphicsProcessState();
-        SetMainGLESHost(nullptr);
-        host.reset();
-    }
-};
+using GLES2BenchContext = GLESDeviceBenchContext<GfxDeviceGLES20>;
 
 struct QuadVertex
 {
@@ -116,7 +54,7 @@ VertexChannelBindings PositionColor()
 
 void BM_GLES2FixedFunctionDrawSetupUnchanged(benchmark::State& state)
 {
-    GLES2BenchContext context;
+    GLES2BenchContext context(2);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());
@@ -140,7 +78,7 @@ BENCHMARK(BM_GLES2FixedFunctionDrawSetupUnchanged);
 
 void BM_GLES2RawProgramAndMatrix(benchmark::State& state)
 {
-    GLES2BenchContext context;
+    GLES2BenchContext context(2);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());
@@ -164,7 +102,7 @@ BENCHMARK(BM_GLES2RawProgramAndMatrix);
 
 void BM_GLES2DynamicVBO10kQuads(benchmark::State& state)
 {
-    GLES2BenchContext context;
+    GLES2BenchContext context(2);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());
@@ -195,7 +133,7 @@ BENCHMARK(BM_GLES2DynamicVBO10kQuads)->Unit(benchmark::kMicrosecond);
 
 void BM_GLES2DirectBufferData10kQuads(benchmark::State& state)
 {
-    GLES2BenchContext context;
+    GLES2BenchContext context(2);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());

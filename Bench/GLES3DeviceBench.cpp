@@ -5,8 +5,7 @@
 // CPU skinning kernel on the same mesh.
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
+#include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES3/TransformFeedbackSkinningGLES30.h"
@@ -21,56 +20,7 @@
 
 namespace
 {
-// A context with the device on it, made and destroyed around one benchmark run.
-struct GLES3BenchContext
-{
-    std::unique_ptr<GLESHost> host;
-    GLFunctions gl;
-    std::unique_ptr<GfxDeviceGLES30> device;
-    std::string error;
-
-    GLES3BenchContext()
-    {
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        GLESHostSettings settings;
-        settings.apiVersion = 3;
-        settings.width = 64;
-        settings.height = 64;
-        GLESHostResult result = CreateHeadlessGLESHost(settings);
-        if (result.host == nullptr)
-        {
-            error = result.error;
-            return;
-        }
-        host = std::move(result.host);
-        SetMainGLESHost(host.get());
-        GLESHost* h = host.get();
-        GLLoadResult loaded = LoadGLFunctions(gl, [h](const char* name) { return h->GetProcAddress(name); });
-        if (!loaded.ok)
-        {
-            error = loaded.error;
-            return;
-        }
-        // The capability query prints the whole extension list; keep the report readable.
-        SetConsoleHook([](int, const char*, va_list) { return 0; });
-        device = std::make_unique<GfxDeviceGLES30>(gl);
-        SetConsoleHook(nullptr);
-        SetGfxDevice(device.get());
-    }
-
-    ~GLES3BenchContext()
-    {
-        if (device != nullptr)
-            gl.glFinish();
-        SetGfxDevice(nullptr);
-        device.reset();
-        ResetGraphicsProcessState();
-        SetMainGLESHost(nullptr);
-        host.reset();
-    }
-};
+using GLES3BenchContext = GLESDeviceBenchContext<GfxDeviceGLES30>;
 
 // A frame's transient geometry: sizes around the pool's reuse limit.
 const int kFrameBufferSizes[] = {1024, 1500, 2048, 4000, 6000, 16384, 65536, 100000};
@@ -78,7 +28,7 @@ std::vector<uint8_t> gBenchBytes(100000, 0x5A);
 
 void BM_GLES3DataBufferPoolFrame(benchmark::State& state)
 {
-    GLES3BenchContext context;
+    GLES3BenchContext context(3);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());
@@ -114,7 +64,7 @@ BENCHMARK(BM_GLES3DataBufferPoolFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GLES3BufferPerUseFrame(benchmark::State& state)
 {
-    GLES3BenchContext context;
+    GLES3BenchContext context(3);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());
@@ -186,7 +136,7 @@ struct SkinBenchMesh
 
 void BM_GLES3TransformFeedbackSkinning10k(benchmark::State& state)
 {
-    GLES3BenchContext context;
+    GLES3BenchContext context(3);
     if (context.device == nullptr)
     {
         state.SkipWithError(context.error.c_str());
@@ -194,6 +144,7 @@ void BM_GLES3TransformFeedbackSkinning10k(benchmark::State& state)
     }
     SkinBenchMesh mesh;
     GfxDeviceGLES30& device = *context.device;
+    TransformFeedbackSkinningInfo::SetMethodOverride(int(state.range(0)));
     GPUSkinningInfo* info = device.CreateGPUSkinningInfo();
     info->SetVertexCount(kSkinVertices);
     info->SetChannelMap(1u | 2u | 32u);
@@ -209,8 +160,10 @@ void BM_GLES3TransformFeedbackSkinning10k(benchmark::State& state)
         device.EndFrame();
     }
     device.DeleteGPUSkinningInfo(info);
+    TransformFeedbackSkinningInfo::SetMethodOverride(-1);
 }
-BENCHMARK(BM_GLES3TransformFeedbackSkinning10k)->Unit(benchmark::kMicrosecond);
+// The bone matrices as a uniform array (0), a uniform block (1), a texture (2).
+BENCHMARK(BM_GLES3TransformFeedbackSkinning10k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GLES3CPUSkinning10k(benchmark::State& state)
 {

@@ -545,6 +545,10 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
     std::string remainder = text;
     std::string vertexBody = ExtractProgramSection("VERTEX", text, &remainder);
     std::string fragmentBody = ExtractProgramSection("FRAGMENT", remainder, &remainder);
+    // ES 3.0 texts may leave out their version line; it must come first.
+    if (GetGraphicsCaps().gles.useES3Shaders && remainder.find("#version") == std::string::npos &&
+        vertexBody.find("#version") == std::string::npos)
+        remainder = "#version 300 es\n" + remainder;
     std::string vertex = remainder + vertexBody;
     std::string fragment = remainder + fragmentBody;
     if (!CompileVariant(0, vertex, fragment, &bindings))

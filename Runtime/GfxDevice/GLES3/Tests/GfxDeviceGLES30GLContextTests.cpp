@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Mesh/CPUSkinning.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 
 #include <cstring>
 
@@ -83,6 +84,72 @@ TEST_F(GLES3Device, MultisampledTargetResolvesByBlit)
 
     for (RenderSurfaceHandle* s : {&color, &depth, &resolved, &resolvedDepth})
         device->DestroyRenderSurface(*s);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+TEST_F(GLES3Device, FramebuffersAreCachedByTheirSurfaces)
+{
+    RenderSurfaceHandle colors[2];
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, kDepthFormat24, 0);
+    for (RenderSurfaceHandle& color : colors)
+        color =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    auto boundAfterClear = [&](RenderSurfaceHandle color)
+    {
+        device->SetRenderTargets(1, &color, depth, 0, 0);
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        GLint framebuffer = 0;
+        checked.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        return framebuffer;
+    };
+    const int changesBefore = device->GetRunningStats().renderTargetChanges;
+    const GLint first = boundAfterClear(colors[0]);
+    EXPECT_EQ(first, boundAfterClear(colors[0])) << "the same surfaces, the same framebuffer";
+    const GLint second = boundAfterClear(colors[1]);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, boundAfterClear(colors[0])) << "switching back reuses the cached one";
+    EXPECT_EQ(changesBefore + 3, device->GetRunningStats().renderTargetChanges);
+    RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    for (RenderSurfaceHandle* surface : {&colors[0], &colors[1], &depth})
+        device->DestroyRenderSurface(*surface);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+TEST_F(GLES3Device, SRGBTexturesAreSampledAsLinearColour)
+{
+    // Stored as sRGB (colour space 1): sampling decodes 128 to about 55;
+    // stored linear (colour space 0) it stays 128.
+    struct Case
+    {
+        int colorSpace;
+        int expected;
+    };
+    for (const Case& c : {Case{1, 55}, Case{0, 128}})
+    {
+        const TextureID texture = device->CreateTextureID();
+        device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
+        std::vector<uint8_t> texels(16, 128);
+        for (size_t i = 3; i < texels.size(); i += 4)
+            texels[i] = 255;
+        device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), 2, 2, kTexFormatRGBA32, 1, 0, 0,
+                                0, c.colorSpace);
+        Tintforge::TextureCombinerStage stage;
+        stage.colorCombiner = stage.alphaCombiner = (1u << 24) | (1u << 16); // the texture, scale 1
+        TextureCombiners* combiners = device->CreateTextureCombiners(1, &stage, nullptr);
+        ASSERT_NE(nullptr, combiners);
+        TextureBindingRecord binding;
+        binding.textureID = texture;
+        binding.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
+        Vector4f envColor(0, 0, 0, 0);
+        device->SetTextureCombinersThreadable(combiners, &binding, &envColor);
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_PIXEL_NEAR((Pixel{c.expected, c.expected, c.expected, 255}), ReadPixel(16, 16))
+            << "colour space " << c.colorSpace;
+        device->DeleteTextureCombiners(combiners);
+        device->DeleteTexture(texture);
+    }
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
