@@ -1,11 +1,38 @@
 #include "Runtime/Filters/Renderer.h"
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
+#include "Runtime/Core/Geometry/Intersection.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 IMPLEMENT_ABSTRACT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
+
+namespace
+{
+// Head of the renderer update list (front insertion).
+struct UpdateListHead
+{
+    Renderer* first = nullptr;
+};
+UpdateListHead gRendererUpdateList;
+
+// The game object answers "OnWillRenderObject" (bit of its message mask).
+constexpr uint32_t kWillRenderObjectMessageBit = 16;
+
+void HandleLayersChanged(Object* receiver, int, MessageArgument&)
+{
+    static_cast<Renderer*>(receiver)->OnLayersChanged();
+}
+} // namespace
+
+void Renderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, HandleLayersChanged, 0);
+}
 
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererKind kind)
     : Component(label, mode),
@@ -15,10 +42,207 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererKind kind)
 {
 }
 
+Renderer::~Renderer()
+{
+    SetOnUpdateList(false);
+}
+
 void Renderer::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    SetTransformInfoDirty();
+    RemoveFromScene();
+    SetOnUpdateList(false);
+    m_TransformDirty = true;
+    m_BoundsDirty = true;
+}
+
+void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & kDidLoadFromDisk) == 0)
+        UpdateSceneMembership();
+    GameObject* go = GetGameObjectPtr();
+    SetOnUpdateList(go != nullptr && go->IsActive());
+    UpdateLayeringKey();
+}
+
+void Renderer::UpdateLayeringKey()
+{
+    const TagManager* tags = GetTagManagerPtr();
+    const int layerValue = tags != nullptr ? tags->SortingLayerValueFromUniqueID(m_SortingLayerID) : 0;
+    m_LayeringKey = int32_t((uint32_t(uint16_t(m_SortingOrder)) << 16) | uint32_t(uint16_t(int16_t(layerValue))));
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    UpdateSceneMembership();
+}
+
+bool Renderer::ShouldBeInScene() const
+{
+    const GameObject* go = GetGameObjectPtr();
+    return m_Enabled && go != nullptr && go->IsActive();
+}
+
+void Renderer::UpdateSceneMembership()
+{
+    const bool should = ShouldBeInScene();
+    const bool inScene = m_SceneHandle != kInvalidSceneHandle;
+    if (should == inScene)
+        return;
+    if (!should)
+    {
+        RemoveFromScene();
+        SetOnUpdateList(false);
+        InvokeEvent(1);
+    }
+    else
+        SetOnUpdateList(true);
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (m_SceneHandle == kInvalidSceneHandle)
+        return;
+    const bool wasVisible = m_IsVisibleInScene;
+    if (SceneCullingState* scene = GetSceneCullingStatePtr())
+        scene->RemoveRenderer(m_SceneHandle);
+    m_SceneHandle = kInvalidSceneHandle;
+    if (wasVisible)
+        RendererBecameInvisible();
+}
+
+void Renderer::SetOnUpdateList(bool on)
+{
+    if (on == m_OnUpdateList)
+        return;
+    if (on)
+    {
+        m_UpdatePrev = nullptr;
+        m_UpdateNext = gRendererUpdateList.first;
+        if (m_UpdateNext != nullptr)
+            m_UpdateNext->m_UpdatePrev = this;
+        gRendererUpdateList.first = this;
+    }
+    else
+    {
+        if (m_UpdatePrev != nullptr)
+            m_UpdatePrev->m_UpdateNext = m_UpdateNext;
+        else
+            gRendererUpdateList.first = m_UpdateNext;
+        if (m_UpdateNext != nullptr)
+            m_UpdateNext->m_UpdatePrev = m_UpdatePrev;
+        m_UpdatePrev = nullptr;
+        m_UpdateNext = nullptr;
+    }
+    m_OnUpdateList = on;
+}
+
+void Renderer::UpdateQueuedRenderers()
+{
+    while (Renderer* renderer = gRendererUpdateList.first)
+    {
+        renderer->SetOnUpdateList(false);
+        renderer->UpdateRenderer();
+    }
+}
+
+void Renderer::UpdateRenderer()
+{
+    if (!ShouldBeInScene())
+    {
+        RemoveFromScene();
+        return;
+    }
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (scene == nullptr)
+        return;
+    if (m_SceneHandle == kInvalidSceneHandle)
+        m_SceneHandle = scene->AddRenderer(*this);
+    UpdateSceneEntry();
+}
+
+void Renderer::UpdateSceneEntry()
+{
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (m_SceneHandle == kInvalidSceneHandle || scene == nullptr)
+        return;
+    scene->GetNodeBounds(m_SceneHandle) = GetWorldAABB();
+    SceneNode& node = scene->GetNode(m_SceneHandle);
+    node.dirtyBounds = false;
+    const GameObject* go = GetGameObjectPtr();
+    node.needsCullCallback = go != nullptr && (go->GetSupportedMessages() & kWillRenderObjectMessageBit) != 0;
+    node.layer = GetLayer();
+    node.lodGroup = 0;
+    node.lodIndexMask = 0;
+}
+
+void Renderer::SetGameObjectMessageMask(uint32_t)
+{
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    const GameObject* go = GetGameObjectPtr();
+    if (m_SceneHandle != kInvalidSceneHandle && scene != nullptr && go != nullptr)
+        scene->GetNode(m_SceneHandle).needsCullCallback =
+            (go->GetSupportedMessages() & kWillRenderObjectMessageBit) != 0;
+}
+
+void Renderer::OnLayersChanged()
+{
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (m_SceneHandle != kInvalidSceneHandle && scene != nullptr)
+        scene->GetNode(m_SceneHandle).layer = GetLayer();
+}
+
+int Renderer::GetLayer() const
+{
+    const GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? int(go->GetLayer()) : 0;
+}
+
+const AABB& Renderer::GetWorldAABB()
+{
+    if (m_TransformDirty || m_BoundsDirty)
+        UpdateTransformInfo();
+    return m_WorldAABB;
+}
+
+void Renderer::BoundsChanged()
+{
+    m_BoundsDirty = true;
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (m_SceneHandle != kInvalidSceneHandle && scene != nullptr && m_SceneHandle < scene->GetNodeCount())
+        scene->SetDirtyBounds(m_SceneHandle);
+}
+
+void Renderer::SetTransformInfoOnlyDirty()
+{
+    m_TransformDirty = true;
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (m_SceneHandle != kInvalidSceneHandle && scene != nullptr && m_SceneHandle < scene->GetNodeCount())
+        scene->SetDirtyBounds(m_SceneHandle);
+}
+
+void Renderer::RendererBecameVisible()
+{
+    m_IsVisibleInScene = true;
+    InvokeEvent(0);
+    if (GetGameObjectPtr() != nullptr)
+    {
+        MessageArgument none;
+        SendMessageToGameObject(kOnBecameVisible, none);
+    }
+}
+
+void Renderer::RendererBecameInvisible()
+{
+    m_IsVisibleInScene = false;
+    if (GetGameObjectPtr() != nullptr)
+    {
+        MessageArgument none;
+        SendMessageToGameObject(kOnBecameInvisible, none);
+    }
+    InvokeEvent(1);
 }
 
 void Renderer::SetMaterialCount(int count)
@@ -33,7 +257,7 @@ void Renderer::SetMaterialCount(int count)
         for (size_t k = old; k < m_SubsetIndices.size(); ++k)
             m_SubsetIndices[k] = uint32_t(k);
     }
-    m_BoundsDirty = true;
+    BoundsChanged();
 }
 
 uint32_t Renderer::GetSubsetIndex(int index) const
@@ -51,7 +275,7 @@ void Renderer::SetSubsetIndex(int index, uint32_t value)
     }
     if (index >= 0 && size_t(index) < m_SubsetIndices.size())
         m_SubsetIndices[size_t(index)] = value;
-    m_BoundsDirty = true;
+    BoundsChanged();
 }
 
 Transform* Renderer::GetRenderTransform() const
@@ -73,14 +297,10 @@ void Renderer::UpdateTransformInfo()
         m_WorldMatrix.SetIdentity();
         m_TransformType = kNoScaleTransform;
     }
-    // World bounds: the local box's corners through the world matrix.
-    MinMaxAABB box(Vector3f(INFINITY, INFINITY, INFINITY), Vector3f(-INFINITY, -INFINITY, -INFINITY));
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f sign(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
-        box.Encapsulate(m_WorldMatrix.MultiplyPoint3(m_LocalAABB.m_Center + Scale(m_LocalAABB.m_Extent, sign)));
-    }
-    m_WorldAABB.SetMinMax(box.m_Min, box.m_Max);
+    TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
+    const float scale = Magnitude(m_WorldMatrix.GetAxisX());
+    // Zero scale gives an infinite inverse scale, which the render loop skips.
+    m_InverseScale = (m_TransformType & kUniformScaleTransform) != 0 ? 1.0f / scale : 1.0f;
     m_TransformDirty = false;
     m_BoundsDirty = false;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
-// The component base of renderers: the serialized renderer settings and the
+// The component base of renderers: the serialized renderer settings, the
 // transform information (world matrix, world and local bounds, dirty flags)
-// that culling and the render loops read. Only the data part is here; scene
-// membership, the renderer update list and material instances come with the
-// scene-rendering module.
+// that culling and the render loops read, and scene membership. A renderer is
+// in the scene while it is enabled and its game object is active; changes
+// queue it on the renderer update list and the once-per-frame
+// UpdateQueuedRenderers brings its scene node up to date.
 
 #include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 
@@ -33,38 +35,82 @@ class Renderer : public Component, public BatchableRenderer
 public:
     Renderer(MemLabelId label, ObjectCreationMode mode, RendererKind kind);
 
+    ~Renderer() override;
     void Deactivate(DeactivateOperation operation) override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void SetGameObjectMessageMask(uint32_t mask) override;
+
+    static void InitializeClass();
 
     // Local bounds of what is drawn, written into the transform info.
     virtual void UpdateLocalAABB() {}
     virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
     virtual void SetSubsetIndex(int index, uint32_t value);
-    // Called by the renderer update pass for renderers queued for it.
-    virtual void UpdateRenderer() {}
-    // "OnBecameVisible" / "OnBecameInvisible" of the scene's visibility pass.
+    // Called by the renderer update pass for renderers queued for it: joins,
+    // refreshes or leaves the scene.
+    virtual void UpdateRenderer();
+    // Reactions of derived renderers to "OnBecameVisible" / "OnBecameInvisible".
     virtual void BecameVisible() {}
     virtual void BecameInvisible() {}
+
+    // Scene membership.
+    bool ShouldBeInScene() const;
+    void UpdateSceneMembership();
+    void RemoveFromScene();
+    void SetOnUpdateList(bool on);
+    bool IsOnUpdateList() const { return m_OnUpdateList; }
+    void UpdateSceneEntry();
+    SceneHandle GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandle(SceneHandle handle) { m_SceneHandle = handle; }
+    // Updates every queued renderer; the list is empty afterwards.
+    static void UpdateQueuedRenderers();
+    // Told by the scene's visibility pass; sends the messages to the owner.
+    void RendererBecameVisible();
+    void RendererBecameInvisible();
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    int GetLayer() const;
+    // World bounds, refreshing the transform information first when dirty.
+    const AABB& GetWorldAABB();
+    // Marks the bounds dirty and queues the scene node for a refresh.
+    void BoundsChanged();
+    void OnLayersChanged();
 
     int GetRendererType() const override { return m_Kind; }
     void Render(int subsetIndex, const BatchPass& pass) final;
 
     RendererKind GetRendererKind() const { return m_Kind; }
     bool GetEnabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    void SetEnabled(bool enabled);
     int GetMaterialCount() const { return int(m_Materials.size()); }
     int GetMaterialInstanceID(int index) const { return m_Materials[index].GetInstanceID(); }
     void SetMaterialCount(int count);
     void SetMaterialInstanceID(int instanceID, int index) { m_Materials[index].SetInstanceID(instanceID); }
     // m_SubsetIndices[i] when statically batched, else i.
     uint32_t GetSubsetIndex(int index) const;
+    uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    void SetSortingLayerID(uint32_t id) { m_SortingLayerID = id; }
+    void SetSortingOrder(int16_t order) { m_SortingOrder = order; }
+    // Sorting order in the high 16 bits, sorting layer value in the low 16.
+    int32_t GetLayeringKey() const { return m_LayeringKey; }
+    void UpdateLayeringKey();
+    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
     bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
     // Transform information.
-    void SetTransformInfoDirty() { m_TransformDirty = true, m_BoundsDirty = true; }
-    // The transform information only; the bounds stay as they are.
-    void SetTransformInfoOnlyDirty() { m_TransformDirty = true; }
+    void SetTransformInfoDirty()
+    {
+        m_TransformDirty = true;
+        BoundsChanged();
+    }
+    // The transform information only; the local bounds stay as they are (the
+    // world bounds still follow the new matrix).
+    void SetTransformInfoOnlyDirty();
     bool IsTransformInfoDirty() const { return m_TransformDirty; }
     bool AreBoundsDirty() const { return m_BoundsDirty; }
     // Brings world matrix and bounds up to date from the render transform.
@@ -74,6 +120,8 @@ public:
     const AABB& GetWorldAABB() const { return m_WorldAABB; }
     const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
     TransformType GetTransformType() const { return m_TransformType; }
+    // 1 / uniform scale of the world matrix (1 without scale).
+    float GetInverseScale() const { return m_InverseScale; }
     // The owner's transform, or the static-batch root for a batched renderer.
     Transform* GetRenderTransform() const;
 
@@ -103,11 +151,20 @@ private:
     uint32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
 
+    // Renderer update list (a static head).
+    Renderer* m_UpdatePrev = nullptr;
+    Renderer* m_UpdateNext = nullptr;
+    bool m_OnUpdateList = false;
+    SceneHandle m_SceneHandle = kInvalidSceneHandle;
+    bool m_IsVisibleInScene = false;
+
     Matrix4x4f m_WorldMatrix;
     AABB m_WorldAABB;
     TransformType m_TransformType = kNoScaleTransform;
+    float m_InverseScale = 1.0f;
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
+    int32_t m_LayeringKey = 0;
 };
 
 template <class TransferFunction>

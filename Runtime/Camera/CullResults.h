@@ -1,0 +1,112 @@
+#pragma once
+
+// What culling one camera produces: the visible node indices of the five
+// renderer lists, the visible renderers with their transform data, and the
+// camera inputs the culling used. The caller owns one per camera render.
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/TransformType.h"
+#include "Runtime/Filters/SceneCullingState.h"
+
+#include <cstdint>
+
+class Renderer;
+class Shader;
+
+struct TransformInfo
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    float invScale = 1.0f;
+    TransformType transformType = kNoScaleTransform;
+};
+
+struct VisibleNode : TransformInfo
+{
+    Renderer* renderer = nullptr;
+    float lodFade = 0.0f;
+};
+
+enum
+{
+    kMaxCullingPlanes = 10,
+};
+
+enum LayerCullMode
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2,
+};
+
+struct SceneCullingParameters
+{
+    Vector3f lodPosition;
+    float lodFieldOfView = 0.0f;
+    float lodOrthoSize = 0.0f;
+    int lodCameraPixelHeight = 0;
+    Plane cullingPlanes[kMaxCullingPlanes];
+    int cullingPlaneCount = 0;
+    uint32_t cullingMask = 0;
+    float layerFarCullDistances[32] = {};
+    int layerCull = kLayerCullNone;
+    // The far plane's normal: the planar per-layer tests use it with each
+    // layer's stored distance.
+    Vector3f layerCullPlaneNormal;
+    bool isOrthographic = false;
+    Matrix4x4f worldToClipMatrix;
+    Vector3f position;
+};
+
+// The renderer lists culling walks, in this order.
+enum RendererListKind
+{
+    kStaticRenderers = 0,
+    kDynamicRenderers = 1,
+    kSceneIntermediateRenderers = 2,
+    kCameraIntermediateRenderers = 3,
+    kTreeRenderers = 4,
+    kRendererListCount = 5,
+};
+
+struct RendererCullList
+{
+    const AABB* bounds = nullptr;
+    const SceneNode* nodes = nullptr;
+    int count = 0;
+};
+
+struct IndexList
+{
+    DynamicArray<int> indices;
+    int size = 0;
+};
+
+struct CullResults
+{
+    CullResults();
+
+    IndexList visibleIndices[kRendererListCount];
+    DynamicArray<VisibleNode> visibleNodes;
+    SceneCullingParameters sceneCullParameters;
+    RendererCullList rendererLists[kRendererListCount];
+    bool useOcclusion = false;
+    bool needsObjectLights = false;
+    bool cullLightsAndShadows = false;
+    int renderPath = 1;
+    Shader* replacementShader = nullptr;
+    int replacementTag = 0;
+    bool hasReplacementTag = false;
+    bool isValid = false;
+};
+
+// Whether a node passes the mask, renderer, and per-layer distance tests.
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters);
+// Keeps, in order, the indices whose bounds are inside every culling plane
+// and whose node is visible.
+void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                           IndexList visible[kRendererListCount]);

@@ -1,0 +1,460 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderingUtility.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Runtime/ShaderPass.h"
+#include "Runtime/Shaders/Runtime/SubShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using Orvex::Material;
+
+RenderLoop::RenderLoop(Camera& camera)
+    : m_Camera(camera)
+{
+}
+
+RenderLoop::~RenderLoop()
+{
+    m_ImageFilters.ReleaseTextures();
+}
+
+void RenderLoop::PrepareForRendering(bool hasReplacementShader)
+{
+    m_ViewMatrix = m_Camera.GetWorldToCameraMatrix();
+    m_CameraPosition = m_Camera.GetPosition();
+    m_CameraRect = m_Camera.GetRenderRectangle();
+    switch (m_Camera.GetTransparencySortMode())
+    {
+    case 1:
+        m_SortOrthographic = false;
+        break;
+    case 2:
+        m_SortOrthographic = true;
+        break;
+    default:
+        m_SortOrthographic = m_Camera.GetOrthographic();
+        break;
+    }
+    m_HasReplacementShader = hasReplacementShader;
+    m_OpaqueObjects.clear();
+    m_TransparentObjects.clear();
+}
+
+void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
+{
+    m_CullResults = &results;
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
+    PrepareForRendering(results.replacementShader != nullptr);
+
+    for (VisibleNode& node : results.visibleNodes)
+    {
+        if (!std::isfinite(node.invScale))
+            continue;
+        const Vector3f c = node.worldAABB.m_Center;
+        const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y + m_ViewMatrix.Get(2, 2) * c.z +
+                            m_ViewMatrix.Get(2, 3);
+        const float base = m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c);
+        Renderer& renderer = *node.renderer;
+        const int count = renderer.GetMaterialCount();
+        for (int i = 0; i < count; ++i)
+        {
+            Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(i)));
+            if (material == nullptr)
+                material = Material::GetFallbackMaterial();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            int subShaderIndex = -1;
+            int queue = 0;
+            if (results.replacementShader != nullptr)
+            {
+                subShaderIndex = 0;
+                if (results.hasReplacementTag)
+                {
+                    Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+                    const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
+                    subShaderIndex =
+                        value >= 0 ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
+                                   : -1;
+                    if (subShaderIndex < 0)
+                        continue;
+                }
+                shader = results.replacementShader;
+            }
+            if (material->GetCustomRenderQueue() >= 0)
+                queue = material->GetCustomRenderQueue();
+            else if (results.replacementShader != nullptr && results.replacementShader->GetRuntimeShader() != nullptr)
+                queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+            else
+                queue = material->GetActualRenderQueue();
+
+            RenderObjectEntry entry;
+            entry.material = material;
+            entry.queue = uint16_t(queue);
+            entry.subsetIndex = uint16_t(renderer.GetSubsetIndex(i));
+            entry.subShaderIndex = int16_t(subShaderIndex);
+            entry.materialIndex = uint16_t(i);
+            entry.lightmapIndex = renderer.GetLightmapIndex();
+            entry.staticBatchIndex = 0;
+            entry.sortDistance = base;
+            entry.viewDepth = -viewZ;
+            entry.node = &node;
+            entry.shader = shader;
+            entry.layeringKey = renderer.GetLayeringKey();
+            (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).push_back(entry);
+        }
+    }
+
+    m_QueueRange[0] = kQueueIndexMin;
+    m_QueueRange[1] = kGeometryQueueIndexMax + 1;
+    if (renderPath == kRenderPathVertex)
+        RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
+    else
+        RenderForwardObjects(*this, m_OpaqueObjects, true, true);
+
+    device.SetAuxFlag(GetRenderManager().GetEnvironment().linearColorSpace);
+    m_Camera.RenderSkybox();
+    device.SetAuxFlag(false);
+    RenderImageFilters(m_Camera.GetTargetTexture(), true);
+
+    m_QueueRange[0] = kGeometryQueueIndexMax + 1;
+    m_QueueRange[1] = kQueueIndexMax;
+    if (renderPath == kRenderPathVertex)
+        RenderVertexLitObjects(*this, m_TransparentObjects, false, false);
+    else
+        RenderForwardObjects(*this, m_TransparentObjects, false, false);
+
+    m_CullResults = nullptr;
+    device.SetWireframe(wireframe);
+}
+
+void RenderLoop::RenderImageFilters(RenderTexture* target, bool afterOpaque)
+{
+    const bool opaqueStage = m_Camera.NeedsOpaqueImageFilterTarget();
+    const bool direct = m_Camera.UsesBackBufferForImageFilters(opaqueStage);
+    bool grabbed = false;
+    if (direct && (m_ImageFilters.HasNormalFilters() || m_ImageFilters.HasAfterOpaqueFilters()))
+    {
+        RenderTexture* source =
+            afterOpaque ? (m_ImageFilters.HasAfterOpaqueFilters() ? m_ImageFilters.GetFirstSourceTexture() : nullptr)
+                        : m_ImageFilters.GetFirstSourceTexture();
+        if (source != nullptr)
+        {
+            const RectInt rect = RectfToRectInt(m_Camera.GetPixelRect());
+            source->GrabPixels(rect.x, rect.y, std::min(rect.width, source->GetGLWidth()),
+                               std::min(rect.height, source->GetGLHeight()));
+            source->CorrectVerticalTexelSize(false);
+            grabbed = true;
+        }
+    }
+    m_ImageFilters.DoRender(target, opaqueStage, afterOpaque, grabbed);
+}
+
+void RenderLoop::ReleaseTemporaryTextures()
+{
+    m_ImageFilters.ReleaseTextures();
+}
+
+// ---- Forward loop -----------------------------------------------------------
+
+namespace
+{
+struct ForwardPassEntry
+{
+    uint32_t objectIndex;
+    // Bits 0-7 pass index, 8-15 light mode, 24 first pass of the object, 25
+    // the object has two or more usable passes.
+    uint32_t passWord;
+};
+
+enum
+{
+    kFirstPassBit = 1u << 24,
+    kMultiPassBit = 1u << 25,
+};
+
+bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, bool vertexLitSubShader,
+                         bool hasAdditiveLights, int options)
+{
+    if ((requiredOptions & ~options) != 0)
+        return false;
+    if (vertexLitSubShader)
+    {
+        switch (lightMode)
+        {
+        case Tintforge::kLightModeAlways:
+            return true;
+        case Tintforge::kLightModeVertex:
+            return !lightmapped;
+        case Tintforge::kLightModeVertexLM:
+            return lightmapped && !(GetGraphicsCaps().maxTexUnits >= 3 && GetGraphicsCaps().supportsRGBMLightmaps);
+        case Tintforge::kLightModeVertexLMRGBM:
+            return lightmapped && GetGraphicsCaps().maxTexUnits >= 3 && GetGraphicsCaps().supportsRGBMLightmaps;
+        default:
+            return false;
+        }
+    }
+    switch (lightMode)
+    {
+    case Tintforge::kLightModeAlways:
+    case Tintforge::kLightModeForwardBase:
+        return true;
+    case Tintforge::kLightModeForwardAdd:
+        return hasAdditiveLights;
+    default:
+        return false;
+    }
+}
+
+int16_t LayerOf(int32_t key)
+{
+    return int16_t(uint32_t(key) & 0xffffu);
+}
+
+int16_t OrderOf(int32_t key)
+{
+    return int16_t(uint32_t(key) >> 16);
+}
+
+int InstanceID(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+class PassComparer
+{
+public:
+    PassComparer(const DynamicArray<RenderObjectEntry>& entries, bool opaque)
+        : m_Entries(entries),
+          m_Opaque(opaque)
+    {
+    }
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+    {
+        const RenderObjectEntry& ea = m_Entries[a.objectIndex];
+        const RenderObjectEntry& eb = m_Entries[b.objectIndex];
+        if (LayerOf(ea.layeringKey) != LayerOf(eb.layeringKey))
+            return LayerOf(ea.layeringKey) < LayerOf(eb.layeringKey);
+        if (OrderOf(ea.layeringKey) != OrderOf(eb.layeringKey))
+            return OrderOf(ea.layeringKey) < OrderOf(eb.layeringKey);
+        if (int16_t(ea.queue) != int16_t(eb.queue))
+            return int16_t(ea.queue) < int16_t(eb.queue);
+        if (!m_Opaque)
+        {
+            if (ea.sortDistance != eb.sortDistance)
+                return ea.sortDistance < eb.sortDistance;
+            if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
+                return uint16_t(ea.distanceSortingOrder) < uint16_t(eb.distanceSortingOrder);
+        }
+        const bool firstA = (a.passWord & kFirstPassBit) != 0;
+        const bool firstB = (b.passWord & kFirstPassBit) != 0;
+        if (firstA != firstB)
+            return firstA;
+        if (ea.lightmapIndex != eb.lightmapIndex)
+            return ea.lightmapIndex < eb.lightmapIndex;
+        if (ea.staticBatchIndex != eb.staticBatchIndex)
+            return ea.staticBatchIndex > eb.staticBatchIndex;
+        if (ea.staticBatchIndex == 0 && ea.materialIndex != eb.materialIndex)
+            return ea.materialIndex < eb.materialIndex;
+        const int shaderA = InstanceID(ea.shader);
+        const int shaderB = InstanceID(eb.shader);
+        if (shaderA != shaderB)
+            return shaderA < shaderB;
+        const int materialA = InstanceID(ea.material);
+        const int materialB = InstanceID(eb.material);
+        if (materialA != materialB)
+            return materialA < materialB;
+        if ((a.passWord & 0xffu) != (b.passWord & 0xffu))
+            return (a.passWord & 0xffu) < (b.passWord & 0xffu);
+        if (m_Opaque)
+        {
+            if (ea.sortDistance != eb.sortDistance)
+                return ea.sortDistance > eb.sortDistance;
+            if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
+                return uint16_t(ea.distanceSortingOrder) > uint16_t(eb.distanceSortingOrder);
+        }
+        return a.objectIndex < b.objectIndex;
+    }
+
+private:
+    const DynamicArray<RenderObjectEntry>& m_Entries;
+    bool m_Opaque;
+};
+
+// What must match between consecutive draws for the pass setup to be reused.
+struct ForwardDrawState
+{
+    int rendererType = 0;
+    TransformType transformType = kNoScaleTransform;
+    float invScale = 1.0f;
+    float lodFade = 0.0f;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int subShader = -1;
+    int lightMode = Tintforge::kLightModeCount;
+    int passIndex = -1;
+    int lightmapIndex = 255;
+    Vector4f lightmapST;
+
+    bool operator==(const ForwardDrawState& o) const
+    {
+        return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
+               shader == o.shader && subShader == o.subShader && lightMode == o.lightMode && passIndex == o.passIndex &&
+               std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
+               lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
+               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w;
+    }
+};
+
+void RenderRenderables(RenderLoop& loop, int upToQueue, std::multimap<int, Renderable*>::const_iterator& next)
+{
+    RenderManager& manager = GetRenderManager();
+    const auto& renderables = manager.GetRenderables();
+    for (; next != renderables.end() && next->first < loop.GetQueueEnd() && next->first <= upToQueue; ++next)
+        if (next->first >= loop.GetQueueFirst())
+            next->second->RenderRenderable(*loop.GetCullResults());
+}
+
+void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall,
+                   bool vertexLit)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = loop.GetCamera();
+    const int options = 0;
+
+    std::vector<int> subShaders(entries.size(), -1);
+    std::vector<ForwardPassEntry> passes;
+    passes.reserve(entries.size());
+    for (size_t index = 0; index < entries.size(); ++index)
+    {
+        const RenderObjectEntry& entry = entries[index];
+        Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        const bool lightmapped = entry.lightmapIndex < 254;
+        int subShader = entry.subShaderIndex;
+        bool vertexLitSubShader = false;
+        if (subShader == -1 && !vertexLit)
+            subShader = runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
+        if (subShader == -1)
+        {
+            subShader = runtime->GetRenderPathSubShader(lightmapped ? Tintforge::kRenderPathIndexVertexLitLightmaps
+                                                                    : Tintforge::kRenderPathIndexVertexLit);
+            vertexLitSubShader = true;
+        }
+        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+            continue;
+        subShaders[index] = subShader;
+        const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
+        int usable = 0;
+        for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
+        {
+            const int word = sub.GetPass(p)->GetLightModeWord();
+            if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, false, options))
+                ++usable;
+        }
+        bool first = true;
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            const int word = sub.GetPass(p)->GetLightModeWord();
+            const int mode = word >> 16;
+            if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, false, options))
+                continue;
+            uint32_t passWord = uint32_t(p) | (uint32_t(mode & 0xff) << 8);
+            if (first)
+                passWord |= kFirstPassBit;
+            if (usable >= 2)
+                passWord |= kMultiPassBit;
+            first = false;
+            passes.push_back(ForwardPassEntry{uint32_t(index), passWord});
+        }
+    }
+    std::sort(passes.begin(), passes.end(), PassComparer(entries, opaque));
+
+    device.SetViewMatrix(loop.GetViewMatrix());
+    if (firstCall)
+        camera.Clear(false);
+    else
+        device.ResetActiveSurfaceFlags();
+
+    const auto& renderables = GetRenderManager().GetRenderables();
+    auto nextRenderable = renderables.lower_bound(loop.GetQueueFirst());
+    int currentQueue = loop.GetQueueFirst();
+    BatchRenderer batch;
+    ForwardDrawState previous;
+    uintptr_t passToken = 0;
+    BatchPass batchPass;
+    for (const ForwardPassEntry& pass : passes)
+    {
+        const RenderObjectEntry& entry = entries[pass.objectIndex];
+        if (int(entry.queue) > currentQueue)
+        {
+            batch.Flush();
+            RenderRenderables(loop, entry.queue, nextRenderable);
+            currentQueue = entry.queue;
+        }
+        const VisibleNode& node = *entry.node;
+        Renderer& renderer = *node.renderer;
+        ForwardDrawState state;
+        state.rendererType = renderer.GetRendererType();
+        state.transformType = node.transformType;
+        state.invScale = node.invScale;
+        state.lodFade = node.lodFade;
+        state.material = entry.material;
+        state.shader = entry.shader;
+        state.subShader = subShaders[pass.objectIndex];
+        state.lightMode = int((pass.passWord >> 8) & 0xffu);
+        state.passIndex = int(pass.passWord & 0xffu);
+        state.lightmapIndex = entry.lightmapIndex;
+        state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+
+        if (state == previous)
+        {
+            if (!renderer.IsStaticBatched() && (pass.passWord & kMultiPassBit) != 0)
+                batch.Flush();
+        }
+        else
+        {
+            batch.Flush();
+            previous = state;
+            device.SetInstanceScale(node.invScale);
+            device.DisableLights(0);
+            const VertexChannelBindings* channels =
+                entry.material->SetPassWithShader(state.passIndex, entry.shader, state.subShader);
+            batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};
+        }
+        if (batchPass.channels == nullptr)
+            continue;
+        batch.Add(&renderer, entry.subsetIndex, batchPass, node.worldMatrix, node.transformType);
+    }
+    batch.Flush();
+    RenderRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);
+    device.SetAuxFlag(false);
+    device.SetViewMatrix(loop.GetViewMatrix());
+}
+} // namespace
+
+void RenderForwardObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
+{
+    RenderObjects(loop, entries, opaque, firstCall, false);
+}
+
+void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque,
+                            bool firstCall)
+{
+    RenderObjects(loop, entries, opaque, firstCall, true);
+}

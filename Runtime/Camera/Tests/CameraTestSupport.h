@@ -1,0 +1,62 @@
+#pragma once
+
+// Shared set-up of the camera tests: the classes registered once per
+// process, a render manager and scene per test, and helpers that make
+// cameras and quad renderers. A recorder component logs the render messages
+// its game object receives.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CameraTests
+{
+// Every message the recorders received, as "<game object>:<message>".
+std::vector<std::string>& Log();
+
+class MessageRecorder : public Component
+{
+public:
+    MessageRecorder(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+    static constexpr int kClassID = 119;
+    int GetClassIDVirtual() const override { return kClassID; }
+    // Asks for "OnWillRenderObject" like a script that has the method.
+    uint32_t GetMessageInterestMask() override { return 16; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode);
+    static void RegisterClass();
+    static void InitializeClass();
+};
+
+void InitializeCameraTestClasses();
+
+class CameraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Installs the device for the test (the recording device by default).
+    void UseDevice(GfxDevice* device);
+
+    Camera& NewCamera(const Vector3f& position, float orthographicSize = 0.0f, const char* name = "camera");
+    // A 1x1 quad in the z = 0 plane centred on the game object, scaled.
+    MeshRenderer& NewQuad(const Vector3f& centre, float size = 1.0f, const char* name = "quad");
+    Mesh& QuadMesh();
+    GameObject& NewGameObject(const char* name);
+    void Track(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+
+    std::unique_ptr<GfxDevice> m_OwnDevice;
+    std::vector<int> m_Objects;
+    int m_QuadMesh = 0;
+};
+} // namespace CameraTests

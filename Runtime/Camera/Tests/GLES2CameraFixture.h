@@ -1,0 +1,126 @@
+#pragma once
+
+// Camera tests on a real ES 2.0 context (Mesa's software driver): the ES 2.0
+// device draws into the host's 128x128 main framebuffer, scenes are built
+// from flat-coloured quads, and pixels are read back.
+
+#include "Host/EAGL/GLESHost.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
+#include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace CameraTests
+{
+struct RGB
+{
+    int r, g, b;
+};
+
+inline std::string Describe(const RGB& p)
+{
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+}
+
+inline bool Near(const RGB& a, const RGB& b, int tolerance = 2)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Flat colour, no depth writes: draw order alone decides the picture.
+inline const char* kOpaqueShader = "Shader \"Test/FlatOpaque\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }"
+                                   " SubShader { Tags { \"Queue\"=\"Geometry\" }"
+                                   " Pass { ZWrite Off Cull Off Color [_Color] } } }";
+inline const char* kTransparentShader =
+    "Shader \"Test/FlatTransparent\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }"
+    " SubShader { Tags { \"Queue\"=\"Transparent\" }"
+    " Pass { ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha Color [_Color] } } }";
+
+class GLES2CameraTest : public CameraTest
+{
+protected:
+    static constexpr int kSize = 128;
+
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(1024);
+        GLESHostSettings settings;
+        settings.apiVersion = 2;
+        settings.width = kSize;
+        settings.height = kSize;
+        GLESHostResult result = CreateHeadlessGLESHost(settings);
+        ASSERT_NE(nullptr, result.host) << result.error;
+        m_Host = std::move(result.host);
+        SetMainGLESHost(m_Host.get());
+        GLESHost* h = m_Host.get();
+        GLLoadResult loaded = LoadGLFunctions(m_GL, [h](const char* name) { return h->GetProcAddress(name); });
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        m_Device = new GfxDeviceGLES20(m_GL);
+        UseDevice(m_Device);
+        ASSERT_TRUE(AdoptHostMainFramebuffer(2, m_Host->GetMainFramebuffer(), m_Surfaces));
+        Tintforge::Initialize();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+    }
+
+    void TearDown() override
+    {
+        CameraTest::TearDown();
+        ReleaseHostMainFramebuffer(2, m_Surfaces);
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(-1);
+        SetMainGLESHost(nullptr);
+        m_Host.reset();
+    }
+
+    Shader& NewShader(const char* text)
+    {
+        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+        Object::AssignNewInstanceID(shader);
+        shader->SetScriptText(text);
+        Track(*shader);
+        return *shader;
+    }
+
+    Orvex::Material& NewMaterial(Shader& shader, const ColorRGBAf& color)
+    {
+        Orvex::Material* material = Orvex::Material::CreateMaterial(&shader, 0);
+        Track(*material);
+        material->SetColor(FastPropertyName("_Color").index, color);
+        return *material;
+    }
+
+    MeshRenderer& NewFlatQuad(const Vector3f& centre, float size, Orvex::Material& material, const char* name)
+    {
+        MeshRenderer& quad = NewQuad(centre, size, name);
+        quad.SetMaterialCount(1);
+        quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+        return quad;
+    }
+
+    RGB ReadPixel(int x, int y)
+    {
+        uint8_t rgba[4] = {};
+        EXPECT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, rgba));
+        return RGB{rgba[0], rgba[1], rgba[2]};
+    }
+
+    std::unique_ptr<GLESHost> m_Host;
+    GLFunctions m_GL;
+    GfxDeviceGLES20* m_Device = nullptr;
+    GLESMainSurfaces m_Surfaces;
+};
+
+#define EXPECT_RGB_NEAR(expected, actual, what)                                                                        \
+    EXPECT_TRUE(Near((expected), (actual)))                                                                            \
+        << what << ": expected " << Describe(expected) << " got " << Describe(actual)
+} // namespace CameraTests

@@ -1,0 +1,176 @@
+#include "Runtime/Filters/SceneCullingState.h"
+
+#include "Runtime/Core/Logging/Assert.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Filters/Renderer.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<SceneCullingState> gSceneCullingState;
+} // namespace
+
+SceneCullingState::SceneCullingState() = default;
+
+SceneHandle SceneCullingState::AddRenderer(Renderer& renderer)
+{
+    if (m_CullingDepth > 0)
+        return kInvalidSceneHandle;
+    SceneNode node;
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(renderer.GetWorldAABB());
+    m_Visibility.push_back(0);
+    return SceneHandle(m_Nodes.size() - 1);
+}
+
+Renderer* SceneCullingState::RemoveRenderer(SceneHandle handle)
+{
+    if (handle < 0 || handle >= GetNodeCount())
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    Renderer* renderer = m_Nodes[size_t(handle)].renderer;
+    if (m_CullingDepth > 0)
+    {
+        m_PendingRemoval.push_back(handle);
+        m_Nodes[size_t(handle)].pendingRemoval = true;
+        return renderer;
+    }
+    RemoveNodeNow(handle);
+    return renderer;
+}
+
+void SceneCullingState::RemoveNodeNow(SceneHandle handle)
+{
+    if (handle < m_StaticCount)
+    {
+        SceneNode& node = m_Nodes[size_t(handle)];
+        m_Visibility[size_t(handle)] = 0;
+        node.renderer = nullptr;
+        node.dirtyBounds = false;
+        return;
+    }
+    const size_t last = m_Nodes.size() - 1;
+    if (size_t(handle) != last && m_Nodes[last].renderer != nullptr)
+    {
+        const bool wasDirty = m_Nodes[last].dirtyBounds;
+        m_Nodes[size_t(handle)] = m_Nodes[last];
+        m_Nodes[size_t(handle)].dirtyBounds = false;
+        m_Bounds[size_t(handle)] = m_Bounds[last];
+        // Only "visible now" moves along: the moved node may be told again.
+        m_Visibility[size_t(handle)] = m_Visibility[last] != 0 ? kVisibleThisFrame : 0;
+        if (wasDirty)
+            SetDirtyBounds(handle);
+        m_Nodes[size_t(handle)].renderer->SetSceneHandle(handle);
+    }
+    m_Nodes.resize(last);
+    m_Bounds.resize(last);
+    m_Visibility.resize(last);
+}
+
+void SceneCullingState::SetDirtyBounds(SceneHandle handle)
+{
+    SceneNode& node = m_Nodes[size_t(handle)];
+    if (node.dirtyBounds)
+        return;
+    node.dirtyBounds = true;
+    m_DirtyBounds.push_back(handle);
+}
+
+void SceneCullingState::UpdateDirtyBounds()
+{
+    for (int handle : m_DirtyBounds)
+    {
+        if (handle >= GetNodeCount())
+            continue;
+        SceneNode& node = m_Nodes[size_t(handle)];
+        if (!node.dirtyBounds)
+            continue;
+        node.dirtyBounds = false;
+        if (node.renderer != nullptr)
+            m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
+    }
+    m_DirtyBounds.clear();
+}
+
+void SceneCullingState::ApplyPendingRemovals()
+{
+    std::sort(m_PendingRemoval.begin(), m_PendingRemoval.end());
+    for (size_t i = m_PendingRemoval.size(); i-- > 0;)
+    {
+        const int handle = m_PendingRemoval[i];
+        if (i + 1 < m_PendingRemoval.size() && m_PendingRemoval[i + 1] == handle)
+            continue;
+        if (handle < GetNodeCount())
+            RemoveNodeNow(handle);
+    }
+    m_PendingRemoval.clear();
+}
+
+void SceneCullingState::MarkVisible(const int* handles, int count)
+{
+    ++m_CullingDepth;
+    for (int i = 0; i < count; ++i)
+        m_Visibility[size_t(handles[i])] |= kVisibleThisFrame;
+    for (int i = 0; i < count; ++i)
+    {
+        const size_t handle = size_t(handles[i]);
+        if (handle < m_Visibility.size() && m_Visibility[handle] == kVisibleThisFrame)
+        {
+            m_Visibility[handle] |= kBecameVisibleSent;
+            if (Renderer* renderer = m_Nodes[handle].renderer)
+                renderer->RendererBecameVisible();
+        }
+    }
+    --m_CullingDepth;
+}
+
+void SceneCullingState::NotifyBecameInvisible()
+{
+    ++m_CullingDepth;
+    for (size_t i = 0; i < m_Visibility.size(); ++i)
+        if (m_Visibility[i] == kVisibleLastFrame && m_Nodes[i].renderer != nullptr)
+            m_Nodes[i].renderer->RendererBecameInvisible();
+    for (uint8_t& bits : m_Visibility)
+        bits = uint8_t((bits & kVisibleThisFrame) << 1);
+    --m_CullingDepth;
+    // A renderer destroyed from its "OnBecameInvisible" must not stay behind
+    // as a node until the next camera.
+    ApplyPendingRemovals();
+}
+
+void SceneCullingState::Validate() const
+{
+    ORVEX_ASSERT(m_Bounds.size() == m_Nodes.size() && m_Visibility.size() == m_Nodes.size(),
+                 "scene arrays out of step");
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
+            ORVEX_ASSERT(m_Nodes[i].renderer->GetSceneHandle() == SceneHandle(i), "renderer not told its scene handle");
+}
+
+void CreateSceneCullingState()
+{
+    gSceneCullingState = std::make_unique<SceneCullingState>();
+}
+
+void DestroySceneCullingState()
+{
+    gSceneCullingState.reset();
+}
+
+SceneCullingState* GetSceneCullingStatePtr()
+{
+    return gSceneCullingState.get();
+}
+
+SceneCullingState& GetSceneCullingState()
+{
+    ORVEX_ASSERT(gSceneCullingState != nullptr, "no scene culling state");
+    return *gSceneCullingState;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The flat registry of every renderer that can be seen: one node per
+// renderer with its world bounds, layer and visibility bits, addressed by a
+// scene handle. It lives with the renderers because they register
+// themselves; culling a camera against it is the camera module's.
+//
+// Handles of other renderers change when nodes are compacted; the moved
+// renderer is always told (Renderer::SetSceneHandle). While culling runs
+// (m_CullingDepth > 0) additions are refused and removals wait.
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/AABB.h"
+
+#include <cstdint>
+
+class Renderer;
+
+typedef int SceneHandle;
+enum
+{
+    kInvalidSceneHandle = -1
+};
+
+struct SceneNode
+{
+    Renderer* renderer = nullptr;
+    int layer = 0;
+    int occlusionIndex = -1;
+    int lodGroup = 0;
+    int lodIndexMask = 0;
+    bool needsCullCallback = false;
+    bool dirtyBounds = false;
+    bool pendingRemoval = false;
+};
+
+// Visibility bits per node.
+enum SceneVisibility : uint8_t
+{
+    kVisibleThisFrame = 1,
+    kVisibleLastFrame = 2,
+    kBecameVisibleSent = 4,
+};
+
+class SceneCullingState
+{
+public:
+    SceneCullingState();
+
+    // -1 while culling.
+    SceneHandle AddRenderer(Renderer& renderer);
+    // The node's renderer, or null for a bad handle (logged).
+    Renderer* RemoveRenderer(SceneHandle handle);
+    // Queues the node for a bounds refresh once.
+    void SetDirtyBounds(SceneHandle handle);
+    void UpdateDirtyBounds();
+    void ApplyPendingRemovals();
+    // End of frame: "became invisible" for nodes seen last frame but not this
+    // one, then this frame's bits move to last frame.
+    void NotifyBecameInvisible();
+    // Sets bit 0 for the visible nodes and tells the renderers that were not
+    // seen last frame and not yet told this frame.
+    void MarkVisible(const int* handles, int count);
+
+    int GetNodeCount() const { return int(m_Nodes.size()); }
+    // Nodes below this index are static (fixed by the occlusion data).
+    int GetStaticNodeCount() const { return m_StaticCount; }
+    SceneNode& GetNode(SceneHandle handle) { return m_Nodes[size_t(handle)]; }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
+    AABB& GetNodeBounds(SceneHandle handle) { return m_Bounds[size_t(handle)]; }
+    uint8_t GetVisibility(SceneHandle handle) const { return m_Visibility[size_t(handle)]; }
+    bool IsCulling() const { return m_CullingDepth > 0; }
+    void BeginCulling() { ++m_CullingDepth; }
+    void EndCulling() { --m_CullingDepth; }
+
+    // Checks handles and the parallel arrays against each other.
+    void Validate() const;
+
+private:
+    void RemoveNodeNow(SceneHandle handle);
+
+    DynamicArray<int> m_PendingRemoval;
+    DynamicArray<SceneNode> m_Nodes;
+    DynamicArray<AABB> m_Bounds;
+    DynamicArray<uint8_t> m_Visibility;
+    DynamicArray<int> m_DirtyBounds;
+    int m_StaticCount = 0;
+    int m_CullingDepth = 0;
+};
+
+// Exists between the scene settings' class initialisation and clean-up.
+void CreateSceneCullingState();
+void DestroySceneCullingState();
+SceneCullingState* GetSceneCullingStatePtr();
+SceneCullingState& GetSceneCullingState();
