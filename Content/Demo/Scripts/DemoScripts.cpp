@@ -1,13 +1,19 @@
-// Behaviours of the demo content. The player walks to the right; once it has
-// gone far enough it asks for the second level and is kept across the load.
-// The second level's ground reports the kept player and its position.
+// Behaviours of the demo content. The player walks to the right, faster or
+// slower with the horizontal axis (arrow keys); a click or Space makes it hop,
+// which scores: the score goes into the player's text mesh and the tint of its
+// material changes. Once it has gone far enough it asks for the second level
+// and is kept across the load. The second level's ground reports the kept
+// player and its position.
 
 #include <cstdio>
 #include <string>
 
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Material.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -40,17 +46,27 @@ public:
         speed = 2.0f;
         goal = 3.0f;
         nextLevel = String::FromUtf8("Second");
+        hopHeight = 0.5f;
+        tintShader = String::FromUtf8("Diffuse");
     }
 
     float speed;
     float goal;
     Ref<String> nextLevel;
+    float hopHeight;
+    Ref<String> tintShader;
 
     void Start()
     {
         OrvexEngine::Object::DontDestroyOnLoad(Ref<OrvexEngine::Object>(get_gameObject()));
         Log(get_gameObject()->get_name()->ToUtf8() +
             " starts at x = " + Format("%.2f", get_transform()->get_position().x));
+        // Both are optional: a player without them still walks and hops.
+        m_Label = GetComponentInChildren<OrvexEngine::TextMesh>();
+        Ref<OrvexEngine::Shader> shader = OrvexEngine::Shader::Find(tintShader);
+        if (OrvexEngine::Object::op_Implicit(shader))
+            m_Tint = OrvexEngine::Material::New(shader);
+        ShowScore();
     }
 
     void Update()
@@ -59,7 +75,15 @@ public:
             return;
         Ref<OrvexEngine::Transform> transform = get_transform();
         OrvexEngine::Vector3 position = transform->get_position();
-        position.x += speed * OrvexEngine::Time::get_deltaTime();
+        const float direction = 1.0f + OrvexEngine::Input::GetAxisRaw(String::FromUtf8("Horizontal"));
+        position.x += direction * speed * OrvexEngine::Time::get_deltaTime();
+        if (OrvexEngine::Input::GetMouseButtonDown(0) || OrvexEngine::Input::GetKeyDown(OrvexEngine::KeyCode::Space))
+        {
+            position.y += hopHeight;
+            m_Score++;
+            ShowScore();
+            Log("Hop " + std::to_string(m_Score) + " at frame " + std::to_string(OrvexEngine::Time::get_frameCount()));
+        }
         transform->set_position(position);
         if (position.x >= goal && !m_LoadRequested)
         {
@@ -78,8 +102,19 @@ public:
     }
 
 private:
+    void ShowScore()
+    {
+        if (OrvexEngine::Object::op_Implicit(m_Label))
+            m_Label->set_text(String::FromUtf8("Score: " + std::to_string(m_Score)));
+        if (OrvexEngine::Object::op_Implicit(m_Tint))
+            m_Tint->set_color(OrvexEngine::Color(1.0f, 1.0f - 0.1f * float(m_Score % 10), 0.25f, 1.0f));
+    }
+
     bool m_LoadRequested = false;
     bool m_Arrived = false;
+    int m_Score = 0;
+    Ref<OrvexEngine::TextMesh> m_Label;
+    Ref<OrvexEngine::Material> m_Tint;
 };
 
 class DemoGround : public OrvexEngine::MonoBehaviour
@@ -103,6 +138,8 @@ ORVEX_SCRIPT_CLASS(DemoContent::DemoWalker, "Assembly-CSharp.dll", "", "DemoWalk
     c.Field("speed", &DemoWalker::speed);
     c.Field("goal", &DemoWalker::goal);
     c.Field("nextLevel", &DemoWalker::nextLevel);
+    c.Field("hopHeight", &DemoWalker::hopHeight);
+    c.Field("tintShader", &DemoWalker::tintShader);
     c.Method("Start", &DemoWalker::Start);
     c.Method("Update", &DemoWalker::Update);
     c.Method("OnLevelWasLoaded", &DemoWalker::OnLevelWasLoaded);
