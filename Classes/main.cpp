@@ -36,6 +36,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
@@ -97,9 +98,11 @@ struct ShellModules
     ShellGfxDevice device;
     ScreenManagerModule screen;
     ShellPlatform platform;
+    RenderingModule rendering;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
+    ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
 };
 
 void InstallApplicationServices()

@@ -436,8 +436,10 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* combiners, const Sha
     for (int i = 0; i < n && i < kFFMaxStages; ++i)
     {
         const Tintforge::TextureCombinerStage& stage = gles->stages[i];
+        // The sheet reports where the texture came from; nobody here asks.
+        PropertySource source = kPropertySourceSheet;
         if (sheet != nullptr)
-            sheet->PrepareTexture(stage.textureName, i, bindings[i], nullptr);
+            sheet->PrepareTexture(stage.textureName, i, bindings[i], &source);
         colors[i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
     }
     SetTextureCombinersThreadable(combiners, bindings, colors);
