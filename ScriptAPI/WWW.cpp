@@ -4,8 +4,12 @@
 #include <strings.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Texture.h"
 
 namespace SR = ScriptRuntime;
 
@@ -24,6 +28,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWW, "OrvexEngine.dll", "OrvexEngine", "WWW")
     c.Method("get_text", &WWW::get_text);
     c.Method("get_responseHeadersString", &WWW::get_responseHeadersString);
     c.Method("get_responseHeaders", &WWW::get_responseHeaders);
+    c.Method("get_texture", &WWW::get_texture);
+    c.Method("GetTexture", &WWW::GetTexture);
     c.Method("Dispose", &WWW::Dispose);
     c.Method("EscapeURL", static_cast<Ref<SR::String> (*)(Ref<SR::String>)>(&WWW::EscapeURL));
     c.Method("EscapeURL", static_cast<Ref<SR::String> (*)(Ref<SR::String>, Ref<SR::Encoding>)>(&WWW::EscapeURL));
@@ -177,6 +183,21 @@ static ArrayRef<uint8_t> WWW_get_bytes(WWW* self)
     return ScriptRuntime::NewByteArray(std::string(reinterpret_cast<const char*>(data), request.GetSize()));
 }
 
+static Ref<Texture2D> WWW_GetTexture(WWW* self, bool markNonReadable)
+{
+    ::WWW& request = Request(*self);
+    if (request.GetSecurityPolicy() != ::WWW::kSecurityPolicyAllowed)
+        SR::RaiseSecurityException("No valid crossdomain policy available to allow access");
+    ::Texture2D* texture = static_cast<::Texture2D*>(
+        ::Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
+    texture->Reset();
+    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    const bool done = request.IsDownloadingDone() && request.GetType() != ::WWW::kTypeCached;
+    const uint8_t* data = done ? request.GetData() : nullptr;
+    LoadImageIntoTexture(*texture, data, data != nullptr ? request.GetSize() : 0, false, markNonReadable);
+    return SR::As<Texture2D>(Ref<SR::Object>(GetOrCreateScriptingWrapper(texture)));
+}
+
 Ref<SR::String> WWW::get_text()
 {
     if (!get_isDone())
@@ -316,6 +337,8 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_isDone", WWW_get_isDone);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_error", WWW_get_error);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytes", WWW_get_bytes);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_responseHeadersString", WWW_get_responseHeadersString);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetTexture", WWW_GetTexture);
+static InternalCallSlot<decltype(&WWW_GetTexture)> gGetTexture("OrvexEngine.WWW::GetTexture(System.Boolean)");
 static InternalCallSlot<decltype(&WWW_InitWWW)> gInitWWW(
     "OrvexEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])");
 static InternalCallSlot<decltype(&WWW_DestroyWWW)> gDestroyWWW("OrvexEngine.WWW::DestroyWWW(System.Boolean)");
@@ -348,6 +371,11 @@ Ref<SR::String> WWW::get_error()
 ArrayRef<uint8_t> WWW::get_bytes()
 {
     return gGetBytes.Get()(this);
+}
+
+Ref<Texture2D> WWW::GetTexture(bool markNonReadable)
+{
+    return gGetTexture.Get()(this, markNonReadable);
 }
 
 Ref<SR::String> WWW::get_responseHeadersString()

@@ -7,6 +7,7 @@
 // unfinished request and lets go of it, the finaliser lets go without
 // cancelling; after either, every accessor raises the disposed-handle error.
 
+#include "ScriptAPI/Texture.h"
 #include "ScriptAPI/WWWForm.h"
 
 namespace OrvexEngine
@@ -32,6 +33,10 @@ public:
     Ref<ScriptRuntime::String> get_responseHeadersString();
     // Header names in upper case.
     Ref<StringDictionary> get_responseHeaders();
+    // A new texture on every call: the body read as PNG or JPEG (the error
+    // picture for anything else), or the error picture while not done.
+    Ref<Texture2D> get_texture() { return GetTexture(false); }
+    Ref<Texture2D> GetTexture(bool markNonReadable);
     void Dispose();
 
     static Ref<ScriptRuntime::String> EscapeURL(Ref<ScriptRuntime::String> s);

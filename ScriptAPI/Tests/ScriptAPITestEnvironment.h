@@ -12,6 +12,12 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Text/RegisterTextClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -75,5 +81,29 @@ inline void InitializeEngineForScriptAPI()
     ManagerInSlot<ResourceManager>(kResourceManager);
     // The stack-trace hook would stand in the way of log captures.
     SetPreLogHook(nullptr);
+}
+
+// The graphics modules' classes (textures, shaders and materials, sprites,
+// fonts and text meshes) for the suites that use them; the script manager
+// then maps them to their script classes.
+inline void InitializeModuleClassesForScriptAPI()
+{
+    InitializeEngineForScriptAPI();
+    static const bool registered = []
+    {
+        RegisterTextureClassCallbacks();
+        RegisterShaderClasses();
+        RegisterTextClassCallbacks();
+        Object::InitializeAllClasses();
+        InitializeManagerSlotClassIDs();
+        // Shaders and materials need a device; this one draws nothing and
+        // stays for the rest of the run.
+        if (!IsGfxDevice())
+            SetGfxDevice(new NullGfxDevice());
+        Tintforge::Initialize();
+        return true;
+    }();
+    (void)registered;
+    GetMonoManager().RebuildClassIDToScriptingClass();
 }
 } // namespace ScriptAPITesting
