@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     RegisterClassCallbacks(ClassID(Renderer), RegisterRendererStandIn, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshRenderer), RegisterMeshRendererStandIn, nullptr, nullptr, nullptr);
     RegisterShaderClasses();
+    RegisterTextureClassCallbacks();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();

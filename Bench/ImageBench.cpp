@@ -15,6 +15,10 @@
 #include "Runtime/Graphics/Image/ImageLoading.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace
@@ -57,6 +61,33 @@ void BM_LoadImageIntoTexturePNG(benchmark::State& state)
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(image.GetImageData());
     }
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+// The whole engine path: a Texture2D (no mip maps) takes the picture,
+// converts it to its stored layout and hands it to the device (the null
+// device, so no GPU work is counted).
+void BM_LoadImageIntoTexture2DPNG(benchmark::State& state)
+{
+    const std::vector<uint8_t>& bytes = PictureBytes();
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Texture2D* texture = static_cast<Texture2D*>(
+        Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    texture->InitTexture(1, 1, kTexFormatARGB32, 0, 1);
+    for (auto _ : state)
+    {
+        const bool ok = LoadImageIntoTexture(*texture, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(texture->GetRawImageData());
+    }
+    if (texture->GetDataWidth() != kSize || texture->GetDataHeight() != kSize)
+        state.SkipWithError("the picture did not load");
+    DeleteObjectNow(texture);
+    SetGfxDevice(nullptr);
+    ResetGraphicsProcessState();
     state.SetItemsProcessed(state.iterations() * kSize * kSize);
 }
 
@@ -187,6 +218,7 @@ void BM_DecodeCompressed(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LoadImageIntoTexturePNG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadImageIntoTexture2DPNG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpngIntoBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blit565ToRGBA32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoop565ToRGBA32)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#include "Classes/Orvex/DisplayManager.h"
+#include "Classes/Orvex/GlesHelper.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/Keyboard.h"
+#include "Host/UIKit/DeviceModel.h"
+#include "Host/UIKit/NotificationCenter.h"
 #include "Host/Media/MoviePlayer.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -50,12 +55,19 @@ void Trace(const char* line)
     std::puts(line);
     std::fflush(stdout);
 }
+
+// The system tells every observer of the application's life cycle.
+void PostLifeCycle(LifeCycleSelector selector, const OrvexAppController* controller)
+{
+    NotificationCenter::Default().Post(LifeCycleNotificationName(selector), controller);
+}
 } // namespace
 
 OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBackend& rendering, ShellClock& clock)
     : m_Driver(driver),
       m_Rendering(rendering),
-      m_Clock(clock)
+      m_Clock(clock),
+      m_SurfaceAPI(std::make_unique<HostDisplaySurfaceAPI>(rendering))
 {
     gAppController = this;
     ShellCallbacks callbacks = GetShellCallbacks();
@@ -68,6 +80,9 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
 OrvexAppController::~OrvexAppController()
 {
     SetFramerateChangeTarget(nullptr);
+    if (DisplayManager* displays = DisplayManager::Instance();
+        displays != nullptr && displays->GetAPI() == m_SurfaceAPI.get())
+        DisplayManager::Release();
     if (gAppController == this)
     {
         gAppController = nullptr;
@@ -94,9 +109,21 @@ bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::f
         ShutdownEngine();
         return false;
     }
+    SetDeviceDPI(DeviceModel::GetDeviceDPI());
     ReportSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
     SelectRenderingAPI();
+    // The window is the main screen; a window system without screens of its
+    // own has no others.
+    if (DisplayManager::Instance() == nullptr)
+    {
+        ShellScreen main;
+        main.id = 1;
+        main.width = float(m_Driver.GetScreenWidth());
+        main.height = float(m_Driver.GetScreenHeight());
+        DisplayManager::Initialize(m_SurfaceAPI.get(), {main}).MainDisplay()->CreateView();
+    }
     KeyboardDelegate::Initialize(m_Driver);
+    PostLifeCycle(LifeCycleSelector::kDidFinishLaunching, this);
     return true;
 }
 
@@ -116,6 +143,7 @@ void OrvexAppController::DidBecomeActive()
         m_MainQueue.Post([this] { StartOrvex(); });
     }
     m_ResignedActive = false;
+    PostLifeCycle(LifeCycleSelector::kDidBecomeActive, this);
 }
 
 void OrvexAppController::WillResignActive()
@@ -130,18 +158,21 @@ void OrvexAppController::WillResignActive()
         ShellRenderFrame(true);
     }
     m_ResignedActive = true;
+    PostLifeCycle(LifeCycleSelector::kWillResignActive, this);
 }
 
 void OrvexAppController::DidEnterBackground()
 {
     Trace("-> applicationDidEnterBackground()");
+    PostLifeCycle(LifeCycleSelector::kDidEnterBackground, this);
 }
 
 void OrvexAppController::WillEnterForeground()
 {
     Trace("-> applicationWillEnterForeground()");
     if (m_EngineShown)
-        m_Rendering.RecreateSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
+        RecreateMainSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
+    PostLifeCycle(LifeCycleSelector::kWillEnterForeground, this);
 }
 
 void OrvexAppController::DidReceiveMemoryWarning()
@@ -157,6 +188,7 @@ void OrvexAppController::WillTerminate()
     m_Terminated = true;
     SetFramerateChangeTarget(nullptr);
     KeyboardDelegate::Release();
+    PostLifeCycle(LifeCycleSelector::kWillTerminate, this);
     ShutdownEngine();
 }
 
@@ -266,8 +298,23 @@ void OrvexAppController::ShellRenderFrame(bool paused)
 
 void OrvexAppController::CallbackGfxInited()
 {
-    m_Rendering.InitRendering(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
+    DisplayConnection* main = DisplayManager::Instance()->MainDisplay();
+    main->InitRendering();
+    main->GetSurface()->isMainDisplaySurface = 1;
+    CallRenderDelegateSelectorWithArg(RenderDelegateSelector::kMainDisplayInited, main->GetSurface());
+    RecreateMainSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
     m_GfxInited = true;
+}
+
+void OrvexAppController::RecreateMainSurface(int width, int height)
+{
+    DisplayConnection* main = DisplayManager::Instance()->MainDisplay();
+    main->SetScreenBounds(float(width), float(height));
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = GetQualityAntiAliasing(0);
+    params.use32BitColor = GetSettingUse32BitDisplayBuffer();
+    params.use24BitDepth = GetSettingUse24BitDepthBuffer();
+    main->RecreateSurface(params);
 }
 
 void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
@@ -276,7 +323,7 @@ void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
         return;
     if (m_BeforePresent)
         m_BeforePresent();
-    m_Rendering.Present();
+    DisplayManager::Instance()->Present();
     m_PresentCount++;
 }
 
@@ -337,7 +384,7 @@ void OrvexAppController::OnShellEvent(const ShellEvent& event)
     case ShellEventType::kResized:
         if (m_EngineShown)
         {
-            m_Rendering.RecreateSurface(event.width, event.height);
+            RecreateMainSurface(event.width, event.height);
             ReportSurface(event.width, event.height);
             if (ScreenManager* screen = GetScreenManagerOrNull())
                 static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(event.width, event.height);

@@ -17,6 +17,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 
 class ShellClock;
+class DisplaySurfaceAPI;
 
 // What the controller needs of the platform's rendering.
 class ShellRenderingBackend
@@ -92,12 +93,15 @@ public:
 private:
     void ShowGameUI();
     void ReportSurface(int width, int height);
+    // Rebuilds what changed of the main display's surface (window size in pixels).
+    void RecreateMainSurface(int width, int height);
 
     ShellDriver& m_Driver;
     ShellRenderingBackend& m_Rendering;
     ShellClock& m_Clock;
     MainThreadQueue m_MainQueue;
     std::unique_ptr<FramePump> m_DisplayLink;
+    std::unique_ptr<DisplaySurfaceAPI> m_SurfaceAPI;
     std::function<void()> m_AfterFrame;
     std::function<void()> m_BeforePresent;
     bool m_EngineShown = false;

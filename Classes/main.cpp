@@ -37,7 +37,11 @@
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
+#include "Runtime/Platform/Modules/ShadersModule.h"
+#include "Runtime/Platform/Modules/TextModule.h"
+#include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/ShellEvents.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -91,6 +95,7 @@ public:
     void ResetPlatformInput() override { StopInputSensors(); }
     // A level load takes the on-screen keyboard down first.
     void BeforeLevelIntegration() override { HideKeyboard(); }
+    void DeliverPlatformEvents() override { FirePendingShellEvents(); }
 };
 
 struct ShellModules
@@ -99,9 +104,13 @@ struct ShellModules
     ScreenManagerModule screen;
     ShellPlatform platform;
     RenderingModule rendering;
+    ShadersModule shaders;
+    TextModule text;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
+    ScopedModuleRegistration<IShaders> shadersRegistration{shaders};
+    ScopedModuleRegistration<IText> textRegistration{text};
     ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
 };
 
@@ -112,6 +121,25 @@ void InstallApplicationServices()
     platform.getSystemLanguage = SystemServices::GetSystemLanguage;
     platform.getInternetReachability = SystemServices::GetInternetReachability;
     OrvexEngine::SetApplicationPlatformServices(platform);
+}
+
+// The window system has no motion sensors or location service: replayed
+// readings stand in for them (a gyroscope reading switches the gyroscope on).
+void DeliverSensorReading(const InputReplayEntry& entry, double time)
+{
+    const std::vector<double>& v = entry.values;
+    if (entry.kind == "gyro")
+    {
+        DeviceMotionReading reading;
+        reading.hasGyro = true;
+        reading.gyroRate = Vector3f(float(v[0]), float(v[1]), float(v[2]));
+        SetDeviceMotionReading(reading);
+        SetGyroscopeEnabled(true);
+    }
+    else if (entry.kind == "location")
+        OnLocationUpdate(time, float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]));
+    else if (entry.kind == "heading")
+        OnHeadingUpdate(float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]), time);
 }
 
 void LogTouches(long frame)
@@ -282,8 +310,10 @@ int main(int argc, char** argv)
 
     OrvexAppController controller(*driver, *rendering, *clock);
     gController = &controller;
+    replay.SetSensorSink(DeliverSensorReading);
     ShellCallbacks callbacks = GetShellCallbacks();
     callbacks.willQuit = PrintSummary;
+    callbacks.pollMotion = PollMotion;
     SetShellCallbacks(callbacks);
 
     auto openScreen = [&]

@@ -6,11 +6,10 @@
 
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/Texture.h"
 
 namespace OrvexEngine
 {
-class Texture;
-
 class Shader : public Object
 {
     ORVEX_SCRIPT_OBJECT(Shader, Object)

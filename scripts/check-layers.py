@@ -43,9 +43,10 @@ def area_of(path):
             return "player", "player"
         if sub == "Platform":
             return "Runtime/Platform", "platform"
-        if sub == "GfxDevice" and len(parts) > 3 and parts[2] == "GLES2":
-            # The ES 2.0 back end sits above the texture layer it uploads through.
-            return "Runtime/GfxDevice/GLES2", "module"
+        if sub == "GfxDevice" and len(parts) > 3 and parts[2] in ("GLES2", "GLES3"):
+            # The ES back ends sit above the texture layer they upload through;
+            # the ES 3.0 one builds on the ES 2.0 one.
+            return "Runtime/GfxDevice/" + parts[2], "module"
         if sub == "TestSupport":
             return "testsupport", "testsupport"
         return "Runtime/" + sub, "module"

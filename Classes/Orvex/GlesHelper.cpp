@@ -1,5 +1,6 @@
 #include "Classes/Orvex/GlesHelper.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/EngineBridge.h"
@@ -109,4 +110,53 @@ void WindowGLESRendering::RecreateSurface(int, int)
 void WindowGLESRendering::Present()
 {
     m_Window.Present();
+}
+
+int HostDisplaySurfaceAPI::GetAPI() const
+{
+    return OrvexSelectedRenderingAPI();
+}
+
+void HostDisplaySurfaceAPI::CreateSystemRenderingSurface(OrvexDisplaySurfaceBase& base)
+{
+    auto& surface = static_cast<OrvexDisplaySurfaceGLES&>(base);
+    if (!m_SystemMade)
+        m_Rendering.InitRendering(int(surface.systemWidth), int(surface.systemHeight));
+    else
+        m_Rendering.RecreateSurface(int(surface.systemWidth), int(surface.systemHeight));
+    m_SystemMade = true;
+    const GLESHost* host = GetMainGLESHost();
+    const GLESMainFramebuffer none;
+    const GLESMainFramebuffer& fb = host != nullptr ? host->GetMainFramebuffer() : none;
+    surface.context = const_cast<GLESHost*>(host);
+    surface.systemFramebuffer = fb.framebuffer;
+    surface.systemColorRenderbuffer = fb.colorRenderbuffer;
+    surface.depthRenderbuffer = fb.depthRenderbuffer;
+    surface.colorFormat = fb.is32BitColor ? 0x8058u /* GL_RGBA8 */ : 0x8D62u /* GL_RGB565 */;
+    surface.depthFormat = fb.is24BitDepth ? 0x88F0u /* GL_DEPTH24_STENCIL8 */ : 0x81A5u /* GL_DEPTH_COMPONENT16 */;
+}
+
+void HostDisplaySurfaceAPI::DestroySystemRenderingSurface(OrvexDisplaySurfaceBase& base)
+{
+    auto& surface = static_cast<OrvexDisplaySurfaceGLES&>(base);
+    surface.context = nullptr;
+    surface.systemFramebuffer = surface.systemColorRenderbuffer = surface.depthRenderbuffer = 0;
+    m_SystemMade = false;
+}
+
+void HostDisplaySurfaceAPI::CreateRenderingSurface(OrvexDisplaySurfaceBase& surface)
+{
+    // No target: frames are drawn at the screen's size.
+    surface.targetWidth = surface.systemWidth;
+    surface.targetHeight = surface.systemHeight;
+}
+
+void HostDisplaySurfaceAPI::PreparePresent(OrvexDisplaySurfaceBase&)
+{
+    CallRenderDelegateSelector(RenderDelegateSelector::kOnFrameResolved);
+}
+
+void HostDisplaySurfaceAPI::Present(OrvexDisplaySurfaceBase&)
+{
+    m_Rendering.Present();
 }

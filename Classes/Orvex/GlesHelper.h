@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexAppController.h"
 #include "Host/EAGL/GLESHost.h"
 
@@ -50,4 +51,42 @@ public:
 
 private:
     SDLWindowDriver& m_Window;
+};
+
+// The main display's surface over the platform's main framebuffer: the screen
+// buffer is the host's framebuffer at the screen's size, made by the
+// rendering back end; its depth buffer is the host's own, and the device
+// adopts both when it starts. The host cannot draw off the screen, so the
+// rendering size is always the screen's and there is no multisampled buffer.
+class HostDisplaySurfaceAPI : public DisplaySurfaceAPI
+{
+public:
+    explicit HostDisplaySurfaceAPI(ShellRenderingBackend& rendering)
+        : m_Rendering(rendering)
+    {
+    }
+    int GetAPI() const override;
+    bool SupportsMSAA() const override { return false; }
+    OrvexDisplaySurfaceBase* AllocateSurface() override { return new OrvexDisplaySurfaceGLES(); }
+    void FreeSurface(OrvexDisplaySurfaceBase* surface) override
+    {
+        delete static_cast<OrvexDisplaySurfaceGLES*>(surface);
+    }
+    void InitRendering(OrvexDisplaySurfaceBase&) override {}
+    bool HasSystemBuffer(const OrvexDisplaySurfaceBase&) const override { return m_SystemMade; }
+    void CreateSystemRenderingSurface(OrvexDisplaySurfaceBase& surface) override;
+    void DestroySystemRenderingSurface(OrvexDisplaySurfaceBase& surface) override;
+    void CreateRenderingSurface(OrvexDisplaySurfaceBase& surface) override;
+    void DestroyRenderingSurface(OrvexDisplaySurfaceBase&) override {}
+    void CreateSharedDepthbuffer(OrvexDisplaySurfaceBase&) override {}
+    void DestroySharedDepthbuffer(OrvexDisplaySurfaceBase&) override {}
+    void CreateEngineSurfaces(OrvexDisplaySurfaceBase&) override {}
+    void DestroyEngineSurfaces(OrvexDisplaySurfaceBase&) override {}
+    void PreparePresent(OrvexDisplaySurfaceBase& surface) override;
+    void Present(OrvexDisplaySurfaceBase& surface) override;
+    void PrepareFrameRendering(OrvexDisplaySurfaceBase&) override {}
+
+private:
+    ShellRenderingBackend& m_Rendering;
+    bool m_SystemMade = false;
 };

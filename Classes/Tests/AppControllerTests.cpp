@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexAppController.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Host/UIKit/NotificationCenter.h"
 #include "Classes/Tests/MockEngine.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/UIKit/ShellClock.h"
@@ -233,3 +236,73 @@ TEST_F(AppControllerTest, AClickBetweenFramesIsATouchOfTheNextFrame)
     EXPECT_EQ(GetActiveTouchCount(), 0u);
 }
 } // namespace
+
+namespace
+{
+// A plug-in that writes the events it hears into the engine's call list.
+class CallListPlugin : public RenderPluginDelegate
+{
+public:
+    bool RespondsTo(RenderDelegateSelector selector) const override
+    {
+        return selector == RenderDelegateSelector::kMainDisplayInited ||
+               selector == RenderDelegateSelector::kOnFrameResolved;
+    }
+    bool RespondsToLifeCycle(LifeCycleSelector selector) const override
+    {
+        return selector == LifeCycleSelector::kWillResignActive;
+    }
+    void MainDisplayInited(OrvexDisplaySurfaceBase* surface) override
+    {
+        RenderPluginDelegate::MainDisplayInited(surface);
+        Calls().push_back("plugin inited " + std::to_string(surface->isMainDisplaySurface));
+    }
+    void OnFrameResolved() override { Calls().push_back("plugin resolved"); }
+    void OnLifeCycle(LifeCycleSelector, const Notification& n) override { Calls().push_back("plugin " + n.name); }
+};
+} // namespace
+
+// The render delegate hears of the main display when graphics start, before
+// the surface is made, and of every shown frame before it is presented; the
+// application's life cycle reaches it as notifications.
+TEST_F(AppControllerTest, RenderDelegateFollowsTheMainDisplayAndTheLifeCycle)
+{
+    CallListPlugin plugin;
+    SetRenderDelegate(&plugin);
+    controller.DidFinishLaunching("Data");
+    controller.DidBecomeActive();
+    Calls().clear();
+    controller.RunLoopTurn();
+    EXPECT_EQ(Joined(Calls()), "StartEngineGraphics, plugin inited 1, InitRendering 320x480, StartEngineContent, "
+                               "RunEngineFrame, SetEngineFocus true");
+    Calls().clear();
+    Frame();
+    EXPECT_EQ(Joined(Calls()), "RunEngineFrame, plugin resolved, Present");
+    Calls().clear();
+    controller.WillResignActive();
+    EXPECT_EQ(Calls().back(), "plugin UIApplicationWillResignActiveNotification");
+    SetRenderDelegate(nullptr);
+
+    // The record describes the window's surface.
+    const OrvexDisplaySurfaceBase* surface = DisplayManager::Instance()->MainDisplay()->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->systemWidth, 320u);
+    EXPECT_EQ(surface->targetHeight, 480u);
+    EXPECT_EQ(surface->api, kRenderingAPIOpenGLES3);
+    EXPECT_EQ(GetDisplayCount(), 1);
+}
+
+// A window that changes size rebuilds the main surface once per new size.
+TEST_F(AppControllerTest, ResizedWindowRebuildsTheSurfaceOnlyForANewSize)
+{
+    Start();
+    ShellEvent resized{ShellEventType::kResized};
+    resized.width = 640;
+    resized.height = 480;
+    controller.OnShellEvent(resized);
+    EXPECT_EQ(Joined(Calls()), "RecreateSurface");
+    Calls().clear();
+    controller.OnShellEvent(resized);
+    EXPECT_TRUE(Calls().empty()) << Joined(Calls());
+    EXPECT_EQ(DisplayManager::Instance()->MainDisplay()->GetSurface()->systemWidth, 640u);
+}

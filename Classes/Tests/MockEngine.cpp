@@ -145,5 +145,5 @@ int GetSettingAccelerometerFrequency()
 
 int GetQualityAntiAliasing(int defaultValue)
 {
-    return ClampAntiAliasing(defaultValue);
+    return ClampAntiAliasing(GetState().antiAliasing >= 0 ? GetState().antiAliasing : defaultValue);
 }

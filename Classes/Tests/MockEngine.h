@@ -16,6 +16,7 @@ struct State
     int targetFrameRate = -1;
     int targetGraphics = -1;
     bool quitRequested = false;
+    int antiAliasing = -1; // the quality level's sample count; -1: none set
 };
 State& GetState();
 void Reset();

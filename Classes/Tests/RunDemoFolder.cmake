@@ -24,8 +24,11 @@ foreach(text "Ran ${FRAMES} frames" ${EXPECT_TEXT})
   endif()
 endforeach()
 # Every class of the folder is one the player has (its preload tables among them).
-# (The GL start-up lists the driver's extensions; one is named "no_error".)
+# (The GL start-up lists the driver's extensions; one is named "no_error". The
+# built-in error shader is named in the notice that its GL programs do not run
+# on the device of a run without GL.)
 string(REPLACE "GL_KHR_no_error" "" checked "${out}${err}")
+string(REPLACE "'Hidden/InternalErrorShader'" "" checked "${checked}")
 foreach(text "error" "Error" "Exception" "Could not produce class")
   string(FIND "${checked}" "${text}" found)
   if(NOT found EQUAL -1)

@@ -19,7 +19,7 @@ int gDisplayUsers = 0;
 std::string EGLErrorText(const char* what)
 {
     char buffer[96];
-    std::snprintf(buffer, sizeof(buffer), "%s (EGL error 0x%04X)", what, unsigned(eglGetError()));
+    std::snprintf(buffer, sizeof(buffer), "%s (EGL code 0x%04X)", what, unsigned(eglGetError()));
     return buffer;
 }
 

@@ -1,5 +1,7 @@
 #include "Host/UIKit/DeviceInfo.h"
 
+#include "Host/UIKit/DeviceModel.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -119,7 +121,7 @@ std::string GetDeviceUniqueIdentifier(const std::string& persistentDataFolder)
 int GetDeviceGeneration()
 {
     const State& state = GetState();
-    return state.generationOverride.value_or(0);
+    return state.generationOverride ? *state.generationOverride : DeviceModel::GetDeviceGeneration();
 }
 
 void SetDeviceUniqueIdentifierOverride(std::optional<std::string> identifier)

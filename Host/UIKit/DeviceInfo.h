@@ -6,8 +6,8 @@
 // The identifier is the hex SHA-1 of the machine id (/etc/machine-id) with a
 // fixed application salt, so the raw machine id never leaves the process.
 // Without a readable machine id, a random identifier is made once and kept in
-// the persistent data folder. This platform has no device model, so the
-// generation is 0 (Unknown). Both can be replaced for tests. Main thread.
+// the persistent data folder. A Linux machine has no known device model, so the
+// generation is 0 (Unknown) unless a model is injected. Both can be replaced for tests. Main thread.
 
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ std::string ComputeDeviceUniqueIdentifier(const std::string& machineIDPath, cons
 std::string GetDeviceUniqueIdentifier(const std::string& persistentDataFolder);
 
 // The device generation code (iPhoneGeneration numbering): the override when
-// set, else 0 (Unknown) on this platform.
+// set, else the model's (DeviceModel; 0, Unknown, for a Linux machine).
 int GetDeviceGeneration();
 
 // Test hooks; nullopt restores the device's own value.

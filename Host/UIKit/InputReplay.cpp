@@ -24,6 +24,13 @@ bool InputReplay::Parse(const std::string& text, std::string& error)
             ok = static_cast<bool>(in >> entry.x >> entry.y);
         else if (ok && entry.kind == "accel")
             ok = static_cast<bool>(in >> entry.x >> entry.y >> entry.z);
+        else if (ok && (entry.kind == "gyro" || entry.kind == "location" || entry.kind == "heading"))
+        {
+            const size_t count = entry.kind == "gyro" ? 3 : 5;
+            entry.values.resize(count);
+            for (size_t i = 0; ok && i < count; ++i)
+                ok = static_cast<bool>(in >> entry.values[i]);
+        }
         else if (ok && entry.kind == "key")
         {
             std::string state;
@@ -74,6 +81,11 @@ void InputReplay::Deliver(long frame, ShellDriver& driver, double time)
             driver.InjectMouseButton(e.kind == "down", e.x, e.y, time);
         else if (e.kind == "accel")
             driver.InjectAcceleration(e.x, e.y, e.z, time);
+        else if (e.kind == "gyro" || e.kind == "location" || e.kind == "heading")
+        {
+            if (m_SensorSink)
+                m_SensorSink(e, time);
+        }
         else if (e.kind == "move")
             driver.InjectMouseMotion(e.x, e.y, time);
         else if (e.kind == "key")

@@ -8,10 +8,14 @@
 //   <frame> move <x> <y>
 //   <frame> up <x> <y>
 //   <frame> accel <x> <y> <z>  accelerometer sample, in units of gravity
+//   <frame> gyro <x> <y> <z>   gyroscope rotation rate (radians per second)
+//   <frame> location <latitude> <longitude> <altitude> <horizontal accuracy> <vertical accuracy>
+//   <frame> heading <magnetic> <true> <x> <y> <z>   degrees, then the raw magnetic vector
 //   <frame> key <code> down|up
 //   <frame> text <utf-8 text to the end of the line>
 //   <frame> resign | activate | background | foreground | quit
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,8 @@ struct InputReplayEntry
     int key = 0;
     bool down = false;
     std::string text;
+    // The numbers of a gyro, location or heading entry, in line order.
+    std::vector<double> values;
 };
 
 class InputReplay
@@ -36,10 +42,15 @@ public:
 
     // Hands the entries of frames up to and including this one to the driver.
     void Deliver(long frame, ShellDriver& driver, double time);
+    // Where gyro, location and heading entries go (the window system has no
+    // such sensors); without a sink they are dropped.
+    typedef std::function<void(const InputReplayEntry& entry, double time)> SensorSink;
+    void SetSensorSink(SensorSink sink) { m_SensorSink = std::move(sink); }
     bool IsFinished() const { return m_Next >= m_Entries.size(); }
     const std::vector<InputReplayEntry>& GetEntries() const { return m_Entries; }
 
 private:
     std::vector<InputReplayEntry> m_Entries;
     size_t m_Next = 0;
+    SensorSink m_SensorSink;
 };

@@ -8,6 +8,7 @@
 
 namespace
 {
+SubProgramDeleter gSubProgramDeleter = nullptr;
 std::string FormatIndices(const uint16_t* indices, uint32_t count)
 {
     std::string text = "[";
@@ -30,6 +31,11 @@ public:
     int stageCount;
 };
 } // namespace
+
+void SetNullDeviceSubProgramDeleter(SubProgramDeleter deleter)
+{
+    gSubProgramDeleter = deleter;
+}
 
 NullGfxDevice::NullGfxDevice(GfxDeviceRenderer kind)
 {
@@ -290,6 +296,8 @@ bool NullGfxDevice::IsShaderActive(ShaderType) const
 void NullGfxDevice::DestroySubProgram(ShaderPassPrograms* programs)
 {
     TraceCall("DestroySubProgram", programs);
+    if (gSubProgramDeleter != nullptr && programs != nullptr)
+        gSubProgramDeleter(programs);
 }
 
 void NullGfxDevice::DisableLights(int startLight)

@@ -20,6 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
+// DestroySubProgram frees the program set, as the ES devices do; the set is
+// the shader runtime's type, so the runtime hands over how it is freed.
+typedef void (*SubProgramDeleter)(ShaderPassPrograms* programs);
+void SetNullDeviceSubProgramDeleter(SubProgramDeleter deleter);
+
 class NullGfxDevice : public GfxThreadableDevice
 {
 public:

@@ -221,6 +221,16 @@ int ScreenManagerIPhone::GetRequestedHeight()
     return gRequestedHeight;
 }
 
+int ScreenManagerIPhone::GetSystemWidth()
+{
+    return gSurfaceWidth;
+}
+
+int ScreenManagerIPhone::GetSystemHeight()
+{
+    return gSurfaceHeight;
+}
+
 void InitScreenManager()
 {
     gScreenManager = std::make_unique<ScreenManagerIPhone>();

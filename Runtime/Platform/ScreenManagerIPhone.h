@@ -96,6 +96,9 @@ public:
 
     static int GetRequestedWidth();
     static int GetRequestedHeight();
+    // The surface size the view last reported (pixels).
+    static int GetSystemWidth();
+    static int GetSystemHeight();
 };
 
 // The single instance while the engine runs.

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -39,6 +41,8 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/RegisterTextClasses.h"
 
 namespace
 {
@@ -124,6 +128,10 @@ void RegisterAllEngineClasses()
     RegisterIfMissing(ClassID(PreloadData), RegisterPreloadDataClass);
     RegisterManagerClass<MonoManager>();
     RegisterManagerClass<DelayedCallManager>();
+    // Fonts hold their glyphs in a texture.
+    RegisterTextureClassCallbacks();
+    RegisterShaderClasses();
+    RegisterTextClassCallbacks();
 }
 
 bool InitializeEngineNoGraphics()

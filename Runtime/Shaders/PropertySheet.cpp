@@ -333,8 +333,10 @@ bool PropertySheet::HasProperty(int name) const
            m_TexEnvs.count(name) != 0 || m_Buffers.count(name) != 0;
 }
 
-const float* PropertySheet::FindFloatWithSource(int name, PropertySource* source) const
+const float* PropertySheet::FindFloatWithSource(int name, PropertySource* wantedSource) const
 {
+    PropertySource ignored;
+    PropertySource* source = wantedSource != nullptr ? wantedSource : &ignored;
     if (name == -1)
     {
         *source = kPropertySourceUninitialized;
@@ -364,8 +366,10 @@ const float* PropertySheet::FindFloatWithSource(int name, PropertySource* source
     return &kZeroFloat;
 }
 
-const Vector4f* PropertySheet::FindVectorWithSource(int name, PropertySource* source) const
+const Vector4f* PropertySheet::FindVectorWithSource(int name, PropertySource* wantedSource) const
 {
+    PropertySource ignored;
+    PropertySource* source = wantedSource != nullptr ? wantedSource : &ignored;
     if (name == -1)
     {
         *source = kPropertySourceUninitialized;
@@ -396,8 +400,10 @@ const Vector4f* PropertySheet::FindVectorWithSource(int name, PropertySource* so
 }
 
 const float* PropertySheet::FindFloatBlockWithSource(int name, uint32_t wanted, uint32_t* length,
-                                                     PropertySource* source) const
+                                                     PropertySource* wantedSource) const
 {
+    PropertySource ignored;
+    PropertySource* source = wantedSource != nullptr ? wantedSource : &ignored;
     const uint32_t fallbackLength = std::min<uint32_t>(wanted, 16);
     if (name == -1)
     {
@@ -436,8 +442,10 @@ const float* PropertySheet::FindFloatBlockWithSource(int name, uint32_t wanted, 
     return GetIdentityMatrixDefault().GetPtr();
 }
 
-const uint64_t* PropertySheet::FindBufferWithSource(int name, PropertySource* source) const
+const uint64_t* PropertySheet::FindBufferWithSource(int name, PropertySource* wantedSource) const
 {
+    PropertySource ignored;
+    PropertySource* source = wantedSource != nullptr ? wantedSource : &ignored;
     if (name == -1)
     {
         *source = kPropertySourceUninitialized;
@@ -462,8 +470,10 @@ const uint64_t* PropertySheet::FindBufferWithSource(int name, PropertySource* so
     return &kZeroBuffer;
 }
 
-TexEnv* PropertySheet::FindTexEnvWithSource(int name, int dimension, PropertySource* source) const
+TexEnv* PropertySheet::FindTexEnvWithSource(int name, int dimension, PropertySource* wantedSource) const
 {
+    PropertySource ignored;
+    PropertySource* source = wantedSource != nullptr ? wantedSource : &ignored;
     const PropertySheet* global = GlobalPropertySheet != this ? GlobalPropertySheet : nullptr;
     if (name != -1 && IsBuiltinName(name))
     {

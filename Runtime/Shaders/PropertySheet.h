@@ -89,6 +89,8 @@ public:
     // slot of that name), linked like above.
     TexEnvEntry& SetTexEnvFromDefault(int name, const TexturePropertyDefault& parsed);
 
+    // Lookups report where the value came from through `source` (may be null
+    // when the caller does not care, as the devices' texture binding).
     const float* FindFloatWithSource(int name, PropertySource* source) const override;
     const Vector4f* FindVectorWithSource(int name, PropertySource* source) const override;
     const float* FindFloatBlockWithSource(int name, uint32_t wanted, uint32_t* length,

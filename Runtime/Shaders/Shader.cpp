@@ -22,6 +22,9 @@ namespace
 {
 Shader* gErrorShader = nullptr;
 Shader* gClearShader = nullptr;
+// Loading the error shader makes a Shader, whose constructor asks for the
+// error shader again; that inner request must not start a second load.
+bool gErrorShaderLookUpRunning = false;
 Tintforge::Shader* gDefaultRuntimeShader = nullptr;
 std::vector<int> gShadersWithErrors;
 
@@ -268,9 +271,11 @@ void Shader::ParseIfPending()
 
 Shader* Shader::GetErrorShader()
 {
-    if (gErrorShader == nullptr)
+    if (gErrorShader == nullptr && !gErrorShaderLookUpRunning)
     {
+        gErrorShaderLookUpRunning = true;
         gErrorShader = LookUpBuiltinShader("Internal-ErrorShader.shader");
+        gErrorShaderLookUpRunning = false;
         if (gErrorShader != nullptr)
         {
             gErrorShader->ParseIfPending();

@@ -12,12 +12,17 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/RegisterTextClasses.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -94,8 +99,18 @@ inline void InitializeModuleClassesForScriptAPI()
         RegisterTextureClassCallbacks();
         RegisterShaderClasses();
         RegisterTextClassCallbacks();
+        if (!ClassCallbacksRegistered(ClassID(Mesh)))
+            RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
+        if (!ClassCallbacksRegistered(ClassID(Renderer)))
+            RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, nullptr, nullptr, nullptr);
+        if (!ClassCallbacksRegistered(ClassID(MeshRenderer)))
+            RegisterClassCallbacks(ClassID(MeshRenderer), MeshRenderer::RegisterClass, nullptr, nullptr, nullptr);
         Object::InitializeAllClasses();
         InitializeManagerSlotClassIDs();
+        MeshRenderer::InitializeClass();
+        TextMesh::InitializeClass();
+        Font::InitializeClass();
+        BuildClassMessageTables();
         // Shaders and materials need a device; this one draws nothing and
         // stays for the rest of the run.
         if (!IsGfxDevice())

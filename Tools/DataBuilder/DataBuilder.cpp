@@ -673,11 +673,19 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
         }
         if (!json.is_array())
             return Error(where, "expected an array, got " + Shorten(json));
+        // One place name buffer and one element prototype: byte arrays (a
+        // font's file) have hundreds of thousands of items.
+        value.children.reserve(json.size());
+        const Value prototype = MakeDefaultValue(element);
+        std::string itemWhere = where + "[";
+        const size_t base = itemWhere.size();
         for (size_t i = 0; i < json.size(); i++)
         {
-            Value item = MakeDefaultValue(element);
-            ApplyJSON(where + "[" + std::to_string(i) + "]", item, json[i]);
-            value.children.push_back(std::move(item));
+            itemWhere.resize(base);
+            itemWhere += std::to_string(i);
+            itemWhere += ']';
+            value.children.push_back(prototype);
+            ApplyJSON(itemWhere, value.children.back(), json[i]);
         }
         return;
     }

@@ -5,6 +5,8 @@
 //   { "class": "Shader", "localID": 68, "shaderSource": "Content/Builtin/Internal-Clear.shader" }
 //     takes the shader's text (m_Script) from the file, relative to the
 //     description's folder; a "fields" object may still give other fields.
+//   { "class": "Font", "localID": 10102, "fontSource": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" }
+//     takes the font's file bytes (m_FontData) from the file, likewise.
 //   "builtinResources": [ <object>... ]  (top level)
 //     -> the built-in resource file the player loads by (name, class); the
 //     local ids are those of the engine's built-in table.
@@ -23,8 +25,9 @@ namespace DataBuilder
 extern const char* const kBuiltinResourcesFileName;
 
 // Replaces every "shaderSource" of the description's objects by the file's
-// text in "fields.m_Script". False (with every problem in `errors`) when a
-// source cannot be read or is not a string.
+// text in "fields.m_Script", and every "fontSource" by the file's bytes in
+// "fields.m_FontData". False (with every problem in `errors`) when a source
+// cannot be read or is not a string.
 bool ExpandShaderSources(nlohmann::json& description, const std::filesystem::path& baseFolder,
                          std::vector<std::string>& errors);
 } // namespace DataBuilder

@@ -54,7 +54,9 @@ TEST(InputReplay, EventsReachTheDriverBeforeTheirFrameInOrder)
 
 TEST(InputReplay, MalformedLinesAreRefusedWithTheirNumber)
 {
-    const char* bad[] = {"x down 1 2", "1 down 1", "1 jump", "-1 quit", "1 key 5 sideways", "1 accel 1 2"};
+    const char* bad[] = {"x down 1 2",          "1 down 1",    "1 jump",     "-1 quit",
+                         "1 key 5 sideways",    "1 accel 1 2", "1 gyro 1 2", "1 location 52 13 0 5",
+                         "1 heading 10 x 0 0 0"};
     for (const char* line : bad)
     {
         InputReplay replay;
@@ -63,5 +65,33 @@ TEST(InputReplay, MalformedLinesAreRefusedWithTheirNumber)
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
         EXPECT_TRUE(replay.GetEntries().empty());
     }
+}
+
+// Sensor readings go to the sink with their numbers, at their frame.
+TEST(InputReplay, SensorEntriesReachTheSensorSink)
+{
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.Parse("2 gyro 0.5 0.25 -1\n1 location 52.5 13.4 34 5 3\n2 heading 10 12 1 2 3\n", error))
+        << error;
+    std::vector<std::string> seen;
+    replay.SetSensorSink(
+        [&](const InputReplayEntry& e, double time)
+        {
+            std::string line = std::to_string(e.frame) + " " + e.kind;
+            for (double v : e.values)
+                line += " " + std::to_string(v);
+            seen.push_back(line + " at " + std::to_string(time));
+        });
+    NullShellDriver driver;
+    driver.Initialize(320, 480);
+    replay.Deliver(1, driver, 1.0);
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ("1 location 52.500000 13.400000 34.000000 5.000000 3.000000 at 1.000000", seen[0]);
+    replay.Deliver(2, driver, 2.0);
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ("2 gyro 0.500000 0.250000 -1.000000 at 2.000000", seen[1]);
+    EXPECT_EQ("2 heading 10.000000 12.000000 1.000000 2.000000 3.000000 at 2.000000", seen[2]);
+    EXPECT_TRUE(replay.IsFinished());
 }
 } // namespace

@@ -140,3 +140,102 @@ GLenum BackBufferColorFormat(const GLFunctions& gl)
     return 0;
 }
 } // namespace GLES30
+
+TextureUploadFormatGLES30 GLES30::TextureUploadFormat(int id)
+{
+    using R = TextureUploadFormatGLES30;
+    auto plain = [](GLenum linear, GLenum srgb, GLenum format, GLenum type)
+    { return R{R::kUncompressed, linear, srgb, format, type, 0}; };
+    auto compressed = [](GLenum linear, GLenum srgb) { return R{R::kCompressed, linear, srgb, 0, 0, 0}; };
+    switch (id)
+    {
+    case 1:
+        return plain(GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE);
+    case 2:
+    case 13:
+        return plain(GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+    case 3:
+        return plain(GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE);
+    case 4:
+        return plain(GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    case 5:
+        return R{R::kConverted, 0, 0, 0, 0, 4};
+    case 6:
+        // The format's texels are four 32-bit floats: uploaded as such into
+        // half-float storage (a half-float transfer type would read them wrong).
+        return plain(GL_RGBA16F, 0, GL_RGBA, GL_FLOAT);
+    case 7:
+        return plain(GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
+    case 8:
+        return R{R::kConverted, 0, 0, 0, 0, 3};
+    case 9:
+        return plain(GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE);
+    case 10:
+        return compressed(GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT);
+    case 11:
+        return compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT);
+    case 12:
+        return compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT);
+    case 30:
+        return compressed(GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0);
+    case 31:
+        return compressed(GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0);
+    case 32:
+        return compressed(GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0);
+    case 33:
+        return compressed(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0);
+    case 34: // ETC1 data is valid ETC2
+    case 45:
+        return compressed(GL_COMPRESSED_RGB8_ETC2, 0);
+    case 35:
+        return compressed(GL_ATC_RGB_AMD, 0);
+    case 36:
+        return compressed(GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0);
+    case 37:
+        return plain(GL_BGRA_EXT, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+    case 41:
+        return compressed(GL_COMPRESSED_R11_EAC, 0);
+    case 42:
+        return compressed(GL_COMPRESSED_SIGNED_R11_EAC, 0);
+    case 43:
+        return compressed(GL_COMPRESSED_RG11_EAC, 0);
+    case 44:
+        return compressed(GL_COMPRESSED_SIGNED_RG11_EAC, 0);
+    case 46:
+        return compressed(GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0);
+    case 47:
+        return compressed(GL_COMPRESSED_RGBA8_ETC2_EAC, 0);
+    default:
+        break;
+    }
+    static const GLenum kASTC[6] = {GL_COMPRESSED_RGBA_ASTC_4x4_KHR,   GL_COMPRESSED_RGBA_ASTC_5x5_KHR,
+                                    GL_COMPRESSED_RGBA_ASTC_6x6_KHR,   GL_COMPRESSED_RGBA_ASTC_8x8_KHR,
+                                    GL_COMPRESSED_RGBA_ASTC_10x10_KHR, GL_COMPRESSED_RGBA_ASTC_12x12_KHR};
+    if (id >= 48 && id <= 59)
+        return compressed(kASTC[(id - 48) % 6], 0);
+    return R{};
+}
+
+GLenum GLES30::TextureInternalFormat(int textureFormat, int colorSpace)
+{
+    const TextureUploadFormatGLES30 row = TextureUploadFormat(textureFormat);
+    const bool srgb = colorSpace == 1 || colorSpace == 2;
+    return srgb && row.srgbInternal != 0 ? row.srgbInternal : row.linearInternal;
+}
+
+const char* GLES30::CompressedFamilyName(int id)
+{
+    if (id >= 30 && id <= 33)
+        return "PVRTC";
+    if (id >= 10 && id <= 12)
+        return "DXT";
+    if (id == 34)
+        return "ETC1";
+    if (id == 35 || id == 36)
+        return "ATC";
+    if (id >= 45 && id <= 47)
+        return "ETC2";
+    if (id >= 41 && id <= 44)
+        return "EAC";
+    return "UNKNOWN";
+}

@@ -428,6 +428,35 @@ int UniformCacheSizeFor(const GpuProgramParamTable& table, int extraA, int extra
     return highest + 1;
 }
 
+void ApplyShaderPropertiesGLES(const GLFunctions& gl, UniformCacheGLES& cache, const GpuProgramParamTable& table,
+                               const GfxPropertyRecord* records, int recordCount, const float* values, int valueCount)
+{
+    const std::vector<GpuProgramParamTable::ValueParameter>& params = table.GetValueParams();
+    for (int i = 0; i < recordCount; ++i)
+    {
+        const GfxPropertyRecord& record = records[i];
+        const bool matrix = record.kind == 4;
+        if (!matrix && record.kind != 1)
+            continue;
+        const int floats = matrix ? 16 : std::clamp(int(record.columnCount), 1, 4);
+        // The block comes from script data: its offsets are not trusted.
+        if (record.offset < 0 || int64_t(record.offset) + floats > int64_t(valueCount))
+            continue;
+        const float* value = values + record.offset;
+        for (const GpuProgramParamTable::ValueParameter& param : params)
+        {
+            if (param.name != record.nameID || param.location < 0)
+                continue;
+            if (matrix && param.rows == 4 && param.cols == 4)
+                gl.glUniformMatrix4fv(param.location, 1, GL_FALSE, value);
+            else if (!matrix && param.rows == 1 && param.arraySize <= 1)
+                cache.SetVector(gl, param.location, value, std::min(floats, int(param.cols)),
+                                param.type == 1 || param.type == 2);
+            break;
+        }
+    }
+}
+
 void ApplyGpuProgramParams(const GLFunctions& gl, UniformCacheGLES& cache, const GpuProgramParamTable& table,
                            const BuiltinShaderParamValues* builtins, const uint8_t* packedValues)
 {

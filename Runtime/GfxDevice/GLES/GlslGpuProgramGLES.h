@@ -74,6 +74,14 @@ void RegisterGlslProgramParams(const GLFunctions& gl, GLESProgramState& state, G
 // device's built-in values by built-in index.
 void ApplyGpuProgramParams(const GLFunctions& gl, UniformCacheGLES& cache, const GpuProgramParamTable& table,
                            const BuiltinShaderParamValues* builtins, const uint8_t* packedValues);
+// Applies a renderer's property block to the current program: each record
+// whose name the program declares as a value of the same shape is set (kind
+// 4 a 4 x 4 matrix through glUniformMatrix4fv, kind 1 a vector of its
+// column count through the uniform cache). Records the program does not
+// declare, of another shape, or whose floats lie outside the block are
+// skipped. Both devices call it last in their per-draw set-up.
+void ApplyShaderPropertiesGLES(const GLFunctions& gl, UniformCacheGLES& cache, const GpuProgramParamTable& table,
+                               const GfxPropertyRecord* records, int recordCount, const float* values, int valueCount);
 // Slots the cache needs for the table (and extra locations, -1 for none).
 int UniformCacheSizeFor(const GpuProgramParamTable& table, int extraA, int extraB);
 // (density / sqrt(ln 2), density / ln 2, -1 / (end - start), end / (end - start)); the last two
@@ -105,6 +113,7 @@ public:
               const GfxFogParams& fog, GfxDevice& device);
 
     GLuint GetGLProgram(int variant) const { return m_Programs[variant]; }
+    UniformCacheGLES& GetUniformCache(int variant) { return m_Caches[variant]; }
     // After a lost context: every GL name is forgotten, not deleted.
     void ForgetGLObjects();
     const std::string& GetVertexText() const { return m_VertexText; }

@@ -157,19 +157,29 @@ GfxDeviceGLES20* GfxDeviceGLES20::GetCurrent()
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20(const GLFunctions& gl)
+    : GfxDeviceGLES20(gl, 2)
+{
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20(const GLFunctions& gl, int apiVersion)
     : m_GL(gl),
-      m_States(gl, GetGraphicsCaps(), GLESRenderStates::kGLES20),
+      m_APIVersion(apiVersion),
+      m_States(gl, GetGraphicsCaps(), apiVersion >= 3 ? GLESRenderStates::kGLES30 : GLESRenderStates::kGLES20),
       m_Immediate(gl, GetGraphicsCaps(), *this)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
     SetActiveGLFunctions(&gl);
-    InitGLES20Caps(gl, caps);
+    if (apiVersion >= 3)
+        InitGLES30Caps(gl, caps);
+    else
+        InitGLES20Caps(gl, caps);
     caps.gles.hasProgramBinary = caps.gles.hasProgramBinary && InitProgramBinaryCache(gl, caps);
-    ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
+    ConsolePrintf(apiVersion >= 3 ? "Creating OpenGL ES 3.0 graphics device\n"
+                                  : "Creating OpenGLES2.0 graphics device\n");
     gCurrentDeviceGLES20 = this;
     m_Surfaces = std::make_unique<RenderSurfacesGLES2>(gl, caps, *this);
     ResetDeviceState();
-    m_Renderer = kGfxRendererOpenGLES20;
+    m_Renderer = apiVersion >= 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20;
     m_IsThreadable = true;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
@@ -183,7 +193,7 @@ GfxDeviceGLES20::GfxDeviceGLES20(const GLFunctions& gl)
     hooks.destroyDepthSurface = &HookDestroy;
     hooks.setSurfaceFramebuffer = &HookRegisterFramebuffer;
     hooks.setBackBufferSurfaces = &HookSetBackBuffer;
-    SetGLESSurfaceHooks(2, hooks);
+    SetGLESSurfaceHooks(apiVersion, hooks);
     SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLES);
     InvalidateState();
 }
@@ -436,8 +446,7 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* combiners, const Sha
     for (int i = 0; i < n && i < kFFMaxStages; ++i)
     {
         const Tintforge::TextureCombinerStage& stage = gles->stages[i];
-        // The sheet reports where the texture came from; nobody here asks.
-        PropertySource source = kPropertySourceSheet;
+        PropertySource source;
         if (sheet != nullptr)
             sheet->PrepareTexture(stage.textureName, i, bindings[i], &source);
         colors[i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
@@ -567,7 +576,8 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
 
 GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    return CreateGpuProgramForRenderer(kGfxRendererOpenGLES20, source, output);
+    // The ES 3.0 device shares this: its own kind takes the "!!GLES3" texts.
+    return CreateGpuProgramForRenderer(GetRenderer(), source, output);
 }
 
 void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
@@ -993,14 +1003,14 @@ FixedFunctionProgramGLES* GfxDeviceGLES20::LookupFixedFunctionProgram()
     if (vertex == m_FFVertexShaders.end())
     {
         GLuint shader = m_GL.glCreateShader(GL_VERTEX_SHADER);
-        CompileGlslShader(m_GL, shader, 0, GenerateFixedFunctionVertexShader(key, 200));
+        CompileGlslShader(m_GL, shader, 0, GenerateFixedFunctionVertexShader(key, GlslVersion()));
         vertex = m_FFVertexShaders.emplace(key, shader).first;
     }
     auto fragment = m_FFFragmentShaders.find(key);
     if (fragment == m_FFFragmentShaders.end())
     {
         GLuint shader = m_GL.glCreateShader(GL_FRAGMENT_SHADER);
-        CompileGlslShader(m_GL, shader, 1, GenerateFixedFunctionFragmentShader(key, 200));
+        CompileGlslShader(m_GL, shader, 1, GenerateFixedFunctionFragmentShader(key, GlslVersion()));
         fragment = m_FFFragmentShaders.emplace(key, shader).first;
     }
     auto program =
@@ -1163,11 +1173,19 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     values.SetVectorParam(kShaderVecFFAlphaTestRef, Vector4f(alphaRef, alphaRef, alphaRef, alphaRef));
 
     GLESProgramState& programState = GetGLESProgramState();
+    UniformCacheGLES* propertyCache = nullptr;
+    const GpuProgramParamTable* propertyTable = nullptr;
     if (m_CurrentProgram != nullptr && m_CurrentParams != nullptr)
     {
-        m_CurrentProgram->Apply(programState, *m_CurrentParams,
-                                m_CurrentValues.empty() ? nullptr : m_CurrentValues.data(), m_FogParams, *this);
+        const int variant =
+            m_CurrentProgram->Apply(programState, *m_CurrentParams,
+                                    m_CurrentValues.empty() ? nullptr : m_CurrentValues.data(), m_FogParams, *this);
         SetBuiltinParamIndices(kShaderVertex, &m_CurrentParams->GetBuiltinParams());
+        if (m_CurrentProgram->GetGLProgram(variant) != 0)
+        {
+            propertyCache = &m_CurrentProgram->GetUniformCache(variant);
+            propertyTable = m_CurrentParams;
+        }
     }
     else
     {
@@ -1177,8 +1195,22 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         FixedFunctionProgramGLES* program = LookupFixedFunctionProgram();
         program->Apply(m_GL, programState, values);
         SetBuiltinParamIndices(kShaderVertex, &program->GetParams().GetBuiltinParams());
+        if (program->GetProgram() != 0)
+        {
+            propertyCache = &program->GetUniformCache();
+            propertyTable = &program->GetParams();
+        }
     }
     UploadInstanceMatrices(GetBuiltinParamIndices(kShaderVertex));
+    if (!m_CustomPropertyRecords.empty())
+    {
+        if (propertyTable != nullptr)
+            ApplyShaderPropertiesGLES(m_GL, *propertyCache, *propertyTable, m_CustomPropertyRecords.data(),
+                                      int(m_CustomPropertyRecords.size()), m_CustomPropertyValues.data(),
+                                      int(m_CustomPropertyValues.size()));
+        m_CustomPropertyRecords.clear();
+        m_CustomPropertyValues.clear();
+    }
 }
 
 void GfxDeviceGLES20::ReloadResources()

@@ -54,6 +54,7 @@ public:
     void Apply(const GLFunctions& gl, GLESProgramState& state, const BuiltinShaderParamValues& values);
     GLuint GetProgram() const { return m_Program; }
     const GpuProgramParamTable& GetParams() const { return m_Params; }
+    UniformCacheGLES& GetUniformCache() { return m_Cache; }
     // After a lost context: the name is forgotten, not deleted.
     void ForgetGLObjects() { m_Program = 0; }
 
@@ -70,6 +71,9 @@ public:
     // record from the current context.
     explicit GfxDeviceGLES20(const GLFunctions& gl);
     ~GfxDeviceGLES20() override;
+
+    // The context's ES major version the device was made for (2 or 3).
+    int GetAPIVersion() const { return m_APIVersion; }
 
     static GfxDeviceGLES20* GetCurrent();
 
@@ -220,7 +224,13 @@ public:
     // After a lost context: GL names are forgotten without deleting them.
     void ForgetFixedFunctionPrograms();
 
-private:
+protected:
+    // The ES 3.0 device is this one on an ES 3.0 context: version 3 fills the
+    // ES 3.0 capabilities, generates "#version 300 es" programs, reports
+    // kind 11 and installs the surface hooks of API 3.
+    GfxDeviceGLES20(const GLFunctions& gl, int apiVersion);
+
+    int GlslVersion() const { return m_APIVersion >= 3 ? 300 : 200; }
     void ApplyFrontFace();
     void UpdateTexGenMasks(int unit);
     void UploadInstanceMatrices(const BuiltinShaderParamIndices& indices);
@@ -229,6 +239,7 @@ private:
     void FinishBeforeTextureUpdate(TextureID texture);
 
     const GLFunctions& m_GL;
+    const int m_APIVersion;
     GLESRenderStates m_States;
     ImmediateModeGLES m_Immediate;
     std::unique_ptr<RenderSurfacesGLES2> m_Surfaces;

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GLES2/RenderSurfacesGLES2.h"
 
+#include "Runtime/GfxDevice/GLES/GLESFormats.h"
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -171,6 +173,18 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateColorSurface(TextureID texture, u
         return surface.release();
 
     const ColorFormatGL gl = ColorTextureFormat(m_Caps, format, (flags & kSurfaceCreateSRGB) != 0);
+    if (surface->samples > 1 && CanMultisample() && surface->renderbuffer == 0)
+    {
+        // A multisampled target is a renderbuffer even when a texture was
+        // asked for: its texture receives the resolve.
+        const GLenum internal = (flags & kSurfaceCreateSRGB) != 0 && (format == 0 || format == 7)
+                                    ? GL_SRGB8_ALPHA8
+                                    : GLES30::RenderTextureFormatToInternalFormat(format);
+        m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
+        m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+        m_GL.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, internal, width, height);
+        return surface.release();
+    }
     if (texture == 0)
     {
         if (surface->renderbuffer == 0)
@@ -231,6 +245,16 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateDepthSurface(TextureID texture, u
     }
     if (externalRenderbuffer != 0)
         return surface.release();
+    if (surface->samples > 1 && CanMultisample() && depthFormat != kDepthFormatNone)
+    {
+        surface->textureID = 0;
+        surface->packedDepthStencil = true;
+        m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
+        m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+        m_GL.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples,
+                                              GLES30::DepthSurfaceFormat(depthFormat), width, height);
+        return surface.release();
+    }
     if (texture != 0 && NameOf(texture) != 0)
     {
         BindTexture(texture, kTexDim2D);
@@ -383,7 +407,8 @@ GLuint RenderSurfacesGLES2::FramebufferFor(const RenderTargetSetupGLES2& setup)
         RenderSurfaceGLES2* color =
             static_cast<RenderSurfaceGLES2*>(setup.color[i] ? setup.color[i] : &m_ColorPlaceholder);
         const GLenum attachment = GLenum(GL_COLOR_ATTACHMENT0 + i);
-        const GLuint name = color->textureID != 0 ? NameOf(color->textureID) : 0;
+        // A renderbuffer of its own wins over the texture (multisampled targets keep both).
+        const GLuint name = color->textureID != 0 && color->renderbuffer == 0 ? NameOf(color->textureID) : 0;
         if (name == 0 || color->format == kRTFormatDepth || color->format == kRTFormatShadowMap)
         {
             if (color->renderbuffer != 0)
@@ -658,6 +683,30 @@ void RenderSurfacesGLES2::ForgetFramebuffers()
     m_Framebuffers.clear();
     m_Framebuffers[BackBufferSetup()] = back;
     m_AppliedIsCurrent = false;
+}
+
+bool RenderSurfacesGLES2::CanMultisample() const
+{
+    return m_GL.majorVersion >= 3 && m_GL.glRenderbufferStorageMultisample != nullptr;
+}
+
+bool RenderSurfacesGLES2::BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || m_GL.majorVersion < 3 || m_GL.glBlitFramebuffer == nullptr)
+        return false;
+    Apply();
+    RenderTargetSetupGLES2 from;
+    from.color[0] = source;
+    RenderTargetSetupGLES2 to;
+    to.color[0] = destination;
+    const GLuint read = FramebufferFor(from);
+    const GLuint draw = FramebufferFor(to);
+    m_GL.glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    m_GL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    const GLint width = GLint(destination->width), height = GLint(destination->height);
+    m_GL.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GetBoundFramebuffer());
+    return true;
 }
 
 GLuint RenderSurfacesGLES2::GetBoundFramebuffer() const

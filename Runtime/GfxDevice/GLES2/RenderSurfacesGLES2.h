@@ -96,6 +96,13 @@ public:
     // The back buffer becomes the wish, with a clear pending when asked.
     void ActivateBackBuffer(bool clear);
 
+    // Copies the whole destination rectangle of the source's colour into the
+    // destination through a framebuffer blit, resolving a multisampled
+    // source. False when the context cannot blit (ES 2.0).
+    bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination);
+    // Multisampled targets need ES 3.0 renderbuffer storage.
+    bool CanMultisample() const;
+
     // After a lost context: names forgotten, not deleted.
     void ForgetFramebuffers();
     // The setup GL has bound is unknown (state invalidated).

@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GLESFormats.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/Image.h"
@@ -79,6 +81,12 @@ GLuint EnsureName(const GLFunctions& gl, TextureID texture)
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
     }
     return name;
+}
+
+bool IsES3Device()
+{
+    const GfxDevice* device = GetUncheckedGfxDevice();
+    return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES30;
 }
 
 bool IsSRGB(int colorSpace)
@@ -175,11 +183,19 @@ int ChooseUploadFormatGLES2(int format, bool& compressed, bool& decompress)
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (row.linear > 0 && format >= 0 && format < kTexFormatCount && caps.supportsTextureFormat[format])
         return format;
+    // ETC2, EAC and ASTC have ES 3.0 rows only.
+    if (compressed && IsES3Device() &&
+        GLES30::TextureUploadFormat(format).kind == TextureUploadFormatGLES30::kCompressed &&
+        format < kTexFormatCount && caps.supportsTextureFormat[format])
+        return format;
     if (compressed)
     {
         compressed = false;
         decompress = true;
-        if (format >= 30 && format <= 33)
+        if (IsES3Device())
+            ConsolePrintf("WARNING: %s compressed texture format not supported, decompressing!\n",
+                          GLES30::CompressedFamilyName(format));
+        else if (format >= 30 && format <= 33)
             ConsolePrintf("WARNING: PVRTC texture format is not supported, decompressing texture\n");
         else if (format >= 10 && format <= 12)
             ConsolePrintf("WARNING: DXT texture format is not supported, decompressing texture\n");
@@ -216,8 +232,25 @@ void CompressedUploadInfoGLES2(int format, bool srgb, int width, int height, GLe
     case 33:
         imageSize = (std::max(height, 8) * (width < 8 ? 32 : 4 * width) + 7) / 8;
         break;
+    case 41:
+    case 42:
+    case 45:
+    case 46:
+        imageSize = blocks * 8;
+        break;
+    case 43:
+    case 44:
+    case 47:
+        imageSize = blocks * 16;
+        break;
     default:
         imageSize = 0;
+        if (format >= 48 && format <= 59)
+        {
+            static const int kFootprint[6] = {4, 5, 6, 8, 10, 12};
+            const int block = kFootprint[(format - 48) % 6];
+            imageSize = ((width + block - 1) / block) * ((height + block - 1) / block) * 16;
+        }
         break;
     }
 }
@@ -228,11 +261,18 @@ namespace
 bool UploadLevel(const GLFunctions& gl, GLenum target, int level, int uploadFormat, bool compressed, int colorSpace,
                  int width, int height, const uint8_t* pixels)
 {
+    // The ES 3.0 device stores sized formats (sRGB ones included) where its
+    // table has a row; the transfer pair and compressed sizes are shared.
+    const bool es3 = IsES3Device();
+    const TextureUploadFormatGLES30 row3 =
+        es3 ? GLES30::TextureUploadFormat(uploadFormat) : TextureUploadFormatGLES30();
     if (compressed)
     {
         GLenum internal = 0;
         int size = 0;
         CompressedUploadInfoGLES2(uploadFormat, IsSRGB(colorSpace), width, height, internal, size);
+        if (row3.kind == TextureUploadFormatGLES30::kCompressed)
+            internal = GLES30::TextureInternalFormat(uploadFormat, colorSpace);
         if (GLint(internal) < 1)
         {
             ReportUnsupported(uploadFormat);
@@ -247,6 +287,12 @@ bool UploadLevel(const GLFunctions& gl, GLenum target, int level, int uploadForm
     {
         ReportUnsupported(uploadFormat);
         return false;
+    }
+    if (row3.kind == TextureUploadFormatGLES30::kUncompressed)
+    {
+        gl.glTexImage2D(target, level, GLint(GLES30::TextureInternalFormat(uploadFormat, colorSpace)), width, height, 0,
+                        row3.format, row3.type, pixels);
+        return true;
     }
     const GLint internal = uploadFormat == kTexFormatBGRA32 ? GLint(GL_RGBA) : GLint(format);
     gl.glTexImage2D(target, level, internal, width, height, 0, GLenum(format), GLenum(row.type), pixels);

@@ -7,6 +7,7 @@
 
 #include "Host/EAGL/GLESHost.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -53,6 +54,7 @@ bool EngineParseCommandLine(int argc, char** argv)
         PlayerInitializeProcess();
         // The back ends this player has; the shell asks before it picks an API.
         RegisterGfxDeviceGLES20();
+        RegisterGfxDeviceGLES30();
     }
     SetupArgv(argc, argv);
     return true;

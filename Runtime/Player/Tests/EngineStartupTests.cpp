@@ -19,6 +19,10 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUI/GUIText.h"
+#include "Runtime/Text/Sprite.h"
+#include "Runtime/Text/TextMesh.h"
 
 namespace
 {
@@ -135,6 +139,18 @@ TEST_F(EngineObjectsTest, GraphicsStartPrintsTheVersionOnce)
     ConsoleCapture console;
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ("", console.AllText());
+}
+
+// Content with fonts, text meshes, GUI texts and sprites loads in the player
+// and in the data builder, which both start through the engine's class list.
+TEST_F(EngineObjectsTest, StartRegistersTheTextClasses)
+{
+    for (int classID : {ClassID(Font), ClassID(TextMesh), ClassID(GUIText), ClassID(GUILayer), ClassID(Sprite)})
+        EXPECT_TRUE(ClassCallbacksRegistered(classID)) << classID;
+    GameObject& go = NewGameObject("label");
+    std::string error;
+    EXPECT_NE(nullptr, AddComponent(go, ClassID(GUIText), &error)) << error;
+    DestroyObjectWithChecks(&go);
 }
 
 TEST_F(EngineObjectsTest, DestroyWorldObjectsTakesSceneHierarchiesAndSparesDontSave)

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/TestClass.h"
 #include "Runtime/TestSupport/TypeTreeMatcher.h"
+#include "Runtime/Text/Font.h"
 
 using namespace PlayerTests;
 
@@ -35,8 +36,6 @@ using namespace PlayerTests;
 namespace
 {
 RESOURCE_TEST_CLASS(StandInMaterial, 21, "Material")
-RESOURCE_TEST_CLASS(StandInTexture2D, 28, "Texture2D")
-RESOURCE_TEST_CLASS(StandInFont, 128, "Font")
 RESOURCE_TEST_CLASS(StandInMonoScript, 115, "MonoScript")
 
 void EnsureResourceClasses()
@@ -47,9 +46,9 @@ void EnsureResourceClasses()
         EnsurePlayerClasses();
         if (Object::ClassIDToRTTI(ClassID(NamedObject)) == nullptr)
             NamedObject::RegisterClass();
-        StandInMaterial::RegisterClass();
-        StandInTexture2D::RegisterClass();
-        StandInFont::RegisterClass();
+        // The player registers the texture and font classes itself.
+        if (Object::ClassIDToRTTI(21) == nullptr)
+            StandInMaterial::RegisterClass();
         StandInMonoScript::RegisterClass();
         // Rebuilds the derivation table with the classes added above.
         Object::InitializeAllClasses();
@@ -476,7 +475,7 @@ TEST_F(BuiltinResourceTest, LookupIsByExactNameAndClass)
     PreLogCapture log;
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, table.GetResource(c.classID, c.name)) << c.classID << " " << c.name;
-    EXPECT_EQ(font, table.GetResource<StandInFont>("Arial.ttf"));
+    EXPECT_EQ(font, table.GetResource<Font>("Arial.ttf"));
     EXPECT_EQ(0u, log.Count()) << "a name that is not listed fails without a message";
 }
 

@@ -372,8 +372,7 @@ Program* CreatePassProgram(const ParserProgram& parsed, int kind, int gpuProgram
         // A supported build of the same mask makes the unsupported ones redundant.
         for (SubProgram* subProgram : other)
         {
-            GetGfxDevice().DestroySubProgram(subProgram);
-            delete subProgram;
+            DestroySubProgram(subProgram);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -42,17 +43,24 @@ Program::Program(int capacity, int kind)
     m_Masks.reserve(size_t(capacity > 0 ? capacity : 0));
 }
 
-Program::~Program()
+void DestroySubProgram(SubProgram* subProgram)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
-    for (SubProgram* variant : m_Variants)
+    if (device == nullptr)
     {
-        // The device drops what it attached to the variant (fog patches); the
-        // variant itself is ours to free.
-        if (device != nullptr)
-            device->DestroySubProgram(variant);
-        delete variant;
+        delete subProgram;
+        return;
     }
+    // The device drops what it attached to the set (fog patches) and frees
+    // it; the devices without programs of their own free it this way.
+    SetNullDeviceSubProgramDeleter([](ShaderPassPrograms* programs) { delete programs; });
+    device->DestroySubProgram(subProgram);
+}
+
+Program::~Program()
+{
+    for (SubProgram* variant : m_Variants)
+        DestroySubProgram(variant);
 }
 
 void Program::AddSubProgram(SubProgram* subProgram, uint64_t keywordMask)
@@ -67,10 +75,7 @@ void Program::AddSubProgram(SubProgram* subProgram, uint64_t keywordMask)
         return;
     }
     m_DroppedVariant = true;
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device != nullptr)
-        device->DestroySubProgram(subProgram);
-    delete subProgram;
+    DestroySubProgram(subProgram);
 }
 
 bool Program::IsUsable() const

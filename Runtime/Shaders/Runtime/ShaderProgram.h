@@ -16,6 +16,10 @@ struct VertexChannelBindings;
 
 namespace Tintforge
 {
+// Destroys and frees a program set through the main device (which frees it),
+// or frees it directly without one.
+void DestroySubProgram(SubProgram* subProgram);
+
 class PropertySheet;
 
 class Program : public ThreadSharedObject

@@ -130,6 +130,35 @@ TEST_F(PropertySheetTest, ValuesResolveSheetThenGlobalThenBuiltinThenDefault)
     }
 }
 
+// The devices bind textures and read combiner colours without asking where
+// a value came from: every look-up takes a null source.
+TEST_F(PropertySheetTest, LookUpsWithoutASourceFindTheSameValues)
+{
+    SheetRef sheet;
+    const int value = ID("_NoSourceValue");
+    const int texture = ID("_NoSourceTex");
+    sheet->SetFloat(value, 3.0f);
+    sheet->SetVectorXYZW(value, 1, 2, 3, 4);
+    sheet->SetBuffer(value, 5);
+    FakeTexture bound(77, kTexDim2D);
+    sheet->SetTexture(texture, &bound);
+    for (int name : {value, ID("_NoSourceMissing"), -1})
+    {
+        PropertySource source;
+        EXPECT_EQ(*sheet->FindFloatWithSource(name, &source), *sheet->FindFloatWithSource(name, nullptr));
+        EXPECT_EQ(*sheet->FindVectorWithSource(name, &source), *sheet->FindVectorWithSource(name, nullptr));
+        EXPECT_EQ(*sheet->FindBufferWithSource(name, &source), *sheet->FindBufferWithSource(name, nullptr));
+        uint32_t length = 0;
+        EXPECT_EQ(sheet->FindFloatBlockWithSource(name, 1, &length, &source),
+                  sheet->FindFloatBlockWithSource(name, 1, &length, nullptr));
+        EXPECT_EQ(sheet->FindTexEnvAnyDimension(name, &source), sheet->FindTexEnvAnyDimension(name, nullptr));
+    }
+    TextureBindingRecord binding;
+    sheet->PrepareTexture(texture, 3, binding, nullptr);
+    EXPECT_EQ(77u, binding.textureID);
+    EXPECT_EQ(3, binding.samplerUnit);
+}
+
 TEST_F(PropertySheetTest, BuffersSkipZeroHandles)
 {
     SheetRef sheet;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Runtime/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -298,6 +299,38 @@ TEST_F(RuntimeShaderTest, ValidationRemovesTheUnsupportedShadowPassItself)
     EXPECT_EQ(-1, sub.shadowCasterPass);
     // With a fixed-function path, validation itself reports no removal.
     EXPECT_EQ(std::string::npos, console.AllText().find("removed")) << console.AllText();
+}
+
+// Loading the error shader from a resource file makes a new Shader, whose
+// constructor asks for the error shader again.
+int gErrorShaderLoads = 0;
+Shader* gLoadedErrorShader = nullptr;
+Shader* LoadErrorShaderFromResources(const char* name)
+{
+    if (std::string(name) != "Internal-ErrorShader.shader")
+        return nullptr;
+    if (++gErrorShaderLoads > 1)
+        return nullptr;
+    gLoadedErrorShader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+    Object::AssignNewInstanceID(gLoadedErrorShader);
+    gLoadedErrorShader->SetScriptText("Shader \"Hidden/InternalErrorShader\" { SubShader { " + ProgramPass("ERROR") +
+                                      " } }");
+    return gLoadedErrorShader;
+}
+
+TEST_F(RuntimeShaderTest, ErrorShaderMadeWhileLookingItUpIsLoadedOnce)
+{
+    gErrorShaderLoads = 0;
+    SetBuiltinShaderSource(&LoadErrorShaderFromResources);
+    Shader* error = Shader::GetErrorShader();
+    ASSERT_NE(nullptr, error);
+    Track(error);
+    EXPECT_EQ(gLoadedErrorShader, error);
+    EXPECT_EQ(1, gErrorShaderLoads);
+    ASSERT_NE(nullptr, error->GetRuntimeShader());
+    EXPECT_EQ(error->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { ZTest Sideways } } }", false);
+    EXPECT_EQ(error->GetRuntimeShader(), broken->GetRuntimeShader());
 }
 
 TEST_F(RuntimeShaderTest, BrokenShadersUseTheErrorShader)

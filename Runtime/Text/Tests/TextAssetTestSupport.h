@@ -29,31 +29,34 @@
 #include "Runtime/Text/RegisterTextClasses.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
+// The engine classes the text objects need, registered once per process.
+inline void RegisterTextTestClasses()
+{
+    static const bool done = []
+    {
+        if (GetPersistentManagerPtr() == nullptr)
+            CreatePersistentManager();
+        RegisterNativeClasses();
+        RegisterTextureClassCallbacks();
+        RegisterShaderClasses();
+        RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(ClassID(MeshRenderer), MeshRenderer::RegisterClass, MeshRenderer::InitializeClass,
+                               nullptr, nullptr);
+        RegisterTextClassCallbacks();
+        Object::InitializeAllClasses();
+        CreateMessageHandlerTable();
+        Object::CallInitializeClass();
+        BuildClassMessageTables();
+        return true;
+    }();
+    (void)done;
+}
+
 class TextAssetTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static const bool done = []
-        {
-            if (GetPersistentManagerPtr() == nullptr)
-                CreatePersistentManager();
-            RegisterNativeClasses();
-            RegisterTextureClassCallbacks();
-            RegisterShaderClasses();
-            RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(ClassID(MeshRenderer), MeshRenderer::RegisterClass, MeshRenderer::InitializeClass,
-                                   nullptr, nullptr);
-            RegisterTextClassCallbacks();
-            Object::InitializeAllClasses();
-            CreateMessageHandlerTable();
-            Object::CallInitializeClass();
-            BuildClassMessageTables();
-            return true;
-        }();
-        (void)done;
-    }
+    static void SetUpTestSuite() { RegisterTextTestClasses(); }
 
     void SetUp() override
     {

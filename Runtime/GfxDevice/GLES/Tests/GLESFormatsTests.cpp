@@ -76,3 +76,81 @@ TEST(GLESFormats, TheBackBufferFormatComesFromItsBitDepths)
         EXPECT_EQ(c.format, GLES30::BackBufferColorFormat(recorder.GetFunctions())) << c.r << c.g << c.b << c.a;
     }
 }
+
+TEST(GLESFormats, TextureFormatsUploadByTheirRow)
+{
+    using R = TextureUploadFormatGLES30;
+    struct Case
+    {
+        int id;
+        R row;
+    };
+    const Case cases[] = {
+        {1, {R::kUncompressed, GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 0}},
+        {2, {R::kUncompressed, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0}},
+        {3, {R::kUncompressed, GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE, 0}},
+        {4, {R::kUncompressed, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 0}},
+        {5, {R::kConverted, 0, 0, 0, 0, 4}},
+        // Four floats a texel: a half-float transfer would misread them.
+        {6, {R::kUncompressed, GL_RGBA16F, 0, GL_RGBA, GL_FLOAT, 0}},
+        {7, {R::kUncompressed, GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0}},
+        {8, {R::kConverted, 0, 0, 0, 0, 3}},
+        {9, {R::kUncompressed, GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 0}},
+        {10, {R::kCompressed, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, 0, 0, 0}},
+        {12, {R::kCompressed, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 0, 0, 0}},
+        {13, {R::kUncompressed, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0}},
+        {14, {}},
+        {31, {R::kCompressed, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0, 0}},
+        {34, {R::kCompressed, GL_COMPRESSED_RGB8_ETC2, 0, 0, 0, 0}},
+        {36, {R::kCompressed, GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, 0, 0}},
+        {37, {R::kUncompressed, GL_BGRA_EXT, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0}},
+        {44, {R::kCompressed, GL_COMPRESSED_SIGNED_RG11_EAC, 0, 0, 0, 0}},
+        {46, {R::kCompressed, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0, 0}},
+        {48, {R::kCompressed, GL_COMPRESSED_RGBA_ASTC_4x4_KHR, 0, 0, 0, 0}},
+        {53, {R::kCompressed, GL_COMPRESSED_RGBA_ASTC_12x12_KHR, 0, 0, 0, 0}},
+        {56, {R::kCompressed, GL_COMPRESSED_RGBA_ASTC_6x6_KHR, 0, 0, 0, 0}},
+        {60, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const R row = GLES30::TextureUploadFormat(c.id);
+        EXPECT_EQ(c.row.kind, row.kind) << "id " << c.id;
+        EXPECT_EQ(c.row.linearInternal, row.linearInternal) << "id " << c.id;
+        EXPECT_EQ(c.row.srgbInternal, row.srgbInternal) << "id " << c.id;
+        EXPECT_EQ(c.row.format, row.format) << "id " << c.id;
+        EXPECT_EQ(c.row.type, row.type) << "id " << c.id;
+        EXPECT_EQ(c.row.target, row.target) << "id " << c.id;
+    }
+}
+
+TEST(GLESFormats, SRGBStorageOnlyForSRGBCapableFormatsAndColourSpaces)
+{
+    struct Case
+    {
+        int id;
+        int colorSpace;
+        GLenum internal;
+    };
+    const Case cases[] = {
+        {4, 1, GL_SRGB8_ALPHA8},
+        {4, 2, GL_SRGB8_ALPHA8},
+        {4, 0, GL_RGBA8},
+        {3, 1, GL_SRGB8},
+        {7, 1, GL_RGB565},
+        {10, 2, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT},
+        {34, 1, GL_COMPRESSED_RGB8_ETC2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.internal, GLES30::TextureInternalFormat(c.id, c.colorSpace))
+            << "id " << c.id << " colour space " << c.colorSpace;
+}
+
+TEST(GLESFormats, CompressedFamiliesNameTheirMessages)
+{
+    const std::pair<int, const char*> cases[] = {
+        {30, "PVRTC"}, {33, "PVRTC"}, {10, "DXT"}, {12, "DXT"}, {34, "ETC1"},    {35, "ATC"},    {36, "ATC"},
+        {45, "ETC2"},  {47, "ETC2"},  {41, "EAC"}, {44, "EAC"}, {48, "UNKNOWN"}, {59, "UNKNOWN"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.second, GLES30::CompressedFamilyName(c.first)) << "id " << c.first;
+}

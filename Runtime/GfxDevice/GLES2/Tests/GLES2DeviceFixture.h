@@ -2,7 +2,8 @@
 
 // A real ES 2.0 context on Mesa's software driver with the ES 2.0 device on
 // top of it, drawing into the host's main framebuffer. GL calls go through
-// the checking table, so every GL error a test causes is collected.
+// the checking table, so every GL error a test causes is collected. Fixtures
+// for the ES 3.0 device override the version and the device made.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
         MakeCheckingGLFunctions(real, checked);
         Errors().clear();
         SetGLErrorHandler(&CollectGLError);
-        device = std::make_unique<GfxDeviceGLES20>(checked);
+        device = MakeDevice(checked);
         SetGfxDevice(device.get());
         AdoptHost();
     }
@@ -57,7 +58,7 @@ protected:
     void TearDown() override
     {
         if (device != nullptr)
-            ReleaseHostMainFramebuffer(2, surfaces);
+            ReleaseHostMainFramebuffer(APIVersion(), surfaces);
         SetGfxDevice(nullptr);
         device.reset();
         SetGLErrorHandler(nullptr);
@@ -67,10 +68,16 @@ protected:
         host.reset();
     }
 
+    virtual int APIVersion() const { return 2; }
+    virtual std::unique_ptr<GfxDeviceGLES20> MakeDevice(const GLFunctions& gl)
+    {
+        return std::make_unique<GfxDeviceGLES20>(gl);
+    }
+
     void OpenHost()
     {
         GLESHostSettings settings;
-        settings.apiVersion = 2;
+        settings.apiVersion = APIVersion();
         settings.width = kWidth;
         settings.height = kHeight;
         GLESHostResult result = CreateHeadlessGLESHost(settings);
@@ -84,7 +91,7 @@ protected:
 
     void AdoptHost()
     {
-        ASSERT_TRUE(AdoptHostMainFramebuffer(2, host->GetMainFramebuffer(), surfaces));
+        ASSERT_TRUE(AdoptHostMainFramebuffer(APIVersion(), host->GetMainFramebuffer(), surfaces));
         device->SetViewport(RectInt{0, 0, kWidth, kHeight});
         device->SetProjectionMatrix(Matrix4x4f());
         device->SetViewMatrix(Matrix4x4f());

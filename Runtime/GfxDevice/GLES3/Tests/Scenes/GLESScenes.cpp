@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GLES2/Tests/GLES2DeviceFixture.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -7,8 +9,10 @@
 
 #include <cstring>
 
-// The device on a real ES 2.0 context: pixels read back from the host's
-// framebuffer against colours known in advance.
+// The ES 2.0 device on an ES 2.0 context and the ES 3.0 device on an ES 3.0
+// context draw the same scenes: pixels read back from the host's framebuffer
+// against colours known in advance. Each version runs in processes of its
+// own (an ES 2.0 override rules out ES 3 contexts).
 namespace
 {
 using namespace GLES2Test;
@@ -22,9 +26,17 @@ constexpr uint32_t Combine(int op, int src1, int mod1, int src2, int mod2, int s
 constexpr uint32_t kTextureTimesVertexColor = Combine(1, 1, 0, 3, 0);
 constexpr uint32_t kTextureReplace = Combine(0, 1, 0, 0, 0);
 
-class GLES2Device : public DeviceFixture
+class GLESScenes : public DeviceFixture, public ::testing::WithParamInterface<int>
 {
 protected:
+    int APIVersion() const override { return GetParam(); }
+    std::unique_ptr<GfxDeviceGLES20> MakeDevice(const GLFunctions& gl) override
+    {
+        if (GetParam() >= 3)
+            return std::make_unique<GfxDeviceGLES30>(gl);
+        return std::make_unique<GfxDeviceGLES20>(gl);
+    }
+
     // A texture of the colour, nearest filtered.
     TextureID MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
@@ -64,7 +76,7 @@ protected:
     TextureCombiners* combiners = nullptr;
 };
 
-TEST_F(GLES2Device, ClearFillsTheBackBuffer)
+TEST_P(GLESScenes, ClearFillsTheBackBuffer)
 {
     device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
     const std::vector<uint8_t> pixels = ReadAll();
@@ -76,7 +88,7 @@ TEST_F(GLES2Device, ClearFillsTheBackBuffer)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
-TEST_F(GLES2Device, VertexColourQuadCoversOnlyItsHalf)
+TEST_P(GLESScenes, VertexColourQuadCoversOnlyItsHalf)
 {
     device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     DrawQuad(-1, -1, 0, 1, 0, ColorRGBAf(1, 0.5f, 0, 1));
@@ -87,7 +99,7 @@ TEST_F(GLES2Device, VertexColourQuadCoversOnlyItsHalf)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
-TEST_F(GLES2Device, TextureModulatesVertexColour)
+TEST_P(GLESScenes, TextureModulatesVertexColour)
 {
     const TextureID texture = MakeSolidTexture(200, 100, 50, 255);
     BindStage(texture, kTextureTimesVertexColor);
@@ -99,7 +111,7 @@ TEST_F(GLES2Device, TextureModulatesVertexColour)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
-TEST_F(GLES2Device, AlphaTestDiscardsFragmentsBelowTheReference)
+TEST_P(GLESScenes, AlphaTestDiscardsFragmentsBelowTheReference)
 {
     GfxBlendState alphaTested;
     alphaTested.alphaTest = kFuncGreater;
@@ -113,7 +125,7 @@ TEST_F(GLES2Device, AlphaTestDiscardsFragmentsBelowTheReference)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
-TEST_F(GLES2Device, LinearFogBlendsTowardsTheFogColour)
+TEST_P(GLESScenes, LinearFogBlendsTowardsTheFogColour)
 {
     GfxFogParams fog;
     fog.mode = kFogLinear;
@@ -131,7 +143,7 @@ TEST_F(GLES2Device, LinearFogBlendsTowardsTheFogColour)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
-TEST_F(GLES2Device, SameStateDrawsShareOneGeneratedProgram)
+TEST_P(GLESScenes, SameStateDrawsShareOneGeneratedProgram)
 {
     for (int i = 0; i < 3; ++i)
         DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
@@ -160,7 +172,7 @@ const char* const kTintProgram = "#ifdef VERTEX\n"
                                  "}\n"
                                  "#endif\n";
 
-TEST_F(GLES2Device, GlslProgramDrawsWithItsValuesAndFogVariant)
+TEST_P(GLESScenes, GlslProgramDrawsWithItsValuesAndFogVariant)
 {
     CreateGpuProgramOutput output;
     std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(std::string("!!GLES") + kTintProgram, output));
@@ -205,7 +217,7 @@ TEST_F(GLES2Device, GlslProgramDrawsWithItsValuesAndFogVariant)
     device->SetShadersThreadable(none, tables, buffers);
 }
 
-TEST_F(GLES2Device, FogModeWithoutVariantDrawsThePlainProgram)
+TEST_P(GLESScenes, FogModeWithoutVariantDrawsThePlainProgram)
 {
     CreateGpuProgramOutput output;
     std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(std::string("!!GLES") + kTintProgram, output));
@@ -224,6 +236,57 @@ TEST_F(GLES2Device, FogModeWithoutVariantDrawsThePlainProgram)
     DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
     EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(16, 16)) << "the object vanished";
     EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+TEST_P(GLESScenes, PropertyBlockSetsMatchingValuesForOneDraw)
+{
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(std::string("!!GLES") + kTintProgram, output));
+    ASSERT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program.get()};
+    const GpuProgramParamTable* tables[kShaderTypeCount] = {nullptr, params.get()};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, reinterpret_cast<const uint8_t*>(green)};
+    const ShaderPropertyID tint = FastPropertyName("_Tint").index;
+    const ShaderPropertyID other = FastPropertyName("_NotInTheProgram").index;
+
+    struct Case
+    {
+        const char* what;
+        GfxPropertyRecord record;
+        std::vector<float> values;
+        Pixel expected;
+    };
+    const std::vector<float> red = {1, 0, 0, 1};
+    std::vector<float> matrix(16, 1.0f);
+    const Case cases[] = {
+        {"vector of the program", {tint, 1, 4, 1, 0, 0, 0}, red, Pixel{255, 0, 0, 255}},
+        {"vector after other floats", {tint, 1, 4, 1, 0, 2, 0}, {9, 9, 0, 0, 1, 1}, Pixel{0, 0, 255, 255}},
+        {"floats past the block", {tint, 1, 4, 1, 0, 2, 0}, red, Pixel{0, 255, 0, 255}},
+        {"negative offset", {tint, 1, 4, 1, 0, -4, 0}, red, Pixel{0, 255, 0, 255}},
+        {"matrix for a vector", {tint, 4, 4, 4, 0, 0, 0}, matrix, Pixel{0, 255, 0, 255}},
+        {"name the program lacks", {other, 1, 4, 1, 0, 0, 0}, red, Pixel{0, 255, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->SetShadersThreadable(programs, tables, buffers);
+        GfxPropertyBlockView block;
+        block.records = &c.record;
+        block.recordCount = 1;
+        block.values = c.values.data();
+        block.valueCount = int(c.values.size());
+        device->SetShaderProperties(block);
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_PIXEL_NEAR(c.expected, ReadPixel(16, 16)) << c.what;
+        // The block served one draw: the next one shows the program's own value.
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(16, 16)) << c.what << ", the draw after";
+    }
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+    GpuProgram* none[kShaderTypeCount] = {};
+    device->SetShadersThreadable(none, tables, buffers);
 }
 
 // Keys of every class the generator knows; each must compile and link.
@@ -330,9 +393,10 @@ std::vector<KeyCase> KeyClasses()
     return cases;
 }
 
-TEST_F(GLES2Device, EveryFixedFunctionKeyClassCompilesAndLinks)
+TEST_P(GLESScenes, EveryFixedFunctionKeyClassCompilesAndLinks)
 {
     const GLFunctions& gl = checked;
+    const int glslVersion = GetParam() >= 3 ? 300 : 200;
     GLESProgramState state;
     for (const KeyCase& c : KeyClasses())
     {
@@ -340,8 +404,9 @@ TEST_F(GLES2Device, EveryFixedFunctionKeyClassCompilesAndLinks)
         BuildFixedFunctionStateGLES(c.input, key);
         const GLuint vertex = gl.glCreateShader(GL_VERTEX_SHADER);
         const GLuint fragment = gl.glCreateShader(GL_FRAGMENT_SHADER);
-        EXPECT_TRUE(CompileGlslShader(gl, vertex, 0, GenerateFixedFunctionVertexShader(key, 200))) << c.name;
-        EXPECT_TRUE(CompileGlslShader(gl, fragment, 1, GenerateFixedFunctionFragmentShader(key, 200))) << c.name;
+        EXPECT_TRUE(CompileGlslShader(gl, vertex, 0, GenerateFixedFunctionVertexShader(key, glslVersion))) << c.name;
+        EXPECT_TRUE(CompileGlslShader(gl, fragment, 1, GenerateFixedFunctionFragmentShader(key, glslVersion)))
+            << c.name;
         FixedFunctionProgramGLES program(gl, state, vertex, fragment);
         EXPECT_NE(0u, program.GetProgram()) << c.name << ": link failed";
         gl.glDeleteShader(vertex);
@@ -349,4 +414,7 @@ TEST_F(GLES2Device, EveryFixedFunctionKeyClassCompilesAndLinks)
     }
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
+
+INSTANTIATE_TEST_SUITE_P(ES2, GLESScenes, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(ES3, GLESScenes, ::testing::Values(3));
 } // namespace

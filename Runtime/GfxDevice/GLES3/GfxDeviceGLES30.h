@@ -1,0 +1,43 @@
+#pragma once
+
+// The OpenGL ES 3.0 device (renderer kind 11). State handling, generated
+// fixed-function programs, immediate mode, render surfaces and texture upload
+// are the ES 2.0 device's, run on an ES 3.0 context with the ES 3.0
+// capabilities and "#version 300 es" programs. On top of them it keeps its
+// transient geometry in the process-wide data-buffer pool, resolves
+// multisampled targets by blitting and skins meshes by transform feedback.
+// Main thread only.
+
+#include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+
+class GfxDeviceGLES30 : public GfxDeviceGLES20
+{
+public:
+    // Borrows the table (it must outlive the device); the current context
+    // must be ES 3.0 or later.
+    explicit GfxDeviceGLES30(const GLFunctions& gl);
+    ~GfxDeviceGLES30() override;
+
+    void EndFrame() override;
+    void DeleteTexture(TextureID texture) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ReloadResources() override;
+
+    // Transform-feedback skinning (when the capability is set).
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertexData, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+
+private:
+    // The skinning pass binds its own texture on unit 0 and its own program.
+    void ForgetSkinningBindings();
+};
+
+// Makes the main host's context current (it must be ES 3.0 or later), loads
+// the GL table and creates the device; null when that cannot be had.
+GfxDevice* CreateGfxDeviceGLES30();
+// Registers CreateGfxDeviceGLES30 as the creator for kind 11.
+void RegisterGfxDeviceGLES30();

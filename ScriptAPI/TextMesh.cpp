@@ -1,0 +1,275 @@
+#include "ScriptAPI/TextMesh.h"
+
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUI/GUIText.h"
+#include "Runtime/Text/TextMesh.h"
+
+namespace SR = ScriptRuntime;
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::FontTextureRebuildCallback, "OrvexEngine.dll", "OrvexEngine",
+                   "Font/FontTextureRebuildCallback")
+{
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Method("Invoke", &OrvexEngine::FontTextureRebuildCallback::Invoke);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Font, "OrvexEngine.dll", "OrvexEngine", "Font")
+{
+    using OrvexEngine::Font;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Field("m_FontTextureRebuildCallback", &Font::m_FontTextureRebuildCallback, SR::FieldAttr::Private);
+    c.Method("get_material", &Font::get_material);
+    c.Method("HasCharacter", &Font::HasCharacter);
+    c.Method("get_dynamic", &Font::get_dynamic);
+    c.Method("get_fontSize", &Font::get_fontSize);
+    c.Method("get_textureRebuildCallback", &Font::get_textureRebuildCallback);
+    c.Method("set_textureRebuildCallback", &Font::set_textureRebuildCallback);
+    c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal, SR::MethodAttr::Private);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::TextMesh, "OrvexEngine.dll", "OrvexEngine", "TextMesh")
+{
+    using OrvexEngine::TextMesh;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method("get_text", &TextMesh::get_text);
+    c.Method("set_text", &TextMesh::set_text);
+    c.Method("get_font", &TextMesh::get_font);
+    c.Method("set_font", &TextMesh::set_font);
+    c.Method("get_fontSize", &TextMesh::get_fontSize);
+    c.Method("set_fontSize", &TextMesh::set_fontSize);
+    c.Method("get_anchor", &TextMesh::get_anchor);
+    c.Method("get_characterSize", &TextMesh::get_characterSize);
+    c.Method("set_characterSize", &TextMesh::set_characterSize);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::GUIText, "OrvexEngine.dll", "OrvexEngine", "GUIText")
+{
+    using OrvexEngine::GUIText;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method("get_text", &GUIText::get_text);
+    c.Method("set_text", &GUIText::set_text);
+}
+
+namespace OrvexEngine
+{
+Ref<FontTextureRebuildCallback> FontTextureRebuildCallback::Create(Target target)
+{
+    Ref<FontTextureRebuildCallback> callback = SR::New<FontTextureRebuildCallback>();
+    callback->m_Target = std::move(target);
+    return callback;
+}
+
+void FontTextureRebuildCallback::Invoke()
+{
+    if (m_Target)
+        m_Target();
+}
+
+void Font::InvokeTextureRebuilt_Internal()
+{
+    if (m_FontTextureRebuildCallback)
+        m_FontTextureRebuildCallback->Invoke();
+}
+
+namespace
+{
+// The first code a dynamic font can render.
+constexpr uint16_t kFirstRenderableCharacter = 32;
+
+template <class Native, class Script>
+Native& NativeOf(const Script* self, int classID)
+{
+    return *static_cast<Native*>(GetNativeObjectOfClassOrThrow(const_cast<Script*>(self), classID));
+}
+::Font& Self(const Font* self)
+{
+    return NativeOf<::Font>(self, ClassID(Font));
+}
+::TextMesh& Self(const TextMesh* self)
+{
+    return NativeOf<::TextMesh>(self, ClassID(TextMesh));
+}
+::GUIText& Self(const GUIText* self)
+{
+    return NativeOf<::GUIText>(self, ClassID(GUIText));
+}
+template <class T>
+Ref<T> WrapperOf(::Object* native)
+{
+    return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
+}
+
+Ref<Material> Font_get_material(const Font* self)
+{
+    return WrapperOf<Material>(Self(self).m_DefaultMaterial.Resolve());
+}
+bool Font_HasCharacter(const Font* self, uint16_t c)
+{
+    ::Font& font = Self(self);
+    if (font.IsDynamic())
+        return c >= kFirstRenderableCharacter;
+    return font.HasCharacter(c, 0, 0);
+}
+bool Font_get_dynamic(const Font* self)
+{
+    return Self(self).IsDynamic();
+}
+int32_t Font_get_fontSize(const Font* self)
+{
+    return Self(self).m_FontSize;
+}
+
+Ref<SR::String> TextMesh_get_text(const TextMesh* self)
+{
+    return SR::String::FromUtf8(Self(self).GetText());
+}
+void TextMesh_set_text(TextMesh* self, SR::String* text)
+{
+    ::TextMesh& mesh = Self(self);
+    const std::string utf8 = ScriptStringArg(text).ToUTF8();
+    if (utf8 != mesh.GetText())
+        mesh.SetText(utf8);
+}
+Ref<Font> TextMesh_get_font(const TextMesh* self)
+{
+    return WrapperOf<Font>(Self(self).GetFont());
+}
+void TextMesh_set_font(TextMesh* self, Font* font)
+{
+    Self(self).SetFont(PPtr<::Font>(static_cast<::Font*>(GetNativeObjectOfClass(font, ClassID(Font)))));
+}
+int32_t TextMesh_get_fontSize(const TextMesh* self)
+{
+    return Self(self).GetFontSize();
+}
+void TextMesh_set_fontSize(TextMesh* self, int32_t size)
+{
+    Self(self).SetFontSize(size);
+}
+TextAnchor TextMesh_get_anchor(const TextMesh* self)
+{
+    return TextAnchor(Self(self).GetAnchor());
+}
+float TextMesh_get_characterSize(const TextMesh* self)
+{
+    return Self(self).GetCharacterSize();
+}
+void TextMesh_set_characterSize(TextMesh* self, float size)
+{
+    Self(self).SetCharacterSize(size);
+}
+Ref<SR::String> GUIText_get_text(const GUIText* self)
+{
+    return SR::String::FromUtf8(Self(self).GetText());
+}
+void GUIText_set_text(GUIText* self, SR::String* text)
+{
+    Self(self).SetText(ScriptStringArg(text).ToUTF8());
+}
+
+#define TEXT_CALL(klass, name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine." #klass "::" #name, klass##_##name)
+TEXT_CALL(Font, get_material);
+TEXT_CALL(Font, HasCharacter);
+TEXT_CALL(Font, get_dynamic);
+TEXT_CALL(Font, get_fontSize);
+TEXT_CALL(TextMesh, get_text);
+TEXT_CALL(TextMesh, set_text);
+TEXT_CALL(TextMesh, get_font);
+TEXT_CALL(TextMesh, set_font);
+TEXT_CALL(TextMesh, get_fontSize);
+TEXT_CALL(TextMesh, set_fontSize);
+TEXT_CALL(TextMesh, get_anchor);
+TEXT_CALL(TextMesh, get_characterSize);
+TEXT_CALL(TextMesh, set_characterSize);
+TEXT_CALL(GUIText, get_text);
+TEXT_CALL(GUIText, set_text);
+#undef TEXT_CALL
+
+#define TEXT_SLOT(slot, klass, name, parameters)                                                                       \
+    InternalCallSlot<decltype(&klass##_##name)> slot("OrvexEngine." #klass "::" #name parameters)
+TEXT_SLOT(gFontMaterial, Font, get_material, "()");
+TEXT_SLOT(gFontHasCharacter, Font, HasCharacter, "(System.Char)");
+TEXT_SLOT(gFontDynamic, Font, get_dynamic, "()");
+TEXT_SLOT(gFontSize, Font, get_fontSize, "()");
+TEXT_SLOT(gMeshGetText, TextMesh, get_text, "()");
+TEXT_SLOT(gMeshSetText, TextMesh, set_text, "(System.String)");
+TEXT_SLOT(gMeshGetFont, TextMesh, get_font, "()");
+TEXT_SLOT(gMeshSetFont, TextMesh, set_font, "(OrvexEngine.Font)");
+TEXT_SLOT(gMeshGetFontSize, TextMesh, get_fontSize, "()");
+TEXT_SLOT(gMeshSetFontSize, TextMesh, set_fontSize, "(System.Int32)");
+TEXT_SLOT(gMeshGetAnchor, TextMesh, get_anchor, "()");
+TEXT_SLOT(gMeshGetCharacterSize, TextMesh, get_characterSize, "()");
+TEXT_SLOT(gMeshSetCharacterSize, TextMesh, set_characterSize, "(System.Single)");
+TEXT_SLOT(gGUITextGetText, GUIText, get_text, "()");
+TEXT_SLOT(gGUITextSetText, GUIText, set_text, "(System.String)");
+#undef TEXT_SLOT
+} // namespace
+
+Ref<Material> Font::get_material() const
+{
+    return gFontMaterial.Get()(this);
+}
+bool Font::HasCharacter(uint16_t c) const
+{
+    return gFontHasCharacter.Get()(this, c);
+}
+bool Font::get_dynamic() const
+{
+    return gFontDynamic.Get()(this);
+}
+int32_t Font::get_fontSize() const
+{
+    return gFontSize.Get()(this);
+}
+
+Ref<SR::String> TextMesh::get_text() const
+{
+    return gMeshGetText.Get()(this);
+}
+void TextMesh::set_text(Ref<SR::String> text)
+{
+    gMeshSetText.Get()(this, text.Get());
+}
+Ref<Font> TextMesh::get_font() const
+{
+    return gMeshGetFont.Get()(this);
+}
+void TextMesh::set_font(Ref<Font> font)
+{
+    gMeshSetFont.Get()(this, font.Get());
+}
+int32_t TextMesh::get_fontSize() const
+{
+    return gMeshGetFontSize.Get()(this);
+}
+void TextMesh::set_fontSize(int32_t size)
+{
+    gMeshSetFontSize.Get()(this, size);
+}
+TextAnchor TextMesh::get_anchor() const
+{
+    return gMeshGetAnchor.Get()(this);
+}
+float TextMesh::get_characterSize() const
+{
+    return gMeshGetCharacterSize.Get()(this);
+}
+void TextMesh::set_characterSize(float size)
+{
+    gMeshSetCharacterSize.Get()(this, size);
+}
+
+Ref<SR::String> GUIText::get_text() const
+{
+    return gGUITextGetText.Get()(this);
+}
+void GUIText::set_text(Ref<SR::String> text)
+{
+    gGUITextSetText.Get()(this, text.Get());
+}
+} // namespace OrvexEngine
