@@ -6,12 +6,9 @@
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Shaders/Shader.h"
 
 void RegisterCameraClassCallbacks()
 {
-    // Renderers draw with materials: shader assets and materials must load.
-    RegisterShaderClasses();
     if (!ClassCallbacksRegistered(ClassID(Mesh)))
         RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
     if (!ClassCallbacksRegistered(ClassID(Renderer)))
