@@ -36,6 +36,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
 #include "Runtime/Platform/Modules/TextModule.h"
 #include "Runtime/Platform/MotionSensors.h"
@@ -102,6 +103,7 @@ struct ShellModules
     ShellGfxDevice device;
     ScreenManagerModule screen;
     ShellPlatform platform;
+    RenderingModule rendering;
     ShadersModule shaders;
     TextModule text;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
@@ -109,6 +111,7 @@ struct ShellModules
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
     ScopedModuleRegistration<IShaders> shadersRegistration{shaders};
     ScopedModuleRegistration<IText> textRegistration{text};
+    ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
 };
 
 void InstallApplicationServices()

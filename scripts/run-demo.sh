@@ -48,8 +48,13 @@ say "the player's serialized files: Content/Demo/demo.json -> $out/DemoData"
 step "2/3 Running the player on it, headless, for $frames frames"
 say "A script behaviour walks the player to the right, loads the second level"
 say "and is kept across the load; the second level's behaviour reports it."
+say "The second level's camera draws its quads (OpenGL ES on llvmpipe); a late frame"
+say "is written to build/demo-frame.png."
+shot=$(( frames > 10 ? frames - 10 : frames ))
+mkdir -p build
 status=0
-"./$out/Classes/orvex" "$out/DemoData" "$frames" 2> "$out/player.log" || status=$?
+"./$out/Classes/orvex" "$out/DemoData" "$frames" --headless --screenshot "$shot" build/demo-frame.png \
+  2> "$out/player.log" || status=$?
 summarize "$out/player.log" "The player"
 if [ "$status" -ne 0 ]; then
   say "The player stopped with exit status $status."

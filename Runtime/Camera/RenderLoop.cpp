@@ -16,10 +16,26 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 using Orvex::Material;
+
+namespace
+{
+RenderLoopTimings gRenderLoopTimings;
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
+
+RenderLoopTimings& GetRenderLoopTimings()
+{
+    return gRenderLoopTimings;
+}
 
 RenderLoop::RenderLoop(Camera& camera)
     : m_Camera(camera)
@@ -58,6 +74,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     m_CullResults = &results;
     GfxDevice& device = GetGfxDevice();
     const bool wireframe = device.GetWireframe();
+    const auto buildStart = std::chrono::steady_clock::now();
     PrepareForRendering(results.replacementShader != nullptr);
 
     for (VisibleNode& node : results.visibleNodes)
@@ -118,6 +135,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).push_back(entry);
         }
     }
+
+    gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
@@ -336,6 +355,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     Camera& camera = loop.GetCamera();
     const int options = 0;
 
+    const auto sortStart = std::chrono::steady_clock::now();
     std::vector<int> subShaders(entries.size(), -1);
     std::vector<ForwardPassEntry> passes;
     passes.reserve(entries.size());
@@ -384,6 +404,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         }
     }
     std::sort(passes.begin(), passes.end(), PassComparer(entries, opaque));
+    gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
     device.SetViewMatrix(loop.GetViewMatrix());
     if (firstCall)

@@ -81,6 +81,14 @@ private:
     ImageFilters m_ImageFilters;
 };
 
+// Where a camera's render spends its time before drawing: building the entry
+// lists and choosing and sorting passes (read by the sprite benchmark).
+struct RenderLoopTimings
+{
+    double sortSeconds = 0.0;
+};
+RenderLoopTimings& GetRenderLoopTimings();
+
 // Draws one list with the forward loop (lights, when there are any, are
 // neither collected nor set up: this build registers no light component).
 void RenderForwardObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque,

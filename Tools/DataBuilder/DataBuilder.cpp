@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -46,6 +47,7 @@ void InitializeDataBuilderClasses()
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
     RegisterShaderClasses();
+    RegisterCameraClassCallbacks();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
@@ -439,8 +441,8 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
             continue;
         }
         for (const auto& [key, item] : description.items())
-            if (key != "class" && key != "name" && key != "localID" && key != "fields")
-                Error(position, "unknown key '" + key + "' (expected class, name, localID, fields)");
+            if (key != "class" && key != "name" && key != "localID" && key != "fields" && key != "generated")
+                Error(position, "unknown key '" + key + "' (expected class, name, localID, fields, generated)");
         if (description.contains("name"))
         {
             if (!description["name"].is_string() || description["name"].get<std::string>().empty())
@@ -460,7 +462,13 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
             continue;
         }
         std::string classError;
-        entry->defaults = GetClassDefaults(className, classError);
+        const auto generated = description.find("generated");
+        if (generated != description.end() && (className != "Mesh" || !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh object, got " + Shorten(*generated);
+        else if (generated != description.end())
+            entry->defaults = GetGeneratedMeshDefaults(generated->get<std::string>(), classError);
+        else
+            entry->defaults = GetClassDefaults(className, classError);
         if (entry->defaults == nullptr)
         {
             Error(entry->where, classError);

@@ -16,6 +16,8 @@
 //   <object>: { "class": "Transform", "name": "Ship.Transform", "localID": 7, "fields": { ... } }
 //     "name" is optional and unique across the description (what references use);
 //     "localID" is optional (default: the next free id of the file, from 1).
+//     A Mesh may say "generated": "quad" instead of giving its vertex data
+//     (GeneratedMeshes.h).
 //   Field values: numbers and booleans for scalars, strings for strings, arrays
 //   for arrays (a map also takes an object with text keys, a pair a two-element
 //   array), objects (or positional arrays) for structures, arrays of bytes for
@@ -107,6 +109,8 @@ public:
 
     // Null (with an error) for an unknown or abstract class name.
     const ClassDefaults* GetClassDefaults(const std::string& className, std::string& error);
+    // A mesh of a generated shape (GeneratedMeshes.h) as the defaults.
+    const ClassDefaults* GetGeneratedMeshDefaults(const std::string& shape, std::string& error);
     // A script behaviour class (MonoBehaviour or derived) bound to the script
     // class: its type tree and defaults end with that class's fields. Null (with
     // an error) when the class is missing or not a behaviour or scriptable object.

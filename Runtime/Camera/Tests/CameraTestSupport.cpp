@@ -10,6 +10,7 @@
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -61,6 +62,7 @@ void InitializeCameraTestClasses()
     CreatePersistentManager();
     RegisterNativeClasses();
     RegisterShaderClasses();
+    RegisterTextureClassCallbacks();
     RegisterCameraClassCallbacks();
     RegisterClassCallbacks(MessageRecorder::kClassID, MessageRecorder::RegisterClass, MessageRecorder::InitializeClass,
                            nullptr, nullptr);

@@ -1,0 +1,113 @@
+#include "Runtime/Platform/Modules/RenderingModule.h"
+
+#include "Runtime/Camera/RegisterCameraClasses.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Filters/SceneCullingState.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+
+namespace
+{
+// Free pooled textures unused for this many frames are destroyed.
+constexpr int kTemporaryTextureMaxAge = 15;
+} // namespace
+
+RenderingModule::RenderingModule()
+{
+    RegisterCameraClassCallbacks();
+}
+
+void RenderingModule::InitializeRenderManager()
+{
+    // Materials parse their shaders on load; the shader globals must exist.
+    Tintforge::Initialize();
+    RenderManager::InitializeClass();
+    // The scene's renderer registry has no settings class of its own in the
+    // player's class list; it lives as long as the render manager.
+    CreateSceneCullingState();
+}
+
+void RenderingModule::CleanupRenderManager()
+{
+    DestroySceneCullingState();
+    RenderManager::CleanupClass();
+}
+
+void RenderingModule::CreateTemporaryRenderTexturePool()
+{
+    InitTemporaryRenderTextures();
+}
+
+void RenderingModule::DeleteTemporaryRenderTexturePool()
+{
+    CleanupTemporaryRenderTextures();
+}
+
+void RenderingModule::ReleaseAllTemporaryRenderTextures()
+{
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        pool->ReleaseAll();
+}
+
+void RenderingModule::ReleaseMaterialRenderData(Object&) {}
+
+void RenderingModule::UpdateSceneVisibility()
+{
+    if (SceneCullingState* scene = GetSceneCullingStatePtr())
+        scene->NotifyBecameInvisible();
+}
+
+void RenderingModule::AgeTemporaryRenderTextures()
+{
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        pool->GarbageCollect(kTemporaryTextureMaxAge);
+}
+
+void RenderingModule::UpdateAllRenderers()
+{
+    Renderer::UpdateQueuedRenderers();
+}
+
+void RenderingModule::UpdateSkinnedMeshes()
+{
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+}
+
+void RenderingModule::UpdateEnvironment()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr)
+        return;
+    CameraEnvironment& env = manager->GetEnvironment();
+    if (const PlayerSettings* settings = GetPlayerSettingsRaw())
+        env.defaultRenderingPath = settings->GetMobileRenderingPath();
+    env.linearColorSpace = GetActiveColorSpace() == 1;
+    if (TimeManager* time = GetTimeManagerPtr())
+    {
+        env.deltaTime = time->GetDeltaTime();
+        env.smoothDeltaTime = time->GetDeltaTime();
+        env.timeSinceLevelLoad = time->GetTimeSinceLevelLoad();
+    }
+    IScreenManager& screen = GetModule<IScreenManager>();
+    const Rectf window(0, 0, float(screen.GetScreenWidth()), float(screen.GetScreenHeight()));
+    if (window.width > 0 && window.height > 0 && window != manager->GetWindowRect())
+        manager->SetWindowRect(window);
+}
+
+void RenderingModule::RenderOffscreenCameras()
+{
+    UpdateEnvironment();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderOffscreenCameras();
+}
+
+void RenderingModule::RenderCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderCameras();
+}

@@ -1,0 +1,52 @@
+#include "Tools/DataBuilder/GeneratedMeshes.h"
+
+#include "Runtime/Core/Geometry/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace DataBuilder
+{
+Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
+{
+    if (shape != "quad")
+    {
+        error = "unknown generated mesh '" + shape + "' (expected quad)";
+        return nullptr;
+    }
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    if (mesh == nullptr)
+    {
+        error = "class 'Mesh' could not be created";
+        return nullptr;
+    }
+    mesh->Reset();
+    const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUv(0, uv, 4);
+    mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+const ClassDefaults* DataFolderBuilder::GetGeneratedMeshDefaults(const std::string& shape, std::string& error)
+{
+    const std::string key = "Mesh (generated " + shape + ")";
+    auto found = m_Classes.find(key);
+    if (found != m_Classes.end())
+        return found->second.get();
+    Object* mesh = CreateGeneratedMesh(shape, error);
+    if (mesh == nullptr)
+        return nullptr;
+    std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*mesh, "Mesh", error);
+    DeleteObjectNowSkipPersistence(mesh);
+    if (defaults == nullptr)
+        return nullptr;
+    const ClassDefaults* result = defaults.get();
+    m_Classes.emplace(key, std::move(defaults));
+    return result;
+}
+} // namespace DataBuilder

@@ -1,0 +1,20 @@
+#pragma once
+
+// Meshes a description asks for by shape instead of spelling out vertex data:
+//
+//   { "class": "Mesh", "name": "Quad", "generated": "quad" }
+//     a 1x1 quad in the z = 0 plane centred on the origin, facing -z, with
+//     texture coordinates 0..1 and one triangle list.
+//
+// Other fields of the object still apply on top ("m_Name", ...).
+
+#include <string>
+
+class Object;
+
+namespace DataBuilder
+{
+// A new mesh object of the named shape, or null (with the reason) for an
+// unknown shape. The caller destroys it.
+Object* CreateGeneratedMesh(const std::string& shape, std::string& error);
+} // namespace DataBuilder
