@@ -60,8 +60,8 @@ def main(argv):
         return 2
     width, height, bpp, rows = read_png(argv[1])
     failed = False
-    for spec in argv[2:]:
-        where, colour = spec.split("=")
+    for probe in argv[2:]:
+        where, colour = probe.split("=")
         x, y = (int(v) for v in where.split(","))
         expected = [int(v) for v in colour.split(",")]
         got = list(rows[y][x * bpp:x * bpp + 3])
