@@ -560,9 +560,9 @@ bool RenderSurfacesGLES2::ReadPixelsRGBA(int x, int y, int width, int height, ui
     return true;
 }
 
-RenderSurfaceGLES2* RenderSurfacesGLES2::CreateExternalColor(RenderSurfaceBase* existing, uint32_t textureName,
-                                                             uint32_t renderbuffer, int width, int height, bool is32Bit,
-                                                             int samples, bool backBuffer)
+RenderSurfaceGLES2* RenderSurfacesGLES2::AdoptExternal(RenderSurfaceBase* existing, uint32_t textureName,
+                                                       uint32_t renderbuffer, int width, int height, int samples,
+                                                       bool backBuffer)
 {
     RenderSurfaceGLES2* surface =
         existing != nullptr ? static_cast<RenderSurfaceGLES2*>(existing) : new RenderSurfaceGLES2();
@@ -570,15 +570,24 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateExternalColor(RenderSurfaceBase* 
         surface->textureID = m_Device.CreateTextureID();
     if (textureName != 0)
         TextureIdMap::UpdateTexture(surface->textureID, reinterpret_cast<void*>(uintptr_t(textureName)));
-    surface->colorSurface = true;
     surface->width = uint32_t(width);
     surface->height = uint32_t(height);
-    surface->dimension = kTexDim2D;
-    surface->flags = 0;
-    surface->format = is32Bit ? 0 : 4;
     surface->renderbuffer = renderbuffer;
     surface->samples = std::max(samples, 1);
     surface->backBuffer = backBuffer;
+    return surface;
+}
+
+RenderSurfaceGLES2* RenderSurfacesGLES2::CreateExternalColor(RenderSurfaceBase* existing, uint32_t textureName,
+                                                             uint32_t renderbuffer, int width, int height, bool is32Bit,
+                                                             int samples, bool backBuffer)
+{
+    RenderSurfaceGLES2* surface =
+        AdoptExternal(existing, textureName, renderbuffer, width, height, samples, backBuffer);
+    surface->colorSurface = true;
+    surface->dimension = kTexDim2D;
+    surface->flags = 0;
+    surface->format = is32Bit ? 0 : 4;
     return surface;
 }
 
@@ -587,19 +596,10 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateExternalDepth(RenderSurfaceBase* 
                                                              int samples, bool backBuffer)
 {
     RenderSurfaceGLES2* surface =
-        existing != nullptr ? static_cast<RenderSurfaceGLES2*>(existing) : new RenderSurfaceGLES2();
-    if (existing == nullptr)
-        surface->textureID = m_Device.CreateTextureID();
-    if (textureName != 0)
-        TextureIdMap::UpdateTexture(surface->textureID, reinterpret_cast<void*>(uintptr_t(textureName)));
+        AdoptExternal(existing, textureName, renderbuffer, width, height, samples, backBuffer);
     surface->colorSurface = false;
-    surface->width = uint32_t(width);
-    surface->height = uint32_t(height);
     surface->format = is24Bit ? kDepthFormat24 : kDepthFormat16;
     surface->packedDepthStencil = is24Bit && m_Caps.hasStencilInDepthTexture;
-    surface->renderbuffer = renderbuffer;
-    surface->samples = std::max(samples, 1);
-    surface->backBuffer = backBuffer;
     return surface;
 }
 

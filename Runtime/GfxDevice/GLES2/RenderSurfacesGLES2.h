@@ -110,6 +110,9 @@ public:
     GLuint GetBoundFramebuffer() const;
 
 private:
+    // A host surface adopted into `existing`, or into a new one with a fresh texture id.
+    RenderSurfaceGLES2* AdoptExternal(RenderSurfaceBase* existing, uint32_t textureName, uint32_t renderbuffer,
+                                      int width, int height, int samples, bool backBuffer);
     GLuint FramebufferFor(const RenderTargetSetupGLES2& setup);
     void CaptureBackBuffer();
     // The device's back-buffer depth from the bound framebuffer's depth bits.
