@@ -18,7 +18,9 @@ endif()
 if(ORVEX_SANITIZE)
   target_compile_definitions(orvex_options INTERFACE ORVEX_SANITIZE=1)
   target_compile_options(orvex_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(orvex_options INTERFACE -fsanitize=address,undefined)
+  # Position-dependent executables: a sanitized test binary would otherwise
+  # carry millions of load-time relocations (tens of megabytes each).
+  target_link_options(orvex_options INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
 if(ORVEX_TSAN)
   target_compile_definitions(orvex_options INTERFACE ORVEX_TSAN=1)
@@ -90,12 +92,10 @@ function(orvex_tests target)
     endif()
   endif()
   # The test framework and the standard headers every test file includes are
-  # parsed once per executable.
-  set(pch)
-  foreach(header gtest/gtest.h gmock/gmock.h algorithm functional map memory string vector)
-    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
-  endforeach()
-  target_precompile_headers(${target} PRIVATE ${pch})
+  # parsed once for all test executables: a sanitized header image is over
+  # 100 MB, too much to keep one per executable.
+  orvex_test_pch()
+  target_precompile_headers(${target} REUSE_FROM orvex_test_pch)
   orvex_link_new_delete(${target})
   if(ARG_SCRIPTS)
     orvex_uses_script_modules(${target})
@@ -115,6 +115,31 @@ function(orvex_tests target)
     # A skip here would mean the process was not fresh after all.
     set_tests_properties(${target}.${test} PROPERTIES LABELS "${ARG_LABEL}" FAIL_REGULAR_EXPRESSION "SKIPPED")
   endforeach()
+endfunction()
+
+# The precompiled headers every test executable reuses. Its flags are those of
+# the tests (the common options and the test framework's); macros the tests add
+# on top do not appear in these headers, so the image stays valid for them.
+function(orvex_test_pch)
+  if(TARGET orvex_test_pch)
+    return()
+  endif()
+  # A C source too: test executables that compile C files look for a C image.
+  set(sources)
+  foreach(ext cpp c)
+    set(source ${CMAKE_BINARY_DIR}/orvex_test_pch.${ext})
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "/* Holds the shared precompiled headers of the tests. */\n")
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(orvex_test_pch OBJECT ${sources})
+  target_link_libraries(orvex_test_pch PRIVATE orvex_options GTest::gtest GTest::gmock)
+  set(pch)
+  foreach(header gtest/gtest.h gmock/gmock.h algorithm functional map memory string vector)
+    list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+  endforeach()
+  target_precompile_headers(orvex_test_pch PRIVATE ${pch} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
 endfunction()
 
 # The shared main of engine test executables, as a list of object files.

@@ -126,7 +126,7 @@ FixedFunctionProgramGLES::FixedFunctionProgramGLES(const GLFunctions& gl, GLESPr
     FillParamsFromGlslProgram(gl, m_Program, m_Params, false);
     for (int unit = 0; unit < 8; ++unit)
     {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof(name), "u_sampler%d", unit);
         GLint location = gl.glGetUniformLocation(m_Program, name);
         if (location >= 0)

@@ -148,8 +148,8 @@ bool EncodeImageToPNG(const ImageReference& image, DynamicArray<uint8_t>& bytes)
         return false;
     // BGR24 is written as RGB too, so its colours come out right.
     const int source = image.GetFormat();
-    const bool rgb = source == kTexFormatRGB24 || source == kTexFormatRGB565 || source == kTexFormatBGR24;
-    Image temp(image.GetWidth(), image.GetHeight(), rgb ? kTexFormatRGB24 : kTexFormatRGBA32);
+    const bool opaque = source == kTexFormatRGB24 || source == kTexFormatRGB565 || source == kTexFormatBGR24;
+    Image temp(image.GetWidth(), image.GetHeight(), opaque ? kTexFormatRGB24 : kTexFormatRGBA32);
     temp.BlitImage(image, kBlitCopy);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -173,8 +173,8 @@ bool EncodeImageToPNG(const ImageReference& image, DynamicArray<uint8_t>& bytes)
     png_set_compression_level(png, 1);
     const int height = temp.GetHeight();
     png_set_IHDR(png, info, png_uint_32(temp.GetWidth()), png_uint_32(height), 8,
-                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 temp.GetFormat() == kTexFormatRGB24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int i = 0; i < height; ++i)
         png_write_row(png, temp.GetRowPtr(height - 1 - i));

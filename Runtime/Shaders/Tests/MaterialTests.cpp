@@ -51,14 +51,6 @@ protected:
     Shader* shader = nullptr;
 };
 
-std::vector<std::string> SavedNames(const Orvex::SavedPropertyMap<float>& map)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : map)
-        names.push_back(entry.first.GetName());
-    return names;
-}
-
 TEST_F(MaterialTest, BlobRoundTripKeepsTheSavedMapsAndWritesThemByName)
 {
     Material* material = MakeMaterial(shader);
