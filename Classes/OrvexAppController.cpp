@@ -1,6 +1,7 @@
 #include "Classes/OrvexAppController.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/Orvex/GlesHelper.h"
@@ -231,8 +232,11 @@ void OrvexAppController::CreateViewHierarchy(const char* dataFolder)
     m_SplashPicture = SplashPicture();
     if (!m_Splash->GetImageName().empty() && dataFolder != nullptr)
     {
+        // A folder without that picture shows none; a damaged one is reported.
+        const std::string path = std::string(dataFolder) + "/" + m_Splash->GetImageName() + ".png";
         std::string error;
-        LoadSplashPicture(std::string(dataFolder) + "/" + m_Splash->GetImageName() + ".png", m_SplashPicture, error);
+        if (std::ifstream(path).good() && !LoadSplashPicture(path, m_SplashPicture, error))
+            WarningString("The launch picture is not shown: " + error);
     }
     ActivityIndicator::Show(float(width), float(height), m_ActivityIndicatorStyle);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "Host/EAGL/GLESHeaders.h"
 #include "Host/EAGL/GLESHost.h"
 #include "Host/UIKit/ShellClock.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/TestSupport/TempFolder.h"
@@ -388,12 +391,40 @@ TEST_F(SplashControllerTest, ShowsThePictureOfTheWindowShapeWhileLoading)
     }
 }
 
+namespace
+{
+std::string gConsole;
+int CaptureConsole(int, const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    gConsole += line;
+    return 0;
+}
+} // namespace
+
+// Without a picture or a spinner there is nothing to show; a damaged picture
+// is said so.
 TEST_F(SplashControllerTest, NothingToShowPresentsNoSplashFrame)
 {
-    driver.Initialize(64, 48);
-    OrvexAppController controller(driver, rendering, clock);
-    Start(controller);
-    EXPECT_EQ(0, controller.GetSplashFramesShown());
-    EXPECT_EQ(0, GetMainGLESHost()->GetPresentCount());
-    controller.WillTerminate();
+    std::ofstream(folder.Path() + "/LaunchImage-700-Landscape~ipad.png") << "not a picture";
+    for (bool damaged : {false, true})
+    {
+        SCOPED_TRACE(damaged ? "damaged picture" : "no picture");
+        if (!damaged)
+            std::filesystem::rename(folder.Path() + "/LaunchImage-700-Landscape~ipad.png", folder.Path() + "/other");
+        else
+            std::filesystem::rename(folder.Path() + "/other", folder.Path() + "/LaunchImage-700-Landscape~ipad.png");
+        MockEngine::Reset();
+        driver.Initialize(64, 48);
+        OrvexAppController controller(driver, rendering, clock);
+        gConsole.clear();
+        SetConsoleHook(CaptureConsole);
+        Start(controller);
+        SetConsoleHook(nullptr);
+        EXPECT_EQ(0, controller.GetSplashFramesShown());
+        EXPECT_EQ(0, GetMainGLESHost()->GetPresentCount());
+        EXPECT_EQ(damaged, gConsole.find("The launch picture is not shown") != std::string::npos) << gConsole;
+        controller.WillTerminate();
+    }
 }
