@@ -1,11 +1,13 @@
 #include "Classes/OrvexAppController.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/Keyboard.h"
+#include "Host/EAGL/GLESHost.h"
 #include "Host/UIKit/DeviceModel.h"
 #include "Host/UIKit/NotificationCenter.h"
 #include "Host/Media/MoviePlayer.h"
@@ -85,6 +87,7 @@ OrvexAppController::~OrvexAppController()
         DisplayManager::Release();
     if (gAppController == this)
     {
+        HideSplashScreen();
         gAppController = nullptr;
         ShellCallbacks callbacks = GetShellCallbacks();
         callbacks.gfxInited = nullptr;
@@ -122,6 +125,7 @@ bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::f
         main.height = float(m_Driver.GetScreenHeight());
         DisplayManager::Initialize(m_SurfaceAPI.get(), {main}).MainDisplay()->CreateView();
     }
+    CreateViewHierarchy(dataFolder);
     KeyboardDelegate::Initialize(m_Driver);
     PostLifeCycle(LifeCycleSelector::kDidFinishLaunching, this);
     return true;
@@ -186,6 +190,7 @@ void OrvexAppController::WillTerminate()
     if (m_Terminated)
         return;
     m_Terminated = true;
+    HideSplashScreen();
     SetFramerateChangeTarget(nullptr);
     KeyboardDelegate::Release();
     PostLifeCycle(LifeCycleSelector::kWillTerminate, this);
@@ -197,14 +202,79 @@ void OrvexAppController::StartOrvex()
     if (m_EngineShown)
         AssertString("[OrvexAppController startOrvex:] called after Orvex has been initialized");
     StartEngineGraphics();
+    // Loading the first level takes a while: the splash is on the screen meanwhile.
+    ShowSplashFrame();
     StartEngineContent();
     ShowGameUI();
     CreateDisplayLink();
     SetEngineFocus(true);
 }
 
+void OrvexAppController::CreateViewHierarchy(const char* dataFolder)
+{
+    const int width = m_Driver.GetScreenWidth();
+    const int height = m_Driver.GetScreenHeight();
+    // The window is held the way its shape says.
+    const int orientation = width > height ? 3 : 1;
+    m_View = std::make_unique<OrvexView>(*this, float(width), float(height), 1.0f);
+    m_ViewHandling = std::make_unique<ViewHandling>(*m_View, orientation);
+    m_ScreenOrientation = orientation;
+    // A window is no phone: its splash turns with it, and any way up is allowed.
+    SplashEnvironment env;
+    env.isTablet = true;
+    env.screenWidth = float(width);
+    env.screenHeight = float(height);
+    env.supportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+                                 "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+    m_Splash = std::make_unique<SplashScreen>();
+    m_Splash->Create(env, orientation, float(width), float(height));
+    // The launch pictures ship in the data folder; without one the splash is black.
+    m_SplashPicture = SplashPicture();
+    if (!m_Splash->GetImageName().empty() && dataFolder != nullptr)
+    {
+        // A folder without that picture shows none; a damaged one is reported.
+        const std::string path = std::string(dataFolder) + "/" + m_Splash->GetImageName() + ".png";
+        std::string error;
+        if (std::ifstream(path).good() && !LoadSplashPicture(path, m_SplashPicture, error))
+            WarningString("The launch picture is not shown: " + error);
+    }
+    ActivityIndicator::Show(float(width), float(height), m_ActivityIndicatorStyle);
+}
+
+void OrvexAppController::ShowSplashFrame()
+{
+    GLESHost* host = GetMainGLESHost();
+    // A black splash without a spinner is what the window shows anyway.
+    if (!m_Splash || host == nullptr || (m_SplashPicture.IsEmpty() && ActivityIndicator::Instance() == nullptr))
+        return;
+    SplashFrame frame;
+    frame.picture = &m_SplashPicture;
+    frame.boundsWidth = m_Splash->GetBoundsWidth();
+    frame.boundsHeight = m_Splash->GetBoundsHeight();
+    frame.transform = m_Splash->GetTransform();
+    frame.screenWidth = float(m_Driver.GetScreenWidth());
+    frame.screenHeight = float(m_Driver.GetScreenHeight());
+    frame.spinner = ActivityIndicator::Instance();
+    frame.time = m_Clock.Now();
+    if (!DrawSplashFrame(*host, frame))
+        return;
+    m_Rendering.Present();
+    m_SplashFrames++;
+}
+
+void OrvexAppController::HideSplashScreen()
+{
+    m_Splash.reset();
+    m_SplashPicture = SplashPicture();
+    ActivityIndicator::Hide();
+}
+
 void OrvexAppController::ShowGameUI()
 {
+    HideSplashScreen();
+    m_ViewHandling->UpdateOrientationFromController();
+    SyncScreenOrientation();
+    m_View->RecreateGLESSurface();
     m_EngineShown = true;
     // The first frame fills the surface; it is not shown, as the view only
     // appears with the display link's first frame.
@@ -280,8 +350,76 @@ void OrvexAppController::RepaintDisplayLink()
         });
 }
 
+void OrvexAppController::SyncScreenOrientation()
+{
+    const int orientation = m_View->ContentOrientation();
+    if (orientation == m_ScreenOrientation || orientation < 1 || orientation > 4)
+        return;
+    m_ScreenOrientation = orientation;
+    m_Driver.SetScreenOrientation(orientation);
+}
+
+void OrvexAppController::OnResized(int width, int height)
+{
+    // A window turned by hand is the device turned: the content follows when
+    // the game allows that orientation.
+    const int content = m_View->ContentOrientation();
+    const bool portraitShape = height > width;
+    if (m_EngineShown && content >= 1 && content <= 4 && (content <= 2) != portraitShape && width != height)
+    {
+        m_ScreenOrientation = portraitShape ? 1 : 3;
+        m_ViewHandling->DeviceRotated(m_ScreenOrientation);
+    }
+    m_View->LayoutSubviews(float(width), float(height));
+    TouchViewGeometry main;
+    main.width = float(width);
+    main.height = float(height);
+    SetTouchViewGeometry(0, main);
+    if (m_EngineShown && m_View->NeedsRecreate())
+        m_View->RecreateGLESSurface();
+}
+
+void OrvexAppController::RecreateMainSurface(const RenderingSurfaceParams& params)
+{
+    DisplayConnection* main = DisplayManager::Instance()->MainDisplay();
+    // The view's size is the window's last reported one.
+    main->SetScreenBounds(float(m_View->GetPixelWidth()) / m_View->GetScale(),
+                          float(m_View->GetPixelHeight()) / m_View->GetScale());
+    main->RecreateSurface(params);
+    const OrvexDisplaySurfaceBase* surface = main->GetSurface();
+    if (ScreenManager* screen = GetScreenManagerOrNull(); screen != nullptr && surface != nullptr)
+        static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(int(surface->targetWidth),
+                                                                      int(surface->targetHeight));
+}
+
+void OrvexAppController::RenderHiddenFrame()
+{
+    m_SkipPresent = true;
+    ShellRenderFrame(false);
+    m_SkipPresent = false;
+}
+
+void OrvexAppController::RenderFrame()
+{
+    ShellRenderFrame(false);
+}
+
+const OrvexDisplaySurfaceBase* OrvexAppController::GetMainSurface() const
+{
+    DisplayManager* displays = DisplayManager::Instance();
+    return displays != nullptr && displays->MainDisplay() != nullptr ? displays->MainDisplay()->GetSurface() : nullptr;
+}
+
+bool OrvexAppController::SupportsMSAA() const
+{
+    return m_SurfaceAPI->SupportsMSAA();
+}
+
 void OrvexAppController::Repaint()
 {
+    // An orientation the game asked for turns the content, then the window.
+    m_ViewHandling->CheckOrientationRequest();
+    SyncScreenOrientation();
     if (!IsEnginePaused())
         ShellRenderFrame(false);
 }
@@ -382,13 +520,7 @@ void OrvexAppController::OnShellEvent(const ShellEvent& event)
         KeyboardDelegate::HandleText(event.text);
         break;
     case ShellEventType::kResized:
-        if (m_EngineShown)
-        {
-            RecreateMainSurface(event.width, event.height);
-            ReportSurface(event.width, event.height);
-            if (ScreenManager* screen = GetScreenManagerOrNull())
-                static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(event.width, event.height);
-        }
+        OnResized(event.width, event.height);
         break;
     }
 }

@@ -14,6 +14,8 @@
 #include "Host/UIKit/FramePump.h"
 #include "Host/UIKit/MainThreadQueue.h"
 #include "Host/UIKit/ShellDriver.h"
+#include "Classes/UI/SplashView.h"
+#include "Classes/UI/ViewHandling.h"
 #include "Runtime/Platform/EngineBridge.h"
 
 class ShellClock;
@@ -36,7 +38,7 @@ public:
     virtual void Present() = 0;
 };
 
-class OrvexAppController : public ShellEventSink
+class OrvexAppController : public ShellEventSink, public ViewHandlingHost
 {
 public:
     OrvexAppController(ShellDriver& driver, ShellRenderingBackend& rendering, ShellClock& clock);
@@ -73,16 +75,33 @@ public:
     bool RunLoopTurn();
     void OnShellEvent(const ShellEvent& event) override;
 
-    bool IsEngineShown() const { return m_EngineShown; }
+    bool IsEngineShown() const override { return m_EngineShown; }
     bool IsStartScheduled() const { return m_StartScheduled; }
     bool IsResignedActive() const { return m_ResignedActive; }
-    bool IsGfxInited() const { return m_GfxInited; }
+    bool IsGfxInited() const override { return m_GfxInited; }
     bool IsTerminated() const { return m_Terminated; }
     FramePump* GetDisplayLink() { return m_DisplayLink.get(); }
     MainThreadQueue& GetMainQueue() { return m_MainQueue; }
     ShellDriver& GetDriver() { return m_Driver; }
     long GetRenderedFrameCount() const { return m_RenderedFrames; }
     int GetPresentCount() const { return m_PresentCount; }
+
+    // The spinner's style while the first level loads (below 0: none); set
+    // before the launch finishes, when the settings are known.
+    void SetActivityIndicatorStyle(int style) { m_ActivityIndicatorStyle = style; }
+    // The splash while it is shown (null before launch and once the game shows).
+    const SplashScreen* GetSplashScreen() const { return m_Splash.get(); }
+    int GetSplashFramesShown() const { return m_SplashFrames; }
+    // The engine's view and the orientation handling (made at launch).
+    OrvexView* GetView() { return m_View.get(); }
+    ViewHandling* GetViewHandling() { return m_ViewHandling.get(); }
+
+    // What the view asks of the application.
+    void RecreateMainSurface(const RenderingSurfaceParams& params) override;
+    void RenderHiddenFrame() override;
+    void RenderFrame() override;
+    const OrvexDisplaySurfaceBase* GetMainSurface() const override;
+    bool SupportsMSAA() const override;
 
     // Runs after every frame the display link delivered (the frame limit of
     // headless runs, tests).
@@ -92,6 +111,13 @@ public:
 
 private:
     void ShowGameUI();
+    // The splash and spinner over the window, from launch to the game.
+    void CreateViewHierarchy(const char* dataFolder);
+    void ShowSplashFrame();
+    void HideSplashScreen();
+    // The window follows the content's orientation.
+    void SyncScreenOrientation();
+    void OnResized(int width, int height);
     void ReportSurface(int width, int height);
     // Rebuilds what changed of the main display's surface (window size in pixels).
     void RecreateMainSurface(int width, int height);
@@ -112,6 +138,13 @@ private:
     bool m_Terminated = false;
     bool m_APISelected = false;
     long m_RenderedFrames = 0;
+    std::unique_ptr<SplashScreen> m_Splash;
+    SplashPicture m_SplashPicture;
+    int m_ActivityIndicatorStyle = -1;
+    int m_SplashFrames = 0;
+    std::unique_ptr<OrvexView> m_View;
+    std::unique_ptr<ViewHandling> m_ViewHandling;
+    int m_ScreenOrientation = 0;
     int m_PresentCount = 0;
 };
 

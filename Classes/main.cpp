@@ -322,6 +322,7 @@ int main(int argc, char** argv)
         const int width = settings != nullptr && settings->defaultScreenWidth > 0 ? settings->defaultScreenWidth : 1024;
         const int height =
             settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
+        controller.SetActivityIndicatorStyle(settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1);
         if (driver->Initialize(width, height))
             return true;
         if (auto* window = dynamic_cast<SDLWindowDriver*>(driver.get()))

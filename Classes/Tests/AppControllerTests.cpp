@@ -11,6 +11,8 @@
 #include "Host/UIKit/ShellClock.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Platform/MotionInput.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchInput.h"
 
 using MockEngine::Calls;
@@ -292,7 +294,8 @@ TEST_F(AppControllerTest, RenderDelegateFollowsTheMainDisplayAndTheLifeCycle)
     EXPECT_EQ(GetDisplayCount(), 1);
 }
 
-// A window that changes size rebuilds the main surface once per new size.
+// A window that changes size rebuilds the main surface once per new size,
+// and refreshes the engine at that size with a frame that is not shown.
 TEST_F(AppControllerTest, ResizedWindowRebuildsTheSurfaceOnlyForANewSize)
 {
     Start();
@@ -300,9 +303,127 @@ TEST_F(AppControllerTest, ResizedWindowRebuildsTheSurfaceOnlyForANewSize)
     resized.width = 640;
     resized.height = 480;
     controller.OnShellEvent(resized);
-    EXPECT_EQ(Joined(Calls()), "RecreateSurface");
+    EXPECT_EQ(Joined(Calls()), "RecreateSurface, RunEngineFrame");
     Calls().clear();
     controller.OnShellEvent(resized);
     EXPECT_TRUE(Calls().empty()) << Joined(Calls());
     EXPECT_EQ(DisplayManager::Instance()->MainDisplay()->GetSurface()->systemWidth, 640u);
+}
+
+namespace
+{
+class OrientationTest : public AppControllerTest
+{
+protected:
+    OrientationTest() { Restart(); }
+    // Each case starts from a screen without requests.
+    void Restart()
+    {
+        MockEngine::Reset();
+        ReleaseScreenManager();
+        ResetScreenManagerState();
+        InitScreenManager();
+    }
+    ~OrientationTest() override
+    {
+        ReleaseScreenManager();
+        ResetScreenManagerState();
+        SetContentOrientation(0);
+    }
+};
+} // namespace
+
+// An orientation the game asks for turns the content at the next frame, then
+// the window when its shape does not fit; the window's resize rebuilds the
+// surface at the turned size, with a refresh frame that is not shown.
+TEST_F(OrientationTest, RequestedOrientationTurnsTheContentAndTheWindow)
+{
+    struct Case
+    {
+        int request;
+        int width, height; // the window afterwards
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {3, 480, 320, true},
+        {4, 480, 320, true},
+        {2, 320, 480, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("request " + std::to_string(c.request));
+        Restart();
+        driver.Initialize(320, 480);
+        OrvexAppController turned(driver, rendering, clock);
+        turned.DidFinishLaunching("Data");
+        turned.DidBecomeActive();
+        turned.RunLoopTurn();
+        ASSERT_EQ(1, turned.GetView()->ContentOrientation());
+        Calls().clear();
+
+        GetScreenManager().RequestOrientation(c.request);
+        const long before = turned.GetRenderedFrameCount();
+        for (int i = 0; i < 4 && turned.GetRenderedFrameCount() == before; ++i)
+            turned.RunLoopTurn();
+        EXPECT_EQ(c.request, turned.GetView()->ContentOrientation());
+        EXPECT_EQ(c.request, GetContentOrientation()) << "the motion sensors turn with the content";
+        EXPECT_EQ(c.request, turned.GetViewHandling()->GetStatusBarOrientation());
+        EXPECT_EQ(c.width, driver.GetScreenWidth());
+        EXPECT_EQ(c.height, driver.GetScreenHeight());
+        // The resize reaches the controller at the next pump.
+        turned.RunLoopTurn();
+        const std::string calls = Joined(Calls());
+        EXPECT_EQ(c.rebuilt, calls.find("RecreateSurface, RunEngineFrame") != std::string::npos) << calls;
+        EXPECT_EQ(std::string::npos, calls.find("Present, Present")) << calls;
+        const OrvexDisplaySurfaceBase* surface = DisplayManager::Instance()->MainDisplay()->GetSurface();
+        EXPECT_EQ(unsigned(c.width), surface->systemWidth);
+        EXPECT_EQ(unsigned(c.height), surface->systemHeight);
+        EXPECT_EQ(c.width, GetScreenManager().GetWidth());
+        EXPECT_EQ(c.height, GetScreenManager().GetHeight());
+        EXPECT_EQ(c.request, GetScreenManager().GetScreenOrientation());
+        turned.WillTerminate();
+    }
+}
+
+// A window turned by hand is the device turned: the content follows where the
+// game allows the orientation, and the window is turned back where it does not.
+TEST_F(OrientationTest, WindowTurnedByHandFollowsTheGamesPermissions)
+{
+    struct Case
+    {
+        bool portraitAllowed;
+        int content;       // afterwards
+        int width, height; // the window after the next frame
+    };
+    for (const Case& c : {Case{true, 1, 320, 480}, Case{false, 3, 480, 320}})
+    {
+        SCOPED_TRACE(c.portraitAllowed ? "portrait allowed" : "landscape only");
+        Restart();
+        driver.Initialize(480, 320);
+        OrvexAppController turned(driver, rendering, clock);
+        turned.DidFinishLaunching("Data");
+        ScreenManager& screen = GetScreenManager();
+        screen.SetAllowedOrientation(1, c.portraitAllowed);
+        screen.SetAllowedOrientation(2, false);
+        screen.SetAllowedOrientation(4, true);
+        screen.SetAllowedOrientation(8, false);
+        screen.RequestOrientation(5);
+        turned.DidBecomeActive();
+        turned.RunLoopTurn();
+        ASSERT_EQ(3, turned.GetView()->ContentOrientation());
+
+        // The user drags the window into a tall shape.
+        driver.SetScreenOrientation(1);
+        turned.RunLoopTurn();
+        EXPECT_EQ(c.content, turned.GetView()->ContentOrientation());
+        const long before = turned.GetRenderedFrameCount();
+        for (int i = 0; i < 4 && turned.GetRenderedFrameCount() == before; ++i)
+            turned.RunLoopTurn();
+        turned.RunLoopTurn();
+        EXPECT_EQ(c.width, driver.GetScreenWidth());
+        EXPECT_EQ(c.height, driver.GetScreenHeight());
+        EXPECT_EQ(c.content, turned.GetView()->ContentOrientation());
+        EXPECT_EQ(unsigned(c.width), DisplayManager::Instance()->MainDisplay()->GetSurface()->systemWidth);
+        turned.WillTerminate();
+    }
 }

@@ -202,6 +202,8 @@ void ViewHandling::TransitionToViewController(OrvexViewControllerKind kind)
 {
     m_Root = kind;
     m_Transitions++;
+    // The new controller lays the view out: the screen hears the content orientation.
+    m_View.Relayout();
 }
 
 int ViewHandling::ControllerInterfaceOrientation() const

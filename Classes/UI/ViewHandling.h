@@ -67,6 +67,8 @@ public:
 
     // The window laid the view out at these bounds (points).
     void LayoutSubviews(float width, float height);
+    // Laid out again at the same bounds (a new root controller took the view).
+    void Relayout() { LayoutSubviews(m_SurfaceWidth, m_SurfaceHeight); }
     // Reports the pixel size (scale times points, truncated) and the content
     // orientation to the screen manager.
     void OnUpdateSurfaceSize(float width, float height);

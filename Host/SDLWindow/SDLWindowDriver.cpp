@@ -293,6 +293,15 @@ void SDLWindowDriver::Present()
     m_SwapCount++;
 }
 
+void SDLWindowDriver::SetScreenOrientation(int orientation)
+{
+    const bool portrait = orientation == 1 || orientation == 2;
+    if (m_Window == nullptr || orientation < 1 || orientation > 4 || portrait == (m_Height >= m_Width))
+        return;
+    // The size is taken from the window system's answer, not assumed.
+    SDL_SetWindowSize(m_Window, m_Height, m_Width);
+}
+
 int SDLWindowDriver::EngineKeyCode(int key)
 {
     if (key >= 8 && key <= 127)

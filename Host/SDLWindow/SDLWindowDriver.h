@@ -33,6 +33,9 @@ public:
     void Present() override;
     int GetScreenWidth() const override { return m_Width; }
     int GetScreenHeight() const override { return m_Height; }
+    // Turns the window to the orientation's shape; the window system
+    // reports the new size as a resize.
+    void SetScreenOrientation(int orientation) override;
     void GetControllers(std::vector<GameControllerState>& out) override;
     void StartTextInput() override;
     void StopTextInput() override;

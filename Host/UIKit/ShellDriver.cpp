@@ -1,5 +1,7 @@
 #include "Host/UIKit/ShellDriver.h"
 
+#include <utility>
+
 bool NullShellDriver::Initialize(int screenWidth, int screenHeight)
 {
     if (screenWidth <= 0 || screenHeight <= 0)
@@ -8,6 +10,18 @@ bool NullShellDriver::Initialize(int screenWidth, int screenHeight)
     m_Height = screenHeight;
     m_Initialized = true;
     return true;
+}
+
+void NullShellDriver::SetScreenOrientation(int orientation)
+{
+    const bool portrait = orientation == 1 || orientation == 2;
+    if (orientation < 1 || orientation > 4 || portrait == (m_Height >= m_Width))
+        return;
+    std::swap(m_Width, m_Height);
+    ShellEvent resized{ShellEventType::kResized};
+    resized.width = m_Width;
+    resized.height = m_Height;
+    QueueEvent(resized);
 }
 
 void NullShellDriver::Shutdown()

@@ -33,6 +33,9 @@ public:
 
     // The connected game controllers, in the system's order.
     virtual void GetControllers(std::vector<GameControllerState>& out) { out.clear(); }
+    // The content turned to screen orientation 1..4: a screen whose shape
+    // does not fit it turns too, and reports its new size as a resize.
+    virtual void SetScreenOrientation(int) {}
     // Text entry for the on-screen keyboard.
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
@@ -59,6 +62,7 @@ public:
     void Present() override { m_PresentCount++; }
     int GetScreenWidth() const override { return m_Width; }
     int GetScreenHeight() const override { return m_Height; }
+    void SetScreenOrientation(int orientation) override;
 
     // Queues an event for the next PumpEvents.
     void QueueEvent(const ShellEvent& event) { m_Pending.push_back(event); }
