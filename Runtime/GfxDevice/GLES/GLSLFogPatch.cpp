@@ -228,7 +228,10 @@ bool PatchFog(std::string& vertex, std::string& fragment, int fogMode, bool full
         return false;
     vertex.insert(insertAt, VertexFogCode(fogMode, fullForm));
 
-    static const char* const kOutputs[] = {"gl_FragData[0]", "gl_FragColor", "_glesFragData[0]", "_glesFragColor"};
+    // Our ES 3.0 texts with one colour output write a plain "_glesFragData";
+    // the indexed form is searched first so an output array keeps its index.
+    static const char* const kOutputs[] = {"gl_FragData[0]", "gl_FragColor", "_glesFragData[0]", "_glesFragColor",
+                                           "_glesFragData"};
     const char* output = nullptr;
     for (const char* candidate : kOutputs)
     {

@@ -466,7 +466,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
     for (int i = 0; i < n; ++i)
     {
         const TextureBindingRecord& binding = bindings[i];
-        SetTexture(kShaderFragment, i, i, binding.textureID, TextureDimension(binding.GetDimension()), INFINITY);
+        SetTexture(kShaderFragment, i, i, binding.textureID, TextureDimension(binding.GetDimension()), binding.mipBias);
         SetTextureTransform(i, TextureDimension(binding.GetDimension()), TexGenMode(binding.GetTexGen()),
                             binding.IsIdentityMatrix(), binding.matrix.GetPtr());
         m_Units[i].envColor = colors[i];
@@ -498,7 +498,7 @@ void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
     m_TexGenNormalMask = m_Units[unit].needsNormal ? (m_TexGenNormalMask | bit) : (m_TexGenNormalMask & ~bit);
 }
 
-void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float)
+void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float bias)
 {
     if (unit < 0 || unit >= 32)
         return;
@@ -515,6 +515,8 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
             m_GL.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
         else if (dim == kTexDim2D)
             m_GL.glBindTexture(GL_TEXTURE_2D, name);
+        else if (dim == kTexDim3D && m_APIVersion >= 3)
+            m_GL.glBindTexture(GL_TEXTURE_3D, name);
         m_ActiveStageCount = std::max(m_ActiveStageCount, unit + 1);
         state.glName = int(name);
         state.dimension = dim;
@@ -522,6 +524,9 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
             state.texGen = 0;
         UpdateTexGenMasks(unit);
     }
+    // ES 3.0 keeps each unit's bias; +infinity means none was given.
+    if (m_APIVersion >= 3 && bias != INFINITY)
+        state.mipBias = bias;
 }
 
 void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter,

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES3/TextureUploadGLES30.h"
 #include "Runtime/GfxDevice/GLES3/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -61,6 +62,32 @@ void GfxDeviceGLES30::ForgetSkinningBindings()
 {
     m_Units[0].Reset();
     m_ActiveTextureUnit = -1;
+}
+
+void GfxDeviceGLES30::BeginFrame()
+{
+    GfxDeviceGLES20::BeginFrame();
+    if (!GetGraphicsCaps().clearOnRenderTargetDiscard)
+        return;
+    // Tiled GPUs then need not load the last frame's contents. glClear
+    // ignores the viewport, so only the scissor test is lifted for it.
+    m_Surfaces->Apply();
+    const bool scissor = m_ScissorEnabled == 1;
+    // An unknown scissor state may be on: it ends up known to be off.
+    if (m_ScissorEnabled != 0)
+        m_GL.glDisable(GL_SCISSOR_TEST);
+    m_States.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0, true);
+    if (scissor)
+        m_GL.glEnable(GL_SCISSOR_TEST);
+    else
+        m_ScissorEnabled = 0;
+}
+
+void GfxDeviceGLES30::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                      int depth, TextureFormat format, int mipCount, uint32_t)
+{
+    FinishBeforeTextureUpdate(texture);
+    UploadTexture3DGLES30(*this, texture, data, dataSize, width, height, depth, format, mipCount);
 }
 
 void GfxDeviceGLES30::EndFrame()

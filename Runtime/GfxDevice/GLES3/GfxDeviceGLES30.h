@@ -18,7 +18,11 @@ public:
     explicit GfxDeviceGLES30(const GLFunctions& gl);
     ~GfxDeviceGLES30() override;
 
+    // Starts every frame from a known back buffer: black, depth 1, stencil 0.
+    void BeginFrame() override;
     void EndFrame() override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ReloadResources() override;
@@ -30,6 +34,9 @@ public:
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertexData, const BoneInfluence* influences,
                               bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+
+    // The mip bias a unit was last given (1000000 before any).
+    float GetTextureUnitMipBias(int unit) const { return m_Units[unit].mipBias; }
 
 private:
     // The skinning pass binds its own texture on unit 0 and its own program.

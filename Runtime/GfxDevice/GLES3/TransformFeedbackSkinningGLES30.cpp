@@ -429,6 +429,10 @@ void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const
     {
         gl.glGenBuffers(1, &m_SourceBuffer);
         changed = true;
+        // A vertex array made before reads another buffer: made again on use.
+        if (m_VertexArray != 0)
+            gl.glDeleteVertexArrays(1, &m_VertexArray);
+        m_VertexArray = 0;
     }
     if (m_SourceBufferSize < needed)
     {
@@ -440,7 +444,8 @@ void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const
     }
     if ((!changed && !mustUpload) || vertices == nullptr || influences == nullptr)
         return;
-    std::vector<uint32_t> interleaved(size_t(words) * size_t(m_VertexCount));
+    std::vector<uint32_t>& interleaved = m_SourceCopy;
+    interleaved.assign(size_t(words) * size_t(m_VertexCount), 0);
     for (int i = 0; i < m_VertexCount; ++i)
     {
         uint32_t* out = interleaved.data() + size_t(i) * size_t(words);
@@ -488,10 +493,24 @@ void TransformFeedbackSkinningInfo::UpdateSourceBones(int boneCount, const Matri
     EnsureProgramAndVertexArray();
 }
 
+void TransformFeedbackSkinningInfo::EnsureSourceBuffer()
+{
+    if (m_SourceBuffer != 0 || m_SourceCopy.empty())
+        return;
+    const GLFunctions& gl = GL();
+    const GLsizeiptr bytes = GLsizeiptr(m_SourceCopy.size() * 4);
+    gl.glGenBuffers(1, &m_SourceBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, m_SourceBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, bytes, m_SourceCopy.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_SourceBufferSize = int(bytes);
+}
+
 void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
 {
     if (m_VertexArray != 0)
         return;
+    EnsureSourceBuffer();
     const GLFunctions& gl = GL();
     SharedSkinningState& shared = Shared();
     const int method = m_Method ? m_Method->GetKind() : TFMethod::kUniformArray;
@@ -623,6 +642,8 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
 void TransformFeedbackSkinningInfo::SkinMesh(bool flush)
 {
     CheckGeneration();
+    if (m_Method)
+        EnsureProgramAndVertexArray();
     const GLFunctions& gl = GL();
     if (m_TransformFeedback == 0)
         gl.glGenTransformFeedbacks(1, &m_TransformFeedback);

@@ -85,12 +85,17 @@ public:
 
 private:
     void CheckGeneration();
+    // After a lost context the source buffer is made again from the copy.
+    void EnsureSourceBuffer();
     void EnsureProgramAndVertexArray();
     void RunJob();
     DataBufferGLES30* AcquireOutput();
 
     GLuint m_SourceBuffer = 0;
     int m_SourceBufferSize = 0;
+    // The interleaved source as last uploaded: renderers hand their vertices
+    // over once, so a lost context is rebuilt from here.
+    std::vector<uint32_t> m_SourceCopy;
     std::unique_ptr<TFMethod> m_Method;
     int m_BoneCount = 0;
     GLuint m_VertexArray = 0;

@@ -68,6 +68,17 @@ TEST(GLSLFogPatch, EdgeCases)
          "_orvex_FogColor;\nout lowp vec4 _orvex_FogColorPreMul;",
          "out lowp vec4 _glesFragColor;\nvoid main() {\nlowp vec4 _patchFragColor;\n _patchFragColor = vec4(1.0); "
          "\n  _glesFragColor = _patchFragColor * _orvex_FogVar + _orvex_FogColorPreMul;\n}"},
+        {"single ES 3.0 output: uses after main's brace redirected, the declaration kept",
+         "#version 300 es\nin vec4 v;\nvoid main() { gl_Position = v;\n}\n",
+         "#version 300 es\nout mediump vec4 _glesFragData;\nvoid main() { _glesFragData = vec4(1.0); }\n", 1, false,
+         true, "out lowp float _orvex_FogVar;",
+         "out mediump vec4 _glesFragData;\nvoid main() {\nlowp vec4 _patchFragColor;\n _patchFragColor = vec4(1.0); "
+         "\n  _patchFragColor.rgb = mix (_orvex_FogColor.rgb, _patchFragColor.rgb, _orvex_FogVar); _glesFragData = "
+         "_patchFragColor;\n}"},
+        {"an output array keeps its index", kVertex,
+         "out mediump vec4 _glesFragData[2];\nvoid main() { _glesFragData[0] = vec4(1.0); _glesFragData[1] = "
+         "vec4(0.0); }\n",
+         1, true, true, "", "_glesFragData[1] = vec4(0.0); \n  _glesFragData[0] = _patchFragColor * _orvex_FogVar"},
         {"compact exp2 form", kVertex, kFragment, 3, false, true,
          "  _patchFog = _patchFog * _patchFog;\n  _orvex_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n",
          "uniform lowp vec4 _orvex_FogColor;\nvarying lowp float _orvex_FogVar;\n"},

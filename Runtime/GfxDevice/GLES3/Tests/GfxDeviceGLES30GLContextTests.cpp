@@ -5,6 +5,11 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <cstring>
 
@@ -153,6 +158,246 @@ TEST_F(GLES3Device, SRGBTexturesAreSampledAsLinearColour)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+TEST_F(GLES3Device, FrameStartClearsTheWholeBackBufferWhateverTheState)
+{
+    GfxDepthState depthTest;
+    depthTest.depthFunc = kFuncLess;
+    GfxDepthState noDepthWrite;
+    noDepthWrite.depthWrite = 0;
+    GfxBlendState noColorWrite;
+    noColorWrite.renderTargetWriteMask = 0;
+    const DeviceBlendState* opaque = device->CreateBlendState(GfxBlendState());
+
+    // Last frame: red everywhere, depth 0; a render texture left current with
+    // a scissor, no colour and no depth writes.
+    device->BeginFrame();
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 0.0f, 0);
+    RenderSurfaceHandle color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, kDepthFormat24, 0);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    device->SetScissorRect(RectInt{0, 0, 4, 4});
+    device->SetBlendState(device->CreateBlendState(noColorWrite), 0.0f);
+    device->SetDepthState(device->CreateDepthState(noDepthWrite));
+    device->EndFrame();
+
+    device->BeginFrame();
+    EXPECT_EQ(device->GetBackBufferColorSurface(), device->GetActiveRenderColorSurface(0));
+    const std::vector<uint8_t> pixels = ReadAll();
+    int notCleared = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        notCleared += Near(Pixel{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}, Pixel{0, 0, 0, 255}) ? 0 : 1;
+    EXPECT_EQ(0, notCleared) << "pixels outside the scissor or behind the colour mask kept last frame's red";
+
+    // Depth is 1 again: a quad at depth 0.9 passes; the scissor is still on.
+    device->SetBlendState(opaque, 0.0f);
+    device->SetDepthState(device->CreateDepthState(depthTest));
+    DrawQuad(-1, -1, 1, 1, 0.9f, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(1, 1));
+    EXPECT_PIXEL_NEAR((Pixel{0, 0, 0, 255}), ReadPixel(16, 16)) << "the scissor was not restored";
+    EXPECT_TRUE(device->IsScissorEnabled());
+
+    device->DisableScissor();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_PIXEL_NEAR((Pixel{0, 0, 255, 255}), ReadPixel(2, 2)) << "only the back buffer is cleared";
+    RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    device->EndFrame();
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+TEST_F(GLES3Device, TextureUnitsKeepTheBiasTheyWereLastGiven)
+{
+    auto* es3 = static_cast<GfxDeviceGLES30*>(device.get());
+    const TextureID texture = device->CreateTextureID();
+    device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false);
+    const float initial = es3->GetTextureUnitMipBias(2);
+    struct Step
+    {
+        const char* what;
+        float bias;
+        float expected;
+    };
+    const Step steps[] = {
+        {"a bias", 1.5f, 1.5f},
+        {"none given keeps it", INFINITY, 1.5f},
+        {"a new bias for the same texture", -0.5f, -0.5f},
+        {"zero", 0.0f, 0.0f},
+    };
+    for (const Step& step : steps)
+    {
+        device->SetTexture(kShaderFragment, 2, 2, texture, kTexDim2D, step.bias);
+        EXPECT_EQ(step.expected, es3->GetTextureUnitMipBias(2)) << step.what;
+    }
+    EXPECT_EQ(initial, es3->GetTextureUnitMipBias(3)) << "other units untouched";
+
+    // The bias of a texture slot reaches the unit through the combiners.
+    Tintforge::TextureCombinerStage stage;
+    stage.colorCombiner = stage.alphaCombiner = (1u << 24) | (1u << 16);
+    TextureCombiners* combiners = device->CreateTextureCombiners(1, &stage, nullptr);
+    ASSERT_NE(nullptr, combiners);
+    TextureBindingRecord binding;
+    binding.textureID = texture;
+    binding.mipBias = -2.0f;
+    binding.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
+    Vector4f envColor(0, 0, 0, 0);
+    device->SetTextureCombinersThreadable(combiners, &binding, &envColor);
+    EXPECT_EQ(-2.0f, es3->GetTextureUnitMipBias(0));
+    device->DeleteTextureCombiners(combiners);
+    device->DeleteTexture(texture);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+std::vector<std::string> gConsoleLines;
+
+int CollectConsole(int, const char* format, va_list args)
+{
+    char line[512];
+    vsnprintf(line, sizeof(line), format, args);
+    gConsoleLines.push_back(line);
+    return 1;
+}
+
+bool AnyLineHas(const std::string& text)
+{
+    for (const std::string& line : gConsoleLines)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(GLES3Device, VolumeTexturesUploadEveryLevelAndSlice)
+{
+    struct Texel
+    {
+        int level, x, y, z;
+        Pixel expected;
+    };
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        int width, height, depth, mipCount;
+        std::vector<uint8_t> data;
+        // Levels that must have storage; the message expected, if any.
+        int levels;
+        const char* message;
+        std::vector<Texel> texels;
+    };
+    // RGBA32 2x2x2 then 1x1x1: each texel numbered in its red channel.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 9; ++i)
+        rgba.insert(rgba.end(), {uint8_t(10 + 20 * i), uint8_t(i), 200, 255});
+    std::vector<uint8_t> levelZeroOnly(rgba.begin(), rgba.begin() + 32);
+    const Case cases[] = {
+        {"RGBA32 with mips",
+         kTexFormatRGBA32,
+         2,
+         2,
+         2,
+         2,
+         rgba,
+         2,
+         nullptr,
+         {{0, 0, 0, 0, {10, 0, 200, 255}},
+          {0, 1, 0, 0, {30, 1, 200, 255}},
+          {0, 0, 1, 1, {130, 6, 200, 255}},
+          {0, 1, 1, 1, {150, 7, 200, 255}},
+          {1, 0, 0, 0, {170, 8, 200, 255}}}},
+        {"ARGB32 converted per slice",
+         kTexFormatARGB32,
+         2,
+         1,
+         2,
+         1,
+         {255, 1, 2, 3, 128, 4, 5, 6, 255, 7, 8, 9, 64, 10, 11, 12},
+         1,
+         "WARNING: no native support for texture format 5, converting to 4!\n",
+         {{0, 0, 0, 0, {1, 2, 3, 255}}, {0, 1, 0, 0, {4, 5, 6, 128}}, {0, 1, 0, 1, {10, 11, 12, 64}}}},
+        {"BGR24 converted to RGB24",
+         kTexFormatBGR24,
+         1,
+         1,
+         2,
+         1,
+         {1, 2, 3, 4, 5, 6},
+         1,
+         "WARNING: no native support for texture format 8, converting to 3!\n",
+         {{0, 0, 0, 0, {3, 2, 1, 255}}, {0, 0, 0, 1, {6, 5, 4, 255}}}},
+        {"data for the first level only",
+         kTexFormatRGBA32,
+         2,
+         2,
+         2,
+         2,
+         levelZeroOnly,
+         1,
+         nullptr,
+         {{0, 1, 1, 1, {150, 7, 200, 255}}}},
+        {"compressed volumes are refused",
+         kTexFormatDXT5,
+         4,
+         4,
+         2,
+         1,
+         std::vector<uint8_t>(32, 0),
+         0,
+         "Compressed 3D textures are not supported!",
+         {}},
+    };
+    GLuint framebuffer = 0;
+    checked.glGenFramebuffers(1, &framebuffer);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gConsoleLines.clear();
+        SetConsoleHook(&CollectConsole);
+        const TextureID texture = device->CreateTextureID();
+        device->UploadTexture3D(texture, c.data.data(), int(c.data.size()), c.width, c.height, c.depth, c.format,
+                                c.mipCount, 0);
+        SetConsoleHook(nullptr);
+        if (c.message != nullptr)
+        {
+            EXPECT_TRUE(AnyLineHas(c.message)) << "expected the message " << c.message;
+        }
+        else
+        {
+            EXPECT_TRUE(gConsoleLines.empty()) << gConsoleLines.front();
+        }
+        const GLuint name = GLuint(reinterpret_cast<uintptr_t>(TextureIdMap::QueryNativeTexture(texture)));
+        ASSERT_NE(0u, name);
+        GLint bound = 0;
+        checked.glGetIntegerv(GL_TEXTURE_BINDING_3D, &bound);
+        EXPECT_EQ(GLint(name), bound) << "bound as a volume on unit 0";
+        if (c.levels > 0)
+        {
+            GLint maxLevel = -1;
+            checked.glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+            EXPECT_EQ(c.levels - 1, maxLevel);
+        }
+        checked.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        checked.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, 0, 0);
+        EXPECT_EQ(c.levels > 0, checked.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            << "storage only for accepted formats";
+        for (const Texel& t : c.texels)
+        {
+            checked.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, t.level, t.z);
+            uint8_t rgbaOut[4] = {};
+            checked.glReadPixels(t.x, t.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgbaOut);
+            const Pixel got{rgbaOut[0], rgbaOut[1], rgbaOut[2], rgbaOut[3]};
+            EXPECT_PIXEL_NEAR(t.expected, got) << "level " << t.level << " texel " << t.x << ", " << t.y << ", " << t.z;
+        }
+        checked.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
+        device->InvalidateState();
+        device->DeleteTexture(texture);
+    }
+    checked.glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
 // A small skinned mesh: position, normal and tangent per vertex (40 bytes),
 // influences on up to four of ten bones that rotate, translate and scale.
 struct SkinnedMeshFixture
@@ -297,6 +542,89 @@ TEST_F(GLES3Device, TransformFeedbackSkinningMatchesTheCPUSkinning)
             checked.glBindBuffer(GL_COPY_READ_BUFFER, 0);
             device->DeleteGPUSkinningInfo(info);
         }
+    }
+    TransformFeedbackSkinningInfo::SetMethodOverride(-1);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// The largest difference between the CPU skinning of the mesh (normals and
+// tangents normalised as the GPU path does) and what the buffer holds.
+float WorstSkinningDifference(const GLFunctions& gl, SkinnedMeshFixture& mesh, GLuint buffer)
+{
+    const std::vector<uint8_t> compact = mesh.CompactSkin(4);
+    std::vector<float> cpu(mesh.vertices.size());
+    SkinMeshInfo info;
+    info.Clear();
+    info.bonesPerVertex = 4;
+    info.compactSkin = compact.data();
+    info.boneCount = SkinnedMeshFixture::kBones;
+    info.inVertices = mesh.vertices.data();
+    info.outVertices = cpu.data();
+    info.inStride = info.outStride = SkinnedMeshFixture::kStride;
+    info.normalOffset = 12;
+    info.tangentOffset = 24;
+    info.skinNormals = info.skinTangents = true;
+    info.vertexCount = SkinnedMeshFixture::kVertices;
+    info.cachedPose = mesh.bones.data();
+    SkinMeshStrided(info, mesh.vertices.data());
+
+    const size_t bytes = size_t(SkinnedMeshFixture::kVertices) * SkinnedMeshFixture::kStride;
+    gl.glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+    const float* gpu =
+        static_cast<const float*>(gl.glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT));
+    float worst = gpu == nullptr ? INFINITY : 0.0f;
+    for (int v = 0; gpu != nullptr && v < SkinnedMeshFixture::kVertices; ++v)
+    {
+        const float* c = &cpu[size_t(v) * 10];
+        const float* g = gpu + size_t(v) * 10;
+        const Vector3f normal = Normalized(c + 3);
+        const Vector3f tangent = Normalized(c + 6);
+        const float expected[10] = {c[0],     c[1],      c[2],      normal.x,  normal.y,
+                                    normal.z, tangent.x, tangent.y, tangent.z, c[9]};
+        for (int i = 0; i < 10; ++i)
+            worst = std::max(worst, std::abs(expected[i] - g[i]));
+    }
+    if (gpu != nullptr)
+        gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
+    gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return worst;
+}
+
+TEST_F(GLES3Device, TransformFeedbackSkinningIsRebuiltAfterALostContext)
+{
+    SkinnedMeshFixture mesh;
+    for (int method : {TFMethod::kUniformArray, TFMethod::kUniformBlock, TFMethod::kTexture})
+    {
+        SCOPED_TRACE("method " + std::to_string(method));
+        TransformFeedbackSkinningInfo::SetMethodOverride(method);
+        GPUSkinningInfo* info = device->CreateGPUSkinningInfo();
+        ASSERT_NE(nullptr, info);
+        info->SetVertexCount(SkinnedMeshFixture::kVertices);
+        info->SetChannelMap(1u | 2u | 32u);
+        info->SetStride(SkinnedMeshFixture::kStride);
+        info->SetBonesPerVertex(4);
+        auto* tf = static_cast<TransformFeedbackSkinningInfo*>(info);
+        device->UpdateSkinSourceData(info, mesh.vertices.data(), mesh.influences.data(), true);
+        device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
+        device->SkinOnGPU(info, true);
+        EXPECT_LE(WorstSkinningDifference(checked, mesh, tf->GetOutputBuffer()), 1e-5f) << "before the loss";
+
+        // Every GL object goes with the context. A renderer hands its source
+        // vertices over once, so only new bone poses arrive afterwards.
+        host.reset();
+        OpenHost();
+        ASSERT_TRUE(AdoptHostMainFramebuffer(3, host->GetMainFramebuffer(), surfaces));
+        device->ReloadResources();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
+            device->SkinOnGPU(info, true);
+            ASSERT_NE(0u, tf->GetOutputBuffer());
+            EXPECT_LE(WorstSkinningDifference(checked, mesh, tf->GetOutputBuffer()), 1e-5f)
+                << "frame " << frame << " after the loss";
+            device->EndFrame();
+        }
+        device->DeleteGPUSkinningInfo(info);
     }
     TransformFeedbackSkinningInfo::SetMethodOverride(-1);
     EXPECT_TRUE(Errors().empty()) << FirstError();

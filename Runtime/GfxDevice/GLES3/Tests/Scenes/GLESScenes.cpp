@@ -220,14 +220,6 @@ TEST_P(GLESScenes, GlslProgramDrawsWithItsValuesAndFogVariant)
     EXPECT_PIXEL_NEAR((Pixel{64, 191, 128, 255}), ReadPixel(28, 16));
 
     // Its linear fog variant: z 0.5 between 0 and 1 halves towards the fog colour.
-    // Fog variants of ES 3.0 texts are not patched yet.
-    if (GetParam() >= 3)
-    {
-        EXPECT_TRUE(Errors().empty()) << FirstError();
-        GpuProgram* none[kShaderTypeCount] = {};
-        device->SetShadersThreadable(none, tables, buffers);
-        return;
-    }
     auto* glsl = static_cast<GlslGpuProgramGLES*>(program.get());
     GpuProgramParamTable fogParams;
     EXPECT_EQ(int(kFogLinear), glsl->PatchFog(kFogLinear, fogParams, nullptr));
