@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
@@ -889,8 +890,9 @@ void Camera::Clear(bool colorOnly)
 
 void Camera::RenderSkybox()
 {
-    // No skybox material exists in this build's render settings; a camera
-    // clearing to skybox shows its background colour.
+    // No skybox component class exists in this build: the level's material.
+    if (m_ClearFlags == kCameraClearSkybox)
+        ::RenderSkybox(GetLevelSkyboxMaterial(), *this);
 }
 
 void Camera::AddImageFilter(const ImageFilter& filter)

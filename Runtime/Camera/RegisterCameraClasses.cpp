@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -25,4 +26,5 @@ void RegisterCameraClassCallbacks()
     if (!ClassCallbacksRegistered(ClassID(Camera)))
         RegisterClassCallbacks(ClassID(Camera), Camera::RegisterClass, Camera::InitializeClass, nullptr,
                                Camera::CleanupClass);
+    RegisterSceneSettingsClass();
 }

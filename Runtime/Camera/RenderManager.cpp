@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Filters/SceneCullingState.h"
 
@@ -134,6 +135,7 @@ void RenderManager::RenderOffscreenCameras()
 
 void RenderManager::RenderCameras()
 {
+    RebuildSceneOcclusionIfNeeded();
     m_InsideRenderOrCull = true;
     const std::vector<int> ids = m_Cameras;
     for (int id : ids)

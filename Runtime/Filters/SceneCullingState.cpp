@@ -1,5 +1,6 @@
 #include "Runtime/Filters/SceneCullingState.h"
 
+#include "Host/Occlusion/OcclusionKit.h"
 #include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -14,6 +15,11 @@ std::unique_ptr<SceneCullingState> gSceneCullingState;
 } // namespace
 
 SceneCullingState::SceneCullingState() = default;
+
+SceneCullingState::~SceneCullingState()
+{
+    OcclusionKit::Query::Destroy(m_OcclusionQuery);
+}
 
 SceneHandle SceneCullingState::AddRenderer(Renderer& renderer)
 {
@@ -152,6 +158,43 @@ void SceneCullingState::Validate() const
     for (size_t i = 0; i < m_Nodes.size(); ++i)
         if (m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
             ORVEX_ASSERT(m_Nodes[i].renderer->GetSceneHandle() == SceneHandle(i), "renderer not told its scene handle");
+}
+
+void SceneCullingState::DropOcclusionMapping()
+{
+    m_OcclusionData = nullptr;
+    OcclusionKit::Query::Destroy(m_OcclusionQuery);
+    m_OcclusionQuery = nullptr;
+    m_OcclusionQueryBlock.reset();
+    m_GateStates.reset();
+    for (SceneNode& node : m_Nodes)
+        node.occlusionIndex = -1;
+    // Every node is dynamic now; placeholders of the old data go.
+    m_StaticCount = 0;
+    for (size_t i = m_Nodes.size(); i-- > 0;)
+        if (m_Nodes[i].renderer == nullptr)
+            RemoveNodeNow(SceneHandle(i));
+}
+
+void SceneCullingState::SetOcclusionDirty()
+{
+    DropOcclusionMapping();
+    m_NeedsRebuild = true;
+}
+
+void SceneCullingState::RebuildOcclusion(const OcclusionKit::Tome* tome)
+{
+    m_NeedsRebuild = false;
+    UpdateDirtyBounds();
+    DropOcclusionMapping();
+    if (tome == nullptr)
+        return;
+    m_OcclusionData = tome;
+    // The kit reports its baked objects and gates; this one knows none, so no
+    // node becomes static and no gate bits are needed.
+    ORVEX_ASSERT(tome->GetObjectCount() == 0 && tome->GetGateCount() == 0, "baked objects need a static mapping");
+    m_OcclusionQueryBlock = std::make_unique<uint8_t[]>(OcclusionKit::kQueryBlockSize);
+    m_OcclusionQuery = OcclusionKit::Query::Create(*tome, m_OcclusionQueryBlock.get(), OcclusionKit::kQueryBlockSize);
 }
 
 void CreateSceneCullingState()

@@ -13,8 +13,14 @@
 #include "Runtime/Core/Math/AABB.h"
 
 #include <cstdint>
+#include <memory>
 
 class Renderer;
+namespace OcclusionKit
+{
+class Tome;
+class Query;
+} // namespace OcclusionKit
 
 typedef int SceneHandle;
 enum
@@ -46,6 +52,7 @@ class SceneCullingState
 {
 public:
     SceneCullingState();
+    ~SceneCullingState();
 
     // -1 while culling.
     SceneHandle AddRenderer(Renderer& renderer);
@@ -77,8 +84,18 @@ public:
     // Checks handles and the parallel arrays against each other.
     void Validate() const;
 
+    // The level's baked occlusion data changed or goes away: the mapping is
+    // dropped now and rebuilt before the next camera.
+    void SetOcclusionDirty();
+    bool NeedsOcclusionRebuild() const { return m_NeedsRebuild; }
+    // Maps the scene onto the tome (null for none) and builds its query.
+    void RebuildOcclusion(const OcclusionKit::Tome* tome);
+    const OcclusionKit::Tome* GetOcclusionData() const { return m_OcclusionData; }
+    OcclusionKit::Query* GetOcclusionQuery() const { return m_OcclusionQuery; }
+
 private:
     void RemoveNodeNow(SceneHandle handle);
+    void DropOcclusionMapping();
 
     DynamicArray<int> m_PendingRemoval;
     DynamicArray<SceneNode> m_Nodes;
@@ -87,6 +104,11 @@ private:
     DynamicArray<int> m_DirtyBounds;
     int m_StaticCount = 0;
     int m_CullingDepth = 0;
+    const OcclusionKit::Tome* m_OcclusionData = nullptr;
+    OcclusionKit::Query* m_OcclusionQuery = nullptr;
+    std::unique_ptr<uint8_t[]> m_OcclusionQueryBlock;
+    std::unique_ptr<uint8_t[]> m_GateStates;
+    bool m_NeedsRebuild = false;
 };
 
 // Exists between the scene settings' class initialisation and clean-up.

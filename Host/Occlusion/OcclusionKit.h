@@ -1,0 +1,133 @@
+#pragma once
+
+// The occlusion-culling kit the renderer calls. Baked data (a tome) is kept as
+// the opaque byte block it was loaded from, so it is written back byte for
+// byte. This kit knows no baked objects, gates or clusters: a tome reports
+// none, nothing is ever occluded, and the only visibility test left is the
+// query frustum, so culling through the kit gives the same result as culling
+// by the camera's planes.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace OcclusionKit
+{
+// Sizes of the blocks callers hand in.
+constexpr size_t kQueryBlockSize = 102400;
+constexpr size_t kOcclusionBufferSize = 67584;
+
+enum QueryStatus
+{
+    kQueryOK = 0,
+    kQueryError = 5,
+};
+
+class Tome
+{
+public:
+    const uint8_t* GetData() const { return m_Bytes.data(); }
+    uint32_t GetSize() const { return uint32_t(m_Bytes.size()); }
+    bool IsDeprecated() const { return false; }
+    int GetObjectCount() const { return 0; }
+    int GetGateCount() const { return 0; }
+    int GetClusterCount() const { return 0; }
+    // User index of object or gate i; -1 for an index the tome does not have.
+    int GetObjectUserIndex(int object) const;
+    int GetGateUserIndex(int gate) const;
+
+private:
+    friend Tome* LoadTome(const void*, size_t);
+    std::vector<uint8_t> m_Bytes;
+};
+
+// A tome loaded from a copy of the bytes; null for an empty block.
+Tome* LoadTome(const void* data, size_t size);
+// The kit's own release; null is accepted.
+void ReleaseTome(Tome* tome);
+
+struct Box
+{
+    float min[3];
+    float max[3];
+};
+
+// The view a query looks through, made fresh for each query: any extra planes
+// first, then Set. The world-to-clip matrix (column-major,
+// column vectors), the camera position and any extra planes (a, b, c, d with
+// a·x + b·y + c·z + d >= 0 inside).
+class Frustum
+{
+public:
+    void AddPlane(const float plane[4]);
+    void Set(const float worldToClip[16], const float position[3]);
+    // True when the box is not entirely outside one of the planes.
+    bool Intersects(const Box& box) const;
+    int GetPlaneCount() const { return int(m_Planes.size()); }
+
+private:
+    struct Plane
+    {
+        float a, b, c, d;
+    };
+    std::vector<Plane> m_Planes;
+};
+
+// Results of a camera's visibility query: the visible static objects in a
+// caller-owned index list, and the occlusion buffer boxes are tested against.
+class Visibility
+{
+public:
+    // objectIndices has room for objectCapacity entries; occlusionBuffer is
+    // kOcclusionBufferSize bytes; clusterIndices has room for clusterCapacity.
+    Visibility(int32_t* objectIndices, int objectCapacity, void* occlusionBuffer, size_t occlusionBufferSize,
+               int32_t* clusterIndices, int clusterCapacity);
+    int GetVisibleObjectCount() const { return m_VisibleObjects; }
+    const int32_t* GetObjectIndices() const { return m_ObjectIndices; }
+    // Against the buffer the last query filled; false before any query.
+    bool IsBoxVisible(const Box& box) const;
+
+private:
+    friend class Query;
+    int32_t* m_ObjectIndices;
+    int m_ObjectCapacity;
+    int m_VisibleObjects = 0;
+    int32_t* m_ClusterIndices;
+    int m_ClusterCapacity;
+    int m_VisibleClusters = 0;
+    void* m_Buffer;
+    Frustum m_Frustum;
+    bool m_Filled = false;
+};
+
+class Query
+{
+public:
+    // Built inside the caller's block (at least kQueryBlockSize bytes); null
+    // when the block is too small. Destroy before the block goes away.
+    static Query* Create(const Tome& tome, void* block, size_t blockSize);
+    static void Destroy(Query* query);
+
+    // Bytes of the gate-state buffer: one bit per gate.
+    size_t GetGateStateSize() const;
+    void SetGateStates(uint8_t* bits, size_t size);
+
+    // Fills the visible static objects of the camera and its occlusion buffer.
+    QueryStatus QueryPortalVisibility(uint32_t flags, Visibility& visibility, const Frustum& frustum) const;
+    // The static casters visible from the camera's view along the light
+    // direction (into staticCasters, its count returned through
+    // staticCasterCount), and one flag per dynamic box.
+    QueryStatus QueryShadowCasters(const float lightDirection[3], const Visibility& camera, const Box* boxes,
+                                   int boxCount, int32_t* staticCasters, int& staticCasterCount,
+                                   uint8_t* dynamicVisible) const;
+
+private:
+    explicit Query(const Tome& tome)
+        : m_Tome(tome)
+    {
+    }
+    const Tome& m_Tome;
+    uint8_t* m_GateStates = nullptr;
+    size_t m_GateStateSize = 0;
+};
+} // namespace OcclusionKit
