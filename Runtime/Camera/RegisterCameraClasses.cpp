@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -25,4 +27,6 @@ void RegisterCameraClassCallbacks()
     if (!ClassCallbacksRegistered(ClassID(Camera)))
         RegisterClassCallbacks(ClassID(Camera), Camera::RegisterClass, Camera::InitializeClass, nullptr,
                                Camera::CleanupClass);
+    RegisterRenderSettingsClass();
+    RegisterLightmapSettingsClass();
 }
