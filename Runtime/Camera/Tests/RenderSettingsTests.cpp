@@ -1,6 +1,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -360,6 +361,17 @@ TEST_F(RenderSettingsTest, PassOptionsNeedSoftVegetationOnlyWhenThePassAsksForIt
     }
     SetSoftVegetationSource(nullptr);
     EXPECT_FALSE(GetSoftVegetation()) << "without a quality level soft vegetation is off";
+}
+
+TEST_F(RenderSettingsTest, CamerasDrawWithTheLevelsAmbient)
+{
+    m_Settings->SetAmbientLight(ColorRGBAf(0.4f, 0.6f, 0.8f, 1.0f));
+    SetGameManager(kRenderSettings, m_Settings);
+    NewCamera(Vector3f(0, 0, -10), 5.0f);
+    NewQuad(Vector3f(0, 0, 0));
+    GetRenderManager().RenderCameras();
+    SetGameManager(kRenderSettings, nullptr);
+    ExpectVector(Vector4f(0.2f, 0.3f, 0.4f, 0.5f), Vec(kShaderVecLightModelAmbient), "ambient of the render");
 }
 
 // ---------------------------------------------------------------------------
