@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
@@ -188,6 +189,31 @@ TEST_F(RenderSettingsTest, TypeTreeMarksTheFogAmbientAndSkyboxFields)
         EXPECT_EQ(marked, (child.m_MetaFlag & 0x800) != 0) << child.m_Name;
     }
     EXPECT_NE(0u, root.m_Children[0]->m_MetaFlag & 0x4000) << "the fog switch is not followed by alignment";
+}
+
+struct RecordVisits : GenerateIDFunctor
+{
+    std::vector<int> seen;
+    int GenerateInstanceID(int instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID;
+    }
+};
+
+TEST_F(RenderSettingsTest, ReferencePassVisitsSkyboxThenHaloThenCookie)
+{
+    Orvex::Material* skybox = Make<Orvex::Material>();
+    Texture2D* halo = Make<Texture2D>();
+    Texture2D* cookie = Make<Texture2D>();
+    m_Settings->SetSkyboxMaterial(skybox);
+    m_Settings->SetHaloTexture(halo);
+    m_Settings->SetSpotCookie(cookie);
+    RecordVisits visits;
+    ReferenceRemapper pass(0, false);
+    pass.SetGenerateIDFunctor(&visits);
+    m_Settings->TransferReferences(pass);
+    EXPECT_EQ((std::vector<int>{skybox->GetInstanceID(), halo->GetInstanceID(), cookie->GetInstanceID()}), visits.seen);
 }
 
 TEST_F(RenderSettingsTest, OldAmbientFieldNameReadsIntoTheAmbientLight)
