@@ -36,6 +36,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
 #include "Runtime/Platform/Modules/TextModule.h"
@@ -106,12 +107,14 @@ struct ShellModules
     RenderingModule rendering;
     ShadersModule shaders;
     TextModule text;
+    LightmapsModule lightmaps;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
     ScopedModuleRegistration<IShaders> shadersRegistration{shaders};
     ScopedModuleRegistration<IText> textRegistration{text};
     ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
+    ScopedModuleRegistration<ILightmaps> lightmapsRegistration{lightmaps};
 };
 
 void InstallApplicationServices()

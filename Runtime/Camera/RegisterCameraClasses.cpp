@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Filters/MeshFilter.h"
@@ -27,4 +29,6 @@ void RegisterCameraClassCallbacks()
         RegisterClassCallbacks(ClassID(Camera), Camera::RegisterClass, Camera::InitializeClass, nullptr,
                                Camera::CleanupClass);
     RegisterSceneSettingsClass();
+    RegisterRenderSettingsClass();
+    RegisterLightmapSettingsClass();
 }

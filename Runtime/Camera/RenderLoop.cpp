@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -352,6 +353,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
                    bool vertexLit)
 {
     GfxDevice& device = GetGfxDevice();
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     Camera& camera = loop.GetCamera();
     const int options = 0;
 

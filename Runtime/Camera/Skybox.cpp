@@ -108,6 +108,11 @@ void SetSkyboxMaterialLookup(SkyboxMaterialLookup lookup)
     gSkyboxMaterialLookup = lookup;
 }
 
+SkyboxMaterialLookup GetSkyboxMaterialLookup()
+{
+    return gSkyboxMaterialLookup;
+}
+
 Orvex::Material* GetLevelSkyboxMaterial()
 {
     return gSkyboxMaterialLookup != nullptr ? gSkyboxMaterialLookup() : nullptr;

@@ -28,4 +28,5 @@ void RenderSkybox(Orvex::Material* material, const Camera& camera);
 // the lookup; without one no skybox is drawn.
 using SkyboxMaterialLookup = Orvex::Material* (*)();
 void SetSkyboxMaterialLookup(SkyboxMaterialLookup lookup);
+SkyboxMaterialLookup GetSkyboxMaterialLookup();
 Orvex::Material* GetLevelSkyboxMaterial();

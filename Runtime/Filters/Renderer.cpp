@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Geometry/Intersection.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -334,4 +335,11 @@ void Renderer::SetTransformInfo(const Matrix4x4f& world, TransformType type, con
     m_LocalAABB = localAABB;
     m_TransformDirty = false;
     m_BoundsDirty = false;
+}
+
+void Renderer::SetLightmapIndex(int index)
+{
+    if (index > 255)
+        ErrorString("Lightmap index must be less than 256");
+    m_LightmapIndex = index < 0 || index > 255 ? uint8_t(255) : uint8_t(index);
 }

@@ -95,6 +95,8 @@ public:
     int32_t GetLayeringKey() const { return m_LayeringKey; }
     void UpdateLayeringKey();
     uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
+    // -1 and values past 255 give 255 (no lightmap); past 255 is also reported.
+    void SetLightmapIndex(int index);
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     bool GetCastShadows() const { return m_CastShadows; }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }

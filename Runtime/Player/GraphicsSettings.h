@@ -10,39 +10,14 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
-
-// A reference to a shader, kept as its instance id. There is no shader class
-// in this build yet, so the reference is untyped but names its stored type.
-class ShaderReference : public PPtr<Object>
-{
-public:
-    ShaderReference() = default;
-    static ShaderReference FromInstanceID(int instanceID)
-    {
-        ShaderReference reference;
-        reference.SetInstanceID(instanceID);
-        return reference;
-    }
-    static const char* GetTypeString() { return "PPtr<Shader>"; }
-};
-
-template <>
-struct SerializeTraits<ShaderReference> : SerializeTraits<PPtr<Object>>
-{
-    static const char* GetTypeString() { return ShaderReference::GetTypeString(); }
-    template <class TransferFunction>
-    static void Transfer(ShaderReference& data, TransferFunction& transfer)
-    {
-        transfer.TransferPPtr(static_cast<PPtr<Object>&>(data));
-    }
-};
+#include "Runtime/Shaders/Shader.h"
 
 class GraphicsSettings : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(GraphicsSettings, GlobalGameManager)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    typedef std::vector<ShaderReference, STLAllocator<ShaderReference, kMemRenderer>> ShaderArray;
+    typedef std::vector<PPtr<Shader>, STLAllocator<PPtr<Shader>, kMemRenderer>> ShaderArray;
 
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
     ~GraphicsSettings() override;

@@ -34,14 +34,16 @@ protected:
     void SetUp() override
     {
         GLES2CameraTest::SetUp();
+        m_SavedLookup = GetSkyboxMaterialLookup();
         SetSkyboxMaterialLookup(&Sky);
     }
     void TearDown() override
     {
-        SetSkyboxMaterialLookup(nullptr);
+        SetSkyboxMaterialLookup(m_SavedLookup);
         gSky = nullptr;
         GLES2CameraTest::TearDown();
     }
+    SkyboxMaterialLookup m_SavedLookup = nullptr;
 
     // A perspective camera at the origin whose far plane is far nearer than
     // the cube (ten times the far distance).

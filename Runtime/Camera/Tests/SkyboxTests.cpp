@@ -63,16 +63,18 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
+        m_SavedLookup = GetSkyboxMaterialLookup();
         Tintforge::Initialize();
         m_Device = new MatrixRecordingDevice();
         UseDevice(m_Device);
     }
     void TearDown() override
     {
-        SetSkyboxMaterialLookup(nullptr);
+        SetSkyboxMaterialLookup(m_SavedLookup);
         gLevelSkybox = nullptr;
         CameraTest::TearDown();
     }
+    SkyboxMaterialLookup m_SavedLookup = nullptr;
 
     Orvex::Material& NewSkyMaterial(int passes)
     {

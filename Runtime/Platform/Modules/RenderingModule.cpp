@@ -1,6 +1,7 @@
 #include "Runtime/Platform/Modules/RenderingModule.h"
 
 #include "Runtime/Camera/RegisterCameraClasses.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
@@ -8,6 +9,8 @@
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
@@ -15,11 +18,25 @@ namespace
 {
 // Free pooled textures unused for this many frames are destroyed.
 constexpr int kTemporaryTextureMaxAge = 15;
+
+Texture2D* FindBuiltinTexture(const char* name)
+{
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    return resources != nullptr ? resources->GetResource<Texture2D>(name) : nullptr;
+}
+
+bool QualityLevelSoftVegetation()
+{
+    QualitySettings* quality = GetQualitySettingsRaw();
+    return quality != nullptr && quality->GetCurrent().softVegetation;
+}
 } // namespace
 
 RenderingModule::RenderingModule()
 {
     RegisterCameraClassCallbacks();
+    SetBuiltinTextureFinder(&FindBuiltinTexture);
+    SetSoftVegetationSource(&QualityLevelSoftVegetation);
 }
 
 void RenderingModule::InitializeRenderManager()

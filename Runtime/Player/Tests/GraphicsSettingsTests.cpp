@@ -48,7 +48,7 @@ std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)
 std::vector<int> IDsOf(const GraphicsSettings& settings)
 {
     std::vector<int> ids;
-    for (const ShaderReference& shader : settings.GetAlwaysIncludedShaders())
+    for (const PPtr<Shader>& shader : settings.GetAlwaysIncludedShaders())
         ids.push_back(shader.GetInstanceID());
     return ids;
 }
@@ -85,8 +85,8 @@ TEST_F(GraphicsSettingsTest, IsTheGlobalManagerInSlotSix)
 
 TEST_F(GraphicsSettingsTest, WritesACountThenOnePersistentPointerPerShader)
 {
-    m_Settings->GetAlwaysIncludedShaders() = {ShaderReference::FromInstanceID(12), ShaderReference::FromInstanceID(-8),
-                                              ShaderReference::FromInstanceID(0)};
+    m_Settings->GetAlwaysIncludedShaders() = {PPtr<Shader>::FromInstanceID(12), PPtr<Shader>::FromInstanceID(-8),
+                                              PPtr<Shader>::FromInstanceID(0)};
     const std::vector<uint8_t> bytes = WriteSettings(*m_Settings);
     EXPECT_EQ(Ints({3, 12, 0, -8, 0, 0, 0}), bytes);
 
@@ -116,7 +116,7 @@ TEST_F(GraphicsSettingsTest, ReadingReplacesTheListWhateverItsPreviousLength)
         GraphicsSettings::ShaderArray& shaders = m_Settings->GetAlwaysIncludedShaders();
         shaders.clear();
         for (int id : c.before)
-            shaders.push_back(ShaderReference::FromInstanceID(id));
+            shaders.push_back(PPtr<Shader>::FromInstanceID(id));
         std::vector<uint8_t> bytes(c.stream.size() * 4);
         std::memcpy(bytes.data(), c.stream.data(), bytes.size());
         EXPECT_TRUE(ReadSettings(*m_Settings, bytes));
@@ -127,7 +127,7 @@ TEST_F(GraphicsSettingsTest, ReadingReplacesTheListWhateverItsPreviousLength)
 TEST_F(GraphicsSettingsTest, AShorterListKeepsTheStorageOfTheLongerOne)
 {
     EXPECT_TRUE(ReadSettings(*m_Settings, Ints({4, 1, 0, 2, 0, 3, 0, 4, 0})));
-    const ShaderReference* storage = m_Settings->GetAlwaysIncludedShaders().data();
+    const PPtr<Shader>* storage = m_Settings->GetAlwaysIncludedShaders().data();
     EXPECT_TRUE(ReadSettings(*m_Settings, Ints({1, 9, 0})));
     EXPECT_EQ((std::vector<int>{9}), IDsOf(*m_Settings));
     EXPECT_EQ(storage, m_Settings->GetAlwaysIncludedShaders().data());
@@ -136,7 +136,7 @@ TEST_F(GraphicsSettingsTest, AShorterListKeepsTheStorageOfTheLongerOne)
 
 TEST_F(GraphicsSettingsTest, ACountLargerThanTheStreamLeavesNoShaders)
 {
-    m_Settings->GetAlwaysIncludedShaders() = {ShaderReference::FromInstanceID(3)};
+    m_Settings->GetAlwaysIncludedShaders() = {PPtr<Shader>::FromInstanceID(3)};
     EXPECT_FALSE(ReadSettings(*m_Settings, Ints({1000000, 5, 0})));
     EXPECT_TRUE(m_Settings->GetAlwaysIncludedShaders().empty());
 }
@@ -174,7 +174,7 @@ struct RemapAll : GenerateIDFunctor
 
 TEST_F(GraphicsSettingsTest, ReferencePassRemapsEveryShader)
 {
-    m_Settings->GetAlwaysIncludedShaders() = {ShaderReference::FromInstanceID(2), ShaderReference::FromInstanceID(-4)};
+    m_Settings->GetAlwaysIncludedShaders() = {PPtr<Shader>::FromInstanceID(2), PPtr<Shader>::FromInstanceID(-4)};
     RemapAll remap;
     ReferenceRemapper pass(0, true);
     pass.SetGenerateIDFunctor(&remap);
