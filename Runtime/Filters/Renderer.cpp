@@ -287,8 +287,6 @@ Transform* Renderer::GetRenderTransform() const
 
 void Renderer::UpdateTransformInfo()
 {
-    if (m_BoundsDirty)
-        UpdateLocalAABB();
     Transform* transform = GetRenderTransform();
     if (transform != nullptr)
         m_TransformType = transform->CalculateLocalToWorldMatrix(m_WorldMatrix);
@@ -297,8 +295,24 @@ void Renderer::UpdateTransformInfo()
         m_WorldMatrix.SetIdentity();
         m_TransformType = kNoScaleTransform;
     }
+    // Non-uniform scale is baked into what is drawn (the mesh renderer's
+    // scaled copy), so the stored matrix keeps only rotation and position and
+    // the local bounds move into its space; the world bounds come from the
+    // full matrix.
+    const bool nonUniform = transform != nullptr && IsNonUniformScaleTransform(m_TransformType);
+    if (m_BoundsDirty || nonUniform)
+        UpdateLocalAABB();
     TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
     const float scale = Magnitude(m_WorldMatrix.GetAxisX());
+    if (nonUniform)
+    {
+        Matrix4x4f scaleMatrix;
+        float uniformScale = 1.0f;
+        transform->CalculateMatrixSplitScale(m_WorldMatrix, scaleMatrix, uniformScale);
+        AABB scaled;
+        TransformAABB(m_LocalAABB, scaleMatrix, scaled);
+        m_LocalAABB = scaled;
+    }
     // Zero scale gives an infinite inverse scale, which the render loop skips.
     m_InverseScale = (m_TransformType & kUniformScaleTransform) != 0 ? 1.0f / scale : 1.0f;
     m_TransformDirty = false;

@@ -15,7 +15,8 @@ void RegisterTextClassCallbacks()
         RegisterClassCallbacks(ClassID(TextMesh), &TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr,
                                nullptr);
     if (!ClassCallbacksRegistered(ClassID(Sprite)))
-        RegisterClassCallbacks(ClassID(Sprite), &Sprite::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterClassCallbacks(ClassID(Sprite), &Sprite::RegisterClass, &Sprite::InitializeClass, nullptr,
+                               &Sprite::CleanupClass);
     if (!ClassCallbacksRegistered(ClassID(GUIElement)))
         RegisterClassCallbacks(ClassID(GUIElement), &GUIElement::RegisterClass, nullptr, nullptr, nullptr);
     if (!ClassCallbacksRegistered(ClassID(GUIText)))

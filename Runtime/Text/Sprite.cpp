@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Text/Outline/Polygon2D.h"
+#include "Runtime/Text/SpriteBatch.h"
 
 IMPLEMENT_CLASS(Sprite)
 IMPLEMENT_OBJECT_SERIALIZE(Sprite)
@@ -37,6 +38,16 @@ void Sprite::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Extrude, "m_Extrude");
     transfer.Transfer(m_RD, "m_RD");
     transfer.Align();
+}
+
+void Sprite::InitializeClass()
+{
+    SpriteBatch::Register();
+}
+
+void Sprite::CleanupClass()
+{
+    SpriteBatch::Unregister();
 }
 
 void Sprite::AwakeAfterLoad(AwakeFromLoadMode mode)

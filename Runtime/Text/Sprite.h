@@ -100,6 +100,10 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
+    // Sprite renderers batch through the sprite batcher from here on.
+    static void InitializeClass();
+    static void CleanupClass();
+
     SpriteRenderData& GetRenderData() { return m_RD; }
     const SpriteRenderData& GetRenderData() const { return m_RD; }
     AABB GetBounds(float offsetX = 0.0f, float offsetY = 0.0f) const;

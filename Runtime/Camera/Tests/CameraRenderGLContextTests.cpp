@@ -74,4 +74,43 @@ TEST_F(GLES2CameraRender, OrthographicQuadsDrawInQueueThenSortingLayerOrder)
     for (const auto& s : samples)
         EXPECT_RGB_NEAR(s.expected, ReadPixel(s.x, s.y), s.what);
 }
+// Quads stretched by a non-uniform scale (the usual way to size a sprite
+// quad) cover exactly their scaled rectangles, whether drawn alone or
+// dynamically batched with another quad of their material.
+TEST_F(GLES2CameraRender, NonUniformlyScaledQuadsCoverTheirScaledRectangles)
+{
+    // One world unit per pixel; pixel = world + 64.
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 64.0f);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader& opaque = NewShader(kOpaqueShader);
+    Orvex::Material& red = NewMaterial(opaque, ColorRGBAf(1, 0, 0, 1));
+    Orvex::Material& green = NewMaterial(opaque, ColorRGBAf(0, 1, 0, 1));
+
+    // Pixels x 12..52, y 92..100 and x 92..100, y 76..116 (batched), x 44..84, y 20..28 (alone).
+    NewFlatQuad(Vector3f(-32, 32, 0), 1, red, "wide").GetTransform().SetLocalScale(Vector3f(40, 8, 1));
+    NewFlatQuad(Vector3f(32, 32, 0), 1, red, "tall").GetTransform().SetLocalScale(Vector3f(8, 40, 1));
+    NewFlatQuad(Vector3f(0, -40, 0), 1, green, "alone").GetTransform().SetLocalScale(Vector3f(40, 8, 2));
+    Renderer::UpdateQueuedRenderers();
+
+    GetRenderManager().RenderCameras();
+
+    const RGB black{0, 0, 0}, r{255, 0, 0}, g{0, 255, 0};
+    struct
+    {
+        int x, y;
+        RGB expected;
+        const char* what;
+    } const samples[] = {
+        {32, 96, r, "inside the wide quad"},    {14, 98, r, "near its lower left"},
+        {50, 93, r, "near its lower right"},    {8, 96, black, "left of it"},
+        {56, 96, black, "right of it"},         {32, 103, black, "above it"},
+        {96, 112, r, "inside the tall quad"},   {96, 78, r, "near its bottom"},
+        {96, 120, black, "above the tall one"}, {104, 96, black, "right of the tall one"},
+        {88, 96, black, "between the two"},     {64, 24, g, "inside the quad drawn alone"},
+        {40, 24, black, "left of it"},          {64, 31, black, "above it"},
+    };
+    for (const auto& s : samples)
+        EXPECT_RGB_NEAR(s.expected, ReadPixel(s.x, s.y), s.what);
+}
 } // namespace

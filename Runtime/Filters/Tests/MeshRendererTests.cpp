@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/MeshFilter.h"
@@ -77,6 +78,57 @@ TEST_F(MeshRendererTest, NonUniformScaleDrawsAPrivateCopy)
     go.GetTransform().SetLocalScale(Vector3f(3, 3, 3));
     EXPECT_EQ(renderer->GetMeshForRendering(), mesh) << "uniform scale drops the copy";
     EXPECT_FALSE(renderer->HasScaledMesh());
+}
+
+// The scaled copy already carries the non-uniform scale: the stored matrix
+// must not apply it again. Each case: the drawn corner (stored matrix times
+// the copy's vertex) lands where the full transform puts the mesh's vertex,
+// and the world bounds are those of the full transform.
+TEST_F(MeshRendererTest, NonUniformScaleIsAppliedOnceWhenDrawn)
+{
+    struct Case
+    {
+        Vector3f scale;
+        Vector3f position;
+    } const cases[] = {
+        {{64, 64, 1}, {100, -20, 0}},
+        {{2, 1, 1}, {0, 0, 0}},
+        {{3, 3, 3}, {5, 5, 5}},
+        {{-2, 4, 1}, {1, 2, 3}},
+    };
+    Mesh* mesh = NewTriangleMesh();
+    mesh->RecalculateBounds();
+    for (const Case& c : cases)
+    {
+        GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        go.GetTransform().SetLocalPosition(c.position);
+        go.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 30));
+        go.GetTransform().SetLocalScale(c.scale);
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer* renderer = go.QueryComponent<MeshRenderer>();
+        Mesh* drawn = renderer->GetMeshForRendering();
+        renderer->UpdateTransformInfo();
+        Matrix4x4f full;
+        go.GetTransform().CalculateLocalToWorldMatrix(full);
+        for (int v = 1; v < 3; ++v)
+        {
+            const Vector3f expected =
+                full.MultiplyPoint3(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[v]);
+            const Vector3f got = renderer->GetWorldMatrix().MultiplyPoint3(
+                drawn->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[v]);
+            EXPECT_NEAR(got.x, expected.x, 1e-3f) << "scale " << c.scale.x << " " << c.scale.y << " vertex " << v;
+            EXPECT_NEAR(got.y, expected.y, 1e-3f) << "scale " << c.scale.x << " " << c.scale.y << " vertex " << v;
+            EXPECT_NEAR(got.z, expected.z, 1e-3f) << "scale " << c.scale.x << " " << c.scale.y << " vertex " << v;
+        }
+        AABB world;
+        TransformAABB(mesh->GetLocalAABB(), full, world);
+        EXPECT_NEAR(renderer->GetWorldAABB().m_Extent.x, world.m_Extent.x, 1e-3f);
+        EXPECT_NEAR(renderer->GetWorldAABB().m_Extent.y, world.m_Extent.y, 1e-3f);
+        // The local bounds are in the stored matrix's space: through it they cover the world bounds.
+        AABB local;
+        TransformAABB(renderer->GetLocalAABB(), renderer->GetWorldMatrix(), local);
+        EXPECT_GE(local.m_Extent.x + 1e-3f, world.m_Extent.x) << "scale " << c.scale.x;
+    }
 }
 
 TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)

@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 #include "Runtime/Text/GUI/DrawGUITexture.h"
 #include "Runtime/Text/GUI/GUIText.h"
+#include "Runtime/Text/Sprite.h"
+#include "Runtime/Text/Tests/FakeSpriteRenderer.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
 #include "Runtime/Text/Tests/TextAssetTestSupport.h"
 #include "Runtime/Text/TextMesh.h"
@@ -303,5 +305,63 @@ TEST_F(GLES2TextFrame, TextMeshGUITextAndNineSliceTextureLandWhereTheEngineSays)
     EXPECT_EQ(43, red.x1);
     EXPECT_EQ(36, red.y0);
     EXPECT_EQ(59, red.y1);
+}
+// 700 sprites of 6 indices are three dynamic batches (341, 341 and 18
+// sprites): three draw calls in the device's frame statistics. Sprites tile
+// 8 x 8 pixel cells in draw order, so a cell shows the last sprite drawn on it:
+// red from the first two batches, green from the third; vertex colours and
+// matrices are the batcher's.
+TEST_F(GLES2TextFrame, SpriteRunsDrawAsFewDynamicBatches)
+{
+    Sprite* sprite = NewObject<Sprite>();
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.vertices = {{{0, 0, 0}, {0, 0}}, {{8, 0, 0}, {1, 0}}, {{8, 8, 0}, {1, 1}}, {{0, 8, 0}, {0, 1}}};
+    rd.indices = {0, 1, 2, 0, 2, 3};
+    Shader* shader = NewObject<Shader>();
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Test/VertexColour\" { SubShader { Pass { Cull Off ZWrite Off ZTest "
+                                      "Always BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }"));
+    Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(material->GetInstanceID());
+
+    constexpr int kSprites = 700;
+    constexpr int kCells = (kWidth / 8) * (kHeight / 8);
+    std::vector<std::unique_ptr<FakeSpriteRenderer>> renderers;
+    for (int i = 0; i < kSprites; ++i)
+        renderers.push_back(
+            std::make_unique<FakeSpriteRenderer>(sprite, i >= 682 ? ColorRGBAf(0, 1, 0, 1) : ColorRGBAf(1, 0, 0, 1)));
+
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    Matrix4x4f projection;
+    projection.SetOrtho(0, float(kWidth), 0, float(kHeight), -1, 100);
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetViewMatrix(Matrix4x4f());
+    m_Device->ResetFrameStats();
+    m_Device->BeginFrameStats();
+    const VertexChannelBindings* channels = material->SetPass(0);
+    ASSERT_NE(nullptr, channels);
+    const BatchPass pass{material, channels, true};
+    BatchRenderer batch;
+    for (int i = 0; i < kSprites; ++i)
+    {
+        const int cell = i % kCells;
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(float(cell % (kWidth / 8) * 8), float(cell / (kWidth / 8) * 8), 0));
+        batch.Add(renderers[size_t(i)].get(), 0, pass, matrix, kNoScaleTransform);
+    }
+    batch.Flush();
+    m_Device->EndFrameStats();
+    EXPECT_EQ(3, m_Device->GetFrameStats().drawCalls);
+    for (const auto& renderer : renderers)
+        EXPECT_EQ(0, renderer->rendered);
+
+    const std::vector<uint8_t> pixels = ReadAll();
+    for (int cell = 0; cell < kCells; ++cell)
+    {
+        const int x = cell % (kWidth / 8) * 8 + 4, y = cell / (kWidth / 8) * 8 + 4;
+        const uint8_t* p = &pixels[(size_t(y) * kWidth + size_t(x)) * 4];
+        const bool green = cell + 5 * kCells >= 682 && cell + 5 * kCells < kSprites;
+        EXPECT_EQ(green ? 0 : 255, p[0]) << "cell " << cell;
+        EXPECT_EQ(green ? 255 : 0, p[1]) << "cell " << cell;
+    }
 }
 } // namespace
