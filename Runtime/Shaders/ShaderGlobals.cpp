@@ -107,6 +107,8 @@ void Cleanup()
     }
     CleanupNamesAndTags();
     CurrentShaderNameStorage().clear();
+    // A later start-up makes the globals again.
+    InitializedFlag() = false;
 }
 
 void CleanupNamesAndTags()
