@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
 
 namespace CameraTests
 {
@@ -164,5 +167,15 @@ MeshRenderer& CameraTest::NewQuad(const Vector3f& centre, float size, const char
     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID(MeshRenderer), &error));
     EXPECT_NE(renderer, nullptr) << error;
     return *renderer;
+}
+std::vector<std::string> CameraTest::VisibleNames(Camera& camera)
+{
+    CullResults results;
+    camera.Cull(results);
+    std::vector<std::string> names;
+    for (const VisibleNode& node : results.visibleNodes)
+        names.push_back(node.renderer->GetGameObject().GetName());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 } // namespace CameraTests

@@ -12,6 +12,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +41,17 @@ public:
 
 void InitializeCameraTestClasses();
 
+// A reference pass's visits, in order.
+struct RecordVisits : GenerateIDFunctor
+{
+    std::vector<int> seen;
+    int GenerateInstanceID(int instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID;
+    }
+};
+
 class CameraTest : public ::testing::Test
 {
 protected:
@@ -54,6 +66,8 @@ protected:
     Mesh& QuadMesh();
     GameObject& NewGameObject(const char* name);
     void Track(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+    // The names of the game objects whose renderers the camera sees, sorted.
+    std::vector<std::string> VisibleNames(Camera& camera);
 
     std::unique_ptr<GfxDevice> m_OwnDevice;
     std::vector<int> m_Objects;

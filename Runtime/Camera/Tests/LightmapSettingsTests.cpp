@@ -237,16 +237,6 @@ TEST_F(LightmapSettingsTest, TypeTreeNamesTheLightmapDataFields)
           {"m_UseDualLightmapsInForward", "bool", {}}}}));
 }
 
-struct RecordVisits : GenerateIDFunctor
-{
-    std::vector<int> seen;
-    int GenerateInstanceID(int instanceID, uint32_t) override
-    {
-        seen.push_back(instanceID);
-        return instanceID;
-    }
-};
-
 TEST_F(LightmapSettingsTest, ReferencePassVisitsTheProbesAndBothLightmapsOfEachEntry)
 {
     m_Settings->SetLightProbesInstanceID(9);
@@ -256,7 +246,7 @@ TEST_F(LightmapSettingsTest, ReferencePassVisitsTheProbesAndBothLightmapsOfEachE
     list[1].m_Lightmap.SetInstanceID(3);
     list[1].m_IndirectLightmap.SetInstanceID(4);
     m_Settings->SetLightmaps(list);
-    RecordVisits visits;
+    CameraTests::RecordVisits visits;
     ReferenceRemapper pass(0, false);
     pass.SetGenerateIDFunctor(&visits);
     m_Settings->TransferReferences(pass);

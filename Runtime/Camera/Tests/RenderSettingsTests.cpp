@@ -192,16 +192,6 @@ TEST_F(RenderSettingsTest, TypeTreeMarksTheFogAmbientAndSkyboxFields)
     EXPECT_NE(0u, root.m_Children[0]->m_MetaFlag & 0x4000) << "the fog switch is not followed by alignment";
 }
 
-struct RecordVisits : GenerateIDFunctor
-{
-    std::vector<int> seen;
-    int GenerateInstanceID(int instanceID, uint32_t) override
-    {
-        seen.push_back(instanceID);
-        return instanceID;
-    }
-};
-
 TEST_F(RenderSettingsTest, ReferencePassVisitsSkyboxThenHaloThenCookie)
 {
     Orvex::Material* skybox = Make<Orvex::Material>();
@@ -210,7 +200,7 @@ TEST_F(RenderSettingsTest, ReferencePassVisitsSkyboxThenHaloThenCookie)
     m_Settings->SetSkyboxMaterial(skybox);
     m_Settings->SetHaloTexture(halo);
     m_Settings->SetSpotCookie(cookie);
-    RecordVisits visits;
+    CameraTests::RecordVisits visits;
     ReferenceRemapper pass(0, false);
     pass.SetGenerateIDFunctor(&visits);
     m_Settings->TransferReferences(pass);

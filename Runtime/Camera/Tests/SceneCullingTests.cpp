@@ -16,16 +16,6 @@ using CameraTests::Log;
 class SceneCullingTest : public CameraTest
 {
 protected:
-    std::vector<std::string> VisibleNames(Camera& camera)
-    {
-        CullResults results;
-        camera.Cull(results);
-        std::vector<std::string> names;
-        for (const VisibleNode& node : results.visibleNodes)
-            names.push_back(node.renderer->GetGameObject().GetName());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     void AddRecorder(Component& component)
     {
         std::string error;

@@ -40,16 +40,6 @@ protected:
             return {};
         return std::vector<uint8_t>(tome->GetData(), tome->GetData() + tome->GetSize());
     }
-    std::vector<std::string> VisibleNames(Camera& camera)
-    {
-        CullResults results;
-        camera.Cull(results);
-        std::vector<std::string> names;
-        for (const VisibleNode& node : results.visibleNodes)
-            names.push_back(node.renderer->GetGameObject().GetName());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(SceneSettingsTest, OcclusionDataAndTablesRoundTripByteForByte)

@@ -475,87 +475,15 @@ Vector3f Normalized(const float* v)
     return Vector3f(v[0] / length, v[1] / length, v[2] / length);
 }
 
-TEST_F(GLES3Device, TransformFeedbackSkinningMatchesTheCPUSkinning)
-{
-    SkinnedMeshFixture mesh;
-    for (int method : {TFMethod::kUniformArray, TFMethod::kUniformBlock, TFMethod::kTexture})
-    {
-        for (int bonesPerVertex : {1, 2, 4})
-        {
-            SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(bonesPerVertex) + " bones");
-            const std::vector<BoneInfluence> influences = mesh.InfluencesFor(bonesPerVertex);
-            SkinnedMeshFixture weighted = mesh;
-            weighted.influences = influences;
-            const std::vector<uint8_t> compact = weighted.CompactSkin(bonesPerVertex);
-            std::vector<float> cpu(mesh.vertices.size());
-            SkinMeshInfo cpuInfo;
-            cpuInfo.Clear();
-            cpuInfo.bonesPerVertex = bonesPerVertex;
-            cpuInfo.compactSkin = compact.data();
-            cpuInfo.boneCount = SkinnedMeshFixture::kBones;
-            cpuInfo.inVertices = mesh.vertices.data();
-            cpuInfo.outVertices = cpu.data();
-            cpuInfo.inStride = cpuInfo.outStride = SkinnedMeshFixture::kStride;
-            cpuInfo.normalOffset = 12;
-            cpuInfo.tangentOffset = 24;
-            cpuInfo.skinNormals = cpuInfo.skinTangents = true;
-            cpuInfo.vertexCount = SkinnedMeshFixture::kVertices;
-            cpuInfo.cachedPose = mesh.bones.data();
-            SkinMeshStrided(cpuInfo, mesh.vertices.data());
-
-            TransformFeedbackSkinningInfo::SetMethodOverride(method);
-            GPUSkinningInfo* info = device->CreateGPUSkinningInfo();
-            ASSERT_NE(nullptr, info);
-            info->SetVertexCount(SkinnedMeshFixture::kVertices);
-            info->SetChannelMap(1u | 2u | 32u);
-            info->SetStride(SkinnedMeshFixture::kStride);
-            info->SetBonesPerVertex(bonesPerVertex);
-            device->UpdateSkinSourceData(info, mesh.vertices.data(), influences.data(), true);
-            device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
-            device->SkinOnGPU(info, true);
-            auto* tf = static_cast<TransformFeedbackSkinningInfo*>(info);
-            EXPECT_EQ(method, tf->GetMethodKind());
-            EXPECT_EQ(16, tf->GetBoneCount());
-            ASSERT_EQ(40, tf->GetOutputStride());
-            ASSERT_NE(0u, tf->GetOutputBuffer());
-
-            const size_t bytes = size_t(SkinnedMeshFixture::kVertices) * 40;
-            checked.glBindBuffer(GL_COPY_READ_BUFFER, tf->GetOutputBuffer());
-            const float* gpu = static_cast<const float*>(
-                checked.glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT));
-            ASSERT_NE(nullptr, gpu);
-            float worst = 0.0f;
-            for (int v = 0; v < SkinnedMeshFixture::kVertices; ++v)
-            {
-                const float* c = &cpu[size_t(v) * 10];
-                const float* g = gpu + size_t(v) * 10;
-                // The GPU path normalises normals and tangents; the CPU path does not.
-                const Vector3f normal = Normalized(c + 3);
-                const Vector3f tangent = Normalized(c + 6);
-                const float expected[10] = {c[0],     c[1],      c[2],      normal.x,  normal.y,
-                                            normal.z, tangent.x, tangent.y, tangent.z, c[9]};
-                for (int i = 0; i < 10; ++i)
-                    worst = std::max(worst, std::abs(expected[i] - g[i]));
-            }
-            EXPECT_LE(worst, 1e-5f);
-            checked.glUnmapBuffer(GL_COPY_READ_BUFFER);
-            checked.glBindBuffer(GL_COPY_READ_BUFFER, 0);
-            device->DeleteGPUSkinningInfo(info);
-        }
-    }
-    TransformFeedbackSkinningInfo::SetMethodOverride(-1);
-    EXPECT_TRUE(Errors().empty()) << FirstError();
-}
-
 // The largest difference between the CPU skinning of the mesh (normals and
 // tangents normalised as the GPU path does) and what the buffer holds.
-float WorstSkinningDifference(const GLFunctions& gl, SkinnedMeshFixture& mesh, GLuint buffer)
+float WorstSkinningDifference(const GLFunctions& gl, SkinnedMeshFixture& mesh, int bonesPerVertex, GLuint buffer)
 {
-    const std::vector<uint8_t> compact = mesh.CompactSkin(4);
+    const std::vector<uint8_t> compact = mesh.CompactSkin(bonesPerVertex);
     std::vector<float> cpu(mesh.vertices.size());
     SkinMeshInfo info;
     info.Clear();
-    info.bonesPerVertex = 4;
+    info.bonesPerVertex = bonesPerVertex;
     info.compactSkin = compact.data();
     info.boneCount = SkinnedMeshFixture::kBones;
     info.inVertices = mesh.vertices.data();
@@ -590,6 +518,40 @@ float WorstSkinningDifference(const GLFunctions& gl, SkinnedMeshFixture& mesh, G
     return worst;
 }
 
+TEST_F(GLES3Device, TransformFeedbackSkinningMatchesTheCPUSkinning)
+{
+    SkinnedMeshFixture mesh;
+    for (int method : {TFMethod::kUniformArray, TFMethod::kUniformBlock, TFMethod::kTexture})
+    {
+        for (int bonesPerVertex : {1, 2, 4})
+        {
+            SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(bonesPerVertex) + " bones");
+            const std::vector<BoneInfluence> influences = mesh.InfluencesFor(bonesPerVertex);
+            SkinnedMeshFixture weighted = mesh;
+            weighted.influences = influences;
+            TransformFeedbackSkinningInfo::SetMethodOverride(method);
+            GPUSkinningInfo* info = device->CreateGPUSkinningInfo();
+            ASSERT_NE(nullptr, info);
+            info->SetVertexCount(SkinnedMeshFixture::kVertices);
+            info->SetChannelMap(1u | 2u | 32u);
+            info->SetStride(SkinnedMeshFixture::kStride);
+            info->SetBonesPerVertex(bonesPerVertex);
+            device->UpdateSkinSourceData(info, mesh.vertices.data(), influences.data(), true);
+            device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
+            device->SkinOnGPU(info, true);
+            auto* tf = static_cast<TransformFeedbackSkinningInfo*>(info);
+            EXPECT_EQ(method, tf->GetMethodKind());
+            EXPECT_EQ(16, tf->GetBoneCount());
+            ASSERT_EQ(40, tf->GetOutputStride());
+            ASSERT_NE(0u, tf->GetOutputBuffer());
+            EXPECT_LE(WorstSkinningDifference(checked, weighted, bonesPerVertex, tf->GetOutputBuffer()), 1e-5f);
+            device->DeleteGPUSkinningInfo(info);
+        }
+    }
+    TransformFeedbackSkinningInfo::SetMethodOverride(-1);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
 TEST_F(GLES3Device, TransformFeedbackSkinningIsRebuiltAfterALostContext)
 {
     SkinnedMeshFixture mesh;
@@ -607,7 +569,7 @@ TEST_F(GLES3Device, TransformFeedbackSkinningIsRebuiltAfterALostContext)
         device->UpdateSkinSourceData(info, mesh.vertices.data(), mesh.influences.data(), true);
         device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
         device->SkinOnGPU(info, true);
-        EXPECT_LE(WorstSkinningDifference(checked, mesh, tf->GetOutputBuffer()), 1e-5f) << "before the loss";
+        EXPECT_LE(WorstSkinningDifference(checked, mesh, 4, tf->GetOutputBuffer()), 1e-5f) << "before the loss";
 
         // Every GL object goes with the context. A renderer hands its source
         // vertices over once, so only new bone poses arrive afterwards.
@@ -620,7 +582,7 @@ TEST_F(GLES3Device, TransformFeedbackSkinningIsRebuiltAfterALostContext)
             device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
             device->SkinOnGPU(info, true);
             ASSERT_NE(0u, tf->GetOutputBuffer());
-            EXPECT_LE(WorstSkinningDifference(checked, mesh, tf->GetOutputBuffer()), 1e-5f)
+            EXPECT_LE(WorstSkinningDifference(checked, mesh, 4, tf->GetOutputBuffer()), 1e-5f)
                 << "frame " << frame << " after the loss";
             device->EndFrame();
         }
