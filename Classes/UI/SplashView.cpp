@@ -3,125 +3,16 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <type_traits>
 
 #include "Host/EAGL/GLESHeaders.h"
 #include "Host/EAGL/GLESHost.h"
+#include "Runtime/GfxDevice/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageDecodeTarget.h"
 #include "Runtime/Graphics/Image/PNGCodec.h"
 
 namespace
 {
-// The few entry points the splash needs, from the host's table.
-struct SplashGL
-{
-    void(GL_APIENTRY* GetIntegerv)(GLenum, GLint*);
-    void(GL_APIENTRY* GetFloatv)(GLenum, GLfloat*);
-    void(GL_APIENTRY* GetBooleanv)(GLenum, GLboolean*);
-    GLboolean(GL_APIENTRY* IsEnabled)(GLenum);
-    void(GL_APIENTRY* Enable)(GLenum);
-    void(GL_APIENTRY* Disable)(GLenum);
-    void(GL_APIENTRY* BindFramebuffer)(GLenum, GLuint);
-    void(GL_APIENTRY* Viewport)(GLint, GLint, GLsizei, GLsizei);
-    void(GL_APIENTRY* ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat);
-    void(GL_APIENTRY* Clear)(GLbitfield);
-    void(GL_APIENTRY* ColorMask)(GLboolean, GLboolean, GLboolean, GLboolean);
-    GLuint(GL_APIENTRY* CreateShader)(GLenum);
-    void(GL_APIENTRY* ShaderSource)(GLuint, GLsizei, const GLchar* const*, const GLint*);
-    void(GL_APIENTRY* CompileShader)(GLuint);
-    void(GL_APIENTRY* DeleteShader)(GLuint);
-    GLuint(GL_APIENTRY* CreateProgram)();
-    void(GL_APIENTRY* AttachShader)(GLuint, GLuint);
-    void(GL_APIENTRY* BindAttribLocation)(GLuint, GLuint, const GLchar*);
-    void(GL_APIENTRY* LinkProgram)(GLuint);
-    void(GL_APIENTRY* GetProgramiv)(GLuint, GLenum, GLint*);
-    void(GL_APIENTRY* UseProgram)(GLuint);
-    void(GL_APIENTRY* DeleteProgram)(GLuint);
-    GLint(GL_APIENTRY* GetUniformLocation)(GLuint, const GLchar*);
-    void(GL_APIENTRY* Uniform1i)(GLint, GLint);
-    void(GL_APIENTRY* Uniform1f)(GLint, GLfloat);
-    void(GL_APIENTRY* Uniform4f)(GLint, GLfloat, GLfloat, GLfloat, GLfloat);
-    void(GL_APIENTRY* GenTextures)(GLsizei, GLuint*);
-    void(GL_APIENTRY* DeleteTextures)(GLsizei, const GLuint*);
-    void(GL_APIENTRY* ActiveTexture)(GLenum);
-    void(GL_APIENTRY* BindTexture)(GLenum, GLuint);
-    void(GL_APIENTRY* TexParameteri)(GLenum, GLenum, GLint);
-    void(GL_APIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
-    void(GL_APIENTRY* PixelStorei)(GLenum, GLint);
-    void(GL_APIENTRY* BindBuffer)(GLenum, GLuint);
-    void(GL_APIENTRY* GetVertexAttribiv)(GLuint, GLenum, GLint*);
-    void(GL_APIENTRY* GetVertexAttribPointerv)(GLuint, GLenum, void**);
-    void(GL_APIENTRY* VertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
-    void(GL_APIENTRY* EnableVertexAttribArray)(GLuint);
-    void(GL_APIENTRY* DisableVertexAttribArray)(GLuint);
-    void(GL_APIENTRY* BlendFuncSeparate)(GLenum, GLenum, GLenum, GLenum);
-    void(GL_APIENTRY* BlendEquationSeparate)(GLenum, GLenum);
-    void(GL_APIENTRY* DrawArrays)(GLenum, GLint, GLsizei);
-    // ES 3 only.
-    void(GL_APIENTRY* BindVertexArray)(GLuint);
-    void(GL_APIENTRY* BindSampler)(GLuint, GLuint);
-
-    bool Load(const GLESHost& host)
-    {
-        bool ok = true;
-        auto get = [&](auto& fn, const char* name, bool required = true)
-        {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(host.GetProcAddress(name));
-            ok = ok && (fn != nullptr || !required);
-        };
-        get(GetIntegerv, "glGetIntegerv");
-        get(GetFloatv, "glGetFloatv");
-        get(GetBooleanv, "glGetBooleanv");
-        get(IsEnabled, "glIsEnabled");
-        get(Enable, "glEnable");
-        get(Disable, "glDisable");
-        get(BindFramebuffer, "glBindFramebuffer");
-        get(Viewport, "glViewport");
-        get(ClearColor, "glClearColor");
-        get(Clear, "glClear");
-        get(ColorMask, "glColorMask");
-        get(CreateShader, "glCreateShader");
-        get(ShaderSource, "glShaderSource");
-        get(CompileShader, "glCompileShader");
-        get(DeleteShader, "glDeleteShader");
-        get(CreateProgram, "glCreateProgram");
-        get(AttachShader, "glAttachShader");
-        get(BindAttribLocation, "glBindAttribLocation");
-        get(LinkProgram, "glLinkProgram");
-        get(GetProgramiv, "glGetProgramiv");
-        get(UseProgram, "glUseProgram");
-        get(DeleteProgram, "glDeleteProgram");
-        get(GetUniformLocation, "glGetUniformLocation");
-        get(Uniform1i, "glUniform1i");
-        get(Uniform1f, "glUniform1f");
-        get(Uniform4f, "glUniform4f");
-        get(GenTextures, "glGenTextures");
-        get(DeleteTextures, "glDeleteTextures");
-        get(ActiveTexture, "glActiveTexture");
-        get(BindTexture, "glBindTexture");
-        get(TexParameteri, "glTexParameteri");
-        get(TexImage2D, "glTexImage2D");
-        get(PixelStorei, "glPixelStorei");
-        get(BindBuffer, "glBindBuffer");
-        get(GetVertexAttribiv, "glGetVertexAttribiv");
-        get(GetVertexAttribPointerv, "glGetVertexAttribPointerv");
-        get(VertexAttribPointer, "glVertexAttribPointer");
-        get(EnableVertexAttribArray, "glEnableVertexAttribArray");
-        get(DisableVertexAttribArray, "glDisableVertexAttribArray");
-        get(BlendFuncSeparate, "glBlendFuncSeparate");
-        get(BlendEquationSeparate, "glBlendEquationSeparate");
-        get(DrawArrays, "glDrawArrays");
-        // A name always resolves; whether it exists is the context's version.
-        const bool es3 = host.GetAPIVersion() >= 3;
-        get(BindVertexArray, "glBindVertexArray", es3);
-        get(BindSampler, "glBindSampler", es3);
-        if (!es3)
-            BindVertexArray = nullptr, BindSampler = nullptr;
-        return ok;
-    }
-};
-
 // What the splash changes, read before and put back after.
 struct SavedGLState
 {
@@ -134,85 +25,85 @@ struct SavedGLState
     GLint attribBuffer = 0;
     void* attribPointer = nullptr;
 
-    void Save(const SplashGL& gl)
+    void Save(const GLFunctions& gl)
     {
-        gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        gl.GetIntegerv(GL_VIEWPORT, viewport);
-        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
-        gl.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        gl.GetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-        if (gl.BindVertexArray != nullptr)
+        gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        gl.glGetIntegerv(GL_VIEWPORT, viewport);
+        gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+        if (gl.majorVersion >= 3)
         {
-            gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-            gl.GetIntegerv(GL_SAMPLER_BINDING, &sampler);
-            gl.GetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+            gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+            gl.glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+            gl.glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
             // The attribute below is the default vertex array's.
-            gl.BindVertexArray(0);
+            gl.glBindVertexArray(0);
         }
-        gl.GetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRGB);
-        gl.GetIntegerv(GL_BLEND_DST_RGB, &blendDstRGB);
-        gl.GetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
-        gl.GetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
-        gl.GetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRGB);
-        gl.GetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
-        blend = gl.IsEnabled(GL_BLEND);
-        scissor = gl.IsEnabled(GL_SCISSOR_TEST);
-        depth = gl.IsEnabled(GL_DEPTH_TEST);
-        cull = gl.IsEnabled(GL_CULL_FACE);
-        stencil = gl.IsEnabled(GL_STENCIL_TEST);
-        gl.GetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-        gl.GetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-        gl.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled);
-        gl.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribSize);
-        gl.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribType);
-        gl.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribNormalized);
-        gl.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &attribStride);
-        gl.GetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribBuffer);
-        gl.GetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &attribPointer);
+        gl.glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRGB);
+        gl.glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRGB);
+        gl.glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
+        gl.glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+        gl.glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRGB);
+        gl.glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
+        blend = gl.glIsEnabled(GL_BLEND);
+        scissor = gl.glIsEnabled(GL_SCISSOR_TEST);
+        depth = gl.glIsEnabled(GL_DEPTH_TEST);
+        cull = gl.glIsEnabled(GL_CULL_FACE);
+        stencil = gl.glIsEnabled(GL_STENCIL_TEST);
+        gl.glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+        gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled);
+        gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribSize);
+        gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribType);
+        gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribNormalized);
+        gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &attribStride);
+        gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribBuffer);
+        gl.glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &attribPointer);
     }
 
-    static void Set(const SplashGL& gl, GLenum cap, GLboolean on)
+    static void Set(const GLFunctions& gl, GLenum cap, GLboolean on)
     {
         if (on)
-            gl.Enable(cap);
+            gl.glEnable(cap);
         else
-            gl.Disable(cap);
+            gl.glDisable(cap);
     }
 
-    void Restore(const SplashGL& gl) const
+    void Restore(const GLFunctions& gl) const
     {
-        gl.BindBuffer(GL_ARRAY_BUFFER, GLuint(attribBuffer));
-        gl.VertexAttribPointer(0, attribSize, GLenum(attribType), GLboolean(attribNormalized), attribStride,
-                               attribPointer);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, GLuint(attribBuffer));
+        gl.glVertexAttribPointer(0, attribSize, GLenum(attribType), GLboolean(attribNormalized), attribStride,
+                                 attribPointer);
         if (attribEnabled)
-            gl.EnableVertexAttribArray(0);
+            gl.glEnableVertexAttribArray(0);
         else
-            gl.DisableVertexAttribArray(0);
-        gl.BindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
-        if (gl.BindVertexArray != nullptr)
+            gl.glDisableVertexAttribArray(0);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+        if (gl.majorVersion >= 3)
         {
-            gl.BindVertexArray(GLuint(vertexArray));
-            gl.BindSampler(0, GLuint(sampler));
-            gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
+            gl.glBindVertexArray(GLuint(vertexArray));
+            gl.glBindSampler(0, GLuint(sampler));
+            gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
         }
-        gl.BindTexture(GL_TEXTURE_2D, GLuint(texture));
-        gl.ActiveTexture(GLenum(activeTexture));
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-        gl.UseProgram(GLuint(program));
-        gl.BlendFuncSeparate(GLenum(blendSrcRGB), GLenum(blendDstRGB), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
-        gl.BlendEquationSeparate(GLenum(blendEqRGB), GLenum(blendEqAlpha));
+        gl.glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        gl.glActiveTexture(GLenum(activeTexture));
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+        gl.glUseProgram(GLuint(program));
+        gl.glBlendFuncSeparate(GLenum(blendSrcRGB), GLenum(blendDstRGB), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
+        gl.glBlendEquationSeparate(GLenum(blendEqRGB), GLenum(blendEqAlpha));
         Set(gl, GL_BLEND, blend);
         Set(gl, GL_SCISSOR_TEST, scissor);
         Set(gl, GL_DEPTH_TEST, depth);
         Set(gl, GL_CULL_FACE, cull);
         Set(gl, GL_STENCIL_TEST, stencil);
-        gl.ColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-        gl.ClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-        gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+        gl.glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        gl.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+        gl.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
     }
 };
 
@@ -227,27 +118,27 @@ const char* const kFragmentShader = "precision mediump float;\n"
                                     "varying vec2 v_UV;\n"
                                     "void main() { gl_FragColor = mix(u_Color, texture2D(u_Picture, v_UV), u_Mix); }\n";
 
-GLuint BuildProgram(const SplashGL& gl)
+GLuint BuildProgram(const GLFunctions& gl)
 {
-    const GLuint program = gl.CreateProgram();
+    const GLuint program = gl.glCreateProgram();
     const char* sources[2] = {kVertexShader, kFragmentShader};
     const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
     for (int i = 0; i < 2; ++i)
     {
-        const GLuint shader = gl.CreateShader(kinds[i]);
-        gl.ShaderSource(shader, 1, &sources[i], nullptr);
-        gl.CompileShader(shader);
-        gl.AttachShader(program, shader);
+        const GLuint shader = gl.glCreateShader(kinds[i]);
+        gl.glShaderSource(shader, 1, &sources[i], nullptr);
+        gl.glCompileShader(shader);
+        gl.glAttachShader(program, shader);
         // Freed with the program.
-        gl.DeleteShader(shader);
+        gl.glDeleteShader(shader);
     }
-    gl.BindAttribLocation(program, 0, "a_Vertex");
-    gl.LinkProgram(program);
+    gl.glBindAttribLocation(program, 0, "a_Vertex");
+    gl.glLinkProgram(program);
     GLint linked = 0;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked)
     {
-        gl.DeleteProgram(program);
+        gl.glDeleteProgram(program);
         return 0;
     }
     return program;
@@ -323,47 +214,49 @@ float ActivityIndicatorRadius(int style)
 bool DrawSplashFrame(GLESHost& host, const SplashFrame& frame)
 {
     const GLESMainFramebuffer& fb = host.GetMainFramebuffer();
-    SplashGL gl;
-    if (fb.framebuffer == 0 || frame.screenWidth <= 0 || frame.screenHeight <= 0 || !gl.Load(host))
+    if (fb.framebuffer == 0 || frame.screenWidth <= 0 || frame.screenHeight <= 0)
+        return false;
+    GLFunctions gl;
+    if (!LoadGLFunctions(gl, [&host](const char* name) { return host.GetProcAddress(name); }).ok)
         return false;
     SavedGLState saved;
     saved.Save(gl);
 
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fb.framebuffer);
-    gl.Viewport(0, 0, fb.width, fb.height);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, fb.framebuffer);
+    gl.glViewport(0, 0, fb.width, fb.height);
     for (GLenum cap : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_CULL_FACE, GL_STENCIL_TEST, GL_BLEND})
-        gl.Disable(cap);
-    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+        gl.glDisable(cap);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
 
     const GLuint program = BuildProgram(gl);
     GLuint texture = 0;
     if (program != 0)
     {
-        gl.UseProgram(program);
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-        gl.EnableVertexAttribArray(0);
-        gl.Uniform1i(gl.GetUniformLocation(program, "u_Picture"), 0);
-        const GLint color = gl.GetUniformLocation(program, "u_Color");
-        const GLint mix = gl.GetUniformLocation(program, "u_Mix");
+        gl.glUseProgram(program);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.glEnableVertexAttribArray(0);
+        gl.glUniform1i(gl.glGetUniformLocation(program, "u_Picture"), 0);
+        const GLint color = gl.glGetUniformLocation(program, "u_Color");
+        const GLint mix = gl.glGetUniformLocation(program, "u_Mix");
 
         if (frame.picture != nullptr && !frame.picture->IsEmpty())
         {
-            if (gl.BindSampler != nullptr)
+            if (gl.majorVersion >= 3)
             {
-                gl.BindSampler(0, 0);
-                gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+                gl.glBindSampler(0, 0);
+                gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
             }
-            gl.GenTextures(1, &texture);
-            gl.BindTexture(GL_TEXTURE_2D, texture);
-            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.picture->width, frame.picture->height, 0, GL_RGBA,
-                          GL_UNSIGNED_BYTE, frame.picture->rgba.data());
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl.glGenTextures(1, &texture);
+            gl.glBindTexture(GL_TEXTURE_2D, texture);
+            gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.picture->width, frame.picture->height, 0, GL_RGBA,
+                            GL_UNSIGNED_BYTE, frame.picture->rgba.data());
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             // The picture fills the splash view's bounds; its top row at the view's top.
             const float w = frame.boundsWidth * 0.5f, h = frame.boundsHeight * 0.5f;
             const float corners[4][4] = {{-w, h, 0, 0}, {w, h, 1, 0}, {-w, -h, 0, 1}, {w, -h, 1, 1}};
@@ -374,9 +267,9 @@ bool DrawSplashFrame(GLESHost& host, const SplashFrame& frame)
                 quad[i][2] = corners[i][2];
                 quad[i][3] = corners[i][3];
             }
-            gl.Uniform1f(mix, 1.0f);
-            gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
-            gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            gl.glUniform1f(mix, 1.0f);
+            gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
+            gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
 
         if (frame.spinner != nullptr)
@@ -389,10 +282,10 @@ bool DrawSplashFrame(GLESHost& host, const SplashFrame& frame)
             const float inner = outer * 0.5f;
             const float half = outer * 0.12f;
             const float grey = frame.spinner->GetStyle() == 2 ? 0.5f : 1.0f;
-            gl.Enable(GL_BLEND);
-            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl.BlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-            gl.Uniform1f(mix, 0.0f);
+            gl.glEnable(GL_BLEND);
+            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+            gl.glUniform1f(mix, 0.0f);
             for (int spoke = 0; spoke < kActivityIndicatorSpokes; ++spoke)
             {
                 const double angle = 2.0 * M_PI * spoke / kActivityIndicatorSpokes;
@@ -406,17 +299,17 @@ bool DrawSplashFrame(GLESHost& host, const SplashFrame& frame)
                 float quad[4][4] = {};
                 for (int i = 0; i < 4; ++i)
                     ToClip(screen, ends[i][0], ends[i][1], quad[i]);
-                gl.Uniform4f(color, grey, grey, grey, ActivityIndicatorSpokeAlpha(spoke, frame.time));
-                gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
-                gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+                gl.glUniform4f(color, grey, grey, grey, ActivityIndicatorSpokeAlpha(spoke, frame.time));
+                gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
+                gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             }
         }
     }
 
     saved.Restore(gl);
     if (texture != 0)
-        gl.DeleteTextures(1, &texture);
+        gl.glDeleteTextures(1, &texture);
     if (program != 0)
-        gl.DeleteProgram(program);
+        gl.glDeleteProgram(program);
     return program != 0;
 }
