@@ -21,9 +21,12 @@ exec 3<> <(:)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
+# A loaded machine (the whole suite runs in parallel) can take seconds to
+# start the server: wait up to 30 s, and stop early if it exits.
 display=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   if read -r -t 0.1 display <&3 && [ -n "$display" ]; then break; fi
+  kill -0 $xvfb 2>/dev/null || break
 done
 if [ -z "$display" ]; then
   echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
