@@ -1,5 +1,6 @@
 #include "Runtime/Platform/Modules/RenderingModule.h"
 
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -30,6 +31,24 @@ bool QualityLevelSoftVegetation()
     QualitySettings* quality = GetQualitySettingsRaw();
     return quality != nullptr && quality->GetCurrent().softVegetation;
 }
+
+LightQuality QualityLevelLighting()
+{
+    LightQuality lighting;
+    if (QualitySettings* quality = GetQualitySettingsRaw())
+    {
+        lighting.pixelLightCount = quality->GetCurrent().pixelLightCount;
+        lighting.shadows = quality->GetCurrent().shadows;
+        lighting.shadowDistance = quality->GetCurrent().shadowDistance;
+    }
+    return lighting;
+}
+
+int QualityLevelShadowResolution()
+{
+    QualitySettings* quality = GetQualitySettingsRaw();
+    return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
+}
 } // namespace
 
 RenderingModule::RenderingModule()
@@ -37,6 +56,8 @@ RenderingModule::RenderingModule()
     RegisterCameraClassCallbacks();
     SetBuiltinTextureFinder(&FindBuiltinTexture);
     SetSoftVegetationSource(&QualityLevelSoftVegetation);
+    SetLightQualitySource(&QualityLevelLighting);
+    SetQualityShadowResolutionSource(&QualityLevelShadowResolution);
 }
 
 void RenderingModule::InitializeRenderManager()
