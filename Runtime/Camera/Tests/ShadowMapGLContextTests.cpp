@@ -1,0 +1,211 @@
+#include "Runtime/Camera/Tests/GLES2CameraFixture.h"
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+
+namespace
+{
+using namespace CameraTests;
+
+// Flat colour in the camera pass; depth only into shadow maps.
+const char* const kCasterShader = R"(Shader "Test/FlatCaster" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass { Cull Off Color [_Color] }
+    Pass {
+        Tags { "LightMode" = "ShadowCaster" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragData[0] = vec4(0.0); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+// Colour times the light's shadow darkness where the shadow map holds
+// something nearer to the light. Receivers behind every caster (past the
+// map's far plane) compare as if on it.
+const char* const kReceiverShader = R"(Shader "Test/ShadowReceiver" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadow;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_shadow = _World2Shadow * (_Object2World * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _LightShadowData;
+uniform lowp vec4 _Color;
+varying highp vec4 xlv_shadow;
+void main() {
+    highp float stored = texture2D(_ShadowMapTexture, xlv_shadow.xy).x;
+    highp float depth = min(xlv_shadow.z, 1.0) - 0.005;
+    lowp float light = depth > stored ? _LightShadowData.x : 1.0;
+    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+ShadowQuality HardShadowsAt50()
+{
+    ShadowQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    quality.shadowProjection = 1;
+    quality.shadowCascades = 1;
+    return quality;
+}
+
+class GLES2ShadowMap : public GLES2CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES2CameraTest::SetUp();
+        InitTemporaryRenderTextures();
+        SetShadowQualitySource(&HardShadowsAt50);
+    }
+    void TearDown() override
+    {
+        SetShadowQualitySource(nullptr);
+        CleanupTemporaryRenderTextures();
+        GLES2CameraTest::TearDown();
+    }
+
+    // A perspective camera at z = -10 looking down +z (60 degrees, so at
+    // distance d one pixel is d * tan(30) / 64 world units).
+    Camera& SceneCamera()
+    {
+        Camera& camera = NewCamera(Vector3f(0, 0, -10));
+        camera.SetFov(60);
+        camera.SetNear(0.3f);
+        camera.SetFar(50);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        return camera;
+    }
+
+    static int PixelAt(float x, float z)
+    {
+        const float halfHeight = (z + 10.0f) * std::tan(kPI / 6.0f);
+        return int(std::lround(64.0f + x / halfHeight * 64.0f));
+    }
+};
+
+TEST_F(GLES2ShadowMap, DirectionalLightCastsAHardShadowOfTheQuadOntoThePlane)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kCasterShader), ColorRGBAf(0, 0, 1, 1));
+    MeshRenderer& plane = NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    // Travelling along (1, 0, 1): the 2x2 caster at z = -2 lands on the plane
+    // at x in [1, 3], y in [-1, 1].
+    ShadowLight light;
+    light.rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4);
+    light.shadowStrength = 0.75f;
+
+    CullResults results;
+    camera.Cull(results);
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds receivers;
+    receivers.Encapsulate(plane.GetWorldAABB());
+    ShadowReceiverData receiving;
+    RenderTexture* map = RenderShadowMap(context, light, receivers, receiving);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetGLWidth(), 512) << "128 * 3.8 rounded up to a power of two";
+    EXPECT_EQ(map->GetColorFormat(), kRTFormatDepthTexture) << "no native shadow maps on ES 2";
+    SetupShadowReceiving(camera, light, map, receiving, false);
+
+    GetRenderManager().RenderCameras();
+
+    const RGB lit{204, 204, 204};
+    const RGB shadowed{51, 51, 51}; // 0.8 * (1 - 0.75)
+    const RGB caster{0, 0, 255};
+    struct
+    {
+        float x, y;
+        float z;
+        RGB expected;
+        const char* what;
+    } const probes[] = {
+        {0, 0, -2, caster, "the caster"},
+        {2.4f, 0, 0, shadowed, "plane behind the caster's shadow"},
+        {2.4f, 0.7f, 0, shadowed, "shadow near its top edge"},
+        {3.6f, 0, 0, lit, "plane past the shadow"},
+        {2.4f, 1.6f, 0, lit, "plane above the shadow"},
+        {-3, 0, 0, lit, "plane on the far side"},
+        {2.4f, -1.6f, 0, lit, "plane below the shadow"},
+    };
+    for (const auto& probe : probes)
+    {
+        const RGB got = ReadPixel(PixelAt(probe.x, probe.z), PixelAt(probe.y, probe.z));
+        EXPECT_RGB_NEAR(probe.expected, got, probe.what);
+    }
+    GetTemporaryRenderTextures()->Release(map);
+}
+
+TEST_F(GLES2ShadowMap, LightWithNothingToCastGetsNoMapAndLeavesTheTargetAlone)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    // A shader without a shadow-caster pass draws nothing into maps.
+    Orvex::Material& blue = NewMaterial(NewShader(kOpaqueShader), ColorRGBAf(0, 0, 1, 1));
+    MeshRenderer& plane = NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, blue, "quad");
+    Renderer::UpdateQueuedRenderers();
+
+    ShadowLight light;
+    CullResults results;
+    camera.Cull(results);
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds receivers;
+    receivers.Encapsulate(plane.GetWorldAABB());
+    ShadowReceiverData receiving;
+    const int pooled = GetTemporaryRenderTextures()->GetCreatedCount();
+    EXPECT_EQ(RenderShadowMap(context, light, receivers, receiving), nullptr);
+    EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u);
+    EXPECT_EQ(GetTemporaryRenderTextures()->GetCreatedCount(), pooled) << "no texture taken for nothing";
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(RenderShadowMap(context, light, ShadowBounds(), receiving), nullptr) << "no receivers";
+}
+} // namespace
