@@ -1,12 +1,19 @@
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace
 {
@@ -78,13 +85,52 @@ void main() {
             }
         }
     }
+    Pass {
+        Tags { "LightMode" = "ShadowCollector" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Shadow;
+varying highp vec4 xlv_shadow;
+varying highp float xlv_depth;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_shadow = _World2Shadow * (_Object2World * _glesVertex);
+    xlv_depth = -(glstate_matrix_modelview0 * _glesVertex).z / 50.0;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _LightShadowData;
+varying highp vec4 xlv_shadow;
+varying highp float xlv_depth;
+void main() {
+    highp float stored = texture2D(_ShadowMapTexture, xlv_shadow.xy).x;
+    highp float depth = min(xlv_shadow.z, 1.0) - 0.005;
+    highp float d = clamp(xlv_depth, 0.0, 1.0) * 255.0;
+    gl_FragData[0] = vec4(depth > stored ? _LightShadowData.x : 1.0, floor(d) / 255.0, fract(d), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
 }
 })";
+
+int gQualityShadows = 1;
 
 ShadowQuality HardShadowsAt50()
 {
     ShadowQuality quality;
-    quality.shadows = 1;
+    quality.shadows = gQualityShadows;
     quality.shadowDistance = 50;
     quality.shadowProjection = 1;
     quality.shadowCascades = 1;
@@ -103,6 +149,9 @@ protected:
     void TearDown() override
     {
         SetShadowQualitySource(nullptr);
+        SetBuiltinShaderSource(nullptr);
+        gQualityShadows = 1;
+        gFixture = nullptr;
         CleanupTemporaryRenderTextures();
         GLES2CameraTest::TearDown();
     }
@@ -119,6 +168,27 @@ protected:
         camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         return camera;
     }
+
+    // Built-in shaders straight from their source files.
+    static Shader* BuiltinFromContent(const char* name)
+    {
+        auto found = gFixture->m_Builtins.find(name);
+        if (found != gFixture->m_Builtins.end())
+            return found->second;
+        std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        Shader* shader = text.str().empty() ? nullptr : &gFixture->NewShader(text.str().c_str());
+        gFixture->m_Builtins[name] = shader;
+        return shader;
+    }
+    void UseBuiltinContent()
+    {
+        gFixture = this;
+        SetBuiltinShaderSource(&BuiltinFromContent);
+    }
+    static GLES2ShadowMap* gFixture;
+    std::map<std::string, Shader*> m_Builtins;
 
     static int PixelAt(float x, float z)
     {
@@ -181,6 +251,80 @@ TEST_F(GLES2ShadowMap, DirectionalLightCastsAHardShadowOfTheQuadOntoThePlane)
         EXPECT_RGB_NEAR(probe.expected, got, probe.what);
     }
     GetTemporaryRenderTextures()->Release(map);
+}
+
+GLES2ShadowMap* GLES2ShadowMap::gFixture = nullptr;
+
+TEST_F(GLES2ShadowMap, MainLightShadowIsCollectedOnScreenAndSoftenedForSoftShadows)
+{
+    UseBuiltinContent();
+    // The ES devices collect no shadows on screen and ES 2 blurs none; the
+    // paths themselves do not depend on the device.
+    GetGraphicsCaps().supportsScreenSpaceShadows = true;
+    GetGraphicsCaps().disableSoftShadows = false;
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kCasterShader), ColorRGBAf(0, 0, 1, 1));
+    NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    ShadowLight light;
+    light.rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4);
+    light.shadowStrength = 0.75f;
+
+    // Only the plane has a collector pass: the caster itself leaves no mark,
+    // so its whole shadow shows at x in [1, 3].
+    const int shadowX = PixelAt(2, 0);
+    const int edgeX = PixelAt(3, 0);
+    const int litX = PixelAt(4, 0);
+    struct
+    {
+        int shadowType;
+        int qualityShadows;
+        bool soft;
+    } const runs[] = {{1, 2, false}, {2, 1, false}, {2, 2, true}};
+    for (const auto& run : runs)
+    {
+        light.shadowType = run.shadowType;
+        gQualityShadows = run.qualityShadows;
+        CullResults results;
+        camera.Cull(results);
+        ShadowCullContext context;
+        SetupShadowCullContext(camera, results, context);
+        ShadowBounds receivers;
+        std::vector<const VisibleNode*> mainReceivers;
+        for (const VisibleNode& node : results.visibleNodes)
+        {
+            receivers.Encapsulate(node.worldAABB);
+            mainReceivers.push_back(&node);
+        }
+        ShadowReceiverData receiving;
+        RenderTexture* collected =
+            RenderLightShadowMap(context, light, true, receivers, mainReceivers, receiving, true);
+        ASSERT_NE(collected, nullptr);
+        EXPECT_EQ(collected->GetColorFormat(), kRTFormatARGB32) << "a screen texture, not the depth map";
+        EXPECT_EQ(collected->GetGLWidth(), kSize);
+        EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 1u) << "the map went back to the pool";
+        ImageFilters::Blit(collected, nullptr);
+        const std::string what =
+            "shadow type " + std::to_string(run.shadowType) + ", quality " + std::to_string(run.qualityShadows);
+        EXPECT_NEAR(ReadPixel(shadowX, 64).r, 64, 2) << what << ": 1 - strength inside the shadow";
+        EXPECT_NEAR(ReadPixel(litX, 64).r, 255, 2) << what;
+        EXPECT_NEAR(ReadPixel(shadowX, 64 + 20).r, 255, 2) << what << ": above the shadow";
+        const int edge = ReadPixel(edgeX, 64).r;
+
+        if (run.soft)
+        {
+            EXPECT_GT(edge, 90) << what << ": the blur mixes lit and shadowed at the edge";
+            EXPECT_LT(edge, 230) << what;
+        }
+        else
+        {
+            EXPECT_TRUE(edge <= 66 || edge >= 253) << what << ": hard edge, got " << edge;
+        }
+        GetTemporaryRenderTextures()->Release(collected);
+    }
 }
 
 TEST_F(GLES2ShadowMap, LightWithNothingToCastGetsNoMapAndLeavesTheTargetAlone)
