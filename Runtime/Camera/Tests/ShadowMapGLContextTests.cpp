@@ -126,6 +126,7 @@ void main() {
 })";
 
 int gQualityShadows = 1;
+int gQualityCascades = 1;
 
 ShadowQuality HardShadowsAt50()
 {
@@ -133,7 +134,7 @@ ShadowQuality HardShadowsAt50()
     quality.shadows = gQualityShadows;
     quality.shadowDistance = 50;
     quality.shadowProjection = 1;
-    quality.shadowCascades = 1;
+    quality.shadowCascades = gQualityCascades;
     return quality;
 }
 
@@ -151,6 +152,7 @@ protected:
         SetShadowQualitySource(nullptr);
         SetBuiltinShaderSource(nullptr);
         gQualityShadows = 1;
+        gQualityCascades = 1;
         gFixture = nullptr;
         CleanupTemporaryRenderTextures();
         GLES2CameraTest::TearDown();
@@ -324,6 +326,64 @@ TEST_F(GLES2ShadowMap, MainLightShadowIsCollectedOnScreenAndSoftenedForSoftShado
             EXPECT_TRUE(edge <= 66 || edge >= 253) << what << ": hard edge, got " << edge;
         }
         GetTemporaryRenderTextures()->Release(collected);
+    }
+}
+
+TEST_F(GLES2ShadowMap, CascadesShareTheMapSideBySideOrInQuarters)
+{
+    GetGraphicsCaps().supportsScreenSpaceShadows = true;
+    Camera& camera = SceneCamera();
+    camera.GetGameObject().GetTransform().SetPosition(Vector3f(0, 3, -5));
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kCasterShader), ColorRGBAf(0, 0, 1, 1));
+    MeshRenderer& floor = NewFlatQuad(Vector3f(0, 0, 25), 100, grey, "floor");
+    floor.GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), kPI / 2));
+    for (float z : {0.0f, 4.0f, 12.0f, 30.0f})
+        NewFlatQuad(Vector3f(0, 1, z), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    ShadowLight light;
+    light.rotation = AxisAngleToQuaternion(Vector3f(1, 0, 0), kPI / 3);
+    struct
+    {
+        int cascades;
+        int columns;
+        int rows;
+    } const layouts[] = {{2, 2, 1}, {4, 2, 2}};
+    for (const auto& layout : layouts)
+    {
+        gQualityCascades = layout.cascades;
+        CullResults results;
+        camera.Cull(results);
+        ShadowCullContext context;
+        SetupShadowCullContext(camera, results, context);
+        ShadowBounds receivers;
+        for (const VisibleNode& node : results.visibleNodes)
+            receivers.Encapsulate(node.worldAABB);
+        ShadowReceiverData receiving;
+        RenderTexture* map = RenderShadowMap(context, light, receivers, receiving);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(context.cascadeCount, layout.cascades);
+        EXPECT_EQ(map->GetGLWidth(), 512);
+        EXPECT_EQ(map->GetGLHeight(), 512 / (layout.cascades == 2 ? 2 : 1));
+        for (int k = 0; k < layout.cascades; ++k)
+        {
+            EXPECT_LT(receiving.splitDistances[k], receiving.splitDistances[k + 1]) << k;
+            const Vector4f& sphere = receiving.splitSpheres[k];
+            ASSERT_GT(sphere.w, 0.0f) << "cascade " << k << " is active";
+            // The cascade's sphere lands in the middle of its own cell: index
+            // row * columns + column.
+            Vector3f p;
+            ASSERT_TRUE(
+                receiving.worldToShadow[k].PerspectiveMultiplyPoint3(Vector3f(sphere.x, sphere.y, sphere.z), p));
+            const int column = k % layout.columns;
+            const int row = k / layout.columns;
+            EXPECT_NEAR(p.x, (column + 0.5f) / layout.columns, 0.02f) << layout.cascades << " cascades, cascade " << k;
+            EXPECT_NEAR(p.y, (row + 0.5f) / layout.rows, 0.02f) << layout.cascades << " cascades, cascade " << k;
+        }
+        for (int k = layout.cascades; k < 4; ++k)
+            EXPECT_EQ(receiving.worldToShadow[k].Get(0, 0), 0.0f) << "matrices past the cascades are zero";
+        GetTemporaryRenderTextures()->Release(map);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Shadows.h"
 
+#include "Runtime/Camera/ShadowCollection.h"
+
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -809,5 +811,31 @@ TEST_F(ShadowsCameraTest, ShadowMatricesAndSplitsReachTheDevice)
     EXPECT_EQ(params.GetVectorParam(kShaderVecLightSplitsFar), Vector4f(2, 6, 14, 30));
     EXPECT_EQ(params.GetVectorParam(BuiltinShaderVectorParam(kShaderVecShadowSplitSpheres0 + 2)), spheres[2]);
     EXPECT_EQ(params.GetVectorParam(kShaderVecShadowSplitSqRadii), Vector4f(4, 9, 16, 25));
+}
+} // namespace
+
+namespace
+{
+TEST(ScreenShadowCollectorKeyTest, GroupsByStateMeshAndTransformThenDrawsNearerFirst)
+{
+    struct Case
+    {
+        float depth;
+        uint32_t expectedDepthBits;
+    };
+    const Case depths[] = {{-0.5f, 0}, {0.0f, 0}, {0.5f, 8191}, {1.0f, 16383}, {1.5f, 0x3FFF}, {1e9f, 0x3FFF}};
+    for (const Case& c : depths)
+        EXPECT_EQ(ScreenShadowCollectorKey(7, 3, 1, c.depth) & 0x3FFF, c.expectedDepthBits) << c.depth;
+
+    const uint64_t key = ScreenShadowCollectorKey(0xABCD1234u, 0x12345u, 6, 0.25f);
+    EXPECT_EQ(key >> 32, 0xABCD1234u);
+    EXPECT_EQ((key >> 16) & 0xFFFF, 0x2345u) << "the mesh key keeps its low 16 bits";
+    EXPECT_EQ((key >> 14) & 3, 2u) << "the transform type keeps its low 2 bits";
+
+    // Sorting ascending: state first, then mesh, then transform type, then depth.
+    EXPECT_LT(ScreenShadowCollectorKey(1, 9, 3, 0.9f), ScreenShadowCollectorKey(2, 0, 0, 0.0f));
+    EXPECT_LT(ScreenShadowCollectorKey(1, 1, 3, 0.9f), ScreenShadowCollectorKey(1, 2, 0, 0.0f));
+    EXPECT_LT(ScreenShadowCollectorKey(1, 1, 0, 0.9f), ScreenShadowCollectorKey(1, 1, 1, 0.0f));
+    EXPECT_LT(ScreenShadowCollectorKey(1, 1, 1, 0.2f), ScreenShadowCollectorKey(1, 1, 1, 0.3f));
 }
 } // namespace
