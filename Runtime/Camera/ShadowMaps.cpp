@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Filters/Renderer.h"
@@ -384,6 +386,25 @@ Matrix4x4f ShadowLight::WorldToLocal() const
     Matrix4x4f m;
     m.SetTRInverse(position, rotation);
     return m;
+}
+
+ShadowLight MakeShadowLight(const Light& light, const Vector2f& screenRectSize)
+{
+    ShadowLight out;
+    out.type = light.GetType();
+    out.position = light.GetWorldPosition();
+    out.rotation = NormalizeSafe(MatrixToQuaternion(Matrix3x3f(light.GetLocalToWorldMatrix())));
+    out.range = light.GetRange();
+    out.spotAngle = light.GetSpotAngle();
+    out.shadowBias = light.GetShadowBias();
+    out.shadowType = light.GetShadows();
+    out.shadowStrength = light.GetShadowStrength();
+    out.shadowSoftness = light.GetShadowSoftness();
+    out.shadowSoftnessFade = light.GetShadowSoftnessFade();
+    out.effectiveResolution = light.GetEffectiveShadowResolution();
+    out.cullingMask = light.GetCullingMask();
+    out.screenRectSize = screenRectSize;
+    return out;
 }
 
 bool ShadowBounds::IsEmpty() const

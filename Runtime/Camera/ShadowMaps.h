@@ -14,6 +14,7 @@
 #include <vector>
 
 class Camera;
+class Light;
 class Renderer;
 class RenderTexture;
 class Shader;
@@ -44,6 +45,10 @@ struct ShadowLight
     // Rotation and position only.
     Matrix4x4f WorldToLocal() const;
 };
+
+// The record of a light component; screenRectSize is the light's screen
+// rect as a fraction of the viewport (1 x 1 when unknown).
+ShadowLight MakeShadowLight(const Light& light, const Vector2f& screenRectSize = Vector2f(1.0f, 1.0f));
 
 // Receiver bounds: an empty box has min +infinity and max -infinity.
 struct ShadowBounds

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Core/Math/MathUtility.h"
@@ -210,9 +212,18 @@ TEST_F(GLES2ShadowMap, DirectionalLightCastsAHardShadowOfTheQuadOntoThePlane)
 
     // Travelling along (1, 0, 1): the 2x2 caster at z = -2 lands on the plane
     // at x in [1, 3], y in [-1, 1].
-    ShadowLight light;
-    light.rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4);
-    light.shadowStrength = 0.75f;
+    GameObject& sunObject = NewGameObject("sun");
+    sunObject.GetTransform().SetPosition(Vector3f(-40, 7, 3));
+    sunObject.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    std::string error;
+    Light* sun = static_cast<Light*>(AddComponent(sunObject, ClassID(Light), &error));
+    ASSERT_NE(sun, nullptr) << error;
+    sun->SetType(kLightDirectional);
+    sun->SetShadows(kShadowHard);
+    sun->SetShadowStrength(0.75f);
+    sun->SetShadowResolution(3);
+    sun->Precalc();
+    const ShadowLight light = MakeShadowLight(*sun);
 
     CullResults results;
     camera.Cull(results);
