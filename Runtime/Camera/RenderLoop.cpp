@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -139,6 +140,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 
+    RenderTexture* shadows = renderPath == kRenderPathVertex ? nullptr : RenderForwardShadows(m_Camera, results);
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
     if (renderPath == kRenderPathVertex)
@@ -158,6 +160,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     else
         RenderForwardObjects(*this, m_TransparentObjects, false, false);
 
+    ReleaseForwardShadows(shadows);
     m_CullResults = nullptr;
     device.SetWireframe(wireframe);
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Filters/Renderer.h"
@@ -272,4 +274,83 @@ RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLigh
     }
     SetNoShadowKeywords();
     return map;
+}
+
+namespace
+{
+// The brightest shadow-casting directional light the camera can see.
+const Light* FindMainShadowLight(const Camera& camera)
+{
+    const LightManager* lights = GetLightManagerPtr();
+    if (lights == nullptr)
+        return nullptr;
+    const Light* main = nullptr;
+    float best = -1.0f;
+    lights->ForEach(
+        [&](const Light& light)
+        {
+            if (light.GetType() != kLightDirectional || light.GetShadows() == kShadowNone ||
+                (light.GetCullingMask() & camera.GetCullingMask()) == 0)
+                return;
+            const ColorRGBAf& c = light.GetFinalColor();
+            const float brightness = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+            if (brightness > best)
+            {
+                best = brightness;
+                main = &light;
+            }
+        });
+    return main;
+}
+} // namespace
+
+RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
+{
+    if (!results.cullLightsAndShadows)
+        return nullptr;
+    const ShadowQuality quality = GetShadowQuality();
+    if (quality.shadows == 0 || !(quality.shadowDistance > 0.0f) || !DeviceSupportsShadows())
+        return nullptr;
+    const Light* mainLight = FindMainShadowLight(camera);
+    if (mainLight == nullptr)
+        return nullptr;
+    const ShadowLight light = MakeShadowLight(*mainLight);
+
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds bounds;
+    std::vector<const VisibleNode*> receivers;
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        const Renderer* renderer = node.renderer;
+        if (renderer == nullptr || !renderer->GetReceiveShadows() ||
+            (light.cullingMask & (1u << (uint32_t(renderer->GetLayer()) & 31u))) == 0 ||
+            !IsInShadowReceiverRange(context, node.worldAABB))
+            continue;
+        receivers.push_back(&node);
+        bounds.Encapsulate(node.worldAABB);
+    }
+    if (receivers.empty())
+        return nullptr;
+
+    ShadowReceiverData receiving;
+    RenderTexture* shadows = RenderLightShadowMap(context, light, true, bounds, receivers, receiving, true);
+    if (shadows == nullptr)
+        return nullptr;
+    const bool screenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    SetupShadowReceiving(camera, light, shadows, receiving, false);
+    SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
+    SetShadowKeywords(kShadowLightDirectional, light.shadowType, screenSpace, SoftShadowsEnabled());
+    // The map was drawn into its own target with its own matrices.
+    camera.SetupRender(kRenderFlagSetRenderTarget);
+    return shadows;
+}
+
+void ReleaseForwardShadows(RenderTexture* shadows)
+{
+    if (shadows == nullptr)
+        return;
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        pool->Release(shadows);
+    SetNoShadowKeywords();
 }

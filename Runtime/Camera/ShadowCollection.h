@@ -11,6 +11,7 @@
 
 class Camera;
 class RenderTexture;
+struct CullResults;
 struct VisibleNode;
 
 // The collected texture's blur: returns the blurred copy (the source goes
@@ -35,3 +36,11 @@ RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLigh
 // Screen-space collection sort key: material state, mesh key, transform
 // type, then depth front to back.
 uint64_t ScreenShadowCollectorKey(uint32_t stateKey, uint32_t rendererKey, int transformType, float clipDepth);
+
+// The forward loop's shadows for one camera: the main directional light's
+// map (or its collected texture) rendered before any object is drawn and
+// bound for the receiving passes, with the camera's target set up again.
+// Returns what the loop hands to ReleaseForwardShadows after its last draw;
+// null (and nothing touched) when no light casts shadows this frame.
+RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results);
+void ReleaseForwardShadows(RenderTexture* shadows);

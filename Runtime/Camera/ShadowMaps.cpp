@@ -196,9 +196,9 @@ AABB BoundsToAABB(const ShadowBounds& bounds)
     return box;
 }
 
-CascadeFit FitDirectionalCascade(const ShadowCullContext& context, const ShadowLight& light,
-                                 const ShadowQuality& quality, int cascade, const ShadowBounds& casterBounds,
-                                 const ShadowBounds& receiverBounds, int cascadeWidth, int cascadeHeight)
+CascadeFit FitDirectionalCascade(ShadowCullContext& context, const ShadowLight& light, const ShadowQuality& quality,
+                                 int cascade, const ShadowBounds& casterBounds, const ShadowBounds& receiverBounds,
+                                 int cascadeWidth, int cascadeHeight)
 {
     CascadeFit fit;
     const Camera& camera = *context.camera;
@@ -277,8 +277,7 @@ CascadeFit FitDirectionalCascade(const ShadowCullContext& context, const ShadowL
             radius = std::max(radius, Magnitude(c - centre));
         fit.splitFar = std::min(context.shadowDistance, std::fabs(centre.z) + radius);
         centre = camera.GetCameraToWorldMatrix().MultiplyPoint3(centre);
-        const_cast<ShadowCullContext&>(context).splitSpheres[cascade] =
-            Vector4f(centre.x, centre.y, centre.z, radius * radius);
+        context.splitSpheres[cascade] = Vector4f(centre.x, centre.y, centre.z, radius * radius);
         const Vector3f relative = centre - provisional;
         xMin = Dot(relative, right) - radius;
         xMax = Dot(relative, right) + radius;

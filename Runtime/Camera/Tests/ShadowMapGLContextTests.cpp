@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <fstream>
 #include <map>
@@ -267,6 +268,55 @@ TEST_F(GLES2ShadowMap, DirectionalLightCastsAHardShadowOfTheQuadOntoThePlane)
 }
 
 GLES2ShadowMap* GLES2ShadowMap::gFixture = nullptr;
+
+std::vector<uint8_t> ReadFrame(GfxDeviceGLES20& device, int size)
+{
+    std::vector<uint8_t> pixels(size_t(size) * size * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    return pixels;
+}
+
+TEST_F(GLES2ShadowMap, ForwardFrameShowsTheMainLightsShadowAndFramesWithoutShadowsStayAsTheyWere)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kCasterShader), ColorRGBAf(0, 0, 1, 1));
+    NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+    (void)camera;
+
+    GetRenderManager().RenderCameras();
+    const std::vector<uint8_t> withoutLight = ReadFrame(*m_Device, kSize);
+
+    GameObject& sunObject = NewGameObject("sun");
+    sunObject.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    std::string error;
+    Light* sun = static_cast<Light*>(AddComponent(sunObject, ClassID(Light), &error));
+    ASSERT_NE(sun, nullptr) << error;
+    sun->SetType(kLightDirectional);
+    sun->SetShadowStrength(0.75f);
+    sun->SetShadowResolution(3);
+    sun->Precalc();
+
+    GetRenderManager().RenderCameras();
+    EXPECT_TRUE(ReadFrame(*m_Device, kSize) == withoutLight) << "a light without shadows changes nothing here";
+
+    sun->SetShadows(kShadowHard);
+    gQualityShadows = 0;
+    GetRenderManager().RenderCameras();
+    EXPECT_TRUE(ReadFrame(*m_Device, kSize) == withoutLight) << "no shadows at this quality level";
+
+    gQualityShadows = 1;
+    GetRenderManager().RenderCameras();
+    const RGB lit{204, 204, 204};
+    const RGB shadowed{51, 51, 51};
+    EXPECT_RGB_NEAR(shadowed, ReadPixel(PixelAt(2.4f, 0), 64), "plane in the caster's shadow");
+    EXPECT_RGB_NEAR(lit, ReadPixel(PixelAt(3.6f, 0), 64), "plane past the shadow");
+    EXPECT_RGB_NEAR(lit, ReadPixel(PixelAt(2.4f, 0), PixelAt(1.6f, 0)), "plane above the shadow");
+    EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << "the map goes back to the pool after the frame";
+    EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(GetShaderKeywordIndex("SHADOWS_OFF")));
+}
 
 TEST_F(GLES2ShadowMap, MainLightShadowIsCollectedOnScreenAndSoftenedForSoftShadows)
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
@@ -30,6 +31,21 @@ bool QualityLevelSoftVegetation()
     QualitySettings* quality = GetQualitySettingsRaw();
     return quality != nullptr && quality->GetCurrent().softVegetation;
 }
+
+ShadowQuality QualityLevelShadows()
+{
+    ShadowQuality shadows;
+    if (QualitySettings* quality = GetQualitySettingsRaw())
+    {
+        const QualitySetting& level = quality->GetCurrent();
+        shadows.shadows = level.shadows;
+        shadows.shadowResolution = level.shadowResolution;
+        shadows.shadowProjection = level.shadowProjection;
+        shadows.shadowCascades = level.shadowCascades;
+        shadows.shadowDistance = level.shadowDistance;
+    }
+    return shadows;
+}
 } // namespace
 
 RenderingModule::RenderingModule()
@@ -37,6 +53,7 @@ RenderingModule::RenderingModule()
     RegisterCameraClassCallbacks();
     SetBuiltinTextureFinder(&FindBuiltinTexture);
     SetSoftVegetationSource(&QualityLevelSoftVegetation);
+    SetShadowQualitySource(&QualityLevelShadows);
 }
 
 void RenderingModule::InitializeRenderManager()
