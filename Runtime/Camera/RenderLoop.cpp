@@ -5,6 +5,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -143,6 +144,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 
+    RenderTexture* shadows = renderPath == kRenderPathVertex ? nullptr : RenderForwardShadows(m_Camera, results);
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
     if (renderPath == kRenderPathVertex)
@@ -162,6 +164,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     else
         RenderForwardObjects(*this, m_TransparentObjects, false, false);
 
+    ReleaseForwardShadows(shadows);
     m_CullResults = nullptr;
     device.SetWireframe(wireframe);
 }

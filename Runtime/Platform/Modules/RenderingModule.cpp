@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
@@ -49,6 +50,21 @@ int QualityLevelShadowResolution()
     QualitySettings* quality = GetQualitySettingsRaw();
     return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
 }
+
+ShadowQuality QualityLevelShadows()
+{
+    ShadowQuality shadows;
+    if (QualitySettings* quality = GetQualitySettingsRaw())
+    {
+        const QualitySetting& level = quality->GetCurrent();
+        shadows.shadows = level.shadows;
+        shadows.shadowResolution = level.shadowResolution;
+        shadows.shadowProjection = level.shadowProjection;
+        shadows.shadowCascades = level.shadowCascades;
+        shadows.shadowDistance = level.shadowDistance;
+    }
+    return shadows;
+}
 } // namespace
 
 RenderingModule::RenderingModule()
@@ -58,6 +74,7 @@ RenderingModule::RenderingModule()
     SetSoftVegetationSource(&QualityLevelSoftVegetation);
     SetLightQualitySource(&QualityLevelLighting);
     SetQualityShadowResolutionSource(&QualityLevelShadowResolution);
+    SetShadowQualitySource(&QualityLevelShadows);
 }
 
 void RenderingModule::InitializeRenderManager()

@@ -44,6 +44,8 @@ TEST_F(BuiltinShaderTest, EveryBuiltinShaderConvertsOnBothRenderers)
         {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+        {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", 1},
+        {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", 1},
     };
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30})
     {

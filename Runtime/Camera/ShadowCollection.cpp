@@ -1,0 +1,356 @@
+#include "Runtime/Camera/ShadowCollection.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderingUtility.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+
+#include <algorithm>
+
+using Orvex::Material;
+
+namespace
+{
+// Instance ids, so a material destroyed with the scene is made again.
+int gShadowBlurMaterial = 0;
+int gShadowBlurRotatedMaterial = 0;
+
+enum
+{
+    kFilterPoint = 0,
+};
+
+Material* BlurMaterial(int& slot, const char* shaderName, const char* resourceName)
+{
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        shader = mapper->FindShader(shaderName);
+    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
+        shader = GetBuiltinShaderSource()(resourceName);
+    Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(slot));
+    if (material != nullptr && (shader == nullptr || material->GetShader() == shader))
+        return material;
+    if (shader == nullptr)
+        return nullptr;
+    material = Material::CreateMaterial(shader, kHideAndDontSave);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+struct CollectorEntry
+{
+    uint64_t key;
+    const VisibleNode* node;
+    Material* material;
+    int subsetIndex;
+    int subShader;
+};
+} // namespace
+
+uint64_t ScreenShadowCollectorKey(uint32_t stateKey, uint32_t rendererKey, int transformType, float clipDepth)
+{
+    uint32_t depth = 0;
+    if (clipDepth > 1.0f)
+        depth = 0x3FFF;
+    else if (clipDepth > 0.0f)
+        depth = uint32_t(clipDepth * 16383.0f) & 0x3FFF;
+    const uint32_t low = (rendererKey & 0xFFFFu) << 16 | (uint32_t(transformType) & 3u) << 14 | depth;
+    return uint64_t(stateKey) << 32 | low;
+}
+
+RenderTexture* BlurScreenShadowMap(RenderTexture* source, float farDistance, float softness, float softnessFade)
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    if (source == nullptr || pool == nullptr)
+        return source;
+    if (Tintforge::GlobalPropertySheet != nullptr)
+        Tintforge::GlobalPropertySheet->SetVectorXYZW(FastPropertyName("orvex_ShadowBlurParams").index,
+                                                      0.2f / farDistance, 4.0f / farDistance * softnessFade, 0, 0);
+    source->SetFilterMode(kFilterPoint);
+
+    Material* rotated =
+        BlurMaterial(gShadowBlurRotatedMaterial, "Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader");
+    const bool useRotated = rotated != nullptr && rotated->GetShader()->IsSupported();
+    Material* material =
+        useRotated ? rotated
+                   : BlurMaterial(gShadowBlurMaterial, "Hidden/Shadow-ScreenBlur", "Shadow-ScreenBlur.shader");
+    // Without a blur shader the shadows stay hard rather than vanish.
+    if (material == nullptr)
+        return source;
+
+    // The source is screen-size already; asking by its size also works
+    // outside a camera's render.
+    RenderTexture* target =
+        pool->Get(source->GetGLWidth(), source->GetGLHeight(), kRTDepthNone, GetGfxDevice().GetDefaultRTFormat());
+    if (target == nullptr)
+        return source;
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    RenderTexture::SetActive(target);
+
+    Rectf window(0, 0, 640, 480);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        window = manager->GetWindowRect();
+    const float radius = CalculateShadowBlurRadius(softness, useRotated, int(window.width), int(window.height));
+    const float texelWidth = source->GetTexelSizeX();
+    const float texelHeight = source->GetTexelSizeY();
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string name = "_BlurOffsets" + std::to_string(i);
+        material->SetColor(FastPropertyName(name.c_str()).index,
+                           ColorRGBAf(radius * texelWidth * kShadowBlurOffsets[i].x,
+                                      radius * texelHeight * kShadowBlurOffsets[i].y, 0, 0));
+    }
+    material->SetTexture(FastPropertyName("_MainTex").index, source);
+
+    {
+        SavedDeviceMatrices saved(device);
+        device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
+        material->SetPass(0);
+        device.ImmediateBegin(kImmediateQuads);
+        device.ImmediateTexCoordAll(0, 0, 0);
+        device.ImmediateVertex(0, 0, 0);
+        device.ImmediateTexCoordAll(1, 0, 0);
+        device.ImmediateVertex(1, 0, 0);
+        device.ImmediateTexCoordAll(1, 1, 0);
+        device.ImmediateVertex(1, 1, 0);
+        device.ImmediateTexCoordAll(0, 1, 0);
+        device.ImmediateVertex(0, 1, 0);
+        device.ImmediateEnd();
+    }
+    material->SetTexture(FastPropertyName("_MainTex").index, nullptr);
+    pool->Release(source);
+    device.SetWireframe(wireframe);
+    return target;
+}
+
+RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, RenderTexture* shadowMap,
+                                    const ShadowReceiverData& receiving,
+                                    const std::vector<const VisibleNode*>& receivers, bool firstCall)
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    if (pool == nullptr)
+        return shadowMap;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+
+    std::vector<CollectorEntry> entries;
+    for (const VisibleNode* node : receivers)
+    {
+        Renderer& renderer = *node->renderer;
+        Vector3f clip;
+        float depth = 0.0f;
+        if (worldToClip.PerspectiveMultiplyPoint3(node->worldAABB.m_Center, clip))
+            depth = clip.z;
+        for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
+        {
+            Material* material =
+                dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(slot)));
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+            if (runtime == nullptr)
+                continue;
+            const int subShader = runtime->GetActiveSubShaderIndex();
+            if (shader->GetShadowCollectorPassToUse(subShader) == nullptr)
+                continue;
+            const uint64_t key = ScreenShadowCollectorKey(uint32_t(material->GetShadowCollectorKey()), 0,
+                                                          int(node->transformType), depth);
+            entries.push_back(CollectorEntry{key, node, material, int(renderer.GetSubsetIndex(slot)), subShader});
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const CollectorEntry& a, const CollectorEntry& b) { return a.key < b.key; });
+
+    RenderTexture* cameraTarget = camera.GetTargetTexture();
+    const bool reuseDepth = cameraTarget != nullptr && cameraTarget->GetDepthFormat() != kRTDepthNone &&
+                            cameraTarget->GetAntiAliasing() <= 1 && cameraTarget->GetDepthSurface() != nullptr;
+    const Rectf size = camera.GetRenderRectangle();
+    RenderTexture* collected = pool->Get(int(size.width), int(size.height), reuseDepth ? kRTDepthNone : kRTDepth24,
+                                         kRTFormatARGB32, 0, kTempRTReadWriteLinear);
+    if (collected == nullptr)
+        return shadowMap;
+    if (reuseDepth)
+    {
+        if (!collected->IsCreated())
+            collected->Create();
+        RenderSurfaceBase* color = collected->GetColorSurface();
+        RenderTexture* textures[1] = {collected};
+        RenderTexture::SetActiveSurfaces(1, &color, cameraTarget->GetDepthSurface(), textures, 0, -1, 0);
+    }
+    else
+    {
+        RenderTexture::SetActive(collected);
+    }
+    if (reuseDepth && !firstCall)
+    {
+        device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 0), 1.0f, 0);
+        device.ResetActiveSurfaceFlags();
+    }
+    else
+    {
+        device.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, ColorRGBAf(1, 1, 1, 0), 1.0f, 0);
+    }
+
+    camera.SetupRender(0);
+    SetupShadowReceiving(camera, light, shadowMap, receiving, false);
+    SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    device.SetInstanceScale(1.0f);
+
+    BatchRenderer batch;
+    BatchPass pass;
+    uint64_t previousKey = ~uint64_t(0);
+    uintptr_t token = 0;
+    for (const CollectorEntry& entry : entries)
+    {
+        Renderer& renderer = *entry.node->renderer;
+        const uint64_t key = entry.key & ~uint64_t(0x3FFF);
+        if (reuseDepth)
+        {
+            // Drawn one at a time against the camera's depth.
+            batch.Flush();
+            const VertexChannelBindings* channels = entry.material->SetShadowCollectorPass(entry.subShader);
+            if (channels == nullptr)
+                continue;
+            device.SetWorldMatrixAndType(entry.node->worldMatrix, entry.node->transformType);
+            renderer.Render(entry.subsetIndex, BatchPass{reinterpret_cast<const void*>(++token), channels, false});
+            previousKey = ~uint64_t(0);
+            continue;
+        }
+        if (key != previousKey)
+        {
+            batch.Flush();
+            previousKey = key;
+            const VertexChannelBindings* channels = entry.material->SetShadowCollectorPass(entry.subShader);
+            pass = BatchPass{reinterpret_cast<const void*>(++token), channels, true};
+        }
+        if (pass.channels == nullptr)
+            continue;
+        batch.Add(&renderer, entry.subsetIndex, pass, entry.node->worldMatrix, entry.node->transformType);
+    }
+    batch.Flush();
+
+    pool->Release(shadowMap);
+    if (light.shadowType == 2 && SoftShadowsEnabled())
+        collected = BlurScreenShadowMap(collected, camera.GetFar(), light.shadowSoftness, light.shadowSoftnessFade);
+    return collected;
+}
+
+RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLight& light, bool mainLight,
+                                    const ShadowBounds& receiverBounds,
+                                    const std::vector<const VisibleNode*>& mainLightReceivers,
+                                    ShadowReceiverData& receiving, bool firstCall)
+{
+    const bool soft = SoftShadowsEnabled();
+    SetShadowKeywords(light.type, light.shadowType, false, soft);
+    Camera& camera = *context.camera;
+    GetGfxDevice().SetViewMatrix(camera.GetWorldToCameraMatrix());
+    RenderTexture* map = RenderShadowMap(context, light, receiverBounds, receiving);
+    if (map != nullptr && mainLight && light.type == kShadowLightDirectional &&
+        GetGraphicsCaps().supportsScreenSpaceShadows)
+    {
+        SetShadowKeywords(kShadowLightDirectional, light.shadowType, false, soft);
+        return CollectScreenShadows(camera, light, map, receiving, mainLightReceivers, firstCall);
+    }
+    SetNoShadowKeywords();
+    return map;
+}
+
+namespace
+{
+// The brightest shadow-casting directional light the camera can see.
+const Light* FindMainShadowLight(const Camera& camera)
+{
+    const LightManager* lights = GetLightManagerPtr();
+    if (lights == nullptr)
+        return nullptr;
+    const Light* main = nullptr;
+    float best = -1.0f;
+    lights->ForEach(
+        [&](const Light& light)
+        {
+            if (light.GetType() != kLightDirectional || light.GetShadows() == kShadowNone ||
+                (light.GetCullingMask() & camera.GetCullingMask()) == 0)
+                return;
+            const ColorRGBAf& c = light.GetFinalColor();
+            const float brightness = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+            if (brightness > best)
+            {
+                best = brightness;
+                main = &light;
+            }
+        });
+    return main;
+}
+} // namespace
+
+RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
+{
+    if (!results.cullLightsAndShadows)
+        return nullptr;
+    const ShadowQuality quality = GetShadowQuality();
+    if (quality.shadows == 0 || !(quality.shadowDistance > 0.0f) || !DeviceSupportsShadows())
+        return nullptr;
+    const Light* mainLight = FindMainShadowLight(camera);
+    if (mainLight == nullptr)
+        return nullptr;
+    const ShadowLight light = MakeShadowLight(*mainLight);
+
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds bounds;
+    std::vector<const VisibleNode*> receivers;
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        const Renderer* renderer = node.renderer;
+        if (renderer == nullptr || !renderer->GetReceiveShadows() ||
+            (light.cullingMask & (1u << (uint32_t(renderer->GetLayer()) & 31u))) == 0 ||
+            !IsInShadowReceiverRange(context, node.worldAABB))
+            continue;
+        receivers.push_back(&node);
+        bounds.Encapsulate(node.worldAABB);
+    }
+    if (receivers.empty())
+        return nullptr;
+
+    ShadowReceiverData receiving;
+    RenderTexture* shadows = RenderLightShadowMap(context, light, true, bounds, receivers, receiving, true);
+    if (shadows == nullptr)
+        return nullptr;
+    const bool screenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    SetupShadowReceiving(camera, light, shadows, receiving, false);
+    SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
+    SetShadowKeywords(kShadowLightDirectional, light.shadowType, screenSpace, SoftShadowsEnabled());
+    // The map was drawn into its own target with its own matrices.
+    camera.SetupRender(kRenderFlagSetRenderTarget);
+    return shadows;
+}
+
+void ReleaseForwardShadows(RenderTexture* shadows)
+{
+    if (shadows == nullptr)
+        return;
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        pool->Release(shadows);
+    SetNoShadowKeywords();
+}
