@@ -18,6 +18,7 @@ GLFunctions gLoadedFunctionsGLES30;
 GfxDeviceGLES30::GfxDeviceGLES30(const GLFunctions& gl)
     : GfxDeviceGLES20(gl, 3)
 {
+    ActiveConstantBuffersGLES() = &m_ConstantBuffers;
 }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
@@ -27,11 +28,26 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     if (m_ImmediateQuadIndices != nullptr)
         m_ImmediateQuadIndices->Release();
     m_ImmediateQuadIndices = nullptr;
+    m_ConstantBuffers.DeleteGLObjects(m_GL);
+    if (ActiveConstantBuffersGLES() == &m_ConstantBuffers)
+        ActiveConstantBuffersGLES() = nullptr;
+}
+
+void GfxDeviceGLES30::CreateConstantBuffer(ShaderPropertyID name, int size)
+{
+    m_ConstantBuffers.Get(name, size);
+}
+
+void GfxDeviceGLES30::BeforeDrawCall(bool immediateMode)
+{
+    GfxDeviceGLES20::BeforeDrawCall(immediateMode);
+    m_ConstantBuffers.Flush(m_GL);
 }
 
 void GfxDeviceGLES30::InvalidateState()
 {
     GfxDeviceGLES20::InvalidateState();
+    m_ConstantBuffers.ForgetBindings();
     if (m_ImmediateQuadIndices != nullptr)
         m_ImmediateQuadIndices->Release();
     m_ImmediateQuadIndices = nullptr;
@@ -193,6 +209,8 @@ void GfxDeviceGLES30::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
 
 void GfxDeviceGLES30::ForgetSkinningBindings()
 {
+    // The pass used uniform-buffer binding point 0 for its bones.
+    m_ConstantBuffers.ForgetBindings();
     m_Units[0].Reset();
     m_ActiveTextureUnit = -1;
 }
@@ -259,6 +277,7 @@ void GfxDeviceGLES30::ReloadResources()
     // The lost context took the pool's buffers with it: forget, never delete.
     DataBufferPoolGLES30::Get().ForgetAll();
     TransformFeedbackSkinningInfo::ForgetSharedObjects();
+    m_ConstantBuffers.ForgetGLObjects();
     if (m_ImmediateQuadIndices != nullptr)
     {
         m_ImmediateQuadIndices->ForgetName();

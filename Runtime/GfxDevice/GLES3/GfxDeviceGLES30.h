@@ -34,6 +34,11 @@ public:
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ReloadResources() override;
     void InvalidateState() override;
+    // Uniform blocks: one buffer per block name and size, uploaded before a
+    // draw only when a value in it changed.
+    void CreateConstantBuffer(ShaderPropertyID name, int size) override;
+    void BeforeDrawCall(bool immediateMode) override;
+    const ConstantBuffersGLES& GetConstantBuffers() const { return m_ConstantBuffers; }
 
     // Mesh buffers and per-frame geometry live in the data-buffer pool.
     VBO* CreateVBO() override;
@@ -63,6 +68,7 @@ private:
         kImmediateQuadCount = 512,
     };
 
+    ConstantBuffersGLES m_ConstantBuffers;
     std::vector<GLES3VBO*> m_MeshBuffers;
     std::unique_ptr<DynamicGLES3VBO> m_DynamicBuffer;
     // The immediate-mode quad indices, made once (512 quads).
