@@ -564,6 +564,12 @@ GLuint GLES3VBO::GetTransformFeedbackBuffer()
     return chosen->GetName();
 }
 
+void GLES3VBO::RecordStreamUse(unsigned stream)
+{
+    if (stream < kMaxVertexStreams && m_Rings[stream].buffers[m_Rings[stream].index] != nullptr)
+        m_Rings[stream].buffers[m_Rings[stream].index]->RecordUse();
+}
+
 const DataBufferGLES30* GLES3VBO::GetStreamBuffer(unsigned stream) const
 {
     return stream < kMaxVertexStreams ? m_Rings[stream].buffers[m_Rings[stream].index] : nullptr;

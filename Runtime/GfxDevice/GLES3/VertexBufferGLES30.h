@@ -103,6 +103,13 @@ public:
     // The buffer transform-feedback skinning writes stream 0 into (its GL name).
     GLuint GetTransformFeedbackBuffer();
 
+    // The pass that wrote the stream's current buffer is done with it.
+    void RecordStreamUse(unsigned stream);
+    uint32_t GetStreamStride(unsigned stream) const
+    {
+        return stream < kMaxVertexStreams ? m_Streams[stream].stride : 0;
+    }
+
     const DataBufferGLES30* GetStreamBuffer(unsigned stream) const;
     const DataBufferGLES30* GetIndexBuffer() const { return m_IndexBuffer; }
     int GetRingIndex(unsigned stream) const { return m_Rings[stream].index; }
