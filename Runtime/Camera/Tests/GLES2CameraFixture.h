@@ -55,7 +55,7 @@ protected:
         ResetGraphicsProcessState();
         SetPhysicalMemoryMBOverride(1024);
         GLESHostSettings settings;
-        settings.apiVersion = 2;
+        settings.apiVersion = APIVersion();
         settings.width = kSize;
         settings.height = kSize;
         GLESHostResult result = CreateHeadlessGLESHost(settings);
@@ -65,9 +65,9 @@ protected:
         GLESHost* h = m_Host.get();
         GLLoadResult loaded = LoadGLFunctions(m_GL, [h](const char* name) { return h->GetProcAddress(name); });
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        m_Device = new GfxDeviceGLES20(m_GL);
+        m_Device = MakeDevice(m_GL);
         UseDevice(m_Device);
-        ASSERT_TRUE(AdoptHostMainFramebuffer(2, m_Host->GetMainFramebuffer(), m_Surfaces));
+        ASSERT_TRUE(AdoptHostMainFramebuffer(APIVersion(), m_Host->GetMainFramebuffer(), m_Surfaces));
         Tintforge::Initialize();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }
@@ -75,12 +75,16 @@ protected:
     void TearDown() override
     {
         CameraTest::TearDown();
-        ReleaseHostMainFramebuffer(2, m_Surfaces);
+        ReleaseHostMainFramebuffer(APIVersion(), m_Surfaces);
         ResetGraphicsProcessState();
         SetPhysicalMemoryMBOverride(-1);
         SetMainGLESHost(nullptr);
         m_Host.reset();
     }
+
+    // The ES 3.0 runs of these scenes override both.
+    virtual int APIVersion() const { return 2; }
+    virtual GfxDeviceGLES20* MakeDevice(const GLFunctions& gl) { return new GfxDeviceGLES20(gl); }
 
     Shader& NewShader(const char* text)
     {

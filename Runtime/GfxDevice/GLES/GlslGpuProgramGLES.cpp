@@ -95,7 +95,7 @@ int CountOccurrences(const std::string& text, const char* needle)
 }
 
 void AddUniform(GpuProgramParamTable& table, const char* name, int location, GLenum type, int& textureUnit,
-                bool bindSamplers, const GLFunctions& gl)
+                bool bindSamplers, const GLFunctions& gl, int constantBuffer = -1)
 {
     switch (type)
     {
@@ -103,25 +103,28 @@ void AddUniform(GpuProgramParamTable& table, const char* name, int location, GLe
     case GL_FLOAT_VEC2:
     case GL_FLOAT_VEC3:
     case GL_FLOAT_VEC4:
-        table.AddVectorParam(location, 0, type == GL_FLOAT ? 1 : int(type - GL_FLOAT_VEC2) + 2, name, -1, nullptr);
+        table.AddVectorParam(location, 0, type == GL_FLOAT ? 1 : int(type - GL_FLOAT_VEC2) + 2, name, constantBuffer,
+                             nullptr);
         break;
     case GL_INT:
     case GL_INT_VEC2:
     case GL_INT_VEC3:
     case GL_INT_VEC4:
-        table.AddVectorParam(location, 1, type == GL_INT ? 1 : int(type - GL_INT_VEC2) + 2, name, -1, nullptr);
+        table.AddVectorParam(location, 1, type == GL_INT ? 1 : int(type - GL_INT_VEC2) + 2, name, constantBuffer,
+                             nullptr);
         break;
     case GL_BOOL:
     case GL_BOOL_VEC2:
     case GL_BOOL_VEC3:
     case GL_BOOL_VEC4:
-        table.AddVectorParam(location, 2, type == GL_BOOL ? 1 : int(type - GL_BOOL_VEC2) + 2, name, -1, nullptr);
+        table.AddVectorParam(location, 2, type == GL_BOOL ? 1 : int(type - GL_BOOL_VEC2) + 2, name, constantBuffer,
+                             nullptr);
         break;
     case GL_FLOAT_MAT3:
-        table.AddMatrixParam(location, 0, name, 3, 3, -1, nullptr);
+        table.AddMatrixParam(location, 0, name, 3, 3, constantBuffer, nullptr);
         break;
     case GL_FLOAT_MAT4:
-        table.AddMatrixParam(location, 0, name, 4, 4, -1, nullptr);
+        table.AddMatrixParam(location, 0, name, 4, 4, constantBuffer, nullptr);
         break;
     case GL_SAMPLER_2D:
     case GL_SAMPLER_CUBE:
@@ -367,6 +370,26 @@ void CopyAttributeLocations(const GLFunctions& gl, GLuint target, GLuint source)
 
 void FillParamsFromGlslProgram(const GLFunctions& gl, GLuint program, GpuProgramParamTable& table, bool bindSamplers)
 {
+    // Uniform blocks: block i is bound to point i. A fog variant of the same
+    // texts has the same blocks and members: the table has them already.
+    const bool blocks = GetGraphicsCaps().gles.useConstantBuffers;
+    const bool newBlocks = blocks && table.GetConstantBuffers().empty();
+    if (blocks)
+    {
+        GLint blockCount = 0;
+        gl.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
+        for (GLint b = 0; b < blockCount; ++b)
+        {
+            char blockName[1025] = {};
+            GLsizei length = 0;
+            gl.glGetActiveUniformBlockName(program, GLuint(b), 1024, &length, blockName);
+            GLint size = 0;
+            gl.glGetActiveUniformBlockiv(program, GLuint(b), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+            if (newBlocks)
+                table.AddConstantBuffer(blockName, size);
+            gl.glUniformBlockBinding(program, GLuint(b), GLuint(b));
+        }
+    }
     GLint count = 0;
     gl.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
@@ -403,6 +426,18 @@ void FillParamsFromGlslProgram(const GLFunctions& gl, GLuint program, GpuProgram
             continue;
         }
         GLint location = gl.glGetUniformLocation(program, glName);
+        if (location == -1 && blocks)
+        {
+            // A block member: its place is the byte offset in its block.
+            const GLuint index = GLuint(i);
+            GLint block = -1;
+            GLint offset = -1;
+            gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+            gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+            if (block >= 0 && offset >= 0 && newBlocks)
+                AddUniform(table, name, offset, type, textureUnit, false, gl, block);
+            continue;
+        }
         AddUniform(table, name, location, type, textureUnit, bindSamplers, gl);
     }
 }
@@ -686,6 +721,64 @@ int GlslGpuProgramGLES::PatchFog(int fogMode, GpuProgramParamTable& table, Verte
     return fogMode;
 }
 
+const uint8_t* ApplyConstantBufferValues(const GpuProgramParamTable& table, const uint8_t* cursor)
+{
+    ConstantBuffersGLES* store = ActiveConstantBuffersGLES();
+    const std::vector<GpuProgramParamTable::ConstantBuffer>& buffers = table.GetConstantBuffers();
+    for (size_t b = 0; b < buffers.size(); ++b)
+    {
+        const GpuProgramParamTable::ConstantBuffer& cb = buffers[b];
+        ConstantBuffersGLES::Buffer* buffer = store != nullptr ? &store->Get(cb.name, cb.size) : nullptr;
+        if (buffer != nullptr)
+            store->Use(*buffer, int(b));
+        for (const GpuProgramParamTable::ValueParameter& param : cb.values)
+        {
+            if (param.rows == 1 && param.arraySize <= 1)
+            {
+                if (buffer != nullptr)
+                {
+                    float floats[4];
+                    std::memcpy(floats, cursor, sizeof(floats));
+                    if (param.type == 1 || param.type == 2)
+                    {
+                        int32_t ints[4];
+                        for (int c = 0; c < 4; ++c)
+                            ints[c] = int32_t(floats[c]);
+                        store->Write(*buffer, param.location, ints, param.cols * 4);
+                    }
+                    else
+                    {
+                        store->Write(*buffer, param.location, floats, param.cols * 4);
+                    }
+                }
+                cursor += 16;
+                continue;
+            }
+            int32_t count = 0;
+            std::memcpy(&count, cursor, sizeof(count));
+            const float* floats = reinterpret_cast<const float*>(cursor + sizeof(count));
+            if (buffer != nullptr)
+                WriteMatrixToConstantBuffer(*store, *buffer, param.location, floats,
+                                            param.rows == 3 && param.cols == 3);
+            cursor += sizeof(count) + size_t(count) * sizeof(float);
+        }
+    }
+    return cursor;
+}
+
+void WriteMatrixToConstantBuffer(ConstantBuffersGLES& store, ConstantBuffersGLES::Buffer& buffer, int offset,
+                                 const float* m, bool threeByThree)
+{
+    if (!threeByThree)
+    {
+        store.Write(buffer, offset, m, 64);
+        return;
+    }
+    // Block layout: each column of a 3x3 matrix takes four floats.
+    const float columns[12] = {m[0], m[1], m[2], 0, m[4], m[5], m[6], 0, m[8], m[9], m[10], 0};
+    store.Write(buffer, offset, columns, 44);
+}
+
 int GlslGpuProgramGLES::Apply(GLESProgramState& state, const GpuProgramParamTable& table, const uint8_t* packedValues,
                               const GfxFogParams& fog, GfxDevice& device)
 {
@@ -699,6 +792,13 @@ int GlslGpuProgramGLES::Apply(GLESProgramState& state, const GpuProgramParamTabl
         v = 0;
     UseProgramGLES(gl, state, m_Programs[v]);
     ApplyGpuProgramParams(gl, m_Caches[v], table, nullptr, packedValues);
+    if (packedValues == nullptr && ActiveConstantBuffersGLES() != nullptr)
+    {
+        const std::vector<GpuProgramParamTable::ConstantBuffer>& buffers = table.GetConstantBuffers();
+        for (size_t b = 0; b < buffers.size(); ++b)
+            ActiveConstantBuffersGLES()->Use(ActiveConstantBuffersGLES()->Get(buffers[b].name, buffers[b].size),
+                                             int(b));
+    }
     if (packedValues != nullptr)
     {
         const uint8_t* cursor = packedValues;
@@ -715,6 +815,7 @@ int GlslGpuProgramGLES::Apply(GLESProgramState& state, const GpuProgramParamTabl
                 cursor += sizeof(count) + size_t(count) * sizeof(float);
             }
         }
+        cursor = ApplyConstantBufferValues(table, cursor);
         for (const GpuProgramParamTable::TextureParameter& texture : table.GetTextureParams())
         {
             TextureBindingRecord binding;

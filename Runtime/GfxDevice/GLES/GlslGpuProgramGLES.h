@@ -8,6 +8,7 @@
 // discovery and the cached uniform upload are shared with the generated
 // fixed-function programs. Everything runs on the thread that owns the context.
 
+#include "Runtime/GfxDevice/GLES/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 
@@ -74,6 +75,14 @@ void RegisterGlslProgramParams(const GLFunctions& gl, GLESProgramState& state, G
 // device's built-in values by built-in index.
 void ApplyGpuProgramParams(const GLFunctions& gl, UniformCacheGLES& cache, const GpuProgramParamTable& table,
                            const BuiltinShaderParamValues* builtins, const uint8_t* packedValues);
+// Writes the packed values of the table's uniform-block members (they follow
+// its plain values) into the active block store and marks every block of
+// the table used at its binding point; returns the cursor after them.
+const uint8_t* ApplyConstantBufferValues(const GpuProgramParamTable& table, const uint8_t* cursor);
+// A column-major matrix into a block at the byte offset (a 3 x 3 one from
+// the upper left of the 4 x 4, its columns padded to four floats).
+void WriteMatrixToConstantBuffer(ConstantBuffersGLES& store, ConstantBuffersGLES::Buffer& buffer, int offset,
+                                 const float* m, bool threeByThree);
 // Applies a renderer's property block to the current program: each record
 // whose name the program declares as a value of the same shape is set (kind
 // 4 a 4 x 4 matrix through glUniformMatrix4fv, kind 1 a vector of its

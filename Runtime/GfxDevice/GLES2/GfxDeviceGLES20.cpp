@@ -1043,6 +1043,19 @@ void GfxDeviceGLES20::ForgetFixedFunctionPrograms()
     m_FFFragmentShaders.clear();
 }
 
+bool GfxDeviceGLES20::WriteBuiltinMatrixToBlock(int constantBuffer, int offset, const float* m, bool threeByThree)
+{
+    if (constantBuffer < 0)
+        return false;
+    ConstantBuffersGLES* store = ActiveConstantBuffersGLES();
+    if (store == nullptr || m_CurrentParams == nullptr ||
+        size_t(constantBuffer) >= m_CurrentParams->GetConstantBuffers().size())
+        return true;
+    const GpuProgramParamTable::ConstantBuffer& cb = m_CurrentParams->GetConstantBuffers()[size_t(constantBuffer)];
+    WriteMatrixToConstantBuffer(*store, store->Get(cb.name, cb.size), offset, m, threeByThree);
+    return true;
+}
+
 void GfxDeviceGLES20::UploadInstanceMatrices(const BuiltinShaderParamIndices& indices)
 {
     const Matrix4x4f& projection = m_BuiltinParamValues.GetMatrixParam(kShaderMatProj);
@@ -1083,7 +1096,9 @@ void GfxDeviceGLES20::UploadInstanceMatrices(const BuiltinShaderParamIndices& in
             const float m3[9] = {worldView[0] * s, worldView[1] * s, worldView[2] * s,
                                  worldView[4] * s, worldView[5] * s, worldView[6] * s,
                                  worldView[8] * s, worldView[9] * s, worldView[10] * s};
-            m_GL.glUniformMatrix3fv(location, 1, GL_FALSE, m3);
+            const float m4[16] = {m3[0], m3[1], m3[2], 0, m3[3], m3[4], m3[5], 0, m3[6], m3[7], m3[8], 0, 0, 0, 0, 1};
+            if (!WriteBuiltinMatrixToBlock(indices.mat[i].cbID, location, m4, true))
+                m_GL.glUniformMatrix3fv(location, 1, GL_FALSE, m3);
             continue;
         }
         default:
@@ -1127,7 +1142,8 @@ void GfxDeviceGLES20::UploadInstanceMatrices(const BuiltinShaderParamIndices& in
             break;
         }
         }
-        m_GL.glUniformMatrix4fv(location, 1, GL_FALSE, m.GetPtr());
+        if (!WriteBuiltinMatrixToBlock(indices.mat[i].cbID, location, m.GetPtr(), false))
+            m_GL.glUniformMatrix4fv(location, 1, GL_FALSE, m.GetPtr());
     }
     const BuiltinShaderParamIndices::VectorParamData& scale = indices.vec[kShaderInstanceVecScale];
     if (scale.gpuIndex >= 0)

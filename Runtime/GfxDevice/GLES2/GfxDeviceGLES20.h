@@ -234,6 +234,9 @@ protected:
     void ApplyFrontFace();
     void UpdateTexGenMasks(int unit);
     void UploadInstanceMatrices(const BuiltinShaderParamIndices& indices);
+    // A built-in matrix the current program reads from a uniform block goes
+    // there (false: it is a plain uniform).
+    bool WriteBuiltinMatrixToBlock(int constantBuffer, int offset, const float* m, bool threeByThree);
     FixedFunctionProgramGLES* LookupFixedFunctionProgram();
     GLuint TextureName(TextureID texture) const;
     void FinishBeforeTextureUpdate(TextureID texture);

@@ -4,8 +4,11 @@
 #include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES3/TextureUploadGLES30.h"
 #include "Runtime/GfxDevice/GLES3/TransformFeedbackSkinningGLES30.h"
+#include "Runtime/GfxDevice/GLES3/VertexBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -15,11 +18,157 @@ GLFunctions gLoadedFunctionsGLES30;
 GfxDeviceGLES30::GfxDeviceGLES30(const GLFunctions& gl)
     : GfxDeviceGLES20(gl, 3)
 {
+    ActiveConstantBuffersGLES() = &m_ConstantBuffers;
 }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
     TransformFeedbackSkinningInfo::DeleteSharedObjects();
+    m_DynamicBuffer.reset();
+    if (m_ImmediateQuadIndices != nullptr)
+        m_ImmediateQuadIndices->Release();
+    m_ImmediateQuadIndices = nullptr;
+    m_ConstantBuffers.DeleteGLObjects(m_GL);
+    if (ActiveConstantBuffersGLES() == &m_ConstantBuffers)
+        ActiveConstantBuffersGLES() = nullptr;
+}
+
+void GfxDeviceGLES30::CreateConstantBuffer(ShaderPropertyID name, int size)
+{
+    m_ConstantBuffers.Get(name, size);
+}
+
+void GfxDeviceGLES30::BeforeDrawCall(bool immediateMode)
+{
+    GfxDeviceGLES20::BeforeDrawCall(immediateMode);
+    m_ConstantBuffers.Flush(m_GL);
+}
+
+void GfxDeviceGLES30::InvalidateState()
+{
+    GfxDeviceGLES20::InvalidateState();
+    m_ConstantBuffers.ForgetBindings();
+    if (m_ImmediateQuadIndices != nullptr)
+        m_ImmediateQuadIndices->Release();
+    m_ImmediateQuadIndices = nullptr;
+}
+
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    auto* vbo = new GLES3VBO(*this);
+    RegisterVBO(*vbo);
+    m_MeshBuffers.push_back(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVBO(*vbo);
+    m_MeshBuffers.erase(std::remove(m_MeshBuffers.begin(), m_MeshBuffers.end(), vbo), m_MeshBuffers.end());
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (m_DynamicBuffer == nullptr)
+        m_DynamicBuffer = std::make_unique<DynamicGLES3VBO>(*this);
+    return *m_DynamicBuffer;
+}
+
+void GfxDeviceGLES30::ImmediateVertex(float x, float y, float z)
+{
+    // A long primitive is drawn in pieces, each through this device's own end.
+    if (m_Immediate.GetBuffer().NeedsFlushBeforeVertex())
+    {
+        const GfxImmediatePrimitive primitive = m_Immediate.GetBuffer().GetPrimitive();
+        ImmediateEnd();
+        ImmediateBegin(primitive);
+    }
+    m_Immediate.Vertex(x, y, z);
+}
+
+void GfxDeviceGLES30::ImmediateEnd()
+{
+    const std::vector<ImmediateModeVertex>& vertices = m_Immediate.GetBuffer().GetVertices();
+    const int count = int(vertices.size());
+    const GfxImmediatePrimitive primitive = m_Immediate.GetBuffer().GetPrimitive();
+    if (count == 0)
+        return;
+    const int triangles = GetImmediatePrimitiveCount(primitive, count);
+    if (triangles < 0)
+    {
+        m_Immediate.Begin(primitive);
+        return;
+    }
+    DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
+    const int32_t bytes = int32_t(size_t(count) * sizeof(ImmediateModeVertex));
+    // Small batches are drawn straight from client memory.
+    DataBufferGLES30* vertexBuffer = nullptr;
+    uint64_t base = uint64_t(uintptr_t(vertices.data()));
+    if (bytes >= kImmediateBufferThreshold)
+    {
+        vertexBuffer = pool.Acquire(bytes, kDataBufferDynamicVertex);
+        vertexBuffer->UploadRange(0, bytes, vertices.data());
+        base = 0;
+    }
+    if (primitive == kImmediateQuads && m_ImmediateQuadIndices == nullptr)
+    {
+        const int32_t quadBytes = kImmediateQuadCount * 12;
+        m_ImmediateQuadIndices = pool.Acquire(quadBytes, kDataBufferStaticIndex);
+        m_ImmediateQuadIndices->Upload(quadBytes, m_Immediate.GetQuadIndexTable().data());
+    }
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GLuint name = vertexBuffer != nullptr ? vertexBuffer->GetName() : 0;
+    const uint16_t stride = uint16_t(sizeof(ImmediateModeVertex));
+    VertexAttributeSetGLES30 set;
+    set.Set(kImmediateAttribPosition, name, base + offsetof(ImmediateModeVertex, position), kAttributeFormatFloat, 3,
+            stride);
+    set.Set(kImmediateAttribColor, name, base + offsetof(ImmediateModeVertex, color), kAttributeFormatUByte, 4, stride);
+    set.Set(kImmediateAttribNormal, name, base + offsetof(ImmediateModeVertex, normal), kAttributeFormatFloat, 3,
+            stride);
+    for (int unit = 0; unit < ImmediateModeVertex::kTexCoordUnits; ++unit)
+        if (kImmediateAttribTexCoord0 + unit <
+            std::min(caps.maxAttributes, int(VertexAttributeSetGLES30::kAttributeCount)))
+            set.Set(kImmediateAttribTexCoord0 + unit, name,
+                    base + offsetof(ImmediateModeVertex, texCoords) + size_t(unit) * 12, kAttributeFormatFloat, 3,
+                    stride);
+
+    m_VertexColorSupplied = true;
+    m_Topology = primitive == kImmediateQuads ? kPrimitiveQuads : kPrimitiveTriangles;
+    BeforeDrawCall(true);
+    GLuint lastBuffer = 0;
+    m_GL.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ApplyVertexAttributeSetGLES30(m_GL, set, GetGLESEnabledAttributeMask(), lastBuffer);
+    switch (primitive)
+    {
+    case kImmediateTriangles:
+        m_GL.glDrawArrays(GL_TRIANGLES, 0, count);
+        break;
+    case kImmediateTriangleStrip:
+        m_GL.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+        break;
+    case kImmediateQuads:
+        m_GL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadIndices->GetName());
+        m_GL.glDrawElements(GL_TRIANGLES, std::min(count / 4, int(kImmediateQuadCount)) * 6, GL_UNSIGNED_SHORT,
+                            nullptr);
+        m_GL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        m_ImmediateQuadIndices->RecordUse();
+        break;
+    default:
+        m_GL.glDrawArrays(GL_LINES, 0, count);
+        break;
+    }
+    GetRunningStats().AddDrawCall(triangles, count);
+    m_GL.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (vertexBuffer != nullptr)
+    {
+        vertexBuffer->RecordUse();
+        vertexBuffer->Release();
+    }
+    m_Immediate.Begin(primitive);
 }
 
 GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
@@ -60,6 +209,8 @@ void GfxDeviceGLES30::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
 
 void GfxDeviceGLES30::ForgetSkinningBindings()
 {
+    // The pass used uniform-buffer binding point 0 for its bones.
+    m_ConstantBuffers.ForgetBindings();
     m_Units[0].Reset();
     m_ActiveTextureUnit = -1;
 }
@@ -126,6 +277,17 @@ void GfxDeviceGLES30::ReloadResources()
     // The lost context took the pool's buffers with it: forget, never delete.
     DataBufferPoolGLES30::Get().ForgetAll();
     TransformFeedbackSkinningInfo::ForgetSharedObjects();
+    m_ConstantBuffers.ForgetGLObjects();
+    if (m_ImmediateQuadIndices != nullptr)
+    {
+        m_ImmediateQuadIndices->ForgetName();
+        delete m_ImmediateQuadIndices;
+        m_ImmediateQuadIndices = nullptr;
+    }
+    for (GLES3VBO* vbo : m_MeshBuffers)
+        vbo->Recreate();
+    if (m_DynamicBuffer != nullptr)
+        m_DynamicBuffer->Recreate();
     GfxDeviceGLES20::ReloadResources();
 }
 

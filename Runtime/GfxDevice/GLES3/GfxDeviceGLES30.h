@@ -10,6 +10,13 @@
 
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 
+#include <memory>
+#include <vector>
+
+class DataBufferGLES30;
+class DynamicGLES3VBO;
+class GLES3VBO;
+
 class GfxDeviceGLES30 : public GfxDeviceGLES20
 {
 public:
@@ -26,6 +33,19 @@ public:
     void DeleteTexture(TextureID texture) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ReloadResources() override;
+    void InvalidateState() override;
+    // Uniform blocks: one buffer per block name and size, uploaded before a
+    // draw only when a value in it changed.
+    void CreateConstantBuffer(ShaderPropertyID name, int size) override;
+    void BeforeDrawCall(bool immediateMode) override;
+    const ConstantBuffersGLES& GetConstantBuffers() const { return m_ConstantBuffers; }
+
+    // Mesh buffers and per-frame geometry live in the data-buffer pool.
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateEnd() override;
 
     // Transform-feedback skinning (when the capability is set).
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
@@ -41,6 +61,18 @@ public:
 private:
     // The skinning pass binds its own texture on unit 0 and its own program.
     void ForgetSkinningBindings();
+    enum
+    {
+        // Immediate batches below this many bytes stay in client memory.
+        kImmediateBufferThreshold = 2048,
+        kImmediateQuadCount = 512,
+    };
+
+    ConstantBuffersGLES m_ConstantBuffers;
+    std::vector<GLES3VBO*> m_MeshBuffers;
+    std::unique_ptr<DynamicGLES3VBO> m_DynamicBuffer;
+    // The immediate-mode quad indices, made once (512 quads).
+    DataBufferGLES30* m_ImmediateQuadIndices = nullptr;
 };
 
 // Makes the main host's context current (it must be ES 3.0 or later), loads

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES3/VertexBufferGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
@@ -414,6 +415,7 @@ void TransformFeedbackSkinningInfo::CheckGeneration()
     }
     for (DataBufferGLES30*& output : m_Output)
         ForgetBuffer(output);
+    m_LastOutput = 0;
 }
 
 void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const BoneInfluence* influences,
@@ -666,8 +668,7 @@ int TransformFeedbackSkinningInfo::GetOutputStride() const
 
 GLuint TransformFeedbackSkinningInfo::GetOutputBuffer() const
 {
-    const DataBufferGLES30* output = m_Output[m_OutputIndex];
-    return output != nullptr ? output->GetName() : 0;
+    return m_LastOutput;
 }
 
 DataBufferGLES30* TransformFeedbackSkinningInfo::AcquireOutput()
@@ -704,9 +705,16 @@ void TransformFeedbackSkinningInfo::RunJob()
     const GLFunctions& gl = GL();
     if (GetGraphicsCaps().rendererString.find("Mali OpenGL ES Emulator") != std::string::npos)
         gl.glFlush();
-    DataBufferGLES30* output = AcquireOutput();
+    // A destination mesh whose first stream holds exactly the skinned
+    // channels is written in place; otherwise the info's own buffers.
+    auto* mesh = dynamic_cast<GLES3VBO*>(GetDestVBO());
+    if (mesh != nullptr && mesh->GetStreamStride(0) != GetOutputStride())
+        mesh = nullptr;
+    DataBufferGLES30* output = mesh == nullptr ? AcquireOutput() : nullptr;
+    const GLuint outputName = mesh != nullptr ? mesh->GetTransformFeedbackBuffer() : output->GetName();
+    m_LastOutput = outputName;
     gl.glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_TransformFeedback);
-    gl.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, output->GetName());
+    gl.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, outputName);
     UseProgramGLES(gl, GetGLESProgramState(), m_Program->program);
     m_Method->Bind(m_Program->boneLocation);
     gl.glBindVertexArray(m_VertexArray);
@@ -716,7 +724,10 @@ void TransformFeedbackSkinningInfo::RunJob()
     gl.glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     m_Method->Unbind();
     gl.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    output->RecordUse();
+    if (output != nullptr)
+        output->RecordUse();
+    else
+        mesh->RecordStreamUse(0);
 }
 
 void TransformFeedbackSkinningInfo::RunPendingJobs()

@@ -61,8 +61,9 @@ public:
     // -1 before the first bones.
     int GetMethodKind() const { return m_Method ? m_Method->GetKind() : -1; }
     bool HasProgram() const { return m_Program != nullptr; }
-    // The buffer the last pass wrote: per vertex the position, then the
-    // normal and tangent when the channel map has them (0 before a pass).
+    // The buffer the last pass wrote (the destination mesh's first stream
+    // when it is laid out so): per vertex the position, then the normal and
+    // tangent when the channel map has them (0 before a pass).
     GLuint GetOutputBuffer() const;
     // Bytes per output vertex.
     int GetOutputStride() const;
@@ -104,6 +105,7 @@ private:
     // Output ring: a buffer the GPU may still read is not written again.
     DataBufferGLES30* m_Output[3] = {};
     int m_OutputIndex = 0;
+    GLuint m_LastOutput = 0;
     int m_Generation = 0;
 };
 

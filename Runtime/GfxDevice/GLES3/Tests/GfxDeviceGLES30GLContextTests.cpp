@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GLES2/Tests/GLES2DeviceFixture.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES3/TransformFeedbackSkinningGLES30.h"
+#include "Runtime/GfxDevice/GLES3/VertexBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
 #include "Runtime/Graphics/Mesh/CPUSkinning.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -549,6 +551,45 @@ TEST_F(GLES3Device, TransformFeedbackSkinningMatchesTheCPUSkinning)
         }
     }
     TransformFeedbackSkinningInfo::SetMethodOverride(-1);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// A destination mesh whose first stream is position, normal and tangent is
+// skinned in place: into a transform-feedback buffer of its own ring, the
+// next one while the GPU may still read the last.
+TEST_F(GLES3Device, TransformFeedbackSkinningWritesTheDestinationMesh)
+{
+    SkinnedMeshFixture mesh;
+    auto* vbo = static_cast<GLES3VBO*>(device->CreateVBO());
+    VertexDataView view = {};
+    view.vertexCount = SkinnedMeshFixture::kVertices;
+    view.streams[0].channelMask =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent);
+    view.streams[0].stride = SkinnedMeshFixture::kStride;
+    vbo->UpdateVertexData(view);
+    GPUSkinningInfo* info = device->CreateGPUSkinningInfo();
+    ASSERT_NE(nullptr, info);
+    info->SetVertexCount(SkinnedMeshFixture::kVertices);
+    info->SetChannelMap(1u | 2u | 32u);
+    info->SetStride(SkinnedMeshFixture::kStride);
+    info->SetBonesPerVertex(4);
+    info->SetDestVBO(vbo);
+    device->UpdateSkinSourceData(info, mesh.vertices.data(), mesh.influences.data(), true);
+    std::vector<GLuint> written;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        device->UpdateSkinBonePoses(info, SkinnedMeshFixture::kBones, mesh.bones.data());
+        device->SkinOnGPU(info, true);
+        const DataBufferGLES30* stream = vbo->GetStreamBuffer(0);
+        ASSERT_NE(nullptr, stream);
+        EXPECT_EQ(kDataBufferTransformFeedback, stream->GetKind());
+        EXPECT_EQ(stream->GetName(), static_cast<TransformFeedbackSkinningInfo*>(info)->GetOutputBuffer());
+        EXPECT_LE(WorstSkinningDifference(checked, mesh, 4, stream->GetName()), 1e-5f) << "pass " << pass;
+        written.push_back(stream->GetName());
+    }
+    EXPECT_NE(written[0], written[1]) << "the first pass's buffer is still in flight";
+    device->DeleteGPUSkinningInfo(info);
+    device->DeleteVBO(vbo);
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
