@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/BehaviourRenderHooks.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -66,6 +67,7 @@ void Camera::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, HandleTransformChanged, 0);
     RegisterFieldNameConversion("Camera", "is ortho graphic", "orthographic");
+    InstallBehaviourRenderHooks();
 }
 
 void Camera::CleanupClass() {}
