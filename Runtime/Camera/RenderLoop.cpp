@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Renderer.h"
@@ -457,6 +458,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             previous = state;
             device.SetInstanceScale(node.invScale);
             device.DisableLights(0);
+            // Each new state binds its lightmaps; the vertex-lit modes also take them as a matrix.
+            if (state.lightMode >= Tintforge::kLightModeAlways && state.lightMode <= Tintforge::kLightModeForwardBase)
+                SetLightmapKeywordsAndTextures(GetLightmapSettingsPtr(), state.lightmapIndex, state.lightmapST,
+                                               state.lightMode >= Tintforge::kLightModeVertex &&
+                                                   state.lightMode <= Tintforge::kLightModeVertexLMRGBM);
             const VertexChannelBindings* channels =
                 entry.material->SetPassWithShader(state.passIndex, entry.shader, state.subShader);
             batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};
