@@ -8,6 +8,7 @@
 // UpdateQueuedRenderers brings its scene node up to date.
 
 #include <algorithm>
+#include <memory>
 
 #include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 struct VertexChannelBindings;
 
@@ -43,6 +45,7 @@ public:
     void SetGameObjectMessageMask(uint32_t mask) override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     // Local bounds of what is drawn, written into the transform info.
     virtual void UpdateLocalAABB() {}
@@ -100,6 +103,14 @@ public:
     // -1 and values past 255 give 255 (no lightmap); past 255 is also reported.
     void SetLightmapIndex(int index);
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    // The renderer's own property overrides (animated material values), drawn
+    // over its materials; null until the first write.
+    const ShaderPropertyBlock* GetCustomProperties() const { return m_CustomProperties.get(); }
+    ShaderPropertyBlock& GetOrCreatePropertyBlock();
+    // Draw-state comparisons tell renderers with different overrides apart by it.
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    void ComputeCustomPropertiesHash();
+
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     const PPtr<Transform>& GetLightProbeAnchor() const { return m_LightProbeAnchor; }
@@ -167,6 +178,8 @@ private:
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
     int m_LastLightProbeTetIndex = -1;
+    std::unique_ptr<ShaderPropertyBlock> m_CustomProperties;
+    uint32_t m_CustomPropertiesHash = 0;
     float m_LightProbeCoefficients[27] = {};
     uint32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
