@@ -66,12 +66,21 @@ std::vector<FilterCall>& FilterCalls()
     return calls;
 }
 
+// Something a test wants done from inside a filter's OnRenderImage.
+std::function<void()>& OnRenderImageAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
 void RunFilter(int which, const ScriptRuntime::Ref<OrvexEngine::RenderTexture>& source,
                const ScriptRuntime::Ref<OrvexEngine::RenderTexture>& destination)
 {
     ::Object* src = source ? OrvexEngine::GetNativeObject(source.Get()) : nullptr;
     ::Object* dst = destination ? OrvexEngine::GetNativeObject(destination.Get()) : nullptr;
     FilterCalls().push_back({"filter " + std::to_string(which), src, dst});
+    if (OnRenderImageAction())
+        OnRenderImageAction()();
     ImageFilters::Blit(static_cast<::RenderTexture*>(src), static_cast<::RenderTexture*>(dst), FilterMaterial(which),
                        -1, true);
 }
@@ -159,10 +168,12 @@ protected:
         InitTemporaryRenderTextures();
         FilterCalls().clear();
         OnRenderObjectAction() = nullptr;
+        OnRenderImageAction() = nullptr;
     }
     void TearDown() override
     {
         OnRenderObjectAction() = nullptr;
+        OnRenderImageAction() = nullptr;
         GLES2CameraTest::TearDown();
         CleanupTemporaryRenderTextures();
         FilterMaterial(0) = FilterMaterial(1) = nullptr;
@@ -359,5 +370,27 @@ TEST_F(GLES2ScriptRenderHooks, AScriptImageFilterWritesTheCameraTargetTexture)
     ASSERT_TRUE(ImageFilters::Blit(&target, nullptr, &copy, -1, true));
     EXPECT_RGB_NEAR((RGB{0, 255, 255}), ReadPixel(64, 64), "the tinted quad in the target");
     EXPECT_RGB_NEAR((RGB{0, 255, 0}), ReadPixel(8, 8), "the tinted background in the target");
+}
+TEST_F(GLES2ScriptRenderHooks, AFilterDestroyedByAnEarlierFilterOfTheSameRunIsSkipped)
+{
+    Camera& camera = WhiteQuadScene();
+    AddScript(camera.GetGameObject(), TintScript::StaticClass());
+    MonoBehaviour& addRed = AddScript(camera.GetGameObject(), AddRedScript::StaticClass());
+    OnRenderImageAction() = [&]
+    {
+        OnRenderImageAction() = nullptr;
+        DestroyObjectWithChecks(&addRed);
+    };
+
+    RenderFrame();
+    ASSERT_EQ(FilterCalls().size(), 1u) << "the destroyed filter is not called";
+    EXPECT_EQ(FilterCalls()[0].name, "filter 0");
+    EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u);
+
+    FilterCalls().clear();
+    RenderFrame();
+    ASSERT_EQ(FilterCalls().size(), 1u);
+    EXPECT_EQ(FilterCalls()[0].destination, nullptr) << "the tint alone writes the screen";
+    EXPECT_RGB_NEAR((RGB{0, 255, 255}), ReadPixel(64, 64), "white quad through the tint alone");
 }
 } // namespace
