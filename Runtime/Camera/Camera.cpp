@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/BehaviourRenderHooks.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -67,6 +68,7 @@ void Camera::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, HandleTransformChanged, 0);
     RegisterFieldNameConversion("Camera", "is ortho graphic", "orthographic");
+    InstallBehaviourRenderHooks();
 }
 
 void Camera::CleanupClass() {}

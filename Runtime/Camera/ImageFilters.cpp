@@ -132,7 +132,8 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool forced, bool afterO
     if (m_FirstTexture == nullptr && !afterOpaque)
         return;
     m_CurrentResult = RenderTexture::GetActive();
-    const std::vector<ImageFilter>& list = afterOpaque ? m_AfterOpaque : m_Normal;
+    // A copy: a filter's script may add or remove filters (its own too).
+    const std::vector<ImageFilter> list = afterOpaque ? m_AfterOpaque : m_Normal;
     RenderTexture* source = nullptr;
     RenderTexture* destination = nullptr;
     if (afterOpaque)
@@ -160,7 +161,8 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool forced, bool afterO
             target = held;
         }
         SetTargetActive(target);
-        list[i].callback(list[i].component, source, target);
+        if (IsRegistered(list[i]))
+            list[i].callback(list[i].component, source, target);
         held = source != m_FirstTexture && source != m_SecondTexture ? source : nullptr;
         source = target;
     }
@@ -177,6 +179,13 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool forced, bool afterO
         ReleaseTextures();
     }
     GetGfxDevice().SetAuxFlag(false);
+}
+
+bool ImageFilters::IsRegistered(const ImageFilter& filter) const
+{
+    auto same = [&](const ImageFilter& f) { return f.component == filter.component && f.callback == filter.callback; };
+    return std::any_of(m_AfterOpaque.begin(), m_AfterOpaque.end(), same) ||
+           std::any_of(m_Normal.begin(), m_Normal.end(), same);
 }
 
 void ImageFilters::ReleaseTextures()

@@ -61,6 +61,9 @@ public:
     static void SetTargetActive(RenderTexture* texture);
 
 private:
+    // Still in a list: an earlier filter of the run may have removed it.
+    bool IsRegistered(const ImageFilter& filter) const;
+
     std::vector<ImageFilter> m_AfterOpaque;
     std::vector<ImageFilter> m_Normal;
     RenderTexture* m_FirstTexture = nullptr;

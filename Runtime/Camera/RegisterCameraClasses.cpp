@@ -16,7 +16,8 @@ void RegisterCameraClassCallbacks()
     if (!ClassCallbacksRegistered(ClassID(Mesh)))
         RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
     if (!ClassCallbacksRegistered(ClassID(Renderer)))
-        RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, Renderer::InitializeClass, nullptr, nullptr);
+        RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, Renderer::InitializeClass, nullptr,
+                               Renderer::CleanupClass);
     if (!ClassCallbacksRegistered(ClassID(MeshFilter)))
         RegisterClassCallbacks(ClassID(MeshFilter), MeshFilter::RegisterClass, MeshFilter::InitializeClass, nullptr,
                                nullptr);

@@ -610,6 +610,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             previousBlock = block;
             device.SetInstanceScale(node.invScale);
             device.DisableLights(0);
+            // Each new state binds its lightmaps; the vertex-lit modes also take them as a matrix.
+            if (state.lightMode >= Tintforge::kLightModeAlways && state.lightMode <= Tintforge::kLightModeForwardBase)
+                SetLightmapKeywordsAndTextures(GetLightmapSettingsPtr(), state.lightmapIndex, state.lightmapST,
+                                               state.lightMode >= Tintforge::kLightModeVertex &&
+                                                   state.lightMode <= Tintforge::kLightModeVertexLMRGBM);
             if (block != nullptr)
                 SetupPassLights(device, *block, state.lightMode);
             const VertexChannelBindings* channels =

@@ -237,6 +237,8 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
         pending.erase(pending.begin());
         m_OnRenderObjectCallbacks.push_back(node);
         node->m_List = &m_OnRenderObjectCallbacks;
-        node->m_Callback();
+        // A copy: the callback may destroy its own node.
+        std::function<void()> callback = node->m_Callback;
+        callback();
     }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 IMPLEMENT_ABSTRACT_CLASS(Renderer)
@@ -33,6 +34,44 @@ void HandleLayersChanged(Object* receiver, int, MessageArgument&)
 void Renderer::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, HandleLayersChanged, 0);
+    RegisterRendererAnimationBindings();
+}
+
+void Renderer::CleanupClass()
+{
+    CleanupRendererAnimationBindings();
+}
+
+ShaderPropertyBlock& Renderer::GetOrCreatePropertyBlock()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = std::make_unique<ShaderPropertyBlock>();
+    return *m_CustomProperties;
+}
+
+void Renderer::ComputeCustomPropertiesHash()
+{
+    // FNV-1a over the records' shapes and the values' bits.
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+    };
+    if (m_CustomProperties != nullptr)
+    {
+        for (size_t i = 0; i < m_CustomProperties->GetPropertyCount(); ++i)
+        {
+            const MaterialProperty& property = m_CustomProperties->GetProperty(i);
+            const int shape[4] = {property.name, property.rows, property.cols, property.offset};
+            mix(shape, sizeof(shape));
+        }
+        const DynamicArray<float>& values = m_CustomProperties->GetValues();
+        if (!values.empty())
+            mix(&values[0], values.size() * sizeof(float));
+    }
+    m_CustomPropertiesHash = hash;
 }
 
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererKind kind)

@@ -7,6 +7,9 @@
 // queue it on the renderer update list and the once-per-frame
 // UpdateQueuedRenderers brings its scene node up to date.
 
+#include <algorithm>
+#include <memory>
+
 #include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -15,6 +18,7 @@
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 struct VertexChannelBindings;
 
@@ -41,6 +45,7 @@ public:
     void SetGameObjectMessageMask(uint32_t mask) override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     // Local bounds of what is drawn, written into the transform info.
     virtual void UpdateLocalAABB() {}
@@ -98,6 +103,28 @@ public:
     // -1 and values past 255 give 255 (no lightmap); past 255 is also reported.
     void SetLightmapIndex(int index);
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    // The renderer's own property overrides (animated material values), drawn
+    // over its materials; null until the first write.
+    const ShaderPropertyBlock* GetCustomProperties() const { return m_CustomProperties.get(); }
+    ShaderPropertyBlock& GetOrCreatePropertyBlock();
+    // Draw-state comparisons tell renderers with different overrides apart by it.
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    void ComputeCustomPropertiesHash();
+
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    const PPtr<Transform>& GetLightProbeAnchor() const { return m_LightProbeAnchor; }
+    void SetLightProbeAnchorInstanceID(int instanceID) { m_LightProbeAnchor.SetInstanceID(instanceID); }
+    // The light-probe cell found last: the next lookup starts its walk there.
+    int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
+    void SetLastLightProbeTetIndex(int index) { m_LastLightProbeTetIndex = index; }
+    // The probe lighting the lit passes use (9 spherical-harmonics
+    // coefficients for each of r, g, b).
+    const float* GetLightProbeCoefficients() const { return m_LightProbeCoefficients; }
+    void SetLightProbeCoefficients(const float* coefficients)
+    {
+        std::copy(coefficients, coefficients + 27, m_LightProbeCoefficients);
+    }
     bool GetCastShadows() const { return m_CastShadows; }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
     bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
@@ -150,6 +177,10 @@ private:
     PPtr<Transform> m_StaticBatchRoot;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
+    int m_LastLightProbeTetIndex = -1;
+    std::unique_ptr<ShaderPropertyBlock> m_CustomProperties;
+    uint32_t m_CustomPropertiesHash = 0;
+    float m_LightProbeCoefficients[27] = {};
     uint32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
 

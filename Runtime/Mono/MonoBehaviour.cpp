@@ -32,7 +32,19 @@ void LogWarning(const std::string& message, int instanceID)
 {
     LogMessage(message, 0, "", __LINE__, kScriptingWarning, instanceID);
 }
+
+MonoBehaviourRenderHooks gRenderHooks;
+
+bool MethodHasAttribute(ScriptingMethodRef method, ScriptingClassPtr attribute)
+{
+    return attribute != nullptr && ScriptingMethodHasAttribute(method.method, attribute);
+}
 } // namespace
+
+void SetMonoBehaviourRenderHooks(const MonoBehaviourRenderHooks& hooks)
+{
+    gRenderHooks = hooks;
+}
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode),
@@ -384,6 +396,44 @@ void MonoBehaviour::CallOnRenderObject()
     InvokeUpdateMessage(kSlotOnRenderObject);
 }
 
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    ScriptingObjectRef instance(GetInstance());
+    if (!instance)
+        return;
+    if (!m_StartCalled)
+    {
+        CallStart();
+        if (!IsInstanceBoundTo(instance.Get(), this))
+            return;
+    }
+    ScriptingMethodRef method = GetMethod(kSlotOnRenderImage);
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance.Get();
+    invocation.objectInstanceID = GetInstanceID();
+    invocation.AddObject(GetOrCreateScriptingWrapper(source));
+    invocation.AddObject(GetOrCreateScriptingWrapper(destination));
+    invocation.Invoke();
+}
+
+void MonoBehaviour::EnableImageFilter()
+{
+    ScriptingMethodRef method = GetMethod(kSlotOnRenderImage);
+    if (!method || gRenderHooks.addImageFilter == nullptr)
+        return;
+    const CommonScriptClasses& common = GetCommonScriptClasses();
+    gRenderHooks.addImageFilter(*this, MethodHasAttribute(method, common.imageEffectTransformsToLDR),
+                                MethodHasAttribute(method, common.imageEffectOpaque));
+}
+
+void MonoBehaviour::DisableImageFilter()
+{
+    if (GetMethod(kSlotOnRenderImage) && gRenderHooks.removeImageFilter != nullptr)
+        gRenderHooks.removeImageFilter(*this);
+}
+
 void MonoBehaviour::AddBehaviourCallbacks(int executionOrder)
 {
     if (GetMethod(kSlotUpdate))
@@ -392,6 +442,11 @@ void MonoBehaviour::AddBehaviourCallbacks(int executionOrder)
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kSlotLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+    if (GetMethod(kSlotOnRenderObject) && gRenderHooks.linkRenderObject != nullptr)
+    {
+        m_RenderObjectLink.reset();
+        m_RenderObjectLink = gRenderHooks.linkRenderObject(*this);
+    }
 }
 
 void MonoBehaviour::UnlinkNodes()
@@ -399,6 +454,7 @@ void MonoBehaviour::UnlinkNodes()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_RenderObjectLink.reset();
 }
 
 void MonoBehaviour::AddToUpdateManager()
@@ -418,7 +474,11 @@ void MonoBehaviour::AddToUpdateManager()
             return;
     }
     if (GetMethod(kSlotOnEnable) && IsGameObjectActive())
-        CallMethodNoArgs(GetMethod(kSlotOnEnable));
+    {
+        if (!CallMethodNoArgs(GetMethod(kSlotOnEnable)) || !GetEnabled())
+            return;
+    }
+    EnableImageFilter();
 }
 
 void MonoBehaviour::RemoveFromUpdateManager()
@@ -427,6 +487,7 @@ void MonoBehaviour::RemoveFromUpdateManager()
     ScriptingObjectRef instance(GetInstance());
     if (!instance)
         return;
+    DisableImageFilter();
     for (int slot : {int(kSlotOnDisable), int(kSlotOnDisableINTERNAL)})
     {
         if (IsInstanceBoundTo(instance.Get(), this) && m_AwakeCalled && GetMethod(slot))
@@ -473,6 +534,8 @@ void MonoBehaviour::WillDestroy()
 
 bool MonoBehaviour::PrepareForDestroy()
 {
+    // The camera keeps a plain pointer to this behaviour in its filter list.
+    DisableImageFilter();
     UnlinkNodes();
     m_Methods = nullptr;
     if (m_Cache != nullptr)

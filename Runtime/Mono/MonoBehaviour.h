@@ -11,6 +11,7 @@
 // back at this object before touching it again. Main thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,30 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
+
+class MonoBehaviour;
+
+// A behaviour's place in the render manager's "OnRenderObject" list; leaves
+// the list when destroyed.
+class RenderObjectLink
+{
+public:
+    virtual ~RenderObjectLink() = default;
+};
+
+// What scene rendering does for behaviours with render methods. Rendering
+// sits above the script layer, so it installs these when its classes
+// initialise; without them the methods are never called.
+struct MonoBehaviourRenderHooks
+{
+    // Puts the behaviour at the front of the "OnRenderObject" list.
+    std::unique_ptr<RenderObjectLink> (*linkRenderObject)(MonoBehaviour& behaviour) = nullptr;
+    // Add and remove the behaviour's image filter on the camera of its game
+    // object; nothing when it has none.
+    void (*addImageFilter)(MonoBehaviour& behaviour, bool transformsToLDR, bool afterOpaque) = nullptr;
+    void (*removeImageFilter)(MonoBehaviour& behaviour) = nullptr;
+};
+void SetMonoBehaviourRenderHooks(const MonoBehaviourRenderHooks& hooks);
 
 class MonoBehaviour : public Behaviour
 {
@@ -95,6 +120,9 @@ public:
     // 0 Update, 1 LateUpdate, 2 FixedUpdate.
     void InvokeUpdateMessage(int slot);
     void CallOnRenderObject();
+    // OnRenderImage with the wrappers of the two textures (null: the screen).
+    void RenderImageFilter(Object* source, Object* destination);
+    bool IsInRenderObjectList() const { return m_RenderObjectLink != nullptr; }
     // Calls a parameterless method on the script instance, logging a thrown
     // exception; true when the behaviour is still alive afterwards. threw
     // (optional) tells whether the method threw.
@@ -142,6 +170,8 @@ private:
     void CheckScriptMissing();
     void AddBehaviourCallbacks(int executionOrder);
     void UnlinkNodes();
+    void EnableImageFilter();
+    void DisableImageFilter();
     int GetExecutionOrder() const;
     bool IsGameObjectActive() const;
     template <class Match>
@@ -155,6 +185,7 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    std::unique_ptr<RenderObjectLink> m_RenderObjectLink;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;

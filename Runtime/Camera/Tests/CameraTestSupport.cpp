@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -12,7 +13,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/TestClass.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -67,6 +71,11 @@ void InitializeCameraTestClasses()
     RegisterShaderClasses();
     RegisterTextureClassCallbacks();
     RegisterCameraClassCallbacks();
+    // Script behaviours join the render side through the camera module.
+    RegisterMonoScriptClassCallbacks();
+    RegisterMonoBehaviourClassCallbacks();
+    TestSupport::RegisterClassCallbacksOnce<MonoManager>();
+    TestSupport::RegisterClassCallbacksOnce<DelayedCallManager>();
     RegisterClassCallbacks(MessageRecorder::kClassID, MessageRecorder::RegisterClass, MessageRecorder::InitializeClass,
                            nullptr, nullptr);
     Object::InitializeAllClasses();
