@@ -346,7 +346,7 @@ int main(int argc, char** argv)
     replay.Deliver(1, *driver, clock->Now());
     // The frame being presented is the one after the last that finished.
     if (screenshot)
-        controller.SetBeforePresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
+        controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
     controller.SetAfterFrame(
         [&]
         {

@@ -56,11 +56,13 @@ void DisplayConnection::SetScreenBounds(float width, float height)
     m_Screen.height = height;
 }
 
-void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& requested)
 {
     InitRendering();
     if (m_Surface == nullptr)
         return;
+    RenderingSurfaceParams params = requested;
+    m_API->LimitParams(params);
     OrvexDisplaySurfaceBase& s = *m_Surface;
     UpdateScreenSize();
     const unsigned w = unsigned(m_ScreenWidth), h = unsigned(m_ScreenHeight);

@@ -58,6 +58,9 @@ public:
     virtual void TeardownRendering() {}
     // The main display's context is current again after another display's rebuild.
     virtual void MakeMainContextCurrent() {}
+    // What a rebuild with these parameters really makes (the sample count
+    // and rendering size the API can give).
+    virtual void LimitParams(RenderingSurfaceParams&) const {}
 };
 
 class DisplayConnection

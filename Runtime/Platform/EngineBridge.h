@@ -86,6 +86,9 @@ struct ShellCallbacks
     void (*pollMotion)() = nullptr;
     // Before the process ends on a quit request from the game.
     void (*willQuit)() = nullptr;
+    // The graphics device is about to go: the shell lets go of the engine's
+    // surfaces over its buffers.
+    void (*gfxWillShutdown)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);

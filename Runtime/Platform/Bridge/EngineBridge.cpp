@@ -87,12 +87,13 @@ void StartEngineGraphics()
     const int api = OrvexSelectedRenderingAPI();
     if (api != kRenderingAPIOpenGLES2 && api != kRenderingAPIOpenGLES3)
         FailStartup("gfx device intialization failed");
-    NotifyShellGfxInited();
     // A real context gets the device of its API; a run without GL the null device.
     const GLESHost* host = GetMainGLESHost();
     const bool withGL = host != nullptr && host->GetAPIVersion() > 0;
     if (!(withGL ? InitializeGfxDevice() : InitializeNullGfxDevice()))
         FailStartup("gfx device intialization failed");
+    // The shell builds the main surface over the device it now has.
+    NotifyShellGfxInited();
     if (withGL)
         ConsolePrintf("Graphics device: OpenGL ES %d.0 (%s)\n", api, GetGraphicsCaps().rendererString.c_str());
     if (!PlayerInitEngineGraphics())
@@ -116,6 +117,8 @@ void ShutdownEngine()
 {
     StopInputSensors();
     PlayerCleanup();
+    if (GetShellCallbacks().gfxWillShutdown != nullptr)
+        GetShellCallbacks().gfxWillShutdown();
     // The objects that held device resources are gone; the context goes with the shell.
     DestroyGfxDevice();
     RuntimeCleanup();
