@@ -45,6 +45,12 @@ void GfxWillShutdownCallback()
         gAppController->ReleaseDisplays();
 }
 
+void LoadWaitCallback()
+{
+    if (gAppController != nullptr)
+        gAppController->WhileLoading();
+}
+
 void PresentCallback(const OrvexFrameStats* stats)
 {
     if (gAppController != nullptr)
@@ -227,9 +233,12 @@ void OrvexAppController::StartOrvex()
     if (m_EngineShown)
         AssertString("[OrvexAppController startOrvex:] called after Orvex has been initialized");
     StartEngineGraphics();
-    // Loading the first level takes a while: the splash is on the screen meanwhile.
+    // Loading the first level takes a while: the splash is on the screen
+    // meanwhile, its spinner turning between the steps of the load.
     ShowSplashFrame();
+    SetEngineLoadWaitCallback(LoadWaitCallback);
     StartEngineContent();
+    SetEngineLoadWaitCallback(nullptr);
     ShowGameUI();
     CreateDisplayLink();
     SetEngineFocus(true);
@@ -283,8 +292,19 @@ void OrvexAppController::ShowSplashFrame()
     frame.time = m_Clock.Now();
     if (!DrawSplashFrame(*host, frame))
         return;
+    m_LastSplashTime = frame.time;
     m_Rendering.Present();
     m_SplashFrames++;
+}
+
+void OrvexAppController::WhileLoading()
+{
+    // A still picture needs no new frame; a turning spinner one each time
+    // its leading spoke moves on.
+    if (m_Splash && ActivityIndicator::Instance() != nullptr &&
+        (m_SplashFrames == 0 ||
+         ActivityIndicatorLeadingSpoke(m_Clock.Now()) != ActivityIndicatorLeadingSpoke(m_LastSplashTime)))
+        ShowSplashFrame();
 }
 
 void OrvexAppController::HideSplashScreen()

@@ -97,6 +97,9 @@ public:
     // The splash while it is shown (null before launch and once the game shows).
     const SplashScreen* GetSplashScreen() const { return m_Splash.get(); }
     int GetSplashFramesShown() const { return m_SplashFrames; }
+    // Between the steps of a load that blocks the main loop: the splash's
+    // spinner moves on when it is due.
+    void WhileLoading();
     // The engine's view and the orientation handling (made at launch).
     OrvexView* GetView() { return m_View.get(); }
     ViewHandling* GetViewHandling() { return m_ViewHandling.get(); }
@@ -151,6 +154,7 @@ private:
     SplashPicture m_SplashPicture;
     int m_ActivityIndicatorStyle = -1;
     int m_SplashFrames = 0;
+    double m_LastSplashTime = 0.0;
     std::unique_ptr<OrvexView> m_View;
     std::unique_ptr<ViewHandling> m_ViewHandling;
     int m_ScreenOrientation = 0;

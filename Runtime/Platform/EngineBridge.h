@@ -25,6 +25,10 @@ void StartEngineGraphics();
 // The first level and the frame statistics. Ends the process with status 1
 // when the first level loads nothing.
 void StartEngineContent();
+// Called on the main thread between the steps of a load that blocks it
+// (the first level's), so the shell can keep its loading screen turning;
+// null for none.
+void SetEngineLoadWaitCallback(void (*callback)());
 void ShutdownEngine();
 
 // One player loop unless paused; a quit request from the game shuts the

@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -111,6 +112,11 @@ void StartEngineContent()
         RuntimeCleanup();
         std::exit(1);
     }
+}
+
+void SetEngineLoadWaitCallback(void (*callback)())
+{
+    SetPreloadWaitCallback(callback);
 }
 
 void ShutdownEngine()
