@@ -155,7 +155,7 @@ struct DisplayListEngineHooks
 };
 void SetDisplayListEngineHooks(const DisplayListEngineHooks& hooks);
 
-// Plain functions for the engine's display script API.
+// Plain functions for the engine's display script API; screen 0 is the main screen.
 int GetDisplayCount();
 bool IsDisplayAvailable(uintptr_t screen);
 void EnsureDisplayRendering(DisplayConnection& connection);
