@@ -5,6 +5,7 @@
 
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/Orvex/GlesHelper.h"
+#include "Classes/Orvex/GlesSurface.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/EAGL/GLESHost.h"
@@ -34,6 +35,20 @@ void GfxInitedCallback()
 {
     if (gAppController != nullptr)
         gAppController->CallbackGfxInited();
+}
+
+// The display surfaces hold the device's handles over their buffers: they go
+// first (the shell is done with its displays once the engine shuts down).
+void GfxWillShutdownCallback()
+{
+    if (gAppController != nullptr)
+        gAppController->ReleaseDisplays();
+}
+
+void LoadWaitCallback()
+{
+    if (gAppController != nullptr)
+        gAppController->WhileLoading();
 }
 
 void PresentCallback(const OrvexFrameStats* stats)
@@ -75,6 +90,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
     ShellCallbacks callbacks = GetShellCallbacks();
     callbacks.gfxInited = GfxInitedCallback;
     callbacks.present = PresentCallback;
+    callbacks.gfxWillShutdown = GfxWillShutdownCallback;
     SetShellCallbacks(callbacks);
     SetGameControllerPoll(PollControllers);
 }
@@ -82,9 +98,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
 OrvexAppController::~OrvexAppController()
 {
     SetFramerateChangeTarget(nullptr);
-    if (DisplayManager* displays = DisplayManager::Instance();
-        displays != nullptr && displays->GetAPI() == m_SurfaceAPI.get())
-        DisplayManager::Release();
+    ReleaseDisplays();
     if (gAppController == this)
     {
         HideSplashScreen();
@@ -92,9 +106,17 @@ OrvexAppController::~OrvexAppController()
         ShellCallbacks callbacks = GetShellCallbacks();
         callbacks.gfxInited = nullptr;
         callbacks.present = nullptr;
+        callbacks.gfxWillShutdown = nullptr;
         SetShellCallbacks(callbacks);
         SetGameControllerPoll(nullptr);
     }
+}
+
+void OrvexAppController::ReleaseDisplays()
+{
+    if (DisplayManager* displays = DisplayManager::Instance();
+        displays != nullptr && displays->GetAPI() == m_SurfaceAPI.get())
+        DisplayManager::Release();
 }
 
 OrvexAppController* OrvexAppController::Get()
@@ -115,6 +137,15 @@ bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::f
     SetDeviceDPI(DeviceModel::GetDeviceDPI());
     ReportSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
     SelectRenderingAPI();
+    // The engine's device takes the chosen context. With a real one the main
+    // display's surface is made of GL objects of its own in that context;
+    // without (the null device) the rendering back end's adapter stands in.
+    if (GLESHost* host = m_Rendering.GetContextHost())
+    {
+        SetMainGLESHost(host);
+        if (host->GetAPIVersion() >= 2 && DisplayManager::Instance() == nullptr)
+            m_SurfaceAPI = std::make_unique<GLESDisplaySurfaceAPI>(*host);
+    }
     // The window is the main screen; a window system without screens of its
     // own has no others.
     if (DisplayManager::Instance() == nullptr)
@@ -202,9 +233,12 @@ void OrvexAppController::StartOrvex()
     if (m_EngineShown)
         AssertString("[OrvexAppController startOrvex:] called after Orvex has been initialized");
     StartEngineGraphics();
-    // Loading the first level takes a while: the splash is on the screen meanwhile.
+    // Loading the first level takes a while: the splash is on the screen
+    // meanwhile, its spinner turning between the steps of the load.
     ShowSplashFrame();
+    SetEngineLoadWaitCallback(LoadWaitCallback);
     StartEngineContent();
+    SetEngineLoadWaitCallback(nullptr);
     ShowGameUI();
     CreateDisplayLink();
     SetEngineFocus(true);
@@ -258,8 +292,19 @@ void OrvexAppController::ShowSplashFrame()
     frame.time = m_Clock.Now();
     if (!DrawSplashFrame(*host, frame))
         return;
+    m_LastSplashTime = frame.time;
     m_Rendering.Present();
     m_SplashFrames++;
+}
+
+void OrvexAppController::WhileLoading()
+{
+    // A still picture needs no new frame; a turning spinner one each time
+    // its leading spoke moves on.
+    if (m_Splash && ActivityIndicator::Instance() != nullptr &&
+        (m_SplashFrames == 0 ||
+         ActivityIndicatorLeadingSpoke(m_Clock.Now()) != ActivityIndicatorLeadingSpoke(m_LastSplashTime)))
+        ShowSplashFrame();
 }
 
 void OrvexAppController::HideSplashScreen()
@@ -386,6 +431,8 @@ void OrvexAppController::RecreateMainSurface(const RenderingSurfaceParams& param
     main->SetScreenBounds(float(m_View->GetPixelWidth()) / m_View->GetScale(),
                           float(m_View->GetPixelHeight()) / m_View->GetScale());
     main->RecreateSurface(params);
+    // The rebuilt buffers are the engine's back buffer from now on.
+    DisplayManager::Instance()->PrepareFrameRendering();
     const OrvexDisplaySurfaceBase* surface = main->GetSurface();
     if (ScreenManager* screen = GetScreenManagerOrNull(); screen != nullptr && surface != nullptr)
         static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(int(surface->targetWidth),
@@ -412,7 +459,20 @@ const OrvexDisplaySurfaceBase* OrvexAppController::GetMainSurface() const
 
 bool OrvexAppController::SupportsMSAA() const
 {
-    return m_SurfaceAPI->SupportsMSAA();
+    return SurfaceAPI().SupportsMSAA();
+}
+
+RenderingSurfaceParams OrvexAppController::LimitSurfaceParams(const RenderingSurfaceParams& params) const
+{
+    RenderingSurfaceParams limited = params;
+    SurfaceAPI().LimitParams(limited);
+    return limited;
+}
+
+DisplaySurfaceAPI& OrvexAppController::SurfaceAPI() const
+{
+    DisplayManager* displays = DisplayManager::Instance();
+    return displays != nullptr && displays->GetAPI() != nullptr ? *displays->GetAPI() : *m_SurfaceAPI;
 }
 
 void OrvexAppController::Repaint()
@@ -420,6 +480,8 @@ void OrvexAppController::Repaint()
     // An orientation the game asked for turns the content, then the window.
     m_ViewHandling->CheckOrientationRequest();
     SyncScreenOrientation();
+    // A new size, format or sample count rebuilds the main surface.
+    m_View->RecreateGLESSurfaceIfNeeded();
     if (!IsEnginePaused())
         ShellRenderFrame(false);
 }
@@ -427,10 +489,15 @@ void OrvexAppController::Repaint()
 void OrvexAppController::ShellRenderFrame(bool paused)
 {
     ProcessShellInput();
+    DisplayManager* displays = DisplayManager::Instance();
+    if (displays != nullptr)
+        displays->PrepareFrameRendering();
     if (paused)
         RunPausedEngineFrame();
     else
         RunEngineFrame();
+    if (displays != nullptr)
+        displays->TeardownRendering();
     m_RenderedFrames++;
 }
 
@@ -453,16 +520,18 @@ void OrvexAppController::RecreateMainSurface(int width, int height)
     params.use32BitColor = GetSettingUse32BitDisplayBuffer();
     params.use24BitDepth = GetSettingUse24BitDepthBuffer();
     main->RecreateSurface(params);
+    DisplayManager::Instance()->PrepareFrameRendering();
 }
 
 void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
 {
     if (m_SkipPresent || m_ResignedActive)
         return;
-    if (m_BeforePresent)
-        m_BeforePresent();
-    DisplayManager::Instance()->Present();
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->Present();
     m_PresentCount++;
+    if (m_AfterPresent)
+        m_AfterPresent();
 }
 
 void OrvexAppController::CallbackFramerateChange(int framesPerSecond)

@@ -19,6 +19,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 
 class ShellClock;
+class GLESHost;
 class DisplaySurfaceAPI;
 
 // What the controller needs of the platform's rendering.
@@ -36,6 +37,8 @@ public:
     virtual void RecreateSurface(int width, int height) = 0;
     // Shows the frame drawn into the main framebuffer.
     virtual void Present() = 0;
+    // The host of the context chosen (null before the choice or without one).
+    virtual GLESHost* GetContextHost() { return nullptr; }
 };
 
 class OrvexAppController : public ShellEventSink, public ViewHandlingHost
@@ -58,6 +61,8 @@ public:
     void DidReceiveMemoryWarning();
     void WillTerminate();
     void StartOrvex();
+    // Destroys the displays (and their surfaces) the controller made.
+    void ReleaseDisplays();
 
     // Rendering.
     void SelectRenderingAPI();
@@ -92,6 +97,9 @@ public:
     // The splash while it is shown (null before launch and once the game shows).
     const SplashScreen* GetSplashScreen() const { return m_Splash.get(); }
     int GetSplashFramesShown() const { return m_SplashFrames; }
+    // Between the steps of a load that blocks the main loop: the splash's
+    // spinner moves on when it is due.
+    void WhileLoading();
     // The engine's view and the orientation handling (made at launch).
     OrvexView* GetView() { return m_View.get(); }
     ViewHandling* GetViewHandling() { return m_ViewHandling.get(); }
@@ -102,14 +110,18 @@ public:
     void RenderFrame() override;
     const OrvexDisplaySurfaceBase* GetMainSurface() const override;
     bool SupportsMSAA() const override;
+    RenderingSurfaceParams LimitSurfaceParams(const RenderingSurfaceParams& params) const override;
 
     // Runs after every frame the display link delivered (the frame limit of
     // headless runs, tests).
     void SetAfterFrame(std::function<void()> afterFrame) { m_AfterFrame = std::move(afterFrame); }
-    // Runs at every present the shell shows, before it is shown (screenshots).
-    void SetBeforePresent(std::function<void()> beforePresent) { m_BeforePresent = std::move(beforePresent); }
+    // Runs at every present the shell shows, once the frame is resolved into
+    // the screen buffer and shown (screenshots).
+    void SetAfterPresent(std::function<void()> afterPresent) { m_AfterPresent = std::move(afterPresent); }
 
 private:
+    // The surface code of the display manager (the controller's own before it exists).
+    DisplaySurfaceAPI& SurfaceAPI() const;
     void ShowGameUI();
     // The splash and spinner over the window, from launch to the game.
     void CreateViewHierarchy(const char* dataFolder);
@@ -129,7 +141,7 @@ private:
     std::unique_ptr<FramePump> m_DisplayLink;
     std::unique_ptr<DisplaySurfaceAPI> m_SurfaceAPI;
     std::function<void()> m_AfterFrame;
-    std::function<void()> m_BeforePresent;
+    std::function<void()> m_AfterPresent;
     bool m_EngineShown = false;
     bool m_StartScheduled = false;
     bool m_ResignedActive = false;
@@ -142,6 +154,7 @@ private:
     SplashPicture m_SplashPicture;
     int m_ActivityIndicatorStyle = -1;
     int m_SplashFrames = 0;
+    double m_LastSplashTime = 0.0;
     std::unique_ptr<OrvexView> m_View;
     std::unique_ptr<ViewHandling> m_ViewHandling;
     int m_ScreenOrientation = 0;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/Screenshot.h"
 #include "Classes/OrvexAppController.h"
@@ -53,6 +54,7 @@
 #include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "ScriptAPI/Application.h"
+#include "ScriptAPI/Display.h"
 
 namespace
 {
@@ -124,6 +126,24 @@ void InstallApplicationServices()
     platform.getSystemLanguage = SystemServices::GetSystemLanguage;
     platform.getInternetReachability = SystemServices::GetInternetReachability;
     OrvexEngine::SetApplicationPlatformServices(platform);
+
+    // The script Display class reaches the display manager, and a screen
+    // connecting or going rebuilds its list.
+    OrvexEngine::DisplayPlatformServices displays;
+    displays.getSurfaceSize = GetDisplaySurfaceSize;
+    displays.getRenderBuffers = [](uintptr_t screen, void** color, void** depth)
+    {
+        RenderSurfaceBase* c = nullptr;
+        RenderSurfaceBase* d = nullptr;
+        GetDisplayRenderBuffers(screen, &c, &d);
+        *color = c;
+        *depth = d;
+    };
+    displays.setRenderingResolution = SetDisplayRenderingResolution;
+    OrvexEngine::SetDisplayPlatformServices(displays);
+    DisplayListEngineHooks hooks;
+    hooks.displayListUpdated = OrvexEngine::UpdateDisplayListInEngine;
+    SetDisplayListEngineHooks(hooks);
 }
 
 // The window system has no motion sensors or location service: replayed
@@ -346,7 +366,7 @@ int main(int argc, char** argv)
     replay.Deliver(1, *driver, clock->Now());
     // The frame being presented is the one after the last that finished.
     if (screenshot)
-        controller.SetBeforePresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
+        controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
     controller.SetAfterFrame(
         [&]
         {

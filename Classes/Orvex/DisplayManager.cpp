@@ -56,11 +56,13 @@ void DisplayConnection::SetScreenBounds(float width, float height)
     m_Screen.height = height;
 }
 
-void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& requested)
 {
     InitRendering();
     if (m_Surface == nullptr)
         return;
+    RenderingSurfaceParams params = requested;
+    m_API->LimitParams(params);
     OrvexDisplaySurfaceBase& s = *m_Surface;
     UpdateScreenSize();
     const unsigned w = unsigned(m_ScreenWidth), h = unsigned(m_ScreenHeight);
@@ -228,9 +230,13 @@ void DisplayManager::UpdateDisplayListInOrvex()
     PostDisplaysUpdatedEvent();
     if (gEngineHooks.displayListUpdated == nullptr)
         return;
+    // The main screen leads: scripts take the first entry as the main display.
     std::vector<uintptr_t> screens;
+    if (m_MainDisplay != nullptr)
+        screens.push_back(m_MainDisplay->GetScreen().id);
     for (const auto& entry : m_Connections)
-        screens.push_back(entry.first);
+        if (entry.second.get() != m_MainDisplay)
+            screens.push_back(entry.first);
     gEngineHooks.displayListUpdated(screens);
 }
 
@@ -276,10 +282,19 @@ void EnsureDisplayRendering(DisplayConnection& connection)
     }
 }
 
+// Scripts hold handle 0 for the display they know before the first list
+// arrives: it stands for the main screen.
+static DisplayConnection* ScriptDisplay(DisplayManager* manager, uintptr_t screen)
+{
+    if (manager == nullptr)
+        return nullptr;
+    return screen == 0 ? manager->MainDisplay() : manager->Display(screen);
+}
+
 void GetDisplaySurfaceSize(uintptr_t screen, unsigned* width, unsigned* height)
 {
     DisplayManager* manager = DisplayManager::Instance();
-    DisplayConnection* connection = manager != nullptr ? manager->Display(screen) : nullptr;
+    DisplayConnection* connection = ScriptDisplay(manager, screen);
     if (connection == nullptr)
         return;
     EnsureDisplayRendering(*connection);
@@ -293,7 +308,7 @@ void GetDisplaySurfaceSize(uintptr_t screen, unsigned* width, unsigned* height)
 void GetDisplayRenderBuffers(uintptr_t screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
 {
     DisplayManager* manager = DisplayManager::Instance();
-    DisplayConnection* connection = manager != nullptr ? manager->Display(screen) : nullptr;
+    DisplayConnection* connection = ScriptDisplay(manager, screen);
     if (connection == nullptr)
         return;
     EnsureDisplayRendering(*connection);
@@ -307,7 +322,7 @@ void GetDisplayRenderBuffers(uintptr_t screen, RenderSurfaceBase** color, Render
 void SetDisplayRenderingResolution(uintptr_t screen, int width, int height)
 {
     DisplayManager* manager = DisplayManager::Instance();
-    DisplayConnection* connection = manager != nullptr ? manager->Display(screen) : nullptr;
+    DisplayConnection* connection = ScriptDisplay(manager, screen);
     if (connection == nullptr)
         return;
     EnsureDisplayRendering(*connection);

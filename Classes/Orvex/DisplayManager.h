@@ -58,6 +58,9 @@ public:
     virtual void TeardownRendering() {}
     // The main display's context is current again after another display's rebuild.
     virtual void MakeMainContextCurrent() {}
+    // What a rebuild with these parameters really makes (the sample count
+    // and rendering size the API can give).
+    virtual void LimitParams(RenderingSurfaceParams&) const {}
 };
 
 class DisplayConnection
@@ -152,7 +155,7 @@ struct DisplayListEngineHooks
 };
 void SetDisplayListEngineHooks(const DisplayListEngineHooks& hooks);
 
-// Plain functions for the engine's display script API.
+// Plain functions for the engine's display script API; screen 0 is the main screen.
 int GetDisplayCount();
 bool IsDisplayAvailable(uintptr_t screen);
 void EnsureDisplayRendering(DisplayConnection& connection);

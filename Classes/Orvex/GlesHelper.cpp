@@ -112,6 +112,11 @@ void WindowGLESRendering::Present()
     m_Window.Present();
 }
 
+GLESHost* WindowGLESRendering::GetContextHost()
+{
+    return m_Window.GetHost();
+}
+
 int HostDisplaySurfaceAPI::GetAPI() const
 {
     return OrvexSelectedRenderingAPI();

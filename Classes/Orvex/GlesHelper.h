@@ -27,6 +27,7 @@ public:
     void InitRendering(int width, int height) override;
     void RecreateSurface(int width, int height) override;
     void Present() override;
+    GLESHost* GetContextHost() override { return m_Host.get(); }
     GLESHost* GetHost() { return m_Host.get(); }
 
 private:
@@ -48,6 +49,7 @@ public:
     void InitRendering(int width, int height) override;
     void RecreateSurface(int width, int height) override;
     void Present() override;
+    GLESHost* GetContextHost() override;
 
 private:
     SDLWindowDriver& m_Window;
@@ -85,6 +87,12 @@ public:
     void PreparePresent(OrvexDisplaySurfaceBase& surface) override;
     void Present(OrvexDisplaySurfaceBase& surface) override;
     void PrepareFrameRendering(OrvexDisplaySurfaceBase&) override {}
+    // Frames are drawn at the screen's size, without multisampling.
+    void LimitParams(RenderingSurfaceParams& params) const override
+    {
+        params.renderW = params.renderH = -1;
+        params.msaaSampleCount = 0;
+    }
 
 private:
     ShellRenderingBackend& m_Rendering;

@@ -14,6 +14,7 @@ struct GLESDisplaySurfaceAPI::Functions
 {
     GLenum (*GetError)();
     const GLubyte* (*GetString)(GLenum);
+    void (*GetIntegerv)(GLenum, GLint*);
     void (*GenFramebuffers)(GLsizei, GLuint*);
     void (*DeleteFramebuffers)(GLsizei, const GLuint*);
     void (*BindFramebuffer)(GLenum, GLuint);
@@ -62,6 +63,7 @@ GLESDisplaySurfaceAPI::GLESDisplaySurfaceAPI(GLESHost& host)
     Functions& f = *m_GL;
     Load(host, f.GetError, "glGetError");
     Load(host, f.GetString, "glGetString");
+    Load(host, f.GetIntegerv, "glGetIntegerv");
     Load(host, f.GenFramebuffers, "glGenFramebuffers");
     Load(host, f.DeleteFramebuffers, "glDeleteFramebuffers");
     Load(host, f.BindFramebuffer, "glBindFramebuffer");
@@ -99,6 +101,9 @@ void GLESDisplaySurfaceAPI::InitRenderingGLES()
         Load(m_Host, f.BlitFramebuffer, "glBlitFramebuffer");
         Load(m_Host, f.InvalidateFramebuffer, "glInvalidateFramebuffer");
         m_SupportsDiscard = m_SupportsMSAA = m_SupportsPackedDepthStencil = true;
+        GLint maxSamples = 0;
+        f.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        m_MaxSamples = int(maxSamples);
         return;
     }
     const char* extensions = reinterpret_cast<const char*>(f.GetString(GL_EXTENSIONS));
@@ -157,6 +162,18 @@ void GLESDisplaySurfaceAPI::CreateSystemRenderingSurface(OrvexDisplaySurfaceBase
     f.BindFramebuffer(GL_FRAMEBUFFER, s.systemFramebuffer);
     f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.systemColorRenderbuffer);
     CheckGLESError(f.GetError, __FILE__, __LINE__);
+    if (s.isMainDisplaySurface)
+    {
+        // The main screen's buffer is what the host shows (and reads back).
+        GLESMainFramebuffer screen;
+        screen.framebuffer = s.systemFramebuffer;
+        screen.colorRenderbuffer = s.systemColorRenderbuffer;
+        screen.width = int(s.systemWidth);
+        screen.height = int(s.systemHeight);
+        screen.is32BitColor = s.use32BitColor != 0;
+        screen.samples = 1;
+        m_Host.SetScreenFramebuffer(screen);
+    }
     // A depth buffer made before belongs to whichever framebuffer draws.
     if (s.depthRenderbuffer != 0 && s.targetFramebuffer == 0 && s.msaaFramebuffer == 0)
         CreateSharedDepthbuffer(base);
@@ -170,6 +187,8 @@ void GLESDisplaySurfaceAPI::DestroySystemRenderingSurface(OrvexDisplaySurfaceBas
         return;
     f.BindRenderbuffer(GL_RENDERBUFFER, 0);
     f.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (s.systemFramebuffer != 0 && m_Host.GetMainFramebuffer().framebuffer == s.systemFramebuffer)
+        m_Host.SetScreenFramebuffer(GLESMainFramebuffer());
     if (s.systemColorRenderbuffer != 0)
     {
         f.DeleteRenderbuffers(1, &s.systemColorRenderbuffer);
@@ -409,11 +428,28 @@ void GLESDisplaySurfaceAPI::Present(OrvexDisplaySurfaceBase& base)
     m_GL->BindRenderbuffer(GL_RENDERBUFFER, s.systemColorRenderbuffer);
     CheckGLESError(m_GL->GetError, __FILE__, __LINE__);
     m_PresentCount++;
+    // Only the main screen has a place to be shown: the host's window (or,
+    // headless, its read-back).
+    if (s.isMainDisplaySurface && m_Host.GetMainFramebuffer().framebuffer == s.systemFramebuffer)
+        m_Host.Present();
 }
 
 void GLESDisplaySurfaceAPI::PrepareFrameRendering(OrvexDisplaySurfaceBase& s)
 {
-    SetBackBufferColorDepthSurfacesGLES(m_API, s.renderColorBuffer, s.renderDepthBuffer);
+    // Before the engine's handles exist there is nothing to bind.
+    if (s.renderColorBuffer != nullptr)
+        SetBackBufferColorDepthSurfacesGLES(m_API, s.renderColorBuffer, s.renderDepthBuffer);
+}
+
+void GLESDisplaySurfaceAPI::LimitParams(RenderingSurfaceParams& params) const
+{
+    // A context without a blit cannot copy a target to the screen: it draws
+    // at the screen's size.
+    if (m_GL->BlitFramebuffer == nullptr)
+        params.renderW = params.renderH = -1;
+    // More samples than the context has would leave the buffer incomplete.
+    if (m_SupportsMSAA && params.msaaSampleCount > m_MaxSamples)
+        params.msaaSampleCount = m_MaxSamples;
 }
 
 void GLESDisplaySurfaceAPI::MakeMainContextCurrent()

@@ -9,7 +9,8 @@
 //
 // This platform has no layer to take the screen's storage from: the screen
 // colour buffer is a renderbuffer of the screen's size, and "presenting" it
-// hands it to the host. The copy of a target to the screen is a linear
+// hands it to the host. The main display's screen buffer is the one the host
+// shows (its window, or headless its read-back). The copy of a target to the screen is a linear
 // framebuffer blit (OpenGL ES 3; an OpenGL ES 2 context renders at the
 // screen's size, as it has no blit).
 
@@ -47,6 +48,7 @@ public:
     void Present(OrvexDisplaySurfaceBase& surface) override;
     void PrepareFrameRendering(OrvexDisplaySurfaceBase& mainSurface) override;
     void MakeMainContextCurrent() override;
+    void LimitParams(RenderingSurfaceParams& params) const override;
 
     int GetPresentCount() const { return m_PresentCount; }
 
@@ -58,5 +60,6 @@ private:
     bool m_SupportsDiscard = false;
     bool m_SupportsMSAA = false;
     bool m_SupportsPackedDepthStencil = false;
+    int m_MaxSamples = 0;
     int m_PresentCount = 0;
 };

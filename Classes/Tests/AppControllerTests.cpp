@@ -427,3 +427,96 @@ TEST_F(OrientationTest, WindowTurnedByHandFollowsTheGamesPermissions)
         turned.WillTerminate();
     }
 }
+
+namespace
+{
+// Surface code over no buffers. It may offer fewer samples than
+// asked and say so (limitSamples), or give fewer without saying so
+// (givesSamples).
+class CountingSurfaceAPI : public DisplaySurfaceAPI
+{
+public:
+    int GetAPI() const override { return kRenderingAPIOpenGLES3; }
+    bool SupportsMSAA() const override { return true; }
+    OrvexDisplaySurfaceBase* AllocateSurface() override { return new OrvexDisplaySurfaceBase(); }
+    void FreeSurface(OrvexDisplaySurfaceBase* surface) override { delete surface; }
+    void InitRendering(OrvexDisplaySurfaceBase&) override {}
+    bool HasSystemBuffer(const OrvexDisplaySurfaceBase&) const override { return systemBuilt; }
+    void CreateSystemRenderingSurface(OrvexDisplaySurfaceBase&) override { systemBuilt = true; }
+    void DestroySystemRenderingSurface(OrvexDisplaySurfaceBase&) override {}
+    void CreateRenderingSurface(OrvexDisplaySurfaceBase& surface) override
+    {
+        if (givesSamples >= 0)
+            surface.msaaSamples = givesSamples;
+    }
+    void DestroyRenderingSurface(OrvexDisplaySurfaceBase&) override {}
+    void CreateSharedDepthbuffer(OrvexDisplaySurfaceBase&) override {}
+    void DestroySharedDepthbuffer(OrvexDisplaySurfaceBase&) override {}
+    void CreateEngineSurfaces(OrvexDisplaySurfaceBase&) override {}
+    void DestroyEngineSurfaces(OrvexDisplaySurfaceBase&) override {}
+    void PreparePresent(OrvexDisplaySurfaceBase&) override {}
+    void Present(OrvexDisplaySurfaceBase&) override {}
+    void PrepareFrameRendering(OrvexDisplaySurfaceBase&) override {}
+    void LimitParams(RenderingSurfaceParams& params) const override
+    {
+        if (limitSamples >= 0 && params.msaaSampleCount > limitSamples)
+            params.msaaSampleCount = limitSamples;
+    }
+
+    int limitSamples = -1;
+    int givesSamples = -1;
+    bool systemBuilt = false;
+};
+} // namespace
+
+// The display link's check rebuilds the main surface when the wishes change,
+// once; a surface that cannot be what is asked is not rebuilt every frame.
+TEST_F(AppControllerTest, SurfaceCheckRebuildsOnlyForNewWishes)
+{
+    struct Case
+    {
+        const char* name;
+        int limitSamples, givesSamples;
+        int rebuildsAtFourSamples; // over several frames once started at four
+        int rebuildsAtTwoSamples;  // once the quality asks for two
+    };
+    for (const Case& c : {Case{"gives what is asked", -1, -1, 0, 1}, Case{"offers at most two", 2, -1, 0, 0},
+                          Case{"silently gives one", -1, 1, 1, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        MockEngine::Reset();
+        MockEngine::GetState().antiAliasing = 4;
+        CountingSurfaceAPI surfaces;
+        surfaces.limitSamples = c.limitSamples;
+        surfaces.givesSamples = c.givesSamples;
+        ShellScreen screen;
+        screen.id = 1;
+        screen.width = 320;
+        screen.height = 480;
+        DisplayManager::Initialize(&surfaces, {screen}).MainDisplay()->CreateView();
+        {
+            OrvexAppController shell(driver, rendering, clock);
+            ASSERT_TRUE(shell.DidFinishLaunching("Data"));
+            shell.DidBecomeActive();
+            shell.RunLoopTurn();
+            ASSERT_TRUE(shell.IsEngineShown());
+            // Each rebuild refreshes the engine with a frame that is not shown.
+            auto frames = [&]
+            {
+                Calls().clear();
+                for (int i = 0; i < 8; ++i)
+                {
+                    const int presents = shell.GetPresentCount();
+                    for (int turn = 0; turn < 4 && shell.GetPresentCount() == presents; ++turn)
+                        shell.RunLoopTurn();
+                }
+                return int(std::count(Calls().begin(), Calls().end(), "RunEngineFrame")) - 8;
+            };
+            EXPECT_EQ(c.rebuildsAtFourSamples, frames());
+            MockEngine::GetState().antiAliasing = 2;
+            EXPECT_EQ(c.rebuildsAtTwoSamples, frames());
+            shell.WillTerminate();
+        }
+        DisplayManager::Release();
+    }
+}

@@ -252,6 +252,31 @@ TEST_F(DisplayManagerTest, ScreensConnectAndDisconnectWhileRunning)
     EXPECT_EQ(std::vector<ShellScriptEvent>({ShellScriptEvent::kDisplaysUpdated}), fired) << "the event fires once";
 }
 
+// Scripts take the first listed screen as the main display, whatever its id.
+TEST_F(DisplayManagerTest, MainScreenLeadsTheListWhateverItsId)
+{
+    DisplayManager::Release();
+    DisplayManager::Initialize(&api, {ShellScreen{9, 1024, 768, 1}});
+    DisplayManager::Instance()->ScreenDidConnect(ShellScreen{3, 800, 600, 1});
+    EXPECT_EQ(std::vector<uintptr_t>({9, 3}), gListed);
+    DisplayManager::Instance()->ScreenDidDisconnect(3);
+    EXPECT_EQ(std::vector<uintptr_t>({9}), gListed);
+}
+
+// Handle 0 is the placeholder display scripts hold before the first list.
+TEST_F(DisplayManagerTest, HandleZeroIsTheMainScreen)
+{
+    DisplayManager::Instance()->ScreenDidConnect(ShellScreen{7, 1920, 1080, 1});
+    unsigned w = 0, h = 0;
+    GetDisplaySurfaceSize(0, &w, &h);
+    EXPECT_EQ(1024u, w);
+    EXPECT_EQ(768u, h);
+    RenderSurfaceBase* color = nullptr;
+    GetDisplayRenderBuffers(0, &color, nullptr);
+    EXPECT_EQ(DisplayManager::Instance()->MainDisplay()->GetSurface()->renderColorBuffer, color);
+    ASSERT_NE(nullptr, color);
+}
+
 TEST_F(DisplayManagerTest, MainDisplayResolutionGoesThroughTheScreenManager)
 {
     gConsole.clear();

@@ -61,6 +61,23 @@ void StartEngineGraphics()
 void StartEngineContent()
 {
     Calls().push_back("StartEngineContent");
+    if (GetState().duringLoad)
+        GetState().duringLoad();
+}
+
+namespace
+{
+void (*gLoadWaitCallback)() = nullptr;
+}
+
+void (*MockEngine::LoadWaitCallback())()
+{
+    return gLoadWaitCallback;
+}
+
+void SetEngineLoadWaitCallback(void (*callback)())
+{
+    gLoadWaitCallback = callback;
 }
 
 void ShutdownEngine()

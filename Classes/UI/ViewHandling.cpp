@@ -134,16 +134,35 @@ bool OrvexView::RecreateGLESSurfaceIfNeeded()
     const OrvexDisplaySurfaceBase* surface = m_Host.GetMainSurface();
     if (surface != nullptr && !m_RecreateView)
     {
-        int width = 0, height = 0;
-        RequestedRenderingResolution(width, height);
-        const bool same = bool(surface->use32BitColor) == GetSettingUse32BitDisplayBuffer() &&
-                          bool(surface->use24BitDepth) == GetSettingUse24BitDepthBuffer() &&
-                          int(surface->targetWidth) == width && int(surface->targetHeight) == height &&
-                          int(surface->systemWidth) == ScreenManagerIPhone::GetSystemWidth() &&
-                          int(surface->systemHeight) == ScreenManagerIPhone::GetSystemHeight() &&
-                          (!m_Host.SupportsMSAA() || surface->msaaSamples == GetQualityAntiAliasing(0));
+        // Compared with what a rebuild would make: a size or sample count the
+        // API cannot give would otherwise rebuild the surface every frame.
+        const RenderingSurfaceParams wanted = m_Host.LimitSurfaceParams(MainSurfaceParams());
+        // The screen manager's system size; the view's own before it has one.
+        const bool known = ScreenManagerIPhone::GetSystemWidth() > 0 && ScreenManagerIPhone::GetSystemHeight() > 0;
+        const int systemWidth = known ? ScreenManagerIPhone::GetSystemWidth() : m_PixelWidth;
+        const int systemHeight = known ? ScreenManagerIPhone::GetSystemHeight() : m_PixelHeight;
+        const int width = wanted.renderW > 0 ? wanted.renderW : systemWidth;
+        const int height = wanted.renderH > 0 ? wanted.renderH : systemHeight;
+        const bool msaa = m_Host.SupportsMSAA();
+        const bool same = bool(surface->use32BitColor) == wanted.use32BitColor &&
+                          bool(surface->use24BitDepth) == wanted.use24BitDepth && int(surface->targetWidth) == width &&
+                          int(surface->targetHeight) == height && int(surface->systemWidth) == systemWidth &&
+                          int(surface->systemHeight) == systemHeight &&
+                          (!msaa || surface->msaaSamples == wanted.msaaSampleCount);
         if (same)
             return false;
+        const std::vector<int> wishes = {width,
+                                         height,
+                                         systemWidth,
+                                         systemHeight,
+                                         msaa ? wanted.msaaSampleCount : 0,
+                                         int(wanted.use32BitColor),
+                                         int(wanted.use24BitDepth)};
+        if (wishes == m_LastRebuildFor)
+            return false;
+        RecreateGLESSurface();
+        m_LastRebuildFor = wishes;
+        return true;
     }
     RecreateGLESSurface();
     return true;
@@ -151,6 +170,7 @@ bool OrvexView::RecreateGLESSurfaceIfNeeded()
 
 void OrvexView::RecreateGLESSurface()
 {
+    m_LastRebuildFor.clear();
     if (m_Host.IsGfxInited())
     {
         RenderingSurfaceParams params = MainSurfaceParams();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+#include <vector>
+
 #include "Classes/Orvex/DisplaySurface.h"
 
 // Interface orientations 1..4 keep their number; anything else is portrait.
@@ -57,6 +59,9 @@ public:
     // The main display surface in force (null before graphics).
     virtual const OrvexDisplaySurfaceBase* GetMainSurface() const = 0;
     virtual bool SupportsMSAA() const { return true; }
+    // What a rebuild with these parameters would really make (the rendering
+    // API may not offer the size or sample count asked for).
+    virtual RenderingSurfaceParams LimitSurfaceParams(const RenderingSurfaceParams& params) const { return params; }
 };
 
 class OrvexView
@@ -77,7 +82,10 @@ public:
     int ContentOrientation() const { return m_CurOrientation; }
 
     // Rebuilds the main surface unless it already matches the settings, the
-    // requested sizes and the anti-aliasing; true when it rebuilt.
+    // requested sizes and the anti-aliasing; true when it rebuilt. A surface
+    // that a rebuild for the same wishes left different is not rebuilt again
+    // until the wishes change (a platform that cannot give them would
+    // otherwise rebuild it every frame).
     bool RecreateGLESSurfaceIfNeeded();
     void RecreateGLESSurface();
 
@@ -93,6 +101,9 @@ private:
     int m_PixelWidth = 0, m_PixelHeight = 0;
     int m_CurOrientation = 0;
     bool m_RecreateView = false;
+    // What the last rebuild of the check was for: sizes (target, system),
+    // sample count, colour and depth bits; empty after any other rebuild.
+    std::vector<int> m_LastRebuildFor;
 };
 
 // The root view controller and the orientation requests of the game.

@@ -12,7 +12,7 @@ public:
     bool MakeCurrent() override { return false; }
     void ReleaseCurrent() override {}
     GLESProcAddress GetProcAddress(const char*) const override { return nullptr; }
-    const GLESMainFramebuffer& GetMainFramebuffer() const override { return m_Framebuffer; }
+    const GLESMainFramebuffer& GetMainFramebuffer() const override { return Shown(m_Framebuffer); }
     void Present() override { ++m_PresentCount; }
     bool ReadMainFramebuffer(int, int, int, int, uint8_t*) override { return false; }
 

@@ -62,6 +62,12 @@ public:
 
     virtual const GLESMainFramebuffer& GetMainFramebuffer() const = 0;
 
+    // The framebuffer that presents show and read-backs read from now on, in
+    // place of the host's own: the shell's screen framebuffer, made in this
+    // context. A record with framebuffer 0 gives the host's own back.
+    void SetScreenFramebuffer(const GLESMainFramebuffer& screen) { m_Screen = screen; }
+    bool HasScreenFramebuffer() const { return m_Screen.framebuffer != 0; }
+
     // Ends the frame. With read-back on, the main framebuffer's pixels are
     // copied into the presented image first.
     virtual void Present() = 0;
@@ -77,6 +83,13 @@ public:
     virtual bool ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out) = 0;
 
 protected:
+    // The screen framebuffer when one is set, else the host's own.
+    const GLESMainFramebuffer& Shown(const GLESMainFramebuffer& own) const
+    {
+        return m_Screen.framebuffer != 0 ? m_Screen : own;
+    }
+
+    GLESMainFramebuffer m_Screen;
     int m_PresentCount = 0;
     bool m_PresentReadback = false;
     std::vector<uint8_t> m_PresentedImage;

@@ -120,7 +120,7 @@ public:
     bool MakeCurrent() override;
     void ReleaseCurrent() override;
     GLESProcAddress GetProcAddress(const char* name) const override { return eglGetProcAddress(name); }
-    const GLESMainFramebuffer& GetMainFramebuffer() const override { return m_Framebuffer; }
+    const GLESMainFramebuffer& GetMainFramebuffer() const override { return Shown(m_Framebuffer); }
     void Present() override;
     bool ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out) override;
 
@@ -270,10 +270,11 @@ void HeadlessGLESHost::ReleaseCurrent()
 
 void HeadlessGLESHost::Present()
 {
-    if (m_PresentReadback && m_Framebuffer.framebuffer != 0)
+    const GLESMainFramebuffer& shown = GetMainFramebuffer();
+    if (m_PresentReadback && shown.framebuffer != 0)
     {
-        m_PresentedImage.resize(size_t(m_Framebuffer.width) * m_Framebuffer.height * 4);
-        if (!ReadMainFramebuffer(0, 0, m_Framebuffer.width, m_Framebuffer.height, m_PresentedImage.data()))
+        m_PresentedImage.resize(size_t(shown.width) * shown.height * 4);
+        if (!ReadMainFramebuffer(0, 0, shown.width, shown.height, m_PresentedImage.data()))
             m_PresentedImage.clear();
     }
     ++m_PresentCount;
@@ -281,14 +282,15 @@ void HeadlessGLESHost::Present()
 
 bool HeadlessGLESHost::ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out)
 {
-    if (out == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_Framebuffer.width ||
-        y + height > m_Framebuffer.height || !MakeCurrent())
+    const GLESMainFramebuffer& shown = GetMainFramebuffer();
+    if (out == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > shown.width ||
+        y + height > shown.height || !MakeCurrent())
         return false;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Earlier errors are not ours to report; a lost context repeats its error, so stop after a few.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)

@@ -58,7 +58,7 @@ public:
     {
         return reinterpret_cast<GLESProcAddress>(SDL_GL_GetProcAddress(name));
     }
-    const GLESMainFramebuffer& GetMainFramebuffer() const override { return m_Framebuffer; }
+    const GLESMainFramebuffer& GetMainFramebuffer() const override { return Shown(m_Framebuffer); }
 
     bool CreateMainFramebuffer(int width, int height, bool use32BitColor, bool use24BitDepth, std::string& error)
     {
@@ -98,14 +98,20 @@ public:
         m_Framebuffer.is32BitColor = color32;
         m_Framebuffer.is24BitDepth = depth24;
         m_Framebuffer.samples = 1;
+        return true;
+    }
+
+    // The copy to the window (context current).
+    void LoadBlit()
+    {
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         // Blits are core from ES 3.0; an ES 2 context needs the extension.
-        m_Blit = es3 ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebuffer"))
+        m_Blit = m_APIVersion >= 3 ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebuffer"))
                  : HasExtension(extensions, "GL_NV_framebuffer_blit")
                      ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebufferNV"))
                      : nullptr;
         if (m_Blit == nullptr)
             std::fprintf(stderr, "OpenGL ES %d context cannot blit: frames stay in the framebuffer\n", m_APIVersion);
-        return true;
     }
 
     void DestroyMainFramebuffer()
@@ -119,8 +125,12 @@ public:
         m_Framebuffer = GLESMainFramebuffer();
     }
 
+    // Only the host's own framebuffer: the shell's screen framebuffer is
+    // the engine's to fill, and is read after the present.
     void Clear(const float* rgb)
     {
+        if (m_Framebuffer.framebuffer == 0 || HasScreenFramebuffer())
+            return;
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
         glClearColor(rgb[0], rgb[1], rgb[2], 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -128,24 +138,24 @@ public:
 
     void Present() override
     {
-        if (m_Framebuffer.framebuffer != 0 && m_Blit != nullptr)
+        const GLESMainFramebuffer& shown = GetMainFramebuffer();
+        if (shown.framebuffer != 0 && m_Blit != nullptr)
         {
             int width = 0, height = 0;
             SDL_GL_GetDrawableSize(m_Window, &width, &height);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer.framebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, shown.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            m_Blit(0, 0, m_Framebuffer.width, m_Framebuffer.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                   GL_LINEAR);
+            m_Blit(0, 0, shown.width, shown.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             GLenum error = glGetError();
             if (error != GL_NO_ERROR)
                 std::printf("OpenGLES error 0x%04X in %s:%i\n", error, __FILE__, __LINE__);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
         }
         SDL_GL_SwapWindow(m_Window);
         if (m_PresentReadback)
         {
-            m_PresentedImage.resize(size_t(m_Framebuffer.width) * m_Framebuffer.height * 4);
-            if (!ReadMainFramebuffer(0, 0, m_Framebuffer.width, m_Framebuffer.height, m_PresentedImage.data()))
+            m_PresentedImage.resize(size_t(shown.width) * shown.height * 4);
+            if (!ReadMainFramebuffer(0, 0, shown.width, shown.height, m_PresentedImage.data()))
                 m_PresentedImage.clear();
         }
         ++m_PresentCount;
@@ -153,10 +163,11 @@ public:
 
     bool ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out) override
     {
-        if (out == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_Framebuffer.width ||
-            y + height > m_Framebuffer.height)
+        const GLESMainFramebuffer& shown = GetMainFramebuffer();
+        if (out == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > shown.width ||
+            y + height > shown.height)
             return false;
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
         return glGetError() == GL_NO_ERROR;
@@ -254,9 +265,15 @@ bool SDLWindowDriver::CreateContext(int apiVersion, std::string& error)
         return false;
     }
     m_Host.reset(new Host(m_Window, context, apiVersion));
+    m_Host->LoadBlit();
     // Frames come as fast as the display link asks for them.
     SDL_GL_SetSwapInterval(0);
     return true;
+}
+
+int SDLWindowDriver::GetSwapCount() const
+{
+    return m_Host ? m_Host->GetPresentCount() : 0;
 }
 
 GLESHost* SDLWindowDriver::GetHost()
@@ -290,7 +307,6 @@ void SDLWindowDriver::Present()
         return;
     m_Host->Present();
     m_Host->Clear(m_Clear);
-    m_SwapCount++;
 }
 
 void SDLWindowDriver::SetScreenOrientation(int orientation)

@@ -57,7 +57,8 @@ public:
     // engine's device draws frames of its own).
     void SetClearColor(float r, float g, float b) { m_Clear[0] = r, m_Clear[1] = g, m_Clear[2] = b; }
     const std::string& GetError() const { return m_Error; }
-    int GetSwapCount() const { return m_SwapCount; }
+    // Frames swapped to the window, whoever presented them.
+    int GetSwapCount() const;
 
     // Engine key code of an SDL key (0 for keys the engine does not know).
     static int EngineKeyCode(int sdlKey);
@@ -70,7 +71,6 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     float m_Clear[3] = {0.0f, 0.0f, 0.0f};
-    int m_SwapCount = 0;
     bool m_VideoInitialized = false;
     std::string m_Error;
     std::vector<ShellEvent> m_Injected;

@@ -25,6 +25,10 @@ void StartEngineGraphics();
 // The first level and the frame statistics. Ends the process with status 1
 // when the first level loads nothing.
 void StartEngineContent();
+// Called on the main thread between the steps of a load that blocks it
+// (the first level's), so the shell can keep its loading screen turning;
+// null for none.
+void SetEngineLoadWaitCallback(void (*callback)());
 void ShutdownEngine();
 
 // One player loop unless paused; a quit request from the game shuts the
@@ -86,6 +90,9 @@ struct ShellCallbacks
     void (*pollMotion)() = nullptr;
     // Before the process ends on a quit request from the game.
     void (*willQuit)() = nullptr;
+    // The graphics device is about to go: the shell lets go of the engine's
+    // surfaces over its buffers.
+    void (*gfxWillShutdown)() = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);

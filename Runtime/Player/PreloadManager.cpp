@@ -49,6 +49,7 @@ LoadedLevelState& GetLoadedLevelState()
 }
 
 PreloadManager* gPreloadManager = nullptr;
+void (*gPreloadWaitCallback)() = nullptr;
 
 std::string Format(const char* format, const std::string& text)
 {
@@ -395,11 +396,18 @@ bool PreloadManager::IsLoadingOrQueued()
     return m_Current != nullptr || !m_Queue.empty();
 }
 
+void SetPreloadWaitCallback(void (*callback)())
+{
+    gPreloadWaitCallback = callback;
+}
+
 void PreloadManager::WaitForAllOperations()
 {
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(false);
+        if (gPreloadWaitCallback != nullptr)
+            gPreloadWaitCallback();
         PersistentManager* pm = GetPersistentManagerPtr();
         if (pm == nullptr || !pm->HasThreadLoadedObjects())
             Thread::Sleep(0.02);

@@ -177,6 +177,10 @@ private:
 };
 
 PreloadManager& GetPreloadManager();
+// Called on the main thread between the steps of WaitForAllOperations, so
+// that a loading screen can go on turning while a load blocks the main loop
+// (null: none). It must not load or destroy objects.
+void SetPreloadWaitCallback(void (*callback)());
 PreloadManager* GetPreloadManagerPtr();
 void DestroyPreloadManager();
 

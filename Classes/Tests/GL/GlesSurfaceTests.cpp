@@ -15,6 +15,8 @@ namespace
 // The engine's side of the surfaces, recorded: handles are made-up addresses.
 std::vector<std::string> gHookCalls;
 uintptr_t gNextHandle = 0x1000;
+// The framebuffer of each pair the surface code registered, in order.
+std::vector<uint32_t> gPairFramebuffers;
 
 RenderSurfaceBase* FakeSurface(RenderSurfaceBase* existing)
 {
@@ -41,7 +43,8 @@ GLESSurfaceHooks RecordingHooks()
     };
     hooks.destroyColorSurface = [](RenderSurfaceBase*) { gHookCalls.push_back("destroy color"); };
     hooks.destroyDepthSurface = [](RenderSurfaceBase*) { gHookCalls.push_back("destroy depth"); };
-    hooks.setSurfaceFramebuffer = [](RenderSurfaceBase*, RenderSurfaceBase*, uint32_t) {};
+    hooks.setSurfaceFramebuffer = [](RenderSurfaceBase*, RenderSurfaceBase*, uint32_t framebuffer)
+    { gPairFramebuffers.push_back(framebuffer); };
     hooks.setBackBufferSurfaces = [](RenderSurfaceBase*, RenderSurfaceBase*) { gHookCalls.push_back("back buffer"); };
     return hooks;
 }
@@ -59,6 +62,7 @@ public:
         EXPECT_TRUE(result.error.empty()) << result.error;
         host = std::move(result.host);
         gHookCalls.clear();
+        gPairFramebuffers.clear();
         SetGLESSurfaceHooks(api, RecordingHooks());
         if (host)
             surfaces = std::make_unique<GLESDisplaySurfaceAPI>(*host);
@@ -69,9 +73,12 @@ public:
         surfaces.reset();
         ResetGLESSurfaceHooks();
     }
-    OrvexDisplaySurfaceGLES& Make(float width, float height, int samples, int renderW, int renderH, bool depth24 = true)
+    OrvexDisplaySurfaceGLES& Make(float width, float height, int samples, int renderW, int renderH, bool depth24 = true,
+                                  bool mainDisplay = false)
     {
         display = std::make_unique<DisplayConnection>(ShellScreen{1, width, height, 1}, surfaces.get());
+        display->InitRendering();
+        display->GetSurface()->isMainDisplaySurface = mainDisplay;
         RenderingSurfaceParams params;
         params.msaaSampleCount = samples;
         params.renderW = renderW;
@@ -208,4 +215,89 @@ TEST(GLES2GlesDisplaySurface, NoMultisamplingAndScreenSizedRendering)
     EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
     f.display->Present();
     EXPECT_EQ(1, f.surfaces->GetPresentCount());
+}
+
+namespace
+{
+// A white triangle over the lower left half of the framebuffer bound, whose
+// long edge runs through the centres of the pixels on the diagonal.
+void DrawLowerLeftTriangle(int size)
+{
+    const char* vertex = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+    const GLuint program = glCreateProgram();
+    for (auto [type, text] :
+         {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragment}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float corners[] = {-1, -1, 1, -1, -1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glEnableVertexAttribArray(0);
+    glViewport(0, 0, size, size);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+}
+} // namespace
+
+// The main display's frame, drawn where the engine draws it, reaches the
+// host's presented image: with multisampling the pixels the edge crosses
+// blend; without, every pixel is either in or out. A sample count above what
+// the context offers is cut to its maximum instead of leaving the buffer
+// incomplete (and the screen black).
+TEST(GlesDisplaySurface, MainDisplayFramesArePresentedWithAndWithoutMultisampling)
+{
+    struct Case
+    {
+        int asked, samples;
+        bool blended;
+    };
+    GLint maxSamples = 0;
+    for (const Case& c : {Case{0, 0, false}, Case{4, 4, true}, Case{64, -1, true}})
+    {
+        SCOPED_TRACE("samples asked " + std::to_string(c.asked));
+        SurfaceFixture f(3);
+        ASSERT_NE(nullptr, f.host);
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        ASSERT_GT(64, maxSamples);
+        const int size = 16;
+        OrvexDisplaySurfaceGLES& s = f.Make(size, size, c.asked, 0, 0, true, true);
+        EXPECT_EQ(c.samples < 0 ? maxSamples : c.samples, s.msaaSamples);
+        ASSERT_FALSE(gPairFramebuffers.empty());
+        const GLuint drawn = gPairFramebuffers.front();
+        EXPECT_EQ(c.asked > 1 ? s.msaaFramebuffer : s.systemFramebuffer, drawn);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawn);
+        ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        EXPECT_EQ(s.systemFramebuffer, f.host->GetMainFramebuffer().framebuffer) << "the host shows the screen buffer";
+
+        DrawLowerLeftTriangle(size);
+        f.host->SetPresentReadback(true);
+        f.display->Present();
+        EXPECT_EQ(1, f.host->GetPresentCount());
+        const std::vector<uint8_t>& shown = f.host->GetPresentedImage();
+        ASSERT_EQ(size_t(size * size * 4), shown.size());
+        auto red = [&](int x, int y) { return int(shown[(size_t(y) * size + x) * 4]); };
+        EXPECT_EQ(255, red(0, 0)) << "inside";
+        EXPECT_EQ(0, red(size - 1, size - 1)) << "outside";
+        for (int i = 1; i < size - 1; ++i)
+        {
+            const int edge = red(i, size - 1 - i);
+            if (c.blended)
+                EXPECT_TRUE(edge > 32 && edge < 224) << "edge pixel " << i << ": " << edge;
+            else
+                EXPECT_TRUE(edge == 0 || edge == 255) << "edge pixel " << i << ": " << edge;
+        }
+    }
 }

@@ -428,3 +428,51 @@ TEST_F(SplashControllerTest, NothingToShowPresentsNoSplashFrame)
         controller.WillTerminate();
     }
 }
+
+// A first level that takes a while to load keeps the spinner turning: between
+// the steps of the load a new splash picture is shown each time the leading
+// spoke moves on (twelve times a second), and none in between.
+TEST_F(SplashControllerTest, SpinnerTurnsWhileTheFirstLevelLoads)
+{
+    driver.Initialize(64, 48);
+    OrvexAppController controller(driver, rendering, clock);
+    controller.SetActivityIndicatorStyle(0);
+    ASSERT_TRUE(controller.DidFinishLaunching(folder.Path().c_str()));
+    GLESHost* host = GetMainGLESHost();
+    ASSERT_NE(nullptr, host);
+    host->SetPresentReadback(true);
+    ASSERT_EQ(0.0, clock.Now());
+    // Eight steps 1/32 s apart: the leading spoke moves on at the third, the
+    // sixth and the eighth (1/12, 2/12 and 3/12 s).
+    std::vector<int> newPictureAt;
+    std::vector<std::vector<uint8_t>> pictures;
+    MockEngine::GetState().duringLoad = [&]
+    {
+        pictures.push_back(host->GetPresentedImage());
+        for (int step = 1; step <= 8; ++step)
+        {
+            clock.Advance(1.0 / 32.0);
+            const int before = host->GetPresentCount();
+            ASSERT_NE(nullptr, MockEngine::LoadWaitCallback());
+            MockEngine::LoadWaitCallback()();
+            if (host->GetPresentCount() != before)
+            {
+                newPictureAt.push_back(step);
+                pictures.push_back(host->GetPresentedImage());
+            }
+        }
+    };
+    controller.DidBecomeActive();
+    controller.RunLoopTurn();
+
+    EXPECT_EQ(std::vector<int>({3, 6, 8}), newPictureAt);
+    EXPECT_EQ(4, controller.GetSplashFramesShown());
+    EXPECT_EQ(nullptr, MockEngine::LoadWaitCallback()) << "nothing is drawn once the load is over";
+    ASSERT_EQ(4u, pictures.size());
+    for (size_t i = 1; i < pictures.size(); ++i)
+    {
+        ASSERT_EQ(pictures[0].size(), pictures[i].size());
+        EXPECT_NE(pictures[i - 1], pictures[i]) << "the spinner moved on for picture " << i;
+    }
+    controller.WillTerminate();
+}

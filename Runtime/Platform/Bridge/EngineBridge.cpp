@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -87,12 +88,13 @@ void StartEngineGraphics()
     const int api = OrvexSelectedRenderingAPI();
     if (api != kRenderingAPIOpenGLES2 && api != kRenderingAPIOpenGLES3)
         FailStartup("gfx device intialization failed");
-    NotifyShellGfxInited();
     // A real context gets the device of its API; a run without GL the null device.
     const GLESHost* host = GetMainGLESHost();
     const bool withGL = host != nullptr && host->GetAPIVersion() > 0;
     if (!(withGL ? InitializeGfxDevice() : InitializeNullGfxDevice()))
         FailStartup("gfx device intialization failed");
+    // The shell builds the main surface over the device it now has.
+    NotifyShellGfxInited();
     if (withGL)
         ConsolePrintf("Graphics device: OpenGL ES %d.0 (%s)\n", api, GetGraphicsCaps().rendererString.c_str());
     if (!PlayerInitEngineGraphics())
@@ -112,10 +114,17 @@ void StartEngineContent()
     }
 }
 
+void SetEngineLoadWaitCallback(void (*callback)())
+{
+    SetPreloadWaitCallback(callback);
+}
+
 void ShutdownEngine()
 {
     StopInputSensors();
     PlayerCleanup();
+    if (GetShellCallbacks().gfxWillShutdown != nullptr)
+        GetShellCallbacks().gfxWillShutdown();
     // The objects that held device resources are gone; the context goes with the shell.
     DestroyGfxDevice();
     RuntimeCleanup();
