@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -31,4 +33,7 @@ void RegisterCameraClassCallbacks()
     RegisterSceneSettingsClass();
     RegisterRenderSettingsClass();
     RegisterLightmapSettingsClass();
+    RegisterHaloManagerClass();
+    if (!ClassCallbacksRegistered(ClassID(Flare)))
+        RegisterClassCallbacks(ClassID(Flare), Flare::RegisterClass, nullptr, nullptr, nullptr);
 }

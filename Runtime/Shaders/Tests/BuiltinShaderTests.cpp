@@ -44,6 +44,8 @@ TEST_F(BuiltinShaderTest, EveryBuiltinShaderConvertsOnBothRenderers)
         {"Internal-Clear.shader", "Hidden/Internal-Clear", 8},
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+        {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
+        {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
     };
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30})
     {
