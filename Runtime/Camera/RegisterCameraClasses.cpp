@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -30,6 +31,9 @@ void RegisterCameraClassCallbacks()
     if (!ClassCallbacksRegistered(ClassID(Camera)))
         RegisterClassCallbacks(ClassID(Camera), Camera::RegisterClass, Camera::InitializeClass, nullptr,
                                Camera::CleanupClass);
+    if (!ClassCallbacksRegistered(ClassID(Light)))
+        RegisterClassCallbacks(ClassID(Light), Light::RegisterClass, Light::InitializeClass, nullptr,
+                               Light::CleanupClass);
     RegisterSceneSettingsClass();
     RegisterRenderSettingsClass();
     RegisterLightmapSettingsClass();

@@ -64,6 +64,7 @@ enum ClassIDType : int
     CLASS_DelayedCallManager = 98,
     CLASS_TextMesh = 102,
     CLASS_RenderSettings = 104,
+    CLASS_Light = 108,
     CLASS_Animation = 111,
     CLASS_MonoBehaviour = 114,
     CLASS_MonoScript = 115,
