@@ -13,12 +13,6 @@
 
 #include <vector>
 
-// Kept beside the class: the flare is this module's own asset class.
-enum
-{
-    CLASS_Flare = 121,
-};
-
 struct FlareElement
 {
     int32_t m_ImageIndex = 0;
