@@ -13,6 +13,12 @@
 
 #include <vector>
 
+// The flare is this module's own asset class; its id stays beside it.
+enum
+{
+    CLASS_Flare = 121,
+};
+
 struct FlareElement
 {
     int32_t m_ImageIndex = 0;

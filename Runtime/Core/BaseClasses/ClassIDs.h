@@ -70,7 +70,6 @@ enum ClassIDType : int
     CLASS_MonoScript = 115,
     CLASS_MonoManager = 116,
     CLASS_Texture3D = 117,
-    CLASS_Flare = 121,
     CLASS_NavMeshLayers = 126,
     CLASS_HaloManager = 127,
     CLASS_Font = 128,
