@@ -4,6 +4,12 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <cmath>
 #include <string>
@@ -312,5 +318,66 @@ TEST_F(FlareManagerTest, AFlareAtTheScreenCentrePointsRightAndFogDimsIt)
     BuildFlareVertices(flare, Vector3f(0, 0, -10), entry, 1.0f, v.data());
     EXPECT_EQ(255, v[0].color.r);
     SetGameManager(kRenderSettings, nullptr);
+}
+Shader* gFlareShader = nullptr;
+Shader* FlareShaderSource(const char* name)
+{
+    return std::string(name) == "Internal-Flare.shader" ? gFlareShader : nullptr;
+}
+
+TEST_F(FlareManagerTest, OnlyBrightFlaresWithATexturedAssetAreDrawnOneChunkEach)
+{
+    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+    Object::AssignNewInstanceID(shader);
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZTest Always } } }"));
+    Track(*shader);
+    gFlareShader = shader;
+    SetBuiltinShaderSource(&FlareShaderSource);
+
+    Texture2D* texture = static_cast<Texture2D*>(
+        Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*texture);
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32));
+    FlareElement element;
+    Flare& textured = NewFlare();
+    textured.SetTexture(texture);
+    textured.SetElements({element, element});
+    Flare& bare = NewFlare();
+    bare.SetElements({element});
+
+    Camera& camera = FlareCamera();
+    FlareManager& manager = FlareManager::Get();
+    const auto add = [&manager](Flare* flare)
+    {
+        const int handle = manager.AddFlare();
+        manager.UpdateFlare(handle, flare, Vector3f(0, 0, 5), false, ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, 3.0f);
+        return handle;
+    };
+    add(&textured);
+    add(&bare);
+    add(nullptr);
+    const int deleted = add(&textured);
+    manager.DeleteFlare(deleted);
+
+    RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    const Matrix4x4f view = Matrix4x4f().SetScale(Vector3f(2, 2, 2));
+    device.SetViewMatrix(view);
+    device.ClearCalls();
+    manager.RenderFlares();
+    // The update inside made every live flare brighter; only the textured
+    // one draws, with its two quads.
+    EXPECT_NEAR(0.3f, (*manager.GetBrightness(camera))[0], 1e-6f);
+    const std::vector<std::string> draws = device.GetCallsNamed("DrawChunk");
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_NE(std::string::npos, draws[0].find(std::to_string(kDrawQuads))) << draws[0];
+    EXPECT_NE(std::string::npos, draws[0].find("8")) << draws[0];
+    EXPECT_EQ(2.0f, device.GetViewMatrix().Get(0, 0)) << "the view is restored";
+
+    FlareManager::Get().RemoveCamera(camera);
+    device.ClearCalls();
+    manager.RenderFlares();
+    EXPECT_EQ(0, device.CountCalls("DrawChunk")) << "a camera without a list shows no flares";
+    SetBuiltinShaderSource(nullptr);
+    gFlareShader = nullptr;
 }
 } // namespace
