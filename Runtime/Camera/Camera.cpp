@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -648,6 +649,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         results.hasReplacementTag = !m_ReplacementTag.empty();
     }
     CullScene(results);
+    CullSceneLights(*this, results);
     results.isValid = true;
     m_IsCulling = false;
 }

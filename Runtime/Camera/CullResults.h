@@ -4,6 +4,7 @@
 // renderer lists, the visible renderers with their transform data, and the
 // camera inputs the culling used. The caller owns one per camera render.
 
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -102,6 +103,14 @@ struct CullResults
     int replacementTag = 0;
     bool hasReplacementTag = false;
     bool isValid = false;
+    // Lights (filled when cullLightsAndShadows is set): the camera's visible
+    // lights, per visible node the indices of those touching it (node i's
+    // run starts at objectLightOffsets[i]; count + 1 offsets), and the
+    // indices of the visible lights casting shadows.
+    CameraLightSet lightSet;
+    DynamicArray<uint32_t> objectLightIndices;
+    DynamicArray<uint32_t> objectLightOffsets;
+    DynamicArray<int> shadowedLights;
 };
 
 // Whether a node passes the mask, renderer, and per-layer distance tests.

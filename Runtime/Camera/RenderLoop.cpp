@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Renderer.h"
@@ -10,6 +12,7 @@
 #include "Runtime/GfxDevice/RenderingUtility.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Shaders/Runtime/ShaderPass.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using Orvex::Material;
@@ -340,6 +344,136 @@ struct ForwardDrawState
     }
 };
 
+// ---- Lit passes ---------------------------------------------------------------
+
+// The lights of one list: a light block per entry when the camera sees any
+// light (with none, drawing stays exactly as unlit drawing).
+struct ListLights
+{
+    bool lit = false;
+    LightBuffer buffer;
+    std::vector<size_t> offsets;
+
+    const ObjectLightBlock* Block(size_t index) const
+    {
+        return lit && offsets[index] != SIZE_MAX ? &GetLightBlock(buffer, offsets[index]) : nullptr;
+    }
+};
+
+ColorRGBAf AmbientForLights()
+{
+    RenderSettings* settings = GetRenderSettingsPtr();
+    const ColorRGBAf ambient = settings != nullptr ? settings->GetAmbientLight() : ColorRGBAf(0, 0, 0, 0);
+    if (!IsActiveColorSpaceLinear())
+        return ambient;
+    return ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b),
+                      ambient.a);
+}
+
+bool HasForwardAddPass(const Tintforge::SubShader& sub)
+{
+    for (int p = 0; p < sub.GetPassCount(); ++p)
+        if ((sub.GetPass(p)->GetLightModeWord() >> 16) == Tintforge::kLightModeForwardAdd)
+            return true;
+    return false;
+}
+
+void FindEntryLights(ListLights& lights, const CullResults& results, const RenderObjectEntry& entry, size_t index,
+                     const Tintforge::SubShader& sub, bool vertexLitOnly)
+{
+    if (!lights.lit)
+        return;
+    const VisibleNode& node = *entry.node;
+    const size_t nodeIndex = size_t(&node - results.visibleNodes.data());
+    ForwardLightQuery query;
+    if (nodeIndex + 1 < results.objectLightOffsets.size())
+    {
+        const uint32_t begin = results.objectLightOffsets[nodeIndex];
+        query.indices = results.objectLightIndices.data() + begin;
+        query.count = int(results.objectLightOffsets[nodeIndex + 1] - begin);
+    }
+    query.node = &node;
+    query.layerBit = 1u << node.renderer->GetLayer();
+    query.lightmapped = entry.lightmapIndex < 254;
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    query.dualLightmaps = lightmaps != nullptr && lightmaps->GetUseDualLightmapsInForward();
+    query.vertexLitOnly = vertexLitOnly;
+    query.pixelLightLimit = GetLightQuality().pixelLightCount;
+    query.noAdditionalLights = !HasForwardAddPass(sub);
+    query.ambient = AmbientForLights();
+    lights.offsets[index] = FindForwardLights(lights.buffer, results.lightSet, query);
+}
+
+bool SameLights(const ObjectLightBlock* a, const ObjectLightBlock* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a->mainLight != b->mainLight || a->additionalCount != b->additionalCount || a->vertexCount != b->vertexCount ||
+        std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0 ||
+        std::fabs(a->lastAdditionalFade - b->lastAdditionalFade) > 1e-6f ||
+        std::fabs(a->lastVertexFade - b->lastVertexFade) > 1e-6f)
+        return false;
+    const int n = a->additionalCount + a->vertexCount;
+    return std::equal(a->Entries(), a->Entries() + n, b->Entries());
+}
+
+// Light state for a new pass setup, by the pass's light mode.
+void SetupPassLights(GfxDevice& device, const ObjectLightBlock& block, int lightMode)
+{
+    switch (lightMode)
+    {
+    case Tintforge::kLightModeVertex:
+    case Tintforge::kLightModeVertexLM:
+    case Tintforge::kLightModeVertexLMRGBM:
+        device.SetWorldMatrix(Matrix4x4f());
+        SetupVertexLights(block.vertexCount, block.VertexEntries());
+        break;
+    case Tintforge::kLightModeForwardBase:
+        device.SetWorldMatrix(Matrix4x4f());
+        SetupForwardBaseLights(block);
+        break;
+    case Tintforge::kLightModeAlways:
+    {
+        device.DisableLights(0);
+        const float none[27] = {};
+        SetSHConstants(none);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// An additive pass: once per additional light, each clipped to its light's
+// screen rect, never batched.
+void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectEntry& entry,
+                          const ObjectLightBlock& block, int passIndex, int subShader)
+{
+    const bool scissorWasOn = device.IsScissorEnabled();
+    const RectInt savedScissor = device.GetScissorRect();
+    const Rectf viewport = camera.GetScreenViewportRect(false);
+    const VisibleNode& node = *entry.node;
+    for (int i = 0; i < block.additionalCount; ++i)
+    {
+        const VisibleLight& visible = *block.Entries()[i];
+        const float fade = i == block.additionalCount - 1 ? block.lastAdditionalFade : 1.0f;
+        SetupForwardAddLight(*visible.light, fade);
+        const bool scissor = visible.type != kLightDirectional;
+        if (scissor)
+            SetLightScissorRect(visible.screenRect, viewport, false, device);
+        if (const VertexChannelBindings* channels =
+                entry.material->SetPassWithShader(passIndex, entry.shader, subShader))
+        {
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            node.renderer->Render(entry.subsetIndex, *channels);
+        }
+        if (scissor)
+            RestoreScissorRect(scissorWasOn, savedScissor, device);
+    }
+}
+
 void RenderRenderables(RenderLoop& loop, int upToQueue, std::multimap<int, Renderable*>::const_iterator& next)
 {
     RenderManager& manager = GetRenderManager();
@@ -362,6 +496,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     std::vector<int> subShaders(entries.size(), -1);
     std::vector<ForwardPassEntry> passes;
     passes.reserve(entries.size());
+    ListLights lights;
+    lights.lit = loop.GetCullResults() != nullptr && loop.GetCullResults()->lightSet.Size() > 0;
+    lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
     for (size_t index = 0; index < entries.size(); ++index)
     {
         const RenderObjectEntry& entry = entries[index];
@@ -383,11 +520,14 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             continue;
         subShaders[index] = subShader;
         const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
+        FindEntryLights(lights, *loop.GetCullResults(), entry, index, sub, vertexLit || vertexLitSubShader);
+        const ObjectLightBlock* block = lights.Block(index);
+        const bool additive = block != nullptr && block->additionalCount > 0;
         int usable = 0;
         for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
         {
             const int word = sub.GetPass(p)->GetLightModeWord();
-            if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, false, options))
+            if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, additive, options))
                 ++usable;
         }
         bool first = true;
@@ -395,7 +535,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         {
             const int word = sub.GetPass(p)->GetLightModeWord();
             const int mode = word >> 16;
-            if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, false, options))
+            if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, additive, options))
                 continue;
             uint32_t passWord = uint32_t(p) | (uint32_t(mode & 0xff) << 8);
             if (first)
@@ -420,6 +560,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     int currentQueue = loop.GetQueueFirst();
     BatchRenderer batch;
     ForwardDrawState previous;
+    const ObjectLightBlock* previousBlock = nullptr;
     uintptr_t passToken = 0;
     BatchPass batchPass;
     for (const ForwardPassEntry& pass : passes)
@@ -446,7 +587,15 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         state.lightmapIndex = entry.lightmapIndex;
         state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
 
-        if (state == previous)
+        const ObjectLightBlock* block = lights.Block(pass.objectIndex);
+        if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
+        {
+            batch.Flush();
+            previous = ForwardDrawState();
+            DrawForwardAddPasses(device, camera, entry, *block, state.passIndex, state.subShader);
+            continue;
+        }
+        if (state == previous && SameLights(block, previousBlock))
         {
             if (!renderer.IsStaticBatched() && (pass.passWord & kMultiPassBit) != 0)
                 batch.Flush();
@@ -455,8 +604,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         {
             batch.Flush();
             previous = state;
+            previousBlock = block;
             device.SetInstanceScale(node.invScale);
             device.DisableLights(0);
+            if (block != nullptr)
+                SetupPassLights(device, *block, state.lightMode);
             const VertexChannelBindings* channels =
                 entry.material->SetPassWithShader(state.passIndex, entry.shader, state.subShader);
             batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};

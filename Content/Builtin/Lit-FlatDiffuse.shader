@@ -1,0 +1,183 @@
+// Diffuse lighting of flat surfaces facing -z: the main directional light in
+// the base pass, and one additive pass per further light (directional,
+// point with the built-in attenuation curve, spot within its square cone).
+Shader "Lit/FlatDiffuse" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader {
+    Tags { "Queue"="Geometry" }
+    Pass {
+        Tags { "LightMode"="ForwardBase" }
+        Cull Off ZWrite Off
+        Program "vp" {
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" }
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_WorldSpaceLightPos0]
+                Vector 9 [_LightColor0]
+                Matrix 10 [_LightMatrix0]
+                Vector 14 [_Color]
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode"="ForwardAdd" }
+        Cull Off ZWrite Off Blend One One
+        Program "vp" {
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" }
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_WorldSpaceLightPos0]
+                Vector 9 [_LightColor0]
+                Matrix 10 [_LightMatrix0]
+                Vector 14 [_Color]
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "POINT" }
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_WorldSpaceLightPos0]
+                Vector 9 [_LightColor0]
+                Matrix 10 [_LightMatrix0]
+                Vector 14 [_Color]
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" }
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_WorldSpaceLightPos0]
+                Vector 9 [_LightColor0]
+                Matrix 10 [_LightMatrix0]
+                Vector 14 [_Color]
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
+    // Inside the cone's square cookie: the projected coordinates within 0..1.
+    highp vec2 uv = l.xy / l.w + 0.5;
+    highp float inside = (l.z > 0.0 && uv.x >= 0.0 && uv.x <= 1.0 && uv.y >= 0.0 && uv.y <= 1.0) ? 1.0 : 0.0;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * inside * Falloff(dot(l.xyz, l.xyz)), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+Fallback Off
+}
