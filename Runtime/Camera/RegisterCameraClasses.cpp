@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RegisterCameraClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -36,4 +38,7 @@ void RegisterCameraClassCallbacks()
     RegisterSceneSettingsClass();
     RegisterRenderSettingsClass();
     RegisterLightmapSettingsClass();
+    RegisterHaloManagerClass();
+    if (!ClassCallbacksRegistered(ClassID(Flare)))
+        RegisterClassCallbacks(ClassID(Flare), Flare::RegisterClass, nullptr, nullptr, nullptr);
 }

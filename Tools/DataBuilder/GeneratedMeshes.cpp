@@ -1,16 +1,44 @@
 #include "Tools/DataBuilder/GeneratedMeshes.h"
 
+#include "Runtime/Camera/PrePassLighting.h"
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace DataBuilder
 {
+namespace
+{
+// Light volumes carry positions only: the lighting pass binds nothing else.
+Mesh* CreateLightShape(const LightShapeMesh& shape)
+{
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->Reset();
+    std::vector<int32_t> indices(shape.indices.begin(), shape.indices.end());
+    mesh->SetVertices(shape.vertices.data(), uint32_t(shape.vertices.size()));
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+} // namespace
+
 Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
 {
+    Mesh* light = nullptr;
+    if (shape == "icosahedron")
+        light = CreateLightShape(MakeLightIcosahedron());
+    else if (shape == "icosphere")
+        light = CreateLightShape(MakeLightIcosphere());
+    else if (shape == "pyramid")
+        light = CreateLightShape(MakeLightPyramid());
+    if (light != nullptr)
+        return light;
     if (shape != "quad")
     {
-        error = "unknown generated mesh '" + shape + "' (expected quad)";
+        error = "unknown generated mesh '" + shape + "' (expected quad, icosahedron, icosphere or pyramid)";
         return nullptr;
     }
     Mesh* mesh =

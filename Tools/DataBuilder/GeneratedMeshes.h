@@ -6,6 +6,9 @@
 //     a 1x1 quad in the z = 0 plane centred on the origin, facing -z, with
 //     texture coordinates 0..1 and one triangle list.
 //
+//   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
+//     the light pre-pass (positions only, one triangle list).
+//
 // Other fields of the object still apply on top ("m_Name", ...).
 
 #include <string>

@@ -46,6 +46,8 @@ TEST_F(BuiltinShaderTest, EveryBuiltinShaderConvertsOnBothRenderers)
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
         {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", 1},
         {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", 1},
+        {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
+        {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
     };
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30})
     {
