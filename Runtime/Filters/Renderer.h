@@ -99,7 +99,9 @@ public:
     void SetLightmapIndex(int index);
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     bool GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool on) { m_CastShadows = on; }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
     bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
