@@ -126,6 +126,8 @@ public:
     const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    // Layers whose objects receive mouse events through this camera.
+    uint32_t GetEventMask() const { return m_EventMask; }
     // Re-sorts the camera among the render manager's cameras.
     void SetDepth(float depth);
     float GetDepth() const { return m_Depth; }
@@ -216,6 +218,7 @@ private:
     float m_OrthographicSize = 5.0f;
     float m_Depth = 0.0f;
     BitField m_CullingMask;
+    uint32_t m_EventMask = ~0u;
     int m_RenderingPath = -1;
     PPtr<Object> m_TargetTexture;
     uint32_t m_TargetDisplay = 0;

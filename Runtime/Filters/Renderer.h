@@ -126,7 +126,9 @@ public:
         std::copy(coefficients, coefficients + 27, m_LightProbeCoefficients);
     }
     bool GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool on) { m_CastShadows = on; }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
     bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }

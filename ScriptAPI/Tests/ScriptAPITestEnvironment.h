@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
@@ -105,9 +108,13 @@ inline void InitializeModuleClassesForScriptAPI()
             RegisterClassCallbacks(ClassID(Renderer), Renderer::RegisterClass, nullptr, nullptr, nullptr);
         if (!ClassCallbacksRegistered(ClassID(MeshRenderer)))
             RegisterClassCallbacks(ClassID(MeshRenderer), MeshRenderer::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterCameraClassCallbacks();
         Object::InitializeAllClasses();
         InitializeManagerSlotClassIDs();
         MeshRenderer::InitializeClass();
+        MeshFilter::InitializeClass();
+        SkinnedMeshRenderer::InitializeClass();
+        Camera::InitializeClass();
         TextMesh::InitializeClass();
         Font::InitializeClass();
         BuildClassMessageTables();

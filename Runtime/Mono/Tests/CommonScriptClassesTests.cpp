@@ -50,15 +50,15 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
     const size_t beginGUI =
         IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
     const size_t endGUI = IndexOf(entries, "Unable to find method EndGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
-    const size_t camera = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.Camera");
+    const size_t curve = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve");
     ASSERT_LT(beginGUI, entries.size());
     ASSERT_LT(endGUI, entries.size());
-    ASSERT_LT(camera, entries.size());
-    EXPECT_LT(camera, beginGUI);
+    ASSERT_LT(curve, entries.size());
+    EXPECT_LT(curve, beginGUI);
     EXPECT_EQ(beginGUI + 1, endGUI);
     EXPECT_EQ(unsigned(kError), entries[beginGUI].mode);
     EXPECT_EQ(nullptr, common.GUIUtility_BeginGUI);
-    EXPECT_EQ(nullptr, common.camera);
+    EXPECT_EQ(nullptr, common.animationCurve);
 
     for (const CapturedLog& entry : entries)
     {

@@ -1,0 +1,387 @@
+#include "ScriptAPI/Renderer.h"
+
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Geometry/Intersection.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace SR = ScriptRuntime;
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Renderer, "OrvexEngine.dll", "OrvexEngine", "Renderer")
+{
+    using OrvexEngine::Renderer;
+    c.Method("get_enabled", &Renderer::get_enabled);
+    c.Method("set_enabled", &Renderer::set_enabled);
+    c.Method("set_castShadows", &Renderer::set_castShadows);
+    c.Method("set_receiveShadows", &Renderer::set_receiveShadows);
+    c.Method("get_material", &Renderer::get_material);
+    c.Method("set_material", &Renderer::set_material);
+    c.Method("get_sharedMaterial", &Renderer::get_sharedMaterial);
+    c.Method("set_sharedMaterial", &Renderer::set_sharedMaterial);
+    c.Method("get_sharedMaterials", &Renderer::get_sharedMaterials);
+    c.Method("get_materials", &Renderer::get_materials);
+    c.Method("set_materials", &Renderer::set_materials);
+    c.Method("get_bounds", &Renderer::get_bounds);
+    c.Method("get_sortingLayerID", &Renderer::get_sortingLayerID);
+    c.Method("get_sortingOrder", &Renderer::get_sortingOrder);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::MeshFilter, "OrvexEngine.dll", "OrvexEngine", "MeshFilter")
+{
+    using OrvexEngine::MeshFilter;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method("get_sharedMesh", &MeshFilter::get_sharedMesh);
+    c.Method("set_sharedMesh", &MeshFilter::set_sharedMesh);
+    c.Method("get_mesh", &MeshFilter::get_mesh);
+    c.Method("set_mesh", &MeshFilter::set_mesh);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::SkinnedMeshRenderer, "OrvexEngine.dll", "OrvexEngine", "SkinnedMeshRenderer")
+{
+    using OrvexEngine::SkinnedMeshRenderer;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method("get_sharedMesh", &SkinnedMeshRenderer::get_sharedMesh);
+    c.Method("set_sharedMesh", &SkinnedMeshRenderer::set_sharedMesh);
+    c.Method("set_bones", &SkinnedMeshRenderer::set_bones);
+}
+
+namespace OrvexEngine
+{
+namespace
+{
+template <class Native, class Script>
+Native& NativeOf(const Script* self, int classID)
+{
+    return *static_cast<Native*>(GetNativeObjectOfClassOrThrow(const_cast<Script*>(self), classID));
+}
+::Renderer& Self(const Renderer* self)
+{
+    return NativeOf<::Renderer>(self, ClassID(Renderer));
+}
+::MeshFilter& Self(const MeshFilter* self)
+{
+    return NativeOf<::MeshFilter>(self, ClassID(MeshFilter));
+}
+::SkinnedMeshRenderer& Self(const SkinnedMeshRenderer* self)
+{
+    return NativeOf<::SkinnedMeshRenderer>(self, ClassID(SkinnedMeshRenderer));
+}
+template <class T>
+Ref<T> WrapperOf(::Object* native)
+{
+    return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
+}
+int InstanceIDOf(const SR::Object* wrapper, int classID)
+{
+    ::Object* native = GetNativeObjectOfClass(const_cast<SR::Object*>(wrapper), classID);
+    return native != nullptr ? native->GetInstanceID() : 0;
+}
+
+// Null past the end, for an empty slot and for an entry that is no material.
+Orvex::Material* StoredMaterial(const ::Renderer& renderer, int index)
+{
+    if (index >= renderer.GetMaterialCount())
+        return nullptr;
+    return PPtr<Orvex::Material>::FromInstanceID(renderer.GetMaterialInstanceID(index)).Resolve();
+}
+
+// The renderer's own copy of entry `index`, made and stored when the entry
+// belongs to no one or to another renderer.
+Orvex::Material* InstantiatedMaterial(::Renderer& renderer, int index)
+{
+    Orvex::Material* stored = StoredMaterial(renderer, index);
+    // A player has no edit mode: the copy is always wanted.
+    Orvex::Material* instance = Orvex::Material::GetInstantiatedMaterial(stored, &renderer, true);
+    if (instance != stored)
+    {
+        if (renderer.GetMaterialCount() <= index)
+            renderer.SetMaterialCount(index + 1);
+        renderer.SetMaterialInstanceID(instance->GetInstanceID(), index);
+    }
+    return instance;
+}
+
+void SetMaterialZero(::Renderer& renderer, Material* material)
+{
+    if (renderer.GetMaterialCount() == 0)
+        renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(InstanceIDOf(material, ClassID(Material)), 0);
+}
+
+bool Renderer_get_enabled(const Renderer* self)
+{
+    return Self(self).GetEnabled();
+}
+void Renderer_set_enabled(Renderer* self, bool value)
+{
+    Self(self).SetEnabled(value);
+}
+void Renderer_set_castShadows(Renderer* self, bool value)
+{
+    Self(self).SetCastShadows(value);
+}
+void Renderer_set_receiveShadows(Renderer* self, bool value)
+{
+    Self(self).SetReceiveShadows(value);
+}
+Ref<Material> Renderer_get_material(Renderer* self)
+{
+    return WrapperOf<Material>(InstantiatedMaterial(Self(self), 0));
+}
+void Renderer_set_material(Renderer* self, Material* material)
+{
+    SetMaterialZero(Self(self), material);
+}
+Ref<Material> Renderer_get_sharedMaterial(const Renderer* self)
+{
+    return WrapperOf<Material>(StoredMaterial(Self(self), 0));
+}
+void Renderer_set_sharedMaterial(Renderer* self, Material* material)
+{
+    SetMaterialZero(Self(self), material);
+}
+SR::ArrayRef<Ref<Material>> Renderer_get_sharedMaterials(const Renderer* self)
+{
+    const ::Renderer& renderer = Self(self);
+    auto result = SR::ArrayRef<Ref<Material>>::New(size_t(renderer.GetMaterialCount()));
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        result[size_t(i)] = WrapperOf<Material>(StoredMaterial(renderer, i));
+    return result;
+}
+SR::ArrayRef<Ref<Material>> Renderer_get_materials(Renderer* self)
+{
+    ::Renderer& renderer = Self(self);
+    auto result = SR::ArrayRef<Ref<Material>>::New(size_t(renderer.GetMaterialCount()));
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        result[size_t(i)] = WrapperOf<Material>(InstantiatedMaterial(renderer, i));
+    return result;
+}
+void Renderer_set_materials(Renderer* self, SR::Array* materials)
+{
+    ::Renderer& renderer = Self(self);
+    if (materials == nullptr)
+        RaiseNullReferenceExceptionFormat("material array is null");
+    const int count = int(materials->GetLength());
+    renderer.SetMaterialCount(count);
+    for (int i = 0; i < count; ++i)
+        renderer.SetMaterialInstanceID(InstanceIDOf(materials->At<Ref<Material>>(size_t(i)).Get(), ClassID(Material)),
+                                       i);
+}
+void Renderer_INTERNAL_get_bounds(const Renderer* self, Bounds* bounds)
+{
+    ::Renderer& renderer = Self(self);
+    AABB box;
+    if (renderer.ShouldBeInScene())
+        box = renderer.GetWorldAABB();
+    else if (::GameObject* go = renderer.GetGameObjectPtr())
+    {
+        // Not in the scene: its transform information may be stale, so the
+        // mesh's own bounds are carried to world space here.
+        auto* filter = static_cast<::MeshFilter*>(go->QueryComponentDerivedFrom(ClassID(MeshFilter)));
+        ::Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Resolve() : nullptr;
+        ::Transform* transform = go->GetTransformPtr();
+        if (mesh != nullptr && transform != nullptr)
+            TransformAABB(mesh->GetLocalAABB(), transform->GetLocalToWorldMatrix(), box);
+    }
+    bounds->m_Center = Vector3(box.m_Center.x, box.m_Center.y, box.m_Center.z);
+    bounds->m_Extents = Vector3(box.m_Extent.x, box.m_Extent.y, box.m_Extent.z);
+}
+int32_t Renderer_get_sortingLayerID(const Renderer* self)
+{
+    return int32_t(Self(self).GetSortingLayerID());
+}
+int32_t Renderer_get_sortingOrder(const Renderer* self)
+{
+    return Self(self).GetSortingOrder();
+}
+
+::Mesh* NativeMesh(Mesh* mesh)
+{
+    return static_cast<::Mesh*>(GetNativeObjectOfClass(mesh, ClassID(Mesh)));
+}
+Ref<Mesh> MeshFilter_get_sharedMesh(const MeshFilter* self)
+{
+    return WrapperOf<Mesh>(Self(self).GetSharedMesh().Resolve());
+}
+void MeshFilter_set_sharedMesh(MeshFilter* self, Mesh* mesh)
+{
+    Self(self).SetSharedMesh(PPtr<::Mesh>(NativeMesh(mesh)));
+}
+Ref<Mesh> MeshFilter_get_mesh(MeshFilter* self)
+{
+    return WrapperOf<Mesh>(Self(self).GetInstantiatedMesh());
+}
+void MeshFilter_set_mesh(MeshFilter* self, Mesh* mesh)
+{
+    Self(self).SetSharedMesh(PPtr<::Mesh>(NativeMesh(mesh)));
+}
+
+Ref<Mesh> SkinnedMeshRenderer_get_sharedMesh(const SkinnedMeshRenderer* self)
+{
+    return WrapperOf<Mesh>(Self(self).GetMesh());
+}
+void SkinnedMeshRenderer_set_sharedMesh(SkinnedMeshRenderer* self, Mesh* mesh)
+{
+    Self(self).SetMesh(NativeMesh(mesh));
+}
+void SkinnedMeshRenderer_set_bones(SkinnedMeshRenderer* self, SR::Array* bones)
+{
+    ::SkinnedMeshRenderer& renderer = Self(self);
+    std::vector<PPtr<::Transform>> ids(bones != nullptr ? bones->GetLength() : 0);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const Ref<Transform>& bone = bones->At<Ref<Transform>>(i);
+        ids[i] = PPtr<::Transform>::FromInstanceID(bone ? bone->GetInstanceID() : 0);
+    }
+    renderer.SetBones(ids);
+}
+
+#define RENDERER_CALL(klass, name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine." #klass "::" #name, klass##_##name)
+RENDERER_CALL(Renderer, get_enabled);
+RENDERER_CALL(Renderer, set_enabled);
+RENDERER_CALL(Renderer, set_castShadows);
+RENDERER_CALL(Renderer, set_receiveShadows);
+RENDERER_CALL(Renderer, get_material);
+RENDERER_CALL(Renderer, set_material);
+RENDERER_CALL(Renderer, get_sharedMaterial);
+RENDERER_CALL(Renderer, set_sharedMaterial);
+RENDERER_CALL(Renderer, get_sharedMaterials);
+RENDERER_CALL(Renderer, get_materials);
+RENDERER_CALL(Renderer, set_materials);
+RENDERER_CALL(Renderer, INTERNAL_get_bounds);
+RENDERER_CALL(Renderer, get_sortingLayerID);
+RENDERER_CALL(Renderer, get_sortingOrder);
+RENDERER_CALL(MeshFilter, get_sharedMesh);
+RENDERER_CALL(MeshFilter, set_sharedMesh);
+RENDERER_CALL(MeshFilter, get_mesh);
+RENDERER_CALL(MeshFilter, set_mesh);
+RENDERER_CALL(SkinnedMeshRenderer, get_sharedMesh);
+RENDERER_CALL(SkinnedMeshRenderer, set_sharedMesh);
+RENDERER_CALL(SkinnedMeshRenderer, set_bones);
+#undef RENDERER_CALL
+
+#define RENDERER_SLOT(slot, klass, name, parameters)                                                                   \
+    InternalCallSlot<decltype(&klass##_##name)> slot("OrvexEngine." #klass "::" #name parameters)
+RENDERER_SLOT(gGetEnabled, Renderer, get_enabled, "()");
+RENDERER_SLOT(gSetEnabled, Renderer, set_enabled, "(System.Boolean)");
+RENDERER_SLOT(gSetCastShadows, Renderer, set_castShadows, "(System.Boolean)");
+RENDERER_SLOT(gSetReceiveShadows, Renderer, set_receiveShadows, "(System.Boolean)");
+RENDERER_SLOT(gGetMaterial, Renderer, get_material, "()");
+RENDERER_SLOT(gSetMaterial, Renderer, set_material, "(OrvexEngine.Material)");
+RENDERER_SLOT(gGetSharedMaterial, Renderer, get_sharedMaterial, "()");
+RENDERER_SLOT(gSetSharedMaterial, Renderer, set_sharedMaterial, "(OrvexEngine.Material)");
+RENDERER_SLOT(gGetSharedMaterials, Renderer, get_sharedMaterials, "()");
+RENDERER_SLOT(gGetMaterials, Renderer, get_materials, "()");
+RENDERER_SLOT(gSetMaterials, Renderer, set_materials, "(OrvexEngine.Material[])");
+RENDERER_SLOT(gGetBounds, Renderer, INTERNAL_get_bounds, "(OrvexEngine.Bounds&)");
+RENDERER_SLOT(gGetSortingLayerID, Renderer, get_sortingLayerID, "()");
+RENDERER_SLOT(gGetSortingOrder, Renderer, get_sortingOrder, "()");
+RENDERER_SLOT(gFilterGetSharedMesh, MeshFilter, get_sharedMesh, "()");
+RENDERER_SLOT(gFilterSetSharedMesh, MeshFilter, set_sharedMesh, "(OrvexEngine.Mesh)");
+RENDERER_SLOT(gFilterGetMesh, MeshFilter, get_mesh, "()");
+RENDERER_SLOT(gFilterSetMesh, MeshFilter, set_mesh, "(OrvexEngine.Mesh)");
+RENDERER_SLOT(gSkinnedGetSharedMesh, SkinnedMeshRenderer, get_sharedMesh, "()");
+RENDERER_SLOT(gSkinnedSetSharedMesh, SkinnedMeshRenderer, set_sharedMesh, "(OrvexEngine.Mesh)");
+RENDERER_SLOT(gSkinnedSetBones, SkinnedMeshRenderer, set_bones, "(OrvexEngine.Transform[])");
+#undef RENDERER_SLOT
+} // namespace
+
+bool Renderer::get_enabled() const
+{
+    return gGetEnabled.Get()(this);
+}
+void Renderer::set_enabled(bool value)
+{
+    gSetEnabled.Get()(this, value);
+}
+void Renderer::set_castShadows(bool value)
+{
+    gSetCastShadows.Get()(this, value);
+}
+void Renderer::set_receiveShadows(bool value)
+{
+    gSetReceiveShadows.Get()(this, value);
+}
+Ref<Material> Renderer::get_material()
+{
+    return gGetMaterial.Get()(this);
+}
+void Renderer::set_material(Ref<Material> material)
+{
+    gSetMaterial.Get()(this, material.Get());
+}
+Ref<Material> Renderer::get_sharedMaterial() const
+{
+    return gGetSharedMaterial.Get()(this);
+}
+void Renderer::set_sharedMaterial(Ref<Material> material)
+{
+    gSetSharedMaterial.Get()(this, material.Get());
+}
+SR::ArrayRef<Ref<Material>> Renderer::get_sharedMaterials() const
+{
+    return gGetSharedMaterials.Get()(this);
+}
+SR::ArrayRef<Ref<Material>> Renderer::get_materials()
+{
+    return gGetMaterials.Get()(this);
+}
+void Renderer::set_materials(SR::ArrayRef<Ref<Material>> materials)
+{
+    gSetMaterials.Get()(this, materials.Get());
+}
+Bounds Renderer::get_bounds() const
+{
+    Bounds bounds{};
+    gGetBounds.Get()(this, &bounds);
+    return bounds;
+}
+int32_t Renderer::get_sortingLayerID() const
+{
+    return gGetSortingLayerID.Get()(this);
+}
+int32_t Renderer::get_sortingOrder() const
+{
+    return gGetSortingOrder.Get()(this);
+}
+
+Ref<Mesh> MeshFilter::get_sharedMesh() const
+{
+    return gFilterGetSharedMesh.Get()(this);
+}
+void MeshFilter::set_sharedMesh(Ref<Mesh> mesh)
+{
+    gFilterSetSharedMesh.Get()(this, mesh.Get());
+}
+Ref<Mesh> MeshFilter::get_mesh()
+{
+    return gFilterGetMesh.Get()(this);
+}
+void MeshFilter::set_mesh(Ref<Mesh> mesh)
+{
+    gFilterSetMesh.Get()(this, mesh.Get());
+}
+
+Ref<Mesh> SkinnedMeshRenderer::get_sharedMesh() const
+{
+    return gSkinnedGetSharedMesh.Get()(this);
+}
+void SkinnedMeshRenderer::set_sharedMesh(Ref<Mesh> mesh)
+{
+    gSkinnedSetSharedMesh.Get()(this, mesh.Get());
+}
+void SkinnedMeshRenderer::set_bones(SR::ArrayRef<Ref<Transform>> bones)
+{
+    gSkinnedSetBones.Get()(this, bones.Get());
+}
+} // namespace OrvexEngine
