@@ -25,6 +25,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Event, "OrvexEngine.dll", "OrvexEngine", "Event"
     c.Method("get_keyCode", &Event::get_keyCode);
     c.Method("Use", &Event::Use);
     c.Method("PopEvent", &Event::PopEvent);
+    c.Method("get_current", &Event::get_current);
+    c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent, Private);
+    c.Method("get_isKey", &Event::get_isKey);
+    c.Method("get_isMouse", &Event::get_isMouse);
     c.Method("Internal_SetNativeEvent", &Event::Internal_SetNativeEvent, Private);
     c.Method("Init", &Event::Init, Private);
     c.Method("Cleanup", &Event::Cleanup, Private);
@@ -43,8 +47,11 @@ InputEvent& GetRef(Event* self)
     return *static_cast<InputEvent*>(self->m_Ptr);
 }
 
+void Event_Cleanup(Event* self);
 void Event_Init(Event* self)
 {
+    // A second construction must not leak the first event.
+    Event_Cleanup(self);
     self->m_Ptr = ORVEX_NEW(InputEvent, kMemDefault);
 }
 void Event_Cleanup(Event* self)
@@ -142,6 +149,35 @@ EVENT_SLOT(gUse, Use, "()");
 EVENT_SLOT(gPopEvent, PopEvent, "(OrvexEngine.Event)");
 #undef EVENT_SLOT
 } // namespace
+
+namespace
+{
+// Live for the whole process, like the script class's statics; never
+// destroyed, so that no script object outlives the runtime at exit.
+Ref<Event>& CurrentEvent()
+{
+    static Ref<Event>* current = new Ref<Event>();
+    return *current;
+}
+Ref<Event>& MasterEvent()
+{
+    static Ref<Event>* master = new Ref<Event>();
+    return *master;
+}
+} // namespace
+
+Ref<Event> Event::get_current()
+{
+    return CurrentEvent();
+}
+
+void Event::Internal_MakeMasterEventCurrent()
+{
+    if (!MasterEvent())
+        MasterEvent() = New();
+    CurrentEvent() = MasterEvent();
+    Internal_SetNativeEvent(MasterEvent()->m_Ptr);
+}
 
 Event::~Event()
 {

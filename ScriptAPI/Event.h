@@ -63,6 +63,13 @@ public:
     KeyCode get_keyCode();
     void Use();
 
+    // The event GUI code sees: the master event while the GUI dispatches.
+    static Ref<Event> get_current();
+    // The one event the GUI fills for each dispatch becomes current (made on first use).
+    static void Internal_MakeMasterEventCurrent();
+    bool get_isKey() { return get_type() == EventType::KeyDown || get_type() == EventType::KeyUp; }
+    bool get_isMouse() { return int32_t(get_type()) >= 0 && int32_t(get_type()) <= 3; }
+
     // Copies the next queued GUI event into outEvent; false when none waits.
     static bool PopEvent(Ref<Event> outEvent);
     // Makes a native event the GUI's current one.

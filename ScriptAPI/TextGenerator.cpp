@@ -191,8 +191,11 @@ SR::ArrayRef<Script> NewArrayOf(const std::vector<Native>& records, size_t count
     return array;
 }
 
+void TextGenerator_Dispose_cpp(TextGenerator* self);
 void TextGenerator_Init(TextGenerator* self)
 {
+    // A second construction must not leak the first generator.
+    TextGenerator_Dispose_cpp(self);
     self->m_Ptr = ORVEX_NEW(NativeTextGenerator, kMemFont);
 }
 void TextGenerator_Dispose_cpp(TextGenerator* self)

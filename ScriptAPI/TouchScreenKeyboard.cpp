@@ -73,6 +73,10 @@ void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(
     TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments, SR::String* text,
     SR::String* textPlaceholder)
 {
+    // A second construction must not leak the first request.
+    if (NativeKeyboard* previous = NativeOf(self))
+        ORVEX_DELETE(previous, kMemDefault);
+    self->m_Ptr = nullptr;
     NativeKeyboard* keyboard = ORVEX_NEW(NativeKeyboard, kMemDefault);
     const std::string initialText = ScriptStringArg(text).ToUTF8();
     keyboard->placeholder = ScriptStringArg(textPlaceholder).ToUTF8();

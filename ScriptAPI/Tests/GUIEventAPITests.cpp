@@ -131,6 +131,11 @@ TEST_F(GUIEventAPITest, PopOnAnEmptyQueueLeavesTheEventAlone)
     EXPECT_FALSE(Event::PopEvent(e));
     EXPECT_EQ(EventType::KeyUp, e->get_rawType());
     EXPECT_EQ(OrvexEngine::KeyCode(97), e->get_keyCode());
+
+    // Constructing again starts afresh (and frees the old event: the leak checker sees it).
+    e->Init();
+    EXPECT_EQ(EventType::Ignore, e->get_rawType());
+    EXPECT_EQ(OrvexEngine::KeyCode(0), e->get_keyCode());
 }
 
 TEST_F(GUIEventAPITest, AUsedEventReadsUsedInEveryState)
@@ -239,6 +244,37 @@ TEST_F(GUIEventAPITest, AnEventWithoutItsNativeEventRaisesGetRef)
     for (const auto& [name, call] : calls)
         EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf(call)) << name;
     EXPECT_EQ(1u, GetGUIEventQueue().Size()) << "a failed pop took the event";
+}
+
+TEST_F(GUIEventAPITest, TheMasterEventIsMadeOnceAndBecomesCurrent)
+{
+    Event::Internal_MakeMasterEventCurrent();
+    SR::Ref<Event> master = Event::get_current();
+    ASSERT_TRUE(master);
+    EXPECT_EQ(master->m_Ptr, GetGUIState().currentEvent);
+    Event::Internal_SetNativeEvent(nullptr);
+    Event::Internal_MakeMasterEventCurrent();
+    EXPECT_EQ(master.Get(), Event::get_current().Get());
+    EXPECT_EQ(master->m_Ptr, GetGUIState().currentEvent);
+
+    // Key and mouse tests read the filtered type.
+    const struct
+    {
+        int type;
+        bool enabled, isKey, isMouse;
+    } cases[] = {
+        {InputEvent::kKeyDown, true, true, false},   {InputEvent::kKeyUp, true, true, false},
+        {InputEvent::kMouseDrag, true, false, true}, {InputEvent::kMouseMove, false, false, false},
+        {InputEvent::kRepaint, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        GetGUIState().enabled = c.enabled;
+        Native(master).type = c.type;
+        EXPECT_EQ(c.isKey, master->get_isKey()) << c.type;
+        EXPECT_EQ(c.isMouse, master->get_isMouse()) << c.type;
+    }
+    Native(master).type = InputEvent::kIgnore;
 }
 
 TEST_F(GUIEventAPITest, SetNativeEventMakesItCurrent)

@@ -272,6 +272,10 @@ TEST_F(TextGeneratorAPITest, AFailedLayoutReadsEmptyButListsStillCopyTheRecord)
     EXPECT_EQ(0u, generator->GetLinesArray().Length());
     EXPECT_EQ(int32_t(Native(generator).lines.size()), generator->get_lines()->Count());
     EXPECT_EQ(1, generator->get_lines()->Count()) << "the lines of the earlier layout";
+
+    // Initialising again starts an empty record (and frees the old one: the leak checker sees it).
+    generator->Init();
+    EXPECT_TRUE(Native(generator).lines.empty());
 }
 
 TEST_F(TextGeneratorAPITest, VisibleCharactersNeverExceedTheString)

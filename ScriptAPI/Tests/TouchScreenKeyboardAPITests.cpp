@@ -183,6 +183,14 @@ TEST_F(TouchScreenKeyboardAPITest, ADestroyedRequestReadsEmptyAndIgnoresSetters)
     EXPECT_EQ("kept", gShared.text);
     EXPECT_TRUE(gShared.active) << "the shared keyboard outlives the request";
     EXPECT_EQ(1, gShared.shows);
+
+    // Constructing again replaces the request (and frees the old one: the leak checker sees it).
+    OrvexEngine::TouchScreenKeyboard_InternalConstructorHelperArguments arguments{};
+    arguments.keyboardType = 3;
+    keyboard->TouchScreenKeyboard_InternalConstructorHelper(arguments, nullptr, nullptr);
+    keyboard->TouchScreenKeyboard_InternalConstructorHelper(arguments, nullptr, nullptr);
+    EXPECT_NE(nullptr, keyboard->m_Ptr);
+    EXPECT_EQ(3, gShared.type);
 }
 
 TEST_F(TouchScreenKeyboardAPITest, WithoutAShellKeyboardNothingShows)
