@@ -19,6 +19,7 @@
 #include "Runtime/Platform/MotionInput.h"
 #include "Runtime/Platform/PlatformInput.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/ScreenKeyboard.h"
 #include "Runtime/Platform/TouchInput.h"
 
 bool OSVersionAtLeast_6_0 = true;
@@ -158,6 +159,8 @@ bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::f
     }
     CreateViewHierarchy(dataFolder);
     KeyboardDelegate::Initialize(m_Driver);
+    SetScreenKeyboardHooks({&ShowKeyboard, &HideKeyboard, &SetKeyboardText, &GetKeyboardText, &IsKeyboardActive,
+                            &IsKeyboardDone, &WasKeyboardCanceled, &SetKeyboardInputHidden});
     PostLifeCycle(LifeCycleSelector::kDidFinishLaunching, this);
     return true;
 }

@@ -9,7 +9,8 @@ ORVEX_SCRIPT_CLASS(OrvexEventBase, "OrvexEngine.dll", "OrvexEngine.Events", "Orv
     c.Implements<OrvexEngine::ISerializationCallbackReceiver>();
     c.Field("m_Calls", &OrvexEventBase::m_Calls, SR::FieldAttr::Private);
     c.Field("m_PersistentCalls", &OrvexEventBase::m_PersistentCalls, SR::FieldAttr::Private,
-            {&OrvexEngine::SerializeField::StaticClass});
+            {&OrvexEngine::SerializeField::StaticClass})
+        .FormerlySerializedAs("m_PersistentListeners");
     c.Field("m_TypeName", &OrvexEventBase::m_TypeName, SR::FieldAttr::Private,
             {&OrvexEngine::SerializeField::StaticClass});
     c.Field("m_CallsDirty", &OrvexEventBase::m_CallsDirty, SR::FieldAttr::Private);

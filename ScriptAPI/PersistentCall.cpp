@@ -17,11 +17,14 @@ ORVEX_SCRIPT_CLASS(ArgumentCache, "OrvexEngine.dll", "OrvexEngine.Events", "Argu
 {
     c.Attributes(SR::ClassAttr::Serializable | SR::ClassAttr::Sealed);
     const auto stored = {&OrvexEngine::SerializeField::StaticClass};
-    c.Field("m_ObjectArgument", &ArgumentCache::m_ObjectArgument, kStored, stored);
-    c.Field("m_ObjectArgumentAssemblyTypeName", &ArgumentCache::m_ObjectArgumentAssemblyTypeName, kStored, stored);
-    c.Field("m_IntArgument", &ArgumentCache::m_IntArgument, kStored, stored);
-    c.Field("m_FloatArgument", &ArgumentCache::m_FloatArgument, kStored, stored);
-    c.Field("m_StringArgument", &ArgumentCache::m_StringArgument, kStored, stored);
+    c.Field("m_ObjectArgument", &ArgumentCache::m_ObjectArgument, kStored, stored)
+        .FormerlySerializedAs("objectArgument");
+    c.Field("m_ObjectArgumentAssemblyTypeName", &ArgumentCache::m_ObjectArgumentAssemblyTypeName, kStored, stored)
+        .FormerlySerializedAs("objectArgumentAssemblyTypeName");
+    c.Field("m_IntArgument", &ArgumentCache::m_IntArgument, kStored, stored).FormerlySerializedAs("intArgument");
+    c.Field("m_FloatArgument", &ArgumentCache::m_FloatArgument, kStored, stored).FormerlySerializedAs("floatArgument");
+    c.Field("m_StringArgument", &ArgumentCache::m_StringArgument, kStored, stored)
+        .FormerlySerializedAs("stringArgument");
     c.Field("m_BoolArgument", &ArgumentCache::m_BoolArgument, kStored, stored);
     c.Method("get_orvexObjectArgument", &ArgumentCache::get_orvexObjectArgument);
     c.Method("get_orvexObjectArgumentAssemblyTypeName", &ArgumentCache::get_orvexObjectArgumentAssemblyTypeName);
@@ -35,11 +38,13 @@ ORVEX_SCRIPT_CLASS(PersistentCall, "OrvexEngine.dll", "OrvexEngine.Events", "Per
 {
     c.Attributes(SR::ClassAttr::Serializable | SR::ClassAttr::Sealed);
     const auto stored = {&OrvexEngine::SerializeField::StaticClass};
-    c.Field("m_Target", &PersistentCall::m_Target, kStored, stored);
-    c.Field("m_MethodName", &PersistentCall::m_MethodName, kStored, stored);
-    c.Field("m_Mode", &PersistentCall::m_Mode, kStored, stored);
-    c.Field("m_Arguments", &PersistentCall::m_Arguments, kStored, stored);
-    c.Field("m_CallState", &PersistentCall::m_CallState, kStored, stored);
+    c.Field("m_Target", &PersistentCall::m_Target, kStored, stored).FormerlySerializedAs("instance");
+    c.Field("m_MethodName", &PersistentCall::m_MethodName, kStored, stored).FormerlySerializedAs("methodName");
+    c.Field("m_Mode", &PersistentCall::m_Mode, kStored, stored).FormerlySerializedAs("mode");
+    c.Field("m_Arguments", &PersistentCall::m_Arguments, kStored, stored).FormerlySerializedAs("arguments");
+    c.Field("m_CallState", &PersistentCall::m_CallState, kStored, stored)
+        .FormerlySerializedAs("enabled")
+        .FormerlySerializedAs("m_Enabled");
     c.Constructor(&PersistentCall::ScriptConstructor);
     c.Method("get_target", &PersistentCall::get_target);
     c.Method("get_methodName", &PersistentCall::get_methodName);
@@ -51,7 +56,8 @@ ORVEX_SCRIPT_CLASS(PersistentCall, "OrvexEngine.dll", "OrvexEngine.Events", "Per
 ORVEX_SCRIPT_CLASS(PersistentCallGroup, "OrvexEngine.dll", "OrvexEngine.Events", "PersistentCallGroup")
 {
     c.Attributes(SR::ClassAttr::Serializable | SR::ClassAttr::Sealed);
-    c.Field("m_Calls", &PersistentCallGroup::m_Calls, kStored, {&OrvexEngine::SerializeField::StaticClass});
+    c.Field("m_Calls", &PersistentCallGroup::m_Calls, kStored, {&OrvexEngine::SerializeField::StaticClass})
+        .FormerlySerializedAs("m_Listeners");
     c.Constructor(&PersistentCallGroup::ScriptConstructor);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScriptAPI/Component.h"
+#include "ScriptAPI/GUILayer.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Texture.h"
 
@@ -76,9 +77,9 @@ public:
     void set_characterSize(float size);
 };
 
-class GUIText final : public Component
+class GUIText final : public GUIElement
 {
-    ORVEX_SCRIPT_OBJECT(GUIText, Component)
+    ORVEX_SCRIPT_OBJECT(GUIText, GUIElement)
 public:
     Ref<ScriptRuntime::String> get_text() const;
     // Only stored: the layout happens when the element is drawn.

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Platform/MotionInput.h"
+#include "Runtime/Platform/ScreenKeyboard.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchInput.h"
 
@@ -519,4 +520,17 @@ TEST_F(AppControllerTest, SurfaceCheckRebuildsOnlyForNewWishes)
         }
         DisplayManager::Release();
     }
+}
+
+TEST_F(AppControllerTest, TheEnginesKeyboardRequestsReachTheShellKeyboardAfterLaunch)
+{
+    controller.DidFinishLaunching("Data");
+    ScreenKeyboardShow(0, true, false, false, false, "Ada", "Name");
+    EXPECT_TRUE(IsKeyboardActive());
+    EXPECT_EQ("Ada", ScreenKeyboardGetText());
+    ScreenKeyboardSetText("Grace");
+    EXPECT_EQ("Grace", GetKeyboardText());
+    ScreenKeyboardHide();
+    EXPECT_FALSE(ScreenKeyboardIsActive());
+    SetScreenKeyboardHooks({});
 }

@@ -123,6 +123,9 @@ struct Field
     void* staticAddress = nullptr; // static fields only
     TypeGetter type = nullptr;
     std::vector<ClassGetter> customAttributes;
+    // Names the field was stored under before (a former-name attribute each);
+    // stored data under one of them still loads into the field.
+    std::vector<std::string> formerNames;
 
     const std::string& GetName() const { return name; }
     const Class& GetParent() const { return *parent; }

@@ -386,6 +386,12 @@ public:
         AddReferenceSlots<M>(offset);
         return *this;
     }
+    // The field declared last was stored as `oldName` before.
+    ClassBuilder& FormerlySerializedAs(std::string_view oldName)
+    {
+        m_Class.m_Fields.back().formerNames.emplace_back(oldName);
+        return *this;
+    }
     template <class M>
     ClassBuilder& StaticField(std::string_view name, M* address, uint32_t attributes = FieldAttr::Public,
                               std::initializer_list<ClassGetter> customAttributes = {})

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/OrvexEvent.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/Tests/StoredFieldLayout.h"
 #include "ScriptAPI/Transform.h"
 
 namespace SR = ScriptRuntime;
@@ -563,5 +565,99 @@ TEST_F(OrvexEventTest, AnEventNamesItsClassInTextAndInItsStoredTypeName)
     EXPECT_EQ(&OrvexEngine::Component::StaticClass(), FindClassByAssemblyQualifiedName("OrvexEngine.Component"));
     EXPECT_EQ(nullptr, FindClassByAssemblyQualifiedName("OrvexEngine.Component, Nowhere"));
     EXPECT_EQ(nullptr, FindClassByAssemblyQualifiedName(""));
+}
+
+// Events stored by older versions of the game, under the names their fields
+// had then, still load their calls and fire them.
+TEST_F(OrvexEventTest, StoredCallsUnderFormerFieldNamesLoadAndFire)
+{
+    using Names = std::map<std::string, std::string>;
+    const Names oldest = {{"m_PersistentCalls", "m_PersistentListeners"},
+                          {"m_Calls", "m_Listeners"},
+                          {"m_Target", "instance"},
+                          {"m_MethodName", "methodName"},
+                          {"m_Mode", "mode"},
+                          {"m_Arguments", "arguments"},
+                          {"m_CallState", "enabled"},
+                          {"m_ObjectArgument", "objectArgument"},
+                          {"m_ObjectArgumentAssemblyTypeName", "objectArgumentAssemblyTypeName"},
+                          {"m_IntArgument", "intArgument"},
+                          {"m_FloatArgument", "floatArgument"},
+                          {"m_StringArgument", "stringArgument"}};
+    const struct
+    {
+        const char* what;
+        Names renamed;
+    } cases[] = {
+        {"the group's list as m_Listeners", {{"m_Calls", "m_Listeners"}}},
+        {"the event's calls as m_PersistentListeners", {{"m_PersistentCalls", "m_PersistentListeners"}}},
+        {"the call state as m_Enabled", {{"m_CallState", "m_Enabled"}}},
+        {"every field under its oldest name", oldest},
+    };
+    const std::vector<std::string> expected = {"ear.OnScore(2.5)", "ear.TakeInt(5)", "ear.TakeFloat(0.25)",
+                                               "ear.TakeText(hello)", "ear.TakeObject(ear)"};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScoreBoard& board = Spawn<ScoreBoard>("board");
+        EventListener& listener = Spawn<EventListener>("ear");
+        Ref<OrvexEngine::Object> ear(&listener);
+        ScoreEvent& event = *board.onScore;
+        Store(event, ear, {.method = "OnScore", .mode = PersistentListenerMode::EventDefined});
+        Store(event, ear, {.method = "TakeInt", .mode = PersistentListenerMode::Int, .intArgument = 5});
+        Store(event, ear, {.method = "TakeFloat", .mode = PersistentListenerMode::Float, .floatArgument = 0.25f});
+        Store(event, ear, {.method = "TakeText", .mode = PersistentListenerMode::String, .stringArgument = "hello"});
+        Store(event, ear, {.method = "Ping", .mode = PersistentListenerMode::Void, .state = OrvexEventCallState::Off});
+        Store(event, ear, {.method = "TakeObject", .mode = PersistentListenerMode::Object, .objectArgument = ear});
+
+        StoredFieldTesting::StoredLayout stored = StoredFieldTesting::StoreScriptObject(board);
+        StoredFieldTesting::RenameStoredFields(*stored.tree, c.renamed);
+        ScoreBoard& loaded = Spawn<ScoreBoard>("loaded board");
+        ASSERT_TRUE(StoredFieldTesting::ReadStoredFields(stored, loaded));
+        ASSERT_EQ(6, loaded.onScore->GetPersistentCalls().m_Calls->Count());
+        loaded.Score(2.5f);
+        EXPECT_EQ(expected, TakeHeard());
+    }
+}
+
+TEST_F(OrvexEventTest, StoredCallsLackingAFieldKeepTheDefaultsOfANewCall)
+{
+    ScoreBoard& board = Spawn<ScoreBoard>("board");
+    EventListener& listener = Spawn<EventListener>("ear");
+    Store(*board.onScore, Ref<OrvexEngine::Object>(&listener),
+          {.method = "Ping", .mode = PersistentListenerMode::Void, .state = OrvexEventCallState::Off});
+    StoredFieldTesting::StoredLayout stored = StoredFieldTesting::StoreScriptObject(board);
+    // A version that had no call state: its calls were all live.
+    StoredFieldTesting::RenameStoredFields(*stored.tree, {{"m_CallState", "m_NoSuchField"}});
+    ScoreBoard& loaded = Spawn<ScoreBoard>("loaded board");
+    ASSERT_TRUE(StoredFieldTesting::ReadStoredFields(stored, loaded));
+    loaded.Score(1.0f);
+    EXPECT_EQ(std::vector<std::string>{"ear.Ping"}, TakeHeard()) << "a new call's state is RuntimeOnly";
+}
+
+TEST_F(OrvexEventTest, AnEventLoadedFromFormerNamesIsWrittenBackUnderCurrentNames)
+{
+    ScoreBoard& board = Spawn<ScoreBoard>("board");
+    EventListener& listener = Spawn<EventListener>("ear");
+    Store(*board.onScore, Ref<OrvexEngine::Object>(&listener),
+          {.method = "TakeInt", .mode = PersistentListenerMode::Int, .intArgument = 9});
+    const StoredFieldTesting::StoredLayout current = StoredFieldTesting::StoreScriptObject(board);
+    StoredFieldTesting::StoredLayout old = StoredFieldTesting::StoreScriptObject(board);
+    StoredFieldTesting::RenameStoredFields(*old.tree, {{"m_PersistentCalls", "m_PersistentListeners"},
+                                                       {"m_Calls", "m_Listeners"},
+                                                       {"m_MethodName", "methodName"},
+                                                       {"m_IntArgument", "intArgument"}});
+    ScoreBoard& loaded = Spawn<ScoreBoard>("loaded board");
+    ASSERT_TRUE(StoredFieldTesting::ReadStoredFields(old, loaded));
+
+    const StoredFieldTesting::StoredLayout rewritten = StoredFieldTesting::StoreScriptObject(loaded);
+    EXPECT_EQ(current.bytes, rewritten.bytes);
+    std::vector<std::string> names;
+    std::vector<std::string> currentNames;
+    StoredFieldTesting::CollectStoredNames(*rewritten.tree, names);
+    StoredFieldTesting::CollectStoredNames(*current.tree, currentNames);
+    EXPECT_EQ(currentNames, names);
+    loaded.Score(1.0f);
+    EXPECT_EQ(std::vector<std::string>{"ear.TakeInt(9)"}, TakeHeard());
 }
 } // namespace

@@ -18,6 +18,7 @@
 class StreamedBinaryRead;
 class StreamedBinaryWrite;
 class TypeTreeBuilder;
+class TypeTree;
 class ReferenceRemapper;
 class MonoScriptCache;
 class Object;
@@ -182,6 +183,15 @@ void TransferScriptFieldsTypeTree(TypeTreeBuilder& builder, ScriptRuntime::Objec
 // The remapper does not expose whether it rewrites, so the caller says so.
 void TransferScriptFieldsReferences(ReferenceRemapper& remapper, bool rewrite, ScriptRuntime::Object* instance,
                                     const ScriptRuntime::Class& klass, MonoScriptCache* cache);
+
+// Reads fields that were written under the layout `storedRoot` describes
+// (its children are the stored fields): each field takes the stored data of
+// its own name, or else of one of its former names, when the stored shape is
+// its own; every other field keeps its value. False, with an error logged and
+// nothing read, when the bytes do not fit the stored layout.
+bool TransferScriptFieldsReadStored(const TypeTree& storedRoot, const std::vector<uint8_t>& storedBytes,
+                                    ScriptRuntime::Object* instance, const ScriptRuntime::Class& klass,
+                                    MonoScriptCache* cache, uint32_t flags = 0);
 
 // The same over a bare command-cache field (the method cache's `commandCache`).
 struct ScriptCommandCacheField

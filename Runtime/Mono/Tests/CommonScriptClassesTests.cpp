@@ -65,8 +65,8 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
         EXPECT_EQ(std::string::npos, entry.message.find("RaycastHit")) << "optional rows stay silent";
         EXPECT_EQ(std::string::npos, entry.message.find("ADBannerView"));
     }
-    size_t eventErrors = 0;
-    for (const CapturedLog& entry : entries)
-        eventErrors += entry.message == "Unable to find type [OrvexEngine.dll]OrvexEngine.Event";
-    EXPECT_EQ(2u, eventErrors) << "both Event rows are looked up";
+    // The engine module defines the GUI event class: both of its rows find it.
+    ASSERT_NE(nullptr, common.event);
+    EXPECT_EQ(common.event, common.eventSecond) << "both Event rows are looked up";
+    EXPECT_NE(nullptr, common.Event_Internal_MakeMasterEventCurrent);
 }

@@ -1,0 +1,269 @@
+#include "ScriptAPI/Event.h"
+
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Player/GUIState.h"
+
+namespace SR = ScriptRuntime;
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Event, "OrvexEngine.dll", "OrvexEngine", "Event")
+{
+    using OrvexEngine::Event;
+    using SR::MethodAttr::Private;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Field("m_Ptr", &Event::m_Ptr, SR::FieldAttr::Private);
+    c.Constructor(&Event::ScriptConstructor);
+    c.Method("get_rawType", &Event::get_rawType);
+    c.Method("get_type", &Event::get_type);
+    c.Method("GetTypeForControl", &Event::GetTypeForControl);
+    c.Method("get_mousePosition", &Event::get_mousePosition);
+    c.Method("get_delta", &Event::get_delta);
+    c.Method("get_modifiers", &Event::get_modifiers);
+    c.Method("get_character", &Event::get_character);
+    c.Method("get_commandName", &Event::get_commandName);
+    c.Method("get_keyCode", &Event::get_keyCode);
+    c.Method("Use", &Event::Use);
+    c.Method("PopEvent", &Event::PopEvent);
+    c.Method("get_current", &Event::get_current);
+    c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent, Private);
+    c.Method("get_isKey", &Event::get_isKey);
+    c.Method("get_isMouse", &Event::get_isMouse);
+    c.Method("Internal_SetNativeEvent", &Event::Internal_SetNativeEvent, Private);
+    c.Method("Init", &Event::Init, Private);
+    c.Method("Cleanup", &Event::Cleanup, Private);
+    c.Method("Internal_GetMousePosition", &Event::Internal_GetMousePosition, Private);
+    c.Method("Internal_GetMouseDelta", &Event::Internal_GetMouseDelta, Private);
+}
+
+namespace OrvexEngine
+{
+namespace
+{
+InputEvent& GetRef(Event* self)
+{
+    if (self == nullptr || self->m_Ptr == nullptr)
+        SR::RaiseNullReferenceException("GetRef");
+    return *static_cast<InputEvent*>(self->m_Ptr);
+}
+
+void Event_Cleanup(Event* self);
+void Event_Init(Event* self)
+{
+    // A second construction must not leak the first event.
+    Event_Cleanup(self);
+    self->m_Ptr = ORVEX_NEW(InputEvent, kMemDefault);
+}
+void Event_Cleanup(Event* self)
+{
+    if (self == nullptr || self->m_Ptr == nullptr)
+        return;
+    ORVEX_DELETE(static_cast<InputEvent*>(self->m_Ptr), kMemDefault);
+    self->m_Ptr = nullptr;
+}
+int32_t Event_get_rawType(Event* self)
+{
+    return GetRef(self).type;
+}
+int32_t Event_get_type(Event* self)
+{
+    return GetFilteredEventType(GetGUIState(), GetRef(self));
+}
+int32_t Event_GetTypeForControl(Event* self, int32_t controlID)
+{
+    return GetFilteredEventTypeForControl(GetGUIState(), GetRef(self), controlID);
+}
+void Event_Internal_GetMousePosition(Event* self, Vector2* value)
+{
+    const Vector2f& position = GetRef(self).mousePosition;
+    *value = Vector2(position.x, position.y);
+}
+void Event_Internal_GetMouseDelta(Event* self, Vector2* value)
+{
+    const Vector2f& delta = GetRef(self).delta;
+    *value = Vector2(delta.x, delta.y);
+}
+int32_t Event_get_modifiers(Event* self)
+{
+    return GetRef(self).modifiers;
+}
+uint16_t Event_get_character(Event* self)
+{
+    return GetRef(self).character;
+}
+Ref<SR::String> Event_get_commandName(Event* self)
+{
+    const char* name = GetRef(self).GetCommandName();
+    return SR::String::FromUtf8(name != nullptr ? name : "");
+}
+int32_t Event_get_keyCode(Event* self)
+{
+    return GetRef(self).keyCode;
+}
+void Event_Internal_SetNativeEvent(void* ptr)
+{
+    GetGUIState().currentEvent = static_cast<InputEvent*>(ptr);
+}
+void Event_Use(Event* self)
+{
+    GetRef(self).type = InputEvent::kUsed;
+}
+bool Event_PopEvent(Event* outEvent)
+{
+    InputEvent& target = GetRef(outEvent);
+    return PopGUIEvent(target);
+}
+
+#define EVENT_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Event::" #name, Event_##name)
+EVENT_CALL(Init);
+EVENT_CALL(Cleanup);
+EVENT_CALL(get_rawType);
+EVENT_CALL(get_type);
+EVENT_CALL(GetTypeForControl);
+EVENT_CALL(Internal_GetMousePosition);
+EVENT_CALL(Internal_GetMouseDelta);
+EVENT_CALL(get_modifiers);
+EVENT_CALL(get_character);
+EVENT_CALL(get_commandName);
+EVENT_CALL(get_keyCode);
+EVENT_CALL(Internal_SetNativeEvent);
+EVENT_CALL(Use);
+EVENT_CALL(PopEvent);
+#undef EVENT_CALL
+
+#define EVENT_SLOT(slot, name, parameters)                                                                             \
+    InternalCallSlot<decltype(&Event_##name)> slot("OrvexEngine.Event::" #name parameters)
+EVENT_SLOT(gInit, Init, "()");
+EVENT_SLOT(gCleanup, Cleanup, "()");
+EVENT_SLOT(gGetRawType, get_rawType, "()");
+EVENT_SLOT(gGetType, get_type, "()");
+EVENT_SLOT(gGetTypeForControl, GetTypeForControl, "(System.Int32)");
+EVENT_SLOT(gGetMousePosition, Internal_GetMousePosition, "(OrvexEngine.Vector2&)");
+EVENT_SLOT(gGetMouseDelta, Internal_GetMouseDelta, "(OrvexEngine.Vector2&)");
+EVENT_SLOT(gGetModifiers, get_modifiers, "()");
+EVENT_SLOT(gGetCharacter, get_character, "()");
+EVENT_SLOT(gGetCommandName, get_commandName, "()");
+EVENT_SLOT(gGetKeyCode, get_keyCode, "()");
+EVENT_SLOT(gSetNativeEvent, Internal_SetNativeEvent, "(System.IntPtr)");
+EVENT_SLOT(gUse, Use, "()");
+EVENT_SLOT(gPopEvent, PopEvent, "(OrvexEngine.Event)");
+#undef EVENT_SLOT
+} // namespace
+
+namespace
+{
+// Live for the whole process, like the script class's statics; never
+// destroyed, so that no script object outlives the runtime at exit.
+Ref<Event>& CurrentEvent()
+{
+    static Ref<Event>* current = new Ref<Event>();
+    return *current;
+}
+Ref<Event>& MasterEvent()
+{
+    static Ref<Event>* master = new Ref<Event>();
+    return *master;
+}
+} // namespace
+
+Ref<Event> Event::get_current()
+{
+    return CurrentEvent();
+}
+
+void Event::Internal_MakeMasterEventCurrent()
+{
+    if (!MasterEvent())
+        MasterEvent() = New();
+    CurrentEvent() = MasterEvent();
+    Internal_SetNativeEvent(MasterEvent()->m_Ptr);
+}
+
+Event::~Event()
+{
+    // A finaliser must not throw: an unbound table leaves the event to leak.
+    if (auto cleanup = gCleanup.TryGet())
+        cleanup(this);
+}
+
+Ref<Event> Event::New()
+{
+    Ref<Event> event = SR::New<Event>();
+    event->ScriptConstructor();
+    return event;
+}
+
+void Event::ScriptConstructor()
+{
+    Init();
+}
+
+void Event::Init()
+{
+    gInit.Get()(this);
+}
+void Event::Cleanup()
+{
+    gCleanup.Get()(this);
+}
+EventType Event::get_rawType()
+{
+    return EventType(gGetRawType.Get()(this));
+}
+EventType Event::get_type()
+{
+    return EventType(gGetType.Get()(this));
+}
+EventType Event::GetTypeForControl(int32_t controlID)
+{
+    return EventType(gGetTypeForControl.Get()(this, controlID));
+}
+Vector2 Event::get_mousePosition()
+{
+    Vector2 value{};
+    Internal_GetMousePosition(value);
+    return value;
+}
+void Event::Internal_GetMousePosition(Vector2& value)
+{
+    gGetMousePosition.Get()(this, &value);
+}
+Vector2 Event::get_delta()
+{
+    Vector2 value{};
+    Internal_GetMouseDelta(value);
+    return value;
+}
+void Event::Internal_GetMouseDelta(Vector2& value)
+{
+    gGetMouseDelta.Get()(this, &value);
+}
+EventModifiers Event::get_modifiers()
+{
+    return EventModifiers(gGetModifiers.Get()(this));
+}
+uint16_t Event::get_character()
+{
+    return gGetCharacter.Get()(this);
+}
+Ref<SR::String> Event::get_commandName()
+{
+    return gGetCommandName.Get()(this);
+}
+KeyCode Event::get_keyCode()
+{
+    return KeyCode(gGetKeyCode.Get()(this));
+}
+void Event::Use()
+{
+    gUse.Get()(this);
+}
+bool Event::PopEvent(Ref<Event> outEvent)
+{
+    return gPopEvent.Get()(outEvent.Get());
+}
+void Event::Internal_SetNativeEvent(void* ptr)
+{
+    gSetNativeEvent.Get()(ptr);
+}
+} // namespace OrvexEngine
