@@ -43,7 +43,9 @@ TEST(RendererAnimationBindingPaths, MaterialPropertyPathsGiveNameKindAndComponen
         GenericBinding out;
         EXPECT_EQ(c.accepted, binding.MakeBinding(c.path, c.reference, out)) << c.path;
         if (c.accepted)
+        {
             EXPECT_EQ(c.attribute, out.attribute) << c.path;
+        }
     }
 }
 
@@ -71,7 +73,9 @@ TEST(RendererAnimationBindingPaths, MaterialSlotPathsNeedAnObjectReferenceCurve)
         GenericBinding out;
         EXPECT_EQ(c.accepted, binding.MakeBinding(c.path, c.reference, out)) << c.path;
         if (c.accepted)
+        {
             EXPECT_EQ(c.slot, out.attribute) << c.path;
+        }
     }
 }
 
