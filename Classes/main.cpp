@@ -30,6 +30,7 @@
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -143,6 +144,7 @@ void InstallApplicationServices()
     OrvexEngine::SetDisplayPlatformServices(displays);
     DisplayListEngineHooks hooks;
     hooks.displayListUpdated = OrvexEngine::UpdateDisplayListInEngine;
+    hooks.displayDisconnected = OnDisplayDisconnected;
     SetDisplayListEngineHooks(hooks);
 }
 

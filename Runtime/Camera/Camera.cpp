@@ -300,6 +300,23 @@ void Camera::RenderToTargetSurfaces(RenderTexture* texture)
     SetTargetBuffers(nullptr, 1, &color, device != nullptr ? device->GetBackBufferDepthSurface() : nullptr, textures);
 }
 
+void OnDisplayDisconnected(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->FinishRendering();
+    std::vector<int> ids;
+    Object::FindInstanceIDsOfClass(ClassID(Camera), &ids, false);
+    for (int id : ids)
+    {
+        Camera* camera = PPtr<Camera>::FromInstanceID(id).Resolve();
+        if (camera == nullptr)
+            continue;
+        if ((color != nullptr && camera->GetTargetColorBuffer() == color) ||
+            (depth != nullptr && camera->GetTargetDepthBuffer() == depth))
+            camera->RenderToTargetSurfaces(nullptr);
+    }
+}
+
 void Camera::SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
                               RenderSurfaceHandle depth, RenderTexture* const* textures)
 {

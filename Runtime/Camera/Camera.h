@@ -150,6 +150,8 @@ public:
                           RenderSurfaceHandle depth, RenderTexture* const* textures);
     void RenderToTargetSurfaces(RenderTexture* texture);
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    RenderSurfaceHandle GetTargetColorBuffer() const { return m_TargetColorBuffers[0]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
 
     // Matrices and queries.
     const Matrix4x4f& GetWorldToCameraMatrix() const;
@@ -258,6 +260,10 @@ private:
     bool m_IsRendering = false;
     bool m_IsCulling = false;
 };
+
+// A display went away: the GPU finishes with its buffers, and every camera
+// drawing into them draws into the back buffer from now on.
+void OnDisplayDisconnected(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 
 template <class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include <cmath>
 
@@ -151,5 +152,50 @@ TEST_F(CameraViewTest, ConsistencyClampsPathNearAndFar)
     EXPECT_EQ(camera.GetNear(), 0.01f);
     EXPECT_FLOAT_EQ(camera.GetFar(), 0.02f);
     EXPECT_EQ(camera.GetRenderingPath(), kRenderPathForward) << "path 2 clamps and falls back to forward";
+}
+} // namespace
+
+namespace
+{
+// A display going away sends the cameras drawing into either of its buffers
+// back to the back buffer; cameras on other buffers keep theirs.
+TEST_F(CameraViewTest, ADisconnectedDisplaysCamerasDrawIntoTheBackBuffer)
+{
+    // Opaque handles of another display's buffers: only compared, never used.
+    int storage[4] = {};
+    const RenderSurfaceHandle goneColor = reinterpret_cast<RenderSurfaceHandle>(&storage[0]);
+    const RenderSurfaceHandle goneDepth = reinterpret_cast<RenderSurfaceHandle>(&storage[1]);
+    const RenderSurfaceHandle otherColor = reinterpret_cast<RenderSurfaceHandle>(&storage[2]);
+    const RenderSurfaceHandle otherDepth = reinterpret_cast<RenderSurfaceHandle>(&storage[3]);
+    struct Case
+    {
+        const char* name;
+        RenderSurfaceHandle color, depth;
+        bool redirected;
+    } cases[] = {
+        {"its colour buffer", goneColor, otherDepth, true},
+        {"its depth buffer", otherColor, goneDepth, true},
+        {"both", goneColor, goneDepth, true},
+        {"another display", otherColor, otherDepth, false},
+    };
+    std::vector<Camera*> cameras;
+    for (const Case& c : cases)
+    {
+        Camera& camera = NewCamera(Vector3f(0, 0, 0), 5.0f, c.name);
+        RenderTexture* textures[1] = {nullptr};
+        camera.SetTargetBuffers(nullptr, 1, &c.color, c.depth, textures);
+        cameras.push_back(&camera);
+    }
+    OnDisplayDisconnected(goneColor, goneDepth);
+    GfxDevice& device = GetGfxDevice();
+    for (size_t i = 0; i < cameras.size(); ++i)
+    {
+        const Case& c = cases[i];
+        EXPECT_EQ(cameras[i]->GetTargetColorBuffer(), c.redirected ? device.GetBackBufferColorSurface() : c.color)
+            << c.name;
+        EXPECT_EQ(cameras[i]->GetTargetDepthBuffer(), c.redirected ? device.GetBackBufferDepthSurface() : c.depth)
+            << c.name;
+    }
+    EXPECT_NE(device.GetBackBufferColorSurface(), nullptr) << "the test device has a back buffer to go back to";
 }
 } // namespace
