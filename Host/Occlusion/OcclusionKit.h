@@ -1,11 +1,16 @@
 #pragma once
 
 // The occlusion-culling kit the renderer calls. Baked data (a tome) is kept as
-// the opaque byte block it was loaded from, so it is written back byte for
-// byte. This kit knows no baked objects, gates or clusters: a tome reports
-// none, nothing is ever occluded, and the only visibility test left is the
-// query frustum, so culling through the kit gives the same result as culling
-// by the camera's planes.
+// the byte block it was loaded from, so it is written back byte for byte.
+//
+// A block written by WriteTome describes the level as clusters (boxes of
+// space), gates joining two clusters, and static objects, each with its box
+// and cluster. A query starts in the cluster holding the camera and spreads
+// through open gates in view; a static object is visible when its cluster was
+// reached and its box is in the frustum. Nothing occludes beyond that: there
+// is no depth rasterisation, so dynamic boxes are tested against the frustum
+// and the reached clusters only. Any other block is opaque to the kit: it
+// reports no objects, gates or clusters and culls by frustum alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,34 +28,68 @@ enum QueryStatus
     kQueryError = 5,
 };
 
+struct Box
+{
+    float min[3];
+    float max[3];
+};
+
+// What a bake puts into a tome. Object and gate user indices are the
+// caller's: by convention objects count from 0 and gates continue after the
+// objects.
+struct TomeObject
+{
+    int32_t userIndex;
+    int32_t cluster;
+    Box box;
+};
+
+struct TomeGate
+{
+    int32_t userIndex;
+    int32_t clusters[2];
+    Box box;
+};
+
+struct TomeDescription
+{
+    std::vector<Box> clusters;
+    std::vector<TomeObject> objects;
+    std::vector<TomeGate> gates;
+};
+
+// The tome version this kit writes and reads; older versions are deprecated.
+constexpr uint32_t kTomeVersion = 2;
+
+// The byte block of a baked description; `version` is for writing the blocks
+// of older bakes.
+std::vector<uint8_t> WriteTome(const TomeDescription& description, uint32_t version = kTomeVersion);
+
 class Tome
 {
 public:
     const uint8_t* GetData() const { return m_Bytes.data(); }
     uint32_t GetSize() const { return uint32_t(m_Bytes.size()); }
-    bool IsDeprecated() const { return false; }
-    int GetObjectCount() const { return 0; }
-    int GetGateCount() const { return 0; }
-    int GetClusterCount() const { return 0; }
+    bool IsDeprecated() const { return m_Deprecated; }
+    int GetObjectCount() const { return int(m_Layout.objects.size()); }
+    int GetGateCount() const { return int(m_Layout.gates.size()); }
+    int GetClusterCount() const { return int(m_Layout.clusters.size()); }
     // User index of object or gate i; -1 for an index the tome does not have.
     int GetObjectUserIndex(int object) const;
     int GetGateUserIndex(int gate) const;
+    const TomeDescription& GetLayout() const { return m_Layout; }
 
 private:
     friend Tome* LoadTome(const void*, size_t);
     std::vector<uint8_t> m_Bytes;
+    TomeDescription m_Layout;
+    bool m_Deprecated = false;
 };
 
 // A tome loaded from a copy of the bytes; null for an empty block.
 Tome* LoadTome(const void* data, size_t size);
 // The kit's own release; null is accepted.
 void ReleaseTome(Tome* tome);
-
-struct Box
-{
-    float min[3];
-    float max[3];
-};
 
 // The view a query looks through, made fresh for each query: any extra planes
 // first, then Set. The world-to-clip matrix (column-major,
@@ -64,6 +103,7 @@ public:
     // True when the box is not entirely outside one of the planes.
     bool Intersects(const Box& box) const;
     int GetPlaneCount() const { return int(m_Planes.size()); }
+    const float* GetPosition() const { return m_Position; }
 
 private:
     struct Plane
@@ -71,6 +111,7 @@ private:
         float a, b, c, d;
     };
     std::vector<Plane> m_Planes;
+    float m_Position[3] = {0, 0, 0};
 };
 
 // Results of a camera's visibility query: the visible static objects in a
@@ -84,6 +125,8 @@ public:
                int32_t* clusterIndices, int clusterCapacity);
     int GetVisibleObjectCount() const { return m_VisibleObjects; }
     const int32_t* GetObjectIndices() const { return m_ObjectIndices; }
+    int GetVisibleClusterCount() const { return m_VisibleClusters; }
+    const int32_t* GetClusterIndices() const { return m_ClusterIndices; }
     // Against the buffer the last query filled; false before any query.
     bool IsBoxVisible(const Box& box) const;
 
@@ -97,6 +140,10 @@ private:
     int m_VisibleClusters = 0;
     void* m_Buffer;
     Frustum m_Frustum;
+    // The tome the last query used; its clusters bound dynamic boxes.
+    const TomeDescription* m_Layout = nullptr;
+    // Reached-cluster flags, one byte per cluster, at the buffer's start.
+    bool m_EveryCluster = true;
     bool m_Filled = false;
 };
 
@@ -108,14 +155,17 @@ public:
     static Query* Create(const Tome& tome, void* block, size_t blockSize);
     static void Destroy(Query* query);
 
-    // Bytes of the gate-state buffer: one bit per gate.
+    // Bytes of the gate-state buffer: one bit per gate, set when open. The
+    // caller keeps the buffer and may flip bits between queries.
     size_t GetGateStateSize() const;
     void SetGateStates(uint8_t* bits, size_t size);
+    // Without a gate-state buffer every gate counts as open.
+    bool IsGateOpen(int gate) const;
 
     // Fills the visible static objects of the camera and its occlusion buffer.
     QueryStatus QueryPortalVisibility(uint32_t flags, Visibility& visibility, const Frustum& frustum) const;
     // The static casters visible from the camera's view along the light
-    // direction (into staticCasters, its count returned through
+    // direction (into staticCasters, room for every object; its count returned through
     // staticCasterCount), and one flag per dynamic box.
     QueryStatus QueryShadowCasters(const float lightDirection[3], const Visibility& camera, const Box* boxes,
                                    int boxCount, int32_t* staticCasters, int& staticCasterCount,

@@ -13,8 +13,14 @@
 #include "Runtime/Filters/SceneCullingState.h"
 
 #include <cstdint>
+#include <memory>
 
 class Renderer;
+namespace OcclusionKit
+{
+class Frustum;
+class Visibility;
+} // namespace OcclusionKit
 class Shader;
 
 struct TransformInfo
@@ -95,7 +101,16 @@ struct CullResults
     DynamicArray<VisibleNode> visibleNodes;
     SceneCullingParameters sceneCullParameters;
     RendererCullList rendererLists[kRendererListCount];
+    // With the scene's occlusion data: the data and query the camera culls
+    // through, and the kit's visibility output over the static index list,
+    // its occlusion buffer and visible-cluster list.
     bool useOcclusion = false;
+    const OcclusionKit::Tome* occlusionData = nullptr;
+    const OcclusionKit::Query* occlusionQuery = nullptr;
+    int occlusionQueryFlags = 0;
+    std::shared_ptr<OcclusionKit::Visibility> occlusionVisibility;
+    DynamicArray<uint8_t> occlusionBuffer;
+    DynamicArray<int32_t> occlusionClusters;
     bool needsObjectLights = false;
     bool cullLightsAndShadows = false;
     int renderPath = 1;
@@ -115,6 +130,15 @@ struct CullResults
 
 // Whether a node passes the mask, renderer, and per-layer distance tests.
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters);
+// Keeps, in order, the indices of `visible` whose node is visible.
+void FilterNodes(IndexList& visible, const RendererCullList& list, const SceneCullingParameters& parameters);
+// The kit frustum of the culling parameters: planes beyond the sixth, then
+// the world-to-clip matrix and the camera position.
+void SetupOcclusionFrustum(const SceneCullingParameters& parameters, OcclusionKit::Frustum& frustum);
+// Static nodes as the kit's query lists them, the other lists by the kit's
+// box test; a failed query turns occlusion off for these results and culls
+// by planes instead.
+void CullNodeListsWithOcclusion(CullResults& results);
 // Keeps, in order, the indices whose bounds are inside every culling plane
 // and whose node is visible.
 void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/SceneCulling.h"
 
+#include "Host/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Geometry/Intersection.h"
@@ -50,6 +51,65 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
     }
 }
 
+void FilterNodes(IndexList& visible, const RendererCullList& list, const SceneCullingParameters& parameters)
+{
+    int kept = 0;
+    for (int i = 0; i < visible.size; ++i)
+    {
+        const int index = visible.indices[size_t(i)];
+        if (IsNodeVisible(list.nodes[index], list.bounds[index], parameters))
+            visible.indices[size_t(kept++)] = index;
+    }
+    visible.size = kept;
+}
+
+void SetupOcclusionFrustum(const SceneCullingParameters& parameters, OcclusionKit::Frustum& frustum)
+{
+    for (int i = 6; i < parameters.cullingPlaneCount; ++i)
+    {
+        const Plane& p = parameters.cullingPlanes[i];
+        const float plane[4] = {p.normal.x, p.normal.y, p.normal.z, p.distance};
+        frustum.AddPlane(plane);
+    }
+    const float position[3] = {parameters.position.x, parameters.position.y, parameters.position.z};
+    frustum.Set(parameters.worldToClipMatrix.m_Data, position);
+}
+
+void CullNodeListsWithOcclusion(CullResults& results)
+{
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    OcclusionKit::Frustum frustum;
+    SetupOcclusionFrustum(parameters, frustum);
+    OcclusionKit::Visibility& visibility = *results.occlusionVisibility;
+    if (results.occlusionQuery->QueryPortalVisibility(uint32_t(results.occlusionQueryFlags) | 2u, visibility,
+                                                      frustum) == OcclusionKit::kQueryError)
+    {
+        results.useOcclusion = false;
+        CullNodeListsByPlanes(parameters, results.rendererLists, results.visibleIndices);
+        return;
+    }
+    // The kit's list is written straight into the static index array.
+    IndexList& statics = results.visibleIndices[kStaticRenderers];
+    statics.size = visibility.GetVisibleObjectCount();
+    FilterNodes(statics, results.rendererLists[kStaticRenderers], parameters);
+    for (int list = kStaticRenderers + 1; list < kRendererListCount; ++list)
+    {
+        const RendererCullList& source = results.rendererLists[list];
+        IndexList& out = results.visibleIndices[list];
+        out.indices.resize(size_t(source.count));
+        out.size = 0;
+        for (int i = 0; i < source.count; ++i)
+        {
+            const AABB& b = source.bounds[i];
+            const Vector3f lo = b.m_Center - b.m_Extent;
+            const Vector3f hi = b.m_Center + b.m_Extent;
+            if (visibility.IsBoxVisible(OcclusionKit::Box{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}}))
+                out.indices[size_t(out.size++)] = i;
+        }
+        FilterNodes(out, source, parameters);
+    }
+}
+
 void PrepareCullResults(const CameraCullingParameters& parameters, int renderPath, CullResults& results)
 {
     SceneCullingState* scene = GetSceneCullingStatePtr();
@@ -67,10 +127,25 @@ void PrepareCullResults(const CameraCullingParameters& parameters, int renderPat
         results.visibleIndices[i].indices.reserve(size_t(results.rendererLists[i].count));
         results.visibleIndices[i].size = 0;
     }
+    results.occlusionData = nullptr;
+    results.occlusionQuery = nullptr;
+    results.occlusionVisibility.reset();
+    if (scene != nullptr && (parameters.flags & kCullFlagOcclusionCull) != 0 && scene->GetOcclusionQuery() != nullptr)
+    {
+        results.occlusionData = scene->GetOcclusionData();
+        results.occlusionQuery = scene->GetOcclusionQuery();
+        results.occlusionQueryFlags = parameters.occlusionQueryFlags;
+        IndexList& statics = results.visibleIndices[kStaticRenderers];
+        statics.indices.resize(size_t(results.rendererLists[kStaticRenderers].count));
+        results.occlusionBuffer.resize(OcclusionKit::kOcclusionBufferSize);
+        results.occlusionClusters.resize(size_t(results.occlusionData->GetClusterCount()));
+        results.occlusionVisibility = std::make_shared<OcclusionKit::Visibility>(
+            statics.indices.data(), int(statics.indices.size()), results.occlusionBuffer.data(),
+            results.occlusionBuffer.size(), results.occlusionClusters.data(), int(results.occlusionClusters.size()));
+    }
     if (parameters.camera != nullptr)
         parameters.camera->SetupCullingParameters(results);
-    // The occlusion kit reports no objects here, so culling is by frustum only.
-    results.useOcclusion = false;
+    results.useOcclusion = results.occlusionVisibility != nullptr;
     results.cullLightsAndShadows = (parameters.flags & kCullFlagNeedsLighting) != 0;
     results.needsObjectLights = true;
     results.renderPath = renderPath;
@@ -78,10 +153,17 @@ void PrepareCullResults(const CameraCullingParameters& parameters, int renderPat
 
 void CullScene(CullResults& results)
 {
-    CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
+    if (results.useOcclusion)
+        CullNodeListsWithOcclusion(results);
+    else
+        CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
 
     std::vector<Renderer*> wantCallbacks;
     results.visibleNodes.clear();
+    int visibleCount = 0;
+    for (const IndexList& visible : results.visibleIndices)
+        visibleCount += visible.size;
+    results.visibleNodes.reserve(size_t(visibleCount));
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const RendererCullList& source = results.rendererLists[list];
@@ -102,6 +184,8 @@ void CullScene(CullResults& results)
     {
         // Handles of the scene lists: static nodes from 0, dynamic after them.
         std::vector<int> handles;
+        handles.reserve(
+            size_t(results.visibleIndices[kStaticRenderers].size + results.visibleIndices[kDynamicRenderers].size));
         for (int i = 0; i < results.visibleIndices[kStaticRenderers].size; ++i)
             handles.push_back(results.visibleIndices[kStaticRenderers].indices[size_t(i)]);
         for (int i = 0; i < results.visibleIndices[kDynamicRenderers].size; ++i)
@@ -120,9 +204,9 @@ void CullScene(CullResults& results)
     for (VisibleNode& node : results.visibleNodes)
     {
         Renderer& renderer = *node.renderer;
-        renderer.GetWorldAABB();
-        node.worldMatrix = renderer.GetWorldMatrix();
+        // Refreshes the transform data first when it is dirty.
         node.worldAABB = renderer.GetWorldAABB();
+        node.worldMatrix = renderer.GetWorldMatrix();
         node.localAABB = renderer.GetLocalAABB();
         node.transformType = renderer.GetTransformType();
         node.invScale = renderer.GetInverseScale();

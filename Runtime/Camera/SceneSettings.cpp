@@ -75,8 +75,21 @@ void RebuildSceneOcclusionIfNeeded()
     SceneCullingState* scene = GetSceneCullingStatePtr();
     if (scene == nullptr || !scene->NeedsOcclusionRebuild())
         return;
-    const SceneSettings* settings = GetSceneSettingsPtr();
-    scene->RebuildOcclusion(settings != nullptr ? settings->GetOcclusionTome() : nullptr);
+    SceneSettings* settings = GetSceneSettingsPtr();
+    if (settings == nullptr || settings->GetOcclusionTome() == nullptr)
+    {
+        scene->RebuildOcclusion(nullptr);
+        return;
+    }
+    // Entries resolve only to objects already live; nothing is loaded here.
+    OcclusionTables tables;
+    for (const PPtr<Renderer>& entry : settings->GetPVSObjectsArray())
+        tables.objects.push_back(dynamic_pptr_cast<Renderer>(FindObjectByInstanceID(entry.GetInstanceID())));
+    // The portal component is not part of this build, so no entry is a live
+    // portal: gates of the data start closed and are opened through the scene
+    // (SceneCullingState::SetGateOpen).
+    tables.portals.assign(settings->GetPVSPortalsArray().size(), int8_t(-1));
+    scene->RebuildOcclusion(settings->GetOcclusionTome(), tables);
 }
 
 void RegisterSceneSettingsClass()

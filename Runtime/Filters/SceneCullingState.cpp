@@ -167,6 +167,7 @@ void SceneCullingState::DropOcclusionMapping()
     m_OcclusionQuery = nullptr;
     m_OcclusionQueryBlock.reset();
     m_GateStates.reset();
+    m_GateStateSize = 0;
     for (SceneNode& node : m_Nodes)
         node.occlusionIndex = -1;
     // Every node is dynamic now; placeholders of the old data go.
@@ -182,19 +183,96 @@ void SceneCullingState::SetOcclusionDirty()
     m_NeedsRebuild = true;
 }
 
-void SceneCullingState::RebuildOcclusion(const OcclusionKit::Tome* tome)
+void SceneCullingState::RebuildOcclusion(const OcclusionKit::Tome* tome, const OcclusionTables& tables)
 {
     m_NeedsRebuild = false;
+    // Handles move below: nothing may still wait for removal by handle.
+    if (m_CullingDepth == 0)
+        ApplyPendingRemovals();
     UpdateDirtyBounds();
     DropOcclusionMapping();
     if (tome == nullptr)
         return;
     m_OcclusionData = tome;
-    // The kit reports its baked objects and gates; this one knows none, so no
-    // node becomes static and no gate bits are needed.
-    ORVEX_ASSERT(tome->GetObjectCount() == 0 && tome->GetGateCount() == 0, "baked objects need a static mapping");
+
+    // Each object's node: the registered node of the renderer its user index
+    // names, else an empty placeholder. A renderer named twice keeps the
+    // first object; the second gets a placeholder.
+    const int objectCount = tome->GetObjectCount();
+    std::vector<int> handleOf(size_t(objectCount), kInvalidSceneHandle);
+    for (int object = 0; object < objectCount; ++object)
+    {
+        const int user = tome->GetObjectUserIndex(object);
+        Renderer* renderer = user >= 0 && size_t(user) < tables.objects.size() ? tables.objects[size_t(user)] : nullptr;
+        const SceneHandle handle = renderer != nullptr ? renderer->GetSceneHandle() : kInvalidSceneHandle;
+        if (handle >= 0 && handle < GetNodeCount() && m_Nodes[size_t(handle)].renderer == renderer &&
+            m_Nodes[size_t(handle)].occlusionIndex < 0)
+        {
+            m_Nodes[size_t(handle)].occlusionIndex = object;
+            handleOf[size_t(object)] = handle;
+            continue;
+        }
+        SceneNode placeholder;
+        placeholder.occlusionIndex = object;
+        m_Nodes.push_back(placeholder);
+        m_Bounds.push_back(AABB());
+        m_Visibility.push_back(0);
+        handleOf[size_t(object)] = GetNodeCount() - 1;
+    }
+
+    // Object k to handle k; the node there moves to where object k was.
+    for (int object = 0; object < objectCount; ++object)
+    {
+        const size_t from = size_t(handleOf[size_t(object)]);
+        const size_t to = size_t(object);
+        if (from == to)
+            continue;
+        std::swap(m_Nodes[from], m_Nodes[to]);
+        std::swap(m_Bounds[from], m_Bounds[to]);
+        std::swap(m_Visibility[from], m_Visibility[to]);
+        const int displaced = m_Nodes[from].occlusionIndex;
+        if (displaced >= 0)
+            handleOf[size_t(displaced)] = SceneHandle(from);
+        handleOf[size_t(object)] = SceneHandle(to);
+        for (size_t moved : {from, to})
+            if (m_Nodes[moved].renderer != nullptr)
+                m_Nodes[moved].renderer->SetSceneHandle(SceneHandle(moved));
+    }
+    m_StaticCount = objectCount;
+
     m_OcclusionQueryBlock = std::make_unique<uint8_t[]>(OcclusionKit::kQueryBlockSize);
     m_OcclusionQuery = OcclusionKit::Query::Create(*tome, m_OcclusionQueryBlock.get(), OcclusionKit::kQueryBlockSize);
+    if (m_OcclusionQuery == nullptr || tome->GetGateCount() == 0 || tables.portals.empty())
+        return;
+    // Gates start closed; each live portal sets its own.
+    m_GateStateSize = m_OcclusionQuery->GetGateStateSize();
+    m_GateStates = std::make_unique<uint8_t[]>(m_GateStateSize);
+    std::fill_n(m_GateStates.get(), m_GateStateSize, uint8_t(0));
+    m_OcclusionQuery->SetGateStates(m_GateStates.get(), m_GateStateSize);
+    for (int gate = 0; gate < tome->GetGateCount(); ++gate)
+    {
+        const int portal = tome->GetGateUserIndex(gate) - objectCount;
+        if (portal >= 0 && size_t(portal) < tables.portals.size() && tables.portals[size_t(portal)] >= 0)
+            SetGateOpen(gate, tables.portals[size_t(portal)] != 0);
+    }
+}
+
+bool SceneCullingState::SetGateOpen(int gate, bool open)
+{
+    if (m_GateStates == nullptr || gate < 0 || size_t(gate) >= m_GateStateSize * 8 ||
+        gate >= m_OcclusionData->GetGateCount())
+        return false;
+    uint8_t& bits = m_GateStates[size_t(gate) / 8];
+    const uint8_t bit = uint8_t(1u << (unsigned(gate) % 8));
+    bits = open ? uint8_t(bits | bit) : uint8_t(bits & ~bit);
+    return true;
+}
+
+bool SceneCullingState::IsGateOpen(int gate) const
+{
+    if (m_OcclusionQuery == nullptr || gate < 0 || gate >= m_OcclusionData->GetGateCount())
+        return false;
+    return m_OcclusionQuery->IsGateOpen(gate);
 }
 
 void CreateSceneCullingState()

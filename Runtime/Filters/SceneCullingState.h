@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Renderer;
 namespace OcclusionKit
@@ -46,6 +47,18 @@ enum SceneVisibility : uint8_t
     kVisibleThisFrame = 1,
     kVisibleLastFrame = 2,
     kBecameVisibleSent = 4,
+};
+
+// What the level's tables say about the occlusion data's objects and portals,
+// by user index.
+struct OcclusionTables
+{
+    // The renderer an object user index names; null where the entry does not
+    // resolve to a live renderer.
+    std::vector<Renderer*> objects;
+    // Per portal user index (less the object count): 1 open, 0 closed, -1
+    // where the entry is no live portal.
+    std::vector<int8_t> portals;
 };
 
 class SceneCullingState
@@ -88,8 +101,14 @@ public:
     // dropped now and rebuilt before the next camera.
     void SetOcclusionDirty();
     bool NeedsOcclusionRebuild() const { return m_NeedsRebuild; }
-    // Maps the scene onto the tome (null for none) and builds its query.
-    void RebuildOcclusion(const OcclusionKit::Tome* tome);
+    // Maps the scene onto the tome (null for none): the renderers the tables
+    // name become its static nodes, at handles equal to their object index,
+    // and the query is built with the portals' gate states.
+    void RebuildOcclusion(const OcclusionKit::Tome* tome, const OcclusionTables& tables = OcclusionTables());
+    // Opens or closes a gate of the mapped data; false when the data has no
+    // such gate or no gate states (all its gates are then open).
+    bool SetGateOpen(int gate, bool open);
+    bool IsGateOpen(int gate) const;
     const OcclusionKit::Tome* GetOcclusionData() const { return m_OcclusionData; }
     OcclusionKit::Query* GetOcclusionQuery() const { return m_OcclusionQuery; }
 
@@ -108,6 +127,7 @@ private:
     OcclusionKit::Query* m_OcclusionQuery = nullptr;
     std::unique_ptr<uint8_t[]> m_OcclusionQueryBlock;
     std::unique_ptr<uint8_t[]> m_GateStates;
+    size_t m_GateStateSize = 0;
     bool m_NeedsRebuild = false;
 };
 

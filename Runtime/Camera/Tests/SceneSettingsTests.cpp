@@ -174,4 +174,153 @@ TEST_F(SceneSettingsTest, CamerasCullByTheirFrustumWithOrWithoutOcclusionData)
         Destroy(settings);
     }
 }
+
+// Two rooms side by side: room 0 is x in [-20, 0], room 1 x in [0, 20], with
+// one gate between them at x = 0.
+OcclusionKit::TomeDescription TwoRooms(int objectCount)
+{
+    OcclusionKit::TomeDescription rooms;
+    rooms.clusters.push_back(OcclusionKit::Box{{-20, -20, -20}, {0, 20, 20}});
+    rooms.clusters.push_back(OcclusionKit::Box{{0, -20, -20}, {20, 20, 20}});
+    for (int i = 0; i < objectCount; ++i)
+        rooms.objects.push_back(OcclusionKit::TomeObject{i, i % 2, OcclusionKit::Box{{-1, -1, -1}, {1, 1, 1}}});
+    rooms.gates.push_back(OcclusionKit::TomeGate{objectCount, {0, 1}, OcclusionKit::Box{{0, -2, -2}, {0, 2, 2}}});
+    return rooms;
+}
+
+TEST_F(SceneSettingsTest, TheRebuildPutsTheNamedRenderersAtTheirObjectIndices)
+{
+    SceneCullingState& scene = GetSceneCullingState();
+    MeshRenderer& a = NewQuad(Vector3f(0, 0, 0), 1.0f, "a");
+    MeshRenderer& b = NewQuad(Vector3f(0, 0, 0), 1.0f, "b");
+    MeshRenderer& c = NewQuad(Vector3f(0, 0, 0), 1.0f, "c");
+    MeshRenderer& d = NewQuad(Vector3f(0, 0, 0), 1.0f, "d");
+    Renderer::UpdateQueuedRenderers();
+    ASSERT_EQ(scene.GetNodeCount(), 4);
+
+    // Object i of the data names entry userIndex of the table.
+    OcclusionKit::TomeDescription baked = TwoRooms(0);
+    struct
+    {
+        int userIndex;
+        const char* expected; // the renderer at handle i, "" for a placeholder
+    } const objects[] = {
+        {2, "d"}, {0, "c"}, {1, ""}, {3, ""}, {9, ""}, {4, "b"},
+    };
+    for (const auto& o : objects)
+        baked.objects.push_back(OcclusionKit::TomeObject{o.userIndex, 0, OcclusionKit::Box{{0, 0, 0}, {1, 1, 1}}});
+    const std::vector<uint8_t> pvs = OcclusionKit::WriteTome(baked);
+    SceneSettings& settings = NewSettings(pvs);
+    // Entry 1 names no live object, entry 3 names d a second time.
+    for (Renderer* entry : std::initializer_list<Renderer*>{&c, nullptr, &d, &d, &b})
+        settings.GetPVSObjectsArray().push_back(PPtr<Renderer>(entry));
+    LoadLevelSettings(settings);
+    RebuildSceneOcclusionIfNeeded();
+
+    ASSERT_EQ(scene.GetStaticNodeCount(), 6);
+    ASSERT_EQ(scene.GetNodeCount(), 7) << "three placeholders join the four renderers";
+    for (int handle = 0; handle < 6; ++handle)
+    {
+        const SceneNode& node = scene.GetNode(handle);
+        const std::string name = node.renderer != nullptr ? node.renderer->GetGameObject().GetName() : "";
+        EXPECT_EQ(name, objects[handle].expected) << "handle " << handle;
+        EXPECT_EQ(node.occlusionIndex, handle);
+    }
+    EXPECT_EQ(scene.GetNode(6).renderer, &a) << "the one renderer no entry names stays dynamic";
+    EXPECT_EQ(scene.GetNode(6).occlusionIndex, -1);
+    scene.Validate();
+
+    // A static renderer leaving the scene only empties its node; new
+    // renderers join after the static ones.
+    c.GetGameObject().SetActive(false);
+    Renderer::UpdateQueuedRenderers();
+    EXPECT_EQ(scene.GetNodeCount(), 7);
+    EXPECT_EQ(scene.GetNode(1).renderer, nullptr);
+    MeshRenderer& e = NewQuad(Vector3f(0, 0, 0), 1.0f, "e");
+    Renderer::UpdateQueuedRenderers();
+    EXPECT_EQ(e.GetSceneHandle(), 7);
+    scene.Validate();
+
+    // Without the data every node is dynamic again and the placeholders go.
+    Destroy(settings);
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0);
+    EXPECT_EQ(scene.GetNodeCount(), 4) << "a, b, d and e";
+    for (int handle = 0; handle < scene.GetNodeCount(); ++handle)
+    {
+        EXPECT_NE(scene.GetNode(handle).renderer, nullptr);
+        EXPECT_EQ(scene.GetNode(handle).occlusionIndex, -1);
+    }
+    scene.Validate();
+}
+
+TEST_F(SceneSettingsTest, AClosedPortalHidesTheRoomBehindIt)
+{
+    SceneCullingState& scene = GetSceneCullingState();
+    // Standing in room 0 looking at x in [-7, 3].
+    Camera& camera = NewCamera(Vector3f(-2, 0, -10), 5.0f);
+    MeshRenderer& here = NewQuad(Vector3f(-3, 0, 0), 1.0f, "here");
+    MeshRenderer& there = NewQuad(Vector3f(2, 0, 0), 1.0f, "there");
+    NewQuad(Vector3f(2, 2, 0), 1.0f, "moving there");
+    NewQuad(Vector3f(-1, 2, 0), 1.0f, "moving here");
+    NewQuad(Vector3f(0, -3, 0), 1.0f, "in the doorway");
+    NewQuad(Vector3f(12, 0, 0), 1.0f, "out of view");
+    Renderer::UpdateQueuedRenderers();
+
+    SceneSettings& settings = NewSettings(OcclusionKit::WriteTome(TwoRooms(2)));
+    settings.GetPVSObjectsArray().push_back(PPtr<Renderer>(&here));
+    settings.GetPVSObjectsArray().push_back(PPtr<Renderer>(&there));
+    settings.GetPVSPortalsArray().push_back(OcclusionPortalReference());
+    LoadLevelSettings(settings);
+    RebuildSceneOcclusionIfNeeded();
+    ASSERT_EQ(scene.GetStaticNodeCount(), 2);
+    EXPECT_FALSE(scene.IsGateOpen(0)) << "a gate without a live portal starts closed";
+
+    const std::vector<std::string> all = {"here", "in the doorway", "moving here", "moving there", "there"};
+    const std::vector<std::string> roomZero = {"here", "in the doorway", "moving here"};
+    struct
+    {
+        bool open;
+        int flags;
+        std::vector<std::string> visible;
+    } const cases[] = {
+        {false, kCullFlagOcclusionCull, roomZero},
+        {true, kCullFlagOcclusionCull, all},
+        {false, 0, all}, // a camera not asking for occlusion culling
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(scene.SetGateOpen(0, c.open));
+        EXPECT_EQ(scene.IsGateOpen(0), c.open);
+        CameraCullingParameters parameters;
+        parameters.camera = &camera;
+        parameters.flags = c.flags;
+        CullResults results;
+        camera.CustomCull(parameters, results);
+        EXPECT_EQ(results.useOcclusion, c.flags != 0);
+        std::vector<std::string> names;
+        for (const VisibleNode& node : results.visibleNodes)
+            names.push_back(node.renderer->GetGameObject().GetName());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.visible) << "gate " << (c.open ? "open" : "closed") << ", flags " << c.flags;
+    }
+    EXPECT_FALSE(scene.SetGateOpen(1, true)) << "the data has one gate";
+    Destroy(settings);
+    EXPECT_FALSE(scene.SetGateOpen(0, true));
+}
+
+TEST_F(SceneSettingsTest, BakedDataRoundTripsAndOldBakesAreRefused)
+{
+    const std::vector<uint8_t> pvs = OcclusionKit::WriteTome(TwoRooms(3));
+    std::vector<uint8_t> stream;
+    WriteObjectToVector(NewSettings(pvs), stream);
+    SceneSettings& copy = NewSettings({});
+    ASSERT_TRUE(ReadObjectFromVector(copy, stream));
+    ASSERT_NE(copy.GetOcclusionTome(), nullptr);
+    EXPECT_EQ(Bytes(copy.GetOcclusionTome()), pvs);
+    EXPECT_EQ(copy.GetOcclusionTome()->GetObjectCount(), 3);
+    EXPECT_EQ(copy.GetOcclusionTome()->GetGateUserIndex(0), 3);
+
+    SceneSettings& old = NewSettings(OcclusionKit::WriteTome(TwoRooms(3), OcclusionKit::kTomeVersion - 1));
+    EXPECT_EQ(old.GetOcclusionTome(), nullptr) << "the level renders without occlusion culling";
+}
 } // namespace
