@@ -83,6 +83,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const auto buildStart = std::chrono::steady_clock::now();
     PrepareForRendering(results.replacementShader != nullptr);
 
+    int lastMaterialID = 0;
+    Material* lastMaterial = nullptr;
     for (VisibleNode& node : results.visibleNodes)
     {
         if (!std::isfinite(node.invScale))
@@ -95,7 +97,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const int count = renderer.GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
-            Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(i)));
+            // Neighbouring renderers mostly share materials: the last lookup
+            // is kept (nothing is destroyed while the lists are built).
+            const int materialID = renderer.GetMaterialInstanceID(i);
+            if (materialID != lastMaterialID)
+            {
+                lastMaterialID = materialID;
+                lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
+            }
+            Material* material = lastMaterial;
             if (material == nullptr)
                 material = Material::GetFallbackMaterial();
             if (material == nullptr)
@@ -206,7 +216,18 @@ struct ForwardPassEntry
     // Bits 0-7 pass index, 8-15 light mode, 24 first pass of the object, 25
     // the object has two or more usable passes.
     uint32_t passWord;
+    // The leading sort fields, copied so the sort touches the entries only
+    // on ties: sorting layer, order and queue, each biased to sort unsigned.
+    uint64_t key;
+    float sortDistance;
 };
+
+uint64_t PassSortKey(const RenderObjectEntry& entry)
+{
+    const uint32_t layering = uint32_t(entry.layeringKey);
+    return (uint64_t((layering & 0xffffu) ^ 0x8000u) << 48) | (uint64_t((layering >> 16) ^ 0x8000u) << 32) |
+           (uint64_t(uint16_t(entry.queue) ^ 0x8000u) << 16);
+}
 
 enum
 {
@@ -247,16 +268,6 @@ bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, b
     }
 }
 
-int16_t LayerOf(int32_t key)
-{
-    return int16_t(uint32_t(key) & 0xffffu);
-}
-
-int16_t OrderOf(int32_t key)
-{
-    return int16_t(uint32_t(key) >> 16);
-}
-
 int InstanceID(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
@@ -272,18 +283,15 @@ public:
     }
     bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
     {
+        // Sorting layer, then order, then queue.
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (!m_Opaque && a.sortDistance != b.sortDistance)
+            return a.sortDistance < b.sortDistance;
         const RenderObjectEntry& ea = m_Entries[a.objectIndex];
         const RenderObjectEntry& eb = m_Entries[b.objectIndex];
-        if (LayerOf(ea.layeringKey) != LayerOf(eb.layeringKey))
-            return LayerOf(ea.layeringKey) < LayerOf(eb.layeringKey);
-        if (OrderOf(ea.layeringKey) != OrderOf(eb.layeringKey))
-            return OrderOf(ea.layeringKey) < OrderOf(eb.layeringKey);
-        if (int16_t(ea.queue) != int16_t(eb.queue))
-            return int16_t(ea.queue) < int16_t(eb.queue);
         if (!m_Opaque)
         {
-            if (ea.sortDistance != eb.sortDistance)
-                return ea.sortDistance < eb.sortDistance;
             if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
                 return uint16_t(ea.distanceSortingOrder) < uint16_t(eb.distanceSortingOrder);
         }
@@ -546,7 +554,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             if (usable >= 2)
                 passWord |= kMultiPassBit;
             first = false;
-            passes.push_back(ForwardPassEntry{uint32_t(index), passWord});
+            passes.push_back(ForwardPassEntry{uint32_t(index), passWord, PassSortKey(entry), entry.sortDistance});
         }
     }
     std::sort(passes.begin(), passes.end(), PassComparer(entries, opaque));
