@@ -781,6 +781,8 @@ void Camera::Render(CullResults& results, int flags)
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers.Clear();
     m_RenderLoop->ReleaseTemporaryTextures();
 }
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-class Renderer;
+class BaseRenderer;
 namespace OcclusionKit
 {
 class Frustum;
@@ -34,7 +34,7 @@ struct TransformInfo
 
 struct VisibleNode : TransformInfo
 {
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
 };
 

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -92,8 +93,9 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const Vector3f c = node.worldAABB.m_Center;
         const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y + m_ViewMatrix.Get(2, 2) * c.z +
                             m_ViewMatrix.Get(2, 3);
-        const float base = m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c);
-        Renderer& renderer = *node.renderer;
+        const float base =
+            (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - node.renderer->GetSortingFudge();
+        BaseRenderer& renderer = *node.renderer;
         const int count = renderer.GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
@@ -142,7 +144,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             entry.subShaderIndex = int16_t(subShaderIndex);
             entry.materialIndex = uint16_t(i);
             entry.lightmapIndex = renderer.GetLightmapIndex();
-            entry.staticBatchIndex = 0;
+            entry.distanceSortingOrder = int16_t(renderer.GetDistanceSortingOrder());
+            entry.staticBatchIndex = renderer.GetStaticBatchIndex();
             entry.sortDistance = base;
             entry.viewDepth = -viewZ;
             entry.node = &node;
@@ -344,6 +347,7 @@ struct ForwardDrawState
     int passIndex = -1;
     int lightmapIndex = 255;
     Vector4f lightmapST;
+    uint32_t customPropertiesHash = 0;
 
     bool operator==(const ForwardDrawState& o) const
     {
@@ -351,7 +355,8 @@ struct ForwardDrawState
                shader == o.shader && subShader == o.subShader && lightMode == o.lightMode && passIndex == o.passIndex &&
                std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w;
+               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+               customPropertiesHash == o.customPropertiesHash;
     }
 };
 
@@ -413,6 +418,14 @@ void FindEntryLights(ListLights& lights, const CullResults& results, const Rende
     query.noAdditionalLights = !HasForwardAddPass(sub);
     query.ambient = AmbientForLights();
     lights.offsets[index] = FindForwardLights(lights.buffer, results.lightSet, query);
+    // The probe lighting of this frame joins the block's spherical harmonics.
+    const float* probe = node.renderer->GetLightProbeLighting();
+    if (probe != nullptr && LightProbes::SceneHasLightProbes())
+    {
+        float* sh = reinterpret_cast<ObjectLightBlock*>(lights.buffer.data() + lights.offsets[index])->sh;
+        for (int k = 0; k < kLightProbeCoefficientCount; ++k)
+            sh[k] += probe[k];
+    }
 }
 
 bool SameLights(const ObjectLightBlock* a, const ObjectLightBlock* b)
@@ -478,6 +491,7 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
                 entry.material->SetPassWithShader(passIndex, entry.shader, subShader))
         {
             device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            SetCustomPropertiesOnDevice(node.renderer->GetCustomProperties());
             node.renderer->Render(entry.subsetIndex, *channels);
         }
         if (scissor)
@@ -508,7 +522,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     std::vector<ForwardPassEntry> passes;
     passes.reserve(entries.size());
     ListLights lights;
-    lights.lit = loop.GetCullResults() != nullptr && loop.GetCullResults()->lightSet.Size() > 0;
+    lights.lit = loop.GetCullResults() != nullptr &&
+                 (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
     lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
     for (size_t index = 0; index < entries.size(); ++index)
     {
@@ -584,7 +599,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             currentQueue = entry.queue;
         }
         const VisibleNode& node = *entry.node;
-        Renderer& renderer = *node.renderer;
+        BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
         state.rendererType = renderer.GetRendererType();
         state.transformType = node.transformType;
@@ -597,6 +612,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         state.passIndex = int(pass.passWord & 0xffu);
         state.lightmapIndex = entry.lightmapIndex;
         state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
 
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
         if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
@@ -631,7 +647,14 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         }
         if (batchPass.channels == nullptr)
             continue;
+        // The device takes property overrides for one draw: such a renderer is
+        // drawn on its own, never merged into a batch.
+        const bool ownProperties = renderer.GetCustomProperties() != nullptr;
+        if (ownProperties)
+            batch.Flush();
         batch.Add(&renderer, entry.subsetIndex, batchPass, node.worldMatrix, node.transformType);
+        if (ownProperties)
+            batch.Flush();
     }
     batch.Flush();
     RenderRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);

@@ -157,7 +157,7 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
     std::vector<CollectorEntry> entries;
     for (const VisibleNode* node : receivers)
     {
-        Renderer& renderer = *node->renderer;
+        BaseRenderer& renderer = *node->renderer;
         Vector3f clip;
         float depth = 0.0f;
         if (worldToClip.PerspectiveMultiplyPoint3(node->worldAABB.m_Center, clip))
@@ -223,7 +223,7 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
     uintptr_t token = 0;
     for (const CollectorEntry& entry : entries)
     {
-        Renderer& renderer = *entry.node->renderer;
+        BaseRenderer& renderer = *entry.node->renderer;
         const uint64_t key = entry.key & ~uint64_t(0x3FFF);
         if (reuseDepth)
         {
@@ -322,7 +322,7 @@ RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
     std::vector<const VisibleNode*> receivers;
     for (const VisibleNode& node : results.visibleNodes)
     {
-        const Renderer* renderer = node.renderer;
+        const BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr || !renderer->GetReceiveShadows() ||
             (light.cullingMask & (1u << (uint32_t(renderer->GetLayer()) & 31u))) == 0 ||
             !IsInShadowReceiverRange(context, node.worldAABB))

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class BaseRenderer;
+class IntermediateRenderers;
 class Renderer;
 namespace OcclusionKit
 {
@@ -31,7 +33,7 @@ enum
 
 struct SceneNode
 {
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
     int layer = 0;
     int occlusionIndex = -1;
     int lodGroup = 0;
@@ -94,6 +96,10 @@ public:
     void BeginCulling() { ++m_CullingDepth; }
     void EndCulling() { --m_CullingDepth; }
 
+    // One-frame renderers of the whole scene; cleared at the end of each frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    void ClearIntermediateRenderers();
+
     // Checks handles and the parallel arrays against each other.
     void Validate() const;
 
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<uint8_t[]> m_GateStates;
     size_t m_GateStateSize = 0;
     bool m_NeedsRebuild = false;
+    std::unique_ptr<IntermediateRenderers> m_IntermediateRenderers;
 };
 
 // Exists between the scene settings' class initialisation and clean-up.

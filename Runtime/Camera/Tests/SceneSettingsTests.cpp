@@ -222,7 +222,8 @@ TEST_F(SceneSettingsTest, TheRebuildPutsTheNamedRenderersAtTheirObjectIndices)
     for (int handle = 0; handle < 6; ++handle)
     {
         const SceneNode& node = scene.GetNode(handle);
-        const std::string name = node.renderer != nullptr ? node.renderer->GetGameObject().GetName() : "";
+        const std::string name =
+            node.renderer != nullptr ? node.renderer->GetRendererComponent()->GetGameObject().GetName() : "";
         EXPECT_EQ(name, objects[handle].expected) << "handle " << handle;
         EXPECT_EQ(node.occlusionIndex, handle);
     }
@@ -299,7 +300,7 @@ TEST_F(SceneSettingsTest, AClosedPortalHidesTheRoomBehindIt)
         EXPECT_EQ(results.useOcclusion, c.flags != 0);
         std::vector<std::string> names;
         for (const VisibleNode& node : results.visibleNodes)
-            names.push_back(node.renderer->GetGameObject().GetName());
+            names.push_back(node.renderer->GetRendererComponent()->GetGameObject().GetName());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, c.visible) << "gate " << (c.open ? "open" : "closed") << ", flags " << c.flags;
     }
