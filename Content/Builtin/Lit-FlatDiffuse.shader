@@ -1,6 +1,9 @@
 // Diffuse lighting of flat surfaces facing -z: the main directional light in
 // the base pass, and one additive pass per further light (directional,
 // point with the built-in attenuation curve, spot within its square cone).
+// The GLSL programs declare no parameter registers: the device finds each
+// uniform's location in the linked program, and a declared register would
+// replace the location it found.
 Shader "Lit/FlatDiffuse" {
 Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
 SubShader {
@@ -12,12 +15,6 @@ SubShader {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -57,12 +54,6 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -96,12 +87,6 @@ void main() {
             SubProgram "gles " {
                 Keywords { "POINT" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -136,12 +121,6 @@ void main() {
             SubProgram "gles " {
                 Keywords { "SPOT" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
