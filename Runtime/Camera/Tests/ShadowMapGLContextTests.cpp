@@ -473,4 +473,60 @@ TEST_F(GLES2ShadowMap, LightWithNothingToCastGetsNoMapAndLeavesTheTargetAlone)
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(RenderShadowMap(context, light, ShadowBounds(), receiving), nullptr) << "no receivers";
 }
+// Only the main light of the camera's light culling casts the base passes'
+// shadow: a shadowed sun counts sixteen times its brightness there, but a
+// brighter light without shadows still wins and then no shadow is drawn.
+TEST_F(GLES2ShadowMap, OnlyTheCullingsMainLightCastsTheMainShadow)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kCasterShader), ColorRGBAf(0, 0, 1, 1));
+    NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+    (void)camera;
+
+    auto directional = [&](const char* name, int shadows)
+    {
+        GameObject& object = NewGameObject(name);
+        object.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+        std::string error;
+        Light* light = static_cast<Light*>(AddComponent(object, ClassID(Light), &error));
+        EXPECT_NE(light, nullptr) << error;
+        light->SetType(kLightDirectional);
+        light->SetShadows(shadows);
+        light->SetShadowStrength(0.75f);
+        light->SetShadowResolution(3);
+        return light;
+    };
+    // Importance 0.5 x 16 = 8 for the sun.
+    Light* sun = directional("sun", kShadowHard);
+    Light* lamp = directional("lamp", kShadowNone);
+    ASSERT_TRUE(sun != nullptr && lamp != nullptr);
+
+    const RGB lit{204, 204, 204};
+    const RGB shadowed{51, 51, 51};
+    struct
+    {
+        float lampIntensity;
+        int lampRenderMode;
+        bool shadow;
+        const char* what;
+    } const cases[] = {
+        // First: the receiver shader keeps sampling the last frame's map.
+        {9.0f, kLightRenderModeAuto, false, "the unshadowed lamp is the main light"},
+        {7.0f, kLightRenderModeAuto, true, "the sun outweighs the lamp"},
+        {9.0f, kLightRenderModeForceVertex, true, "a per-vertex lamp is never the main light"},
+    };
+    for (const auto& c : cases)
+    {
+        lamp->SetIntensity(c.lampIntensity);
+        lamp->SetRenderMode(c.lampRenderMode);
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(c.shadow ? shadowed : lit, ReadPixel(PixelAt(2.4f, 0), 64), c.what);
+        EXPECT_RGB_NEAR(lit, ReadPixel(PixelAt(3.6f, 0), 64), c.what << ", past the shadow");
+        EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << c.what;
+    }
+}
+
 } // namespace
