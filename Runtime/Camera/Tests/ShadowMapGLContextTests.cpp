@@ -128,6 +128,82 @@ void main() {
 }
 })";
 
+// Point light casters write their distance from the light over its range,
+// packed into the four bytes of the cube map's texels.
+const char* const kPointCasterShader = R"(Shader "Test/PointCaster" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass { Cull Off Color [_Color] }
+    Pass {
+        Tags { "LightMode" = "ShadowCaster" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 xlv_world;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_world = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 xlv_world;
+void main() {
+    highp float d = min(length(xlv_world - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    gl_FragData[0] = enc - enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+// Colour times the shadow darkness where the cube map, looked up in the
+// direction from the light, holds a nearer caster.
+const char* const kPointReceiverShader = R"(Shader "Test/PointReceiver" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 xlv_world;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_world = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+uniform lowp vec4 _Color;
+varying highp vec3 xlv_world;
+void main() {
+    highp vec3 v = xlv_world - _LightPositionRange.xyz;
+    highp float d = length(v) * _LightPositionRange.w;
+    highp float stored = dot(textureCube(_ShadowMapTexture, v),
+                             vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    lowp float light = d - 0.01 > stored ? _LightShadowData.x : 1.0;
+    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
 int gQualityShadows = 1;
 int gQualityCascades = 1;
 
@@ -258,6 +334,65 @@ TEST_F(GLES2ShadowMap, DirectionalLightCastsAHardShadowOfTheQuadOntoThePlane)
         {2.4f, 1.6f, 0, lit, "plane above the shadow"},
         {-3, 0, 0, lit, "plane on the far side"},
         {2.4f, -1.6f, 0, lit, "plane below the shadow"},
+    };
+    for (const auto& probe : probes)
+    {
+        const RGB got = ReadPixel(PixelAt(probe.x, probe.z), PixelAt(probe.y, probe.z));
+        EXPECT_RGB_NEAR(probe.expected, got, probe.what);
+    }
+    GetTemporaryRenderTextures()->Release(map);
+}
+
+// A point light 4 units before the plane, a 2x2 caster half way: its shadow
+// on the plane is twice its size, at x 0..4 and y -2..2. The caster hides
+// the shadow's inner part from the camera; the rest shows around it.
+TEST_F(GLES2ShadowMap, PointLightCastsItsShadowThroughACubeMap)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kPointReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kPointCasterShader), ColorRGBAf(0, 0, 1, 1));
+    MeshRenderer& plane = NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(1, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    GameObject& bulbObject = NewGameObject("bulb");
+    bulbObject.GetTransform().SetPosition(Vector3f(0, 0, -4));
+    std::string error;
+    Light* bulb = static_cast<Light*>(AddComponent(bulbObject, ClassID(Light), &error));
+    ASSERT_NE(bulb, nullptr) << error;
+    bulb->SetType(kLightPoint);
+    bulb->SetRange(20.0f);
+    bulb->SetShadows(kShadowHard);
+    bulb->SetShadowStrength(0.75f);
+    bulb->SetShadowResolution(3);
+    const ShadowLight light = MakeShadowLight(*bulb);
+
+    CullResults results;
+    camera.Cull(results);
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds receivers;
+    receivers.Encapsulate(plane.GetWorldAABB());
+    ShadowReceiverData receiving;
+    RenderTexture* map = RenderShadowMap(context, light, receivers, receiving);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetDimension(), kTexDimCUBE);
+    SetupShadowReceiving(camera, light, map, receiving, false);
+
+    GetRenderManager().RenderCameras();
+
+    const RGB lit{204, 204, 204};
+    const RGB shadowed{51, 51, 51};
+    struct
+    {
+        float x, y, z;
+        RGB expected;
+        const char* what;
+    } const probes[] = {
+        {1, 0, -2, RGB{0, 0, 255}, "the caster"},          {3.2f, 0, 0, shadowed, "shadow right of the caster"},
+        {1, 1.7f, 0, shadowed, "shadow above the caster"}, {1, -1.7f, 0, shadowed, "shadow below the caster"},
+        {4.6f, 0, 0, lit, "past the shadow's right edge"}, {1, 2.5f, 0, lit, "above the shadow"},
+        {-0.6f, 0, 0, lit, "left of the shadow"},          {-3, 3, 0, lit, "towards another cube face"},
     };
     for (const auto& probe : probes)
     {
