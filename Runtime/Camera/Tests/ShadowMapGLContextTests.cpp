@@ -402,6 +402,58 @@ TEST_F(GLES2ShadowMap, PointLightCastsItsShadowThroughACubeMap)
     GetTemporaryRenderTextures()->Release(map);
 }
 
+// The built-in lit shader in a forward frame: a white wall lit by the main
+// light 45 degrees off its normal, a blue wall piece before it casting a hard
+// shadow (strength 0.75) where the light's depth map says so.
+TEST_F(GLES2ShadowMap, BuiltinLitShaderReceivesTheMainLightsHardShadow)
+{
+    Camera& camera = SceneCamera();
+    (void)camera;
+    std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/Lit-FlatDiffuse.shader", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    Shader& lit = NewShader(text.str().c_str());
+    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    GameObject& sunObject = NewGameObject("sun");
+    sunObject.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    std::string error;
+    Light* sun = static_cast<Light*>(AddComponent(sunObject, ClassID(Light), &error));
+    ASSERT_NE(sun, nullptr) << error;
+    sun->SetType(kLightDirectional);
+    sun->SetShadowStrength(0.75f);
+    sun->SetShadowResolution(3);
+
+    // Colour 2 x 0.5 at cos 45.
+    const int full = int(std::lround(255.0f * std::cos(kPI / 4)));
+    const int dark = int(std::lround(255.0f * std::cos(kPI / 4) * 0.25f));
+    const RGB lit45{full, full, full};
+    const RGB shadowed{dark, dark, dark};
+    struct
+    {
+        int shadows;
+        RGB behindCaster;
+        const char* what;
+    } const cases[] = {
+        {kShadowNone, lit45, "no shadows"},
+        {kShadowHard, shadowed, "hard shadows"},
+    };
+    for (const auto& c : cases)
+    {
+        sun->SetShadows(c.shadows);
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(c.behindCaster, ReadPixel(PixelAt(2.4f, 0), 64), c.what << ": the caster's shadow");
+        EXPECT_RGB_NEAR(c.behindCaster, ReadPixel(PixelAt(2.4f, 0), PixelAt(0.7f, 0)), c.what << ": near its top");
+        EXPECT_RGB_NEAR(lit45, ReadPixel(PixelAt(3.6f, 0), 64), c.what << ": past the shadow");
+        EXPECT_RGB_NEAR(lit45, ReadPixel(PixelAt(2.4f, 0), PixelAt(1.6f, 0)), c.what << ": above the shadow");
+        EXPECT_RGB_NEAR(lit45, ReadPixel(PixelAt(-3, 0), 64), c.what << ": the far side");
+        EXPECT_RGB_NEAR((RGB{0, 0, full}), ReadPixel(PixelAt(0, -2), PixelAt(0, -2)), c.what << ": the caster");
+    }
+}
+
 GLES2ShadowMap* GLES2ShadowMap::gFixture = nullptr;
 
 std::vector<uint8_t> ReadFrame(GfxDeviceGLES20& device, int size)
