@@ -7,7 +7,7 @@ InstanceIDTable::~InstanceIDTable()
 
 InstanceIDTable::Chunk* InstanceIDTable::AcquireChunk(const Key& key)
 {
-    std::atomic<Chunk*>& entry = m_Directory[key.sign][key.chunk];
+    std::atomic<Chunk*>& entry = m_Directory[key.directory][key.chunk];
     Chunk* chunk = entry.load(std::memory_order_relaxed);
     if (chunk != nullptr)
         return chunk;
@@ -32,7 +32,7 @@ InstanceIDTable::Chunk* InstanceIDTable::AcquireChunk(const Key& key)
 
 void InstanceIDTable::ReleaseChunk(Chunk* chunk, const Key& key)
 {
-    m_Directory[key.sign][key.chunk].store(nullptr, std::memory_order_release);
+    m_Directory[key.directory][key.chunk].store(nullptr, std::memory_order_release);
     Chunk* last = m_Active.back();
     m_Active[chunk->activeIndex] = last;
     last->activeIndex = chunk->activeIndex;
@@ -79,7 +79,7 @@ bool InstanceIDTable::Erase(int id, const Object* obj)
     const Key key = KeyOf(id);
     if (!key.valid)
         return false;
-    Chunk* chunk = m_Directory[key.sign][key.chunk].load(std::memory_order_relaxed);
+    Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
     if (chunk == nullptr)
         return false;
     std::atomic<Object*>& slot = chunk->slots[key.slot];
@@ -105,7 +105,7 @@ void InstanceIDTable::Clear()
     for (Chunk* chunk : m_Active)
     {
         const uint32_t packed = chunk->key.load(std::memory_order_relaxed);
-        m_Directory[packed & 1][packed >> 1].store(nullptr, std::memory_order_release);
+        m_Directory[packed & 3][packed >> 2].store(nullptr, std::memory_order_release);
         delete chunk;
     }
     m_Active.clear();

@@ -2,9 +2,10 @@
 
 // The map from instance id to live object, as a table indexed by the id.
 //
-// Ids are even and handed out in sequence (runtime ids downwards from -12, file
-// ids upwards), so id/2 indexes a slot directly: a directory per sign holds
-// chunks of kChunkSize slots. Readers take no lock: they load the chunk and the
+// Ids are handed out in sequence (runtime ids downwards from -12, file ids
+// upwards) and are normally even, so |id|/2 indexes a slot directly: a
+// directory per sign holds chunks of kChunkSize slots (odd ids, which only
+// hand-made objects use, get directories of their own). Readers take no lock: they load the chunk and the
 // slot with acquire. Writers hold the object lock.
 //
 // A chunk whose last object leaves goes back to a free list and may serve
@@ -32,21 +33,22 @@ private:
     struct Key
     {
         bool valid;
-        uint32_t sign; // 1 for negative ids
+        uint32_t directory; // sign + 2 * parity
         uint32_t chunk;
         uint32_t slot;
-        uint32_t packed; // chunk * 2 + sign, never 0xFFFFFFFF
+        uint32_t packed; // chunk * 4 + directory, never 0xFFFFFFFF
     };
     static Key KeyOf(int id)
     {
         Key key;
-        key.sign = uint32_t(id) >> 31;
-        const uint32_t magnitude = key.sign != 0 ? 0u - uint32_t(id) : uint32_t(id);
-        key.valid = magnitude != 0 && (magnitude & 1) == 0;
+        const uint32_t sign = uint32_t(id) >> 31;
+        const uint32_t magnitude = sign != 0 ? 0u - uint32_t(id) : uint32_t(id);
+        key.valid = magnitude != 0;
+        key.directory = sign | ((magnitude & 1) << 1);
         const uint32_t index = magnitude >> 1;
         key.chunk = index >> kChunkShift;
         key.slot = index & (kChunkSize - 1);
-        key.packed = (key.chunk << 1) | key.sign;
+        key.packed = (key.chunk << 2) | key.directory;
         return key;
     }
 
@@ -67,13 +69,13 @@ public:
     InstanceIDTable(const InstanceIDTable&) = delete;
     InstanceIDTable& operator=(const InstanceIDTable&) = delete;
 
-    // Any thread, no lock. Null for 0, odd ids and ids not registered.
+    // Any thread, no lock. Null for 0 and ids not registered.
     Object* Find(int id) const
     {
         Key key = KeyOf(id);
         if (!key.valid)
             return nullptr;
-        const Chunk* chunk = m_Directory[key.sign][key.chunk].load(std::memory_order_acquire);
+        const Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_acquire);
         if (chunk == nullptr)
             return nullptr;
         return FindInChunk(chunk, key);
@@ -138,7 +140,7 @@ private:
     void ReleaseChunk(Chunk* chunk, const Key& key);
     bool InsertInto(Chunk* chunk, const Key& key, Object* obj);
 
-    std::atomic<Chunk*> m_Directory[2][kDirectorySize] = {};
+    std::atomic<Chunk*> m_Directory[4][kDirectorySize] = {};
     std::vector<Chunk*> m_Active;
     Chunk* m_FreeList = nullptr;
     size_t m_Count = 0;

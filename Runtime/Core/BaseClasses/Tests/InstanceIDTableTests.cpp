@@ -33,7 +33,7 @@ struct InstanceIDTableTestAccess
     static const void* LoadChunk(const InstanceIDTable& table, int id)
     {
         const InstanceIDTable::Key key = InstanceIDTable::KeyOf(id);
-        return table.m_Directory[key.sign][key.chunk].load();
+        return table.m_Directory[key.directory][key.chunk].load();
     }
     static Object* FindInChunk(const void* chunk, int id)
     {
@@ -80,12 +80,20 @@ TEST(InstanceIDTableTest, RegisterLookupUnregisterSequence)
         {kInsert, 2, 3, true},
         {kFind, 2, 3, true},
         {kFind, -2, -1, true},
-        // 0 and odd ids are never registered.
+        // 0 is never registered; an odd id is its own, apart from its even neighbours.
         {kInsert, 0, 0, false},
-        {kInsert, 5, 0, false},
-        {kInsert, -7, 0, false},
+        {kFind, 0, -1, true},
+        {kInsert, 5, 0, true},
+        {kInsert, -7, 0, true},
+        {kFind, 5, 0, true},
+        {kFind, -7, 0, true},
         {kFind, 4, -1, true},
         {kFind, 6, -1, true},
+        {kFind, -6, -1, true},
+        {kFind, -5, -1, true},
+        {kErase, 5, 0, true},
+        {kErase, -7, 0, true},
+        {kFind, 5, -1, true},
         // Both ends of the id range.
         {kInsert, INT_MIN, 4, true},
         {kInsert, INT_MAX - 1, 5, true},
@@ -94,6 +102,9 @@ TEST(InstanceIDTableTest, RegisterLookupUnregisterSequence)
         {kFind, INT_MAX - 1, 5, true},
         {kFind, INT_MIN + 2, 6, true},
         {kFind, INT_MAX, -1, true},
+        {kInsert, INT_MAX, 10, true},
+        {kFind, INT_MAX, 10, true},
+        {kFind, INT_MAX - 1, 5, true},
         // The last id of a chunk and the first of the next are distinct slots.
         {kInsert, kChunkIDs - 2, 7, true},
         {kInsert, kChunkIDs, 8, true},
@@ -124,12 +135,12 @@ TEST(InstanceIDTableTest, RegisterLookupUnregisterSequence)
             break;
         }
     }
-    // What is left: -12 gone, 2, INT_MIN, INT_MAX-1, INT_MIN+2, kChunkIDs-2, -kChunkIDs.
-    EXPECT_EQ(6u, table->GetCount());
+    // What is left: -12 gone, 2, INT_MIN, INT_MAX-1, INT_MAX, INT_MIN+2, kChunkIDs-2, -kChunkIDs.
+    EXPECT_EQ(7u, table->GetCount());
     std::set<Object*> seen;
     table->ForEach([&](Object* obj) { EXPECT_TRUE(seen.insert(obj).second); });
-    EXPECT_EQ((std::set<Object*>{Fake(2, 3), Fake(INT_MIN, 4), Fake(INT_MAX - 1, 5), Fake(INT_MIN + 2, 6),
-                                 Fake(kChunkIDs - 2, 7), Fake(-kChunkIDs, 9)}),
+    EXPECT_EQ((std::set<Object*>{Fake(2, 3), Fake(INT_MIN, 4), Fake(INT_MAX - 1, 5), Fake(INT_MAX, 10),
+                                 Fake(INT_MIN + 2, 6), Fake(kChunkIDs - 2, 7), Fake(-kChunkIDs, 9)}),
               seen);
 }
 
@@ -178,12 +189,12 @@ TEST(InstanceIDTableTest, BatchInsertMatchesSingleInserts)
     auto table = NewTable();
     ASSERT_TRUE(table->Insert(2 * 40, Fake(2 * 40, 1)));
     InstanceIDTable::BatchInserter batch(*table);
-    // Ascending file ids across a chunk boundary, one already present, one odd.
+    // Ascending file ids across a chunk boundary, one already present, one 0.
     std::vector<int> ids;
     for (int id = 2; id < kChunkIDs + 200; id += 2)
         ids.push_back(id);
     ids.push_back(-12);
-    ids.push_back(9);
+    ids.push_back(0);
     int inserted = 0;
     for (int id : ids)
         inserted += batch.Insert(id, Fake(id)) ? 1 : 0;
@@ -192,7 +203,7 @@ TEST(InstanceIDTableTest, BatchInsertMatchesSingleInserts)
     EXPECT_EQ(Fake(2), table->Find(2));
     EXPECT_EQ(Fake(kChunkIDs + 198), table->Find(kChunkIDs + 198));
     EXPECT_EQ(Fake(-12), table->Find(-12));
-    EXPECT_EQ(nullptr, table->Find(9));
+    EXPECT_EQ(nullptr, table->Find(0));
     EXPECT_EQ(size_t(inserted) + 1, table->GetCount());
 }
 
