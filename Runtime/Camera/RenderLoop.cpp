@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -42,6 +43,20 @@ RenderLoopTimings& GetRenderLoopTimings()
 {
     return gRenderLoopTimings;
 }
+
+namespace
+{
+// Objects without a pre-pass sub-shader are drawn by the forward loop after
+// the pre-pass loop, into the depth and target it left.
+void RenderPrePassThenLeftOvers(RenderLoop& loop, DynamicArray<RenderObjectEntry>& opaque, CullResults& results)
+{
+    DynamicArray<RenderObjectEntry> leftOvers;
+    PrePassOutputs outputs;
+    RenderLightPrePass(loop, opaque, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
+                       outputs);
+    RenderForwardObjects(loop, leftOvers, true, false);
+}
+} // namespace
 
 RenderLoop::RenderLoop(Camera& camera)
     : m_Camera(camera)
@@ -149,6 +164,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
+    else if (renderPath == kRenderPathPrePass)
+        RenderPrePassThenLeftOvers(*this, m_OpaqueObjects, results);
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 
@@ -194,6 +211,10 @@ void RenderLoop::RenderImageFilters(RenderTexture* target, bool afterOpaque)
 void RenderLoop::ReleaseTemporaryTextures()
 {
     m_ImageFilters.ReleaseTextures();
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        for (RenderTexture* rt : m_TemporaryTextures)
+            pool->Release(rt);
+    m_TemporaryTextures.clear();
 }
 
 // ---- Forward loop -----------------------------------------------------------
