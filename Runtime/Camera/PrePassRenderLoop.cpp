@@ -139,7 +139,7 @@ void BindWithCameraDepth(RenderTexture* color, RenderTexture* target, int flags)
     RenderTexture::SetActiveSurfaces(1, colors, CameraDepthSurface(target), textures, 0, -1, flags);
 }
 
-RenderTexture* TemporaryTexture(RenderLoop& loop, int depth, int format)
+RenderTexture* TemporaryTexture(std::vector<RenderTexture*>& temporaries, int depth, int format)
 {
     TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
     RenderTexture* rt = pool != nullptr ? pool->Get(0, 0, depth, format, 0, kTempRTReadWriteLinear) : nullptr;
@@ -148,13 +148,13 @@ RenderTexture* TemporaryTexture(RenderLoop& loop, int depth, int format)
     rt->SetFilterMode(kFilterPoint);
     if (!rt->IsCreated())
         rt->Create();
-    loop.AddTemporaryTexture(rt);
+    temporaries.push_back(rt);
     return rt;
 }
 
 struct LightingContext
 {
-    RenderLoop* loop = nullptr;
+    std::vector<RenderTexture*>* temporaries = nullptr;
     Camera* camera = nullptr;
     RenderTexture* target = nullptr;
     RenderTexture* lightBuffer = nullptr;
@@ -267,7 +267,7 @@ void RenderLight(LightingContext& context, const VisibleLight& visible)
 
     if (context.lightBuffer == nullptr)
     {
-        context.lightBuffer = TemporaryTexture(*context.loop, kRTDepthNone, kRTFormatDefaultColor);
+        context.lightBuffer = TemporaryTexture(*context.temporaries, kRTDepthNone, kRTFormatDefaultColor);
         if (context.lightBuffer == nullptr)
             return;
         BindWithCameraDepth(context.lightBuffer, context.target, 4);
@@ -383,7 +383,7 @@ void RenderLighting(LightingContext& context, const CameraLightSet& lights, Rend
             {
                 if (!rt->IsCreated())
                     rt->Create();
-                context.loop->AddTemporaryTexture(rt);
+                context.temporaries->push_back(rt);
                 RenderTexture::SetActive(rt);
                 device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
                 context.lightBuffer = rt;
@@ -393,6 +393,14 @@ void RenderLighting(LightingContext& context, const CameraLightSet& lights, Rend
     device.SetWireframe(wireframe);
 }
 } // namespace
+
+void ReleasePrePassTextures(PrePassOutputs& outputs)
+{
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        for (RenderTexture* rt : outputs.temporaries)
+            pool->Release(rt);
+    outputs = PrePassOutputs();
+}
 
 Shader* FindPrePassLightingShader()
 {
@@ -421,7 +429,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     if (LightManager* manager = GetLightManagerPtr())
         manager->ForEach([&](Light& light) { masks.push_back(light.GetCullingMask()); });
     LightingContext context;
-    context.loop = &loop;
+    context.temporaries = &out.temporaries;
     context.camera = &camera;
     context.target = target;
     context.layers = BuildLightLayerStencilMap(ExcludedLightLayers(masks));
@@ -447,7 +455,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
 
     // Base pass: normals and specular power, depth and the per-object stencil byte.
     device.SetNormalizationBackface(0, false);
-    RenderTexture* normals = TemporaryTexture(loop, kRTDepthNone, kRTFormatDefaultColor);
+    RenderTexture* normals = TemporaryTexture(out.temporaries, kRTDepthNone, kRTFormatDefaultColor);
     if (normals == nullptr)
     {
         Tintforge::SetPassStencilEnabled(passStencil);
@@ -482,7 +490,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
 
     // The lighting shader reads depth from a texture: draw the objects' depth
     // again into a depth texture of the camera's size.
-    if (RenderTexture* depthTexture = TemporaryTexture(loop, kRTDepth24, kRTFormatDepthTexture))
+    if (RenderTexture* depthTexture = TemporaryTexture(out.temporaries, kRTDepth24, kRTFormatDepthTexture))
     {
         RenderTexture::SetActive(depthTexture);
         device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);

@@ -12,6 +12,8 @@
 #include "Runtime/Camera/PrePassLighting.h"
 #include "Runtime/Camera/RenderLoop.h"
 
+#include <vector>
+
 class RenderTexture;
 struct CameraLightSet;
 
@@ -23,6 +25,8 @@ struct PrePassOutputs
     // small cleared stand-in when no light drew).
     RenderTexture* lightBuffer = nullptr;
     RenderTexture* normalsTexture = nullptr;
+    // Every texture above and the loop's other borrowed ones.
+    std::vector<RenderTexture*> temporaries;
 };
 
 // Sorts the entries in place and draws those with a pre-pass sub-shader;
@@ -30,6 +34,9 @@ struct PrePassOutputs
 void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries,
                         DynamicArray<RenderObjectEntry>& leftOvers, const CameraLightSet& lights, bool linear,
                         PrePassOutputs& out);
+
+// Returns the loop's textures to the pool once the camera no longer reads them.
+void ReleasePrePassTextures(PrePassOutputs& outputs);
 
 // The shader the lighting pass draws with, looked up once per process (the
 // script mapper first, then the built-in shader source).

@@ -55,6 +55,7 @@ void RenderPrePassThenLeftOvers(RenderLoop& loop, DynamicArray<RenderObjectEntry
     RenderLightPrePass(loop, opaque, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
                        outputs);
     RenderForwardObjects(loop, leftOvers, true, false);
+    ReleasePrePassTextures(outputs);
 }
 } // namespace
 
@@ -211,10 +212,6 @@ void RenderLoop::RenderImageFilters(RenderTexture* target, bool afterOpaque)
 void RenderLoop::ReleaseTemporaryTextures()
 {
     m_ImageFilters.ReleaseTextures();
-    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
-        for (RenderTexture* rt : m_TemporaryTextures)
-            pool->Release(rt);
-    m_TemporaryTextures.clear();
 }
 
 // ---- Forward loop -----------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "Runtime/Core/Math/Rect.h"
 
 #include <cstdint>
-#include <vector>
 
 class Camera;
 class RenderTexture;
@@ -56,8 +55,6 @@ public:
     void DoRenderLoop(int renderPath, CullResults& results);
     void RenderImageFilters(RenderTexture* target, bool afterOpaque);
     void ReleaseTemporaryTextures();
-    // Returned to the pool when the camera has rendered.
-    void AddTemporaryTexture(RenderTexture* rt) { m_TemporaryTextures.push_back(rt); }
 
     Camera& GetCamera() { return m_Camera; }
     CullResults* GetCullResults() { return m_CullResults; }
@@ -82,7 +79,6 @@ private:
     DynamicArray<RenderObjectEntry> m_OpaqueObjects;
     DynamicArray<RenderObjectEntry> m_TransparentObjects;
     ImageFilters m_ImageFilters;
-    std::vector<RenderTexture*> m_TemporaryTextures;
 };
 
 // Where a camera's render spends its time before drawing: building the entry

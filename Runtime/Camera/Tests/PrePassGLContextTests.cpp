@@ -109,7 +109,7 @@ protected:
         camera.SetBackgroundColor(ColorRGBAf(0, 0, 0.2f, 1));
         Orvex::Material& white = NewMaterial(shader, ColorRGBAf(1, 1, 1, 1));
         NewFlatQuad(Vector3f(-2.5f, 0, 0), 5.0f, white, "wall");
-        NewFlatQuad(Vector3f(2.0f, 0, -2), 2.0f, white, "quad");
+        m_NearQuad = &NewFlatQuad(Vector3f(2.0f, 0, -2), 2.0f, white, "quad");
         Renderer::UpdateQueuedRenderers();
         return camera;
     }
@@ -148,6 +148,8 @@ protected:
     {
         return camera.ViewportToWorldPoint(Vector3f((s.x + 0.5f) / kSize, (s.y + 0.5f) / kSize, s.depth));
     }
+
+    MeshRenderer* m_NearQuad = nullptr;
 };
 
 TEST_F(GLES2PrePass, DirectionalLightsMatchTheForwardFrame)
@@ -171,6 +173,33 @@ TEST_F(GLES2PrePass, DirectionalLightsMatchTheForwardFrame)
         {
             EXPECT_TRUE(Near(lit, prePass[i], kTolerance)) << "pixel " << i << " " << Describe(prePass[i]);
         }
+    }
+}
+
+// A light that leaves out the nearer quad's layer: the base pass gives the
+// layer a stencil bit, and the light's draw skips the pixels carrying it.
+TEST_F(GLES2PrePass, LightSkipsTheLayersItLeavesOut)
+{
+    Camera& camera = BuildScene(LitShader());
+    constexpr int kLayer = 8;
+    m_NearQuad->GetGameObject().SetLayer(kLayer);
+    Light& main = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.25f, 10.0f);
+    main.GetGameObject().GetTransform().SetRotation(Quaternionf(0.5f, 0, 0, 0.8660254f));
+    Light& red = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 0, 0, 1), 0.25f, 10.0f);
+    red.SetCullingMask(~(1u << kLayer));
+
+    const auto pixels = SamplePixels();
+    const std::vector<RGB> forward = RenderWith(camera, kRenderPathForward, pixels);
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < std::size(kSamples); ++i)
+    {
+        // The main light: 2 x 0.25 at cos 60; red: 2 x 0.25 head on, on the wall only.
+        const bool wall = kSamples[i].depth == 10;
+        const RGB expected{wall ? 191 : 64, 64, 64};
+        EXPECT_TRUE(Near(expected, prePass[i], kTolerance))
+            << "pixel " << kSamples[i].x << "," << kSamples[i].y << ": got " << Describe(prePass[i]);
+        EXPECT_TRUE(Near(forward[i], prePass[i], kTolerance))
+            << "pixel " << kSamples[i].x << "," << kSamples[i].y << ": forward " << Describe(forward[i]);
     }
 }
 
