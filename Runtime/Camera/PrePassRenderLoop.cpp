@@ -5,6 +5,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
@@ -527,4 +528,14 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     Tintforge::SetPassStencilEnabled(passStencil);
     device.SetViewMatrix(view);
     device.SetNormalizationBackface(0, false);
+}
+
+void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results)
+{
+    DynamicArray<RenderObjectEntry> leftOvers;
+    PrePassOutputs outputs;
+    RenderLightPrePass(loop, entries, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
+                       outputs);
+    RenderForwardObjects(loop, leftOvers, true, false);
+    ReleasePrePassTextures(outputs);
 }

@@ -3,7 +3,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -43,21 +42,6 @@ RenderLoopTimings& GetRenderLoopTimings()
 {
     return gRenderLoopTimings;
 }
-
-namespace
-{
-// Objects without a pre-pass sub-shader are drawn by the forward loop after
-// the pre-pass loop, into the depth and target it left.
-void RenderPrePassThenLeftOvers(RenderLoop& loop, DynamicArray<RenderObjectEntry>& opaque, CullResults& results)
-{
-    DynamicArray<RenderObjectEntry> leftOvers;
-    PrePassOutputs outputs;
-    RenderLightPrePass(loop, opaque, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
-                       outputs);
-    RenderForwardObjects(loop, leftOvers, true, false);
-    ReleasePrePassTextures(outputs);
-}
-} // namespace
 
 RenderLoop::RenderLoop(Camera& camera)
     : m_Camera(camera)
@@ -166,7 +150,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
     else if (renderPath == kRenderPathPrePass)
-        RenderPrePassThenLeftOvers(*this, m_OpaqueObjects, results);
+        RenderPrePassObjects(*this, m_OpaqueObjects, results);
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 

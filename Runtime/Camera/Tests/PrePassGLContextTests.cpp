@@ -273,7 +273,10 @@ TEST_F(GLES3PrePass, DirectionalLightsLightBothDepths)
         const size_t tag = text.find(std::string("\"LightMode\"=\"") + mode + "\"");
         ASSERT_NE(std::string::npos, tag) << mode;
         const size_t begin = text.rfind("    Pass {", tag);
-        const size_t end = text.find("\n    Pass {", tag);
+        size_t end = text.find("\n    Pass {", tag);
+        if (end == std::string::npos)
+            end = text.find("\n}\nFallback", tag);
+        ASSERT_NE(std::string::npos, end) << mode;
         text.erase(begin, end + 1 - begin);
     }
     Camera& camera = BuildScene(NewShader(text.c_str()));
