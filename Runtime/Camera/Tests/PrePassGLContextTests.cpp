@@ -234,6 +234,46 @@ TEST_F(GLES2PrePass, PointLightFallsOffWithTheRebuiltSurfacePosition)
         EXPECT_RGB_NEAR(background, prePass[i], "background " << i);
 }
 
+// A spot light facing the wall: drawn as its pyramid, lighting only inside
+// its square cone, with the same falloff as a point light.
+TEST_F(GLES2PrePass, SpotLightLightsInsideItsCone)
+{
+    Camera& camera = BuildScene(LitShader());
+    const Vector3f lightPosition(-2.5f, 0, -4);
+    const float range = 8.0f;
+    Light& spot = NewLight(kLightSpot, lightPosition, ColorRGBAf(1, 1, 1, 1), 1.0f, range);
+    spot.SetSpotAngle(40.0f);
+    const float halfWidth = std::tan(20.0f * 3.14159265f / 180.0f);
+
+    std::vector<Sample> samples;
+    for (int x : {10, 14, 20, 40, 55, 62})
+        for (int y : {40, 64, 88})
+            samples.push_back(Sample{x, y, 10});
+    std::vector<std::pair<int, int>> pixels;
+    for (const Sample& sample : samples)
+        pixels.emplace_back(sample.x, sample.y);
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    int inside = 0, outside = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const Vector3f toLight = lightPosition - WorldAt(camera, samples[i]);
+        const float across = std::max(std::fabs(toLight.x), std::fabs(toLight.y)) / -toLight.z;
+        // Right at the cone's edge either side is fine.
+        if (std::fabs(across - halfWidth) < 0.03f)
+            continue;
+        const bool in = across < halfWidth;
+        (in ? inside : outside) += 1;
+        const float lit =
+            in ? -toLight.z / Magnitude(toLight) * Falloff(SqrMagnitude(toLight) / (range * range)) * 2.0f : 0.0f;
+        const int v = int(std::lround(255 * std::min(1.0f, lit)));
+        EXPECT_TRUE(Near(RGB{v, v, v}, prePass[i], kTolerance))
+            << "pixel " << samples[i].x << "," << samples[i].y << (in ? " (inside)" : " (outside)") << ": expected "
+            << v << " got " << Describe(prePass[i]);
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
+}
+
 // Objects whose shader has no pre-pass passes are handed to the forward
 // loop: without lights the frame is the forward path's, pixel for pixel.
 TEST_F(GLES2PrePass, UnlitSceneIsIdenticalToTheForwardFrame)
