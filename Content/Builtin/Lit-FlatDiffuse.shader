@@ -9,6 +9,96 @@ Shader "Lit/FlatDiffuse" {
 Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
 SubShader {
     Tags { "Queue"="Geometry" }
+    // The light pre-pass path: the surfaces write their normal and depth,
+    // and the final pass reads the light accumulated over them.
+    Pass {
+        Tags { "LightMode"="PrePassBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() {
+    // The world normal -z packed into 0..1; no specular power.
+    gl_FragData[0] = vec4(0.5, 0.5, 0.0, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+void main() {
+    // The world normal -z packed into 0..1; no specular power.
+    _glesFragData = vec4(0.5, 0.5, 0.0, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode"="PrePassFinal" }
+        Cull Off ZWrite Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform lowp vec4 _Color;
+void main() {
+    // The light buffer holds exp2 of minus the light.
+    highp vec3 light = -log2(max(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
+    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform lowp vec4 _Color;
+void main() {
+    // The light buffer holds exp2 of minus the light.
+    highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
+    _glesFragData = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
     Pass {
         Tags { "LightMode"="ForwardBase" }
         Cull Off
