@@ -152,6 +152,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
+    else if (renderPath == kRenderPathPrePass)
+        RenderPrePassObjects(*this, m_OpaqueObjects, results);
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 

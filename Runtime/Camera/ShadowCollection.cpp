@@ -278,29 +278,15 @@ RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLigh
 
 namespace
 {
-// The brightest shadow-casting directional light the camera can see.
-const Light* FindMainShadowLight(const Camera& camera)
+// The main light the camera's light culling chose, when it casts shadows
+// here; the objects' base passes receive this light.
+const Light* MainShadowLight(const CullResults& results)
 {
-    const LightManager* lights = GetLightManagerPtr();
-    if (lights == nullptr)
+    const VisibleLight* main = results.lightSet.GetMainLight();
+    if (main == nullptr || main->light == nullptr || !main->castsShadowsHere ||
+        main->light->GetShadows() == kShadowNone)
         return nullptr;
-    const Light* main = nullptr;
-    float best = -1.0f;
-    lights->ForEach(
-        [&](const Light& light)
-        {
-            if (light.GetType() != kLightDirectional || light.GetShadows() == kShadowNone ||
-                (light.GetCullingMask() & camera.GetCullingMask()) == 0)
-                return;
-            const ColorRGBAf& c = light.GetFinalColor();
-            const float brightness = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
-            if (brightness > best)
-            {
-                best = brightness;
-                main = &light;
-            }
-        });
-    return main;
+    return main->light;
 }
 } // namespace
 
@@ -311,7 +297,7 @@ RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
     const ShadowQuality quality = GetShadowQuality();
     if (quality.shadows == 0 || !(quality.shadowDistance > 0.0f) || !DeviceSupportsShadows())
         return nullptr;
-    const Light* mainLight = FindMainShadowLight(camera);
+    const Light* mainLight = MainShadowLight(results);
     if (mainLight == nullptr)
         return nullptr;
     const ShadowLight light = MakeShadowLight(*mainLight);
