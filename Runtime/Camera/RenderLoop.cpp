@@ -1,9 +1,9 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"

@@ -463,10 +463,12 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         }
         std::string classError;
         const auto generated = description.find("generated");
-        if (generated != description.end() && (className != "Mesh" || !generated->is_string()))
-            classError = "\"generated\" names a shape of a Mesh object, got " + Shorten(*generated);
+        if (generated != description.end() &&
+            ((className != "Mesh" && className != "Texture2D") || !generated->is_string()))
+            classError =
+                "\"generated\" names a shape of a Mesh or a kind of Texture2D object, got " + Shorten(*generated);
         else if (generated != description.end())
-            entry->defaults = GetGeneratedMeshDefaults(generated->get<std::string>(), classError);
+            entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
         else
             entry->defaults = GetClassDefaults(className, classError);
         if (entry->defaults == nullptr)

@@ -17,7 +17,8 @@
 //     "name" is optional and unique across the description (what references use);
 //     "localID" is optional (default: the next free id of the file, from 1).
 //     A Mesh may say "generated": "quad" instead of giving its vertex data
-//     (GeneratedMeshes.h).
+//     (GeneratedMeshes.h), a Texture2D "generated": "soft" instead of its
+//     texels (GeneratedTextures.h).
 //   Field values: numbers and booleans for scalars, strings for strings, arrays
 //   for arrays (a map also takes an object with text keys, a pair a two-element
 //   array), objects (or positional arrays) for structures, arrays of bytes for
@@ -109,8 +110,9 @@ public:
 
     // Null (with an error) for an unknown or abstract class name.
     const ClassDefaults* GetClassDefaults(const std::string& className, std::string& error);
-    // A mesh of a generated shape (GeneratedMeshes.h) as the defaults.
-    const ClassDefaults* GetGeneratedMeshDefaults(const std::string& shape, std::string& error);
+    // A generated mesh (GeneratedMeshes.h) or texture (GeneratedTextures.h) as the defaults.
+    const ClassDefaults* GetGeneratedDefaults(const std::string& className, const std::string& shape,
+                                              std::string& error);
     // A script behaviour class (MonoBehaviour or derived) bound to the script
     // class: its type tree and defaults end with that class's fields. Null (with
     // an error) when the class is missing or not a behaviour or scriptable object.

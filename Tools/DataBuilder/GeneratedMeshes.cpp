@@ -4,6 +4,7 @@
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/GeneratedTextures.h"
 
 namespace DataBuilder
 {
@@ -60,17 +61,19 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
     return mesh;
 }
 
-const ClassDefaults* DataFolderBuilder::GetGeneratedMeshDefaults(const std::string& shape, std::string& error)
+const ClassDefaults* DataFolderBuilder::GetGeneratedDefaults(const std::string& className, const std::string& shape,
+                                                             std::string& error)
 {
-    const std::string key = "Mesh (generated " + shape + ")";
+    const std::string key = className + " (generated " + shape + ")";
     auto found = m_Classes.find(key);
     if (found != m_Classes.end())
         return found->second.get();
-    Object* mesh = CreateGeneratedMesh(shape, error);
-    if (mesh == nullptr)
+    Object* object =
+        className == "Texture2D" ? CreateGeneratedTexture(shape, error) : CreateGeneratedMesh(shape, error);
+    if (object == nullptr)
         return nullptr;
-    std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*mesh, "Mesh", error);
-    DeleteObjectNowSkipPersistence(mesh);
+    std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*object, className, error);
+    DeleteObjectNowSkipPersistence(object);
     if (defaults == nullptr)
         return nullptr;
     const ClassDefaults* result = defaults.get();
