@@ -250,6 +250,10 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         FilterLoadedIDs(instanceIDsOut, count);
     }
 
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_ThreadLoaded.Reserve(m_ThreadLoaded.Size() + size_t(count));
+    }
     PushActiveFile(fileIndex);
     file->BeginWholeFileRead();
     for (int i = 0; i < count; i++)

@@ -11,9 +11,18 @@ const size_t kKeptTableSize = 4096;
 
 size_t ThreadLoadedQueue::Home(int instanceID) const
 {
-    // Ids come in steps of 2: multiply so neighbours spread over the table.
-    const uint64_t hash = uint64_t(uint32_t(instanceID)) * 0x9E3779B97F4A7C15ull;
-    return size_t(hash >> 32) & (m_Slots.size() - 1);
+    // Ids come in steps of 2 and mostly in order: neighbours take neighbouring
+    // slots (one cache line serves several look-ups), and each table-sized
+    // window of ids is moved by a scrambled offset so windows do not pile up.
+    const uint32_t step = uint32_t(instanceID) >> 1;
+    const uint32_t window = step >> m_Shift;
+    return size_t(step + window * 0x9E3779B1u) & (m_Slots.size() - 1);
+}
+
+void ThreadLoadedQueue::Reserve(size_t count)
+{
+    while (count * 2 > m_Slots.size())
+        Grow();
 }
 
 void ThreadLoadedQueue::Grow()
@@ -21,6 +30,9 @@ void ThreadLoadedQueue::Grow()
     std::vector<Slot> old;
     old.swap(m_Slots);
     m_Slots.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{0, nullptr});
+    m_Shift = 0;
+    while ((size_t(1) << m_Shift) < m_Slots.size())
+        m_Shift++;
     const size_t mask = m_Slots.size() - 1;
     for (const Slot& slot : old)
     {
@@ -109,7 +121,10 @@ void ThreadLoadedQueue::Clear()
     m_Entries.clear();
     m_Count = 0;
     if (m_Slots.size() > kKeptTableSize)
+    {
         std::vector<Slot>().swap(m_Slots);
+        m_Shift = 0;
+    }
     else
         m_Slots.assign(m_Slots.size(), Slot{0, nullptr});
 }

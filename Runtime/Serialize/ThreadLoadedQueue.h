@@ -36,6 +36,8 @@ public:
     ThreadLoadedEntry* Front();
     void Remove(ThreadLoadedEntry* entry);
     void Clear();
+    // Room in the index for this many entries without growing it.
+    void Reserve(size_t count);
 
     bool Empty() const { return m_Count == 0; }
     size_t Size() const { return m_Count; }
@@ -62,4 +64,5 @@ private:
     std::deque<ThreadLoadedEntry> m_Entries;
     std::vector<Slot> m_Slots; // size a power of two, at most half full
     size_t m_Count = 0;
+    int m_Shift = 0; // log2 of the table size
 };
