@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -101,6 +106,58 @@ void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
     const size_t got = m_File.IsOpen() ? m_File.Read(int64_t(position), destination, size) : 0;
     if (got < size)
         std::memset(static_cast<uint8_t*>(destination) + got, 0, size - got);
+}
+
+// ---------------------------------------------------------------------------
+// MappedFileReader
+
+MappedFileReader::MappedFileReader(const std::string& path)
+    : m_Path(path),
+      m_Data(nullptr),
+      m_Size(0)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    {
+        void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED)
+        {
+            m_Data = static_cast<uint8_t*>(mapped);
+            m_Size = size_t(info.st_size);
+            // The whole file is about to be read front to back.
+            ::madvise(mapped, m_Size, MADV_SEQUENTIAL | MADV_WILLNEED);
+        }
+    }
+    ::close(fd);
+}
+
+MappedFileReader::~MappedFileReader()
+{
+    if (m_Data != nullptr)
+        ::munmap(m_Data, m_Size);
+}
+
+void MappedFileReader::LockBlock(int block, uint8_t*& start, uint8_t*& end)
+{
+    if (block != 0 || m_Data == nullptr)
+    {
+        start = end = nullptr;
+        return;
+    }
+    start = m_Data;
+    end = m_Data + m_Size;
+}
+
+void MappedFileReader::DirectRead(void* destination, size_t position, size_t size)
+{
+    const size_t available = position < m_Size ? std::min(size, m_Size - position) : 0;
+    if (available > 0)
+        std::memcpy(destination, m_Data + position, available);
+    if (available < size)
+        std::memset(static_cast<uint8_t*>(destination) + available, 0, size - available);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,12 +307,16 @@ bool CacheReadCursor::CheckBounds(size_t position, size_t size)
     if (m_OutOfBounds)
         return false;
     const size_t end = position + size;
+    const size_t fileSize = m_Reader->GetFileSize();
+    if (end <= fileSize && end <= m_RangeEnd && position >= m_RangeStart)
+        return true;
+    // The path is fetched (a string copy) only once a check has failed.
     const std::string path = m_Reader->GetPathName();
     const char* kMessage =
         "The file '%s' is corrupted! Remove it and launch orvex again!\n[Position out of bounds! %zu %s %zu]";
-    if (end > m_Reader->GetFileSize())
+    if (end > fileSize)
     {
-        ErrorString(FormatString(kMessage, path.c_str(), end, ">", m_Reader->GetFileSize()));
+        ErrorString(FormatString(kMessage, path.c_str(), end, ">", fileSize));
         m_OutOfBounds = true;
     }
     if (end > m_RangeEnd)

@@ -75,6 +75,32 @@ private:
     std::map<int, CachedBlock> m_Blocks;
 };
 
+// The whole of a file mapped read-only as one block, for reading a file
+// front to back without copying it through a block cache. The file must not
+// shrink while mapped.
+class MappedFileReader : public CacheReaderBase
+{
+public:
+    explicit MappedFileReader(const std::string& path);
+    ~MappedFileReader() override;
+    MappedFileReader(const MappedFileReader&) = delete;
+    MappedFileReader& operator=(const MappedFileReader&) = delete;
+
+    bool IsMapped() const { return m_Data != nullptr; }
+    void DirectRead(void* destination, size_t position, size_t size) override;
+    void LockBlock(int block, uint8_t*& start, uint8_t*& end) override;
+    void UnlockBlock(int) override {}
+    size_t GetBlockSize() const override { return m_Size > 0 ? m_Size : 1; }
+    std::string GetPathName() const override { return m_Path; }
+    size_t GetFileSize() const override { return m_Size; }
+    void* GetAddressOfMemory() override { return m_Data; }
+
+private:
+    std::string m_Path;
+    uint8_t* m_Data;
+    size_t m_Size;
+};
+
 // Reads back blocks a caller owns (for example a block memory writer's).
 class MemoryCacherReadBlocks : public CacheReaderBase
 {

@@ -51,6 +51,73 @@ void LoadProgress::Step()
         *output = total == 0.0f ? 1.0f : done * scale / total;
 }
 
+const InstanceIDRemapper::DenseRun* InstanceIDRemapper::FindRunOfLocalID(int fileIndex, int localID) const
+{
+    if (fileIndex < 0 || size_t(fileIndex) >= m_RunsOfFile.size())
+        return nullptr;
+    const std::vector<uint32_t>& runs = m_RunsOfFile[size_t(fileIndex)];
+    // The last run starting at or before the local id.
+    auto it = std::upper_bound(runs.begin(), runs.end(), localID,
+                               [this](int id, uint32_t run) { return id < m_Runs[run].firstLocalID; });
+    if (it == runs.begin())
+        return nullptr;
+    const DenseRun& run = m_Runs[*std::prev(it)];
+    return int64_t(localID) - run.firstLocalID < run.count ? &run : nullptr;
+}
+
+const InstanceIDRemapper::DenseRun* InstanceIDRemapper::FindRunOfInstanceID(int instanceID) const
+{
+    auto it = std::upper_bound(m_Runs.begin(), m_Runs.end(), instanceID,
+                               [](int id, const DenseRun& run) { return id < run.firstInstanceID; });
+    if (it == m_Runs.begin())
+        return nullptr;
+    const DenseRun& run = *std::prev(it);
+    const int64_t offset = int64_t(instanceID) - run.firstInstanceID;
+    if (offset % 2 != 0 || offset / 2 >= run.count)
+        return nullptr;
+    if (!run.removed.empty() && run.removed[size_t(offset / 2)])
+        return nullptr;
+    return &run;
+}
+
+InstanceIDRemapper::DenseRun* InstanceIDRemapper::FindRunOfInstanceID(int instanceID)
+{
+    return const_cast<DenseRun*>(static_cast<const InstanceIDRemapper*>(this)->FindRunOfInstanceID(instanceID));
+}
+
+int InstanceIDRemapper::CreateMapped(int fileIndex, int localID)
+{
+    m_HighestID += 2;
+    m_FileToInstance.emplace(Key(fileIndex, localID), m_HighestID);
+    m_InstanceToFile.emplace(m_HighestID, std::make_pair(fileIndex, localID));
+    if (size_t(fileIndex) >= m_MapEntriesOfFile.size())
+        m_MapEntriesOfFile.resize(size_t(fileIndex) + 1, 0);
+    m_MapEntriesOfFile[size_t(fileIndex)]++;
+    return m_HighestID;
+}
+
+void InstanceIDRemapper::AddRun(int fileIndex, int firstLocalID, int count)
+{
+    DenseRun run{fileIndex, firstLocalID, m_HighestID + 2, count, {}};
+    m_HighestID += 2 * count;
+    // The highest id only grows in use, so runs arrive in id order; keep the
+    // order anyway should it have been set lower.
+    auto at = std::upper_bound(m_Runs.begin(), m_Runs.end(), run.firstInstanceID,
+                               [](int id, const DenseRun& r) { return id < r.firstInstanceID; });
+    const uint32_t index = uint32_t(at - m_Runs.begin());
+    m_Runs.insert(at, std::move(run));
+    for (std::vector<uint32_t>& runs : m_RunsOfFile)
+        for (uint32_t& r : runs)
+            if (r >= index)
+                r++;
+    if (size_t(fileIndex) >= m_RunsOfFile.size())
+        m_RunsOfFile.resize(size_t(fileIndex) + 1);
+    std::vector<uint32_t>& runs = m_RunsOfFile[size_t(fileIndex)];
+    auto slot = std::upper_bound(runs.begin(), runs.end(), firstLocalID,
+                                 [this](int id, uint32_t r) { return id < m_Runs[r].firstLocalID; });
+    runs.insert(slot, index);
+}
+
 int InstanceIDRemapper::GetOrCreateInstanceID(int fileIndex, int localID)
 {
     if (fileIndex == -1)
@@ -62,14 +129,60 @@ int InstanceIDRemapper::GetOrCreateInstanceID(int fileIndex, int localID)
         const int64_t id = int64_t(m_RangeFirst) + 2 * int64_t(localID);
         return localID >= 0 && id <= m_RangeLast ? int(id) : 0;
     }
-    const uint64_t key = Key(fileIndex, localID);
-    auto found = m_FileToInstance.find(key);
+    if (const DenseRun* run = FindRunOfLocalID(fileIndex, localID))
+    {
+        const size_t offset = size_t(localID - run->firstLocalID);
+        if (run->removed.empty() || !run->removed[offset])
+            return run->firstInstanceID + 2 * int(offset);
+    }
+    auto found = m_FileToInstance.find(Key(fileIndex, localID));
     if (found != m_FileToInstance.end())
         return found->second;
-    m_HighestID += 2;
-    m_FileToInstance.emplace(key, m_HighestID);
-    m_InstanceToFile.emplace(m_HighestID, std::make_pair(fileIndex, localID));
-    return m_HighestID;
+    return CreateMapped(fileIndex, localID);
+}
+
+void InstanceIDRemapper::GetOrCreateInstanceIDs(int fileIndex, const int* localIDs, int count, int* out)
+{
+    if (fileIndex == -1 || fileIndex == m_RangeFile)
+    {
+        for (int i = 0; i < count; i++)
+            out[i] = GetOrCreateInstanceID(fileIndex, localIDs[i]);
+        return;
+    }
+    // A local id may join a new run only when it has never had an id: not in
+    // the maps and not covered by a run (even a removed place of one).
+    auto isFresh = [&](int localID)
+    {
+        const bool mapped = size_t(fileIndex) < m_MapEntriesOfFile.size() &&
+                            m_MapEntriesOfFile[size_t(fileIndex)] != 0 &&
+                            m_FileToInstance.count(Key(fileIndex, localID)) != 0;
+        return !mapped && FindRunOfLocalID(fileIndex, localID) == nullptr;
+    };
+    int i = 0;
+    while (i < count)
+    {
+        if (!isFresh(localIDs[i]))
+        {
+            out[i] = GetOrCreateInstanceID(fileIndex, localIDs[i]);
+            i++;
+            continue;
+        }
+        int end = i + 1;
+        while (end < count && int64_t(localIDs[end]) == int64_t(localIDs[end - 1]) + 1 && isFresh(localIDs[end]))
+            end++;
+        if (end - i >= kMinDenseRunLength)
+        {
+            AddRun(fileIndex, localIDs[i], end - i);
+            for (int k = i; k < end; k++)
+                out[k] = m_HighestID - 2 * (end - 1 - k);
+        }
+        else
+        {
+            for (int k = i; k < end; k++)
+                out[k] = CreateMapped(fileIndex, localIDs[k]);
+        }
+        i = end;
+    }
 }
 
 bool InstanceIDRemapper::InstanceIDToFileAndLocalID(int instanceID, int& fileIndex, int& localID) const
@@ -78,6 +191,12 @@ bool InstanceIDRemapper::InstanceIDToFileAndLocalID(int instanceID, int& fileInd
     {
         fileIndex = m_RangeFile;
         localID = (instanceID - m_RangeFirst) / 2;
+        return true;
+    }
+    if (const DenseRun* run = FindRunOfInstanceID(instanceID))
+    {
+        fileIndex = run->fileIndex;
+        localID = run->firstLocalID + (instanceID - run->firstInstanceID) / 2;
         return true;
     }
     auto found = m_InstanceToFile.find(instanceID);
@@ -94,10 +213,18 @@ bool InstanceIDRemapper::InstanceIDToFileAndLocalID(int instanceID, int& fileInd
 
 void InstanceIDRemapper::Remove(int instanceID)
 {
+    if (DenseRun* run = FindRunOfInstanceID(instanceID))
+    {
+        if (run->removed.empty())
+            run->removed.resize(size_t(run->count), false);
+        run->removed[size_t(instanceID - run->firstInstanceID) / 2] = true;
+        return;
+    }
     auto found = m_InstanceToFile.find(instanceID);
     if (found == m_InstanceToFile.end())
         return;
     m_FileToInstance.erase(Key(found->second.first, found->second.second));
+    m_MapEntriesOfFile[size_t(found->second.first)]--;
     m_InstanceToFile.erase(found);
 }
 
@@ -120,9 +247,12 @@ PersistentManager::~PersistentManager()
 {
     // Objects still waiting for integration were never registered: nobody else
     // can free them.
-    for (ThreadLoadedEntry& entry : m_ThreadLoaded)
-        if (entry.object != nullptr)
-            Object::DestructAndFree(entry.object);
+    m_ThreadLoaded.ForEach(
+        [](ThreadLoadedEntry& entry)
+        {
+            if (entry.object != nullptr)
+                Object::DestructAndFree(entry.object);
+        });
 }
 
 void PersistentManager::AddStreamSlot()
@@ -624,7 +754,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
     ManagerLock lock(*this);
     {
         Mutex::AutoLock integrationLock(m_IntegrationMutex);
-        if (m_ThreadLoadedIndex.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0)
+        if (m_ThreadLoaded.Contains(instanceID) || m_LoadingSet.count(instanceID) != 0)
             return true;
     }
     int fileIndex;

@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +26,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/ThreadLoadedQueue.h"
 
 class LoadedObjectAwakeQueue;
 
@@ -44,12 +44,21 @@ struct LoadProgress
 };
 
 // (file index, local id) <-> instance id. During one threaded fresh-id file load
-// a preallocated range serves that file without map entries.
+// a preallocated range serves that file without map entries. Ids made in one go
+// for a long stretch of consecutive local ids are kept as a dense run (first
+// local id, first instance id, count) instead of two map entries per object;
+// short or scattered stretches use the maps.
 class InstanceIDRemapper
 {
 public:
+    // Stretches shorter than this go to the maps.
+    static constexpr int kMinDenseRunLength = 8;
+
     // 0 for file index -1; otherwise the mapped id, made (highest + 2) when absent.
     int GetOrCreateInstanceID(int fileIndex, int localID);
+    // The same for each listed local id in order (the same ids as one call
+    // per local id would give).
+    void GetOrCreateInstanceIDs(int fileIndex, const int* localIDs, int count, int* out);
     // False (file index -1) for ids without a file identity.
     bool InstanceIDToFileAndLocalID(int instanceID, int& fileIndex, int& localID) const;
     void Remove(int instanceID);
@@ -64,28 +73,40 @@ public:
         return m_RangeFile != -1 && instanceID >= m_RangeFirst && instanceID <= m_RangeLast;
     }
 
+    size_t GetDenseRunCount() const { return m_Runs.size(); }
+    size_t GetMapEntryCount() const { return m_InstanceToFile.size(); }
+
 private:
+    struct DenseRun
+    {
+        int fileIndex;
+        int firstLocalID;
+        int firstInstanceID;
+        int count;
+        std::vector<bool> removed; // empty until an id of the run is removed
+    };
+
     static uint64_t Key(int fileIndex, int localID)
     {
         return (uint64_t(uint32_t(fileIndex)) << 32) | uint32_t(localID);
     }
+    // The run covering the local id (removed or not), or null.
+    const DenseRun* FindRunOfLocalID(int fileIndex, int localID) const;
+    DenseRun* FindRunOfInstanceID(int instanceID);
+    const DenseRun* FindRunOfInstanceID(int instanceID) const;
+    int CreateMapped(int fileIndex, int localID);
+    void AddRun(int fileIndex, int firstLocalID, int count);
 
     std::unordered_map<uint64_t, int> m_FileToInstance;
     std::unordered_map<int, std::pair<int, int>> m_InstanceToFile;
+    std::vector<DenseRun> m_Runs; // ascending first instance id
+    // Per file index, indices into m_Runs by ascending first local id.
+    std::vector<std::vector<uint32_t>> m_RunsOfFile;
+    std::vector<int> m_MapEntriesOfFile; // per file index
     int m_HighestID = 0;
     int m_RangeFirst = 0;
     int m_RangeLast = 0;
     int m_RangeFile = -1;
-};
-
-// One object read on the preload thread and not yet integrated. The object is
-// null when nothing could be produced; `completed` turns 1 (release) after the
-// loading thread has finished with it.
-struct ThreadLoadedEntry
-{
-    int instanceID = 0;
-    Object* object = nullptr;
-    std::atomic<uint8_t> completed{0};
 };
 
 class PersistentManager : public IObjectStore
@@ -231,8 +252,6 @@ private:
     static int* FindInMap(SortedIntMap& map, int key);
     static void SetInMap(SortedIntMap& map, int key, int value);
 
-    typedef std::list<ThreadLoadedEntry> ThreadLoadedList;
-
     void FillReferenceMaps(int fileIndex);
     // True (with a message, once per object) for an object of a scene file
     // reached by its file identity. Manager lock held.
@@ -243,15 +262,18 @@ private:
 
     // Threaded reading, manager lock held.
     ThreadLoadedEntry* AddThreadLoadedEntry(int instanceID);
+    // Adds an entry unless the id is being loaded or thread-loaded (null then).
+    ThreadLoadedEntry* AddThreadLoadedEntryIfNew(int instanceID);
     bool FindThreadLoadedEntry(int instanceID, Object*& object);
     bool HasThreadLoadedEntry(int instanceID);
     void ReadObjectOnLoadingThread(SerializedFile& file, int localID, int instanceID, bool persistent,
+                                   LoadProgress* progress);
+    void ReadIntoThreadLoadedEntry(SerializedFile& file, int localID, ThreadLoadedEntry& entry, bool persistent,
                                    LoadProgress* progress);
     void FilterLoadedIDs(int* ids, int count);
     void ClearLoadingSet();
     bool IsLoadingOrThreadLoaded(int instanceID);
     Object* IntegrateEntryNow(int instanceID);
-    void RemoveEntryLocked(ThreadLoadedList::iterator it);
 
     int m_CacheBlockCount;
     std::vector<StreamSlot> m_Streams;
@@ -264,8 +286,7 @@ private:
     std::set<int> m_SceneFiles;
     std::set<int> m_ReportedSceneReferences;
 
-    ThreadLoadedList m_ThreadLoaded;
-    std::unordered_map<int, ThreadLoadedList::iterator> m_ThreadLoadedIndex;
+    ThreadLoadedQueue m_ThreadLoaded;
     std::set<int> m_LoadingSet;
     std::atomic<bool> m_AllowIntegration{false};
 

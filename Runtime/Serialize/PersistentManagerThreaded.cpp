@@ -41,32 +41,36 @@ void ReportObjectsThatCannotBeProduced(const SerializedFile& file)
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    m_ThreadLoaded.emplace_back();
-    ThreadLoadedList::iterator it = std::prev(m_ThreadLoaded.end());
-    it->instanceID = instanceID;
-    m_ThreadLoadedIndex[instanceID] = it;
-    return &*it;
+    return m_ThreadLoaded.Add(instanceID);
+}
+
+ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntryIfNew(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (m_LoadingSet.count(instanceID) != 0 || m_ThreadLoaded.Contains(instanceID))
+        return nullptr;
+    return m_ThreadLoaded.Add(instanceID);
 }
 
 bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)
 {
     // Read under the lock: the main thread may integrate (and free) the entry at any time.
     Mutex::AutoLock lock(m_IntegrationMutex);
-    auto found = m_ThreadLoadedIndex.find(instanceID);
-    object = found != m_ThreadLoadedIndex.end() ? found->second->object : nullptr;
-    return found != m_ThreadLoadedIndex.end();
+    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceID);
+    object = entry != nullptr ? entry->object : nullptr;
+    return entry != nullptr;
 }
 
 bool PersistentManager::HasThreadLoadedEntry(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_ThreadLoadedIndex.count(instanceID) != 0;
+    return m_ThreadLoaded.Contains(instanceID);
 }
 
 bool PersistentManager::IsLoadingOrThreadLoaded(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_LoadingSet.count(instanceID) != 0 || m_ThreadLoadedIndex.count(instanceID) != 0;
+    return m_LoadingSet.count(instanceID) != 0 || m_ThreadLoaded.Contains(instanceID);
 }
 
 void PersistentManager::ClearLoadingSet()
@@ -75,24 +79,25 @@ void PersistentManager::ClearLoadingSet()
     m_LoadingSet.clear();
 }
 
-void PersistentManager::RemoveEntryLocked(ThreadLoadedList::iterator it)
-{
-    m_ThreadLoadedIndex.erase(it->instanceID);
-    m_ThreadLoaded.erase(it);
-}
-
 void PersistentManager::ReadObjectOnLoadingThread(SerializedFile& file, int localID, int instanceID, bool persistent,
                                                   LoadProgress* progress)
 {
     // The entry exists before the read, so a reference back to this object
     // met while reading (directly or through another object) finds it.
-    ThreadLoadedEntry* entry = AddThreadLoadedEntry(instanceID);
-    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, entry->object);
+    ReadIntoThreadLoadedEntry(file, localID, *AddThreadLoadedEntry(instanceID), persistent, progress);
+}
+
+void PersistentManager::ReadIntoThreadLoadedEntry(SerializedFile& file, int localID, ThreadLoadedEntry& entry,
+                                                  bool persistent, LoadProgress* progress)
+{
+    // The object is set as soon as it is produced, so a reference back to it
+    // met during its own read finds it.
+    file.ReadObject(localID, entry.instanceID, kCreateObjectFromNonMainThread, persistent, entry.object);
     StepProgress(progress);
-    if (entry->object != nullptr)
-        entry->object->AwakeOnLoadingThread();
+    if (entry.object != nullptr)
+        entry.object->AwakeOnLoadingThread();
     // Publishes everything written into the object to the integrating thread.
-    entry->completed.store(1, std::memory_order_release);
+    entry.completed.store(1, std::memory_order_release);
 }
 
 void PersistentManager::FilterLoadedIDs(int* ids, int count)
@@ -100,7 +105,7 @@ void PersistentManager::FilterLoadedIDs(int* ids, int count)
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (int i = 0; i < count; i++)
-            if (ids[i] != 0 && m_ThreadLoadedIndex.count(ids[i]) != 0)
+            if (ids[i] != 0 && m_ThreadLoaded.Contains(ids[i]))
                 ids[i] = 0;
     }
     ObjectCreationLock objectLock;
@@ -241,23 +246,29 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     }
     else
     {
-        for (int i = 0; i < count; i++)
-            instanceIDsOut[i] = m_Remapper.GetOrCreateInstanceID(fileIndex, localIDs[i]);
+        m_Remapper.GetOrCreateInstanceIDs(fileIndex, localIDs, count, instanceIDsOut);
         FilterLoadedIDs(instanceIDsOut, count);
     }
 
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_ThreadLoaded.Reserve(m_ThreadLoaded.Size() + size_t(count));
+    }
     PushActiveFile(fileIndex);
+    file->BeginWholeFileRead();
     for (int i = 0; i < count; i++)
     {
         const int id = instanceIDsOut[i];
         // A local id listed twice (or met by a nested read) is read once.
-        if (id == 0 || IsLoadingOrThreadLoaded(id))
+        ThreadLoadedEntry* entry = id != 0 ? AddThreadLoadedEntryIfNew(id) : nullptr;
+        if (entry == nullptr)
         {
             StepProgress(progress);
             continue;
         }
-        ReadObjectOnLoadingThread(*file, localIDs[i], id, !freshIDs, progress);
+        ReadIntoThreadLoadedEntry(*file, localIDs[i], *entry, !freshIDs, progress);
     }
+    file->EndWholeFileRead();
     PopActiveFile();
     ClearLoadingSet();
     if (freshIDs)
@@ -277,7 +288,7 @@ void PersistentManager::AllowIntegrationAndWait()
         bool empty;
         {
             Mutex::AutoLock lock(m_IntegrationMutex);
-            empty = m_ThreadLoaded.empty();
+            empty = m_ThreadLoaded.Empty();
         }
         if (empty)
             break;
@@ -290,31 +301,33 @@ void PersistentManager::AllowIntegrationAndWait()
 void PersistentManager::MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQueue& queue)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    queue.Reserve(m_ThreadLoaded.size());
-    for (ThreadLoadedEntry& entry : m_ThreadLoaded)
-        if (entry.object != nullptr)
-            queue.Add(*entry.object);
-    m_ThreadLoaded.clear();
-    m_ThreadLoadedIndex.clear();
+    queue.Reserve(m_ThreadLoaded.Size());
+    m_ThreadLoaded.ForEach(
+        [&queue](ThreadLoadedEntry& entry)
+        {
+            if (entry.object != nullptr)
+                queue.Add(*entry.object);
+        });
+    m_ThreadLoaded.Clear();
 }
 
 Object* PersistentManager::IntegrateEntryNow(int instanceID)
 {
     m_IntegrationMutex.Lock();
-    auto found = m_ThreadLoadedIndex.find(instanceID);
-    if (found == m_ThreadLoadedIndex.end())
+    ThreadLoadedEntry* found = m_ThreadLoaded.Find(instanceID);
+    if (found == nullptr)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
-    if (found->second->completed.load(std::memory_order_acquire) == 0)
+    if (found->completed.load(std::memory_order_acquire) == 0)
     {
         m_IntegrationMutex.Unlock();
         ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
         return nullptr;
     }
-    Object* object = found->second->object;
-    RemoveEntryLocked(found->second);
+    Object* object = found->object;
+    m_ThreadLoaded.Remove(found);
     if (object != nullptr)
     {
         ObjectCreationLock objectLock;
@@ -335,7 +348,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
         return;
     if (!m_IntegrationMutex.TryLock())
         return;
-    if (m_ThreadLoaded.empty() || !m_AllowIntegration.load(std::memory_order_acquire))
+    if (m_ThreadLoaded.Empty() || !m_AllowIntegration.load(std::memory_order_acquire))
     {
         m_IntegrationMutex.Unlock();
         return;
@@ -343,7 +356,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
     const double start = GetTimeSinceStartup();
     for (;;)
     {
-        ThreadLoadedList::iterator head = m_ThreadLoaded.begin();
+        ThreadLoadedEntry* head = m_ThreadLoaded.Front();
         if (head->completed.load(std::memory_order_acquire) == 0)
         {
             m_IntegrationMutex.Unlock();
@@ -351,7 +364,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
             return;
         }
         Object* object = head->object;
-        RemoveEntryLocked(head);
+        m_ThreadLoaded.Remove(head);
         if (object != nullptr)
         {
             {
@@ -368,7 +381,7 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
 
         if (!m_AllowIntegration.load(std::memory_order_acquire) || !m_IntegrationMutex.TryLock())
             return;
-        if (m_ThreadLoaded.empty() || GetTimeSinceStartup() - start > double(timeLimit))
+        if (m_ThreadLoaded.Empty() || GetTimeSinceStartup() - start > double(timeLimit))
         {
             m_IntegrationMutex.Unlock();
             return;
@@ -388,16 +401,16 @@ void PersistentManager::IntegrateAllThreadedObjects()
 bool PersistentManager::HasThreadLoadedObjects()
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return !m_ThreadLoaded.empty();
+    return !m_ThreadLoaded.Empty();
 }
 
 Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    auto found = m_ThreadLoadedIndex.find(instanceID);
-    if (found == m_ThreadLoadedIndex.end() || found->second->completed.load(std::memory_order_acquire) == 0)
+    const ThreadLoadedEntry* found = m_ThreadLoaded.Find(instanceID);
+    if (found == nullptr || found->completed.load(std::memory_order_acquire) == 0)
         return nullptr;
-    return found->second->object;
+    return found->object;
 }
 
 void PersistentManager::AwakeQueue(LoadedObjectAwakeQueue& queue)

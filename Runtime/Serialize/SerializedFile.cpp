@@ -72,6 +72,7 @@ SerializedFile::SerializedFile()
       m_MemoryBacked(0),
       m_Options(0),
       m_TargetPlatform(-2),
+      m_WholeFileReads(0),
       m_Converter(nullptr)
 {
 }
@@ -362,6 +363,21 @@ bool SerializedFile::MarkDestroyed(int localID)
     return false;
 }
 
+void SerializedFile::BeginWholeFileRead()
+{
+    if (m_WholeFileReads++ > 0 || m_MemoryBacked != 0 || m_Cacher == nullptr)
+        return;
+    auto mapped = std::make_unique<MappedFileReader>(m_Cacher->GetPathName());
+    if (mapped->IsMapped())
+        m_WholeFile = std::move(mapped);
+}
+
+void SerializedFile::EndWholeFileRead()
+{
+    if (m_WholeFileReads > 0 && --m_WholeFileReads == 0)
+        m_WholeFile.reset();
+}
+
 void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object)
 {
     const ObjectTableEntry* found = FindEntry(localID);
@@ -389,7 +405,8 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
     reader.SetReferenceConverter(m_Converter);
     CacheReadCursor& cursor = reader.Init(flags);
     const size_t start = size_t(m_BaseOffset + entry.byteStart);
-    cursor.InitRead(*m_Cacher, start, entry.byteSize);
+    CacheReaderBase& source = m_WholeFile != nullptr ? *m_WholeFile : *m_Cacher;
+    cursor.InitRead(source, start, entry.byteSize);
     cursor.SetResourceImageGroup(m_ResourceImages);
     object->TransferRead(reader);
     const size_t bytesRead = cursor.EndRead() - start;
@@ -399,7 +416,7 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
         // The data ran out or a count was damaged: what was read is not the
         // object the file describes, so nothing of it is handed out.
         ErrorString(FormatString("Failed to read object %d of file '%s' because it is corrupted.", localID,
-                                 m_Cacher->GetPathName().c_str()));
+                                 source.GetPathName().c_str()));
         if (produced)
         {
             object->SetPersistentFlag(false);

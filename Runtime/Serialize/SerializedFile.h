@@ -86,6 +86,12 @@ public:
     // receives the produced object, or stays null.
     void ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object);
 
+    // Between these two, objects are read from one read-only mapping of the
+    // whole file instead of the block cache (files read from disk only; when
+    // the mapping fails the cache serves as before). Calls nest.
+    void BeginWholeFileRead();
+    void EndWholeFileRead();
+
     // References are converted through this instead of the persistent manager's
     // global conversion (not owned; null restores the global one).
     void SetReferenceConverter(FileReferenceConverter* converter) { m_Converter = converter; }
@@ -115,6 +121,8 @@ private:
     int m_TargetPlatform;
     std::string m_EngineVersion;
     std::unique_ptr<CacheReaderBase> m_Cacher;
+    std::unique_ptr<MappedFileReader> m_WholeFile;
+    int m_WholeFileReads;
     ResourceImageGroup m_ResourceImages;
     FileReferenceConverter* m_Converter;
 };

@@ -1,8 +1,10 @@
 #include <condition_variable>
+#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
 
@@ -338,5 +340,36 @@ TEST_F(PersistentManagerThreadedTest, EveryLoadPathChecksConsistencyBeforeTheAwa
         }
         EXPECT_EQ(int(checked.size()), awakened) << load.name;
         EXPECT_LT(0, awakened) << load.name;
+    }
+}
+
+// A file cut short after it was opened: the objects whose bytes are gone are
+// refused as corrupted, not handed out zero-filled; the others load.
+TEST_F(PersistentManagerThreadedTest, AWholeFileLoadRefusesObjectsCutOffByAShortenedFile)
+{
+    const std::string path = PathOf("shortened.assets");
+    WriteChain(path, 6);
+    SerializedFile* file = Manager().GetStream(Manager().InsertPathName(path, true));
+    ASSERT_NE(nullptr, file);
+    const ObjectTableEntry* last = nullptr;
+    for (const ObjectTableEntry& entry : file->GetObjectTable())
+        if (last == nullptr || entry.byteStart > last->byteStart)
+            last = &entry;
+    ASSERT_NE(nullptr, last);
+    const int cutLocalID = last->localID;
+    std::filesystem::resize_file(path, last->byteStart + last->byteSize / 2);
+    TakeAwakes();
+
+    SerializeTests::LogCapture log;
+    EXPECT_EQ(0, Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1,
+                                                      PersistentManager::kLoadFileRemappedIDs, nullptr));
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_TRUE(log.ContainsPrefix(FormatString("Failed to read object %d of file", cutLocalID)));
+    for (int local = 1; local <= 6; local++)
+    {
+        Object* object = FindObjectByInstanceID(Manager().GetInstanceIDForPath(path, local));
+        EXPECT_EQ(local != cutLocalID, object != nullptr) << local;
+        if (PMTestAsset* asset = dynamic_pptr_cast<PMTestAsset>(object))
+            EXPECT_EQ(local * 10, asset->m_Value);
     }
 }

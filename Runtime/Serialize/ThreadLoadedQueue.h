@@ -1,0 +1,68 @@
+#pragma once
+
+// Objects read on the preload thread and not yet integrated, in the order they
+// were added, found by instance id. Entries live in chunks and never move
+// while queued, so a pointer to one stays valid until it is removed; the index
+// is one flat open-addressed table. Adding an object therefore allocates
+// nothing but, now and then, a chunk or a larger table. Not thread-safe: the
+// owner guards it with its integration lock.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class Object;
+
+// One object read on the preload thread and not yet integrated. The object is
+// null when nothing could be produced; `completed` turns 1 (release) after the
+// loading thread has finished with it.
+struct ThreadLoadedEntry
+{
+    int instanceID = 0;
+    Object* object = nullptr;
+    std::atomic<uint8_t> completed{0};
+};
+
+class ThreadLoadedQueue
+{
+public:
+    // The id must not be queued yet and must not be 0.
+    ThreadLoadedEntry* Add(int instanceID);
+    ThreadLoadedEntry* Find(int instanceID) const;
+    bool Contains(int instanceID) const { return Find(instanceID) != nullptr; }
+    // The oldest queued entry; null when the queue is empty.
+    ThreadLoadedEntry* Front();
+    void Remove(ThreadLoadedEntry* entry);
+    void Clear();
+    // Room in the index for this many entries without growing it.
+    void Reserve(size_t count);
+
+    bool Empty() const { return m_Count == 0; }
+    size_t Size() const { return m_Count; }
+
+    // Visits the queued entries, oldest first.
+    template <class Function>
+    void ForEach(Function function)
+    {
+        for (ThreadLoadedEntry& entry : m_Entries)
+            if (entry.instanceID != 0)
+                function(entry);
+    }
+
+private:
+    struct Slot
+    {
+        int instanceID; // 0: free
+        ThreadLoadedEntry* entry;
+    };
+    size_t Home(int instanceID) const;
+    void Grow();
+
+    // Removed entries stay as holes (id 0) until they reach the front.
+    std::deque<ThreadLoadedEntry> m_Entries;
+    std::vector<Slot> m_Slots; // size a power of two, at most half full
+    size_t m_Count = 0;
+    int m_Shift = 0; // log2 of the table size
+};
