@@ -1,6 +1,9 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "Runtime/Core/Allocator/Internal/ThreadCache.h"
 
 namespace
 {
@@ -43,22 +46,51 @@ bool BaseAllocator::IsEnabled() const
 
 size_t BaseAllocator::GetAllocatedMemorySize() const
 {
-    return m_TotalRequestedBytes;
+    if (m_CounterSlot < 0)
+        return m_TotalRequestedBytes;
+    return m_TotalRequestedBytes + size_t(ThreadCache::Sum(m_CounterSlot).requested);
 }
 
 size_t BaseAllocator::GetAllocatorSizeTotalUsed() const
 {
-    return m_TotalRequestedBytes + m_BookKeepingMemoryUsage;
+    return GetAllocatedMemorySize() + GetBookKeepingMemorySize();
 }
 
 size_t BaseAllocator::GetReservedSizeTotal() const
 {
-    return m_TotalReservedMemory;
+    if (m_CounterSlot < 0)
+        return m_TotalReservedMemory;
+    const ThreadCache::Totals totals = ThreadCache::Sum(m_CounterSlot);
+    return m_TotalReservedMemory + size_t(totals.requested) + size_t(totals.count) * m_CountedOverheadPerBlock;
 }
 
 size_t BaseAllocator::GetPeakAllocatedMemorySize() const
 {
-    return m_PeakRequestedBytes;
+    if (m_CounterSlot < 0)
+        return m_PeakRequestedBytes;
+    return std::max(m_PeakRequestedBytes, size_t(ThreadCache::Sum(m_CounterSlot).peak));
+}
+
+int BaseAllocator::GetNumberOfAllocations() const
+{
+    if (m_CounterSlot < 0)
+        return m_NumAllocations;
+    return m_NumAllocations + int(ThreadCache::Sum(m_CounterSlot).count);
+}
+
+size_t BaseAllocator::GetBookKeepingMemorySize() const
+{
+    if (m_CounterSlot < 0)
+        return m_BookKeepingMemoryUsage;
+    return m_BookKeepingMemoryUsage + size_t(ThreadCache::Sum(m_CounterSlot).count) * m_CountedOverheadPerBlock;
+}
+
+bool BaseAllocator::DeallocateIfOwned(void* ptr)
+{
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
 }
 
 void BaseAllocator::FillBlockSizeHistogram(uint32_t*, int) {}

@@ -47,9 +47,13 @@ public:
     virtual void ThreadCleanup();
     virtual void FrameMaintenance(bool cleanup);
 
+    // Frees ptr when this allocator owns it; one ownership test instead of
+    // Contains followed by Deallocate.
+    virtual bool DeallocateIfOwned(void* ptr);
+
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    int GetNumberOfAllocations() const { return m_NumAllocations; }
-    size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
+    int GetNumberOfAllocations() const;
+    size_t GetBookKeepingMemorySize() const;
 
 protected:
     // Callers hold whatever lock guards the counters. Inline: on the path of
@@ -69,6 +73,15 @@ protected:
         --m_NumAllocations;
     }
 
+    // An allocator that counts per thread (see Internal/ThreadCache.h) adds
+    // the threads' shares to its own fields in every statistic; each block
+    // costs overheadPerBlock in bookkeeping and reserved bytes.
+    void CountPerThread(int slot, size_t overheadPerBlock)
+    {
+        m_CounterSlot = slot;
+        m_CountedOverheadPerBlock = overheadPerBlock;
+    }
+
     const char* m_Name;
     int m_AllocatorIdentifier;
     size_t m_TotalRequestedBytes;
@@ -76,4 +89,6 @@ protected:
     size_t m_BookKeepingMemoryUsage;
     size_t m_PeakRequestedBytes;
     int m_NumAllocations;
+    int m_CounterSlot = -1;
+    size_t m_CountedOverheadPerBlock = 0;
 };

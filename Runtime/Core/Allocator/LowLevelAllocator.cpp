@@ -1,5 +1,7 @@
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -71,11 +73,9 @@ void LowLevelAllocator::Free(void* ptr)
     std::free(PrefixOf(ptr));
 }
 
-size_t LowLevelAllocator::GetSize(const void* ptr)
+size_t LowLevelAllocator::GetUsableSize(const void* ptr)
 {
-    uint64_t recorded;
-    std::memcpy(&recorded, PrefixOf(ptr), sizeof(recorded));
-    return size_t(recorded);
+    return malloc_usable_size(PrefixOf(ptr)) - kPrefixSize;
 }
 
 void LowLevelAllocator::SetFailurePredicate(FailurePredicate predicate)

@@ -21,7 +21,15 @@ public:
     static void* Realloc(void* ptr, size_t size);
     static void Free(void* ptr);
     // The size asked for (the prefix's record).
-    static size_t GetSize(const void* ptr);
+    static size_t GetSize(const void* ptr)
+    {
+        size_t recorded;
+        __builtin_memcpy(&recorded, static_cast<const char*>(ptr) - kPrefixSize, sizeof(recorded));
+        return recorded;
+    }
+
+    // What the block can really hold (at least the size asked for).
+    static size_t GetUsableSize(const void* ptr);
 
     // Fault injection for tests: when set, a request for which the predicate
     // answers true fails as if the system were out of memory.

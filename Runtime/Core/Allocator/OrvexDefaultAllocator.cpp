@@ -4,9 +4,39 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Internal/AllocationHeader.h"
+#include "Runtime/Core/Allocator/Internal/ThreadCache.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace AH = AllocationHeader;
+
+namespace
+{
+// A cached block keeps its list link in its first bytes; the rest stays
+// poisoned under the address sanitizer, so a use after free is still caught.
+inline void PoisonCached(char* block, size_t room)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(block + sizeof(void*), room - sizeof(void*));
+#else
+    (void)block;
+    (void)room;
+#endif
+}
+
+inline void UnpoisonCached(char* block, size_t room)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, room);
+#else
+    (void)block;
+    (void)room;
+#endif
+}
+} // namespace
 
 template <class LLAllocator>
 OrvexDefaultAllocator<LLAllocator>::OrvexDefaultAllocator(const char* name)
@@ -16,7 +46,55 @@ OrvexDefaultAllocator<LLAllocator>::OrvexDefaultAllocator(const char* name)
 }
 
 template <class LLAllocator>
-OrvexDefaultAllocator<LLAllocator>::~OrvexDefaultAllocator() = default;
+OrvexDefaultAllocator<LLAllocator>::~OrvexDefaultAllocator()
+{
+    if (m_CounterSlot >= 0)
+        ThreadCache::ReleaseSlot(m_CounterSlot);
+}
+
+template <class LLAllocator>
+bool OrvexDefaultAllocator<LLAllocator>::EnableThreadCaches()
+{
+    if (m_CounterSlot >= 0)
+        return true;
+    const int slot = ThreadCache::ClaimSlot(&ReleaseCachedBlock);
+    if (slot < 0)
+        return false;
+    CountPerThread(slot, kBookKeepingPerBlock);
+    return true;
+}
+
+template <class LLAllocator>
+void OrvexDefaultAllocator<LLAllocator>::ReleaseCachedBlock(void* ptr)
+{
+    LLAllocator::Free(static_cast<char*>(ptr) - AH::kSize);
+}
+
+template <class LLAllocator>
+void OrvexDefaultAllocator<LLAllocator>::CountAllocation(size_t size)
+{
+    if (m_CounterSlot >= 0)
+    {
+        ThreadCache::CountAllocation(ThreadCache::Current(), m_CounterSlot, size);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    RegisterAllocationData(size, kBookKeepingPerBlock);
+    m_TotalReservedMemory += size + kBookKeepingPerBlock;
+}
+
+template <class LLAllocator>
+void OrvexDefaultAllocator<LLAllocator>::CountDeallocation(size_t size)
+{
+    if (m_CounterSlot >= 0)
+    {
+        ThreadCache::CountDeallocation(ThreadCache::Current(), m_CounterSlot, size);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    RegisterDeallocationData(size, kBookKeepingPerBlock);
+    m_TotalReservedMemory -= size + kBookKeepingPerBlock;
+}
 
 template <class LLAllocator>
 void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
@@ -25,42 +103,136 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
     // padding room always suffice.
     if (align < 16 || size > LLAllocator::kMaxRequest || align > LLAllocator::kMaxRequest)
         return nullptr;
-    char* raw = static_cast<char*>(LLAllocator::Malloc(size + align));
+
+    const int slot = m_CounterSlot;
+    const size_t rawBytes = size + align;
+    ThreadCache::ThreadRecord* thread = nullptr;
+    if (slot >= 0 && align == 16 && size <= ThreadCache::kMaxCachedSize)
+    {
+        thread = ThreadCache::Current();
+        if (thread != nullptr)
+        {
+            const int sizeClass = ThreadCache::ClassFor(size);
+            ThreadCache::FreeList* lists = thread->slots[slot].lists;
+            ThreadCache::FreeList* list = &lists[sizeClass];
+            if (list->head == nullptr && sizeClass < ThreadCache::kClassCount)
+                list = &lists[sizeClass + 1];
+            if (char* cached = static_cast<char*>(list->head))
+            {
+                UnpoisonCached(cached, size);
+                list->head = *reinterpret_cast<void**>(cached);
+                list->length -= 1;
+                AH::Write(cached, size, 0, m_Cookie);
+                ThreadCache::CountAllocation(thread, slot, size);
+                return cached;
+            }
+        }
+    }
+
+    char* raw = static_cast<char*>(LLAllocator::Malloc(rawBytes));
     if (raw == nullptr)
         return nullptr;
     char* ptr = AH::PlaceBlock(raw, align);
     AH::Write(ptr, size, uint32_t(ptr - AH::kSize - raw), m_Cookie);
 
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (AH::IsPageStart(ptr) && !m_PageStartBlocks.Insert(ptr))
+    if (slot < 0)
     {
-        LLAllocator::Free(raw);
-        return nullptr;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (AH::IsPageStart(ptr) && !m_PageStartBlocks.Insert(ptr))
+        {
+            LLAllocator::Free(raw);
+            return nullptr;
+        }
+        RegisterAllocationData(size, kBookKeepingPerBlock);
+        m_TotalReservedMemory += size + kBookKeepingPerBlock;
+        return ptr;
     }
-    RegisterAllocationData(size, kBookKeepingPerBlock);
-    m_TotalReservedMemory += size + kBookKeepingPerBlock;
+    if (AH::IsPageStart(ptr))
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_PageStartBlocks.Insert(ptr))
+        {
+            LLAllocator::Free(raw);
+            return nullptr;
+        }
+    }
+    ThreadCache::CountAllocation(thread != nullptr ? thread : ThreadCache::Current(), slot, size);
     return ptr;
 }
 
 template <class LLAllocator>
 void OrvexDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
-    if (ptr == nullptr)
-        return;
-    char* raw;
+    if (ptr != nullptr)
+        DeallocateIfOwned(ptr);
+}
+
+template <class LLAllocator>
+bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
+{
+    if (!AH::CanHoldHeader(ptr))
+        return false;
+    const int slot = m_CounterSlot;
+    if (AH::IsPageStart(ptr))
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (!ContainsUnlocked(ptr))
-            return;
-        const AH::Fields fields = AH::Read(ptr);
-        if (AH::IsPageStart(ptr))
+        // Never cached: their ownership lives in the side table.
+        AH::Fields fields;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_PageStartBlocks.Contains(ptr))
+                return false;
             m_PageStartBlocks.Remove(ptr);
-        RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
-        m_TotalReservedMemory -= size_t(fields.size) + kBookKeepingPerBlock;
-        AH::ClearTag(ptr);
-        raw = AH::RawFromPointer(ptr, fields);
+            fields = AH::Read(ptr);
+            AH::ClearTag(ptr);
+            if (slot < 0)
+            {
+                RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
+                m_TotalReservedMemory -= size_t(fields.size) + kBookKeepingPerBlock;
+            }
+        }
+        if (slot >= 0)
+            ThreadCache::CountDeallocation(ThreadCache::Current(), slot, size_t(fields.size));
+        LLAllocator::Free(AH::RawFromPointer(ptr, fields));
+        return true;
+    }
+
+    const AH::Fields fields = AH::Read(ptr);
+    if (fields.tag == 0 || fields.tag != AH::ComputeTag(ptr, fields.size, m_Cookie))
+        return false;
+    AH::ClearTag(ptr);
+    char* raw = AH::RawFromPointer(ptr, fields);
+    if (slot < 0)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
+            m_TotalReservedMemory -= size_t(fields.size) + kBookKeepingPerBlock;
+        }
+        LLAllocator::Free(raw);
+        return true;
+    }
+
+    ThreadCache::ThreadRecord* thread = ThreadCache::Current();
+    ThreadCache::CountDeallocation(thread, slot, size_t(fields.size));
+    if (thread != nullptr && fields.padding == 0)
+    {
+        // The room the block really has, whichever path made (or resized) it.
+        const size_t room = LLAllocator::GetUsableSize(raw) - AH::kSize;
+        if (room >= ThreadCache::kGranule && room <= ThreadCache::kMaxCachedSize)
+        {
+            ThreadCache::FreeList& list = thread->slots[slot].lists[ThreadCache::ClassOfRoom(room)];
+            if (list.length < ThreadCache::kMaxBlocksPerClass)
+            {
+                *static_cast<void**>(ptr) = list.head;
+                list.head = ptr;
+                list.length += 1;
+                PoisonCached(static_cast<char*>(ptr), room);
+                return true;
+            }
+        }
     }
     LLAllocator::Free(raw);
+    return true;
 }
 
 template <class LLAllocator>
@@ -98,15 +270,16 @@ void* OrvexDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
         std::memmove(newPtr, movedData, kept);
     AH::Write(newPtr, size, uint32_t(newPtr - AH::kSize - raw), m_Cookie);
 
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (AH::IsPageStart(ptr))
-        m_PageStartBlocks.Remove(ptr);
-    if (AH::IsPageStart(newPtr))
-        m_PageStartBlocks.Insert(newPtr);
-    RegisterDeallocationData(oldSize, kBookKeepingPerBlock);
-    m_TotalReservedMemory -= oldSize + kBookKeepingPerBlock;
-    RegisterAllocationData(size, kBookKeepingPerBlock);
-    m_TotalReservedMemory += size + kBookKeepingPerBlock;
+    if (AH::IsPageStart(ptr) || AH::IsPageStart(newPtr))
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (AH::IsPageStart(ptr))
+            m_PageStartBlocks.Remove(ptr);
+        if (AH::IsPageStart(newPtr))
+            m_PageStartBlocks.Insert(newPtr);
+    }
+    CountDeallocation(oldSize);
+    CountAllocation(size);
     return newPtr;
 }
 

@@ -308,22 +308,28 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
 
 void CommandStreamBuffer::WakeWriter()
 {
+    // A plain load first: the flag is almost always clear, and a failing
+    // compare-and-swap still costs a locked instruction.
     int expected = 1;
-    if (m_WriterWaiting.compare_exchange_strong(expected, 0))
+    if (m_WriterWaiting.load() == 1 && m_WriterWaiting.compare_exchange_strong(expected, 0))
         m_WriterSemaphore->Signal();
 }
 
 void CommandStreamBuffer::WakeReader()
 {
     int expected = 1;
-    if (m_ReaderWaiting.compare_exchange_strong(expected, 0))
+    if (m_ReaderWaiting.load() == 1 && m_ReaderWaiting.compare_exchange_strong(expected, 0))
         m_ReaderSemaphore->Signal();
 }
 
 void CommandStreamBuffer::ShareSide(Positions& side)
 {
-    FullMemoryBarrier();
-    if (side.sharedLap.load() == side.lap)
+    // The position store orders the bytes before it for the other side's
+    // acquire load, and (sequentially consistent) orders it before the
+    // waiting-flag load that follows in the wake-up: a side that raised its
+    // flag and then re-reads the positions sees either this store, or we see
+    // its flag. One ordered store instead of two full fences.
+    if (side.sharedLap.load(std::memory_order_relaxed) == side.lap)
         side.sharedPosition.store(side.position);
     else
     {
@@ -332,7 +338,6 @@ void CommandStreamBuffer::ShareSide(Positions& side)
         side.sharedPosition.store(side.position);
         side.sharedLap.store(side.lap);
     }
-    FullMemoryBarrier();
 }
 
 void CommandStreamBuffer::PublishWrites()

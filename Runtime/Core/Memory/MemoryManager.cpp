@@ -178,11 +178,8 @@ void MemoryLabelManager::Deallocate(void* ptr, MemLabelId label)
         label = kMemDefault;
     }
     BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->Contains(ptr))
-    {
-        allocator->Deallocate(ptr);
+    if (allocator != nullptr && allocator->DeallocateIfOwned(ptr))
         return;
-    }
     DeallocateByOwner(ptr, label);
 }
 
@@ -289,7 +286,8 @@ void MemoryLabelManager::CreateAllocators()
 {
     m_InitialFallbackTempAllocator = ArenaNew<TempAllocator>("ALLOC_TEMP_THREAD");
 
-    BaseAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
+    DefaultAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
+    defaultAllocator->EnableThreadCaches();
     RegisterAllocator(defaultAllocator);
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = defaultAllocator;
@@ -300,17 +298,20 @@ void MemoryLabelManager::CreateAllocators()
     RegisterAllocator(newDelete);
     m_AllocatorMap[kMemNewDelete] = newDelete;
 
-    BaseAllocator* gameObject = ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    DefaultAllocator* gameObject = ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    gameObject->EnableThreadCaches();
     RegisterAllocator(gameObject);
     m_AllocatorMap[kMemBaseObject] = gameObject;
 
-    BaseAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
+    DefaultAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
+    gfx->EnableThreadCaches();
     RegisterAllocator(gfx);
     for (MemLabelId label :
          {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture})
         m_AllocatorMap[label] = gfx;
 
-    BaseAllocator* profiler = ArenaNew<DefaultAllocator>("ALLOC_PROFILER");
+    DefaultAllocator* profiler = ArenaNew<DefaultAllocator>("ALLOC_PROFILER");
+    profiler->EnableThreadCaches();
     RegisterAllocator(profiler);
     for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_AllocatorMap[label] = profiler;

@@ -1,0 +1,132 @@
+#pragma once
+
+// Per-thread state of the general heaps that take their common path without a
+// lock: free lists of small blocks by size class, and the thread's share of
+// each heap's counters.
+//
+// A heap claims one of kMaxSlots slots; every thread has its own record of
+// each slot. Only the owning thread writes its record; the counters are
+// atomics so statistics can sum them from any thread (under the registry
+// lock). A block freed on another thread simply joins that thread's list: the
+// blocks are plain system blocks, owned by no thread. At thread exit the
+// record's lists go back to the system and its counters are folded into the
+// slot's retired totals; a heap that releases its slot drains every thread's
+// lists for it (nobody may use a heap that is being destroyed).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace ThreadCache
+{
+constexpr int kMaxSlots = 8;
+constexpr size_t kGranule = 8;
+// Blocks with room for up to kClassCount * kGranule bytes are kept; class c
+// holds blocks with room for at least c granules (and less than c + 1).
+constexpr int kClassCount = 64;
+constexpr size_t kMaxCachedSize = kGranule * kClassCount;
+// Enough to absorb bursts; beyond it a free goes straight back to the system.
+constexpr uint32_t kMaxBlocksPerClass = 64;
+
+// Frees a cached block (the pointer handed out) to the system.
+typedef void (*ReleaseBlock)(void* block);
+
+struct FreeList
+{
+    void* head;
+    uint32_t length;
+};
+
+struct SlotRecord
+{
+    std::atomic<int64_t> requested;
+    std::atomic<int64_t> count;
+    // The thread may grow its requested bytes up to here before the heap's
+    // peak has to be looked at again (see NotePeak).
+    std::atomic<int64_t> peakCheck;
+    FreeList lists[kClassCount + 1];
+};
+
+struct ThreadRecord
+{
+    SlotRecord slots[kMaxSlots];
+    ThreadRecord* next;
+    ThreadRecord* prev;
+};
+
+struct Totals
+{
+    int64_t requested;
+    int64_t count;
+    int64_t peak;
+};
+
+// Null until the thread's first use, and again while its record is torn down.
+inline constinit thread_local ThreadRecord* tRecord = nullptr;
+
+// The calling thread's record, made on first use; null when it cannot be had
+// (out of memory): callers then count through AddRetired.
+ThreadRecord* CreateCurrent();
+inline ThreadRecord* Current()
+{
+    ThreadRecord* record = tRecord;
+    return __builtin_expect(record != nullptr, 1) ? record : CreateCurrent();
+}
+
+// -1 when every slot is taken.
+int ClaimSlot(ReleaseBlock release);
+// Drains every thread's lists for the slot and forgets its counters.
+void ReleaseSlot(int slot);
+
+// Counting without a thread record (and the peak check below).
+void AddRetired(int slot, int64_t requested, int64_t count);
+// Called when a thread's requested bytes pass its peakCheck: sums all threads,
+// raises the slot's peak and sets the thread's next check point. Exact while
+// only one thread allocates; with several, a peak reached by several threads
+// growing at once between their checks can be missed.
+void NotePeak(int slot, SlotRecord& record);
+Totals Sum(int slot);
+
+// thread is the caller's record (Current()), or null.
+inline void CountAllocation(ThreadRecord* thread, int slot, size_t size)
+{
+    if (thread == nullptr)
+    {
+        AddRetired(slot, int64_t(size), 1);
+        return;
+    }
+    SlotRecord& record = thread->slots[slot];
+    const int64_t requested = record.requested.load(std::memory_order_relaxed) + int64_t(size);
+    record.requested.store(requested, std::memory_order_relaxed);
+    record.count.store(record.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (requested > record.peakCheck.load(std::memory_order_relaxed))
+        NotePeak(slot, record);
+}
+
+inline void CountDeallocation(ThreadRecord* thread, int slot, size_t size)
+{
+    if (thread == nullptr)
+    {
+        AddRetired(slot, -int64_t(size), -1);
+        return;
+    }
+    SlotRecord& record = thread->slots[slot];
+    record.requested.store(record.requested.load(std::memory_order_relaxed) - int64_t(size), std::memory_order_relaxed);
+    record.count.store(record.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}
+
+// The first class whose blocks all have room for size bytes (size <=
+// kMaxCachedSize). The system rounds a request up by less than two granules,
+// so a block freed after a request of size bytes sits in this class or the
+// next one.
+inline int ClassFor(size_t size)
+{
+    return size == 0 ? 1 : int((size + kGranule - 1) / kGranule);
+}
+
+// The class of a free block with room bytes (kGranule <= room).
+inline int ClassOfRoom(size_t room)
+{
+    return int(room / kGranule);
+}
+} // namespace ThreadCache
