@@ -1,6 +1,9 @@
 // Engine-to-script calls through ScriptingInvocation against a direct virtual
 // call (a real one: the target's virtuals have a second override elsewhere),
 // and a full collection through the facade over one million objects.
+//   ...Update / ...Add             the general form: dispatch per call, boxed result
+//   ...UpdateResolved              the update passes' form: resolved once, no dispatch
+//   ...AddUnboxed                  the sum read straight into an int
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +66,23 @@ void BM_ScriptingInvocationUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptingInvocationUpdate);
 
+void BM_ScriptingInvocationUpdateResolved(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr update = ScriptingResolveMethodFor(
+        FindMethodWithOptions(&InvocationTarget::StaticClass(), "Update", 0), &InvocationTarget::StaticClass());
+    for (auto _ : state)
+    {
+        ScriptingExceptionRef exception;
+        benchmark::DoNotOptimize(ScriptingInvokeResolved(update, object.Get(), nullptr, nullptr, &exception));
+        benchmark::ClobberMemory();
+    }
+    if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
+        state.SkipWithError("Update did not run");
+}
+BENCHMARK(BM_ScriptingInvocationUpdateResolved);
+
 void BM_DirectVirtualAdd(benchmark::State& state)
 {
     StartRuntime();
@@ -92,6 +112,24 @@ void BM_ScriptingInvocationAdd(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScriptingInvocationAdd);
+
+void BM_ScriptingInvocationAddUnboxed(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr add = FindMethodWithOptions(&InvocationTarget::StaticClass(), "Add", 0);
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(add);
+        invocation.object = object.Get();
+        invocation.AddInt(1);
+        invocation.AddInt(2);
+        int32_t sum = 0;
+        benchmark::DoNotOptimize(invocation.InvokeUnboxed(sum));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ScriptingInvocationAddUnboxed);
 
 constexpr int kObjects = 1000000;
 

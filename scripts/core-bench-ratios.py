@@ -9,6 +9,8 @@ PAIRS = [
     ("BM_PersistentManagerLoadFile", "BM_RawReadSameFile", False),
     ("BM_ScriptingInvocationUpdate", "BM_DirectVirtualUpdate", False),
     ("BM_ScriptingInvocationAdd", "BM_DirectVirtualAdd", False),
+    ("BM_ScriptingInvocationUpdateResolved", "BM_DirectVirtualUpdate", False),
+    ("BM_ScriptingInvocationAddUnboxed", "BM_DirectVirtualAdd", False),
     ("BM_ScriptReflectiveUpdate", "BM_ScriptDirectVirtualUpdate", False),
     ("BM_ScriptReflectiveAdd", "BM_ScriptDirectVirtualAdd", False),
     ("BM_BehaviourScriptUpdatePass", "BM_BehaviourDirectVirtualUpdate", False),

@@ -143,6 +143,9 @@ public:
     // Calls the bound C++ function. Arguments: value types by address, references as
     // the object pointer, by-reference parameters as the address of a Ref slot.
     using Invoker = Ref<Object> (*)(const Method& method, Object* self, void* const* args);
+    // The same call with the result stored unboxed at `result`: a value in the C++
+    // return type's storage, a reference as a Ref<Object>; nothing for void.
+    using DirectInvoker = void (*)(const Method& method, Object* self, void* const* args, void* result);
 
     const std::string& GetName() const { return m_Name; }
     const Class& GetDeclaringClass() const { return *m_Parent; }
@@ -157,6 +160,7 @@ public:
     const Type& GetReturnType() const { return m_Return(); }
     bool HasAttribute(const Class& attributeClass) const;
     Invoker GetInvoker() const { return m_Invoker; }
+    DirectInvoker GetDirectInvoker() const { return m_DirectInvoker; }
     const void* GetTarget() const { return m_Target; }
 
 private:
@@ -171,6 +175,7 @@ private:
     std::vector<TypeGetter> m_Params;
     TypeGetter m_Return = nullptr;
     Invoker m_Invoker = nullptr;
+    DirectInvoker m_DirectInvoker = nullptr;
     std::vector<ClassGetter> m_CustomAttributes;
     alignas(16) unsigned char m_Target[16] = {}; // the bound C++ function or member function pointer
 };

@@ -259,6 +259,20 @@ Ref<Object> CallAndConvert(Call&& call)
         return ResultTraits<R>::Convert(call());
 }
 
+// The unboxed form of CallAndConvert: values into their own storage, references
+// into a Ref<Object>.
+template <class R, class Call>
+void StoreResult(Call&& call, void* result)
+{
+    using Plain = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<R>)
+        call();
+    else if constexpr (RefTraits<Plain>::kIsRef)
+        *static_cast<Ref<Object>*>(result) = Ref<Object>(static_cast<Object*>(call().Get()));
+    else
+        *static_cast<Plain*>(result) = call();
+}
+
 template <class T, class F, class R, class... A>
 struct MemberInvoker
 {
@@ -275,6 +289,19 @@ struct MemberInvoker
     {
         return Call(method, self, args, std::index_sequence_for<A...>{});
     }
+    template <size_t... I>
+    static void CallDirect(const Method& method, Object* self, void* const* args, void* result,
+                           std::index_sequence<I...>)
+    {
+        F function;
+        std::memcpy(&function, method.GetTarget(), sizeof function);
+        T* target = SelfCast<T>(self);
+        StoreResult<R>([&]() -> decltype(auto) { return (target->*function)(ArgTraits<A>::Get(args[I])...); }, result);
+    }
+    static void Direct(const Method& method, Object* self, void* const* args, void* result)
+    {
+        CallDirect(method, self, args, result, std::index_sequence_for<A...>{});
+    }
 };
 
 template <class F, class R, class... A>
@@ -290,6 +317,17 @@ struct StaticInvoker
     static Ref<Object> Invoke(const Method& method, Object*, void* const* args)
     {
         return Call(method, args, std::index_sequence_for<A...>{});
+    }
+    template <size_t... I>
+    static void CallDirect(const Method& method, void* const* args, void* result, std::index_sequence<I...>)
+    {
+        F function;
+        std::memcpy(&function, method.GetTarget(), sizeof function);
+        StoreResult<R>([&]() -> decltype(auto) { return function(ArgTraits<A>::Get(args[I])...); }, result);
+    }
+    static void Direct(const Method& method, Object*, void* const* args, void* result)
+    {
+        CallDirect(method, args, result, std::index_sequence_for<A...>{});
     }
 };
 
@@ -410,6 +448,7 @@ public:
         static_assert(sizeof(F) <= sizeof(m.m_Target));
         std::memcpy(m.m_Target, &function, sizeof function);
         m.m_Invoker = &Sig::Invoker::Invoke;
+        m.m_DirectInvoker = &Sig::Invoker::Direct;
         return *this;
     }
     // A method without a body (interface or abstract); calls go to the override.

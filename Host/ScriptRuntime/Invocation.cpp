@@ -53,12 +53,13 @@ const Method& Resolve(const Method& method, Object* target)
 
 // Runs the call inside its stack frame, so that exceptions made from native C++
 // exceptions still name the frame that raised them.
-Ref<Object> CallInFrame(ThreadRecord& thread, const Method& method, Object* target, void* const* args)
+template <class Body>
+void CallInFrame(ThreadRecord& thread, const Method& callee, Body&& body)
 {
-    Detail::ScopedFrame frame(thread, &method);
+    Detail::ScopedFrame frame(thread, &callee);
     try
     {
-        return method.GetInvoker()(method, method.IsStatic() ? nullptr : target, args);
+        body();
     }
     catch (const ScriptException&)
     {
@@ -73,22 +74,21 @@ Ref<Object> CallInFrame(ThreadRecord& thread, const Method& method, Object* targ
         Throw(CreateException(Exception::StaticClass(), "Native exception of unknown type"));
     }
 }
-} // namespace
 
-Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<Exception>* exception)
+// The common frame of every call: no exception ever leaves it. `resolve` gives
+// the callee (it may raise); `call` runs it. False when the call raised.
+template <class Resolver, class Caller>
+bool Guarded(Ref<Exception>* exception, Resolver&& resolve, Caller&& call)
 {
-    if (exception)
-        *exception = nullptr;
     ThreadRecord& thread = Detail::CurrentThreadRecord();
     try
     {
         if (thread.attachCount == 0)
             RaiseException(InvalidOperationException::StaticClass(),
                            "Script code cannot run on a thread that is not attached to the script runtime.");
-        const Method& callee = Resolve(method, target);
-        if (!callee.GetInvoker())
-            RaiseException(NotSupportedException::StaticClass(), "Method " + callee.GetName() + " has no body.");
-        return CallInFrame(thread, callee, target, args);
+        const Method& callee = resolve();
+        CallInFrame(thread, callee, [&] { call(callee); });
+        return true;
     }
     catch (const ScriptException& e)
     {
@@ -100,7 +100,65 @@ Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<
         // Making the exception object itself failed (out of memory); report a null
         // result without an exception object rather than let anything escape.
     }
-    return nullptr;
+    return false;
+}
+
+const Method& ResolveWithBody(const Method& method, Object* target, bool direct)
+{
+    const Method& callee = Resolve(method, target);
+    if (!(direct ? callee.GetDirectInvoker() != nullptr : callee.GetInvoker() != nullptr))
+        RaiseException(NotSupportedException::StaticClass(), "Method " + callee.GetName() + " has no body.");
+    return callee;
+}
+} // namespace
+
+Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<Exception>* exception)
+{
+    if (exception)
+        *exception = nullptr;
+    Ref<Object> result;
+    Guarded(
+        exception, [&]() -> const Method& { return ResolveWithBody(method, target, false); },
+        [&](const Method& callee)
+        { result = callee.GetInvoker()(callee, callee.IsStatic() ? nullptr : target, args); });
+    return result;
+}
+
+bool InvokeUnboxed(const Method& method, Object* target, void* const* args, void* result, Ref<Exception>* exception)
+{
+    if (exception)
+        *exception = nullptr;
+    return Guarded(
+        exception, [&]() -> const Method& { return ResolveWithBody(method, target, true); },
+        [&](const Method& callee)
+        { callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result); });
+}
+
+const Method* ResolveFor(const Method& method, const Class& klass)
+{
+    const Method* callee = &method;
+    if (method.IsStatic())
+        callee = &method;
+    else if (method.IsAbstract() || method.IsVirtual())
+    {
+        if (method.IsAbstract() || &klass != &method.GetDeclaringClass())
+            callee = klass.FindOverride(method);
+    }
+    else if (&klass != &method.GetDeclaringClass() && !klass.IsSubclassOf(method.GetDeclaringClass()))
+        callee = nullptr;
+    return callee != nullptr && callee->GetDirectInvoker() != nullptr ? callee : nullptr;
+}
+
+bool InvokeResolved(const Method& callee, Object* target, void* const* args, void* result, Ref<Exception>* exception)
+{
+    if (exception)
+        *exception = nullptr;
+    // A missing instance fails as the dispatching call does.
+    if (target == nullptr && !callee.IsStatic())
+        return InvokeUnboxed(callee, target, args, result, exception);
+    return Guarded(
+        exception, [&]() -> const Method& { return callee; },
+        [&](const Method&) { callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result); });
 }
 
 Ref<Exception> InvokeDefaultConstructor(Object* object)

@@ -14,6 +14,20 @@ namespace ScriptRuntime
 // is not attached. exception may be null when the caller does not want it.
 Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<Exception>* exception);
 
+// Invoke without boxing: the result goes to `result` (a value in its C++ type's
+// storage, a reference as a Ref<Object>; untouched for void and when the call
+// fails). True when the call ran without exception.
+bool InvokeUnboxed(const Method& method, Object* target, void* const* args, void* result, Ref<Exception>* exception);
+
+// The method a call on an instance of exactly `klass` runs (the override of a
+// virtual or abstract one), resolved once so that later calls skip dispatch;
+// null when such a call would fail or has no body (Invoke then says why).
+const Method* ResolveFor(const Method& method, const Class& klass);
+
+// InvokeUnboxed for a method that ResolveFor gave for the target's own class:
+// no dispatch and no class check per call. Same results and exceptions.
+bool InvokeResolved(const Method& callee, Object* target, void* const* args, void* result, Ref<Exception>* exception);
+
 // Allocates an object of the class with zeroed fields; no script constructor runs.
 // Null for classes that cannot be instantiated this way (abstract, interfaces, value
 // types, arrays, strings).

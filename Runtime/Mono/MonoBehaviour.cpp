@@ -99,6 +99,102 @@ bool MonoBehaviour::IsGameObjectActive() const
     return go != nullptr && go->IsActive();
 }
 
+// ---------------------------------------------------------------------------
+// Direct pass calls
+
+namespace
+{
+// The instances that direct pass calls are running, innermost first. A
+// behaviour that lets go of such an instance during its call (the script
+// destroyed it) hands its reference here instead, so the running method's
+// object outlives the call; the call drops it afterwards.
+struct RunningPassCall
+{
+    ScriptingObjectPtr instance;
+    ScriptingObjectPtr handedOver;
+    RunningPassCall* outer;
+};
+constinit thread_local RunningPassCall* tRunningPassCalls = nullptr;
+
+struct RunningPassCallScope
+{
+    RunningPassCall call;
+    explicit RunningPassCallScope(ScriptingObjectPtr instance)
+        : call{instance, nullptr, tRunningPassCalls}
+    {
+        tRunningPassCalls = &call;
+    }
+    ~RunningPassCallScope()
+    {
+        tRunningPassCalls = call.outer;
+        if (call.handedOver != nullptr)
+            call.handedOver->Release();
+    }
+    RunningPassCallScope(const RunningPassCallScope&) = delete;
+    RunningPassCallScope& operator=(const RunningPassCallScope&) = delete;
+};
+
+// Keeps the instance alive past its binding when a direct call runs it.
+void HandOverIfRunning(ScriptingObjectPtr instance)
+{
+    for (RunningPassCall* call = tRunningPassCalls; call != nullptr; call = call->outer)
+        if (call->instance == instance && call->handedOver == nullptr)
+        {
+            instance->Retain();
+            call->handedOver = instance;
+            return;
+        }
+}
+} // namespace
+
+// The update managers call this in place of Update, LateUpdate or FixedUpdate
+// for a behaviour whose list membership already guarantees what the general
+// path checks each time: enabled, active game object, bound instance, Start
+// run. Only an activation change under way can still break the active rule.
+template <int kSlot>
+void MonoBehaviour::RunPassDirect(void* instance, const void* callee)
+{
+    ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(instance);
+    ScriptingEngineObjectData data;
+    std::memcpy(&data, reinterpret_cast<const char*>(script) + kScriptingEngineObjectDataOffset, sizeof data);
+    if (GameObject::IsChangingActivation())
+    {
+        static_cast<MonoBehaviour*>(static_cast<Object*>(data.cachedPtr))->InvokeUpdateMessage(kSlot);
+        return;
+    }
+    RunningPassCallScope running(script);
+    ScriptingExceptionRef exception;
+    if (!ScriptingInvokeResolved(static_cast<ScriptingMethodPtr>(callee), script, nullptr, nullptr, &exception) &&
+        exception)
+        LogScriptingException(exception.Get(), data.instanceID);
+}
+
+void MonoBehaviour::RefreshPassCalls()
+{
+    struct Pass
+    {
+        BehaviourListNode* node;
+        int slot;
+        void (*invoke)(void*, const void*);
+    };
+    const Pass passes[] = {
+        {&m_UpdateNode, kSlotUpdate, &RunPassDirect<kSlotUpdate>},
+        {&m_LateUpdateNode, kSlotLateUpdate, &RunPassDirect<kSlotLateUpdate>},
+        {&m_FixedUpdateNode, kSlotFixedUpdate, &RunPassDirect<kSlotFixedUpdate>},
+    };
+    ScriptingObjectPtr instance = GetInstance();
+    const bool usable = instance != nullptr && m_StartCalled && IsInstanceBoundTo(instance, this);
+    for (const Pass& pass : passes)
+    {
+        BehaviourDirectCall call;
+        ScriptingMethodRef method = GetMethod(pass.slot);
+        if (usable && method)
+            if (ScriptingMethodPtr callee = ScriptingResolveMethodFor(method.method, &instance->GetClass()))
+                call = BehaviourDirectCall{pass.invoke, instance, callee};
+        pass.node->SetDirectCall(call);
+    }
+}
+
 int MonoBehaviour::GetExecutionOrder() const
 {
     MonoScript* script = m_Script.Resolve();
@@ -233,15 +329,20 @@ void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObject
     if (CurrentThreadIsMainThread())
         if (GameObject* go = GetGameObjectPtr())
             go->UpdateMessageMask();
+    RefreshPassCalls();
     if (wasAdded && IsAddedToManager())
         AddToUpdateManager();
 }
 
 void MonoBehaviour::ReleaseScriptInstance()
 {
-    if (GetCachedScriptingObject() != nullptr)
+    if (ScriptingObject* bound = GetCachedScriptingObject())
+    {
+        HandOverIfRunning(FromEngineScriptingObject(bound));
         BindScriptObject(nullptr);
+    }
     m_Methods = nullptr;
+    RefreshPassCalls();
     if (m_Cache != nullptr)
     {
         MonoScriptCache* cache = m_Cache;
@@ -358,6 +459,7 @@ void MonoBehaviour::CallStart()
     if (m_StartCalled || GetInstance() == nullptr)
         return;
     m_StartCalled = true;
+    RefreshPassCalls();
     ScriptingObjectRef instance(GetInstance());
     if (ScriptingMethodRef main = GetMethod(kSlotMain))
     {
@@ -538,6 +640,7 @@ bool MonoBehaviour::PrepareForDestroy()
     DisableImageFilter();
     UnlinkNodes();
     m_Methods = nullptr;
+    RefreshPassCalls();
     if (m_Cache != nullptr)
     {
         MonoScriptCache* cache = m_Cache;

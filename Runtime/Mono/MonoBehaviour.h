@@ -170,6 +170,11 @@ private:
     void CheckScriptMissing();
     void AddBehaviourCallbacks(int executionOrder);
     void UnlinkNodes();
+    // Gives the pass nodes direct calls of the script's resolved methods while
+    // the instance is bound and Start has run; clears them otherwise.
+    void RefreshPassCalls();
+    template <int kSlot>
+    static void RunPassDirect(void* instance, const void* callee);
     void EnableImageFilter();
     void DisableImageFilter();
     int GetExecutionOrder() const;

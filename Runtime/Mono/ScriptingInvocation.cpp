@@ -180,26 +180,64 @@ ScriptingObjectRef ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObj
 // ---------------------------------------------------------------------------
 // Invocations
 
+ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, ScriptingClassPtr klass)
+{
+    if (method == nullptr || klass == nullptr)
+        return nullptr;
+    return SR::ResolveFor(*method, *klass);
+}
+
+bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args, void* result,
+                             ScriptingExceptionRef* outException)
+{
+    return SR::InvokeResolved(*callee, target, args, result, outException);
+}
+
+namespace
+{
+// Methods without parameters read nothing from the vector.
+void* const gNoArgs[1] = {nullptr};
+
+bool ReturnsExactly(ScriptingMethodPtr method, ScriptingClassPtr resultClass)
+{
+    const SR::Type& type = method->GetReturnType();
+    return !type.byRef && type.klass == resultClass;
+}
+} // namespace
+
+void ScriptingInvocationNoArgs::Settle(const ScriptingExceptionRef& thrown)
+{
+    exception = thrown;
+    if (thrown && logExceptions)
+        LogScriptingException(thrown.Get(), objectInstanceID);
+}
+
 ScriptingObjectRef ScriptingInvocationNoArgs::InvokeArgs(void* const* args, ScriptingExceptionRef& outException)
 {
     outException = nullptr;
     ScriptingObjectRef result = ScriptingInvokeMethodRaw(method, object, args, &outException);
-    if (!outException)
-    {
-        exception = nullptr;
-        return result;
-    }
-    exception = outException;
-    if (logExceptions)
-        LogScriptingException(outException.Get(), objectInstanceID);
-    return nullptr;
+    Settle(outException);
+    return outException ? nullptr : result;
+}
+
+void* const* ScriptingInvocationNoArgs::GetArgumentVector() const
+{
+    return gNoArgs;
 }
 
 ScriptingObjectRef ScriptingInvocationNoArgs::InvokeWithArgs(ScriptingExceptionRef& outException)
 {
-    // Methods without parameters read nothing from the vector.
-    static void* const kNoArgs[1] = {nullptr};
-    return InvokeArgs(kNoArgs, outException);
+    return InvokeArgs(gNoArgs, outException);
+}
+
+bool ScriptingInvocationNoArgs::InvokeUnboxedAs(ScriptingClassPtr resultClass, void* out)
+{
+    if (method == nullptr || !ReturnsExactly(method, resultClass))
+        return false;
+    ScriptingExceptionRef thrown;
+    const bool ran = SR::InvokeUnboxed(*method, object, GetArgumentVector(), out, &thrown);
+    Settle(thrown);
+    return ran && !thrown;
 }
 
 ScriptingObjectRef ScriptingInvocationNoArgs::Invoke()
@@ -217,6 +255,11 @@ ScriptingObjectRef ScriptingInvocationNoArgs::InvokeChecked()
 
 bool ScriptingInvocationNoArgs::InvokeReturnBool()
 {
+    if (method != nullptr && ReturnsExactly(method, &SR::ClassOf<bool>()))
+    {
+        bool value = false;
+        return InvokeUnboxedAs(&SR::ClassOf<bool>(), &value) && value;
+    }
     ScriptingObjectRef result = Invoke();
     if (exception || !result)
         return false;
@@ -238,7 +281,7 @@ ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* me
 
 ScriptingObjectRef ScriptingInvocation::InvokeWithArgs(ScriptingExceptionRef& outException)
 {
-    return InvokeArgs(arguments.GetArguments(), outException);
+    return InvokeArgs(GetArgumentVector(), outException);
 }
 
 bool ScriptingInvocation::Check() const

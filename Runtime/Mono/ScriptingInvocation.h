@@ -104,6 +104,16 @@ ScriptingObjectRef ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObj
                                          const ScriptingArgumentList& arguments, ScriptingExceptionRef* outException,
                                          bool convert);
 
+// The method a call on an instance of exactly `klass` runs (a virtual one's
+// override), resolved once; null when such a call would fail or has no body.
+ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, ScriptingClassPtr klass);
+// Calls a method that ScriptingResolveMethodFor gave for the target's class,
+// with no dispatch per call; a result goes unboxed to `result` (see
+// ScriptingInvocationNoArgs::InvokeUnboxed). Nothing is logged. True when the
+// call ran without exception.
+bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args, void* result,
+                             ScriptingExceptionRef* outException);
+
 class ScriptingInvocationNoArgs
 {
 public:
@@ -128,8 +138,18 @@ public:
     ScriptingObjectRef Invoke();
     // No call (and no log) when Check fails; the result is then null.
     ScriptingObjectRef InvokeChecked();
-    // True only without exception and for a boxed boolean true.
+    // True only without exception and for a boolean true result.
     bool InvokeReturnBool();
+    // Invoke without the box: a result of exactly T's script class (bool, an
+    // int, a float, a vector, ...) is stored in `out`. False, with no call,
+    // when the method is missing or its result is of another class; false when
+    // the call threw (kept and logged as Invoke does).
+    template <class T>
+    bool InvokeUnboxed(T& out)
+    {
+        return InvokeUnboxedAs(&ScriptRuntime::ClassOf<T>(), &out);
+    }
+    bool InvokeUnboxedAs(ScriptingClassPtr resultClass, void* out);
 
     ScriptingMethodPtr method = nullptr;
     void* methodSecondWord = nullptr;    // travels with the method reference; no effect on the call
@@ -140,6 +160,9 @@ public:
 
 protected:
     ScriptingObjectRef InvokeArgs(void* const* args, ScriptingExceptionRef& outException);
+    virtual void* const* GetArgumentVector() const;
+    // Keeps the exception of a finished call and logs it.
+    void Settle(const ScriptingExceptionRef& thrown);
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs
@@ -174,4 +197,7 @@ public:
     void AdjustArgumentsToMethod() { arguments.AdjustToMethod(method); }
 
     ScriptingArgumentList arguments;
+
+protected:
+    void* const* GetArgumentVector() const override { return arguments.GetArguments(); }
 };

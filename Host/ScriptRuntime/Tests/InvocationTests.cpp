@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -256,4 +257,163 @@ TEST_F(InvocationTest, UnattachedThreadIsRefused)
     EXPECT_EQ(refused, &InvalidOperationException::StaticClass());
     EXPECT_EQ(behaviour->updates, 1) << "only the attached call ran";
 }
+namespace
+{
+// Results of every small kind a caller may read without a box.
+class Results : public Object
+{
+    ORVEX_SCRIPT_OBJECT(Results, Object)
+public:
+    int32_t seed;
+    bool Odd() const { return seed % 2 != 0; }
+    int32_t Tripled() const { return seed * 3; }
+    float Quarter() const { return float(seed) / 4.0f; }
+    double Eighth() const { return double(seed) / 8.0; }
+    int64_t Shifted() const { return int64_t(seed) << 40; }
+    Vector3 Point() const { return Vector3{float(seed), -1.0f, 0.5f}; }
+    Ref<String> Text() const { return String::FromUtf8("seed " + std::to_string(seed)); }
+    static int32_t Negated(int32_t value) { return -value; }
+};
+ORVEX_SCRIPT_CLASS(Results, kGameModule, "", "Results")
+{
+    c.Method("Odd", &Results::Odd);
+    c.Method("Tripled", &Results::Tripled);
+    c.Method("Quarter", &Results::Quarter);
+    c.Method("Eighth", &Results::Eighth);
+    c.Method("Shifted", &Results::Shifted);
+    c.Method("Point", &Results::Point);
+    c.Method("Text", &Results::Text);
+    c.Method("Negated", &Results::Negated);
+}
+
+// The boxed result's value bytes against what the unboxed and the resolved
+// calls stored.
+template <class T>
+void ExpectSameResultUnboxed(const Method& method, Object* target, void* const* args)
+{
+    SCOPED_TRACE(method.GetName());
+    Ref<Exception> exception;
+    Ref<Object> boxed = Invoke(method, target, args, &exception);
+    ASSERT_FALSE(exception);
+    ASSERT_TRUE(boxed);
+    ASSERT_EQ(&boxed->GetClass(), &ClassOf<T>());
+
+    T unboxed{};
+    EXPECT_TRUE(InvokeUnboxed(method, target, args, &unboxed, &exception));
+    EXPECT_FALSE(exception);
+    EXPECT_EQ(std::memcmp(&unboxed, UnboxAddress(boxed.Get()), sizeof(T)), 0);
+
+    const Method* callee = ResolveFor(method, target != nullptr ? target->GetClass() : method.GetDeclaringClass());
+    ASSERT_NE(callee, nullptr);
+    T resolved{};
+    EXPECT_TRUE(InvokeResolved(*callee, target, args, &resolved, &exception));
+    EXPECT_FALSE(exception);
+    EXPECT_EQ(std::memcmp(&resolved, UnboxAddress(boxed.Get()), sizeof(T)), 0);
+}
+} // namespace
+
+TEST_F(InvocationTest, UnboxedResultsHoldTheBoxedValues)
+{
+    Ref<Results> results = New<Results>();
+    const Class& klass = Results::StaticClass();
+    for (int32_t seed : {0, 7, -6})
+    {
+        SCOPED_TRACE(seed);
+        results->seed = seed;
+        ExpectSameResultUnboxed<bool>(MethodOf(klass, "Odd"), results.Get(), nullptr);
+        ExpectSameResultUnboxed<int32_t>(MethodOf(klass, "Tripled"), results.Get(), nullptr);
+        ExpectSameResultUnboxed<float>(MethodOf(klass, "Quarter"), results.Get(), nullptr);
+        ExpectSameResultUnboxed<double>(MethodOf(klass, "Eighth"), results.Get(), nullptr);
+        ExpectSameResultUnboxed<int64_t>(MethodOf(klass, "Shifted"), results.Get(), nullptr);
+        ExpectSameResultUnboxed<Vector3>(MethodOf(klass, "Point"), results.Get(), nullptr);
+        void* args[] = {&seed};
+        ExpectSameResultUnboxed<int32_t>(MethodOf(klass, "Negated"), nullptr, args);
+    }
+
+    results->seed = 5;
+    Ref<Object> text;
+    Ref<Exception> exception;
+    EXPECT_TRUE(InvokeUnboxed(MethodOf(klass, "Text"), results.Get(), nullptr, &text, &exception));
+    EXPECT_EQ(ToUtf8(Cast<String>(text)), "seed 5") << "a reference result arrives as a reference";
+    Ref<GameLogic> logic = New<GameLogic>();
+    int32_t untouched = 99;
+    EXPECT_TRUE(
+        InvokeUnboxed(MethodOf(GameLogic::StaticClass(), "Update"), logic.Get(), nullptr, &untouched, &exception));
+    EXPECT_EQ(logic->updates, 10);
+    EXPECT_EQ(untouched, 99) << "a void method writes no result";
+}
+
+TEST_F(InvocationTest, ResolvingOnceFindsTheOverrideACallWouldRun)
+{
+    const Method& update = MethodOf(Behaviour::StaticClass(), "Update");
+    const Method& add = MethodOf(Behaviour::StaticClass(), "Add");
+    const Method& logicUpdate = MethodOf(GameLogic::StaticClass(), "Update");
+    struct Case
+    {
+        const char* name;
+        const Method* method;
+        const Class* klass;
+        const Method* expected;
+    };
+    const Case cases[] = {
+        {"virtual, own declaration", &update, &Behaviour::StaticClass(), &update},
+        {"virtual, override in a subclass", &update, &GameLogic::StaticClass(), &logicUpdate},
+        {"non-virtual, inherited", &add, &GameLogic::StaticClass(), &add},
+        {"virtual, class outside the hierarchy", &update, &String::StaticClass(), nullptr},
+        {"non-virtual, class outside the hierarchy", &add, &String::StaticClass(), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveFor(*c.method, *c.klass), c.expected) << c.name;
+
+    // The resolved method runs the override without dispatch.
+    Ref<GameLogic> logic = New<GameLogic>();
+    const Method* callee = ResolveFor(update, GameLogic::StaticClass());
+    ASSERT_NE(callee, nullptr);
+    EXPECT_TRUE(InvokeResolved(*callee, logic.Get(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(logic->updates, 10);
+}
+
+// Every entry point reports a failing call alike: same exception class and
+// message, the frame in its stack trace, and no frame left behind.
+TEST_F(InvocationTest, UnboxedAndResolvedCallsReportExceptionsAsInvokeDoes)
+{
+    Ref<GameLogic> logic = New<GameLogic>();
+    Ref<Faulty> faulty = New<Faulty>();
+    Ref<String> reason = String::FromUtf8("bad speed");
+    struct Case
+    {
+        const char* name;
+        const Method* method;
+        Object* target;
+    };
+    const Case cases[] = {
+        {"script exception", &MethodOf(GameLogic::StaticClass(), "Fail"), logic.Get()},
+        {"native exception", &MethodOf(Faulty::StaticClass(), "NativeFailure"), faulty.Get()},
+        {"missing instance", &MethodOf(GameLogic::StaticClass(), "Fail"), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        void* args[] = {reason.Get()};
+        Ref<Exception> expected;
+        Invoke(*c.method, c.target, args, &expected);
+        ASSERT_TRUE(expected);
+
+        const Method* callee = ResolveFor(*c.method, c.method->GetDeclaringClass());
+        ASSERT_NE(callee, nullptr);
+        Ref<Exception> unboxed;
+        Ref<Exception> resolved;
+        EXPECT_FALSE(InvokeUnboxed(*c.method, c.target, args, nullptr, &unboxed));
+        EXPECT_FALSE(InvokeResolved(*callee, c.target, args, nullptr, &resolved));
+        for (const Ref<Exception>& actual : {unboxed, resolved})
+        {
+            ASSERT_TRUE(actual);
+            EXPECT_EQ(&actual->GetClass(), &expected->GetClass());
+            EXPECT_EQ(actual->GetMessage(), expected->GetMessage());
+            EXPECT_EQ(actual->GetStackTrace(), expected->GetStackTrace());
+        }
+        EXPECT_EQ(CurrentStackTrace(), "");
+    }
+}
+
 } // namespace RuntimeTests

@@ -224,8 +224,15 @@ bool GameObject::IsActive() const
     return m_IsActiveCached != 0;
 }
 
+int gActivationChangesInProgress = 0;
+
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
+    struct ChangeScope
+    {
+        ChangeScope() { gActivationChangesInProgress++; }
+        ~ChangeScope() { gActivationChangesInProgress--; }
+    } changing;
     LoadedObjectAwakeQueue queue;
     ActivateAwakeRecursivelyInternal(operation, queue);
     // Queued order (children first, components in list order) is the awake

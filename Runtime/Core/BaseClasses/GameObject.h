@@ -43,6 +43,9 @@ struct ActiveGameObjectLists
 // Always valid; walk with for (n = head->next; n != head; n = n->next) n->owner.
 ActiveGameObjectLists GetActiveGameObjectLists();
 
+// How many activation changes are walking their hierarchies right now.
+extern int gActivationChangesInProgress;
+
 class GameObject : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(GameObject, EditorExtension)
@@ -109,6 +112,9 @@ public:
     void SetActiveRecursively(bool active);
     void ReevaluateActivation();
     void ActivateAwakeRecursively(DeactivateOperation operation);
+    // True while an activation change walks a hierarchy: until it ends, a
+    // component may still be in update lists though its game object is inactive.
+    static bool IsChangingActivation() { return gActivationChangesInProgress != 0; }
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue);
     bool IsActivating() const { return m_IsActivating; }
     bool IsDestroying() const { return m_IsDestroying; }

@@ -4,125 +4,103 @@
 #include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
-namespace
-{
-// A pass walks each running list in place instead of moving its nodes through
-// an iteration list: nothing is relinked per call. Only the pass's integrate
-// step appends to running lists (additions go to pending lists), so the walk
-// simply runs to the sentinel. The cursor holds the node the walk calls next;
-// unlinking that node from inside a call moves the cursor past it. Cursors of
-// passes of different managers may nest (a call that runs another manager's
-// pass), so they form a chain, innermost first.
-struct PassCursor
-{
-    const BaseBehaviourManager* manager;
-    BehaviourListNode* next;
-    PassCursor* outer;
-};
-PassCursor* gPassCursors = nullptr;
-} // namespace
-
 void BehaviourListNode::RemoveFromList()
 {
-    if (m_Next == nullptr)
+    if (m_Slots != nullptr)
+        m_Slots->Remove(*this);
+}
+
+void BehaviourListNode::SetDirectCall(const BehaviourDirectCall& call)
+{
+    m_Direct = call;
+    if (m_Slots != nullptr)
+        m_Slots->entries[m_Index].direct = call;
+}
+
+void BehaviourSlots::Append(BehaviourListNode& node)
+{
+    node.m_Slots = this;
+    node.m_Index = uint32_t(entries.size());
+    entries.push_back(Entry{&node, node.m_Direct});
+}
+
+void BehaviourSlots::Remove(BehaviourListNode& node)
+{
+    // A walk over this array may be under way: leave a hole, move nothing.
+    entries[node.m_Index] = Entry{nullptr, {}};
+    holes++;
+    node.m_Slots = nullptr;
+    node.m_Index = 0;
+}
+
+void BehaviourSlots::Compact()
+{
+    if (holes == 0)
         return;
-    for (PassCursor* cursor = gPassCursors; cursor != nullptr; cursor = cursor->outer)
-        if (cursor->next == this)
-            cursor->next = m_Next;
-    m_Prev->m_Next = m_Next;
-    m_Next->m_Prev = m_Prev;
-    m_Prev = nullptr;
-    m_Next = nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].node == nullptr)
+            continue;
+        if (kept != i)
+        {
+            entries[kept] = entries[i];
+            entries[kept].node->m_Index = uint32_t(kept);
+        }
+        kept++;
+    }
+    entries.resize(kept);
+    holes = 0;
 }
 
-void BehaviourList::InitSentinel(BehaviourListNode& sentinel)
+void BehaviourSlots::DetachAll()
 {
-    sentinel.m_Prev = &sentinel;
-    sentinel.m_Next = &sentinel;
-}
-
-void BehaviourList::Append(BehaviourListNode& sentinel, BehaviourListNode& node)
-{
-    node.RemoveFromList();
-    BehaviourListNode* last = sentinel.m_Prev;
-    node.m_Prev = last;
-    node.m_Next = &sentinel;
-    last->m_Next = &node;
-    sentinel.m_Prev = &node;
-}
-
-void BehaviourList::SpliceBack(BehaviourListNode& to, BehaviourListNode& from)
-{
-    if (IsEmpty(from))
-        return;
-    BehaviourListNode* first = from.m_Next;
-    BehaviourListNode* last = from.m_Prev;
-    BehaviourListNode* tail = to.m_Prev;
-    tail->m_Next = first;
-    first->m_Prev = tail;
-    last->m_Next = &to;
-    to.m_Prev = last;
-    InitSentinel(from);
-}
-
-void BehaviourList::DetachAll(BehaviourListNode& sentinel)
-{
-    while (!IsEmpty(sentinel))
-        sentinel.m_Next->RemoveFromList();
+    for (Entry& entry : entries)
+        if (entry.node != nullptr)
+        {
+            entry.node->m_Slots = nullptr;
+            entry.node->m_Index = 0;
+        }
+    entries.clear();
+    holes = 0;
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
+    // Behaviours still in an array keep their nodes; they must not point into
+    // freed arrays when they leave later.
     for (auto& entry : m_Lists)
     {
-        // Behaviours still linked keep their nodes; they must not point into
-        // freed sentinels when they unlink later.
-        BehaviourList::DetachAll(*entry.second.running);
-        BehaviourList::DetachAll(*entry.second.pending);
-        ORVEX_DELETE(entry.second.running, kMemDefault);
-        ORVEX_DELETE(entry.second.pending, kMemDefault);
+        entry.second.running.DetachAll();
+        entry.second.pending.DetachAll();
     }
 }
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOrder)
 {
-    auto it = m_Lists.find(executionOrder);
-    if (it == m_Lists.end())
-    {
-        Lists lists;
-        lists.running = ORVEX_NEW(BehaviourListNode, kMemDefault);
-        lists.pending = ORVEX_NEW(BehaviourListNode, kMemDefault);
-        BehaviourList::InitSentinel(*lists.running);
-        BehaviourList::InitSentinel(*lists.pending);
-        it = m_Lists.emplace(executionOrder, lists).first;
-    }
-    BehaviourList::Append(*it->second.pending, node);
+    node.RemoveFromList();
+    BehaviourSlots& pending = m_Lists[executionOrder].pending;
+    // Churn between passes must not grow the array without bound; no walk
+    // ever runs over a pending array.
+    if (pending.holes > 32 && pending.holes * 2 >= pending.entries.size())
+        pending.Compact();
+    pending.Append(node);
 }
 
 namespace
 {
-// Keeps a pass's cursor in the chain for the length of the pass, even when a
-// call leaves by an exception (the lists themselves are never out of order).
-struct CursorScope
+struct PassScope
 {
-    PassCursor cursor;
-    explicit CursorScope(const BaseBehaviourManager* manager)
-        : cursor{manager, nullptr, gPassCursors}
+    bool& inPass;
+    explicit PassScope(bool& flag)
+        : inPass(flag)
     {
-        gPassCursors = &cursor;
+        inPass = true;
     }
-    ~CursorScope() { gPassCursors = cursor.outer; }
-    CursorScope(const CursorScope&) = delete;
-    CursorScope& operator=(const CursorScope&) = delete;
+    ~PassScope() { inPass = false; }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
 };
-
-[[maybe_unused]] bool InPassOf(const BaseBehaviourManager* manager)
-{
-    for (const PassCursor* cursor = gPassCursors; cursor != nullptr; cursor = cursor->outer)
-        if (cursor->manager == manager)
-            return true;
-    return false;
-}
 } // namespace
 
 template <class CallOperation>
@@ -130,25 +108,40 @@ void BaseBehaviourManager::CommonUpdate(CallOperation call)
 {
     // A nested pass of the same manager would also call what the outer walk
     // has not reached yet.
-    ORVEX_ASSERT(!InPassOf(this), "a behaviour pass does not run from inside one of its own calls");
+    ORVEX_ASSERT(!m_InPass, "a behaviour pass does not run from inside one of its own calls");
 
-    for (auto& entry : m_Lists)
-        BehaviourList::SpliceBack(*entry.second.running, *entry.second.pending);
-
-    // Entries added during the pass do not disturb this walk (map iterators
-    // stay valid); their behaviours wait in pending lists anyway.
-    CursorScope scope(this);
-    PassCursor& cursor = scope.cursor;
+    // Integrate. Holes in a running array are squeezed out once they are a
+    // fair share of it (moving an entry touches its behaviour's node).
     for (auto& entry : m_Lists)
     {
-        BehaviourListNode& running = *entry.second.running;
-        cursor.next = BehaviourList::First(running);
-        while (cursor.next != &running)
+        BehaviourSlots& running = entry.second.running;
+        BehaviourSlots& pending = entry.second.pending;
+        if (running.holes * 4 >= running.entries.size())
+            running.Compact();
+        for (const BehaviourSlots::Entry& added : pending.entries)
+            if (added.node != nullptr)
+                running.Append(*added.node);
+        pending.entries.clear();
+        pending.holes = 0;
+    }
+
+    // Only integration appends to running arrays, so each walk sees exactly the
+    // entries present at the start; it reads each entry afresh, so one emptied
+    // by an earlier call is skipped. Orders added during the pass do not disturb
+    // the map walk; their behaviours wait in pending arrays anyway.
+    PassScope scope(m_InPass);
+    for (auto& entry : m_Lists)
+    {
+        BehaviourSlots& running = entry.second.running;
+        for (size_t i = 0; i < running.entries.size(); ++i)
         {
-            BehaviourListNode* node = cursor.next;
-            // First of a node is the node after it.
-            cursor.next = BehaviourList::First(*node);
-            call(*node->GetOwner());
+            const BehaviourSlots::Entry current = running.entries[i];
+            if (current.node == nullptr)
+                continue;
+            if (current.direct.invoke != nullptr)
+                current.direct.invoke(current.direct.object, current.direct.method);
+            else
+                call(*current.node->GetOwner());
         }
     }
 }

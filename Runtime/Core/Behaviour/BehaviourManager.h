@@ -1,19 +1,33 @@
 #pragma once
 
 // The per-frame passes over behaviours. Each manager keeps, per execution
-// order, a running list and a pending list. A pass first moves every pending
-// list onto its running list, then walks the running lists in ascending order
-// through a private iteration list, so behaviours may be enabled, disabled,
-// added and destroyed from inside the calls; additions wait for the next pass.
+// order, a running array and a pending array of entries. A pass first moves
+// every pending entry onto its running array, then walks the running arrays in
+// ascending order, so behaviours may be enabled, disabled, added and destroyed
+// from inside the calls: a behaviour that leaves leaves a hole its turn skips,
+// and additions wait in the pending arrays for the next pass.
 // Main thread only.
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 class Behaviour;
+struct BehaviourSlots;
 
-// The link by which a behaviour sits in one update list; it lives inside the
-// behaviour. Unlinked when both links are null. A list is a circular chain
-// around a sentinel node (owner null); empty when the sentinel points to itself.
+// A shortcut for a node's pass operation: invoke(object, method) does what the
+// owner's operation would do right now. Owners set it while they can say so
+// (a script behaviour: its script instance and resolved method) and clear it
+// when that changes; without it the pass calls the owner's operation.
+struct BehaviourDirectCall
+{
+    void (*invoke)(void* object, const void* method) = nullptr;
+    void* object = nullptr;
+    const void* method = nullptr;
+};
+
+// The place by which a behaviour sits in one update array; it lives inside the
+// behaviour and leaves its array when destroyed.
 class BehaviourListNode
 {
 public:
@@ -21,36 +35,45 @@ public:
         : m_Owner(owner)
     {
     }
-    // A node never outlives its place in a list.
     ~BehaviourListNode() { RemoveFromList(); }
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
 
-    bool IsInList() const { return m_Next != nullptr; }
+    bool IsInList() const { return m_Slots != nullptr; }
     void RemoveFromList();
     Behaviour* GetOwner() const { return m_Owner; }
     void SetOwner(Behaviour* owner) { m_Owner = owner; }
+    // Takes effect at once, also for a node already in an array.
+    void SetDirectCall(const BehaviourDirectCall& call);
+    const BehaviourDirectCall& GetDirectCall() const { return m_Direct; }
 
 private:
-    friend class BehaviourList;
-    BehaviourListNode* m_Prev = nullptr;
-    BehaviourListNode* m_Next = nullptr;
+    friend class BaseBehaviourManager;
+    friend struct BehaviourSlots;
+    BehaviourSlots* m_Slots = nullptr; // the array holding the node
+    uint32_t m_Index = 0;
     Behaviour* m_Owner;
+    BehaviourDirectCall m_Direct;
 };
 
-// Operations on a list given by its sentinel; the sentinel may live anywhere
-// (the heap for a manager's lists, the stack for a pass's iteration list).
-class BehaviourList
+// One array of a manager: its entries in calling order. A node that leaves
+// turns its entry into a hole; holes are squeezed out when no walk can be over
+// the array, keeping the order of the rest.
+struct BehaviourSlots
 {
-public:
-    static void InitSentinel(BehaviourListNode& sentinel);
-    static bool IsEmpty(const BehaviourListNode& sentinel) { return sentinel.m_Next == &sentinel; }
-    static BehaviourListNode* First(const BehaviourListNode& sentinel) { return sentinel.m_Next; }
-    static void Append(BehaviourListNode& sentinel, BehaviourListNode& node);
-    // Moves every node of `from`, in order, to the tail of `to`; `from` ends empty.
-    static void SpliceBack(BehaviourListNode& to, BehaviourListNode& from);
-    // Unlinks every node without touching the behaviours otherwise.
-    static void DetachAll(BehaviourListNode& sentinel);
+    struct Entry
+    {
+        BehaviourListNode* node; // null for a hole
+        BehaviourDirectCall direct;
+    };
+    std::vector<Entry> entries;
+    uint32_t holes = 0;
+
+    void Append(BehaviourListNode& node);
+    void Remove(BehaviourListNode& node);
+    void Compact();
+    // Leaves the nodes unlinked without touching the behaviours otherwise.
+    void DetachAll();
 };
 
 class BaseBehaviourManager
@@ -64,10 +87,10 @@ public:
     // One pass over every behaviour that was running at its start.
     virtual void Update() = 0;
 
-    // Puts the node at the tail of the pending list of that order (unlinking it
-    // first), so a behaviour removed and added again runs last in its order.
+    // Puts the node at the tail of the pending array of that order (taking it
+    // out first), so a behaviour removed and added again runs last in its order.
     void AddBehaviour(BehaviourListNode& node, int executionOrder);
-    // Unlinks the node from whatever list holds it; nothing for an unlinked node.
+    // Takes the node out of whatever array holds it; nothing for a free node.
     void RemoveBehaviour(BehaviourListNode& node) { node.RemoveFromList(); }
 
 protected:
@@ -77,10 +100,11 @@ protected:
 private:
     struct Lists
     {
-        BehaviourListNode* running;
-        BehaviourListNode* pending;
+        BehaviourSlots running;
+        BehaviourSlots pending;
     };
-    std::map<int, Lists> m_Lists; // ascending execution order
+    std::map<int, Lists> m_Lists; // ascending execution order; values never move
+    bool m_InPass = false;
 };
 
 class BehaviourManager : public BaseBehaviourManager

@@ -94,6 +94,40 @@ public:
         ScriptRuntime::RaiseArgumentException("update fails");
     }
 };
+// Destroys its own behaviour from its second Update, then goes on using its
+// fields: the running call must still hold a live script object.
+class BehSelfDestroying : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehSelfDestroying, OrvexEngine::MonoBehaviour)
+public:
+    int32_t updates;
+    void Update()
+    {
+        if (++updates == 2)
+            DestroyObjectWithChecks(GetNativeObject());
+        Record("SelfDestroying.Update " + std::to_string(updates));
+    }
+};
+
+// Runs the LateUpdate pass from its OnDisable, as engine calls made by a
+// script may do.
+class BehNestedLatePass : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehNestedLatePass, OrvexEngine::MonoBehaviour)
+public:
+    void OnDisable()
+    {
+        Record("OnDisable");
+        GetLateBehaviourManager().Update();
+    }
+};
+
+class BehLateRecorder : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehLateRecorder, OrvexEngine::MonoBehaviour)
+public:
+    void LateUpdate() { Record("Recorder.LateUpdate"); }
+};
 } // namespace LifecycleTests
 
 using namespace LifecycleTests;
@@ -132,6 +166,18 @@ ORVEX_SCRIPT_CLASS(BehTicker, "Assembly-CSharp.dll", "", "BehTicker")
 ORVEX_SCRIPT_CLASS(BehFaultyUpdate, "Assembly-CSharp.dll", "", "BehFaultyUpdate")
 {
     c.Method("Update", &BehFaultyUpdate::Update);
+}
+ORVEX_SCRIPT_CLASS(BehSelfDestroying, "Assembly-CSharp.dll", "", "BehSelfDestroying")
+{
+    c.Method("Update", &BehSelfDestroying::Update);
+}
+ORVEX_SCRIPT_CLASS(BehNestedLatePass, "Assembly-CSharp.dll", "", "BehNestedLatePass")
+{
+    c.Method("OnDisable", &BehNestedLatePass::OnDisable);
+}
+ORVEX_SCRIPT_CLASS(BehLateRecorder, "Assembly-CSharp.dll", "", "BehLateRecorder")
+{
+    c.Method("LateUpdate", &BehLateRecorder::LateUpdate);
 }
 
 using MonoBehaviourLifecycle = BehaviourTest;
@@ -256,6 +302,56 @@ TEST_F(MonoBehaviourLifecycle, ExceptionInOneBehaviourDoesNotStopTheOthers)
               TakeCalls());
     ASSERT_EQ(2u, LoggedExceptions().size());
     EXPECT_EQ(faulty.GetInstanceID(), LoggedExceptions()[1].instanceID);
+}
+
+TEST_F(MonoBehaviourLifecycle, ABehaviourDestroyedByItsOwnUpdateFinishesTheCallSafely)
+{
+    Spawn(BehSelfDestroying::StaticClass());
+    Spawn(BehLifecycle::StaticClass());
+    driver.RunFrame();
+    TakeCalls();
+    driver.RunFrame();
+    driver.RunFrame();
+    EXPECT_EQ((Names{"SelfDestroying.Update 2", "Update", "LateUpdate", "Update", "LateUpdate"}), TakeCalls());
+}
+
+// While a game object is being deactivated its later components are still in
+// the update lists; a pass run from an earlier component's OnDisable must not
+// call them, as their game object is no longer active.
+TEST_F(MonoBehaviourLifecycle, APassDuringDeactivationSkipsTheComponentsNotYetDisabled)
+{
+    MonoBehaviour& first = Spawn(BehNestedLatePass::StaticClass());
+    GameObject& go = first.GetGameObject();
+    MonoBehaviour* recorder = static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    recorder->SetScriptClass(&BehLateRecorder::StaticClass());
+    go.AddComponentInternal(recorder);
+    driver.RunFrame();
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Recorder.LateUpdate", "Recorder.LateUpdate"}), TakeCalls());
+
+    go.SetActive(false);
+    EXPECT_EQ((Names{"OnDisable"}), TakeCalls());
+    go.SetActive(true);
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Recorder.LateUpdate"}), TakeCalls());
+}
+
+// A behaviour whose script changes while it runs calls the new script's
+// methods from the next pass on.
+TEST_F(MonoBehaviourLifecycle, ChangingTheScriptOfARunningBehaviourRedirectsItsPassCalls)
+{
+    MonoBehaviour& behaviour = Spawn(BehLifecycle::StaticClass());
+    driver.RunFrame();
+    driver.RunFrame();
+    TakeCalls();
+    behaviour.SetScriptClass(&BehFaultyUpdate::StaticClass());
+    TakeCalls();
+    LoggedExceptions().clear();
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Faulty.Update"}), TakeCalls());
+    ASSERT_EQ(1u, LoggedExceptions().size());
+    EXPECT_EQ(behaviour.GetInstanceID(), LoggedExceptions()[0].instanceID);
 }
 
 TEST_F(MonoBehaviourLifecycle, BehaviourWithoutScriptInstanceIsNeverCalled)

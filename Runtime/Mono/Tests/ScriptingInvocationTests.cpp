@@ -179,6 +179,69 @@ TEST_F(ScriptingInvocationTest, ReturnBoolIsTrueOnlyForATrueResult)
     EXPECT_FALSE(none.InvokeReturnBool()) << "no method, no call";
 }
 
+// Results read without a box hold what the boxed call gives; a method whose
+// result is of another class is not called at all.
+TEST_F(ScriptingInvocationTest, UnboxedResultsMatchTheBoxedPathAndRefuseOtherClasses)
+{
+    ScriptingObjectRef target = ScriptingObjectNew(CallsClass());
+    ScriptingArrayRef array = ScriptingArrayNew(&SR::ClassOf<int32_t>(), 2);
+    const Vector3Like v{1.0f, 2.0f, 3.0f};
+    const auto prepare = [&](ScriptingInvocation& invocation)
+    {
+        invocation.object = target.Get();
+        invocation.objectInstanceID = 77;
+        if (invocation.method == FindMethodWithOptions(CallsClass(), "Mix", 0))
+        {
+            invocation.AddBoolean(true);
+            invocation.AddInt(5);
+            invocation.AddFloat(0.25f);
+            invocation.AddString("mixed");
+            invocation.AddObject(target.Get());
+            invocation.AddStruct(&v);
+            invocation.AddArray(array.Get());
+        }
+    };
+    const auto boxed = [&](const char* name)
+    {
+        ScriptingInvocation invocation(CallsClass(), name);
+        prepare(invocation);
+        return invocation.Invoke();
+    };
+    const auto unboxed = [&](const char* name, auto& out)
+    {
+        ScriptingInvocation invocation(CallsClass(), name);
+        prepare(invocation);
+        return invocation.InvokeUnboxed(out);
+    };
+
+    for (const char* name : {"ReturnTrue", "ReturnFalse"})
+    {
+        bool value = false;
+        EXPECT_TRUE(unboxed(name, value)) << name;
+        EXPECT_EQ(SR::Unbox<bool>(boxed(name)), value) << name;
+    }
+    int32_t number = 0;
+    EXPECT_TRUE(unboxed("ReturnInt", number));
+    EXPECT_EQ(IntResult(boxed("ReturnInt")), number);
+    float mixed = 0.0f;
+    EXPECT_TRUE(unboxed("Mix", mixed));
+    EXPECT_EQ(SR::Unbox<float>(boxed("Mix")), mixed);
+    EXPECT_FLOAT_EQ(1000.0f + 5.0f + 0.25f + 6.0f + 10000.0f + 200000.0f, mixed);
+
+    Calls::afterCount = 0;
+    float wrongClass = -1.0f;
+    EXPECT_FALSE(unboxed("ReturnInt", wrongClass));
+    EXPECT_EQ(-1.0f, wrongClass);
+    int32_t fromVoid = -1;
+    EXPECT_FALSE(unboxed("After", fromVoid));
+    EXPECT_EQ(0, Calls::afterCount) << "a refused call must not run";
+    ScriptingInvocation boom(CallsClass(), "Boom");
+    boom.object = target.Get();
+    int32_t ignored = 0;
+    EXPECT_FALSE(boom.InvokeUnboxed(ignored));
+    EXPECT_TRUE(Dispatched().empty()) << "the refused call threw nothing";
+}
+
 TEST_F(ScriptingInvocationTest, ConstructorsResolveByNames)
 {
     ScriptingInvocation byNames("MonoFacadeGame.dll", "", "SearchDerived", "OnlyInBase");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "Runtime/Core/Behaviour/Tests/TestBehaviour.h"
@@ -251,4 +252,96 @@ TEST_F(BehaviourPasses, DestroyingAManagerLeavesItsBehavioursSafelyUnlinked)
     CreateBehaviourManagers();
     a->SetEnabled(false); // unlinking again must not touch freed lists
     EXPECT_EQ(RunPass(), Names{});
+}
+
+// Holes left by leaving behaviours are squeezed out between passes, which
+// moves entries; whoever leaves afterwards must empty its own entry. Each step
+// toggles behaviours ("-b" disables b, "+b" enables it again), then runs a
+// pass and names the calls it expects.
+TEST_F(BehaviourPasses, OrderHoldsThroughChurnAndSqueezedHoles)
+{
+    struct Step
+    {
+        std::vector<std::string> toggles;
+        Names expected;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    std::vector<std::string> churn;
+    for (int i = 0; i < 40; ++i)
+        churn.insert(churn.end(), {"-b", "+b", "-c", "+c"});
+    const Case cases[] = {
+        {"half leave, then one of the moved ones",
+         {{{"-b", "-d", "-f", "-h"}, {"a", "c", "e", "g"}}, {{"-e"}, {"a", "c", "g"}}, {{"+e"}, {"a", "c", "g", "e"}}}},
+        {"the first leaves, then the new first",
+         {{{"-a"}, {"b", "c", "d", "e", "f", "g", "h"}},
+          {{"-b", "-c"}, {"d", "e", "f", "g", "h"}},
+          {{"-d"}, {"e", "f", "g", "h"}}}},
+        {"rejoining over and over between passes",
+         {{churn, {"a", "d", "e", "f", "g", "h", "b", "c"}}, {{"-c"}, {"a", "d", "e", "f", "g", "h", "b"}}}},
+        {"everyone leaves and comes back in another order",
+         {{{"-a", "-b", "-c", "-d", "-e", "-f", "-g", "-h", "+h", "+c", "+a"}, {"h", "c", "a"}},
+          {{"-c", "+b"}, {"h", "a", "b"}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, TestBehaviour*> byName;
+        for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            byName[name] = MakeJoined(name);
+        int stepIndex = 0;
+        for (const Step& step : c.steps)
+        {
+            SCOPED_TRACE(stepIndex++);
+            for (const std::string& toggle : step.toggles)
+            {
+                TestBehaviour& b = *byName.at(toggle.substr(1));
+                if (toggle[0] == '-')
+                    b.SetEnabled(false);
+                else
+                    Enable(b);
+            }
+            EXPECT_EQ(RunPass(), step.expected);
+        }
+        for (auto& [name, b] : byName)
+        {
+            Forget(b);
+            DestroyTestBehaviour(b);
+        }
+    }
+}
+
+namespace
+{
+void RecordDirectCall(void* object, const void* label)
+{
+    Calls().push_back(std::string(static_cast<const char*>(label)) + " " + static_cast<TestBehaviour*>(object)->name);
+}
+} // namespace
+
+// A node's direct call replaces its owner's operation from the moment it is
+// set or cleared, also in the middle of a pass, and stays with the node when
+// it leaves and joins again.
+TEST_F(BehaviourPasses, DirectCallsStandInForTheOperationWhereverTheNodeGoes)
+{
+    TestBehaviour* a = MakeJoined("a");
+    TestBehaviour* b = MakeJoined("b");
+    MakeJoined("c");
+    b->node.SetDirectCall(BehaviourDirectCall{&RecordDirectCall, b, "direct"});
+    EXPECT_EQ(RunPass(), (Names{"a", "direct b", "c"}));
+
+    a->onCall = [b](TestBehaviour&) { b->node.SetDirectCall(BehaviourDirectCall{}); };
+    EXPECT_EQ(RunPass(), (Names{"a", "b", "c"})) << "cleared during the pass, before b's turn";
+
+    a->onCall = [b](TestBehaviour&) { b->node.SetDirectCall(BehaviourDirectCall{&RecordDirectCall, b, "again"}); };
+    EXPECT_EQ(RunPass(), (Names{"a", "again b", "c"})) << "set during the pass, before b's turn";
+
+    b->SetEnabled(false);
+    Enable(*b);
+    EXPECT_EQ(RunPass(), (Names{"a", "c", "again b"}));
+    b->SetEnabled(false);
+    EXPECT_EQ(RunPass(), (Names{"a", "c"}));
 }
