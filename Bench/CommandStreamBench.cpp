@@ -63,14 +63,15 @@ void BM_CommandStreamThreaded(benchmark::State& state)
                 sincePublish = 0;
             }
         }
-        ring.PublishWrites();
+        // The batch is complete: the reader must not wait for more.
+        ring.FlushWrites();
         produced += (uint64_t)recordsPerIteration * recordSize;
         // The iteration ends when the reader has taken every byte.
         while (consumed.load(std::memory_order_acquire) < produced)
             std::this_thread::yield();
     }
     ring.WriteValueType<uint32_t>(0, 4);
-    ring.PublishWrites();
+    ring.FlushWrites();
     reader.join();
     state.SetBytesProcessed((int64_t)state.iterations() * recordsPerIteration * recordSize);
     state.counters["writer_wait_s"] = ring.GetWriterWaitTime();

@@ -19,6 +19,15 @@ bool Refused(size_t size)
     return predicate != nullptr && predicate(size);
 }
 
+// The prefix: the size asked for, then the room the system really gave
+// (read on every free of the general heaps, so measured once here).
+inline void* WritePrefix(char* raw, size_t size)
+{
+    const uint64_t fields[2] = {size, uint64_t(malloc_usable_size(raw) - LowLevelAllocator::kPrefixSize)};
+    std::memcpy(raw, fields, sizeof(fields));
+    return raw + LowLevelAllocator::kPrefixSize;
+}
+
 inline char* PrefixOf(const void* ptr)
 {
     return const_cast<char*>(static_cast<const char*>(ptr)) - LowLevelAllocator::kPrefixSize;
@@ -32,9 +41,7 @@ void* LowLevelAllocator::Malloc(size_t size)
     char* raw = static_cast<char*>(std::malloc(size + kPrefixSize));
     if (raw == nullptr)
         return nullptr;
-    uint64_t recorded = size;
-    std::memcpy(raw, &recorded, sizeof(recorded));
-    return raw + kPrefixSize;
+    return WritePrefix(raw, size);
 }
 
 void* LowLevelAllocator::Calloc(size_t count, size_t size)
@@ -47,9 +54,7 @@ void* LowLevelAllocator::Calloc(size_t count, size_t size)
     char* raw = static_cast<char*>(std::calloc(1, total + kPrefixSize));
     if (raw == nullptr)
         return nullptr;
-    uint64_t recorded = total;
-    std::memcpy(raw, &recorded, sizeof(recorded));
-    return raw + kPrefixSize;
+    return WritePrefix(raw, total);
 }
 
 void* LowLevelAllocator::Realloc(void* ptr, size_t size)
@@ -61,9 +66,7 @@ void* LowLevelAllocator::Realloc(void* ptr, size_t size)
     char* raw = static_cast<char*>(std::realloc(PrefixOf(ptr), size + kPrefixSize));
     if (raw == nullptr)
         return nullptr;
-    uint64_t recorded = size;
-    std::memcpy(raw, &recorded, sizeof(recorded));
-    return raw + kPrefixSize;
+    return WritePrefix(raw, size);
 }
 
 void LowLevelAllocator::Free(void* ptr)
@@ -71,11 +74,6 @@ void LowLevelAllocator::Free(void* ptr)
     if (ptr == nullptr)
         return;
     std::free(PrefixOf(ptr));
-}
-
-size_t LowLevelAllocator::GetUsableSize(const void* ptr)
-{
-    return malloc_usable_size(PrefixOf(ptr)) - kPrefixSize;
 }
 
 void LowLevelAllocator::SetFailurePredicate(FailurePredicate predicate)

@@ -2,8 +2,8 @@
 
 // System-memory policy under the general heaps and the temporary stacks.
 // Every block carries a 16-byte prefix whose first 8 bytes hold the size asked
-// for, so no pointer handed out here is the start of a system heap block, and
-// every pointer handed out is 16-byte aligned.
+// for (the next 8 what the block can really hold), so no pointer handed out here is the start of a system heap block,
+// and every pointer handed out is 16-byte aligned.
 
 #include <cstddef>
 
@@ -29,7 +29,12 @@ public:
     }
 
     // What the block can really hold (at least the size asked for).
-    static size_t GetUsableSize(const void* ptr);
+    static size_t GetUsableSize(const void* ptr)
+    {
+        size_t usable;
+        __builtin_memcpy(&usable, static_cast<const char*>(ptr) - kPrefixSize + 8, sizeof(usable));
+        return usable;
+    }
 
     // Fault injection for tests: when set, a request for which the predicate
     // answers true fails as if the system were out of memory.

@@ -56,7 +56,9 @@ CommandStreamBuffer::CommandStreamBuffer()
       m_WriterWaiting(0),
       m_ReaderWaiting(0),
       m_ReaderWaitTime(0.0),
-      m_WriterWaitTime(0.0)
+      m_WriterWaitTime(0.0),
+      m_PublishedWhileReaderSleeps(0),
+      m_ReleasedWhileWriterSleeps(0)
 {
 }
 
@@ -81,6 +83,8 @@ void CommandStreamBuffer::Release()
     m_ReaderWaiting.store(0);
     m_ReaderWaitTime = 0.0;
     m_WriterWaitTime = 0.0;
+    m_PublishedWhileReaderSleeps = 0;
+    m_ReleasedWhileWriterSleeps = 0;
 }
 
 bool CommandStreamBuffer::Create(int mode, uint32_t size)
@@ -221,7 +225,7 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
             // The reader may be waiting for what we wrote: publish before polling.
             spun = true;
             m_Lock.Unlock();
-            PublishWrites();
+            FlushWrites();
             SpinUntilChanged(m_Reader, releasedPosition, releasedLap);
             m_Lock.Lock();
             continue;
@@ -232,13 +236,10 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
         m_Lock.Unlock();
         // The reader may be waiting for bytes we have not published yet; without
         // this a ring filled by unpublished items would stop both sides.
-        PublishWrites();
+        FlushWrites();
         if (m_Reader.sharedPosition.load() != releasedPosition || m_Reader.sharedLap.load() != releasedLap)
             WakeWriter();
-        WakeReader();
-        const double waitStart = GetTimeSinceStartup();
-        m_WriterSemaphore->WaitForSignal();
-        m_WriterWaitTime += GetTimeSinceStartup() - waitStart;
+        Sleep(*m_WriterSemaphore, m_WriterWaiting, m_WriterWaitTime);
         m_Lock.Lock();
     }
 }
@@ -298,12 +299,32 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         m_Lock.Unlock();
         if (m_Writer.sharedPosition.load() != publishedPosition || m_Writer.sharedLap.load() != publishedLap)
             WakeReader();
+        // Whatever we released but have not woken the writer for is its now.
+        m_ReleasedWhileWriterSleeps = 0;
         WakeWriter();
-        const double waitStart = GetTimeSinceStartup();
-        m_ReaderSemaphore->WaitForSignal();
-        m_ReaderWaitTime += GetTimeSinceStartup() - waitStart;
+        Sleep(*m_ReaderSemaphore, m_ReaderWaiting, m_ReaderWaitTime);
         m_Lock.Lock();
     }
+}
+
+void CommandStreamBuffer::Sleep(Semaphore& semaphore, std::atomic<int>& waitingFlag, double& waitTime)
+{
+    const double waitStart = GetTimeSinceStartup();
+    if (!semaphore.WaitForSignalFor(kMaxSleepSeconds))
+    {
+        // Nobody woke us: take the flag down ourselves, unless the other side
+        // just did, in which case its signal is on the way and must be taken.
+        int expected = 1;
+        if (!waitingFlag.compare_exchange_strong(expected, 0))
+            semaphore.WaitForSignal();
+    }
+    waitTime += GetTimeSinceStartup() - waitStart;
+}
+
+uint32_t CommandStreamBuffer::WakeThreshold() const
+{
+    const uint32_t eighth = m_Size / 8;
+    return eighth < kMaxWakeThreshold ? eighth : kMaxWakeThreshold;
 }
 
 void CommandStreamBuffer::WakeWriter()
@@ -322,36 +343,71 @@ void CommandStreamBuffer::WakeReader()
         m_ReaderSemaphore->Signal();
 }
 
-void CommandStreamBuffer::ShareSide(Positions& side)
+uint32_t CommandStreamBuffer::ShareSide(Positions& side)
 {
     // The position store orders the bytes before it for the other side's
     // acquire load, and (sequentially consistent) orders it before the
     // waiting-flag load that follows in the wake-up: a side that raised its
     // flag and then re-reads the positions sees either this store, or we see
     // its flag. One ordered store instead of two full fences.
+    const uint32_t shared = side.sharedPosition.load(std::memory_order_relaxed);
     if (side.sharedLap.load(std::memory_order_relaxed) == side.lap)
+    {
         side.sharedPosition.store(side.position);
-    else
+        return side.position - shared;
+    }
     {
         // Under the lock, so the other side never pairs the new lap with the old position.
         Mutex::AutoLock lock(m_Lock);
         side.sharedPosition.store(side.position);
         side.sharedLap.store(side.lap);
     }
+    return (m_Size - shared) + side.position;
 }
 
 void CommandStreamBuffer::PublishWrites()
 {
-    ShareSide(m_Writer);
-    if (m_Mode == kModeThreaded)
+    const uint32_t published = ShareSide(m_Writer);
+    if (m_Mode != kModeThreaded)
+        return;
+    if (m_ReaderWaiting.load() == 0)
+    {
+        m_PublishedWhileReaderSleeps = 0;
+        return;
+    }
+    m_PublishedWhileReaderSleeps += published;
+    if (m_PublishedWhileReaderSleeps >= WakeThreshold())
+    {
+        m_PublishedWhileReaderSleeps = 0;
         WakeReader();
+    }
+}
+
+void CommandStreamBuffer::FlushWrites()
+{
+    ShareSide(m_Writer);
+    if (m_Mode != kModeThreaded)
+        return;
+    m_PublishedWhileReaderSleeps = 0;
+    WakeReader();
 }
 
 void CommandStreamBuffer::ReleaseReads()
 {
-    ShareSide(m_Reader);
-    if (m_Mode == kModeThreaded)
+    const uint32_t released = ShareSide(m_Reader);
+    if (m_Mode != kModeThreaded)
+        return;
+    if (m_WriterWaiting.load() == 0)
+    {
+        m_ReleasedWhileWriterSleeps = 0;
+        return;
+    }
+    m_ReleasedWhileWriterSleeps += released;
+    if (m_ReleasedWhileWriterSleeps >= WakeThreshold())
+    {
+        m_ReleasedWhileWriterSleeps = 0;
         WakeWriter();
+    }
 }
 
 namespace
@@ -386,7 +442,8 @@ bool CommandStreamBuffer::WriteLargeData(const void* data, uint32_t size, uint32
         PublishWrites();
         offset += chunk;
     }
-    PublishWrites();
+    // The block is whole: the reader need not wait for more.
+    FlushWrites();
     return true;
 }
 

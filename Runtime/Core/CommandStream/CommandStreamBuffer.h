@@ -14,6 +14,13 @@
 // sizes and alignments the writer wrote, or the two sides wrap at different
 // points.
 //
+// A side asleep is woken once the other side has published (or released)
+// a worthwhile amount since it went to sleep (an eighth of the ring, at most
+// 64 KiB), or at once on FlushWrites and whenever the other side is about to
+// block itself; a sleeper also looks again after at most kMaxSleepSeconds.
+// So a writer that goes idle without flushing delays the reader by at most
+// that much, and a stream moving data never pays a wake-up per publish.
+//
 // Keep single items (and whole commands) within half the ring: a bigger item
 // that must wrap while the reader has caught up waits for room nobody can
 // release. Blocks of any size go through WriteLargeData/ReadLargeData.
@@ -42,7 +49,9 @@ public:
         // Keeps every position + alignment + size sum inside 32 bits.
         kMaxStorageSize = 0x7fffffff,
         kLargeDataMarker = 1234,
+        kMaxWakeThreshold = 0x10000,
     };
+    static constexpr double kMaxSleepSeconds = 0.001;
 
     // One side's cursor. position, limit and lap are private to their side;
     // the shared pair is what the other side reads.
@@ -101,6 +110,9 @@ public:
     bool MakeWriteRoom(uint32_t& start, uint32_t& end);
     // Makes everything written so far visible to the reader.
     void PublishWrites();
+    // Publishes and wakes a sleeping reader whatever the amount: at the end
+    // of a batch the reader must not wait for.
+    void FlushWrites();
     // A block of any size, in chunks that the reader releases one by one.
     bool WriteLargeData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
@@ -145,8 +157,12 @@ private:
     uint32_t LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const;
     uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
     bool GrowForWrite(uint32_t start, uint32_t itemSize);
-    // Makes one side's private position visible to the other side.
-    void ShareSide(Positions& side);
+    // Makes one side's private position visible to the other side; returns
+    // the bytes it newly shares.
+    uint32_t ShareSide(Positions& side);
+    // Sleeps until woken or kMaxSleepSeconds passed; leaves the flag clear.
+    void Sleep(Semaphore& semaphore, std::atomic<int>& waitingFlag, double& waitTime);
+    uint32_t WakeThreshold() const;
     // A compare-and-swap of the side's waiting flag from 1 to 0, then one signal.
     void WakeWriter();
     void WakeReader();
@@ -164,4 +180,8 @@ private:
     std::atomic<int> m_ReaderWaiting;
     double m_ReaderWaitTime;
     double m_WriterWaitTime;
+    // Bytes shared while the other side slept and was not yet woken (each
+    // private to the side that shares).
+    uint32_t m_PublishedWhileReaderSleeps;
+    uint32_t m_ReleasedWhileWriterSleeps;
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Threads/Semaphore.h"
 
+#include <time.h>
+
 #include <cerrno>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -54,4 +56,28 @@ void Semaphore::WaitForSignal()
     while (result != 0 && errno == EINTR);
     if (result != 0)
         ReportSemaphoreFailure("wait on", errno);
+}
+
+bool Semaphore::WaitForSignalFor(double seconds)
+{
+    if (!m_Created)
+    {
+        ReportSemaphoreFailure("wait on", EINVAL);
+        return true;
+    }
+    timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    const long long nanoseconds = deadline.tv_nsec + (long long)(seconds * 1e9);
+    deadline.tv_sec += time_t(nanoseconds / 1000000000);
+    deadline.tv_nsec = long(nanoseconds % 1000000000);
+    int result;
+    do
+        result = sem_timedwait(&m_Semaphore, &deadline);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno == ETIMEDOUT)
+        return false;
+    ReportSemaphoreFailure("wait on", errno);
+    return true;
 }

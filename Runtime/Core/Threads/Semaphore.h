@@ -20,6 +20,8 @@ public:
     void Destroy();
     void Signal();
     void WaitForSignal();
+    // False when the time ran out first (a failure counts as a signal).
+    bool WaitForSignalFor(double seconds);
 
 private:
     sem_t m_Semaphore;

@@ -463,4 +463,54 @@ TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
     EXPECT_EQ(readSum.value, writeSum.value);
     EXPECT_GT(ring.GetWriterPositions().lap, 10u) << "the test should wrap the ring many times";
 }
+// Each side in turn stops for longer than the other polls, so the other goes
+// to sleep on its semaphore; every wake-up must arrive (a lost one hangs the
+// test) and every value must come through.
+TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
+{
+    const struct
+    {
+        const char* name;
+        bool writerPauses;
+        bool readerPauses;
+        uint32_t ringSize;
+    } cases[] = {
+        {"reader sleeps on an empty ring", true, false, 4096},
+        {"writer sleeps on a full ring", false, true, 256},
+        {"both pause", true, true, 512},
+    };
+    for (const auto& c : cases)
+    {
+        CommandStreamBuffer ring;
+        ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, c.ringSize));
+        constexpr uint32_t kValues = 400;
+        const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+        uint32_t mismatches = 0;
+        std::thread reader(
+            [&]
+            {
+                for (uint32_t i = 0; i < kValues; ++i)
+                {
+                    if (ring.ReadValueType<uint64_t>() != uint64_t(i) * 0x9E3779B97F4A7C15ull)
+                        ++mismatches;
+                    ring.ReleaseReads();
+                    if (c.readerPauses && i % 100 == 99)
+                        pause();
+                }
+            });
+        for (uint32_t i = 0; i < kValues; ++i)
+        {
+            ring.WriteValueType<uint64_t>(uint64_t(i) * 0x9E3779B97F4A7C15ull);
+            ring.PublishWrites();
+            if (c.writerPauses && i % 100 == 99)
+                pause();
+        }
+        reader.join();
+        EXPECT_EQ(0u, mismatches) << c.name;
+        if (c.writerPauses)
+            EXPECT_GT(ring.GetReaderWaitTime(), 0.0) << c.name;
+        if (c.readerPauses)
+            EXPECT_GT(ring.GetWriterWaitTime(), 0.0) << c.name;
+    }
+}
 } // namespace
