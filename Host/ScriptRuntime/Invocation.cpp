@@ -114,14 +114,46 @@ const Method& ResolveWithBody(const Method& method, Object* target, bool direct)
 
 Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<Exception>* exception)
 {
+    // Written out rather than through Guarded: the general path stays as lean
+    // as it was.
     if (exception)
         *exception = nullptr;
-    Ref<Object> result;
-    Guarded(
-        exception, [&]() -> const Method& { return ResolveWithBody(method, target, false); },
-        [&](const Method& callee)
-        { result = callee.GetInvoker()(callee, callee.IsStatic() ? nullptr : target, args); });
-    return result;
+    ThreadRecord& thread = Detail::CurrentThreadRecord();
+    try
+    {
+        if (thread.attachCount == 0)
+            RaiseException(InvalidOperationException::StaticClass(),
+                           "Script code cannot run on a thread that is not attached to the script runtime.");
+        const Method& callee = ResolveWithBody(method, target, false);
+        Detail::ScopedFrame frame(thread, &callee);
+        try
+        {
+            return callee.GetInvoker()(callee, callee.IsStatic() ? nullptr : target, args);
+        }
+        catch (const ScriptException&)
+        {
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            Throw(CreateException(Exception::StaticClass(), std::string("Native exception: ") + e.what()));
+        }
+        catch (...)
+        {
+            Throw(CreateException(Exception::StaticClass(), "Native exception of unknown type"));
+        }
+    }
+    catch (const ScriptException& e)
+    {
+        if (exception)
+            *exception = e.GetException();
+    }
+    catch (...)
+    {
+        // Making the exception object itself failed (out of memory); report a null
+        // result without an exception object rather than let anything escape.
+    }
+    return nullptr;
 }
 
 bool InvokeUnboxed(const Method& method, Object* target, void* const* args, void* result, Ref<Exception>* exception)
