@@ -1,23 +1,111 @@
 // Diffuse lighting of flat surfaces facing -z: the main directional light in
-// the base pass, and one additive pass per further light (directional,
-// point with the built-in attenuation curve, spot within its square cone).
+// the base pass (with its depth-map shadow when it casts one), one additive
+// pass per further light (directional, point with the built-in attenuation
+// curve, spot within its square cone), and depth into shadow maps.
+// The GLSL programs declare no parameter registers: the device finds each
+// uniform's location in the linked program, and a declared register would
+// replace the location it found.
 Shader "Lit/FlatDiffuse" {
 Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
 SubShader {
     Tags { "Queue"="Geometry" }
+    // The light pre-pass path: the surfaces write their normal and depth,
+    // and the final pass reads the light accumulated over them.
+    Pass {
+        Tags { "LightMode"="PrePassBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() {
+    // The world normal -z packed into 0..1; no specular power.
+    gl_FragData[0] = vec4(0.5, 0.5, 0.0, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+void main() {
+    // The world normal -z packed into 0..1; no specular power.
+    _glesFragData = vec4(0.5, 0.5, 0.0, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode"="PrePassFinal" }
+        Cull Off ZWrite Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform lowp vec4 _Color;
+void main() {
+    // The light buffer holds exp2 of minus the light.
+    highp vec3 light = -log2(max(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
+    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform lowp vec4 _Color;
+void main() {
+    // The light buffer holds exp2 of minus the light.
+    highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
+    _glesFragData = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
     Pass {
         Tags { "LightMode"="ForwardBase" }
-        Cull Off ZWrite Off
+        Cull Off
         Program "vp" {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -48,6 +136,37 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Shadow;
+varying highp vec4 shadowPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform lowp vec4 _Color;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _LightShadowData;
+varying highp vec4 shadowPos;
+void main() {
+    // Flat surfaces facing -z; the main light dimmed where the depth map
+    // holds a caster nearer to the light.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    highp float stored = texture2D(_ShadowMapTexture, shadowPos.xy).x;
+    highp float shadow = min(shadowPos.z, 1.0) - 0.005 > stored ? _LightShadowData.x : 1.0;
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+}
+#endif
+"
+            }
         }
     }
     Pass {
@@ -57,12 +176,6 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -96,12 +209,6 @@ void main() {
             SubProgram "gles " {
                 Keywords { "POINT" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -136,12 +243,6 @@ void main() {
             SubProgram "gles " {
                 Keywords { "SPOT" }
                 Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Vector 8 [_WorldSpaceLightPos0]
-                Vector 9 [_LightColor0]
-                Matrix 10 [_LightMatrix0]
-                Vector 14 [_Color]
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -173,6 +274,25 @@ void main() {
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * inside * Falloff(dot(l.xyz, l.xyz)), 1.0);
 }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode"="ShadowCaster" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragData[0] = vec4(0.0); }
 #endif
 "
             }

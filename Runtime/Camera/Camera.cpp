@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/BehaviourRenderHooks.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -775,12 +776,16 @@ void Camera::Render(CullResults& results, int flags)
 
     if ((flags & kRenderFlagDisabled) != 0 || GetEnabled())
     {
+        if (results.replacementShader == nullptr)
+            RenderCameraFlares(*this);
         if (results.replacementShader == nullptr && manager != nullptr)
             manager->InvokeOnRenderObjectCallbacks();
         m_RenderLoop->RenderImageFilters(GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers.Clear();
     m_RenderLoop->ReleaseTemporaryTextures();
 }
 

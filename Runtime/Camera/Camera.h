@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
@@ -195,6 +196,10 @@ public:
     void RenderSkybox();
     void SetCameraShaderProps();
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // One-frame renderers only this camera draws; cleared after each render
+    // (unless the render keeps them) and when the camera goes.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    const IntermediateRenderers& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
     bool GetUsingHDR() const { return m_UsingHDR; }
@@ -235,6 +240,7 @@ private:
     mutable Matrix4x4f m_WorldToClipMatrix;
     Matrix4x4f m_NonObliqueProjection;
     std::unique_ptr<RenderLoop> m_RenderLoop;
+    IntermediateRenderers m_IntermediateRenderers;
     RenderSurfaceHandle m_TargetColorBuffers[4] = {};
     int m_TargetColorBufferCount = 1;
     RenderSurfaceHandle m_TargetDepthBuffer = nullptr;

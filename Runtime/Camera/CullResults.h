@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-class Renderer;
+class BaseRenderer;
 class Shader;
 
 struct TransformInfo
@@ -28,7 +28,7 @@ struct TransformInfo
 
 struct VisibleNode : TransformInfo
 {
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
 };
 

@@ -43,6 +43,8 @@ ColorRGBAf Times(const ColorRGBAf& a, float s)
 {
     return ColorRGBAf(a.r * s, a.g * s, a.b * s, a.a * s);
 }
+// One per process, made on first use and kept.
+FlareManager* gFlareManager = nullptr;
 } // namespace
 
 void SetFlareRaycast(FlareRaycast raycast)
@@ -57,9 +59,22 @@ FlareRaycast GetFlareRaycast()
 
 FlareManager& FlareManager::Get()
 {
-    static FlareManager* manager = new FlareManager();
-    manager->GetMaterial();
-    return *manager;
+    if (gFlareManager == nullptr)
+        gFlareManager = new FlareManager();
+    gFlareManager->GetMaterial();
+    return *gFlareManager;
+}
+
+FlareManager* GetFlareManagerIfCreated()
+{
+    return gFlareManager;
+}
+
+void RenderCameraFlares(const Camera& camera)
+{
+    // Only cameras given a brightness list show flares; others never make the manager.
+    if (gFlareManager != nullptr && gFlareManager->GetBrightness(camera) != nullptr)
+        gFlareManager->RenderFlares();
 }
 
 Orvex::Material* FlareManager::GetMaterial()

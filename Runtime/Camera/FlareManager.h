@@ -89,6 +89,12 @@ private:
     int m_MaterialID = 0;
 };
 
+// The manager when something made it; null before (no shader lookups).
+FlareManager* GetFlareManagerIfCreated();
+
+// The after-scene flares of a camera: drawn when it has a brightness list.
+void RenderCameraFlares(const Camera& camera);
+
 // One brightness step towards the visibility: up by `step`, down by half.
 float FadeFlareBrightness(float brightness, float visible, float step);
 

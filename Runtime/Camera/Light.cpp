@@ -1,5 +1,8 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -79,6 +82,7 @@ Light::Light(MemLabelId label, ObjectCreationMode mode)
 
 Light::~Light()
 {
+    DeleteHaloAndFlare();
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(*this);
 }
@@ -135,6 +139,7 @@ void Light::AddToUpdateManager()
 
 void Light::RemoveFromUpdateManager()
 {
+    DeleteHaloAndFlare();
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(*this);
 }
@@ -189,6 +194,87 @@ void Light::SetCookie(Texture* cookie)
 void Light::SetFlareInstanceID(int instanceID)
 {
     m_Flare = PPtr<Object>::FromInstanceID(instanceID);
+    SetupFlare();
+}
+
+void Light::SetDrawHalo(bool draw)
+{
+    m_DrawHalo = draw;
+    SetupHalo();
+}
+
+bool Light::ShowsHaloAndFlare() const
+{
+    // Being added means enabled with the game object active in the hierarchy.
+    return IsAddedToManager() && GetGameObjectPtr() != nullptr;
+}
+
+void Light::DeleteHaloAndFlare()
+{
+    if (m_HaloHandle != 0)
+    {
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+    if (m_FlareHandle != -1)
+    {
+        if (FlareManager* flares = GetFlareManagerIfCreated())
+            flares->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
+}
+
+void Light::SetupHalo()
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (m_DrawHalo && halos != nullptr && ShowsHaloAndFlare())
+    {
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        // A failed registration leaves no halo; the next refresh tries again.
+        if (m_HaloHandle == 0)
+            return;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
+        const float s = strength * m_Intensity * m_Color.a;
+        auto byte = [](float v) { return uint8_t(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)); };
+        const ColorRGBA32 color(byte(m_Color.r * s), byte(m_Color.g * s), byte(m_Color.b * s), byte(m_Color.a * s));
+        halos->UpdateHalo(m_HaloHandle, m_WorldPosition, color, GetGameObject().GetLayerMask(), strength * m_Range);
+        return;
+    }
+    if (m_HaloHandle != 0)
+    {
+        if (halos != nullptr)
+            halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+}
+
+void Light::SetupFlare()
+{
+    Flare* flare = PPtr<Flare>::FromInstanceID(m_Flare.GetInstanceID());
+    if (flare != nullptr && ShowsHaloAndFlare())
+    {
+        FlareManager& flares = FlareManager::Get();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const bool directional = m_Type == kLightDirectional;
+        const Vector3f position = directional ? GetForward() : m_WorldPosition;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        // Lights on layers 1 and 2 never change their flare's brightness.
+        constexpr uint32_t kIgnoredLayers = 6;
+        flares.UpdateFlare(m_FlareHandle, flare, position, directional, m_FinalColor, GetGameObject().GetLayerMask(),
+                           kIgnoredLayers, settings != nullptr ? settings->GetFlareStrength() : 0.0f,
+                           settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f);
+        return;
+    }
+    if (m_FlareHandle != -1)
+    {
+        if (FlareManager* flares = GetFlareManagerIfCreated())
+            flares->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 Matrix4x4f Light::GetLocalToWorldMatrix() const
@@ -277,6 +363,9 @@ void Light::Precalc()
         break;
     }
     m_FixedFunctionValid = false;
+    // Halo and flare follow the position and colour.
+    SetupHalo();
+    SetupFlare();
 }
 
 void Light::ApplyKeyword() const

@@ -152,7 +152,7 @@ public:
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool lightmapped) { m_ActuallyLightmapped = lightmapped; }
     bool GetDrawHalo() const { return m_DrawHalo; }
-    void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
+    void SetDrawHalo(bool draw);
 
     // Precomputed values.
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
@@ -183,12 +183,19 @@ public:
     void ApplyFixedFunctionLight(int index, float fade);
     int GetEffectiveShadowResolution() const;
     bool IsRenderable() const;
+    // Keep the light's halo and flare registered and current while the light
+    // shows them (enabled, active, halo flag set / flare asset resolving);
+    // remove them otherwise.
+    void SetupHalo();
+    void SetupFlare();
 
     // Re-reads the transform and recomputes the derived values.
     void Precalc();
 
 private:
     void PrecalcTransform();
+    bool ShowsHaloAndFlare() const;
+    void DeleteHaloAndFlare();
 
     LightListNode m_ListNode;
     Matrix4x4f m_WorldToLocalMatrix;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Filters/SceneCullingState.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,8 @@ namespace LightProbes
 {
 namespace
 {
+const LightProbeData* gSceneLightProbes = nullptr;
+
 float Linear(const float* m, const Vector3f& p)
 {
     return m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
@@ -185,5 +188,34 @@ bool UpdateRendererLightProbe(const LightProbeData& data, Renderer& renderer)
     GetInterpolatedLightProbe(data, position, &renderer, coefficients, tetIndex, weights, t);
     renderer.SetLightProbeCoefficients(coefficients);
     return tetIndex >= 0;
+}
+
+void SetSceneLightProbes(const LightProbeData* data)
+{
+    gSceneLightProbes = data;
+}
+
+const LightProbeData* GetSceneLightProbes()
+{
+    return gSceneLightProbes;
+}
+
+bool SceneHasLightProbes()
+{
+    return gSceneLightProbes != nullptr && !gSceneLightProbes->tetrahedra.empty();
+}
+
+void UpdateSceneRendererLightProbes()
+{
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (scene == nullptr || !SceneHasLightProbes())
+        return;
+    for (int handle = 0; handle < scene->GetNodeCount(); ++handle)
+    {
+        const SceneNode& node = scene->GetNode(handle);
+        Renderer* renderer = node.renderer != nullptr ? node.renderer->GetRendererComponent() : nullptr;
+        if (renderer != nullptr && !node.pendingRemoval && renderer->GetUseLightProbes())
+            UpdateRendererLightProbe(*gSceneLightProbes, *renderer);
+    }
 }
 } // namespace LightProbes

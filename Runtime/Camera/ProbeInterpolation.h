@@ -66,4 +66,13 @@ void InterpolateCoefficients(const LightProbeData& data, int tetIndex, const Vec
 // else its bounds centre, stored on the renderer for the lit passes; false
 // (and zero lighting) when there are no tetrahedra.
 bool UpdateRendererLightProbe(const LightProbeData& data, Renderer& renderer);
+
+// The level's light probes (null for none); the caller keeps them alive while set.
+void SetSceneLightProbes(const LightProbeData* data);
+const LightProbeData* GetSceneLightProbes();
+// True when the level's light probes hold at least one cell.
+bool SceneHasLightProbes();
+// Once per frame before the cameras render: every renderer of the scene that
+// uses light probes gets the lighting at its position.
+void UpdateSceneRendererLightProbes();
 } // namespace LightProbes

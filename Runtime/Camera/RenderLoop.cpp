@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -90,8 +91,9 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const Vector3f c = node.worldAABB.m_Center;
         const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y + m_ViewMatrix.Get(2, 2) * c.z +
                             m_ViewMatrix.Get(2, 3);
-        const float base = m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c);
-        Renderer& renderer = *node.renderer;
+        const float base =
+            (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - node.renderer->GetSortingFudge();
+        BaseRenderer& renderer = *node.renderer;
         const int count = renderer.GetMaterialCount();
         for (int i = 0; i < count; ++i)
         {
@@ -132,7 +134,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             entry.subShaderIndex = int16_t(subShaderIndex);
             entry.materialIndex = uint16_t(i);
             entry.lightmapIndex = renderer.GetLightmapIndex();
-            entry.staticBatchIndex = 0;
+            entry.distanceSortingOrder = int16_t(renderer.GetDistanceSortingOrder());
+            entry.staticBatchIndex = renderer.GetStaticBatchIndex();
             entry.sortDistance = base;
             entry.viewDepth = -viewZ;
             entry.node = &node;
@@ -149,6 +152,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
+    else if (renderPath == kRenderPathPrePass)
+        RenderPrePassObjects(*this, m_OpaqueObjects, results);
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 
@@ -336,6 +341,7 @@ struct ForwardDrawState
     int passIndex = -1;
     int lightmapIndex = 255;
     Vector4f lightmapST;
+    uint32_t customPropertiesHash = 0;
 
     bool operator==(const ForwardDrawState& o) const
     {
@@ -343,7 +349,8 @@ struct ForwardDrawState
                shader == o.shader && subShader == o.subShader && lightMode == o.lightMode && passIndex == o.passIndex &&
                std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w;
+               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+               customPropertiesHash == o.customPropertiesHash;
     }
 };
 
@@ -405,6 +412,14 @@ void FindEntryLights(ListLights& lights, const CullResults& results, const Rende
     query.noAdditionalLights = !HasForwardAddPass(sub);
     query.ambient = AmbientForLights();
     lights.offsets[index] = FindForwardLights(lights.buffer, results.lightSet, query);
+    // The probe lighting of this frame joins the block's spherical harmonics.
+    const float* probe = node.renderer->GetLightProbeLighting();
+    if (probe != nullptr && LightProbes::SceneHasLightProbes())
+    {
+        float* sh = reinterpret_cast<ObjectLightBlock*>(lights.buffer.data() + lights.offsets[index])->sh;
+        for (int k = 0; k < kLightProbeCoefficientCount; ++k)
+            sh[k] += probe[k];
+    }
 }
 
 bool SameLights(const ObjectLightBlock* a, const ObjectLightBlock* b)
@@ -470,6 +485,7 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
                 entry.material->SetPassWithShader(passIndex, entry.shader, subShader))
         {
             device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            SetCustomPropertiesOnDevice(node.renderer->GetCustomProperties());
             node.renderer->Render(entry.subsetIndex, *channels);
         }
         if (scissor)
@@ -500,7 +516,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     std::vector<ForwardPassEntry> passes;
     passes.reserve(entries.size());
     ListLights lights;
-    lights.lit = loop.GetCullResults() != nullptr && loop.GetCullResults()->lightSet.Size() > 0;
+    lights.lit = loop.GetCullResults() != nullptr &&
+                 (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
     lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
     for (size_t index = 0; index < entries.size(); ++index)
     {
@@ -576,7 +593,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             currentQueue = entry.queue;
         }
         const VisibleNode& node = *entry.node;
-        Renderer& renderer = *node.renderer;
+        BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
         state.rendererType = renderer.GetRendererType();
         state.transformType = node.transformType;
@@ -589,6 +606,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         state.passIndex = int(pass.passWord & 0xffu);
         state.lightmapIndex = entry.lightmapIndex;
         state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
 
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
         if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
@@ -623,7 +641,14 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         }
         if (batchPass.channels == nullptr)
             continue;
+        // The device takes property overrides for one draw: such a renderer is
+        // drawn on its own, never merged into a batch.
+        const bool ownProperties = renderer.GetCustomProperties() != nullptr;
+        if (ownProperties)
+            batch.Flush();
         batch.Add(&renderer, entry.subsetIndex, batchPass, node.worldMatrix, node.transformType);
+        if (ownProperties)
+            batch.Flush();
     }
     batch.Flush();
     RenderRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);

@@ -96,3 +96,6 @@ void RenderForwardObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry
 // The vertex-lit loop: one pass list per object, always cleared first.
 void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque,
                             bool firstCall);
+// The light pre-pass loop for the opaque list; objects without pre-pass
+// passes are drawn by the forward loop after it.
+void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results);

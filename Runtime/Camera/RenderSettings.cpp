@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RenderSettings.h"
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
@@ -142,8 +144,14 @@ void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
     ApplyHaloTexture();
     if (IsGfxDevice())
         GetGfxDevice().DisableLights(0);
-    // No light component is registered in this engine, so there are no halos
-    // or flares of lights to refresh.
+    if ((int(mode) & 1) == 0)
+        if (LightManager* lights = GetLightManagerPtr())
+            lights->ForEach(
+                [](Light& light)
+                {
+                    light.SetupHalo();
+                    light.SetupFlare();
+                });
 }
 
 void RenderSettings::SetupAmbient() const

@@ -4,6 +4,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 
 #include <cmath>
@@ -61,6 +62,14 @@ void PrepareCullResults(const CameraCullingParameters& parameters, int renderPat
         results.rendererLists[kStaticRenderers] = {scene->GetBounds(), scene->GetNodes(), staticCount};
         results.rendererLists[kDynamicRenderers] = {scene->GetBounds() + staticCount, scene->GetNodes() + staticCount,
                                                     scene->GetNodeCount() - staticCount};
+        const IntermediateRenderers& global = scene->GetIntermediateRenderers();
+        results.rendererLists[kSceneIntermediateRenderers] = {global.GetBounds(), global.GetNodes(),
+                                                              int(global.GetCount())};
+    }
+    if (parameters.camera != nullptr)
+    {
+        const IntermediateRenderers& own = parameters.camera->GetIntermediateRenderers();
+        results.rendererLists[kCameraIntermediateRenderers] = {own.GetBounds(), own.GetNodes(), int(own.GetCount())};
     }
     for (int i = 0; i < kRendererListCount; ++i)
     {
@@ -80,7 +89,7 @@ void CullScene(CullResults& results)
 {
     CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
 
-    std::vector<Renderer*> wantCallbacks;
+    std::vector<BaseRenderer*> wantCallbacks;
     results.visibleNodes.clear();
     for (int list = 0; list < kRendererListCount; ++list)
     {
@@ -111,15 +120,18 @@ void CullScene(CullResults& results)
 
         scene->BeginCulling();
         MessageArgument none;
-        for (Renderer* renderer : wantCallbacks)
-            if (renderer->GetGameObjectPtr() != nullptr)
+        for (BaseRenderer* visible : wantCallbacks)
+        {
+            Renderer* renderer = visible->GetRendererComponent();
+            if (renderer != nullptr && renderer->GetGameObjectPtr() != nullptr)
                 renderer->SendMessageToGameObject(kOnWillRenderObject, none);
+        }
         scene->EndCulling();
     }
 
     for (VisibleNode& node : results.visibleNodes)
     {
-        Renderer& renderer = *node.renderer;
+        BaseRenderer& renderer = *node.renderer;
         renderer.GetWorldAABB();
         node.worldMatrix = renderer.GetWorldMatrix();
         node.worldAABB = renderer.GetWorldAABB();

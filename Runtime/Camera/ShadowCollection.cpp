@@ -157,7 +157,7 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
     std::vector<CollectorEntry> entries;
     for (const VisibleNode* node : receivers)
     {
-        Renderer& renderer = *node->renderer;
+        BaseRenderer& renderer = *node->renderer;
         Vector3f clip;
         float depth = 0.0f;
         if (worldToClip.PerspectiveMultiplyPoint3(node->worldAABB.m_Center, clip))
@@ -223,7 +223,7 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
     uintptr_t token = 0;
     for (const CollectorEntry& entry : entries)
     {
-        Renderer& renderer = *entry.node->renderer;
+        BaseRenderer& renderer = *entry.node->renderer;
         const uint64_t key = entry.key & ~uint64_t(0x3FFF);
         if (reuseDepth)
         {
@@ -278,29 +278,15 @@ RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLigh
 
 namespace
 {
-// The brightest shadow-casting directional light the camera can see.
-const Light* FindMainShadowLight(const Camera& camera)
+// The main light the camera's light culling chose, when it casts shadows
+// here; the objects' base passes receive this light.
+const Light* MainShadowLight(const CullResults& results)
 {
-    const LightManager* lights = GetLightManagerPtr();
-    if (lights == nullptr)
+    const VisibleLight* main = results.lightSet.GetMainLight();
+    if (main == nullptr || main->light == nullptr || !main->castsShadowsHere ||
+        main->light->GetShadows() == kShadowNone)
         return nullptr;
-    const Light* main = nullptr;
-    float best = -1.0f;
-    lights->ForEach(
-        [&](const Light& light)
-        {
-            if (light.GetType() != kLightDirectional || light.GetShadows() == kShadowNone ||
-                (light.GetCullingMask() & camera.GetCullingMask()) == 0)
-                return;
-            const ColorRGBAf& c = light.GetFinalColor();
-            const float brightness = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
-            if (brightness > best)
-            {
-                best = brightness;
-                main = &light;
-            }
-        });
-    return main;
+    return main->light;
 }
 } // namespace
 
@@ -311,7 +297,7 @@ RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
     const ShadowQuality quality = GetShadowQuality();
     if (quality.shadows == 0 || !(quality.shadowDistance > 0.0f) || !DeviceSupportsShadows())
         return nullptr;
-    const Light* mainLight = FindMainShadowLight(camera);
+    const Light* mainLight = MainShadowLight(results);
     if (mainLight == nullptr)
         return nullptr;
     const ShadowLight light = MakeShadowLight(*mainLight);
@@ -322,7 +308,7 @@ RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
     std::vector<const VisibleNode*> receivers;
     for (const VisibleNode& node : results.visibleNodes)
     {
-        const Renderer* renderer = node.renderer;
+        const BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr || !renderer->GetReceiveShadows() ||
             (light.cullingMask & (1u << (uint32_t(renderer->GetLayer()) & 31u))) == 0 ||
             !IsInShadowReceiverRange(context, node.worldAABB))

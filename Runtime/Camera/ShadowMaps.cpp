@@ -120,7 +120,7 @@ void RenderShadowCasters(int index, const std::vector<ShadowCaster>& casters,
         const ShadowCaster& caster = casters[c];
         if ((caster.cascadeMask & (1u << index)) == 0)
             continue;
-        Renderer& renderer = *caster.renderer;
+        BaseRenderer& renderer = *caster.renderer;
         renderer.GetWorldAABB();
         const uint32_t depth = ClipDepthBits(worldToClip, renderer.GetWorldAABB().m_Center);
         for (int p = caster.firstPart; p < caster.endPart; ++p)
@@ -140,7 +140,7 @@ void RenderShadowCasters(int index, const std::vector<ShadowCaster>& casters,
     for (const CasterDrawEntry& entry : entries)
     {
         const ShadowCasterPart& part = parts[size_t(entry.part)];
-        Renderer& renderer = *casters[size_t(entry.caster)].renderer;
+        BaseRenderer& renderer = *casters[size_t(entry.caster)].renderer;
         const uint64_t key = entry.key & ~uint64_t(0x3FFF);
         if (key != previousKey)
         {
@@ -162,7 +162,7 @@ void RenderShadowCasters(int index, const std::vector<ShadowCaster>& casters,
 bool IsShadowCaster(const ShadowCullContext& context, uint32_t layerMask, bool excludeLightmapped,
                     const SceneNode& node, const AABB& bounds)
 {
-    const Renderer* renderer = node.renderer;
+    const BaseRenderer* renderer = node.renderer;
     if (renderer == nullptr || !renderer->GetCastShadows())
         return false;
     if (excludeLightmapped && renderer->GetLightmapIndex() != 255)
@@ -502,7 +502,7 @@ int BuildShadowCasterPlanesForLight(const ShadowCullContext& context, const Shad
 }
 
 void CullShadowCasters(const ShadowLight& light, const ShadowCullContext& context, bool excludeLightmapped,
-                       std::vector<Renderer*>& casters)
+                       std::vector<BaseRenderer*>& casters)
 {
     casters.clear();
     if (context.cullResults == nullptr || context.camera == nullptr)
@@ -538,12 +538,12 @@ void CullShadowCasters(const ShadowLight& light, const ShadowCullContext& contex
 }
 
 void CollectShadowCasterParts(const ShadowLight& light, const ShadowCullContext& context,
-                              const std::vector<Renderer*>& renderers, ShadowBounds& casterBounds,
+                              const std::vector<BaseRenderer*>& renderers, ShadowBounds& casterBounds,
                               std::vector<ShadowCaster>& casters, std::vector<ShadowCasterPart>& parts)
 {
     const CullResults* results = context.cullResults;
     Shader* replacement = results != nullptr ? results->replacementShader : nullptr;
-    for (Renderer* renderer : renderers)
+    for (BaseRenderer* renderer : renderers)
     {
         const int first = int(parts.size());
         for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
@@ -647,7 +647,7 @@ RenderTexture* RenderShadowMap(ShadowCullContext& context, const ShadowLight& li
     if (size.width <= 4 || size.height <= 4)
         return nullptr;
 
-    std::vector<Renderer*> renderers;
+    std::vector<BaseRenderer*> renderers;
     CullShadowCasters(light, context, false, renderers);
     ShadowBounds casterBounds;
     std::vector<ShadowCaster> casters;

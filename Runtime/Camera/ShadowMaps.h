@@ -15,7 +15,7 @@
 
 class Camera;
 class Light;
-class Renderer;
+class BaseRenderer;
 class RenderTexture;
 class Shader;
 struct CullResults;
@@ -113,7 +113,7 @@ struct ShadowCasterPart
 
 struct ShadowCaster
 {
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
     AABB bounds;
     int firstPart = 0;
     int endPart = 0;
@@ -122,11 +122,11 @@ struct ShadowCaster
 
 // The renderers that can throw the light's shadow into the view.
 void CullShadowCasters(const ShadowLight& light, const ShadowCullContext& context, bool excludeLightmapped,
-                       std::vector<Renderer*>& casters);
+                       std::vector<BaseRenderer*>& casters);
 // Their materials with a shadow-caster pass; grows casterBounds (directional
 // lights) by casters inside the caster culling planes.
 void CollectShadowCasterParts(const ShadowLight& light, const ShadowCullContext& context,
-                              const std::vector<Renderer*>& renderers, ShadowBounds& casterBounds,
+                              const std::vector<BaseRenderer*>& renderers, ShadowBounds& casterBounds,
                               std::vector<ShadowCaster>& casters, std::vector<ShadowCasterPart>& parts);
 
 // The light's shadow map (a temporary render texture the caller releases) or

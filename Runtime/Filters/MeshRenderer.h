@@ -39,7 +39,7 @@ public:
     Mesh* GetMeshForRendering();
     void ClearScaledMesh();
     // Instance id of the mesh of a statically batched renderer, else 0.
-    int GetStaticBatchIndex() const;
+    int GetStaticBatchIndex() const override;
     // The sort key: the cached mesh's mesh id, 0 without a mesh.
     uint32_t GetMeshID() const;
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }

@@ -44,39 +44,17 @@ void Renderer::CleanupClass()
 
 ShaderPropertyBlock& Renderer::GetOrCreatePropertyBlock()
 {
-    if (m_CustomProperties == nullptr)
-        m_CustomProperties = std::make_unique<ShaderPropertyBlock>();
-    return *m_CustomProperties;
-}
-
-void Renderer::ComputeCustomPropertiesHash()
-{
-    // FNV-1a over the records' shapes and the values' bits.
-    uint32_t hash = 2166136261u;
-    auto mix = [&hash](const void* data, size_t size)
+    if (m_OwnProperties == nullptr)
     {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 16777619u;
-    };
-    if (m_CustomProperties != nullptr)
-    {
-        for (size_t i = 0; i < m_CustomProperties->GetPropertyCount(); ++i)
-        {
-            const MaterialProperty& property = m_CustomProperties->GetProperty(i);
-            const int shape[4] = {property.name, property.rows, property.cols, property.offset};
-            mix(shape, sizeof(shape));
-        }
-        const DynamicArray<float>& values = m_CustomProperties->GetValues();
-        if (!values.empty())
-            mix(&values[0], values.size() * sizeof(float));
+        m_OwnProperties = std::make_unique<ShaderPropertyBlock>();
+        m_CustomProperties = m_OwnProperties.get();
     }
-    m_CustomPropertiesHash = hash;
+    return *m_OwnProperties;
 }
 
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererKind kind)
     : Component(label, mode),
-      m_Kind(kind),
+      BaseRenderer(kind),
       m_Materials(label),
       m_SubsetIndices(label)
 {
@@ -240,13 +218,6 @@ int Renderer::GetLayer() const
     return go != nullptr ? int(go->GetLayer()) : 0;
 }
 
-const AABB& Renderer::GetWorldAABB()
-{
-    if (m_TransformDirty || m_BoundsDirty)
-        UpdateTransformInfo();
-    return m_WorldAABB;
-}
-
 void Renderer::BoundsChanged()
 {
     m_BoundsDirty = true;
@@ -357,28 +328,4 @@ void Renderer::UpdateTransformInfo()
     m_InverseScale = (m_TransformType & kUniformScaleTransform) != 0 ? 1.0f / scale : 1.0f;
     m_TransformDirty = false;
     m_BoundsDirty = false;
-}
-
-void Renderer::Render(int subsetIndex, const BatchPass& pass)
-{
-    static const VertexChannelBindings kPositionOnly{};
-    Render(subsetIndex, pass.channels != nullptr ? *pass.channels : kPositionOnly);
-}
-
-void Renderer::SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB,
-                                const AABB& localAABB)
-{
-    m_WorldMatrix = world;
-    m_TransformType = type;
-    m_WorldAABB = worldAABB;
-    m_LocalAABB = localAABB;
-    m_TransformDirty = false;
-    m_BoundsDirty = false;
-}
-
-void Renderer::SetLightmapIndex(int index)
-{
-    if (index > 255)
-        ErrorString("Lightmap index must be less than 256");
-    m_LightmapIndex = index < 0 || index > 255 ? uint8_t(255) : uint8_t(index);
 }

@@ -12,27 +12,13 @@
 
 #include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Math/AABB.h"
-#include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Filters/BaseRenderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
-#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
-#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
-struct VertexChannelBindings;
-
-// Kinds the derived constructors pass down.
-enum RendererKind : uint8_t
-{
-    kRendererMesh = 1,
-    kRendererSkinnedMesh = 2,
-    kRendererCloth = 3,
-};
-
-// Also what the batch renderer draws: its type is the renderer kind and a
-// batched draw goes to Render with the pass's channels.
-class Renderer : public Component, public BatchableRenderer
+// The component part joined with the renderer data culling and the loops
+// read (also what the batch renderer draws: its type is the renderer kind).
+class Renderer : public Component, public BaseRenderer
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(Renderer, Component)
     DECLARE_OBJECT_SERIALIZE()
@@ -49,7 +35,7 @@ public:
 
     // Local bounds of what is drawn, written into the transform info.
     virtual void UpdateLocalAABB() {}
-    virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
+    using BaseRenderer::Render;
     virtual void SetSubsetIndex(int index, uint32_t value);
     // Called by the renderer update pass for renderers queued for it: joins,
     // refreshes or leaves the scene.
@@ -70,46 +56,30 @@ public:
     // Updates every queued renderer; the list is empty afterwards.
     static void UpdateQueuedRenderers();
     // Told by the scene's visibility pass; sends the messages to the owner.
-    void RendererBecameVisible();
-    void RendererBecameInvisible();
-    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
-    int GetLayer() const;
-    // World bounds, refreshing the transform information first when dirty.
-    const AABB& GetWorldAABB();
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    int GetLayer() const override;
+    Renderer* GetRendererComponent() override { return this; }
     // Marks the bounds dirty and queues the scene node for a refresh.
     void BoundsChanged();
     void OnLayersChanged();
 
-    int GetRendererType() const override { return m_Kind; }
-    void Render(int subsetIndex, const BatchPass& pass) final;
-
-    RendererKind GetRendererKind() const { return m_Kind; }
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
-    int GetMaterialCount() const { return int(m_Materials.size()); }
-    int GetMaterialInstanceID(int index) const { return m_Materials[index].GetInstanceID(); }
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    int GetMaterialInstanceID(int index) const override { return m_Materials[index].GetInstanceID(); }
     void SetMaterialCount(int count);
     void SetMaterialInstanceID(int instanceID, int index) { m_Materials[index].SetInstanceID(instanceID); }
     // m_SubsetIndices[i] when statically batched, else i.
-    uint32_t GetSubsetIndex(int index) const;
+    uint32_t GetSubsetIndex(int index) const override;
     uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
     int16_t GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingLayerID(uint32_t id) { m_SortingLayerID = id; }
     void SetSortingOrder(int16_t order) { m_SortingOrder = order; }
-    // Sorting order in the high 16 bits, sorting layer value in the low 16.
-    int32_t GetLayeringKey() const { return m_LayeringKey; }
     void UpdateLayeringKey();
-    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
-    // -1 and values past 255 give 255 (no lightmap); past 255 is also reported.
-    void SetLightmapIndex(int index);
-    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     // The renderer's own property overrides (animated material values), drawn
-    // over its materials; null until the first write.
-    const ShaderPropertyBlock* GetCustomProperties() const { return m_CustomProperties.get(); }
+    // over its materials; the custom properties from the first write on.
     ShaderPropertyBlock& GetOrCreatePropertyBlock();
-    // Draw-state comparisons tell renderers with different overrides apart by it.
-    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
-    void ComputeCustomPropertiesHash();
 
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
@@ -125,11 +95,11 @@ public:
     {
         std::copy(coefficients, coefficients + 27, m_LightProbeCoefficients);
     }
-    bool GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(bool on) { m_CastShadows = on; }
-    bool GetReceiveShadows() const { return m_ReceiveShadows; }
-    void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
-    bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
+    const float* GetLightProbeLighting() const override
+    {
+        return m_UseLightProbes ? m_LightProbeCoefficients : nullptr;
+    }
+    bool IsStaticBatched() const override { return !m_SubsetIndices.empty(); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
@@ -142,37 +112,16 @@ public:
     // The transform information only; the local bounds stay as they are (the
     // world bounds still follow the new matrix).
     void SetTransformInfoOnlyDirty();
-    bool IsTransformInfoDirty() const { return m_TransformDirty; }
-    bool AreBoundsDirty() const { return m_BoundsDirty; }
     // Brings world matrix and bounds up to date from the render transform.
-    virtual void UpdateTransformInfo();
-    const AABB& GetLocalAABB() const { return m_LocalAABB; }
-    void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }
-    const AABB& GetWorldAABB() const { return m_WorldAABB; }
-    const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
-    TransformType GetTransformType() const { return m_TransformType; }
-    // 1 / uniform scale of the world matrix (1 without scale).
-    float GetInverseScale() const { return m_InverseScale; }
+    void UpdateTransformInfo() override;
     // The owner's transform, or the static-batch root for a batched renderer.
     Transform* GetRenderTransform() const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-protected:
-    // What a renderer computing its own transform information stores; clears
-    // both dirty flags.
-    void SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB, const AABB& localAABB);
-
-    AABB m_LocalAABB;
-
 private:
-    RendererKind m_Kind;
     bool m_Enabled = true;
-    bool m_CastShadows = true;
-    bool m_ReceiveShadows = true;
-    uint8_t m_LightmapIndex = 255;
-    Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
     // Material references by instance id ("PPtr<Material>" once materials exist).
     DynamicArray<PPtr<Object>> m_Materials;
     DynamicArray<uint32_t> m_SubsetIndices;
@@ -180,8 +129,7 @@ private:
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
     int m_LastLightProbeTetIndex = -1;
-    std::unique_ptr<ShaderPropertyBlock> m_CustomProperties;
-    uint32_t m_CustomPropertiesHash = 0;
+    std::unique_ptr<ShaderPropertyBlock> m_OwnProperties;
     float m_LightProbeCoefficients[27] = {};
     uint32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
@@ -191,15 +139,6 @@ private:
     Renderer* m_UpdateNext = nullptr;
     bool m_OnUpdateList = false;
     SceneHandle m_SceneHandle = kInvalidSceneHandle;
-    bool m_IsVisibleInScene = false;
-
-    Matrix4x4f m_WorldMatrix;
-    AABB m_WorldAABB;
-    TransformType m_TransformType = kNoScaleTransform;
-    float m_InverseScale = 1.0f;
-    bool m_TransformDirty = true;
-    bool m_BoundsDirty = true;
-    int32_t m_LayeringKey = 0;
 };
 
 template <class TransferFunction>

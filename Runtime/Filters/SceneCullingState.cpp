@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 
 #include <algorithm>
@@ -14,7 +15,24 @@ namespace
 std::unique_ptr<SceneCullingState> gSceneCullingState;
 } // namespace
 
-SceneCullingState::SceneCullingState() = default;
+namespace
+{
+// Only component renderers are registered here (AddRenderer takes one).
+Renderer* ComponentOf(const SceneNode& node)
+{
+    return node.renderer != nullptr ? node.renderer->GetRendererComponent() : nullptr;
+}
+} // namespace
+
+SceneCullingState::SceneCullingState()
+    : m_IntermediateRenderers(std::make_unique<IntermediateRenderers>())
+{
+}
+
+void SceneCullingState::ClearIntermediateRenderers()
+{
+    m_IntermediateRenderers->Clear();
+}
 
 SceneCullingState::~SceneCullingState()
 {
@@ -41,7 +59,7 @@ Renderer* SceneCullingState::RemoveRenderer(SceneHandle handle)
         ErrorString("Invalid SceneHandle");
         return nullptr;
     }
-    Renderer* renderer = m_Nodes[size_t(handle)].renderer;
+    Renderer* renderer = ComponentOf(m_Nodes[size_t(handle)]);
     if (m_CullingDepth > 0)
     {
         m_PendingRemoval.push_back(handle);
@@ -73,7 +91,7 @@ void SceneCullingState::RemoveNodeNow(SceneHandle handle)
         m_Visibility[size_t(handle)] = m_Visibility[last] != 0 ? kVisibleThisFrame : 0;
         if (wasDirty)
             SetDirtyBounds(handle);
-        m_Nodes[size_t(handle)].renderer->SetSceneHandle(handle);
+        ComponentOf(m_Nodes[size_t(handle)])->SetSceneHandle(handle);
     }
     m_Nodes.resize(last);
     m_Bounds.resize(last);
@@ -130,7 +148,7 @@ void SceneCullingState::MarkVisible(const int* handles, int count)
         if (handle < m_Visibility.size() && m_Visibility[handle] == kVisibleThisFrame)
         {
             m_Visibility[handle] |= kBecameVisibleSent;
-            if (Renderer* renderer = m_Nodes[handle].renderer)
+            if (BaseRenderer* renderer = m_Nodes[handle].renderer)
                 renderer->RendererBecameVisible();
         }
     }
@@ -157,7 +175,8 @@ void SceneCullingState::Validate() const
                  "scene arrays out of step");
     for (size_t i = 0; i < m_Nodes.size(); ++i)
         if (m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
-            ORVEX_ASSERT(m_Nodes[i].renderer->GetSceneHandle() == SceneHandle(i), "renderer not told its scene handle");
+            ORVEX_ASSERT(ComponentOf(m_Nodes[i])->GetSceneHandle() == SceneHandle(i),
+                         "renderer not told its scene handle");
 }
 
 void SceneCullingState::DropOcclusionMapping()

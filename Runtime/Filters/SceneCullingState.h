@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+class BaseRenderer;
+class IntermediateRenderers;
 class Renderer;
 namespace OcclusionKit
 {
@@ -30,7 +32,7 @@ enum
 
 struct SceneNode
 {
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
     int layer = 0;
     int occlusionIndex = -1;
     int lodGroup = 0;
@@ -81,6 +83,10 @@ public:
     void BeginCulling() { ++m_CullingDepth; }
     void EndCulling() { --m_CullingDepth; }
 
+    // One-frame renderers of the whole scene; cleared at the end of each frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    void ClearIntermediateRenderers();
+
     // Checks handles and the parallel arrays against each other.
     void Validate() const;
 
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<uint8_t[]> m_OcclusionQueryBlock;
     std::unique_ptr<uint8_t[]> m_GateStates;
     bool m_NeedsRebuild = false;
+    std::unique_ptr<IntermediateRenderers> m_IntermediateRenderers;
 };
 
 // Exists between the scene settings' class initialisation and clean-up.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Runtime/Core/BaseClasses/InstanceIDRegistration.h"
+
 namespace
 {
 std::atomic<ScriptExecutionOrderFunction> gScriptExecutionOrder{nullptr};
@@ -58,8 +60,8 @@ void LoadedObjectAwakeQueue::RegisterInstanceIDs()
 {
     ObjectCreationLock lock;
     for (Bucket& bucket : m_Buckets)
-        for (Item& item : bucket)
-            Object::RegisterLoadedInstanceID(item.object);
+        if (!bucket.empty())
+            RegisterLoadedInstanceIDs(&bucket.front().object, bucket.size(), sizeof(Item));
 }
 
 void LoadedObjectAwakeQueue::AwakeAll(AwakeFromLoadMode mode)

@@ -183,7 +183,7 @@ std::vector<std::string> CameraTest::VisibleNames(Camera& camera)
     camera.Cull(results);
     std::vector<std::string> names;
     for (const VisibleNode& node : results.visibleNodes)
-        names.push_back(node.renderer->GetGameObject().GetName());
+        names.push_back(node.renderer->GetRendererComponent()->GetGameObject().GetName());
     std::sort(names.begin(), names.end());
     return names;
 }

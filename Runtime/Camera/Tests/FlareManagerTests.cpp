@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -377,6 +380,134 @@ TEST_F(FlareManagerTest, OnlyBrightFlaresWithATexturedAssetAreDrawnOneChunkEach)
     device.ClearCalls();
     manager.RenderFlares();
     EXPECT_EQ(0, device.CountCalls("DrawChunk")) << "a camera without a list shows no flares";
+    SetBuiltinShaderSource(nullptr);
+    gFlareShader = nullptr;
+}
+// A light keeps one flare slot while it is enabled, active and has a flare
+// asset, filled from its position (a directional light: its direction), its
+// final colour and layer and the level's flare settings; otherwise the slot
+// is freed.
+TEST_F(FlareManagerTest, ALightKeepsItsFlareWhileItIsOn)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*settings);
+    settings->Reset();
+    settings->SetFlareStrength(0.7f);
+    settings->SetFlareFadeSpeed(2.0f);
+    SetGameManager(kRenderSettings, settings);
+
+    Flare& flare = NewFlare();
+    GameObject& go = NewGameObject("lamp");
+    go.GetTransform().SetPosition(Vector3f(1, 2, 3));
+    go.SetLayer(4);
+    std::string error;
+    Light* light = static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+    ASSERT_NE(light, nullptr) << error;
+    light->SetColor(ColorRGBAf(1, 0.5f, 0.25f, 1));
+    light->SetIntensity(0.5f);
+    const std::vector<FlareEntry>& entries = FlareManager::Get().GetEntries();
+    const auto used = [&entries]()
+    {
+        int count = 0;
+        for (const FlareEntry& e : entries)
+            count += e.used ? 1 : 0;
+        return count;
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"no flare asset", [] {}, false},
+        {"flare asset set", [&] { light->SetFlareInstanceID(flare.GetInstanceID()); }, true},
+        {"light disabled", [&] { light->SetEnabled(false); }, false},
+        {"light enabled", [&] { light->SetEnabled(true); }, true},
+        {"game object deactivated", [&] { go.SetActive(false); }, false},
+        {"game object activated", [&] { go.SetActive(true); }, true},
+        {"light moved", [&] { go.GetTransform().SetPosition(Vector3f(-1, 0, 8)); }, true},
+        {"flare asset removed", [&] { light->SetFlareInstanceID(0); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(step.shown ? 1 : 0, used()) << step.what;
+        EXPECT_EQ(step.shown, light->FlareHandle() != -1) << step.what;
+        if (!step.shown || light->FlareHandle() < 0)
+            continue;
+        const FlareEntry& entry = entries[size_t(light->FlareHandle())];
+        EXPECT_EQ(flare.GetInstanceID(), entry.flare) << step.what;
+        const Vector3f& at = light->GetWorldPosition();
+        EXPECT_TRUE(entry.position.x == at.x && entry.position.y == at.y && entry.position.z == at.z) << step.what;
+        EXPECT_FALSE(entry.directional) << step.what;
+        EXPECT_EQ(16u, entry.layers) << step.what;
+        EXPECT_EQ(6u, entry.ignoredLayers) << step.what;
+        EXPECT_FLOAT_EQ(0.7f, entry.brightness) << step.what;
+        EXPECT_FLOAT_EQ(2.0f, entry.fadeSpeed) << step.what;
+        EXPECT_FLOAT_EQ(0.5f, entry.color.g) << step.what << ": the final colour";
+    }
+    EXPECT_EQ(1u, entries.size()) << "the light reuses its freed slot";
+
+    // A directional light's flare sits in its direction.
+    light->SetFlareInstanceID(flare.GetInstanceID());
+    go.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), float(M_PI) / 2));
+    light->SetType(kLightDirectional);
+    ASSERT_GE(light->FlareHandle(), 0);
+    const FlareEntry& sun = entries[size_t(light->FlareHandle())];
+    EXPECT_TRUE(sun.directional);
+    EXPECT_NEAR(1.0f, sun.position.x, 1e-5f) << "local +z turned a quarter about y";
+    EXPECT_NEAR(0.0f, sun.position.z, 1e-5f);
+    SetGameManager(kRenderSettings, nullptr);
+}
+
+// A camera draws the flares after its scene only when it shows flares.
+TEST_F(FlareManagerTest, ACameraShowingFlaresDrawsThemAfterItsScene)
+{
+    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+    Object::AssignNewInstanceID(shader);
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZTest Always } } }"));
+    Track(*shader);
+    gFlareShader = shader;
+    SetBuiltinShaderSource(&FlareShaderSource);
+    Texture2D* texture = static_cast<Texture2D*>(
+        Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*texture);
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32));
+    Flare& flare = NewFlare();
+    flare.SetTexture(texture);
+    flare.SetElements({FlareElement()});
+
+    GameObject& go = NewGameObject("lamp");
+    go.GetTransform().SetPosition(Vector3f(0, 0, 5));
+    std::string error;
+    Light* light = static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+    ASSERT_NE(light, nullptr) << error;
+    light->SetFlareInstanceID(flare.GetInstanceID());
+    ASSERT_GE(light->FlareHandle(), 0);
+    // Without render settings the flare's own brightness is 0: give it one.
+    const FlareEntry entry = FlareManager::Get().GetEntries()[size_t(light->FlareHandle())];
+    FlareManager::Get().UpdateFlare(light->FlareHandle(), &flare, entry.position, false, entry.color, entry.layers,
+                                    entry.ignoredLayers, 1.0f, 3.0f);
+
+    Camera& camera = NewCamera(Vector3f(0, 0, 0));
+    RecordingGfxDevice& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    device.ClearCalls();
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(0, device.CountCalls("DrawChunk")) << "a camera without a brightness list shows no flares";
+
+    FlareManager::Get().AddCamera(camera);
+    device.ClearCalls();
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(1, device.CountCalls("DrawChunk")) << "the flare fades in and is drawn";
+    EXPECT_NEAR(0.3f, (*FlareManager::Get().GetBrightness(camera))[size_t(light->FlareHandle())], 1e-6f);
+
+    light->SetEnabled(false);
+    device.ClearCalls();
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(0, device.CountCalls("DrawChunk")) << "a disabled light's flare is gone";
     SetBuiltinShaderSource(nullptr);
     gFlareShader = nullptr;
 }

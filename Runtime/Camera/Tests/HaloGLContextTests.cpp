@@ -1,4 +1,9 @@
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -6,6 +11,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -107,5 +113,60 @@ TEST_F(GLES2Halo, TwoHalosInOneBatchAreBothDrawnAndOverlapsAdd)
     const RGB middle = ReadPixel(64, 64);
     EXPECT_GT(middle.r, 50) << "the left halo reaches the middle";
     EXPECT_GT(middle.b, 50) << "the right halo reaches the middle";
+}
+// A light with its halo flag shows a halo at its position, coloured by its
+// colour times the level's halo strength and its intensity, as big as the
+// strength times its range; the halo follows the light and goes away with
+// the flag, the light or its game object.
+TEST_F(GLES2Halo, ALightShowsItsHaloWhileItIsOnAndDrawsIt)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*settings);
+    settings->Reset();
+    settings->SetHaloStrength(0.5f);
+    SetGameManager(kRenderSettings, settings);
+    SetGameManager(kHaloManager, m_Halos);
+
+    GameObject& go = NewGameObject("lamp");
+    go.GetTransform().SetPosition(Vector3f(0, 0, 5));
+    std::string error;
+    Light* light = static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+    ASSERT_NE(light, nullptr) << error;
+    light->SetColor(ColorRGBAf(1, 0.5f, 0.25f, 1));
+    light->SetIntensity(1.0f);
+    // Halo radius 0.5 x 2 = 1: about 22 pixels at this distance.
+    light->SetRange(2.0f);
+
+    const RGB background{50, 50, 50};
+    // (1, 0.5, 0.25) x 0.5 x 1 as bytes, added to the background.
+    const RGB halo{50 + 128, 50 + 64, 50 + 32};
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        RGB centre, right;
+    };
+    const Step steps[] = {
+        {"no halo flag", [] {}, background, background},
+        {"halo flag set", [&] { light->SetDrawHalo(true); }, halo, background},
+        {"light moved right", [&] { go.GetTransform().SetPosition(Vector3f(1.2f, 0, 5)); }, background, halo},
+        {"halo flag cleared", [&] { light->SetDrawHalo(false); }, background, background},
+        {"halo flag set again", [&] { light->SetDrawHalo(true); }, background, halo},
+        {"light disabled", [&] { light->SetEnabled(false); }, background, background},
+        {"light enabled", [&] { light->SetEnabled(true); }, background, halo},
+        {"game object deactivated", [&] { go.SetActive(false); }, background, background},
+        {"game object activated", [&] { go.SetActive(true); }, background, halo},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(step.centre, ReadPixel(64, 64), step.what << ", the view's centre");
+        EXPECT_RGB_NEAR(step.right, ReadPixel(90, 64), step.what << ", 1.2 units right");
+    }
+    EXPECT_EQ(1u, m_Halos->GetHalos().size()) << "one halo however often it came and went";
+    SetGameManager(kHaloManager, nullptr);
+    SetGameManager(kRenderSettings, nullptr);
 }
 } // namespace

@@ -266,6 +266,13 @@ TEST(ProbeInterpolation, WithoutTetrahedraTheLightingIsZero)
 
 class ProbeRenderers : public CameraTest
 {
+protected:
+    // The scene never keeps probes past the test that set them.
+    void TearDown() override
+    {
+        LightProbes::SetSceneLightProbes(nullptr);
+        CameraTest::TearDown();
+    }
 };
 
 TEST_F(ProbeRenderers, ARendererRemembersItsCellAndIsLitAtItsAnchor)
@@ -298,5 +305,45 @@ TEST_F(ProbeRenderers, ARendererRemembersItsCellAndIsLitAtItsAnchor)
     EXPECT_FALSE(LightProbes::UpdateRendererLightProbe(LightProbeData(), quad));
     for (int k = 0; k < kLightProbeCoefficientCount; ++k)
         EXPECT_EQ(quad.GetLightProbeCoefficients()[k], 0.0f);
+}
+
+// The once-per-frame pass: renderers that use probes follow their position
+// from frame to frame; the others and the probe-less scene get nothing.
+TEST_F(ProbeRenderers, TheFrameUpdateLightsEveryProbeRendererAtItsCurrentPosition)
+{
+    const LightProbeData data = SingleTetrahedron();
+    MeshRenderer& moving = NewQuad(Vector3f(0, 0, 0), 0.1f, "moving");
+    moving.SetUseLightProbes(true);
+    MeshRenderer& unlit = NewQuad(Vector3f(0, 0, 0), 0.1f, "unlit");
+    Renderer::UpdateQueuedRenderers();
+
+    LightProbes::SetSceneLightProbes(&data);
+    struct
+    {
+        Vector3f position;
+        int probes[4];
+        float weights[4];
+        const char* what;
+    } const frames[] = {
+        {{0, 0, 0}, {0, 1, 2, 3}, {1, 0, 0, 0}, "at probe 0"},
+        {{0.5f, 0, 0}, {0, 1, 2, 3}, {0.5f, 0.5f, 0, 0}, "half way to probe 1"},
+        {{0, 0.25f, 0.25f}, {0, 1, 2, 3}, {0.5f, 0, 0.25f, 0.25f}, "between probes 0, 2 and 3"},
+    };
+    for (const auto& frame : frames)
+    {
+        moving.GetGameObject().GetTransform().SetPosition(frame.position);
+        Renderer::UpdateQueuedRenderers();
+        LightProbes::UpdateSceneRendererLightProbes();
+        ExpectBlend(moving.GetLightProbeCoefficients(), frame.probes, frame.weights, 4, frame.what);
+        EXPECT_EQ(moving.GetLightProbeCoefficients(), moving.GetLightProbeLighting());
+    }
+    EXPECT_EQ(nullptr, unlit.GetLightProbeLighting());
+    for (int k = 0; k < kLightProbeCoefficientCount; ++k)
+        EXPECT_EQ(0.0f, unlit.GetLightProbeCoefficients()[k]);
+
+    // A probe set without cells lights nothing (the lit passes skip it).
+    const LightProbeData none;
+    LightProbes::SetSceneLightProbes(&none);
+    EXPECT_FALSE(LightProbes::SceneHasLightProbes());
 }
 } // namespace

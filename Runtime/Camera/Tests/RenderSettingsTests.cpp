@@ -1,7 +1,12 @@
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -520,4 +525,50 @@ TEST_F(LightmapKeywordsTest, MatrixIsLeftAloneWithoutSetMatrix)
     EXPECT_EQ(42.0f, Values().GetMatrixParam(kShaderMatLightmapMatrix).Get(0, 3));
     ExpectVector(Vector4f(2, 2, 1, 1), Vec(kShaderVecLightmapST), "tiling-offset");
 }
+// Awaking the settings (but not straight after loading from disk) hands the
+// halo and flare strengths to every light's halo and flare.
+TEST_F(RenderSettingsTest, AwakeRefreshesTheHalosAndFlaresOfLights)
+{
+    HaloManager* halos = Make<HaloManager>();
+    SetGameManager(kHaloManager, halos);
+    SetGameManager(kRenderSettings, m_Settings);
+    FlareManager::Get().Reset();
+    m_Settings->SetHaloStrength(0.5f);
+    m_Settings->SetFlareStrength(0.7f);
+
+    Flare* flare = Make<Flare>();
+    GameObject& go = NewGameObject("lamp");
+    std::string error;
+    Light* light = static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+    ASSERT_NE(light, nullptr) << error;
+    light->SetRange(4.0f);
+    light->SetDrawHalo(true);
+    light->SetFlareInstanceID(flare->GetInstanceID());
+    ASSERT_EQ(1u, halos->GetHalos().size());
+    ASSERT_GE(light->FlareHandle(), 0);
+    const auto haloSize = [&] { return halos->GetHalos()[0].size; };
+    const auto flareBrightness = [&]
+    { return FlareManager::Get().GetEntries()[size_t(light->FlareHandle())].brightness; };
+    EXPECT_FLOAT_EQ(2.0f, haloSize()) << "strength times range";
+    EXPECT_FLOAT_EQ(0.7f, flareBrightness());
+
+    m_Settings->SetHaloStrength(0.25f);
+    m_Settings->SetFlareStrength(0.2f);
+    // Awaking also binds global textures; a sheet left by earlier tests may
+    // point into their devices, and the textures do not matter here.
+    Tintforge::PropertySheet* sheet = Tintforge::GlobalPropertySheet;
+    Tintforge::GlobalPropertySheet = nullptr;
+    m_Settings->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_FLOAT_EQ(2.0f, haloSize()) << "loaded from disk";
+    EXPECT_FLOAT_EQ(0.7f, flareBrightness()) << "loaded from disk";
+    m_Settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(1.0f, haloSize());
+    EXPECT_FLOAT_EQ(0.2f, flareBrightness());
+    Tintforge::GlobalPropertySheet = sheet;
+
+    FlareManager::Get().Reset();
+    SetGameManager(kRenderSettings, nullptr);
+    SetGameManager(kHaloManager, nullptr);
+}
+
 } // namespace

@@ -128,6 +128,82 @@ void main() {
 }
 })";
 
+// Point light casters write their distance from the light over its range,
+// packed into the four bytes of the cube map's texels.
+const char* const kPointCasterShader = R"(Shader "Test/PointCaster" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass { Cull Off Color [_Color] }
+    Pass {
+        Tags { "LightMode" = "ShadowCaster" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 xlv_world;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_world = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 xlv_world;
+void main() {
+    highp float d = min(length(xlv_world - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    gl_FragData[0] = enc - enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+// Colour times the shadow darkness where the cube map, looked up in the
+// direction from the light, holds a nearer caster.
+const char* const kPointReceiverShader = R"(Shader "Test/PointReceiver" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 xlv_world;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_world = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+uniform lowp vec4 _Color;
+varying highp vec3 xlv_world;
+void main() {
+    highp vec3 v = xlv_world - _LightPositionRange.xyz;
+    highp float d = length(v) * _LightPositionRange.w;
+    highp float stored = dot(textureCube(_ShadowMapTexture, v),
+                             vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    lowp float light = d - 0.01 > stored ? _LightShadowData.x : 1.0;
+    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
 int gQualityShadows = 1;
 int gQualityCascades = 1;
 
@@ -265,6 +341,117 @@ TEST_F(GLES2ShadowMap, DirectionalLightCastsAHardShadowOfTheQuadOntoThePlane)
         EXPECT_RGB_NEAR(probe.expected, got, probe.what);
     }
     GetTemporaryRenderTextures()->Release(map);
+}
+
+// A point light 4 units before the plane, a 2x2 caster half way: its shadow
+// on the plane is twice its size, at x 0..4 and y -2..2. The caster hides
+// the shadow's inner part from the camera; the rest shows around it.
+TEST_F(GLES2ShadowMap, PointLightCastsItsShadowThroughACubeMap)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kPointReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kPointCasterShader), ColorRGBAf(0, 0, 1, 1));
+    MeshRenderer& plane = NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(1, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    GameObject& bulbObject = NewGameObject("bulb");
+    bulbObject.GetTransform().SetPosition(Vector3f(0, 0, -4));
+    std::string error;
+    Light* bulb = static_cast<Light*>(AddComponent(bulbObject, ClassID(Light), &error));
+    ASSERT_NE(bulb, nullptr) << error;
+    bulb->SetType(kLightPoint);
+    bulb->SetRange(20.0f);
+    bulb->SetShadows(kShadowHard);
+    bulb->SetShadowStrength(0.75f);
+    bulb->SetShadowResolution(3);
+    const ShadowLight light = MakeShadowLight(*bulb);
+
+    CullResults results;
+    camera.Cull(results);
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds receivers;
+    receivers.Encapsulate(plane.GetWorldAABB());
+    ShadowReceiverData receiving;
+    RenderTexture* map = RenderShadowMap(context, light, receivers, receiving);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetDimension(), kTexDimCUBE);
+    SetupShadowReceiving(camera, light, map, receiving, false);
+
+    GetRenderManager().RenderCameras();
+
+    const RGB lit{204, 204, 204};
+    const RGB shadowed{51, 51, 51};
+    struct
+    {
+        float x, y, z;
+        RGB expected;
+        const char* what;
+    } const probes[] = {
+        {1, 0, -2, RGB{0, 0, 255}, "the caster"},          {3.2f, 0, 0, shadowed, "shadow right of the caster"},
+        {1, 1.7f, 0, shadowed, "shadow above the caster"}, {1, -1.7f, 0, shadowed, "shadow below the caster"},
+        {4.6f, 0, 0, lit, "past the shadow's right edge"}, {1, 2.5f, 0, lit, "above the shadow"},
+        {-0.6f, 0, 0, lit, "left of the shadow"},          {-3, 3, 0, lit, "towards another cube face"},
+    };
+    for (const auto& probe : probes)
+    {
+        const RGB got = ReadPixel(PixelAt(probe.x, probe.z), PixelAt(probe.y, probe.z));
+        EXPECT_RGB_NEAR(probe.expected, got, probe.what);
+    }
+    GetTemporaryRenderTextures()->Release(map);
+}
+
+// The built-in lit shader in a forward frame: a white wall lit by the main
+// light 45 degrees off its normal, a blue wall piece before it casting a hard
+// shadow (strength 0.75) where the light's depth map says so.
+TEST_F(GLES2ShadowMap, BuiltinLitShaderReceivesTheMainLightsHardShadow)
+{
+    Camera& camera = SceneCamera();
+    (void)camera;
+    std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/Lit-FlatDiffuse.shader", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    Shader& lit = NewShader(text.str().c_str());
+    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
+    Renderer::UpdateQueuedRenderers();
+
+    GameObject& sunObject = NewGameObject("sun");
+    sunObject.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    std::string error;
+    Light* sun = static_cast<Light*>(AddComponent(sunObject, ClassID(Light), &error));
+    ASSERT_NE(sun, nullptr) << error;
+    sun->SetType(kLightDirectional);
+    sun->SetShadowStrength(0.75f);
+    sun->SetShadowResolution(3);
+
+    // Colour 2 x 0.5 at cos 45.
+    const int full = int(std::lround(255.0f * std::cos(kPI / 4)));
+    const int dark = int(std::lround(255.0f * std::cos(kPI / 4) * 0.25f));
+    const RGB lit45{full, full, full};
+    const RGB shadowed{dark, dark, dark};
+    struct
+    {
+        int shadows;
+        RGB behindCaster;
+        const char* what;
+    } const cases[] = {
+        {kShadowNone, lit45, "no shadows"},
+        {kShadowHard, shadowed, "hard shadows"},
+    };
+    for (const auto& c : cases)
+    {
+        sun->SetShadows(c.shadows);
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(c.behindCaster, ReadPixel(PixelAt(2.4f, 0), 64), c.what << ": the caster's shadow");
+        EXPECT_RGB_NEAR(c.behindCaster, ReadPixel(PixelAt(2.4f, 0), PixelAt(0.7f, 0)), c.what << ": near its top");
+        EXPECT_RGB_NEAR(lit45, ReadPixel(PixelAt(3.6f, 0), 64), c.what << ": past the shadow");
+        EXPECT_RGB_NEAR(lit45, ReadPixel(PixelAt(2.4f, 0), PixelAt(1.6f, 0)), c.what << ": above the shadow");
+        EXPECT_RGB_NEAR(lit45, ReadPixel(PixelAt(-3, 0), 64), c.what << ": the far side");
+        EXPECT_RGB_NEAR((RGB{0, 0, full}), ReadPixel(PixelAt(0, -2), PixelAt(0, -2)), c.what << ": the caster");
+    }
 }
 
 GLES2ShadowMap* GLES2ShadowMap::gFixture = nullptr;
@@ -473,4 +660,60 @@ TEST_F(GLES2ShadowMap, LightWithNothingToCastGetsNoMapAndLeavesTheTargetAlone)
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(RenderShadowMap(context, light, ShadowBounds(), receiving), nullptr) << "no receivers";
 }
+// Only the main light of the camera's light culling casts the base passes'
+// shadow: a shadowed sun counts sixteen times its brightness there, but a
+// brighter light without shadows still wins and then no shadow is drawn.
+TEST_F(GLES2ShadowMap, OnlyTheCullingsMainLightCastsTheMainShadow)
+{
+    Camera& camera = SceneCamera();
+    Orvex::Material& grey = NewMaterial(NewShader(kReceiverShader), ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+    Orvex::Material& blue = NewMaterial(NewShader(kCasterShader), ColorRGBAf(0, 0, 1, 1));
+    NewFlatQuad(Vector3f(0, 0, 0), 20, grey, "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, blue, "caster");
+    Renderer::UpdateQueuedRenderers();
+    (void)camera;
+
+    auto directional = [&](const char* name, int shadows)
+    {
+        GameObject& object = NewGameObject(name);
+        object.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+        std::string error;
+        Light* light = static_cast<Light*>(AddComponent(object, ClassID(Light), &error));
+        EXPECT_NE(light, nullptr) << error;
+        light->SetType(kLightDirectional);
+        light->SetShadows(shadows);
+        light->SetShadowStrength(0.75f);
+        light->SetShadowResolution(3);
+        return light;
+    };
+    // Importance 0.5 x 16 = 8 for the sun.
+    Light* sun = directional("sun", kShadowHard);
+    Light* lamp = directional("lamp", kShadowNone);
+    ASSERT_TRUE(sun != nullptr && lamp != nullptr);
+
+    const RGB lit{204, 204, 204};
+    const RGB shadowed{51, 51, 51};
+    struct
+    {
+        float lampIntensity;
+        int lampRenderMode;
+        bool shadow;
+        const char* what;
+    } const cases[] = {
+        // First: the receiver shader keeps sampling the last frame's map.
+        {9.0f, kLightRenderModeAuto, false, "the unshadowed lamp is the main light"},
+        {7.0f, kLightRenderModeAuto, true, "the sun outweighs the lamp"},
+        {9.0f, kLightRenderModeForceVertex, true, "a per-vertex lamp is never the main light"},
+    };
+    for (const auto& c : cases)
+    {
+        lamp->SetIntensity(c.lampIntensity);
+        lamp->SetRenderMode(c.lampRenderMode);
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(c.shadow ? shadowed : lit, ReadPixel(PixelAt(2.4f, 0), 64), c.what);
+        EXPECT_RGB_NEAR(lit, ReadPixel(PixelAt(3.6f, 0), 64), c.what << ", past the shadow");
+        EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << c.what;
+    }
+}
+
 } // namespace

@@ -1,13 +1,13 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 
-#include <sparsehash/dense_hash_map>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 
 #include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
+#include "Runtime/Core/BaseClasses/Internal/InstanceIDTable.h"
+#include "Runtime/Core/BaseClasses/InstanceIDRegistration.h"
 #include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -18,24 +18,6 @@
 
 namespace
 {
-// Robert Jenkins' 32-bit integer hash.
-struct InstanceIDHash
-{
-    size_t operator()(int key) const
-    {
-        uint32_t a = uint32_t(key);
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
-    }
-};
-
-typedef google::dense_hash_map<int, Object*, InstanceIDHash> InstanceIDMap;
-
 struct CStringLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
@@ -55,20 +37,27 @@ struct ObjectRegistry
     std::map<const char*, int, CStringLess> nameToID;
     std::vector<uint64_t> derivation; // classCount x classCount bits
     int classCount = 0;
-    InstanceIDMap idMap;
 
-    ObjectRegistry()
-    {
-        idMap.set_empty_key(-1);
-        idMap.set_deleted_key(-2);
-        idMap.resize(131072);
-    }
     ~ObjectRegistry()
     {
         for (Object::RTTI* rtti : rttiByID)
             delete rtti;
     }
 };
+
+// The id map lives outside the registry: lock-free readers reach it without
+// going through a pointer that cleanup resets. It is never destructed (objects
+// may still be destroyed by static destructors); cleanup empties it.
+union InstanceIDStorage
+{
+    constexpr InstanceIDStorage()
+        : table()
+    {
+    }
+    ~InstanceIDStorage() {}
+    InstanceIDTable table;
+};
+constinit InstanceIDStorage gInstanceIDs;
 
 ObjectRegistry* gRegistry = nullptr;
 std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
@@ -97,6 +86,8 @@ void CleanupObjectRegistry()
     ObjectDerivation::gClassCount = 0;
     delete gRegistry;
     gRegistry = nullptr;
+    Mutex::AutoLock lock(gObjectLock);
+    gInstanceIDs.table.Clear();
 }
 
 struct RegisterObjectModule
@@ -490,13 +481,26 @@ Object* Object::AssignNewInstanceID(Object* obj)
 void Object::RegisterInstanceID(Object* obj)
 {
     // An id already present keeps its entry.
-    Registry().idMap.insert(std::make_pair(obj->GetInstanceID(), obj));
+    gInstanceIDs.table.Insert(obj->GetInstanceID(), obj);
 }
 
 void Object::RegisterLoadedInstanceID(Object* obj)
 {
     obj->WriteClassIDBits();
     RegisterInstanceID(obj);
+}
+
+void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t strideBytes)
+{
+    Mutex::AutoLock lock(gObjectLock);
+    InstanceIDTable::BatchInserter inserter(gInstanceIDs.table);
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(first);
+    for (size_t i = 0; i < count; i++, at += strideBytes)
+    {
+        Object* obj = *reinterpret_cast<Object* const*>(at);
+        obj->SetInstanceIDAndClassBits(obj->GetInstanceID());
+        inserter.Insert(obj->GetInstanceID(), obj);
+    }
 }
 
 void RegisterInstanceIDLocked(Object* obj)
@@ -514,17 +518,13 @@ void ResetRuntimeInstanceIDCounter()
 
 Object* FindObjectByInstanceIDUnlocked(int instanceID)
 {
-    if (gRegistry == nullptr)
-        return nullptr;
-    InstanceIDMap& map = gRegistry->idMap;
-    InstanceIDMap::const_iterator it = map.find(instanceID);
-    return it != map.end() ? it->second : nullptr;
+    return gInstanceIDs.table.Find(instanceID);
 }
 
 Object* FindObjectByInstanceID(int instanceID)
 {
-    Mutex::AutoLock lock(gObjectLock);
-    return FindObjectByInstanceIDUnlocked(instanceID);
+    // The table is safe to read while another thread registers or destroys.
+    return gInstanceIDs.table.Find(instanceID);
 }
 
 Object* DereferenceInstanceID(int instanceID)
@@ -612,18 +612,16 @@ uint32_t GetObjectDestroyGeneration()
 template <class T, class Out>
 static int FindOfClass(int classID, Out* out, T (*select)(Object*))
 {
-    if (gRegistry == nullptr)
-        return 0;
     int found = 0;
-    for (InstanceIDMap::const_iterator it = gRegistry->idMap.begin(); it != gRegistry->idMap.end(); ++it)
-    {
-        Object* obj = it->second;
-        if (!Object::IsDerivedFromClassID(obj->GetClassID(), classID))
-            continue;
-        found++;
-        if (out != nullptr)
-            out->push_back(select(obj));
-    }
+    gInstanceIDs.table.ForEach(
+        [&](Object* obj)
+        {
+            if (!Object::IsDerivedFromClassID(obj->GetClassID(), classID))
+                return;
+            found++;
+            if (out != nullptr)
+                out->push_back(select(obj));
+        });
     return found;
 }
 
@@ -661,8 +659,9 @@ void Object::UnregisterAndNotify(Object* obj)
             node = next;
         }
     }
-    if (gRegistry != nullptr)
-        gRegistry->idMap.erase(obj->m_InstanceID);
+    // Only the object's own entry goes: an object whose id was refused at
+    // registration (another live object holds it) leaves that entry alone.
+    gInstanceIDs.table.Erase(obj->m_InstanceID, obj);
     obj->m_InstanceID = 0;
     // Every lazy reference that cached a pointer re-validates it from now on.
     gDestroyGeneration.fetch_add(1, std::memory_order_acq_rel);

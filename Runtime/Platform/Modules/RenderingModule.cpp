@@ -1,6 +1,7 @@
 #include "Runtime/Platform/Modules/RenderingModule.h"
 
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -114,7 +115,10 @@ void RenderingModule::ReleaseMaterialRenderData(Object&) {}
 void RenderingModule::UpdateSceneVisibility()
 {
     if (SceneCullingState* scene = GetSceneCullingStatePtr())
+    {
         scene->NotifyBecameInvisible();
+        scene->ClearIntermediateRenderers();
+    }
 }
 
 void RenderingModule::AgeTemporaryRenderTextures()
@@ -126,6 +130,7 @@ void RenderingModule::AgeTemporaryRenderTextures()
 void RenderingModule::UpdateAllRenderers()
 {
     Renderer::UpdateQueuedRenderers();
+    LightProbes::UpdateSceneRendererLightProbes();
 }
 
 void RenderingModule::UpdateSkinnedMeshes()

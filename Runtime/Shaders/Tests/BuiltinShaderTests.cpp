@@ -48,6 +48,7 @@ TEST_F(BuiltinShaderTest, EveryBuiltinShaderConvertsOnBothRenderers)
         {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", 1},
         {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
         {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 1},
     };
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30})
     {

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Core/BaseClasses/InstanceIDRegistration.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/BaseClasses/RefCountedName.h"
 #include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
@@ -243,6 +246,111 @@ TEST_F(ObjectTest, ReferenceOfAnotherClassResolvesToNull)
     EXPECT_EQ(nullptr, wrong.Resolve());
     EXPECT_STREQ("PPtr<Transform>", PPtr<Transform>::GetTypeString());
     EXPECT_STREQ("PPtr<GameObject>", PPtr<GameObject>::GetTypeString());
+}
+
+TEST_F(ObjectTest, DestroyingAnObjectWhoseIDWasRefusedKeepsTheLiveEntry)
+{
+    Object* live = Object::CreateObjectOfClass(ClassID(EditorExtension), 4568, kMemBaseObject, kCreateObjectDefault);
+    Object* twin = Object::CreateObjectOfClass(ClassID(EditorExtension), 4568, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_EQ(live, FindObjectByInstanceID(4568));
+    DeleteObjectNow(twin);
+    EXPECT_EQ(live, FindObjectByInstanceID(4568));
+    EXPECT_EQ(live, DereferenceInstanceID(4568));
+    DeleteObjectNow(live);
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(4568));
+}
+
+TEST_F(ObjectTest, LoadedBatchRegistersEveryObjectAndKeepsExistingEntries)
+{
+    // Records as a loader keeps them: the object pointer inside a larger item.
+    struct Record
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+    };
+    Object* existing =
+        Object::CreateObjectOfClass(ClassID(EditorExtension), 7004, kMemBaseObject, kCreateObjectDefault);
+    std::vector<Record> records;
+    for (int id = 7000; id <= 7010; id += 2)
+    {
+        const int classID = id % 4 == 0 ? ClassID(EditorExtension) : ClassID(Transform);
+        Object* obj = Object::CreateObjectOfClass(classID, id, kMemBaseObject, kCreateObjectFromNonMainThread);
+        ASSERT_NE(nullptr, obj);
+        records.push_back(Record{obj, id, classID});
+        if (id != 7004)
+        {
+            EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
+        }
+    }
+    RegisterLoadedInstanceIDs(&records[0].object, records.size(), sizeof(Record));
+    for (const Record& r : records)
+    {
+        SCOPED_TRACE(r.instanceID);
+        Object* expected = r.instanceID == 7004 ? existing : r.object;
+        EXPECT_EQ(expected, FindObjectByInstanceID(r.instanceID));
+        EXPECT_EQ(r.classID, r.object->GetClassID());
+    }
+    for (const Record& r : records)
+    {
+        if (r.instanceID == 7004)
+            Object::DestructAndFree(r.object);
+        else
+            DeleteObjectNow(r.object);
+    }
+    DeleteObjectNow(existing);
+    for (const Record& r : records)
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(r.instanceID));
+}
+
+TEST_F(ObjectTest, ReferenceFollowsAFileIDThatComesBack)
+{
+    Object* first = Object::CreateObjectOfClass(ClassID(EditorExtension), 9000, kMemBaseObject, kCreateObjectDefault);
+    PPtr<EditorExtension> ref = PPtr<EditorExtension>::FromInstanceID(9000);
+    ASSERT_EQ(first, ref.Resolve());
+    // An unrelated destroy leaves the reference on its target.
+    DeleteObjectNow(NewObject(ClassID(EditorExtension)));
+    EXPECT_EQ(first, ref.Resolve());
+    DeleteObjectNow(first);
+    EXPECT_EQ(nullptr, ref.ResolveLoaded());
+    Object* second = Object::CreateObjectOfClass(ClassID(EditorExtension), 9000, kMemBaseObject, kCreateObjectDefault);
+    EXPECT_EQ(second, ref.Resolve());
+    DeleteObjectNow(second);
+}
+
+// Another thread looks objects up while this one creates and destroys others.
+TEST_F(ObjectTest, LookupsOnAnotherThreadRaceCreationAndDestruction)
+{
+    std::vector<Object*> stable;
+    for (int i = 0; i < 32; i++)
+        stable.push_back(NewObject(ClassID(EditorExtension)));
+    std::atomic<bool> done{false};
+    std::atomic<int> missed{0};
+    std::thread reader(
+        [&]
+        {
+            size_t i = 0;
+            while (!done.load(std::memory_order_acquire))
+            {
+                Object* obj = stable[i++ % stable.size()];
+                if (FindObjectByInstanceID(obj->GetInstanceID()) != obj)
+                    missed.fetch_add(1);
+            }
+        });
+    std::vector<Object*> churn;
+    for (int round = 0; round < 20; round++)
+    {
+        for (int i = 0; i < 1000; i++)
+            churn.push_back(NewObject(ClassID(EditorExtension)));
+        for (Object* obj : churn)
+            DeleteObjectNow(obj);
+        churn.clear();
+    }
+    done.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_EQ(0, missed.load());
+    for (Object* obj : stable)
+        DeleteObjectNow(obj);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,49 @@
+#include "Runtime/Camera/IntermediateRendering.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
+#include "Runtime/Filters/SceneCullingState.h"
+
+#include <memory>
+
+namespace
+{
+IntermediateRenderers* ListFor(Camera* camera)
+{
+    if (camera != nullptr)
+        return &camera->GetIntermediateRenderers();
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    return scene != nullptr ? &scene->GetIntermediateRenderers() : nullptr;
+}
+
+MeshIntermediateRenderer* Append(std::unique_ptr<MeshIntermediateRenderer> renderer, const Matrix4x4f& matrix,
+                                 Mesh* mesh, const AABB& localBounds, int materialInstanceID, int layer,
+                                 bool castShadows, bool receiveShadows, int subMesh, Camera* camera)
+{
+    IntermediateRenderers* list = ListFor(camera);
+    if (list == nullptr)
+        return nullptr;
+    renderer->Initialize(matrix, mesh, localBounds, materialInstanceID, layer, castShadows, receiveShadows, subMesh);
+    MeshIntermediateRenderer* added = renderer.release();
+    list->Add(added, added->GetLayer());
+    return added;
+}
+} // namespace
+
+MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialInstanceID,
+                                                         int layer, bool castShadows, bool receiveShadows, int subMesh,
+                                                         Camera* camera)
+{
+    const AABB bounds = mesh != nullptr ? mesh->GetLocalAABB() : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    return Append(std::make_unique<MeshIntermediateRenderer>(), matrix, mesh, bounds, materialInstanceID, layer,
+                  castShadows, receiveShadows, subMesh, camera);
+}
+
+MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
+                                                         uint16_t distanceSortingOrder, const AABB& localBounds,
+                                                         int materialInstanceID, int layer, bool castShadows,
+                                                         bool receiveShadows, int subMesh, Camera* camera)
+{
+    return Append(std::make_unique<MeshIntermediateRendererWithDistanceSortingOrder>(distanceSortingOrder), matrix,
+                  mesh, localBounds, materialInstanceID, layer, castShadows, receiveShadows, subMesh, camera);
+}

@@ -1,0 +1,541 @@
+#include "Runtime/Camera/PrePassRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderingUtility.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/ColorSpaceConversion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Runtime/PassState.h"
+#include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Runtime/ShaderPass.h"
+#include "Runtime/Shaders/Runtime/SubShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using Orvex::Material;
+
+namespace
+{
+enum
+{
+    kFilterPoint = 0,
+};
+
+// Lighting resources, kept for the process by instance id so that one
+// destroyed with the scene is made again.
+int gLightingMaterial = 0;
+int gLightMeshes[3] = {0, 0, 0};
+
+enum LightMeshKind
+{
+    kMeshIcosahedron = 0,
+    kMeshIcosphere = 1,
+    kMeshPyramid = 2,
+};
+
+int PropertyID(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+Material* LightingMaterial()
+{
+    Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(gLightingMaterial));
+    if (material != nullptr)
+        return material;
+    Shader* shader = FindPrePassLightingShader();
+    if (shader == nullptr)
+        return nullptr;
+    material = Material::CreateMaterial(shader, kHideAndDontSave);
+    gLightingMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+Mesh* LightMesh(LightMeshKind kind)
+{
+    if (Mesh* mesh = dynamic_pptr_cast<Mesh>(FindObjectByInstanceID(gLightMeshes[kind])))
+        return mesh;
+    const LightShapeMesh shape = kind == kMeshIcosahedron ? MakeLightIcosahedron()
+                                 : kind == kMeshIcosphere ? MakeLightIcosphere()
+                                                          : MakeLightPyramid();
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->SetHideFlags(kHideAndDontSave);
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    mesh->SetVertices(shape.vertices.data(), int(shape.vertices.size()));
+    std::vector<int32_t> indices(shape.indices.begin(), shape.indices.end());
+    mesh->SetIndices(indices.data(), int(indices.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    gLightMeshes[kind] = mesh->GetInstanceID();
+    return mesh;
+}
+
+int PrePassSubShader(const RenderObjectEntry& entry)
+{
+    if (entry.subShaderIndex >= 0)
+        return entry.subShaderIndex;
+    Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr ? runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexPrePass) : -1;
+}
+
+// Draws every pass of the given light mode of the entries that have a
+// pre-pass sub-shader; the stencil callback sets the state for a pass.
+template <class BeforePass>
+void DrawPrePassPasses(const DynamicArray<RenderObjectEntry>& entries, const std::vector<int>& subShaders,
+                       int lightMode, BeforePass&& beforePass)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (subShaders[i] < 0)
+            continue;
+        const RenderObjectEntry& entry = entries[i];
+        const Tintforge::SubShader& sub = entry.shader->GetRuntimeShader()->GetSubShader(subShaders[i]);
+        const VisibleNode& node = *entry.node;
+        device.SetInstanceScale(node.invScale);
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            if ((sub.GetPass(p)->GetLightModeWord() >> 16) != lightMode)
+                continue;
+            beforePass(entry);
+            const VertexChannelBindings* channels = entry.material->SetPassWithShader(p, entry.shader, subShaders[i]);
+            if (channels == nullptr)
+                continue;
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            node.renderer->Render(entry.subsetIndex, *channels);
+        }
+    }
+}
+
+RenderSurfaceBase* CameraDepthSurface(RenderTexture* target)
+{
+    if (target != nullptr && target->GetDepthSurface() != nullptr)
+        return target->GetDepthSurface();
+    return GetGfxDevice().GetBackBufferDepthSurface();
+}
+
+void BindWithCameraDepth(RenderTexture* color, RenderTexture* target, int flags)
+{
+    RenderSurfaceBase* colors[1] = {color->GetColorSurface()};
+    RenderTexture* textures[1] = {target};
+    RenderTexture::SetActiveSurfaces(1, colors, CameraDepthSurface(target), textures, 0, -1, flags);
+}
+
+RenderTexture* TemporaryTexture(std::vector<RenderTexture*>& temporaries, int depth, int format)
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    RenderTexture* rt = pool != nullptr ? pool->Get(0, 0, depth, format, 0, kTempRTReadWriteLinear) : nullptr;
+    if (rt == nullptr)
+        return nullptr;
+    rt->SetFilterMode(kFilterPoint);
+    if (!rt->IsCreated())
+        rt->Create();
+    temporaries.push_back(rt);
+    return rt;
+}
+
+struct LightingContext
+{
+    std::vector<RenderTexture*>* temporaries = nullptr;
+    Camera* camera = nullptr;
+    RenderTexture* target = nullptr;
+    RenderTexture* lightBuffer = nullptr;
+    LightLayerStencilMap layers;
+    bool linear = false;
+    bool dualLightmaps = false;
+};
+
+// A directional light, or a volume crossing both clip planes: a quad over
+// the light's screen rectangle whose normals carry the world positions of
+// its corners just beyond the near plane.
+void DrawLightQuad(Camera& camera, const Rectf& rect)
+{
+    GfxDevice& device = GetGfxDevice();
+    SavedDeviceMatrices saved(device);
+    const float depth = camera.GetNear() * 1.001f;
+    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
+    Vector3f corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth));
+    LoadFullScreenOrthoMatrix(true, device, -1.0f, camera.GetFar());
+    device.SetWorldMatrix(Matrix4x4f::Identity());
+    device.ImmediateBegin(kImmediateQuads);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(corners[i].x, corners[i].y, corners[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+void DrawLightShape(Camera& camera, const VisibleLight& visible, bool asQuad, const VertexChannelBindings& channels)
+{
+    const Light& light = *visible.light;
+    if (asQuad || visible.type == kLightDirectional)
+    {
+        DrawLightQuad(camera, visible.type == kLightDirectional ? Rectf(0, 0, 1, 1) : visible.screenRect);
+        return;
+    }
+    const float range = light.GetRange();
+    Matrix4x4f scale;
+    if (visible.type == kLightSpot)
+    {
+        const float across = range / light.GetCotanHalfSpotAngle();
+        scale.SetScale(Vector3f(across, across, range));
+        if (Mesh* mesh = LightMesh(kMeshPyramid))
+            DrawMeshWithMatrix(channels, *mesh, light.GetLocalToWorldMatrix() * scale, -1, kNonUniformScaleTransform);
+        return;
+    }
+    scale.SetScale(Vector3f(range, range, range));
+    Matrix4x4f translate;
+    translate.SetTranslate(light.GetWorldPosition());
+    Mesh* mesh = LightMesh(UseLightIcosphere(visible.screenRect.height) ? kMeshIcosphere : kMeshIcosahedron);
+    if (mesh != nullptr)
+        DrawMeshWithMatrix(channels, *mesh, translate * scale, -1, kUniformScaleTransform);
+}
+
+const DeviceStencilState* StencilFor(const PrePassStencilTest& test)
+{
+    GfxStencilState s;
+    s.stencilEnable = 1;
+    s.readMask = test.readMask;
+    s.writeMask = test.writeMask;
+    s.stencilFuncFront = s.stencilFuncBack = kFuncEqual;
+    const int op = test.zeroOnPass ? kStencilOpZero : kStencilOpKeep;
+    s.stencilPassOpFront = s.stencilFailOpFront = s.stencilZFailOpFront = op;
+    s.stencilPassOpBack = s.stencilFailOpBack = s.stencilZFailOpBack = op;
+    return GetGfxDevice().CreateStencilState(s);
+}
+
+// Mark the pixels whose surface lies inside the light's volume: the depth
+// test fails on exactly one of the volume's faces there.
+// Colour writes are off, so any program draws the volume; the lighting
+// material's is there on every device.
+void MarkLightVolume(Camera& camera, Material& material, const VisibleLight& visible, uint8_t excludedBits)
+{
+    GfxDevice& device = GetGfxDevice();
+    const VertexChannelBindings* channels = material.SetPass(0);
+    if (channels == nullptr)
+        return;
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = 0;
+    device.SetBlendState(device.CreateBlendState(blend), 0.0f);
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncLEqual;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    GfxStencilState s;
+    s.stencilEnable = 1;
+    s.readMask = 0xFF;
+    s.writeMask = kPrePassStencilLightVolume;
+    s.stencilFuncFront = s.stencilFuncBack = excludedBits != 0 ? kFuncNotEqual : kFuncAlways;
+    s.stencilZFailOpFront = s.stencilZFailOpBack = kStencilOpInvert;
+    device.SetStencilState(device.CreateStencilState(s), excludedBits | 0xC0);
+    DrawLightShape(camera, visible, false, *channels);
+}
+
+void RenderLight(LightingContext& context, const VisibleLight& visible)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *context.camera;
+    Material* material = LightingMaterial();
+    if (material == nullptr || visible.light == nullptr)
+        return;
+    const Light& light = *visible.light;
+
+    if (context.lightBuffer == nullptr)
+    {
+        context.lightBuffer = TemporaryTexture(*context.temporaries, kRTDepthNone, kRTFormatDefaultColor);
+        if (context.lightBuffer == nullptr)
+            return;
+        BindWithCameraDepth(context.lightBuffer, context.target, 4);
+        device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+
+    // Colour times intensity times 2, linearised in linear colour space.
+    ColorRGBAf color = light.GetColor();
+    if (context.linear)
+        color =
+            ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
+    const float scale = light.GetIntensity() * 2.0f;
+
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    Matrix4x4f& lightMatrix = values.GetWritableMatrixParam(kShaderMatLightMatrix0);
+    if (visible.type == kLightSpot)
+    {
+        // Into the cone: x / z and y / z within +-1 / cot(half angle) map to 0..1.
+        const float cot = light.GetCotanHalfSpotAngle();
+        Matrix4x4f projection;
+        projection.SetIdentity();
+        projection.Get(0, 0) = -0.5f * cot;
+        projection.Get(0, 2) = 0.5f;
+        projection.Get(1, 1) = -0.5f * cot;
+        projection.Get(1, 2) = 0.5f;
+        projection.Get(3, 2) = 1.0f;
+        projection.Get(3, 3) = 0.0f;
+        lightMatrix = projection * light.GetWorldToLocalMatrix();
+    }
+    else
+        light.ComputeLightMatrix(light.GetWorldToLocalMatrix(), lightMatrix);
+    light.ApplyKeyword();
+
+    const bool asQuad = PrePassLightAsQuad(visible.type, visible.touchesNearPlane, visible.touchesFarPlane);
+    Tintforge::PropertySheet& globals = *Tintforge::GlobalPropertySheet;
+    globals.SetFloat(PropertyID("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
+    const Vector3f position = light.GetWorldPosition();
+    const float range = light.GetRange();
+    globals.SetVectorXYZW(PropertyID("_LightPos"), position.x, position.y, position.z, 1.0f / (range * range));
+    const Vector3f forward = light.GetForward();
+    globals.SetVectorXYZW(PropertyID("_LightDir"), forward.x, forward.y, forward.z, 0.0f);
+    globals.SetVectorXYZW(PropertyID("_LightColor"), color.r * scale, color.g * scale, color.b * scale,
+                          color.a * scale);
+
+    PrePassLightInput input;
+    input.type = visible.type;
+    input.lightmapped = visible.lightmappingState != 0;
+    input.lightmappingMode = visible.lightmappingState;
+    input.cullingMask = visible.cullingMask;
+    input.crossesNear = visible.touchesNearPlane;
+    input.crossesFar = visible.touchesFarPlane;
+    input.dualLightmaps = context.dualLightmaps;
+    const PrePassLightPlan plan = PlanPrePassLight(input, context.layers);
+
+    if (plan.markVolume)
+    {
+        MarkLightVolume(camera, *material, visible, plan.excludedLayerBits);
+        GfxBlendState blend;
+        device.SetBlendState(device.CreateBlendState(blend), 0.0f);
+    }
+
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = plan.insideVolume ? kFuncGreater : kFuncLEqual;
+    GfxRasterState raster;
+    raster.cullMode = plan.insideVolume ? kCullFront : kCullBack;
+    const int pass = material->GetPassCount() > 1 && camera.GetUsingHDR() ? 1 : 0;
+    for (int i = 0; i < plan.drawCount; ++i)
+    {
+        const VertexChannelBindings* channels = material->SetPass(pass);
+        if (channels == nullptr)
+            return;
+        device.SetStencilState(StencilFor(plan.tests[i]), plan.tests[i].reference);
+        device.SetDepthState(device.CreateDepthState(depth));
+        device.SetRasterState(device.CreateRasterState(raster));
+        DrawLightShape(camera, visible, asQuad, *channels);
+    }
+}
+
+void RenderLighting(LightingContext& context, const CameraLightSet& lights, RenderTexture* depthTexture,
+                    RenderTexture* normals)
+{
+    GfxDevice& device = GetGfxDevice();
+    Tintforge::PropertySheet& globals = *Tintforge::GlobalPropertySheet;
+    if (depthTexture != nullptr)
+        globals.SetTexture(PropertyID("_CameraDepthTexture"), depthTexture);
+    if (normals != nullptr)
+        globals.SetTexture(PropertyID("_CameraNormalsTexture"), normals);
+
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetNormalizationBackface(0, false);
+    {
+        SavedDeviceMatrices saved(device);
+        device.SetWorldMatrix(Matrix4x4f::Identity());
+        const VisibleLight* main = lights.GetMainLight();
+        for (const VisibleLight& visible : lights.lights)
+            if (&visible != main)
+                RenderLight(context, visible);
+        if (main != nullptr)
+            RenderLight(context, *main);
+
+        GfxStencilState disabled;
+        device.SetStencilState(device.CreateStencilState(disabled), 0);
+        if (context.lightBuffer == nullptr)
+        {
+            // No light drew: a small buffer that reads as no light.
+            TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+            RenderTexture* rt = pool != nullptr
+                                    ? pool->Get(16, 16, kRTDepthNone, kRTFormatDefaultColor, 0, kTempRTReadWriteLinear)
+                                    : nullptr;
+            if (rt != nullptr)
+            {
+                if (!rt->IsCreated())
+                    rt->Create();
+                context.temporaries->push_back(rt);
+                RenderTexture::SetActive(rt);
+                device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+                context.lightBuffer = rt;
+            }
+        }
+    }
+    device.SetWireframe(wireframe);
+}
+} // namespace
+
+void ReleasePrePassTextures(PrePassOutputs& outputs)
+{
+    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        for (RenderTexture* rt : outputs.temporaries)
+            pool->Release(rt);
+    outputs = PrePassOutputs();
+}
+
+Shader* FindPrePassLightingShader()
+{
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        shader = mapper->FindShader("Hidden/Internal-PrePassLighting");
+    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
+        shader = GetBuiltinShaderSource()("Internal-PrePassLighting.shader");
+    return shader;
+}
+
+void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries,
+                        DynamicArray<RenderObjectEntry>& leftOvers, const CameraLightSet& lights, bool linear,
+                        PrePassOutputs& out)
+{
+    out = PrePassOutputs();
+    std::sort(entries.begin(), entries.end(), ComparePrePassObjects);
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = loop.GetCamera();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    if (target != nullptr && !target->IsCreated())
+        target->Create();
+
+    // Layers some light leaves out get a stencil bit each (up to four).
+    std::vector<uint32_t> masks;
+    if (LightManager* manager = GetLightManagerPtr())
+        manager->ForEach([&](Light& light) { masks.push_back(light.GetCullingMask()); });
+    LightingContext context;
+    context.temporaries = &out.temporaries;
+    context.camera = &camera;
+    context.target = target;
+    context.layers = BuildLightLayerStencilMap(ExcludedLightLayers(masks));
+    context.linear = linear;
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    context.dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == kDualLightmapsMode;
+
+    const float shadowDistance = std::min(camera.GetFar(), GetLightQuality().shadowDistance);
+    const Matrix4x4f& view = loop.GetViewMatrix();
+    std::vector<int> subShaders(entries.size(), -1);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const int sub = PrePassSubShader(entries[i]);
+        if (sub >= 0 && sub < entries[i].shader->GetRuntimeShader()->GetSubShaderCount())
+            subShaders[i] = sub;
+        else
+            leftOvers.push_back(entries[i]);
+    }
+
+    // The stencil is ours for the whole loop.
+    const bool passStencil = Tintforge::IsPassStencilEnabled();
+    Tintforge::SetPassStencilEnabled(false);
+
+    // Base pass: normals and specular power, depth and the per-object stencil byte.
+    device.SetNormalizationBackface(0, false);
+    RenderTexture* normals = TemporaryTexture(out.temporaries, kRTDepthNone, kRTFormatDefaultColor);
+    if (normals == nullptr)
+    {
+        Tintforge::SetPassStencilEnabled(passStencil);
+        leftOvers.clear();
+        for (const RenderObjectEntry& entry : entries)
+            leftOvers.push_back(entry);
+        return;
+    }
+    const bool keepTarget = camera.GetClearFlags() == kCameraClearNothing;
+    BindWithCameraDepth(normals, target, keepTarget ? 4 : 12);
+    device.Clear(keepTarget ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(view);
+    GfxStencilState base;
+    base.stencilEnable = 1;
+    base.writeMask = kPrePassStencilBaseWriteMask;
+    base.stencilPassOpFront = base.stencilPassOpBack = kStencilOpReplace;
+    const DeviceStencilState* baseStencil = device.CreateStencilState(base);
+    DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassBase,
+                      [&](const RenderObjectEntry& entry)
+                      {
+                          const VisibleNode& node = *entry.node;
+                          const Vector3f e = node.worldAABB.m_Extent;
+                          const Vector3f dir(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
+                          const float reach = std::fabs(dir.x) * e.x + std::fabs(dir.y) * e.y + std::fabs(dir.z) * e.z;
+                          const bool beyond = entry.viewDepth - reach > shadowDistance;
+                          const bool realtimeLit = entry.lightmapIndex >= 254;
+                          device.SetStencilState(
+                              baseStencil,
+                              PrePassObjectStencil(realtimeLit, beyond, node.renderer->GetLayer(), context.layers));
+                      });
+    out.normalsTexture = normals;
+
+    // The lighting shader reads depth from a texture: draw the objects' depth
+    // again into a depth texture of the camera's size.
+    if (RenderTexture* depthTexture = TemporaryTexture(out.temporaries, kRTDepth24, kRTFormatDepthTexture))
+    {
+        RenderTexture::SetActive(depthTexture);
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        device.SetViewMatrix(view);
+        GfxStencilState off;
+        device.SetStencilState(device.CreateStencilState(off), 0);
+        DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassBase, [](const RenderObjectEntry&) {});
+        out.depthTexture = depthTexture;
+        out.depthTextureAvailable = true;
+    }
+    else
+        out.depthTexture = normals;
+
+    RenderLighting(context, lights, out.depthTexture, normals);
+    out.lightBuffer = context.lightBuffer;
+
+    // Final pass: the materials again, reading the light buffer.
+    device.SetNormalizationBackface(0, false);
+    RenderTexture::SetActive(target);
+    if (target == nullptr)
+    {
+        RenderSurfaceBase* colors[1] = {device.GetBackBufferColorSurface()};
+        RenderTexture::SetActiveSurfaces(1, colors, device.GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
+    }
+    device.SetViewMatrix(view);
+    device.SetAuxFlag(!camera.GetUsingHDR() && linear && (target == nullptr || target->GetSRGBReadWrite()));
+    camera.Clear(true);
+    Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_LightBuffer"), context.lightBuffer);
+    GfxStencilState off;
+    device.SetStencilState(device.CreateStencilState(off), 0);
+    DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassFinal, [](const RenderObjectEntry&) {});
+    device.SetAuxFlag(false);
+
+    Tintforge::SetPassStencilEnabled(passStencil);
+    device.SetViewMatrix(view);
+    device.SetNormalizationBackface(0, false);
+}
+
+void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results)
+{
+    DynamicArray<RenderObjectEntry> leftOvers;
+    PrePassOutputs outputs;
+    RenderLightPrePass(loop, entries, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
+                       outputs);
+    RenderForwardObjects(loop, leftOvers, true, false);
+    ReleasePrePassTextures(outputs);
+}

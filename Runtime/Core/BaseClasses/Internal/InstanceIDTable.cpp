@@ -1,0 +1,120 @@
+#include "Runtime/Core/BaseClasses/Internal/InstanceIDTable.h"
+
+InstanceIDTable::~InstanceIDTable()
+{
+    Clear();
+}
+
+InstanceIDTable::Chunk* InstanceIDTable::AcquireChunk(const Key& key)
+{
+    std::atomic<Chunk*>& entry = m_Directory[key.directory][key.chunk];
+    Chunk* chunk = entry.load(std::memory_order_relaxed);
+    if (chunk != nullptr)
+        return chunk;
+    if (m_FreeList != nullptr)
+    {
+        // Every slot of a free chunk is already null.
+        chunk = m_FreeList;
+        m_FreeList = chunk->nextFree;
+        chunk->nextFree = nullptr;
+    }
+    else
+    {
+        chunk = new Chunk();
+    }
+    chunk->key.store(key.packed, std::memory_order_relaxed);
+    chunk->live = 0;
+    chunk->activeIndex = uint32_t(m_Active.size());
+    m_Active.push_back(chunk);
+    entry.store(chunk, std::memory_order_release);
+    return chunk;
+}
+
+void InstanceIDTable::ReleaseChunk(Chunk* chunk, const Key& key)
+{
+    m_Directory[key.directory][key.chunk].store(nullptr, std::memory_order_release);
+    Chunk* last = m_Active.back();
+    m_Active[chunk->activeIndex] = last;
+    last->activeIndex = chunk->activeIndex;
+    m_Active.pop_back();
+    chunk->key.store(Chunk::kNoKey, std::memory_order_relaxed);
+    chunk->nextFree = m_FreeList;
+    m_FreeList = chunk;
+}
+
+bool InstanceIDTable::InsertInto(Chunk* chunk, const Key& key, Object* obj)
+{
+    std::atomic<Object*>& slot = chunk->slots[key.slot];
+    if (slot.load(std::memory_order_relaxed) != nullptr)
+        return false;
+    slot.store(obj, std::memory_order_release);
+    chunk->live++;
+    m_Count++;
+    return true;
+}
+
+bool InstanceIDTable::Insert(int id, Object* obj)
+{
+    const Key key = KeyOf(id);
+    if (!key.valid || obj == nullptr)
+        return false;
+    return InsertInto(AcquireChunk(key), key, obj);
+}
+
+bool InstanceIDTable::BatchInserter::Insert(int id, Object* obj)
+{
+    const Key key = KeyOf(id);
+    if (!key.valid || obj == nullptr)
+        return false;
+    if (m_Chunk == nullptr || m_Key != key.packed || m_Chunk->key.load(std::memory_order_relaxed) != key.packed)
+    {
+        m_Chunk = m_Table.AcquireChunk(key);
+        m_Key = key.packed;
+    }
+    return m_Table.InsertInto(m_Chunk, key, obj);
+}
+
+bool InstanceIDTable::Erase(int id, const Object* obj)
+{
+    const Key key = KeyOf(id);
+    if (!key.valid)
+        return false;
+    Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
+    if (chunk == nullptr)
+        return false;
+    std::atomic<Object*>& slot = chunk->slots[key.slot];
+    if (slot.load(std::memory_order_relaxed) != obj)
+        return false;
+    slot.store(nullptr, std::memory_order_release);
+    m_Count--;
+    if (--chunk->live == 0)
+        ReleaseChunk(chunk, key);
+    return true;
+}
+
+size_t InstanceIDTable::GetFreeChunkCount() const
+{
+    size_t count = 0;
+    for (const Chunk* chunk = m_FreeList; chunk != nullptr; chunk = chunk->nextFree)
+        count++;
+    return count;
+}
+
+void InstanceIDTable::Clear()
+{
+    for (Chunk* chunk : m_Active)
+    {
+        const uint32_t packed = chunk->key.load(std::memory_order_relaxed);
+        m_Directory[packed & 3][packed >> 2].store(nullptr, std::memory_order_release);
+        delete chunk;
+    }
+    m_Active.clear();
+    m_Active.shrink_to_fit();
+    while (m_FreeList != nullptr)
+    {
+        Chunk* next = m_FreeList->nextFree;
+        delete m_FreeList;
+        m_FreeList = next;
+    }
+    m_Count = 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// What culling, the render loops and the shadow code read of anything that
+// draws, whether a renderer component or a one-frame intermediate renderer:
+// the cached transform information, lightmap index and tiling, shadow flags,
+// the layering key, property overrides and the visibility flag.
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/TransformType.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
+
+#include <cstdint>
+
+struct VertexChannelBindings;
+class Renderer;
+
+// Hands a renderer's property overrides to the device for the next draw (the
+// device forgets them after it); nothing without a block.
+void SetCustomPropertiesOnDevice(const ShaderPropertyBlock* block);
+
+// Kinds the derived constructors pass down.
+enum RendererKind : uint8_t
+{
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
+    kRendererIntermediate = 9,
+};
+
+class BaseRenderer : public BatchableRenderer
+{
+public:
+    explicit BaseRenderer(RendererKind kind);
+    ~BaseRenderer() override;
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    // Draws one sub-mesh with the pass's channels; the world matrix is set.
+    virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
+    // Sets the renderer's property overrides on the device, then draws.
+    void Render(int subsetIndex, const BatchPass& pass) final;
+    // Brings world matrix and bounds up to date.
+    virtual void UpdateTransformInfo() = 0;
+    virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
+    virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
+    virtual int GetLayer() const = 0;
+    virtual float GetSortingFudge() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    virtual int GetMaterialInstanceID(int index) const = 0;
+    // The sub-mesh drawn with a material slot.
+    virtual uint32_t GetSubsetIndex(int index) const { return uint32_t(index); }
+    virtual int GetStaticBatchIndex() const { return 0; }
+    virtual bool IsStaticBatched() const { return false; }
+    virtual uint16_t GetDistanceSortingOrder() const { return 0; }
+    // Probe lighting for the lit passes; null when the renderer takes none.
+    virtual const float* GetLightProbeLighting() const { return nullptr; }
+    // The component this is part of; null for a one-frame renderer.
+    virtual Renderer* GetRendererComponent() { return nullptr; }
+
+    int GetRendererType() const override { return m_Kind; }
+    RendererKind GetRendererKind() const { return m_Kind; }
+
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    // World bounds, refreshing the transform information first when dirty.
+    const AABB& GetWorldAABB();
+    const AABB& GetWorldAABB() const { return m_WorldAABB; }
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }
+    const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
+    TransformType GetTransformType() const { return m_TransformType; }
+    // 1 / uniform scale of the world matrix (1 without scale).
+    float GetInverseScale() const { return m_InverseScale; }
+    bool IsTransformInfoDirty() const { return m_TransformDirty; }
+    bool AreBoundsDirty() const { return m_BoundsDirty; }
+
+    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
+    // -1 and values past 255 give 255 (no lightmap); past 255 is also reported.
+    void SetLightmapIndex(int index);
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool on) { m_CastShadows = on; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
+    // Sorting order in the high 16 bits, sorting layer value in the low 16.
+    int32_t GetLayeringKey() const { return m_LayeringKey; }
+
+    // Property overrides drawn over the materials; null when there are none.
+    const ShaderPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    // Draw-state comparisons tell renderers with different overrides apart by it.
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    void ComputeCustomPropertiesHash();
+
+protected:
+    // What a renderer computing its own transform information stores; clears
+    // both dirty flags.
+    void SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB, const AABB& localAABB);
+
+    Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
+    RendererKind m_Kind;
+    uint8_t m_LightmapIndex = 255;
+    bool m_CastShadows = true;
+    bool m_ReceiveShadows = true;
+    bool m_IsVisibleInScene = false;
+    bool m_TransformDirty = true;
+    bool m_BoundsDirty = true;
+    Matrix4x4f m_WorldMatrix;
+    AABB m_WorldAABB;
+    AABB m_LocalAABB;
+    float m_InverseScale = 1.0f;
+    TransformType m_TransformType = kNoScaleTransform;
+    const ShaderPropertyBlock* m_CustomProperties = nullptr;
+    uint32_t m_CustomPropertiesHash = 0;
+    int32_t m_LayeringKey = 0;
+};
