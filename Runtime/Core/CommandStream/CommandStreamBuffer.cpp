@@ -6,6 +6,8 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
+#include <algorithm>
+
 namespace
 {
 // About 10 microseconds of polling before a side goes to sleep: the other side
@@ -324,7 +326,7 @@ void CommandStreamBuffer::Sleep(Semaphore& semaphore, std::atomic<int>& waitingF
 uint32_t CommandStreamBuffer::WakeThreshold() const
 {
     const uint32_t eighth = m_Size / 8;
-    return eighth < kMaxWakeThreshold ? eighth : kMaxWakeThreshold;
+    return std::min<uint32_t>(eighth, kMaxWakeThreshold);
 }
 
 void CommandStreamBuffer::WakeWriter()

@@ -370,6 +370,8 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadRefusesObjectsCutOffByAShort
         Object* object = FindObjectByInstanceID(Manager().GetInstanceIDForPath(path, local));
         EXPECT_EQ(local != cutLocalID, object != nullptr) << local;
         if (PMTestAsset* asset = dynamic_pptr_cast<PMTestAsset>(object))
+        {
             EXPECT_EQ(local * 10, asset->m_Value);
+        }
     }
 }

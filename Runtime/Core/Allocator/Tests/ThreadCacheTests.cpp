@@ -168,7 +168,9 @@ TEST(ThreadCachedHeap, ReusedBlocksAreFreshBlocksOfTheNewSize)
         heap.Deallocate(block);
         EXPECT_FALSE(heap.Contains(block)) << size;
         if (previous != nullptr && previous != block)
+        {
             EXPECT_FALSE(heap.Contains(previous)) << size;
+        }
         previous = block;
     }
     ExpectCounts(heap, 0, 0, "all freed");

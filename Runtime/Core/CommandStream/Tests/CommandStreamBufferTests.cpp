@@ -508,9 +508,13 @@ TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
         reader.join();
         EXPECT_EQ(0u, mismatches) << c.name;
         if (c.writerPauses)
+        {
             EXPECT_GT(ring.GetReaderWaitTime(), 0.0) << c.name;
+        }
         if (c.readerPauses)
+        {
             EXPECT_GT(ring.GetWriterWaitTime(), 0.0) << c.name;
+        }
     }
 }
 } // namespace
