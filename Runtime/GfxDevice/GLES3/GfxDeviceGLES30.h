@@ -32,9 +32,10 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
-    // Depth textures read raw (no comparison) are point-sampled whatever
-    // filter their settings ask for: ES 3.0 leaves them incomplete otherwise
-    // and they sample as 0.
+    // A depth surface made for a texture id always renders into that
+    // texture. Depth textures read raw (no comparison) are point-sampled
+    // whatever filter their settings ask for: ES 3.0 leaves them incomplete
+    // otherwise and they sample as 0.
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
                                                  TextureDimension dim, DepthBufferFormat format,
                                                  uint32_t createFlags) override;
