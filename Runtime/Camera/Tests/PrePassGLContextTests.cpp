@@ -299,6 +299,26 @@ class GLES3PrePass : public GLES2PrePass
 protected:
     int APIVersion() const override { return 3; }
     GfxDeviceGLES20* MakeDevice(const GLFunctions& gl) override { return new GfxDeviceGLES30(gl); }
+
+    // The lit shader with just its pre-pass passes.
+    Shader& PrePassOnlyLitShader()
+    {
+        std::string text = ReadBuiltin("Lit-FlatDiffuse.shader");
+        for (const char* mode : {"ForwardBase", "ForwardAdd"})
+        {
+            const size_t tag = text.find(std::string("\"LightMode\"=\"") + mode + "\"");
+            EXPECT_NE(std::string::npos, tag) << mode;
+            const size_t begin = text.rfind("    Pass {", tag);
+            size_t end = text.find("\n    Pass {", tag);
+            if (end == std::string::npos)
+                end = text.find("\n}\nFallback", tag);
+            EXPECT_NE(std::string::npos, end) << mode;
+            if (tag == std::string::npos || end == std::string::npos)
+                break;
+            text.erase(begin, end + 1 - begin);
+        }
+        return NewShader(text.c_str());
+    }
 };
 
 // The lit shader's forward passes have ES 2.0 programs only, so here the
@@ -331,6 +351,35 @@ TEST_F(GLES3PrePass, DirectionalLightsLightBothDepths)
     for (size_t i = 0; i < std::size(kSamples); ++i)
         EXPECT_TRUE(Near(lit, prePass[i], kTolerance))
             << "pixel " << kSamples[i].x << "," << kSamples[i].y << ": got " << Describe(prePass[i]);
+    const RGB background{0, 0, 51};
+    for (size_t i = std::size(kSamples); i < pixels.size(); ++i)
+        EXPECT_RGB_NEAR(background, prePass[i], "background " << i);
+}
+
+// Point lights read the depth texture, so on ES 3.0 too the light falls off
+// with the distance to the surface rebuilt from it.
+TEST_F(GLES3PrePass, PointLightFallsOffWithTheRebuiltSurfacePosition)
+{
+    Camera& camera = BuildScene(PrePassOnlyLitShader());
+    const Vector3f lightPosition(0.5f, 0.5f, -3.0f);
+    const float range = 7.0f;
+    NewLight(kLightPoint, lightPosition, ColorRGBAf(1, 0.5f, 0.25f, 1), 0.5f, range);
+
+    const auto pixels = SamplePixels();
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < std::size(kSamples); ++i)
+    {
+        const Vector3f p = WorldAt(camera, kSamples[i]);
+        const Vector3f toLight = lightPosition - p;
+        const float lit = std::max(0.0f, -toLight.z / Magnitude(toLight)) *
+                          Falloff(SqrMagnitude(toLight) / (range * range)) * 2.0f * 0.5f;
+        const RGB expected{int(std::lround(255 * std::min(1.0f, lit))),
+                           int(std::lround(255 * std::min(1.0f, lit * 0.5f))),
+                           int(std::lround(255 * std::min(1.0f, lit * 0.25f)))};
+        EXPECT_TRUE(Near(expected, prePass[i], kTolerance))
+            << "pixel " << kSamples[i].x << "," << kSamples[i].y << ": expected " << Describe(expected) << " got "
+            << Describe(prePass[i]);
+    }
     const RGB background{0, 0, 51};
     for (size_t i = std::size(kSamples); i < pixels.size(); ++i)
         EXPECT_RGB_NEAR(background, prePass[i], "background " << i);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -247,8 +248,49 @@ void GfxDeviceGLES30::EndFrame()
     DataBufferPoolGLES30::Get().EndFrame();
 }
 
+RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension dim, DepthBufferFormat format,
+                                                              uint32_t createFlags)
+{
+    // A render texture's id has no GL name yet when its surfaces are made;
+    // without one the depth would go to a renderbuffer and the texture
+    // would never hold it.
+    if (texture != 0 && samples <= 1 && TextureName(texture) == 0)
+    {
+        GLuint name = 0;
+        m_GL.glGenTextures(1, &name);
+        TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
+    }
+    RenderSurfaceHandle surface =
+        GfxDeviceGLES20::CreateRenderDepthSurface(texture, width, height, samples, dim, format, createFlags);
+    if (surface != nullptr && surface->textureID != 0 && !(createFlags & kSurfaceCreateShadowmap))
+    {
+        m_RawDepthTextures.insert(surface->textureID);
+        UsePointSampling(surface->textureID, kTexDim2D);
+    }
+    return surface;
+}
+
+void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter,
+                                       TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+{
+    GfxDeviceGLES20::SetTextureParams(texture, dim, filter, wrap, anisoLevel, hasMipMap);
+    if (m_RawDepthTextures.count(texture) != 0)
+        UsePointSampling(texture, dim);
+}
+
+void GfxDeviceGLES30::UsePointSampling(TextureID texture, TextureDimension dim)
+{
+    const GLenum target = dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    SetTexture(kShaderFragment, 0, 0, texture, dim, INFINITY);
+    m_GL.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_GL.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    SetTexture(kShaderFragment, 0, 0, 0, dim, INFINITY);
+}
+
 void GfxDeviceGLES30::DeleteTexture(TextureID texture)
 {
+    m_RawDepthTextures.erase(texture);
     const bool hadName = TextureName(texture) != 0;
     GfxDeviceGLES20::DeleteTexture(texture);
     // Some emulators reuse a deleted name too early; taking one more name

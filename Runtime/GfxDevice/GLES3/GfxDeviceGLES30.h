@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class DataBufferGLES30;
@@ -31,6 +32,15 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // A depth surface made for a texture id always renders into that
+    // texture. Depth textures read raw (no comparison) are point-sampled
+    // whatever filter their settings ask for: ES 3.0 leaves them incomplete
+    // otherwise and they sample as 0.
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                 TextureDimension dim, DepthBufferFormat format,
+                                                 uint32_t createFlags) override;
+    void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, bool hasMipMap) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ReloadResources() override;
     void InvalidateState() override;
@@ -59,6 +69,7 @@ public:
     float GetTextureUnitMipBias(int unit) const { return m_Units[unit].mipBias; }
 
 private:
+    void UsePointSampling(TextureID texture, TextureDimension dim);
     // The skinning pass binds its own texture on unit 0 and its own program.
     void ForgetSkinningBindings();
     enum
@@ -70,6 +81,8 @@ private:
 
     ConstantBuffersGLES m_ConstantBuffers;
     std::vector<GLES3VBO*> m_MeshBuffers;
+    // Textures holding a render surface's depth, read without comparison.
+    std::unordered_set<TextureID> m_RawDepthTextures;
     std::unique_ptr<DynamicGLES3VBO> m_DynamicBuffer;
     // The immediate-mode quad indices, made once (512 quads).
     DataBufferGLES30* m_ImmediateQuadIndices = nullptr;

@@ -94,6 +94,67 @@ TEST_F(GLES3Device, MultisampledTargetResolvesByBlit)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+// A depth render texture drawn into and then sampled raw: the left half holds
+// a quad at window depth 0.75, the right half the cleared 1. The filter is
+// the one a render texture's settings ask for; raw depth on ES 3.0 can only
+// be point-sampled, so bilinear must not leave the texture unreadable.
+TEST_F(GLES3Device, DepthRenderTextureSamplesTheDepthDrawn)
+{
+    struct Case
+    {
+        DepthBufferFormat depthFormat;
+        TextureFilterMode filter;
+    };
+    const Case cases[] = {{kDepthFormat24, kTexFilterBilinear},
+                          {kDepthFormat24, kTexFilterNearest},
+                          {kDepthFormat16, kTexFilterBilinear},
+                          {kDepthFormat16, kTexFilterTrilinear}};
+    GfxDepthState depthWrite;
+    depthWrite.depthFunc = kFuncLess;
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncAlways;
+    noDepth.depthWrite = 0;
+    RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "depth format " << c.depthFormat << " filter " << int(c.filter));
+        const TextureID texture = device->CreateTextureID();
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(device->CreateTextureID(), kWidth, kHeight, 1, 0,
+                                                                     kTexDim2D, kRTFormatARGB32, 0);
+        RenderSurfaceHandle depth =
+            device->CreateRenderDepthSurface(texture, kWidth, kHeight, 1, kTexDim2D, c.depthFormat, 0);
+        ASSERT_NE(nullptr, color);
+        ASSERT_NE(nullptr, depth);
+        device->SetTextureParams(texture, kTexDim2D, c.filter, kTexWrapClamp, 1, false);
+        device->SetRenderTargets(1, &color, depth, 0, 0);
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->SetDepthState(device->CreateDepthState(depthWrite));
+        DrawQuad(-1, -1, 0, 1, 0.5f, ColorRGBAf(1, 1, 1, 1));
+
+        // Sample it into the back buffer, no longer attached.
+        device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+        device->SetDepthState(device->CreateDepthState(noDepth));
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        Tintforge::TextureCombinerStage stage;
+        stage.colorCombiner = stage.alphaCombiner = (1u << 24) | (1u << 16); // the texture, scale 1
+        TextureCombiners* combiners = device->CreateTextureCombiners(1, &stage, nullptr);
+        ASSERT_NE(nullptr, combiners);
+        TextureBindingRecord binding;
+        binding.textureID = texture;
+        binding.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
+        Vector4f envColor(0, 0, 0, 0);
+        device->SetTextureCombinersThreadable(combiners, &binding, &envColor);
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_NEAR(191, ReadPixel(4, 16).r, 2) << "the quad's depth";
+        EXPECT_NEAR(255, ReadPixel(28, 16).r, 2) << "the cleared depth";
+
+        device->DeleteTextureCombiners(combiners);
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+    }
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
 TEST_F(GLES3Device, FramebuffersAreCachedByTheirSurfaces)
 {
     RenderSurfaceHandle colors[2];
