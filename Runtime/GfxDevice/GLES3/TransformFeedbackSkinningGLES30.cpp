@@ -708,7 +708,7 @@ void TransformFeedbackSkinningInfo::RunJob()
     // A destination mesh whose first stream holds exactly the skinned
     // channels is written in place; otherwise the info's own buffers.
     auto* mesh = dynamic_cast<GLES3VBO*>(GetDestVBO());
-    if (mesh != nullptr && mesh->GetStreamStride(0) != GetOutputStride())
+    if (mesh != nullptr && static_cast<int>(mesh->GetStreamStride(0)) != GetOutputStride())
         mesh = nullptr;
     DataBufferGLES30* output = mesh == nullptr ? AcquireOutput() : nullptr;
     const GLuint outputName = mesh != nullptr ? mesh->GetTransformFeedbackBuffer() : output->GetName();
