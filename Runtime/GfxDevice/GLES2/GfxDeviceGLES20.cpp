@@ -491,6 +491,15 @@ GLuint GfxDeviceGLES20::TextureName(TextureID texture) const
     return GLuint(reinterpret_cast<uintptr_t>(TextureIdMap::QueryNativeTexture(texture)));
 }
 
+void GfxDeviceGLES20::EnsureTextureName(TextureID texture)
+{
+    if (TextureName(texture) != 0)
+        return;
+    GLuint name = 0;
+    m_GL.glGenTextures(1, &name);
+    TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
+}
+
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
 {
     const uint32_t bit = 1u << unit;
@@ -533,12 +542,7 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dim, 
                                        TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (TextureName(texture) == 0)
-    {
-        GLuint name = 0;
-        m_GL.glGenTextures(1, &name);
-        TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
-    }
+    EnsureTextureName(texture);
     SetTexture(kShaderFragment, 0, 0, texture, dim, INFINITY);
     const GLenum target = dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     if (caps.hasAnisoFilter)
@@ -736,6 +740,11 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture,
                                                               TextureDimension, DepthBufferFormat format,
                                                               uint32_t createFlags)
 {
+    // A render texture's id has no GL name yet when its surfaces are made;
+    // without one the depth would go to a renderbuffer and the texture
+    // would never hold it.
+    if (texture != 0 && samples <= 1 && GetGraphicsCaps().hasNativeDepthTexture)
+        EnsureTextureName(texture);
     return m_Surfaces->CreateDepthSurface(texture, 0, width, height, createFlags, format, samples);
 }
 

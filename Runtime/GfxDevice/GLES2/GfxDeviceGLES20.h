@@ -239,6 +239,8 @@ protected:
     bool WriteBuiltinMatrixToBlock(int constantBuffer, int offset, const float* m, bool threeByThree);
     FixedFunctionProgramGLES* LookupFixedFunctionProgram();
     GLuint TextureName(TextureID texture) const;
+    // Gives the id a GL name if it has none yet.
+    void EnsureTextureName(TextureID texture);
     void FinishBeforeTextureUpdate(TextureID texture);
 
     const GLFunctions& m_GL;

@@ -252,15 +252,6 @@ RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID texture,
                                                               TextureDimension dim, DepthBufferFormat format,
                                                               uint32_t createFlags)
 {
-    // A render texture's id has no GL name yet when its surfaces are made;
-    // without one the depth would go to a renderbuffer and the texture
-    // would never hold it.
-    if (texture != 0 && samples <= 1 && TextureName(texture) == 0)
-    {
-        GLuint name = 0;
-        m_GL.glGenTextures(1, &name);
-        TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
-    }
     RenderSurfaceHandle surface =
         GfxDeviceGLES20::CreateRenderDepthSurface(texture, width, height, samples, dim, format, createFlags);
     if (surface != nullptr && surface->textureID != 0 && !(createFlags & kSurfaceCreateShadowmap))
