@@ -241,6 +241,20 @@ bool Frustum::Intersects(const Box& box) const
     return true;
 }
 
+bool Frustum::IntersectsSweep(const Box& box, const float direction[3]) const
+{
+    for (const Plane& p : m_Planes)
+    {
+        const float x = p.a >= 0.0f ? box.max[0] : box.min[0];
+        const float y = p.b >= 0.0f ? box.max[1] : box.min[1];
+        const float z = p.c >= 0.0f ? box.max[2] : box.min[2];
+        const bool outside = p.a * x + p.b * y + p.c * z + p.d < 0.0f;
+        if (outside && p.a * direction[0] + p.b * direction[1] + p.c * direction[2] <= 0.0f)
+            return false;
+    }
+    return true;
+}
+
 Visibility::Visibility(int32_t* objectIndices, int objectCapacity, void* occlusionBuffer, size_t occlusionBufferSize,
                        int32_t* clusterIndices, int clusterCapacity)
     : m_ObjectIndices(objectIndices),
@@ -369,19 +383,21 @@ QueryStatus Query::QueryPortalVisibility(uint32_t, Visibility& visibility, const
     return kQueryOK;
 }
 
-QueryStatus Query::QueryShadowCasters(const float[3], const Visibility& camera, const Box*, int boxCount,
-                                      int32_t* staticCasters, int& staticCasterCount, uint8_t* dynamicVisible) const
+QueryStatus Query::QueryShadowCasters(const float lightDirection[3], const Visibility& camera, const Box* boxes,
+                                      int boxCount, int32_t* staticCasters, int& staticCasterCount,
+                                      int32_t* dynamicCasters, int& dynamicCasterCount) const
 {
     staticCasterCount = 0;
+    dynamicCasterCount = 0;
     if (!camera.m_Filled)
         return kQueryError;
-    // A shadow can fall from outside the reached clusters, and nothing is
-    // known about what the light sees: every caster may throw a shadow into
-    // the view. staticCasters has room for every object.
-    for (int o = 0; o < m_Tome.GetObjectCount(); ++o)
-        staticCasters[staticCasterCount++] = o;
-    if (boxCount > 0)
-        std::memset(dynamicVisible, 1, size_t(boxCount));
+    const TomeDescription& layout = m_Tome.GetLayout();
+    for (size_t o = 0; o < layout.objects.size(); ++o)
+        if (camera.m_Frustum.IntersectsSweep(layout.objects[o].box, lightDirection))
+            staticCasters[staticCasterCount++] = int32_t(o);
+    for (int b = 0; b < boxCount; ++b)
+        if (camera.m_Frustum.IntersectsSweep(boxes[b], lightDirection))
+            dynamicCasters[dynamicCasterCount++] = b;
     return kQueryOK;
 }
 } // namespace OcclusionKit

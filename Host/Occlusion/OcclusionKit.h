@@ -102,6 +102,10 @@ public:
     void Set(const float worldToClip[16], const float position[3]);
     // True when the box is not entirely outside one of the planes.
     bool Intersects(const Box& box) const;
+    // The same for everything the box passes through as it moves without end
+    // along the direction: a plane it is outside of only hides it when the
+    // direction does not lead back in.
+    bool IntersectsSweep(const Box& box, const float direction[3]) const;
     int GetPlaneCount() const { return int(m_Planes.size()); }
     const float* GetPosition() const { return m_Position; }
 
@@ -164,12 +168,15 @@ public:
 
     // Fills the visible static objects of the camera and its occlusion buffer.
     QueryStatus QueryPortalVisibility(uint32_t flags, Visibility& visibility, const Frustum& frustum) const;
-    // The static casters visible from the camera's view along the light
-    // direction (into staticCasters, room for every object; its count returned through
-    // staticCasterCount), and one flag per dynamic box.
+    // The casters whose shadow, thrown along the light direction, can fall
+    // into the camera's view (the view of its last visibility query): the
+    // static objects into staticCasters (room for every object) and the
+    // indices of the dynamic boxes, in order, into dynamicCasters (room for
+    // boxCount). Rooms do not narrow this: a receiver outside every room can
+    // be seen from anywhere, so only the view's planes cull.
     QueryStatus QueryShadowCasters(const float lightDirection[3], const Visibility& camera, const Box* boxes,
                                    int boxCount, int32_t* staticCasters, int& staticCasterCount,
-                                   uint8_t* dynamicVisible) const;
+                                   int32_t* dynamicCasters, int& dynamicCasterCount) const;
 
 private:
     explicit Query(const Tome& tome)

@@ -123,22 +123,49 @@ TEST_F(OcclusionKitQuery, FailsWithoutAFullOcclusionBuffer)
     EXPECT_FALSE(visibility.IsBoxVisible(Box{{0, 0, 0}, {0.1f, 0.1f, 0.1f}}));
 }
 
-TEST_F(OcclusionKitQuery, EveryDynamicCasterMayCastAShadowAfterTheCameraQuery)
+// A caster counts when its shadow, thrown along the light without end, can
+// reach the view; the camera's query must have run first.
+TEST_F(OcclusionKitQuery, DynamicCastersAreThoseWhoseShadowCanReachTheView)
 {
     Visibility camera(m_Objects, 4, m_Buffer.data(), m_Buffer.size(), nullptr, 0);
+    const Box boxes[] = {
+        {{0, 0, 0}, {0.5f, 0.5f, 0.5f}},    // 0: in the view
+        {{50, 50, 50}, {51, 51, 51}},       // 1: far off to the side on every axis
+        {{0, 5, 0}, {0.5f, 6, 0.5f}},       // 2: above the view
+        {{0, -6, 0}, {0.5f, -5, 0.5f}},     // 3: below the view
+        {{1, 1, 1}, {2, 2, 2}},             // 4: touches the view's corner
+        {{-9, 5, -0.5f}, {-8, 6, 0.5f}},    // 5: above and to the left
+    };
+    const int count = int(sizeof(boxes) / sizeof(boxes[0]));
+    int32_t statics[4] = {};
+    int staticCount = -1;
+    int32_t dynamics[count] = {};
+    int dynamicCount = -1;
     const float down[3] = {0, -1, 0};
-    const Box boxes[3] = {{{0, 0, 0}, {1, 1, 1}}, {{50, 50, 50}, {51, 51, 51}}, {{-9, -9, -9}, {-8, -8, -8}}};
-    uint8_t flags[3] = {9, 9, 9};
-    int32_t casters[4] = {};
-    int casterCount = -1;
-    EXPECT_EQ(kQueryError, m_Query->QueryShadowCasters(down, camera, boxes, 3, casters, casterCount, flags))
+    EXPECT_EQ(kQueryError,
+              m_Query->QueryShadowCasters(down, camera, boxes, count, statics, staticCount, dynamics, dynamicCount))
         << "the camera's query has not run";
+    EXPECT_EQ(0, dynamicCount);
     ASSERT_EQ(kQueryOK, m_Query->QueryPortalVisibility(1, camera, UnitFrustum()));
-    ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(down, camera, boxes, 3, casters, casterCount, flags));
-    EXPECT_EQ(0, casterCount);
-    EXPECT_EQ(1, flags[0]);
-    EXPECT_EQ(1, flags[1]);
-    EXPECT_EQ(1, flags[2]);
+
+    struct
+    {
+        float direction[3];
+        std::vector<int32_t> casters;
+    } const cases[] = {
+        {{0, -1, 0}, {0, 2, 4}},   // falling down: what is above throws into the view
+        {{0, 1, 0}, {0, 3, 4}},    // rising: what is below
+        {{1, -1, 0}, {0, 2, 4, 5}}, // down and to the right: the upper left one too
+        {{0, 0, 1}, {0, 4}},       // along z: nothing outside in x or y comes in
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(c.direction, camera, boxes, count, statics, staticCount,
+                                                        dynamics, dynamicCount));
+        EXPECT_EQ(0, staticCount) << "the data has no static objects";
+        EXPECT_EQ(c.casters, std::vector<int32_t>(dynamics, dynamics + dynamicCount))
+            << "light direction " << c.direction[0] << "," << c.direction[1] << "," << c.direction[2];
+    }
 }
 
 // Three rooms in a row along x, each a cluster holding one object; gate 0
@@ -338,8 +365,23 @@ TEST_F(OcclusionKitRooms, EveryStaticObjectMayCastAShadow)
     const float down[3] = {0, -1, 0};
     int32_t casters[3] = {-1, -1, -1};
     int count = 0;
-    ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(down, camera, nullptr, 0, casters, count, nullptr));
+    int dynamicCount = -1;
+    ASSERT_EQ(kQueryOK,
+              m_Query->QueryShadowCasters(down, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
     EXPECT_EQ(3, count);
     EXPECT_EQ(2, casters[2]);
+    EXPECT_EQ(0, dynamicCount);
+
+    // A light shining towards +x: only what lies left of the view's right
+    // edge can throw into it, so a view that ends before room 2 loses room
+    // 2's object; shining towards -x everything right of the view counts.
+    const float right[3] = {1, 0, 0};
+    Visible(camera, View(-5, 12)); // x from -17 to 7
+    ASSERT_EQ(kQueryOK,
+              m_Query->QueryShadowCasters(right, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), std::vector<int32_t>(casters, casters + count));
+    const float left[3] = {-1, 0, 0};
+    ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(left, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), std::vector<int32_t>(casters, casters + count));
 }
 } // namespace
