@@ -21,15 +21,24 @@ size_t ThreadLoadedQueue::Home(int instanceID) const
 
 void ThreadLoadedQueue::Reserve(size_t count)
 {
-    while (count * 2 > m_Slots.size())
-        Grow();
+    // One rehash to the final size, not one per doubling.
+    size_t size = m_Slots.empty() ? kFirstTableSize : m_Slots.size();
+    while (count * 2 > size)
+        size *= 2;
+    if (size > m_Slots.size())
+        Rehash(size);
 }
 
 void ThreadLoadedQueue::Grow()
 {
+    Rehash(m_Slots.empty() ? kFirstTableSize : m_Slots.size() * 2);
+}
+
+void ThreadLoadedQueue::Rehash(size_t size)
+{
     std::vector<Slot> old;
     old.swap(m_Slots);
-    m_Slots.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{0, nullptr});
+    m_Slots.assign(size, Slot{0, nullptr});
     m_Shift = 0;
     while ((size_t(1) << m_Shift) < m_Slots.size())
         m_Shift++;
@@ -107,6 +116,7 @@ void ThreadLoadedQueue::Remove(ThreadLoadedEntry* entry)
     m_Slots[hole] = Slot{0, nullptr};
 
     entry->instanceID = 0;
+    entry->classID = 0;
     entry->object = nullptr;
     m_Count--;
     // Holes leave from the front; the front is always a queued entry.

@@ -21,6 +21,7 @@ class Object;
 struct ThreadLoadedEntry
 {
     int instanceID = 0;
+    int classID = 0; // of the object, noted while it is still in cache
     Object* object = nullptr;
     std::atomic<uint8_t> completed{0};
 };
@@ -59,6 +60,8 @@ private:
     };
     size_t Home(int instanceID) const;
     void Grow();
+    // size: a power of two that holds every queued id at most half full.
+    void Rehash(size_t size);
 
     // Removed entries stay as holes (id 0) until they reach the front.
     std::deque<ThreadLoadedEntry> m_Entries;
