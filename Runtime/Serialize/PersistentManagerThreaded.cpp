@@ -48,9 +48,9 @@ ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntryIfNew(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (m_LoadingSet.count(instanceID) != 0 || m_ThreadLoaded.Contains(instanceID))
+    if (m_LoadingSet.count(instanceID) != 0)
         return nullptr;
-    return m_ThreadLoaded.Add(instanceID);
+    return m_ThreadLoaded.AddIfAbsent(instanceID);
 }
 
 bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)

@@ -56,19 +56,33 @@ void ThreadLoadedQueue::Rehash(size_t size)
 
 ThreadLoadedEntry* ThreadLoadedQueue::Add(int instanceID)
 {
+    ThreadLoadedEntry* entry = Insert(instanceID);
+    ORVEX_ASSERT(entry != nullptr, "the id is queued already");
+    return entry;
+}
+
+ThreadLoadedEntry* ThreadLoadedQueue::AddIfAbsent(int instanceID)
+{
+    return Insert(instanceID);
+}
+
+ThreadLoadedEntry* ThreadLoadedQueue::Insert(int instanceID)
+{
     ORVEX_ASSERT(instanceID != 0, "thread-loaded entries need an id");
     if ((m_Count + 1) * 2 > m_Slots.size())
         Grow();
-    m_Entries.emplace_back();
-    ThreadLoadedEntry* entry = &m_Entries.back();
-    entry->instanceID = instanceID;
+    // One probe both finds a queued id and the free slot for a new one.
     const size_t mask = m_Slots.size() - 1;
     size_t i = Home(instanceID);
     while (m_Slots[i].instanceID != 0)
     {
-        ORVEX_ASSERT(m_Slots[i].instanceID != instanceID, "the id is queued already");
+        if (m_Slots[i].instanceID == instanceID)
+            return nullptr;
         i = (i + 1) & mask;
     }
+    m_Entries.emplace_back();
+    ThreadLoadedEntry* entry = &m_Entries.back();
+    entry->instanceID = instanceID;
     m_Slots[i] = Slot{instanceID, entry};
     m_Count++;
     return entry;

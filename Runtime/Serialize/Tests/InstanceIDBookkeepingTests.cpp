@@ -265,4 +265,36 @@ TEST(ThreadLoadedQueueTest, ReservingRoomKeepsWhatIsQueued)
     for (size_t i = 0; i < added.size(); i++)
         EXPECT_EQ(added[i].first, seen[i]) << "order changed at " << i;
 }
+TEST(ThreadLoadedQueueTest, AddingAnIdOnlyWhenAbsentLeavesTheQueuedEntryAlone)
+{
+    // Repeats right away, after others, after a removal, and across a table growth.
+    const int ids[] = {40, 40, 42, 44, 42, 40, 46, 48, 50, 52, 44};
+    ThreadLoadedQueue queue;
+    std::map<int, ThreadLoadedEntry*> reference;
+    for (int id : ids)
+    {
+        ThreadLoadedEntry* added = queue.AddIfAbsent(id);
+        if (reference.count(id) != 0)
+            EXPECT_EQ(nullptr, added) << "id " << id << " queued twice";
+        else
+        {
+            ASSERT_NE(nullptr, added) << "id " << id;
+            EXPECT_EQ(id, added->instanceID);
+            reference[id] = added;
+        }
+        if (id == 46)
+        {
+            queue.Remove(reference[42]);
+            reference.erase(42);
+        }
+    }
+    for (int i = 0; i < 100; i++)
+        reference[1000 + 2 * i] = queue.Add(1000 + 2 * i);
+    EXPECT_EQ(nullptr, queue.AddIfAbsent(40)) << "lost in the growth";
+    EXPECT_NE(nullptr, queue.AddIfAbsent(42)) << "a removed id is absent";
+    reference[42] = queue.Find(42);
+    ASSERT_EQ(reference.size(), queue.Size());
+    for (const auto& [id, entry] : reference)
+        EXPECT_EQ(entry, queue.Find(id)) << id;
+}
 } // namespace
