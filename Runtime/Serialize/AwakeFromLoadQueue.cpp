@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/InstanceIDRegistration.h"
 
@@ -54,6 +55,32 @@ void LoadedObjectAwakeQueue::Add(Object& object)
 {
     const int classID = object.GetClassID();
     m_Buckets[BucketForClassID(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void LoadedObjectAwakeQueue::AddItems(const Item* items, size_t count)
+{
+    // Loads mostly bring long stretches of one class: the bucket of the last
+    // class is kept rather than walked up the class tree again.
+    std::vector<uint8_t> buckets(count);
+    size_t counts[kBucketCount] = {};
+    int lastClassID = -1;
+    int lastBucket = kAssetsBucket;
+    for (size_t i = 0; i < count; i++)
+    {
+        const int classID = items[i].classID;
+        if (classID != lastClassID)
+        {
+            lastBucket = BucketForClassID(classID);
+            lastClassID = classID;
+        }
+        buckets[i] = uint8_t(lastBucket);
+        counts[lastBucket]++;
+    }
+    for (int bucket = 0; bucket < kBucketCount; bucket++)
+        if (counts[bucket] != 0)
+            m_Buckets[bucket].reserve(m_Buckets[bucket].size() + counts[bucket]);
+    for (size_t i = 0; i < count; i++)
+        m_Buckets[buckets[i]].push_back(items[i]);
 }
 
 void LoadedObjectAwakeQueue::RegisterInstanceIDs()

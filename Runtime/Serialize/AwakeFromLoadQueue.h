@@ -40,6 +40,10 @@ public:
     // Capacity hint for buckets 1 to 7.
     void Reserve(size_t count);
     void Add(Object& object);
+    // Adds the items (each an object with its own id and class id) in order,
+    // growing each bucket by exactly what it receives (a hint for all of them
+    // would be taken by every bucket).
+    void AddItems(const Item* items, size_t count);
     static int BucketForClassID(int classID);
 
     // Under the object lock: class bits refreshed, ids entered in the id map.

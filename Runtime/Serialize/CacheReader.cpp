@@ -238,6 +238,7 @@ CacheReadCursor::CacheReadCursor()
       m_Reader(nullptr),
       m_Block(-1),
       m_BlockSize(0),
+      m_SourceSize(0),
       m_RangeStart(0),
       m_RangeEnd(0),
       m_OutOfBounds(false),
@@ -269,11 +270,12 @@ void CacheReadCursor::InitRead(CacheReaderBase& reader, size_t position, size_t 
 {
     m_Reader = &reader;
     m_BlockSize = reader.GetBlockSize();
+    m_SourceSize = reader.GetFileSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_OutOfBounds = false;
     ClearResourceImageSelection();
-    LockBlockIndex(int(position / m_BlockSize));
+    LockBlockIndex(BlockOf(position));
     SetPosition(position);
 }
 
@@ -281,7 +283,7 @@ void CacheReadCursor::SetPosition(size_t position)
 {
     if (!CheckBounds(position, 0))
         return;
-    const int block = int(position / m_BlockSize);
+    const int block = BlockOf(position);
     if (block != m_Block)
     {
         if (m_Block >= 0)
@@ -307,7 +309,7 @@ bool CacheReadCursor::CheckBounds(size_t position, size_t size)
     if (m_OutOfBounds)
         return false;
     const size_t end = position + size;
-    const size_t fileSize = m_Reader->GetFileSize();
+    const size_t fileSize = m_SourceSize;
     if (end <= fileSize && end <= m_RangeEnd && position >= m_RangeStart)
         return true;
     // The path is fetched (a string copy) only once a check has failed.
@@ -349,7 +351,7 @@ void CacheReadCursor::ReadSlow(void* destination, size_t size)
         position += n;
         size -= n;
     }
-    const size_t fileSize = m_Reader->GetFileSize();
+    const size_t fileSize = m_SourceSize;
     const size_t whole = (std::min(fileSize, position + size) - position) / m_BlockSize;
     if (whole >= 1 && size > 0)
     {

@@ -206,6 +206,8 @@ public:
 private:
     void ReadSlow(void* destination, size_t size);
     void LockBlockIndex(int block);
+    // A whole-file mapping is one block: most positions need no division.
+    int BlockOf(size_t position) const { return position < m_BlockSize ? 0 : int(position / m_BlockSize); }
 
     uint8_t* m_Current;
     uint8_t* m_BlockStart;
@@ -213,6 +215,7 @@ private:
     CacheReaderBase* m_Reader;
     int m_Block;
     size_t m_BlockSize;
+    size_t m_SourceSize; // the reader's size, fixed while it is read
     size_t m_RangeStart;
     size_t m_RangeEnd;
     bool m_OutOfBounds;

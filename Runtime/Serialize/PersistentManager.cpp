@@ -106,6 +106,7 @@ void InstanceIDRemapper::AddRun(int fileIndex, int firstLocalID, int count)
                                [](int id, const DenseRun& r) { return id < r.firstInstanceID; });
     const uint32_t index = uint32_t(at - m_Runs.begin());
     m_Runs.insert(at, std::move(run));
+    m_LastRun = SIZE_MAX;
     for (std::vector<uint32_t>& runs : m_RunsOfFile)
         for (uint32_t& r : runs)
             if (r >= index)
@@ -129,7 +130,16 @@ int InstanceIDRemapper::GetOrCreateInstanceID(int fileIndex, int localID)
         const int64_t id = int64_t(m_RangeFirst) + 2 * int64_t(localID);
         return localID >= 0 && id <= m_RangeLast ? int(id) : 0;
     }
-    if (const DenseRun* run = FindRunOfLocalID(fileIndex, localID))
+    // References read from one file mostly fall in the run the last one did.
+    const DenseRun* run = m_LastRun < m_Runs.size() ? &m_Runs[m_LastRun] : nullptr;
+    if (run == nullptr || run->fileIndex != fileIndex || localID < run->firstLocalID ||
+        int64_t(localID) - run->firstLocalID >= run->count)
+    {
+        run = FindRunOfLocalID(fileIndex, localID);
+        if (run != nullptr)
+            m_LastRun = size_t(run - m_Runs.data());
+    }
+    if (run != nullptr)
     {
         const size_t offset = size_t(localID - run->firstLocalID);
         if (run->removed.empty() || !run->removed[offset])

@@ -103,6 +103,7 @@ private:
     // Per file index, indices into m_Runs by ascending first local id.
     std::vector<std::vector<uint32_t>> m_RunsOfFile;
     std::vector<int> m_MapEntriesOfFile; // per file index
+    size_t m_LastRun = SIZE_MAX;         // index into m_Runs of the last run a look-up met
     int m_HighestID = 0;
     int m_RangeFirst = 0;
     int m_RangeLast = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -47,9 +48,9 @@ ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntryIfNew(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (m_LoadingSet.count(instanceID) != 0 || m_ThreadLoaded.Contains(instanceID))
+    if (m_LoadingSet.count(instanceID) != 0)
         return nullptr;
-    return m_ThreadLoaded.Add(instanceID);
+    return m_ThreadLoaded.AddIfAbsent(instanceID);
 }
 
 bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)
@@ -95,7 +96,10 @@ void PersistentManager::ReadIntoThreadLoadedEntry(SerializedFile& file, int loca
     file.ReadObject(localID, entry.instanceID, kCreateObjectFromNonMainThread, persistent, entry.object);
     StepProgress(progress);
     if (entry.object != nullptr)
+    {
+        entry.classID = entry.object->GetClassID();
         entry.object->AwakeOnLoadingThread();
+    }
     // Publishes everything written into the object to the integrating thread.
     entry.completed.store(1, std::memory_order_release);
 }
@@ -301,13 +305,16 @@ void PersistentManager::AllowIntegrationAndWait()
 void PersistentManager::MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQueue& queue)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    queue.Reserve(m_ThreadLoaded.Size());
+    // The entries carry what the queue needs, so the objects are not visited here.
+    std::vector<LoadedObjectAwakeQueue::Item> items;
+    items.reserve(m_ThreadLoaded.Size());
     m_ThreadLoaded.ForEach(
-        [&queue](ThreadLoadedEntry& entry)
+        [&items](ThreadLoadedEntry& entry)
         {
             if (entry.object != nullptr)
-                queue.Add(*entry.object);
+                items.push_back(LoadedObjectAwakeQueue::Item{entry.object, entry.instanceID, entry.classID});
         });
+    queue.AddItems(items.data(), items.size());
     m_ThreadLoaded.Clear();
 }
 

@@ -73,6 +73,7 @@ SerializedFile::SerializedFile()
       m_Options(0),
       m_TargetPlatform(-2),
       m_WholeFileReads(0),
+      m_NextReadIndex(0),
       m_Converter(nullptr)
 {
 }
@@ -262,8 +263,10 @@ bool SerializedFile::ParseMetadata(uint32_t version, uint64_t dataOffset, const 
     }
     // Look-ups search by local id; a table written out of order would make
     // objects silently unreachable.
-    std::stable_sort(m_Objects.begin(), m_Objects.end(),
-                     [](const ObjectTableEntry& a, const ObjectTableEntry& b) { return a.localID < b.localID; });
+    // Writers list objects in order, so the sort (and its buffer) is mostly not needed.
+    const auto byLocalID = [](const ObjectTableEntry& a, const ObjectTableEntry& b) { return a.localID < b.localID; };
+    if (!std::is_sorted(m_Objects.begin(), m_Objects.end(), byLocalID))
+        std::stable_sort(m_Objects.begin(), m_Objects.end(), byLocalID);
 
     const bool builtin = (m_Options & kSerializedFileBuiltinResources) != 0;
     if (typeTreeFlag == 0 && !m_Objects.empty() && !builtin)
@@ -326,6 +329,18 @@ ObjectTableEntry* SerializedFile::FindEntry(int localID)
     return const_cast<ObjectTableEntry*>(static_cast<const SerializedFile*>(this)->FindEntry(localID));
 }
 
+const ObjectTableEntry* SerializedFile::FindEntryToRead(int localID)
+{
+    // The hint must give what the search gives: the first of repeated ids.
+    const size_t i = m_NextReadIndex;
+    const bool hit =
+        i < m_Objects.size() && m_Objects[i].localID == localID && (i == 0 || m_Objects[i - 1].localID != localID);
+    const ObjectTableEntry* entry = hit ? &m_Objects[i] : FindEntry(localID);
+    if (entry != nullptr)
+        m_NextReadIndex = size_t(entry - m_Objects.data()) + 1;
+    return entry;
+}
+
 bool SerializedFile::IsAvailable(int localID) const
 {
     const ObjectTableEntry* entry = FindEntry(localID);
@@ -340,6 +355,7 @@ int SerializedFile::GetClassIDForLocalID(int localID) const
 
 void SerializedFile::GetAllLocalIDs(std::vector<int>& out) const
 {
+    out.reserve(out.size() + m_Objects.size());
     for (const ObjectTableEntry& entry : m_Objects)
     {
         if (entry.isDestroyed != 0)
@@ -380,7 +396,7 @@ void SerializedFile::EndWholeFileRead()
 
 void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object)
 {
-    const ObjectTableEntry* found = FindEntry(localID);
+    const ObjectTableEntry* found = FindEntryToRead(localID);
     if (found == nullptr || found->isDestroyed != 0)
         return;
     const ObjectTableEntry entry = *found;

@@ -111,6 +111,9 @@ private:
     bool ParseMetadata(uint32_t version, uint64_t dataOffset, const uint8_t* block, size_t length, uint64_t dataEnd);
     const ObjectTableEntry* FindEntry(int localID) const;
     ObjectTableEntry* FindEntry(int localID);
+    // FindEntry that first tries the entry after the last one read: whole-file
+    // loads read in table order.
+    const ObjectTableEntry* FindEntryToRead(int localID);
 
     uint64_t m_BaseOffset;
     std::vector<ObjectTableEntry> m_Objects;
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<CacheReaderBase> m_Cacher;
     std::unique_ptr<MappedFileReader> m_WholeFile;
     int m_WholeFileReads;
+    size_t m_NextReadIndex; // table index after the last entry read
     ResourceImageGroup m_ResourceImages;
     FileReferenceConverter* m_Converter;
 };

@@ -21,15 +21,24 @@ size_t ThreadLoadedQueue::Home(int instanceID) const
 
 void ThreadLoadedQueue::Reserve(size_t count)
 {
-    while (count * 2 > m_Slots.size())
-        Grow();
+    // One rehash to the final size, not one per doubling.
+    size_t size = m_Slots.empty() ? kFirstTableSize : m_Slots.size();
+    while (count * 2 > size)
+        size *= 2;
+    if (size > m_Slots.size())
+        Rehash(size);
 }
 
 void ThreadLoadedQueue::Grow()
 {
+    Rehash(m_Slots.empty() ? kFirstTableSize : m_Slots.size() * 2);
+}
+
+void ThreadLoadedQueue::Rehash(size_t size)
+{
     std::vector<Slot> old;
     old.swap(m_Slots);
-    m_Slots.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{0, nullptr});
+    m_Slots.assign(size, Slot{0, nullptr});
     m_Shift = 0;
     while ((size_t(1) << m_Shift) < m_Slots.size())
         m_Shift++;
@@ -47,19 +56,33 @@ void ThreadLoadedQueue::Grow()
 
 ThreadLoadedEntry* ThreadLoadedQueue::Add(int instanceID)
 {
+    ThreadLoadedEntry* entry = Insert(instanceID);
+    ORVEX_ASSERT(entry != nullptr, "the id is queued already");
+    return entry;
+}
+
+ThreadLoadedEntry* ThreadLoadedQueue::AddIfAbsent(int instanceID)
+{
+    return Insert(instanceID);
+}
+
+ThreadLoadedEntry* ThreadLoadedQueue::Insert(int instanceID)
+{
     ORVEX_ASSERT(instanceID != 0, "thread-loaded entries need an id");
     if ((m_Count + 1) * 2 > m_Slots.size())
         Grow();
-    m_Entries.emplace_back();
-    ThreadLoadedEntry* entry = &m_Entries.back();
-    entry->instanceID = instanceID;
+    // One probe both finds a queued id and the free slot for a new one.
     const size_t mask = m_Slots.size() - 1;
     size_t i = Home(instanceID);
     while (m_Slots[i].instanceID != 0)
     {
-        ORVEX_ASSERT(m_Slots[i].instanceID != instanceID, "the id is queued already");
+        if (m_Slots[i].instanceID == instanceID)
+            return nullptr;
         i = (i + 1) & mask;
     }
+    m_Entries.emplace_back();
+    ThreadLoadedEntry* entry = &m_Entries.back();
+    entry->instanceID = instanceID;
     m_Slots[i] = Slot{instanceID, entry};
     m_Count++;
     return entry;
@@ -107,6 +130,7 @@ void ThreadLoadedQueue::Remove(ThreadLoadedEntry* entry)
     m_Slots[hole] = Slot{0, nullptr};
 
     entry->instanceID = 0;
+    entry->classID = 0;
     entry->object = nullptr;
     m_Count--;
     // Holes leave from the front; the front is always a queued entry.

@@ -21,6 +21,7 @@ class Object;
 struct ThreadLoadedEntry
 {
     int instanceID = 0;
+    int classID = 0; // of the object, noted while it is still in cache
     Object* object = nullptr;
     std::atomic<uint8_t> completed{0};
 };
@@ -30,6 +31,8 @@ class ThreadLoadedQueue
 public:
     // The id must not be queued yet and must not be 0.
     ThreadLoadedEntry* Add(int instanceID);
+    // Add for an id that may be queued already: null (and nothing added) then.
+    ThreadLoadedEntry* AddIfAbsent(int instanceID);
     ThreadLoadedEntry* Find(int instanceID) const;
     bool Contains(int instanceID) const { return Find(instanceID) != nullptr; }
     // The oldest queued entry; null when the queue is empty.
@@ -58,7 +61,11 @@ private:
         ThreadLoadedEntry* entry;
     };
     size_t Home(int instanceID) const;
+    // Null when the id is queued already.
+    ThreadLoadedEntry* Insert(int instanceID);
     void Grow();
+    // size: a power of two that holds every queued id at most half full.
+    void Rehash(size_t size);
 
     // Removed entries stay as holes (id 0) until they reach the front.
     std::deque<ThreadLoadedEntry> m_Entries;

@@ -144,3 +144,44 @@ TEST_F(AwakeQueueTest, RegisteringMakesObjectsReadOnAnotherThreadFindable)
     EXPECT_EQ(object, FindObjectByInstanceID(70));
     EXPECT_EQ(kPMTestAssetID, object->GetClassID());
 }
+
+TEST_F(AwakeQueueTest, AddingManyAtOnceFillsBucketsAsSingleAddsAndReservesOnlyWhatEachTakes)
+{
+    // Runs of one class broken by others, so a remembered class must be let go.
+    const struct
+    {
+        int classID;
+        int instanceID;
+    } objects[] = {
+        {kPMTestAssetID, 100},      {kPMTestAssetID, 102},         {ClassID(MonoBehaviour), 104},
+        {kPMTestAssetID, 106},      {kQueueTestComponentID, 108},  {kQueueTestComponentID, 110},
+        {kQueueTestManagerID, 112}, {ClassID(MonoBehaviour), 114}, {kPMTestAssetID, 116},
+    };
+    std::vector<LoadedObjectAwakeQueue::Item> items;
+    LoadedObjectAwakeQueue oneByOne;
+    for (const auto& o : objects)
+    {
+        Object& object = Make(o.classID, o.instanceID);
+        items.push_back(LoadedObjectAwakeQueue::Item{&object, o.instanceID, o.classID});
+        oneByOne.Add(object);
+    }
+    LoadedObjectAwakeQueue atOnce;
+    atOnce.Add(Make(kPMTestAssetID, 98)); // already holding one: growth adds to it
+    atOnce.AddItems(items.data(), items.size());
+
+    EXPECT_EQ(oneByOne.GetCount() + 1, atOnce.GetCount());
+    for (int bucket = 0; bucket < LoadedObjectAwakeQueue::kBucketCount; bucket++)
+    {
+        const LoadedObjectAwakeQueue::Bucket& expected = oneByOne.GetBucket(bucket);
+        const LoadedObjectAwakeQueue::Bucket& actual = atOnce.GetBucket(bucket);
+        const size_t skip = bucket == LoadedObjectAwakeQueue::kAssetsBucket ? 1 : 0;
+        ASSERT_EQ(expected.size() + skip, actual.size()) << "bucket " << bucket << " got the wrong objects";
+        for (size_t i = 0; i < expected.size(); i++)
+        {
+            EXPECT_EQ(expected[i].object, actual[i + skip].object) << "bucket " << bucket << " place " << i;
+            EXPECT_EQ(expected[i].instanceID, actual[i + skip].instanceID);
+            EXPECT_EQ(expected[i].classID, actual[i + skip].classID);
+        }
+        EXPECT_EQ(actual.size(), actual.capacity()) << "bucket " << bucket << " holds room it will never use";
+    }
+}

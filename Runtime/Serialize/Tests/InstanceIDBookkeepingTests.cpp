@@ -128,6 +128,50 @@ TEST(InstanceIDRemapperTest, RemovingFromADenseRunFreesOnlyThatId)
     EXPECT_EQ(1u, remapper.GetDenseRunCount());
 }
 
+// Look-ups hopping between runs of two files with the same local ids, and
+// just past a run's ends, each find their own id.
+TEST(InstanceIDRemapperTest, LookupsAlternatingBetweenRunsFindEachTheirOwnId)
+{
+    InstanceIDRemapper remapper;
+    const std::vector<int> low = Consecutive(1, 20);
+    const std::vector<int> high = Consecutive(101, 20);
+    std::vector<int> a(20), b(20), c(20);
+    remapper.GetOrCreateInstanceIDs(1, low.data(), 20, a.data());
+    remapper.GetOrCreateInstanceIDs(2, low.data(), 20, b.data());
+    remapper.GetOrCreateInstanceIDs(1, high.data(), 20, c.data());
+    ASSERT_EQ(3u, remapper.GetDenseRunCount());
+
+    const struct
+    {
+        int fileIndex;
+        int localID;
+        int expected; // 0: an id of no run
+    } lookups[] = {
+        {1, 5, a[4]},   {2, 5, b[4]}, {1, 105, c[4]}, {1, 6, a[5]},   {1, 20, a[19]}, {1, 21, 0},
+        {2, 20, b[19]}, {2, 21, 0},   {1, 100, 0},    {1, 101, c[0]}, {1, 1, a[0]},   {2, 1, b[0]},
+    };
+    std::map<std::pair<int, int>, int> made;
+    for (const auto& l : lookups)
+    {
+        const int id = remapper.GetOrCreateInstanceID(l.fileIndex, l.localID);
+        if (l.expected != 0)
+        {
+            EXPECT_EQ(l.expected, id) << "file " << l.fileIndex << " local id " << l.localID;
+            continue;
+        }
+        EXPECT_GT(id, c.back()) << "file " << l.fileIndex << " local id " << l.localID << " took a run's id";
+        made[{l.fileIndex, l.localID}] = id;
+    }
+    for (const auto& [key, id] : made)
+        EXPECT_EQ(id, remapper.GetOrCreateInstanceID(key.first, key.second)) << "asked again";
+
+    remapper.Remove(a[6]);
+    EXPECT_EQ(b[6], remapper.GetOrCreateInstanceID(2, 7));
+    const int again = remapper.GetOrCreateInstanceID(1, 7);
+    EXPECT_NE(a[6], again) << "a removed id came back";
+    EXPECT_EQ(a[7], remapper.GetOrCreateInstanceID(1, 8));
+}
+
 // The preallocated range still wins over runs for its file.
 TEST(InstanceIDRemapperTest, BulkIdsInsideAPreallocatedRangeComeFromTheRange)
 {
@@ -197,5 +241,60 @@ TEST(ThreadLoadedQueueTest, LookupsAndOrderSurviveRemovalsAnywhere)
     EXPECT_EQ(nullptr, queue.Front());
     ThreadLoadedEntry* again = queue.Add(10004);
     EXPECT_EQ(again, queue.Find(10004));
+}
+TEST(ThreadLoadedQueueTest, ReservingRoomKeepsWhatIsQueued)
+{
+    // Reserves smaller than, equal to and far past the table, while queued.
+    const size_t reserves[] = {10, 64, 5000, 100};
+    ThreadLoadedQueue queue;
+    std::vector<std::pair<int, ThreadLoadedEntry*>> added;
+    int next = 20000;
+    for (size_t room : reserves)
+    {
+        for (int i = 0; i < 40; i++, next += 2)
+            added.emplace_back(next, queue.Add(next));
+        queue.Reserve(room);
+        ASSERT_EQ(added.size(), queue.Size());
+        for (const auto& [id, entry] : added)
+            ASSERT_EQ(entry, queue.Find(id)) << "id " << id << " lost by reserving room for " << room;
+        EXPECT_EQ(nullptr, queue.Find(next)) << "an id never added";
+    }
+    std::vector<int> seen;
+    queue.ForEach([&](ThreadLoadedEntry& entry) { seen.push_back(entry.instanceID); });
+    ASSERT_EQ(added.size(), seen.size());
+    for (size_t i = 0; i < added.size(); i++)
+        EXPECT_EQ(added[i].first, seen[i]) << "order changed at " << i;
+}
+TEST(ThreadLoadedQueueTest, AddingAnIdOnlyWhenAbsentLeavesTheQueuedEntryAlone)
+{
+    // Repeats right away, after others, after a removal, and across a table growth.
+    const int ids[] = {40, 40, 42, 44, 42, 40, 46, 48, 50, 52, 44};
+    ThreadLoadedQueue queue;
+    std::map<int, ThreadLoadedEntry*> reference;
+    for (int id : ids)
+    {
+        ThreadLoadedEntry* added = queue.AddIfAbsent(id);
+        if (reference.count(id) != 0)
+            EXPECT_EQ(nullptr, added) << "id " << id << " queued twice";
+        else
+        {
+            ASSERT_NE(nullptr, added) << "id " << id;
+            EXPECT_EQ(id, added->instanceID);
+            reference[id] = added;
+        }
+        if (id == 46)
+        {
+            queue.Remove(reference[42]);
+            reference.erase(42);
+        }
+    }
+    for (int i = 0; i < 100; i++)
+        reference[1000 + 2 * i] = queue.Add(1000 + 2 * i);
+    EXPECT_EQ(nullptr, queue.AddIfAbsent(40)) << "lost in the growth";
+    EXPECT_NE(nullptr, queue.AddIfAbsent(42)) << "a removed id is absent";
+    reference[42] = queue.Find(42);
+    ASSERT_EQ(reference.size(), queue.Size());
+    for (const auto& [id, entry] : reference)
+        EXPECT_EQ(entry, queue.Find(id)) << id;
 }
 } // namespace

@@ -271,6 +271,49 @@ TEST_F(PersistentManagerThreadedTest, FreshIdLoadsNumberObjectsAfterTheHighestId
 
 // Loaded data is repaired before it is used: on every path from a file to a
 // live object the consistency check runs on the main thread, before the awake.
+TEST_F(PersistentManagerThreadedTest, AWholeFileLoadQueuesEachObjectUnderItsOwnIdAndClass)
+{
+    // Classes of several buckets, with runs of one class broken by others.
+    const int classes[] = {kPMTestAssetID,    kPMTestAssetID, kQueueTestComponentID,  kQueueTestManagerID,
+                           ClassID(Animator), kPMTestAssetID, ClassID(MonoBehaviour), kQueueTestComponentID};
+    const int count = int(std::size(classes));
+    FileContents contents;
+    std::vector<Object*> written;
+    for (int i = 0; i < count; i++)
+    {
+        written.push_back(Object::CreateObjectOfClass(classes[i], 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(nullptr, written.back()) << "class " << classes[i];
+        contents.objects.push_back({i + 1, written.back()});
+    }
+    const std::string path = PathOf("classes");
+    WriteFile(path, contents);
+    for (Object* object : written)
+        DeleteObjectNowSkipPersistence(object);
+    const std::vector<int> ids = IDsOf(path, count);
+
+    Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs, nullptr);
+    LoadedObjectAwakeQueue queue;
+    Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+    ASSERT_EQ(count, queue.GetCount());
+    std::vector<int> expectedByBucket[LoadedObjectAwakeQueue::kBucketCount];
+    for (int i = 0; i < count; i++)
+        expectedByBucket[LoadedObjectAwakeQueue::BucketForClassID(classes[i])].push_back(ids[size_t(i)]);
+    for (int bucket = 0; bucket < LoadedObjectAwakeQueue::kBucketCount; bucket++)
+    {
+        std::vector<int> queued;
+        for (const LoadedObjectAwakeQueue::Item& item : queue.GetBucket(bucket))
+        {
+            queued.push_back(item.instanceID);
+            EXPECT_EQ(item.object->GetInstanceID(), item.instanceID) << "queued under another object's id";
+            EXPECT_EQ(item.object->GetClassID(), item.classID) << "queued under another class";
+        }
+        EXPECT_EQ(expectedByBucket[bucket], queued) << "bucket " << bucket;
+    }
+    queue.RegisterInstanceIDs();
+    for (int id : ids)
+        DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
+}
+
 TEST_F(PersistentManagerThreadedTest, EveryLoadPathChecksConsistencyBeforeTheAwake)
 {
     struct Path

@@ -559,3 +559,40 @@ TEST_F(SerializeTest, BuiltinResourceObjectsComeOutFullyHidden)
     EXPECT_EQ(0xF, object->GetHideFlags());
     DeleteObjectNowSkipPersistence(object);
 }
+
+TEST_F(SerializeTest, ObjectsReadInAnyOrderEachGetTheirOwnEntry)
+{
+    // Local id 2 is listed twice: the first listed is the one read, whatever was read before it.
+    const struct
+    {
+        int localID;
+        int value;
+    } written[] = {{1, 10}, {2, 20}, {2, 21}, {3, 30}, {5, 50}};
+    SerializedFileWriter writer;
+    for (const auto& w : written)
+    {
+        SerTestAsset& asset = *NewTestObject<SerTestAsset>();
+        asset.m_Int = w.value;
+        writer.AddObject(w.localID, asset);
+    }
+    MemoryFile memory(Write(writer));
+    ASSERT_TRUE(memory.Open());
+
+    const std::vector<std::vector<int>> orders = {{1, 2, 3, 5}, {5, 3, 2, 1}, {1, 1, 2, 2, 3}, {2, 5, 1, 3, 2}};
+    const std::map<int, int> expected = {{1, 10}, {2, 20}, {3, 30}, {5, 50}};
+    for (const std::vector<int>& order : orders)
+    {
+        for (int localID : order)
+        {
+            Object* object = nullptr;
+            memory.file->ReadObject(localID, 0, kCreateObjectDefault, false, object);
+            ASSERT_NE(nullptr, object) << "local id " << localID;
+            EXPECT_EQ(expected.at(localID), static_cast<SerTestAsset*>(object)->m_Int)
+                << "local id " << localID << " read another entry's bytes";
+            DeleteObjectNowSkipPersistence(object);
+        }
+        Object* missing = nullptr;
+        memory.file->ReadObject(4, 0, kCreateObjectDefault, false, missing);
+        EXPECT_EQ(nullptr, missing) << "no entry for local id 4";
+    }
+}
