@@ -89,6 +89,85 @@ bool IsObjectAlive(int instanceID)
 {
     return FindObjectByInstanceIDUnlocked(instanceID) != nullptr;
 }
+
+// A list that keeps its first N entries on the stack: creating or destroying
+// a game object needs a few short lists, and a heap block for each would cost
+// more than the rest of the work.
+template <class T, size_t N>
+class InlineList
+{
+public:
+    InlineList() = default;
+    InlineList(const InlineList&) = delete;
+    InlineList& operator=(const InlineList&) = delete;
+
+    void push_back(T value)
+    {
+        if (m_Count < N)
+        {
+            m_Inline[m_Count++] = value;
+            return;
+        }
+        if (m_Spill.empty())
+            m_Spill.assign(m_Inline, m_Inline + N);
+        m_Spill.push_back(value);
+        m_Count++;
+    }
+    T* data() { return m_Count <= N ? m_Inline : m_Spill.data(); }
+    size_t size() const { return m_Count; }
+
+private:
+    T m_Inline[N];
+    std::vector<T> m_Spill;
+    size_t m_Count = 0;
+};
+
+typedef InlineList<const char*, 8> NameList;
+
+void CollectNames(NameList& names, const char* first, va_list args)
+{
+    for (const char* name = first; name != nullptr; name = va_arg(args, const char*))
+        names.push_back(name);
+}
+
+void AddComponentsByNames(GameObject& go, const char* const* names, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+    {
+        std::string error;
+        if (AddComponentByName(go, names[i], &error) == nullptr)
+            ErrorStringObject(error, go.GetInstanceID());
+    }
+}
+
+GameObject& CreateGameObjectWithNames(const char* name, bool activate, int hideFlags, const char* const* names,
+                                      size_t count)
+{
+    GameObject* go = static_cast<GameObject*>(GameObject::Produce(kMemBaseObject, kCreateObjectDefault));
+    Object::AssignNewInstanceID(go);
+    if (hideFlags != 0)
+        go->SetHideFlags(hideFlags);
+    go->Reset();
+    go->SetName(name);
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (activate)
+        go->Activate();
+    AddComponentsByNames(*go, names, count);
+    return *go;
+}
+
+void DestroyObjects(Object* const* objects, size_t count)
+{
+    ObjectCreationLock lock;
+    for (size_t i = 0; i < count; i++)
+    {
+        Object* obj = objects[i];
+        if (obj == nullptr)
+            continue;
+        Object::UnregisterAndNotify(obj);
+        Object::DestructAndFree(obj);
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -385,54 +464,33 @@ Component* AddComponentByName(GameObject& go, const char* name, std::string* err
 
 void AddComponentsByNameList(GameObject& go, const std::vector<const char*>& names)
 {
-    for (const char* name : names)
-    {
-        std::string error;
-        if (AddComponentByName(go, name, &error) == nullptr)
-            ErrorStringObject(error, go.GetInstanceID());
-    }
-}
-
-static std::vector<const char*> CollectNames(const char* first, va_list args)
-{
-    std::vector<const char*> names;
-    for (const char* name = first; name != nullptr; name = va_arg(args, const char*))
-        names.push_back(name);
-    return names;
+    AddComponentsByNames(go, names.data(), names.size());
 }
 
 void AddComponentsByName(GameObject& go, const char* name, ...)
 {
     va_list args;
     va_start(args, name);
-    std::vector<const char*> names = CollectNames(name, args);
+    NameList names;
+    CollectNames(names, name, args);
     va_end(args);
-    AddComponentsByNameList(go, names);
+    AddComponentsByNames(go, names.data(), names.size());
 }
 
 GameObject& CreateGameObjectWithComponentList(const char* name, bool activate, int hideFlags,
                                               const std::vector<const char*>& componentNames)
 {
-    GameObject* go = static_cast<GameObject*>(GameObject::Produce(kMemBaseObject, kCreateObjectDefault));
-    Object::AssignNewInstanceID(go);
-    if (hideFlags != 0)
-        go->SetHideFlags(hideFlags);
-    go->Reset();
-    go->SetName(name);
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    if (activate)
-        go->Activate();
-    AddComponentsByNameList(*go, componentNames);
-    return *go;
+    return CreateGameObjectWithNames(name, activate, hideFlags, componentNames.data(), componentNames.size());
 }
 
 GameObject& CreateGameObject(const char* name, const char* componentName, ...)
 {
     va_list args;
     va_start(args, componentName);
-    std::vector<const char*> names = CollectNames(componentName, args);
+    NameList names;
+    CollectNames(names, componentName, args);
     va_end(args);
-    return CreateGameObjectWithComponentList(name, true, 0, names);
+    return CreateGameObjectWithNames(name, true, 0, names.data(), names.size());
 }
 
 GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags, const char* componentName,
@@ -440,9 +498,10 @@ GameObject& CreateGameObjectWithHideFlags(const char* name, bool activate, int h
 {
     va_list args;
     va_start(args, componentName);
-    std::vector<const char*> names = CollectNames(componentName, args);
+    NameList names;
+    CollectNames(names, componentName, args);
     va_end(args);
-    return CreateGameObjectWithComponentList(name, activate, hideFlags, names);
+    return CreateGameObjectWithNames(name, activate, hideFlags, names.data(), names.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -633,7 +692,7 @@ void ForEachChildGameObject(GameObject& go, F&& f)
     }
 }
 
-void PrepareHierarchyForDestroy(GameObject& go, size_t& count)
+void PrepareHierarchyForDestroy(GameObject& go)
 {
     if (go.IsActivating())
     {
@@ -641,11 +700,11 @@ void PrepareHierarchyForDestroy(GameObject& go, size_t& count)
         return;
     }
     go.WillDestroyGameObject();
-    count += size_t(go.GetComponentCount()) + 1;
-    ForEachChildGameObject(go, [&count](GameObject& child) { PrepareHierarchyForDestroy(child, count); });
+    ForEachChildGameObject(go, [](GameObject& child) { PrepareHierarchyForDestroy(child); });
 }
 
-void CollectHierarchyForDestroy(GameObject& go, std::vector<Object*>& list)
+template <class List>
+void CollectHierarchyForDestroy(GameObject& go, List& list)
 {
     if (go.IsActivating())
     {
@@ -673,27 +732,18 @@ void CollectHierarchyForDestroy(GameObject& go, std::vector<Object*>& list)
 void DestroyGameObjectHierarchy(GameObject& go)
 {
     go.Deactivate(kWillDestroyGameObjectDeactivate);
-    size_t count = 0;
-    PrepareHierarchyForDestroy(go, count);
+    PrepareHierarchyForDestroy(go);
     Transform* transform = go.GetTransformPtr();
     if (transform != nullptr && GetTransformParent(*transform) != nullptr)
         RemoveTransformFromParent(*transform);
-    std::vector<Object*> list;
-    list.reserve(count);
+    InlineList<Object*, 16> list;
     CollectHierarchyForDestroy(go, list);
-    DestroyObjectList(list);
+    DestroyObjects(list.data(), list.size());
 }
 
 void DestroyObjectList(std::vector<Object*>& list)
 {
-    ObjectCreationLock lock;
-    for (Object* obj : list)
-    {
-        if (obj == nullptr)
-            continue;
-        Object::UnregisterAndNotify(obj);
-        Object::DestructAndFree(obj);
-    }
+    DestroyObjects(list.data(), list.size());
     list.clear();
 }
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
 #include "Runtime/Core/BaseClasses/Internal/InstanceIDTable.h"
+#include "Runtime/Core/BaseClasses/Internal/ObjectStoragePool.h"
 #include "Runtime/Core/BaseClasses/InstanceIDRegistration.h"
 #include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -18,11 +21,6 @@
 
 namespace
 {
-struct CStringLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
 struct ClassCallbacks
 {
     ClassCallback registerClass = nullptr;
@@ -34,7 +32,8 @@ struct ClassCallbacks
 struct ObjectRegistry
 {
     std::vector<Object::RTTI*> rttiByID; // index = class id, null when unregistered
-    std::map<const char*, int, CStringLess> nameToID;
+    // Hashed: every AddComponent by name asks it. Keys view the RTTI names.
+    std::unordered_map<std::string_view, int> nameToID;
     std::vector<uint64_t> derivation; // classCount x classCount bits
     int classCount = 0;
 
@@ -66,6 +65,18 @@ int gRuntimeInstanceIDCounter = -10;
 std::atomic<uint32_t> gDestroyGeneration{1};
 int gDisallowImmediateDestroy = 0;
 const std::string kEmptyString;
+
+// Flag bits 13-14, between the label and the hide flags: the pool size class
+// an object's storage came from (0: the general heap).
+constexpr int kPoolClassShift = 13;
+constexpr uint32_t kPoolClassMask = 3u << kPoolClassShift;
+static_assert(Object::kMemLabelBits <= kPoolClassShift && Object::kHideFlagsShift >= kPoolClassShift + 2);
+static_assert(ObjectStoragePool::kClassCount <= 3);
+
+// The pooled block AllocateObjectStorage handed out last on this thread, until
+// the object built in it claims it (its constructor runs next).
+thread_local void* tUnclaimedPooledBlock = nullptr;
+thread_local int tUnclaimedPoolClass = 0;
 
 ObjectRegistry& Registry()
 {
@@ -129,6 +140,11 @@ Object::Object(MemLabelId label, ObjectCreationMode /*mode*/)
       m_ScriptGCHandle(0),
       m_ScriptObject(nullptr)
 {
+    if (this == tUnclaimedPooledBlock)
+    {
+        m_Flags |= uint32_t(tUnclaimedPoolClass) << kPoolClassShift;
+        tUnclaimedPooledBlock = nullptr;
+    }
 }
 
 Object::~Object()
@@ -316,8 +332,8 @@ void Object::RegisterClass(int classID, int baseClassID, const char* name, int s
         reg.rttiByID.resize(size_t(classID) + 1, nullptr);
     reg.rttiByID[classID] = rtti;
     // A name registered again maps to the id registered last.
-    reg.nameToID.erase(rtti->className.c_str());
-    reg.nameToID[rtti->className.c_str()] = classID;
+    reg.nameToID.erase(std::string_view(rtti->className));
+    reg.nameToID[std::string_view(rtti->className)] = classID;
 }
 
 void Object::InitializeAllClasses()
@@ -448,6 +464,15 @@ Object* Object::CreateObjectOfClass(int classID, int instanceID, MemLabelId labe
 
 void* AllocateObjectStorage(size_t size, MemLabelId label)
 {
+    if (const int sizeClass = ObjectStoragePool::ClassForSize(size))
+    {
+        if (void* block = ObjectStoragePool::Allocate(sizeClass))
+        {
+            tUnclaimedPooledBlock = block;
+            tUnclaimedPoolClass = sizeClass;
+            return block;
+        }
+    }
     return LabelAlloc(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
 }
 
@@ -501,6 +526,15 @@ void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t stride
         obj->SetInstanceIDAndClassBits(obj->GetInstanceID());
         inserter.Insert(obj->GetInstanceID(), obj);
     }
+}
+
+size_t RegisterInstanceIDRange(Object* const* objects, int firstID, size_t count)
+{
+    Mutex::AutoLock lock(gObjectLock);
+    for (size_t i = 0; i < count && int64_t(firstID) + 2 * int64_t(i) <= INT32_MAX; i++)
+        if (objects[i] != nullptr)
+            objects[i]->SetInstanceIDAndClassBits(int(int64_t(firstID) + 2 * int64_t(i)));
+    return gInstanceIDs.table.InsertRange(firstID, objects, count);
 }
 
 void RegisterInstanceIDLocked(Object* obj)
@@ -670,8 +704,12 @@ void Object::UnregisterAndNotify(Object* obj)
 void Object::DestructAndFree(Object* obj)
 {
     MemLabelId label = obj->GetMemoryLabel();
+    const int sizeClass = int((obj->m_Flags & kPoolClassMask) >> kPoolClassShift);
     obj->~Object();
-    FreeObjectStorage(obj, label);
+    if (sizeClass != 0)
+        ObjectStoragePool::Free(obj, sizeClass);
+    else
+        FreeObjectStorage(obj, label);
 }
 
 void Object::DestroyAndFree(Object* obj)

@@ -1,5 +1,7 @@
 #include "Runtime/Core/BaseClasses/Internal/InstanceIDTable.h"
 
+#include <cstdint>
+
 InstanceIDTable::~InstanceIDTable()
 {
     Clear();
@@ -72,6 +74,33 @@ bool InstanceIDTable::BatchInserter::Insert(int id, Object* obj)
         m_Key = key.packed;
     }
     return m_Table.InsertInto(m_Chunk, key, obj);
+}
+
+size_t InstanceIDTable::InsertRange(int firstID, Object* const* objects, size_t count)
+{
+    auto idAt = [firstID](size_t i) { return int64_t(firstID) + 2 * int64_t(i); };
+    size_t inserted = 0;
+    size_t i = 0;
+    while (i < count && idAt(i) <= INT32_MAX)
+    {
+        const Key key = KeyOf(int(idAt(i)));
+        if (!key.valid || objects[i] == nullptr)
+        {
+            i++;
+            continue;
+        }
+        // One directory look-up for the whole run of ids inside this chunk.
+        Chunk* chunk = AcquireChunk(key);
+        for (; i < count && idAt(i) <= INT32_MAX; i++)
+        {
+            const Key at = KeyOf(int(idAt(i)));
+            if (!at.valid || at.packed != key.packed)
+                break;
+            if (objects[i] != nullptr && InsertInto(chunk, at, objects[i]))
+                inserted++;
+        }
+    }
+    return inserted;
 }
 
 bool InstanceIDTable::Erase(int id, const Object* obj)

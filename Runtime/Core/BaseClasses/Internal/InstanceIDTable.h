@@ -85,6 +85,10 @@ public:
     // and returns false; Erase removes the id only while it maps to obj.
     bool Insert(int id, Object* obj);
     bool Erase(int id, const Object* obj);
+    // objects[i] under firstID + 2 * i, a chunk's run of ids at a time; null
+    // entries, ids already present and ids past the int range are skipped.
+    // Returns how many were inserted.
+    size_t InsertRange(int firstID, Object* const* objects, size_t count);
 
     // Several inserts in a row; ids that fall into the same chunk as the one
     // before skip the directory.

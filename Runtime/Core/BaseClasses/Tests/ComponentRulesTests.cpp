@@ -182,6 +182,53 @@ TEST_F(ObjectTest, DestroyingAComponentDeactivatesAndDetachesIt)
     EXPECT_EQ(1, go.GetComponentCount());
 }
 
+TEST_F(ObjectTest, LongNameListsAddEveryComponentInOrder)
+{
+    // More names than fit the short list kept on the stack.
+    GameObject& go =
+        CreateGameObject("Many", "Transform", "AudioSource", "AudioSource", "AudioSource", "AudioSource", "AudioSource",
+                         "AudioSource", "AudioSource", "AudioSource", "MeshFilter", "AudioListener", nullptr);
+    std::vector<int> expected{ClassID(Transform)};
+    expected.insert(expected.end(), 8, ClassID(AudioSource));
+    expected.push_back(ClassID(MeshFilter));
+    expected.push_back(ClassID(AudioListener));
+    EXPECT_EQ(expected, ClassIDs(go));
+    DestroyObjectWithChecks(&go);
+}
+
+TEST_F(ObjectTest, LargeHierarchyIsDestroyedWhole)
+{
+    // Enough objects that the destroy list outgrows its stack part.
+    GameObject& root = MakeGameObject("root");
+    std::vector<int> expectedOrder;
+    std::vector<int> destroyedOrder;
+    auto record = [](void* user, Object* obj, int)
+    { static_cast<std::vector<int>*>(user)->push_back(obj->GetInstanceID()); };
+    for (int i = 0; i < 12; i++)
+    {
+        GameObject& child = MakeGameObject("child", {ClassID(MeshFilter)});
+        SetParent(child, root);
+        for (int c = 0; c < child.GetComponentCount(); c++)
+        {
+            child.GetComponentPtrAtIndex(c)->AddEvent(record, &destroyedOrder);
+            expectedOrder.push_back(child.GetComponentPtrAtIndex(c)->GetInstanceID());
+        }
+        child.AddEvent(record, &destroyedOrder);
+        expectedOrder.push_back(child.GetInstanceID());
+    }
+    root.GetTransformPtr()->AddEvent(record, &destroyedOrder);
+    expectedOrder.push_back(root.GetTransformPtr()->GetInstanceID());
+    root.AddEvent(record, &destroyedOrder);
+    expectedOrder.push_back(root.GetInstanceID());
+    const int before = CountObjects();
+
+    DestroyObjectWithChecks(&root);
+    EXPECT_EQ(expectedOrder, destroyedOrder);
+    EXPECT_EQ(before - int(expectedOrder.size()), CountObjects());
+    for (int id : expectedOrder)
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
+}
+
 TEST_F(ObjectTest, HierarchyIsDestroyedChildrenFirstEachAfterItsComponents)
 {
     GameObject& root = MakeGameObject("root");

@@ -207,6 +207,59 @@ TEST(InstanceIDTableTest, BatchInsertMatchesSingleInserts)
     EXPECT_EQ(size_t(inserted) + 1, table->GetCount());
 }
 
+TEST(InstanceIDTableTest, RangeInsertPlacesEveryObjectUnderItsID)
+{
+    struct Case
+    {
+        const char* what;
+        int firstID;
+        int count;
+    };
+    const Case cases[] = {
+        {"file ids across two chunk boundaries", 2, 2 * int(InstanceIDTable::kChunkSize) + 10},
+        {"runtime ids from below up through 0", -kChunkIDs - 20, int(InstanceIDTable::kChunkSize) + 20},
+        {"odd ids", 1001, 50},
+        {"ids reaching past the int range", INT_MAX - 13, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto table = NewTable();
+        std::vector<Object*> objects;
+        std::vector<int64_t> ids;
+        for (int i = 0; i < c.count; i++)
+        {
+            ids.push_back(int64_t(c.firstID) + 2 * int64_t(i));
+            const bool representable = ids.back() != 0 && ids.back() <= INT_MAX;
+            objects.push_back(representable ? Fake(int(ids.back())) : nullptr);
+        }
+        // One id already present keeps its object; one entry has no object.
+        const int heldIndex = c.count / 2;
+        const int holeIndex = c.count / 3;
+        const int heldID = int(ids[heldIndex]);
+        ASSERT_TRUE(table->Insert(heldID, Fake(heldID, 1)));
+        objects[holeIndex] = nullptr;
+
+        size_t expected = 0;
+        for (int i = 0; i < c.count; i++)
+            expected += objects[i] != nullptr && i != heldIndex;
+        EXPECT_EQ(expected, table->InsertRange(c.firstID, objects.data(), objects.size()));
+        EXPECT_EQ(expected + 1, table->GetCount());
+        for (int i = 0; i < c.count; i++)
+        {
+            if (ids[i] > INT_MAX)
+                continue;
+            const int id = int(ids[i]);
+            Object* want = i == heldIndex ? Fake(id, 1) : objects[i];
+            ASSERT_EQ(want, table->Find(id)) << "id " << id;
+        }
+        // Nothing past the range: the ids just before and after it stay free.
+        EXPECT_EQ(nullptr, table->Find(c.firstID - 2));
+        if (ids.back() + 2 <= INT_MAX)
+            EXPECT_EQ(nullptr, table->Find(int(ids.back() + 2)));
+    }
+}
+
 TEST(InstanceIDTableTest, ReaderHoldingARecycledChunkFindsNothingOfTheNewRange)
 {
     using Access = InstanceIDTableTestAccess;

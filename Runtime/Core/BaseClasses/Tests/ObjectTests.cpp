@@ -86,6 +86,34 @@ TEST_F(ObjectTest, LoadingThreadObjectIsInvisibleUntilRegistered)
     Object::DestructAndFree(other);
 }
 
+TEST_F(ObjectTest, RangeRegistrationNumbersAndRegistersABatch)
+{
+    const int firstID = 60000;
+    const int classes[] = {ClassID(GameObject), ClassID(Transform), ClassID(GameObject), ClassID(Transform)};
+    std::vector<Object*> batch;
+    for (int classID : classes)
+        batch.push_back(Object::ClassIDToRTTI(classID)->factory(kMemBaseObject, kCreateObjectFromNonMainThread));
+    // The second id is taken already: that entry stays.
+    Object* holder =
+        Object::CreateObjectOfClass(ClassID(GameObject), firstID + 2, kMemBaseObject, kCreateObjectDefault);
+
+    EXPECT_EQ(3u, RegisterInstanceIDRange(batch.data(), firstID, batch.size()));
+    for (size_t i = 0; i < batch.size(); i++)
+    {
+        EXPECT_EQ(firstID + 2 * int(i), batch[i]->GetInstanceID());
+        EXPECT_EQ(classes[i], batch[i]->GetClassID());
+        EXPECT_EQ(i == 1 ? holder : batch[i], FindObjectByInstanceID(firstID + 2 * int(i)));
+    }
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(firstID + 2 * int(batch.size())));
+
+    Object::DestructAndFree(batch[1]);
+    batch[1] = holder;
+    for (Object* obj : batch)
+        DeleteObjectNow(obj);
+    for (size_t i = 0; i < batch.size(); i++)
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(firstID + 2 * int(i)));
+}
+
 TEST_F(ObjectTest, DerivationQueriesFollowTheBaseChain)
 {
     struct Case
