@@ -7,36 +7,7 @@
 #include "Runtime/Core/Allocator/Internal/ThreadCache.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace AH = AllocationHeader;
-
-namespace
-{
-// A cached block keeps its list link in its first bytes; the rest stays
-// poisoned under the address sanitizer, so a use after free is still caught.
-inline void PoisonCached(char* block, size_t room)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_POISON_MEMORY_REGION(block + sizeof(void*), room - sizeof(void*));
-#else
-    (void)block;
-    (void)room;
-#endif
-}
-
-inline void UnpoisonCached(char* block, size_t room)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(block, room);
-#else
-    (void)block;
-    (void)room;
-#endif
-}
-} // namespace
 
 template <class LLAllocator>
 OrvexDefaultAllocator<LLAllocator>::OrvexDefaultAllocator(const char* name)
@@ -104,31 +75,14 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
     if (align < 16 || size > LLAllocator::kMaxRequest || align > LLAllocator::kMaxRequest)
         return nullptr;
 
-    const int slot = m_CounterSlot;
-    const size_t rawBytes = size + align;
-    ThreadCache::ThreadRecord* thread = nullptr;
-    if (slot >= 0 && align == 16 && size <= ThreadCache::kMaxCachedSize)
+    if (align == 16)
     {
-        thread = ThreadCache::Current();
-        if (thread != nullptr)
-        {
-            const int sizeClass = ThreadCache::ClassFor(size);
-            ThreadCache::FreeList* lists = thread->slots[slot].lists;
-            ThreadCache::FreeList* list = &lists[sizeClass];
-            if (list->head == nullptr && sizeClass < ThreadCache::kClassCount)
-                list = &lists[sizeClass + 1];
-            if (char* cached = static_cast<char*>(list->head))
-            {
-                UnpoisonCached(cached, size);
-                list->head = *reinterpret_cast<void**>(cached);
-                list->length -= 1;
-                AH::Write(cached, size, 0, m_Cookie);
-                ThreadCache::CountAllocation(thread, slot, size);
-                return cached;
-            }
-        }
+        if (void* cached = AllocateCached(size))
+            return cached;
     }
 
+    const int slot = m_CounterSlot;
+    const size_t rawBytes = size + align;
     char* raw = static_cast<char*>(LLAllocator::Malloc(rawBytes));
     if (raw == nullptr)
         return nullptr;
@@ -156,7 +110,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
             return nullptr;
         }
     }
-    ThreadCache::CountAllocation(thread != nullptr ? thread : ThreadCache::Current(), slot, size);
+    ThreadCache::CountAllocation(ThreadCache::Current(), slot, size);
     return ptr;
 }
 
@@ -196,6 +150,8 @@ bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
         return true;
     }
 
+    if (DeallocateCached(ptr))
+        return true;
     const AH::Fields fields = AH::Read(ptr);
     if (fields.tag == 0 || fields.tag != AH::ComputeTag(ptr, fields.size, m_Cookie))
         return false;
@@ -212,25 +168,8 @@ bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
         return true;
     }
 
-    ThreadCache::ThreadRecord* thread = ThreadCache::Current();
-    ThreadCache::CountDeallocation(thread, slot, size_t(fields.size));
-    if (thread != nullptr && fields.padding == 0)
-    {
-        // The room the block really has, whichever path made (or resized) it.
-        const size_t room = LLAllocator::GetUsableSize(raw) - AH::kSize;
-        if (room >= ThreadCache::kGranule && room <= ThreadCache::kMaxCachedSize)
-        {
-            ThreadCache::FreeList& list = thread->slots[slot].lists[ThreadCache::ClassOfRoom(room)];
-            if (list.length < ThreadCache::kMaxBlocksPerClass)
-            {
-                *static_cast<void**>(ptr) = list.head;
-                list.head = ptr;
-                list.length += 1;
-                PoisonCached(static_cast<char*>(ptr), room);
-                return true;
-            }
-        }
-    }
+    // Not kept (no room in its list, or padded): back to the system.
+    ThreadCache::CountDeallocation(ThreadCache::Current(), slot, size_t(fields.size));
     LLAllocator::Free(raw);
     return true;
 }

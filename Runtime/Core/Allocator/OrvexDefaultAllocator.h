@@ -12,7 +12,9 @@
 #include <mutex>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Core/Allocator/Internal/PointerSet.h"
+#include "Runtime/Core/Allocator/Internal/ThreadCache.h"
 
 template <class LLAllocator>
 class OrvexDefaultAllocator : public BaseAllocator
@@ -37,6 +39,64 @@ public:
 
     // Counted per block in the bookkeeping and reserved bytes.
     static constexpr size_t kBookKeepingPerBlock = 19;
+
+    // The common paths, inline so the memory manager's entry points reach
+    // them without a virtual call. A block (alignment 16) from the calling
+    // thread's lists, or null: no thread caches, no record yet, too big, or
+    // nothing cached; Allocate then does the rest.
+    void* AllocateCached(size_t size)
+    {
+        const int slot = m_CounterSlot;
+        ThreadCache::ThreadRecord* thread = ThreadCache::tRecord;
+        if (slot < 0 || thread == nullptr || size > ThreadCache::kMaxCachedSize)
+            return nullptr;
+        const int sizeClass = ThreadCache::ClassFor(size);
+        ThreadCache::FreeList* lists = thread->slots[slot].lists;
+        ThreadCache::FreeList* list = &lists[sizeClass];
+        if (list->head == nullptr && sizeClass < ThreadCache::kClassCount)
+            list = &lists[sizeClass + 1];
+        char* cached = static_cast<char*>(list->head);
+        if (cached == nullptr)
+            return nullptr;
+        ThreadCache::UnpoisonCached(cached, size);
+        list->head = *reinterpret_cast<void**>(cached);
+        list->length -= 1;
+        AllocationHeader::Write(cached, size, 0, m_Cookie);
+        ThreadCache::CountAllocation(thread, slot, size);
+        return cached;
+    }
+
+    // Frees ptr into the calling thread's lists when it is a live block of
+    // this heap that they keep; false, with nothing changed, otherwise.
+    bool DeallocateCached(void* ptr)
+    {
+        const int slot = m_CounterSlot;
+        ThreadCache::ThreadRecord* thread = ThreadCache::tRecord;
+        if (slot < 0 || thread == nullptr || !AllocationHeader::CanHoldHeader(ptr) ||
+            AllocationHeader::IsPageStart(ptr))
+            return false;
+        const AllocationHeader::Fields fields = AllocationHeader::Read(ptr);
+        // A block asked for with more bytes than any list keeps has at least
+        // that much room: no need to check its tag here.
+        if (fields.padding != 0 || fields.size > ThreadCache::kMaxCachedSize || fields.tag == 0 ||
+            fields.tag != AllocationHeader::ComputeTag(ptr, fields.size, m_Cookie))
+            return false;
+        // The room the block really has, whichever path made (or resized) it.
+        const size_t room =
+            LLAllocator::GetUsableSize(static_cast<char*>(ptr) - AllocationHeader::kSize) - AllocationHeader::kSize;
+        if (room < ThreadCache::kGranule || room > ThreadCache::kMaxCachedSize)
+            return false;
+        ThreadCache::FreeList& list = thread->slots[slot].lists[ThreadCache::ClassOfRoom(room)];
+        if (list.length >= ThreadCache::kMaxBlocksPerClass)
+            return false;
+        AllocationHeader::ClearTag(ptr);
+        ThreadCache::CountDeallocation(thread, slot, size_t(fields.size));
+        *static_cast<void**>(ptr) = list.head;
+        list.head = ptr;
+        list.length += 1;
+        ThreadCache::PoisonCached(ptr, room);
+        return true;
+    }
 
 private:
     bool ContainsUnlocked(const void* ptr) const;

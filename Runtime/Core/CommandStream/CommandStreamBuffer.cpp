@@ -10,12 +10,13 @@
 
 namespace
 {
-// About 10 microseconds of polling before a side goes to sleep: the other side
-// usually publishes or releases within that time, and a semaphore sleep and
-// wake-up costs far more. Bounded, so a side whose peer is truly idle (or
-// shares its core) still sleeps soon.
-constexpr int kSpinChecks = 256;
-constexpr int kPausesPerCheck = 16;
+// A bounded poll before a side goes to sleep: the other side usually
+// publishes or releases soon, and a semaphore sleep and wake-up costs far
+// more. Bounded, so a side whose peer is truly idle (or shares its core) still
+// sleeps soon. The other side's shared line is looked at after every pause: a
+// pause takes over a hundred cycles on some processors, and a side that
+// notices a publish late lets the ring run dry.
+constexpr int kSpinChecks = 4096;
 
 inline void CpuPause()
 {
@@ -31,8 +32,7 @@ bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seen
 {
     for (int check = 0; check < kSpinChecks; ++check)
     {
-        for (int i = 0; i < kPausesPerCheck; ++i)
-            CpuPause();
+        CpuPause();
         if (other.sharedPosition.load(std::memory_order_acquire) != seenPosition ||
             other.sharedLap.load(std::memory_order_acquire) != seenLap)
             return true;
@@ -46,6 +46,7 @@ void CommandStreamBuffer::Positions::Reset()
     position = 0;
     limit = 0;
     lap = 0;
+    sharedWhileOtherSleeps = 0;
     sharedPosition.store(0);
     sharedLap.store(0);
 }
@@ -58,9 +59,7 @@ CommandStreamBuffer::CommandStreamBuffer()
       m_WriterWaiting(0),
       m_ReaderWaiting(0),
       m_ReaderWaitTime(0.0),
-      m_WriterWaitTime(0.0),
-      m_PublishedWhileReaderSleeps(0),
-      m_ReleasedWhileWriterSleeps(0)
+      m_WriterWaitTime(0.0)
 {
 }
 
@@ -85,8 +84,6 @@ void CommandStreamBuffer::Release()
     m_ReaderWaiting.store(0);
     m_ReaderWaitTime = 0.0;
     m_WriterWaitTime = 0.0;
-    m_PublishedWhileReaderSleeps = 0;
-    m_ReleasedWhileWriterSleeps = 0;
 }
 
 bool CommandStreamBuffer::Create(int mode, uint32_t size)
@@ -196,28 +193,18 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
         return false;
     }
 
-    m_Lock.Lock();
     bool mustWrap = (uint64_t)start + itemSize > m_Size;
+    // Most calls only need the reader's newer release: no lock for that.
+    if (RefreshWriteLimit(start, end, mustWrap))
+        return true;
+    m_Lock.Lock();
     bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
         const uint32_t releasedPosition = m_Reader.sharedPosition.load();
         const uint32_t releasedLap = m_Reader.sharedLap.load();
-        // Wrap only once the reader has released something on our lap. A writer
-        // that already runs a lap ahead and wrapped again would be two laps
-        // ahead, where both sides see a limit of 0 and wait for each other forever.
-        if (mustWrap && releasedLap == m_Writer.lap)
-        {
-            start = 0;
-            end = itemSize;
-            m_Writer.position = 0;
-            m_Writer.lap++;
-            mustWrap = false;
-        }
-        // While a wrap is pending, end lies past the ring and no limit lets it through.
-        m_Writer.limit = LimitForWriter(releasedPosition, releasedLap);
-        if (end <= m_Writer.limit)
+        if (RefreshWriteLimit(start, end, mustWrap))
         {
             m_Lock.Unlock();
             return true;
@@ -266,7 +253,6 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         return false;
     }
 
-    m_Lock.Lock();
     if ((uint64_t)start + itemSize > m_Size)
     {
         start = 0;
@@ -274,14 +260,17 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         m_Reader.position = 0;
         m_Reader.lap++;
     }
+    // Most calls only need the writer's newer publish: no lock for that.
+    if (RefreshReadLimit(end))
+        return true;
+    m_Lock.Lock();
     bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
         const uint32_t publishedPosition = m_Writer.sharedPosition.load();
         const uint32_t publishedLap = m_Writer.sharedLap.load();
-        m_Reader.limit = LimitForReader(publishedPosition, publishedLap);
-        if (end <= m_Reader.limit)
+        if (RefreshReadLimit(end))
         {
             m_Lock.Unlock();
             return true;
@@ -302,7 +291,7 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         if (m_Writer.sharedPosition.load() != publishedPosition || m_Writer.sharedLap.load() != publishedLap)
             WakeReader();
         // Whatever we released but have not woken the writer for is its now.
-        m_ReleasedWhileWriterSleeps = 0;
+        m_Reader.sharedWhileOtherSleeps = 0;
         WakeWriter();
         Sleep(*m_ReaderSemaphore, m_ReaderWaiting, m_ReaderWaitTime);
         m_Lock.Lock();
@@ -345,6 +334,35 @@ void CommandStreamBuffer::WakeReader()
         m_ReaderSemaphore->Signal();
 }
 
+bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap)
+{
+    // Lap first, then position: the mirror of ShareSide's stores (below).
+    const uint32_t releasedLap = m_Reader.sharedLap.load(std::memory_order_acquire);
+    const uint32_t releasedPosition = m_Reader.sharedPosition.load(std::memory_order_acquire);
+    // Wrap only once the reader has released something on our lap. A writer
+    // that already runs a lap ahead and wrapped again would be two laps
+    // ahead, where both sides see a limit of 0 and wait for each other forever.
+    if (mustWrap && releasedLap == m_Writer.lap)
+    {
+        end -= start;
+        start = 0;
+        m_Writer.position = 0;
+        m_Writer.lap++;
+        mustWrap = false;
+    }
+    // While a wrap is pending, end lies past the ring and no limit lets it through.
+    m_Writer.limit = LimitForWriter(releasedPosition, releasedLap);
+    return !mustWrap && end <= m_Writer.limit;
+}
+
+bool CommandStreamBuffer::RefreshReadLimit(uint32_t end)
+{
+    const uint32_t publishedLap = m_Writer.sharedLap.load(std::memory_order_acquire);
+    const uint32_t publishedPosition = m_Writer.sharedPosition.load(std::memory_order_acquire);
+    m_Reader.limit = LimitForReader(publishedPosition, publishedLap);
+    return end <= m_Reader.limit;
+}
+
 uint32_t CommandStreamBuffer::ShareSide(Positions& side)
 {
     // The position store orders the bytes before it for the other side's
@@ -352,6 +370,11 @@ uint32_t CommandStreamBuffer::ShareSide(Positions& side)
     // waiting-flag load that follows in the wake-up: a side that raised its
     // flag and then re-reads the positions sees either this store, or we see
     // its flag. One ordered store instead of two full fences.
+    //
+    // A new lap is stored after its position, and the other side loads the lap
+    // first: a lap it sees comes with that lap's position or a later one. The
+    // old lap with the new lap's position gives a limit at or below what the
+    // other side already has (that position lies behind it), so it only waits.
     const uint32_t shared = side.sharedPosition.load(std::memory_order_relaxed);
     if (side.sharedLap.load(std::memory_order_relaxed) == side.lap)
     {
@@ -374,13 +397,13 @@ void CommandStreamBuffer::PublishWrites()
         return;
     if (m_ReaderWaiting.load() == 0)
     {
-        m_PublishedWhileReaderSleeps = 0;
+        m_Writer.sharedWhileOtherSleeps = 0;
         return;
     }
-    m_PublishedWhileReaderSleeps += published;
-    if (m_PublishedWhileReaderSleeps >= WakeThreshold())
+    m_Writer.sharedWhileOtherSleeps += published;
+    if (m_Writer.sharedWhileOtherSleeps >= WakeThreshold())
     {
-        m_PublishedWhileReaderSleeps = 0;
+        m_Writer.sharedWhileOtherSleeps = 0;
         WakeReader();
     }
 }
@@ -390,7 +413,7 @@ void CommandStreamBuffer::FlushWrites()
     ShareSide(m_Writer);
     if (m_Mode != kModeThreaded)
         return;
-    m_PublishedWhileReaderSleeps = 0;
+    m_Writer.sharedWhileOtherSleeps = 0;
     WakeReader();
 }
 
@@ -401,13 +424,13 @@ void CommandStreamBuffer::ReleaseReads()
         return;
     if (m_WriterWaiting.load() == 0)
     {
-        m_ReleasedWhileWriterSleeps = 0;
+        m_Reader.sharedWhileOtherSleeps = 0;
         return;
     }
-    m_ReleasedWhileWriterSleeps += released;
-    if (m_ReleasedWhileWriterSleeps >= WakeThreshold())
+    m_Reader.sharedWhileOtherSleeps += released;
+    if (m_Reader.sharedWhileOtherSleeps >= WakeThreshold())
     {
-        m_ReleasedWhileWriterSleeps = 0;
+        m_Reader.sharedWhileOtherSleeps = 0;
         WakeWriter();
     }
 }

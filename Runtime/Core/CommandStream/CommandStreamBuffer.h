@@ -52,15 +52,20 @@ public:
         kMaxWakeThreshold = 0x10000,
     };
     static constexpr double kMaxSleepSeconds = 0.001;
+    static constexpr size_t kCacheLineSize = 64;
 
     // One side's cursor. position, limit and lap are private to their side;
-    // the shared pair is what the other side reads.
+    // the shared pair is what the other side reads. The private and the shared
+    // fields sit on cache lines of their own: a side moves its position on
+    // every item, and must not take away the line the other side polls.
     struct Positions
     {
-        uint32_t position = 0;
+        alignas(kCacheLineSize) uint32_t position = 0;
         uint32_t limit = 0;
         uint32_t lap = 0;
-        std::atomic<uint32_t> sharedPosition{0};
+        // Bytes shared while the other side slept and was not yet woken.
+        uint32_t sharedWhileOtherSleeps = 0;
+        alignas(kCacheLineSize) std::atomic<uint32_t> sharedPosition{0};
         std::atomic<uint32_t> sharedLap{0};
 
         void Reset();
@@ -156,6 +161,11 @@ private:
     void Release();
     uint32_t LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const;
     uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
+    // Sets the writer's limit from the reader's released lap and position,
+    // first wrapping a pending item to the next lap when the reader allows;
+    // true when [start, end) now fits. Needs no lock (see ShareSide).
+    bool RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap);
+    bool RefreshReadLimit(uint32_t end);
     bool GrowForWrite(uint32_t start, uint32_t itemSize);
     // Makes one side's private position visible to the other side; returns
     // the bytes it newly shares.
@@ -176,12 +186,9 @@ private:
     Mutex m_Lock;
     std::optional<Semaphore> m_WriterSemaphore;
     std::optional<Semaphore> m_ReaderSemaphore;
-    std::atomic<int> m_WriterWaiting;
+    // Read on every publish and release, written only around a sleep.
+    alignas(kCacheLineSize) std::atomic<int> m_WriterWaiting;
     std::atomic<int> m_ReaderWaiting;
     double m_ReaderWaitTime;
     double m_WriterWaitTime;
-    // Bytes shared while the other side slept and was not yet woken (each
-    // private to the side that shares).
-    uint32_t m_PublishedWhileReaderSleeps;
-    uint32_t m_ReleasedWhileWriterSleeps;
 };

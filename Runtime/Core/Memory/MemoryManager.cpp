@@ -101,7 +101,8 @@ MemoryLabelManager::MemoryLabelManager()
       m_IsActive(false),
       m_InitialFallbackTempAllocator(nullptr),
       m_FallbackAllocator(ArenaNew<FallbackAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK")),
-      m_Allocators{}
+      m_Allocators{},
+      m_ThreadCachedHeaps{}
 {
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = m_FallbackAllocator;
@@ -136,6 +137,20 @@ BaseAllocator* MemoryLabelManager::GetFallbackAllocator() const
 
 void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
+    if (align <= 16 && unsigned(label) < unsigned(kMemLabelCount))
+    {
+        if (DefaultAllocator* heap = m_ThreadCachedHeaps[label])
+        {
+            if (void* ptr = heap->AllocateCached(size))
+                return ptr;
+        }
+    }
+    return AllocateUncached(size, align, label, options, file, line);
+}
+
+void* MemoryLabelManager::AllocateUncached(size_t size, size_t align, MemLabelId label, int options, const char* file,
+                                           int line)
+{
     align = RaiseAlignment(align);
     if (!m_IsActive)
         return m_FallbackAllocator->Allocate(size, align);
@@ -163,6 +178,19 @@ void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, 
 }
 
 void MemoryLabelManager::Deallocate(void* ptr, MemLabelId label)
+{
+    if (unsigned(label) < unsigned(kMemLabelCount))
+    {
+        if (DefaultAllocator* heap = m_ThreadCachedHeaps[label])
+        {
+            if (heap->DeallocateCached(ptr))
+                return;
+        }
+    }
+    DeallocateUncached(ptr, label);
+}
+
+void MemoryLabelManager::DeallocateUncached(void* ptr, MemLabelId label)
 {
     if (ptr == nullptr)
         return;
@@ -316,6 +344,14 @@ void MemoryLabelManager::CreateAllocators()
     for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_AllocatorMap[label] = profiler;
 
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        for (DefaultAllocator* heap : {defaultAllocator, gameObject, gfx, profiler})
+        {
+            if (m_AllocatorMap[label] == heap && heap->UsesThreadCaches())
+                m_ThreadCachedHeaps[label] = heap;
+        }
+    }
     m_AllocatorsCreated = true;
     m_IsActive = true;
 }
@@ -352,6 +388,8 @@ void MemoryLabelManager::ThreadCleanup()
     // destroyed allocators are no longer freed.
     m_InitialFallbackTempAllocator = nullptr;
     m_IsActive = false;
+    for (DefaultAllocator*& entry : m_ThreadCachedHeaps)
+        entry = nullptr;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();

@@ -22,6 +22,8 @@ template <class LLAllocator>
 class DynamicHeapAllocator;
 template <class UnderlyingAllocator>
 class TLSAllocator;
+template <class LLAllocator>
+class OrvexDefaultAllocator;
 
 class MemoryLabelManager
 {
@@ -66,6 +68,10 @@ public:
     static size_t RaiseAlignment(size_t align);
 
 private:
+    // Out of line, so the common paths in front of them need no stack frame.
+    __attribute__((noinline)) void* AllocateUncached(size_t size, size_t align, MemLabelId label, int options,
+                                                     const char* file, int line);
+    __attribute__((noinline)) void DeallocateUncached(void* ptr, MemLabelId label);
     void CreateAllocators();
     void DeallocateByOwner(void* ptr, MemLabelId label);
     void RegisterAllocator(BaseAllocator* allocator);
@@ -79,6 +85,9 @@ private:
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     BaseAllocator* m_Allocators[kMaxAllocators];
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
+    // The label's general heap when it keeps per-thread lists, else null:
+    // their common path is taken without a virtual call or a second look-up.
+    OrvexDefaultAllocator<LowLevelAllocator>* m_ThreadCachedHeaps[kMemLabelCount];
 };
 
 MemoryLabelManager& GetMemoryLabelManager();

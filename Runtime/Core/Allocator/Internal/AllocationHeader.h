@@ -39,14 +39,13 @@ inline uint32_t MakeCookie(int allocatorIdentifier)
     return (x ^ (x >> 15)) | 1u;
 }
 
+// Computed on every allocation and free, so one multiply: the high half of
+// the product depends on every bit of the address and of the (rotated) size.
 inline uint32_t ComputeTag(const void* ptr, uint64_t size, uint32_t cookie)
 {
-    uint64_t x = uint64_t(reinterpret_cast<uintptr_t>(ptr)) ^ (size * 0x9E3779B97F4A7C15ull);
-    x ^= x >> 29;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 32;
-    uint32_t tag = uint32_t(x) ^ cookie;
-    return tag == 0 ? 1u : tag; // 0 marks a freed block
+    const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(ptr)) ^ ((size << 32) | (size >> 32));
+    const uint32_t tag = uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> 32) ^ cookie;
+    return tag + uint32_t(tag == 0); // 0 marks a freed block
 }
 
 inline bool IsPageStart(const void* ptr)

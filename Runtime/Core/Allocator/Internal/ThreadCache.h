@@ -17,6 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ThreadCache
 {
 constexpr int kMaxSlots = 8;
@@ -128,5 +132,27 @@ inline int ClassFor(size_t size)
 inline int ClassOfRoom(size_t room)
 {
     return int(room / kGranule);
+}
+
+// A cached block keeps its list link in its first bytes; the rest stays
+// poisoned under the address sanitizer, so a use after free is still caught.
+inline void PoisonCached(void* block, size_t room)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(void*), room - sizeof(void*));
+#else
+    (void)block;
+    (void)room;
+#endif
+}
+
+inline void UnpoisonCached(void* block, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+#else
+    (void)block;
+    (void)size;
+#endif
 }
 } // namespace ThreadCache

@@ -174,24 +174,79 @@ TEST(MemoryManager, FreeUnderAnotherLabelStillFreesTheBlock)
     } cases[] = {
         {kMemTexture, kMemDefault},    {kMemDefault, kMemTexture},      {kMemBaseObject, kMemNewDelete},
         {kMemNewDelete, kMemProfiler}, {kMemStaticString, kMemDefault}, {kMemDefault, kMemTempAlloc},
-        {kMemTempAlloc, kMemDefault},
+        {kMemTempAlloc, kMemDefault},  {kMemDefault, kMemBaseObject},   {kMemBaseObject, kMemDefault},
+        {kMemTexture, kMemProfiler},
     };
+    // Twice over: the second round's blocks come from the lists the first round's frees filled.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const auto& c : cases)
+        {
+            LogCapture capture;
+            void* block = LabelAlloc(96, 16, c.allocatedWith, kAllocateOptionNone, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            BaseAllocator* owner = Manager().FindAllocatorContaining(block);
+            ASSERT_NE(nullptr, owner);
+            const size_t allocatedBefore = owner->GetAllocatedMemorySize();
+            LabelFree(block, c.freedWith);
+            if (std::strcmp(owner->GetName(), "IOS new_delete") != 0)
+            {
+                EXPECT_EQ(allocatedBefore - 96, owner->GetAllocatedMemorySize())
+                    << GetMemoryLabelName(c.allocatedWith) << " block freed as " << GetMemoryLabelName(c.freedWith);
+            }
+            EXPECT_NE(owner, Manager().FindAllocatorContaining(block)) << "block still owned after free";
+            EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
+        }
+    }
+}
+
+// Blocks made on one thread and freed on another under a label of another
+// general heap: each heap's totals come back exactly, the other heap's stay.
+TEST(MemoryManager, BlocksFreedOnAnotherThreadUnderAnotherLabelReturnToTheirHeap)
+{
+    constexpr int kBlocks = 200;
+    const struct
+    {
+        MemLabelId allocatedWith;
+        MemLabelId freedWith;
+    } cases[] = {{kMemDefault, kMemBaseObject}, {kMemBaseObject, kMemTexture}, {kMemTexture, kMemDefault}};
     for (const auto& c : cases)
     {
-        LogCapture capture;
-        void* block = LabelAlloc(96, 16, c.allocatedWith, kAllocateOptionNone, __FILE__, __LINE__);
-        ASSERT_NE(nullptr, block);
-        BaseAllocator* owner = Manager().FindAllocatorContaining(block);
-        ASSERT_NE(nullptr, owner);
-        const size_t allocatedBefore = owner->GetAllocatedMemorySize();
-        LabelFree(block, c.freedWith);
-        if (std::strcmp(owner->GetName(), "IOS new_delete") != 0)
+        BaseAllocator* owner = Manager().GetAllocator(c.allocatedWith);
+        BaseAllocator* other = Manager().GetAllocator(c.freedWith);
+        ASSERT_NE(owner, other);
+        const size_t ownerBytes = owner->GetAllocatedMemorySize();
+        const int ownerCount = owner->GetNumberOfAllocations();
+        const size_t otherBytes = other->GetAllocatedMemorySize();
+        const int otherCount = other->GetNumberOfAllocations();
+        std::vector<void*> blocks;
+        for (int round = 0; round < 2; ++round)
         {
-            EXPECT_EQ(allocatedBefore - 96, owner->GetAllocatedMemorySize())
-                << GetMemoryLabelName(c.allocatedWith) << " block freed as " << GetMemoryLabelName(c.freedWith);
+            std::thread maker(
+                [&]
+                {
+                    for (int i = 0; i < kBlocks; ++i)
+                        blocks.push_back(LabelAlloc(size_t(8 + i % 24 * 8), 16, c.allocatedWith, kAllocateOptionNone,
+                                                    __FILE__, __LINE__));
+                });
+            maker.join();
+            for (void* block : blocks)
+                ASSERT_EQ(owner, Manager().FindAllocatorContaining(block));
+            LogCapture capture;
+            std::thread freer(
+                [&]
+                {
+                    for (void* block : blocks)
+                        LabelFree(block, c.freedWith);
+                });
+            freer.join();
+            blocks.clear();
+            EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
+            EXPECT_EQ(ownerBytes, owner->GetAllocatedMemorySize()) << GetMemoryLabelName(c.allocatedWith);
+            EXPECT_EQ(ownerCount, owner->GetNumberOfAllocations()) << GetMemoryLabelName(c.allocatedWith);
+            EXPECT_EQ(otherBytes, other->GetAllocatedMemorySize()) << GetMemoryLabelName(c.freedWith);
+            EXPECT_EQ(otherCount, other->GetNumberOfAllocations()) << GetMemoryLabelName(c.freedWith);
         }
-        EXPECT_NE(owner, Manager().FindAllocatorContaining(block)) << "block still owned after free";
-        EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
     }
 }
 
