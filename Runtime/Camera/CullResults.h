@@ -139,6 +139,19 @@ void SetupOcclusionFrustum(const SceneCullingParameters& parameters, OcclusionKi
 // box test; a failed query turns occlusion off for these results and culls
 // by planes instead.
 void CullNodeListsWithOcclusion(CullResults& results);
+// Shadow casters of a directional light through the kit's caster query,
+// after the camera's own occlusion culling ran on these results: list 0 gets
+// the static casters, lists 1 to 4 their nodes whose boxes the kit keeps,
+// then every list is filtered with the camera's parameters under the given
+// layer mask. False when the results have no occlusion query or the query
+// fails; the caller culls by planes then.
+bool CullShadowCastersWithOcclusion(const CullResults& results, uint32_t cullingMask, const Vector3f& lightDirection,
+                                    IndexList visible[kRendererListCount]);
+// Hands the kit's indices into the lists 1 to 4 laid end to end back to
+// their lists: each goes to the last list starting at or before it, less
+// that start. starts[0] is unused.
+void SplitCombinedIndices(const int32_t* combined, int count, const int starts[kRendererListCount],
+                          IndexList visible[kRendererListCount]);
 // Keeps, in order, the indices whose bounds are inside every culling plane
 // and whose node is visible.
 void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],

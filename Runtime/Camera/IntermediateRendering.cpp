@@ -6,9 +6,7 @@
 
 #include <memory>
 
-namespace
-{
-IntermediateRenderers* ListFor(Camera* camera)
+IntermediateRenderers* GetIntermediateRendererList(Camera* camera)
 {
     if (camera != nullptr)
         return &camera->GetIntermediateRenderers();
@@ -16,11 +14,14 @@ IntermediateRenderers* ListFor(Camera* camera)
     return scene != nullptr ? &scene->GetIntermediateRenderers() : nullptr;
 }
 
+namespace
+{
+
 MeshIntermediateRenderer* Append(std::unique_ptr<MeshIntermediateRenderer> renderer, const Matrix4x4f& matrix,
                                  Mesh* mesh, const AABB& localBounds, int materialInstanceID, int layer,
                                  bool castShadows, bool receiveShadows, int subMesh, Camera* camera)
 {
-    IntermediateRenderers* list = ListFor(camera);
+    IntermediateRenderers* list = GetIntermediateRendererList(camera);
     if (list == nullptr)
         return nullptr;
     renderer->Initialize(matrix, mesh, localBounds, materialInstanceID, layer, castShadows, receiveShadows, subMesh);

@@ -10,8 +10,13 @@
 #include <cstdint>
 
 class Camera;
+class IntermediateRenderers;
 class Mesh;
 class MeshIntermediateRenderer;
+
+// The camera's own list, or the scene's without a camera; null when there is
+// neither a camera nor a scene.
+IntermediateRenderers* GetIntermediateRendererList(Camera* camera);
 
 // Local bounds from the mesh (zero bounds without one). Null when there is
 // neither a camera nor a scene to hold it.

@@ -8,6 +8,7 @@
 #include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,6 +110,99 @@ void CullNodeListsWithOcclusion(CullResults& results)
         }
         FilterNodes(out, source, parameters);
     }
+}
+
+namespace
+{
+// Scratch of the caster query: on the stack while under 2000 bytes, else a
+// temporary allocation.
+template <class T>
+class CasterScratch
+{
+public:
+    explicit CasterScratch(size_t count)
+        : m_Heap(kMemTempAlloc)
+    {
+        if (count * sizeof(T) > sizeof(m_Local))
+        {
+            m_Heap.resize(count);
+            m_Data = m_Heap.data();
+        }
+    }
+    T* Get() { return m_Data; }
+
+private:
+    alignas(T) unsigned char m_LocalBytes[1999 / sizeof(T) * sizeof(T)];
+    T* m_Local = reinterpret_cast<T*>(m_LocalBytes);
+    DynamicArray<T> m_Heap;
+    T* m_Data = m_Local;
+};
+} // namespace
+
+void SplitCombinedIndices(const int32_t* combined, int count, const int starts[kRendererListCount],
+                          IndexList visible[kRendererListCount])
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const int index = combined[i];
+        int list = kRendererListCount - 1;
+        while (list > kStaticRenderers + 1 && starts[list] > index)
+            --list;
+        IndexList& out = visible[list];
+        out.indices.resize(size_t(out.size) + 1);
+        out.indices[size_t(out.size++)] = index - starts[list];
+    }
+}
+
+bool CullShadowCastersWithOcclusion(const CullResults& results, uint32_t cullingMask, const Vector3f& lightDirection,
+                                    IndexList visible[kRendererListCount])
+{
+    if (results.occlusionQuery == nullptr || results.occlusionVisibility == nullptr || results.occlusionData == nullptr)
+        return false;
+    int starts[kRendererListCount] = {};
+    int dynamicCount = 0;
+    for (int list = kStaticRenderers + 1; list < kRendererListCount; ++list)
+    {
+        starts[list] = dynamicCount;
+        dynamicCount += results.rendererLists[list].count;
+    }
+    CasterScratch<OcclusionKit::Box> boxes{size_t(dynamicCount)};
+    for (int list = kStaticRenderers + 1; list < kRendererListCount; ++list)
+        for (int i = 0; i < results.rendererLists[list].count; ++i)
+        {
+            const AABB& b = results.rendererLists[list].bounds[i];
+            const Vector3f lo = b.m_Center - b.m_Extent;
+            const Vector3f hi = b.m_Center + b.m_Extent;
+            boxes.Get()[starts[list] + i] = OcclusionKit::Box{{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}};
+        }
+    CasterScratch<int32_t> dynamicCasters{size_t(dynamicCount)};
+
+    // The kit lists static casters by object; the static node list has one
+    // node per object.
+    IndexList& statics = visible[kStaticRenderers];
+    statics.indices.resize(size_t(std::max(results.occlusionData->GetObjectCount(), 0)));
+    int staticCount = 0;
+    int dynamicCasterCount = 0;
+    const float direction[3] = {lightDirection.x, lightDirection.y, lightDirection.z};
+    if (results.occlusionQuery->QueryShadowCasters(direction, *results.occlusionVisibility, boxes.Get(), dynamicCount,
+                                                   statics.indices.data(), staticCount, dynamicCasters.Get(),
+                                                   dynamicCasterCount) == OcclusionKit::kQueryError)
+        return false;
+    // A static caster past the node list (data out of step with the scene)
+    // has no node to name.
+    statics.size = 0;
+    for (int i = 0; i < staticCount; ++i)
+        if (statics.indices[size_t(i)] < results.rendererLists[kStaticRenderers].count)
+            statics.indices[size_t(statics.size++)] = statics.indices[size_t(i)];
+    for (int list = kStaticRenderers + 1; list < kRendererListCount; ++list)
+        visible[list].size = 0;
+    SplitCombinedIndices(dynamicCasters.Get(), dynamicCasterCount, starts, visible);
+
+    SceneCullingParameters parameters = results.sceneCullParameters;
+    parameters.cullingMask = cullingMask;
+    for (int list = 0; list < kRendererListCount; ++list)
+        FilterNodes(visible[list], results.rendererLists[list], parameters);
+    return true;
 }
 
 void PrepareCullResults(const CameraCullingParameters& parameters, int renderPath, CullResults& results)

@@ -518,10 +518,18 @@ void CullShadowCasters(const ShadowLight& light, const ShadowCullContext& contex
         projection.SetPerspectiveCotan(1.0f / std::tan(light.spotAngle * 0.5f * kPI / 180.0f), 1e-4f, light.range);
         ExtractProjectionPlanes(projection * FlipZ() * light.WorldToLocal(), cone);
     }
-    for (const RendererCullList& list : context.cullResults->rendererLists)
+    // A directional light's casters go through the occlusion kit when the
+    // camera culled through it.
+    IndexList kitCasters[kRendererListCount];
+    const bool throughKit = light.type == kShadowLightDirectional && context.cullResults->useOcclusion &&
+                            CullShadowCastersWithOcclusion(*context.cullResults, layerMask, light.Forward(), kitCasters);
+    for (int l = 0; l < kRendererListCount; ++l)
     {
-        for (int i = 0; i < list.count; ++i)
+        const RendererCullList& list = context.cullResults->rendererLists[l];
+        const int count = throughKit ? kitCasters[l].size : list.count;
+        for (int k = 0; k < count; ++k)
         {
+            const int i = throughKit ? kitCasters[l].indices[size_t(k)] : k;
             const AABB& bounds = list.bounds[i];
             const SceneNode& node = list.nodes[i];
             if (!IntersectAABBPlanes(bounds, planes, planeCount))

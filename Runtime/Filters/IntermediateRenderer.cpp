@@ -1,7 +1,76 @@
 #include "Runtime/Filters/IntermediateRenderer.h"
 
 #include "Runtime/Core/Geometry/Intersection.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
+
+#include <new>
+
+static_assert(sizeof(MeshIntermediateRenderer) <= kIntermediateRendererBlockSizes[kMeshIntermediateRendererPool],
+              "a mesh one-frame renderer must fit its pool's blocks");
+static_assert(sizeof(MeshIntermediateRendererWithDistanceSortingOrder) <=
+                  kIntermediateRendererBlockSizes[kDistanceSortedIntermediateRendererPool],
+              "a distance-sorted one-frame renderer must fit its pool's blocks");
+static_assert(kIntermediateRendererBlockSizes[kMeshIntermediateRendererPool] % alignof(MeshIntermediateRenderer) == 0 &&
+                  kIntermediateRendererBlockSizes[kDistanceSortedIntermediateRendererPool] %
+                          alignof(MeshIntermediateRendererWithDistanceSortingOrder) ==
+                      0,
+              "every block of a pool must be aligned for its renderers");
+
+namespace
+{
+FixedSizeBlockAllocator* gPools[kIntermediateRendererPoolCount] = {};
+
+struct RegisterIntermediateRendererPools
+{
+    RegisterIntermediateRendererPools()
+    {
+        RegisterInitAndCleanupCallbacks(CreateIntermediateRendererPools, DestroyIntermediateRendererPools, 0);
+    }
+} gRegisterIntermediateRendererPools;
+} // namespace
+
+void CreateIntermediateRendererPools()
+{
+    for (int i = 0; i < kIntermediateRendererPoolCount; ++i)
+        if (gPools[i] == nullptr)
+            gPools[i] = ORVEX_NEW(FixedSizeBlockAllocator, kMemPoolAlloc, kIntermediateRendererBlockSizes[i],
+                                  kIntermediateRendererChunkBytes, kMemPoolAlloc);
+}
+
+void DestroyIntermediateRendererPools()
+{
+    for (FixedSizeBlockAllocator*& pool : gPools)
+    {
+        ORVEX_DELETE(pool, kMemPoolAlloc);
+        pool = nullptr;
+    }
+}
+
+FixedSizeBlockAllocator* GetIntermediateRendererPool(IntermediateRendererPool pool)
+{
+    return gPools[pool];
+}
+
+void* AllocateIntermediateRenderer(IntermediateRendererPool pool, size_t size)
+{
+    void* block = gPools[pool] != nullptr ? gPools[pool]->Allocate(size) : nullptr;
+    if (block == nullptr)
+    {
+        if (gPools[pool] == nullptr)
+            AssertString("One-frame renderers are made between engine start-up and shutdown");
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void FreeIntermediateRenderer(IntermediateRendererPool pool, void* block)
+{
+    if (block != nullptr && gPools[pool] != nullptr)
+        gPools[pool]->Deallocate(block);
+}
 
 IntermediateRenderer::IntermediateRenderer()
     : BaseRenderer(kRendererIntermediate)

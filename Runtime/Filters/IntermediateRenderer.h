@@ -5,10 +5,35 @@
 // that draws procedurally. They join culling, sorting and lighting like any
 // renderer and are deleted when the list holding them is cleared.
 
+#include "Runtime/Core/Allocator/FixedSizeBlockAllocator.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Filters/BaseRenderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+
+// One-frame renderers come from three pools of equal-size blocks, made at
+// engine start-up and freed at shutdown: a frame's renderers reuse the blocks
+// the previous frame's gave back instead of reaching the heap.
+enum IntermediateRendererPool
+{
+    kMeshIntermediateRendererPool,
+    kDistanceSortedIntermediateRendererPool,
+    kSpriteIntermediateRendererPool,
+    kIntermediateRendererPoolCount
+};
+
+constexpr uint32_t kIntermediateRendererBlockSizes[kIntermediateRendererPoolCount] = {288, 288, 296};
+constexpr int kIntermediateRendererChunkBytes = 65536;
+
+void CreateIntermediateRendererPools();
+// Every block handed out becomes invalid: call once no list holds a renderer.
+void DestroyIntermediateRendererPools();
+// Null before start-up and after shutdown.
+FixedSizeBlockAllocator* GetIntermediateRendererPool(IntermediateRendererPool pool);
+// For the classes' own operator new and delete; allocating without the pool
+// is a programmer error and throws std::bad_alloc.
+void* AllocateIntermediateRenderer(IntermediateRendererPool pool, size_t size);
+void FreeIntermediateRenderer(IntermediateRendererPool pool, void* block);
 
 class IntermediateRenderer : public BaseRenderer
 {
@@ -41,6 +66,10 @@ public:
     MeshIntermediateRenderer() = default;
     ~MeshIntermediateRenderer() override;
 
+    // Deleting through any base pointer returns the block to this pool.
+    static void* operator new(size_t size) { return AllocateIntermediateRenderer(kMeshIntermediateRendererPool, size); }
+    static void operator delete(void* block) { FreeIntermediateRenderer(kMeshIntermediateRendererPool, block); }
+
     // A sub-mesh index that is negative or past the mesh's count becomes 0
     // (kept as given without a mesh).
     void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, int materialInstanceID, int layer,
@@ -67,6 +96,12 @@ public:
     {
     }
     uint16_t GetDistanceSortingOrder() const override { return m_DistanceSortingOrder; }
+
+    static void* operator new(size_t size)
+    {
+        return AllocateIntermediateRenderer(kDistanceSortedIntermediateRendererPool, size);
+    }
+    static void operator delete(void* block) { FreeIntermediateRenderer(kDistanceSortedIntermediateRendererPool, block); }
 
 private:
     uint16_t m_DistanceSortingOrder;

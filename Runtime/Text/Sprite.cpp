@@ -1,9 +1,11 @@
 #include "Runtime/Text/Sprite.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Text/Outline/Polygon2D.h"
 #include "Runtime/Text/SpriteBatch.h"
@@ -18,6 +20,9 @@ Sprite::Sprite(MemLabelId label, ObjectCreationMode mode)
 
 Sprite::~Sprite()
 {
+    const std::vector<MeshNoticeReceiver*> receivers = m_NoticeReceivers;
+    for (MeshNoticeReceiver* receiver : receivers)
+        receiver->OnMeshNotice(kMeshNoticeDeleted);
     // A threaded device may still read the arrays of a queued draw.
     if (m_WaitOnFence)
     {
@@ -81,6 +86,17 @@ void SpriteRenderData::RebuildUVs()
         v.uv[1] = (v.position[1] * uvTransform.z + uvTransform.w) / float(h);
     }
     uvRebuildNeeded = false;
+}
+
+void Sprite::AddNoticeReceiver(MeshNoticeReceiver* receiver)
+{
+    m_NoticeReceivers.push_back(receiver);
+}
+
+void Sprite::RemoveNoticeReceiver(MeshNoticeReceiver* receiver)
+{
+    m_NoticeReceivers.erase(std::remove(m_NoticeReceivers.begin(), m_NoticeReceivers.end(), receiver),
+                            m_NoticeReceivers.end());
 }
 
 AABB Sprite::GetBounds(float offsetX, float offsetY) const

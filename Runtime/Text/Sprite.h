@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Text/Outline/SpriteOutline.h"
 
+class MeshNoticeReceiver;
 class Texture2D;
 
 // A rectangle as a sprite stores it: a "Rectf" node of version 2.
@@ -126,6 +127,12 @@ public:
         m_WaitOnFence = true;
     }
 
+    // One-frame renderers drawing this sprite's mesh; each is told (the
+    // mesh-deleted notice) when the sprite goes away, so none keeps a
+    // dangling pointer.
+    void AddNoticeReceiver(MeshNoticeReceiver* receiver);
+    void RemoveNoticeReceiver(MeshNoticeReceiver* receiver);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -139,6 +146,7 @@ public:
 private:
     uint32_t m_RenderFence = 0;
     bool m_WaitOnFence = false;
+    std::vector<MeshNoticeReceiver*> m_NoticeReceivers;
 };
 
 // Reads the texture's pixels and runs the outline generator over the rectangle

@@ -29,6 +29,30 @@ uint8_t ToByte(float value)
     return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+void OpenBatch(GfxDevice& device, const VertexChannelBindings& channels, uint32_t vertexTotal, uint32_t indexTotal)
+{
+    device.BeginDynamicBatching(channels, GetSpriteBatchChannels(channels.sourceMap), vertexTotal, indexTotal,
+                                kPrimitiveTriangles);
+}
+
+void AddSprite(GfxDevice& device, const Matrix4x4f& matrix, Sprite& sprite, const ColorRGBAf& color, uint32_t fence,
+               bool linear)
+{
+    sprite.SetRenderFence(fence);
+    const SpriteRenderData& data = sprite.GetRenderData();
+    device.DynamicBatchSprite(&matrix, data.vertices.data(), uint32_t(data.vertices.size()), data.indices.data(),
+                              uint32_t(data.indices.size()), GetVertexColor(color, linear));
+}
+
+// The vertices are in world space by now: only a mirroring matrix still
+// matters, for the face orientation.
+void CloseBatch(GfxDevice& device, TransformType transformType)
+{
+    device.SetInstanceScale(1.0f);
+    device.EndDynamicBatching(transformType);
+    device.InsertCPUFence();
+}
+
 void DrawForPass(const BatchInstance* instances, size_t count, const BatchPass& pass)
 {
     static const VertexChannelBindings kNoChannels;
@@ -85,25 +109,30 @@ void DrawGroup(const BatchInstance* entries, size_t count, uint32_t indexTotal, 
         if (const GfxPropertyBlockView* properties = first->GetCustomProperties())
             device.SetShaderProperties(*properties);
 
-    const uint32_t channelMask = GetSpriteBatchChannels(channels.sourceMap);
     const uint32_t fence = device.GetNextCPUFence();
-    device.BeginDynamicBatching(channels, channelMask, vertexTotal, indexTotal, kPrimitiveTriangles);
+    OpenBatch(device, channels, vertexTotal, indexTotal);
     const bool linear = IsActiveColorSpaceLinear();
     for (size_t i = 0; i < count; ++i)
     {
         const SpriteBatchRenderer* renderer = nullptr;
         Sprite* sprite = ResolveSprite(entries[i], renderer);
-        if (sprite == nullptr)
-            continue;
-        sprite->SetRenderFence(fence);
-        const SpriteRenderData& data = sprite->GetRenderData();
-        device.DynamicBatchSprite(&entries[i].transform, data.vertices.data(), uint32_t(data.vertices.size()),
-                                  data.indices.data(), uint32_t(data.indices.size()),
-                                  GetVertexColor(renderer->GetBatchColor(), linear));
+        if (sprite != nullptr)
+            AddSprite(device, entries[i].transform, *sprite, renderer->GetBatchColor(), fence, linear);
     }
-    device.SetInstanceScale(1.0f);
-    device.EndDynamicBatching(kNoScaleTransform);
-    device.InsertCPUFence();
+    CloseBatch(device, kNoScaleTransform);
+}
+
+void DrawSprite(const Matrix4x4f& matrix, TransformType transformType, Sprite& sprite, const ColorRGBAf& color,
+                const VertexChannelBindings& channels)
+{
+    const SpriteRenderData& data = sprite.GetRenderData();
+    if (data.indices.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t fence = device.GetNextCPUFence();
+    OpenBatch(device, channels, uint32_t(data.vertices.size()), uint32_t(data.indices.size()));
+    AddSprite(device, matrix, sprite, color, fence, IsActiveColorSpaceLinear());
+    CloseBatch(device, transformType & kOddNegativeScaleTransform);
 }
 
 void DrawAll(const BatchInstance* entries, size_t count, const VertexChannelBindings& channels)

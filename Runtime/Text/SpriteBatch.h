@@ -6,6 +6,8 @@
 // renderer's colour baked into the vertices.
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 
 #include <cstddef>
@@ -60,6 +62,10 @@ ColorRGBA32 GetVertexColor(const ColorRGBAf& color, bool linearColorSpace);
 void DrawGroup(const BatchInstance* entries, size_t count, uint32_t indexTotal, uint32_t vertexTotal,
                const VertexChannelBindings& channels);
 void DrawAll(const BatchInstance* entries, size_t count, const VertexChannelBindings& channels);
+// One sprite on its own, moved by the matrix (of the given transform type)
+// and tinted like a batched one; nothing for a sprite without indices.
+void DrawSprite(const Matrix4x4f& matrix, TransformType transformType, Sprite& sprite, const ColorRGBAf& color,
+                const VertexChannelBindings& channels);
 
 // Installs (or removes) the batcher as the batch renderer's drawer of sprite renderers.
 void Register();

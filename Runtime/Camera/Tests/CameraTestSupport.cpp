@@ -8,6 +8,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/TestSupport/TestClass.h"
+#include "Runtime/Text/RegisterTextClasses.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -71,6 +73,8 @@ void InitializeCameraTestClasses()
     RegisterShaderClasses();
     RegisterTextureClassCallbacks();
     RegisterCameraClassCallbacks();
+    // Sprites, drawn for a frame by sprite one-frame renderers.
+    RegisterTextClassCallbacks();
     // Script behaviours join the render side through the camera module.
     RegisterMonoScriptClassCallbacks();
     RegisterMonoBehaviourClassCallbacks();
@@ -90,6 +94,8 @@ void CameraTest::SetUp()
     Log().clear();
     UseDevice(new RecordingGfxDevice());
     RenderManager::InitializeClass();
+    // Start-up makes the one-frame renderer pools; tests start no engine.
+    CreateIntermediateRendererPools();
     CreateSceneCullingState();
     GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
 }
@@ -117,6 +123,7 @@ void CameraTest::TearDown()
     Renderer::UpdateQueuedRenderers();
     DestroySceneCullingState();
     RenderManager::CleanupClass();
+    DestroyIntermediateRendererPools();
     SetGfxDevice(nullptr);
     m_OwnDevice.reset();
 }

@@ -136,6 +136,48 @@ TEST_F(IntermediateRendererTest, AFrameDrawOutlivesItsMeshButDrawsNothing)
     EXPECT_EQ(before, device.GetCalls().size());
 }
 
+// A frame's renderers come from their kind's pool and give the blocks back
+// when the list is cleared, so later frames reuse them: the pools stop
+// growing after the first frame.
+TEST_F(IntermediateRendererTest, FramesReuseThePoolBlocksOfTheirKind)
+{
+    struct
+    {
+        bool distanceSorted;
+        IntermediateRendererPool pool;
+    } const kinds[] = {
+        {false, kMeshIntermediateRendererPool},
+        {true, kDistanceSortedIntermediateRendererPool},
+    };
+    // More renderers than one chunk holds.
+    const int perFrame = kIntermediateRendererChunkBytes / 288 + 10;
+    for (const auto& kind : kinds)
+    {
+        const FixedSizeBlockAllocator* pool = GetIntermediateRendererPool(kind.pool);
+        ASSERT_NE(nullptr, pool);
+        EXPECT_EQ(kIntermediateRendererBlockSizes[kind.pool], pool->GetBlockSize());
+        EXPECT_EQ(kIntermediateRendererChunkBytes, pool->GetChunkBytes());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            for (int i = 0; i < perFrame; ++i)
+            {
+                const Matrix4x4f matrix = At(Vector3f(float(i), 0, 0));
+                MeshIntermediateRenderer* renderer =
+                    kind.distanceSorted
+                        ? CreateMeshIntermediateRenderer(matrix, &QuadMesh(), uint16_t(i), QuadMesh().GetLocalAABB(),
+                                                         0, 0, true, true, 0, nullptr)
+                        : CreateMeshIntermediateRenderer(matrix, &QuadMesh(), 0, 0, true, true, 0, nullptr);
+                ASSERT_NE(nullptr, renderer);
+            }
+            EXPECT_EQ(2u, pool->GetChunkCount()) << "frame " << frame << ": blocks not reused";
+            GetSceneCullingState().ClearIntermediateRenderers();
+        }
+    }
+    // Neither kind drew from the other's pool.
+    EXPECT_EQ(2u, GetIntermediateRendererPool(kMeshIntermediateRendererPool)->GetChunkCount());
+    EXPECT_EQ(0u, GetIntermediateRendererPool(kSpriteIntermediateRendererPool)->GetChunkCount());
+}
+
 // Queued draws join culling: inside the frustum they are seen, outside not;
 // a camera's own draws only by that camera and only until it has rendered;
 // the scene's until the frame ends.

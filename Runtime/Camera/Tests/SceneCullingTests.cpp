@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include "Host/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -171,5 +172,170 @@ TEST_F(SceneCullingTest, CameraMessagesWrapTheCullAndTheRender)
     AddRecorder(camera);
     GetRenderManager().RenderCameras();
     EXPECT_EQ(Log(), (std::vector<std::string>{"cam:OnPreCull", "cam:OnPreRender", "cam:OnPostRender"}));
+}
+} // namespace
+
+namespace
+{
+// The kit names dynamic casters by their place in lists 1 to 4 laid end to
+// end; empty lists share their start with the next one.
+TEST(ShadowCasterIndices, CombinedIndicesGoBackToTheirLists)
+{
+    struct
+    {
+        int counts[kRendererListCount];
+        std::vector<int32_t> combined;
+        std::vector<int> expected[kRendererListCount];
+    } const cases[] = {
+        {{9, 2, 0, 3, 1}, {0, 1, 2, 4, 5}, {{}, {0, 1}, {}, {0, 2}, {0}}},
+        {{0, 0, 0, 0, 4}, {0, 3}, {{}, {}, {}, {}, {0, 3}}},
+        {{0, 1, 1, 1, 1}, {3}, {{}, {}, {}, {}, {0}}},
+        {{0, 1, 1, 1, 1}, {0, 1}, {{}, {0}, {0}, {}, {}}},
+        {{5, 0, 0, 0, 0}, {}, {{}, {}, {}, {}, {}}},
+    };
+    for (const auto& c : cases)
+    {
+        int starts[kRendererListCount] = {};
+        for (int list = 2; list < kRendererListCount; ++list)
+            starts[list] = starts[list - 1] + c.counts[list - 1];
+        IndexList visible[kRendererListCount];
+        SplitCombinedIndices(c.combined.data(), int(c.combined.size()), starts, visible);
+        for (int list = 0; list < kRendererListCount; ++list)
+        {
+            std::vector<int> got(visible[list].indices.data(), visible[list].indices.data() + visible[list].size);
+            EXPECT_EQ(c.expected[list], got) << "list " << list << " of " << c.combined.size() << " indices";
+        }
+    }
+}
+
+class ShadowCasterOcclusionTest : public CameraTest
+{
+protected:
+    struct TomeRelease
+    {
+        void operator()(OcclusionKit::Tome* tome) const { OcclusionKit::ReleaseTome(tome); }
+    };
+
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        // One room round everything; three static objects: in the view, far
+        // to its right, and above it.
+        OcclusionKit::TomeDescription level;
+        level.clusters.push_back(OcclusionKit::Box{{-100, -100, -100}, {100, 100, 100}});
+        level.objects.push_back(OcclusionKit::TomeObject{0, 0, Box(Vector3f(0, 0, 0))});
+        level.objects.push_back(OcclusionKit::TomeObject{1, 0, Box(Vector3f(50, 0, 0))});
+        level.objects.push_back(OcclusionKit::TomeObject{2, 0, Box(Vector3f(0, 5, 0))});
+        const std::vector<uint8_t> bytes = OcclusionKit::WriteTome(level);
+        m_Tome.reset(OcclusionKit::LoadTome(bytes.data(), bytes.size()));
+        ASSERT_NE(nullptr, m_Tome);
+        m_Block.resize(OcclusionKit::kQueryBlockSize);
+        m_Query = OcclusionKit::Query::Create(*m_Tome, m_Block.data(), m_Block.size());
+        ASSERT_NE(nullptr, m_Query);
+        m_Renderer = &NewQuad(Vector3f(0, 0, 0));
+    }
+    void TearDown() override
+    {
+        OcclusionKit::Query::Destroy(m_Query);
+        CameraTest::TearDown();
+    }
+
+    static OcclusionKit::Box Box(const Vector3f& centre)
+    {
+        return OcclusionKit::Box{{centre.x - 0.25f, centre.y - 0.25f, centre.z - 0.25f},
+                                 {centre.x + 0.25f, centre.y + 0.25f, centre.z + 0.25f}};
+    }
+
+    void AddNode(int list, const Vector3f& centre, int layer)
+    {
+        SceneNode node;
+        node.renderer = m_Renderer;
+        node.layer = layer;
+        m_Nodes[list].push_back(node);
+        m_Bounds[list].push_back(AABB(centre, Vector3f(0.25f, 0.25f, 0.25f)));
+    }
+
+    // Results as the camera's occlusion culling leaves them: the kit's view is
+    // the box -1..1 seen from the origin.
+    void Prepare(CullResults& results, bool runCameraQuery)
+    {
+        for (int list = 0; list < kRendererListCount; ++list)
+            results.rendererLists[list] = {m_Bounds[list].data(), m_Nodes[list].data(), int(m_Nodes[list].size())};
+        results.sceneCullParameters.cullingMask = ~0u;
+        results.useOcclusion = true;
+        results.occlusionData = m_Tome.get();
+        results.occlusionQuery = m_Query;
+        results.occlusionBuffer.resize(OcclusionKit::kOcclusionBufferSize);
+        results.occlusionClusters.resize(1);
+        results.occlusionVisibility = std::make_shared<OcclusionKit::Visibility>(
+            m_Objects, 3, results.occlusionBuffer.data(), results.occlusionBuffer.size(),
+            results.occlusionClusters.data(), 1);
+        if (runCameraQuery)
+        {
+            const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            const float origin[3] = {0, 0, 0};
+            OcclusionKit::Frustum frustum;
+            frustum.Set(identity, origin);
+            ASSERT_EQ(OcclusionKit::kQueryOK, m_Query->QueryPortalVisibility(1, *results.occlusionVisibility, frustum));
+        }
+    }
+
+    std::unique_ptr<OcclusionKit::Tome, TomeRelease> m_Tome;
+    std::vector<uint8_t> m_Block;
+    OcclusionKit::Query* m_Query = nullptr;
+    int32_t m_Objects[3] = {};
+    BaseRenderer* m_Renderer = nullptr;
+    std::vector<SceneNode> m_Nodes[kRendererListCount];
+    std::vector<AABB> m_Bounds[kRendererListCount];
+};
+
+TEST_F(ShadowCasterOcclusionTest, CastersComeBackToTheirListsAndPassTheNodeFilter)
+{
+    AddNode(kStaticRenderers, Vector3f(0, 0, 0), 0);
+    AddNode(kStaticRenderers, Vector3f(50, 0, 0), 0);
+    AddNode(kStaticRenderers, Vector3f(0, 5, 0), 0);
+    AddNode(kDynamicRenderers, Vector3f(0.5f, 0, 0), 0);  // 0: in the view
+    AddNode(kDynamicRenderers, Vector3f(0, 8, 0), 0);     // 1: above
+    AddNode(kDynamicRenderers, Vector3f(0, 8, 0), 5);     // 2: above, on layer 5
+    AddNode(kCameraIntermediateRenderers, Vector3f(0, -8, 0), 0); // 0: below
+    AddNode(kCameraIntermediateRenderers, Vector3f(9, 0, 0), 0);  // 1: to the right
+    AddNode(kCameraIntermediateRenderers, Vector3f(0, 0, 0), 0);  // 2: in the view
+    struct
+    {
+        Vector3f direction;
+        uint32_t mask;
+        std::vector<int> expected[kRendererListCount];
+    } const cases[] = {
+        {Vector3f(0, -1, 0), ~0u, {{0, 2}, {0, 1, 2}, {}, {2}, {}}},
+        {Vector3f(0, -1, 0), ~(1u << 5), {{0, 2}, {0, 1}, {}, {2}, {}}},
+        {Vector3f(0, 1, 0), ~0u, {{0}, {0}, {}, {0, 2}, {}}},
+        {Vector3f(-1, 0, 0), ~0u, {{0, 1}, {0}, {}, {1, 2}, {}}},
+        {Vector3f(0, -1, 0), 0u, {{}, {}, {}, {}, {}}},
+    };
+    for (const auto& c : cases)
+    {
+        CullResults results;
+        Prepare(results, true);
+        IndexList visible[kRendererListCount];
+        ASSERT_TRUE(CullShadowCastersWithOcclusion(results, c.mask, c.direction, visible));
+        for (int list = 0; list < kRendererListCount; ++list)
+        {
+            std::vector<int> got(visible[list].indices.data(), visible[list].indices.data() + visible[list].size);
+            EXPECT_EQ(c.expected[list], got) << "list " << list << ", light (" << c.direction.x << ", "
+                                             << c.direction.y << ", " << c.direction.z << "), mask " << c.mask;
+        }
+    }
+}
+
+TEST_F(ShadowCasterOcclusionTest, WithoutACameraQueryTheKitIsNotUsed)
+{
+    AddNode(kDynamicRenderers, Vector3f(0, 0, 0), 0);
+    IndexList visible[kRendererListCount];
+    CullResults notRun;
+    Prepare(notRun, false);
+    EXPECT_FALSE(CullShadowCastersWithOcclusion(notRun, ~0u, Vector3f(0, -1, 0), visible))
+        << "the kit answered before the camera's query ran";
+    CullResults noData;
+    EXPECT_FALSE(CullShadowCastersWithOcclusion(noData, ~0u, Vector3f(0, -1, 0), visible));
 }
 } // namespace
