@@ -148,6 +148,7 @@ void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, 
     return AllocateUncachedEntry(size, align, label, options, file, line);
 }
 
+// The process has one manager, made in the static arena: the entry finds it again.
 void* MemoryLabelManager::AllocateUncachedEntry(size_t size, size_t align, MemLabelId label, int options,
                                                 const char* file, int line)
 {
