@@ -52,9 +52,11 @@ public:
             return nullptr;
         const int sizeClass = ThreadCache::ClassFor(size);
         ThreadCache::FreeList* lists = thread->slots[slot].lists;
-        ThreadCache::FreeList* list = &lists[sizeClass];
-        if (list->head == nullptr && sizeClass < ThreadCache::kClassCount)
-            list = &lists[sizeClass + 1];
+        // The system rounds requests up, so blocks freed after requests of
+        // this size mostly sit one class up: that list first.
+        ThreadCache::FreeList* list = &lists[sizeClass < ThreadCache::kClassCount ? sizeClass + 1 : sizeClass];
+        if (list->head == nullptr)
+            list = &lists[sizeClass];
         char* cached = static_cast<char*>(list->head);
         if (cached == nullptr)
             return nullptr;

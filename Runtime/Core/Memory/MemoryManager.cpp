@@ -145,7 +145,14 @@ void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, 
                 return ptr;
         }
     }
-    return AllocateUncached(size, align, label, options, file, line);
+    return AllocateUncachedEntry(size, align, label, options, file, line);
+}
+
+// The process has one manager, made in the static arena: the entry finds it again.
+void* MemoryLabelManager::AllocateUncachedEntry(size_t size, size_t align, MemLabelId label, int options,
+                                                const char* file, int line)
+{
+    return GetMemoryLabelManager().AllocateUncached(size, align, label, options, file, line);
 }
 
 void* MemoryLabelManager::AllocateUncached(size_t size, size_t align, MemLabelId label, int options, const char* file,

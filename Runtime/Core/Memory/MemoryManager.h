@@ -68,9 +68,11 @@ public:
     static size_t RaiseAlignment(size_t align);
 
 private:
-    // Out of line, so the common paths in front of them need no stack frame.
-    __attribute__((noinline)) void* AllocateUncached(size_t size, size_t align, MemLabelId label, int options,
-                                                     const char* file, int line);
+    // Out of line, so the common paths in front of them need no stack frame
+    // (the entry takes no object: six arguments still pass in registers).
+    __attribute__((noinline)) static void* AllocateUncachedEntry(size_t size, size_t align, MemLabelId label,
+                                                                 int options, const char* file, int line);
+    void* AllocateUncached(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
     __attribute__((noinline)) void DeallocateUncached(void* ptr, MemLabelId label);
     void CreateAllocators();
     void DeallocateByOwner(void* ptr, MemLabelId label);

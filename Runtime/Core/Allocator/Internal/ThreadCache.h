@@ -125,7 +125,7 @@ inline void CountDeallocation(ThreadRecord* thread, int slot, size_t size)
 // next one.
 inline int ClassFor(size_t size)
 {
-    return size == 0 ? 1 : int((size + kGranule - 1) / kGranule);
+    return int((size + kGranule - 1) / kGranule);
 }
 
 // The class of a free block with room bytes (kGranule <= room).

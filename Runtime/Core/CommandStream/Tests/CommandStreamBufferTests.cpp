@@ -485,6 +485,12 @@ TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
         ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, c.ringSize));
         constexpr uint32_t kValues = 400;
         const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+        // When both pause they take turns: two pauses at once would let
+        // neither side wait for the other.
+        const auto writerPausesAfter = [&](uint32_t i)
+        { return c.writerPauses && i % 100 == 99 && (!c.readerPauses || i % 200 == 99); };
+        const auto readerPausesAfter = [&](uint32_t i)
+        { return c.readerPauses && i % 100 == 99 && (!c.writerPauses || i % 200 == 199); };
         uint32_t mismatches = 0;
         std::thread reader(
             [&]
@@ -494,7 +500,7 @@ TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
                     if (ring.ReadValueType<uint64_t>() != uint64_t(i) * 0x9E3779B97F4A7C15ull)
                         ++mismatches;
                     ring.ReleaseReads();
-                    if (c.readerPauses && i % 100 == 99)
+                    if (readerPausesAfter(i))
                         pause();
                 }
             });
@@ -502,7 +508,7 @@ TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
         {
             ring.WriteValueType<uint64_t>(uint64_t(i) * 0x9E3779B97F4A7C15ull);
             ring.PublishWrites();
-            if (c.writerPauses && i % 100 == 99)
+            if (writerPausesAfter(i))
                 pause();
         }
         reader.join();
