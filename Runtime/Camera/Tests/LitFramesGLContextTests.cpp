@@ -333,11 +333,12 @@ TEST_F(GLES2LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
 {
     ForwardFrameWithAdditiveLights(kShadowHard);
 }
-// The ES 3.0 device's main-light shadow does not reach the base pass yet
-// (the shadow keywords are off when it draws), so this frame goes without.
-TEST_F(GLES3LitFrames, ForwardFrameWithAdditiveLights)
+// ES 3.0 collects the main light's shadow on screen; the lit shader's base
+// pass reads the depth map itself when the device does not collect.
+TEST_F(GLES3LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
 {
-    ForwardFrameWithAdditiveLights(kShadowNone);
+    GetGraphicsCaps().supportsScreenSpaceShadows = false;
+    ForwardFrameWithAdditiveLights(kShadowHard);
 }
 TEST_F(GLES2LitFrames, PrePassFrameMatchesTheForwardFrame)
 {
