@@ -153,6 +153,28 @@ RenderTexture* TemporaryTexture(std::vector<RenderTexture*>& temporaries, int de
     return rt;
 }
 
+// A depth texture of the camera's size and depth format holding a copy of
+// the bound depth buffer; null when none can be made.
+RenderTexture* ResolveCameraDepth(std::vector<RenderTexture*>& temporaries, RenderTexture* target)
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    // The back buffer's depth is 24-bit.
+    const int depthFormat = target != nullptr ? target->GetDepthFormat() : kRTDepth24;
+    RenderTexture* rt = pool != nullptr ? pool->Get(0, 0, depthFormat, kRTFormatDepthTexture,
+                                                    kTempRTDepthSurfaceRequest, kTempRTReadWriteLinear)
+                                        : nullptr;
+    if (rt == nullptr)
+        return nullptr;
+    if (!rt->IsCreated() && !rt->Create())
+    {
+        pool->Release(rt);
+        return nullptr;
+    }
+    temporaries.push_back(rt);
+    GetGfxDevice().ResolveDepthIntoTexture(rt->GetColorSurface(), rt->GetDepthSurface());
+    return rt;
+}
+
 struct LightingContext
 {
     std::vector<RenderTexture*>* temporaries = nullptr;
@@ -489,9 +511,17 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
                       });
     out.normalsTexture = normals;
 
-    // The lighting shader reads depth from a texture: draw the objects' depth
-    // again into a depth texture of the camera's size.
-    if (RenderTexture* depthTexture = TemporaryTexture(out.temporaries, kRTDepth24, kRTFormatDepthTexture))
+    // The lighting shader reads depth from a texture. ES 3.0 copies the depth
+    // the base pass left in the camera's buffer; the others draw the objects'
+    // depth again into a depth texture of the camera's size.
+    RenderTexture* resolved =
+        device.GetRenderer() == kGfxRendererOpenGLES30 ? ResolveCameraDepth(out.temporaries, target) : nullptr;
+    if (resolved != nullptr)
+    {
+        out.depthTexture = resolved;
+        out.depthTextureAvailable = true;
+    }
+    else if (RenderTexture* depthTexture = TemporaryTexture(out.temporaries, kRTDepth24, kRTFormatDepthTexture))
     {
         RenderTexture::SetActive(depthTexture);
         device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);

@@ -127,12 +127,18 @@ void AddUniform(GpuProgramParamTable& table, const char* name, int location, GLe
         table.AddMatrixParam(location, 0, name, 4, 4, constantBuffer, nullptr);
         break;
     case GL_SAMPLER_2D:
+    case GL_SAMPLER_2D_SHADOW:
+    case GL_SAMPLER_3D:
     case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_CUBE_SHADOW:
         if (bindSamplers)
         {
             int unit = int(table.GetTextureParams().size());
             gl.glUniform1i(location, unit);
-            table.AddTextureParam(location, unit, name, type == GL_SAMPLER_CUBE ? kTexDimCUBE : kTexDim2D, nullptr);
+            const TextureDimension dimension = type == GL_SAMPLER_3D                                    ? kTexDim3D
+                                               : type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW ? kTexDimCUBE
+                                                                                                          : kTexDim2D;
+            table.AddTextureParam(location, unit, name, dimension, nullptr);
             ++textureUnit;
         }
         break;

@@ -709,6 +709,26 @@ bool RenderSurfacesGLES2::BlitColor(RenderSurfaceBase* source, RenderSurfaceBase
     return true;
 }
 
+bool RenderSurfacesGLES2::BlitDepthFromActive(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (depth == nullptr || m_GL.majorVersion < 3 || m_GL.glBlitFramebuffer == nullptr)
+        return false;
+    Apply();
+    const GLuint read = GetBoundFramebuffer();
+    RenderTargetSetupGLES2 to;
+    to.color[0] = color;
+    to.depth = depth;
+    // The destination's read buffer is left as it is: only depth is read
+    // here, and a later colour read-back of that framebuffer needs it.
+    const GLuint draw = FramebufferFor(to);
+    m_GL.glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    m_GL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    const GLint width = GLint(depth->width), height = GLint(depth->height);
+    m_GL.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, read);
+    return true;
+}
+
 GLuint RenderSurfacesGLES2::GetBoundFramebuffer() const
 {
     auto found = m_Framebuffers.find(m_Applied);

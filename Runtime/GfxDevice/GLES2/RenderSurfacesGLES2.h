@@ -100,6 +100,11 @@ public:
     // destination through a framebuffer blit, resolving a multisampled
     // source. False when the context cannot blit (ES 2.0).
     bool BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination);
+    // Copies the active target's depth into the depth surface (drawn with the
+    // colour surface) through a framebuffer blit over the depth surface's
+    // size; the active target stays bound. The two depth formats must be
+    // equal. False when the context cannot blit (ES 2.0).
+    bool BlitDepthFromActive(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     // Multisampled targets need ES 3.0 renderbuffer storage.
     bool CanMultisample() const;
 

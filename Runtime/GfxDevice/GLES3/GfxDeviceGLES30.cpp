@@ -305,6 +305,16 @@ void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     GetSurfaces().BlitColor(source, destination);
 }
 
+void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (depth == nullptr || depth->colorSurface)
+    {
+        WarningString("RenderTexture: Resolving depth into a non-depth surface.");
+        return;
+    }
+    GetSurfaces().BlitDepthFromActive(color, depth);
+}
+
 void GfxDeviceGLES30::ReloadResources()
 {
     // The lost context took the pool's buffers with it: forget, never delete.

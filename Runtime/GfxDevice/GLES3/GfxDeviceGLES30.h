@@ -42,6 +42,9 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
                           int anisoLevel, bool hasMipMap) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Copies the bound target's depth into the depth surface by a blit; the
+    // bound target stays current. Both depths must have the same format.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void ReloadResources() override;
     void InvalidateState() override;
     // Uniform blocks: one buffer per block name and size, uploaded before a

@@ -9,7 +9,11 @@
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -28,6 +32,30 @@ protected:
     std::unique_ptr<GfxDeviceGLES20> MakeDevice(const GLFunctions& gl) override
     {
         return std::make_unique<GfxDeviceGLES30>(gl);
+    }
+
+    // Draws the raw depth texture over the whole back buffer (cleared green
+    // first, no depth test), its depth in the red channel.
+    void SampleDepthIntoBackBuffer(TextureID texture)
+    {
+        RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+        device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+        GfxDepthState noDepth;
+        noDepth.depthFunc = kFuncAlways;
+        noDepth.depthWrite = 0;
+        device->SetDepthState(device->CreateDepthState(noDepth));
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        Tintforge::TextureCombinerStage stage;
+        stage.colorCombiner = stage.alphaCombiner = (1u << 24) | (1u << 16); // the texture, scale 1
+        TextureCombiners* combiners = device->CreateTextureCombiners(1, &stage, nullptr);
+        ASSERT_NE(nullptr, combiners);
+        TextureBindingRecord binding;
+        binding.textureID = texture;
+        binding.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
+        Vector4f envColor(0, 0, 0, 0);
+        device->SetTextureCombinersThreadable(combiners, &binding, &envColor);
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        device->DeleteTextureCombiners(combiners);
     }
 };
 
@@ -111,10 +139,6 @@ TEST_F(GLES3Device, DepthRenderTextureSamplesTheDepthDrawn)
                           {kDepthFormat16, kTexFilterTrilinear}};
     GfxDepthState depthWrite;
     depthWrite.depthFunc = kFuncLess;
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncAlways;
-    noDepth.depthWrite = 0;
-    RenderSurfaceHandle back = device->GetBackBufferColorSurface();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "depth format " << c.depthFormat << " filter " << int(c.filter));
@@ -132,26 +156,140 @@ TEST_F(GLES3Device, DepthRenderTextureSamplesTheDepthDrawn)
         DrawQuad(-1, -1, 0, 1, 0.5f, ColorRGBAf(1, 1, 1, 1));
 
         // Sample it into the back buffer, no longer attached.
-        device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
-        device->SetDepthState(device->CreateDepthState(noDepth));
-        device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
-        Tintforge::TextureCombinerStage stage;
-        stage.colorCombiner = stage.alphaCombiner = (1u << 24) | (1u << 16); // the texture, scale 1
-        TextureCombiners* combiners = device->CreateTextureCombiners(1, &stage, nullptr);
-        ASSERT_NE(nullptr, combiners);
-        TextureBindingRecord binding;
-        binding.textureID = texture;
-        binding.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
-        Vector4f envColor(0, 0, 0, 0);
-        device->SetTextureCombinersThreadable(combiners, &binding, &envColor);
-        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        SampleDepthIntoBackBuffer(texture);
         EXPECT_NEAR(191, ReadPixel(4, 16).r, 2) << "the quad's depth";
         EXPECT_NEAR(255, ReadPixel(28, 16).r, 2) << "the cleared depth";
 
-        device->DeleteTextureCombiners(combiners);
         device->DestroyRenderSurface(color);
         device->DestroyRenderSurface(depth);
     }
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// The depth of the bound target copied into a depth texture by a blit: the
+// left half holds a quad at window depth 0.75, the right half the cleared 1.
+// The target stays bound, so drawing on after the copy lands in it.
+TEST_F(GLES3Device, DepthResolvesIntoATextureThatReadsBackTheDepthDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        bool backBuffer;
+        int samples;
+        DepthBufferFormat depthFormat;
+    };
+    const Case cases[] = {
+        {"render texture, 24-bit", false, 1, kDepthFormat24},
+        {"render texture, 16-bit", false, 1, kDepthFormat16},
+        {"multisampled render texture", false, 4, kDepthFormat24},
+        {"back buffer", true, 1, kDepthFormat24},
+    };
+    GfxDepthState depthWrite;
+    depthWrite.depthFunc = kFuncLess;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle color = device->GetBackBufferColorSurface();
+        RenderSurfaceHandle depth = device->GetBackBufferDepthSurface();
+        if (!c.backBuffer)
+        {
+            color = device->CreateRenderColorSurface(device->CreateTextureID(), kWidth, kHeight, c.samples, 0,
+                                                     kTexDim2D, kRTFormatARGB32, 0);
+            depth = device->CreateRenderDepthSurface(0, kWidth, kHeight, c.samples, kTexDim2D, c.depthFormat, 0);
+            ASSERT_NE(nullptr, color);
+            ASSERT_NE(nullptr, depth);
+        }
+        device->SetRenderTargets(1, &color, depth, 0, 0);
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        device->SetDepthState(device->CreateDepthState(depthWrite));
+        DrawQuad(-1, -1, 0, 1, 0.5f, ColorRGBAf(1, 0, 0, 1));
+        GLint bound = 0;
+        checked.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+
+        // The depth render texture's own colour surface holds nothing.
+        const TextureID texture = device->CreateTextureID();
+        RenderSurfaceHandle copyColor =
+            device->CreateRenderColorSurface(0, kWidth, kHeight, 1, 0, kTexDim2D, kRTFormatDepth, 0);
+        RenderSurfaceHandle copy =
+            device->CreateRenderDepthSurface(texture, kWidth, kHeight, 1, kTexDim2D, c.depthFormat, 0);
+        ASSERT_NE(nullptr, copyColor);
+        ASSERT_NE(nullptr, copy);
+        device->ResolveDepthIntoTexture(copyColor, copy);
+        GLint after = 0;
+        checked.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+        EXPECT_EQ(bound, after) << "the target is bound again after the copy";
+        // Behind the quad on the left, before the cleared depth on the right
+        // (read back from single-sampled targets only).
+        DrawQuad(-1, -1, 1, 1, 0.6f, ColorRGBAf(0, 1, 0, 1));
+        if (c.samples == 1)
+        {
+            EXPECT_PIXEL_NEAR((Pixel{255, 0, 0, 255}), ReadPixel(4, 16));
+            EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(28, 16));
+        }
+
+        SampleDepthIntoBackBuffer(texture);
+        EXPECT_NEAR(191, ReadPixel(4, 16).r, 2) << "the quad's depth";
+        EXPECT_NEAR(255, ReadPixel(28, 16).r, 2) << "the cleared depth";
+
+        device->DestroyRenderSurface(copyColor);
+        device->DestroyRenderSurface(copy);
+        if (!c.backBuffer)
+        {
+            device->DestroyRenderSurface(color);
+            device->DestroyRenderSurface(depth);
+        }
+    }
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// Every sampler kind of ES 3 programs is a texture parameter of its
+// dimension, each on a unit of its own.
+TEST_F(GLES3Device, SamplersOfEveryKindBecomeTextureParameters)
+{
+    const char* const program = "!!GLES3#ifdef VERTEX\n"
+                                "in vec4 _glesVertex;\n"
+                                "void main() { gl_Position = _glesVertex; }\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "uniform highp sampler2D _Plain;\n"
+                                "uniform highp sampler2DShadow _Compared;\n"
+                                "uniform highp sampler3D _Volume;\n"
+                                "uniform highp samplerCube _Cube;\n"
+                                "uniform highp samplerCubeShadow _ComparedCube;\n"
+                                "out mediump vec4 _glesFragData;\n"
+                                "void main() {\n"
+                                "    _glesFragData = texture(_Plain, vec2(0.5)) + texture(_Volume, vec3(0.5))\n"
+                                "        + texture(_Cube, vec3(1.0)) + vec4(texture(_Compared, vec3(0.5))\n"
+                                "        + texture(_ComparedCube, vec4(1.0)));\n"
+                                "}\n"
+                                "#endif\n";
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> gpuProgram(device->CreateGpuProgram(program, output));
+    ASSERT_NE(nullptr, gpuProgram);
+    ASSERT_TRUE(gpuProgram->IsSupported());
+    std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
+    ASSERT_NE(nullptr, params);
+    const struct
+    {
+        const char* name;
+        int dimension;
+    } expected[] = {{"_Plain", kTexDim2D},
+                    {"_Compared", kTexDim2D},
+                    {"_Volume", kTexDim3D},
+                    {"_Cube", kTexDimCUBE},
+                    {"_ComparedCube", kTexDimCUBE}};
+    const auto& textures = params->GetTextureParams();
+    std::vector<int> units;
+    for (const auto& e : expected)
+    {
+        const ShaderPropertyID id = FastPropertyName(e.name).index;
+        auto found = std::find_if(textures.begin(), textures.end(), [&](const auto& t) { return t.name == id; });
+        ASSERT_NE(textures.end(), found) << e.name << " is no texture parameter";
+        EXPECT_EQ(e.dimension, found->dimension) << e.name;
+        units.push_back(found->samplerUnit);
+    }
+    std::sort(units.begin(), units.end());
+    EXPECT_EQ(units.end(), std::unique(units.begin(), units.end())) << "two samplers share a unit";
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 

@@ -1,0 +1,351 @@
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Camera/Tests/GLES2CameraFixture.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Frames lit by the built-in lit shader, drawn by the ES 2.0 device and by
+// the ES 3.0 device (each in processes of its own) against the same
+// lighting worked out here, so the two devices' frames agree within the
+// tolerance: a forward frame with a hard-shadowed sun and additive point and
+// spot lights, and the light pre-pass frame against the forward one.
+namespace
+{
+using namespace CameraTests;
+
+std::string ReadBuiltin(const char* file)
+{
+    std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/" + file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Shader* gLightingShader = nullptr;
+
+Shader* LightingShaderSource(const char* name)
+{
+    return std::strcmp(name, "Internal-PrePassLighting.shader") == 0 ? gLightingShader : nullptr;
+}
+
+ShadowQuality HardShadowsAt50()
+{
+    ShadowQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    return quality;
+}
+
+// The built-in attenuation curve of the squared distance over the squared range.
+float Falloff(float x)
+{
+    if (x > 1.0f)
+        return 0.0f;
+    float f = 1.0f / (25.0f * x + 1.0f);
+    if (x >= 0.64000005f)
+        f *= 1.0f - (x - 0.64000005f) / 0.35999995f;
+    return f;
+}
+
+struct PointLightSpec
+{
+    Vector3f position;
+    ColorRGBAf color;
+    float intensity;
+    float range;
+    // A spot light points down +z with a 90 degree square cone.
+    bool spot;
+};
+
+template <int Version>
+class LitFrames : public GLES2CameraTest
+{
+protected:
+    int APIVersion() const override { return Version; }
+    GfxDeviceGLES20* MakeDevice(const GLFunctions& gl) override
+    {
+        return Version >= 3 ? new GfxDeviceGLES30(gl) : new GfxDeviceGLES20(gl);
+    }
+
+    void SetUp() override
+    {
+        GLES2CameraTest::SetUp();
+        UpdatePrePassSupport(GetGraphicsCaps());
+        InitTemporaryRenderTextures();
+        SetShadowQualitySource(&HardShadowsAt50);
+        const std::string lighting = ReadBuiltin("Internal-PrePassLighting.shader");
+        ASSERT_FALSE(lighting.empty());
+        gLightingShader = &NewShader(lighting.c_str());
+        SetBuiltinShaderSource(&LightingShaderSource);
+        const std::string lit = ReadBuiltin("Lit-FlatDiffuse.shader");
+        ASSERT_FALSE(lit.empty());
+        m_Lit = &NewShader(lit.c_str());
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        SetShadowQualitySource(nullptr);
+        SetBuiltinShaderSource(nullptr);
+        gLightingShader = nullptr;
+        CleanupTemporaryRenderTextures();
+        GLES2CameraTest::TearDown();
+    }
+
+    // A perspective camera at z = -10 looking down +z (60 degrees).
+    Camera& SceneCamera()
+    {
+        Camera& camera = NewCamera(Vector3f(0, 0, -10));
+        camera.SetFov(60);
+        camera.SetNear(0.3f);
+        camera.SetFar(50);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        return camera;
+    }
+
+    MeshRenderer& LitQuad(const Vector3f& centre, float size, const ColorRGBAf& color, const char* name)
+    {
+        return NewFlatQuad(centre, size, NewMaterial(*m_Lit, color), name);
+    }
+
+    // A directional light travelling along (sin 45, 0, cos 45).
+    Light& NewSun(float intensity, int shadows)
+    {
+        GameObject& object = NewGameObject("sun");
+        object.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+        std::string error;
+        Light& sun = *static_cast<Light*>(AddComponent(object, ClassID(Light), &error));
+        sun.SetType(kLightDirectional);
+        sun.SetIntensity(intensity);
+        sun.SetShadows(shadows);
+        sun.SetShadowStrength(0.75f);
+        sun.SetShadowResolution(3);
+        return sun;
+    }
+
+    Light& NewLocalLight(const PointLightSpec& spec)
+    {
+        GameObject& object = NewGameObject(spec.spot ? "spot" : "point");
+        object.GetTransform().SetPosition(spec.position);
+        std::string error;
+        Light& light = *static_cast<Light*>(AddComponent(object, ClassID(Light), &error));
+        light.SetType(spec.spot ? kLightSpot : kLightPoint);
+        light.SetColor(spec.color);
+        light.SetIntensity(spec.intensity);
+        light.SetRange(spec.range);
+        light.SetSpotAngle(90.0f);
+        light.SetRenderMode(kLightRenderModeForcePixel);
+        return light;
+    }
+
+    // What a local light adds at a point of a surface facing -z.
+    static float LocalLight(const PointLightSpec& spec, const Vector3f& p)
+    {
+        const Vector3f toLight = spec.position - p;
+        if (spec.spot && (std::fabs(toLight.x) > -toLight.z || std::fabs(toLight.y) > -toLight.z))
+            return 0.0f;
+        return 2.0f * spec.intensity * std::max(0.0f, -toLight.z / Magnitude(toLight)) *
+               Falloff(SqrMagnitude(toLight) / (spec.range * spec.range));
+    }
+
+    // The world point seen at a pixel's centre, depth units in front of the camera.
+    Vector3f WorldAt(Camera& camera, int x, int y, float depth)
+    {
+        return camera.ViewportToWorldPoint(Vector3f((x + 0.5f) / kSize, (y + 0.5f) / kSize, depth));
+    }
+    // The pixel where a world point at z appears.
+    static int PixelAt(float coordinate, float z)
+    {
+        return int(std::floor(64.0f + coordinate / ((z + 10.0f) * std::tan(kPI / 6.0f)) * 64.0f));
+    }
+
+    std::vector<RGB> ReadFrame()
+    {
+        std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
+        std::vector<RGB> frame;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            frame.push_back(RGB{rgba[i], rgba[i + 1], rgba[i + 2]});
+        return frame;
+    }
+
+    // A white wall at z = 0 and a blue square (2 x 2) at z = -2 before it,
+    // lit by a dim sun 45 degrees off their normal, casting a hard shadow
+    // when asked (strength 0.75: the caster's shadow lands at x 1..3, y
+    // -1..1), an orange point light and a green spot light added per pixel.
+    void ForwardFrameWithAdditiveLights(int sunShadows)
+    {
+        ASSERT_EQ(Version >= 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20, m_Device->GetRenderer());
+        Camera& camera = SceneCamera();
+        camera.SetRenderingPath(kRenderPathForward);
+        const ColorRGBAf white(1, 1, 1, 1), blue(0, 0, 1, 1);
+        LitQuad(Vector3f(0, 0, 0), 20, white, "wall");
+        LitQuad(Vector3f(0, 0, -2), 2, blue, "caster");
+        Renderer::UpdateQueuedRenderers();
+        const float sunIntensity = 0.3f;
+        NewSun(sunIntensity, sunShadows);
+        const PointLightSpec locals[] = {
+            {Vector3f(2, 0.5f, -3), ColorRGBAf(1, 0.6f, 0.3f, 1), 0.3f, 10.0f, false},
+            // Its cone meets the wall at x -8..0, y -4..4.
+            {Vector3f(-4, 0, -4), ColorRGBAf(0, 1, 0, 1), 0.4f, 12.0f, true},
+        };
+        for (const PointLightSpec& spec : locals)
+            NewLocalLight(spec);
+
+        GetRenderManager().RenderCameras();
+
+        struct
+        {
+            float x, y, z;
+            bool shadowed;
+            const char* what;
+        } const probes[] = {
+            {0, 0, -2, false, "the caster"},
+            {-0.6f, 0.5f, -2, false, "the caster's left half"},
+            {2.4f, 0, 0, true, "the wall in the caster's shadow"},
+            {1.8f, 0.6f, 0, true, "the shadow near its top"},
+            {2.4f, -0.6f, 0, true, "the shadow near its bottom"},
+            {3.6f, 0, 0, false, "past the shadow"},
+            {2.4f, 1.6f, 0, false, "above the shadow"},
+            {-3, 0, 0, false, "inside the spot's cone"},
+            {-4.5f, 2.5f, 0, false, "inside the cone, farther out"},
+            {-3, 5, 0, false, "above the cone"},
+            {4.5f, -3, 0, false, "the wall's far corner"},
+        };
+        const float sun = 2.0f * sunIntensity * std::cos(kPI / 4);
+        for (const auto& probe : probes)
+        {
+            const int px = PixelAt(probe.x, probe.z), py = PixelAt(probe.y, probe.z);
+            const Vector3f p = WorldAt(camera, px, py, probe.z + 10.0f);
+            const ColorRGBAf& albedo = probe.z < 0 ? blue : white;
+            const bool shadowed = probe.shadowed && sunShadows != kShadowNone;
+            float light[3] = {sun * (shadowed ? 0.25f : 1.0f), 0, 0};
+            light[1] = light[2] = light[0];
+            for (const PointLightSpec& spec : locals)
+            {
+                const float added = LocalLight(spec, p);
+                light[0] += added * spec.color.r;
+                light[1] += added * spec.color.g;
+                light[2] += added * spec.color.b;
+            }
+            auto channel = [](float albedoChannel, float l)
+            { return int(std::lround(255.0f * std::min(1.0f, albedoChannel * l))); };
+            const RGB expected{channel(albedo.r, light[0]), channel(albedo.g, light[1]), channel(albedo.b, light[2])};
+            EXPECT_RGB_NEAR(expected, ReadPixel(px, py), probe.what << " at pixel " << px << "," << py);
+        }
+        EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << "the shadow map went back to the pool";
+    }
+
+    // The light pre-pass frame of a scene at two depths (a wall at z = 0 on
+    // the left, a quad at z = -2 on the right) under a directional, a point
+    // and a spot light, pixel for pixel against the forward frame. The point
+    // and spot lights read the surface depth back from the depth texture.
+    //
+    // Tolerance: the light buffer is 8-bit and holds exp2(-light), and each
+    // light's blend into it rounds again, so a light level up to 1 reads back
+    // within about 1.5 of 255 per light; the packed normal adds up to 0.4 %.
+    // Five steps cover three lights over one pixel. Pixels where a cone's
+    // edge crosses may land on either side in either path.
+    void PrePassFrameMatchesTheForwardFrame()
+    {
+        Camera& camera = SceneCamera();
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0.2f, 1));
+        const ColorRGBAf white(1, 1, 1, 1);
+        LitQuad(Vector3f(-2.5f, 0, 0), 5.0f, white, "wall");
+        LitQuad(Vector3f(2.0f, 0, -2), 2.0f, white, "quad");
+        Renderer::UpdateQueuedRenderers();
+        Light& main = NewSun(0.25f, kShadowNone);
+        main.GetGameObject().GetTransform().SetRotation(Quaternionf(0.5f, 0, 0, 0.8660254f));
+        const PointLightSpec point{Vector3f(0.5f, 0.5f, -3.0f), ColorRGBAf(1, 0.5f, 0.25f, 1), 0.5f, 7.0f, false};
+        const PointLightSpec spot{Vector3f(-2.5f, 0, -3.0f), ColorRGBAf(0.2f, 0.4f, 1, 1), 0.5f, 8.0f, true};
+        NewLocalLight(point);
+        NewLocalLight(spot);
+
+        camera.SetRenderingPath(kRenderPathForward);
+        GetRenderManager().RenderCameras();
+        const std::vector<RGB> forward = ReadFrame();
+        camera.SetRenderingPath(kRenderPathPrePass);
+        GetRenderManager().RenderCameras();
+        const std::vector<RGB> prePass = ReadFrame();
+        EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << "the loop's textures went back to the pool";
+
+        int compared = 0, mismatched = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                // The spot's cone edge on the wall: one unit either side of
+                // its axis for every 3 units of depth, at depth 3 in front of it.
+                const Vector3f onWall = WorldAt(camera, x, y, 10.0f);
+                const float across = std::max(std::fabs(onWall.x - spot.position.x), std::fabs(onWall.y));
+                if (std::fabs(across - 3.0f) < 0.1f)
+                    continue;
+                const size_t i = size_t(y) * kSize + size_t(x);
+                ++compared;
+                if (!Near(forward[i], prePass[i], 5) && ++mismatched <= 8)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": forward " << Describe(forward[i]) << " pre-pass "
+                                  << Describe(prePass[i]);
+            }
+        EXPECT_EQ(0, mismatched) << "of " << compared << " pixels";
+
+        // Both frames could agree on nothing lit: the forward one holds the
+        // lighting worked out here, on the wall and on the nearer quad.
+        struct
+        {
+            float x, y, z;
+            const char* what;
+        } const probes[] = {{-1.5f, 1.0f, 0, "the wall"}, {2.5f, 0.4f, -2, "the quad"}, {-3, -1, 0, "the spot's cone"}};
+        const float sun = 2.0f * 0.25f * 0.5f;
+        for (const auto& probe : probes)
+        {
+            const int px = PixelAt(probe.x, probe.z), py = PixelAt(probe.y, probe.z);
+            const Vector3f p = WorldAt(camera, px, py, probe.z + 10.0f);
+            const float fromPoint = LocalLight(point, p), fromSpot = LocalLight(spot, p);
+            auto channel = [&](float pointColor, float spotColor)
+            { return int(std::lround(255.0f * std::min(1.0f, sun + fromPoint * pointColor + fromSpot * spotColor))); };
+            const RGB expected{channel(point.color.r, spot.color.r), channel(point.color.g, spot.color.g),
+                               channel(point.color.b, spot.color.b)};
+            EXPECT_RGB_NEAR(expected, forward[size_t(py) * kSize + size_t(px)], probe.what);
+        }
+    }
+
+    Shader* m_Lit = nullptr;
+};
+
+using GLES2LitFrames = LitFrames<2>;
+using GLES3LitFrames = LitFrames<3>;
+
+TEST_F(GLES2LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
+{
+    ForwardFrameWithAdditiveLights(kShadowHard);
+}
+// ES 3.0 collects the main light's shadow on screen; the lit shader's base
+// pass reads the depth map itself when the device does not collect.
+TEST_F(GLES3LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
+{
+    GetGraphicsCaps().supportsScreenSpaceShadows = false;
+    ForwardFrameWithAdditiveLights(kShadowHard);
+}
+TEST_F(GLES2LitFrames, PrePassFrameMatchesTheForwardFrame)
+{
+    PrePassFrameMatchesTheForwardFrame();
+}
+TEST_F(GLES3LitFrames, PrePassFrameMatchesTheForwardFrame)
+{
+    PrePassFrameMatchesTheForwardFrame();
+}
+} // namespace
