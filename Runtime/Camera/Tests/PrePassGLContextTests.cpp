@@ -1,16 +1,21 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,11 +34,13 @@ using namespace CameraTests;
 
 constexpr int kTolerance = 3;
 
-Shader* gLightingShader = nullptr;
+// The built-in shaders the loop looks up, by resource name.
+std::map<std::string, Shader*> gBuiltins;
 
-Shader* LightingShaderSource(const char* name)
+Shader* BuiltinShaderSource(const char* name)
 {
-    return std::strcmp(name, "Internal-PrePassLighting.shader") == 0 ? gLightingShader : nullptr;
+    auto found = gBuiltins.find(name);
+    return found != gBuiltins.end() ? found->second : nullptr;
 }
 
 std::string ReadBuiltin(const char* file)
@@ -73,10 +80,13 @@ protected:
         // The device set-up decides this; these tests build the device themselves.
         UpdatePrePassSupport(GetGraphicsCaps());
         InitTemporaryRenderTextures();
-        const std::string lighting = ReadBuiltin("Internal-PrePassLighting.shader");
-        ASSERT_FALSE(lighting.empty());
-        gLightingShader = &NewShader(lighting.c_str());
-        SetBuiltinShaderSource(&LightingShaderSource);
+        for (const char* file : {"Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader"})
+        {
+            const std::string text = ReadBuiltin(file);
+            ASSERT_FALSE(text.empty()) << file;
+            gBuiltins[file] = &NewShader(text.c_str());
+        }
+        SetBuiltinShaderSource(&BuiltinShaderSource);
         ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
     }
     void TearDown() override
@@ -84,6 +94,8 @@ protected:
         RenderTexture::SetActive(nullptr);
         CleanupTemporaryRenderTextures();
         SetBuiltinShaderSource(nullptr);
+        SetShadowQualitySource(nullptr);
+        gBuiltins.clear();
         GLES2CameraTest::TearDown();
     }
 
@@ -272,6 +284,76 @@ TEST_F(GLES2PrePass, SpotLightLightsInsideItsCone)
     }
     EXPECT_GT(inside, 0);
     EXPECT_GT(outside, 0);
+}
+
+ShadowQuality HardShadowsAt50()
+{
+    ShadowQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    return quality;
+}
+
+// A white wall lit by a directional light 45 degrees off its normal, a blue
+// piece before it casting a hard shadow (strength 0.75): the pre-pass renders
+// the light's map, collects it over the screen from its own depth texture and
+// dims the light's draw there, as the forward frame dims its base pass.
+TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
+{
+    SetShadowQualitySource(&HardShadowsAt50);
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetFov(60);
+    camera.SetNear(0.3f);
+    camera.SetFar(50);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader& lit = LitShader();
+    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
+    Renderer::UpdateQueuedRenderers();
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f, 10.0f);
+    sun.GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    sun.SetShadowStrength(0.75f);
+    sun.SetShadowResolution(3);
+    sun.SetShadows(kShadowHard);
+
+    // World x on the wall (z = 0) or on the caster (z = -2) to a pixel.
+    const auto pixelAt = [](float x, float z)
+    {
+        const float halfHeight = (z + 10.0f) * std::tan(kPI / 6.0f);
+        return int(std::lround(64.0f + x / halfHeight * 64.0f));
+    };
+    // Colour 2 x 0.5 at cos 45; a quarter of it in the shadow.
+    const int full = int(std::lround(255.0f * std::cos(kPI / 4)));
+    const int dark = int(std::lround(255.0f * std::cos(kPI / 4) * 0.25f));
+    const struct
+    {
+        int x, y;
+        RGB expected;
+        const char* what;
+    } probes[] = {
+        {pixelAt(2.4f, 0), 64, {dark, dark, dark}, "the caster's shadow"},
+        {pixelAt(2.4f, 0), pixelAt(0.7f, 0), {dark, dark, dark}, "near the shadow's top"},
+        {pixelAt(3.6f, 0), 64, {full, full, full}, "past the shadow"},
+        {pixelAt(2.4f, 0), pixelAt(1.6f, 0), {full, full, full}, "above the shadow"},
+        {pixelAt(-3, 0), 64, {full, full, full}, "the far side"},
+        {pixelAt(0, -2), pixelAt(0, -2), {0, 0, full}, "the caster"},
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (const auto& probe : probes)
+        pixels.emplace_back(probe.x, probe.y);
+    const std::vector<RGB> forward = RenderWith(camera, kRenderPathForward, pixels);
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        EXPECT_TRUE(Near(probes[i].expected, prePass[i], kTolerance))
+            << probes[i].what << ": pre-pass " << Describe(prePass[i]);
+        EXPECT_TRUE(Near(forward[i], prePass[i], kTolerance))
+            << probes[i].what << ": forward " << Describe(forward[i]) << " pre-pass " << Describe(prePass[i]);
+    }
+    EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "a shadow texture was kept after the frame";
+    EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(GetShaderKeywordIndex("SHADOWS_OFF")))
+        << "shadow keywords left on after the frame";
 }
 
 // Objects whose shader has no pre-pass passes are handed to the forward
