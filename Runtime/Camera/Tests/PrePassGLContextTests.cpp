@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
@@ -95,6 +96,7 @@ protected:
         CleanupTemporaryRenderTextures();
         SetBuiltinShaderSource(nullptr);
         SetShadowQualitySource(nullptr);
+        SetLightQualitySource(nullptr);
         gBuiltins.clear();
         GLES2CameraTest::TearDown();
     }
@@ -294,6 +296,15 @@ ShadowQuality HardShadowsAt50()
     return quality;
 }
 
+// The same level as light culling reads it.
+LightQuality LightQualityAt50()
+{
+    LightQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    return quality;
+}
+
 // A white wall lit by a directional light 45 degrees off its normal, a blue
 // piece before it casting a hard shadow (strength 0.75): the pre-pass renders
 // the light's map, collects it over the screen from its own depth texture and
@@ -354,6 +365,62 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
     EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "a shadow texture was kept after the frame";
     EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(GetShaderKeywordIndex("SHADOWS_OFF")))
         << "shadow keywords left on after the frame";
+}
+
+// A spot light's shadow: its depth map is read by the lighting draw through
+// the light's projection, dimming the wall behind a caster within the cone.
+TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
+{
+    SetShadowQualitySource(&HardShadowsAt50);
+    SetLightQualitySource(&LightQualityAt50);
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader& lit = LitShader();
+    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "wall");
+    NewFlatQuad(Vector3f(0, 0, -3), 2, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "caster");
+    Renderer::UpdateQueuedRenderers();
+    const Vector3f lightPosition(-2, 0, -6);
+    const float range = 20.0f;
+    Light& spot = NewLight(kLightSpot, lightPosition, ColorRGBAf(1, 1, 1, 1), 1.0f, range);
+    spot.SetSpotAngle(90.0f);
+    spot.SetShadowStrength(0.75f);
+    spot.SetShadowResolution(3);
+    spot.SetShadows(kShadowHard);
+
+    // Seen from the light the caster (x, y in -1..1 at z = -3) covers x in
+    // 0..4 and y in -2..2 on the wall; the camera sees the wall past x = 1.43.
+    const struct
+    {
+        Vector3f onWall;
+        bool shadowed;
+    } probes[] = {
+        {{2.7f, 0, 0}, true},
+        {{2.2f, -1.2f, 0}, true},
+        {{2.7f, 2.8f, 0}, false},
+        {{-4, 0, 0}, false},
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (const auto& probe : probes)
+    {
+        const Vector3f viewport = camera.WorldToViewportPoint(probe.onWall);
+        pixels.emplace_back(int(viewport.x * kSize), int(viewport.y * kSize));
+    }
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        const Vector3f p = camera.ViewportToWorldPoint(
+            Vector3f((pixels[i].first + 0.5f) / kSize, (pixels[i].second + 0.5f) / kSize, 10.0f));
+        const Vector3f toLight = lightPosition - p;
+        const float light = -toLight.z / Magnitude(toLight) * Falloff(SqrMagnitude(toLight) / (range * range)) * 2.0f *
+                            (probes[i].shadowed ? 0.25f : 1.0f);
+        const int v = int(std::lround(255 * std::min(1.0f, light)));
+        EXPECT_TRUE(Near(RGB{v, v, v}, prePass[i], kTolerance))
+            << "wall at " << probes[i].onWall.x << "," << probes[i].onWall.y
+            << (probes[i].shadowed ? " (in the shadow)" : " (lit)") << ": expected " << v << " got "
+            << Describe(prePass[i]);
+    }
+    EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "the spot light's map was kept after the frame";
 }
 
 // Objects whose shader has no pre-pass passes are handed to the forward
