@@ -135,6 +135,27 @@ PrePassLightPlan PlanPrePassLight(const PrePassLightInput& light, const LightLay
     return plan;
 }
 
+PrePassDrawFade PrePassLightDrawFade(const Vector4f& fade, float shadowStrength, int lightMode, int drawIndex)
+{
+    PrePassDrawFade out;
+    const bool realtime = drawIndex == 0 || lightMode == 0;
+    const float z = realtime ? fade.z : 0.0f;
+    const float w = realtime ? fade.w : 0.0f;
+    out.lightShadowData = Vector4f(1.0f - shadowStrength, fade.y, z, w);
+    out.lightmapFade = Vector4f(fade.x, fade.y, realtime ? 0.0f : fade.z, realtime ? 0.0f : fade.w);
+    return out;
+}
+
+ColorRGBAf PrePassLightBufferClearColor(bool hdr)
+{
+    return hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1);
+}
+
+Vector4f PrePassLightmapFadeAfterLights(const Vector4f& fade, bool dualLightmaps)
+{
+    return dualLightmaps ? fade : Vector4f(fade.x, fade.y, 1.0f, 1.0f);
+}
+
 bool UseLightIcosphere(float screenRectHeight)
 {
     return screenRectHeight > 0.25f;

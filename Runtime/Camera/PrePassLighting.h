@@ -7,7 +7,9 @@
 // them apart lets the rules be checked without a device.
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
 
 #include <cstdint>
 #include <vector>
@@ -108,3 +110,24 @@ LightShapeMesh MakeLightPyramid();
 // A point light uses the icosphere when its screen rectangle is taller than a
 // quarter of the viewport.
 bool UseLightIcosphere(float screenRectHeight);
+
+// The distance fades one lighting draw sees. fade is the camera's shadow fade
+// (x: 1 - strength, y: far over shadow distance, z and w: the fade line over
+// distance). A realtime draw (any draw of a mode-0 light, or the first draw of
+// a lightmapped one) fades the realtime shadows out and keeps the lightmap
+// out of it; the second draw of a dual-lightmapped light, which only reaches
+// lightmapped objects within the shadow distance, fades the other way.
+struct PrePassDrawFade
+{
+    Vector4f lightmapFade;
+    Vector4f lightShadowData;
+};
+PrePassDrawFade PrePassLightDrawFade(const Vector4f& fade, float shadowStrength, int lightMode, int drawIndex);
+
+// The lightmap fade the objects drawn after the lights read: the whole fade
+// with dual lightmaps, else the near lightmap everywhere (z and w 1).
+Vector4f PrePassLightmapFadeAfterLights(const Vector4f& fade, bool dualLightmaps);
+
+// The light buffer starts as "no light": one for the 8-bit buffer that
+// lights multiply exp2(-light) into, zero for the HDR one they add into.
+ColorRGBAf PrePassLightBufferClearColor(bool hdr);

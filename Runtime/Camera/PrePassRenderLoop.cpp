@@ -6,14 +6,20 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowCollection.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderingUtility.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
@@ -26,6 +32,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +50,7 @@ enum
 // Lighting resources, kept for the process by instance id so that one
 // destroyed with the scene is made again.
 int gLightingMaterial = 0;
+int gCollectShadowsMaterial = 0;
 int gLightMeshes[3] = {0, 0, 0};
 
 enum LightMeshKind
@@ -57,16 +65,21 @@ int PropertyID(const char* name)
     return FastPropertyName(name).index;
 }
 
-Material* LightingMaterial()
+// A material of a built-in hidden shader, found through the script mapper
+// first and then the built-in shader source; made again when destroyed.
+Material* BuiltinMaterial(int& slot, const char* shaderName, const char* resourceName)
 {
-    Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(gLightingMaterial));
-    if (material != nullptr)
+    if (Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(slot)))
         return material;
-    Shader* shader = FindPrePassLightingShader();
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        shader = mapper->FindShader(shaderName);
+    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
+        shader = GetBuiltinShaderSource()(resourceName);
     if (shader == nullptr)
         return nullptr;
-    material = Material::CreateMaterial(shader, kHideAndDontSave);
-    gLightingMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    Material* material = Material::CreateMaterial(shader, kHideAndDontSave);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }
 
@@ -95,6 +108,17 @@ int PrePassSubShader(const RenderObjectEntry& entry)
         return entry.subShaderIndex;
     Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
     return runtime != nullptr ? runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexPrePass) : -1;
+}
+
+Material* LightingMaterial()
+{
+    return BuiltinMaterial(gLightingMaterial, "Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader");
+}
+
+Material* CollectShadowsMaterial()
+{
+    return BuiltinMaterial(gCollectShadowsMaterial, "Hidden/Internal-PrePassCollectShadows",
+                           "Internal-PrePassCollectShadows.shader");
 }
 
 // Draws every pass of the given light mode of the entries that have a
@@ -179,11 +203,19 @@ struct LightingContext
 {
     std::vector<RenderTexture*>* temporaries = nullptr;
     Camera* camera = nullptr;
+    const CullResults* cullResults = nullptr;
     RenderTexture* target = nullptr;
     RenderTexture* lightBuffer = nullptr;
     LightLayerStencilMap layers;
     bool linear = false;
+    bool hdr = false;
     bool dualLightmaps = false;
+    ShadowQuality quality;
+    // The camera's shadow fade with strength 1.
+    Vector4f fade;
+    ShadowBounds receiverBounds;
+    // The main light's shadows collected over the screen, else null.
+    RenderTexture* mainLightShadows = nullptr;
 };
 
 // A directional light, or a volume crossing both clip planes: a quad over
@@ -279,7 +311,125 @@ void MarkLightVolume(Camera& camera, Material& material, const VisibleLight& vis
     DrawLightShape(camera, visible, false, *channels);
 }
 
-void RenderLight(LightingContext& context, const VisibleLight& visible)
+// Resolves a directional light's map over the screen from the camera's
+// depth texture; the map goes back to the pool. Returns the collected
+// texture, or null (map released too) when it cannot be made.
+RenderTexture* CollectPrePassShadows(LightingContext& context, const ShadowLight& light, RenderTexture* map)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *context.camera;
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    Material* material = CollectShadowsMaterial();
+    RenderTexture* collected =
+        material != nullptr ? pool->Get(0, 0, kRTDepthNone, kRTFormatARGB32, 0, kTempRTReadWriteLinear) : nullptr;
+    if (collected == nullptr)
+    {
+        pool->Release(map);
+        return nullptr;
+    }
+    collected->SetFilterMode(kFilterPoint);
+    if (!collected->IsCreated())
+        collected->Create();
+    SetShadowKeywords(kShadowLightDirectional, light.shadowType, false, false);
+    RenderTexture::SetActive(collected);
+    device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
+    {
+        SavedDeviceMatrices saved(device);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
+        material->SetTexture(PropertyID("_ShadowMapTexture"), map);
+        if (material->SetPass(0) != nullptr)
+        {
+            const float xs[4] = {0, 1, 1, 0};
+            const float ys[4] = {0, 0, 1, 1};
+            device.ImmediateBegin(kImmediateQuads);
+            for (int i = 0; i < 4; ++i)
+            {
+                const Vector3f corner = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], camera.GetFar()));
+                device.ImmediateTexCoordAll(xs[i], ys[i], 0.0f);
+                device.ImmediateNormal(corner.x, corner.y, corner.z);
+                device.ImmediateVertex(xs[i], ys[i], 0.1f);
+            }
+            device.ImmediateEnd();
+        }
+        material->SetTexture(PropertyID("_ShadowMapTexture"), nullptr);
+    }
+    pool->Release(map);
+    SetShadowKeywords(kShadowLightDirectional, light.shadowType, true, true);
+    if (light.shadowType == kShadowSoft && SoftShadowsEnabled())
+        collected = BlurScreenShadowMap(collected, camera.GetFar(), light.shadowSoftness, light.shadowSoftnessFade);
+    return collected;
+}
+
+// Renders the light's shadows and binds them for its lighting draws.
+// Returns the texture those draws read (the collected one for a directional
+// light, else the map), which the caller gives back; null without shadows.
+RenderTexture* RenderPrePassLightShadows(LightingContext& context, const VisibleLight& visible)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *context.camera;
+    const Light& light = *visible.light;
+    if (!visible.castsShadowsHere || light.GetShadows() == kShadowNone || context.receiverBounds.IsEmpty() ||
+        context.quality.shadows <= 0 || context.cullResults == nullptr || !DeviceSupportsShadows())
+    {
+        SetNoShadowKeywords();
+        return nullptr;
+    }
+    ShadowLight shadowLight = MakeShadowLight(light, Vector2f(visible.screenRect.width, visible.screenRect.height));
+    if (shadowLight.shadowType == kShadowSoft && context.quality.shadows == 1)
+        shadowLight.shadowType = kShadowHard;
+
+    RenderTexture* read = nullptr;
+    {
+        SavedDeviceMatrices saved(device);
+        SetShadowKeywords(visible.type, shadowLight.shadowType, false, true);
+        device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+        GfxStencilState disabled;
+        device.SetStencilState(device.CreateStencilState(disabled), 0);
+        device.ResetActiveSurfaceFlags();
+        ShadowCullContext cull;
+        SetupShadowCullContext(camera, *context.cullResults, cull);
+        ShadowReceiverData receiving;
+        RenderTexture* map = RenderShadowMap(cull, shadowLight, context.receiverBounds, receiving);
+        if (map != nullptr)
+        {
+            BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+            values.SetVectorParam(kShaderVecLightShadowData, Vector4f(1.0f - shadowLight.shadowStrength, 0, 0, 0));
+            if (visible.type == kLightDirectional)
+            {
+                values.SetMatrixParam(kShaderMatWorldToShadow, receiving.worldToShadow[0]);
+                SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
+                read = CollectPrePassShadows(context, shadowLight, map);
+            }
+            else
+            {
+                // A point light's cube map is addressed through the light's
+                // position and range instead of a matrix.
+                if (visible.type == kLightSpot)
+                    values.SetMatrixParam(kShaderMatWorldToShadow, receiving.worldToShadow[0]);
+                read = map;
+            }
+        }
+        if (read != nullptr)
+        {
+            Vector4f offsets[4];
+            CalculateShadowOffsets(read->GetGLWidth(), read->GetGLHeight(), offsets);
+            for (int i = 0; i < 4; ++i)
+                device.GetBuiltinParamValues().SetVectorParam(BuiltinShaderVectorParam(kShaderVecShadowOffsets0 + i),
+                                                              offsets[i]);
+            if (Material* material = LightingMaterial())
+                material->SetTexture(PropertyID("_ShadowMapTexture"), read);
+        }
+        else
+            SetNoShadowKeywords();
+        BindWithCameraDepth(context.lightBuffer, context.target, 4);
+    }
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    SetCameraWorldClipPlanes(device);
+    device.SetNormalizationBackface(0, false);
+    return read;
+}
+
+void RenderLight(LightingContext& context, const VisibleLight& visible, bool isMain)
 {
     GfxDevice& device = GetGfxDevice();
     Camera& camera = *context.camera;
@@ -290,11 +440,12 @@ void RenderLight(LightingContext& context, const VisibleLight& visible)
 
     if (context.lightBuffer == nullptr)
     {
-        context.lightBuffer = TemporaryTexture(*context.temporaries, kRTDepthNone, kRTFormatDefaultColor);
+        const int format = context.hdr ? device.GetDefaultHDRRTFormat() : kRTFormatARGB32;
+        context.lightBuffer = TemporaryTexture(*context.temporaries, kRTDepthNone, format);
         if (context.lightBuffer == nullptr)
             return;
         BindWithCameraDepth(context.lightBuffer, context.target, 4);
-        device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        device.Clear(kGfxClearColor, PrePassLightBufferClearColor(context.hdr), 1.0f, 0);
     }
 
     // Colour times intensity times 2, linearised in linear colour space.
@@ -335,6 +486,8 @@ void RenderLight(LightingContext& context, const VisibleLight& visible)
     globals.SetVectorXYZW(PropertyID("_LightColor"), color.r * scale, color.g * scale, color.b * scale,
                           color.a * scale);
 
+    RenderTexture* shadows = RenderPrePassLightShadows(context, visible);
+
     PrePassLightInput input;
     input.type = visible.type;
     input.lightmapped = visible.lightmappingState != 0;
@@ -357,17 +510,31 @@ void RenderLight(LightingContext& context, const VisibleLight& visible)
     depth.depthFunc = plan.insideVolume ? kFuncGreater : kFuncLEqual;
     GfxRasterState raster;
     raster.cullMode = plan.insideVolume ? kCullFront : kCullBack;
-    const int pass = material->GetPassCount() > 1 && camera.GetUsingHDR() ? 1 : 0;
+    const int pass = material->GetPassCount() > 1 && context.hdr ? 1 : 0;
     for (int i = 0; i < plan.drawCount; ++i)
     {
+        const PrePassDrawFade fade =
+            PrePassLightDrawFade(context.fade, light.GetShadowStrength(), plan.lightMode, i);
+        values.SetVectorParam(kShaderVecLightmapFade, fade.lightmapFade);
+        values.SetVectorParam(kShaderVecLightShadowData, fade.lightShadowData);
         const VertexChannelBindings* channels = material->SetPass(pass);
         if (channels == nullptr)
-            return;
+            break;
         device.SetStencilState(StencilFor(plan.tests[i]), plan.tests[i].reference);
         device.SetDepthState(device.CreateDepthState(depth));
         device.SetRasterState(device.CreateRasterState(raster));
         DrawLightShape(camera, visible, asQuad, *channels);
     }
+
+    if (shadows == nullptr)
+        return;
+    if (isMain && visible.type == kLightDirectional)
+    {
+        context.temporaries->push_back(shadows);
+        context.mainLightShadows = shadows;
+    }
+    else if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+        pool->Release(shadows);
 }
 
 void RenderLighting(LightingContext& context, const CameraLightSet& lights, RenderTexture* depthTexture,
@@ -379,6 +546,12 @@ void RenderLighting(LightingContext& context, const CameraLightSet& lights, Rend
         globals.SetTexture(PropertyID("_CameraDepthTexture"), depthTexture);
     if (normals != nullptr)
         globals.SetTexture(PropertyID("_CameraNormalsTexture"), normals);
+    if (!context.receiverBounds.IsEmpty())
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        context.receiverBounds.min -= grow;
+        context.receiverBounds.max += grow;
+    }
 
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
@@ -389,10 +562,13 @@ void RenderLighting(LightingContext& context, const CameraLightSet& lights, Rend
         const VisibleLight* main = lights.GetMainLight();
         for (const VisibleLight& visible : lights.lights)
             if (&visible != main)
-                RenderLight(context, visible);
+                RenderLight(context, visible, false);
         if (main != nullptr)
-            RenderLight(context, *main);
+            RenderLight(context, *main, true);
 
+        SetNoShadowKeywords();
+        device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightmapFade,
+                                                      PrePassLightmapFadeAfterLights(context.fade, context.dualLightmaps));
         GfxStencilState disabled;
         device.SetStencilState(device.CreateStencilState(disabled), 0);
         if (context.lightBuffer == nullptr)
@@ -408,7 +584,7 @@ void RenderLighting(LightingContext& context, const CameraLightSet& lights, Rend
                     rt->Create();
                 context.temporaries->push_back(rt);
                 RenderTexture::SetActive(rt);
-                device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+                device.Clear(kGfxClearColor, PrePassLightBufferClearColor(context.hdr), 1.0f, 0);
                 context.lightBuffer = rt;
             }
         }
@@ -427,12 +603,8 @@ void ReleasePrePassTextures(PrePassOutputs& outputs)
 
 Shader* FindPrePassLightingShader()
 {
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader("Hidden/Internal-PrePassLighting");
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()("Internal-PrePassLighting.shader");
-    return shader;
+    Material* material = LightingMaterial();
+    return material != nullptr ? material->GetShader() : nullptr;
 }
 
 void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries,
@@ -454,13 +626,31 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     LightingContext context;
     context.temporaries = &out.temporaries;
     context.camera = &camera;
+    context.cullResults = loop.GetCullResults();
     context.target = target;
     context.layers = BuildLightLayerStencilMap(ExcludedLightLayers(masks));
     context.linear = linear;
+    context.hdr = camera.GetUsingHDR();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     context.dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == kDualLightmapsMode;
+    context.quality = GetShadowQuality();
 
-    const float shadowDistance = std::min(camera.GetFar(), GetLightQuality().shadowDistance);
+    // The distance fades of realtime shadows and dual lightmaps, and the ambient.
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const ShadowFadeParams fade = ComputeShadowFadeParams(camera, 1.0f);
+    context.fade = fade.fade;
+    values.SetVectorParam(kShaderVecLightmapFade, fade.fade);
+    values.SetVectorParam(kShaderVecShadowFadeCenterAndType, fade.centreAndType);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+    {
+        ColorRGBAf ambient = settings->GetAmbientLight();
+        if (linear)
+            ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
+                                 GammaToLinearSpace(ambient.b), ambient.a);
+        values.SetVectorParam(kShaderVecAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+
+    const float shadowDistance = std::min(camera.GetFar(), context.quality.shadowDistance);
     const Matrix4x4f& view = loop.GetViewMatrix();
     std::vector<int> subShaders(entries.size(), -1);
     for (size_t i = 0; i < entries.size(); ++i)
@@ -471,6 +661,21 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
         else
             leftOvers.push_back(entries[i]);
     }
+
+    // Receivers: objects within the shadow range that receive shadows, drawn
+    // here or left over.
+    const Vector3f viewAxis(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
+    const auto beyondShadows = [&](const VisibleNode& node)
+    {
+        const Vector3f e = node.worldAABB.m_Extent;
+        const float reach =
+            std::fabs(viewAxis.x) * e.x + std::fabs(viewAxis.y) * e.y + std::fabs(viewAxis.z) * e.z;
+        const float depth = -(view.MultiplyPoint3(node.worldAABB.m_Center).z);
+        return depth - reach > shadowDistance;
+    };
+    for (const RenderObjectEntry& entry : entries)
+        if (!beyondShadows(*entry.node) && entry.node->renderer->GetReceiveShadows())
+            context.receiverBounds.Encapsulate(entry.node->worldAABB);
 
     // The stencil is ours for the whole loop.
     const bool passStencil = Tintforge::IsPassStencilEnabled();
@@ -500,14 +705,10 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
                       [&](const RenderObjectEntry& entry)
                       {
                           const VisibleNode& node = *entry.node;
-                          const Vector3f e = node.worldAABB.m_Extent;
-                          const Vector3f dir(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
-                          const float reach = std::fabs(dir.x) * e.x + std::fabs(dir.y) * e.y + std::fabs(dir.z) * e.z;
-                          const bool beyond = entry.viewDepth - reach > shadowDistance;
                           const bool realtimeLit = entry.lightmapIndex >= 254;
-                          device.SetStencilState(
-                              baseStencil,
-                              PrePassObjectStencil(realtimeLit, beyond, node.renderer->GetLayer(), context.layers));
+                          device.SetStencilState(baseStencil,
+                                                 PrePassObjectStencil(realtimeLit, beyondShadows(node),
+                                                                      node.renderer->GetLayer(), context.layers));
                       });
     out.normalsTexture = normals;
 
@@ -537,6 +738,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
 
     RenderLighting(context, lights, out.depthTexture, normals);
     out.lightBuffer = context.lightBuffer;
+    out.mainLightShadows = context.mainLightShadows;
 
     // Final pass: the materials again, reading the light buffer.
     device.SetNormalizationBackface(0, false);
@@ -549,7 +751,17 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     device.SetViewMatrix(view);
     device.SetAuxFlag(!camera.GetUsingHDR() && linear && (target == nullptr || target->GetSRGBReadWrite()));
     camera.Clear(true);
-    Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_LightBuffer"), context.lightBuffer);
+    if (context.lightBuffer != nullptr)
+        Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_LightBuffer"), context.lightBuffer);
+    else
+        Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_LightBuffer"), context.hdr
+                                                                                   ? Texture2D::GetBlackTexture()
+                                                                                   : Texture2D::GetWhiteTexture());
+    const int hdrKeyword = GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON");
+    if (context.hdr)
+        GetGlobalShaderKeywordSet().Enable(hdrKeyword);
+    else
+        GetGlobalShaderKeywordSet().Disable(hdrKeyword);
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
     DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassFinal, [](const RenderObjectEntry&) {});
@@ -564,8 +776,17 @@ void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& ent
 {
     DynamicArray<RenderObjectEntry> leftOvers;
     PrePassOutputs outputs;
+    // The left-overs are drawn by the forward loop with the shadows it set
+    // up before this loop, which the lights' own shadow passes overwrite.
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const uint64_t keywords = GetGlobalShaderKeywordSet().GetMask();
+    const Matrix4x4f worldToShadow = values.GetMatrixParam(kShaderMatWorldToShadow);
+    const Vector4f shadowData = values.GetVectorParam(kShaderVecLightShadowData);
     RenderLightPrePass(loop, entries, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
                        outputs);
+    GetGlobalShaderKeywordSet().SetMask(keywords);
+    values.SetMatrixParam(kShaderMatWorldToShadow, worldToShadow);
+    values.SetVectorParam(kShaderVecLightShadowData, shadowData);
     RenderForwardObjects(loop, leftOvers, true, false);
     ReleasePrePassTextures(outputs);
 }

@@ -25,6 +25,8 @@ struct PrePassOutputs
     // small cleared stand-in when no light drew).
     RenderTexture* lightBuffer = nullptr;
     RenderTexture* normalsTexture = nullptr;
+    // The main directional light's shadows collected over the screen.
+    RenderTexture* mainLightShadows = nullptr;
     // Every texture above and the loop's other borrowed ones.
     std::vector<RenderTexture*> temporaries;
 };

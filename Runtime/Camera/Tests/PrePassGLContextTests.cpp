@@ -1,16 +1,22 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,11 +35,13 @@ using namespace CameraTests;
 
 constexpr int kTolerance = 3;
 
-Shader* gLightingShader = nullptr;
+// The built-in shaders the loop looks up, by resource name.
+std::map<std::string, Shader*> gBuiltins;
 
-Shader* LightingShaderSource(const char* name)
+Shader* BuiltinShaderSource(const char* name)
 {
-    return std::strcmp(name, "Internal-PrePassLighting.shader") == 0 ? gLightingShader : nullptr;
+    auto found = gBuiltins.find(name);
+    return found != gBuiltins.end() ? found->second : nullptr;
 }
 
 std::string ReadBuiltin(const char* file)
@@ -73,10 +81,13 @@ protected:
         // The device set-up decides this; these tests build the device themselves.
         UpdatePrePassSupport(GetGraphicsCaps());
         InitTemporaryRenderTextures();
-        const std::string lighting = ReadBuiltin("Internal-PrePassLighting.shader");
-        ASSERT_FALSE(lighting.empty());
-        gLightingShader = &NewShader(lighting.c_str());
-        SetBuiltinShaderSource(&LightingShaderSource);
+        for (const char* file : {"Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader"})
+        {
+            const std::string text = ReadBuiltin(file);
+            ASSERT_FALSE(text.empty()) << file;
+            gBuiltins[file] = &NewShader(text.c_str());
+        }
+        SetBuiltinShaderSource(&BuiltinShaderSource);
         ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
     }
     void TearDown() override
@@ -84,6 +95,9 @@ protected:
         RenderTexture::SetActive(nullptr);
         CleanupTemporaryRenderTextures();
         SetBuiltinShaderSource(nullptr);
+        SetShadowQualitySource(nullptr);
+        SetLightQualitySource(nullptr);
+        gBuiltins.clear();
         GLES2CameraTest::TearDown();
     }
 
@@ -272,6 +286,141 @@ TEST_F(GLES2PrePass, SpotLightLightsInsideItsCone)
     }
     EXPECT_GT(inside, 0);
     EXPECT_GT(outside, 0);
+}
+
+ShadowQuality HardShadowsAt50()
+{
+    ShadowQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    return quality;
+}
+
+// The same level as light culling reads it.
+LightQuality LightQualityAt50()
+{
+    LightQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    return quality;
+}
+
+// A white wall lit by a directional light 45 degrees off its normal, a blue
+// piece before it casting a hard shadow (strength 0.75): the pre-pass renders
+// the light's map, collects it over the screen from its own depth texture and
+// dims the light's draw there, as the forward frame dims its base pass.
+TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
+{
+    SetShadowQualitySource(&HardShadowsAt50);
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetFov(60);
+    camera.SetNear(0.3f);
+    camera.SetFar(50);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader& lit = LitShader();
+    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "plane");
+    NewFlatQuad(Vector3f(0, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
+    Renderer::UpdateQueuedRenderers();
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f, 10.0f);
+    sun.GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    sun.SetShadowStrength(0.75f);
+    sun.SetShadowResolution(3);
+    sun.SetShadows(kShadowHard);
+
+    // World x on the wall (z = 0) or on the caster (z = -2) to a pixel.
+    const auto pixelAt = [](float x, float z)
+    {
+        const float halfHeight = (z + 10.0f) * std::tan(kPI / 6.0f);
+        return int(std::lround(64.0f + x / halfHeight * 64.0f));
+    };
+    // Colour 2 x 0.5 at cos 45; a quarter of it in the shadow.
+    const int full = int(std::lround(255.0f * std::cos(kPI / 4)));
+    const int dark = int(std::lround(255.0f * std::cos(kPI / 4) * 0.25f));
+    const struct
+    {
+        int x, y;
+        RGB expected;
+        const char* what;
+    } probes[] = {
+        {pixelAt(2.4f, 0), 64, {dark, dark, dark}, "the caster's shadow"},
+        {pixelAt(2.4f, 0), pixelAt(0.7f, 0), {dark, dark, dark}, "near the shadow's top"},
+        {pixelAt(3.6f, 0), 64, {full, full, full}, "past the shadow"},
+        {pixelAt(2.4f, 0), pixelAt(1.6f, 0), {full, full, full}, "above the shadow"},
+        {pixelAt(-3, 0), 64, {full, full, full}, "the far side"},
+        {pixelAt(0, -2), pixelAt(0, -2), {0, 0, full}, "the caster"},
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (const auto& probe : probes)
+        pixels.emplace_back(probe.x, probe.y);
+    const std::vector<RGB> forward = RenderWith(camera, kRenderPathForward, pixels);
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        EXPECT_TRUE(Near(probes[i].expected, prePass[i], kTolerance))
+            << probes[i].what << ": pre-pass " << Describe(prePass[i]);
+        EXPECT_TRUE(Near(forward[i], prePass[i], kTolerance))
+            << probes[i].what << ": forward " << Describe(forward[i]) << " pre-pass " << Describe(prePass[i]);
+    }
+    EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "a shadow texture was kept after the frame";
+    EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(GetShaderKeywordIndex("SHADOWS_OFF")))
+        << "shadow keywords left on after the frame";
+}
+
+// A spot light's shadow: its depth map is read by the lighting draw through
+// the light's projection, dimming the wall behind a caster within the cone.
+TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
+{
+    SetShadowQualitySource(&HardShadowsAt50);
+    SetLightQualitySource(&LightQualityAt50);
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader& lit = LitShader();
+    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "wall");
+    NewFlatQuad(Vector3f(0, 0, -3), 2, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "caster");
+    Renderer::UpdateQueuedRenderers();
+    const Vector3f lightPosition(-2, 0, -6);
+    const float range = 20.0f;
+    Light& spot = NewLight(kLightSpot, lightPosition, ColorRGBAf(1, 1, 1, 1), 1.0f, range);
+    spot.SetSpotAngle(90.0f);
+    spot.SetShadowStrength(0.75f);
+    spot.SetShadowResolution(3);
+    spot.SetShadows(kShadowHard);
+
+    // Seen from the light the caster (x, y in -1..1 at z = -3) covers x in
+    // 0..4 and y in -2..2 on the wall; the camera sees the wall past x = 1.43.
+    const struct
+    {
+        Vector3f onWall;
+        bool shadowed;
+    } probes[] = {
+        {{2.7f, 0, 0}, true},
+        {{2.2f, -1.2f, 0}, true},
+        {{2.7f, 2.8f, 0}, false},
+        {{-4, 0, 0}, false},
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (const auto& probe : probes)
+    {
+        const Vector3f viewport = camera.WorldToViewportPoint(probe.onWall);
+        pixels.emplace_back(int(viewport.x * kSize), int(viewport.y * kSize));
+    }
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        const Vector3f p = camera.ViewportToWorldPoint(
+            Vector3f((pixels[i].first + 0.5f) / kSize, (pixels[i].second + 0.5f) / kSize, 10.0f));
+        const Vector3f toLight = lightPosition - p;
+        const float light = -toLight.z / Magnitude(toLight) * Falloff(SqrMagnitude(toLight) / (range * range)) * 2.0f *
+                            (probes[i].shadowed ? 0.25f : 1.0f);
+        const int v = int(std::lround(255 * std::min(1.0f, light)));
+        EXPECT_TRUE(Near(RGB{v, v, v}, prePass[i], kTolerance))
+            << "wall at " << probes[i].onWall.x << "," << probes[i].onWall.y
+            << (probes[i].shadowed ? " (in the shadow)" : " (lit)") << ": expected " << v << " got "
+            << Describe(prePass[i]);
+    }
+    EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "the spot light's map was kept after the frame";
 }
 
 // Objects whose shader has no pre-pass passes are handed to the forward

@@ -253,3 +253,54 @@ TEST(PrePassLighting, ThePyramidIsClosedOutwardAndHoldsTheUnitCone)
     }
 }
 } // namespace
+
+namespace
+{
+// Fade of a camera: x = 1 - strength (0 here), y = far / shadow distance,
+// z and w the fade line.
+const Vector4f kFade(0.0f, 2.5f, 0.25f, -3.0f);
+
+TEST(PrePassLighting, EachDrawFadesRealtimeShadowsOrTheLightmapAsItsRoleSays)
+{
+    const struct
+    {
+        int lightMode, draw;
+        float strength;
+        Vector4f lightmapFade, shadowData;
+        const char* what;
+    } cases[] = {
+        {0, 0, 1.0f, {0, 2.5f, 0, 0}, {0, 2.5f, 0.25f, -3}, "realtime light"},
+        {0, 1, 0.6f, {0, 2.5f, 0, 0}, {0.4f, 2.5f, 0.25f, -3}, "every draw of a realtime light fades shadows"},
+        {1, 0, 0.75f, {0, 2.5f, 0, 0}, {0.25f, 2.5f, 0.25f, -3}, "first draw of an automatic light"},
+        {1, 1, 0.75f, {0, 2.5f, 0.25f, -3}, {0.25f, 2.5f, 0, 0}, "second draw swaps the fades"},
+        {2, 1, 1.0f, {0, 2.5f, 0.25f, -3}, {0, 2.5f, 0, 0}, "second draw of a baked-only light"},
+    };
+    for (const auto& c : cases)
+    {
+        const PrePassDrawFade fade = PrePassLightDrawFade(kFade, c.strength, c.lightMode, c.draw);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(c.lightmapFade[i], fade.lightmapFade[i]) << c.what << ": lightmap fade " << i;
+            EXPECT_FLOAT_EQ(c.shadowData[i], fade.lightShadowData[i]) << c.what << ": shadow data " << i;
+        }
+    }
+}
+
+TEST(PrePassLighting, ObjectsAfterTheLightsSeeTheLightmapFadeOnlyWithDualLightmaps)
+{
+    const struct
+    {
+        bool dual;
+        Vector4f expected;
+    } cases[] = {
+        {true, kFade},
+        {false, {0, 2.5f, 1, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        const Vector4f fade = PrePassLightmapFadeAfterLights(kFade, c.dual);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], fade[i]) << (c.dual ? "dual" : "single") << " component " << i;
+    }
+}
+} // namespace
