@@ -291,6 +291,9 @@ RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight&
     if (material == nullptr)
         return shadowMap;
     GfxDevice& device = GetGfxDevice();
+    // Darkness only: distance fade is applied by the lighting that reads the result.
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightShadowData,
+                                                  Vector4f(1.0f - light.shadowStrength, 0, 0, 0));
     device.GetBuiltinParamValues().SetMatrixParam(kShaderMatWorldToShadow, receiving.worldToShadow[0]);
     SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
     SetShadowKeywords(kShadowLightDirectional, light.shadowType, false, false);

@@ -42,8 +42,8 @@ uint64_t ScreenShadowCollectorKey(uint32_t stateKey, uint32_t rendererKey, int t
 // The full-screen resolve of a directional light's map without receiver
 // passes: every pixel's world position comes from the camera's depth texture
 // (bound as "_CameraDepthTexture" by the caller) through the
-// "Hidden/Internal-PrePassCollectShadows" material. Used by the light
-// pre-pass. Returns the collected texture (the map goes back to the pool),
+// "Hidden/Internal-PrePassCollectShadows" material. Sets "_LightShadowData"
+// to (1 - strength, 0, 0, 0). Used by the light pre-pass. Returns the collected texture (the map goes back to the pool),
 // softened for soft shadows; the map itself when the shader is missing.
 RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight& light, RenderTexture* shadowMap,
                                               const ShadowReceiverData& receiving);

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -8,7 +10,10 @@
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cmath>
@@ -68,6 +73,8 @@ protected:
     {
         SetShadowQualitySource(nullptr);
         SetLightQualitySource(nullptr);
+        SetBuiltinShaderSource(nullptr);
+        gFixture = nullptr;
         gProjection = 1;
         CleanupTemporaryRenderTextures();
         GLES2CameraTest::TearDown();
@@ -78,6 +85,7 @@ protected:
     void BuildScene(float casterX)
     {
         Camera& camera = NewCamera(Vector3f(0, 0, -10));
+        m_Camera = &camera;
         camera.SetFov(60);
         camera.SetNear(0.3f);
         camera.SetFar(50);
@@ -90,7 +98,7 @@ protected:
         ASSERT_FALSE(text.str().empty());
         Shader& lit = NewShader(text.str().c_str());
         m_Wall = &NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "wall");
-        NewFlatQuad(Vector3f(casterX, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
+        m_Caster = &NewFlatQuad(Vector3f(casterX, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
         Renderer::UpdateQueuedRenderers();
     }
 
@@ -115,8 +123,29 @@ protected:
         return int(std::lround(64.0f + x / halfHeight * 64.0f));
     }
 
+    // The collection shader straight from its source file.
+    static Shader* CollectionShader(const char* name)
+    {
+        if (std::string(name) != "Internal-PrePassCollectShadows.shader")
+            return nullptr;
+        if (gFixture->m_Collection == nullptr)
+        {
+            std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/" + name, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            gFixture->m_Collection = &gFixture->NewShader(text.str().c_str());
+        }
+        return gFixture->m_Collection;
+    }
+    static GLES2ForwardShadows* gFixture;
+    Shader* m_Collection = nullptr;
+
+    Camera* m_Camera = nullptr;
     MeshRenderer* m_Wall = nullptr;
+    MeshRenderer* m_Caster = nullptr;
 };
+
+GLES2ForwardShadows* GLES2ForwardShadows::gFixture = nullptr;
 
 // A spot or point light 4 units before the wall, the caster half way: its
 // shadow on the wall is twice its size, at x 0..4 and y -2..2, the caster
@@ -227,5 +256,75 @@ TEST_F(GLES2ForwardShadows, ScreenSpaceShadowMatchesTheShadowMapResult)
         EXPECT_LE(differing, 3 * 2 * 16) << "at most the shadow's two edges, 16 rows, three channels";
         EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u);
     }
+}
+
+// The collection the light pre-pass uses: each pixel's surface rebuilt from
+// the camera's depth texture, so the caster (in the depth texture too) stays
+// lit and only the wall behind it is darkened, by 1 - strength.
+TEST_F(GLES2ForwardShadows, ShadowsCollectedFromTheDepthTextureDarkenOnlyTheShadowedSurface)
+{
+    BuildScene(0.0f);
+    gFixture = this;
+    SetBuiltinShaderSource(&CollectionShader);
+    Camera& camera = *m_Camera;
+    ShadowLight light;
+    light.rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4);
+    light.shadowStrength = 0.75f;
+
+    // The camera's depth, drawn with the lit shader's caster pass.
+    TemporaryRenderTextures& pool = *GetTemporaryRenderTextures();
+    RenderTexture* depth = pool.Get(kSize, kSize, kRTDepth24, kRTFormatDepthTexture, 0, kTempRTReadWriteLinear);
+    ASSERT_NE(depth, nullptr);
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(depth);
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    camera.SetupRender(0);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    for (MeshRenderer* quad : {m_Wall, m_Caster})
+    {
+        Orvex::Material* material =
+            dynamic_pptr_cast<Orvex::Material>(FindObjectByInstanceID(quad->GetMaterialInstanceID(0)));
+        ASSERT_NE(material, nullptr);
+        const VertexChannelBindings* channels =
+            material->SetShadowCasterPass(material->GetShader()->GetRuntimeShader()->GetActiveSubShaderIndex());
+        ASSERT_NE(channels, nullptr);
+        device.SetWorldMatrix(quad->GetTransform().GetLocalToWorldMatrix());
+        quad->Render(0, *channels);
+    }
+    depth->SetGlobalProperty("_CameraDepthTexture");
+
+    CullResults results;
+    camera.Cull(results);
+    ShadowCullContext context;
+    SetupShadowCullContext(camera, results, context);
+    ShadowBounds receivers;
+    for (const VisibleNode& node : results.visibleNodes)
+        receivers.Encapsulate(node.worldAABB);
+    ShadowReceiverData receiving;
+    RenderTexture* map = RenderShadowMap(context, light, receivers, receiving);
+    ASSERT_NE(map, nullptr);
+    camera.SetupRender(0);
+    RenderTexture* collected = CollectShadowsFromDepthTexture(camera, light, map, receiving);
+    ASSERT_NE(collected, map);
+    EXPECT_EQ(pool.GetInUseCount(), 2u) << "the map went back to the pool; the depth and the collection remain";
+    EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(GetShaderKeywordIndex("SHADOWS_SCREEN")));
+    ImageFilters::Blit(collected, nullptr);
+
+    struct
+    {
+        float x, y, z;
+        int red;
+        const char* what;
+    } const probes[] = {
+        {2.4f, 0, 0, 64, "wall in the caster's shadow"}, {3.6f, 0, 0, 255, "wall past the shadow"},
+        {2.4f, 1.6f, 0, 255, "wall above the shadow"},   {-3, 0, 0, 255, "wall on the far side"},
+        {0, 0, -2, 255, "the caster itself"},
+    };
+    for (const auto& probe : probes)
+        EXPECT_NEAR(ReadPixel(PixelAt(probe.x, probe.z), PixelAt(probe.y, probe.z)).r, probe.red, 2) << probe.what;
+    RenderTexture::SetActive(nullptr);
+    pool.Release(collected);
+    pool.Release(depth);
+    SetNoShadowKeywords();
 }
 } // namespace
