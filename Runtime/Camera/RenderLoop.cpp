@@ -597,6 +597,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     if (shadowsOn)
         RenderAdditiveShadowMaps(camera, shadows, firstCall);
     const bool shadowsInUse = shadows.InUse();
+    // Each receiving pass binds its light's shadows; every other pass draws without.
+    if (shadowsInUse)
+        SetNoShadowKeywords();
 
     device.SetViewMatrix(loop.GetViewMatrix());
     if (firstCall)

@@ -205,21 +205,37 @@ TEST_F(GLES2ForwardShadows, AdditiveSpotAndPointLightsShadowTheWall)
     }
 }
 
-// Without the receivers' flag the additive light draws no shadow on them.
+// Without the receivers' flag neither an additive light nor the main light
+// draws a shadow on the wall, while the caster still receives.
 TEST_F(GLES2ForwardShadows, WallThatReceivesNoShadowsStaysLit)
 {
     BuildScene(1.0f);
-    Light& light = NewLight(kLightSpot, Vector3f(0, 0, -4), Quaternionf::identity());
-    light.SetRange(20.0f);
-    light.SetSpotAngle(120.0f);
-    light.SetRenderMode(kLightRenderModeForcePixel);
-    GetRenderManager().RenderCameras();
-    const std::vector<uint8_t> unshadowed = ReadFrame(*m_Device, kSize);
+    struct
+    {
+        int type;
+        const char* what;
+    } const lights[] = {{kLightSpot, "additive spot"}, {kLightDirectional, "main directional"}};
+    for (const auto& l : lights)
+    {
+        SCOPED_TRACE(l.what);
+        Light& light = NewLight(l.type, Vector3f(0, 0, -4), AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 8));
+        light.SetRange(20.0f);
+        light.SetSpotAngle(120.0f);
+        light.SetRenderMode(kLightRenderModeForcePixel);
+        m_Wall->SetReceiveShadows(true);
+        light.SetShadows(kShadowNone);
+        GetRenderManager().RenderCameras();
+        const std::vector<uint8_t> unshadowed = ReadFrame(*m_Device, kSize);
 
-    m_Wall->SetReceiveShadows(false);
-    light.SetShadows(kShadowHard);
-    GetRenderManager().RenderCameras();
-    EXPECT_TRUE(ReadFrame(*m_Device, kSize) == unshadowed);
+        light.SetShadows(kShadowHard);
+        GetRenderManager().RenderCameras();
+        EXPECT_FALSE(ReadFrame(*m_Device, kSize) == unshadowed) << "the receiving wall shows the shadow";
+
+        m_Wall->SetReceiveShadows(false);
+        GetRenderManager().RenderCameras();
+        EXPECT_TRUE(ReadFrame(*m_Device, kSize) == unshadowed);
+        light.SetEnabled(false);
+    }
 }
 
 // The main directional light's shadow collected on screen (through the lit
