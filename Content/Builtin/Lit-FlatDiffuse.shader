@@ -237,6 +237,68 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+// The collected screen texture holds the light's shadow in red.
+highp float ScreenShadow() { return texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+// The collected screen texture holds the light's shadow in red.
+highp float ScreenShadow() { return texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
+}
+#endif
+"
+            }
         }
     }
     Pass {
@@ -457,6 +519,376 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+// 1 where the depth map holds a caster nearer to the light.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    return min(c.z, 1.0) - 0.005 > texture2D(_ShadowMapTexture, c.xy).x ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+// 1 where the depth map holds a caster nearer to the light.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    return min(c.z, 1.0) - 0.005 > texture(_ShadowMapTexture, c.xy).x ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+// The collected screen texture holds the light's shadow in red.
+highp float ScreenShadow() { return texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+// The collected screen texture holds the light's shadow in red.
+highp float ScreenShadow() { return texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+// 1 where the depth map holds a caster nearer to the light.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    return min(c.z, 1.0) - 0.005 > texture2D(_ShadowMapTexture, c.xy).x ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
+    // Inside the cone's square cookie: the projected coordinates within 0..1.
+    highp vec2 uv = l.xy / l.w + 0.5;
+    highp float inside = (l.z > 0.0 && uv.x >= 0.0 && uv.x <= 1.0 && uv.y >= 0.0 && uv.y <= 1.0) ? 1.0 : 0.0;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * inside * Falloff(dot(l.xyz, l.xyz)) * shadow, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+// 1 where the depth map holds a caster nearer to the light.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    return min(c.z, 1.0) - 0.005 > texture(_ShadowMapTexture, c.xy).x ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
+    // Inside the cone's square cookie: the projected coordinates within 0..1.
+    highp vec2 uv = l.xy / l.w + 0.5;
+    highp float inside = (l.z > 0.0 && uv.x >= 0.0 && uv.x <= 1.0 && uv.y >= 0.0 && uv.y <= 1.0) ? 1.0 : 0.0;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * inside * Falloff(dot(l.xyz, l.xyz)) * shadow, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "POINT" "SHADOWS_CUBE" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+// 1 where the cube map, looked up in the direction from the light, holds a
+// caster nearer than this point (distances over the range, packed in bytes).
+highp float Occluded(highp vec3 world) {
+    highp vec3 v = world - _LightPositionRange.xyz;
+    highp float stored = dot(textureCube(_ShadowMapTexture, v), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    return length(v) * _LightPositionRange.w - 0.01 > stored ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)) * shadow, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "POINT" "SHADOWS_CUBE" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+// 1 where the cube map, looked up in the direction from the light, holds a
+// caster nearer than this point (distances over the range, packed in bytes).
+highp float Occluded(highp vec3 world) {
+    highp vec3 v = world - _LightPositionRange.xyz;
+    highp float stored = dot(texture(_ShadowMapTexture, v), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    return length(v) * _LightPositionRange.w - 0.01 > stored ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)) * shadow, 1.0);
+}
+#endif
+"
+            }
         }
     }
     Pass {
@@ -488,6 +920,265 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
 void main() { _glesFragData = vec4(0.0); }
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_CUBE" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 worldPos;
+void main() {
+    // The distance from the light over its range, packed into four bytes.
+    highp float d = min(length(worldPos - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    gl_FragData[0] = enc - enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SHADOWS_CUBE" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 worldPos;
+void main() {
+    // The distance from the light over its range, packed into four bytes.
+    highp float d = min(length(worldPos - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    _glesFragData = enc - enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+    // Screen-space collection of the main directional light's shadows.
+    Pass {
+        Tags { "LightMode"="ShadowCollector" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+varying highp vec3 xlv_world;
+varying highp float xlv_viewZ;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_world = (_Object2World * _glesVertex).xyz;
+    xlv_viewZ = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+highp vec4 Collect(highp vec3 world, highp float viewZ) {
+    highp vec4 inside = vec4(greaterThanEqual(vec4(viewZ), _LightSplitsNear)) * vec4(lessThan(vec4(viewZ), _LightSplitsFar));
+    highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
+                   (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
+    highp float occluded = min(p.z, 1.0) - 0.005 > texture2D(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
+    highp float d = clamp(viewZ * _ProjectionParams.w, 0.0, 1.0) * 255.0;
+    return vec4(shadow, floor(d) / 255.0, fract(d), 1.0);
+}
+varying highp vec3 xlv_world;
+varying highp float xlv_viewZ;
+void main() { gl_FragData[0] = Collect(xlv_world, xlv_viewZ); }
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+out highp vec3 xlv_world;
+out highp float xlv_viewZ;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_world = (_Object2World * _glesVertex).xyz;
+    xlv_viewZ = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+highp vec4 Collect(highp vec3 world, highp float viewZ) {
+    highp vec4 inside = vec4(greaterThanEqual(vec4(viewZ), _LightSplitsNear)) * vec4(lessThan(vec4(viewZ), _LightSplitsFar));
+    highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
+                   (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
+    highp float occluded = min(p.z, 1.0) - 0.005 > texture(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
+    highp float d = clamp(viewZ * _ProjectionParams.w, 0.0, 1.0) * 255.0;
+    return vec4(shadow, floor(d) / 255.0, fract(d), 1.0);
+}
+in highp vec3 xlv_world;
+in highp float xlv_viewZ;
+void main() { _glesFragData = Collect(xlv_world, xlv_viewZ); }
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "SHADOWS_SPLIT_SPHERES" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+varying highp vec3 xlv_world;
+varying highp float xlv_viewZ;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_world = (_Object2World * _glesVertex).xyz;
+    xlv_viewZ = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp vec4 orvex_ShadowSplitSpheres0;
+uniform highp vec4 orvex_ShadowSplitSpheres1;
+uniform highp vec4 orvex_ShadowSplitSpheres2;
+uniform highp vec4 orvex_ShadowSplitSpheres3;
+uniform highp vec4 orvex_ShadowSplitSqRadii;
+highp vec4 Collect(highp vec3 world, highp float viewZ) {
+    highp vec3 d0 = world - orvex_ShadowSplitSpheres0.xyz;
+    highp vec3 d1 = world - orvex_ShadowSplitSpheres1.xyz;
+    highp vec3 d2 = world - orvex_ShadowSplitSpheres2.xyz;
+    highp vec3 d3 = world - orvex_ShadowSplitSpheres3.xyz;
+    highp vec4 inside = vec4(lessThan(vec4(dot(d0, d0), dot(d1, d1), dot(d2, d2), dot(d3, d3)), orvex_ShadowSplitSqRadii));
+    // The innermost sphere that holds the point wins.
+    inside.y *= 1.0 - inside.x;
+    inside.z *= 1.0 - max(inside.x, inside.y);
+    inside.w *= 1.0 - max(max(inside.x, inside.y), inside.z);
+    highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
+                   (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
+    highp float occluded = min(p.z, 1.0) - 0.005 > texture2D(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
+    highp float d = clamp(viewZ * _ProjectionParams.w, 0.0, 1.0) * 255.0;
+    return vec4(shadow, floor(d) / 255.0, fract(d), 1.0);
+}
+varying highp vec3 xlv_world;
+varying highp float xlv_viewZ;
+void main() { gl_FragData[0] = Collect(xlv_world, xlv_viewZ); }
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SHADOWS_SPLIT_SPHERES" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+out highp vec3 xlv_world;
+out highp float xlv_viewZ;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_world = (_Object2World * _glesVertex).xyz;
+    xlv_viewZ = -(glstate_matrix_modelview0 * _glesVertex).z;
+}
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _World2Shadow1;
+uniform highp mat4 _World2Shadow2;
+uniform highp mat4 _World2Shadow3;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp vec4 orvex_ShadowSplitSpheres0;
+uniform highp vec4 orvex_ShadowSplitSpheres1;
+uniform highp vec4 orvex_ShadowSplitSpheres2;
+uniform highp vec4 orvex_ShadowSplitSpheres3;
+uniform highp vec4 orvex_ShadowSplitSqRadii;
+highp vec4 Collect(highp vec3 world, highp float viewZ) {
+    highp vec3 d0 = world - orvex_ShadowSplitSpheres0.xyz;
+    highp vec3 d1 = world - orvex_ShadowSplitSpheres1.xyz;
+    highp vec3 d2 = world - orvex_ShadowSplitSpheres2.xyz;
+    highp vec3 d3 = world - orvex_ShadowSplitSpheres3.xyz;
+    highp vec4 inside = vec4(lessThan(vec4(dot(d0, d0), dot(d1, d1), dot(d2, d2), dot(d3, d3)), orvex_ShadowSplitSqRadii));
+    // The innermost sphere that holds the point wins.
+    inside.y *= 1.0 - inside.x;
+    inside.z *= 1.0 - max(inside.x, inside.y);
+    inside.w *= 1.0 - max(max(inside.x, inside.y), inside.z);
+    highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
+                   (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
+    highp float occluded = min(p.z, 1.0) - 0.005 > texture(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
+    highp float d = clamp(viewZ * _ProjectionParams.w, 0.0, 1.0) * 255.0;
+    return vec4(shadow, floor(d) / 255.0, fract(d), 1.0);
+}
+in highp vec3 xlv_world;
+in highp float xlv_viewZ;
+void main() { _glesFragData = Collect(xlv_world, xlv_viewZ); }
 #endif
 "
             }

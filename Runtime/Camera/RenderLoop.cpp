@@ -157,7 +157,9 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 
-    RenderTexture* shadows = renderPath == kRenderPathVertex ? nullptr : RenderForwardShadows(m_Camera, results);
+    m_ForwardShadows = ForwardShadows();
+    if (renderPath != kRenderPathVertex)
+        RenderForwardShadows(m_Camera, results, m_ForwardShadows);
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
     if (renderPath == kRenderPathVertex)
@@ -179,7 +181,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     else
         RenderForwardObjects(*this, m_TransparentObjects, false, false);
 
-    ReleaseForwardShadows(shadows);
+    ReleaseForwardShadows(m_ForwardShadows);
     m_CullResults = nullptr;
     device.SetWireframe(wireframe);
 }
@@ -350,6 +352,7 @@ struct ForwardDrawState
     int lightmapIndex = 255;
     Vector4f lightmapST;
     uint32_t customPropertiesHash = 0;
+    bool receiveShadows = false;
 
     bool operator==(const ForwardDrawState& o) const
     {
@@ -358,7 +361,7 @@ struct ForwardDrawState
                std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
                lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
-               customPropertiesHash == o.customPropertiesHash;
+               customPropertiesHash == o.customPropertiesHash && receiveShadows == o.receiveShadows;
     }
 };
 
@@ -475,7 +478,8 @@ void SetupPassLights(GfxDevice& device, const ObjectLightBlock& block, int light
 // An additive pass: once per additional light, each clipped to its light's
 // screen rect, never batched.
 void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectEntry& entry,
-                          const ObjectLightBlock& block, int passIndex, int subShader)
+                          const ObjectLightBlock& block, int passIndex, int subShader, const ForwardShadows& shadows,
+                          bool receiveShadows)
 {
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
@@ -489,6 +493,10 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
         const bool scissor = visible.type != kLightDirectional;
         if (scissor)
             SetLightScissorRect(visible.screenRect, viewport, false, device);
+        const bool shadowed = receiveShadows && visible.light->GetShadows() != kShadowNone;
+        if (shadowed)
+            if (const ShadowedLightEntry* shadow = shadows.Find(&visible))
+                BindAdditiveLightShadows(camera, *shadow);
         if (const VertexChannelBindings* channels =
                 entry.material->SetPassWithShader(passIndex, entry.shader, subShader))
         {
@@ -496,6 +504,8 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
             SetCustomPropertiesOnDevice(node.renderer->GetCustomProperties());
             node.renderer->Render(entry.subsetIndex, *channels);
         }
+        if (shadowed)
+            SetNoShadowKeywords();
         if (scissor)
             RestoreScissorRect(scissorWasOn, savedScissor, device);
     }
@@ -518,6 +528,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         settings->SetupAmbient();
     Camera& camera = loop.GetCamera();
     const int options = 0;
+    ForwardShadows& shadows = loop.GetForwardShadows();
+    // Additive lights cast shadows only in the opaque forward call.
+    const bool shadowsOn = opaque && !vertexLit && shadows.enabled;
 
     const auto sortStart = std::chrono::steady_clock::now();
     std::vector<int> subShaders(entries.size(), -1);
@@ -551,6 +564,10 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         FindEntryLights(lights, *loop.GetCullResults(), entry, index, sub, vertexLit || vertexLitSubShader);
         const ObjectLightBlock* block = lights.Block(index);
         const bool additive = block != nullptr && block->additionalCount > 0;
+        if (shadowsOn && additive && sub.forwardAddShadows && entry.node->renderer->GetReceiveShadows() &&
+            IsInShadowReceiverRange(shadows.context, entry.node->worldAABB))
+            for (int i = 0; i < block->additionalCount; ++i)
+                AddShadowedLightReceiver(shadows, *block->Entries()[i], entry.node->worldAABB);
         int usable = 0;
         for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
         {
@@ -576,6 +593,13 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     }
     std::sort(passes.begin(), passes.end(), PassComparer(entries, opaque));
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
+
+    if (shadowsOn)
+        RenderAdditiveShadowMaps(camera, shadows, firstCall);
+    const bool shadowsInUse = shadows.InUse();
+    // Each receiving pass binds its light's shadows; every other pass draws without.
+    if (shadowsInUse)
+        SetNoShadowKeywords();
 
     device.SetViewMatrix(loop.GetViewMatrix());
     if (firstCall)
@@ -615,18 +639,23 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         state.lightmapIndex = entry.lightmapIndex;
         state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
         state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        state.receiveShadows = shadowsInUse && renderer.GetReceiveShadows() &&
+                               IsInShadowReceiverRange(shadows.context, node.worldAABB);
 
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
         if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
         {
             batch.Flush();
             previous = ForwardDrawState();
-            DrawForwardAddPasses(device, camera, entry, *block, state.passIndex, state.subShader);
+            DrawForwardAddPasses(device, camera, entry, *block, state.passIndex, state.subShader, shadows,
+                                 state.receiveShadows);
             continue;
         }
         if (state == previous && SameLights(block, previousBlock))
         {
-            if (!renderer.IsStaticBatched() && (pass.passWord & kMultiPassBit) != 0)
+            // A caster of the main light's map is drawn on its own.
+            if (!renderer.IsStaticBatched() && ((pass.passWord & kMultiPassBit) != 0 ||
+                                                (shadows.mainShadows != nullptr && renderer.GetCastShadows())))
                 batch.Flush();
         }
         else
@@ -643,8 +672,15 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
                                                    state.lightMode <= Tintforge::kLightModeVertexLMRGBM);
             if (block != nullptr)
                 SetupPassLights(device, *block, state.lightMode);
+            const bool baseShadows = state.lightMode == Tintforge::kLightModeForwardBase && state.receiveShadows &&
+                                     block != nullptr && block->mainLight != nullptr &&
+                                     block->mainLight->light == shadows.mainLight && shadows.mainLight != nullptr;
+            if (baseShadows)
+                BindMainLightShadows(camera, shadows);
             const VertexChannelBindings* channels =
                 entry.material->SetPassWithShader(state.passIndex, entry.shader, state.subShader);
+            if (baseShadows)
+                SetNoShadowKeywords();
             batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};
         }
         if (batchPass.channels == nullptr)
@@ -659,6 +695,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             batch.Flush();
     }
     batch.Flush();
+    ReleaseAdditiveShadowMaps(shadows);
     RenderRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);
     device.SetAuxFlag(false);
     device.SetViewMatrix(loop.GetViewMatrix());

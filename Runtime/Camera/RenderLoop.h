@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -66,6 +67,8 @@ public:
     const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
     const DynamicArray<RenderObjectEntry>& GetOpaqueObjects() const { return m_OpaqueObjects; }
     const DynamicArray<RenderObjectEntry>& GetTransparentObjects() const { return m_TransparentObjects; }
+    // The shadows of the current render; valid while DoRenderLoop runs.
+    ForwardShadows& GetForwardShadows() { return m_ForwardShadows; }
 
 private:
     Camera& m_Camera;
@@ -79,6 +82,7 @@ private:
     DynamicArray<RenderObjectEntry> m_OpaqueObjects;
     DynamicArray<RenderObjectEntry> m_TransparentObjects;
     ImageFilters m_ImageFilters;
+    ForwardShadows m_ForwardShadows;
 };
 
 // Where a camera's render spends its time before drawing: building the entry

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 
 #include <algorithm>
+#include <utility>
 
 using Orvex::Material;
 
@@ -38,7 +39,7 @@ enum
     kFilterPoint = 0,
 };
 
-Material* BlurMaterial(int& slot, const char* shaderName, const char* resourceName)
+Material* BuiltinMaterial(int& slot, const char* shaderName, const char* resourceName)
 {
     Shader* shader = nullptr;
     if (ScriptMapper* mapper = GetScriptMapperPtr())
@@ -87,11 +88,11 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* source, float farDistance, flo
     source->SetFilterMode(kFilterPoint);
 
     Material* rotated =
-        BlurMaterial(gShadowBlurRotatedMaterial, "Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader");
+        BuiltinMaterial(gShadowBlurRotatedMaterial, "Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader");
     const bool useRotated = rotated != nullptr && rotated->GetShader()->IsSupported();
     Material* material =
         useRotated ? rotated
-                   : BlurMaterial(gShadowBlurMaterial, "Hidden/Shadow-ScreenBlur", "Shadow-ScreenBlur.shader");
+                   : BuiltinMaterial(gShadowBlurMaterial, "Hidden/Shadow-ScreenBlur", "Shadow-ScreenBlur.shader");
     // Without a blur shader the shadows stay hard rather than vanish.
     if (material == nullptr)
         return source;
@@ -256,9 +257,8 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
     return collected;
 }
 
-RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLight& light, bool mainLight,
-                                    const ShadowBounds& receiverBounds,
-                                    const std::vector<const VisibleNode*>& mainLightReceivers,
+RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLight& light,
+                                    const ShadowBounds& receiverBounds, const std::vector<const VisibleNode*>& receivers,
                                     ShadowReceiverData& receiving, bool firstCall)
 {
     const bool soft = SoftShadowsEnabled();
@@ -266,14 +266,86 @@ RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLigh
     Camera& camera = *context.camera;
     GetGfxDevice().SetViewMatrix(camera.GetWorldToCameraMatrix());
     RenderTexture* map = RenderShadowMap(context, light, receiverBounds, receiving);
-    if (map != nullptr && mainLight && light.type == kShadowLightDirectional &&
-        GetGraphicsCaps().supportsScreenSpaceShadows)
+    if (map != nullptr && light.type == kShadowLightDirectional && GetGraphicsCaps().supportsScreenSpaceShadows)
     {
         SetShadowKeywords(kShadowLightDirectional, light.shadowType, false, soft);
-        return CollectScreenShadows(camera, light, map, receiving, mainLightReceivers, firstCall);
+        map = CollectScreenShadows(camera, light, map, receiving, receivers, firstCall);
     }
     SetNoShadowKeywords();
     return map;
+}
+
+namespace
+{
+int gCollectShadowsMaterial = 0;
+} // namespace
+
+RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight& light, RenderTexture* shadowMap,
+                                              const ShadowReceiverData& receiving)
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    if (shadowMap == nullptr || pool == nullptr)
+        return shadowMap;
+    Material* material = BuiltinMaterial(gCollectShadowsMaterial, "Hidden/Internal-PrePassCollectShadows",
+                                      "Internal-PrePassCollectShadows.shader");
+    if (material == nullptr)
+        return shadowMap;
+    GfxDevice& device = GetGfxDevice();
+    // Darkness only: distance fade is applied by the lighting that reads the result.
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightShadowData,
+                                                  Vector4f(1.0f - light.shadowStrength, 0, 0, 0));
+    device.GetBuiltinParamValues().SetMatrixParam(kShaderMatWorldToShadow, receiving.worldToShadow[0]);
+    SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
+    SetShadowKeywords(kShadowLightDirectional, light.shadowType, false, false);
+
+    const Rectf size = camera.GetRenderRectangle();
+    RenderTexture* collected =
+        pool->Get(int(size.width), int(size.height), kRTDepthNone, kRTFormatARGB32, 0, kTempRTReadWriteLinear);
+    if (collected == nullptr)
+    {
+        SetNoShadowKeywords();
+        return shadowMap;
+    }
+    RenderTexture::SetActive(collected);
+    device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
+    {
+        SavedDeviceMatrices saved(device);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
+        material->SetTexture(FastPropertyName("_ShadowMapTexture").index, shadowMap);
+        material->SetPass(0);
+        // Each corner carries the world position of the far plane's matching
+        // corner: the shader scales that ray by the depth it reads.
+        const float far = camera.GetFar();
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        device.ImmediateBegin(kImmediateQuads);
+        for (const auto& c : corners)
+        {
+            const Vector3f farCorner = camera.ViewportToWorldPoint(Vector3f(c[0], c[1], far));
+            device.ImmediateNormal(farCorner.x, farCorner.y, farCorner.z);
+            device.ImmediateTexCoordAll(c[0], c[1], 0);
+            device.ImmediateVertex(c[0], c[1], 0.1f);
+        }
+        device.ImmediateEnd();
+        material->SetTexture(FastPropertyName("_ShadowMapTexture").index, nullptr);
+    }
+    pool->Release(shadowMap);
+    SetShadowKeywords(kShadowLightDirectional, light.shadowType, true, true);
+    if (light.shadowType == 2 && SoftShadowsEnabled())
+        collected = BlurScreenShadowMap(collected, camera.GetFar(), light.shadowSoftness, light.shadowSoftnessFade);
+    return collected;
+}
+
+const ShadowedLightEntry* ForwardShadows::Find(const VisibleLight* light) const
+{
+    for (const ShadowedLightEntry& entry : lights)
+        if (entry.light == light)
+            return &entry;
+    return nullptr;
+}
+
+ShadowedLightEntry* ForwardShadows::Find(const VisibleLight* light)
+{
+    return const_cast<ShadowedLightEntry*>(std::as_const(*this).Find(light));
 }
 
 namespace
@@ -288,55 +360,141 @@ const Light* MainShadowLight(const CullResults& results)
         return nullptr;
     return main->light;
 }
+
+void GrowBounds(ShadowBounds& bounds, float by)
+{
+    bounds.min -= Vector3f(by, by, by);
+    bounds.max += Vector3f(by, by, by);
+}
 } // namespace
 
-RenderTexture* RenderForwardShadows(Camera& camera, const CullResults& results)
+void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardShadows& shadows)
 {
+    shadows = ForwardShadows();
     if (!results.cullLightsAndShadows)
-        return nullptr;
+        return;
     const ShadowQuality quality = GetShadowQuality();
     if (quality.shadows == 0 || !(quality.shadowDistance > 0.0f) || !DeviceSupportsShadows())
-        return nullptr;
+        return;
+    shadows.enabled = true;
+    SetupShadowCullContext(camera, results, shadows.context);
+    for (const VisibleNode& node : results.visibleNodes)
+        if (node.renderer != nullptr && IsInShadowReceiverRange(shadows.context, node.worldAABB))
+            shadows.receivers.push_back(&node);
+
     const Light* mainLight = MainShadowLight(results);
     if (mainLight == nullptr)
-        return nullptr;
+        return;
     const ShadowLight light = MakeShadowLight(*mainLight);
-
-    ShadowCullContext context;
-    SetupShadowCullContext(camera, results, context);
     ShadowBounds bounds;
-    std::vector<const VisibleNode*> receivers;
-    for (const VisibleNode& node : results.visibleNodes)
+    for (const VisibleNode* node : shadows.receivers)
     {
-        const BaseRenderer* renderer = node.renderer;
-        if (renderer == nullptr || !renderer->GetReceiveShadows() ||
-            (light.cullingMask & (1u << (uint32_t(renderer->GetLayer()) & 31u))) == 0 ||
-            !IsInShadowReceiverRange(context, node.worldAABB))
-            continue;
-        receivers.push_back(&node);
-        bounds.Encapsulate(node.worldAABB);
+        const BaseRenderer* renderer = node->renderer;
+        if (renderer->GetReceiveShadows() && (light.cullingMask & (1u << (uint32_t(renderer->GetLayer()) & 31u))) != 0)
+            bounds.Encapsulate(node->worldAABB);
     }
-    if (receivers.empty())
-        return nullptr;
+    if (bounds.IsEmpty())
+        return;
+    GrowBounds(bounds, 0.01f);
 
-    ShadowReceiverData receiving;
-    RenderTexture* shadows = RenderLightShadowMap(context, light, true, bounds, receivers, receiving, true);
-    if (shadows == nullptr)
-        return nullptr;
-    const bool screenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
-    SetupShadowReceiving(camera, light, shadows, receiving, false);
-    SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
-    SetShadowKeywords(kShadowLightDirectional, light.shadowType, screenSpace, SoftShadowsEnabled());
+    RenderTexture* map =
+        RenderLightShadowMap(shadows.context, light, bounds, shadows.receivers, shadows.mainReceiving, true);
+    if (map == nullptr)
+        return;
+    shadows.mainLight = mainLight;
+    shadows.mainShadowLight = light;
+    shadows.mainShadows = map;
+    shadows.mainScreenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    // Passes that bind no shadows of their own still see the main light's.
+    BindMainLightShadows(camera, shadows);
     // The map was drawn into its own target with its own matrices.
     camera.SetupRender(kRenderFlagSetRenderTarget);
-    return shadows;
 }
 
-void ReleaseForwardShadows(RenderTexture* shadows)
+void AddShadowedLightReceiver(ForwardShadows& shadows, const VisibleLight& light, const AABB& receiverBounds)
 {
-    if (shadows == nullptr)
+    if (!shadows.enabled || light.light == nullptr || !light.castsShadowsHere ||
+        light.light->GetShadows() == kShadowNone)
         return;
-    if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
-        pool->Release(shadows);
+    if (ShadowedLightEntry* entry = shadows.Find(&light))
+    {
+        entry->receiverBounds.Encapsulate(receiverBounds);
+        return;
+    }
+    const ShadowLight shadowLight =
+        MakeShadowLight(*light.light, Vector2f(light.screenRect.width, light.screenRect.height));
+    if (shadowLight.type != kShadowLightDirectional)
+    {
+        // Lights whose nearest possible point lies past the shadow distance
+        // throw no shadow anyone sees.
+        const Vector3f& forward = shadows.context.viewDirection;
+        const float planeDistance = Dot(shadowLight.position - shadows.context.cameraPosition, forward);
+        if (shadows.context.shadowDistance < planeDistance - shadowLight.range)
+            return;
+    }
+    ShadowedLightEntry entry;
+    entry.light = &light;
+    entry.shadowLight = shadowLight;
+    entry.receiverBounds.Encapsulate(receiverBounds);
+    shadows.lights.push_back(entry);
+}
+
+void RenderAdditiveShadowMaps(Camera& camera, ForwardShadows& shadows, bool firstCall)
+{
+    if (shadows.lights.empty())
+        return;
+    const bool screenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    for (ShadowedLightEntry& entry : shadows.lights)
+    {
+        ShadowBounds bounds = entry.receiverBounds;
+        GrowBounds(bounds, 0.01f);
+        entry.shadowMap =
+            RenderLightShadowMap(shadows.context, entry.shadowLight, bounds, shadows.receivers, entry.receiving, firstCall);
+        entry.screenSpace = entry.shadowMap != nullptr && screenSpace && entry.shadowLight.type == kShadowLightDirectional;
+    }
+    camera.SetupRender(kRenderFlagSetRenderTarget);
     SetNoShadowKeywords();
+}
+
+void BindMainLightShadows(Camera& camera, const ForwardShadows& shadows)
+{
+    if (shadows.mainShadows == nullptr)
+        return;
+    SetupShadowReceiving(camera, shadows.mainShadowLight, shadows.mainShadows, shadows.mainReceiving, false);
+    SetShadowMatrices(shadows.mainReceiving.worldToShadow, shadows.mainReceiving.splitDistances,
+                      shadows.mainReceiving.splitSpheres);
+    SetShadowKeywords(kShadowLightDirectional, shadows.mainShadowLight.shadowType, shadows.mainScreenSpace,
+                      SoftShadowsEnabled());
+}
+
+void BindAdditiveLightShadows(Camera& camera, const ShadowedLightEntry& entry)
+{
+    if (entry.shadowMap == nullptr)
+        return;
+    SetupShadowReceiving(camera, entry.shadowLight, entry.shadowMap, entry.receiving, false);
+    SetShadowMatrices(entry.receiving.worldToShadow, entry.receiving.splitDistances, entry.receiving.splitSpheres);
+    // A directional light's map is a screen texture only where it was
+    // collected; elsewhere its receivers sample the depth map itself.
+    SetShadowKeywords(entry.shadowLight.type, entry.shadowLight.shadowType, entry.screenSpace, SoftShadowsEnabled());
+}
+
+void ReleaseAdditiveShadowMaps(ForwardShadows& shadows)
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    for (ShadowedLightEntry& entry : shadows.lights)
+        if (entry.shadowMap != nullptr && pool != nullptr)
+            pool->Release(entry.shadowMap);
+    shadows.lights.clear();
+}
+
+void ReleaseForwardShadows(ForwardShadows& shadows)
+{
+    const bool any = shadows.InUse();
+    ReleaseAdditiveShadowMaps(shadows);
+    if (shadows.mainShadows != nullptr)
+        if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
+            pool->Release(shadows.mainShadows);
+    shadows.mainShadows = nullptr;
+    if (any)
+        SetNoShadowKeywords();
 }

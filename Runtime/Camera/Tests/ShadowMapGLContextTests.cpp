@@ -551,7 +551,7 @@ TEST_F(GLES2ShadowMap, MainLightShadowIsCollectedOnScreenAndSoftenedForSoftShado
         }
         ShadowReceiverData receiving;
         RenderTexture* collected =
-            RenderLightShadowMap(context, light, true, receivers, mainReceivers, receiving, true);
+            RenderLightShadowMap(context, light, receivers, mainReceivers, receiving, true);
         ASSERT_NE(collected, nullptr);
         EXPECT_EQ(collected->GetColorFormat(), kRTFormatARGB32) << "a screen texture, not the depth map";
         EXPECT_EQ(collected->GetGLWidth(), kSize);

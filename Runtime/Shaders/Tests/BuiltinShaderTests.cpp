@@ -49,6 +49,7 @@ TEST_F(BuiltinShaderTest, EveryBuiltinShaderConvertsOnBothRenderers)
         {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
         {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 1},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1},
     };
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30})
     {
