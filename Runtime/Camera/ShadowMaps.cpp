@@ -521,8 +521,9 @@ void CullShadowCasters(const ShadowLight& light, const ShadowCullContext& contex
     // A directional light's casters go through the occlusion kit when the
     // camera culled through it.
     IndexList kitCasters[kRendererListCount];
-    const bool throughKit = light.type == kShadowLightDirectional && context.cullResults->useOcclusion &&
-                            CullShadowCastersWithOcclusion(*context.cullResults, layerMask, light.Forward(), kitCasters);
+    const bool throughKit =
+        light.type == kShadowLightDirectional && context.cullResults->useOcclusion &&
+        CullShadowCastersWithOcclusion(*context.cullResults, layerMask, light.Forward(), kitCasters);
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const RendererCullList& list = context.cullResults->rendererLists[l];

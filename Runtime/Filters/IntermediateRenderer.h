@@ -101,7 +101,10 @@ public:
     {
         return AllocateIntermediateRenderer(kDistanceSortedIntermediateRendererPool, size);
     }
-    static void operator delete(void* block) { FreeIntermediateRenderer(kDistanceSortedIntermediateRendererPool, block); }
+    static void operator delete(void* block)
+    {
+        FreeIntermediateRenderer(kDistanceSortedIntermediateRendererPool, block);
+    }
 
 private:
     uint16_t m_DistanceSortingOrder;

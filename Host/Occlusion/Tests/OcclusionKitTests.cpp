@@ -129,12 +129,12 @@ TEST_F(OcclusionKitQuery, DynamicCastersAreThoseWhoseShadowCanReachTheView)
 {
     Visibility camera(m_Objects, 4, m_Buffer.data(), m_Buffer.size(), nullptr, 0);
     const Box boxes[] = {
-        {{0, 0, 0}, {0.5f, 0.5f, 0.5f}},    // 0: in the view
-        {{50, 50, 50}, {51, 51, 51}},       // 1: far off to the side on every axis
-        {{0, 5, 0}, {0.5f, 6, 0.5f}},       // 2: above the view
-        {{0, -6, 0}, {0.5f, -5, 0.5f}},     // 3: below the view
-        {{1, 1, 1}, {2, 2, 2}},             // 4: touches the view's corner
-        {{-9, 5, -0.5f}, {-8, 6, 0.5f}},    // 5: above and to the left
+        {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, // 0: in the view
+        {{50, 50, 50}, {51, 51, 51}},    // 1: far off to the side on every axis
+        {{0, 5, 0}, {0.5f, 6, 0.5f}},    // 2: above the view
+        {{0, -6, 0}, {0.5f, -5, 0.5f}},  // 3: below the view
+        {{1, 1, 1}, {2, 2, 2}},          // 4: touches the view's corner
+        {{-9, 5, -0.5f}, {-8, 6, 0.5f}}, // 5: above and to the left
     };
     const int count = int(sizeof(boxes) / sizeof(boxes[0]));
     int32_t statics[4] = {};
@@ -153,10 +153,10 @@ TEST_F(OcclusionKitQuery, DynamicCastersAreThoseWhoseShadowCanReachTheView)
         float direction[3];
         std::vector<int32_t> casters;
     } const cases[] = {
-        {{0, -1, 0}, {0, 2, 4}},   // falling down: what is above throws into the view
-        {{0, 1, 0}, {0, 3, 4}},    // rising: what is below
+        {{0, -1, 0}, {0, 2, 4}},    // falling down: what is above throws into the view
+        {{0, 1, 0}, {0, 3, 4}},     // rising: what is below
         {{1, -1, 0}, {0, 2, 4, 5}}, // down and to the right: the upper left one too
-        {{0, 0, 1}, {0, 4}},       // along z: nothing outside in x or y comes in
+        {{0, 0, 1}, {0, 4}},        // along z: nothing outside in x or y comes in
     };
     for (const auto& c : cases)
     {
@@ -366,8 +366,7 @@ TEST_F(OcclusionKitRooms, EveryStaticObjectMayCastAShadow)
     int32_t casters[3] = {-1, -1, -1};
     int count = 0;
     int dynamicCount = -1;
-    ASSERT_EQ(kQueryOK,
-              m_Query->QueryShadowCasters(down, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
+    ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(down, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
     EXPECT_EQ(3, count);
     EXPECT_EQ(2, casters[2]);
     EXPECT_EQ(0, dynamicCount);
@@ -377,8 +376,7 @@ TEST_F(OcclusionKitRooms, EveryStaticObjectMayCastAShadow)
     // 2's object; shining towards -x everything right of the view counts.
     const float right[3] = {1, 0, 0};
     Visible(camera, View(-5, 12)); // x from -17 to 7
-    ASSERT_EQ(kQueryOK,
-              m_Query->QueryShadowCasters(right, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
+    ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(right, camera, nullptr, 0, casters, count, nullptr, dynamicCount));
     EXPECT_EQ((std::vector<int32_t>{0, 1}), std::vector<int32_t>(casters, casters + count));
     const float left[3] = {-1, 0, 0};
     ASSERT_EQ(kQueryOK, m_Query->QueryShadowCasters(left, camera, nullptr, 0, casters, count, nullptr, dynamicCount));

@@ -164,8 +164,8 @@ TEST_F(IntermediateRendererTest, FramesReuseThePoolBlocksOfTheirKind)
                 const Matrix4x4f matrix = At(Vector3f(float(i), 0, 0));
                 MeshIntermediateRenderer* renderer =
                     kind.distanceSorted
-                        ? CreateMeshIntermediateRenderer(matrix, &QuadMesh(), uint16_t(i), QuadMesh().GetLocalAABB(),
-                                                         0, 0, true, true, 0, nullptr)
+                        ? CreateMeshIntermediateRenderer(matrix, &QuadMesh(), uint16_t(i), QuadMesh().GetLocalAABB(), 0,
+                                                         0, true, true, 0, nullptr)
                         : CreateMeshIntermediateRenderer(matrix, &QuadMesh(), 0, 0, true, true, 0, nullptr);
                 ASSERT_NE(nullptr, renderer);
             }

@@ -294,9 +294,9 @@ TEST_F(ShadowCasterOcclusionTest, CastersComeBackToTheirListsAndPassTheNodeFilte
     AddNode(kStaticRenderers, Vector3f(0, 0, 0), 0);
     AddNode(kStaticRenderers, Vector3f(50, 0, 0), 0);
     AddNode(kStaticRenderers, Vector3f(0, 5, 0), 0);
-    AddNode(kDynamicRenderers, Vector3f(0.5f, 0, 0), 0);  // 0: in the view
-    AddNode(kDynamicRenderers, Vector3f(0, 8, 0), 0);     // 1: above
-    AddNode(kDynamicRenderers, Vector3f(0, 8, 0), 5);     // 2: above, on layer 5
+    AddNode(kDynamicRenderers, Vector3f(0.5f, 0, 0), 0);          // 0: in the view
+    AddNode(kDynamicRenderers, Vector3f(0, 8, 0), 0);             // 1: above
+    AddNode(kDynamicRenderers, Vector3f(0, 8, 0), 5);             // 2: above, on layer 5
     AddNode(kCameraIntermediateRenderers, Vector3f(0, -8, 0), 0); // 0: below
     AddNode(kCameraIntermediateRenderers, Vector3f(9, 0, 0), 0);  // 1: to the right
     AddNode(kCameraIntermediateRenderers, Vector3f(0, 0, 0), 0);  // 2: in the view
@@ -321,8 +321,8 @@ TEST_F(ShadowCasterOcclusionTest, CastersComeBackToTheirListsAndPassTheNodeFilte
         for (int list = 0; list < kRendererListCount; ++list)
         {
             std::vector<int> got(visible[list].indices.data(), visible[list].indices.data() + visible[list].size);
-            EXPECT_EQ(c.expected[list], got) << "list " << list << ", light (" << c.direction.x << ", "
-                                             << c.direction.y << ", " << c.direction.z << "), mask " << c.mask;
+            EXPECT_EQ(c.expected[list], got) << "list " << list << ", light (" << c.direction.x << ", " << c.direction.y
+                                             << ", " << c.direction.z << "), mask " << c.mask;
         }
     }
 }

@@ -37,8 +37,8 @@ TEST_F(GLES2SpriteIntermediateRenderers, QueuedSpritesDrawInTheirTintUntilTheSpr
     // pivot: the picture shows which way the matrix turned it.
     auto newSprite = [this]
     {
-        Sprite* sprite = static_cast<Sprite*>(
-            Object::CreateObjectOfClass(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
+        Sprite* sprite =
+            static_cast<Sprite*>(Object::CreateObjectOfClass(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
         sprite->m_Rect = Rectf(0, 0, 100, 100);
         SpriteRenderData& rd = sprite->GetRenderData();
         rd.vertices = {{{-0.5f, -0.5f, 0}, {0, 0}}, {{0.5f, -0.5f, 0}, {1, 0}}, {{-0.5f, 0.5f, 0}, {0, 1}}};
@@ -48,13 +48,13 @@ TEST_F(GLES2SpriteIntermediateRenderers, QueuedSpritesDrawInTheirTintUntilTheSpr
     };
     Sprite* left = newSprite();
     Sprite* right = newSprite();
-    ASSERT_NE(nullptr, CreateSpriteIntermediateRenderer(Square(Vector3f(-32, 0, 0), 32, 32), left,
-                                                        ColorRGBAf(1, 0, 0, 1), material.GetInstanceID(), 0, true, true,
-                                                        nullptr));
+    ASSERT_NE(nullptr,
+              CreateSpriteIntermediateRenderer(Square(Vector3f(-32, 0, 0), 32, 32), left, ColorRGBAf(1, 0, 0, 1),
+                                               material.GetInstanceID(), 0, true, true, nullptr));
     // Mirrored in x: the triangle covers the lower-right half instead.
-    ASSERT_NE(nullptr, CreateSpriteIntermediateRenderer(Square(Vector3f(32, 0, 0), -32, 32), right,
-                                                        ColorRGBAf(0, 0, 1, 1), material.GetInstanceID(), 0, true, true,
-                                                        nullptr));
+    ASSERT_NE(nullptr,
+              CreateSpriteIntermediateRenderer(Square(Vector3f(32, 0, 0), -32, 32), right, ColorRGBAf(0, 0, 1, 1),
+                                               material.GetInstanceID(), 0, true, true, nullptr));
     GetRenderManager().RenderCameras();
     struct
     {

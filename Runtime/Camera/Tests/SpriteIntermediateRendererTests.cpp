@@ -87,8 +87,8 @@ TEST_F(SpriteIntermediateRendererTest, TakesItsBoundsFromTheSpriteAndJoinsTheRig
     EXPECT_EQ(2u, results.visibleNodes.size());
 
     // Without a sprite the bounds are empty at the matrix.
-    SpriteIntermediateRenderer* empty = CreateSpriteIntermediateRenderer(At(Vector3f(3, 4, 5), 1.0f), nullptr,
-                                                                         ColorRGBAf(1, 1, 1, 1), 0, 0, true, true, nullptr);
+    SpriteIntermediateRenderer* empty = CreateSpriteIntermediateRenderer(
+        At(Vector3f(3, 4, 5), 1.0f), nullptr, ColorRGBAf(1, 1, 1, 1), 0, 0, true, true, nullptr);
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ(Vector3f(3, 4, 5), empty->GetWorldAABB().m_Center);
     EXPECT_EQ(Vector3f(0, 0, 0), empty->GetWorldAABB().m_Extent);
@@ -100,10 +100,10 @@ TEST_F(SpriteIntermediateRendererTest, ADrawOutlivesItsSpriteButDrawsNothing)
 {
     Sprite& gone = NewSprite();
     Sprite& kept = NewSprite();
-    SpriteIntermediateRenderer* orphan = CreateSpriteIntermediateRenderer(At(Vector3f(0, 0, 0), 1.0f), &gone,
-                                                                          ColorRGBAf(1, 1, 1, 1), 0, 0, true, true, nullptr);
-    SpriteIntermediateRenderer* drawn = CreateSpriteIntermediateRenderer(At(Vector3f(0, 0, 0), 1.0f), &kept,
-                                                                         ColorRGBAf(1, 1, 1, 1), 0, 0, true, true, nullptr);
+    SpriteIntermediateRenderer* orphan = CreateSpriteIntermediateRenderer(
+        At(Vector3f(0, 0, 0), 1.0f), &gone, ColorRGBAf(1, 1, 1, 1), 0, 0, true, true, nullptr);
+    SpriteIntermediateRenderer* drawn = CreateSpriteIntermediateRenderer(
+        At(Vector3f(0, 0, 0), 1.0f), &kept, ColorRGBAf(1, 1, 1, 1), 0, 0, true, true, nullptr);
     ASSERT_NE(nullptr, orphan);
     ASSERT_NE(nullptr, drawn);
 
