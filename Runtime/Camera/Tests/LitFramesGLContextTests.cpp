@@ -185,10 +185,10 @@ protected:
     }
 
     // A white wall at z = 0 and a blue square (2 x 2) at z = -2 before it,
-    // lit by a dim sun 45 degrees off their normal, casting a hard shadow
-    // when asked (strength 0.75: the caster's shadow lands at x 1..3, y
-    // -1..1), an orange point light and a green spot light added per pixel.
-    void ForwardFrameWithAdditiveLights(int sunShadows)
+    // lit by a dim sun 45 degrees off their normal casting a hard shadow
+    // (strength 0.75: the caster's shadow lands at x 1..3, y -1..1), an
+    // orange point light and a green spot light added per pixel.
+    void ForwardFrameWithHardShadowAndAdditiveLights()
     {
         ASSERT_EQ(Version >= 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20, m_Device->GetRenderer());
         Camera& camera = SceneCamera();
@@ -198,7 +198,7 @@ protected:
         LitQuad(Vector3f(0, 0, -2), 2, blue, "caster");
         Renderer::UpdateQueuedRenderers();
         const float sunIntensity = 0.3f;
-        NewSun(sunIntensity, sunShadows);
+        NewSun(sunIntensity, kShadowHard);
         const PointLightSpec locals[] = {
             {Vector3f(2, 0.5f, -3), ColorRGBAf(1, 0.6f, 0.3f, 1), 0.3f, 10.0f, false},
             // Its cone meets the wall at x -8..0, y -4..4.
@@ -233,8 +233,7 @@ protected:
             const int px = PixelAt(probe.x, probe.z), py = PixelAt(probe.y, probe.z);
             const Vector3f p = WorldAt(camera, px, py, probe.z + 10.0f);
             const ColorRGBAf& albedo = probe.z < 0 ? blue : white;
-            const bool shadowed = probe.shadowed && sunShadows != kShadowNone;
-            float light[3] = {sun * (shadowed ? 0.25f : 1.0f), 0, 0};
+            float light[3] = {sun * (probe.shadowed ? 0.25f : 1.0f), 0, 0};
             light[1] = light[2] = light[0];
             for (const PointLightSpec& spec : locals)
             {
@@ -331,14 +330,14 @@ using GLES3LitFrames = LitFrames<3>;
 
 TEST_F(GLES2LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
 {
-    ForwardFrameWithAdditiveLights(kShadowHard);
+    ForwardFrameWithHardShadowAndAdditiveLights();
 }
 // ES 3.0 collects the main light's shadow on screen; the lit shader's base
 // pass reads the depth map itself when the device does not collect.
 TEST_F(GLES3LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
 {
     GetGraphicsCaps().supportsScreenSpaceShadows = false;
-    ForwardFrameWithAdditiveLights(kShadowHard);
+    ForwardFrameWithHardShadowAndAdditiveLights();
 }
 TEST_F(GLES2LitFrames, PrePassFrameMatchesTheForwardFrame)
 {

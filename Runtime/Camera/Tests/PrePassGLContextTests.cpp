@@ -470,9 +470,8 @@ protected:
     }
 };
 
-// The lit shader's forward passes have ES 2.0 programs only, so here the
-// shader keeps just its pre-pass passes and the frame is checked against the
-// lighting worked out here.
+// The lit shader with just its pre-pass passes, so nothing is left to the
+// forward loop; the frame is checked against the lighting worked out here.
 TEST_F(GLES3PrePass, DirectionalLightsLightBothDepths)
 {
     ASSERT_EQ(kGfxRendererOpenGLES30, m_Device->GetRenderer());

@@ -135,9 +135,11 @@ void AddUniform(GpuProgramParamTable& table, const char* name, int location, GLe
         {
             int unit = int(table.GetTextureParams().size());
             gl.glUniform1i(location, unit);
-            const TextureDimension dimension = type == GL_SAMPLER_3D                                    ? kTexDim3D
-                                               : type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW ? kTexDimCUBE
-                                                                                                          : kTexDim2D;
+            TextureDimension dimension = kTexDim2D;
+            if (type == GL_SAMPLER_3D)
+                dimension = kTexDim3D;
+            else if (type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW)
+                dimension = kTexDimCUBE;
             table.AddTextureParam(location, unit, name, dimension, nullptr);
             ++textureUnit;
         }
