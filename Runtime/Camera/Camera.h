@@ -203,6 +203,9 @@ public:
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
     bool GetUsingHDR() const { return m_UsingHDR; }
+    // Bit 0: a depth texture; bit 1: a depth-and-normals texture. Not saved.
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     bool NeedsOpaqueImageFilterTarget() const;
     bool UsesBackBufferForImageFilters(bool opaqueStage) const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
@@ -263,6 +266,7 @@ private:
     bool m_ImplicitAspect = true;
     bool m_LayerCullSpherical = false;
     bool m_UsingHDR = false;
+    int m_DepthTextureMode = 0;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
 };

@@ -51,6 +51,7 @@ enum
 // destroyed with the scene is made again.
 int gLightingMaterial = 0;
 int gCollectShadowsMaterial = 0;
+int gCombineDepthNormalsMaterial = 0;
 int gLightMeshes[3] = {0, 0, 0};
 
 enum LightMeshKind
@@ -218,6 +219,17 @@ struct LightingContext
     RenderTexture* mainLightShadows = nullptr;
 };
 
+void SetActiveCameraTarget(RenderTexture* target)
+{
+    RenderTexture::SetActive(target);
+    if (target == nullptr)
+    {
+        GfxDevice& device = GetGfxDevice();
+        RenderSurfaceBase* colors[1] = {device.GetBackBufferColorSurface()};
+        RenderTexture::SetActiveSurfaces(1, colors, device.GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
+    }
+}
+
 // A directional light, or a volume crossing both clip planes: a quad over
 // the light's screen rectangle whose normals carry the world positions of
 // its corners just beyond the near plane.
@@ -311,6 +323,24 @@ void MarkLightVolume(Camera& camera, Material& material, const VisibleLight& vis
     DrawLightShape(camera, visible, false, *channels);
 }
 
+// One quad over the unit square at z 0.1 with texture coordinates equal to
+// its corners; normals, when given, per corner.
+void DrawUnitQuad(const Vector3f* normals)
+{
+    GfxDevice& device = GetGfxDevice();
+    const float xs[4] = {0, 1, 1, 0};
+    const float ys[4] = {0, 0, 1, 1};
+    device.ImmediateBegin(kImmediateQuads);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateTexCoordAll(xs[i], ys[i], 0.0f);
+        if (normals != nullptr)
+            device.ImmediateNormal(normals[i].x, normals[i].y, normals[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.1f);
+    }
+    device.ImmediateEnd();
+}
+
 // Resolves a directional light's map over the screen from the camera's
 // depth texture; the map goes back to the pool. Returns the collected
 // texture, or null (map released too) when it cannot be made.
@@ -339,17 +369,12 @@ RenderTexture* CollectPrePassShadows(LightingContext& context, const ShadowLight
         material->SetTexture(PropertyID("_ShadowMapTexture"), map);
         if (material->SetPass(0) != nullptr)
         {
-            const float xs[4] = {0, 1, 1, 0};
-            const float ys[4] = {0, 0, 1, 1};
-            device.ImmediateBegin(kImmediateQuads);
-            for (int i = 0; i < 4; ++i)
-            {
-                const Vector3f corner = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], camera.GetFar()));
-                device.ImmediateTexCoordAll(xs[i], ys[i], 0.0f);
-                device.ImmediateNormal(corner.x, corner.y, corner.z);
-                device.ImmediateVertex(xs[i], ys[i], 0.1f);
-            }
-            device.ImmediateEnd();
+            // The world positions of the far plane's corners.
+            const Vector3f corners[4] = {camera.ViewportToWorldPoint(Vector3f(0, 0, camera.GetFar())),
+                                         camera.ViewportToWorldPoint(Vector3f(1, 0, camera.GetFar())),
+                                         camera.ViewportToWorldPoint(Vector3f(1, 1, camera.GetFar())),
+                                         camera.ViewportToWorldPoint(Vector3f(0, 1, camera.GetFar()))};
+            DrawUnitQuad(corners);
         }
         material->SetTexture(PropertyID("_ShadowMapTexture"), nullptr);
     }
@@ -535,6 +560,36 @@ void RenderLight(LightingContext& context, const VisibleLight& visible, bool isM
     }
     else if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
         pool->Release(shadows);
+}
+
+// The depth and normals textures combined into one screen-size texture,
+// bound as "_CameraDepthNormalsTexture"; null while the combining shader is
+// missing.
+RenderTexture* CombineDepthNormals(std::vector<RenderTexture*>& temporaries)
+{
+    Material* material = BuiltinMaterial(gCombineDepthNormalsMaterial, "Hidden/Internal-CombineDepthNormals",
+                                         "Internal-CombineDepthNormals.shader");
+    if (material == nullptr)
+        return nullptr;
+    RenderTexture* rt = TemporaryTexture(temporaries, kRTDepthNone, kRTFormatARGB32);
+    if (rt == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(rt);
+    // What the combine leaves where nothing was drawn: facing the camera, far away.
+    device.Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1, 1), 1.0f, 0);
+    {
+        SavedDeviceMatrices saved(device);
+        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
+        GfxDepthState always;
+        always.depthWrite = 0;
+        always.depthFunc = kFuncAlways;
+        device.SetDepthState(device.CreateDepthState(always));
+        if (material->SetPass(0) != nullptr)
+            DrawUnitQuad(nullptr);
+    }
+    Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_CameraDepthNormalsTexture"), rt);
+    return rt;
 }
 
 void RenderLighting(LightingContext& context, const CameraLightSet& lights, RenderTexture* depthTexture,
@@ -742,12 +797,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
 
     // Final pass: the materials again, reading the light buffer.
     device.SetNormalizationBackface(0, false);
-    RenderTexture::SetActive(target);
-    if (target == nullptr)
-    {
-        RenderSurfaceBase* colors[1] = {device.GetBackBufferColorSurface()};
-        RenderTexture::SetActiveSurfaces(1, colors, device.GetBackBufferDepthSurface(), nullptr, 0, -1, 0);
-    }
+    SetActiveCameraTarget(target);
     device.SetViewMatrix(view);
     device.SetAuxFlag(!camera.GetUsingHDR() && linear && (target == nullptr || target->GetSRGBReadWrite()));
     camera.Clear(true);
@@ -768,6 +818,11 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     device.SetAuxFlag(false);
 
     Tintforge::SetPassStencilEnabled(passStencil);
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+    {
+        out.depthNormalsTexture = CombineDepthNormals(out.temporaries);
+        SetActiveCameraTarget(target);
+    }
     device.SetViewMatrix(view);
     device.SetNormalizationBackface(0, false);
 }

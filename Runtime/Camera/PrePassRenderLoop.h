@@ -17,6 +17,12 @@
 class RenderTexture;
 struct CameraLightSet;
 
+enum
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
+};
+
 struct PrePassOutputs
 {
     RenderTexture* depthTexture = nullptr;
@@ -25,6 +31,9 @@ struct PrePassOutputs
     // small cleared stand-in when no light drew).
     RenderTexture* lightBuffer = nullptr;
     RenderTexture* normalsTexture = nullptr;
+    // With the camera's depth texture mode bit 1: depth and view-space
+    // normals in one texture, also bound as "_CameraDepthNormalsTexture".
+    RenderTexture* depthNormalsTexture = nullptr;
     // The main directional light's shadows collected over the screen.
     RenderTexture* mainLightShadows = nullptr;
     // Every texture above and the loop's other borrowed ones.

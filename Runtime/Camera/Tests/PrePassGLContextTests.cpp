@@ -11,6 +11,9 @@
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,6 +424,66 @@ TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
             << Describe(prePass[i]);
     }
     EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "the spot light's map was kept after the frame";
+}
+
+// Shows the depth-and-normals texture: a transparent quad over the view
+// copies it to the screen.
+const char* const kShowDepthNormalsShader = R"(Shader "Test/ShowDepthNormals" {
+SubShader {
+    Tags { "Queue"="Transparent" }
+    Pass {
+        ZTest Always ZWrite Off Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthNormalsTexture;
+uniform highp vec4 _ScreenParams;
+void main() { gl_FragData[0] = texture2D(_CameraDepthNormalsTexture, gl_FragCoord.xy / _ScreenParams.xy); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+// A camera asking for the depth-and-normals texture gets the wall's normal
+// (facing the camera) and its linear depth there, and the cleared value
+// where nothing was drawn.
+TEST_F(GLES2PrePass, DepthNormalsTextureHoldsTheViewNormalAndLinearDepth)
+{
+    for (const char* file : {"Internal-CombineDepthNormals.shader"})
+        gBuiltins[file] = &NewShader(ReadBuiltin(file).c_str());
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetFar(40);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera.SetDepthTextureMode(2);
+    NewFlatQuad(Vector3f(-2.5f, 0, 0), 5.0f, NewMaterial(LitShader(), ColorRGBAf(1, 1, 1, 1)), "wall");
+    NewFlatQuad(Vector3f(0, 0, -9), 4.0f, NewMaterial(NewShader(kShowDepthNormalsShader), ColorRGBAf(1, 1, 1, 1)),
+                "show");
+    Renderer::UpdateQueuedRenderers();
+
+    // Depth 10 of 40: 0.25 in 8-bit parts: 0.25 - 0.75 / 255 and 0.75.
+    const RGB wall{128, 128, 63};
+    const RGB nothing{128, 128, 255};
+    const std::vector<RGB> got = RenderWith(camera, kRenderPathPrePass, {{30, 64}, {50, 40}, {100, 64}});
+    EXPECT_RGB_NEAR(wall, got[0], "the wall");
+    EXPECT_RGB_NEAR(wall, got[1], "the wall lower down");
+    EXPECT_RGB_NEAR(nothing, got[2], "where nothing was drawn");
+
+    // Without the request no texture is made, and the forward quad sees none.
+    camera.SetDepthTextureMode(0);
+    Tintforge::GlobalPropertySheet->SetTexture(FastPropertyName("_CameraDepthNormalsTexture").index, nullptr);
+    const std::vector<RGB> without = RenderWith(camera, kRenderPathPrePass, {{30, 64}});
+    EXPECT_FALSE(Near(wall, without[0], kTolerance)) << "a depth-normals texture was made unasked";
 }
 
 // Objects whose shader has no pre-pass passes are handed to the forward
