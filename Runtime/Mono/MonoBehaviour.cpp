@@ -154,19 +154,27 @@ void HandOverIfRunning(ScriptingObjectPtr instance)
 template <int kSlot>
 void MonoBehaviour::RunPassDirect(void* instance, const void* callee)
 {
+    // The instance's engine data is read only off the common path: the method
+    // itself may touch none of that cache line.
     ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(instance);
-    ScriptingEngineObjectData data;
-    std::memcpy(&data, reinterpret_cast<const char*>(script) + kScriptingEngineObjectDataOffset, sizeof data);
+    auto engineData = [script]
+    {
+        ScriptingEngineObjectData data;
+        std::memcpy(&data, reinterpret_cast<const char*>(script) + kScriptingEngineObjectDataOffset, sizeof data);
+        return data;
+    };
     if (GameObject::IsChangingActivation())
     {
-        static_cast<MonoBehaviour*>(static_cast<Object*>(data.cachedPtr))->InvokeUpdateMessage(kSlot);
+        static_cast<MonoBehaviour*>(static_cast<Object*>(engineData().cachedPtr))->InvokeUpdateMessage(kSlot);
         return;
     }
     RunningPassCallScope running(script);
     ScriptingExceptionRef exception;
     if (!ScriptingInvokeResolved(static_cast<ScriptingMethodPtr>(callee), script, nullptr, nullptr, &exception) &&
         exception)
-        LogScriptingException(exception.Get(), data.instanceID);
+        // Still readable: a behaviour that let go of the instance meanwhile
+        // handed it to `running`, and unbinding keeps the instance id.
+        LogScriptingException(exception.Get(), engineData().instanceID);
 }
 
 void MonoBehaviour::RefreshPassCalls()

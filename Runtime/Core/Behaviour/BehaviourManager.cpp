@@ -103,6 +103,10 @@ struct PassScope
 };
 } // namespace
 
+// How many entries ahead a walk asks for the object it will call; a call
+// costs a few nanoseconds, a miss to memory a hundred.
+constexpr size_t kPassPrefetchDistance = 16;
+
 template <class CallOperation>
 void BaseBehaviourManager::CommonUpdate(CallOperation call)
 {
@@ -135,6 +139,19 @@ void BaseBehaviourManager::CommonUpdate(CallOperation call)
         BehaviourSlots& running = entry.second.running;
         for (size_t i = 0; i < running.entries.size(); ++i)
         {
+            // The objects a pass calls lie scattered over the heap and each
+            // call waits on its own cache miss; asking for one a few turns
+            // ahead overlaps them. A stale or null address is harmless here.
+            if (i + kPassPrefetchDistance < running.entries.size())
+            {
+                // Two lines: an object's fields often start in its second.
+                const char* ahead = static_cast<const char*>(running.entries[i + kPassPrefetchDistance].CallTarget());
+                if (ahead != nullptr)
+                {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
+            }
             const BehaviourSlots::Entry current = running.entries[i];
             if (current.node == nullptr)
                 continue;

@@ -65,6 +65,11 @@ struct BehaviourSlots
     {
         BehaviourListNode* node; // null for a hole
         BehaviourDirectCall direct;
+        // The memory the entry's call reads first.
+        const void* CallTarget() const
+        {
+            return direct.invoke != nullptr ? direct.object : static_cast<const void*>(node);
+        }
     };
     std::vector<Entry> entries;
     uint32_t holes = 0;

@@ -109,6 +109,24 @@ public:
     }
 };
 
+// Destroys its own behaviour from its second Update and then throws: the
+// exception is still reported against the destroyed behaviour.
+class BehSelfDestroyingFaulty : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehSelfDestroyingFaulty, OrvexEngine::MonoBehaviour)
+public:
+    int32_t updates;
+    void Update()
+    {
+        Record("SelfDestroyingFaulty.Update");
+        if (++updates == 2)
+        {
+            DestroyObjectWithChecks(GetNativeObject());
+            ScriptRuntime::RaiseArgumentException("update fails after destroying itself");
+        }
+    }
+};
+
 // Runs the LateUpdate pass from its OnDisable, as engine calls made by a
 // script may do.
 class BehNestedLatePass : public OrvexEngine::MonoBehaviour
@@ -170,6 +188,11 @@ ORVEX_SCRIPT_CLASS(BehFaultyUpdate, "Assembly-CSharp.dll", "", "BehFaultyUpdate"
 ORVEX_SCRIPT_CLASS(BehSelfDestroying, "Assembly-CSharp.dll", "", "BehSelfDestroying")
 {
     c.Method("Update", &BehSelfDestroying::Update);
+}
+
+ORVEX_SCRIPT_CLASS(BehSelfDestroyingFaulty, "Assembly-CSharp.dll", "", "BehSelfDestroyingFaulty")
+{
+    c.Method("Update", &BehSelfDestroyingFaulty::Update);
 }
 ORVEX_SCRIPT_CLASS(BehNestedLatePass, "Assembly-CSharp.dll", "", "BehNestedLatePass")
 {
@@ -313,6 +336,20 @@ TEST_F(MonoBehaviourLifecycle, ABehaviourDestroyedByItsOwnUpdateFinishesTheCallS
     driver.RunFrame();
     driver.RunFrame();
     EXPECT_EQ((Names{"SelfDestroying.Update 2", "Update", "LateUpdate", "Update", "LateUpdate"}), TakeCalls());
+}
+
+TEST_F(MonoBehaviourLifecycle, AnExceptionAfterSelfDestructionNamesTheDestroyedBehaviour)
+{
+    MonoBehaviour& faulty = Spawn(BehSelfDestroyingFaulty::StaticClass());
+    const int faultyID = faulty.GetInstanceID();
+    Spawn(BehLifecycle::StaticClass());
+    driver.RunFrame();
+    TakeCalls();
+    driver.RunFrame();
+    driver.RunFrame();
+    EXPECT_EQ((Names{"SelfDestroyingFaulty.Update", "Update", "LateUpdate", "Update", "LateUpdate"}), TakeCalls());
+    ASSERT_EQ(1u, LoggedExceptions().size());
+    EXPECT_EQ(faultyID, LoggedExceptions()[0].instanceID) << "the exception was not reported against its behaviour";
 }
 
 // While a game object is being deactivated its later components are still in
