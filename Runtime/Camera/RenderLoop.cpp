@@ -639,8 +639,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         state.lightmapIndex = entry.lightmapIndex;
         state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
         state.customPropertiesHash = renderer.GetCustomPropertiesHash();
-        state.receiveShadows = shadowsInUse && renderer.GetReceiveShadows() &&
-                               IsInShadowReceiverRange(shadows.context, node.worldAABB);
+        state.receiveShadows =
+            shadowsInUse && renderer.GetReceiveShadows() && IsInShadowReceiverRange(shadows.context, node.worldAABB);
 
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
         if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
@@ -654,8 +654,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         if (state == previous && SameLights(block, previousBlock))
         {
             // A caster of the main light's map is drawn on its own.
-            if (!renderer.IsStaticBatched() && ((pass.passWord & kMultiPassBit) != 0 ||
-                                                (shadows.mainShadows != nullptr && renderer.GetCastShadows())))
+            if (!renderer.IsStaticBatched() &&
+                ((pass.passWord & kMultiPassBit) != 0 || (shadows.mainShadows != nullptr && renderer.GetCastShadows())))
                 batch.Flush();
         }
         else

@@ -87,8 +87,8 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* source, float farDistance, flo
                                                       0.2f / farDistance, 4.0f / farDistance * softnessFade, 0, 0);
     source->SetFilterMode(kFilterPoint);
 
-    Material* rotated =
-        BuiltinMaterial(gShadowBlurRotatedMaterial, "Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader");
+    Material* rotated = BuiltinMaterial(gShadowBlurRotatedMaterial, "Hidden/Shadow-ScreenBlurRotated",
+                                        "Shadow-ScreenBlurRotated.shader");
     const bool useRotated = rotated != nullptr && rotated->GetShader()->IsSupported();
     Material* material =
         useRotated ? rotated
@@ -258,8 +258,9 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
 }
 
 RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLight& light,
-                                    const ShadowBounds& receiverBounds, const std::vector<const VisibleNode*>& receivers,
-                                    ShadowReceiverData& receiving, bool firstCall)
+                                    const ShadowBounds& receiverBounds,
+                                    const std::vector<const VisibleNode*>& receivers, ShadowReceiverData& receiving,
+                                    bool firstCall)
 {
     const bool soft = SoftShadowsEnabled();
     SetShadowKeywords(light.type, light.shadowType, false, soft);
@@ -287,7 +288,7 @@ RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight&
     if (shadowMap == nullptr || pool == nullptr)
         return shadowMap;
     Material* material = BuiltinMaterial(gCollectShadowsMaterial, "Hidden/Internal-PrePassCollectShadows",
-                                      "Internal-PrePassCollectShadows.shader");
+                                         "Internal-PrePassCollectShadows.shader");
     if (material == nullptr)
         return shadowMap;
     GfxDevice& device = GetGfxDevice();
@@ -448,9 +449,10 @@ void RenderAdditiveShadowMaps(Camera& camera, ForwardShadows& shadows, bool firs
     {
         ShadowBounds bounds = entry.receiverBounds;
         GrowBounds(bounds, 0.01f);
-        entry.shadowMap =
-            RenderLightShadowMap(shadows.context, entry.shadowLight, bounds, shadows.receivers, entry.receiving, firstCall);
-        entry.screenSpace = entry.shadowMap != nullptr && screenSpace && entry.shadowLight.type == kShadowLightDirectional;
+        entry.shadowMap = RenderLightShadowMap(shadows.context, entry.shadowLight, bounds, shadows.receivers,
+                                               entry.receiving, firstCall);
+        entry.screenSpace =
+            entry.shadowMap != nullptr && screenSpace && entry.shadowLight.type == kShadowLightDirectional;
     }
     camera.SetupRender(kRenderFlagSetRenderTarget);
     SetNoShadowKeywords();

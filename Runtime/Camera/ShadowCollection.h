@@ -32,8 +32,9 @@ RenderTexture* CollectScreenShadows(Camera& camera, const ShadowLight& light, Re
 // receivers). Null when the light casts nothing here. Leaves the shadow
 // keywords off.
 RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLight& light,
-                                    const ShadowBounds& receiverBounds, const std::vector<const VisibleNode*>& receivers,
-                                    ShadowReceiverData& receiving, bool firstCall);
+                                    const ShadowBounds& receiverBounds,
+                                    const std::vector<const VisibleNode*>& receivers, ShadowReceiverData& receiving,
+                                    bool firstCall);
 
 // Screen-space collection sort key: material state, mesh key, transform
 // type, then depth front to back.
@@ -43,8 +44,8 @@ uint64_t ScreenShadowCollectorKey(uint32_t stateKey, uint32_t rendererKey, int t
 // passes: every pixel's world position comes from the camera's depth texture
 // (bound as "_CameraDepthTexture" by the caller) through the
 // "Hidden/Internal-PrePassCollectShadows" material. Sets "_LightShadowData"
-// to (1 - strength, 0, 0, 0). Used by the light pre-pass. Returns the collected texture (the map goes back to the pool),
-// softened for soft shadows; the map itself when the shader is missing.
+// to (1 - strength, 0, 0, 0). Used by the light pre-pass. Returns the collected texture (the map goes back to the
+// pool), softened for soft shadows; the map itself when the shader is missing.
 RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight& light, RenderTexture* shadowMap,
                                               const ShadowReceiverData& receiving);
 

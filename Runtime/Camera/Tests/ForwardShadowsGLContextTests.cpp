@@ -166,9 +166,9 @@ TEST_F(GLES2ForwardShadows, AdditiveSpotAndPointLightsShadowTheWall)
         bool shadowed;
         const char* what;
     } const probes[] = {
-        {3.2f, 0, true, "right of the caster"},   {1, 1.7f, true, "above the caster"},
-        {1, -1.7f, true, "below the caster"},     {-2, 0, false, "left of the shadow"},
-        {1, 2.6f, false, "above the shadow"},     {-1.5f, -2, false, "lower left"},
+        {3.2f, 0, true, "right of the caster"}, {1, 1.7f, true, "above the caster"},
+        {1, -1.7f, true, "below the caster"},   {-2, 0, false, "left of the shadow"},
+        {1, 2.6f, false, "above the shadow"},   {-1.5f, -2, false, "lower left"},
     };
     for (const auto& l : lights)
     {
@@ -190,10 +190,10 @@ TEST_F(GLES2ForwardShadows, AdditiveSpotAndPointLightsShadowTheWall)
         {
             const RGB before = unshadowed[i];
             ASSERT_GT(before.r, 40) << probes[i].what << ": the light reaches the probe";
-            const RGB expected = probes[i].shadowed ? RGB{int(std::lround(before.r * 0.25f)),
-                                                          int(std::lround(before.g * 0.25f)),
-                                                          int(std::lround(before.b * 0.25f))}
-                                                    : before;
+            const RGB expected = probes[i].shadowed
+                                     ? RGB{int(std::lround(before.r * 0.25f)), int(std::lround(before.g * 0.25f)),
+                                           int(std::lround(before.b * 0.25f))}
+                                     : before;
             EXPECT_RGB_NEAR(expected, ReadPixel(PixelAt(probes[i].x, 0), PixelAt(probes[i].y, 0)), probes[i].what);
         }
         const RGB caster = ReadPixel(PixelAt(1, -2), PixelAt(0, -2));
@@ -332,8 +332,10 @@ TEST_F(GLES2ForwardShadows, ShadowsCollectedFromTheDepthTextureDarkenOnlyTheShad
         int red;
         const char* what;
     } const probes[] = {
-        {2.4f, 0, 0, 64, "wall in the caster's shadow"}, {3.6f, 0, 0, 255, "wall past the shadow"},
-        {2.4f, 1.6f, 0, 255, "wall above the shadow"},   {-3, 0, 0, 255, "wall on the far side"},
+        {2.4f, 0, 0, 64, "wall in the caster's shadow"},
+        {3.6f, 0, 0, 255, "wall past the shadow"},
+        {2.4f, 1.6f, 0, 255, "wall above the shadow"},
+        {-3, 0, 0, 255, "wall on the far side"},
         {0, 0, -2, 255, "the caster itself"},
     };
     for (const auto& probe : probes)

@@ -550,8 +550,7 @@ TEST_F(GLES2ShadowMap, MainLightShadowIsCollectedOnScreenAndSoftenedForSoftShado
             mainReceivers.push_back(&node);
         }
         ShadowReceiverData receiving;
-        RenderTexture* collected =
-            RenderLightShadowMap(context, light, receivers, mainReceivers, receiving, true);
+        RenderTexture* collected = RenderLightShadowMap(context, light, receivers, mainReceivers, receiving, true);
         ASSERT_NE(collected, nullptr);
         EXPECT_EQ(collected->GetColorFormat(), kRTFormatARGB32) << "a screen texture, not the depth map";
         EXPECT_EQ(collected->GetGLWidth(), kSize);
