@@ -20,10 +20,19 @@ struct FreeBlock
     FreeBlock* next;
 };
 
+// Each chunk starts with a link to the one made before it, so every chunk
+// stays reachable from the pool (leak checkers see held memory, not lost).
+struct ChunkHeader
+{
+    ChunkHeader* previous;
+};
+constexpr size_t kChunkHeaderBytes = 16; // keeps the blocks 16-aligned
+
 struct SizeClassPool
 {
     std::mutex lock;
     FreeBlock* freeList = nullptr;
+    ChunkHeader* chunks = nullptr;
     // The unused tail of the newest chunk.
     unsigned char* cursor = nullptr;
     unsigned char* end = nullptr;
@@ -56,8 +65,11 @@ void* ObjectStoragePool::Allocate(int sizeClass)
             LabelAlloc(kChunkBytes, 16, kMemBaseObject, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
         if (chunk == nullptr)
             return nullptr;
-        pool.cursor = static_cast<unsigned char*>(chunk);
-        pool.end = pool.cursor + (kChunkBytes / blockSize) * blockSize;
+        ChunkHeader* header = static_cast<ChunkHeader*>(chunk);
+        header->previous = pool.chunks;
+        pool.chunks = header;
+        pool.cursor = static_cast<unsigned char*>(chunk) + kChunkHeaderBytes;
+        pool.end = pool.cursor + ((kChunkBytes - kChunkHeaderBytes) / blockSize) * blockSize;
         pool.chunkBytes += kChunkBytes;
     }
     void* block = pool.cursor;
