@@ -538,8 +538,7 @@ void RenderLight(LightingContext& context, const VisibleLight& visible, bool isM
     const int pass = material->GetPassCount() > 1 && context.hdr ? 1 : 0;
     for (int i = 0; i < plan.drawCount; ++i)
     {
-        const PrePassDrawFade fade =
-            PrePassLightDrawFade(context.fade, light.GetShadowStrength(), plan.lightMode, i);
+        const PrePassDrawFade fade = PrePassLightDrawFade(context.fade, light.GetShadowStrength(), plan.lightMode, i);
         values.SetVectorParam(kShaderVecLightmapFade, fade.lightmapFade);
         values.SetVectorParam(kShaderVecLightShadowData, fade.lightShadowData);
         const VertexChannelBindings* channels = material->SetPass(pass);
@@ -622,8 +621,8 @@ void RenderLighting(LightingContext& context, const CameraLightSet& lights, Rend
             RenderLight(context, *main, true);
 
         SetNoShadowKeywords();
-        device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightmapFade,
-                                                      PrePassLightmapFadeAfterLights(context.fade, context.dualLightmaps));
+        device.GetBuiltinParamValues().SetVectorParam(
+            kShaderVecLightmapFade, PrePassLightmapFadeAfterLights(context.fade, context.dualLightmaps));
         GfxStencilState disabled;
         device.SetStencilState(device.CreateStencilState(disabled), 0);
         if (context.lightBuffer == nullptr)
@@ -723,8 +722,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     const auto beyondShadows = [&](const VisibleNode& node)
     {
         const Vector3f e = node.worldAABB.m_Extent;
-        const float reach =
-            std::fabs(viewAxis.x) * e.x + std::fabs(viewAxis.y) * e.y + std::fabs(viewAxis.z) * e.z;
+        const float reach = std::fabs(viewAxis.x) * e.x + std::fabs(viewAxis.y) * e.y + std::fabs(viewAxis.z) * e.z;
         const float depth = -(view.MultiplyPoint3(node.worldAABB.m_Center).z);
         return depth - reach > shadowDistance;
     };
@@ -804,9 +802,8 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     if (context.lightBuffer != nullptr)
         Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_LightBuffer"), context.lightBuffer);
     else
-        Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_LightBuffer"), context.hdr
-                                                                                   ? Texture2D::GetBlackTexture()
-                                                                                   : Texture2D::GetWhiteTexture());
+        Tintforge::GlobalPropertySheet->SetTexture(
+            PropertyID("_LightBuffer"), context.hdr ? Texture2D::GetBlackTexture() : Texture2D::GetWhiteTexture());
     const int hdrKeyword = GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON");
     if (context.hdr)
         GetGlobalShaderKeywordSet().Enable(hdrKeyword);

@@ -48,7 +48,8 @@ TEST_F(BuiltinShaderTest, EveryBuiltinShaderConvertsOnBothRenderers)
         {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", 1},
         {"Internal-Halo.shader", "Hidden/Internal-Halo", 1},
         {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
-        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 1},
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2},
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1},
     };
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30})
