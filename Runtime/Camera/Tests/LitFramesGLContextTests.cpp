@@ -62,7 +62,7 @@ float Falloff(float x)
     return f;
 }
 
-struct PointLightSpec
+struct LocalLightSetup
 {
     Vector3f position;
     ColorRGBAf color;
@@ -138,29 +138,29 @@ protected:
         return sun;
     }
 
-    Light& NewLocalLight(const PointLightSpec& spec)
+    Light& NewLocalLight(const LocalLightSetup& setup)
     {
-        GameObject& object = NewGameObject(spec.spot ? "spot" : "point");
-        object.GetTransform().SetPosition(spec.position);
+        GameObject& object = NewGameObject(setup.spot ? "spot" : "point");
+        object.GetTransform().SetPosition(setup.position);
         std::string error;
         Light& light = *static_cast<Light*>(AddComponent(object, ClassID(Light), &error));
-        light.SetType(spec.spot ? kLightSpot : kLightPoint);
-        light.SetColor(spec.color);
-        light.SetIntensity(spec.intensity);
-        light.SetRange(spec.range);
+        light.SetType(setup.spot ? kLightSpot : kLightPoint);
+        light.SetColor(setup.color);
+        light.SetIntensity(setup.intensity);
+        light.SetRange(setup.range);
         light.SetSpotAngle(90.0f);
         light.SetRenderMode(kLightRenderModeForcePixel);
         return light;
     }
 
     // What a local light adds at a point of a surface facing -z.
-    static float LocalLight(const PointLightSpec& spec, const Vector3f& p)
+    static float LocalLight(const LocalLightSetup& setup, const Vector3f& p)
     {
-        const Vector3f toLight = spec.position - p;
-        if (spec.spot && (std::fabs(toLight.x) > -toLight.z || std::fabs(toLight.y) > -toLight.z))
+        const Vector3f toLight = setup.position - p;
+        if (setup.spot && (std::fabs(toLight.x) > -toLight.z || std::fabs(toLight.y) > -toLight.z))
             return 0.0f;
-        return 2.0f * spec.intensity * std::max(0.0f, -toLight.z / Magnitude(toLight)) *
-               Falloff(SqrMagnitude(toLight) / (spec.range * spec.range));
+        return 2.0f * setup.intensity * std::max(0.0f, -toLight.z / Magnitude(toLight)) *
+               Falloff(SqrMagnitude(toLight) / (setup.range * setup.range));
     }
 
     // The world point seen at a pixel's centre, depth units in front of the camera.
@@ -199,13 +199,13 @@ protected:
         Renderer::UpdateQueuedRenderers();
         const float sunIntensity = 0.3f;
         NewSun(sunIntensity, kShadowHard);
-        const PointLightSpec locals[] = {
+        const LocalLightSetup locals[] = {
             {Vector3f(2, 0.5f, -3), ColorRGBAf(1, 0.6f, 0.3f, 1), 0.3f, 10.0f, false},
             // Its cone meets the wall at x -8..0, y -4..4.
             {Vector3f(-4, 0, -4), ColorRGBAf(0, 1, 0, 1), 0.4f, 12.0f, true},
         };
-        for (const PointLightSpec& spec : locals)
-            NewLocalLight(spec);
+        for (const LocalLightSetup& setup : locals)
+            NewLocalLight(setup);
 
         GetRenderManager().RenderCameras();
 
@@ -235,12 +235,12 @@ protected:
             const ColorRGBAf& albedo = probe.z < 0 ? blue : white;
             float light[3] = {sun * (probe.shadowed ? 0.25f : 1.0f), 0, 0};
             light[1] = light[2] = light[0];
-            for (const PointLightSpec& spec : locals)
+            for (const LocalLightSetup& setup : locals)
             {
-                const float added = LocalLight(spec, p);
-                light[0] += added * spec.color.r;
-                light[1] += added * spec.color.g;
-                light[2] += added * spec.color.b;
+                const float added = LocalLight(setup, p);
+                light[0] += added * setup.color.r;
+                light[1] += added * setup.color.g;
+                light[2] += added * setup.color.b;
             }
             auto channel = [](float albedoChannel, float l)
             { return int(std::lround(255.0f * std::min(1.0f, albedoChannel * l))); };
@@ -270,8 +270,8 @@ protected:
         Renderer::UpdateQueuedRenderers();
         Light& main = NewSun(0.25f, kShadowNone);
         main.GetGameObject().GetTransform().SetRotation(Quaternionf(0.5f, 0, 0, 0.8660254f));
-        const PointLightSpec point{Vector3f(0.5f, 0.5f, -3.0f), ColorRGBAf(1, 0.5f, 0.25f, 1), 0.5f, 7.0f, false};
-        const PointLightSpec spot{Vector3f(-2.5f, 0, -3.0f), ColorRGBAf(0.2f, 0.4f, 1, 1), 0.5f, 8.0f, true};
+        const LocalLightSetup point{Vector3f(0.5f, 0.5f, -3.0f), ColorRGBAf(1, 0.5f, 0.25f, 1), 0.5f, 7.0f, false};
+        const LocalLightSetup spot{Vector3f(-2.5f, 0, -3.0f), ColorRGBAf(0.2f, 0.4f, 1, 1), 0.5f, 8.0f, true};
         NewLocalLight(point);
         NewLocalLight(spot);
 
