@@ -5,6 +5,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using Orvex::Material;
@@ -50,7 +53,6 @@ enum
 // Lighting resources, kept for the process by instance id so that one
 // destroyed with the scene is made again.
 int gLightingMaterial = 0;
-int gCollectShadowsMaterial = 0;
 int gCombineDepthNormalsMaterial = 0;
 int gLightMeshes[3] = {0, 0, 0};
 
@@ -116,39 +118,146 @@ Material* LightingMaterial()
     return BuiltinMaterial(gLightingMaterial, "Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader");
 }
 
-Material* CollectShadowsMaterial()
+// What consecutive entries share when they are drawn as one batch.
+struct PrePassBatchState
 {
-    return BuiltinMaterial(gCollectShadowsMaterial, "Hidden/Internal-PrePassCollectShadows",
-                           "Internal-PrePassCollectShadows.shader");
+    TransformType transformType = kNoScaleTransform;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int subShader = -1;
+    float invScale = 1.0f;
+    float lodFade = 0.0f;
+    uint32_t customPropertiesHash = 0;
+    // Final pass only.
+    int lightmapIndex = 255;
+    Vector4f lightmapST;
+    float sh[kLightProbeCoefficientCount] = {};
+
+    // The base pass tolerates LOD fades a sixteenth apart; the final pass,
+    // which also binds lightmaps and probe lighting, needs them equal.
+    bool Continues(const PrePassBatchState& o, bool finalPass) const
+    {
+        const float fadeTolerance = finalPass ? 1e-6f : 0.0625f;
+        if (transformType != o.transformType || material != o.material || shader != o.shader ||
+            subShader != o.subShader || !(std::fabs(invScale - o.invScale) < 1e-6f) ||
+            !(std::fabs(lodFade - o.lodFade) < fadeTolerance) || customPropertiesHash != o.customPropertiesHash)
+            return false;
+        if (!finalPass)
+            return true;
+        // Objects lit by different probes never share a draw: the constants
+        // are set once per batch.
+        return lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
+               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+               std::memcmp(sh, o.sh, sizeof(sh)) == 0;
+    }
+};
+
+// The final pass's spherical harmonics of one object: its probe lighting when
+// it uses probes, plus the ambient colour as the constant term.
+void PrePassObjectSH(const BaseRenderer& renderer, const ColorRGBAf& ambientTerm, float sh[kLightProbeCoefficientCount])
+{
+    std::fill(sh, sh + kLightProbeCoefficientCount, 0.0f);
+    const float* probe = LightProbes::SceneHasLightProbes() ? renderer.GetLightProbeLighting() : nullptr;
+    if (probe != nullptr)
+        std::copy(probe, probe + kLightProbeCoefficientCount, sh);
+    sh[0] += ambientTerm.r;
+    sh[1] += ambientTerm.g;
+    sh[2] += ambientTerm.b;
 }
 
 // Draws every pass of the given light mode of the entries that have a
-// pre-pass sub-shader; the stencil callback sets the state for a pass.
-template <class BeforePass>
-void DrawPrePassPasses(const DynamicArray<RenderObjectEntry>& entries, const std::vector<int>& subShaders,
-                       int lightMode, BeforePass&& beforePass)
+// pre-pass sub-shader. Consecutive entries of equal state go into one batch
+// while drawKey (the stencil byte of the base pass) and the pass stay the
+// same; setUp selects a pass and the state it needs, and is skipped from the
+// third draw of a run on. ambientTerm: the final pass's constant
+// spherical-harmonics term.
+template <class DrawKey, class SetUp>
+void DrawPrePassObjects(const DynamicArray<RenderObjectEntry>& entries, const std::vector<int>& subShaders,
+                        int lightMode, bool allowBatching, const ColorRGBAf* ambientTerm, DrawKey&& drawKey,
+                        SetUp&& setUp)
 {
+    const bool finalPass = ambientTerm != nullptr;
     GfxDevice& device = GetGfxDevice();
+    BatchRenderer batch;
+    PrePassBatchState previous;
+    bool anyEntry = false;
+    int run = 0;
+    bool anyDraw = false;
+    uint64_t previousKey = 0;
+    BatchPass batchPass;
+    uintptr_t token = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         if (subShaders[i] < 0)
             continue;
         const RenderObjectEntry& entry = entries[i];
-        const Tintforge::SubShader& sub = entry.shader->GetRuntimeShader()->GetSubShader(subShaders[i]);
         const VisibleNode& node = *entry.node;
+        BaseRenderer& renderer = *node.renderer;
+        PrePassBatchState state;
+        state.transformType = node.transformType;
+        state.material = entry.material;
+        state.shader = entry.shader;
+        state.subShader = subShaders[i];
+        state.invScale = node.invScale;
+        state.lodFade = node.lodFade;
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        if (finalPass)
+        {
+            state.lightmapIndex = entry.lightmapIndex;
+            state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+            PrePassObjectSH(renderer, *ambientTerm, state.sh);
+        }
+        const bool continues = anyEntry && state.Continues(previous, finalPass);
+        if (continues)
+            ++run;
+        else
+        {
+            batch.Flush();
+            run = 0;
+            previous = state;
+            anyEntry = true;
+        }
         device.SetInstanceScale(node.invScale);
+
+        const Tintforge::SubShader& sub = entry.shader->GetRuntimeShader()->GetSubShader(subShaders[i]);
         for (int p = 0; p < sub.GetPassCount(); ++p)
         {
             if ((sub.GetPass(p)->GetLightModeWord() >> 16) != lightMode)
                 continue;
-            beforePass(entry);
-            const VertexChannelBindings* channels = entry.material->SetPassWithShader(p, entry.shader, subShaders[i]);
-            if (channels == nullptr)
+            const uint64_t key = uint64_t(uint32_t(p)) << 32 | uint32_t(drawKey(entry));
+            if (!anyDraw || key != previousKey || !continues)
+            {
+                if (!anyDraw || key != previousKey)
+                    run = 0;
+                batch.Flush();
+                batchPass =
+                    BatchPass{reinterpret_cast<const void*>(++token), setUp(entry, p, state), allowBatching};
+            }
+            else if (run < 2)
+                // The same material and pass: the same channels.
+                setUp(entry, p, state);
+            anyDraw = true;
+            previousKey = key;
+            if (batchPass.channels == nullptr)
                 continue;
-            device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
-            node.renderer->Render(entry.subsetIndex, *channels);
+            batch.Add(&renderer, entry.subsetIndex, batchPass, node.worldMatrix, node.transformType);
         }
     }
+    batch.Flush();
+}
+
+// The render settings' ambient colour, linearised in linear colour space
+// (alpha kept); black without render settings.
+ColorRGBAf AmbientColor(bool linear)
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return ColorRGBAf(0, 0, 0, 0);
+    const ColorRGBAf ambient = settings->GetAmbientLight();
+    if (!linear)
+        return ambient;
+    return ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b),
+                      ambient.a);
 }
 
 RenderSurfaceBase* CameraDepthSurface(RenderTexture* target)
@@ -324,8 +433,8 @@ void MarkLightVolume(Camera& camera, Material& material, const VisibleLight& vis
 }
 
 // One quad over the unit square at z 0.1 with texture coordinates equal to
-// its corners; normals, when given, per corner.
-void DrawUnitQuad(const Vector3f* normals)
+// its corners.
+void DrawUnitQuad()
 {
     GfxDevice& device = GetGfxDevice();
     const float xs[4] = {0, 1, 1, 0};
@@ -334,55 +443,9 @@ void DrawUnitQuad(const Vector3f* normals)
     for (int i = 0; i < 4; ++i)
     {
         device.ImmediateTexCoordAll(xs[i], ys[i], 0.0f);
-        if (normals != nullptr)
-            device.ImmediateNormal(normals[i].x, normals[i].y, normals[i].z);
         device.ImmediateVertex(xs[i], ys[i], 0.1f);
     }
     device.ImmediateEnd();
-}
-
-// Resolves a directional light's map over the screen from the camera's
-// depth texture; the map goes back to the pool. Returns the collected
-// texture, or null (map released too) when it cannot be made.
-RenderTexture* CollectPrePassShadows(LightingContext& context, const ShadowLight& light, RenderTexture* map)
-{
-    GfxDevice& device = GetGfxDevice();
-    Camera& camera = *context.camera;
-    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
-    Material* material = CollectShadowsMaterial();
-    RenderTexture* collected =
-        material != nullptr ? pool->Get(0, 0, kRTDepthNone, kRTFormatARGB32, 0, kTempRTReadWriteLinear) : nullptr;
-    if (collected == nullptr)
-    {
-        pool->Release(map);
-        return nullptr;
-    }
-    collected->SetFilterMode(kFilterPoint);
-    if (!collected->IsCreated())
-        collected->Create();
-    SetShadowKeywords(kShadowLightDirectional, light.shadowType, false, false);
-    RenderTexture::SetActive(collected);
-    device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
-    {
-        SavedDeviceMatrices saved(device);
-        LoadFullScreenOrthoMatrix(false, device, -1.0f, 100.0f);
-        material->SetTexture(PropertyID("_ShadowMapTexture"), map);
-        if (material->SetPass(0) != nullptr)
-        {
-            // The world positions of the far plane's corners.
-            const Vector3f corners[4] = {camera.ViewportToWorldPoint(Vector3f(0, 0, camera.GetFar())),
-                                         camera.ViewportToWorldPoint(Vector3f(1, 0, camera.GetFar())),
-                                         camera.ViewportToWorldPoint(Vector3f(1, 1, camera.GetFar())),
-                                         camera.ViewportToWorldPoint(Vector3f(0, 1, camera.GetFar()))};
-            DrawUnitQuad(corners);
-        }
-        material->SetTexture(PropertyID("_ShadowMapTexture"), nullptr);
-    }
-    pool->Release(map);
-    SetShadowKeywords(kShadowLightDirectional, light.shadowType, true, true);
-    if (light.shadowType == kShadowSoft && SoftShadowsEnabled())
-        collected = BlurScreenShadowMap(collected, camera.GetFar(), light.shadowSoftness, light.shadowSoftnessFade);
-    return collected;
 }
 
 // Renders the light's shadows and binds them for its lighting draws.
@@ -420,17 +483,17 @@ RenderTexture* RenderPrePassLightShadows(LightingContext& context, const Visible
             BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
             values.SetVectorParam(kShaderVecLightShadowData, Vector4f(1.0f - shadowLight.shadowStrength, 0, 0, 0));
             if (visible.type == kLightDirectional)
-            {
-                values.SetMatrixParam(kShaderMatWorldToShadow, receiving.worldToShadow[0]);
-                SetShadowMatrices(receiving.worldToShadow, receiving.splitDistances, receiving.splitSpheres);
-                read = CollectPrePassShadows(context, shadowLight, map);
-            }
+                read = CollectShadowsFromDepthTexture(camera, shadowLight, map, receiving);
             else
             {
-                // A point light's cube map is addressed through the light's
-                // position and range instead of a matrix.
                 if (visible.type == kLightSpot)
                     values.SetMatrixParam(kShaderMatWorldToShadow, receiving.worldToShadow[0]);
+                else
+                    // A point light's cube map is addressed by the direction
+                    // from the light, its distances stored over the range.
+                    values.SetVectorParam(kShaderVecLightPositionRange,
+                                          Vector4f(shadowLight.position,
+                                                   shadowLight.range > 0.0f ? 1.0f / shadowLight.range : 0.0f));
                 read = map;
             }
         }
@@ -585,7 +648,7 @@ RenderTexture* CombineDepthNormals(std::vector<RenderTexture*>& temporaries)
         always.depthFunc = kFuncAlways;
         device.SetDepthState(device.CreateDepthState(always));
         if (material->SetPass(0) != nullptr)
-            DrawUnitQuad(nullptr);
+            DrawUnitQuad();
     }
     Tintforge::GlobalPropertySheet->SetTexture(PropertyID("_CameraDepthNormalsTexture"), rt);
     return rt;
@@ -695,12 +758,9 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     context.fade = fade.fade;
     values.SetVectorParam(kShaderVecLightmapFade, fade.fade);
     values.SetVectorParam(kShaderVecShadowFadeCenterAndType, fade.centreAndType);
-    if (const RenderSettings* settings = GetRenderSettingsPtr())
+    if (GetRenderSettingsPtr() != nullptr)
     {
-        ColorRGBAf ambient = settings->GetAmbientLight();
-        if (linear)
-            ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
-                                 GammaToLinearSpace(ambient.b), ambient.a);
+        const ColorRGBAf ambient = AmbientColor(linear);
         values.SetVectorParam(kShaderVecAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     }
 
@@ -754,15 +814,22 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     base.writeMask = kPrePassStencilBaseWriteMask;
     base.stencilPassOpFront = base.stencilPassOpBack = kStencilOpReplace;
     const DeviceStencilState* baseStencil = device.CreateStencilState(base);
-    DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassBase,
-                      [&](const RenderObjectEntry& entry)
-                      {
-                          const VisibleNode& node = *entry.node;
-                          const bool realtimeLit = entry.lightmapIndex >= 254;
-                          device.SetStencilState(baseStencil,
-                                                 PrePassObjectStencil(realtimeLit, beyondShadows(node),
-                                                                      node.renderer->GetLayer(), context.layers));
-                      });
+    // Lights skip objects whose light is baked: into lightmaps, or into the
+    // probes that light them instead.
+    const bool probesReplaceLights = LightProbes::SceneHasLightProbes() && !context.dualLightmaps;
+    const auto stencilOf = [&](const RenderObjectEntry& entry)
+    {
+        const VisibleNode& node = *entry.node;
+        const bool baked = entry.lightmapIndex < 254 ||
+                           (probesReplaceLights && node.renderer->GetLightProbeLighting() != nullptr);
+        return PrePassObjectStencil(!baked, beyondShadows(node), node.renderer->GetLayer(), context.layers);
+    };
+    DrawPrePassObjects(entries, subShaders, Tintforge::kLightModePrePassBase, true, nullptr, stencilOf,
+                       [&](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
+                       {
+                           device.SetStencilState(baseStencil, stencilOf(entry));
+                           return entry.material->SetPassWithShader(pass, entry.shader, state.subShader);
+                       });
     out.normalsTexture = normals;
 
     // The lighting shader reads depth from a texture. ES 3.0 copies the depth
@@ -782,7 +849,11 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
         device.SetViewMatrix(view);
         GfxStencilState off;
         device.SetStencilState(device.CreateStencilState(off), 0);
-        DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassBase, [](const RenderObjectEntry&) {});
+        // Drawn one by one: the depth is all this texture needs.
+        DrawPrePassObjects(entries, subShaders, Tintforge::kLightModePrePassBase, false, nullptr,
+                           [](const RenderObjectEntry&) { return 0; },
+                           [](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
+                           { return entry.material->SetPassWithShader(pass, entry.shader, state.subShader); });
         out.depthTexture = depthTexture;
         out.depthTextureAvailable = true;
     }
@@ -811,7 +882,21 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
         GetGlobalShaderKeywordSet().Disable(hdrKeyword);
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
-    DrawPrePassPasses(entries, subShaders, Tintforge::kLightModePrePassFinal, [](const RenderObjectEntry&) {});
+    // The ambient colour enters as the constant spherical-harmonics term
+    // (2 sqrt(pi) times the colour: the basis function's reciprocal).
+    const ColorRGBAf ambient = AmbientColor(linear);
+    const float kAmbientToSH = 3.5449078f;
+    const ColorRGBAf ambientTerm(ambient.r * kAmbientToSH, ambient.g * kAmbientToSH, ambient.b * kAmbientToSH, 0);
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    DrawPrePassObjects(entries, subShaders, Tintforge::kLightModePrePassFinal, true, &ambientTerm,
+                       [](const RenderObjectEntry&) { return 0; },
+                       [&](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
+                       {
+                           SetLightmapKeywordsAndTextures(lightmapSettings, state.lightmapIndex, state.lightmapST,
+                                                          false);
+                           SetSHConstants(state.sh);
+                           return entry.material->SetPassWithShader(pass, entry.shader, state.subShader);
+                       });
     device.SetAuxFlag(false);
 
     Tintforge::SetPassStencilEnabled(passStencil);
@@ -828,17 +913,25 @@ void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& ent
 {
     DynamicArray<RenderObjectEntry> leftOvers;
     PrePassOutputs outputs;
-    // The left-overs are drawn by the forward loop with the shadows it set
-    // up before this loop, which the lights' own shadow passes overwrite.
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    const uint64_t keywords = GetGlobalShaderKeywordSet().GetMask();
-    const Matrix4x4f worldToShadow = values.GetMatrixParam(kShaderMatWorldToShadow);
-    const Vector4f shadowData = values.GetVectorParam(kShaderVecLightShadowData);
     RenderLightPrePass(loop, entries, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
                        outputs);
-    GetGlobalShaderKeywordSet().SetMask(keywords);
-    values.SetMatrixParam(kShaderMatWorldToShadow, worldToShadow);
-    values.SetVectorParam(kShaderVecLightShadowData, shadowData);
+    // The left-overs receive the main light's shadows as forward objects do;
+    // the shadows are theirs alone, so the transparent objects drawn later
+    // see none.
+    ForwardShadows& shadows = loop.GetForwardShadows();
+    if (!leftOvers.empty())
+    {
+        std::vector<const VisibleNode*> nodes;
+        nodes.reserve(leftOvers.size());
+        for (const RenderObjectEntry& entry : leftOvers)
+            nodes.push_back(entry.node);
+        // One receiver per renderer, however many of its materials are left over.
+        std::sort(nodes.begin(), nodes.end());
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        RenderLeftOverShadows(loop.GetCamera(), results, nodes, outputs.mainLightShadows, shadows);
+    }
     RenderForwardObjects(loop, leftOvers, true, false);
+    ReleaseForwardShadows(shadows);
+    shadows = ForwardShadows();
     ReleasePrePassTextures(outputs);
 }

@@ -157,8 +157,10 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 
+    // The light pre-pass renders its lights' shadows itself, and those of its
+    // left-over objects after it.
     m_ForwardShadows = ForwardShadows();
-    if (renderPath != kRenderPathVertex)
+    if (renderPath != kRenderPathVertex && renderPath != kRenderPathPrePass)
         RenderForwardShadows(m_Camera, results, m_ForwardShadows);
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;

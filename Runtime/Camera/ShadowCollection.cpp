@@ -286,11 +286,16 @@ RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight&
 {
     TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
     if (shadowMap == nullptr || pool == nullptr)
-        return shadowMap;
+        return nullptr;
     Material* material = BuiltinMaterial(gCollectShadowsMaterial, "Hidden/Internal-PrePassCollectShadows",
                                          "Internal-PrePassCollectShadows.shader");
     if (material == nullptr)
-        return shadowMap;
+    {
+        // Read as a screen texture the map would shadow arbitrary pixels.
+        pool->Release(shadowMap);
+        SetNoShadowKeywords();
+        return nullptr;
+    }
     GfxDevice& device = GetGfxDevice();
     // Darkness only: distance fade is applied by the lighting that reads the result.
     device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightShadowData,
@@ -304,9 +309,14 @@ RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight&
         pool->Get(int(size.width), int(size.height), kRTDepthNone, kRTFormatARGB32, 0, kTempRTReadWriteLinear);
     if (collected == nullptr)
     {
+        pool->Release(shadowMap);
         SetNoShadowKeywords();
-        return shadowMap;
+        return nullptr;
     }
+    // Read back at pixel centres, one texel per screen pixel.
+    collected->SetFilterMode(kFilterPoint);
+    if (!collected->IsCreated())
+        collected->Create();
     RenderTexture::SetActive(collected);
     device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
     {
@@ -367,9 +377,12 @@ void GrowBounds(ShadowBounds& bounds, float by)
     bounds.min -= Vector3f(by, by, by);
     bounds.max += Vector3f(by, by, by);
 }
-} // namespace
 
-void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardShadows& shadows)
+// The main light's shadows for the receivers among nodes. A collected texture
+// handed over by the light pre-pass serves receivers that read a screen
+// texture; otherwise the light's map is rendered here.
+void RenderMainLightShadows(Camera& camera, const CullResults& results, const std::vector<const VisibleNode*>& nodes,
+                            RenderTexture* preCollected, bool firstCall, ForwardShadows& shadows)
 {
     shadows = ForwardShadows();
     if (!results.cullLightsAndShadows)
@@ -379,9 +392,9 @@ void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardSha
         return;
     shadows.enabled = true;
     SetupShadowCullContext(camera, results, shadows.context);
-    for (const VisibleNode& node : results.visibleNodes)
-        if (node.renderer != nullptr && IsInShadowReceiverRange(shadows.context, node.worldAABB))
-            shadows.receivers.push_back(&node);
+    for (const VisibleNode* node : nodes)
+        if (node->renderer != nullptr && IsInShadowReceiverRange(shadows.context, node->worldAABB))
+            shadows.receivers.push_back(node);
 
     const Light* mainLight = MainShadowLight(results);
     if (mainLight == nullptr)
@@ -396,20 +409,48 @@ void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardSha
     }
     if (bounds.IsEmpty())
         return;
+    const bool screenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    if (preCollected != nullptr && screenSpace)
+    {
+        shadows.mainLight = mainLight;
+        shadows.mainShadowLight = light;
+        shadows.mainShadows = preCollected;
+        shadows.mainScreenSpace = true;
+        shadows.mainHandedOver = true;
+        BindMainLightShadows(camera, shadows);
+        return;
+    }
     GrowBounds(bounds, 0.01f);
 
     RenderTexture* map =
-        RenderLightShadowMap(shadows.context, light, bounds, shadows.receivers, shadows.mainReceiving, true);
+        RenderLightShadowMap(shadows.context, light, bounds, shadows.receivers, shadows.mainReceiving, firstCall);
     if (map == nullptr)
         return;
     shadows.mainLight = mainLight;
     shadows.mainShadowLight = light;
     shadows.mainShadows = map;
-    shadows.mainScreenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    shadows.mainScreenSpace = screenSpace;
     // Passes that bind no shadows of their own still see the main light's.
     BindMainLightShadows(camera, shadows);
     // The map was drawn into its own target with its own matrices.
     camera.SetupRender(kRenderFlagSetRenderTarget);
+}
+} // namespace
+
+void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardShadows& shadows)
+{
+    std::vector<const VisibleNode*> nodes;
+    nodes.reserve(results.visibleNodes.size());
+    for (const VisibleNode& node : results.visibleNodes)
+        nodes.push_back(&node);
+    RenderMainLightShadows(camera, results, nodes, nullptr, true, shadows);
+}
+
+void RenderLeftOverShadows(Camera& camera, const CullResults& results,
+                           const std::vector<const VisibleNode*>& leftOvers, RenderTexture* preCollected,
+                           ForwardShadows& shadows)
+{
+    RenderMainLightShadows(camera, results, leftOvers, preCollected, false, shadows);
 }
 
 void AddShadowedLightReceiver(ForwardShadows& shadows, const VisibleLight& light, const AABB& receiverBounds)
@@ -493,10 +534,12 @@ void ReleaseForwardShadows(ForwardShadows& shadows)
 {
     const bool any = shadows.InUse();
     ReleaseAdditiveShadowMaps(shadows);
-    if (shadows.mainShadows != nullptr)
+    // A texture handed over by the light pre-pass goes back with that loop's.
+    if (shadows.mainShadows != nullptr && !shadows.mainHandedOver)
         if (TemporaryRenderTextures* pool = GetTemporaryRenderTextures())
             pool->Release(shadows.mainShadows);
     shadows.mainShadows = nullptr;
+    shadows.mainHandedOver = false;
     if (any)
         SetNoShadowKeywords();
 }

@@ -44,8 +44,10 @@ uint64_t ScreenShadowCollectorKey(uint32_t stateKey, uint32_t rendererKey, int t
 // passes: every pixel's world position comes from the camera's depth texture
 // (bound as "_CameraDepthTexture" by the caller) through the
 // "Hidden/Internal-PrePassCollectShadows" material. Sets "_LightShadowData"
-// to (1 - strength, 0, 0, 0). Used by the light pre-pass. Returns the collected texture (the map goes back to the
-// pool), softened for soft shadows; the map itself when the shader is missing.
+// to (1 - strength, 0, 0, 0). Used by the light pre-pass. Returns the
+// collected texture, softened for soft shadows; the map goes back to the pool
+// in every case, and null comes back when nothing could be collected (no
+// shader, no texture), with the shadow keywords off.
 RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight& light, RenderTexture* shadowMap,
                                               const ShadowReceiverData& receiving);
 
@@ -74,6 +76,9 @@ struct ForwardShadows
     ShadowReceiverData mainReceiving;
     RenderTexture* mainShadows = nullptr;
     bool mainScreenSpace = false;
+    // mainShadows is the light pre-pass's collected texture, which that loop
+    // returns to the pool.
+    bool mainHandedOver = false;
     std::vector<ShadowedLightEntry> lights;
 
     bool InUse() const { return mainShadows != nullptr || !lights.empty(); }
@@ -85,6 +90,13 @@ struct ForwardShadows
 // for the receiving passes, with the camera's target set up again. Nothing is
 // touched when no light casts shadows this frame.
 void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardShadows& shadows);
+// The same for the objects the light pre-pass left to the forward loop, drawn
+// after it: only they receive, and preCollected (the pre-pass's collected
+// texture of the main light, or null) replaces the map where receivers read
+// screen-space shadows.
+void RenderLeftOverShadows(Camera& camera, const CullResults& results,
+                           const std::vector<const VisibleNode*>& leftOvers, RenderTexture* preCollected,
+                           ForwardShadows& shadows);
 // Adds an additive light's receiver to its entry (made on first sight unless
 // the light is too far to throw shadows within the shadow distance).
 void AddShadowedLightReceiver(ForwardShadows& shadows, const VisibleLight& light, const AABB& receiverBounds);

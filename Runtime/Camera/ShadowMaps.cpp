@@ -153,6 +153,7 @@ void RenderShadowCasters(int index, const std::vector<ShadowCaster>& casters,
         if (pass.channels == nullptr)
             continue;
         batch.Add(&renderer, part.subsetIndex, pass, renderer.GetWorldMatrix(), renderer.GetTransformType());
+        ++device.GetRunningStats().shadowCasters;
     }
     batch.Flush();
     device.SetViewMatrix(savedView);
