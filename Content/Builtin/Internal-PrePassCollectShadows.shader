@@ -92,7 +92,7 @@ out mediump vec4 _glesFragData;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _WorldSpaceCameraPos;
-uniform highp sampler2D _ShadowMapTexture;
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
 uniform highp mat4 _World2Shadow2;
@@ -106,7 +106,8 @@ highp vec4 Collect(highp vec3 world, highp float viewZ) {
     highp vec4 inside = vec4(greaterThanEqual(vec4(viewZ), _LightSplitsNear)) * vec4(lessThan(vec4(viewZ), _LightSplitsFar));
     highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
                    (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
-    highp float occluded = min(p.z, 1.0) - 0.005 > texture(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    // ES 3.0 maps compare in the sampler: 1 where the point is no farther than the caster.
+    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005));
     highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
     highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
@@ -221,7 +222,7 @@ out mediump vec4 _glesFragData;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _WorldSpaceCameraPos;
-uniform highp sampler2D _ShadowMapTexture;
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
 uniform highp mat4 _World2Shadow2;
@@ -246,7 +247,8 @@ highp vec4 Collect(highp vec3 world, highp float viewZ) {
     inside.w *= 1.0 - max(max(inside.x, inside.y), inside.z);
     highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
                    (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
-    highp float occluded = min(p.z, 1.0) - 0.005 > texture(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    // ES 3.0 maps compare in the sampler: 1 where the point is no farther than the caster.
+    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005));
     highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
     highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);

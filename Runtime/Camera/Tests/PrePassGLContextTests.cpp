@@ -138,6 +138,26 @@ protected:
         return NewShader(text.c_str());
     }
 
+    // The lit shader without the passes of the given light modes.
+    Shader& LitShaderWithout(std::initializer_list<const char*> modes)
+    {
+        std::string text = ReadBuiltin("Lit-FlatDiffuse.shader");
+        for (const char* mode : modes)
+        {
+            const size_t tag = text.find(std::string("\"LightMode\"=\"") + mode + "\"");
+            EXPECT_NE(std::string::npos, tag) << mode;
+            const size_t begin = text.rfind("    Pass {", tag);
+            size_t end = text.find("\n    Pass {", tag);
+            if (end == std::string::npos)
+                end = text.find("\n}\nFallback", tag);
+            EXPECT_NE(std::string::npos, end) << mode;
+            if (tag == std::string::npos || end == std::string::npos)
+                break;
+            text.erase(begin, end + 1 - begin);
+        }
+        return NewShader(text.c_str());
+    }
+
     std::vector<RGB> RenderWith(Camera& camera, int path, const std::vector<std::pair<int, int>>& pixels)
     {
         camera.SetRenderingPath(path);
@@ -166,7 +186,40 @@ protected:
         return camera.ViewportToWorldPoint(Vector3f((s.x + 0.5f) / kSize, (s.y + 0.5f) / kSize, s.depth));
     }
 
+    // The lit shader with just its pre-pass passes.
+    Shader& PrePassOnlyLitShader() { return LitShaderWithout({"ForwardBase", "ForwardAdd"}); }
+
+    // A white wall at z = 0 and a blue 2 x 2 caster at z = -2 under a sun 45
+    // degrees off their normal casting a hard shadow (strength 0.75).
+    Camera& SunShadowScene(Shader& wallShader, Shader& casterShader);
+    // The probes of that scene: the shadow lands at x 1..3, y -1..1.
+    struct SunShadowProbe
+    {
+        int x, y;
+        RGB expected;
+        const char* what;
+    };
+    static std::vector<SunShadowProbe> SunShadowProbes();
+    // A white wall at z = 0 (20 x 20) and a white 2 x 2 caster before it, lit
+    // by a white light of intensity 1 that casts a hard shadow (strength 0.75).
+    Camera& LocalLightShadowScene(int type, const Vector3f& casterCentre, const Vector3f& lightPosition, float range,
+                                  Light*& light);
+    // A point light's cube-map shadow in a pre-pass frame against the
+    // forward frame and the lighting worked out here.
+    void CheckPointLightShadowAgainstTheForwardFrame();
+
+    // The shadow casters drawn into shadow maps during one frame of the path.
+    int ShadowCasterDraws(Camera& camera, int path)
+    {
+        camera.SetRenderingPath(path);
+        m_Device->ResetFrameStats();
+        GetRenderManager().RenderCameras();
+        return m_Device->GetFrameStats().shadowCasters;
+    }
+
     MeshRenderer* m_NearQuad = nullptr;
+    MeshRenderer* m_Wall = nullptr;
+    MeshRenderer* m_Caster = nullptr;
 };
 
 TEST_F(GLES2PrePass, DirectionalLightsMatchTheForwardFrame)
@@ -308,11 +361,7 @@ LightQuality LightQualityAt50()
     return quality;
 }
 
-// A white wall lit by a directional light 45 degrees off its normal, a blue
-// piece before it casting a hard shadow (strength 0.75): the pre-pass renders
-// the light's map, collects it over the screen from its own depth texture and
-// dims the light's draw there, as the forward frame dims its base pass.
-TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
+Camera& GLES2PrePass::SunShadowScene(Shader& wallShader, Shader& casterShader)
 {
     SetShadowQualitySource(&HardShadowsAt50);
     Camera& camera = NewCamera(Vector3f(0, 0, -10));
@@ -321,16 +370,19 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
     camera.SetFar(50);
     camera.SetClearFlags(kCameraClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    Shader& lit = LitShader();
-    NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "plane");
-    NewFlatQuad(Vector3f(0, 0, -2), 2, NewMaterial(lit, ColorRGBAf(0, 0, 1, 1)), "caster");
+    m_Wall = &NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(wallShader, ColorRGBAf(1, 1, 1, 1)), "plane");
+    m_Caster = &NewFlatQuad(Vector3f(0, 0, -2), 2, NewMaterial(casterShader, ColorRGBAf(0, 0, 1, 1)), "caster");
     Renderer::UpdateQueuedRenderers();
     Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.5f, 10.0f);
     sun.GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
     sun.SetShadowStrength(0.75f);
     sun.SetShadowResolution(3);
     sun.SetShadows(kShadowHard);
+    return camera;
+}
 
+std::vector<GLES2PrePass::SunShadowProbe> GLES2PrePass::SunShadowProbes()
+{
     // World x on the wall (z = 0) or on the caster (z = -2) to a pixel.
     const auto pixelAt = [](float x, float z)
     {
@@ -340,12 +392,7 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
     // Colour 2 x 0.5 at cos 45; a quarter of it in the shadow.
     const int full = int(std::lround(255.0f * std::cos(kPI / 4)));
     const int dark = int(std::lround(255.0f * std::cos(kPI / 4) * 0.25f));
-    const struct
-    {
-        int x, y;
-        RGB expected;
-        const char* what;
-    } probes[] = {
+    return {
         {pixelAt(2.4f, 0), 64, {dark, dark, dark}, "the caster's shadow"},
         {pixelAt(2.4f, 0), pixelAt(0.7f, 0), {dark, dark, dark}, "near the shadow's top"},
         {pixelAt(3.6f, 0), 64, {full, full, full}, "past the shadow"},
@@ -353,6 +400,17 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
         {pixelAt(-3, 0), 64, {full, full, full}, "the far side"},
         {pixelAt(0, -2), pixelAt(0, -2), {0, 0, full}, "the caster"},
     };
+}
+
+// A white wall lit by a directional light 45 degrees off its normal, a blue
+// piece before it casting a hard shadow (strength 0.75): the pre-pass renders
+// the light's map, collects it over the screen from its own depth texture and
+// dims the light's draw there, as the forward frame dims its base pass.
+TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
+{
+    Shader& lit = LitShader();
+    Camera& camera = SunShadowScene(lit, lit);
+    const std::vector<SunShadowProbe> probes = SunShadowProbes();
     std::vector<std::pair<int, int>> pixels;
     for (const auto& probe : probes)
         pixels.emplace_back(probe.x, probe.y);
@@ -370,9 +428,41 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
         << "shadow keywords left on after the frame";
 }
 
-// A spot light's shadow: its depth map is read by the lighting draw through
-// the light's projection, dimming the wall behind a caster within the cone.
-TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
+// The pre-pass renders the main light's map for its own lights; the forward
+// loop that draws the objects it leaves over renders another only for
+// receivers among them, since this device's receivers read the map itself.
+TEST_F(GLES2PrePass, MainLightsMapIsRenderedOnceUnlessLeftOversReceiveItsShadow)
+{
+    Shader& prePassOnly = PrePassOnlyLitShader();
+    Shader& forwardOnly = LitShaderWithout({"PrePassBase", "PrePassFinal"});
+    Camera& camera = SunShadowScene(prePassOnly, prePassOnly);
+    Orvex::Material& wallMaterial = *dynamic_pptr_cast<Orvex::Material>(
+        FindObjectByInstanceID(m_Wall->GetMaterialInstanceID(0)));
+    ASSERT_EQ(ShadowCasterDraws(camera, kRenderPathForward), 2) << "the forward frame draws wall and caster once";
+
+    const struct
+    {
+        Shader* wall;
+        int maps;
+        const char* what;
+    } cases[] = {
+        {&prePassOnly, 1, "every object drawn by the pre-pass"},
+        {&forwardOnly, 2, "the receiving wall left to the forward loop"},
+    };
+    const std::vector<SunShadowProbe> probes = SunShadowProbes();
+    for (const auto& c : cases)
+    {
+        wallMaterial.SetShader(c.wall);
+        EXPECT_EQ(ShadowCasterDraws(camera, kRenderPathPrePass), 2 * c.maps) << c.what;
+        for (const SunShadowProbe& probe : probes)
+            EXPECT_TRUE(Near(probe.expected, ReadPixel(probe.x, probe.y), kTolerance))
+                << c.what << ", " << probe.what << ": got " << Describe(ReadPixel(probe.x, probe.y));
+        EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << c.what << ": a shadow map was kept";
+    }
+}
+
+Camera& GLES2PrePass::LocalLightShadowScene(int type, const Vector3f& casterCentre, const Vector3f& lightPosition,
+                                            float range, Light*& light)
 {
     SetShadowQualitySource(&HardShadowsAt50);
     SetLightQualitySource(&LightQualityAt50);
@@ -381,15 +471,76 @@ TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     Shader& lit = LitShader();
     NewFlatQuad(Vector3f(0, 0, 0), 20, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "wall");
-    NewFlatQuad(Vector3f(0, 0, -3), 2, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "caster");
+    NewFlatQuad(casterCentre, 2, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "caster");
     Renderer::UpdateQueuedRenderers();
+    light = &NewLight(type, lightPosition, ColorRGBAf(1, 1, 1, 1), 1.0f, range);
+    light->SetShadowStrength(0.75f);
+    light->SetShadowResolution(3);
+    light->SetShadows(kShadowHard);
+    return camera;
+}
+
+void GLES2PrePass::CheckPointLightShadowAgainstTheForwardFrame()
+{
+    const Vector3f lightPosition(0, 0, -4);
+    const float range = 20.0f;
+    Light* bulb = nullptr;
+    Camera& camera = LocalLightShadowScene(kLightPoint, Vector3f(1, 0, -2), lightPosition, range, bulb);
+    // Drawn per pixel by the forward frame too.
+    bulb->SetRenderMode(kLightRenderModeForcePixel);
+
+    // The light is 4 units before the wall and the caster half way, so the
+    // shadow is the caster doubled: x 0..4, y -2..2. From the camera the
+    // caster hides x 0..2.5, y -1.25..1.25 of it.
+    const struct
+    {
+        Vector3f at;
+        bool shadowed;
+        const char* what;
+    } probes[] = {
+        {{3.2f, 0, 0}, true, "shadow right of the caster"}, {{1, 1.7f, 0}, true, "shadow above the caster"},
+        {{1, -1.7f, 0}, true, "shadow below the caster"},   {{4.6f, 0, 0}, false, "past the shadow's right edge"},
+        {{1, 2.5f, 0}, false, "above the shadow"},          {{-0.6f, 0, 0}, false, "left of the shadow"},
+        {{-3, 3, 0}, false, "towards another cube face"},   {{1, 0, -2}, false, "the caster"},
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (const auto& probe : probes)
+    {
+        const Vector3f viewport = camera.WorldToViewportPoint(probe.at);
+        pixels.emplace_back(int(viewport.x * kSize), int(viewport.y * kSize));
+    }
+    const std::vector<RGB> forward = RenderWith(camera, kRenderPathForward, pixels);
+    const std::vector<RGB> prePass = RenderWith(camera, kRenderPathPrePass, pixels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        const Vector3f p = camera.ViewportToWorldPoint(
+            Vector3f((pixels[i].first + 0.5f) / kSize, (pixels[i].second + 0.5f) / kSize, probes[i].at.z + 10.0f));
+        const Vector3f toLight = lightPosition - p;
+        const float light = -toLight.z / Magnitude(toLight) * Falloff(SqrMagnitude(toLight) / (range * range)) * 2.0f *
+                            (probes[i].shadowed ? 0.25f : 1.0f);
+        const int v = int(std::lround(255 * std::min(1.0f, light)));
+        EXPECT_TRUE(Near(RGB{v, v, v}, prePass[i], kTolerance))
+            << probes[i].what << ": expected " << v << " got " << Describe(prePass[i]);
+        EXPECT_TRUE(Near(forward[i], prePass[i], kTolerance))
+            << probes[i].what << ": forward " << Describe(forward[i]) << " pre-pass " << Describe(prePass[i]);
+    }
+    EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "the point light's cube map was kept";
+}
+
+TEST_F(GLES2PrePass, PointLightsCubeMapShadowMatchesTheForwardFrame)
+{
+    CheckPointLightShadowAgainstTheForwardFrame();
+}
+
+// A spot light's shadow: its depth map is read by the lighting draw through
+// the light's projection, dimming the wall behind a caster within the cone.
+TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
+{
     const Vector3f lightPosition(-2, 0, -6);
     const float range = 20.0f;
-    Light& spot = NewLight(kLightSpot, lightPosition, ColorRGBAf(1, 1, 1, 1), 1.0f, range);
-    spot.SetSpotAngle(90.0f);
-    spot.SetShadowStrength(0.75f);
-    spot.SetShadowResolution(3);
-    spot.SetShadows(kShadowHard);
+    Light* spot = nullptr;
+    Camera& camera = LocalLightShadowScene(kLightSpot, Vector3f(0, 0, -3), lightPosition, range, spot);
+    spot->SetSpotAngle(90.0f);
 
     // Seen from the light the caster (x, y in -1..1 at z = -3) covers x in
     // 0..4 and y in -2..2 on the wall; the camera sees the wall past x = 1.43.
@@ -511,26 +662,6 @@ class GLES3PrePass : public GLES2PrePass
 protected:
     int APIVersion() const override { return 3; }
     GfxDeviceGLES20* MakeDevice(const GLFunctions& gl) override { return new GfxDeviceGLES30(gl); }
-
-    // The lit shader with just its pre-pass passes.
-    Shader& PrePassOnlyLitShader()
-    {
-        std::string text = ReadBuiltin("Lit-FlatDiffuse.shader");
-        for (const char* mode : {"ForwardBase", "ForwardAdd"})
-        {
-            const size_t tag = text.find(std::string("\"LightMode\"=\"") + mode + "\"");
-            EXPECT_NE(std::string::npos, tag) << mode;
-            const size_t begin = text.rfind("    Pass {", tag);
-            size_t end = text.find("\n    Pass {", tag);
-            if (end == std::string::npos)
-                end = text.find("\n}\nFallback", tag);
-            EXPECT_NE(std::string::npos, end) << mode;
-            if (tag == std::string::npos || end == std::string::npos)
-                break;
-            text.erase(begin, end + 1 - begin);
-        }
-        return NewShader(text.c_str());
-    }
 };
 
 // The lit shader with just its pre-pass passes, so nothing is left to the
@@ -538,19 +669,7 @@ protected:
 TEST_F(GLES3PrePass, DirectionalLightsLightBothDepths)
 {
     ASSERT_EQ(kGfxRendererOpenGLES30, m_Device->GetRenderer());
-    std::string text = ReadBuiltin("Lit-FlatDiffuse.shader");
-    for (const char* mode : {"ForwardBase", "ForwardAdd"})
-    {
-        const size_t tag = text.find(std::string("\"LightMode\"=\"") + mode + "\"");
-        ASSERT_NE(std::string::npos, tag) << mode;
-        const size_t begin = text.rfind("    Pass {", tag);
-        size_t end = text.find("\n    Pass {", tag);
-        if (end == std::string::npos)
-            end = text.find("\n}\nFallback", tag);
-        ASSERT_NE(std::string::npos, end) << mode;
-        text.erase(begin, end + 1 - begin);
-    }
-    Camera& camera = BuildScene(NewShader(text.c_str()));
+    Camera& camera = BuildScene(PrePassOnlyLitShader());
     Light& main = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.25f, 10.0f);
     main.GetGameObject().GetTransform().SetRotation(Quaternionf(0.5f, 0, 0, 0.8660254f));
     NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(0, 1, 0, 1), 0.25f, 10.0f);
@@ -594,5 +713,26 @@ TEST_F(GLES3PrePass, PointLightFallsOffWithTheRebuiltSurfacePosition)
     const RGB background{0, 0, 51};
     for (size_t i = std::size(kSamples); i < pixels.size(); ++i)
         EXPECT_RGB_NEAR(background, prePass[i], "background " << i);
+}
+
+TEST_F(GLES3PrePass, PointLightsCubeMapShadowMatchesTheForwardFrame)
+{
+    CheckPointLightShadowAgainstTheForwardFrame();
+}
+
+// Every object drawn by the pre-pass: its map is the frame's only one, as in
+// the forward frame. Point-filtered maps, read by the forward receivers
+// themselves, as in the forward lit frames on this device.
+TEST_F(GLES3PrePass, MainLightsMapIsRenderedOnce)
+{
+    GetGraphicsCaps().supportsScreenSpaceShadows = false;
+    Shader& prePassOnly = PrePassOnlyLitShader();
+    Camera& camera = SunShadowScene(prePassOnly, prePassOnly);
+    const int forward = ShadowCasterDraws(camera, kRenderPathForward);
+    EXPECT_EQ(forward, 2) << "the forward frame draws wall and caster once";
+    EXPECT_EQ(ShadowCasterDraws(camera, kRenderPathPrePass), forward);
+    for (const SunShadowProbe& probe : SunShadowProbes())
+        EXPECT_TRUE(Near(probe.expected, ReadPixel(probe.x, probe.y), kTolerance))
+            << probe.what << ": got " << Describe(ReadPixel(probe.x, probe.y));
 }
 } // namespace
