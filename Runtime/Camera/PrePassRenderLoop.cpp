@@ -230,8 +230,7 @@ void DrawPrePassObjects(const DynamicArray<RenderObjectEntry>& entries, const st
                 if (!anyDraw || key != previousKey)
                     run = 0;
                 batch.Flush();
-                batchPass =
-                    BatchPass{reinterpret_cast<const void*>(++token), setUp(entry, p, state), allowBatching};
+                batchPass = BatchPass{reinterpret_cast<const void*>(++token), setUp(entry, p, state), allowBatching};
             }
             else if (run < 2)
                 // The same material and pass: the same channels.
@@ -491,9 +490,9 @@ RenderTexture* RenderPrePassLightShadows(LightingContext& context, const Visible
                 else
                     // A point light's cube map is addressed by the direction
                     // from the light, its distances stored over the range.
-                    values.SetVectorParam(kShaderVecLightPositionRange,
-                                          Vector4f(shadowLight.position,
-                                                   shadowLight.range > 0.0f ? 1.0f / shadowLight.range : 0.0f));
+                    values.SetVectorParam(
+                        kShaderVecLightPositionRange,
+                        Vector4f(shadowLight.position, shadowLight.range > 0.0f ? 1.0f / shadowLight.range : 0.0f));
                 read = map;
             }
         }
@@ -820,8 +819,8 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     const auto stencilOf = [&](const RenderObjectEntry& entry)
     {
         const VisibleNode& node = *entry.node;
-        const bool baked = entry.lightmapIndex < 254 ||
-                           (probesReplaceLights && node.renderer->GetLightProbeLighting() != nullptr);
+        const bool baked =
+            entry.lightmapIndex < 254 || (probesReplaceLights && node.renderer->GetLightProbeLighting() != nullptr);
         return PrePassObjectStencil(!baked, beyondShadows(node), node.renderer->GetLayer(), context.layers);
     };
     DrawPrePassObjects(entries, subShaders, Tintforge::kLightModePrePassBase, true, nullptr, stencilOf,
@@ -850,10 +849,11 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
         GfxStencilState off;
         device.SetStencilState(device.CreateStencilState(off), 0);
         // Drawn one by one: the depth is all this texture needs.
-        DrawPrePassObjects(entries, subShaders, Tintforge::kLightModePrePassBase, false, nullptr,
-                           [](const RenderObjectEntry&) { return 0; },
-                           [](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
-                           { return entry.material->SetPassWithShader(pass, entry.shader, state.subShader); });
+        DrawPrePassObjects(
+            entries, subShaders, Tintforge::kLightModePrePassBase, false, nullptr,
+            [](const RenderObjectEntry&) { return 0; },
+            [](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
+            { return entry.material->SetPassWithShader(pass, entry.shader, state.subShader); });
         out.depthTexture = depthTexture;
         out.depthTextureAvailable = true;
     }
@@ -888,15 +888,15 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     const float kAmbientToSH = 3.5449078f;
     const ColorRGBAf ambientTerm(ambient.r * kAmbientToSH, ambient.g * kAmbientToSH, ambient.b * kAmbientToSH, 0);
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
-    DrawPrePassObjects(entries, subShaders, Tintforge::kLightModePrePassFinal, true, &ambientTerm,
-                       [](const RenderObjectEntry&) { return 0; },
-                       [&](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
-                       {
-                           SetLightmapKeywordsAndTextures(lightmapSettings, state.lightmapIndex, state.lightmapST,
-                                                          false);
-                           SetSHConstants(state.sh);
-                           return entry.material->SetPassWithShader(pass, entry.shader, state.subShader);
-                       });
+    DrawPrePassObjects(
+        entries, subShaders, Tintforge::kLightModePrePassFinal, true, &ambientTerm,
+        [](const RenderObjectEntry&) { return 0; },
+        [&](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
+        {
+            SetLightmapKeywordsAndTextures(lightmapSettings, state.lightmapIndex, state.lightmapST, false);
+            SetSHConstants(state.sh);
+            return entry.material->SetPassWithShader(pass, entry.shader, state.subShader);
+        });
     device.SetAuxFlag(false);
 
     Tintforge::SetPassStencilEnabled(passStencil);

@@ -446,9 +446,8 @@ void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardSha
     RenderMainLightShadows(camera, results, nodes, nullptr, true, shadows);
 }
 
-void RenderLeftOverShadows(Camera& camera, const CullResults& results,
-                           const std::vector<const VisibleNode*>& leftOvers, RenderTexture* preCollected,
-                           ForwardShadows& shadows)
+void RenderLeftOverShadows(Camera& camera, const CullResults& results, const std::vector<const VisibleNode*>& leftOvers,
+                           RenderTexture* preCollected, ForwardShadows& shadows)
 {
     RenderMainLightShadows(camera, results, leftOvers, preCollected, false, shadows);
 }

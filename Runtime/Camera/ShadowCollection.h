@@ -94,9 +94,8 @@ void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardSha
 // after it: only they receive, and preCollected (the pre-pass's collected
 // texture of the main light, or null) replaces the map where receivers read
 // screen-space shadows.
-void RenderLeftOverShadows(Camera& camera, const CullResults& results,
-                           const std::vector<const VisibleNode*>& leftOvers, RenderTexture* preCollected,
-                           ForwardShadows& shadows);
+void RenderLeftOverShadows(Camera& camera, const CullResults& results, const std::vector<const VisibleNode*>& leftOvers,
+                           RenderTexture* preCollected, ForwardShadows& shadows);
 // Adds an additive light's receiver to its entry (made on first sight unless
 // the light is too far to throw shadows within the shadow distance).
 void AddShadowedLightReceiver(ForwardShadows& shadows, const VisibleLight& light, const AABB& receiverBounds);

@@ -1,8 +1,11 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -436,8 +439,8 @@ TEST_F(GLES2PrePass, MainLightsMapIsRenderedOnceUnlessLeftOversReceiveItsShadow)
     Shader& prePassOnly = PrePassOnlyLitShader();
     Shader& forwardOnly = LitShaderWithout({"PrePassBase", "PrePassFinal"});
     Camera& camera = SunShadowScene(prePassOnly, prePassOnly);
-    Orvex::Material& wallMaterial = *dynamic_pptr_cast<Orvex::Material>(
-        FindObjectByInstanceID(m_Wall->GetMaterialInstanceID(0)));
+    Orvex::Material& wallMaterial =
+        *dynamic_pptr_cast<Orvex::Material>(FindObjectByInstanceID(m_Wall->GetMaterialInstanceID(0)));
     ASSERT_EQ(ShadowCasterDraws(camera, kRenderPathForward), 2) << "the forward frame draws wall and caster once";
 
     const struct
@@ -655,6 +658,200 @@ TEST_F(GLES2PrePass, UnlitSceneIsIdenticalToTheForwardFrame)
         EXPECT_TRUE(Near(forward[i], prePass[i], 0))
             << "pixel " << pixels[i].first << "," << pixels[i].second << ": forward " << Describe(forward[i])
             << " pre-pass " << Describe(prePass[i]);
+}
+
+// Pre-pass passes that show the final pass's inputs: the light from the
+// light buffer plus the constant spherical-harmonics term of each channel.
+const char* const kShowFinalPassLightingShader = R"(Shader "Test/ShowFinalPassLighting" {
+SubShader {
+    Pass {
+        Tags { "LightMode"="PrePassBase" }
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragData[0] = vec4(0.5, 0.5, 0.0, 0.0); }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode"="PrePassFinal" }
+        Cull Off ZWrite Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+void main() {
+    highp vec3 light = -log2(max(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
+    gl_FragData[0] = vec4(light + vec3(orvex_SHAr.w, orvex_SHAg.w, orvex_SHAb.w), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+// Probes 4 units apart along each axis from the origin, each lit by a
+// constant term only: half red, half green, half blue and black.
+LightProbeData HalfBrightProbeCorner()
+{
+    const float size = 4.0f;
+    LightProbeData data;
+    data.positions = {{0, 0, 0}, {size, 0, 0}, {0, size, 0}, {0, 0, size}};
+    data.hullRays.assign(data.positions.size(), Vector3f(0, 0, 0));
+    // Over the constant basis function 1 / (2 sqrt(pi)).
+    const float toCoefficient = 2.0f * std::sqrt(kPI);
+    for (int probe = 0; probe < 4; ++probe)
+        for (int k = 0; k < kLightProbeCoefficientCount; ++k)
+            data.coefficients.push_back(k == probe ? 0.5f * toCoefficient : 0.0f);
+    LightProbeTetrahedron cell;
+    const float rows[9] = {-1, -1, -1, 1, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 4; ++i)
+        cell.indices[i] = i;
+    for (int i = 0; i < 9; ++i)
+        cell.matrix[i] = rows[i] / size;
+    data.tetrahedra.push_back(cell);
+    return data;
+}
+
+// The final pass takes the ambient colour as its constant
+// spherical-harmonics term and adds each object's probe lighting to it. A
+// baked light, whose light the probes hold, skips the objects lit by probes;
+// a realtime-only light lights them too.
+TEST_F(GLES2PrePass, FinalPassAddsTheAmbientAndEachObjectsProbeLighting)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*settings);
+    settings->Reset();
+    const ColorRGBAf ambient(0.1f, 0.2f, 0.3f, 1);
+    settings->SetAmbientLight(ambient);
+    SetGameManager(kRenderSettings, settings);
+    const LightProbeData probes = HalfBrightProbeCorner();
+    LightProbes::SetSceneLightProbes(&probes);
+
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Orvex::Material& material = NewMaterial(NewShader(kShowFinalPassLightingShader), ColorRGBAf(1, 1, 1, 1));
+    // Head on: 2 x 0.1.
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.1f, 10.0f);
+    const float light = 0.2f;
+    const struct
+    {
+        float x;
+        bool useProbes;
+        float probe[3];
+        const char* what;
+    } quads[] = {
+        {-3, false, {0, 0, 0}, "without probes"},
+        {0, true, {0.5f, 0, 0}, "on probe 0"},
+        {2, true, {0.25f, 0.25f, 0}, "half way to probe 1"},
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (const auto& quad : quads)
+    {
+        NewFlatQuad(Vector3f(quad.x, 0, 0), 1.5f, material, quad.what).SetUseLightProbes(quad.useProbes);
+        const Vector3f viewport = camera.WorldToViewportPoint(Vector3f(quad.x, 0, 0));
+        pixels.emplace_back(int(viewport.x * kSize), int(viewport.y * kSize));
+    }
+    Renderer::UpdateQueuedRenderers();
+    LightProbes::UpdateSceneRendererLightProbes();
+
+    const struct
+    {
+        int mode;
+        bool baked;
+        const char* what;
+    } lights[] = {
+        {kLightmappingRealtimeOnly, false, "realtime-only light"},
+        {kLightmappingAuto, true, "baked light"},
+    };
+    for (const auto& l : lights)
+    {
+        sun.SetLightmappingMode(l.mode);
+        sun.SetActuallyLightmapped(l.baked);
+        const std::vector<RGB> got = RenderWith(camera, kRenderPathPrePass, pixels);
+        for (size_t i = 0; i < std::size(quads); ++i)
+        {
+            const float direct = quads[i].useProbes && l.baked ? 0.0f : light;
+            const auto channel = [&](int c, float a)
+            { return int(std::lround(255.0f * std::min(1.0f, direct + quads[i].probe[c] + a))); };
+            const RGB expected{channel(0, ambient.r), channel(1, ambient.g), channel(2, ambient.b)};
+            EXPECT_TRUE(Near(expected, got[i], kTolerance)) << l.what << ", " << quads[i].what << ": expected "
+                                                            << Describe(expected) << " got " << Describe(got[i]);
+        }
+    }
+    LightProbes::SetSceneLightProbes(nullptr);
+    SetGameManager(kRenderSettings, nullptr);
+}
+
+// Objects of one state are drawn as one batch in the base pass and again in
+// the final pass; with a material each they are drawn one by one. The
+// picture is the same.
+TEST_F(GLES2PrePass, ObjectsOfOneStateAreBatchedInTheBaseAndFinalPasses)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Shader& lit = PrePassOnlyLitShader();
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.25f, 10.0f);
+    std::vector<MeshRenderer*> quads;
+    std::vector<Orvex::Material*> own;
+    std::vector<std::pair<int, int>> pixels;
+    for (float x : {-3.0f, -1.0f, 1.0f, 3.0f})
+    {
+        quads.push_back(&NewFlatQuad(Vector3f(x, 0, 0), 1.5f, NewMaterial(lit, ColorRGBAf(1, 1, 1, 1)), "quad"));
+        own.push_back(
+            dynamic_pptr_cast<Orvex::Material>(FindObjectByInstanceID(quads.back()->GetMaterialInstanceID(0))));
+        const Vector3f viewport = camera.WorldToViewportPoint(Vector3f(x, 0, 0));
+        pixels.emplace_back(int(viewport.x * kSize), int(viewport.y * kSize));
+    }
+    Renderer::UpdateQueuedRenderers();
+
+    const struct
+    {
+        bool shared;
+        int batchedDraws;
+        const char* what;
+    } cases[] = {
+        {true, 2 * 4, "one material"},
+        {false, 0, "a material each"},
+    };
+    // White lit head on at 2 x 0.25.
+    const RGB expected{128, 128, 128};
+    for (const auto& c : cases)
+    {
+        for (size_t i = 0; i < quads.size(); ++i)
+            quads[i]->SetMaterialInstanceID((c.shared ? own[0] : own[i])->GetInstanceID(), 0);
+        m_Device->ResetFrameStats();
+        const std::vector<RGB> got = RenderWith(camera, kRenderPathPrePass, pixels);
+        EXPECT_EQ(c.batchedDraws, m_Device->GetFrameStats().batchedDrawCalls) << c.what;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(Near(expected, got[i], kTolerance)) << c.what << ", quad " << i << ": " << Describe(got[i]);
+    }
 }
 
 class GLES3PrePass : public GLES2PrePass
