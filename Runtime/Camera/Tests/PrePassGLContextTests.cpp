@@ -431,6 +431,28 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
         << "shadow keywords left on after the frame";
 }
 
+// Without the collection shader the main light's map cannot be read on
+// screen: the light is drawn unshadowed and its map goes back to the pool.
+TEST_F(GLES2PrePass, MainLightWithoutTheCollectionShaderIsDrawnUnshadowed)
+{
+    gBuiltins.erase("Internal-PrePassCollectShadows.shader");
+    Shader& prePassOnly = PrePassOnlyLitShader();
+    Camera& camera = SunShadowScene(prePassOnly, prePassOnly);
+    std::vector<SunShadowProbe> probes = SunShadowProbes();
+    std::vector<std::pair<int, int>> pixels;
+    for (const SunShadowProbe& probe : probes)
+        pixels.emplace_back(probe.x, probe.y);
+    const std::vector<RGB> got = RenderWith(camera, kRenderPathPrePass, pixels);
+    const RGB& unshadowed = probes[2].expected;
+    for (size_t i = 0; i < probes.size(); ++i)
+    {
+        const RGB expected = i + 1 == probes.size() ? probes[i].expected : unshadowed;
+        EXPECT_TRUE(Near(expected, got[i], kTolerance)) << probes[i].what << ": got " << Describe(got[i]);
+    }
+    EXPECT_EQ(0u, GetTemporaryRenderTextures()->GetInUseCount()) << "the map was kept";
+    EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(GetShaderKeywordIndex("SHADOWS_OFF")));
+}
+
 // The pre-pass renders the main light's map for its own lights; the forward
 // loop that draws the objects it leaves over renders another only for
 // receivers among them, since this device's receivers read the map itself.
