@@ -299,15 +299,6 @@ ShadowQuality HardShadowsAt50()
     return quality;
 }
 
-// The same level as light culling reads it.
-LightQuality LightQualityAt50()
-{
-    LightQuality quality;
-    quality.shadows = 1;
-    quality.shadowDistance = 50;
-    return quality;
-}
-
 // A white wall lit by a directional light 45 degrees off its normal, a blue
 // piece before it casting a hard shadow (strength 0.75): the pre-pass renders
 // the light's map, collects it over the screen from its own depth texture and
@@ -375,7 +366,6 @@ TEST_F(GLES2PrePass, MainLightsHardShadowMatchesTheForwardFrame)
 TEST_F(GLES2PrePass, SpotLightsShadowDimsTheWallBehindTheCaster)
 {
     SetShadowQualitySource(&HardShadowsAt50);
-    SetLightQualitySource(&LightQualityAt50);
     Camera& camera = NewCamera(Vector3f(0, 0, -10));
     camera.SetClearFlags(kCameraClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
