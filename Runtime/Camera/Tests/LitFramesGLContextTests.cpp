@@ -374,10 +374,10 @@ protected:
             GetGraphicsCaps().supportsScreenSpaceShadows = c.screenSpace;
             // The sun's shadow lands at x -0.5..2.5; from (-4, 0, -8) a local
             // light's lands at x -2..2 (the caster hides the wall left of 0.625).
-            Light& light = c.type == kLightDirectional
-                               ? NewSun(0.5f, kShadowNone)
-                               : NewLocalLight({Vector3f(-4, 0, -8), ColorRGBAf(1, 1, 1, 1), 1.2f, 30.0f,
-                                                c.type == kLightSpot});
+            Light& light =
+                c.type == kLightDirectional
+                    ? NewSun(0.5f, kShadowNone)
+                    : NewLocalLight({Vector3f(-4, 0, -8), ColorRGBAf(1, 1, 1, 1), 1.2f, 30.0f, c.type == kLightSpot});
             light.SetShadowStrength(0.75f);
             light.SetShadowResolution(c.resolution);
             std::vector<RGB> frames[3];
@@ -420,7 +420,6 @@ protected:
 
     Shader* m_Lit = nullptr;
 };
-
 
 using GLES2LitFrames = LitFrames<2>;
 using GLES3LitFrames = LitFrames<3>;
