@@ -92,6 +92,7 @@ out mediump vec4 _glesFragData;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _WorldSpaceCameraPos;
+// On ES 3.0 the depth map compares in the sampler.
 uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -102,12 +103,22 @@ uniform highp vec4 _LightShadowData;
 uniform highp vec4 orvex_ShadowFadeCenterAndType;
 uniform highp vec4 _LightSplitsNear;
 uniform highp vec4 _LightSplitsFar;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 highp vec4 Collect(highp vec3 world, highp float viewZ) {
     highp vec4 inside = vec4(greaterThanEqual(vec4(viewZ), _LightSplitsNear)) * vec4(lessThan(vec4(viewZ), _LightSplitsFar));
     highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
                    (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
-    // ES 3.0 maps compare in the sampler: 1 where the point is no farther than the caster.
-    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005));
+    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005 - SlopeBias(p.xyz, 1.0)));
     highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
     highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
@@ -222,6 +233,7 @@ out mediump vec4 _glesFragData;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _WorldSpaceCameraPos;
+// On ES 3.0 the depth map compares in the sampler.
 uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -235,6 +247,17 @@ uniform highp vec4 orvex_ShadowSplitSpheres1;
 uniform highp vec4 orvex_ShadowSplitSpheres2;
 uniform highp vec4 orvex_ShadowSplitSpheres3;
 uniform highp vec4 orvex_ShadowSplitSqRadii;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 highp vec4 Collect(highp vec3 world, highp float viewZ) {
     highp vec3 d0 = world - orvex_ShadowSplitSpheres0.xyz;
     highp vec3 d1 = world - orvex_ShadowSplitSpheres1.xyz;
@@ -247,8 +270,7 @@ highp vec4 Collect(highp vec3 world, highp float viewZ) {
     inside.w *= 1.0 - max(max(inside.x, inside.y), inside.z);
     highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
                    (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
-    // ES 3.0 maps compare in the sampler: 1 where the point is no farther than the caster.
-    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005));
+    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005 - SlopeBias(p.xyz, 1.0)));
     highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
     highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);

@@ -2,6 +2,9 @@
 // the base pass (with its depth-map shadow when it casts one), one additive
 // pass per further light (directional, point with the built-in attenuation
 // curve, spot within its square cone), and depth into shadow maps.
+// Soft shadows read four taps half a texel apart where a depth or cube map is
+// sampled; a map collected on screen was blurred already. On ES 3.0 the
+// directional and spot depth maps are comparison textures.
 // The GLSL programs declare no parameter registers: the device finds each
 // uniform's location in the linked program, and a declared register would
 // replace the location it found.
@@ -202,6 +205,58 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Shadow;
+varying highp vec4 shadowPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+#endif
+#ifdef FRAGMENT
+#extension GL_OES_standard_derivatives : enable
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform lowp vec4 _Color;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+varying highp vec4 shadowPos;
+// How far the receiver's depth moves over one map texel, from its
+// screen-space derivatives: the offset taps reach that far from the point,
+// and a surface sloped to the light must not shadow itself there.
+highp float SlopeBias(highp vec3 c) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), 2.0 * _ShadowOffsets3.xy), 0.05);
+}
+void main() {
+    // Flat surfaces facing -z; the main light dimmed where the depth map
+    // holds a caster nearer to the light.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    // Four taps half a texel around the point: the edge steps through the
+    // share of them that see the light.
+    highp vec4 stored = vec4(texture2D(_ShadowMapTexture, shadowPos.xy + _ShadowOffsets0.xy).x,
+                             texture2D(_ShadowMapTexture, shadowPos.xy + _ShadowOffsets1.xy).x,
+                             texture2D(_ShadowMapTexture, shadowPos.xy + _ShadowOffsets2.xy).x,
+                             texture2D(_ShadowMapTexture, shadowPos.xy + _ShadowOffsets3.xy).x);
+    highp float visible = dot(vec4(lessThanEqual(vec4(min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz)), stored)), vec4(0.25));
+    highp float shadow = mix(_LightShadowData.x, 1.0, visible);
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+}
+#endif
+"
+            }
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
@@ -225,12 +280,78 @@ uniform lowp vec4 _Color;
 uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp vec4 _LightShadowData;
 in highp vec4 shadowPos;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 void main() {
     // Flat surfaces facing -z; the main light dimmed where the depth map
     // holds a caster nearer to the light.
     highp vec3 n = vec3(0.0, 0.0, -1.0);
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    highp float visible = texture(_ShadowMapTexture, vec3(shadowPos.xy, min(shadowPos.z, 1.0) - 0.005));
+    highp float visible = texture(_ShadowMapTexture, vec3(shadowPos.xy, min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz, 1.0)));
+    highp float shadow = mix(_LightShadowData.x, 1.0, visible);
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Shadow;
+out highp vec4 shadowPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform lowp vec4 _Color;
+// On ES 3.0 a directional light's depth map compares in the sampler: 1 where
+// the receiver is no farther than the caster stored there.
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+in highp vec4 shadowPos;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
+void main() {
+    // Flat surfaces facing -z; the main light dimmed where the depth map
+    // holds a caster nearer to the light.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    // Four compares half a texel around the point.
+    highp float z = min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz, 1.5);
+    highp float visible = 0.25 * (texture(_ShadowMapTexture, vec3(shadowPos.xy + _ShadowOffsets0.xy, z)) +
+                                  texture(_ShadowMapTexture, vec3(shadowPos.xy + _ShadowOffsets1.xy, z)) +
+                                  texture(_ShadowMapTexture, vec3(shadowPos.xy + _ShadowOffsets2.xy, z)) +
+                                  texture(_ShadowMapTexture, vec3(shadowPos.xy + _ShadowOffsets3.xy, z)));
     highp float shadow = mix(_LightShadowData.x, 1.0, visible);
     _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
 }
@@ -562,6 +683,69 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+#extension GL_OES_standard_derivatives : enable
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+// How far the receiver's depth moves over one map texel, from its
+// screen-space derivatives: the offset taps reach that far from the point,
+// and a surface sloped to the light must not shadow itself there.
+highp float SlopeBias(highp vec3 c) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), 2.0 * _ShadowOffsets3.xy), 0.05);
+}
+// The share of four taps, half a texel around the point, whose caster is
+// nearer to the light: the edge steps through quarters.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    highp vec4 stored = vec4(texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets0.xy).x,
+                             texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets1.xy).x,
+                             texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets2.xy).x,
+                             texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets3.xy).x);
+    return dot(vec4(greaterThan(vec4(min(c.z, 1.0) - 0.005 - SlopeBias(c)), stored)), vec4(0.25));
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
+}
+#endif
+"
+            }
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
@@ -581,13 +765,93 @@ uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
 uniform lowp vec4 _Color;
 in highp vec3 worldPos;
-uniform highp sampler2D _ShadowMapTexture;
+// On ES 3.0 the depth map compares in the sampler: 1 where the point is no
+// farther from the light than the caster stored there.
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 // 1 where the depth map holds a caster nearer to the light.
 highp float Occluded(highp vec3 world) {
     highp vec4 p = _World2Shadow * vec4(world, 1.0);
     highp vec3 c = p.xyz / p.w;
-    return min(c.z, 1.0) - 0.005 > texture(_ShadowMapTexture, c.xy).x ? 1.0 : 0.0;
+    return 1.0 - texture(_ShadowMapTexture, vec3(c.xy, min(c.z, 1.0) - 0.005 - SlopeBias(c, 1.0)));
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+// On ES 3.0 the depth map compares in the sampler: 1 where the point is no
+// farther from the light than the caster stored there.
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
+// The share of four compares, half a texel around the point, whose caster is
+// nearer to the light.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    highp float z = min(c.z, 1.0) - 0.005 - SlopeBias(c, 1.5);
+    return 1.0 - 0.25 * (texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets0.xy, z)) +
+                         texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets1.xy, z)) +
+                         texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets2.xy, z)) +
+                         texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets3.xy, z)));
 }
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 orvex_ShadowFadeCenterAndType;
@@ -724,6 +988,81 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+#extension GL_OES_standard_derivatives : enable
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+// How far the receiver's depth moves over one map texel, from its
+// screen-space derivatives: the offset taps reach that far from the point,
+// and a surface sloped to the light must not shadow itself there.
+highp float SlopeBias(highp vec3 c) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), 2.0 * _ShadowOffsets3.xy), 0.05);
+}
+// The share of four taps, half a texel around the point, whose caster is
+// nearer to the light: the edge steps through quarters.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    highp vec4 stored = vec4(texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets0.xy).x,
+                             texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets1.xy).x,
+                             texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets2.xy).x,
+                             texture2D(_ShadowMapTexture, c.xy + _ShadowOffsets3.xy).x);
+    return dot(vec4(greaterThan(vec4(min(c.z, 1.0) - 0.005 - SlopeBias(c)), stored)), vec4(0.25));
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
+    // Inside the cone's square cookie: the projected coordinates within 0..1.
+    highp vec2 uv = l.xy / l.w + 0.5;
+    highp float inside = (l.z > 0.0 && uv.x >= 0.0 && uv.x <= 1.0 && uv.y >= 0.0 && uv.y <= 1.0) ? 1.0 : 0.0;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * inside * Falloff(dot(l.xyz, l.xyz)) * shadow, 1.0);
+}
+#endif
+"
+            }
             SubProgram "gles3 " {
                 Keywords { "SPOT" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
@@ -750,13 +1089,105 @@ highp float Falloff(highp float x) {
     if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
     return f;
 }
-uniform highp sampler2D _ShadowMapTexture;
+// On ES 3.0 the depth map compares in the sampler: 1 where the point is no
+// farther from the light than the caster stored there.
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 // 1 where the depth map holds a caster nearer to the light.
 highp float Occluded(highp vec3 world) {
     highp vec4 p = _World2Shadow * vec4(world, 1.0);
     highp vec3 c = p.xyz / p.w;
-    return min(c.z, 1.0) - 0.005 > texture(_ShadowMapTexture, c.xy).x ? 1.0 : 0.0;
+    return 1.0 - texture(_ShadowMapTexture, vec3(c.xy, min(c.z, 1.0) - 0.005 - SlopeBias(c, 1.0)));
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
+    // Inside the cone's square cookie: the projected coordinates within 0..1.
+    highp vec2 uv = l.xy / l.w + 0.5;
+    highp float inside = (l.z > 0.0 && uv.x >= 0.0 && uv.x <= 1.0 && uv.y >= 0.0 && uv.y <= 1.0) ? 1.0 : 0.0;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * inside * Falloff(dot(l.xyz, l.xyz)) * shadow, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+// On ES 3.0 the depth map compares in the sampler: 1 where the point is no
+// farther from the light than the caster stored there.
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
+// The share of four compares, half a texel around the point, whose caster is
+// nearer to the light.
+highp float Occluded(highp vec3 world) {
+    highp vec4 p = _World2Shadow * vec4(world, 1.0);
+    highp vec3 c = p.xyz / p.w;
+    highp float z = min(c.z, 1.0) - 0.005 - SlopeBias(c, 1.5);
+    return 1.0 - 0.25 * (texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets0.xy, z)) +
+                         texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets1.xy, z)) +
+                         texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets2.xy, z)) +
+                         texture(_ShadowMapTexture, vec3(c.xy + _ShadowOffsets3.xy, z)));
 }
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 orvex_ShadowFadeCenterAndType;
@@ -834,6 +1265,70 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "POINT" "SHADOWS_CUBE" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+varying highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+// The cube map holds, in the direction from the light, the distance of the
+// nearest caster over the range, packed in bytes.
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+highp float Stored(highp vec3 direction) {
+    return dot(textureCube(_ShadowMapTexture, direction), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+}
+// Soft: the share of four lookups, tilted half a face texel apart around the
+// direction (a face spans two units at unit distance), that are occluded.
+highp float Occluded(highp vec3 world) {
+    highp vec3 v = world - _LightPositionRange.xyz;
+    highp float t = 2.0 * _ShadowOffsets3.x * length(v);
+    highp vec4 stored = vec4(Stored(v + vec3(t, t, t)), Stored(v + vec3(-t, -t, t)),
+                             Stored(v + vec3(-t, t, -t)), Stored(v + vec3(t, -t, -t)));
+    return dot(vec4(greaterThan(vec4(length(v) * _LightPositionRange.w - 0.01), stored)), vec4(0.25));
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)) * shadow, 1.0);
+}
+#endif
+"
+            }
             SubProgram "gles3 " {
                 Keywords { "POINT" "SHADOWS_CUBE" }
                 Bind "vertex" Vertex
@@ -868,6 +1363,72 @@ highp float Occluded(highp vec3 world) {
     highp vec3 v = world - _LightPositionRange.xyz;
     highp float stored = dot(texture(_ShadowMapTexture, v), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
     return length(v) * _LightPositionRange.w - 0.01 > stored ? 1.0 : 0.0;
+}
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp mat4 orvex_MatrixV;
+highp float Darken(highp float occluded, highp vec3 world) {
+    highp float viewZ = -(orvex_MatrixV * vec4(world, 1.0)).z;
+    highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
+    highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(1.0, max(_LightShadowData.x, fade), occluded);
+}
+void main() {
+    // Flat surfaces facing -z.
+    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
+    highp float shadow = Darken(Occluded(worldPos), worldPos);
+    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)) * shadow, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "POINT" "SHADOWS_CUBE" "SHADOWS_SOFT" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform lowp vec4 _Color;
+in highp vec3 worldPos;
+// The built-in attenuation curve of the squared distance over the squared range.
+highp float Falloff(highp float x) {
+    highp float f = 1.0 / (25.0 * x + 1.0);
+    if (x > 1.0) return 0.0;
+    if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
+    return f;
+}
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+// The cube map holds, in the direction from the light, the distance of the
+// nearest caster over the range, packed in bytes.
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+highp float Stored(highp vec3 direction) {
+    return dot(texture(_ShadowMapTexture, direction), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+}
+// Soft: the share of four lookups, tilted half a face texel apart around the
+// direction (a face spans two units at unit distance), that are occluded.
+highp float Occluded(highp vec3 world) {
+    highp vec3 v = world - _LightPositionRange.xyz;
+    highp float t = 2.0 * _ShadowOffsets3.x * length(v);
+    highp vec4 stored = vec4(Stored(v + vec3(t, t, t)), Stored(v + vec3(-t, -t, t)),
+                             Stored(v + vec3(-t, t, -t)), Stored(v + vec3(t, -t, -t)));
+    return dot(vec4(greaterThan(vec4(length(v) * _LightPositionRange.w - 0.01), stored)), vec4(0.25));
 }
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 orvex_ShadowFadeCenterAndType;
@@ -1041,7 +1602,8 @@ void main() {
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
-uniform highp sampler2D _ShadowMapTexture;
+// On ES 3.0 the depth map compares in the sampler.
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
 uniform highp mat4 _World2Shadow2;
@@ -1051,11 +1613,22 @@ uniform highp vec4 _LightShadowData;
 uniform highp vec4 orvex_ShadowFadeCenterAndType;
 uniform highp vec4 _LightSplitsNear;
 uniform highp vec4 _LightSplitsFar;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 highp vec4 Collect(highp vec3 world, highp float viewZ) {
     highp vec4 inside = vec4(greaterThanEqual(vec4(viewZ), _LightSplitsNear)) * vec4(lessThan(vec4(viewZ), _LightSplitsFar));
     highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
                    (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
-    highp float occluded = min(p.z, 1.0) - 0.005 > texture(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005 - SlopeBias(p.xyz, 1.0)));
     highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
     highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);
@@ -1144,7 +1717,8 @@ void main() {
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
-uniform highp sampler2D _ShadowMapTexture;
+// On ES 3.0 the depth map compares in the sampler.
+uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
 uniform highp mat4 _World2Shadow2;
@@ -1157,6 +1731,17 @@ uniform highp vec4 orvex_ShadowSplitSpheres1;
 uniform highp vec4 orvex_ShadowSplitSpheres2;
 uniform highp vec4 orvex_ShadowSplitSpheres3;
 uniform highp vec4 orvex_ShadowSplitSqRadii;
+// How far the receiver's depth moves over the given number of map texels,
+// from its screen-space derivatives: a filtered or offset compare reaches
+// that far from the point, and a surface sloped to the light must not shadow
+// itself there.
+highp float SlopeBias(highp vec3 c, highp float texels) {
+    highp vec3 dx = dFdx(c);
+    highp vec3 dy = dFdy(c);
+    highp float det = dx.x * dy.y - dx.y * dy.x;
+    highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
+    return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
+}
 highp vec4 Collect(highp vec3 world, highp float viewZ) {
     highp vec3 d0 = world - orvex_ShadowSplitSpheres0.xyz;
     highp vec3 d1 = world - orvex_ShadowSplitSpheres1.xyz;
@@ -1169,7 +1754,7 @@ highp vec4 Collect(highp vec3 world, highp float viewZ) {
     inside.w *= 1.0 - max(max(inside.x, inside.y), inside.z);
     highp vec4 p = (_World2Shadow * vec4(world, 1.0)) * inside.x + (_World2Shadow1 * vec4(world, 1.0)) * inside.y +
                    (_World2Shadow2 * vec4(world, 1.0)) * inside.z + (_World2Shadow3 * vec4(world, 1.0)) * inside.w;
-    highp float occluded = min(p.z, 1.0) - 0.005 > texture(_ShadowMapTexture, p.xy).x ? 1.0 : 0.0;
+    highp float occluded = 1.0 - texture(_ShadowMapTexture, vec3(p.xy, min(p.z, 1.0) - 0.005 - SlopeBias(p.xyz, 1.0)));
     highp float dist = mix(viewZ, length(world - orvex_ShadowFadeCenterAndType.xyz), orvex_ShadowFadeCenterAndType.w);
     highp float fade = clamp(dist * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     highp float shadow = mix(1.0, max(_LightShadowData.x, fade), occluded);

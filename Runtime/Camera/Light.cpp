@@ -5,6 +5,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
@@ -31,7 +32,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Light)
 
 namespace
 {
-QualityShadowResolutionSource gQualityShadowResolutionSource = nullptr;
 DefaultSpotCookieSource gDefaultSpotCookieSource = nullptr;
 int gLightTexturePropertyID = -1;
 
@@ -481,7 +481,7 @@ int Light::GetEffectiveShadowResolution() const
 {
     if (m_ShadowResolution != -1)
         return m_ShadowResolution;
-    return gQualityShadowResolutionSource != nullptr ? gQualityShadowResolutionSource() : 0;
+    return GetShadowQuality().shadowResolution;
 }
 
 bool Light::IsRenderable() const
@@ -549,11 +549,6 @@ void RestoreScissorRect(bool enable, const RectInt& rect, GfxDevice& device)
         device.SetScissorRect(rect);
     else
         device.DisableScissor();
-}
-
-void SetQualityShadowResolutionSource(QualityShadowResolutionSource source)
-{
-    gQualityShadowResolutionSource = source;
 }
 
 void SetDefaultSpotCookieSource(DefaultSpotCookieSource source)

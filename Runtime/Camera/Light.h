@@ -269,10 +269,6 @@ void SetLightColorAndCookie(const Light& light, float fade);
 void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool relativeToTarget, GfxDevice& device);
 void RestoreScissorRect(bool enable, const RectInt& rect, GfxDevice& device);
 
-// The quality level's shadow resolution, installed by the player (0 without).
-using QualityShadowResolutionSource = int (*)();
-void SetQualityShadowResolutionSource(QualityShadowResolutionSource source);
-
 // The default spot cookie comes from the render settings; tests may install
 // another lookup.
 using DefaultSpotCookieSource = Texture* (*)();

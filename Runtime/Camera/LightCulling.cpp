@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/RenderingUtility.h"
@@ -372,7 +373,7 @@ void CullSceneLights(const Camera& camera, CullResults& results)
     results.shadowedLights.clear();
     if (!results.cullLightsAndShadows)
         return;
-    const LightQuality quality = GetLightQuality();
+    const ShadowQuality quality = GetShadowQuality();
     ShadowCullingContext context;
     context.camera = const_cast<Camera*>(&camera);
     context.cameraPosition = camera.GetPosition();

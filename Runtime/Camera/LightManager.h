@@ -50,13 +50,12 @@ private:
 
 LightManager& GetLightManager();
 
-// What lighting reads of the current quality level; the player installs the
-// source. Without one: four pixel lights, no shadows.
+// The pixel light count of the current quality level; the player installs the
+// source. Without one: four pixel lights. The level's shadow settings are read
+// through GetShadowQuality alone, so culling and the shadow maps agree.
 struct LightQuality
 {
     int pixelLightCount = 4;
-    int shadows = 0;
-    float shadowDistance = 0.0f;
 };
 using LightQualitySource = LightQuality (*)();
 void SetLightQualitySource(LightQualitySource source);

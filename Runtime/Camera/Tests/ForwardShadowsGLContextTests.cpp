@@ -43,15 +43,6 @@ ShadowQuality HardShadowsAt50()
     return quality;
 }
 
-// Light culling reads its own view of the same quality level.
-LightQuality LightsWithShadowsAt50()
-{
-    LightQuality quality;
-    quality.shadows = 1;
-    quality.shadowDistance = 50;
-    return quality;
-}
-
 std::vector<uint8_t> ReadFrame(GfxDeviceGLES20& device, int size)
 {
     std::vector<uint8_t> pixels(size_t(size) * size * 4);
@@ -67,12 +58,10 @@ protected:
         GLES2CameraTest::SetUp();
         InitTemporaryRenderTextures();
         SetShadowQualitySource(&HardShadowsAt50);
-        SetLightQualitySource(&LightsWithShadowsAt50);
     }
     void TearDown() override
     {
         SetShadowQualitySource(nullptr);
-        SetLightQualitySource(nullptr);
         SetBuiltinShaderSource(nullptr);
         gFixture = nullptr;
         gProjection = 1;

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,11 +36,14 @@ std::string ReadBuiltin(const char* file)
     return text.str();
 }
 
-Shader* gLightingShader = nullptr;
+// The built-in shaders the loops look up by file: the pre-pass lighting and
+// the two screen-space shadow blurs.
+std::map<std::string, Shader*> gBuiltins;
 
-Shader* LightingShaderSource(const char* name)
+Shader* BuiltinSource(const char* name)
 {
-    return std::strcmp(name, "Internal-PrePassLighting.shader") == 0 ? gLightingShader : nullptr;
+    const auto found = gBuiltins.find(name);
+    return found != gBuiltins.end() ? found->second : nullptr;
 }
 
 ShadowQuality HardShadowsAt50()
@@ -48,6 +51,13 @@ ShadowQuality HardShadowsAt50()
     ShadowQuality quality;
     quality.shadows = 1;
     quality.shadowDistance = 50;
+    return quality;
+}
+
+ShadowQuality SoftShadowsAt50()
+{
+    ShadowQuality quality = HardShadowsAt50();
+    quality.shadows = 2;
     return quality;
 }
 
@@ -61,6 +71,24 @@ float Falloff(float x)
         f *= 1.0f - (x - 0.64000005f) / 0.35999995f;
     return f;
 }
+
+// One shadowing light over the soft-shadow scene: where its umbra and the
+// lit wall past the shadow's right edge lie on the row y = 0.
+struct SoftShadowCase
+{
+    const char* what;
+    int type;
+    bool screenSpace;
+    int resolution;
+    float umbraX, litX;
+};
+
+const SoftShadowCase kSoftShadowCases[] = {
+    {"sun, depth map", kLightDirectional, false, 1, 1.5f, 4.0f},
+    {"sun, collected on screen", kLightDirectional, true, 3, 1.5f, 4.0f},
+    {"spot, depth map", kLightSpot, false, 1, 1.2f, 3.5f},
+    {"point, cube map", kLightPoint, false, 2, 1.2f, 3.5f},
+};
 
 struct LocalLightSetup
 {
@@ -88,10 +116,14 @@ protected:
         UpdatePrePassSupport(GetGraphicsCaps());
         InitTemporaryRenderTextures();
         SetShadowQualitySource(&HardShadowsAt50);
-        const std::string lighting = ReadBuiltin("Internal-PrePassLighting.shader");
-        ASSERT_FALSE(lighting.empty());
-        gLightingShader = &NewShader(lighting.c_str());
-        SetBuiltinShaderSource(&LightingShaderSource);
+        for (const char* file :
+             {"Internal-PrePassLighting.shader", "Shadow-ScreenBlur.shader", "Shadow-ScreenBlurRotated.shader"})
+        {
+            const std::string text = ReadBuiltin(file);
+            ASSERT_FALSE(text.empty()) << file;
+            gBuiltins[file] = &NewShader(text.c_str());
+        }
+        SetBuiltinShaderSource(&BuiltinSource);
         const std::string lit = ReadBuiltin("Lit-FlatDiffuse.shader");
         ASSERT_FALSE(lit.empty());
         m_Lit = &NewShader(lit.c_str());
@@ -101,7 +133,7 @@ protected:
         RenderTexture::SetActive(nullptr);
         SetShadowQualitySource(nullptr);
         SetBuiltinShaderSource(nullptr);
-        gLightingShader = nullptr;
+        gBuiltins.clear();
         CleanupTemporaryRenderTextures();
         GLES2CameraTest::TearDown();
     }
@@ -322,6 +354,70 @@ protected:
         }
     }
 
+    // A white wall at z = 0 with a 3 x 3 caster at z = -2 before it, under one
+    // shadowing light at a time whose shadow's right edge lies on the wall's
+    // row y = 0. Each frame is drawn unshadowed, with hard and with soft
+    // shadows: the soft edge passes through values between the shadowed and
+    // the lit ones, and the umbra is the hard shadow's value (a quarter of the
+    // light).
+    void SoftShadowEdgesAreGradientsAroundTheHardUmbra()
+    {
+        SetShadowQualitySource(&SoftShadowsAt50);
+        GetGraphicsCaps().disableSoftShadows = false;
+        Camera& camera = SceneCamera();
+        camera.SetRenderingPath(kRenderPathForward);
+        LitQuad(Vector3f(0, 0, 0), 20, ColorRGBAf(1, 1, 1, 1), "wall");
+        LitQuad(Vector3f(-1, 0, -2), 3, ColorRGBAf(0, 0, 1, 1), "caster");
+        Renderer::UpdateQueuedRenderers();
+        for (const SoftShadowCase& c : kSoftShadowCases)
+        {
+            GetGraphicsCaps().supportsScreenSpaceShadows = c.screenSpace;
+            // The sun's shadow lands at x -0.5..2.5; from (-4, 0, -8) a local
+            // light's lands at x -2..2 (the caster hides the wall left of 0.625).
+            Light& light =
+                c.type == kLightDirectional
+                    ? NewSun(0.5f, kShadowNone)
+                    : NewLocalLight({Vector3f(-4, 0, -8), ColorRGBAf(1, 1, 1, 1), 1.2f, 30.0f, c.type == kLightSpot});
+            light.SetShadowStrength(0.75f);
+            light.SetShadowResolution(c.resolution);
+            std::vector<RGB> frames[3];
+            for (int shadows : {kShadowNone, kShadowHard, kShadowSoft})
+            {
+                light.SetShadows(shadows);
+                GetRenderManager().RenderCameras();
+                frames[shadows] = ReadFrame();
+            }
+            light.SetEnabled(false);
+            EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << c.what << ": a shadow texture stayed out";
+            CheckSoftShadowEdge(c, frames);
+        }
+    }
+    void CheckSoftShadowEdge(const SoftShadowCase& c, const std::vector<RGB> (&frames)[3])
+    {
+        const int y = PixelAt(0, 0);
+        auto at = [&](int shadows, int x) { return frames[shadows][size_t(y) * kSize + size_t(x)].r; };
+        const int umbra = PixelAt(c.umbraX, 0), lit = PixelAt(c.litX, 0);
+        ASSERT_GT(at(kShadowNone, umbra), 120) << c.what << ": the wall is too dim to tell a quarter apart";
+        EXPECT_NEAR(at(kShadowHard, umbra), at(kShadowNone, umbra) * 0.25f, 2.0f) << c.what << ": the hard umbra";
+        EXPECT_NEAR(at(kShadowSoft, umbra), at(kShadowHard, umbra), 2) << c.what << ": the soft umbra";
+        EXPECT_NEAR(at(kShadowSoft, lit), at(kShadowNone, lit), 2) << c.what << ": past the penumbra";
+
+        // From the umbra out, the share of light received only grows, and
+        // several pixels get part of it.
+        int between = 0;
+        float previous = 0.0f;
+        for (int x = umbra; x <= lit; ++x)
+        {
+            const float unshadowed = float(at(kShadowNone, x)), soft = float(at(kShadowSoft, x));
+            if (soft > unshadowed * 0.25f + 6.0f && soft < unshadowed - 6.0f)
+                ++between;
+            const float share = soft / unshadowed;
+            EXPECT_GE(share, previous - 0.03f) << c.what << ": the penumbra darkens again at pixel " << x;
+            previous = share;
+        }
+        EXPECT_GE(between, 2) << c.what << ": the soft shadow's edge is a step";
+    }
+
     Shader* m_Lit = nullptr;
 };
 
@@ -332,12 +428,25 @@ TEST_F(GLES2LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
 {
     ForwardFrameWithHardShadowAndAdditiveLights();
 }
-// ES 3.0 collects the main light's shadow on screen; the lit shader's base
-// pass reads the depth map itself when the device does not collect.
+// ES 3.0 collects the main light's shadow on screen, comparing in the
+// sampler; the lit shader's base pass reads the depth map itself when the
+// device does not collect.
 TEST_F(GLES3LitFrames, ForwardFrameWithHardShadowAndAdditiveLights)
+{
+    ForwardFrameWithHardShadowAndAdditiveLights();
+}
+TEST_F(GLES3LitFrames, ForwardFrameWithHardShadowReadFromTheDepthMap)
 {
     GetGraphicsCaps().supportsScreenSpaceShadows = false;
     ForwardFrameWithHardShadowAndAdditiveLights();
+}
+TEST_F(GLES2LitFrames, SoftShadowEdgesAreGradientsAroundTheHardUmbra)
+{
+    SoftShadowEdgesAreGradientsAroundTheHardUmbra();
+}
+TEST_F(GLES3LitFrames, SoftShadowEdgesAreGradientsAroundTheHardUmbra)
+{
+    SoftShadowEdgesAreGradientsAroundTheHardUmbra();
 }
 TEST_F(GLES2LitFrames, PrePassFrameMatchesTheForwardFrame)
 {

@@ -355,15 +355,6 @@ ShadowQuality HardShadowsAt50()
     return quality;
 }
 
-// The same level as light culling reads it.
-LightQuality LightQualityAt50()
-{
-    LightQuality quality;
-    quality.shadows = 1;
-    quality.shadowDistance = 50;
-    return quality;
-}
-
 Camera& GLES2PrePass::SunShadowScene(Shader& wallShader, Shader& casterShader)
 {
     SetShadowQualitySource(&HardShadowsAt50);
@@ -490,7 +481,6 @@ Camera& GLES2PrePass::LocalLightShadowScene(int type, const Vector3f& casterCent
                                             float range, Light*& light)
 {
     SetShadowQualitySource(&HardShadowsAt50);
-    SetLightQualitySource(&LightQualityAt50);
     Camera& camera = NewCamera(Vector3f(0, 0, -10));
     camera.SetClearFlags(kCameraClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));

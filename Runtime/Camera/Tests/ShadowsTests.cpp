@@ -2,6 +2,11 @@
 
 #include "Runtime/Camera/ShadowCollection.h"
 
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -794,6 +799,57 @@ TEST_F(ShadowsCameraTest, SphereAndFadeCentreLieAheadOfTheCamera)
     const ShadowFadeParams fade = ComputeShadowFadeParams(camera, 1);
     EXPECT_NEAR(fade.centreAndType.x, centre.x, 1e-4f);
     EXPECT_EQ(fade.centreAndType.w, 1.0f);
+}
+
+// Light culling, the shadow culling context and a light's resolution all read
+// the one quality level: a point light 20 units ahead (range 2) casts shadows
+// here exactly when the level has shadows and their distance reaches it.
+TEST_F(ShadowsCameraTest, CullingAndShadowMapsReadTheSameQualityLevel)
+{
+    struct Case
+    {
+        const char* what;
+        int shadows;
+        float distance;
+        float farClip;
+        int resolution;
+        bool shadowed;
+    } const cases[] = {
+        {"within the distance", 1, 50, 100, 2, true},
+        {"soft within the distance", 2, 30, 100, 1, true},
+        {"past the distance", 1, 10, 100, 3, false},
+        {"shadows off", 0, 50, 100, 0, false},
+        {"the far clip nearer than the distance", 1, 50, 19, 2, true},
+    };
+    static ShadowQuality level;
+    SetShadowQualitySource([] { return level; });
+    Camera& camera = NewCamera(Vector3f(0, 0, 0));
+    NewQuad(Vector3f(0, 0, 25), 10);
+    Renderer::UpdateQueuedRenderers();
+    GameObject& object = NewGameObject("point");
+    object.GetTransform().SetPosition(Vector3f(0, 0, 20));
+    std::string error;
+    Light& light = *static_cast<Light*>(AddComponent(object, ClassID(Light), &error));
+    light.SetType(kLightPoint);
+    light.SetRange(2);
+    light.SetShadows(kShadowHard);
+    light.SetShadowResolution(-1);
+    for (const Case& c : cases)
+    {
+        level = ShadowQuality();
+        level.shadows = c.shadows;
+        level.shadowDistance = c.distance;
+        level.shadowResolution = c.resolution;
+        camera.SetFar(c.farClip);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.lightSet.Size(), 1) << c.what;
+        EXPECT_EQ(results.shadowedLights.size(), c.shadowed ? 1u : 0u) << c.what << ": culling read another level";
+        ShadowCullContext context;
+        SetupShadowCullContext(camera, results, context);
+        EXPECT_EQ(context.shadowDistance, std::min(c.farClip, c.distance)) << c.what;
+        EXPECT_EQ(light.GetEffectiveShadowResolution(), c.resolution) << c.what << ": the light read another level";
+    }
 }
 
 TEST_F(ShadowsCameraTest, ShadowMatricesAndSplitsReachTheDevice)

@@ -40,16 +40,8 @@ LightQuality QualityLevelLighting()
     if (QualitySettings* quality = GetQualitySettingsRaw())
     {
         lighting.pixelLightCount = quality->GetCurrent().pixelLightCount;
-        lighting.shadows = quality->GetCurrent().shadows;
-        lighting.shadowDistance = quality->GetCurrent().shadowDistance;
     }
     return lighting;
-}
-
-int QualityLevelShadowResolution()
-{
-    QualitySettings* quality = GetQualitySettingsRaw();
-    return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
 }
 
 ShadowQuality QualityLevelShadows()
@@ -74,7 +66,6 @@ RenderingModule::RenderingModule()
     SetBuiltinTextureFinder(&FindBuiltinTexture);
     SetSoftVegetationSource(&QualityLevelSoftVegetation);
     SetLightQualitySource(&QualityLevelLighting);
-    SetQualityShadowResolutionSource(&QualityLevelShadowResolution);
     SetShadowQualitySource(&QualityLevelShadows);
 }
 
