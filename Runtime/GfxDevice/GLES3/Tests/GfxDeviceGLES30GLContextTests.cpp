@@ -34,6 +34,20 @@ protected:
         return std::make_unique<GfxDeviceGLES30>(gl);
     }
 
+    // The parameters the device reports for a program it compiles; null (and
+    // a failure) when it makes no supported program.
+    std::unique_ptr<GpuProgramParamTable> CompileParams(const char* text, std::unique_ptr<GpuProgram>& program)
+    {
+        CreateGpuProgramOutput output;
+        program.reset(device->CreateGpuProgram(text, output));
+        if (program == nullptr || !program->IsSupported())
+        {
+            ADD_FAILURE() << "no supported program";
+            return nullptr;
+        }
+        return output.TakeParams();
+    }
+
     // Draws the raw depth texture over the whole back buffer (cleared green
     // first, no depth test), its depth in the red channel.
     void SampleDepthIntoBackBuffer(TextureID texture)
@@ -263,11 +277,8 @@ TEST_F(GLES3Device, SamplersOfEveryKindBecomeTextureParameters)
                                 "        + texture(_ComparedCube, vec4(1.0)));\n"
                                 "}\n"
                                 "#endif\n";
-    CreateGpuProgramOutput output;
-    std::unique_ptr<GpuProgram> gpuProgram(device->CreateGpuProgram(program, output));
-    ASSERT_NE(nullptr, gpuProgram);
-    ASSERT_TRUE(gpuProgram->IsSupported());
-    std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
+    std::unique_ptr<GpuProgram> gpuProgram;
+    std::unique_ptr<GpuProgramParamTable> params = CompileParams(program, gpuProgram);
     ASSERT_NE(nullptr, params);
     const struct
     {
@@ -290,6 +301,57 @@ TEST_F(GLES3Device, SamplersOfEveryKindBecomeTextureParameters)
     }
     std::sort(units.begin(), units.end());
     EXPECT_EQ(units.end(), std::unique(units.begin(), units.end())) << "two samplers share a unit";
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// The registers a program text declares (as the error shader's "Matrix 0")
+// do not move its uniforms away from where GL put them.
+TEST_F(GLES3Device, DeclaredRegistersLeaveTheLocationsGLReported)
+{
+    const char* const program = "!!GLES3#ifdef VERTEX\n"
+                                "in vec4 _glesVertex;\n"
+                                "uniform highp mat4 glstate_matrix_mvp;\n"
+                                "uniform highp vec4 _Offset;\n"
+                                "void main() { gl_Position = glstate_matrix_mvp * _glesVertex + _Offset; }\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "uniform mediump vec4 _Color;\n"
+                                "uniform lowp sampler2D _MainTex;\n"
+                                "out mediump vec4 _glesFragData;\n"
+                                "void main() { _glesFragData = _Color * texture(_MainTex, vec2(0.5)); }\n"
+                                "#endif\n";
+    std::unique_ptr<GpuProgram> gpuProgram;
+    std::unique_ptr<GpuProgramParamTable> params = CompileParams(program, gpuProgram);
+    ASSERT_NE(nullptr, params);
+    const GpuProgramParamTable reported = *params;
+    const int mvp = reported.GetBuiltinParams().mat[kShaderInstanceMatMVP].gpuIndex;
+    ASSERT_GE(mvp, 0);
+
+    // What the shader loader adds from the text's declarations, all on places
+    // GL did not give.
+    ShaderPropertyNameSet used;
+    params->AddMatrixParam(mvp + 9, 0, "glstate_matrix_mvp", 4, 4, -1, &used);
+    params->AddVectorParam(11, 0, 4, "_Color", -1, &used);
+    params->AddVectorParam(12, 0, 4, "_Offset", -1, &used);
+    params->AddVectorParam(13, 0, 4, "_Unread", -1, &used);
+    params->AddTextureParam(5, 5, "_MainTex", kTexDim2D, &used);
+    params->MakeReady();
+
+    EXPECT_EQ(mvp, params->GetBuiltinParams().mat[kShaderInstanceMatMVP].gpuIndex);
+    const auto sameValue = [](const GpuProgramParamTable::ValueParameter& a,
+                              const GpuProgramParamTable::ValueParameter& b) {
+        return a.name == b.name && a.location == b.location && a.rows == b.rows && a.cols == b.cols;
+    };
+    ASSERT_EQ(reported.GetValueParams().size(), params->GetValueParams().size());
+    EXPECT_TRUE(std::is_permutation(reported.GetValueParams().begin(), reported.GetValueParams().end(),
+                                    params->GetValueParams().begin(), sameValue));
+    ASSERT_EQ(1u, params->GetTextureParams().size());
+    EXPECT_EQ(reported.GetTextureParams()[0].location, params->GetTextureParams()[0].location);
+    EXPECT_EQ(reported.GetTextureParams()[0].samplerUnit, params->GetTextureParams()[0].samplerUnit);
+    EXPECT_EQ(reported.GetValuesSize(), params->GetValuesSize());
+    // The pass still knows which properties it reads.
+    for (const char* name : {"_Color", "_Offset", "_MainTex"})
+        EXPECT_TRUE(std::binary_search(used.names.begin(), used.names.end(), FastPropertyName(name).index)) << name;
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
