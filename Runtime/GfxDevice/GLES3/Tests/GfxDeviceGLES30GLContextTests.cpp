@@ -136,6 +136,46 @@ TEST_F(GLES3Device, MultisampledTargetResolvesByBlit)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+// Reading pixels straight from a multisampled target (a screenshot taken
+// while it is active) gives its resolved colours, whatever the rectangle.
+TEST_F(GLES3Device, ReadsOfAMultisampledTargetGiveItsResolvedColours)
+{
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(device->CreateTextureID(), kWidth, kHeight, 4, 0,
+                                                                 kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, kWidth, kHeight, 4, kTexDim2D, kDepthFormat24, 0);
+    ASSERT_NE(nullptr, color);
+    ASSERT_EQ(4, int(color->samples));
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    DrawQuad(-1, -1, 0, 1, 0, ColorRGBAf(1, 0, 0, 1)); // the left half red
+    const Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    const struct
+    {
+        int x, y, width, height;
+        Pixel first, last;
+    } reads[] = {
+        {0, 0, kWidth, kHeight, red, blue},
+        {3, 5, 1, 1, red, red},
+        {kWidth - 6, 7, 4, 2, blue, blue},
+        {kWidth / 2 - 2, 1, 4, 3, red, blue},
+    };
+    for (const auto& read : reads)
+    {
+        std::vector<uint8_t> pixels(size_t(read.width) * read.height * 4, 0x55);
+        ASSERT_TRUE(device->CaptureScreenshot(read.x, read.y, read.width, read.height, pixels.data()));
+        const uint8_t* end = pixels.data() + pixels.size() - 4;
+        EXPECT_PIXEL_NEAR(read.first, (Pixel{pixels[0], pixels[1], pixels[2], pixels[3]})) << read.x << "," << read.y;
+        EXPECT_PIXEL_NEAR(read.last, (Pixel{end[0], end[1], end[2], end[3]})) << read.x << "," << read.y;
+    }
+    // The target is still the one drawn into.
+    DrawQuad(0, -1, 1, 1, 0, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(kWidth - 2, 2));
+    EXPECT_PIXEL_NEAR(red, ReadPixel(2, 2));
+    for (RenderSurfaceHandle* s : {&color, &depth})
+        device->DestroyRenderSurface(*s);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
 // A depth render texture drawn into and then sampled raw: the left half holds
 // a quad at window depth 0.75, the right half the cleared 1. The filter is
 // the one a render texture's settings ask for; raw depth on ES 3.0 can only
