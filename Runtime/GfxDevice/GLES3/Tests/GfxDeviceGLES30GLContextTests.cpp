@@ -378,10 +378,9 @@ TEST_F(GLES3Device, DeclaredRegistersLeaveTheLocationsGLReported)
     params->MakeReady();
 
     EXPECT_EQ(mvp, params->GetBuiltinParams().mat[kShaderInstanceMatMVP].gpuIndex);
-    const auto sameValue = [](const GpuProgramParamTable::ValueParameter& a,
-                              const GpuProgramParamTable::ValueParameter& b) {
-        return a.name == b.name && a.location == b.location && a.rows == b.rows && a.cols == b.cols;
-    };
+    const auto sameValue =
+        [](const GpuProgramParamTable::ValueParameter& a, const GpuProgramParamTable::ValueParameter& b)
+    { return a.name == b.name && a.location == b.location && a.rows == b.rows && a.cols == b.cols; };
     ASSERT_EQ(reported.GetValueParams().size(), params->GetValueParams().size());
     EXPECT_TRUE(std::is_permutation(reported.GetValueParams().begin(), reported.GetValueParams().end(),
                                     params->GetValueParams().begin(), sameValue));
