@@ -53,6 +53,12 @@ int GetValueParamSize(const GpuProgramParamTable::ValueParameter& param)
 void GpuProgramParamTable::AddValueParam(const ValueParameter& param, int constantBuffer, int bytes,
                                          ShaderPropertyNameSet* usedNames)
 {
+    if (m_LocationsFromProgram)
+    {
+        if (usedNames != nullptr && !FastPropertyName::IsBuiltinID(param.name) && usedNames->Insert(param.name))
+            usedNames->valueSize += bytes;
+        return;
+    }
     if (constantBuffer >= 0)
     {
         ORVEX_ASSERT(constantBuffer < int(m_ConstantBuffers.size()),
@@ -72,7 +78,7 @@ void GpuProgramParamTable::AddValueParam(const ValueParameter& param, int consta
 void GpuProgramParamTable::AddVectorParam(int location, int type, int componentCount, const char* name,
                                           int constantBuffer, ShaderPropertyNameSet* usedNames)
 {
-    if (m_BuiltinParams.CheckVectorParam(name, location, componentCount, constantBuffer))
+    if (!m_LocationsFromProgram && m_BuiltinParams.CheckVectorParam(name, location, componentCount, constantBuffer))
         return;
     const ValueParameter param = {FastPropertyName(name).index, location, 1, type, 1, uint8_t(componentCount)};
     AddValueParam(param, constantBuffer, GetValueParamSize(param), usedNames);
@@ -81,7 +87,7 @@ void GpuProgramParamTable::AddVectorParam(int location, int type, int componentC
 void GpuProgramParamTable::AddMatrixParam(int location, int type, const char* name, int rows, int cols,
                                           int constantBuffer, ShaderPropertyNameSet* usedNames)
 {
-    if (m_BuiltinParams.CheckMatrixParam(name, location, rows, cols, constantBuffer))
+    if (!m_LocationsFromProgram && m_BuiltinParams.CheckMatrixParam(name, location, rows, cols, constantBuffer))
         return;
     const ValueParameter param = {FastPropertyName(name).index, location, 1, type, uint8_t(rows), uint8_t(cols)};
     AddValueParam(param, constantBuffer, GetValueParamSize(param), usedNames);
@@ -91,9 +97,12 @@ void GpuProgramParamTable::AddTextureParam(int location, int samplerUnit, const 
                                            ShaderPropertyNameSet* usedNames)
 {
     const ShaderPropertyID id = FastPropertyName(name).index;
-    m_Textures.push_back({id, location, samplerUnit, int32_t(dim)});
-    m_ValuesSize += kTextureBytes;
-    m_Status = kChanged;
+    if (!m_LocationsFromProgram)
+    {
+        m_Textures.push_back({id, location, samplerUnit, int32_t(dim)});
+        m_ValuesSize += kTextureBytes;
+        m_Status = kChanged;
+    }
     if (usedNames != nullptr && !FastPropertyName::IsBuiltinID(id) && usedNames->Insert(id))
         usedNames->valueSize += kTextureBytes;
 }
@@ -101,15 +110,27 @@ void GpuProgramParamTable::AddTextureParam(int location, int samplerUnit, const 
 void GpuProgramParamTable::AddBufferParam(int location, const char* name, ShaderPropertyNameSet* usedNames)
 {
     const ShaderPropertyID id = FastPropertyName(name).index;
-    m_Buffers.push_back({id, location});
-    m_ValuesSize += kBufferBytes;
-    m_Status = kChanged;
+    if (!m_LocationsFromProgram)
+    {
+        m_Buffers.push_back({id, location});
+        m_ValuesSize += kBufferBytes;
+        m_Status = kChanged;
+    }
     if (usedNames != nullptr && !FastPropertyName::IsBuiltinID(id) && usedNames->Insert(id))
         usedNames->valueSize += kBufferBytes;
 }
 
 int GpuProgramParamTable::AddConstantBuffer(const char* name, int size)
 {
+    if (m_LocationsFromProgram)
+    {
+        // The program's own block of that name, or none.
+        const ShaderPropertyID id = FastPropertyName(name).index;
+        for (size_t i = 0; i < m_ConstantBuffers.size(); ++i)
+            if (m_ConstantBuffers[i].name == id)
+                return int(i);
+        return -1;
+    }
     m_ConstantBuffers.push_back({FastPropertyName(name).index, size, {}});
     m_Status = kChanged;
     return int(m_ConstantBuffers.size()) - 1;

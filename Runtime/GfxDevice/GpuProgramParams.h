@@ -110,6 +110,12 @@ public:
     // The new constant buffer's index.
     int AddConstantBuffer(const char* name, int size);
 
+    // A linked GLSL program reports where its uniforms live; the registers its
+    // text declares do not match those places. While set, the Add calls only
+    // collect used names and the locations already found hold.
+    void SetLocationsFromProgram(bool fromProgram) { m_LocationsFromProgram = fromProgram; }
+    bool HasLocationsFromProgram() const { return m_LocationsFromProgram; }
+
     // Sorts the parameters and builds the name index (status becomes ready).
     void MakeReady();
     // Writes every value from the sheet at out; returns the end of what was
@@ -142,6 +148,7 @@ private:
     BuiltinShaderParamIndices m_BuiltinParams;
     int m_ValuesSize = 0;
     Status m_Status = kEmpty;
+    bool m_LocationsFromProgram = false;
 };
 
 // Bytes a value parameter takes in the flat buffer.

@@ -454,7 +454,9 @@ void RegisterGlslProgramParams(const GLFunctions& gl, GLESProgramState& state, G
                                GpuProgramParamTable& table)
 {
     UseProgramGLES(gl, state, program);
+    table.SetLocationsFromProgram(false);
     FillParamsFromGlslProgram(gl, program, table, true);
+    table.SetLocationsFromProgram(true);
     if (GfxDevice* device = IsGfxDevice() ? &GetRealGfxDevice() : nullptr)
         for (const GpuProgramParamTable::ConstantBuffer& cb : table.GetConstantBuffers())
             device->CreateConstantBuffer(cb.name, cb.size);

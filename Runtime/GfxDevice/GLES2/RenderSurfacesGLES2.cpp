@@ -56,6 +56,15 @@ GLenum ColorRenderbufferFormat(int format)
     return format == 0 ? GL_RGBA8_OES : format == 4 ? GL_RGB565 : 0;
 }
 
+// The storage of a multisampled colour target, and of the buffer it resolves
+// into for a read.
+GLenum MultisampledColorFormat(int format, uint32_t flags)
+{
+    return (flags & kSurfaceCreateSRGB) != 0 && (format == 0 || format == 7)
+               ? GL_SRGB8_ALPHA8
+               : GLES30::RenderTextureFormatToInternalFormat(format);
+}
+
 GLuint NameOf(TextureID texture)
 {
     return GLuint(reinterpret_cast<uintptr_t>(TextureIdMap::QueryNativeTexture(texture)));
@@ -177,9 +186,7 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateColorSurface(TextureID texture, u
     {
         // A multisampled target is a renderbuffer even when a texture was
         // asked for: its texture receives the resolve.
-        const GLenum internal = (flags & kSurfaceCreateSRGB) != 0 && (format == 0 || format == 7)
-                                    ? GL_SRGB8_ALPHA8
-                                    : GLES30::RenderTextureFormatToInternalFormat(format);
+        const GLenum internal = MultisampledColorFormat(format, flags);
         m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
         m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
         m_GL.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, internal, width, height);
@@ -556,7 +563,37 @@ bool RenderSurfacesGLES2::ReadPixelsRGBA(int x, int y, int width, int height, ui
         return false;
     Apply();
     m_GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (IsActiveTargetMultisampled() && CanMultisample() && m_GL.glBlitFramebuffer != nullptr)
+        return ReadResolvedPixelsRGBA(x, y, width, height, out);
     m_GL.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return true;
+}
+
+bool RenderSurfacesGLES2::ReadResolvedPixelsRGBA(int x, int y, int width, int height, uint8_t* out)
+{
+    // Pixels of a multisampled framebuffer cannot be read: its samples are
+    // resolved into a single-sample buffer first. A resolve copies onto the
+    // same rectangle, so the buffer reaches up to the rectangle's far corner.
+    if (x < 0 || y < 0)
+        return false;
+    const RenderSurfaceGLES2* color = static_cast<const RenderSurfaceGLES2*>(m_Current.color[0]);
+    const GLuint source = GetBoundFramebuffer();
+    GLuint renderbuffer = 0;
+    GLuint resolved = 0;
+    m_GL.glGenRenderbuffers(1, &renderbuffer);
+    m_GL.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    m_GL.glRenderbufferStorage(GL_RENDERBUFFER, MultisampledColorFormat(color->format, color->flags), x + width,
+                               y + height);
+    m_GL.glGenFramebuffers(1, &resolved);
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+    m_GL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    m_GL.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    m_GL.glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_GL.glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+    m_GL.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, source);
+    m_GL.glDeleteFramebuffers(1, &resolved);
+    m_GL.glDeleteRenderbuffers(1, &renderbuffer);
     return true;
 }
 

@@ -113,6 +113,7 @@ public:
     // The setup GL has bound is unknown (state invalidated).
     void MarkUnapplied() { m_AppliedIsCurrent = false; }
     GLuint GetBoundFramebuffer() const;
+    bool ReadResolvedPixelsRGBA(int x, int y, int width, int height, uint8_t* out);
 
 private:
     // A host surface adopted into `existing`, or into a new one with a fresh texture id.

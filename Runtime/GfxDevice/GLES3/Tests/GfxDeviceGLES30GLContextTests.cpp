@@ -34,6 +34,20 @@ protected:
         return std::make_unique<GfxDeviceGLES30>(gl);
     }
 
+    // The parameters the device reports for a program it compiles; null (and
+    // a failure) when it makes no supported program.
+    std::unique_ptr<GpuProgramParamTable> CompileParams(const char* text, std::unique_ptr<GpuProgram>& program)
+    {
+        CreateGpuProgramOutput output;
+        program.reset(device->CreateGpuProgram(text, output));
+        if (program == nullptr || !program->IsSupported())
+        {
+            ADD_FAILURE() << "no supported program";
+            return nullptr;
+        }
+        return output.TakeParams();
+    }
+
     // Draws the raw depth texture over the whole back buffer (cleared green
     // first, no depth test), its depth in the red channel.
     void SampleDepthIntoBackBuffer(TextureID texture)
@@ -118,6 +132,46 @@ TEST_F(GLES3Device, MultisampledTargetResolvesByBlit)
         << "the edge pixel is a blend of its samples, got " << Describe(edge);
 
     for (RenderSurfaceHandle* s : {&color, &depth, &resolved, &resolvedDepth})
+        device->DestroyRenderSurface(*s);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// Reading pixels straight from a multisampled target (a screenshot taken
+// while it is active) gives its resolved colours, whatever the rectangle.
+TEST_F(GLES3Device, ReadsOfAMultisampledTargetGiveItsResolvedColours)
+{
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(device->CreateTextureID(), kWidth, kHeight, 4, 0,
+                                                                 kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(0, kWidth, kHeight, 4, kTexDim2D, kDepthFormat24, 0);
+    ASSERT_NE(nullptr, color);
+    ASSERT_EQ(4, int(color->samples));
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    DrawQuad(-1, -1, 0, 1, 0, ColorRGBAf(1, 0, 0, 1)); // the left half red
+    const Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    const struct
+    {
+        int x, y, width, height;
+        Pixel first, last;
+    } reads[] = {
+        {0, 0, kWidth, kHeight, red, blue},
+        {3, 5, 1, 1, red, red},
+        {kWidth - 6, 7, 4, 2, blue, blue},
+        {kWidth / 2 - 2, 1, 4, 3, red, blue},
+    };
+    for (const auto& read : reads)
+    {
+        std::vector<uint8_t> pixels(size_t(read.width) * read.height * 4, 0x55);
+        ASSERT_TRUE(device->CaptureScreenshot(read.x, read.y, read.width, read.height, pixels.data()));
+        const uint8_t* end = pixels.data() + pixels.size() - 4;
+        EXPECT_PIXEL_NEAR(read.first, (Pixel{pixels[0], pixels[1], pixels[2], pixels[3]})) << read.x << "," << read.y;
+        EXPECT_PIXEL_NEAR(read.last, (Pixel{end[0], end[1], end[2], end[3]})) << read.x << "," << read.y;
+    }
+    // The target is still the one drawn into.
+    DrawQuad(0, -1, 1, 1, 0, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(kWidth - 2, 2));
+    EXPECT_PIXEL_NEAR(red, ReadPixel(2, 2));
+    for (RenderSurfaceHandle* s : {&color, &depth})
         device->DestroyRenderSurface(*s);
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
@@ -263,11 +317,8 @@ TEST_F(GLES3Device, SamplersOfEveryKindBecomeTextureParameters)
                                 "        + texture(_ComparedCube, vec4(1.0)));\n"
                                 "}\n"
                                 "#endif\n";
-    CreateGpuProgramOutput output;
-    std::unique_ptr<GpuProgram> gpuProgram(device->CreateGpuProgram(program, output));
-    ASSERT_NE(nullptr, gpuProgram);
-    ASSERT_TRUE(gpuProgram->IsSupported());
-    std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
+    std::unique_ptr<GpuProgram> gpuProgram;
+    std::unique_ptr<GpuProgramParamTable> params = CompileParams(program, gpuProgram);
     ASSERT_NE(nullptr, params);
     const struct
     {
@@ -290,6 +341,56 @@ TEST_F(GLES3Device, SamplersOfEveryKindBecomeTextureParameters)
     }
     std::sort(units.begin(), units.end());
     EXPECT_EQ(units.end(), std::unique(units.begin(), units.end())) << "two samplers share a unit";
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// The registers a program text declares (as the error shader's "Matrix 0")
+// do not move its uniforms away from where GL put them.
+TEST_F(GLES3Device, DeclaredRegistersLeaveTheLocationsGLReported)
+{
+    const char* const program = "!!GLES3#ifdef VERTEX\n"
+                                "in vec4 _glesVertex;\n"
+                                "uniform highp mat4 glstate_matrix_mvp;\n"
+                                "uniform highp vec4 _Offset;\n"
+                                "void main() { gl_Position = glstate_matrix_mvp * _glesVertex + _Offset; }\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "uniform mediump vec4 _Color;\n"
+                                "uniform lowp sampler2D _MainTex;\n"
+                                "out mediump vec4 _glesFragData;\n"
+                                "void main() { _glesFragData = _Color * texture(_MainTex, vec2(0.5)); }\n"
+                                "#endif\n";
+    std::unique_ptr<GpuProgram> gpuProgram;
+    std::unique_ptr<GpuProgramParamTable> params = CompileParams(program, gpuProgram);
+    ASSERT_NE(nullptr, params);
+    const GpuProgramParamTable reported = *params;
+    const int mvp = reported.GetBuiltinParams().mat[kShaderInstanceMatMVP].gpuIndex;
+    ASSERT_GE(mvp, 0);
+
+    // What the shader loader adds from the text's declarations, all on places
+    // GL did not give.
+    ShaderPropertyNameSet used;
+    params->AddMatrixParam(mvp + 9, 0, "glstate_matrix_mvp", 4, 4, -1, &used);
+    params->AddVectorParam(11, 0, 4, "_Color", -1, &used);
+    params->AddVectorParam(12, 0, 4, "_Offset", -1, &used);
+    params->AddVectorParam(13, 0, 4, "_Unread", -1, &used);
+    params->AddTextureParam(5, 5, "_MainTex", kTexDim2D, &used);
+    params->MakeReady();
+
+    EXPECT_EQ(mvp, params->GetBuiltinParams().mat[kShaderInstanceMatMVP].gpuIndex);
+    const auto sameValue =
+        [](const GpuProgramParamTable::ValueParameter& a, const GpuProgramParamTable::ValueParameter& b)
+    { return a.name == b.name && a.location == b.location && a.rows == b.rows && a.cols == b.cols; };
+    ASSERT_EQ(reported.GetValueParams().size(), params->GetValueParams().size());
+    EXPECT_TRUE(std::is_permutation(reported.GetValueParams().begin(), reported.GetValueParams().end(),
+                                    params->GetValueParams().begin(), sameValue));
+    ASSERT_EQ(1u, params->GetTextureParams().size());
+    EXPECT_EQ(reported.GetTextureParams()[0].location, params->GetTextureParams()[0].location);
+    EXPECT_EQ(reported.GetTextureParams()[0].samplerUnit, params->GetTextureParams()[0].samplerUnit);
+    EXPECT_EQ(reported.GetValuesSize(), params->GetValuesSize());
+    // The pass still knows which properties it reads.
+    for (const char* name : {"_Color", "_Offset", "_MainTex"})
+        EXPECT_TRUE(std::binary_search(used.names.begin(), used.names.end(), FastPropertyName(name).index)) << name;
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
