@@ -42,6 +42,14 @@ void HandleTransformChanged(Object* receiver, int, MessageArgument&)
     static_cast<Light*>(receiver)->Precalc();
 }
 
+// The halo and flare records carry the game object's layer for culling.
+void HandleLayersChanged(Object* receiver, int, MessageArgument&)
+{
+    Light* light = static_cast<Light*>(receiver);
+    light->SetupHalo();
+    light->SetupFlare();
+}
+
 Texture* DefaultSpotCookie()
 {
     if (gDefaultSpotCookieSource != nullptr)
@@ -66,6 +74,7 @@ int LightTexturePropertyID()
 void Light::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Light), kOnTransformChanged, HandleTransformChanged, 0);
+    RegisterMessageHandler(ClassID(Light), kOnLayersChanged, HandleLayersChanged, 0);
     gLightTexturePropertyID = FastPropertyName("_LightTexture0").index;
 }
 

@@ -157,6 +157,8 @@ TEST_F(GLES2Halo, ALightShowsItsHaloWhileItIsOnAndDrawsIt)
         {"light enabled", [&] { light->SetEnabled(true); }, background, halo},
         {"game object deactivated", [&] { go.SetActive(false); }, background, background},
         {"game object activated", [&] { go.SetActive(true); }, background, halo},
+        {"moved to a layer the camera hides", [&] { go.SetLayer(5); }, background, background},
+        {"moved back to a layer it sees", [&] { go.SetLayer(0); }, background, halo},
     };
     for (const Step& step : steps)
     {
