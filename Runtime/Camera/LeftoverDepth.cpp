@@ -21,9 +21,8 @@ bool HasForwardSubShader(const RenderObjectEntry& entry)
 }
 } // namespace
 
-void RenderLeftoverDepth(Camera& camera, const DynamicArray<RenderObjectEntry>& leftOvers,
-                         const CameraLightSet& lights, RenderTexture* depthTexture, RenderTexture* normals,
-                         RenderTexture* target)
+void RenderLeftoverDepth(Camera& camera, const DynamicArray<RenderObjectEntry>& leftOvers, const CameraLightSet& lights,
+                         RenderTexture* depthTexture, RenderTexture* normals, RenderTexture* target)
 {
     if (!GetGraphicsCaps().hasDepthStencilTexture || leftOvers.empty())
         return;
@@ -50,12 +49,20 @@ void RenderLeftoverDepth(Camera& camera, const DynamicArray<RenderObjectEntry>& 
     }
 
     GfxDevice& device = GetGfxDevice();
-    RenderSurfaceBase* colors[1] = {depthTexture != nullptr ? depthTexture->GetColorSurface()
-                                                            : normals != nullptr ? normals->GetColorSurface()
-                                                                                 : device.GetBackBufferColorSurface()};
-    RenderSurfaceBase* depth = depthTexture != nullptr                               ? depthTexture->GetDepthSurface()
-                               : target != nullptr && target->GetDepthSurface() != nullptr ? target->GetDepthSurface()
-                                                                                          : device.GetBackBufferDepthSurface();
+    RenderSurfaceBase* colors[1] = {device.GetBackBufferColorSurface()};
+    RenderSurfaceBase* depth = device.GetBackBufferDepthSurface();
+    if (depthTexture != nullptr)
+    {
+        colors[0] = depthTexture->GetColorSurface();
+        depth = depthTexture->GetDepthSurface();
+    }
+    else
+    {
+        if (normals != nullptr)
+            colors[0] = normals->GetColorSurface();
+        if (target != nullptr && target->GetDepthSurface() != nullptr)
+            depth = target->GetDepthSurface();
+    }
     RenderTexture* owners[1] = {target};
     RenderTexture::SetActiveSurfaces(1, colors, depth, owners, 0, -1, 0);
     // The base pass's stencil bytes belong to the objects it drew.

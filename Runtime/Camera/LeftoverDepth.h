@@ -17,6 +17,5 @@ struct CameraLightSet;
 // depth-stencil textures and either the main light is a shadowed directional
 // light or the camera asks for a depth texture; in the first case only the
 // shadow receivers that the forward loop can draw are taken.
-void RenderLeftoverDepth(Camera& camera, const DynamicArray<RenderObjectEntry>& leftOvers,
-                         const CameraLightSet& lights, RenderTexture* depthTexture, RenderTexture* normals,
-                         RenderTexture* target);
+void RenderLeftoverDepth(Camera& camera, const DynamicArray<RenderObjectEntry>& leftOvers, const CameraLightSet& lights,
+                         RenderTexture* depthTexture, RenderTexture* normals, RenderTexture* target);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -276,6 +277,7 @@ protected:
         RenderTexture::SetActive(nullptr);
         CleanupTemporaryRenderTextures();
         SetBuiltinShaderSource(nullptr);
+        SetShadowQualitySource(nullptr);
         gBuiltins.clear();
         GLES2CameraTest::TearDown();
     }
@@ -308,12 +310,15 @@ protected:
 
     // A wall 10 units away on the left and a quad 5 units away on the right,
     // both tagged, and a quad showing the camera's depth texture.
-    void BuildDepthScene()
+    // Returns the nearer quad.
+    MeshRenderer& BuildDepthScene()
     {
         Shader& tagged = NewShader(kTaggedOpaqueShader);
         NewFlatQuad(Vector3f(-2.5f, 0, 0), 5.0f, NewMaterial(tagged, ColorRGBAf(1, 0, 0, 1)), "wall");
-        NewFlatQuad(Vector3f(2, 0, -5), 2.0f, NewMaterial(tagged, ColorRGBAf(0, 1, 0, 1)), "near");
+        MeshRenderer& nearer =
+            NewFlatQuad(Vector3f(2, 0, -5), 2.0f, NewMaterial(tagged, ColorRGBAf(0, 1, 0, 1)), "near");
         NewShowQuad(ShowShader("Test/ShowDepth", "_CameraDepthTexture", kLinearDepth));
+        return nearer;
     }
 
     // The depths of BuildDepthScene at kDepthPixels.
@@ -358,8 +363,7 @@ TEST_F(GLES2CameraDepthTextures, DepthTextureHoldsTheDepthOfTaggedObjects)
     camera.SetDepthTextureMode(1);
     BuildDepthScene();
     // Untagged and in front of the wall's left end: not in the depth texture.
-    NewFlatQuad(Vector3f(-4, 0, -2), 1.0f, NewMaterial(NewShader(kOpaqueShader), ColorRGBAf(0, 0, 1, 1)),
-                "untagged");
+    NewFlatQuad(Vector3f(-4, 0, -2), 1.0f, NewMaterial(NewShader(kOpaqueShader), ColorRGBAf(0, 0, 1, 1)), "untagged");
 
     std::vector<std::pair<int, int>> pixels = kDepthPixels;
     pixels.emplace_back(20, 64);
@@ -384,8 +388,8 @@ TEST_F(GLES2CameraDepthTextures, DepthNormalsTextureHoldsTheViewNormalAndLinearD
     QuadMesh().RecalculateNormals();
     Camera& camera = NewSceneCamera();
     camera.SetDepthTextureMode(2);
-    MeshRenderer& wall =
-        NewFlatQuad(Vector3f(0, 0, 0), 6.0f, NewMaterial(NewShader(kTaggedOpaqueShader), ColorRGBAf(1, 0, 0, 1)), "wall");
+    MeshRenderer& wall = NewFlatQuad(Vector3f(0, 0, 0), 6.0f,
+                                     NewMaterial(NewShader(kTaggedOpaqueShader), ColorRGBAf(1, 0, 0, 1)), "wall");
     const float angle = 30.0f * 3.14159265f / 180.0f;
     wall.GetGameObject().GetTransform().SetRotation(Quaternionf(0, std::sin(angle / 2), 0, std::cos(angle / 2)));
     NewShowQuad(ShowShader("Test/ShowDepthNormals", "_CameraDepthNormalsTexture", "t"));
@@ -421,6 +425,30 @@ TEST_F(GLES2CameraDepthTextures, LeftOverObjectsReachThePrePassDepthTexture)
 // 8-bit buffer holds exp2(-light) and runs out at 16; an HDR camera adds the
 // light into the device's half-float buffer and keeps all of it. A device
 // whose HDR format would be its 8-bit default renders without HDR.
+ShadowQuality HardShadowsAt50()
+{
+    ShadowQuality quality;
+    quality.shadows = 1;
+    quality.shadowDistance = 50;
+    return quality;
+}
+
+// Not asked for a depth texture, the camera's shadowed directional main
+// light still needs the depth of the left-overs that receive its shadows,
+// and of those only.
+TEST_F(GLES2CameraDepthTextures, ShadowedMainLightTakesTheLeftOverReceiversOnly)
+{
+    SetShadowQualitySource(&HardShadowsAt50);
+    Camera& camera = NewSceneCamera();
+    BuildDepthScene().SetReceiveShadows(false);
+    Light& sun = NewDirectionalLight(0.5f);
+    sun.SetShadows(kShadowHard);
+    const std::vector<RGB> got = Render(camera, kRenderPathPrePass, kDepthPixels);
+    const int wall = Byte(10.0f / 40.0f);
+    EXPECT_RGB_NEAR((RGB{wall, wall, wall}), got[0], "the receiving wall");
+    EXPECT_RGB_NEAR((RGB{255, 255, 255}), got[1], "the nearer quad, which receives no shadows");
+}
+
 TEST_F(GLES2CameraDepthTextures, HDRCameraKeepsLightBeyondTheEightBitBuffer)
 {
     ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
