@@ -3,12 +3,14 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <string>
 
 // Whether a camera renders into HDR buffers, and the warnings an HDR camera
 // gives at load time when it will not, on the recording device (whose HDR
-// format is half float and whose default format is 8-bit).
+// format is half float and whose default format is 8-bit); and the soft
+// particle keyword its depth-texture step leaves on.
 namespace
 {
 using CameraTests::CameraTest;
@@ -76,5 +78,48 @@ TEST_F(CameraHDRTest, UsingHDRNeedsTheRequestTheFormatAndNoForwardMultisampling)
         else
             EXPECT_TRUE(logs.Empty()) << c.what << ": " << logs.Last();
     }
+}
+
+struct SoftParticlesCase
+{
+    const char* what;
+    bool softParticles;
+    int path;
+    int depthTextureMode;
+    bool depthTargets;
+    bool depthStencilTextures;
+    bool keyword;
+};
+
+// Soft particles read the depth texture: the keyword is on when the quality
+// level asks for them and the camera gets a depth texture (the pre-pass path
+// always has one).
+TEST_F(CameraHDRTest, SoftParticlesNeedADepthTexture)
+{
+    const SoftParticlesCase cases[] = {
+        {"off in the quality level", false, kRenderPathForward, 1, true, true, false},
+        {"forward without a depth texture", true, kRenderPathForward, 0, true, true, false},
+        {"forward asking for depth", true, kRenderPathForward, 1, true, true, true},
+        {"forward asking for depth-normals only", true, kRenderPathForward, 2, true, true, false},
+        {"forward without depth render targets", true, kRenderPathForward, 1, false, true, false},
+        {"pre-pass", true, kRenderPathPrePass, 0, true, true, true},
+        {"pre-pass without depth render targets", true, kRenderPathPrePass, 0, false, false, true},
+    };
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    const int keyword = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    for (const SoftParticlesCase& c : cases)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRTFormat[kRTFormatDepthTexture] = c.depthTargets;
+        caps.hasDepthStencilTexture = c.depthStencilTextures;
+        GetRenderManager().GetEnvironment().softParticles = c.softParticles;
+        camera.SetDepthTextureMode(c.depthTextureMode);
+        GetGlobalShaderKeywordSet().Enable(keyword);
+        CullResults results;
+        results.renderPath = c.path;
+        camera.RenderDepthTextures(results);
+        EXPECT_EQ(c.keyword, GetGlobalShaderKeywordSet().IsEnabled(keyword)) << c.what;
+    }
+    GetGlobalShaderKeywordSet().Disable(keyword);
 }
 } // namespace
