@@ -3,9 +3,11 @@
 #include "Runtime/Camera/BehaviourRenderHooks.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShaderReplacement.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -13,14 +15,21 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/FullScreenClear.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderingUtility.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +64,30 @@ uint32_t ClearMaskForFlags(uint32_t flags)
     default:
         return 7;
     }
+}
+
+// A hidden built-in shader by name through the script mapper, else from the
+// built-in shader source; null when missing or not supported here.
+Shader* FindSupportedBuiltinShader(const char* name, const char* resourceName)
+{
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        shader = mapper->FindShader(name);
+    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
+        shader = GetBuiltinShaderSource()(resourceName);
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+
+// The device's HDR render-texture format renders. A device without one
+// names its 8-bit default instead, which would clip every light above one.
+bool DeviceRendersHDR()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return false;
+    const int format = device->GetDefaultHDRRTFormat();
+    return format >= 0 && format < GraphicsCaps::kRenderTextureFormatCount &&
+           GetGraphicsCaps().supportsRTFormat[format] && format != device->GetDefaultRTFormat();
 }
 
 float GammaToLinear(float c)
@@ -122,6 +155,30 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     if (m_ImplicitAspect)
         ResetAspect();
+    if (m_HDR)
+        CheckHDRSupport();
+}
+
+bool Camera::GetUsingHDR() const
+{
+    if (!m_HDR)
+        return false;
+    if (!DeviceRendersHDR())
+        return false;
+    return Environment().antiAliasing == 0 || GetRenderingPath() == kRenderPathPrePass;
+}
+
+void Camera::CheckHDRSupport() const
+{
+    if (Environment().antiAliasing > 0 && GetRenderingPath() == kRenderPathForward)
+        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera "
+                            "will render without HDR buffers. Disable Antialiasing in the Quality settings if you want "
+                            "to use HDR.",
+                            GetInstanceID());
+    if (!DeviceRendersHDR())
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render "
+                            "without HDR buffers.",
+                            GetInstanceID());
 }
 
 void Camera::ReAddToRenderManager()
@@ -761,6 +818,7 @@ void Camera::Render(CullResults& results, int flags)
     if (manager != nullptr)
         manager->SetCurrentCamera(this);
 
+    RenderDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
 
     // Messages around the render loop.
@@ -787,12 +845,107 @@ void Camera::Render(CullResults& results, int flags)
     if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers.Clear();
     m_RenderLoop->ReleaseTemporaryTextures();
+    ReleaseTemporaryDepthTextures();
+}
+
+Shader* Camera::GetDepthTextureShader()
+{
+    return FindSupportedBuiltinShader("Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader");
+}
+
+Shader* Camera::GetDepthNormalsTextureShader()
+{
+    return FindSupportedBuiltinShader("Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader");
+}
+
+void Camera::RenderDepthTextures(const CullResults& results)
+{
+    ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+    const int softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    keywords.Disable(softParticles);
+    const bool deferred = results.renderPath == kRenderPathPrePass;
+    const bool soft = Environment().softParticles;
+    if (soft && deferred)
+        keywords.Enable(softParticles);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    int wanted = m_DepthTextureMode;
+    if (deferred)
+    {
+        // The pre-pass loop makes these itself where it can.
+        if (caps.hasDepthStencilTexture)
+            wanted &= ~kDepthTextureModeDepth;
+        else
+            wanted |= kDepthTextureModeDepth;
+        wanted &= ~kDepthTextureModeDepthNormals;
+    }
+    if (wanted == 0 || caps.shaderCapsLevel < 20 || !RenderTexture::IsEnabled() ||
+        !caps.supportsRTFormat[kRTFormatDepthTexture])
+        return;
+    if ((wanted & kDepthTextureModeDepth) != 0 && soft)
+        keywords.Enable(softParticles);
+    if (!IsValidToRender())
+        return;
+
+    if ((wanted & kDepthTextureModeDepth) != 0)
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepthTexture, GetDepthTextureShader(),
+                           ColorRGBAf(1, 1, 1, 1), FastPropertyName("_CameraDepthTexture").index);
+    if ((wanted & kDepthTextureModeDepthNormals) != 0)
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32, GetDepthNormalsTextureShader(),
+                           ColorRGBAf(0.5f, 0.5f, 1, 1), FastPropertyName("_CameraDepthNormalsTexture").index);
+    const int renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Variant ||
+        renderer == kGfxRendererOpenGLES30)
+        RenderTexture::SetActive(m_CurrentTargetTexture);
+}
+
+void Camera::RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,
+                                const ColorRGBAf& clearColor, int propertyID)
+{
+    if (shader == nullptr)
+        return;
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    if (pool == nullptr)
+        return;
+    if (slot != nullptr)
+    {
+        pool->Release(slot);
+        slot = nullptr;
+    }
+    RenderTexture* rt = pool->Get(0, 0, kRTDepth24, format, 0, kTempRTReadWriteLinear);
+    if (rt == nullptr)
+        return;
+    if (!rt->IsCreated() && !rt->Create())
+    {
+        pool->Release(rt);
+        return;
+    }
+    slot = rt;
+    rt->SetFilterMode(kTextureFilterPoint);
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(rt);
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(results.visibleNodes, shader, "RenderType");
+    device.SetNormalizationBackface(0, false);
+    Tintforge::GlobalPropertySheet->SetTexture(propertyID, rt);
+}
+
+void Camera::ReleaseTemporaryDepthTextures()
+{
+    TemporaryRenderTextures* pool = GetTemporaryRenderTextures();
+    for (RenderTexture** slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (*slot != nullptr && pool != nullptr)
+            pool->Release(*slot);
+        *slot = nullptr;
+    }
 }
 
 void Camera::SetupRender(int flags)
 {
     GfxDevice& device = GetGfxDevice();
-    m_UsingHDR = false;
+    m_UsingHDR = GetUsingHDR();
     ImageFilters& filters = m_RenderLoop->GetImageFilters();
     const bool opaqueStage = NeedsOpaqueImageFilterTarget();
     if ((flags & kRenderFlagPrepareImageFilters) != 0)

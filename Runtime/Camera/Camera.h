@@ -202,7 +202,26 @@ public:
     const IntermediateRenderers& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
-    bool GetUsingHDR() const { return m_UsingHDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetHDR() const { return m_HDR; }
+    // Whether this camera renders into HDR buffers now: asked for, the
+    // device's HDR format renders, and no forward-path multisampling.
+    bool GetUsingHDR() const;
+    // The load-time warnings of an HDR camera that will render without.
+    void CheckHDRSupport() const;
+    // The depth and depth-normals textures the camera's depth texture mode
+    // asks for, drawn before the scene and bound as global textures; they go
+    // back to the pool at the end of the render.
+    void RenderDepthTextures(const CullResults& results);
+    void RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,
+                            const ColorRGBAf& clearColor, int propertyID);
+    void ReleaseTemporaryDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in replacement shaders of the depth textures; null when
+    // missing or not supported.
+    static Shader* GetDepthTextureShader();
+    static Shader* GetDepthNormalsTextureShader();
     // Bit 0: a depth texture; bit 1: a depth-and-normals texture. Not saved.
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
@@ -249,6 +268,8 @@ private:
     RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
     RenderTexture* m_TargetBuffersOriginatingTextures[4] = {};
     RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     PPtr<Object> m_ReplacementShader;
     std::string m_ReplacementTag;
     Vector3f m_Velocity;

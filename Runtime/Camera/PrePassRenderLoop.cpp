@@ -1,6 +1,7 @@
 #include "Runtime/Camera/PrePassRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LeftoverDepth.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
@@ -834,8 +835,10 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     // The lighting shader reads depth from a texture. ES 3.0 copies the depth
     // the base pass left in the camera's buffer; the others draw the objects'
     // depth again into a depth texture of the camera's size.
-    RenderTexture* resolved =
-        device.GetRenderer() == kGfxRendererOpenGLES30 ? ResolveCameraDepth(out.temporaries, target) : nullptr;
+    const bool es3 = device.GetRenderer() == kGfxRendererOpenGLES30;
+    if (es3)
+        RenderLeftoverDepth(camera, leftOvers, lights, nullptr, normals, target);
+    RenderTexture* resolved = es3 ? ResolveCameraDepth(out.temporaries, target) : nullptr;
     if (resolved != nullptr)
     {
         out.depthTexture = resolved;
@@ -854,6 +857,7 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
             [](const RenderObjectEntry&) { return 0; },
             [](const RenderObjectEntry& entry, int pass, const PrePassBatchState& state)
             { return entry.material->SetPassWithShader(pass, entry.shader, state.subShader); });
+        RenderLeftoverDepth(camera, leftOvers, lights, depthTexture, normals, target);
         out.depthTexture = depthTexture;
         out.depthTextureAvailable = true;
     }

@@ -57,6 +57,7 @@ struct CameraEnvironment
     double timeSinceLevelLoad = 0.0;
     bool linearColorSpace = false;
     int antiAliasing = 0;
+    bool softParticles = false;
 };
 
 class RenderManager : public RenderTargetEnvironment

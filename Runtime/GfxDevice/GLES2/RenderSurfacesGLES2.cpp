@@ -203,18 +203,21 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateColorSurface(TextureID texture, u
         return surface.release();
     }
     BindTexture(texture, dimension);
+    // ES 3.0 renders into float textures only of a sized format (RGBA16F, ...).
+    const bool sizedFloat = m_GL.majorVersion >= 3 && (gl.type == GL_HALF_FLOAT || gl.type == GL_FLOAT);
+    const GLint internal = sizedFloat ? GLint(GLES30::RenderTextureFormatToInternalFormat(format)) : GLint(gl.format);
     if (dimension == kTexDimCUBE)
     {
         for (int face = 0; face < 6; ++face)
-            m_GL.glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GLint(gl.format), width, height, 0,
-                              gl.format, gl.type, nullptr);
+            m_GL.glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, internal, width, height, 0, gl.format,
+                              gl.type, nullptr);
         return surface.release();
     }
     m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     m_GL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    m_GL.glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.format), width, height, 0, gl.format, gl.type, nullptr);
+    m_GL.glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, gl.format, gl.type, nullptr);
     if (flags & kSurfaceCreateMipmap)
         m_GL.glGenerateMipmap(GL_TEXTURE_2D);
     return surface.release();
