@@ -1,6 +1,9 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 
+#include <new>
+
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/Internal/ObjectStoragePool.h"
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -50,6 +53,26 @@ void GameObjectListNode::AppendTo(GameObjectListNode& head)
     next = &head;
     head.prev->next = this;
     head.prev = this;
+}
+
+void* AllocateComponentListStorage(size_t bytes)
+{
+    if (const int sizeClass = ObjectStoragePool::SmallestClassForSize(bytes))
+    {
+        if (void* block = ObjectStoragePool::Allocate(sizeClass))
+            return block;
+        throw std::bad_alloc();
+    }
+    return ::operator new(bytes);
+}
+
+void FreeComponentListStorage(void* block, size_t bytes)
+{
+    // The same size picks the same class as at allocation.
+    if (const int sizeClass = ObjectStoragePool::SmallestClassForSize(bytes))
+        ObjectStoragePool::Free(block, sizeClass);
+    else
+        ::operator delete(block);
 }
 
 ActiveGameObjectLists GetActiveGameObjectLists()
@@ -237,7 +260,9 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
     ActivateAwakeRecursivelyInternal(operation, queue);
     // Queued order (children first, components in list order) is the awake
     // order; only script behaviours are reordered, by execution order.
-    queue.AwakeAllInExecutionOrder(kActivateAwakeFromLoad);
+    // A deactivation queues nothing; nor does activating an empty object.
+    if (queue.GetCount() != 0)
+        queue.AwakeAllInExecutionOrder(kActivateAwakeFromLoad);
 }
 
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue)

@@ -5,6 +5,7 @@
 // derived from the own flags up the transform parents and cached until the next
 // activation pass. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,35 @@ struct ActiveGameObjectLists
 // Always valid; walk with for (n = head->next; n != head; n = n->next) n->owner.
 ActiveGameObjectLists GetActiveGameObjectLists();
 
+// Storage of component lists. Most game objects hold a handful of components:
+// lists of up to 512 bytes come from the small-object pool, longer ones from
+// the heap. Any thread.
+void* AllocateComponentListStorage(size_t bytes);
+void FreeComponentListStorage(void* block, size_t bytes);
+
+template <class T>
+struct ComponentListAllocator
+{
+    typedef T value_type;
+
+    ComponentListAllocator() = default;
+    template <class U>
+    ComponentListAllocator(const ComponentListAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count)
+    {
+        static_assert(alignof(T) <= 16, "pool blocks are 16-aligned");
+        return static_cast<T*>(AllocateComponentListStorage(count * sizeof(T)));
+    }
+    void deallocate(T* block, size_t count) { FreeComponentListStorage(block, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const ComponentListAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
 // How many activation changes are walking their hierarchies right now.
 extern int gActivationChangesInProgress;
 
@@ -63,7 +93,7 @@ public:
             transfer.Transfer(component, "second");
         }
     };
-    typedef std::vector<ComponentPair> Container;
+    typedef std::vector<ComponentPair, ComponentListAllocator<ComponentPair>> Container;
 
     GameObject(MemLabelId label, ObjectCreationMode mode);
     ~GameObject() override;
@@ -171,6 +201,8 @@ void GameObject::Transfer(TransferFunction& transfer)
 } // namespace Orvex
 
 using Orvex::ActiveGameObjectLists;
+using Orvex::AllocateComponentListStorage;
+using Orvex::FreeComponentListStorage;
 using Orvex::GameObject;
 using Orvex::GameObjectListNode;
 using Orvex::GetActiveGameObjectLists;

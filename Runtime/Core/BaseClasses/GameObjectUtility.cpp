@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
@@ -16,13 +15,23 @@
 
 namespace
 {
+// Indexed by class id (every add asks them several times); a class past the
+// end has no entry.
+typedef std::vector<std::set<int>> ClassSetTable;
+
 struct RequirementTables
 {
-    std::map<int, std::set<int>> required;
-    std::map<int, std::set<int>> conflicting;
-    std::set<int> multipleInclusion;
+    ClassSetTable required;
+    ClassSetTable conflicting;
+    std::vector<bool> multipleInclusion;
     bool filled = false;
 };
+
+const std::set<int>& EntryOf(const ClassSetTable& table, int classID)
+{
+    static const std::set<int> kNone;
+    return classID >= 0 && size_t(classID) < table.size() ? table[size_t(classID)] : kNone;
+}
 
 RequirementTables* gTables = nullptr;
 const char* const kDestroyMultipleTimes =
@@ -47,12 +56,16 @@ RequirementTables& Tables()
     return *gTables;
 }
 
-void AddToDerived(std::map<int, std::set<int>>& table, int a, int b)
+void AddToDerived(ClassSetTable& table, int a, int b)
 {
     std::vector<int> derived;
     Object::FindAllDerivedClasses(a, derived, false);
     for (int id : derived)
-        table[id].insert(b);
+    {
+        if (table.size() <= size_t(id))
+            table.resize(size_t(id) + 1);
+        table[size_t(id)].insert(b);
+    }
 }
 
 void AddComponentRequirement(const char* a, const char* b)
@@ -156,6 +169,60 @@ GameObject& CreateGameObjectWithNames(const char* name, bool activate, int hideF
     return *go;
 }
 
+// The two planning lists of an AddComponent call, kept between calls so that
+// adding a component allocates nothing for them once they have grown. An
+// awake may add components again while a call is running: each running call
+// holds its own pair.
+struct PlanningLists
+{
+    ComponentsToAdd creation;
+    ComponentsToAdd planned;
+};
+std::vector<PlanningLists*>* gSparePlanningLists = nullptr;
+
+class ScopedPlanningLists
+{
+public:
+    ScopedPlanningLists()
+    {
+        if (gSparePlanningLists != nullptr && !gSparePlanningLists->empty())
+        {
+            m_Lists = gSparePlanningLists->back();
+            gSparePlanningLists->pop_back();
+        }
+        else
+        {
+            m_Lists = new PlanningLists();
+        }
+    }
+    ~ScopedPlanningLists()
+    {
+        m_Lists->creation.clear();
+        m_Lists->planned.clear();
+        if (gSparePlanningLists == nullptr)
+            gSparePlanningLists = new std::vector<PlanningLists*>();
+        gSparePlanningLists->push_back(m_Lists);
+    }
+    ScopedPlanningLists(const ScopedPlanningLists&) = delete;
+    ScopedPlanningLists& operator=(const ScopedPlanningLists&) = delete;
+
+    ComponentsToAdd& Creation() { return m_Lists->creation; }
+    ComponentsToAdd& Planned() { return m_Lists->planned; }
+
+private:
+    PlanningLists* m_Lists;
+};
+
+void FreeSparePlanningLists()
+{
+    if (gSparePlanningLists == nullptr)
+        return;
+    for (PlanningLists* lists : *gSparePlanningLists)
+        delete lists;
+    delete gSparePlanningLists;
+    gSparePlanningLists = nullptr;
+}
+
 void DestroyObjects(Object* const* objects, size_t count)
 {
     ObjectCreationLock lock;
@@ -183,6 +250,7 @@ void DestroyComponentRequirementTables()
 {
     delete gTables;
     gTables = nullptr;
+    FreeSparePlanningLists();
 }
 
 void InitComponentRequirementTables()
@@ -251,24 +319,28 @@ void InitComponentRequirementTables()
     for (const char* name : kMultiple)
     {
         int id = Object::StringToClassID(name);
-        if (id != -1)
-            gTables->multipleInclusion.insert(id);
+        if (id == -1)
+            continue;
+        if (gTables->multipleInclusion.size() <= size_t(id))
+            gTables->multipleInclusion.resize(size_t(id) + 1, false);
+        gTables->multipleInclusion[size_t(id)] = true;
     }
 }
 
 const std::set<int>& FindRequiredComponentsForClass(int classID)
 {
-    return Tables().required[classID];
+    return EntryOf(Tables().required, classID);
 }
 
 const std::set<int>& FindConflictingComponentsForClass(int classID)
 {
-    return Tables().conflicting[classID];
+    return EntryOf(Tables().conflicting, classID);
 }
 
 bool DoesComponentAllowMultipleInclusion(int classID)
 {
-    return Tables().multipleInclusion.count(classID) != 0;
+    const std::vector<bool>& table = Tables().multipleInclusion;
+    return classID >= 0 && size_t(classID) < table.size() && table[size_t(classID)];
 }
 
 // ---------------------------------------------------------------------------
@@ -357,8 +429,9 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
     }
 
     plannedList.push_back(ComponentToAdd{classID, scriptClass});
-    // Copied: the recursion below may grow the tables' maps.
-    const std::set<int> required = FindRequiredComponentsForClass(classID);
+    // The tables are filled once, before the first query: the recursion below
+    // leaves this entry where it is.
+    const std::set<int>& required = FindRequiredComponentsForClass(classID);
     for (int requiredID : required)
     {
         if (go.CountDerivedComponents(requiredID) != 0)
@@ -387,12 +460,11 @@ bool CollectComponentsToAdd(GameObject& go, int classID, ComponentsToAdd& creati
 
 Component* AddComponent(GameObject& go, int classID, std::string* error)
 {
-    ComponentsToAdd creationList;
-    ComponentsToAdd plannedList;
-    if (!CollectComponentsToAdd(go, classID, creationList, plannedList, error))
+    ScopedPlanningLists lists;
+    if (!CollectComponentsToAdd(go, classID, lists.Creation(), lists.Planned(), error))
         return nullptr;
     Component* last = nullptr;
-    for (const ComponentToAdd& entry : creationList)
+    for (const ComponentToAdd& entry : lists.Creation())
     {
         std::string message;
         last = CreateAndAttachComponent(go, entry.classID, &message);

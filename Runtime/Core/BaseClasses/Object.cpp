@@ -62,7 +62,6 @@ ObjectRegistry* gRegistry = nullptr;
 std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
 Mutex gObjectLock;
 int gRuntimeInstanceIDCounter = -10;
-std::atomic<uint32_t> gDestroyGeneration{1};
 int gDisallowImmediateDestroy = 0;
 const std::string kEmptyString;
 
@@ -71,7 +70,7 @@ const std::string kEmptyString;
 constexpr int kPoolClassShift = 13;
 constexpr uint32_t kPoolClassMask = 3u << kPoolClassShift;
 static_assert(Object::kMemLabelBits <= kPoolClassShift && Object::kHideFlagsShift >= kPoolClassShift + 2);
-static_assert(ObjectStoragePool::kClassCount <= 3);
+static_assert(ObjectStoragePool::kObjectClassCount <= 3);
 
 // The pooled block AllocateObjectStorage handed out last on this thread, until
 // the object built in it claims it (its constructor runs next).
@@ -122,6 +121,11 @@ namespace ObjectDerivation
 const uint64_t* gBits = nullptr;
 int gClassCount = 0;
 } // namespace ObjectDerivation
+
+namespace ObjectDestruction
+{
+std::atomic<uint32_t> gGeneration{1};
+} // namespace ObjectDestruction
 
 struct Object::EventNode
 {
@@ -638,11 +642,6 @@ void SetObjectStore(IObjectStore* store)
     gObjectStore.store(store, std::memory_order_release);
 }
 
-uint32_t GetObjectDestroyGeneration()
-{
-    return gDestroyGeneration.load(std::memory_order_acquire);
-}
-
 template <class T, class Out>
 static int FindOfClass(int classID, Out* out, T (*select)(Object*))
 {
@@ -698,7 +697,7 @@ void Object::UnregisterAndNotify(Object* obj)
     gInstanceIDs.table.Erase(obj->m_InstanceID, obj);
     obj->m_InstanceID = 0;
     // Every lazy reference that cached a pointer re-validates it from now on.
-    gDestroyGeneration.fetch_add(1, std::memory_order_acq_rel);
+    ObjectDestruction::gGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void Object::DestructAndFree(Object* obj)

@@ -311,7 +311,15 @@ void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out);
 
 // Counts every unregistration. A cached object pointer taken at generation g is
 // still valid while the count is g (no object has been destroyed since).
-uint32_t GetObjectDestroyGeneration();
+// Inline: every lazy reference reads it on each use.
+namespace ObjectDestruction
+{
+extern std::atomic<uint32_t> gGeneration;
+} // namespace ObjectDestruction
+inline uint32_t GetObjectDestroyGeneration()
+{
+    return ObjectDestruction::gGeneration.load(std::memory_order_acquire);
+}
 
 // A persistent object forgets its file identity (its entry in the file is
 // marked destroyed); nothing happens to run-time objects.

@@ -15,18 +15,27 @@
 class ObjectStoragePool
 {
 public:
-    // Size classes 1..kClassCount; 0 means "not pooled".
-    static constexpr int kClassCount = 3;
-    static constexpr size_t kClassBlockSize[kClassCount + 1] = {0, 128, 256, 512};
+    // Size classes 1..kClassCount; 0 means "not pooled". Objects use classes
+    // 1..kObjectClassCount (an object keeps its class in two flag bits); the
+    // small class serves short lists, such as a game object's components.
+    static constexpr int kObjectClassCount = 3;
+    static constexpr int kSmallClass = 4;
+    static constexpr int kClassCount = 4;
+    static constexpr size_t kClassBlockSize[kClassCount + 1] = {0, 128, 256, 512, 64};
     static constexpr size_t kChunkBytes = 64 * 1024;
 
-    // The class whose blocks hold `size` bytes, or 0 when none does.
+    // The object class whose blocks hold `size` bytes, or 0 when none does.
     static int ClassForSize(size_t size)
     {
-        for (int c = 1; c <= kClassCount; c++)
+        for (int c = 1; c <= kObjectClassCount; c++)
             if (size <= kClassBlockSize[c])
                 return c;
         return 0;
+    }
+    // Any class, the smallest whose blocks hold `size` bytes, or 0.
+    static int SmallestClassForSize(size_t size)
+    {
+        return size <= kClassBlockSize[kSmallClass] ? kSmallClass : ClassForSize(size);
     }
 
     // A 16-aligned block of the class (1..kClassCount), or null when no chunk

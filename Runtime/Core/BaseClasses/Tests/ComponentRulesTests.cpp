@@ -44,6 +44,28 @@ TEST_F(ObjectTest, RequiredComponentsAreCreatedFirst)
     }
 }
 
+TEST_F(ObjectTest, AnAddFromInsideAnotherAddLeavesTheOuterPlanWhole)
+{
+    GameObject& go = MakeGameObject("host");
+    RecordingComponent& watcher = AddRecording(go, "W");
+    // The first announcement (the mesh renderer planned for the text mesh)
+    // adds an audio source while the outer add still has the text mesh to make.
+    watcher.onMessage = [](RecordingComponent& self, int)
+    {
+        self.onMessage = nullptr;
+        EXPECT_NE(nullptr, AddComponent(self.GetGameObject(), ClassID(AudioSource), nullptr));
+    };
+    std::string error;
+    Component* added = AddComponent(go, ClassID(TextMesh), &error);
+    ASSERT_NE(nullptr, added) << error;
+    EXPECT_EQ(ClassID(TextMesh), added->GetClassID()) << "the outer add returned another component";
+    EXPECT_EQ((std::vector<int>{ClassID(Transform), RecordingComponent::kClassIDStatic, ClassID(MeshRenderer),
+                                ClassID(AudioSource), ClassID(TextMesh)}),
+              ClassIDs(go))
+        << "the nested add disturbed the outer add's planned components";
+    DestroyObjectWithChecks(&go);
+}
+
 TEST_F(ObjectTest, AbstractRequirementNamesTheConcreteCandidates)
 {
     GameObject& go = MakeGameObject("Speaker");

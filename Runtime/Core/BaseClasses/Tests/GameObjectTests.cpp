@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string_view>
 
 #include "Runtime/Core/BaseClasses/TagManager.h"
@@ -186,6 +187,57 @@ TEST_F(ObjectTest, AttachingAwakesAndAnnouncesAndUpdatesTheMask)
     EXPECT_TRUE(EventsStartingWith("message").empty());
     EXPECT_STREQ("RecordingComponent", second->GetName());
     DestroyObjectWithChecks(second);
+}
+
+TEST_F(ObjectTest, ComponentListKeepsItsEntriesWhileGrowingPastThePooledSizes)
+{
+    GameObject& go = MakeGameObject("long");
+    std::vector<Component*> expected{go.GetTransformPtr()};
+    // 41 entries: the list moves through every pooled block size onto the heap.
+    for (int i = 0; i < 40; i++)
+        expected.push_back(AddComponent(go, ClassID(AudioSource), nullptr));
+    // Shrinking from the middle keeps the order of the rest.
+    for (int index : {30, 20, 10, 1})
+    {
+        DestroyObjectWithChecks(expected[size_t(index)]);
+        expected.erase(expected.begin() + index);
+    }
+    ASSERT_EQ(int(expected.size()), go.GetComponentCount());
+    for (size_t i = 0; i < expected.size(); i++)
+    {
+        ASSERT_NE(nullptr, expected[i]);
+        EXPECT_EQ(expected[i], go.GetComponentPtrAtIndex(int(i))) << "entry " << i << " lost or moved";
+    }
+    std::vector<int> ids;
+    for (Component* c : expected)
+        ids.push_back(c->GetInstanceID());
+    DestroyObjectWithChecks(&go);
+    for (int id : ids)
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
+}
+
+TEST_F(ObjectTest, AFreedComponentListBlockServesTheNextListOfItsSizeOnly)
+{
+    // Sizes at both edges of each pooled class: a block must go back to the
+    // class it came from, or the next list of that size would not get it.
+    for (size_t bytes : {32u, 64u, 65u, 128u, 129u, 256u, 257u, 512u})
+    {
+        void* block = AllocateComponentListStorage(bytes);
+        std::memset(block, 0xA5, bytes);
+        FreeComponentListStorage(block, bytes);
+        void* again = AllocateComponentListStorage(bytes);
+        EXPECT_EQ(block, again) << bytes << " bytes freed into another class";
+        FreeComponentListStorage(again, bytes);
+    }
+    void* small = AllocateComponentListStorage(64);
+    FreeComponentListStorage(small, 64);
+    void* larger = AllocateComponentListStorage(65);
+    EXPECT_NE(small, larger) << "a 64-byte block served a 65-byte list";
+    FreeComponentListStorage(larger, 65);
+    // Past the pooled sizes the heap serves, which a sanitized build checks.
+    void* heap = AllocateComponentListStorage(513);
+    std::memset(heap, 0x5A, 513);
+    FreeComponentListStorage(heap, 513);
 }
 
 TEST_F(ObjectTest, ComponentQueriesUseTheStoredClassIDs)

@@ -18,6 +18,23 @@ TEST(ObjectStoragePoolTest, SizesMapToTheSmallestClassThatHoldsThem)
         EXPECT_EQ(c.sizeClass, ObjectStoragePool::ClassForSize(c.size)) << c.size;
 }
 
+TEST(ObjectStoragePoolTest, ShortListsTakeTheSmallClassAndLongerOnesTheObjectClasses)
+{
+    const struct
+    {
+        size_t size;
+        int sizeClass;
+    } cases[] = {{1, ObjectStoragePool::kSmallClass},
+                 {64, ObjectStoragePool::kSmallClass},
+                 {65, 1},
+                 {128, 1},
+                 {129, 2},
+                 {512, 3},
+                 {513, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.sizeClass, ObjectStoragePool::SmallestClassForSize(c.size)) << c.size;
+}
+
 TEST(ObjectStoragePoolTest, BlocksAreAlignedDisjointAndComeBackAfterFree)
 {
     for (int sizeClass = 1; sizeClass <= ObjectStoragePool::kClassCount; sizeClass++)

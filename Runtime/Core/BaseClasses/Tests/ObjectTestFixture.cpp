@@ -24,6 +24,8 @@ static void RecordMessage(Object* receiver, int messageID, MessageArgument&)
     RecordingComponent* self = static_cast<RecordingComponent*>(receiver);
     EventLog().push_back(std::string("message ") + self->tag + " " +
                          GetMessageHandlerTable().GetMessageName(messageID));
+    if (self->onMessage != nullptr)
+        self->onMessage(*self, messageID);
 }
 
 void RecordingComponent::InitializeClass()

@@ -59,6 +59,8 @@ public:
     // Run from Deactivate or WillDestroy when set.
     void (*onDeactivate)(RecordingComponent& self) = nullptr;
     void (*onWillDestroy)(RecordingComponent& self) = nullptr;
+    // Run after a message was recorded, when set.
+    void (*onMessage)(RecordingComponent& self, int messageID) = nullptr;
 };
 
 // Asserts the stand-ins and the engine classes are registered and the message
