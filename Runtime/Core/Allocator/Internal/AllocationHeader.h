@@ -44,8 +44,8 @@ inline uint32_t MakeCookie(int allocatorIdentifier)
 inline uint32_t ComputeTag(const void* ptr, uint64_t size, uint32_t cookie)
 {
     const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(ptr)) ^ ((size << 32) | (size >> 32));
-    const uint32_t tag = uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> 32) ^ cookie;
-    return tag + uint32_t(tag == 0); // 0 marks a freed block
+    // The low bit is always set: 0 marks a freed block.
+    return (uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> 32) ^ cookie) | 1u;
 }
 
 inline bool IsPageStart(const void* ptr)
@@ -91,7 +91,7 @@ inline void ClearTag(void* ptr)
 inline bool HasTag(const void* ptr, uint32_t cookie)
 {
     Fields fields = Read(ptr);
-    return fields.tag != 0 && fields.tag == ComputeTag(ptr, fields.size, cookie);
+    return fields.tag == ComputeTag(ptr, fields.size, cookie);
 }
 
 inline char* RawFromPointer(const void* ptr, const Fields& fields)

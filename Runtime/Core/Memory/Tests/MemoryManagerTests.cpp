@@ -113,8 +113,9 @@ TEST(MemoryManager, OverviewListsTheFiveRegisteredAllocatorsInOrder)
 
 TEST(MemoryManager, OutOfMemoryReportNamesSizeAlignmentLabelAndSite)
 {
-    // 100 bytes at alignment 16 ask the system for 116.
-    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(116);
+    // 100 bytes at alignment 16 ask the system for 120: the size in whole
+    // 8-byte granules, plus the alignment.
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(120);
     LogCapture capture;
     EXPECT_EQ(nullptr, LabelAlloc(100, 16, kMemTexture, kAllocateOptionNone, "SomeFile.cpp", 77));
     const std::string expectedHead = "Could not allocate memory: System out of memory!\n"
@@ -130,7 +131,7 @@ TEST(MemoryManager, OutOfMemoryReportNamesSizeAlignmentLabelAndSite)
 
 TEST(MemoryManager, MayFailRequestReturnsNullWithoutReport)
 {
-    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(116);
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(120);
     LogCapture capture;
     EXPECT_EQ(nullptr, LabelAlloc(100, 16, kMemTexture, kMayFail, __FILE__, __LINE__));
     EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
