@@ -80,6 +80,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
         if (void* cached = AllocateCached(size))
             return cached;
     }
+    align = AH::PlacementAlign(size, align);
 
     const int slot = m_CounterSlot;
     const size_t rawBytes = RoomFor(size) + align;
@@ -181,6 +182,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
         return Allocate(size, align);
     if (align < 16 || size > LLAllocator::kMaxRequest || align > LLAllocator::kMaxRequest)
         return nullptr;
+    align = AH::PlacementAlign(size, align);
 
     AH::Fields old;
     {

@@ -308,20 +308,37 @@ TEST(MemoryManager, FreeOfPointerNoAllocatorOwnsIsReportedAndLeftAlone)
     std::free(systemBlock);
 }
 
+// Large blocks are mapped on their own and unmapped when freed: the second
+// free must be reported without reading the memory in front of the block.
 TEST(MemoryManager, SecondFreeOfABlockIsReportedAndDoesNotCorruptCounters)
 {
     const MemLabelId labels[] = {kMemDefault, kMemNewDelete, kMemStaticString};
+    const struct
+    {
+        size_t size;
+        size_t resizedTo; // 0: not resized
+    } cases[] = {{200, 0}, {8 << 20, 0}, {200, 8 << 20}, {8 << 20, 300}};
     for (MemLabelId label : labels)
     {
-        BaseAllocator* allocator = Manager().GetAllocator(label);
-        const size_t allocatedBefore = allocator->GetAllocatedMemorySize();
-        void* block = LabelAlloc(200, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
-        ASSERT_NE(nullptr, block);
-        LabelFree(block, label);
-        LogCapture capture;
-        LabelFree(block, label);
-        EXPECT_TRUE(capture.Contains("no allocator owns")) << GetMemoryLabelName(label) << ": " << capture.AllText();
-        EXPECT_EQ(allocatedBefore, allocator->GetAllocatedMemorySize()) << GetMemoryLabelName(label);
+        for (const auto& c : cases)
+        {
+            BaseAllocator* allocator = Manager().GetAllocator(label);
+            const size_t allocatedBefore = allocator->GetAllocatedMemorySize();
+            void* block = LabelAlloc(c.size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            if (c.resizedTo != 0)
+            {
+                block = LabelRealloc(block, c.resizedTo, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+            }
+            LabelFree(block, label);
+            LogCapture capture;
+            LabelFree(block, label);
+            EXPECT_TRUE(capture.Contains("no allocator owns"))
+                << GetMemoryLabelName(label) << " " << c.size << "->" << c.resizedTo << ": " << capture.AllText();
+            EXPECT_EQ(allocatedBefore, allocator->GetAllocatedMemorySize())
+                << GetMemoryLabelName(label) << " " << c.size << "->" << c.resizedTo;
+        }
     }
 }
 
