@@ -184,7 +184,8 @@ TEST(ThreadCachedHeap, EveryBlockHasRoomForItsSizeInWholeGranules)
     DefaultHeap heap("TEST_CACHED");
     ASSERT_TRUE(heap.EnableThreadCaches());
     const size_t sizes[] = {1, 7, 9, 33, 100, 500, 512};
-    const auto roomAfter = [](const void* block) {
+    const auto roomAfter = [](const void* block)
+    {
         const AllocationHeader::Fields fields = AllocationHeader::Read(block);
         const char* raw = AllocationHeader::RawFromPointer(block, fields);
         return LowLevelAllocator::GetUsableSize(raw) - AllocationHeader::kSize - fields.padding;
