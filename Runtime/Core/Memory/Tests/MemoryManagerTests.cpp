@@ -113,13 +113,13 @@ TEST(MemoryManager, OverviewListsTheFiveRegisteredAllocatorsInOrder)
 
 TEST(MemoryManager, OutOfMemoryReportNamesSizeAlignmentLabelAndSite)
 {
-    // 100 bytes at alignment 16 ask the system for 120: the size in whole
-    // 8-byte granules, plus the alignment.
-    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(120);
+    // 1000 bytes at alignment 16 ask the system for 1016 (too big for the
+    // per-thread lists, so no block freed earlier can serve them).
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(1016);
     LogCapture capture;
-    EXPECT_EQ(nullptr, LabelAlloc(100, 16, kMemTexture, kAllocateOptionNone, "SomeFile.cpp", 77));
+    EXPECT_EQ(nullptr, LabelAlloc(1000, 16, kMemTexture, kAllocateOptionNone, "SomeFile.cpp", 77));
     const std::string expectedHead = "Could not allocate memory: System out of memory!\n"
-                                     "Trying to allocate: 100B with 16 alignment. MemoryLabel: Texture\n"
+                                     "Trying to allocate: 1000B with 16 alignment. MemoryLabel: Texture\n"
                                      "Allocation happend at: Line:77 in SomeFile.cpp\n"
                                      "Memory overview\n\n";
     const std::vector<CapturedPrint> prints = capture.Prints();
@@ -131,9 +131,9 @@ TEST(MemoryManager, OutOfMemoryReportNamesSizeAlignmentLabelAndSite)
 
 TEST(MemoryManager, MayFailRequestReturnsNullWithoutReport)
 {
-    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(120);
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(1016);
     LogCapture capture;
-    EXPECT_EQ(nullptr, LabelAlloc(100, 16, kMemTexture, kMayFail, __FILE__, __LINE__));
+    EXPECT_EQ(nullptr, LabelAlloc(1000, 16, kMemTexture, kMayFail, __FILE__, __LINE__));
     EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
 }
 
