@@ -248,8 +248,9 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
     else
     {
         std::lock_guard<std::recursive_mutex> listLock(m_Mutex);
+        const size_t largeAlign = AH::PlacementAlign(size, align);
         LargeAllocation* large = static_cast<LargeAllocation*>(LLAllocator::Malloc(sizeof(LargeAllocation)));
-        raw = large != nullptr ? static_cast<char*>(LLAllocator::Malloc(padded)) : nullptr;
+        raw = large != nullptr ? static_cast<char*>(LLAllocator::Malloc(PaddedSize(size, largeAlign))) : nullptr;
         if (raw == nullptr)
         {
             LLAllocator::Free(large);
@@ -258,7 +259,7 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
             ConsolePrintf("%s\n", "DynamicHeapAllocator out of memory - Could not get memory for large allocation");
             return nullptr;
         }
-        ptr = AH::PlaceBlock(raw, align);
+        ptr = AH::PlaceBlock(raw, largeAlign);
         large->allocation = raw;
         large->returnedPtr = ptr;
         large->size = size;

@@ -42,6 +42,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 {
     if (align < 16 || size > LowLevelAllocator::kMaxRequest || align > LowLevelAllocator::kMaxRequest)
         return nullptr;
+    align = AH::PlacementAlign(size, align);
     const size_t prefix = PrefixFor(align);
     char* raw = static_cast<char*>(SystemAllocate(size + prefix, align));
     if (raw == nullptr)
@@ -80,6 +81,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
         return Allocate(size, align);
     if (align < 16 || size > LowLevelAllocator::kMaxRequest || !Contains(ptr))
         return nullptr;
+    align = AH::PlacementAlign(size, align);
     const AH::Fields old = AH::Read(ptr);
     const size_t prefix = AH::kSize + old.padding;
 

@@ -80,9 +80,10 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
         if (void* cached = AllocateCached(size))
             return cached;
     }
+    align = AH::PlacementAlign(size, align);
 
     const int slot = m_CounterSlot;
-    const size_t rawBytes = size + align;
+    const size_t rawBytes = RoomFor(size) + align;
     char* raw = static_cast<char*>(LLAllocator::Malloc(rawBytes));
     if (raw == nullptr)
         return nullptr;
@@ -153,7 +154,7 @@ bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
     if (DeallocateCached(ptr))
         return true;
     const AH::Fields fields = AH::Read(ptr);
-    if (fields.tag == 0 || fields.tag != AH::ComputeTag(ptr, fields.size, m_Cookie))
+    if (fields.tag != AH::ComputeTag(ptr, fields.size, m_Cookie))
         return false;
     AH::ClearTag(ptr);
     char* raw = AH::RawFromPointer(ptr, fields);
@@ -181,6 +182,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
         return Allocate(size, align);
     if (align < 16 || size > LLAllocator::kMaxRequest || align > LLAllocator::kMaxRequest)
         return nullptr;
+    align = AH::PlacementAlign(size, align);
 
     AH::Fields old;
     {
@@ -198,7 +200,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     char* oldRaw = AH::RawFromPointer(ptr, old);
     // The system copies the raw block: it must still cover the kept bytes at
     // their old offset, even when the alignment shrank since.
-    const size_t rawBytes = std::max(size + align, AH::kSize + old.padding + kept);
+    const size_t rawBytes = std::max(RoomFor(size) + align, AH::kSize + old.padding + kept);
     char* raw = static_cast<char*>(LLAllocator::Realloc(oldRaw, rawBytes));
     if (raw == nullptr)
         return nullptr; // the old block is untouched and still ours

@@ -42,65 +42,75 @@ public:
 
     // The common paths, inline so the memory manager's entry points reach
     // them without a virtual call. A block (alignment 16) from the calling
-    // thread's lists, or null: no thread caches, no record yet, too big, or
-    // nothing cached; Allocate then does the rest.
-    void* AllocateCached(size_t size)
-    {
-        const int slot = m_CounterSlot;
-        ThreadCache::ThreadRecord* thread = ThreadCache::tRecord;
-        if (slot < 0 || thread == nullptr || size > ThreadCache::kMaxCachedSize)
-            return nullptr;
-        const int sizeClass = ThreadCache::ClassFor(size);
-        ThreadCache::FreeList* lists = thread->slots[slot].lists;
-        // The system rounds requests up, so blocks freed after requests of
-        // this size mostly sit one class up: that list first.
-        ThreadCache::FreeList* list = &lists[sizeClass < ThreadCache::kClassCount ? sizeClass + 1 : sizeClass];
-        if (list->head == nullptr)
-            list = &lists[sizeClass];
-        char* cached = static_cast<char*>(list->head);
-        if (cached == nullptr)
-            return nullptr;
-        ThreadCache::UnpoisonCached(cached, size);
-        list->head = *reinterpret_cast<void**>(cached);
-        list->length -= 1;
-        AllocationHeader::Write(cached, size, 0, m_Cookie);
-        ThreadCache::CountAllocation(thread, slot, size);
-        return cached;
-    }
+    // thread's lists, or null: no thread caches, no record yet, size 0 or too
+    // big, or nothing cached; Allocate then does the rest.
+    void* AllocateCached(size_t size) { return m_CounterSlot < 0 ? nullptr : PopCached(m_CounterSlot, size); }
 
     // Frees ptr into the calling thread's lists when it is a live block of
     // this heap that they keep; false, with nothing changed, otherwise.
-    bool DeallocateCached(void* ptr)
+    bool DeallocateCached(void* ptr) { return m_CounterSlot >= 0 && PushCached(m_CounterSlot, ptr); }
+
+    // The same for a caller that knows this heap keeps thread caches.
+    void* AllocateCachedKnownSlot(size_t size) { return PopCached(m_CounterSlot, size); }
+    bool DeallocateCachedKnownSlot(void* ptr) { return PushCached(m_CounterSlot, ptr); }
+
+private:
+    // Every block this heap makes with no padding has room for its size
+    // rounded up to whole granules (Allocate and Reallocate ask the system
+    // for that much), so a block is filed by the size in its header: the
+    // list of class c only holds blocks with room for c granules.
+    static size_t RoomFor(size_t size) { return (size + ThreadCache::kGranule - 1) & ~(ThreadCache::kGranule - 1); }
+
+    void* PopCached(int slot, size_t size)
     {
-        const int slot = m_CounterSlot;
         ThreadCache::ThreadRecord* thread = ThreadCache::tRecord;
-        if (slot < 0 || thread == nullptr || !AllocationHeader::CanHoldHeader(ptr) ||
-            AllocationHeader::IsPageStart(ptr))
+        // size - 1 wraps for 0: a block of 0 bytes has no room for the list link.
+        if (thread == nullptr || size - 1 >= ThreadCache::kMaxCachedSize)
+            return nullptr;
+        ThreadCache::SlotRecord& record = thread->slots[slot];
+        ThreadCache::FreeList& list = record.lists[ThreadCache::ClassFor(size)];
+        char* cached = static_cast<char*>(list.head);
+        if (cached == nullptr)
+            return nullptr;
+        ThreadCache::UnpoisonCached(cached, size);
+        list.head = *reinterpret_cast<void**>(cached);
+        list.length -= 1;
+        AllocationHeader::Write(cached, size, 0, m_Cookie);
+        // A new peak is rare: it is looked at out of line, so this path needs no stack frame.
+        if (ThreadCache::CountAllocationIsBelowPeakCheck(record, size))
+            return cached;
+        return ThreadCache::NotePeakFor(slot, record, cached);
+    }
+
+    bool PushCached(int slot, void* ptr)
+    {
+        // Also refuses null (a page start): page starts are owned through the side table.
+        const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if ((address & 15) != 0 || (address & (AllocationHeader::kPageSize - 1)) == 0)
+            return false;
+        ThreadCache::ThreadRecord* thread = ThreadCache::tRecord;
+        if (thread == nullptr)
             return false;
         const AllocationHeader::Fields fields = AllocationHeader::Read(ptr);
         // A block asked for with more bytes than any list keeps has at least
         // that much room: no need to check its tag here.
-        if (fields.padding != 0 || fields.size > ThreadCache::kMaxCachedSize || fields.tag == 0 ||
+        if (fields.padding != 0 || fields.size - 1 >= ThreadCache::kMaxCachedSize ||
             fields.tag != AllocationHeader::ComputeTag(ptr, fields.size, m_Cookie))
             return false;
-        // The room the block really has, whichever path made (or resized) it.
-        const size_t room =
-            LLAllocator::GetUsableSize(static_cast<char*>(ptr) - AllocationHeader::kSize) - AllocationHeader::kSize;
-        if (room < ThreadCache::kGranule || room > ThreadCache::kMaxCachedSize)
-            return false;
-        ThreadCache::FreeList& list = thread->slots[slot].lists[ThreadCache::ClassOfRoom(room)];
+        ThreadCache::SlotRecord& record = thread->slots[slot];
+        const int sizeClass = ThreadCache::ClassFor(size_t(fields.size));
+        ThreadCache::FreeList& list = record.lists[sizeClass];
         if (list.length >= ThreadCache::kMaxBlocksPerClass)
             return false;
         AllocationHeader::ClearTag(ptr);
-        ThreadCache::CountDeallocation(thread, slot, size_t(fields.size));
+        ThreadCache::CountDeallocation(record, size_t(fields.size));
         *static_cast<void**>(ptr) = list.head;
         list.head = ptr;
         list.length += 1;
-        ThreadCache::PoisonCached(ptr, room);
+        ThreadCache::PoisonCached(ptr, size_t(sizeClass) * ThreadCache::kGranule);
         return true;
     }
 
-private:
     bool ContainsUnlocked(const void* ptr) const;
     void CountAllocation(size_t size);
     void CountDeallocation(size_t size);

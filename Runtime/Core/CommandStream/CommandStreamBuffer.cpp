@@ -6,6 +6,8 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace
@@ -27,15 +29,29 @@ inline void CpuPause()
 #endif
 }
 
+// Every this many checks the poll gives up the processor for a moment: when
+// the other side waits for the same processor, spinning on would only keep it
+// from running. On a busy machine a yield can last a whole time slice, so the
+// poll also ends after kMaxSpinSeconds: a side whose peer is idle still sleeps.
+constexpr int kChecksPerYield = 256;
+constexpr double kMaxSpinSeconds = 0.0001;
+
 // True once the other side's shared position or lap differs from what was seen.
 bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seenPosition, uint32_t seenLap)
 {
-    for (int check = 0; check < kSpinChecks; ++check)
+    const double spinStart = GetTimeSinceStartup();
+    for (int check = 1; check <= kSpinChecks; ++check)
     {
-        CpuPause();
+        const bool yields = check % kChecksPerYield == 0;
+        if (yields)
+            sched_yield();
+        else
+            CpuPause();
         if (other.sharedPosition.load(std::memory_order_acquire) != seenPosition ||
             other.sharedLap.load(std::memory_order_acquire) != seenLap)
             return true;
+        if (yields && GetTimeSinceStartup() - spinStart > kMaxSpinSeconds)
+            return false;
     }
     return false;
 }

@@ -54,6 +54,11 @@ T* ArenaNew(Args&&... args)
 }
 
 constinit std::atomic<MemoryLabelManager*> gManager{nullptr};
+
+// The label's general heap when it keeps per-thread lists, else null: their
+// common path is taken without finding the manager, a virtual call or a second
+// look-up. Filled with the allocators and cleared at shutdown.
+constinit DefaultAllocator* gThreadCachedHeaps[kMemLabelCount] = {};
 constinit std::atomic<int> gManagerCreation{0};
 
 // Set while this thread builds an out-of-memory report: a failure inside the
@@ -101,8 +106,7 @@ MemoryLabelManager::MemoryLabelManager()
       m_IsActive(false),
       m_InitialFallbackTempAllocator(nullptr),
       m_FallbackAllocator(ArenaNew<FallbackAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK")),
-      m_Allocators{},
-      m_ThreadCachedHeaps{}
+      m_Allocators{}
 {
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = m_FallbackAllocator;
@@ -135,17 +139,38 @@ BaseAllocator* MemoryLabelManager::GetFallbackAllocator() const
     return m_FallbackAllocator;
 }
 
-void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+namespace
+{
+inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     if (align <= 16 && unsigned(label) < unsigned(kMemLabelCount))
     {
-        if (DefaultAllocator* heap = m_ThreadCachedHeaps[label])
+        if (DefaultAllocator* heap = gThreadCachedHeaps[label])
         {
-            if (void* ptr = heap->AllocateCached(size))
+            if (void* ptr = heap->AllocateCachedKnownSlot(size))
                 return ptr;
         }
     }
-    return AllocateUncachedEntry(size, align, label, options, file, line);
+    return MemoryLabelManager::AllocateUncachedEntry(size, align, label, options, file, line);
+}
+
+inline void DeallocateEntry(void* ptr, MemLabelId label)
+{
+    if (unsigned(label) < unsigned(kMemLabelCount))
+    {
+        if (DefaultAllocator* heap = gThreadCachedHeaps[label])
+        {
+            if (heap->DeallocateCachedKnownSlot(ptr))
+                return;
+        }
+    }
+    MemoryLabelManager::DeallocateUncachedEntry(ptr, label);
+}
+} // namespace
+
+void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+{
+    return AllocateEntry(size, align, label, options, file, line);
 }
 
 // The process has one manager, made in the static arena: the entry finds it again.
@@ -186,15 +211,12 @@ void* MemoryLabelManager::AllocateUncached(size_t size, size_t align, MemLabelId
 
 void MemoryLabelManager::Deallocate(void* ptr, MemLabelId label)
 {
-    if (unsigned(label) < unsigned(kMemLabelCount))
-    {
-        if (DefaultAllocator* heap = m_ThreadCachedHeaps[label])
-        {
-            if (heap->DeallocateCached(ptr))
-                return;
-        }
-    }
-    DeallocateUncached(ptr, label);
+    DeallocateEntry(ptr, label);
+}
+
+void MemoryLabelManager::DeallocateUncachedEntry(void* ptr, MemLabelId label)
+{
+    GetMemoryLabelManager().DeallocateUncached(ptr, label);
 }
 
 void MemoryLabelManager::DeallocateUncached(void* ptr, MemLabelId label)
@@ -356,7 +378,7 @@ void MemoryLabelManager::CreateAllocators()
         for (DefaultAllocator* heap : {defaultAllocator, gameObject, gfx, profiler})
         {
             if (m_AllocatorMap[label] == heap && heap->UsesThreadCaches())
-                m_ThreadCachedHeaps[label] = heap;
+                gThreadCachedHeaps[label] = heap;
         }
     }
     m_AllocatorsCreated = true;
@@ -395,7 +417,7 @@ void MemoryLabelManager::ThreadCleanup()
     // destroyed allocators are no longer freed.
     m_InitialFallbackTempAllocator = nullptr;
     m_IsActive = false;
-    for (DefaultAllocator*& entry : m_ThreadCachedHeaps)
+    for (DefaultAllocator*& entry : gThreadCachedHeaps)
         entry = nullptr;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
@@ -484,12 +506,12 @@ void ThreadCleanupMemory()
 
 void* LabelAlloc(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryLabelManager().Allocate(size, align, label, options, file, line);
+    return AllocateEntry(size, align, label, options, file, line);
 }
 
 void* LabelNew(size_t size, MemLabelId label, size_t align, const char* file, int line)
 {
-    return GetMemoryLabelManager().Allocate(size, align, label, kAllocateOptionNone, file, line);
+    return AllocateEntry(size, align, label, kAllocateOptionNone, file, line);
 }
 
 void* LabelRealloc(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -499,15 +521,15 @@ void* LabelRealloc(void* ptr, size_t size, size_t align, MemLabelId label, int o
 
 void LabelFree(void* ptr, MemLabelId label)
 {
-    GetMemoryLabelManager().Deallocate(ptr, label);
+    DeallocateEntry(ptr, label);
 }
 
 void LabelDelete(void* ptr, MemLabelId label)
 {
-    GetMemoryLabelManager().Deallocate(ptr, label);
+    DeallocateEntry(ptr, label);
 }
 
 void TempAllocFree(void* ptr)
 {
-    GetMemoryLabelManager().Deallocate(ptr, kMemTempAlloc);
+    DeallocateEntry(ptr, kMemTempAlloc);
 }

@@ -22,8 +22,6 @@ template <class LLAllocator>
 class DynamicHeapAllocator;
 template <class UnderlyingAllocator>
 class TLSAllocator;
-template <class LLAllocator>
-class OrvexDefaultAllocator;
 
 class MemoryLabelManager
 {
@@ -67,13 +65,16 @@ public:
     // and a power of two so the system can honour it.
     static size_t RaiseAlignment(size_t align);
 
-private:
-    // Out of line, so the common paths in front of them need no stack frame
-    // (the entry takes no object: six arguments still pass in registers).
+    // Everything but the general heaps' per-thread lists. Out of line, so the
+    // common paths in front of them need no stack frame; they take no object
+    // (the common paths do not need to find the manager).
     __attribute__((noinline)) static void* AllocateUncachedEntry(size_t size, size_t align, MemLabelId label,
                                                                  int options, const char* file, int line);
+    __attribute__((noinline)) static void DeallocateUncachedEntry(void* ptr, MemLabelId label);
+
+private:
     void* AllocateUncached(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
-    __attribute__((noinline)) void DeallocateUncached(void* ptr, MemLabelId label);
+    void DeallocateUncached(void* ptr, MemLabelId label);
     void CreateAllocators();
     void DeallocateByOwner(void* ptr, MemLabelId label);
     void RegisterAllocator(BaseAllocator* allocator);
@@ -87,9 +88,6 @@ private:
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     BaseAllocator* m_Allocators[kMaxAllocators];
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
-    // The label's general heap when it keeps per-thread lists, else null:
-    // their common path is taken without a virtual call or a second look-up.
-    OrvexDefaultAllocator<LowLevelAllocator>* m_ThreadCachedHeaps[kMemLabelCount];
 };
 
 MemoryLabelManager& GetMemoryLabelManager();

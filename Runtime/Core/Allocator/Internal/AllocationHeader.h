@@ -14,7 +14,8 @@
 // Reading in front of a foreign pointer is safe as long as the pointer is not
 // the first byte of a page: the header then lies on the same (mapped) page.
 // Blocks that start a page are therefore also kept in a side table, and a
-// page-aligned pointer is only ever looked up there.
+// page-aligned pointer is only ever looked up there. Large blocks always start
+// a page (see kOwnPagesSize).
 
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +45,19 @@ inline uint32_t MakeCookie(int allocatorIdentifier)
 inline uint32_t ComputeTag(const void* ptr, uint64_t size, uint32_t cookie)
 {
     const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(ptr)) ^ ((size << 32) | (size >> 32));
-    const uint32_t tag = uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> 32) ^ cookie;
-    return tag + uint32_t(tag == 0); // 0 marks a freed block
+    // The low bit is always set: 0 marks a freed block.
+    return (uint32_t((mixed * 0x9E3779B97F4A7C15ull) >> 32) ^ cookie) | 1u;
+}
+
+// Blocks this big may get mappings of their own that go back to the system
+// when freed, so a second free could not read in front of them: they are
+// placed at a page start, where a stale pointer is looked up in the side table.
+constexpr size_t kOwnPagesSize = 64 * 1024;
+
+// The alignment a block of size bytes is placed at.
+inline size_t PlacementAlign(size_t size, size_t align)
+{
+    return size >= kOwnPagesSize && align < kPageSize ? kPageSize : align;
 }
 
 inline bool IsPageStart(const void* ptr)
@@ -91,7 +103,7 @@ inline void ClearTag(void* ptr)
 inline bool HasTag(const void* ptr, uint32_t cookie)
 {
     Fields fields = Read(ptr);
-    return fields.tag != 0 && fields.tag == ComputeTag(ptr, fields.size, cookie);
+    return fields.tag == ComputeTag(ptr, fields.size, cookie);
 }
 
 inline char* RawFromPointer(const void* ptr, const Fields& fields)

@@ -167,6 +167,12 @@ void NotePeak(int slot, SlotRecord& record)
                            std::memory_order_relaxed);
 }
 
+void* NotePeakFor(int slot, SlotRecord& record, void* block)
+{
+    NotePeak(slot, record);
+    return block;
+}
+
 Totals Sum(int slot)
 {
     std::lock_guard<std::mutex> lock(gRegistryMutex);

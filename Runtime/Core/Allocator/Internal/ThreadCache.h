@@ -25,8 +25,8 @@ namespace ThreadCache
 {
 constexpr int kMaxSlots = 8;
 constexpr size_t kGranule = 8;
-// Blocks with room for up to kClassCount * kGranule bytes are kept; class c
-// holds blocks with room for at least c granules (and less than c + 1).
+// Blocks of 1 to kClassCount * kGranule bytes are kept, by their size in
+// granules.
 constexpr int kClassCount = 64;
 constexpr size_t kMaxCachedSize = kGranule * kClassCount;
 // Enough to absorb bursts; beyond it a free goes straight back to the system.
@@ -91,6 +91,25 @@ void AddRetired(int slot, int64_t requested, int64_t count);
 void NotePeak(int slot, SlotRecord& record);
 Totals Sum(int slot);
 
+// Counts a block handed out on the owning thread; false when the thread's
+// requested bytes passed its peak check (NotePeak is then due).
+inline bool CountAllocationIsBelowPeakCheck(SlotRecord& record, size_t size)
+{
+    const int64_t requested = record.requested.load(std::memory_order_relaxed) + int64_t(size);
+    record.requested.store(requested, std::memory_order_relaxed);
+    record.count.store(record.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return requested <= record.peakCheck.load(std::memory_order_relaxed);
+}
+
+// NotePeak, then block: lets an inline allocation path end in a jump.
+void* NotePeakFor(int slot, SlotRecord& record, void* block);
+
+inline void CountDeallocation(SlotRecord& record, size_t size)
+{
+    record.requested.store(record.requested.load(std::memory_order_relaxed) - int64_t(size), std::memory_order_relaxed);
+    record.count.store(record.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}
+
 // thread is the caller's record (Current()), or null.
 inline void CountAllocation(ThreadRecord* thread, int slot, size_t size)
 {
@@ -99,12 +118,8 @@ inline void CountAllocation(ThreadRecord* thread, int slot, size_t size)
         AddRetired(slot, int64_t(size), 1);
         return;
     }
-    SlotRecord& record = thread->slots[slot];
-    const int64_t requested = record.requested.load(std::memory_order_relaxed) + int64_t(size);
-    record.requested.store(requested, std::memory_order_relaxed);
-    record.count.store(record.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (requested > record.peakCheck.load(std::memory_order_relaxed))
-        NotePeak(slot, record);
+    if (!CountAllocationIsBelowPeakCheck(thread->slots[slot], size))
+        NotePeak(slot, thread->slots[slot]);
 }
 
 inline void CountDeallocation(ThreadRecord* thread, int slot, size_t size)
@@ -114,24 +129,15 @@ inline void CountDeallocation(ThreadRecord* thread, int slot, size_t size)
         AddRetired(slot, -int64_t(size), -1);
         return;
     }
-    SlotRecord& record = thread->slots[slot];
-    record.requested.store(record.requested.load(std::memory_order_relaxed) - int64_t(size), std::memory_order_relaxed);
-    record.count.store(record.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    CountDeallocation(thread->slots[slot], size);
 }
 
-// The first class whose blocks all have room for size bytes (size <=
-// kMaxCachedSize). The system rounds a request up by less than two granules,
-// so a block freed after a request of size bytes sits in this class or the
-// next one.
+// The class of a block with room for size bytes rounded up to whole
+// granules (1 <= size <= kMaxCachedSize); class c holds blocks with room for
+// at least c granules.
 inline int ClassFor(size_t size)
 {
     return int((size + kGranule - 1) / kGranule);
-}
-
-// The class of a free block with room bytes (kGranule <= room).
-inline int ClassOfRoom(size_t room)
-{
-    return int(room / kGranule);
 }
 
 // A cached block keeps its list link in its first bytes; the rest stays

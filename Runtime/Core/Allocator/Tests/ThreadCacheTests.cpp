@@ -176,6 +176,39 @@ TEST(ThreadCachedHeap, ReusedBlocksAreFreshBlocksOfTheNewSize)
     ExpectCounts(heap, 0, 0, "all freed");
 }
 
+// A freed block is filed by the size in its header, so whatever made it
+// (a fresh request at any alignment, a resize) must leave it room for that
+// size in whole granules: a later request of the same class may use all of it.
+TEST(ThreadCachedHeap, EveryBlockHasRoomForItsSizeInWholeGranules)
+{
+    DefaultHeap heap("TEST_CACHED");
+    ASSERT_TRUE(heap.EnableThreadCaches());
+    const size_t sizes[] = {1, 7, 9, 33, 100, 500, 512};
+    const auto roomAfter = [](const void* block)
+    {
+        const AllocationHeader::Fields fields = AllocationHeader::Read(block);
+        const char* raw = AllocationHeader::RawFromPointer(block, fields);
+        return LowLevelAllocator::GetUsableSize(raw) - AllocationHeader::kSize - fields.padding;
+    };
+    for (size_t align : {16, 32, 64})
+    {
+        for (size_t size : sizes)
+        {
+            const size_t granules = (size + ThreadCache::kGranule - 1) / ThreadCache::kGranule;
+            void* block = heap.Allocate(size, align);
+            ASSERT_NE(nullptr, block);
+            EXPECT_GE(roomAfter(block), granules * ThreadCache::kGranule) << "new block of " << size << " at " << align;
+            // Shrunk and grown to this size from a block of another size.
+            void* resized = heap.Reallocate(heap.Allocate(size ^ 0x40, align), size, align);
+            ASSERT_NE(nullptr, resized);
+            EXPECT_GE(roomAfter(resized), granules * ThreadCache::kGranule) << "resized to " << size << " at " << align;
+            heap.Deallocate(block);
+            heap.Deallocate(resized);
+        }
+    }
+    ExpectCounts(heap, 0, 0, "all freed");
+}
+
 // Many threads allocate, hand blocks to each other and free them, some
 // exiting with blocks still live; the totals must be exact at every quiet
 // point, and the peak at least what one thread held at once.

@@ -113,12 +113,13 @@ TEST(MemoryManager, OverviewListsTheFiveRegisteredAllocatorsInOrder)
 
 TEST(MemoryManager, OutOfMemoryReportNamesSizeAlignmentLabelAndSite)
 {
-    // 100 bytes at alignment 16 ask the system for 116.
-    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(116);
+    // 1000 bytes at alignment 16 ask the system for 1016 (too big for the
+    // per-thread lists, so no block freed earlier can serve them).
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(1016);
     LogCapture capture;
-    EXPECT_EQ(nullptr, LabelAlloc(100, 16, kMemTexture, kAllocateOptionNone, "SomeFile.cpp", 77));
+    EXPECT_EQ(nullptr, LabelAlloc(1000, 16, kMemTexture, kAllocateOptionNone, "SomeFile.cpp", 77));
     const std::string expectedHead = "Could not allocate memory: System out of memory!\n"
-                                     "Trying to allocate: 100B with 16 alignment. MemoryLabel: Texture\n"
+                                     "Trying to allocate: 1000B with 16 alignment. MemoryLabel: Texture\n"
                                      "Allocation happend at: Line:77 in SomeFile.cpp\n"
                                      "Memory overview\n\n";
     const std::vector<CapturedPrint> prints = capture.Prints();
@@ -130,9 +131,9 @@ TEST(MemoryManager, OutOfMemoryReportNamesSizeAlignmentLabelAndSite)
 
 TEST(MemoryManager, MayFailRequestReturnsNullWithoutReport)
 {
-    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(116);
+    ScopedLowLevelFailure failure = ScopedLowLevelFailure::ExactSize(1016);
     LogCapture capture;
-    EXPECT_EQ(nullptr, LabelAlloc(100, 16, kMemTexture, kMayFail, __FILE__, __LINE__));
+    EXPECT_EQ(nullptr, LabelAlloc(1000, 16, kMemTexture, kMayFail, __FILE__, __LINE__));
     EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
 }
 
@@ -307,20 +308,37 @@ TEST(MemoryManager, FreeOfPointerNoAllocatorOwnsIsReportedAndLeftAlone)
     std::free(systemBlock);
 }
 
+// Large blocks are mapped on their own and unmapped when freed: the second
+// free must be reported without reading the memory in front of the block.
 TEST(MemoryManager, SecondFreeOfABlockIsReportedAndDoesNotCorruptCounters)
 {
     const MemLabelId labels[] = {kMemDefault, kMemNewDelete, kMemStaticString};
+    const struct
+    {
+        size_t size;
+        size_t resizedTo; // 0: not resized
+    } cases[] = {{200, 0}, {8 << 20, 0}, {200, 8 << 20}, {8 << 20, 300}};
     for (MemLabelId label : labels)
     {
-        BaseAllocator* allocator = Manager().GetAllocator(label);
-        const size_t allocatedBefore = allocator->GetAllocatedMemorySize();
-        void* block = LabelAlloc(200, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
-        ASSERT_NE(nullptr, block);
-        LabelFree(block, label);
-        LogCapture capture;
-        LabelFree(block, label);
-        EXPECT_TRUE(capture.Contains("no allocator owns")) << GetMemoryLabelName(label) << ": " << capture.AllText();
-        EXPECT_EQ(allocatedBefore, allocator->GetAllocatedMemorySize()) << GetMemoryLabelName(label);
+        for (const auto& c : cases)
+        {
+            BaseAllocator* allocator = Manager().GetAllocator(label);
+            const size_t allocatedBefore = allocator->GetAllocatedMemorySize();
+            void* block = LabelAlloc(c.size, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            if (c.resizedTo != 0)
+            {
+                block = LabelRealloc(block, c.resizedTo, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+            }
+            LabelFree(block, label);
+            LogCapture capture;
+            LabelFree(block, label);
+            EXPECT_TRUE(capture.Contains("no allocator owns"))
+                << GetMemoryLabelName(label) << " " << c.size << "->" << c.resizedTo << ": " << capture.AllText();
+            EXPECT_EQ(allocatedBefore, allocator->GetAllocatedMemorySize())
+                << GetMemoryLabelName(label) << " " << c.size << "->" << c.resizedTo;
+        }
     }
 }
 
