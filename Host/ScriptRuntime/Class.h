@@ -18,6 +18,10 @@ namespace ScriptRuntime
 {
 class Class;
 class Module;
+namespace Detail
+{
+class InstancePool;
+}
 class Method;
 struct Type;
 
@@ -275,6 +279,9 @@ public:
         void (*boxCopy)(void* memory, const void* value) = nullptr; // value types: build a box
     };
     const Layout& GetLayout() const { return m_Layout; }
+    // The pool new instances come from, once the class has made enough of them
+    // to be worth one; null before, and for instances too large to pool.
+    Detail::InstancePool* GetInstancePool() const;
 
 private:
     template <class T>
@@ -308,6 +315,9 @@ private:
     void (*m_Construct)(void*) = nullptr;
     mutable std::atomic<const Class*> m_ArrayClass{nullptr};
     mutable std::atomic<Object*> m_TypeObject{nullptr};
+    mutable std::atomic<Detail::InstancePool*> m_InstancePool{
+        nullptr};                                     // never freed: its objects may outlive everything
+    mutable std::atomic<uint32_t> m_InstancesMade{0}; // counted only until the pool exists
     bool m_Resolved = false;
 };
 

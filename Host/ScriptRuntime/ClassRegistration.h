@@ -45,7 +45,7 @@ namespace Detail
 // Allocation: zeroed storage, construct, then publish (count 1, tracked flag, collector list).
 void* AllocateStorage(size_t size, bool tracked);
 void FreeStorage(void* object, bool tracked) noexcept;
-Object* CommitObject(Object* object, bool tracked) noexcept;
+Object* CommitObject(Object* object, bool tracked, bool pooled = false) noexcept;
 
 template <class Construct>
 Object* AllocateObject(size_t size, bool tracked, Construct&& construct)

@@ -1,5 +1,7 @@
 #include "Host/ScriptRuntime/Invocation.h"
 
+#include "Host/ScriptRuntime/Internal/Heap.h"
+#include "Host/ScriptRuntime/Internal/InstancePool.h"
 #include "Host/ScriptRuntime/Internal/ThreadState.h"
 
 #include <exception>
@@ -12,13 +14,28 @@ Ref<Object> New(const Class& klass)
     if (!klass.IsInstantiable())
         return nullptr;
     const Class::Layout& layout = klass.GetLayout();
-    Object* object = Detail::AllocateObject(klass.GetInstanceSize(), layout.tracked,
-                                            [&](void* memory)
-                                            {
-                                                layout.construct(memory);
-                                                return static_cast<Object*>(memory);
-                                            });
-    return Ref<Object>::Adopt(object);
+    auto construct = [&](void* memory)
+    {
+        layout.construct(memory);
+        return static_cast<Object*>(memory);
+    };
+    if (Detail::InstancePool* pool = klass.GetInstancePool())
+    {
+        void* slot = pool->Allocate();
+        void* memory = layout.tracked ? static_cast<char*>(slot) + sizeof(Detail::GCNode) : slot;
+        Object* object;
+        try
+        {
+            object = construct(memory);
+        }
+        catch (...)
+        {
+            Detail::InstancePool::Free(slot);
+            throw;
+        }
+        return Ref<Object>::Adopt(Detail::CommitObject(object, layout.tracked, true));
+    }
+    return Ref<Object>::Adopt(Detail::AllocateObject(klass.GetInstanceSize(), layout.tracked, construct));
 }
 
 namespace
@@ -51,15 +68,14 @@ const Method& Resolve(const Method& method, Object* target)
     return method;
 }
 
-// Runs the call inside its stack frame, so that exceptions made from native C++
-// exceptions still name the frame that raised them.
-template <class Body>
-void CallInFrame(ThreadRecord& thread, const Method& callee, Body&& body)
+// From inside a handler of what a call threw: throws it on as a script
+// exception. Called while the call's frame is still recorded, so exceptions
+// made from native C++ exceptions name the frame that raised them.
+[[noreturn]] void RethrowAsScriptException()
 {
-    Detail::ScopedFrame frame(thread, &callee);
     try
     {
-        body();
+        throw;
     }
     catch (const ScriptException&)
     {
@@ -72,6 +88,20 @@ void CallInFrame(ThreadRecord& thread, const Method& callee, Body&& body)
     catch (...)
     {
         Throw(CreateException(Exception::StaticClass(), "Native exception of unknown type"));
+    }
+}
+
+template <class Body>
+void CallInFrame(ThreadRecord& thread, const Method& callee, Body&& body)
+{
+    Detail::ScopedFrame frame(thread, &callee);
+    try
+    {
+        body();
+    }
+    catch (...)
+    {
+        RethrowAsScriptException();
     }
 }
 
@@ -130,17 +160,9 @@ Ref<Object> Invoke(const Method& method, Object* target, void* const* args, Ref<
         {
             return callee.GetInvoker()(callee, callee.IsStatic() ? nullptr : target, args);
         }
-        catch (const ScriptException&)
-        {
-            throw;
-        }
-        catch (const std::exception& e)
-        {
-            Throw(CreateException(Exception::StaticClass(), std::string("Native exception: ") + e.what()));
-        }
         catch (...)
         {
-            Throw(CreateException(Exception::StaticClass(), "Native exception of unknown type"));
+            RethrowAsScriptException();
         }
     }
     catch (const ScriptException& e)
@@ -191,6 +213,24 @@ bool InvokeResolved(const Method& callee, Object* target, void* const* args, voi
     return Guarded(
         exception, [&]() -> const Method& { return callee; },
         [&](const Method&) { callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result); });
+}
+
+void Detail::SettleFailedCall(Ref<Exception>* exception) noexcept
+{
+    // The same translation as a call's own frame makes, then the same report
+    // as Guarded.
+    try
+    {
+        RethrowAsScriptException();
+    }
+    catch (const ScriptException& e)
+    {
+        if (exception)
+            *exception = e.GetException();
+    }
+    catch (...)
+    {
+    }
 }
 
 Ref<Exception> InvokeDefaultConstructor(Object* object)

@@ -2,6 +2,7 @@
 // Reflective invocation and two-step construction.
 
 #include "Host/ScriptRuntime/Class.h"
+#include "Host/ScriptRuntime/Internal/ThreadState.h"
 #include "Host/ScriptRuntime/ManagedException.h"
 
 namespace ScriptRuntime
@@ -27,6 +28,55 @@ const Method* ResolveFor(const Method& method, const Class& klass);
 // InvokeUnboxed for a method that ResolveFor gave for the target's own class:
 // no dispatch and no class check per call. Same results and exceptions.
 bool InvokeResolved(const Method& callee, Object* target, void* const* args, void* result, Ref<Exception>* exception);
+
+namespace Detail
+{
+// A failed call's exception, as InvokeResolved reports it; called from the
+// handler of whatever the call threw, its frame still recorded.
+void SettleFailedCall(Ref<Exception>* exception) noexcept;
+} // namespace Detail
+
+// Many calls in a row of methods ResolveFor gave, without parameters or result,
+// from one thread (an update pass): each as InvokeResolved(callee, target,
+// nullptr, nullptr, exception) does, minus the work that is the same for every
+// call. Lives on the stack of the thread that makes the calls.
+class ResolvedCalls
+{
+public:
+    ResolvedCalls()
+        : m_Thread(Detail::CurrentThreadRecord())
+    {
+    }
+    ResolvedCalls(const ResolvedCalls&) = delete;
+    ResolvedCalls& operator=(const ResolvedCalls&) = delete;
+
+    // True when the call ran without exception; *exception (may be null) is
+    // set on failure only.
+    bool Call(const Method& callee, Object* target, Ref<Exception>* exception)
+    {
+        // Refusals (thread not attached, no instance) take the general path,
+        // which says why; so do static methods, whose target it drops.
+        if (m_Thread.attachCount == 0 || target == nullptr || callee.IsStatic())
+            return InvokeResolved(callee, target, nullptr, nullptr, exception);
+        FrameLink frame{&callee, m_Thread.innermost};
+        m_Thread.innermost = &frame;
+        try
+        {
+            callee.GetDirectInvoker()(callee, target, nullptr, nullptr);
+        }
+        catch (...)
+        {
+            Detail::SettleFailedCall(exception);
+            m_Thread.innermost = frame.outer;
+            return false;
+        }
+        m_Thread.innermost = frame.outer;
+        return true;
+    }
+
+private:
+    ThreadRecord& m_Thread;
+};
 
 // Allocates an object of the class with zeroed fields; no script constructor runs.
 // Null for classes that cannot be instantiated this way (abstract, interfaces, value

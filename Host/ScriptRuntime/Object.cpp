@@ -3,6 +3,7 @@
 #include "Host/ScriptRuntime/Class.h"
 #include "Host/ScriptRuntime/ClassRegistration.h"
 #include "Host/ScriptRuntime/Internal/Heap.h"
+#include "Host/ScriptRuntime/Internal/InstancePool.h"
 
 #include <cstring>
 #include <new>
@@ -38,10 +39,11 @@ void FreeStorage(void* object, bool tracked) noexcept
     ::operator delete(memory);
 }
 
-Object* CommitObject(Object* object, bool tracked) noexcept
+Object* CommitObject(Object* object, bool tracked, bool pooled) noexcept
 {
     ObjectAccess::RefCount(object).store(1, std::memory_order_relaxed);
-    ObjectAccess::Flags(object).store(tracked ? ObjectFlags::Tracked : 0u, std::memory_order_relaxed);
+    ObjectAccess::Flags(object).store((tracked ? ObjectFlags::Tracked : 0u) | (pooled ? ObjectFlags::Pooled : 0u),
+                                      std::memory_order_relaxed);
     if (tracked)
     {
         HeapList& heap = GetHeapList();
@@ -76,7 +78,10 @@ void DestroyNow(const Object* object) noexcept
     }
     Object* mutableObject = const_cast<Object*>(object);
     mutableObject->~Object();
-    FreeStorage(mutableObject, tracked);
+    if (flags & ObjectFlags::Pooled)
+        InstancePool::Free(tracked ? static_cast<void*>(NodeOf(mutableObject)) : mutableObject);
+    else
+        FreeStorage(mutableObject, tracked);
     g_LiveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 

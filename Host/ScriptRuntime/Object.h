@@ -33,6 +33,7 @@ enum : uint32_t
     Tracked = 1u << 0, // has reference slots; registered with the collector
     HasWeakHandle = 1u << 1,
     Touched = 1u << 2, // count changed during a collection
+    Pooled = 1u << 3,  // storage from its class's instance pool
 };
 } // namespace ObjectFlags
 

@@ -107,7 +107,8 @@ namespace
 // The instances that direct pass calls are running, innermost first. A
 // behaviour that lets go of such an instance during its call (the script
 // destroyed it) hands its reference here instead, so the running method's
-// object outlives the call; the call drops it afterwards.
+// object outlives the call; the call drops it afterwards. A run of direct
+// calls keeps one record and names the instance only while its call runs.
 struct RunningPassCall
 {
     ScriptingObjectPtr instance;
@@ -119,19 +120,29 @@ constinit thread_local RunningPassCall* tRunningPassCalls = nullptr;
 struct RunningPassCallScope
 {
     RunningPassCall call;
-    explicit RunningPassCallScope(ScriptingObjectPtr instance)
-        : call{instance, nullptr, tRunningPassCalls}
+    RunningPassCallScope()
+        : call{nullptr, nullptr, tRunningPassCalls}
     {
         tRunningPassCalls = &call;
     }
     ~RunningPassCallScope()
     {
         tRunningPassCalls = call.outer;
-        if (call.handedOver != nullptr)
-            call.handedOver->Release();
+        DropHandedOver();
     }
     RunningPassCallScope(const RunningPassCallScope&) = delete;
     RunningPassCallScope& operator=(const RunningPassCallScope&) = delete;
+
+    void DropHandedOver()
+    {
+        call.instance = nullptr;
+        if (call.handedOver != nullptr)
+        {
+            ScriptingObjectPtr instance = call.handedOver;
+            call.handedOver = nullptr;
+            instance->Release();
+        }
+    }
 };
 
 // Keeps the instance alive past its binding when a direct call runs it.
@@ -145,36 +156,62 @@ void HandOverIfRunning(ScriptingObjectPtr instance)
             return;
         }
 }
+
+ScriptingEngineObjectData EngineDataOf(ScriptingObjectPtr script)
+{
+    ScriptingEngineObjectData data;
+    std::memcpy(&data, reinterpret_cast<const char*>(script) + kScriptingEngineObjectDataOffset, sizeof data);
+    return data;
+}
+
+// How many entries ahead a run asks for the instance it will call: a call
+// costs a few nanoseconds, a miss to memory a hundred. A stale address is
+// harmless here.
+constexpr size_t kPassPrefetchDistance = 16;
 } // namespace
 
-// The update managers call this in place of Update, LateUpdate or FixedUpdate
-// for a behaviour whose list membership already guarantees what the general
-// path checks each time: enabled, active game object, bound instance, Start
-// run. Only an activation change under way can still break the active rule.
+// The update managers hand runs of these entries here in place of Update,
+// LateUpdate or FixedUpdate for behaviours whose list membership already
+// guarantees what the general path checks each time: enabled, active game
+// object, bound instance, Start run. Only an activation change under way can
+// still break the active rule.
 template <int kSlot>
-void MonoBehaviour::RunPassDirect(void* instance, const void* callee)
+size_t MonoBehaviour::RunPassDirect(const BehaviourEntry* entries, size_t count)
 {
-    // The instance's engine data is read only off the common path: the method
-    // itself may touch none of that cache line.
-    ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(instance);
-    auto engineData = [script]
-    {
-        ScriptingEngineObjectData data;
-        std::memcpy(&data, reinterpret_cast<const char*>(script) + kScriptingEngineObjectDataOffset, sizeof data);
-        return data;
-    };
-    if (GameObject::IsChangingActivation())
-    {
-        static_cast<MonoBehaviour*>(static_cast<Object*>(engineData().cachedPtr))->InvokeUpdateMessage(kSlot);
-        return;
-    }
-    RunningPassCallScope running(script);
+    ScriptingResolvedCalls calls;
+    RunningPassCallScope running;
     ScriptingExceptionRef exception;
-    if (!ScriptingInvokeResolved(static_cast<ScriptingMethodPtr>(callee), script, nullptr, nullptr, &exception) &&
-        exception)
-        // Still readable: a behaviour that let go of the instance meanwhile
-        // handed it to `running`, and unbinding keeps the instance id.
-        LogScriptingException(exception.Get(), engineData().instanceID);
+    size_t i = 0;
+    for (; i < count; ++i)
+    {
+        if (i + kPassPrefetchDistance < count)
+            __builtin_prefetch(entries[i + kPassPrefetchDistance].direct.object);
+        const BehaviourEntry current = entries[i];
+        if (current.node == nullptr)
+            continue;
+        if (current.direct.run != &RunPassDirect<kSlot>)
+            break;
+        // The instance's engine data is read only off the common path: the
+        // method itself may touch none of that cache line.
+        ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(current.direct.object);
+        if (GameObject::IsChangingActivation())
+        {
+            static_cast<MonoBehaviour*>(static_cast<Object*>(EngineDataOf(script).cachedPtr))
+                ->InvokeUpdateMessage(kSlot);
+            continue;
+        }
+        running.call.instance = script;
+        const bool ran = calls.Call(*static_cast<ScriptingMethodPtr>(current.direct.method), script, &exception);
+        if (!ran && exception)
+        {
+            // Still readable: a behaviour that let go of the instance meanwhile
+            // handed it to `running`, and unbinding keeps the instance id.
+            LogScriptingException(exception.Get(), EngineDataOf(script).instanceID);
+            exception = nullptr;
+        }
+        running.DropHandedOver();
+    }
+    return i;
 }
 
 void MonoBehaviour::RefreshPassCalls()
@@ -183,7 +220,7 @@ void MonoBehaviour::RefreshPassCalls()
     {
         BehaviourListNode* node;
         int slot;
-        void (*invoke)(void*, const void*);
+        size_t (*run)(const BehaviourEntry*, size_t);
     };
     const Pass passes[] = {
         {&m_UpdateNode, kSlotUpdate, &RunPassDirect<kSlotUpdate>},
@@ -198,7 +235,7 @@ void MonoBehaviour::RefreshPassCalls()
         ScriptingMethodRef method = GetMethod(pass.slot);
         if (usable && method)
             if (ScriptingMethodPtr callee = ScriptingResolveMethodFor(method.method, &instance->GetClass()))
-                call = BehaviourDirectCall{pass.invoke, instance, callee};
+                call = BehaviourDirectCall{pass.run, instance, callee};
         pass.node->SetDirectCall(call);
     }
 }

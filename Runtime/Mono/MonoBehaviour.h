@@ -174,7 +174,7 @@ private:
     // the instance is bound and Start has run; clears them otherwise.
     void RefreshPassCalls();
     template <int kSlot>
-    static void RunPassDirect(void* instance, const void* callee);
+    static size_t RunPassDirect(const BehaviourEntry* entries, size_t count);
     void EnableImageFilter();
     void DisableImageFilter();
     int GetExecutionOrder() const;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Host/ScriptRuntime/Invocation.h"
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
 
 // Method search options: 0 filters nothing.
@@ -113,6 +114,10 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
 // call ran without exception.
 bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args, void* result,
                              ScriptingExceptionRef* outException);
+// Many ScriptingInvokeResolved calls in a row without arguments or result, for
+// the update passes; Call(*callee, target, &exception) sets the exception on
+// failure only.
+using ScriptingResolvedCalls = ScriptRuntime::ResolvedCalls;
 
 class ScriptingInvocationNoArgs
 {

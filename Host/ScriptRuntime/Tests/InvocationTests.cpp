@@ -22,12 +22,18 @@ public:
         RaiseOrvexException("constructor failed");
     }
     void NativeFailure() { throw std::runtime_error("disk on fire"); }
+    void ScriptFailure() { RaiseOrvexException("script gave up"); }
+    void StrangeFailure() { throw 42; }
+    void Count() { ++constructed; }
 };
 ORVEX_SCRIPT_CLASS(Faulty, kGameModule, "", "Faulty")
 {
     c.Field("constructed", &Faulty::constructed);
     c.Constructor(&Faulty::ScriptConstructor);
     c.Method("NativeFailure", &Faulty::NativeFailure);
+    c.Method("ScriptFailure", &Faulty::ScriptFailure);
+    c.Method("StrangeFailure", &Faulty::StrangeFailure);
+    c.Method("Count", &Faulty::Count);
 }
 
 const Method& MethodOf(const Class& klass, const char* name, int count = -1)
@@ -414,6 +420,69 @@ TEST_F(InvocationTest, UnboxedAndResolvedCallsReportExceptionsAsInvokeDoes)
         }
         EXPECT_EQ(CurrentStackTrace(), "");
     }
+}
+
+// A run of resolved calls makes each call as InvokeResolved does: the same
+// exception for every kind of failure, no frame left behind, and the calls
+// after a failure still run.
+TEST_F(InvocationTest, ResolvedCallsInARowFailAndSucceedAsSingleCallsDo)
+{
+    Ref<Faulty> faulty = New<Faulty>();
+    const Method& count = MethodOf(Faulty::StaticClass(), "Count");
+    struct Case
+    {
+        const char* name;
+        const char* method;
+        Object* target;
+    };
+    const Case cases[] = {
+        {"script exception", "ScriptFailure", faulty.Get()},
+        {"native exception", "NativeFailure", faulty.Get()},
+        {"exception of no known type", "StrangeFailure", faulty.Get()},
+        {"missing instance", "Count", nullptr},
+    };
+    ResolvedCalls calls;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Method* callee = ResolveFor(MethodOf(Faulty::StaticClass(), c.method), Faulty::StaticClass());
+        ASSERT_NE(callee, nullptr);
+        Ref<Exception> expected;
+        EXPECT_FALSE(InvokeResolved(*callee, c.target, nullptr, nullptr, &expected));
+        ASSERT_TRUE(expected);
+
+        Ref<Exception> actual;
+        EXPECT_FALSE(calls.Call(*callee, c.target, &actual));
+        ASSERT_TRUE(actual) << "a failed call in a run lost its exception";
+        EXPECT_EQ(&actual->GetClass(), &expected->GetClass());
+        EXPECT_EQ(actual->GetMessage(), expected->GetMessage());
+        EXPECT_EQ(actual->GetStackTrace(), expected->GetStackTrace());
+        EXPECT_EQ(CurrentStackTrace(), "") << "a failed call left its frame behind";
+
+        const int32_t before = faulty->constructed;
+        Ref<Exception> none;
+        EXPECT_TRUE(calls.Call(count, faulty.Get(), &none));
+        EXPECT_FALSE(none);
+        EXPECT_EQ(faulty->constructed, before + 1) << "the call after a failure did not run";
+    }
+}
+
+TEST_F(InvocationTest, ResolvedCallsOnAnUnattachedThreadAreRefused)
+{
+    Ref<Faulty> faulty = New<Faulty>();
+    const Method& count = MethodOf(Faulty::StaticClass(), "Count");
+    const Class* refused = nullptr;
+    std::thread worker(
+        [&]
+        {
+            ResolvedCalls calls;
+            Ref<Exception> exception;
+            if (!calls.Call(count, faulty.Get(), &exception) && exception)
+                refused = &exception->GetClass();
+        });
+    worker.join();
+    EXPECT_EQ(refused, &InvalidOperationException::StaticClass());
+    EXPECT_EQ(faulty->constructed, 0);
 }
 
 } // namespace RuntimeTests

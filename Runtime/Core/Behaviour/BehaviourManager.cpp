@@ -103,10 +103,6 @@ struct PassScope
 };
 } // namespace
 
-// How many entries ahead a walk asks for the object it will call; a call
-// costs a few nanoseconds, a miss to memory a hundred.
-constexpr size_t kPassPrefetchDistance = 16;
-
 template <class CallOperation>
 void BaseBehaviourManager::CommonUpdate(CallOperation call)
 {
@@ -129,36 +125,32 @@ void BaseBehaviourManager::CommonUpdate(CallOperation call)
         pending.holes = 0;
     }
 
-    // Only integration appends to running arrays, so each walk sees exactly the
-    // entries present at the start; it reads each entry afresh, so one emptied
-    // by an earlier call is skipped. Orders added during the pass do not disturb
-    // the map walk; their behaviours wait in pending arrays anyway.
+    // Only integration appends to running arrays (and moves them), so each
+    // walk sees exactly the entries present at the start, where they were; it
+    // reads each entry afresh, so one emptied by an earlier call is skipped.
+    // Orders added during the pass do not disturb the map walk; their
+    // behaviours wait in pending arrays anyway.
     PassScope scope(m_InPass);
     for (auto& entry : m_Lists)
     {
-        BehaviourSlots& running = entry.second.running;
-        for (size_t i = 0; i < running.entries.size(); ++i)
+        const BehaviourSlots::Entry* entries = entry.second.running.entries.data();
+        const size_t count = entry.second.running.entries.size();
+        for (size_t i = 0; i < count;)
         {
-            // The objects a pass calls lie scattered over the heap and each
-            // call waits on its own cache miss; asking for one a few turns
-            // ahead overlaps them. A stale or null address is harmless here.
-            if (i + kPassPrefetchDistance < running.entries.size())
-            {
-                // Two lines: an object's fields often start in its second.
-                const char* ahead = static_cast<const char*>(running.entries[i + kPassPrefetchDistance].CallTarget());
-                if (ahead != nullptr)
-                {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + 64);
-                }
-            }
-            const BehaviourSlots::Entry current = running.entries[i];
+            const BehaviourSlots::Entry& current = entries[i];
             if (current.node == nullptr)
-                continue;
-            if (current.direct.invoke != nullptr)
-                current.direct.invoke(current.direct.object, current.direct.method);
+                i++;
+            else if (current.direct.run != nullptr)
+            {
+                size_t passed = current.direct.run(entries + i, count - i);
+                ORVEX_ASSERT(passed > 0, "a direct run makes at least the call it was handed");
+                i += passed > 0 ? passed : 1;
+            }
             else
+            {
+                i++;
                 call(*current.node->GetOwner());
+            }
         }
     }
 }

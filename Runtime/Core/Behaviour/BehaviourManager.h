@@ -8,23 +8,53 @@
 // and additions wait in the pending arrays for the next pass.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
 
 class Behaviour;
+class BehaviourListNode;
 struct BehaviourSlots;
+struct BehaviourEntry;
 
-// A shortcut for a node's pass operation: invoke(object, method) does what the
-// owner's operation would do right now. Owners set it while they can say so
-// (a script behaviour: its script instance and resolved method) and clear it
-// when that changes; without it the pass calls the owner's operation.
+// A shortcut for a node's pass operation, doing what the owner's operation
+// would do right now. Owners set it while they can say so (a script
+// behaviour: its script instance and resolved method) and clear it when that
+// changes; without it the pass calls the owner's operation.
+// run(entries, count) is handed the rest of the array from an entry carrying
+// it, so the work common to many calls is done once: it makes the calls of
+// entries[0], entries[1], ... while each, read afresh after every call, is a
+// hole (skipped) or carries this same run, and returns how many entries it
+// went past. RunEachDirect makes such a run from a function for one call.
 struct BehaviourDirectCall
 {
-    void (*invoke)(void* object, const void* method) = nullptr;
+    size_t (*run)(const BehaviourEntry* entries, size_t count) = nullptr;
     void* object = nullptr;
     const void* method = nullptr;
 };
+
+struct BehaviourEntry
+{
+    BehaviourListNode* node; // null for a hole
+    BehaviourDirectCall direct;
+};
+
+template <void (*kInvoke)(void* object, const void* method)>
+size_t RunEachDirect(const BehaviourEntry* entries, size_t count)
+{
+    size_t i = 0;
+    for (; i < count; ++i)
+    {
+        const BehaviourEntry current = entries[i];
+        if (current.node == nullptr)
+            continue;
+        if (current.direct.run != &RunEachDirect<kInvoke>)
+            break;
+        kInvoke(current.direct.object, current.direct.method);
+    }
+    return i;
+}
 
 // The place by which a behaviour sits in one update array; it lives inside the
 // behaviour and leaves its array when destroyed.
@@ -61,16 +91,7 @@ private:
 // the array, keeping the order of the rest.
 struct BehaviourSlots
 {
-    struct Entry
-    {
-        BehaviourListNode* node; // null for a hole
-        BehaviourDirectCall direct;
-        // The memory the entry's call reads first.
-        const void* CallTarget() const
-        {
-            return direct.invoke != nullptr ? direct.object : static_cast<const void*>(node);
-        }
-    };
+    using Entry = BehaviourEntry;
     std::vector<Entry> entries;
     uint32_t holes = 0;
 

@@ -330,13 +330,15 @@ TEST_F(BehaviourPasses, DirectCallsStandInForTheOperationWhereverTheNodeGoes)
     TestBehaviour* a = MakeJoined("a");
     TestBehaviour* b = MakeJoined("b");
     MakeJoined("c");
-    b->node.SetDirectCall(BehaviourDirectCall{&RecordDirectCall, b, "direct"});
+    b->node.SetDirectCall(BehaviourDirectCall{&RunEachDirect<&RecordDirectCall>, b, "direct"});
     EXPECT_EQ(RunPass(), (Names{"a", "direct b", "c"}));
 
     a->onCall = [b](TestBehaviour&) { b->node.SetDirectCall(BehaviourDirectCall{}); };
     EXPECT_EQ(RunPass(), (Names{"a", "b", "c"})) << "cleared during the pass, before b's turn";
 
-    a->onCall = [b](TestBehaviour&) { b->node.SetDirectCall(BehaviourDirectCall{&RecordDirectCall, b, "again"}); };
+    a->onCall = [b](TestBehaviour&) {
+        b->node.SetDirectCall(BehaviourDirectCall{&RunEachDirect<&RecordDirectCall>, b, "again"});
+    };
     EXPECT_EQ(RunPass(), (Names{"a", "again b", "c"})) << "set during the pass, before b's turn";
 
     b->SetEnabled(false);
@@ -344,4 +346,51 @@ TEST_F(BehaviourPasses, DirectCallsStandInForTheOperationWhereverTheNodeGoes)
     EXPECT_EQ(RunPass(), (Names{"a", "c", "again b"}));
     b->SetEnabled(false);
     EXPECT_EQ(RunPass(), (Names{"a", "c"}));
+}
+
+namespace
+{
+// Direct calls that, like the owner's operation, run the behaviour's hook.
+template <char kRun>
+void HookedDirectCall(void* object, const void*)
+{
+    auto* b = static_cast<TestBehaviour*>(object);
+    Calls().push_back(std::string(1, kRun) + " " + b->name);
+    if (b->onCall)
+    {
+        std::function<void(TestBehaviour&)> action;
+        action.swap(b->onCall);
+        action(*b);
+    }
+}
+
+BehaviourDirectCall HookedRun(char run, TestBehaviour* b)
+{
+    return BehaviourDirectCall{
+        run == 'A' ? &RunEachDirect<&HookedDirectCall<'A'>> : &RunEachDirect<&HookedDirectCall<'B'>>, b, nullptr};
+}
+} // namespace
+
+// A run of direct calls reads each entry afresh: behaviours that an earlier
+// call of the run took out are skipped, and one whose direct call changed is
+// left to its own run.
+TEST_F(BehaviourPasses, DirectRunsSeeChangesMadeByTheirOwnCalls)
+{
+    TestBehaviour* a = MakeJoined("a");
+    TestBehaviour* b = MakeJoined("b");
+    TestBehaviour* c = MakeJoined("c");
+    TestBehaviour* d = MakeJoined("d");
+    for (TestBehaviour* each : {a, b, c, d})
+        each->node.SetDirectCall(HookedRun('A', each));
+    EXPECT_EQ(RunPass(), (Names{"A a", "A b", "A c", "A d"}));
+
+    a->onCall = [b, c](TestBehaviour&)
+    {
+        b->SetEnabled(false);
+        c->node.SetDirectCall(HookedRun('B', c));
+    };
+    EXPECT_EQ(RunPass(), (Names{"A a", "B c", "A d"}));
+
+    c->onCall = [d](TestBehaviour&) { d->node.SetDirectCall(BehaviourDirectCall{}); };
+    EXPECT_EQ(RunPass(), (Names{"A a", "B c", "d"})) << "cleared by the previous call";
 }
