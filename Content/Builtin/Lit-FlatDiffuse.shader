@@ -11,7 +11,7 @@
 Shader "Lit/FlatDiffuse" {
 Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
 SubShader {
-    Tags { "Queue"="Geometry" }
+    Tags { "Queue"="Geometry" "RenderType"="Opaque" }
     // The light pre-pass path: the surfaces write their normal and depth,
     // and the final pass reads the light accumulated over them.
     Pass {
@@ -78,6 +78,27 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform lowp vec4 _Color;
+void main() {
+    // An HDR light buffer holds the light itself.
+    highp vec3 light = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
             SubProgram "gles3 " {
                 Bind "vertex" Vertex
 "!!GLES3
@@ -95,6 +116,29 @@ uniform lowp vec4 _Color;
 void main() {
     // The light buffer holds exp2 of minus the light.
     highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
+    _glesFragData = vec4(_Color.rgb * light, 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                Bind "vertex" Vertex
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragData;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform lowp vec4 _Color;
+void main() {
+    // An HDR light buffer holds the light itself.
+    highp vec3 light = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
     _glesFragData = vec4(_Color.rgb * light, 1.0);
 }
 #endif

@@ -315,23 +315,37 @@ protected:
         const std::vector<RGB> prePass = ReadFrame();
         EXPECT_EQ(GetTemporaryRenderTextures()->GetInUseCount(), 0u) << "the loop's textures went back to the pool";
 
-        int compared = 0, mismatched = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-            {
-                // The spot's cone edge on the wall: one unit either side of
-                // its axis for every 3 units of depth, at depth 3 in front of it.
-                const Vector3f onWall = WorldAt(camera, x, y, 10.0f);
-                const float across = std::max(std::fabs(onWall.x - spot.position.x), std::fabs(onWall.y));
-                if (std::fabs(across - 3.0f) < 0.1f)
-                    continue;
-                const size_t i = size_t(y) * kSize + size_t(x);
-                ++compared;
-                if (!Near(forward[i], prePass[i], 5) && ++mismatched <= 8)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": forward " << Describe(forward[i]) << " pre-pass "
-                                  << Describe(prePass[i]);
-            }
-        EXPECT_EQ(0, mismatched) << "of " << compared << " pixels";
+        auto expectMatchesForward = [&](const std::vector<RGB>& frame, const char* what)
+        {
+            int compared = 0, mismatched = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    // The spot's cone edge on the wall: one unit either side of
+                    // its axis for every 3 units of depth, at depth 3 in front of it.
+                    const Vector3f onWall = WorldAt(camera, x, y, 10.0f);
+                    const float across = std::max(std::fabs(onWall.x - spot.position.x), std::fabs(onWall.y));
+                    if (std::fabs(across - 3.0f) < 0.1f)
+                        continue;
+                    const size_t i = size_t(y) * kSize + size_t(x);
+                    ++compared;
+                    if (!Near(forward[i], frame[i], 5) && ++mismatched <= 8)
+                        ADD_FAILURE() << what << " pixel " << x << "," << y << ": forward " << Describe(forward[i])
+                                      << " pre-pass " << Describe(frame[i]);
+                }
+            EXPECT_EQ(0, mismatched) << what << ": of " << compared << " pixels";
+        };
+        expectMatchesForward(prePass, "8-bit light buffer");
+
+        // An HDR camera accumulates the light itself, not its exp2 encoding;
+        // where the device has no HDR target the camera stays 8-bit.
+        camera.SetHDR(true);
+        GetRenderManager().RenderCameras();
+        const std::vector<RGB> hdr = ReadFrame();
+        if (GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES30)
+            EXPECT_TRUE(camera.GetUsingHDR()) << "ES 3.0 renders half-float light buffers";
+        expectMatchesForward(hdr, camera.GetUsingHDR() ? "HDR light buffer" : "8-bit fallback");
+        camera.SetHDR(false);
 
         // Both frames could agree on nothing lit: the forward one holds the
         // lighting worked out here, on the wall and on the nearer quad.
