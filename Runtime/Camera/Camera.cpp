@@ -26,7 +26,6 @@
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -70,11 +69,7 @@ uint32_t ClearMaskForFlags(uint32_t flags)
 // built-in shader source; null when missing or not supported here.
 Shader* FindSupportedBuiltinShader(const char* name, const char* resourceName)
 {
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader(name);
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()(resourceName);
+    Shader* shader = FindBuiltinShader(name, resourceName);
     return shader != nullptr && shader->IsSupported() ? shader : nullptr;
 }
 

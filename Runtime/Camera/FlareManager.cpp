@@ -11,7 +11,6 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
@@ -83,11 +82,7 @@ Orvex::Material* FlareManager::GetMaterial()
         if (Orvex::Material* material = PPtr<Orvex::Material>::FromInstanceID(m_MaterialID))
             if (material->GetShader() != nullptr)
                 return material;
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader("Hidden/Internal-Flare");
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()("Internal-Flare.shader");
+    Shader* shader = FindBuiltinShader("Hidden/Internal-Flare", "Internal-Flare.shader");
     if (shader == nullptr)
         return nullptr;
     Orvex::Material* material = Orvex::Material::CreateMaterial(shader, kHideAndDontSave);

@@ -8,7 +8,6 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -27,11 +26,7 @@ Orvex::Material* GetHaloMaterial()
         if (Orvex::Material* material = PPtr<Orvex::Material>::FromInstanceID(gHaloMaterialID))
             if (material->GetShader() != nullptr)
                 return material;
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader("Hidden/Internal-Halo");
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()("Internal-Halo.shader");
+    Shader* shader = FindBuiltinShader("Hidden/Internal-Halo", "Internal-Halo.shader");
     if (shader == nullptr)
         return nullptr;
     Orvex::Material* material = Orvex::Material::CreateMaterial(shader, kHideAndDontSave);

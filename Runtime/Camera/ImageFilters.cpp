@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -63,11 +62,7 @@ Material* GetBlitCopyMaterial()
 {
     if (gBlitCopyMaterial != nullptr)
         return gBlitCopyMaterial;
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader("Hidden/BlitCopy");
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()("Internal-BlitCopy.shader");
+    Shader* shader = FindBuiltinShader("Hidden/BlitCopy", "Internal-BlitCopy.shader");
     if (shader == nullptr)
         return nullptr;
     gBlitCopyMaterial = Material::CreateMaterial(shader, kHideAndDontSave);

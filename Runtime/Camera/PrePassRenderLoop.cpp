@@ -32,7 +32,6 @@
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Shaders/Runtime/ShaderPass.h"
 #include "Runtime/Shaders/Runtime/SubShader.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -75,11 +74,7 @@ Material* BuiltinMaterial(int& slot, const char* shaderName, const char* resourc
 {
     if (Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(slot)))
         return material;
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader(shaderName);
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()(resourceName);
+    Shader* shader = FindBuiltinShader(shaderName, resourceName);
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kHideAndDontSave);

@@ -19,7 +19,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
@@ -41,11 +40,7 @@ enum
 
 Material* BuiltinMaterial(int& slot, const char* shaderName, const char* resourceName)
 {
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader(shaderName);
-    if (shader == nullptr && GetBuiltinShaderSource() != nullptr)
-        shader = GetBuiltinShaderSource()(resourceName);
+    Shader* shader = FindBuiltinShader(shaderName, resourceName);
     Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(slot));
     if (material != nullptr && (shader == nullptr || material->GetShader() == shader))
         return material;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/FullScreenClear.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
@@ -56,6 +57,16 @@ void SetBuiltinShaderSource(BuiltinShaderSource source)
 BuiltinShaderSource GetBuiltinShaderSource()
 {
     return gSource;
+}
+
+Shader* FindBuiltinShader(const char* shaderName, const char* resourceName)
+{
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        shader = mapper->FindShader(shaderName);
+    if (shader == nullptr && gSource != nullptr)
+        shader = gSource(resourceName);
+    return shader;
 }
 
 void InstallInternalClearShader()

@@ -10,6 +10,10 @@ typedef Shader* (*BuiltinShaderSource)(const char* name);
 void SetBuiltinShaderSource(BuiltinShaderSource source);
 BuiltinShaderSource GetBuiltinShaderSource();
 
+// A hidden built-in shader: by its shader name through the script mapper
+// first, then by its resource name from the built-in source; null if neither.
+Shader* FindBuiltinShader(const char* shaderName, const char* resourceName);
+
 // Hands the full-screen clear the built-in "Internal-Clear.shader": pass n of
 // its active subshader clears the buffers of flags n.
 void InstallInternalClearShader();
