@@ -1,5 +1,6 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 
+#include <cstring>
 #include <new>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
@@ -34,6 +35,8 @@ bool IsTransformClass(int classID)
 {
     return classID == ClassID(Transform) || classID == ClassID(RectTransform);
 }
+
+void FreeSpareAwakeQueues();
 } // namespace
 
 void GameObjectListNode::RemoveFromList()
@@ -92,7 +95,8 @@ GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
       m_IsActiveCached(255),
       m_IsDestroying(false),
       m_IsActivating(false),
-      m_SupportedMessages(0)
+      m_SupportedMessages(0),
+      m_ShortName{}
 {
     m_ActiveGONode.owner = this;
 }
@@ -112,6 +116,7 @@ void GameObject::CleanupClass()
 {
     EmptyList(gTaggedHead);
     EmptyList(gUntaggedHead);
+    FreeSpareAwakeQueues();
     DestroyMessageHandlerTable();
 }
 
@@ -130,7 +135,18 @@ void GameObject::Reset()
 
 void GameObject::SetName(const char* name)
 {
-    m_Name.Assign(name, GetMemoryLabel());
+    const size_t length = std::strlen(name);
+    if (length == 0 || length >= kShortNameCapacity)
+    {
+        // Assign reads the text before it lets go of the old name, so the
+        // caller may pass GetName() itself.
+        m_Name.Assign(name, GetMemoryLabel());
+        m_ShortName[0] = '\0';
+        return;
+    }
+    // memmove: the text may be this object's own short name.
+    std::memmove(m_ShortName, name, length + 1);
+    m_Name.Assign("", GetMemoryLabel());
 }
 
 void GameObject::SetHideFlags(int flags)
@@ -249,6 +265,57 @@ bool GameObject::IsActive() const
 
 int gActivationChangesInProgress = 0;
 
+namespace
+{
+// Every created and destroyed game object passes through an activation, and
+// most passes queue nothing: the queues are kept between passes instead of
+// being built and torn down each time. A pass started from an awake of
+// another takes a queue of its own.
+std::vector<LoadedObjectAwakeQueue*>* gSpareAwakeQueues = nullptr;
+
+class ScopedAwakeQueue
+{
+public:
+    ScopedAwakeQueue()
+    {
+        if (gSpareAwakeQueues != nullptr && !gSpareAwakeQueues->empty())
+        {
+            m_Queue = gSpareAwakeQueues->back();
+            gSpareAwakeQueues->pop_back();
+        }
+        else
+        {
+            m_Queue = new LoadedObjectAwakeQueue();
+        }
+    }
+    ~ScopedAwakeQueue()
+    {
+        if (m_Queue->GetCount() != 0)
+            m_Queue->Clear();
+        if (gSpareAwakeQueues == nullptr)
+            gSpareAwakeQueues = new std::vector<LoadedObjectAwakeQueue*>();
+        gSpareAwakeQueues->push_back(m_Queue);
+    }
+    ScopedAwakeQueue(const ScopedAwakeQueue&) = delete;
+    ScopedAwakeQueue& operator=(const ScopedAwakeQueue&) = delete;
+
+    LoadedObjectAwakeQueue& Get() { return *m_Queue; }
+
+private:
+    LoadedObjectAwakeQueue* m_Queue;
+};
+
+void FreeSpareAwakeQueues()
+{
+    if (gSpareAwakeQueues == nullptr)
+        return;
+    for (LoadedObjectAwakeQueue* queue : *gSpareAwakeQueues)
+        delete queue;
+    delete gSpareAwakeQueues;
+    gSpareAwakeQueues = nullptr;
+}
+} // namespace
+
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
     struct ChangeScope
@@ -256,7 +323,8 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
         ChangeScope() { gActivationChangesInProgress++; }
         ~ChangeScope() { gActivationChangesInProgress--; }
     } changing;
-    LoadedObjectAwakeQueue queue;
+    ScopedAwakeQueue scoped;
+    LoadedObjectAwakeQueue& queue = scoped.Get();
     ActivateAwakeRecursivelyInternal(operation, queue);
     // Queued order (children first, components in list order) is the awake
     // order; only script behaviours are reordered, by execution order.

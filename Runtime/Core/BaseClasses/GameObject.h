@@ -104,7 +104,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Reset() override;
-    const char* GetName() const override { return m_Name.GetText(); }
+    const char* GetName() const override { return m_ShortName[0] != '\0' ? m_ShortName : m_Name.GetText(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;
 
@@ -180,6 +180,11 @@ private:
     uint32_t m_SupportedMessages;
     RefCountedName m_Name;
     GameObjectListNode m_ActiveGONode;
+    // Most names are short and most objects keep theirs: a name of up to
+    // kShortNameCapacity - 1 bytes lives here instead of in a heap block, and
+    // m_Name then holds the empty name. Empty when m_Name holds the name.
+    static constexpr size_t kShortNameCapacity = 16;
+    char m_ShortName[kShortNameCapacity];
 };
 
 template <class TransferFunction>

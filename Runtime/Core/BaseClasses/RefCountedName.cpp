@@ -74,12 +74,13 @@ RefCountedName& RefCountedName::operator=(const RefCountedName& other)
 
 void RefCountedName::Assign(const char* text, MemLabelId label)
 {
-    Release();
+    // The new word is made before the old one is released: the text may be
+    // this name's own (name.Assign(name.GetText(), ...)), and releasing first
+    // would read it from a freed block.
     const char* interned = GetConstantNameTable().Find(text);
-    if (interned != nullptr)
-        m_Word = reinterpret_cast<uintptr_t>(interned);
-    else
-        m_Word = AllocateShared(text, label);
+    const uintptr_t word = interned != nullptr ? reinterpret_cast<uintptr_t>(interned) : AllocateShared(text, label);
+    Release();
+    m_Word = word;
 }
 
 void RefCountedName::AssignShared(const RefCountedName& other)

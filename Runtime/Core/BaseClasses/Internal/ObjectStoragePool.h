@@ -7,7 +7,10 @@
 // general heap with its per-block headers. Chunks stay for the life of the
 // process; their bytes are counted under the label the pool was made with.
 //
-// Any thread: each class has its own lock.
+// Any thread. Each thread keeps a few free blocks of every class to itself, so
+// most calls take no lock; the rest share one list per class under its lock.
+// A block may be freed on another thread than the one that allocated it, and a
+// thread's kept blocks return to the shared lists when it ends.
 
 #include <cstddef>
 #include <cstdint>

@@ -389,3 +389,37 @@ TEST_F(ObjectTest, RootPathLookupUsesActiveRootsAndNamePrefixes)
     bar.Deactivate(kNormalDeactivate);
     EXPECT_EQ(nullptr, FindTransformByRootPath("Foo/bar"));
 }
+
+TEST_F(ObjectTest, GameObjectNamesOfEveryLengthReadBackAsSet)
+{
+    const std::string fifteen(15, 'f');
+    const std::string sixteen(16, 's');
+    const std::string longName = "A rather long name for a game object";
+    // Each step renames the same object, so every change of storage (short to
+    // long, long to short, constant to either) is crossed.
+    const std::string steps[] = {"Bench",    fifteen, sixteen, "",      "Cube", longName,
+                                 "TextMesh", "x",     sixteen, fifteen, ""};
+    GameObject& go = MakeGameObject("Start");
+    for (const std::string& name : steps)
+    {
+        go.SetName(name.c_str());
+        EXPECT_EQ(name, go.GetName()) << "name lost after renaming to \"" << name << "\"";
+        // Renaming to its own current text keeps it.
+        go.SetName(go.GetName());
+        EXPECT_EQ(name, go.GetName()) << "self-rename changed \"" << name << "\"";
+    }
+}
+
+TEST_F(ObjectTest, RenamingOneGameObjectLeavesAnotherWithTheSameNameAlone)
+{
+    for (const char* name : {"Twin", "A twin whose name is long"})
+    {
+        GameObject& a = MakeGameObject(name);
+        GameObject& b = MakeGameObject(name);
+        a.SetName("Other");
+        EXPECT_STREQ(name, b.GetName());
+        DestroyObjectWithChecks(&a);
+        EXPECT_STREQ(name, b.GetName());
+        DestroyObjectWithChecks(&b);
+    }
+}

@@ -112,3 +112,40 @@ TEST(ObjectStoragePoolTest, ThreadsNeverShareABlock)
     for (int t = 0; t < kThreads; t++)
         EXPECT_EQ(0, failures[t]) << "thread " << t;
 }
+
+TEST(ObjectStoragePoolTest, BlocksFreedOnAnotherThreadServeLaterRequests)
+{
+    for (int sizeClass = 1; sizeClass <= ObjectStoragePool::kClassCount; sizeClass++)
+    {
+        const size_t blockSize = ObjectStoragePool::kClassBlockSize[sizeClass];
+        const size_t count = ObjectStoragePool::kChunkBytes / blockSize + 5;
+        size_t chunkBytesAfterFirstRound = 0;
+        for (int round = 0; round < 32; round++)
+        {
+            std::vector<unsigned char*> blocks;
+            for (size_t i = 0; i < count; i++)
+            {
+                unsigned char* block = static_cast<unsigned char*>(ObjectStoragePool::Allocate(sizeClass));
+                ASSERT_NE(nullptr, block);
+                std::memset(block, 0x5A, blockSize);
+                blocks.push_back(block);
+            }
+            std::vector<unsigned char*> sorted = blocks;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "a block handed out twice";
+            // Freed on a thread that then ends: its kept blocks must go back
+            // to the shared lists, or every round would need new chunks.
+            std::thread freer(
+                [&blocks, sizeClass]
+                {
+                    for (unsigned char* block : blocks)
+                        ObjectStoragePool::Free(block, sizeClass);
+                });
+            freer.join();
+            if (round == 0)
+                chunkBytesAfterFirstRound = ObjectStoragePool::GetChunkBytes(sizeClass);
+        }
+        EXPECT_EQ(chunkBytesAfterFirstRound, ObjectStoragePool::GetChunkBytes(sizeClass))
+            << "blocks freed on an ended thread were lost to class " << sizeClass;
+    }
+}

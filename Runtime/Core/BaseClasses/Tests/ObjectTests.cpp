@@ -471,6 +471,19 @@ TEST(RefCountedNameTest, SharedTextOutlivesItsFirstHolder)
     EXPECT_EQ(nullptr, second.GetText());
 }
 
+TEST(RefCountedNameTest, AssigningItsOwnTextKeepsTheText)
+{
+    RefCountedName name;
+    name.Assign("Wanderer", kMemBaseObject);
+    RefCountedName other;
+    other.AssignShared(name);
+    // Sole holder: releasing before copying would read a freed block.
+    other.Release();
+    name.Assign(name.GetText(), kMemBaseObject);
+    EXPECT_STREQ("Wanderer", name.GetText());
+    EXPECT_EQ(1, name.GetShareCount());
+}
+
 TEST(RefCountedNameTest, ShareCountNeverSpillsIntoTheLabel)
 {
     RefCountedName original;
