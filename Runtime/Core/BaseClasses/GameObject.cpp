@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/Internal/ObjectStoragePool.h"
+#include "Runtime/Core/BaseClasses/Internal/ScopedSpare.h"
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -36,7 +37,15 @@ bool IsTransformClass(int classID)
     return classID == ClassID(Transform) || classID == ClassID(RectTransform);
 }
 
-void FreeSpareAwakeQueues();
+void ClearAwakeQueue(LoadedObjectAwakeQueue& queue)
+{
+    if (queue.GetCount() != 0)
+        queue.Clear();
+}
+// Every created and destroyed game object passes through an activation, and
+// most passes queue nothing: the queues are kept between passes.
+typedef ScopedSpare<LoadedObjectAwakeQueue, ClearAwakeQueue> ScopedAwakeQueue;
+
 } // namespace
 
 void GameObjectListNode::RemoveFromList()
@@ -116,7 +125,7 @@ void GameObject::CleanupClass()
 {
     EmptyList(gTaggedHead);
     EmptyList(gUntaggedHead);
-    FreeSpareAwakeQueues();
+    ScopedAwakeQueue::FreeSpares();
     DestroyMessageHandlerTable();
 }
 
@@ -264,57 +273,6 @@ bool GameObject::IsActive() const
 }
 
 int gActivationChangesInProgress = 0;
-
-namespace
-{
-// Every created and destroyed game object passes through an activation, and
-// most passes queue nothing: the queues are kept between passes instead of
-// being built and torn down each time. A pass started from an awake of
-// another takes a queue of its own.
-std::vector<LoadedObjectAwakeQueue*>* gSpareAwakeQueues = nullptr;
-
-class ScopedAwakeQueue
-{
-public:
-    ScopedAwakeQueue()
-    {
-        if (gSpareAwakeQueues != nullptr && !gSpareAwakeQueues->empty())
-        {
-            m_Queue = gSpareAwakeQueues->back();
-            gSpareAwakeQueues->pop_back();
-        }
-        else
-        {
-            m_Queue = new LoadedObjectAwakeQueue();
-        }
-    }
-    ~ScopedAwakeQueue()
-    {
-        if (m_Queue->GetCount() != 0)
-            m_Queue->Clear();
-        if (gSpareAwakeQueues == nullptr)
-            gSpareAwakeQueues = new std::vector<LoadedObjectAwakeQueue*>();
-        gSpareAwakeQueues->push_back(m_Queue);
-    }
-    ScopedAwakeQueue(const ScopedAwakeQueue&) = delete;
-    ScopedAwakeQueue& operator=(const ScopedAwakeQueue&) = delete;
-
-    LoadedObjectAwakeQueue& Get() { return *m_Queue; }
-
-private:
-    LoadedObjectAwakeQueue* m_Queue;
-};
-
-void FreeSpareAwakeQueues()
-{
-    if (gSpareAwakeQueues == nullptr)
-        return;
-    for (LoadedObjectAwakeQueue* queue : *gSpareAwakeQueues)
-        delete queue;
-    delete gSpareAwakeQueues;
-    gSpareAwakeQueues = nullptr;
-}
-} // namespace
 
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Runtime/Core/BaseClasses/Internal/ScopedSpare.h"
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
@@ -170,58 +171,18 @@ GameObject& CreateGameObjectWithNames(const char* name, bool activate, int hideF
 }
 
 // The two planning lists of an AddComponent call, kept between calls so that
-// adding a component allocates nothing for them once they have grown. An
-// awake may add components again while a call is running: each running call
-// holds its own pair.
+// adding a component allocates nothing for them once they have grown.
 struct PlanningLists
 {
     ComponentsToAdd creation;
     ComponentsToAdd planned;
 };
-std::vector<PlanningLists*>* gSparePlanningLists = nullptr;
-
-class ScopedPlanningLists
+void ClearPlanningLists(PlanningLists& lists)
 {
-public:
-    ScopedPlanningLists()
-    {
-        if (gSparePlanningLists != nullptr && !gSparePlanningLists->empty())
-        {
-            m_Lists = gSparePlanningLists->back();
-            gSparePlanningLists->pop_back();
-        }
-        else
-        {
-            m_Lists = new PlanningLists();
-        }
-    }
-    ~ScopedPlanningLists()
-    {
-        m_Lists->creation.clear();
-        m_Lists->planned.clear();
-        if (gSparePlanningLists == nullptr)
-            gSparePlanningLists = new std::vector<PlanningLists*>();
-        gSparePlanningLists->push_back(m_Lists);
-    }
-    ScopedPlanningLists(const ScopedPlanningLists&) = delete;
-    ScopedPlanningLists& operator=(const ScopedPlanningLists&) = delete;
-
-    ComponentsToAdd& Creation() { return m_Lists->creation; }
-    ComponentsToAdd& Planned() { return m_Lists->planned; }
-
-private:
-    PlanningLists* m_Lists;
-};
-
-void FreeSparePlanningLists()
-{
-    if (gSparePlanningLists == nullptr)
-        return;
-    for (PlanningLists* lists : *gSparePlanningLists)
-        delete lists;
-    delete gSparePlanningLists;
-    gSparePlanningLists = nullptr;
+    lists.creation.clear();
+    lists.planned.clear();
 }
+typedef ScopedSpare<PlanningLists, ClearPlanningLists> ScopedPlanningLists;
 
 void DestroyObjects(Object* const* objects, size_t count)
 {
@@ -250,7 +211,7 @@ void DestroyComponentRequirementTables()
 {
     delete gTables;
     gTables = nullptr;
-    FreeSparePlanningLists();
+    ScopedPlanningLists::FreeSpares();
 }
 
 void InitComponentRequirementTables()
@@ -460,11 +421,12 @@ bool CollectComponentsToAdd(GameObject& go, int classID, ComponentsToAdd& creati
 
 Component* AddComponent(GameObject& go, int classID, std::string* error)
 {
-    ScopedPlanningLists lists;
-    if (!CollectComponentsToAdd(go, classID, lists.Creation(), lists.Planned(), error))
+    ScopedPlanningLists scoped;
+    PlanningLists& lists = scoped.Get();
+    if (!CollectComponentsToAdd(go, classID, lists.creation, lists.planned, error))
         return nullptr;
     Component* last = nullptr;
-    for (const ComponentToAdd& entry : lists.Creation())
+    for (const ComponentToAdd& entry : lists.creation)
     {
         std::string message;
         last = CreateAndAttachComponent(go, entry.classID, &message);
