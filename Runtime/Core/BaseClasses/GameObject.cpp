@@ -155,7 +155,9 @@ void GameObject::SetName(const char* name)
     }
     // memmove: the text may be this object's own short name.
     std::memmove(m_ShortName, name, length + 1);
-    m_Name.Assign("", GetMemoryLabel());
+    const char* held = m_Name.GetText();
+    if (held == nullptr || held[0] != '\0')
+        m_Name.Assign("", GetMemoryLabel());
 }
 
 void GameObject::SetHideFlags(int flags)
