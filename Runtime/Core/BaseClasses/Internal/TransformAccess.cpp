@@ -7,6 +7,9 @@
 
 Transform* ComponentToTransform(Orvex::Component* component)
 {
+    // Nearly always a plain transform: its exact class skips the derivation table.
+    if (component != nullptr && component->GetClassID() == ClassID(Transform))
+        return static_cast<Transform*>(component);
     return dynamic_pptr_cast<Transform>(component);
 }
 
