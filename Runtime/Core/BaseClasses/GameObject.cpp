@@ -96,6 +96,10 @@ ActiveGameObjectLists GetActiveGameObjectLists()
 
 IMPLEMENT_CLASS(GameObject)
 
+// The short name fills what the smallest object block had spare; a game object
+// that outgrew it would take a block twice the size.
+static_assert(sizeof(GameObject) <= ObjectStoragePool::kClassBlockSize[1]);
+
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode),
       m_Layer(0),
