@@ -43,9 +43,12 @@ constexpr double kMaxSpinSeconds = 0.0001;
 bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seenPosition, uint32_t seenLap)
 {
     const double spinStart = GetTimeSinceStartup();
+    const int ownCpu = sched_getcpu();
     for (int check = 1; check <= kSpinChecks; ++check)
     {
-        const bool yields = check % kChecksPerYield == 0;
+        // A side that last shared from this processor is not running now (or
+        // has moved): nothing changes until we let it have the processor.
+        const bool yields = check % kChecksPerYield == 0 || other.sharedCpu.load(std::memory_order_relaxed) == ownCpu;
         if (yields)
             sched_yield();
         else
@@ -85,6 +88,7 @@ void CommandStreamBuffer::Positions::Reset()
     sharedWhileOtherSleeps = 0;
     sharedPosition.store(0);
     sharedLap.store(0);
+    sharedCpu.store(-1);
 }
 
 CommandStreamBuffer::CommandStreamBuffer()
@@ -440,6 +444,8 @@ uint32_t CommandStreamBuffer::ShareSide(Positions& side)
     // old lap with the new lap's position gives a limit at or below what the
     // other side already has (that position lies behind it), so it only waits.
     const uint32_t shared = side.sharedPosition.load(std::memory_order_relaxed);
+    // On the line the other side reads anyway.
+    side.sharedCpu.store(sched_getcpu(), std::memory_order_relaxed);
     if (side.sharedLap.load(std::memory_order_relaxed) == side.lap)
     {
         if (m_SleeperFences)

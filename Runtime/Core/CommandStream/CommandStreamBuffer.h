@@ -67,6 +67,9 @@ public:
         uint32_t sharedWhileOtherSleeps = 0;
         alignas(kCacheLineSize) std::atomic<uint32_t> sharedPosition{0};
         std::atomic<uint32_t> sharedLap{0};
+        // The processor the side last shared from (-1: not yet): a side
+        // polling from that same processor yields at once instead of spinning.
+        std::atomic<int> sharedCpu{-1};
 
         void Reset();
     };
