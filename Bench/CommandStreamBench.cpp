@@ -2,6 +2,8 @@
 // records through the ring; the baseline copies the same bytes with memcpy.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -15,9 +17,18 @@ const uint32_t kRingSize = 0x100000;          // 1 MiB ring
 const uint32_t kBytesPerIteration = 16 << 20; // 16 MiB of payload per iteration
 const uint32_t kPublishEvery = 4096;          // publish / release about every 4 KiB of payload
 
-// Records are a 4-byte size then the payload (alignment 16); size 0 ends the reader.
-void ReaderLoop(CommandStreamBuffer* ring, std::atomic<uint64_t>* consumed, std::vector<uint8_t>* sink)
+double ThreadCpuSeconds()
 {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+// Records are a 4-byte size then the payload (alignment 16); size 0 ends the reader.
+void ReaderLoop(CommandStreamBuffer* ring, std::atomic<uint64_t>* consumed, std::vector<uint8_t>* sink,
+                double* cpuSeconds)
+{
+    const double cpuStart = ThreadCpuSeconds();
     uint32_t sinceRelease = 0;
     for (;;)
     {
@@ -35,6 +46,7 @@ void ReaderLoop(CommandStreamBuffer* ring, std::atomic<uint64_t>* consumed, std:
         }
     }
     ring->ReleaseReads();
+    *cpuSeconds = ThreadCpuSeconds() - cpuStart;
 }
 
 void BM_CommandStreamThreaded(benchmark::State& state)
@@ -46,7 +58,8 @@ void BM_CommandStreamThreaded(benchmark::State& state)
     std::vector<uint8_t> source(recordSize, 0x5a);
     std::vector<uint8_t> sink(recordSize);
     std::atomic<uint64_t> consumed{0};
-    std::thread reader(ReaderLoop, &ring, &consumed, &sink);
+    double readerCpuSeconds = 0.0;
+    std::thread reader(ReaderLoop, &ring, &consumed, &sink, &readerCpuSeconds);
 
     uint64_t produced = 0;
     for (auto _ : state)
@@ -76,6 +89,9 @@ void BM_CommandStreamThreaded(benchmark::State& state)
     state.SetBytesProcessed((int64_t)state.iterations() * recordsPerIteration * recordSize);
     state.counters["writer_wait_s"] = ring.GetWriterWaitTime();
     state.counters["reader_wait_s"] = ring.GetReaderWaitTime();
+    // Time each thread was on a processor (the reader's includes its start-up
+    // and the last wait): on a loaded machine far below the real time.
+    state.counters["reader_cpu_s"] = readerCpuSeconds;
 }
 BENCHMARK(BM_CommandStreamThreaded)->Arg(64)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -48,6 +48,7 @@ DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, size_
       m_UseLocking(useLocking),
       m_PoolSize(poolSize),
       m_FirstLargeAllocation(nullptr),
+      m_RetiredPools(nullptr),
       m_Cookie(AH::MakeCookie(m_AllocatorIdentifier))
 {
 }
@@ -64,11 +65,18 @@ DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
         {
             PoolListElement* next = pool->next;
             tlsf_destroy(pool->tlsfPool);
-            LLAllocator::Free(pool->memory);
+            LLAllocator::UnmapPages(pool->memory, pool->size);
             LLAllocator::Free(pool);
             pool = next;
         }
         list->first = nullptr;
+    }
+    while (m_RetiredPools != nullptr)
+    {
+        PoolListElement* next = m_RetiredPools->next;
+        LLAllocator::UnmapPages(m_RetiredPools->memory, m_RetiredPools->size);
+        LLAllocator::Free(m_RetiredPools);
+        m_RetiredPools = next;
     }
 }
 
@@ -183,26 +191,27 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, size_
 
     if (size * 2 >= m_PoolSize)
         return nullptr;
-    size_t poolBytes = m_PoolSize;
-    char* memory = static_cast<char*>(LLAllocator::Malloc(poolBytes));
-    while (memory == nullptr && poolBytes / 2 > size * 2)
-    {
-        poolBytes /= 2;
-        memory = static_cast<char*>(LLAllocator::Malloc(poolBytes));
-    }
+    size_t poolBytes = 0;
+    PoolListElement* pool = nullptr;
+    char* memory = ObtainPoolPages(size, poolBytes, pool);
     if (memory == nullptr)
         return nullptr;
-    if (poolBytes < kTlsfMinimumPoolBytes)
+    if (pool == nullptr)
     {
-        LLAllocator::Free(memory);
-        return nullptr;
+        pool = static_cast<PoolListElement*>(LLAllocator::Malloc(sizeof(PoolListElement)));
+        if (pool == nullptr)
+        {
+            // Fresh pages: no pointer into them was ever handed out.
+            LLAllocator::UnmapPages(memory, poolBytes);
+            return nullptr;
+        }
+        pool->memory = memory;
+        pool->size = poolBytes;
     }
-    PoolListElement* pool = static_cast<PoolListElement*>(LLAllocator::Malloc(sizeof(PoolListElement)));
-    tlsf_t tlsf = pool != nullptr ? tlsf_create(memory, poolBytes) : nullptr;
+    tlsf_t tlsf = tlsf_create(memory, poolBytes);
     if (tlsf == nullptr)
     {
-        LLAllocator::Free(pool);
-        LLAllocator::Free(memory);
+        RetirePool(pool);
         return nullptr;
     }
     m_TotalReservedMemory += poolBytes;
@@ -213,8 +222,6 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, size_
         list.first->prev = pool;
     list.first = pool;
     pool->tlsfPool = tlsf;
-    pool->memory = memory;
-    pool->size = poolBytes;
     pool->allocationCount = 0;
     pool->allocationSize = 0;
 
@@ -222,6 +229,35 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, size_
     if (raw != nullptr)
         *poolOut = pool;
     return raw;
+}
+
+template <class LLAllocator>
+char* DynamicHeapAllocator<LLAllocator>::ObtainPoolPages(size_t size, size_t& poolBytes, PoolListElement*& element)
+{
+    for (PoolListElement** link = &m_RetiredPools; *link != nullptr; link = &(*link)->next)
+    {
+        PoolListElement* retired = *link;
+        if (size * 2 < retired->size && LLAllocator::ReusePages(retired->memory, retired->size))
+        {
+            *link = retired->next;
+            poolBytes = retired->size;
+            element = retired;
+            return retired->memory;
+        }
+    }
+    poolBytes = m_PoolSize;
+    char* memory = static_cast<char*>(LLAllocator::MapPages(poolBytes));
+    while (memory == nullptr && poolBytes / 2 > size * 2)
+    {
+        poolBytes /= 2;
+        memory = static_cast<char*>(LLAllocator::MapPages(poolBytes));
+    }
+    if (memory != nullptr && poolBytes < kTlsfMinimumPoolBytes)
+    {
+        LLAllocator::UnmapPages(memory, poolBytes);
+        return nullptr;
+    }
+    return memory;
 }
 
 template <class LLAllocator>
@@ -274,6 +310,16 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
 }
 
 template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::RetirePool(PoolListElement* pool)
+{
+    LLAllocator::RetirePages(pool->memory, pool->size);
+    pool->list = nullptr;
+    pool->prev = nullptr;
+    pool->next = m_RetiredPools;
+    m_RetiredPools = pool;
+}
+
+template <class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::FreePoolBlock(PoolListElement* pool, char* raw)
 {
     tlsf_free(pool->tlsfPool, raw);
@@ -283,8 +329,7 @@ void DynamicHeapAllocator<LLAllocator>::FreePoolBlock(PoolListElement* pool, cha
         Unlink(*pool->list, pool);
         m_TotalReservedMemory -= pool->size;
         tlsf_destroy(pool->tlsfPool);
-        LLAllocator::Free(pool->memory);
-        LLAllocator::Free(pool);
+        RetirePool(pool);
     }
 }
 

@@ -6,6 +6,12 @@
 // heap; ownership is a pool range test (or a large-list match) followed by the
 // tag check, so a stale or foreign pointer inside a pool is not taken for a
 // live block.
+//
+// Pools have pages of their own. A pool whose last block is freed gives its
+// memory back to the system but keeps its addresses, read-only and zero, for
+// the next pool of its size: the other heaps read in front of any pointer
+// they are handed, and a stale one into an emptied pool must still point at
+// mapped memory that no one has freed.
 
 #include <mutex>
 
@@ -70,6 +76,12 @@ private:
     void MoveToFront(PoolList& list, PoolListElement* pool);
     void Unlink(PoolList& list, PoolListElement* pool);
     void FreePoolBlock(PoolListElement* pool, char* raw);
+    // Unlinked already; keeps the record and the address range for a later pool.
+    void RetirePool(PoolListElement* pool);
+    // Pages for a new pool of at most m_PoolSize bytes and at least enough
+    // for size: a retired pool's first, else fresh ones. Null when the system
+    // refuses; element is the retired record taken, if any.
+    char* ObtainPoolPages(size_t size, size_t& poolBytes, PoolListElement*& element);
 
     size_t m_SplitLimit;
     PoolList m_SmallPools;
@@ -78,6 +90,8 @@ private:
     bool m_UseLocking;
     uint32_t m_PoolSize;
     LargeAllocation* m_FirstLargeAllocation;
+    // Emptied pools, linked through next: their pages are retired, not freed.
+    PoolListElement* m_RetiredPools;
     uint32_t m_Cookie;
 };
 

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -26,6 +28,12 @@ inline void* WritePrefix(char* raw, size_t size)
     const uint64_t fields[2] = {size, uint64_t(malloc_usable_size(raw) - LowLevelAllocator::kPrefixSize)};
     std::memcpy(raw, fields, sizeof(fields));
     return raw + LowLevelAllocator::kPrefixSize;
+}
+
+size_t WholePages(size_t size)
+{
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (size + page - 1) & ~(page - 1);
 }
 
 inline char* PrefixOf(const void* ptr)
@@ -74,6 +82,32 @@ void LowLevelAllocator::Free(void* ptr)
     if (ptr == nullptr)
         return;
     std::free(PrefixOf(ptr));
+}
+
+void* LowLevelAllocator::MapPages(size_t size)
+{
+    if (size == 0 || Refused(size))
+        return nullptr;
+    void* pages = mmap(nullptr, WholePages(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+}
+
+void LowLevelAllocator::RetirePages(void* pages, size_t size)
+{
+    // Neither call can unmap: private anonymous pages read as zeros once dropped.
+    madvise(pages, WholePages(size), MADV_DONTNEED);
+    mprotect(pages, WholePages(size), PROT_READ);
+}
+
+bool LowLevelAllocator::ReusePages(void* pages, size_t size)
+{
+    return mprotect(pages, WholePages(size), PROT_READ | PROT_WRITE) == 0;
+}
+
+void LowLevelAllocator::UnmapPages(void* pages, size_t size)
+{
+    if (pages != nullptr)
+        munmap(pages, WholePages(size));
 }
 
 void LowLevelAllocator::SetFailurePredicate(FailurePredicate predicate)

@@ -36,6 +36,20 @@ public:
         return usable;
     }
 
+    // Whole pages of their own (size rounded up to pages), for pools that go
+    // back to the system when they empty; null on failure. Honours the
+    // injected failure like Malloc.
+    static void* MapPages(size_t size);
+    // Gives the pages' memory back to the system but keeps their addresses
+    // mapped, read-only and reading as zeros: the general heaps' ownership
+    // test reads the 16 bytes in front of any pointer it is handed, and a
+    // stale pointer into the retired pages must not fault or read freed memory.
+    static void RetirePages(void* pages, size_t size);
+    // Makes retired pages writable again (they read as zeros); false on failure.
+    static bool ReusePages(void* pages, size_t size);
+    // Hands the address range back; only when no stale pointer can reach it.
+    static void UnmapPages(void* pages, size_t size);
+
     // Fault injection for tests: when set, a request for which the predicate
     // answers true fails as if the system were out of memory.
     typedef bool (*FailurePredicate)(size_t size);

@@ -6,7 +6,10 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
+#include <linux/membarrier.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -40,9 +43,12 @@ constexpr double kMaxSpinSeconds = 0.0001;
 bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seenPosition, uint32_t seenLap)
 {
     const double spinStart = GetTimeSinceStartup();
+    const int ownCpu = sched_getcpu();
     for (int check = 1; check <= kSpinChecks; ++check)
     {
-        const bool yields = check % kChecksPerYield == 0;
+        // A side that last shared from this processor is not running now (or
+        // has moved): nothing changes until we let it have the processor.
+        const bool yields = check % kChecksPerYield == 0 || other.sharedCpu.load(std::memory_order_relaxed) == ownCpu;
         if (yields)
             sched_yield();
         else
@@ -55,6 +61,23 @@ bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seen
     }
     return false;
 }
+
+// A side about to sleep raises its waiting flag and then looks at the other
+// side's shared position again; the other side stores that position and then
+// looks at the flag. One of them must see the other's store, which takes a
+// full fence on both sides. The sleeper is rare and about to make a system
+// call anyway, so it pays for both: it makes every running thread of the
+// process pass a full barrier, and a publish or release stays a plain store.
+bool ProcessWideBarrierAvailable()
+{
+    static const bool available = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    return available;
+}
+
+void ProcessWideBarrier()
+{
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+}
 } // namespace
 
 void CommandStreamBuffer::Positions::Reset()
@@ -65,6 +88,7 @@ void CommandStreamBuffer::Positions::Reset()
     sharedWhileOtherSleeps = 0;
     sharedPosition.store(0);
     sharedLap.store(0);
+    sharedCpu.store(-1);
 }
 
 CommandStreamBuffer::CommandStreamBuffer()
@@ -72,6 +96,7 @@ CommandStreamBuffer::CommandStreamBuffer()
       m_Data(nullptr),
       m_Size(0),
       m_GrowthMinimum(kDefaultGrowthMinimum),
+      m_SleeperFences(false),
       m_WriterWaiting(0),
       m_ReaderWaiting(0),
       m_ReaderWaitTime(0.0),
@@ -90,6 +115,7 @@ void CommandStreamBuffer::Release()
         ORVEX_FREE(kMemUtility, m_Data);
     m_WriterSemaphore.reset();
     m_ReaderSemaphore.reset();
+    m_SleeperFences = false;
     m_Mode = kModeReadOnly;
     m_Data = nullptr;
     m_Size = 0;
@@ -126,6 +152,7 @@ bool CommandStreamBuffer::Create(int mode, uint32_t size)
     {
         m_WriterSemaphore.emplace();
         m_ReaderSemaphore.emplace();
+        m_SleeperFences = ProcessWideBarrierAvailable();
     }
     return true;
 }
@@ -190,6 +217,26 @@ bool CommandStreamBuffer::GrowForWrite(uint32_t start, uint32_t itemSize)
     return true;
 }
 
+void* CommandStreamBuffer::GetWriteDataPointerPastLimit(uint32_t size, uint32_t alignment)
+{
+    uint32_t start = AlignUp(m_Writer.position, alignment);
+    uint32_t end = start + size;
+    if (!MakeWriteRoom(start, end))
+        return nullptr;
+    m_Writer.position = end;
+    return m_Data + start;
+}
+
+const void* CommandStreamBuffer::GetReadDataPointerPastLimit(uint32_t size, uint32_t alignment)
+{
+    uint32_t start = AlignUp(m_Reader.position, alignment);
+    uint32_t end = start + size;
+    if (!WaitForReadData(start, end))
+        return nullptr;
+    m_Reader.position = end;
+    return m_Data + start;
+}
+
 bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
 {
     // Modular difference: right even when start + size wrapped past 32 bits.
@@ -239,6 +286,8 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
         m_WriterWaiting.fetch_add(1);
         FullMemoryBarrier();
         m_Lock.Unlock();
+        if (m_SleeperFences)
+            ProcessWideBarrier();
         // The reader may be waiting for bytes we have not published yet; without
         // this a ring filled by unpublished items would stop both sides.
         FlushWrites();
@@ -304,6 +353,8 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         m_ReaderWaiting.fetch_add(1);
         FullMemoryBarrier();
         m_Lock.Unlock();
+        if (m_SleeperFences)
+            ProcessWideBarrier();
         if (m_Writer.sharedPosition.load() != publishedPosition || m_Writer.sharedLap.load() != publishedLap)
             WakeReader();
         // Whatever we released but have not woken the writer for is its now.
@@ -382,19 +433,28 @@ bool CommandStreamBuffer::RefreshReadLimit(uint32_t end)
 uint32_t CommandStreamBuffer::ShareSide(Positions& side)
 {
     // The position store orders the bytes before it for the other side's
-    // acquire load, and (sequentially consistent) orders it before the
-    // waiting-flag load that follows in the wake-up: a side that raised its
-    // flag and then re-reads the positions sees either this store, or we see
-    // its flag. One ordered store instead of two full fences.
+    // acquire load. It must also come before the waiting-flag load that
+    // follows in the wake-up: a side that raised its flag and then re-reads
+    // the positions sees either this store, or we see its flag. With sleeper
+    // fences the sleeper's process-wide barrier gives that order and only the
+    // compiler must keep it; otherwise the store is sequentially consistent.
     //
     // A new lap is stored after its position, and the other side loads the lap
     // first: a lap it sees comes with that lap's position or a later one. The
     // old lap with the new lap's position gives a limit at or below what the
     // other side already has (that position lies behind it), so it only waits.
     const uint32_t shared = side.sharedPosition.load(std::memory_order_relaxed);
+    // On the line the other side reads anyway.
+    side.sharedCpu.store(sched_getcpu(), std::memory_order_relaxed);
     if (side.sharedLap.load(std::memory_order_relaxed) == side.lap)
     {
-        side.sharedPosition.store(side.position);
+        if (m_SleeperFences)
+        {
+            side.sharedPosition.store(side.position, std::memory_order_release);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        }
+        else
+            side.sharedPosition.store(side.position);
         return side.position - shared;
     }
     {

@@ -67,6 +67,9 @@ public:
         uint32_t sharedWhileOtherSleeps = 0;
         alignas(kCacheLineSize) std::atomic<uint32_t> sharedPosition{0};
         std::atomic<uint32_t> sharedLap{0};
+        // The processor the side last shared from (-1: not yet): a side
+        // polling from that same processor yields at once instead of spinning.
+        std::atomic<int> sharedCpu{-1};
 
         void Reset();
     };
@@ -94,14 +97,11 @@ public:
     // Where to write an item, after waiting for room when needed; null when it can never fit.
     void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
     {
-        uint32_t start = AlignUp(m_Writer.position, alignment);
-        uint32_t end = start + size;
-        if (end > m_Writer.limit || end < start)
-        {
-            if (!MakeWriteRoom(start, end))
-                return nullptr;
-        }
-        m_Writer.position = end;
+        const uint32_t start = AlignUp(m_Writer.position, alignment);
+        // Summed in 64 bits: a size that wraps 32 bits still fails the check.
+        if (__builtin_expect((uint64_t)start + size > m_Writer.limit, 0))
+            return GetWriteDataPointerPastLimit(size, alignment);
+        m_Writer.position = start + size;
         return m_Data + start;
     }
     template <typename T>
@@ -124,14 +124,10 @@ public:
     // Reader side (one thread).
     const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
-        uint32_t start = AlignUp(m_Reader.position, alignment);
-        uint32_t end = start + size;
-        if (end > m_Reader.limit || end < start)
-        {
-            if (!WaitForReadData(start, end))
-                return nullptr;
-        }
-        m_Reader.position = end;
+        const uint32_t start = AlignUp(m_Reader.position, alignment);
+        if (__builtin_expect((uint64_t)start + size > m_Reader.limit, 0))
+            return GetReadDataPointerPastLimit(size, alignment);
+        m_Reader.position = start + size;
         return m_Data + start;
     }
     // A value the stream could not deliver reads as a value-initialised T.
@@ -159,6 +155,10 @@ private:
     static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
     void Release();
+    // The inline paths' calls when an item passes the limit, kept out of line
+    // so the common path holds no start/end in memory.
+    void* GetWriteDataPointerPastLimit(uint32_t size, uint32_t alignment);
+    const void* GetReadDataPointerPastLimit(uint32_t size, uint32_t alignment);
     uint32_t LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const;
     uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
     // Sets the writer's limit from the reader's released lap and position,
@@ -181,6 +181,11 @@ private:
     uint8_t* m_Data;
     uint32_t m_Size;
     uint32_t m_GrowthMinimum;
+    // A side going to sleep fences every thread of the process, so publishing
+    // and releasing need no fence of their own (threaded mode, where the
+    // system offers it). Read on every publish and release: kept with the
+    // fields that do not change while streaming.
+    bool m_SleeperFences;
     Positions m_Reader;
     Positions m_Writer;
     Mutex m_Lock;

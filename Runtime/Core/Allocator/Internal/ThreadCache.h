@@ -101,8 +101,10 @@ inline bool CountAllocationIsBelowPeakCheck(SlotRecord& record, size_t size)
     return requested <= record.peakCheck.load(std::memory_order_relaxed);
 }
 
-// NotePeak, then block: lets an inline allocation path end in a jump.
-void* NotePeakFor(int slot, SlotRecord& record, void* block);
+// NotePeak, then block: lets an inline allocation path end in a jump. block
+// is never null, and saying so spares the inline path's callers keeping their
+// arguments for a fallback that this path never takes.
+__attribute__((returns_nonnull)) void* NotePeakFor(int slot, SlotRecord& record, void* block);
 
 inline void CountDeallocation(SlotRecord& record, size_t size)
 {

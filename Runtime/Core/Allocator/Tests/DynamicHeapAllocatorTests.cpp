@@ -1,11 +1,19 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Allocator/OrvexDefaultAllocator.h"
 #include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
 
 namespace
@@ -119,6 +127,57 @@ TEST(DynamicHeapAllocator, ForeignAndStalePointersAreNotContained)
     EXPECT_TRUE(heap.CheckIntegrity());
     heap.Deallocate(keep);
     other.Deallocate(theirs);
+}
+
+// Whether the header in front of ptr lies in mapped memory that nobody has
+// freed: what the headered heaps' ownership test reads without a range check.
+bool HeaderIsLiveMemory(const void* ptr)
+{
+    const uintptr_t header = reinterpret_cast<uintptr_t>(ptr) - 16;
+#if defined(__SANITIZE_ADDRESS__)
+    if (__asan_region_is_poisoned(reinterpret_cast<void*>(header), 16) != nullptr)
+        return false;
+#endif
+    const uintptr_t page = header & ~uintptr_t(sysconf(_SC_PAGESIZE) - 1);
+    unsigned char resident;
+    return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+}
+
+// The fallback heap's pools go back to the system when they empty, while a
+// second free of one of their blocks still goes through the other heaps'
+// ownership test, which reads the 16 bytes in front of the pointer.
+TEST(DynamicHeapAllocator, StalePointerIntoAnEmptiedPoolIsSafeForOtherHeaps)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    OrvexDefaultAllocator<LowLevelAllocator> general("TEST_GENERAL");
+    general.EnableThreadCaches();
+    IphoneNewLabelAllocator newDelete;
+    for (size_t size : {size_t(24), size_t(1000), size_t(60000)})
+    {
+        void* stale = heap.Allocate(size, 16);
+        ASSERT_NE(nullptr, stale);
+        heap.Deallocate(stale);
+        ASSERT_EQ(0, heap.GetPoolCount()) << size;
+        EXPECT_EQ(0u, heap.GetReservedSizeTotal()) << size;
+        EXPECT_TRUE(HeaderIsLiveMemory(stale)) << "an emptied pool's memory was freed while pointers into it "
+                                                  "still reach ownership tests ("
+                                               << size << " bytes)";
+        EXPECT_FALSE(heap.Contains(stale)) << size;
+        EXPECT_FALSE(general.Contains(stale)) << size;
+        EXPECT_FALSE(general.DeallocateIfOwned(stale)) << size;
+        EXPECT_FALSE(newDelete.Contains(stale)) << size;
+        EXPECT_EQ(0, general.GetNumberOfAllocations()) << size;
+    }
+
+    // The emptied pool's range serves the next pool.
+    unsigned char* block = static_cast<unsigned char*>(heap.Allocate(5000, 16));
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 0xA5, 5000);
+    EXPECT_TRUE(heap.Contains(block));
+    EXPECT_EQ(1, heap.GetPoolCount());
+    EXPECT_EQ(0x100000u, heap.GetReservedSizeTotal());
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.Deallocate(block);
 }
 
 TEST(DynamicHeapAllocator, PoolSizeIsHalvedWhenTheSystemRefusesAFullPool)

@@ -1,3 +1,6 @@
+#include <pthread.h>
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -388,7 +391,10 @@ struct Checksum
     }
 };
 
-TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
+// Streams the plan from this thread to a reader thread; with oneCpu both run
+// on the processor this thread is on, so each side's poll finds the other not
+// running and must hand the processor over.
+void StreamRandomRecords(bool oneCpu)
 {
     const uint32_t ringSize = 4096;
     const std::vector<RecordPlan> plan = MakePlan(12345, 3000, ringSize);
@@ -397,9 +403,20 @@ TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
 
     Checksum readSum;
     int badRecords = 0;
+    cpu_set_t previous;
+    ASSERT_EQ(0, pthread_getaffinity_np(pthread_self(), sizeof(previous), &previous));
+    cpu_set_t single;
+    CPU_ZERO(&single);
+    CPU_SET(sched_getcpu(), &single);
+    if (oneCpu)
+    {
+        ASSERT_EQ(0, pthread_setaffinity_np(pthread_self(), sizeof(single), &single));
+    }
     std::thread reader(
         [&]
         {
+            if (oneCpu)
+                pthread_setaffinity_np(pthread_self(), sizeof(single), &single);
             std::vector<uint8_t> scratch;
             for (const RecordPlan& record : plan)
             {
@@ -458,10 +475,20 @@ TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
     }
     ring.PublishWrites();
     reader.join();
+    pthread_setaffinity_np(pthread_self(), sizeof(previous), &previous);
 
     EXPECT_EQ(badRecords, 0);
     EXPECT_EQ(readSum.value, writeSum.value);
     EXPECT_GT(ring.GetWriterPositions().lap, 10u) << "the test should wrap the ring many times";
+}
+
+TEST(CommandStreamBuffer, TwoThreadsStreamRandomRecordsIntact)
+{
+    for (bool oneCpu : {false, true})
+    {
+        SCOPED_TRACE(oneCpu ? "both sides on one processor" : "sides on any processors");
+        StreamRandomRecords(oneCpu);
+    }
 }
 // Each side in turn stops for longer than the other polls, so the other goes
 // to sleep on its semaphore; every wake-up must arrive (a lost one hangs the
