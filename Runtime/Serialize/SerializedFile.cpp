@@ -391,7 +391,11 @@ void SerializedFile::BeginWholeFileRead()
 void SerializedFile::EndWholeFileRead()
 {
     if (m_WholeFileReads > 0 && --m_WholeFileReads == 0)
+    {
         m_WholeFile.reset();
+        // The objects hold their names now; an open file keeps none.
+        m_Names.Clear();
+    }
 }
 
 void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object)
@@ -419,6 +423,8 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
         flags |= kLoadingOnPreloadThread;
     StreamedBinaryRead reader;
     reader.SetReferenceConverter(m_Converter);
+    if (m_WholeFileReads > 0)
+        reader.SetNameTable(&m_Names);
     CacheReadCursor& cursor = reader.Init(flags);
     const size_t start = size_t(m_BaseOffset + entry.byteStart);
     CacheReaderBase& source = m_WholeFile != nullptr ? *m_WholeFile : *m_Cacher;

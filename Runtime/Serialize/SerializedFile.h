@@ -25,6 +25,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/LoadedNameTable.h"
 
 class FileReferenceConverter;
 
@@ -88,7 +89,8 @@ public:
 
     // Between these two, objects are read from one read-only mapping of the
     // whole file instead of the block cache (files read from disk only; when
-    // the mapping fails the cache serves as before). Calls nest.
+    // the mapping fails the cache serves as before), and equal names of the
+    // objects read share one copy. Calls nest.
     void BeginWholeFileRead();
     void EndWholeFileRead();
 
@@ -126,7 +128,8 @@ private:
     std::unique_ptr<CacheReaderBase> m_Cacher;
     std::unique_ptr<MappedFileReader> m_WholeFile;
     int m_WholeFileReads;
-    size_t m_NextReadIndex; // table index after the last entry read
+    LoadedNameTable m_Names; // of the objects read in the current whole-file read
+    size_t m_NextReadIndex;  // table index after the last entry read
     ResourceImageGroup m_ResourceImages;
     FileReferenceConverter* m_Converter;
 };

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -417,4 +418,43 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadRefusesObjectsCutOffByAShort
             EXPECT_EQ(local * 10, asset->m_Value);
         }
     }
+}
+
+TEST_F(PersistentManagerThreadedTest, AWholeFileLoadGivesEqualNamesOneCopyThatOutlivesTheFile)
+{
+    const char* const names[] = {"rock", "tree", "rock", "", "rock", "TextMesh", "tree"};
+    const int count = int(std::size(names));
+    FileContents contents;
+    for (int i = 0; i < count; i++)
+    {
+        PMTestAsset& asset = NewAsset(i);
+        asset.SetName(names[i]);
+        contents.objects.push_back({i + 1, &asset});
+    }
+    const std::string path = PathOf("names");
+    WriteFile(path, contents);
+    const std::vector<int> ids = IDsOf(path, count);
+
+    Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs, nullptr);
+    LoadedObjectAwakeQueue queue;
+    Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+    queue.RegisterInstanceIDs();
+    // The names must stay with the objects once the file is gone.
+    Manager().UnloadStream(path);
+    std::vector<const char*> loaded;
+    for (int id : ids)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        ASSERT_NE(nullptr, object);
+        loaded.push_back(object->GetName());
+    }
+    for (int i = 0; i < count; i++)
+    {
+        EXPECT_STREQ(names[i], loaded[size_t(i)]);
+        for (int j = 0; j < i; j++)
+            EXPECT_EQ(std::strcmp(names[i], names[j]) == 0, loaded[size_t(i)] == loaded[size_t(j)])
+                << "objects " << j << " and " << i << " (equal names share one copy, others none)";
+    }
+    for (int id : ids)
+        DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
 }
