@@ -1,12 +1,13 @@
 #include "Runtime/Serialize/LoadedNameTable.h"
 
+#include <cstring>
+
 void LoadedNameTable::Assign(RefCountedName& name, const char* text, MemLabelId label)
 {
-    const std::string_view key(text);
     Entry* entry = m_Last;
-    if (entry == nullptr || entry->label != label || std::string_view(entry->name.GetText()) != key)
+    if (entry == nullptr || entry->label != label || std::strcmp(entry->name.GetText(), text) != 0)
     {
-        auto found = m_Names.find(key);
+        auto found = m_Names.find(std::string_view(text));
         entry = found != m_Names.end() && found->second.label == label ? &found->second : nullptr;
     }
     if (entry != nullptr)
@@ -20,6 +21,7 @@ void LoadedNameTable::Assign(RefCountedName& name, const char* text, MemLabelId 
         return;
     }
     name.Assign(text, label);
+    const std::string_view key(text);
     // Interned names own nothing: there is nothing to share.
     if (!name.IsShared() || m_Names.count(key) != 0)
         return;

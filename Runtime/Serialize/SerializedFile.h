@@ -97,6 +97,7 @@ public:
     // References are converted through this instead of the persistent manager's
     // global conversion (not owned; null restores the global one).
     void SetReferenceConverter(FileReferenceConverter* converter) { m_Converter = converter; }
+    FileReferenceConverter* GetReferenceConverter() const { return m_Converter; }
 
     const std::vector<ObjectTableEntry>& GetObjectTable() const { return m_Objects; }
     const std::deque<ExternalReference>& GetExternalRefs() const { return m_Externals; }

@@ -458,3 +458,42 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadGivesEqualNamesOneCopyThatOu
     for (int id : ids)
         DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
 }
+
+TEST_F(PersistentManagerThreadedTest, AWholeFileLoadResolvesReferencesInTheFileThroughItsExternalsAndNoFurther)
+{
+    const std::string pathA = PathOf("refs_a.assets");
+    const std::string pathB = PathOf("refs_b.assets");
+    {
+        PMTestAsset& a1 = NewAsset(1);
+        PMTestAsset& a2 = NewAsset(2);
+        PMTestAsset& a3 = NewAsset(3);
+        PMTestAsset& b5 = NewAsset(5);
+        PMTestAsset& unknown = NewAsset(7);
+        a1.m_Ref = &a2;
+        a2.m_Ref = &b5;
+        a3.m_Ref = &unknown;
+        FileContents fileA;
+        fileA.objects = {{1, &a1}, {2, &a2}, {3, &a3}};
+        fileA.external[b5.GetInstanceID()] = FileIdentifierPair{1, 5};
+        fileA.external[unknown.GetInstanceID()] = FileIdentifierPair{2, 7}; // past the file's one external
+        fileA.externals = {pathB};
+        WriteFile(pathA, fileA);
+    }
+    const std::vector<int> ids = IDsOf(pathA, 3);
+    const int idB5 = Manager().GetInstanceIDForPath(pathB, 5);
+
+    Manager().LoadFileCompletelyThreaded(pathA, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs, nullptr);
+    LoadedObjectAwakeQueue queue;
+    Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+    queue.RegisterInstanceIDs();
+    const int expected[] = {ids[1], idB5, 0};
+    for (int i = 0; i < 3; i++)
+    {
+        PMTestAsset* asset = dynamic_cast<PMTestAsset*>(FindObjectByInstanceID(ids[size_t(i)]));
+        ASSERT_NE(nullptr, asset);
+        EXPECT_EQ(expected[i], asset->m_Ref.GetInstanceID()) << "reference of object " << i + 1;
+        EXPECT_EQ(0, asset->m_Plain.GetInstanceID()) << "a null reference of object " << i + 1;
+    }
+    for (int id : ids)
+        DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
+}
