@@ -46,10 +46,7 @@ struct MetadataCursor
     {
         if (Left() < sizeof(T))
             return false;
-        std::memcpy(&value, read, sizeof(T));
-        if constexpr (kSwap)
-            value = ByteSwap(value);
-        read += sizeof(T);
+        value = Take<T>();
         return true;
     }
     // For a run whose length was checked against Left() beforehand.
