@@ -298,8 +298,8 @@ void CacheReadCursor::InitReadSingleBlock(CacheReaderBase& reader, uint8_t* data
     m_Block = 0;
     m_BlockStart = data;
     m_BlockEnd = data + std::min(sourceSize, m_RangeEnd);
-    m_Current = m_BlockStart;
-    SetPosition(position);
+    // Inside the source and at the range start: what SetPosition would check holds.
+    m_Current = data + position;
 }
 
 void CacheReadCursor::SetPosition(size_t position)

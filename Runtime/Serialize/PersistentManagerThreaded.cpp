@@ -238,7 +238,9 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     if (count == -1)
     {
         file->GetAllLocalIDs(allLocalIDs);
-        ReportObjectsThatCannotBeProduced(*file);
+        // Every entry listed: none was left out for its class.
+        if (allLocalIDs.size() != file->GetObjectTable().size())
+            ReportObjectsThatCannotBeProduced(*file);
         localIDs = allLocalIDs.data();
         count = int(allLocalIDs.size());
         if (progress != nullptr)

@@ -367,12 +367,20 @@ int SerializedFile::GetClassIDForLocalID(int localID) const
 void SerializedFile::GetAllLocalIDs(std::vector<int>& out) const
 {
     out.reserve(out.size() + m_Objects.size());
+    // Objects of one class mostly come together: the class is looked up once per run.
+    int lastClassID = -1;
+    bool producible = false;
     for (const ObjectTableEntry& entry : m_Objects)
     {
         if (entry.isDestroyed != 0)
             continue;
-        const Object::RTTI* rtti = Object::ClassIDToRTTI(entry.classID);
-        if (rtti != nullptr && rtti->factory != nullptr)
+        if (entry.classID != lastClassID)
+        {
+            const Object::RTTI* rtti = Object::ClassIDToRTTI(entry.classID);
+            producible = rtti != nullptr && rtti->factory != nullptr;
+            lastClassID = entry.classID;
+        }
+        if (producible)
             out.push_back(entry.localID);
     }
 }
