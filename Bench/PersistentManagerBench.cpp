@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -79,11 +80,18 @@ double ResidentBytes()
     return double(resident) * 4096.0;
 }
 
+// The file belongs to this process (benchmark runs may overlap) and goes with it.
+struct BenchFile
+{
+    std::string path;
+    ~BenchFile() { std::remove(path.c_str()); }
+};
+
 const std::string& BenchFilePath()
 {
-    static const std::string path = []
+    static const BenchFile benchFile = []
     {
-        const std::string file = "/tmp/orvex_persistent_manager_bench.assets";
+        const std::string file = "/tmp/orvex_persistent_manager_bench." + std::to_string(getpid()) + ".assets";
         std::vector<BenchAsset*> assets;
         SerializedFileWriter writer;
         for (int i = 0; i < kObjectCount; i++)
@@ -102,9 +110,9 @@ const std::string& BenchFilePath()
         writer.WriteToFile(file);
         for (BenchAsset* asset : assets)
             DeleteObjectNowSkipPersistence(asset);
-        return file;
+        return BenchFile{file};
     }();
-    return path;
+    return benchFile.path;
 }
 
 void BM_PersistentManagerLoadFile(benchmark::State& state)

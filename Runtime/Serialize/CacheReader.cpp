@@ -279,6 +279,29 @@ void CacheReadCursor::InitRead(CacheReaderBase& reader, size_t position, size_t 
     SetPosition(position);
 }
 
+void CacheReadCursor::InitReadSingleBlock(CacheReaderBase& reader, uint8_t* data, size_t sourceSize, size_t position,
+                                          size_t size)
+{
+    if (data == nullptr || position >= sourceSize)
+    {
+        InitRead(reader, position, size);
+        return;
+    }
+    m_Reader = &reader;
+    m_BlockSize = sourceSize;
+    m_SourceSize = sourceSize;
+    m_RangeStart = position;
+    m_RangeEnd = position + size;
+    m_OutOfBounds = false;
+    ClearResourceImageSelection();
+    // As LockBlockIndex(0) would: the block clipped to the range.
+    m_Block = 0;
+    m_BlockStart = data;
+    m_BlockEnd = data + std::min(sourceSize, m_RangeEnd);
+    // Inside the source and at the range start: what SetPosition would check holds.
+    m_Current = data + position;
+}
+
 void CacheReadCursor::SetPosition(size_t position)
 {
     if (!CheckBounds(position, 0))

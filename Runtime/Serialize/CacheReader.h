@@ -78,7 +78,7 @@ private:
 // The whole of a file mapped read-only as one block, for reading a file
 // front to back without copying it through a block cache. The file must not
 // shrink while mapped.
-class MappedFileReader : public CacheReaderBase
+class MappedFileReader final : public CacheReaderBase
 {
 public:
     explicit MappedFileReader(const std::string& path);
@@ -153,6 +153,9 @@ public:
     CacheReadCursor();
 
     void InitRead(CacheReaderBase& reader, size_t position, size_t size);
+    // InitRead for a reader that serves all its `sourceSize` bytes as block 0
+    // at `data` (a whole-file mapping), without asking the reader.
+    void InitReadSingleBlock(CacheReaderBase& reader, uint8_t* data, size_t sourceSize, size_t position, size_t size);
     // Returns the final absolute position.
     size_t EndRead();
     void SetPosition(size_t position);

@@ -566,13 +566,17 @@ int PersistentManager::LocalFileReferenceToInstanceID(int fileID, int pathID)
     if (pathID == 0)
         return 0;
     ManagerLock lock(*this);
-    const int active = ActiveFile();
-    if (active == -1)
+    return ReferenceOfFileToInstanceID(ActiveFile(), fileID, pathID);
+}
+
+int PersistentManager::ReferenceOfFileToInstanceID(int readFile, int fileID, int pathID)
+{
+    if (pathID == 0 || readFile == -1)
         return 0;
-    int fileIndex = active;
+    int fileIndex = readFile;
     if (fileID != 0)
     {
-        const int* mapped = FindInMap(m_LocalToGlobal[size_t(active)], fileID);
+        const int* mapped = FindInMap(m_LocalToGlobal[size_t(readFile)], fileID);
         if (mapped == nullptr)
             return 0;
         fileIndex = *mapped;

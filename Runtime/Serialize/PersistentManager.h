@@ -253,6 +253,11 @@ private:
     static int* FindInMap(SortedIntMap& map, int key);
     static void SetInMap(SortedIntMap& map, int key, int value);
 
+    // LocalFileReferenceToInstanceID for a reference read from `readFile`
+    // (-1: none). Manager lock held.
+    int ReferenceOfFileToInstanceID(int readFile, int fileID, int pathID);
+    class WholeFileReferences;
+
     void FillReferenceMaps(int fileIndex);
     // True (with a message, once per object) for an object of a scene file
     // reached by its file identity. Manager lock held.

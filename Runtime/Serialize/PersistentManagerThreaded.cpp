@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 
 namespace
 {
@@ -38,6 +39,31 @@ void ReportObjectsThatCannotBeProduced(const SerializedFile& file)
     }
 }
 } // namespace
+
+// While one file is loaded whole, its references resolve against it directly:
+// the loading thread holds the manager lock, and every read of the file's
+// objects in that time has it as the active file.
+class PersistentManager::WholeFileReferences final : public FileReferenceConverter
+{
+public:
+    WholeFileReferences(PersistentManager& manager, int fileIndex)
+        : m_Manager(manager),
+          m_FileIndex(fileIndex)
+    {
+    }
+    void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out) override
+    {
+        m_Manager.InstanceIDToLocalFileReference(instanceID, out);
+    }
+    void FileReferenceToInstanceID(const FileIdentifierPair& fileRef, int& out) override
+    {
+        out = m_Manager.ReferenceOfFileToInstanceID(m_FileIndex, fileRef.fileID, fileRef.pathID);
+    }
+
+private:
+    PersistentManager& m_Manager;
+    int m_FileIndex;
+};
 
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
 {
@@ -212,7 +238,9 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     if (count == -1)
     {
         file->GetAllLocalIDs(allLocalIDs);
-        ReportObjectsThatCannotBeProduced(*file);
+        // Every entry listed: none was left out for its class.
+        if (allLocalIDs.size() != file->GetObjectTable().size())
+            ReportObjectsThatCannotBeProduced(*file);
         localIDs = allLocalIDs.data();
         count = int(allLocalIDs.size());
         if (progress != nullptr)
@@ -260,6 +288,11 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     }
     PushActiveFile(fileIndex);
     file->BeginWholeFileRead();
+    // Only where references would have gone to this manager anyway.
+    WholeFileReferences references(*this, fileIndex);
+    const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
+    if (ownReferences)
+        file->SetReferenceConverter(&references);
     for (int i = 0; i < count; i++)
     {
         const int id = instanceIDsOut[i];
@@ -272,6 +305,8 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         }
         ReadIntoThreadLoadedEntry(*file, localIDs[i], *entry, !freshIDs, progress);
     }
+    if (ownReferences)
+        file->SetReferenceConverter(nullptr);
     file->EndWholeFileRead();
     PopActiveFile();
     ClearLoadingSet();

@@ -46,11 +46,19 @@ struct MetadataCursor
     {
         if (Left() < sizeof(T))
             return false;
+        value = Take<T>();
+        return true;
+    }
+    // For a run whose length was checked against Left() beforehand.
+    template <class T>
+    T Take()
+    {
+        T value;
         std::memcpy(&value, read, sizeof(T));
         if constexpr (kSwap)
             value = ByteSwap(value);
         read += sizeof(T);
-        return true;
+        return value;
     }
     bool ReadString(std::string& out)
     {
@@ -144,12 +152,14 @@ bool SerializedFile::ReadHeader()
         return false;
     m_Swap = endianness;
 
-    std::vector<uint8_t> block(static_cast<size_t>(blockLength));
-    if (blockLength > 0)
-        m_Cacher->DirectRead(block.data(), size_t(m_BaseOffset + blockStart), size_t(blockLength));
+    // Filled whole by the read, so left uninitialised.
+    const size_t length = size_t(blockLength);
+    std::unique_ptr<uint8_t[]> block(new uint8_t[length > 0 ? length : 1]);
+    if (length > 0)
+        m_Cacher->DirectRead(block.get(), size_t(m_BaseOffset + blockStart), length);
 
-    const bool parsed = endianness == 0 ? ReadMetadata(version, dataOffset, block.data(), block.size(), dataEnd)
-                                        : ReadMetadataSwapped(version, dataOffset, block.data(), block.size(), dataEnd);
+    const bool parsed = endianness == 0 ? ReadMetadata(version, dataOffset, block.get(), length, dataEnd)
+                                        : ReadMetadataSwapped(version, dataOffset, block.get(), length, dataEnd);
     const std::string path = m_Cacher->GetPathName();
     if (!parsed)
     {
@@ -230,14 +240,13 @@ bool SerializedFile::ParseMetadata(uint32_t version, uint64_t dataOffset, const 
         return false;
     m_Objects.clear();
     m_Objects.reserve(size_t(objectCount));
+    // The count was checked against the bytes left: the entries read unchecked.
     for (int32_t i = 0; i < objectCount; i++)
     {
         ObjectTableEntry entry;
         if (widePathIDs != 0)
         {
-            int64_t wide;
-            if (!in.Read(wide))
-                return false;
+            const int64_t wide = in.template Take<int64_t>();
             if (wide < INT32_MIN || wide > INT32_MAX)
             {
                 ErrorString(FormatString("The file '%s' holds the object path id %lld, which does not fit in 32 bits.",
@@ -246,11 +255,13 @@ bool SerializedFile::ParseMetadata(uint32_t version, uint64_t dataOffset, const 
             }
             entry.localID = int32_t(wide);
         }
-        else if (!in.Read(entry.localID))
-            return false;
-        if (!in.Read(entry.byteStart) || !in.Read(entry.byteSize) || !in.Read(entry.typeID) ||
-            !in.Read(entry.classID) || !in.Read(entry.isDestroyed))
-            return false;
+        else
+            entry.localID = in.template Take<int32_t>();
+        entry.byteStart = in.template Take<uint32_t>();
+        entry.byteSize = in.template Take<uint32_t>();
+        entry.typeID = in.template Take<int32_t>();
+        entry.classID = in.template Take<uint16_t>();
+        entry.isDestroyed = in.template Take<uint16_t>();
         const uint64_t start = dataOffset + entry.byteStart;
         if (start >= 0x80000000ull || entry.byteSize >= 0x80000000u || start + entry.byteSize > dataEnd)
             return false;
@@ -356,12 +367,20 @@ int SerializedFile::GetClassIDForLocalID(int localID) const
 void SerializedFile::GetAllLocalIDs(std::vector<int>& out) const
 {
     out.reserve(out.size() + m_Objects.size());
+    // Objects of one class mostly come together: the class is looked up once per run.
+    int lastClassID = -1;
+    bool producible = false;
     for (const ObjectTableEntry& entry : m_Objects)
     {
         if (entry.isDestroyed != 0)
             continue;
-        const Object::RTTI* rtti = Object::ClassIDToRTTI(entry.classID);
-        if (rtti != nullptr && rtti->factory != nullptr)
+        if (entry.classID != lastClassID)
+        {
+            const Object::RTTI* rtti = Object::ClassIDToRTTI(entry.classID);
+            producible = rtti != nullptr && rtti->factory != nullptr;
+            lastClassID = entry.classID;
+        }
+        if (producible)
             out.push_back(entry.localID);
     }
 }
@@ -391,7 +410,11 @@ void SerializedFile::BeginWholeFileRead()
 void SerializedFile::EndWholeFileRead()
 {
     if (m_WholeFileReads > 0 && --m_WholeFileReads == 0)
+    {
         m_WholeFile.reset();
+        // The objects hold their names now; an open file keeps none.
+        m_Names.Clear();
+    }
 }
 
 void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object)
@@ -419,10 +442,16 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
         flags |= kLoadingOnPreloadThread;
     StreamedBinaryRead reader;
     reader.SetReferenceConverter(m_Converter);
+    if (m_WholeFileReads > 0)
+        reader.SetNameTable(&m_Names);
     CacheReadCursor& cursor = reader.Init(flags);
     const size_t start = size_t(m_BaseOffset + entry.byteStart);
     CacheReaderBase& source = m_WholeFile != nullptr ? *m_WholeFile : *m_Cacher;
-    cursor.InitRead(source, start, entry.byteSize);
+    if (m_WholeFile != nullptr)
+        cursor.InitReadSingleBlock(source, static_cast<uint8_t*>(m_WholeFile->GetAddressOfMemory()),
+                                   m_WholeFile->GetFileSize(), start, entry.byteSize);
+    else
+        cursor.InitRead(source, start, entry.byteSize);
     cursor.SetResourceImageGroup(m_ResourceImages);
     object->TransferRead(reader);
     const size_t bytesRead = cursor.EndRead() - start;

@@ -25,6 +25,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/LoadedNameTable.h"
 
 class FileReferenceConverter;
 
@@ -88,13 +89,15 @@ public:
 
     // Between these two, objects are read from one read-only mapping of the
     // whole file instead of the block cache (files read from disk only; when
-    // the mapping fails the cache serves as before). Calls nest.
+    // the mapping fails the cache serves as before), and equal names of the
+    // objects read share one copy. Calls nest.
     void BeginWholeFileRead();
     void EndWholeFileRead();
 
     // References are converted through this instead of the persistent manager's
     // global conversion (not owned; null restores the global one).
     void SetReferenceConverter(FileReferenceConverter* converter) { m_Converter = converter; }
+    FileReferenceConverter* GetReferenceConverter() const { return m_Converter; }
 
     const std::vector<ObjectTableEntry>& GetObjectTable() const { return m_Objects; }
     const std::deque<ExternalReference>& GetExternalRefs() const { return m_Externals; }
@@ -126,7 +129,8 @@ private:
     std::unique_ptr<CacheReaderBase> m_Cacher;
     std::unique_ptr<MappedFileReader> m_WholeFile;
     int m_WholeFileReads;
-    size_t m_NextReadIndex; // table index after the last entry read
+    LoadedNameTable m_Names; // of the objects read in the current whole-file read
+    size_t m_NextReadIndex;  // table index after the last entry read
     ResourceImageGroup m_ResourceImages;
     FileReferenceConverter* m_Converter;
 };

@@ -8,6 +8,8 @@
 #include "Runtime/Core/BaseClasses/RefCountedName.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
+class LoadedNameTable;
+
 class NamedObject : public EditorExtension
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(NamedObject, EditorExtension)
@@ -22,6 +24,8 @@ public:
     const char* GetName() const override { return m_Name.GetText(); }
     // Assigns under the object's own label when the text differs.
     void SetName(const char* name) override;
+    // SetName for a name read from a file: shared with equal names of the read.
+    void SetLoadedName(const char* name, LoadedNameTable& names);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -30,7 +34,12 @@ public:
         std::string name(GetName());
         transfer.Transfer(name, "m_Name", 1);
         if (transfer.IsReading())
+        {
+            if constexpr (requires { transfer.GetNameTable(); })
+                if (LoadedNameTable* names = transfer.GetNameTable())
+                    return SetLoadedName(name.c_str(), *names);
             SetName(name.c_str());
+        }
     }
 
 private:

@@ -88,6 +88,45 @@ TEST(CacheReadCursorTest, ValuesAcrossBlockBoundariesAndLargeReadsAreAssembled)
     EXPECT_EQ(20100u, cursor.EndRead());
 }
 
+TEST(CacheReadCursorTest, ASingleBlockStartReadsAsTheMappedReadersOwnStart)
+{
+    const size_t size = 4000;
+    const std::string path = MakePatternFile("ser_cursor_single.bin", size);
+    MappedFileReader mapped(path);
+    ASSERT_TRUE(mapped.IsMapped());
+    struct Case
+    {
+        size_t position, length;
+        bool inBounds;
+    };
+    // In the file, reaching past it, starting at and past its end.
+    const Case cases[] = {{0, 16, true}, {3990, 10, true}, {3990, 16, false}, {4000, 8, false}, {5000, 8, false}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        CacheReadCursor viaReader, direct;
+        viaReader.InitRead(mapped, c.position, c.length);
+        direct.InitReadSingleBlock(mapped, static_cast<uint8_t*>(mapped.GetAddressOfMemory()), mapped.GetFileSize(),
+                                   c.position, c.length);
+        // The range, then past it.
+        for (size_t length : {c.length, size_t(4)})
+        {
+            std::vector<uint8_t> expected(length, 0xAA), got(length, 0xAA);
+            viaReader.Read(expected.data(), length);
+            direct.Read(got.data(), length);
+            EXPECT_EQ(expected, got) << "at " << c.position;
+            EXPECT_EQ(viaReader.IsOutOfBounds(), direct.IsOutOfBounds()) << "at " << c.position;
+            if (c.inBounds && length == c.length)
+            {
+                EXPECT_FALSE(direct.IsOutOfBounds()) << "at " << c.position;
+                EXPECT_EQ(Pattern(c.position + length - 1), got.back());
+            }
+        }
+        EXPECT_TRUE(direct.IsOutOfBounds()) << "a read past the range at " << c.position << " went unnoticed";
+        EXPECT_EQ(viaReader.EndRead(), direct.EndRead()) << "at " << c.position;
+    }
+}
+
 TEST(FileCacherReadTest, EvictsTheLeastRecentlyUsedUnlockedBlock)
 {
     const std::string path = MakePatternFile("ser_cacher.bin", 4 * 1024);

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -417,4 +418,82 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadRefusesObjectsCutOffByAShort
             EXPECT_EQ(local * 10, asset->m_Value);
         }
     }
+}
+
+TEST_F(PersistentManagerThreadedTest, AWholeFileLoadGivesEqualNamesOneCopyThatOutlivesTheFile)
+{
+    const char* const names[] = {"rock", "tree", "rock", "", "rock", "TextMesh", "tree"};
+    const int count = int(std::size(names));
+    FileContents contents;
+    for (int i = 0; i < count; i++)
+    {
+        PMTestAsset& asset = NewAsset(i);
+        asset.SetName(names[i]);
+        contents.objects.push_back({i + 1, &asset});
+    }
+    const std::string path = PathOf("names");
+    WriteFile(path, contents);
+    const std::vector<int> ids = IDsOf(path, count);
+
+    Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs, nullptr);
+    LoadedObjectAwakeQueue queue;
+    Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+    queue.RegisterInstanceIDs();
+    // The names must stay with the objects once the file is gone.
+    Manager().UnloadStream(path);
+    std::vector<const char*> loaded;
+    for (int id : ids)
+    {
+        Object* object = FindObjectByInstanceID(id);
+        ASSERT_NE(nullptr, object);
+        loaded.push_back(object->GetName());
+    }
+    for (int i = 0; i < count; i++)
+    {
+        EXPECT_STREQ(names[i], loaded[size_t(i)]);
+        for (int j = 0; j < i; j++)
+            EXPECT_EQ(std::strcmp(names[i], names[j]) == 0, loaded[size_t(i)] == loaded[size_t(j)])
+                << "objects " << j << " and " << i << " (equal names share one copy, others none)";
+    }
+    for (int id : ids)
+        DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
+}
+
+TEST_F(PersistentManagerThreadedTest, AWholeFileLoadResolvesReferencesInTheFileThroughItsExternalsAndNoFurther)
+{
+    const std::string pathA = PathOf("refs_a.assets");
+    const std::string pathB = PathOf("refs_b.assets");
+    {
+        PMTestAsset& a1 = NewAsset(1);
+        PMTestAsset& a2 = NewAsset(2);
+        PMTestAsset& a3 = NewAsset(3);
+        PMTestAsset& b5 = NewAsset(5);
+        PMTestAsset& unknown = NewAsset(7);
+        a1.m_Ref = &a2;
+        a2.m_Ref = &b5;
+        a3.m_Ref = &unknown;
+        FileContents fileA;
+        fileA.objects = {{1, &a1}, {2, &a2}, {3, &a3}};
+        fileA.external[b5.GetInstanceID()] = FileIdentifierPair{1, 5};
+        fileA.external[unknown.GetInstanceID()] = FileIdentifierPair{2, 7}; // past the file's one external
+        fileA.externals = {pathB};
+        WriteFile(pathA, fileA);
+    }
+    const std::vector<int> ids = IDsOf(pathA, 3);
+    const int idB5 = Manager().GetInstanceIDForPath(pathB, 5);
+
+    Manager().LoadFileCompletelyThreaded(pathA, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs, nullptr);
+    LoadedObjectAwakeQueue queue;
+    Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+    queue.RegisterInstanceIDs();
+    const int expected[] = {ids[1], idB5, 0};
+    for (int i = 0; i < 3; i++)
+    {
+        PMTestAsset* asset = dynamic_cast<PMTestAsset*>(FindObjectByInstanceID(ids[size_t(i)]));
+        ASSERT_NE(nullptr, asset);
+        EXPECT_EQ(expected[i], asset->m_Ref.GetInstanceID()) << "reference of object " << i + 1;
+        EXPECT_EQ(0, asset->m_Plain.GetInstanceID()) << "a null reference of object " << i + 1;
+    }
+    for (int id : ids)
+        DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
 }

@@ -513,11 +513,15 @@ TEST_F(SerializeTest, TableQueriesDestroyedEntriesAndUnproducibleClasses)
     writer.AddRawObject(1, 4001, std::vector<uint8_t>(28, 0));
     writer.AddRawObject(2, 3999, std::vector<uint8_t>(4, 0)); // no such class
     writer.AddRawObject(3, 4001, std::vector<uint8_t>(28, 0), true);
+    // Classes alternating with an unproducible one.
+    writer.AddRawObject(4, 4001, std::vector<uint8_t>(28, 0));
+    writer.AddRawObject(5, 3999, std::vector<uint8_t>(4, 0));
+    writer.AddRawObject(6, 4001, std::vector<uint8_t>(28, 0));
     MemoryFile file{Write(writer)};
     ASSERT_TRUE(file.Open());
     std::vector<int> ids;
     file.file->GetAllLocalIDs(ids);
-    EXPECT_EQ(std::vector<int>{1}, ids);
+    EXPECT_EQ((std::vector<int>{1, 4, 6}), ids);
     EXPECT_TRUE(file.file->IsAvailable(2));
     EXPECT_FALSE(file.file->IsAvailable(3));
 

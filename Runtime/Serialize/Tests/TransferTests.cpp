@@ -462,3 +462,24 @@ TEST_F(SerializeTest, EngineTransformRoundTripsThroughTheBinaryKinds)
     EXPECT_FALSE(ReadFields(dest, goBytes, kIgnoreObjectLinks).outOfBounds);
     EXPECT_STREQ("source", dest.GetName());
 }
+
+TEST(TransferBaseTest, MetaFlagsCombineAndRestoreAtEveryDepth)
+{
+    // Deep enough to pass the levels kept in place.
+    TransferBase transfer;
+    std::vector<uint32_t> expected{0};
+    for (uint32_t level = 0; level < 20; level++)
+    {
+        transfer.PushMetaFlag(1u << level);
+        expected.push_back(expected.back() | (1u << level));
+        ASSERT_EQ(expected.back(), transfer.GetMetaFlags()) << "flags lost at depth " << expected.size();
+        ASSERT_EQ(expected.size(), transfer.GetMetaFlagDepth());
+    }
+    while (expected.size() > 1)
+    {
+        transfer.PopMetaFlag();
+        expected.pop_back();
+        ASSERT_EQ(expected.back(), transfer.GetMetaFlags()) << "a pop did not restore depth " << expected.size();
+    }
+    EXPECT_EQ(1u, transfer.GetMetaFlagDepth());
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/LoadedNameTable.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
@@ -24,6 +25,10 @@ public:
         return m_Cursor;
     }
     CacheReadCursor& GetCursor() { return m_Cursor; }
+    // Names read in this pass are shared through the table (not owned; null:
+    // each name gets its own copy).
+    void SetNameTable(LoadedNameTable* names) { m_Names = names; }
+    LoadedNameTable* GetNameTable() const { return m_Names; }
 
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }
@@ -213,6 +218,7 @@ private:
     }
 
     CacheReadCursor m_Cursor;
+    LoadedNameTable* m_Names = nullptr;
 };
 
 typedef StreamedBinaryRead BinaryStreamReader;

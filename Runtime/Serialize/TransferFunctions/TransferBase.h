@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/Assert.h"
 
 // Converts references between instance ids and (file id, path id). A pass
 // without one uses the persistent manager's global conversion.
@@ -24,18 +25,34 @@ public:
     explicit TransferBase(uint32_t flags = 0)
         : m_Flags(flags)
     {
-        m_MetaFlags.reserve(4);
-        m_MetaFlags.push_back(0);
+        m_MetaFlags[0] = 0;
     }
 
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     bool IsSerializingForFile() const { return (m_Flags & kSerializeForFile) != 0; }
 
-    void PushMetaFlag(uint32_t flags) { m_MetaFlags.push_back(m_MetaFlags.back() | flags); }
-    void PopMetaFlag() { m_MetaFlags.pop_back(); }
-    uint32_t GetMetaFlags() const { return m_MetaFlags.back(); }
-    size_t GetMetaFlagDepth() const { return m_MetaFlags.size(); }
+    void PushMetaFlag(uint32_t flags)
+    {
+        const uint32_t combined = GetMetaFlags() | flags;
+        if (m_MetaFlagDepth < kInlineMetaFlags)
+            m_MetaFlags[m_MetaFlagDepth] = combined;
+        else
+            m_DeepMetaFlags.push_back(combined);
+        m_MetaFlagDepth++;
+    }
+    void PopMetaFlag()
+    {
+        ORVEX_ASSERT(m_MetaFlagDepth > 1, "the outermost meta flag is never popped");
+        m_MetaFlagDepth--;
+        if (m_MetaFlagDepth >= kInlineMetaFlags)
+            m_DeepMetaFlags.pop_back();
+    }
+    uint32_t GetMetaFlags() const
+    {
+        return m_MetaFlagDepth <= kInlineMetaFlags ? m_MetaFlags[m_MetaFlagDepth - 1] : m_DeepMetaFlags.back();
+    }
+    size_t GetMetaFlagDepth() const { return m_MetaFlagDepth; }
 
     void SetReferenceConverter(FileReferenceConverter* converter) { m_Converter = converter; }
 
@@ -60,7 +77,12 @@ protected:
             ::FileReferenceToInstanceID(fileRef, out);
     }
 
+    // Fields nest a few levels deep: the stack lives in place (a reader is made
+    // per object read) and only deeper levels go to the heap.
+    static constexpr size_t kInlineMetaFlags = 8;
     uint32_t m_Flags;
-    std::vector<uint32_t> m_MetaFlags;
+    uint32_t m_MetaFlags[kInlineMetaFlags];
+    size_t m_MetaFlagDepth = 1;
+    std::vector<uint32_t> m_DeepMetaFlags;
     FileReferenceConverter* m_Converter = nullptr;
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+// The names met while reading one file. Loaded objects with equal names (most
+// copies of a prefab, most assets of one kind) share one heap copy instead of
+// each allocating its own. Keeps a reference to every name it hands out until
+// it is destroyed; the objects' references keep the names alive after that.
+// Used by the one thread that reads the file.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Runtime/Core/BaseClasses/RefCountedName.h"
+
+class LoadedNameTable
+{
+public:
+    LoadedNameTable() = default;
+    LoadedNameTable(const LoadedNameTable&) = delete;
+    LoadedNameTable& operator=(const LoadedNameTable&) = delete;
+
+    // Gives `name` the text: shared with an equal text assigned earlier under
+    // the same label, else a fresh copy under the label (as Assign does).
+    void Assign(RefCountedName& name, const char* text, MemLabelId label);
+    void Clear();
+    size_t GetCount() const { return m_Names.size(); }
+
+private:
+    struct Entry
+    {
+        RefCountedName name;
+        MemLabelId label;
+    };
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> m_Names;
+    Entry* m_Last = nullptr; // neighbours in a file mostly share a name
+};
