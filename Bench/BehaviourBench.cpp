@@ -94,7 +94,7 @@ ORVEX_SCRIPT_CLASS(BenchMover, "Assembly-CSharp.dll", "", "BenchMover")
 {
     c.Field("position", &BenchMover::position);
     c.Field("speed", &BenchMover::speed);
-    c.Method("Update", &BenchMover::Update);
+    c.Method<&BenchMover::Update>("Update");
 }
 
 static void BM_BehaviourScriptUpdatePass(benchmark::State& state)

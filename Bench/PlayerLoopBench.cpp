@@ -40,7 +40,7 @@ public:
 
 ORVEX_SCRIPT_CLASS(LoopBenchMover, "Assembly-CSharp.dll", "", "LoopBenchMover")
 {
-    c.Method("Update", &LoopBenchMover::Update);
+    c.Method<&LoopBenchMover::Update>("Update");
 }
 
 class LoopBenchAPIMover : public OrvexEngine::MonoBehaviour
@@ -64,7 +64,7 @@ private:
 
 ORVEX_SCRIPT_CLASS(LoopBenchAPIMover, "Assembly-CSharp.dll", "", "LoopBenchAPIMover")
 {
-    c.Method("Update", &LoopBenchAPIMover::Update);
+    c.Method<&LoopBenchAPIMover::Update>("Update");
 }
 
 enum class Movers

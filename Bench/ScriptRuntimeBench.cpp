@@ -17,8 +17,8 @@ ORVEX_SCRIPT_CLASS(BenchBehaviour, "Assembly-CSharp.dll", "", "BenchBehaviour")
     namespace MethodAttr = ScriptRuntime::MethodAttr;
     c.Field("counter", &BenchBehaviour::counter);
     c.Field("next", &BenchBehaviour::next);
-    c.Method("Update", &BenchBehaviour::Update, MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Add", &BenchBehaviour::Add, MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&BenchBehaviour::Update>("Update", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&BenchBehaviour::Add>("Add", MethodAttr::Public | MethodAttr::Virtual);
 }
 } // namespace BenchTargets
 

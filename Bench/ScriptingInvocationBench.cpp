@@ -21,8 +21,8 @@ ORVEX_SCRIPT_CLASS(InvocationTarget, "ScriptingInvocationBench.dll", "", "Invoca
     namespace SR = ScriptRuntime;
     c.Field("counter", &InvocationTarget::counter);
     c.Field("next", &InvocationTarget::next);
-    c.Method("Update", &InvocationTarget::Update, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("Add", &InvocationTarget::Add, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&InvocationTarget::Update>("Update", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&InvocationTarget::Add>("Add", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
 }
 } // namespace BenchTargets
 

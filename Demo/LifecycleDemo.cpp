@@ -173,14 +173,14 @@ public:
 };
 ORVEX_SCRIPT_CLASS(DemoLifecycle, "Assembly-CSharp.dll", "", "DemoLifecycle")
 {
-    c.Method("Awake", &DemoLifecycle::Awake);
-    c.Method("OnEnable", &DemoLifecycle::OnEnable);
-    c.Method("Start", &DemoLifecycle::Start);
-    c.Method("FixedUpdate", &DemoLifecycle::FixedUpdate);
-    c.Method("Update", &DemoLifecycle::Update);
-    c.Method("LateUpdate", &DemoLifecycle::LateUpdate);
-    c.Method("OnDisable", &DemoLifecycle::OnDisable);
-    c.Method("OnDestroy", &DemoLifecycle::OnDestroy);
+    c.Method<&DemoLifecycle::Awake>("Awake");
+    c.Method<&DemoLifecycle::OnEnable>("OnEnable");
+    c.Method<&DemoLifecycle::Start>("Start");
+    c.Method<&DemoLifecycle::FixedUpdate>("FixedUpdate");
+    c.Method<&DemoLifecycle::Update>("Update");
+    c.Method<&DemoLifecycle::LateUpdate>("LateUpdate");
+    c.Method<&DemoLifecycle::OnDisable>("OnDisable");
+    c.Method<&DemoLifecycle::OnDestroy>("OnDestroy");
 }
 
 // Start is a coroutine that walks through every kind of wait.
@@ -211,8 +211,8 @@ public:
 };
 ORVEX_SCRIPT_CLASS(DemoCoroutines, "Assembly-CSharp.dll", "", "DemoCoroutines")
 {
-    c.Method("Start", &DemoCoroutines::Start);
-    c.Method("Inner", &DemoCoroutines::Inner);
+    c.Method<&DemoCoroutines::Start>("Start");
+    c.Method<&DemoCoroutines::Inner>("Inner");
 }
 
 // Waits on a load run by the engine's preload thread.
@@ -235,8 +235,8 @@ public:
 };
 ORVEX_SCRIPT_CLASS(DemoLoader, "Assembly-CSharp.dll", "", "DemoLoader")
 {
-    c.Method("Start", &DemoLoader::Start);
-    c.Method("Load", &DemoLoader::Load);
+    c.Method<&DemoLoader::Start>("Start");
+    c.Method<&DemoLoader::Load>("Load");
 }
 
 // Two endless coroutines, stopped in frame 3: one by name, one by handle.
@@ -279,10 +279,10 @@ public:
 ORVEX_SCRIPT_CLASS(DemoStopper, "Assembly-CSharp.dll", "", "DemoStopper")
 {
     c.Field("tock", &DemoStopper::tock);
-    c.Method("Start", &DemoStopper::Start);
-    c.Method("Tick", &DemoStopper::Tick);
-    c.Method("Tock", &DemoStopper::Tock);
-    c.Method("Update", &DemoStopper::Update);
+    c.Method<&DemoStopper::Start>("Start");
+    c.Method<&DemoStopper::Tick>("Tick");
+    c.Method<&DemoStopper::Tock>("Tock");
+    c.Method<&DemoStopper::Update>("Update");
 }
 
 // Throws in frame 2; the other behaviours carry on, and so does it afterwards.
@@ -299,7 +299,7 @@ public:
 };
 ORVEX_SCRIPT_CLASS(DemoFaulty, "Assembly-CSharp.dll", "", "DemoFaulty")
 {
-    c.Method("Update", &DemoFaulty::Update);
+    c.Method<&DemoFaulty::Update>("Update");
 }
 
 namespace

@@ -383,7 +383,7 @@ const char* GetSystemLanguageName(SystemLanguage language)
 ORVEX_SCRIPT_CLASS(OrvexEngine::LogCallback, "OrvexEngine.dll", "OrvexEngine", "LogCallback")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
-    c.Method("Invoke", &OrvexEngine::LogCallback::Invoke);
+    c.Method<&OrvexEngine::LogCallback::Invoke>("Invoke");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Application, "OrvexEngine.dll", "OrvexEngine", "Application")
@@ -394,31 +394,30 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Application, "OrvexEngine.dll", "OrvexEngine", "
     using Text = Ref<SR::String>;
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.StaticField("s_LogCallback", &Application::s_LogCallback, SR::FieldAttr::Private);
-    c.Method("Quit", &Application::Quit);
-    c.Method("get_loadedLevelName", &Application::get_loadedLevelName);
-    c.Method("LoadLevel", &Application::LoadLevel);
-    c.Method("LoadLevelAsync", static_cast<Ref<AsyncOperation> (*)(Text)>(&Application::LoadLevelAsync));
-    c.Method("LoadLevelAsync",
-             static_cast<Ref<AsyncOperation> (*)(Text, int32_t, bool, bool)>(&Application::LoadLevelAsync),
-             SR::MethodAttr::Private);
-    c.Method("get_isPlaying", &Application::get_isPlaying);
-    c.Method("get_isEditor", &Application::get_isEditor);
-    c.Method("get_platform", &Application::get_platform);
-    c.Method("get_dataPath", &Application::get_dataPath);
-    c.Method("get_persistentDataPath", &Application::get_persistentDataPath);
-    c.Method("OpenURL", &Application::OpenURL);
-    c.Method("get_targetFrameRate", &Application::get_targetFrameRate);
-    c.Method("set_targetFrameRate", &Application::set_targetFrameRate);
-    c.Method("get_systemLanguage", &Application::get_systemLanguage);
-    c.Method("get_internetReachability", &Application::get_internetReachability);
-    c.Method("RegisterLogCallback", &Application::RegisterLogCallback);
-    c.Method("SetLogCallbackDefined", &Application::SetLogCallbackDefined, SR::MethodAttr::Private);
-    c.Method("CallLogCallback", &Application::CallLogCallback, SR::MethodAttr::Private);
-    c.Method("ReplyToUserAuthorizationRequest",
-             static_cast<void (*)(bool, bool)>(&Application::ReplyToUserAuthorizationRequest));
-    c.Method("ReplyToUserAuthorizationRequest",
-             static_cast<void (*)(bool)>(&Application::ReplyToUserAuthorizationRequest));
-    c.Method("GetUserAuthorizationRequestMode", &Application::GetUserAuthorizationRequestMode);
-    c.Method("GetUserAuthorizationRequestMode_Internal", &Application::GetUserAuthorizationRequestMode_Internal,
-             SR::MethodAttr::Private);
+    c.Method<&Application::Quit>("Quit");
+    c.Method<&Application::get_loadedLevelName>("get_loadedLevelName");
+    c.Method<&Application::LoadLevel>("LoadLevel");
+    c.Method<static_cast<Ref<AsyncOperation> (*)(Text)>(&Application::LoadLevelAsync)>("LoadLevelAsync");
+    c.Method<static_cast<Ref<AsyncOperation> (*)(Text, int32_t, bool, bool)>(&Application::LoadLevelAsync)>(
+        "LoadLevelAsync", SR::MethodAttr::Private);
+    c.Method<&Application::get_isPlaying>("get_isPlaying");
+    c.Method<&Application::get_isEditor>("get_isEditor");
+    c.Method<&Application::get_platform>("get_platform");
+    c.Method<&Application::get_dataPath>("get_dataPath");
+    c.Method<&Application::get_persistentDataPath>("get_persistentDataPath");
+    c.Method<&Application::OpenURL>("OpenURL");
+    c.Method<&Application::get_targetFrameRate>("get_targetFrameRate");
+    c.Method<&Application::set_targetFrameRate>("set_targetFrameRate");
+    c.Method<&Application::get_systemLanguage>("get_systemLanguage");
+    c.Method<&Application::get_internetReachability>("get_internetReachability");
+    c.Method<&Application::RegisterLogCallback>("RegisterLogCallback");
+    c.Method<&Application::SetLogCallbackDefined>("SetLogCallbackDefined", SR::MethodAttr::Private);
+    c.Method<&Application::CallLogCallback>("CallLogCallback", SR::MethodAttr::Private);
+    c.Method<static_cast<void (*)(bool, bool)>(&Application::ReplyToUserAuthorizationRequest)>(
+        "ReplyToUserAuthorizationRequest");
+    c.Method<static_cast<void (*)(bool)>(&Application::ReplyToUserAuthorizationRequest)>(
+        "ReplyToUserAuthorizationRequest");
+    c.Method<&Application::GetUserAuthorizationRequestMode>("GetUserAuthorizationRequestMode");
+    c.Method<&Application::GetUserAuthorizationRequestMode_Internal>("GetUserAuthorizationRequestMode_Internal",
+                                                                     SR::MethodAttr::Private);
 }

@@ -14,7 +14,7 @@ using ScriptRuntime::Ref;
 ORVEX_SCRIPT_CLASS(OrvexEngine::AssetBundle, "OrvexEngine.dll", "OrvexEngine", "AssetBundle")
 {
     using OrvexEngine::AssetBundle;
-    c.Method("Load", &AssetBundle::Load);
+    c.Method<&AssetBundle::Load>("Load");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::AssetBundleRequest, "OrvexEngine.dll", "OrvexEngine", "AssetBundleRequest")
@@ -24,15 +24,15 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::AssetBundleRequest, "OrvexEngine.dll", "OrvexEng
     c.Field("m_AssetBundle", &AssetBundleRequest::m_AssetBundle, ScriptRuntime::FieldAttr::Private);
     c.Field("m_Path", &AssetBundleRequest::m_Path, ScriptRuntime::FieldAttr::Private);
     c.Field("m_Type", &AssetBundleRequest::m_Type, ScriptRuntime::FieldAttr::Private);
-    c.Method("get_asset", &AssetBundleRequest::get_asset);
+    c.Method<&AssetBundleRequest::get_asset>("get_asset");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::AssetBundleCreateRequest, "OrvexEngine.dll", "OrvexEngine", "AssetBundleCreateRequest")
 {
     using OrvexEngine::AssetBundleCreateRequest;
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("get_assetBundle", &AssetBundleCreateRequest::get_assetBundle);
-    c.Method("DisableCompatibilityChecks", &AssetBundleCreateRequest::DisableCompatibilityChecks);
+    c.Method<&AssetBundleCreateRequest::get_assetBundle>("get_assetBundle");
+    c.Method<&AssetBundleCreateRequest::DisableCompatibilityChecks>("DisableCompatibilityChecks");
 }
 
 namespace OrvexEngine

@@ -7,13 +7,13 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::AsyncOperation, "OrvexEngine.dll", "OrvexEngine"
 {
     using OrvexEngine::AsyncOperation;
     c.Field("m_Ptr", &AsyncOperation::m_Ptr, ScriptRuntime::FieldAttr::Private);
-    c.Method("get_isDone", &AsyncOperation::get_isDone);
-    c.Method("get_progress", &AsyncOperation::get_progress);
-    c.Method("get_priority", &AsyncOperation::get_priority);
-    c.Method("set_priority", &AsyncOperation::set_priority);
-    c.Method("get_allowSceneActivation", &AsyncOperation::get_allowSceneActivation);
-    c.Method("set_allowSceneActivation", &AsyncOperation::set_allowSceneActivation);
-    c.Method("InternalDestroy", &AsyncOperation::InternalDestroy, ScriptRuntime::MethodAttr::Private);
+    c.Method<&AsyncOperation::get_isDone>("get_isDone");
+    c.Method<&AsyncOperation::get_progress>("get_progress");
+    c.Method<&AsyncOperation::get_priority>("get_priority");
+    c.Method<&AsyncOperation::set_priority>("set_priority");
+    c.Method<&AsyncOperation::get_allowSceneActivation>("get_allowSceneActivation");
+    c.Method<&AsyncOperation::set_allowSceneActivation>("set_allowSceneActivation");
+    c.Method<&AsyncOperation::InternalDestroy>("InternalDestroy", ScriptRuntime::MethodAttr::Private);
 }
 
 namespace OrvexEngine

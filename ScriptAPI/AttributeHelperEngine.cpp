@@ -100,8 +100,8 @@ bool AttributeHelperEngine::CheckIsEditorScript(TypeRef klass)
 ORVEX_SCRIPT_CLASS(OrvexEngine::AttributeHelperEngine, "OrvexEngine.dll", "OrvexEngine", "AttributeHelperEngine")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
-    c.Method("GetParentTypeDisallowingMultipleInclusion",
-             &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion);
-    c.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
-    c.Method("CheckIsEditorScript", &AttributeHelperEngine::CheckIsEditorScript);
+    c.Method<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>(
+        "GetParentTypeDisallowingMultipleInclusion");
+    c.Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+    c.Method<&AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
 }

@@ -21,14 +21,14 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TooltipAttribute, "OrvexEngine.dll", "OrvexEngin
 {
     c.Attributes(kSealed);
     c.Field("tooltip", &TooltipAttribute::tooltip);
-    c.Method(".ctor", &TooltipAttribute::Construct);
+    c.Method<&TooltipAttribute::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::SpaceAttribute, "OrvexEngine.dll", "OrvexEngine", "SpaceAttribute")
 {
     c.Attributes(kSealed);
     c.Field("height", &SpaceAttribute::height);
-    c.Method(".ctor", &SpaceAttribute::Construct);
+    c.Method<&SpaceAttribute::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::RangeAttribute, "OrvexEngine.dll", "OrvexEngine", "RangeAttribute")
@@ -36,7 +36,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::RangeAttribute, "OrvexEngine.dll", "OrvexEngine"
     c.Attributes(kSealed);
     c.Field("min", &RangeAttribute::min);
     c.Field("max", &RangeAttribute::max);
-    c.Method(".ctor", &RangeAttribute::Construct);
+    c.Method<&RangeAttribute::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::TextAreaAttribute, "OrvexEngine.dll", "OrvexEngine", "TextAreaAttribute")
@@ -44,7 +44,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TextAreaAttribute, "OrvexEngine.dll", "OrvexEngi
     c.Attributes(kSealed);
     c.Field("minLines", &TextAreaAttribute::minLines);
     c.Field("maxLines", &TextAreaAttribute::maxLines);
-    c.Method(".ctor", &TextAreaAttribute::Construct);
+    c.Method<&TextAreaAttribute::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::RequireComponent, "OrvexEngine.dll", "OrvexEngine", "RequireComponent")
@@ -53,7 +53,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::RequireComponent, "OrvexEngine.dll", "OrvexEngin
     c.Field("m_Type0", &RequireComponent::m_Type0);
     c.Field("m_Type1", &RequireComponent::m_Type1);
     c.Field("m_Type2", &RequireComponent::m_Type2);
-    c.Method(".ctor", &RequireComponent::Construct);
+    c.Method<&RequireComponent::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::AddComponentMenu, "OrvexEngine.dll", "OrvexEngine", "AddComponentMenu")
@@ -61,8 +61,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::AddComponentMenu, "OrvexEngine.dll", "OrvexEngin
     c.Attributes(kSealed);
     c.Field("m_AddComponentMenu", &AddComponentMenu::m_AddComponentMenu, SR::FieldAttr::Private);
     c.Field("m_Ordering", &AddComponentMenu::m_Ordering, SR::FieldAttr::Private);
-    c.Method(".ctor", &AddComponentMenu::Construct);
-    c.Method(".ctor", &AddComponentMenu::ConstructOrdered);
+    c.Method<&AddComponentMenu::Construct>(".ctor");
+    c.Method<&AddComponentMenu::ConstructOrdered>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::DisallowMultipleComponent, "OrvexEngine.dll", "OrvexEngine",
@@ -112,10 +112,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Internal::DefaultValueAttribute, "OrvexEngine.dl
     using OrvexEngine::Internal::DefaultValueAttribute;
     c.Attributes(kSealed);
     c.Field("DefaultValue", &DefaultValueAttribute::DefaultValue, SR::FieldAttr::Private);
-    c.Method(".ctor", &DefaultValueAttribute::Construct);
-    c.Method("get_Value", &DefaultValueAttribute::get_Value);
-    c.Method("Equals", &DefaultValueAttribute::Equals);
-    c.Method("GetHashCode", &DefaultValueAttribute::GetHashCode);
+    c.Method<&DefaultValueAttribute::Construct>(".ctor");
+    c.Method<&DefaultValueAttribute::get_Value>("get_Value");
+    c.Method<&DefaultValueAttribute::Equals>("Equals");
+    c.Method<&DefaultValueAttribute::GetHashCode>("GetHashCode");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Internal::ExcludeFromDocsAttribute, "OrvexEngine.dll", "OrvexEngine.Internal",
@@ -130,9 +130,9 @@ ORVEX_SCRIPT_CLASS(OrvexEngineInternal::TypeInferenceRuleAttribute, "OrvexEngine
     using OrvexEngineInternal::TypeInferenceRuleAttribute;
     c.Attributes(kSealed);
     c.Field("_rule", &TypeInferenceRuleAttribute::_rule, SR::FieldAttr::Private);
-    c.Method(".ctor", &TypeInferenceRuleAttribute::ConstructFromRule);
-    c.Method(".ctor", &TypeInferenceRuleAttribute::ConstructFromText);
-    c.Method("ToString", &TypeInferenceRuleAttribute::ToString);
+    c.Method<&TypeInferenceRuleAttribute::ConstructFromRule>(".ctor");
+    c.Method<&TypeInferenceRuleAttribute::ConstructFromText>(".ctor");
+    c.Method<&TypeInferenceRuleAttribute::ToString>("ToString");
 }
 
 namespace

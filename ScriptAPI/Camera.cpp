@@ -16,39 +16,39 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Camera, "OrvexEngine.dll", "OrvexEngine", "Camer
 {
     using OrvexEngine::Camera;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_nearClipPlane", &Camera::get_nearClipPlane);
-    c.Method("get_farClipPlane", &Camera::get_farClipPlane);
-    c.Method("get_orthographicSize", &Camera::get_orthographicSize);
-    c.Method("set_orthographicSize", &Camera::set_orthographicSize);
-    c.Method("get_orthographic", &Camera::get_orthographic);
-    c.Method("set_orthographic", &Camera::set_orthographic);
-    c.Method("get_depth", &Camera::get_depth);
-    c.Method("get_aspect", &Camera::get_aspect);
-    c.Method("set_aspect", &Camera::set_aspect);
-    c.Method("get_cullingMask", &Camera::get_cullingMask);
-    c.Method("get_eventMask", &Camera::get_eventMask);
-    c.Method("get_pixelRect", &Camera::get_pixelRect);
-    c.Method("get_pixelWidth", &Camera::get_pixelWidth);
-    c.Method("get_pixelHeight", &Camera::get_pixelHeight);
-    c.Method("get_targetTexture", &Camera::get_targetTexture);
-    c.Method("get_clearFlags", &Camera::get_clearFlags);
-    c.Method("WorldToScreenPoint", &Camera::WorldToScreenPoint);
-    c.Method("ScreenToWorldPoint", &Camera::ScreenToWorldPoint);
-    c.Method("ScreenToViewportPoint", &Camera::ScreenToViewportPoint);
-    c.Method("ScreenPointToRay", &Camera::ScreenPointToRay);
-    c.Method("get_main", &Camera::get_main);
-    c.Method("get_mainCamera", &Camera::get_mainCamera);
-    c.Method("get_allCamerasCount", &Camera::get_allCamerasCount);
-    c.Method("GetAllCameras", &Camera::GetAllCameras);
+    c.Method<&Camera::get_nearClipPlane>("get_nearClipPlane");
+    c.Method<&Camera::get_farClipPlane>("get_farClipPlane");
+    c.Method<&Camera::get_orthographicSize>("get_orthographicSize");
+    c.Method<&Camera::set_orthographicSize>("set_orthographicSize");
+    c.Method<&Camera::get_orthographic>("get_orthographic");
+    c.Method<&Camera::set_orthographic>("set_orthographic");
+    c.Method<&Camera::get_depth>("get_depth");
+    c.Method<&Camera::get_aspect>("get_aspect");
+    c.Method<&Camera::set_aspect>("set_aspect");
+    c.Method<&Camera::get_cullingMask>("get_cullingMask");
+    c.Method<&Camera::get_eventMask>("get_eventMask");
+    c.Method<&Camera::get_pixelRect>("get_pixelRect");
+    c.Method<&Camera::get_pixelWidth>("get_pixelWidth");
+    c.Method<&Camera::get_pixelHeight>("get_pixelHeight");
+    c.Method<&Camera::get_targetTexture>("get_targetTexture");
+    c.Method<&Camera::get_clearFlags>("get_clearFlags");
+    c.Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint");
+    c.Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint");
+    c.Method<&Camera::ScreenToViewportPoint>("ScreenToViewportPoint");
+    c.Method<&Camera::ScreenPointToRay>("ScreenPointToRay");
+    c.Method<&Camera::get_main>("get_main");
+    c.Method<&Camera::get_mainCamera>("get_mainCamera");
+    c.Method<&Camera::get_allCamerasCount>("get_allCamerasCount");
+    c.Method<&Camera::GetAllCameras>("GetAllCameras");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Gizmos, "OrvexEngine.dll", "OrvexEngine", "Gizmos")
 {
     using OrvexEngine::Gizmos;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("DrawLine", &Gizmos::DrawLine);
-    c.Method("DrawWireCube", &Gizmos::DrawWireCube);
-    c.Method("set_color", &Gizmos::set_color);
+    c.Method<&Gizmos::DrawLine>("DrawLine");
+    c.Method<&Gizmos::DrawWireCube>("DrawWireCube");
+    c.Method<&Gizmos::set_color>("set_color");
 }
 
 namespace OrvexEngine

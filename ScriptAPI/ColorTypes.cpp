@@ -14,28 +14,28 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Color, "OrvexEngine.dll", "OrvexEngine", "Color"
     c.Field("g", &Color::g);
     c.Field("b", &Color::b);
     c.Field("a", &Color::a);
-    c.Method(".ctor", static_cast<void (Color::*)(float, float, float, float)>(&Color::Construct));
-    c.Method(".ctor", static_cast<void (Color::*)(float, float, float)>(&Color::Construct));
-    c.Method("get_red", &Color::get_red);
-    c.Method("get_green", &Color::get_green);
-    c.Method("get_blue", &Color::get_blue);
-    c.Method("get_white", &Color::get_white);
-    c.Method("get_black", &Color::get_black);
-    c.Method("get_yellow", &Color::get_yellow);
-    c.Method("get_cyan", &Color::get_cyan);
-    c.Method("get_magenta", &Color::get_magenta);
-    c.Method("get_gray", &Color::get_gray);
-    c.Method("get_grey", &Color::get_grey);
-    c.Method("Lerp", &Color::Lerp);
-    c.Method("op_Addition", &Color::op_Addition);
-    c.Method("op_Multiply", static_cast<Color (*)(Color, float)>(&Color::op_Multiply));
-    c.Method("op_Multiply", static_cast<Color (*)(float, Color)>(&Color::op_Multiply));
-    c.Method("op_Equality", &Color::op_Equality);
-    c.Method("op_Inequality", &Color::op_Inequality);
-    c.Method("op_Implicit", &Color::op_Implicit);
-    c.Method("Equals", &Color::Equals);
-    c.Method("GetHashCode", &Color::GetHashCode);
-    c.Method("ToString", &Color::ToString);
+    c.Method<static_cast<void (Color::*)(float, float, float, float)>(&Color::Construct)>(".ctor");
+    c.Method<static_cast<void (Color::*)(float, float, float)>(&Color::Construct)>(".ctor");
+    c.Method<&Color::get_red>("get_red");
+    c.Method<&Color::get_green>("get_green");
+    c.Method<&Color::get_blue>("get_blue");
+    c.Method<&Color::get_white>("get_white");
+    c.Method<&Color::get_black>("get_black");
+    c.Method<&Color::get_yellow>("get_yellow");
+    c.Method<&Color::get_cyan>("get_cyan");
+    c.Method<&Color::get_magenta>("get_magenta");
+    c.Method<&Color::get_gray>("get_gray");
+    c.Method<&Color::get_grey>("get_grey");
+    c.Method<&Color::Lerp>("Lerp");
+    c.Method<&Color::op_Addition>("op_Addition");
+    c.Method<static_cast<Color (*)(Color, float)>(&Color::op_Multiply)>("op_Multiply");
+    c.Method<static_cast<Color (*)(float, Color)>(&Color::op_Multiply)>("op_Multiply");
+    c.Method<&Color::op_Equality>("op_Equality");
+    c.Method<&Color::op_Inequality>("op_Inequality");
+    c.Method<&Color::op_Implicit>("op_Implicit");
+    c.Method<&Color::Equals>("Equals");
+    c.Method<&Color::GetHashCode>("GetHashCode");
+    c.Method<&Color::ToString>("ToString");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Color32, "OrvexEngine.dll", "OrvexEngine", "Color32")
@@ -45,10 +45,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Color32, "OrvexEngine.dll", "OrvexEngine", "Colo
     c.Field("g", &Color32::g);
     c.Field("b", &Color32::b);
     c.Field("a", &Color32::a);
-    c.Method(".ctor", &Color32::Construct);
-    c.Method("op_Implicit", static_cast<Color32 (*)(Color)>(&Color32::op_Implicit));
-    c.Method("op_Implicit", static_cast<Color (*)(Color32)>(&Color32::op_Implicit));
-    c.Method("ToString", &Color32::ToString);
+    c.Method<&Color32::Construct>(".ctor");
+    c.Method<static_cast<Color32 (*)(Color)>(&Color32::op_Implicit)>("op_Implicit");
+    c.Method<static_cast<Color (*)(Color32)>(&Color32::op_Implicit)>("op_Implicit");
+    c.Method<&Color32::ToString>("ToString");
 }
 
 namespace OrvexEngine

@@ -15,29 +15,27 @@ using ScriptRuntime::Ref;
 ORVEX_SCRIPT_CLASS(OrvexEngine::Component, "OrvexEngine.dll", "OrvexEngine", "Component")
 {
     using OrvexEngine::Component;
-    c.Method("get_gameObject", &Component::get_gameObject);
-    c.Method("get_transform", &Component::get_transform);
-    c.Method("InternalGetTransform", &Component::InternalGetTransform);
-    c.Method("InternalGetGameObject", &Component::InternalGetGameObject);
-    c.Method("GetComponent",
-             static_cast<ScriptRuntime::Ref<Component> (Component::*)(Ref<ScriptRuntime::TypeObject>) const>(
-                 &Component::GetComponent));
+    c.Method<&Component::get_gameObject>("get_gameObject");
+    c.Method<&Component::get_transform>("get_transform");
+    c.Method<&Component::InternalGetTransform>("InternalGetTransform");
+    c.Method<&Component::InternalGetGameObject>("InternalGetGameObject");
+    c.Method<static_cast<ScriptRuntime::Ref<Component> (Component::*)(Ref<ScriptRuntime::TypeObject>) const>(
+        &Component::GetComponent)>("GetComponent");
     using ScriptRuntime::String;
     using ScriptRuntime::TypeObject;
-    c.Method("get_rigidbody", &Component::get_rigidbody);
-    c.Method("get_camera", &Component::get_camera);
-    c.Method("get_animation", &Component::get_animation);
-    c.Method("get_renderer", &Component::get_renderer);
-    c.Method("get_guiText", &Component::get_guiText);
-    c.Method("get_collider", &Component::get_collider);
-    c.Method("GetComponent", static_cast<Ref<Component> (Component::*)(Ref<String>) const>(&Component::GetComponent));
-    c.Method("GetComponentInChildren",
-             static_cast<Ref<Component> (Component::*)(Ref<TypeObject>) const>(&Component::GetComponentInChildren));
-    c.Method("GetComponents",
-             static_cast<void (Component::*)(Ref<TypeObject>, Ref<ScriptRuntime::List<Ref<Component>>>) const>(
-                 &Component::GetComponents));
-    c.Method("GetComponentsForListInternal", &Component::GetComponentsForListInternal,
-             ScriptRuntime::MethodAttr::Private);
+    c.Method<&Component::get_rigidbody>("get_rigidbody");
+    c.Method<&Component::get_camera>("get_camera");
+    c.Method<&Component::get_animation>("get_animation");
+    c.Method<&Component::get_renderer>("get_renderer");
+    c.Method<&Component::get_guiText>("get_guiText");
+    c.Method<&Component::get_collider>("get_collider");
+    c.Method<static_cast<Ref<Component> (Component::*)(Ref<String>) const>(&Component::GetComponent)>("GetComponent");
+    c.Method<static_cast<Ref<Component> (Component::*)(Ref<TypeObject>) const>(&Component::GetComponentInChildren)>(
+        "GetComponentInChildren");
+    c.Method<static_cast<void (Component::*)(Ref<TypeObject>, Ref<ScriptRuntime::List<Ref<Component>>>) const>(
+        &Component::GetComponents)>("GetComponents");
+    c.Method<&Component::GetComponentsForListInternal>("GetComponentsForListInternal",
+                                                       ScriptRuntime::MethodAttr::Private);
     Component::RegisterMessageMethods(c);
 }
 

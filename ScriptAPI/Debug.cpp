@@ -183,13 +183,13 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Debug, "OrvexEngine.dll", "OrvexEngine", "Debug"
     using Message = Ref<SR::Object>;
     using Context = Ref<OrvexEngine::Object>;
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
-    c.Method("Log", &Debug::Log);
-    c.Method("LogWarning", static_cast<void (*)(Message)>(&Debug::LogWarning));
-    c.Method("LogWarning", static_cast<void (*)(Message, Context)>(&Debug::LogWarning));
-    c.Method("LogError", static_cast<void (*)(Message)>(&Debug::LogError));
-    c.Method("LogError", static_cast<void (*)(Message, Context)>(&Debug::LogError));
-    c.Method("LogException", static_cast<void (*)(Ref<SR::Exception>)>(&Debug::LogException));
-    c.Method("LogException", static_cast<void (*)(Ref<SR::Exception>, Context)>(&Debug::LogException));
-    c.Method("Internal_Log", &Debug::Internal_Log, SR::MethodAttr::Private);
-    c.Method("Internal_LogException", &Debug::Internal_LogException, SR::MethodAttr::Private);
+    c.Method<&Debug::Log>("Log");
+    c.Method<static_cast<void (*)(Message)>(&Debug::LogWarning)>("LogWarning");
+    c.Method<static_cast<void (*)(Message, Context)>(&Debug::LogWarning)>("LogWarning");
+    c.Method<static_cast<void (*)(Message)>(&Debug::LogError)>("LogError");
+    c.Method<static_cast<void (*)(Message, Context)>(&Debug::LogError)>("LogError");
+    c.Method<static_cast<void (*)(Ref<SR::Exception>)>(&Debug::LogException)>("LogException");
+    c.Method<static_cast<void (*)(Ref<SR::Exception>, Context)>(&Debug::LogException)>("LogException");
+    c.Method<&Debug::Internal_Log>("Internal_Log", SR::MethodAttr::Private);
+    c.Method<&Debug::Internal_LogException>("Internal_LogException", SR::MethodAttr::Private);
 }

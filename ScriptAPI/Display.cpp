@@ -270,7 +270,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::RenderBuffer, "OrvexEngine.dll", "OrvexEngine", 
 ORVEX_SCRIPT_CLASS(OrvexEngine::DisplaysUpdatedDelegate, "OrvexEngine.dll", "OrvexEngine", "DisplaysUpdatedDelegate")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
-    c.Method("Invoke", &OrvexEngine::DisplaysUpdatedDelegate::Invoke);
+    c.Method<&OrvexEngine::DisplaysUpdatedDelegate::Invoke>("Invoke");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Display, "OrvexEngine.dll", "OrvexEngine", "Display")
@@ -281,18 +281,18 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Display, "OrvexEngine.dll", "OrvexEngine", "Disp
     c.StaticField("displays", &Display::displays);
     c.StaticField("_mainDisplay", &Display::_mainDisplay, SR::FieldAttr::Private);
     c.StaticField("onDisplaysUpdated", &Display::onDisplaysUpdated, SR::FieldAttr::Private);
-    c.Method("get_displays", &Display::get_displays);
-    c.Method("get_main", &Display::get_main);
-    c.Method("add_onDisplaysUpdated", &Display::add_onDisplaysUpdated);
-    c.Method("remove_onDisplaysUpdated", &Display::remove_onDisplaysUpdated);
-    c.Method("get_renderingWidth", &Display::get_renderingWidth);
-    c.Method("get_renderingHeight", &Display::get_renderingHeight);
-    c.Method("get_systemWidth", &Display::get_systemWidth);
-    c.Method("get_systemHeight", &Display::get_systemHeight);
-    c.Method("get_colorBuffer", &Display::get_colorBuffer);
-    c.Method("get_depthBuffer", &Display::get_depthBuffer);
-    c.Method("Activate", &Display::Activate);
-    c.Method("SetRenderingResolution", &Display::SetRenderingResolution);
-    c.Method("RecreateDisplayList", &Display::RecreateDisplayList, SR::MethodAttr::Private);
-    c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated, SR::MethodAttr::Private);
+    c.Method<&Display::get_displays>("get_displays");
+    c.Method<&Display::get_main>("get_main");
+    c.Method<&Display::add_onDisplaysUpdated>("add_onDisplaysUpdated");
+    c.Method<&Display::remove_onDisplaysUpdated>("remove_onDisplaysUpdated");
+    c.Method<&Display::get_renderingWidth>("get_renderingWidth");
+    c.Method<&Display::get_renderingHeight>("get_renderingHeight");
+    c.Method<&Display::get_systemWidth>("get_systemWidth");
+    c.Method<&Display::get_systemHeight>("get_systemHeight");
+    c.Method<&Display::get_colorBuffer>("get_colorBuffer");
+    c.Method<&Display::get_depthBuffer>("get_depthBuffer");
+    c.Method<&Display::Activate>("Activate");
+    c.Method<&Display::SetRenderingResolution>("SetRenderingResolution");
+    c.Method<&Display::RecreateDisplayList>("RecreateDisplayList", SR::MethodAttr::Private);
+    c.Method<&Display::FireDisplaysUpdated>("FireDisplaysUpdated", SR::MethodAttr::Private);
 }

@@ -28,13 +28,13 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::LayerMask, "OrvexEngine.dll", "OrvexEngine", "La
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.Field("m_Mask", &LayerMask::m_Mask, SR::FieldAttr::Private);
-    c.Method("get_value", &LayerMask::get_value);
-    c.Method("set_value", &LayerMask::set_value);
-    c.Method("op_Implicit", static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit));
-    c.Method("op_Implicit", static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit));
-    c.Method("LayerToName", &LayerMask::LayerToName);
-    c.Method("NameToLayer", &LayerMask::NameToLayer);
-    c.Method("GetMask", &LayerMask::GetMask);
+    c.Method<&LayerMask::get_value>("get_value");
+    c.Method<&LayerMask::set_value>("set_value");
+    c.Method<static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit)>("op_Implicit");
+    c.Method<static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)>("op_Implicit");
+    c.Method<&LayerMask::LayerToName>("LayerToName");
+    c.Method<&LayerMask::NameToLayer>("NameToLayer");
+    c.Method<&LayerMask::GetMask>("GetMask");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::CharacterInfo, "OrvexEngine.dll", "OrvexEngine", "CharacterInfo")

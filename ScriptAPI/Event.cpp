@@ -14,26 +14,26 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Event, "OrvexEngine.dll", "OrvexEngine", "Event"
     c.Attributes(SR::ClassAttr::Sealed);
     c.Field("m_Ptr", &Event::m_Ptr, SR::FieldAttr::Private);
     c.Constructor(&Event::ScriptConstructor);
-    c.Method("get_rawType", &Event::get_rawType);
-    c.Method("get_type", &Event::get_type);
-    c.Method("GetTypeForControl", &Event::GetTypeForControl);
-    c.Method("get_mousePosition", &Event::get_mousePosition);
-    c.Method("get_delta", &Event::get_delta);
-    c.Method("get_modifiers", &Event::get_modifiers);
-    c.Method("get_character", &Event::get_character);
-    c.Method("get_commandName", &Event::get_commandName);
-    c.Method("get_keyCode", &Event::get_keyCode);
-    c.Method("Use", &Event::Use);
-    c.Method("PopEvent", &Event::PopEvent);
-    c.Method("get_current", &Event::get_current);
-    c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent, Private);
-    c.Method("get_isKey", &Event::get_isKey);
-    c.Method("get_isMouse", &Event::get_isMouse);
-    c.Method("Internal_SetNativeEvent", &Event::Internal_SetNativeEvent, Private);
-    c.Method("Init", &Event::Init, Private);
-    c.Method("Cleanup", &Event::Cleanup, Private);
-    c.Method("Internal_GetMousePosition", &Event::Internal_GetMousePosition, Private);
-    c.Method("Internal_GetMouseDelta", &Event::Internal_GetMouseDelta, Private);
+    c.Method<&Event::get_rawType>("get_rawType");
+    c.Method<&Event::get_type>("get_type");
+    c.Method<&Event::GetTypeForControl>("GetTypeForControl");
+    c.Method<&Event::get_mousePosition>("get_mousePosition");
+    c.Method<&Event::get_delta>("get_delta");
+    c.Method<&Event::get_modifiers>("get_modifiers");
+    c.Method<&Event::get_character>("get_character");
+    c.Method<&Event::get_commandName>("get_commandName");
+    c.Method<&Event::get_keyCode>("get_keyCode");
+    c.Method<&Event::Use>("Use");
+    c.Method<&Event::PopEvent>("PopEvent");
+    c.Method<&Event::get_current>("get_current");
+    c.Method<&Event::Internal_MakeMasterEventCurrent>("Internal_MakeMasterEventCurrent", Private);
+    c.Method<&Event::get_isKey>("get_isKey");
+    c.Method<&Event::get_isMouse>("get_isMouse");
+    c.Method<&Event::Internal_SetNativeEvent>("Internal_SetNativeEvent", Private);
+    c.Method<&Event::Init>("Init", Private);
+    c.Method<&Event::Cleanup>("Cleanup", Private);
+    c.Method<&Event::Internal_GetMousePosition>("Internal_GetMousePosition", Private);
+    c.Method<&Event::Internal_GetMouseDelta>("Internal_GetMouseDelta", Private);
 }
 
 namespace OrvexEngine

@@ -18,8 +18,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GUILayer, "OrvexEngine.dll", "OrvexEngine", "GUI
 {
     using OrvexEngine::GUILayer;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("HitTest", &GUILayer::HitTest);
-    c.Method("INTERNAL_CALL_HitTest", &GUILayer::INTERNAL_CALL_HitTest, SR::MethodAttr::Private);
+    c.Method<&GUILayer::HitTest>("HitTest");
+    c.Method<&GUILayer::INTERNAL_CALL_HitTest>("INTERNAL_CALL_HitTest", SR::MethodAttr::Private);
 }
 
 namespace OrvexEngine

@@ -21,42 +21,40 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GameObject, "OrvexEngine.dll", "OrvexEngine", "G
 {
     using OrvexEngine::GameObject;
     c.Attributes(ScriptRuntime::ClassAttr::Sealed);
-    c.Method("get_activeSelf", &GameObject::get_activeSelf);
-    c.Method("get_activeInHierarchy", &GameObject::get_activeInHierarchy);
-    c.Method("SetActive", &GameObject::SetActive);
-    c.Method("get_transform", &GameObject::get_transform);
-    c.Method(
-        "GetComponent",
-        static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>) const>(
-            &GameObject::GetComponent));
+    c.Method<&GameObject::get_activeSelf>("get_activeSelf");
+    c.Method<&GameObject::get_activeInHierarchy>("get_activeInHierarchy");
+    c.Method<&GameObject::SetActive>("SetActive");
+    c.Method<&GameObject::get_transform>("get_transform");
+    c.Method<static_cast<ScriptRuntime::Ref<OrvexEngine::Component> (GameObject::*)(Ref<ScriptRuntime::TypeObject>)
+                             const>(&GameObject::GetComponent)>("GetComponent");
     using OrvexEngine::Component;
     using ScriptRuntime::String;
     using ScriptRuntime::TypeObject;
-    c.Method(".ctor", static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::Construct));
-    c.Method(".ctor", static_cast<void (GameObject::*)(Ref<String>, ScriptRuntime::ArrayRef<Ref<TypeObject>>)>(
-                          &GameObject::Construct));
-    c.Method("Internal_CreateGameObject", &GameObject::Internal_CreateGameObject, ScriptRuntime::MethodAttr::Private);
-    c.Method("get_gameObject", &GameObject::get_gameObject);
-    c.Method("get_renderer", &GameObject::get_renderer);
-    c.Method("AddComponent", static_cast<Ref<Component> (GameObject::*)(Ref<TypeObject>)>(&GameObject::AddComponent));
-    c.Method("AddComponent", static_cast<Ref<Component> (GameObject::*)(Ref<String>)>(&GameObject::AddComponent));
-    c.Method("Internal_AddComponentWithType", &GameObject::Internal_AddComponentWithType,
-             ScriptRuntime::MethodAttr::Private);
-    c.Method("GetComponent", static_cast<Ref<Component> (GameObject::*)(Ref<String>) const>(&GameObject::GetComponent));
-    c.Method("GetComponentByName", &GameObject::GetComponentByName, ScriptRuntime::MethodAttr::Private);
-    c.Method("GetComponentInChildren",
-             static_cast<Ref<Component> (GameObject::*)(Ref<TypeObject>) const>(&GameObject::GetComponentInChildren));
-    c.Method("GetComponentsInternal", &GameObject::GetComponentsInternal, ScriptRuntime::MethodAttr::Private);
-    c.Method("GetComponentsForListInternal", &GameObject::GetComponentsForListInternal,
-             ScriptRuntime::MethodAttr::Private);
-    c.Method("get_layer", &GameObject::get_layer);
-    c.Method("set_layer", &GameObject::set_layer);
-    c.Method("get_active", &GameObject::get_active);
-    c.Method("set_active", &GameObject::set_active);
-    c.Method("SetActiveRecursively", &GameObject::SetActiveRecursively);
-    c.Method("set_isStatic", &GameObject::set_isStatic);
-    c.Method("FindGameObjectsWithTag", &GameObject::FindGameObjectsWithTag);
-    c.Method("Find", &GameObject::Find);
+    c.Method<static_cast<void (GameObject::*)(Ref<String>)>(&GameObject::Construct)>(".ctor");
+    c.Method<static_cast<void (GameObject::*)(Ref<String>, ScriptRuntime::ArrayRef<Ref<TypeObject>>)>(
+        &GameObject::Construct)>(".ctor");
+    c.Method<&GameObject::Internal_CreateGameObject>("Internal_CreateGameObject", ScriptRuntime::MethodAttr::Private);
+    c.Method<&GameObject::get_gameObject>("get_gameObject");
+    c.Method<&GameObject::get_renderer>("get_renderer");
+    c.Method<static_cast<Ref<Component> (GameObject::*)(Ref<TypeObject>)>(&GameObject::AddComponent)>("AddComponent");
+    c.Method<static_cast<Ref<Component> (GameObject::*)(Ref<String>)>(&GameObject::AddComponent)>("AddComponent");
+    c.Method<&GameObject::Internal_AddComponentWithType>("Internal_AddComponentWithType",
+                                                         ScriptRuntime::MethodAttr::Private);
+    c.Method<static_cast<Ref<Component> (GameObject::*)(Ref<String>) const>(&GameObject::GetComponent)>("GetComponent");
+    c.Method<&GameObject::GetComponentByName>("GetComponentByName", ScriptRuntime::MethodAttr::Private);
+    c.Method<static_cast<Ref<Component> (GameObject::*)(Ref<TypeObject>) const>(&GameObject::GetComponentInChildren)>(
+        "GetComponentInChildren");
+    c.Method<&GameObject::GetComponentsInternal>("GetComponentsInternal", ScriptRuntime::MethodAttr::Private);
+    c.Method<&GameObject::GetComponentsForListInternal>("GetComponentsForListInternal",
+                                                        ScriptRuntime::MethodAttr::Private);
+    c.Method<&GameObject::get_layer>("get_layer");
+    c.Method<&GameObject::set_layer>("set_layer");
+    c.Method<&GameObject::get_active>("get_active");
+    c.Method<&GameObject::set_active>("set_active");
+    c.Method<&GameObject::SetActiveRecursively>("SetActiveRecursively");
+    c.Method<&GameObject::set_isStatic>("set_isStatic");
+    c.Method<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag");
+    c.Method<&GameObject::Find>("Find");
     GameObject::RegisterMessageMethods(c);
 }
 

@@ -8,11 +8,11 @@ ORVEX_SCRIPT_CLASS(OrvexEngineInternal::GenericStack, "OrvexEngine.dll", "OrvexE
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
     c.Field("_array", &GenericStack::_array, ScriptRuntime::FieldAttr::Private);
     c.Field("_size", &GenericStack::_size, ScriptRuntime::FieldAttr::Private);
-    c.Method("get_Count", &GenericStack::get_Count);
-    c.Method("Push", &GenericStack::Push);
-    c.Method("Pop", &GenericStack::Pop);
-    c.Method("Peek", &GenericStack::Peek);
-    c.Method("Clear", &GenericStack::Clear);
+    c.Method<&GenericStack::get_Count>("get_Count");
+    c.Method<&GenericStack::Push>("Push");
+    c.Method<&GenericStack::Pop>("Pop");
+    c.Method<&GenericStack::Peek>("Peek");
+    c.Method<&GenericStack::Clear>("Clear");
 }
 
 namespace OrvexEngineInternal

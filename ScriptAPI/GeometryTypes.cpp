@@ -21,32 +21,32 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Rect, "OrvexEngine.dll", "OrvexEngine", "Rect")
     c.Field("m_YMin", &Rect::m_YMin, Private);
     c.Field("m_Width", &Rect::m_Width, Private);
     c.Field("m_Height", &Rect::m_Height, Private);
-    c.Method(".ctor", static_cast<void (Rect::*)(float, float, float, float)>(&Rect::Ctor));
-    c.Method(".ctor", static_cast<void (Rect::*)(Rect)>(&Rect::Ctor));
-    c.Method("MinMaxRect", &Rect::MinMaxRect);
-    c.Method("get_x", &Rect::get_x);
-    c.Method("set_x", &Rect::set_x);
-    c.Method("get_y", &Rect::get_y);
-    c.Method("set_y", &Rect::set_y);
-    c.Method("get_xMin", &Rect::get_xMin);
-    c.Method("get_yMin", &Rect::get_yMin);
-    c.Method("get_width", &Rect::get_width);
-    c.Method("set_width", &Rect::set_width);
-    c.Method("get_height", &Rect::get_height);
-    c.Method("set_height", &Rect::set_height);
-    c.Method("get_xMax", &Rect::get_xMax);
-    c.Method("set_xMax", &Rect::set_xMax);
-    c.Method("get_yMax", &Rect::get_yMax);
-    c.Method("set_yMax", &Rect::set_yMax);
-    c.Method("get_position", &Rect::get_position);
-    c.Method("get_size", &Rect::get_size);
-    c.Method("get_center", &Rect::get_center);
-    c.Method("Contains", static_cast<bool (Rect::*)(Vector2) const>(&Rect::Contains));
-    c.Method("Contains", static_cast<bool (Rect::*)(Vector3) const>(&Rect::Contains));
-    c.Method("op_Equality", &Rect::op_Equality);
-    c.Method("Equals", &Rect::Equals);
-    c.Method("GetHashCode", &Rect::GetHashCode);
-    c.Method("ToString", &Rect::ToString);
+    c.Method<static_cast<void (Rect::*)(float, float, float, float)>(&Rect::Ctor)>(".ctor");
+    c.Method<static_cast<void (Rect::*)(Rect)>(&Rect::Ctor)>(".ctor");
+    c.Method<&Rect::MinMaxRect>("MinMaxRect");
+    c.Method<&Rect::get_x>("get_x");
+    c.Method<&Rect::set_x>("set_x");
+    c.Method<&Rect::get_y>("get_y");
+    c.Method<&Rect::set_y>("set_y");
+    c.Method<&Rect::get_xMin>("get_xMin");
+    c.Method<&Rect::get_yMin>("get_yMin");
+    c.Method<&Rect::get_width>("get_width");
+    c.Method<&Rect::set_width>("set_width");
+    c.Method<&Rect::get_height>("get_height");
+    c.Method<&Rect::set_height>("set_height");
+    c.Method<&Rect::get_xMax>("get_xMax");
+    c.Method<&Rect::set_xMax>("set_xMax");
+    c.Method<&Rect::get_yMax>("get_yMax");
+    c.Method<&Rect::set_yMax>("set_yMax");
+    c.Method<&Rect::get_position>("get_position");
+    c.Method<&Rect::get_size>("get_size");
+    c.Method<&Rect::get_center>("get_center");
+    c.Method<static_cast<bool (Rect::*)(Vector2) const>(&Rect::Contains)>("Contains");
+    c.Method<static_cast<bool (Rect::*)(Vector3) const>(&Rect::Contains)>("Contains");
+    c.Method<&Rect::op_Equality>("op_Equality");
+    c.Method<&Rect::Equals>("Equals");
+    c.Method<&Rect::GetHashCode>("GetHashCode");
+    c.Method<&Rect::ToString>("ToString");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Bounds, "OrvexEngine.dll", "OrvexEngine", "Bounds")
@@ -57,36 +57,36 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Bounds, "OrvexEngine.dll", "OrvexEngine", "Bound
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.Field("m_Center", &B::m_Center, Private);
     c.Field("m_Extents", &B::m_Extents, Private);
-    c.Method(".ctor", &B::Ctor);
-    c.Method("get_center", &B::get_center);
-    c.Method("set_center", &B::set_center);
-    c.Method("get_extents", &B::get_extents);
-    c.Method("set_extents", &B::set_extents);
-    c.Method("get_size", &B::get_size);
-    c.Method("set_size", &B::set_size);
-    c.Method("get_min", &B::get_min);
-    c.Method("set_min", &B::set_min);
-    c.Method("get_max", &B::get_max);
-    c.Method("set_max", &B::set_max);
-    c.Method("SetMinMax", &B::SetMinMax);
-    c.Method("Encapsulate", static_cast<void (B::*)(Vector3)>(&B::Encapsulate));
-    c.Method("Encapsulate", static_cast<void (B::*)(B)>(&B::Encapsulate));
-    c.Method("Expand", static_cast<void (B::*)(float)>(&B::Expand));
-    c.Method("Expand", static_cast<void (B::*)(Vector3)>(&B::Expand));
-    c.Method("Intersects", &B::Intersects);
-    c.Method("Contains", &B::Contains);
-    c.Method("SqrDistance", &B::SqrDistance);
-    c.Method("IntersectRay", static_cast<bool (B::*)(Ray) const>(&B::IntersectRay));
-    c.Method("IntersectRay", static_cast<bool (B::*)(Ray, float&) const>(&B::IntersectRay));
-    c.Method("Internal_Contains", &B::Internal_Contains, SR::MethodAttr::Private);
-    c.Method("Internal_SqrDistance", &B::Internal_SqrDistance, SR::MethodAttr::Private);
-    c.Method("Internal_IntersectRay", &B::Internal_IntersectRay, SR::MethodAttr::Private);
-    c.Method("op_Equality", &B::op_Equality);
-    c.Method("op_Inequality", &B::op_Inequality);
-    c.Method("Equals", &B::Equals);
-    c.Method("GetHashCode", &B::GetHashCode);
-    c.Method("ToString", static_cast<S (B::*)() const>(&B::ToString));
-    c.Method("ToString", static_cast<S (B::*)(S) const>(&B::ToString));
+    c.Method<&B::Ctor>(".ctor");
+    c.Method<&B::get_center>("get_center");
+    c.Method<&B::set_center>("set_center");
+    c.Method<&B::get_extents>("get_extents");
+    c.Method<&B::set_extents>("set_extents");
+    c.Method<&B::get_size>("get_size");
+    c.Method<&B::set_size>("set_size");
+    c.Method<&B::get_min>("get_min");
+    c.Method<&B::set_min>("set_min");
+    c.Method<&B::get_max>("get_max");
+    c.Method<&B::set_max>("set_max");
+    c.Method<&B::SetMinMax>("SetMinMax");
+    c.Method<static_cast<void (B::*)(Vector3)>(&B::Encapsulate)>("Encapsulate");
+    c.Method<static_cast<void (B::*)(B)>(&B::Encapsulate)>("Encapsulate");
+    c.Method<static_cast<void (B::*)(float)>(&B::Expand)>("Expand");
+    c.Method<static_cast<void (B::*)(Vector3)>(&B::Expand)>("Expand");
+    c.Method<&B::Intersects>("Intersects");
+    c.Method<&B::Contains>("Contains");
+    c.Method<&B::SqrDistance>("SqrDistance");
+    c.Method<static_cast<bool (B::*)(Ray) const>(&B::IntersectRay)>("IntersectRay");
+    c.Method<static_cast<bool (B::*)(Ray, float&) const>(&B::IntersectRay)>("IntersectRay");
+    c.Method<&B::Internal_Contains>("Internal_Contains", SR::MethodAttr::Private);
+    c.Method<&B::Internal_SqrDistance>("Internal_SqrDistance", SR::MethodAttr::Private);
+    c.Method<&B::Internal_IntersectRay>("Internal_IntersectRay", SR::MethodAttr::Private);
+    c.Method<&B::op_Equality>("op_Equality");
+    c.Method<&B::op_Inequality>("op_Inequality");
+    c.Method<&B::Equals>("Equals");
+    c.Method<&B::GetHashCode>("GetHashCode");
+    c.Method<static_cast<S (B::*)() const>(&B::ToString)>("ToString");
+    c.Method<static_cast<S (B::*)(S) const>(&B::ToString)>("ToString");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Ray, "OrvexEngine.dll", "OrvexEngine", "Ray")
@@ -95,11 +95,11 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Ray, "OrvexEngine.dll", "OrvexEngine", "Ray")
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.Field("m_Origin", &Ray::m_Origin, Private);
     c.Field("m_Direction", &Ray::m_Direction, Private);
-    c.Method(".ctor", &Ray::Ctor);
-    c.Method("get_origin", &Ray::get_origin);
-    c.Method("get_direction", &Ray::get_direction);
-    c.Method("GetPoint", &Ray::GetPoint);
-    c.Method("ToString", &Ray::ToString);
+    c.Method<&Ray::Ctor>(".ctor");
+    c.Method<&Ray::get_origin>("get_origin");
+    c.Method<&Ray::get_direction>("get_direction");
+    c.Method<&Ray::GetPoint>("GetPoint");
+    c.Method<&Ray::ToString>("ToString");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Plane, "OrvexEngine.dll", "OrvexEngine", "Plane")
@@ -108,11 +108,11 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Plane, "OrvexEngine.dll", "OrvexEngine", "Plane"
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.Field("m_Normal", &Plane::m_Normal, Private);
     c.Field("m_Distance", &Plane::m_Distance, Private);
-    c.Method(".ctor", &Plane::Ctor);
-    c.Method("get_normal", &Plane::get_normal);
-    c.Method("get_distance", &Plane::get_distance);
-    c.Method("GetDistanceToPoint", &Plane::GetDistanceToPoint);
-    c.Method("Raycast", &Plane::Raycast);
+    c.Method<&Plane::Ctor>(".ctor");
+    c.Method<&Plane::get_normal>("get_normal");
+    c.Method<&Plane::get_distance>("get_distance");
+    c.Method<&Plane::GetDistanceToPoint>("GetDistanceToPoint");
+    c.Method<&Plane::Raycast>("Raycast");
 }
 
 namespace OrvexEngine
@@ -506,14 +506,14 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::RectOffset, "OrvexEngine.dll", "OrvexEngine", "R
                  ScriptRuntime::ClassAttr::Serializable);
     c.Field("m_Ptr", &OrvexEngine::RectOffset::m_Ptr, ScriptRuntime::FieldAttr::Private);
     c.Constructor(&OrvexEngine::RectOffset::ScriptConstructor);
-    c.Method("get_left", &OrvexEngine::RectOffset::get_left);
-    c.Method("set_left", &OrvexEngine::RectOffset::set_left);
-    c.Method("get_right", &OrvexEngine::RectOffset::get_right);
-    c.Method("set_right", &OrvexEngine::RectOffset::set_right);
-    c.Method("get_top", &OrvexEngine::RectOffset::get_top);
-    c.Method("set_top", &OrvexEngine::RectOffset::set_top);
-    c.Method("get_bottom", &OrvexEngine::RectOffset::get_bottom);
-    c.Method("set_bottom", &OrvexEngine::RectOffset::set_bottom);
-    c.Method("get_horizontal", &OrvexEngine::RectOffset::get_horizontal);
-    c.Method("get_vertical", &OrvexEngine::RectOffset::get_vertical);
+    c.Method<&OrvexEngine::RectOffset::get_left>("get_left");
+    c.Method<&OrvexEngine::RectOffset::set_left>("set_left");
+    c.Method<&OrvexEngine::RectOffset::get_right>("get_right");
+    c.Method<&OrvexEngine::RectOffset::set_right>("set_right");
+    c.Method<&OrvexEngine::RectOffset::get_top>("get_top");
+    c.Method<&OrvexEngine::RectOffset::set_top>("set_top");
+    c.Method<&OrvexEngine::RectOffset::get_bottom>("get_bottom");
+    c.Method<&OrvexEngine::RectOffset::set_bottom>("set_bottom");
+    c.Method<&OrvexEngine::RectOffset::get_horizontal>("get_horizontal");
+    c.Method<&OrvexEngine::RectOffset::get_vertical>("get_vertical");
 }

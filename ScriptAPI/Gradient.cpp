@@ -10,7 +10,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GradientColorKey, "OrvexEngine.dll", "OrvexEngin
     using OrvexEngine::GradientColorKey;
     c.Field("color", &GradientColorKey::color);
     c.Field("time", &GradientColorKey::time);
-    c.Method(".ctor", &GradientColorKey::Construct);
+    c.Method<&GradientColorKey::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::GradientAlphaKey, "OrvexEngine.dll", "OrvexEngine", "GradientAlphaKey")
@@ -18,7 +18,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GradientAlphaKey, "OrvexEngine.dll", "OrvexEngin
     using OrvexEngine::GradientAlphaKey;
     c.Field("alpha", &GradientAlphaKey::alpha);
     c.Field("time", &GradientAlphaKey::time);
-    c.Method(".ctor", &GradientAlphaKey::Construct);
+    c.Method<&GradientAlphaKey::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Gradient, "OrvexEngine.dll", "OrvexEngine", "Gradient")
@@ -27,10 +27,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Gradient, "OrvexEngine.dll", "OrvexEngine", "Gra
     c.Attributes(SR::ClassAttr::Sealed);
     c.Field("m_Ptr", &Gradient::m_Ptr, SR::FieldAttr::Private);
     c.Constructor(&Gradient::Construct);
-    c.Method("Init", &Gradient::Init, SR::MethodAttr::Private);
-    c.Method("Cleanup", &Gradient::Cleanup, SR::MethodAttr::Private);
-    c.Method("get_colorKeys", &Gradient::get_colorKeys);
-    c.Method("get_alphaKeys", &Gradient::get_alphaKeys);
+    c.Method<&Gradient::Init>("Init", SR::MethodAttr::Private);
+    c.Method<&Gradient::Cleanup>("Cleanup", SR::MethodAttr::Private);
+    c.Method<&Gradient::get_colorKeys>("get_colorKeys");
+    c.Method<&Gradient::get_alphaKeys>("get_alphaKeys");
 }
 
 namespace OrvexEngine

@@ -27,7 +27,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::InternalDrawTextureArguments, "OrvexEngine.dll",
 ORVEX_SCRIPT_CLASS(OrvexEngine::Graphics, "OrvexEngine.dll", "OrvexEngine", "Graphics")
 {
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("DrawTexture", &OrvexEngine::Graphics::DrawTexture);
+    c.Method<&OrvexEngine::Graphics::DrawTexture>("DrawTexture");
 }
 
 namespace OrvexEngine

@@ -22,48 +22,48 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Touch, "OrvexEngine.dll", "OrvexEngine", "Touch"
     c.Field("m_TimeDelta", &Touch::m_TimeDelta, SR::FieldAttr::Private);
     c.Field("m_TapCount", &Touch::m_TapCount, SR::FieldAttr::Private);
     c.Field("m_Phase", &Touch::m_Phase, SR::FieldAttr::Private);
-    c.Method("get_fingerId", &Touch::get_fingerId);
-    c.Method("get_position", &Touch::get_position);
-    c.Method("get_phase", &Touch::get_phase);
+    c.Method<&Touch::get_fingerId>("get_fingerId");
+    c.Method<&Touch::get_position>("get_position");
+    c.Method<&Touch::get_phase>("get_phase");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Input, "OrvexEngine.dll", "OrvexEngine", "Input")
 {
     using OrvexEngine::Input;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("GetKeyInt", &Input::GetKeyInt, SR::MethodAttr::Private);
-    c.Method("GetKeyDownInt", &Input::GetKeyDownInt, SR::MethodAttr::Private);
-    c.Method("GetKeyUpInt", &Input::GetKeyUpInt, SR::MethodAttr::Private);
-    c.Method("GetKey", &Input::GetKey);
-    c.Method("GetKeyDown", &Input::GetKeyDown);
-    c.Method("GetKeyUp", &Input::GetKeyUp);
-    c.Method("GetMouseButton", &Input::GetMouseButton);
-    c.Method("GetMouseButtonDown", &Input::GetMouseButtonDown);
-    c.Method("GetMouseButtonUp", &Input::GetMouseButtonUp);
-    c.Method("GetAxisRaw", &Input::GetAxisRaw);
-    c.Method("GetButtonDown", &Input::GetButtonDown);
-    c.Method("get_mousePosition", &Input::get_mousePosition);
-    c.Method("get_mouseScrollDelta", &Input::get_mouseScrollDelta);
-    c.Method("get_mousePresent", &Input::get_mousePresent);
-    c.Method("get_touchSupported", &Input::get_touchSupported);
-    c.Method("get_inputString", &Input::get_inputString);
-    c.Method("get_acceleration", &Input::get_acceleration);
-    c.Method("get_touchCount", &Input::get_touchCount);
-    c.Method("GetTouch", &Input::GetTouch);
-    c.Method("get_deviceOrientation", &Input::get_deviceOrientation);
-    c.Method("set_imeCompositionMode", &Input::set_imeCompositionMode);
-    c.Method("get_compositionString", &Input::get_compositionString);
-    c.Method("set_compositionCursorPos", &Input::set_compositionCursorPos);
-    c.Method("INTERNAL_set_compositionCursorPos", &Input::INTERNAL_set_compositionCursorPos, SR::MethodAttr::Private);
+    c.Method<&Input::GetKeyInt>("GetKeyInt", SR::MethodAttr::Private);
+    c.Method<&Input::GetKeyDownInt>("GetKeyDownInt", SR::MethodAttr::Private);
+    c.Method<&Input::GetKeyUpInt>("GetKeyUpInt", SR::MethodAttr::Private);
+    c.Method<&Input::GetKey>("GetKey");
+    c.Method<&Input::GetKeyDown>("GetKeyDown");
+    c.Method<&Input::GetKeyUp>("GetKeyUp");
+    c.Method<&Input::GetMouseButton>("GetMouseButton");
+    c.Method<&Input::GetMouseButtonDown>("GetMouseButtonDown");
+    c.Method<&Input::GetMouseButtonUp>("GetMouseButtonUp");
+    c.Method<&Input::GetAxisRaw>("GetAxisRaw");
+    c.Method<&Input::GetButtonDown>("GetButtonDown");
+    c.Method<&Input::get_mousePosition>("get_mousePosition");
+    c.Method<&Input::get_mouseScrollDelta>("get_mouseScrollDelta");
+    c.Method<&Input::get_mousePresent>("get_mousePresent");
+    c.Method<&Input::get_touchSupported>("get_touchSupported");
+    c.Method<&Input::get_inputString>("get_inputString");
+    c.Method<&Input::get_acceleration>("get_acceleration");
+    c.Method<&Input::get_touchCount>("get_touchCount");
+    c.Method<&Input::GetTouch>("GetTouch");
+    c.Method<&Input::get_deviceOrientation>("get_deviceOrientation");
+    c.Method<&Input::set_imeCompositionMode>("set_imeCompositionMode");
+    c.Method<&Input::get_compositionString>("get_compositionString");
+    c.Method<&Input::set_compositionCursorPos>("set_compositionCursorPos");
+    c.Method<&Input::INTERNAL_set_compositionCursorPos>("INTERNAL_set_compositionCursorPos", SR::MethodAttr::Private);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::iPhoneSettings, "OrvexEngine.dll", "OrvexEngine", "iPhoneSettings")
 {
     using OrvexEngine::iPhoneSettings;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_screenOrientation", &iPhoneSettings::get_screenOrientation);
-    c.Method("set_screenOrientation", &iPhoneSettings::set_screenOrientation);
-    c.Method("set_screenCanDarken", &iPhoneSettings::set_screenCanDarken);
+    c.Method<&iPhoneSettings::get_screenOrientation>("get_screenOrientation");
+    c.Method<&iPhoneSettings::set_screenOrientation>("set_screenOrientation");
+    c.Method<&iPhoneSettings::set_screenCanDarken>("set_screenCanDarken");
 }
 
 namespace OrvexEngine

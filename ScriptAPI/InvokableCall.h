@@ -141,8 +141,8 @@ const ScriptRuntime::Class& InvokableCall<T...>::StaticClass()
         [](ScriptRuntime::ClassBuilder<InvokableCall>& c)
         {
             c.Field("Delegate", &InvokableCall::Delegate, ScriptRuntime::FieldAttr::Private);
-            c.Method("Invoke", static_cast<void (InvokableCall::*)(const ObjectArray&)>(&InvokableCall::Invoke),
-                     ScriptRuntime::MethodAttr::Public | ScriptRuntime::MethodAttr::Virtual);
+            c.template Method<static_cast<void (InvokableCall::*)(const ObjectArray&)>(&InvokableCall::Invoke)>(
+                "Invoke", ScriptRuntime::MethodAttr::Public | ScriptRuntime::MethodAttr::Virtual);
         },
         false);
     return klass;

@@ -16,8 +16,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Shader, "OrvexEngine.dll", "OrvexEngine", "Shade
 {
     using OrvexEngine::Shader;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("Find", &Shader::Find);
-    c.Method("PropertyToID", &Shader::PropertyToID);
+    c.Method<&Shader::Find>("Find");
+    c.Method<&Shader::PropertyToID>("PropertyToID");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Material, "OrvexEngine.dll", "OrvexEngine", "Material")
@@ -28,35 +28,35 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Material, "OrvexEngine.dll", "OrvexEngine", "Mat
     using OrvexEngine::Texture;
     using Shader = OrvexEngine::Shader;
     using Name = Ref<SR::String>;
-    c.Method(".ctor", static_cast<void (Material::*)(Ref<Shader>)>(&Material::Construct));
-    c.Method(".ctor", static_cast<void (Material::*)(Ref<Material>)>(&Material::Construct));
-    c.Method("Internal_CreateWithShader", &Material::Internal_CreateWithShader, SR::MethodAttr::Private);
-    c.Method("Internal_CreateWithMaterial", &Material::Internal_CreateWithMaterial, SR::MethodAttr::Private);
-    c.Method("set_shader", &Material::set_shader);
-    c.Method("GetColor", static_cast<Color (Material::*)(int32_t)>(&Material::GetColor));
-    c.Method("GetColor", static_cast<Color (Material::*)(Name)>(&Material::GetColor));
-    c.Method("SetColor", static_cast<void (Material::*)(int32_t, Color)>(&Material::SetColor));
-    c.Method("SetColor", static_cast<void (Material::*)(Name, Color)>(&Material::SetColor));
-    c.Method("get_color", &Material::get_color);
-    c.Method("set_color", &Material::set_color);
-    c.Method("GetFloat", static_cast<float (Material::*)(int32_t)>(&Material::GetFloat));
-    c.Method("GetFloat", static_cast<float (Material::*)(Name)>(&Material::GetFloat));
-    c.Method("SetFloat", static_cast<void (Material::*)(int32_t, float)>(&Material::SetFloat));
-    c.Method("SetFloat", static_cast<void (Material::*)(Name, float)>(&Material::SetFloat));
-    c.Method("SetInt", &Material::SetInt);
-    c.Method("GetTexture", static_cast<Ref<Texture> (Material::*)(int32_t)>(&Material::GetTexture));
-    c.Method("GetTexture", static_cast<Ref<Texture> (Material::*)(Name)>(&Material::GetTexture));
-    c.Method("SetTexture", static_cast<void (Material::*)(int32_t, Ref<Texture>)>(&Material::SetTexture));
-    c.Method("SetTexture", static_cast<void (Material::*)(Name, Ref<Texture>)>(&Material::SetTexture));
-    c.Method("get_mainTexture", &Material::get_mainTexture);
-    c.Method("set_mainTexture", &Material::set_mainTexture);
-    c.Method("GetTextureOffset", &Material::GetTextureOffset);
-    c.Method("SetTextureOffset", &Material::SetTextureOffset);
-    c.Method("SetTextureScale", &Material::SetTextureScale);
-    c.Method("get_mainTextureOffset", &Material::get_mainTextureOffset);
-    c.Method("set_mainTextureOffset", &Material::set_mainTextureOffset);
-    c.Method("HasProperty", static_cast<bool (Material::*)(int32_t)>(&Material::HasProperty));
-    c.Method("HasProperty", static_cast<bool (Material::*)(Name)>(&Material::HasProperty));
+    c.Method<static_cast<void (Material::*)(Ref<Shader>)>(&Material::Construct)>(".ctor");
+    c.Method<static_cast<void (Material::*)(Ref<Material>)>(&Material::Construct)>(".ctor");
+    c.Method<&Material::Internal_CreateWithShader>("Internal_CreateWithShader", SR::MethodAttr::Private);
+    c.Method<&Material::Internal_CreateWithMaterial>("Internal_CreateWithMaterial", SR::MethodAttr::Private);
+    c.Method<&Material::set_shader>("set_shader");
+    c.Method<static_cast<Color (Material::*)(int32_t)>(&Material::GetColor)>("GetColor");
+    c.Method<static_cast<Color (Material::*)(Name)>(&Material::GetColor)>("GetColor");
+    c.Method<static_cast<void (Material::*)(int32_t, Color)>(&Material::SetColor)>("SetColor");
+    c.Method<static_cast<void (Material::*)(Name, Color)>(&Material::SetColor)>("SetColor");
+    c.Method<&Material::get_color>("get_color");
+    c.Method<&Material::set_color>("set_color");
+    c.Method<static_cast<float (Material::*)(int32_t)>(&Material::GetFloat)>("GetFloat");
+    c.Method<static_cast<float (Material::*)(Name)>(&Material::GetFloat)>("GetFloat");
+    c.Method<static_cast<void (Material::*)(int32_t, float)>(&Material::SetFloat)>("SetFloat");
+    c.Method<static_cast<void (Material::*)(Name, float)>(&Material::SetFloat)>("SetFloat");
+    c.Method<&Material::SetInt>("SetInt");
+    c.Method<static_cast<Ref<Texture> (Material::*)(int32_t)>(&Material::GetTexture)>("GetTexture");
+    c.Method<static_cast<Ref<Texture> (Material::*)(Name)>(&Material::GetTexture)>("GetTexture");
+    c.Method<static_cast<void (Material::*)(int32_t, Ref<Texture>)>(&Material::SetTexture)>("SetTexture");
+    c.Method<static_cast<void (Material::*)(Name, Ref<Texture>)>(&Material::SetTexture)>("SetTexture");
+    c.Method<&Material::get_mainTexture>("get_mainTexture");
+    c.Method<&Material::set_mainTexture>("set_mainTexture");
+    c.Method<&Material::GetTextureOffset>("GetTextureOffset");
+    c.Method<&Material::SetTextureOffset>("SetTextureOffset");
+    c.Method<&Material::SetTextureScale>("SetTextureScale");
+    c.Method<&Material::get_mainTextureOffset>("get_mainTextureOffset");
+    c.Method<&Material::set_mainTextureOffset>("set_mainTextureOffset");
+    c.Method<static_cast<bool (Material::*)(int32_t)>(&Material::HasProperty)>("HasProperty");
+    c.Method<static_cast<bool (Material::*)(Name)>(&Material::HasProperty)>("HasProperty");
 }
 
 namespace OrvexEngine

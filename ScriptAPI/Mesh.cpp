@@ -25,48 +25,48 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::BoneWeight, "OrvexEngine.dll", "OrvexEngine", "B
     c.Field("m_BoneIndex1", &BoneWeight::m_BoneIndex1, SR::FieldAttr::Private);
     c.Field("m_BoneIndex2", &BoneWeight::m_BoneIndex2, SR::FieldAttr::Private);
     c.Field("m_BoneIndex3", &BoneWeight::m_BoneIndex3, SR::FieldAttr::Private);
-    c.Method("get_weight0", &BoneWeight::get_weight0);
-    c.Method("set_weight0", &BoneWeight::set_weight0);
-    c.Method("get_weight1", &BoneWeight::get_weight1);
-    c.Method("set_weight1", &BoneWeight::set_weight1);
-    c.Method("get_weight2", &BoneWeight::get_weight2);
-    c.Method("set_weight2", &BoneWeight::set_weight2);
-    c.Method("get_weight3", &BoneWeight::get_weight3);
-    c.Method("set_weight3", &BoneWeight::set_weight3);
-    c.Method("get_boneIndex0", &BoneWeight::get_boneIndex0);
-    c.Method("set_boneIndex0", &BoneWeight::set_boneIndex0);
-    c.Method("get_boneIndex1", &BoneWeight::get_boneIndex1);
-    c.Method("set_boneIndex1", &BoneWeight::set_boneIndex1);
-    c.Method("get_boneIndex2", &BoneWeight::get_boneIndex2);
-    c.Method("set_boneIndex2", &BoneWeight::set_boneIndex2);
-    c.Method("get_boneIndex3", &BoneWeight::get_boneIndex3);
-    c.Method("set_boneIndex3", &BoneWeight::set_boneIndex3);
-    c.Method("GetHashCode", &BoneWeight::GetHashCode);
-    c.Method("Equals", &BoneWeight::Equals);
-    c.Method("op_Equality", &BoneWeight::op_Equality);
-    c.Method("op_Inequality", &BoneWeight::op_Inequality);
+    c.Method<&BoneWeight::get_weight0>("get_weight0");
+    c.Method<&BoneWeight::set_weight0>("set_weight0");
+    c.Method<&BoneWeight::get_weight1>("get_weight1");
+    c.Method<&BoneWeight::set_weight1>("set_weight1");
+    c.Method<&BoneWeight::get_weight2>("get_weight2");
+    c.Method<&BoneWeight::set_weight2>("set_weight2");
+    c.Method<&BoneWeight::get_weight3>("get_weight3");
+    c.Method<&BoneWeight::set_weight3>("set_weight3");
+    c.Method<&BoneWeight::get_boneIndex0>("get_boneIndex0");
+    c.Method<&BoneWeight::set_boneIndex0>("set_boneIndex0");
+    c.Method<&BoneWeight::get_boneIndex1>("get_boneIndex1");
+    c.Method<&BoneWeight::set_boneIndex1>("set_boneIndex1");
+    c.Method<&BoneWeight::get_boneIndex2>("get_boneIndex2");
+    c.Method<&BoneWeight::set_boneIndex2>("set_boneIndex2");
+    c.Method<&BoneWeight::get_boneIndex3>("get_boneIndex3");
+    c.Method<&BoneWeight::set_boneIndex3>("set_boneIndex3");
+    c.Method<&BoneWeight::GetHashCode>("GetHashCode");
+    c.Method<&BoneWeight::Equals>("Equals");
+    c.Method<&BoneWeight::op_Equality>("op_Equality");
+    c.Method<&BoneWeight::op_Inequality>("op_Inequality");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Mesh, "OrvexEngine.dll", "OrvexEngine", "Mesh")
 {
     using OrvexEngine::Mesh;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method(".ctor", &Mesh::Construct);
-    c.Method("Internal_Create", &Mesh::Internal_Create, SR::MethodAttr::Private);
-    c.Method("Clear", static_cast<void (Mesh::*)(bool)>(&Mesh::Clear));
-    c.Method("Clear", static_cast<void (Mesh::*)()>(&Mesh::Clear));
-    c.Method("get_vertices", &Mesh::get_vertices);
-    c.Method("set_vertices", &Mesh::set_vertices);
-    c.Method("get_uv", &Mesh::get_uv);
-    c.Method("set_uv", &Mesh::set_uv);
-    c.Method("set_colors", &Mesh::set_colors);
-    c.Method("set_triangles", &Mesh::set_triangles);
-    c.Method("set_boneWeights", &Mesh::set_boneWeights);
-    c.Method("set_bindposes", &Mesh::set_bindposes);
-    c.Method("get_bounds", &Mesh::get_bounds);
-    c.Method("RecalculateBounds", &Mesh::RecalculateBounds);
-    c.Method("RecalculateNormals", &Mesh::RecalculateNormals);
-    c.Method("Optimize", &Mesh::Optimize);
+    c.Method<&Mesh::Construct>(".ctor");
+    c.Method<&Mesh::Internal_Create>("Internal_Create", SR::MethodAttr::Private);
+    c.Method<static_cast<void (Mesh::*)(bool)>(&Mesh::Clear)>("Clear");
+    c.Method<static_cast<void (Mesh::*)()>(&Mesh::Clear)>("Clear");
+    c.Method<&Mesh::get_vertices>("get_vertices");
+    c.Method<&Mesh::set_vertices>("set_vertices");
+    c.Method<&Mesh::get_uv>("get_uv");
+    c.Method<&Mesh::set_uv>("set_uv");
+    c.Method<&Mesh::set_colors>("set_colors");
+    c.Method<&Mesh::set_triangles>("set_triangles");
+    c.Method<&Mesh::set_boneWeights>("set_boneWeights");
+    c.Method<&Mesh::set_bindposes>("set_bindposes");
+    c.Method<&Mesh::get_bounds>("get_bounds");
+    c.Method<&Mesh::RecalculateBounds>("RecalculateBounds");
+    c.Method<&Mesh::RecalculateNormals>("RecalculateNormals");
+    c.Method<&Mesh::Optimize>("Optimize");
 }
 
 namespace OrvexEngine

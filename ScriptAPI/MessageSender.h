@@ -74,17 +74,18 @@ public:
         using ScriptRuntime::String;
         using Object = ScriptRuntime::Object;
         using Self = MessageSender<Derived>;
-        c.Method("SendMessage",
-                 static_cast<void (Self::*)(Ref<String>, Ref<Object>, int32_t) const>(&Self::SendMessage));
-        c.Method("SendMessage", static_cast<void (Self::*)(Ref<String>) const>(&Self::SendMessage));
-        c.Method("SendMessage", static_cast<void (Self::*)(Ref<String>, SendMessageOptions) const>(&Self::SendMessage));
-        c.Method("SendMessageUpwards",
-                 static_cast<void (Self::*)(Ref<String>, Ref<Object>, int32_t) const>(&Self::SendMessageUpwards));
-        c.Method("SendMessageUpwards",
-                 static_cast<void (Self::*)(Ref<String>, Ref<Object>) const>(&Self::SendMessageUpwards));
-        c.Method("SendMessageUpwards",
-                 static_cast<void (Self::*)(Ref<String>, SendMessageOptions) const>(&Self::SendMessageUpwards));
-        c.Method("BroadcastMessage", &Self::BroadcastMessage);
+        c.template Method<static_cast<void (Self::*)(Ref<String>, Ref<Object>, int32_t) const>(&Self::SendMessage)>(
+            "SendMessage");
+        c.template Method<static_cast<void (Self::*)(Ref<String>) const>(&Self::SendMessage)>("SendMessage");
+        c.template Method<static_cast<void (Self::*)(Ref<String>, SendMessageOptions) const>(&Self::SendMessage)>(
+            "SendMessage");
+        c.template Method<static_cast<void (Self::*)(Ref<String>, Ref<Object>, int32_t) const>(
+            &Self::SendMessageUpwards)>("SendMessageUpwards");
+        c.template Method<static_cast<void (Self::*)(Ref<String>, Ref<Object>) const>(&Self::SendMessageUpwards)>(
+            "SendMessageUpwards");
+        c.template Method<static_cast<void (Self::*)(Ref<String>, SendMessageOptions) const>(
+            &Self::SendMessageUpwards)>("SendMessageUpwards");
+        c.template Method<&Self::BroadcastMessage>("BroadcastMessage");
     }
 
 private:

@@ -14,39 +14,38 @@ using ScriptRuntime::Ref;
 ORVEX_SCRIPT_CLASS(OrvexEngine::Behaviour, "OrvexEngine.dll", "OrvexEngine", "Behaviour")
 {
     using OrvexEngine::Behaviour;
-    c.Method("get_enabled", &Behaviour::get_enabled);
-    c.Method("set_enabled", &Behaviour::set_enabled);
-    c.Method("get_isActiveAndEnabled", &Behaviour::get_isActiveAndEnabled);
+    c.Method<&Behaviour::get_enabled>("get_enabled");
+    c.Method<&Behaviour::set_enabled>("set_enabled");
+    c.Method<&Behaviour::get_isActiveAndEnabled>("get_isActiveAndEnabled");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::MonoBehaviour, "OrvexEngine.dll", "OrvexEngine", "MonoBehaviour")
 {
     using OrvexEngine::MonoBehaviour;
-    c.Method("StartCoroutine", static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
-                                   ScriptRuntime::Ref<ScriptRuntime::Object>)>(&MonoBehaviour::StartCoroutine));
-    c.Method("StartCoroutine_Auto", &MonoBehaviour::StartCoroutine_Auto);
-    c.Method("StartCoroutine",
-             static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
-                 ScriptRuntime::Ref<ScriptRuntime::String>, ScriptRuntime::Ref<ScriptRuntime::Object>)>(
-                 &MonoBehaviour::StartCoroutineByName));
-    c.Method("StartCoroutine", static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
-                                   ScriptRuntime::Ref<ScriptRuntime::String>)>(&MonoBehaviour::StartCoroutineByName));
-    c.Method("StopCoroutineViaEnumerator_Auto", &MonoBehaviour::StopCoroutineViaEnumerator_Auto);
-    c.Method("StopCoroutine_Auto", &MonoBehaviour::StopCoroutine_Auto);
-    c.Method(".ctor", &MonoBehaviour::Construct);
-    c.Method("StopCoroutine", &MonoBehaviour::StopCoroutineByName);
-    c.Method("StopCoroutine", &MonoBehaviour::StopCoroutineByEnumerator);
-    c.Method("StopCoroutine", &MonoBehaviour::StopCoroutine);
-    c.Method("StopAllCoroutines", &MonoBehaviour::StopAllCoroutines);
-    c.Method("Invoke", &MonoBehaviour::Invoke);
-    c.Method("InvokeRepeating", &MonoBehaviour::InvokeRepeating);
-    c.Method("CancelInvoke", &MonoBehaviour::CancelInvokeAll);
-    c.Method("CancelInvoke", &MonoBehaviour::CancelInvoke);
-    c.Method("IsInvoking", &MonoBehaviour::IsInvokingAny);
-    c.Method("IsInvoking", &MonoBehaviour::IsInvoking);
-    c.Method("get_useGUILayout", &MonoBehaviour::get_useGUILayout);
-    c.Method("set_useGUILayout", &MonoBehaviour::set_useGUILayout);
-    c.Method("print", &MonoBehaviour::print);
+    c.Method<static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
+        ScriptRuntime::Ref<ScriptRuntime::Object>)>(&MonoBehaviour::StartCoroutine)>("StartCoroutine");
+    c.Method<&MonoBehaviour::StartCoroutine_Auto>("StartCoroutine_Auto");
+    c.Method<static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
+        ScriptRuntime::Ref<ScriptRuntime::String>, ScriptRuntime::Ref<ScriptRuntime::Object>)>(
+        &MonoBehaviour::StartCoroutineByName)>("StartCoroutine");
+    c.Method<static_cast<ScriptRuntime::Ref<OrvexEngine::Coroutine> (MonoBehaviour::*)(
+        ScriptRuntime::Ref<ScriptRuntime::String>)>(&MonoBehaviour::StartCoroutineByName)>("StartCoroutine");
+    c.Method<&MonoBehaviour::StopCoroutineViaEnumerator_Auto>("StopCoroutineViaEnumerator_Auto");
+    c.Method<&MonoBehaviour::StopCoroutine_Auto>("StopCoroutine_Auto");
+    c.Method<&MonoBehaviour::Construct>(".ctor");
+    c.Method<&MonoBehaviour::StopCoroutineByName>("StopCoroutine");
+    c.Method<&MonoBehaviour::StopCoroutineByEnumerator>("StopCoroutine");
+    c.Method<&MonoBehaviour::StopCoroutine>("StopCoroutine");
+    c.Method<&MonoBehaviour::StopAllCoroutines>("StopAllCoroutines");
+    c.Method<&MonoBehaviour::Invoke>("Invoke");
+    c.Method<&MonoBehaviour::InvokeRepeating>("InvokeRepeating");
+    c.Method<&MonoBehaviour::CancelInvokeAll>("CancelInvoke");
+    c.Method<&MonoBehaviour::CancelInvoke>("CancelInvoke");
+    c.Method<&MonoBehaviour::IsInvokingAny>("IsInvoking");
+    c.Method<&MonoBehaviour::IsInvoking>("IsInvoking");
+    c.Method<&MonoBehaviour::get_useGUILayout>("get_useGUILayout");
+    c.Method<&MonoBehaviour::set_useGUILayout>("set_useGUILayout");
+    c.Method<&MonoBehaviour::print>("print");
 }
 
 namespace OrvexEngine

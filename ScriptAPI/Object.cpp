@@ -28,32 +28,32 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Object, "OrvexEngine.dll", "OrvexEngine", "Objec
     using OrvexEngine::Object;
     c.Field("m_OrvexRuntimeReferenceData", &Object::m_OrvexRuntimeReferenceData, ScriptRuntime::FieldAttr::Private);
     using ScriptRuntime::Ref;
-    c.Method("GetInstanceID", &Object::GetInstanceID);
-    c.Method("GetHashCode", &Object::GetHashCode);
-    c.Method("Equals", &Object::Equals);
-    c.Method("CompareBaseObjects", &Object::CompareBaseObjects);
-    c.Method("CompareBaseObjectsInternal", &Object::CompareBaseObjectsInternal, ScriptRuntime::MethodAttr::Private);
-    c.Method("get_name", &Object::get_name);
-    c.Method("set_name", &Object::set_name);
-    c.Method("set_hideFlags", &Object::set_hideFlags);
-    c.Method("ToString", &Object::ToString);
-    c.Method("op_Implicit", &Object::op_Implicit);
-    c.Method("op_Equality", &Object::op_Equality);
-    c.Method("op_Inequality", &Object::op_Inequality);
-    c.Method("CheckNullArgument", &Object::CheckNullArgument, ScriptRuntime::MethodAttr::Private);
-    c.Method("Instantiate", static_cast<Ref<Object> (*)(Ref<Object>)>(&Object::Instantiate));
-    c.Method("Instantiate", static_cast<Ref<Object> (*)(Ref<Object>, OrvexEngine::Vector3, OrvexEngine::Quaternion)>(
-                                &Object::Instantiate));
-    c.Method("Internal_CloneSingle", &Object::Internal_CloneSingle, ScriptRuntime::MethodAttr::Private);
-    c.Method("INTERNAL_CALL_Internal_InstantiateSingle", &Object::INTERNAL_CALL_Internal_InstantiateSingle,
-             ScriptRuntime::MethodAttr::Private);
-    c.Method("Destroy", static_cast<void (*)(Ref<Object>, float)>(&Object::Destroy));
-    c.Method("Destroy", static_cast<void (*)(Ref<Object>)>(&Object::Destroy));
-    c.Method("DestroyImmediate", static_cast<void (*)(Ref<Object>, bool)>(&Object::DestroyImmediate));
-    c.Method("DestroyImmediate", static_cast<void (*)(Ref<Object>)>(&Object::DestroyImmediate));
-    c.Method("DontDestroyOnLoad", &Object::DontDestroyOnLoad);
-    c.Method("FindObjectsOfType", &Object::FindObjectsOfType);
-    c.Method("FindObjectOfType", &Object::FindObjectOfType);
+    c.Method<&Object::GetInstanceID>("GetInstanceID");
+    c.Method<&Object::GetHashCode>("GetHashCode");
+    c.Method<&Object::Equals>("Equals");
+    c.Method<&Object::CompareBaseObjects>("CompareBaseObjects");
+    c.Method<&Object::CompareBaseObjectsInternal>("CompareBaseObjectsInternal", ScriptRuntime::MethodAttr::Private);
+    c.Method<&Object::get_name>("get_name");
+    c.Method<&Object::set_name>("set_name");
+    c.Method<&Object::set_hideFlags>("set_hideFlags");
+    c.Method<&Object::ToString>("ToString");
+    c.Method<&Object::op_Implicit>("op_Implicit");
+    c.Method<&Object::op_Equality>("op_Equality");
+    c.Method<&Object::op_Inequality>("op_Inequality");
+    c.Method<&Object::CheckNullArgument>("CheckNullArgument", ScriptRuntime::MethodAttr::Private);
+    c.Method<static_cast<Ref<Object> (*)(Ref<Object>)>(&Object::Instantiate)>("Instantiate");
+    c.Method<static_cast<Ref<Object> (*)(Ref<Object>, OrvexEngine::Vector3, OrvexEngine::Quaternion)>(
+        &Object::Instantiate)>("Instantiate");
+    c.Method<&Object::Internal_CloneSingle>("Internal_CloneSingle", ScriptRuntime::MethodAttr::Private);
+    c.Method<&Object::INTERNAL_CALL_Internal_InstantiateSingle>("INTERNAL_CALL_Internal_InstantiateSingle",
+                                                                ScriptRuntime::MethodAttr::Private);
+    c.Method<static_cast<void (*)(Ref<Object>, float)>(&Object::Destroy)>("Destroy");
+    c.Method<static_cast<void (*)(Ref<Object>)>(&Object::Destroy)>("Destroy");
+    c.Method<static_cast<void (*)(Ref<Object>, bool)>(&Object::DestroyImmediate)>("DestroyImmediate");
+    c.Method<static_cast<void (*)(Ref<Object>)>(&Object::DestroyImmediate)>("DestroyImmediate");
+    c.Method<&Object::DontDestroyOnLoad>("DontDestroyOnLoad");
+    c.Method<&Object::FindObjectsOfType>("FindObjectsOfType");
+    c.Method<&Object::FindObjectOfType>("FindObjectOfType");
 }
 
 namespace OrvexEngine

@@ -114,8 +114,8 @@ const ScriptRuntime::Class& OrvexAction<T...>::StaticClass()
         [](ScriptRuntime::ClassBuilder<OrvexAction>& c)
         {
             c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-            c.Method("Invoke", &OrvexAction::Invoke,
-                     ScriptRuntime::MethodAttr::Public | ScriptRuntime::MethodAttr::Virtual);
+            c.template Method<&OrvexAction::Invoke>("Invoke", ScriptRuntime::MethodAttr::Public |
+                                                                  ScriptRuntime::MethodAttr::Virtual);
         },
         false);
     return klass;

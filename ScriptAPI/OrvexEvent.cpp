@@ -15,14 +15,14 @@ ORVEX_SCRIPT_CLASS(OrvexEventBase, "OrvexEngine.dll", "OrvexEngine.Events", "Orv
             {&OrvexEngine::SerializeField::StaticClass});
     c.Field("m_CallsDirty", &OrvexEventBase::m_CallsDirty, SR::FieldAttr::Private);
     c.Constructor(&OrvexEventBase::ScriptConstructor);
-    c.Method("ToString", &OrvexEventBase::ToString, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("OnBeforeSerialize", &OrvexEventBase::OnBeforeSerialize, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("OnAfterDeserialize", &OrvexEventBase::OnAfterDeserialize,
-             SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("AddCall", &OrvexEventBase::AddCall);
-    c.Method("Invoke", &OrvexEventBase::Invoke, SR::MethodAttr::Private);
-    c.Method("RebuildPersistentCallsIfNeeded", &OrvexEventBase::RebuildPersistentCallsIfNeeded);
-    c.Method("DirtyPersistentCalls", &OrvexEventBase::DirtyPersistentCalls);
+    c.Method<&OrvexEventBase::ToString>("ToString", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&OrvexEventBase::OnBeforeSerialize>("OnBeforeSerialize", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&OrvexEventBase::OnAfterDeserialize>("OnAfterDeserialize",
+                                                  SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&OrvexEventBase::AddCall>("AddCall");
+    c.Method<&OrvexEventBase::Invoke>("Invoke", SR::MethodAttr::Private);
+    c.Method<&OrvexEventBase::RebuildPersistentCallsIfNeeded>("RebuildPersistentCallsIfNeeded");
+    c.Method<&OrvexEventBase::DirtyPersistentCalls>("DirtyPersistentCalls");
 }
 
 namespace OrvexEngine

@@ -158,12 +158,12 @@ const ScriptRuntime::Class& OrvexEvent<T...>::StaticClass()
             c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Serializable);
             c.Field("m_InvokeArray", &OrvexEvent::m_InvokeArray, ScriptRuntime::FieldAttr::Private);
             c.Constructor(&OrvexEvent::ScriptConstructor);
-            c.Method("Invoke", static_cast<void (OrvexEvent::*)(T...)>(&OrvexEvent::Invoke));
+            c.template Method<static_cast<void (OrvexEvent::*)(T...)>(&OrvexEvent::Invoke)>("Invoke");
             if constexpr (sizeof...(T) > 0)
             {
-                c.Method("AddListener", &OrvexEvent::AddListener);
-                c.Method("RemoveListener",
-                         static_cast<void (OrvexEvent::*)(const Ref<Action>&)>(&OrvexEvent::RemoveListener));
+                c.template Method<&OrvexEvent::AddListener>("AddListener");
+                c.template Method<static_cast<void (OrvexEvent::*)(const Ref<Action>&)>(&OrvexEvent::RemoveListener)>(
+                    "RemoveListener");
             }
         },
         false);

@@ -19,7 +19,7 @@ namespace SR = ScriptRuntime;
 ORVEX_SCRIPT_CLASS(OrvexEngine::OrvexString, "OrvexEngine.dll", "OrvexEngine", "OrvexString")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Abstract | SR::ClassAttr::Sealed);
-    c.Method("Format", &OrvexEngine::OrvexString::Format);
+    c.Method<&OrvexEngine::OrvexString::Format>("Format");
 }
 
 namespace OrvexEngine

@@ -26,12 +26,12 @@ ORVEX_SCRIPT_CLASS(ArgumentCache, "OrvexEngine.dll", "OrvexEngine.Events", "Argu
     c.Field("m_StringArgument", &ArgumentCache::m_StringArgument, kStored, stored)
         .FormerlySerializedAs("stringArgument");
     c.Field("m_BoolArgument", &ArgumentCache::m_BoolArgument, kStored, stored);
-    c.Method("get_orvexObjectArgument", &ArgumentCache::get_orvexObjectArgument);
-    c.Method("get_orvexObjectArgumentAssemblyTypeName", &ArgumentCache::get_orvexObjectArgumentAssemblyTypeName);
-    c.Method("get_intArgument", &ArgumentCache::get_intArgument);
-    c.Method("get_floatArgument", &ArgumentCache::get_floatArgument);
-    c.Method("get_stringArgument", &ArgumentCache::get_stringArgument);
-    c.Method("get_boolArgument", &ArgumentCache::get_boolArgument);
+    c.Method<&ArgumentCache::get_orvexObjectArgument>("get_orvexObjectArgument");
+    c.Method<&ArgumentCache::get_orvexObjectArgumentAssemblyTypeName>("get_orvexObjectArgumentAssemblyTypeName");
+    c.Method<&ArgumentCache::get_intArgument>("get_intArgument");
+    c.Method<&ArgumentCache::get_floatArgument>("get_floatArgument");
+    c.Method<&ArgumentCache::get_stringArgument>("get_stringArgument");
+    c.Method<&ArgumentCache::get_boolArgument>("get_boolArgument");
 }
 
 ORVEX_SCRIPT_CLASS(PersistentCall, "OrvexEngine.dll", "OrvexEngine.Events", "PersistentCall")
@@ -46,11 +46,11 @@ ORVEX_SCRIPT_CLASS(PersistentCall, "OrvexEngine.dll", "OrvexEngine.Events", "Per
         .FormerlySerializedAs("enabled")
         .FormerlySerializedAs("m_Enabled");
     c.Constructor(&PersistentCall::ScriptConstructor);
-    c.Method("get_target", &PersistentCall::get_target);
-    c.Method("get_methodName", &PersistentCall::get_methodName);
-    c.Method("get_mode", &PersistentCall::get_mode);
-    c.Method("get_arguments", &PersistentCall::get_arguments);
-    c.Method("IsValid", &PersistentCall::IsValid);
+    c.Method<&PersistentCall::get_target>("get_target");
+    c.Method<&PersistentCall::get_methodName>("get_methodName");
+    c.Method<&PersistentCall::get_mode>("get_mode");
+    c.Method<&PersistentCall::get_arguments>("get_arguments");
+    c.Method<&PersistentCall::IsValid>("IsValid");
 }
 
 ORVEX_SCRIPT_CLASS(PersistentCallGroup, "OrvexEngine.dll", "OrvexEngine.Events", "PersistentCallGroup")

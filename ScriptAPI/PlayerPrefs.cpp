@@ -6,7 +6,7 @@
 ORVEX_SCRIPT_CLASS(OrvexEngine::PlayerPrefs, "OrvexEngine.dll", "OrvexEngine", "PlayerPrefs")
 {
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("DeleteAll", &OrvexEngine::PlayerPrefs::DeleteAll);
+    c.Method<&OrvexEngine::PlayerPrefs::DeleteAll>("DeleteAll");
 }
 
 namespace OrvexEngine

@@ -6,7 +6,7 @@
 ORVEX_SCRIPT_CLASS(OrvexEngine::Profiler, "OrvexEngine.dll", "OrvexEngine", "Profiler")
 {
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("GetTotalAllocatedMemory", &OrvexEngine::Profiler::GetTotalAllocatedMemory);
+    c.Method<&OrvexEngine::Profiler::GetTotalAllocatedMemory>("GetTotalAllocatedMemory");
 }
 
 namespace OrvexEngine

@@ -7,10 +7,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Random, "OrvexEngine.dll", "OrvexEngine", "Rando
 {
     using OrvexEngine::Random;
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("get_value", &Random::get_value);
-    c.Method("Range", static_cast<float (*)(float, float)>(&Random::Range));
-    c.Method("Range", static_cast<int32_t (*)(int32_t, int32_t)>(&Random::Range));
-    c.Method("RandomRangeInt", &Random::RandomRangeInt);
+    c.Method<&Random::get_value>("get_value");
+    c.Method<static_cast<float (*)(float, float)>(&Random::Range)>("Range");
+    c.Method<static_cast<int32_t (*)(int32_t, int32_t)>(&Random::Range)>("Range");
+    c.Method<&Random::RandomRangeInt>("RandomRangeInt");
 }
 
 namespace OrvexEngine

@@ -20,39 +20,39 @@ namespace SR = ScriptRuntime;
 ORVEX_SCRIPT_CLASS(OrvexEngine::Renderer, "OrvexEngine.dll", "OrvexEngine", "Renderer")
 {
     using OrvexEngine::Renderer;
-    c.Method("get_enabled", &Renderer::get_enabled);
-    c.Method("set_enabled", &Renderer::set_enabled);
-    c.Method("set_castShadows", &Renderer::set_castShadows);
-    c.Method("set_receiveShadows", &Renderer::set_receiveShadows);
-    c.Method("get_material", &Renderer::get_material);
-    c.Method("set_material", &Renderer::set_material);
-    c.Method("get_sharedMaterial", &Renderer::get_sharedMaterial);
-    c.Method("set_sharedMaterial", &Renderer::set_sharedMaterial);
-    c.Method("get_sharedMaterials", &Renderer::get_sharedMaterials);
-    c.Method("get_materials", &Renderer::get_materials);
-    c.Method("set_materials", &Renderer::set_materials);
-    c.Method("get_bounds", &Renderer::get_bounds);
-    c.Method("get_sortingLayerID", &Renderer::get_sortingLayerID);
-    c.Method("get_sortingOrder", &Renderer::get_sortingOrder);
+    c.Method<&Renderer::get_enabled>("get_enabled");
+    c.Method<&Renderer::set_enabled>("set_enabled");
+    c.Method<&Renderer::set_castShadows>("set_castShadows");
+    c.Method<&Renderer::set_receiveShadows>("set_receiveShadows");
+    c.Method<&Renderer::get_material>("get_material");
+    c.Method<&Renderer::set_material>("set_material");
+    c.Method<&Renderer::get_sharedMaterial>("get_sharedMaterial");
+    c.Method<&Renderer::set_sharedMaterial>("set_sharedMaterial");
+    c.Method<&Renderer::get_sharedMaterials>("get_sharedMaterials");
+    c.Method<&Renderer::get_materials>("get_materials");
+    c.Method<&Renderer::set_materials>("set_materials");
+    c.Method<&Renderer::get_bounds>("get_bounds");
+    c.Method<&Renderer::get_sortingLayerID>("get_sortingLayerID");
+    c.Method<&Renderer::get_sortingOrder>("get_sortingOrder");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::MeshFilter, "OrvexEngine.dll", "OrvexEngine", "MeshFilter")
 {
     using OrvexEngine::MeshFilter;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_sharedMesh", &MeshFilter::get_sharedMesh);
-    c.Method("set_sharedMesh", &MeshFilter::set_sharedMesh);
-    c.Method("get_mesh", &MeshFilter::get_mesh);
-    c.Method("set_mesh", &MeshFilter::set_mesh);
+    c.Method<&MeshFilter::get_sharedMesh>("get_sharedMesh");
+    c.Method<&MeshFilter::set_sharedMesh>("set_sharedMesh");
+    c.Method<&MeshFilter::get_mesh>("get_mesh");
+    c.Method<&MeshFilter::set_mesh>("set_mesh");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::SkinnedMeshRenderer, "OrvexEngine.dll", "OrvexEngine", "SkinnedMeshRenderer")
 {
     using OrvexEngine::SkinnedMeshRenderer;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_sharedMesh", &SkinnedMeshRenderer::get_sharedMesh);
-    c.Method("set_sharedMesh", &SkinnedMeshRenderer::set_sharedMesh);
-    c.Method("set_bones", &SkinnedMeshRenderer::set_bones);
+    c.Method<&SkinnedMeshRenderer::get_sharedMesh>("get_sharedMesh");
+    c.Method<&SkinnedMeshRenderer::set_sharedMesh>("set_sharedMesh");
+    c.Method<&SkinnedMeshRenderer::set_bones>("set_bones");
 }
 
 namespace OrvexEngine

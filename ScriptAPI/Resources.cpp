@@ -18,11 +18,11 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Resources, "OrvexEngine.dll", "OrvexEngine", "Re
     using ScriptRuntime::String;
     using ScriptRuntime::TypeObject;
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("Load", static_cast<Ref<OrvexEngine::Object> (*)(Ref<String>, Ref<TypeObject>)>(&Resources::Load));
-    c.Method("Load", static_cast<Ref<OrvexEngine::Object> (*)(Ref<String>)>(&Resources::Load));
-    c.Method("GetBuiltinResource", &Resources::GetBuiltinResource);
-    c.Method("UnloadAsset", &Resources::UnloadAsset);
-    c.Method("UnloadUnusedAssets", &Resources::UnloadUnusedAssets);
+    c.Method<static_cast<Ref<OrvexEngine::Object> (*)(Ref<String>, Ref<TypeObject>)>(&Resources::Load)>("Load");
+    c.Method<static_cast<Ref<OrvexEngine::Object> (*)(Ref<String>)>(&Resources::Load)>("Load");
+    c.Method<&Resources::GetBuiltinResource>("GetBuiltinResource");
+    c.Method<&Resources::UnloadAsset>("UnloadAsset");
+    c.Method<&Resources::UnloadUnusedAssets>("UnloadUnusedAssets");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::ResourceRequest, "OrvexEngine.dll", "OrvexEngine", "ResourceRequest")
@@ -31,7 +31,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::ResourceRequest, "OrvexEngine.dll", "OrvexEngine
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
     c.Field("m_Path", &ResourceRequest::m_Path, ScriptRuntime::FieldAttr::Private);
     c.Field("m_Type", &ResourceRequest::m_Type, ScriptRuntime::FieldAttr::Private);
-    c.Method("get_asset", &ResourceRequest::get_asset);
+    c.Method<&ResourceRequest::get_asset>("get_asset");
 }
 
 namespace OrvexEngine

@@ -10,29 +10,29 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Screen, "OrvexEngine.dll", "OrvexEngine", "Scree
 {
     using OrvexEngine::Screen;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_width", &Screen::get_width);
-    c.Method("get_height", &Screen::get_height);
-    c.Method("get_dpi", &Screen::get_dpi);
-    c.Method("get_fullScreen", &Screen::get_fullScreen);
-    c.Method("get_resolutions", &Screen::get_resolutions);
-    c.Method("SetResolution", static_cast<void (*)(int32_t, int32_t, bool, int32_t)>(&Screen::SetResolution));
-    c.Method("SetResolution", static_cast<void (*)(int32_t, int32_t, bool)>(&Screen::SetResolution));
-    c.Method("set_showCursor", &Screen::set_showCursor);
-    c.Method("set_autorotateToPortrait", &Screen::set_autorotateToPortrait);
-    c.Method("set_autorotateToPortraitUpsideDown", &Screen::set_autorotateToPortraitUpsideDown);
-    c.Method("set_autorotateToLandscapeLeft", &Screen::set_autorotateToLandscapeLeft);
-    c.Method("set_autorotateToLandscapeRight", &Screen::set_autorotateToLandscapeRight);
-    c.Method("set_sleepTimeout", &Screen::set_sleepTimeout);
+    c.Method<&Screen::get_width>("get_width");
+    c.Method<&Screen::get_height>("get_height");
+    c.Method<&Screen::get_dpi>("get_dpi");
+    c.Method<&Screen::get_fullScreen>("get_fullScreen");
+    c.Method<&Screen::get_resolutions>("get_resolutions");
+    c.Method<static_cast<void (*)(int32_t, int32_t, bool, int32_t)>(&Screen::SetResolution)>("SetResolution");
+    c.Method<static_cast<void (*)(int32_t, int32_t, bool)>(&Screen::SetResolution)>("SetResolution");
+    c.Method<&Screen::set_showCursor>("set_showCursor");
+    c.Method<&Screen::set_autorotateToPortrait>("set_autorotateToPortrait");
+    c.Method<&Screen::set_autorotateToPortraitUpsideDown>("set_autorotateToPortraitUpsideDown");
+    c.Method<&Screen::set_autorotateToLandscapeLeft>("set_autorotateToLandscapeLeft");
+    c.Method<&Screen::set_autorotateToLandscapeRight>("set_autorotateToLandscapeRight");
+    c.Method<&Screen::set_sleepTimeout>("set_sleepTimeout");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::QualitySettings, "OrvexEngine.dll", "OrvexEngine", "QualitySettings")
 {
     using OrvexEngine::QualitySettings;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("GetQualityLevel", &QualitySettings::GetQualityLevel);
-    c.Method("SetQualityLevel", &QualitySettings::SetQualityLevel);
-    c.Method("IncreaseLevel", &QualitySettings::IncreaseLevel);
-    c.Method("DecreaseLevel", &QualitySettings::DecreaseLevel);
+    c.Method<&QualitySettings::GetQualityLevel>("GetQualityLevel");
+    c.Method<&QualitySettings::SetQualityLevel>("SetQualityLevel");
+    c.Method<&QualitySettings::IncreaseLevel>("IncreaseLevel");
+    c.Method<&QualitySettings::DecreaseLevel>("DecreaseLevel");
 }
 
 namespace OrvexEngine

@@ -9,10 +9,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::ScriptableObject, "OrvexEngine.dll", "OrvexEngin
     using OrvexEngine::ScriptableObject;
     using ScriptRuntime::Ref;
     c.Constructor(&ScriptableObject::ScriptConstructor);
-    c.Method("CreateInstance",
-             static_cast<Ref<ScriptableObject> (*)(Ref<ScriptRuntime::String>)>(&ScriptableObject::CreateInstance));
-    c.Method("CreateInstance",
-             static_cast<Ref<ScriptableObject> (*)(Ref<ScriptRuntime::TypeObject>)>(&ScriptableObject::CreateInstance));
+    c.Method<static_cast<Ref<ScriptableObject> (*)(Ref<ScriptRuntime::String>)>(&ScriptableObject::CreateInstance)>(
+        "CreateInstance");
+    c.Method<static_cast<Ref<ScriptableObject> (*)(Ref<ScriptRuntime::TypeObject>)>(&ScriptableObject::CreateInstance)>(
+        "CreateInstance");
 }
 
 namespace OrvexEngine

@@ -24,7 +24,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Serialization::FormerlySerializedAsAttribute, "O
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.Field("m_oldName", &Serialization::FormerlySerializedAsAttribute::m_oldName, SR::FieldAttr::Private);
-    c.Method(".ctor", &Serialization::FormerlySerializedAsAttribute::Construct);
+    c.Method<&Serialization::FormerlySerializedAsAttribute::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::ISerializationCallbackReceiver, "OrvexEngine.dll", "OrvexEngine",

@@ -7,7 +7,7 @@
 //       c.Field("m_Speed", &QZ_Logic::m_Speed, FieldAttr::Private,
 //               {&OrvexEngine::SerializeField::StaticClass});
 //       c.Implements<OrvexEngine::ISerializationCallbackReceiver>();
-//       c.Method("OnAfterDeserialize", &QZ_Logic::OnAfterDeserialize);
+//       c.Method<&QZ_Logic::OnAfterDeserialize>("OnAfterDeserialize");
 //   }
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"

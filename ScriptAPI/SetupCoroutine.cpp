@@ -8,8 +8,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::SetupCoroutine, "OrvexEngine.dll", "OrvexEngine"
 {
     using OrvexEngine::SetupCoroutine;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("InvokeMember", &SetupCoroutine::InvokeMember);
-    c.Method("InvokeStatic", &SetupCoroutine::InvokeStatic);
+    c.Method<&SetupCoroutine::InvokeMember>("InvokeMember");
+    c.Method<&SetupCoroutine::InvokeStatic>("InvokeStatic");
 }
 
 namespace OrvexEngine

@@ -14,22 +14,22 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Sprite, "OrvexEngine.dll", "OrvexEngine", "Sprit
 {
     using OrvexEngine::Sprite;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_rect", &Sprite::get_rect);
-    c.Method("get_pixelsPerUnit", &Sprite::get_pixelsPerUnit);
-    c.Method("get_texture", &Sprite::get_texture);
-    c.Method("get_border", &Sprite::get_border);
-    c.Method("get_textureRect", &Sprite::get_textureRect);
+    c.Method<&Sprite::get_rect>("get_rect");
+    c.Method<&Sprite::get_pixelsPerUnit>("get_pixelsPerUnit");
+    c.Method<&Sprite::get_texture>("get_texture");
+    c.Method<&Sprite::get_border>("get_border");
+    c.Method<&Sprite::get_textureRect>("get_textureRect");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Sprites::DataUtility, "OrvexEngine.dll", "OrvexEngine.Sprites", "DataUtility")
 {
     using OrvexEngine::Sprites::DataUtility;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("GetInnerUV", &DataUtility::GetInnerUV);
-    c.Method("GetOuterUV", &DataUtility::GetOuterUV);
-    c.Method("GetPadding", &DataUtility::GetPadding);
-    c.Method("GetMinSize", &DataUtility::GetMinSize);
-    c.Method("Internal_GetMinSize", &DataUtility::Internal_GetMinSize, SR::MethodAttr::Private);
+    c.Method<&DataUtility::GetInnerUV>("GetInnerUV");
+    c.Method<&DataUtility::GetOuterUV>("GetOuterUV");
+    c.Method<&DataUtility::GetPadding>("GetPadding");
+    c.Method<&DataUtility::GetMinSize>("GetMinSize");
+    c.Method<&DataUtility::Internal_GetMinSize>("Internal_GetMinSize", SR::MethodAttr::Private);
 }
 
 namespace OrvexEngine

@@ -321,10 +321,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::StackTraceUtility, "OrvexEngine.dll", "OrvexEngi
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed | SR::ClassAttr::Abstract);
     c.StaticField("projectFolder", &StackTraceUtility::projectFolder, SR::FieldAttr::Private);
-    c.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
-    c.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace);
-    c.Method("ExtractStringFromException", &StackTraceUtility::ExtractStringFromException);
-    c.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal);
-    c.Method("IsSystemStacktraceType", &StackTraceUtility::IsSystemStacktraceType);
-    c.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace);
+    c.Method<&StackTraceUtility::SetProjectFolder>("SetProjectFolder");
+    c.Method<&StackTraceUtility::ExtractStackTrace>("ExtractStackTrace");
+    c.Method<&StackTraceUtility::ExtractStringFromException>("ExtractStringFromException");
+    c.Method<&StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal");
+    c.Method<&StackTraceUtility::IsSystemStacktraceType>("IsSystemStacktraceType");
+    c.Method<&StackTraceUtility::PostprocessStacktrace>("PostprocessStacktrace");
 }

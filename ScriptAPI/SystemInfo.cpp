@@ -7,13 +7,13 @@
 ORVEX_SCRIPT_CLASS(OrvexEngine::SystemInfo, "OrvexEngine.dll", "OrvexEngine", "SystemInfo")
 {
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("get_deviceUniqueIdentifier", &OrvexEngine::SystemInfo::get_deviceUniqueIdentifier);
+    c.Method<&OrvexEngine::SystemInfo::get_deviceUniqueIdentifier>("get_deviceUniqueIdentifier");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::iPhone, "OrvexEngine.dll", "OrvexEngine", "iPhone")
 {
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("get_generation", &OrvexEngine::iPhone::get_generation);
+    c.Method<&OrvexEngine::iPhone::get_generation>("get_generation");
 }
 
 namespace OrvexEngine

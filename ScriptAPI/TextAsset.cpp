@@ -9,9 +9,9 @@
 ORVEX_SCRIPT_CLASS(OrvexEngine::TextAsset, "OrvexEngine.dll", "OrvexEngine", "TextAsset")
 {
     using OrvexEngine::TextAsset;
-    c.Method("get_text", &TextAsset::get_text);
-    c.Method("get_bytes", &TextAsset::get_bytes);
-    c.Method("ToString", &TextAsset::ToString);
+    c.Method<&TextAsset::get_text>("get_text");
+    c.Method<&TextAsset::get_bytes>("get_bytes");
+    c.Method<&TextAsset::ToString>("ToString");
 }
 
 namespace OrvexEngine

@@ -62,9 +62,9 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TextGenerationSettings, "OrvexEngine.dll", "Orve
     c.Field("generationExtents", &Settings::generationExtents);
     c.Field("pivot", &Settings::pivot);
     c.Field("generateOutOfBounds", &Settings::generateOutOfBounds);
-    c.Method("Equals", &Settings::Equals);
-    c.Method("CompareColors", &Settings::CompareColors, SR::MethodAttr::Private);
-    c.Method("CompareVector2", &Settings::CompareVector2, SR::MethodAttr::Private);
+    c.Method<&Settings::Equals>("Equals");
+    c.Method<&Settings::CompareColors>("CompareColors", SR::MethodAttr::Private);
+    c.Method<&Settings::CompareVector2>("CompareVector2", SR::MethodAttr::Private);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::TextGenerator, "OrvexEngine.dll", "OrvexEngine", "TextGenerator")
@@ -85,32 +85,32 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TextGenerator, "OrvexEngine.dll", "OrvexEngine",
     c.Field("m_CachedCharacters", &TextGenerator::m_CachedCharacters, Private);
     c.Field("m_CachedLines", &TextGenerator::m_CachedLines, Private);
     c.Constructor(&TextGenerator::ScriptConstructor);
-    c.Method(".ctor", &TextGenerator::Construct);
-    c.Method("Dispose", &TextGenerator::Dispose);
-    c.Method("Invalidate", &TextGenerator::Invalidate);
-    c.Method("Populate", &TextGenerator::Populate);
-    c.Method("PopulateAlways", &TextGenerator::PopulateAlways, SR::MethodAttr::Private);
-    c.Method("GetPreferredWidth", &TextGenerator::GetPreferredWidth);
-    c.Method("GetPreferredHeight", &TextGenerator::GetPreferredHeight);
-    c.Method("get_rectExtents", &TextGenerator::get_rectExtents);
-    c.Method("get_verts", &TextGenerator::get_verts);
-    c.Method("get_characters", &TextGenerator::get_characters);
-    c.Method("get_lines", &TextGenerator::get_lines);
-    c.Method("GetVertices", &TextGenerator::GetVertices);
-    c.Method("GetCharacters", &TextGenerator::GetCharacters);
-    c.Method("GetLines", &TextGenerator::GetLines);
-    c.Method("GetVerticesArray", &TextGenerator::GetVerticesArray);
-    c.Method("GetCharactersArray", &TextGenerator::GetCharactersArray);
-    c.Method("GetLinesArray", &TextGenerator::GetLinesArray);
-    c.Method("get_vertexCount", &TextGenerator::get_vertexCount);
-    c.Method("get_characterCount", &TextGenerator::get_characterCount);
-    c.Method("get_lineCount", &TextGenerator::get_lineCount);
-    c.Method("get_characterCountVisible", &TextGenerator::get_characterCountVisible);
-    c.Method("get_fontSizeUsedForBestFit", &TextGenerator::get_fontSizeUsedForBestFit);
-    c.Method("Init", &TextGenerator::Init, SR::MethodAttr::Private);
-    c.Method("Dispose_cpp", &TextGenerator::Dispose_cpp, SR::MethodAttr::Private);
-    c.Method("INTERNAL_CALL_Populate_Internal_cpp", &TextGenerator::INTERNAL_CALL_Populate_Internal_cpp,
-             SR::MethodAttr::Private);
+    c.Method<&TextGenerator::Construct>(".ctor");
+    c.Method<&TextGenerator::Dispose>("Dispose");
+    c.Method<&TextGenerator::Invalidate>("Invalidate");
+    c.Method<&TextGenerator::Populate>("Populate");
+    c.Method<&TextGenerator::PopulateAlways>("PopulateAlways", SR::MethodAttr::Private);
+    c.Method<&TextGenerator::GetPreferredWidth>("GetPreferredWidth");
+    c.Method<&TextGenerator::GetPreferredHeight>("GetPreferredHeight");
+    c.Method<&TextGenerator::get_rectExtents>("get_rectExtents");
+    c.Method<&TextGenerator::get_verts>("get_verts");
+    c.Method<&TextGenerator::get_characters>("get_characters");
+    c.Method<&TextGenerator::get_lines>("get_lines");
+    c.Method<&TextGenerator::GetVertices>("GetVertices");
+    c.Method<&TextGenerator::GetCharacters>("GetCharacters");
+    c.Method<&TextGenerator::GetLines>("GetLines");
+    c.Method<&TextGenerator::GetVerticesArray>("GetVerticesArray");
+    c.Method<&TextGenerator::GetCharactersArray>("GetCharactersArray");
+    c.Method<&TextGenerator::GetLinesArray>("GetLinesArray");
+    c.Method<&TextGenerator::get_vertexCount>("get_vertexCount");
+    c.Method<&TextGenerator::get_characterCount>("get_characterCount");
+    c.Method<&TextGenerator::get_lineCount>("get_lineCount");
+    c.Method<&TextGenerator::get_characterCountVisible>("get_characterCountVisible");
+    c.Method<&TextGenerator::get_fontSizeUsedForBestFit>("get_fontSizeUsedForBestFit");
+    c.Method<&TextGenerator::Init>("Init", SR::MethodAttr::Private);
+    c.Method<&TextGenerator::Dispose_cpp>("Dispose_cpp", SR::MethodAttr::Private);
+    c.Method<&TextGenerator::INTERNAL_CALL_Populate_Internal_cpp>("INTERNAL_CALL_Populate_Internal_cpp",
+                                                                  SR::MethodAttr::Private);
 }
 
 namespace OrvexEngine

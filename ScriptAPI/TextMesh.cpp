@@ -15,7 +15,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::FontTextureRebuildCallback, "OrvexEngine.dll", "
                    "Font/FontTextureRebuildCallback")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
-    c.Method("Invoke", &OrvexEngine::FontTextureRebuildCallback::Invoke);
+    c.Method<&OrvexEngine::FontTextureRebuildCallback::Invoke>("Invoke");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Font, "OrvexEngine.dll", "OrvexEngine", "Font")
@@ -23,36 +23,36 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Font, "OrvexEngine.dll", "OrvexEngine", "Font")
     using OrvexEngine::Font;
     c.Attributes(SR::ClassAttr::Sealed);
     c.Field("m_FontTextureRebuildCallback", &Font::m_FontTextureRebuildCallback, SR::FieldAttr::Private);
-    c.Method("get_material", &Font::get_material);
-    c.Method("HasCharacter", &Font::HasCharacter);
-    c.Method("get_dynamic", &Font::get_dynamic);
-    c.Method("get_fontSize", &Font::get_fontSize);
-    c.Method("get_textureRebuildCallback", &Font::get_textureRebuildCallback);
-    c.Method("set_textureRebuildCallback", &Font::set_textureRebuildCallback);
-    c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal, SR::MethodAttr::Private);
+    c.Method<&Font::get_material>("get_material");
+    c.Method<&Font::HasCharacter>("HasCharacter");
+    c.Method<&Font::get_dynamic>("get_dynamic");
+    c.Method<&Font::get_fontSize>("get_fontSize");
+    c.Method<&Font::get_textureRebuildCallback>("get_textureRebuildCallback");
+    c.Method<&Font::set_textureRebuildCallback>("set_textureRebuildCallback");
+    c.Method<&Font::InvokeTextureRebuilt_Internal>("InvokeTextureRebuilt_Internal", SR::MethodAttr::Private);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::TextMesh, "OrvexEngine.dll", "OrvexEngine", "TextMesh")
 {
     using OrvexEngine::TextMesh;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_text", &TextMesh::get_text);
-    c.Method("set_text", &TextMesh::set_text);
-    c.Method("get_font", &TextMesh::get_font);
-    c.Method("set_font", &TextMesh::set_font);
-    c.Method("get_fontSize", &TextMesh::get_fontSize);
-    c.Method("set_fontSize", &TextMesh::set_fontSize);
-    c.Method("get_anchor", &TextMesh::get_anchor);
-    c.Method("get_characterSize", &TextMesh::get_characterSize);
-    c.Method("set_characterSize", &TextMesh::set_characterSize);
+    c.Method<&TextMesh::get_text>("get_text");
+    c.Method<&TextMesh::set_text>("set_text");
+    c.Method<&TextMesh::get_font>("get_font");
+    c.Method<&TextMesh::set_font>("set_font");
+    c.Method<&TextMesh::get_fontSize>("get_fontSize");
+    c.Method<&TextMesh::set_fontSize>("set_fontSize");
+    c.Method<&TextMesh::get_anchor>("get_anchor");
+    c.Method<&TextMesh::get_characterSize>("get_characterSize");
+    c.Method<&TextMesh::set_characterSize>("set_characterSize");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::GUIText, "OrvexEngine.dll", "OrvexEngine", "GUIText")
 {
     using OrvexEngine::GUIText;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method("get_text", &GUIText::get_text);
-    c.Method("set_text", &GUIText::set_text);
+    c.Method<&GUIText::get_text>("get_text");
+    c.Method<&GUIText::set_text>("set_text");
 }
 
 namespace OrvexEngine

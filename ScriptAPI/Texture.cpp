@@ -16,11 +16,11 @@ namespace SR = ScriptRuntime;
 ORVEX_SCRIPT_CLASS(OrvexEngine::Texture, "OrvexEngine.dll", "OrvexEngine", "Texture")
 {
     using OrvexEngine::Texture;
-    c.Method("get_width", &Texture::get_width);
-    c.Method("get_height", &Texture::get_height);
-    c.Method("set_filterMode", &Texture::set_filterMode);
-    c.Method("Internal_GetWidth", &Texture::Internal_GetWidth, SR::MethodAttr::Private);
-    c.Method("Internal_GetHeight", &Texture::Internal_GetHeight, SR::MethodAttr::Private);
+    c.Method<&Texture::get_width>("get_width");
+    c.Method<&Texture::get_height>("get_height");
+    c.Method<&Texture::set_filterMode>("set_filterMode");
+    c.Method<&Texture::Internal_GetWidth>("Internal_GetWidth", SR::MethodAttr::Private);
+    c.Method<&Texture::Internal_GetHeight>("Internal_GetHeight", SR::MethodAttr::Private);
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Texture2D, "OrvexEngine.dll", "OrvexEngine", "Texture2D")
@@ -29,28 +29,28 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Texture2D, "OrvexEngine.dll", "OrvexEngine", "Te
     using Texture2D = OrvexEngine::Texture2D;
     using TextureFormat = OrvexEngine::TextureFormat;
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Method(".ctor", static_cast<void (Texture2D::*)(int32_t, int32_t)>(&Texture2D::Construct));
-    c.Method(".ctor", static_cast<void (Texture2D::*)(int32_t, int32_t, TextureFormat, bool)>(&Texture2D::Construct));
-    c.Method("Internal_Create", &Texture2D::Internal_Create, SR::MethodAttr::Private);
-    c.Method("get_whiteTexture", &Texture2D::get_whiteTexture);
-    c.Method("get_format", &Texture2D::get_format);
-    c.Method("SetPixel", &Texture2D::SetPixel);
-    c.Method("GetPixelBilinear", &Texture2D::GetPixelBilinear);
-    c.Method("GetPixels", static_cast<SR::ArrayRef<Color> (Texture2D::*)(int32_t, int32_t, int32_t, int32_t)>(
-                              &Texture2D::GetPixels));
-    c.Method("GetPixels", static_cast<SR::ArrayRef<Color> (Texture2D::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
-                              &Texture2D::GetPixels));
-    c.Method("Apply", static_cast<void (Texture2D::*)()>(&Texture2D::Apply));
-    c.Method("Apply", static_cast<void (Texture2D::*)(bool, bool)>(&Texture2D::Apply));
-    c.Method("ReadPixels", &Texture2D::ReadPixels);
-    c.Method("EncodeToPNG", &Texture2D::EncodeToPNG);
+    c.Method<static_cast<void (Texture2D::*)(int32_t, int32_t)>(&Texture2D::Construct)>(".ctor");
+    c.Method<static_cast<void (Texture2D::*)(int32_t, int32_t, TextureFormat, bool)>(&Texture2D::Construct)>(".ctor");
+    c.Method<&Texture2D::Internal_Create>("Internal_Create", SR::MethodAttr::Private);
+    c.Method<&Texture2D::get_whiteTexture>("get_whiteTexture");
+    c.Method<&Texture2D::get_format>("get_format");
+    c.Method<&Texture2D::SetPixel>("SetPixel");
+    c.Method<&Texture2D::GetPixelBilinear>("GetPixelBilinear");
+    c.Method<static_cast<SR::ArrayRef<Color> (Texture2D::*)(int32_t, int32_t, int32_t, int32_t)>(
+        &Texture2D::GetPixels)>("GetPixels");
+    c.Method<static_cast<SR::ArrayRef<Color> (Texture2D::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        &Texture2D::GetPixels)>("GetPixels");
+    c.Method<static_cast<void (Texture2D::*)()>(&Texture2D::Apply)>("Apply");
+    c.Method<static_cast<void (Texture2D::*)(bool, bool)>(&Texture2D::Apply)>("Apply");
+    c.Method<&Texture2D::ReadPixels>("ReadPixels");
+    c.Method<&Texture2D::EncodeToPNG>("EncodeToPNG");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::RenderTexture, "OrvexEngine.dll", "OrvexEngine", "RenderTexture")
 {
     using OrvexEngine::RenderTexture;
-    c.Method("get_width", &RenderTexture::get_width);
-    c.Method("get_height", &RenderTexture::get_height);
+    c.Method<&RenderTexture::get_width>("get_width");
+    c.Method<&RenderTexture::get_height>("get_height");
 }
 
 namespace OrvexEngine

@@ -8,14 +8,14 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Time, "OrvexEngine.dll", "OrvexEngine", "Time")
 {
     using OrvexEngine::Time;
     c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed);
-    c.Method("get_time", &Time::get_time);
-    c.Method("get_deltaTime", &Time::get_deltaTime);
-    c.Method("get_unscaledTime", &Time::get_unscaledTime);
-    c.Method("get_unscaledDeltaTime", &Time::get_unscaledDeltaTime);
-    c.Method("get_timeScale", &Time::get_timeScale);
-    c.Method("set_timeScale", &Time::set_timeScale);
-    c.Method("get_frameCount", &Time::get_frameCount);
-    c.Method("get_realtimeSinceStartup", &Time::get_realtimeSinceStartup);
+    c.Method<&Time::get_time>("get_time");
+    c.Method<&Time::get_deltaTime>("get_deltaTime");
+    c.Method<&Time::get_unscaledTime>("get_unscaledTime");
+    c.Method<&Time::get_unscaledDeltaTime>("get_unscaledDeltaTime");
+    c.Method<&Time::get_timeScale>("get_timeScale");
+    c.Method<&Time::set_timeScale>("set_timeScale");
+    c.Method<&Time::get_frameCount>("get_frameCount");
+    c.Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup");
 }
 
 namespace OrvexEngine

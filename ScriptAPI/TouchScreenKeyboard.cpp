@@ -29,24 +29,23 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TouchScreenKeyboard, "OrvexEngine.dll", "OrvexEn
     using Text = Ref<SR::String>;
     c.Attributes(SR::ClassAttr::Sealed);
     c.Field("m_Ptr", &TouchScreenKeyboard::m_Ptr, SR::FieldAttr::Private);
-    c.Method("Open",
-             static_cast<Ref<TouchScreenKeyboard> (*)(Text, TouchScreenKeyboardType, bool, bool, bool, bool, Text)>(
-                 &TouchScreenKeyboard::Open));
-    c.Method("Open", static_cast<Ref<TouchScreenKeyboard> (*)(Text, TouchScreenKeyboardType, bool, bool, bool)>(
-                         &TouchScreenKeyboard::Open));
-    c.Method("Open", static_cast<Ref<TouchScreenKeyboard> (*)(Text, TouchScreenKeyboardType, bool, bool)>(
-                         &TouchScreenKeyboard::Open));
-    c.Method("get_text", &TouchScreenKeyboard::get_text);
-    c.Method("set_text", &TouchScreenKeyboard::set_text);
-    c.Method("set_hideInput", &TouchScreenKeyboard::set_hideInput);
-    c.Method("get_active", &TouchScreenKeyboard::get_active);
-    c.Method("set_active", &TouchScreenKeyboard::set_active);
-    c.Method("get_done", &TouchScreenKeyboard::get_done);
-    c.Method("get_wasCanceled", &TouchScreenKeyboard::get_wasCanceled);
-    c.Method("Destroy", &TouchScreenKeyboard::Destroy);
-    c.Method("get_isSupported", &TouchScreenKeyboard::get_isSupported);
-    c.Method("TouchScreenKeyboard_InternalConstructorHelper",
-             &TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper, SR::MethodAttr::Private);
+    c.Method<static_cast<Ref<TouchScreenKeyboard> (*)(Text, TouchScreenKeyboardType, bool, bool, bool, bool, Text)>(
+        &TouchScreenKeyboard::Open)>("Open");
+    c.Method<static_cast<Ref<TouchScreenKeyboard> (*)(Text, TouchScreenKeyboardType, bool, bool, bool)>(
+        &TouchScreenKeyboard::Open)>("Open");
+    c.Method<static_cast<Ref<TouchScreenKeyboard> (*)(Text, TouchScreenKeyboardType, bool, bool)>(
+        &TouchScreenKeyboard::Open)>("Open");
+    c.Method<&TouchScreenKeyboard::get_text>("get_text");
+    c.Method<&TouchScreenKeyboard::set_text>("set_text");
+    c.Method<&TouchScreenKeyboard::set_hideInput>("set_hideInput");
+    c.Method<&TouchScreenKeyboard::get_active>("get_active");
+    c.Method<&TouchScreenKeyboard::set_active>("set_active");
+    c.Method<&TouchScreenKeyboard::get_done>("get_done");
+    c.Method<&TouchScreenKeyboard::get_wasCanceled>("get_wasCanceled");
+    c.Method<&TouchScreenKeyboard::Destroy>("Destroy");
+    c.Method<&TouchScreenKeyboard::get_isSupported>("get_isSupported");
+    c.Method<&TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper>(
+        "TouchScreenKeyboard_InternalConstructorHelper", SR::MethodAttr::Private);
 }
 
 namespace OrvexEngine

@@ -4,10 +4,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TrackedReference, "OrvexEngine.dll", "OrvexEngin
 {
     using OrvexEngine::TrackedReference;
     c.Field("m_Ptr", &TrackedReference::m_Ptr, ScriptRuntime::FieldAttr::Private);
-    c.Method("op_Equality", &TrackedReference::op_Equality);
-    c.Method("op_Inequality", &TrackedReference::op_Inequality);
-    c.Method("Equals", &TrackedReference::Equals);
-    c.Method("GetHashCode", &TrackedReference::GetHashCode);
+    c.Method<&TrackedReference::op_Equality>("op_Equality");
+    c.Method<&TrackedReference::op_Inequality>("op_Inequality");
+    c.Method<&TrackedReference::Equals>("Equals");
+    c.Method<&TrackedReference::GetHashCode>("GetHashCode");
 }
 
 namespace OrvexEngine

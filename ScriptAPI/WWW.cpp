@@ -22,26 +22,26 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWW, "OrvexEngine.dll", "OrvexEngine", "WWW")
     c.Attributes(SR::ClassAttr::Sealed);
     c.Implements<SR::IDisposableInterface>();
     c.Field("m_Ptr", &WWW::m_Ptr, SR::FieldAttr::Private);
-    c.Method("get_isDone", &WWW::get_isDone);
-    c.Method("get_error", &WWW::get_error);
-    c.Method("get_bytes", &WWW::get_bytes);
-    c.Method("get_text", &WWW::get_text);
-    c.Method("get_responseHeadersString", &WWW::get_responseHeadersString);
-    c.Method("get_responseHeaders", &WWW::get_responseHeaders);
-    c.Method("get_texture", &WWW::get_texture);
-    c.Method("GetTexture", &WWW::GetTexture);
-    c.Method("Dispose", &WWW::Dispose);
-    c.Method("EscapeURL", static_cast<Ref<SR::String> (*)(Ref<SR::String>)>(&WWW::EscapeURL));
-    c.Method("EscapeURL", static_cast<Ref<SR::String> (*)(Ref<SR::String>, Ref<SR::Encoding>)>(&WWW::EscapeURL));
-    c.Method("get_DefaultEncoding", &WWW::get_DefaultEncoding);
-    c.Method("FlattenedHeadersFrom",
-             static_cast<ArrayRef<Ref<SR::String>> (*)(Ref<SR::Hashtable>)>(&WWW::FlattenedHeadersFrom));
-    c.Method("FlattenedHeadersFrom",
-             static_cast<ArrayRef<Ref<SR::String>> (*)(Ref<StringDictionary>)>(&WWW::FlattenedHeadersFrom));
-    c.Method("ParseHTTPHeaderString", &WWW::ParseHTTPHeaderString);
-    c.Method("GetTextEncoder", &WWW::GetTextEncoder, SR::MethodAttr::Private);
-    c.Method("InitWWW", &WWW::InitWWW, SR::MethodAttr::Private);
-    c.Method("DestroyWWW", &WWW::DestroyWWW, SR::MethodAttr::Private);
+    c.Method<&WWW::get_isDone>("get_isDone");
+    c.Method<&WWW::get_error>("get_error");
+    c.Method<&WWW::get_bytes>("get_bytes");
+    c.Method<&WWW::get_text>("get_text");
+    c.Method<&WWW::get_responseHeadersString>("get_responseHeadersString");
+    c.Method<&WWW::get_responseHeaders>("get_responseHeaders");
+    c.Method<&WWW::get_texture>("get_texture");
+    c.Method<&WWW::GetTexture>("GetTexture");
+    c.Method<&WWW::Dispose>("Dispose");
+    c.Method<static_cast<Ref<SR::String> (*)(Ref<SR::String>)>(&WWW::EscapeURL)>("EscapeURL");
+    c.Method<static_cast<Ref<SR::String> (*)(Ref<SR::String>, Ref<SR::Encoding>)>(&WWW::EscapeURL)>("EscapeURL");
+    c.Method<&WWW::get_DefaultEncoding>("get_DefaultEncoding");
+    c.Method<static_cast<ArrayRef<Ref<SR::String>> (*)(Ref<SR::Hashtable>)>(&WWW::FlattenedHeadersFrom)>(
+        "FlattenedHeadersFrom");
+    c.Method<static_cast<ArrayRef<Ref<SR::String>> (*)(Ref<StringDictionary>)>(&WWW::FlattenedHeadersFrom)>(
+        "FlattenedHeadersFrom");
+    c.Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString");
+    c.Method<&WWW::GetTextEncoder>("GetTextEncoder", SR::MethodAttr::Private);
+    c.Method<&WWW::InitWWW>("InitWWW", SR::MethodAttr::Private);
+    c.Method<&WWW::DestroyWWW>("DestroyWWW", SR::MethodAttr::Private);
 }
 
 namespace OrvexEngine

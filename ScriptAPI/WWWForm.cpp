@@ -18,16 +18,15 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWWForm, "OrvexEngine.dll", "OrvexEngine", "WWWF
     c.Field("boundary", &WWWForm::boundary, Private);
     c.Field("containsFiles", &WWWForm::containsFiles, Private);
     c.Constructor(&WWWForm::Construct);
-    c.Method("AddField", static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>)>(&WWWForm::AddField));
-    c.Method("AddField",
-             static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>, Ref<SR::Encoding>)>(&WWWForm::AddField));
-    c.Method("AddBinaryData",
-             static_cast<void (WWWForm::*)(Ref<SR::String>, ArrayRef<uint8_t>)>(&WWWForm::AddBinaryData));
-    c.Method("AddBinaryData",
-             static_cast<void (WWWForm::*)(Ref<SR::String>, ArrayRef<uint8_t>, Ref<SR::String>, Ref<SR::String>)>(
-                 &WWWForm::AddBinaryData));
-    c.Method("get_headers", &WWWForm::get_headers);
-    c.Method("get_data", &WWWForm::get_data);
+    c.Method<static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>)>(&WWWForm::AddField)>("AddField");
+    c.Method<static_cast<void (WWWForm::*)(Ref<SR::String>, Ref<SR::String>, Ref<SR::Encoding>)>(&WWWForm::AddField)>(
+        "AddField");
+    c.Method<static_cast<void (WWWForm::*)(Ref<SR::String>, ArrayRef<uint8_t>)>(&WWWForm::AddBinaryData)>(
+        "AddBinaryData");
+    c.Method<static_cast<void (WWWForm::*)(Ref<SR::String>, ArrayRef<uint8_t>, Ref<SR::String>, Ref<SR::String>)>(
+        &WWWForm::AddBinaryData)>("AddBinaryData");
+    c.Method<&WWWForm::get_headers>("get_headers");
+    c.Method<&WWWForm::get_data>("get_data");
 }
 
 namespace OrvexEngine

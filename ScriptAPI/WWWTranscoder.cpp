@@ -18,19 +18,17 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWWTranscoder, "OrvexEngine.dll", "OrvexEngine",
     c.StaticField("qpEscapeChar", &WWWTranscoder::qpEscapeChar, Private | Static);
     c.StaticField("qpSpace", &WWWTranscoder::qpSpace, Private | Static);
     c.StaticField("qpForbidden", &WWWTranscoder::qpForbidden, Private | Static);
-    c.Method("Byte2Hex", &WWWTranscoder::Byte2Hex);
-    c.Method("URLEncode", static_cast<OrvexEngine::ArrayRef<uint8_t> (*)(OrvexEngine::ArrayRef<uint8_t>)>(
-                              &WWWTranscoder::URLEncode));
-    c.Method(
-        "URLEncode",
-        static_cast<OrvexEngine::Ref<SR::String> (*)(OrvexEngine::Ref<SR::String>, OrvexEngine::Ref<SR::Encoding>)>(
-            &WWWTranscoder::URLEncode));
-    c.Method("QPEncode", &WWWTranscoder::QPEncode);
-    c.Method("Encode", &WWWTranscoder::Encode);
-    c.Method("ByteArrayContains", &WWWTranscoder::ByteArrayContains);
-    c.Method("SevenBitClean", static_cast<bool (*)(OrvexEngine::ArrayRef<uint8_t>)>(&WWWTranscoder::SevenBitClean));
-    c.Method("SevenBitClean", static_cast<bool (*)(OrvexEngine::Ref<SR::String>, OrvexEngine::Ref<SR::Encoding>)>(
-                                  &WWWTranscoder::SevenBitClean));
+    c.Method<&WWWTranscoder::Byte2Hex>("Byte2Hex");
+    c.Method<static_cast<OrvexEngine::ArrayRef<uint8_t> (*)(OrvexEngine::ArrayRef<uint8_t>)>(
+        &WWWTranscoder::URLEncode)>("URLEncode");
+    c.Method<static_cast<OrvexEngine::Ref<SR::String> (*)(
+        OrvexEngine::Ref<SR::String>, OrvexEngine::Ref<SR::Encoding>)>(&WWWTranscoder::URLEncode)>("URLEncode");
+    c.Method<&WWWTranscoder::QPEncode>("QPEncode");
+    c.Method<&WWWTranscoder::Encode>("Encode");
+    c.Method<&WWWTranscoder::ByteArrayContains>("ByteArrayContains");
+    c.Method<static_cast<bool (*)(OrvexEngine::ArrayRef<uint8_t>)>(&WWWTranscoder::SevenBitClean)>("SevenBitClean");
+    c.Method<static_cast<bool (*)(OrvexEngine::Ref<SR::String>, OrvexEngine::Ref<SR::Encoding>)>(
+        &WWWTranscoder::SevenBitClean)>("SevenBitClean");
 }
 
 namespace OrvexEngine

@@ -9,7 +9,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WaitForSeconds, "OrvexEngine.dll", "OrvexEngine"
 {
     c.Attributes(ScriptRuntime::ClassAttr::Sealed);
     c.Field("m_Seconds", &OrvexEngine::WaitForSeconds::m_Seconds, ScriptRuntime::FieldAttr::Private);
-    c.Method(".ctor", &OrvexEngine::WaitForSeconds::Construct);
+    c.Method<&OrvexEngine::WaitForSeconds::Construct>(".ctor");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::WaitForFixedUpdate, "OrvexEngine.dll", "OrvexEngine", "WaitForFixedUpdate")
@@ -26,7 +26,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Coroutine, "OrvexEngine.dll", "OrvexEngine", "Co
 {
     c.Attributes(ScriptRuntime::ClassAttr::Sealed);
     c.Field("m_Ptr", &OrvexEngine::Coroutine::m_Ptr, ScriptRuntime::FieldAttr::Private);
-    c.Method("ReleaseCoroutine", &OrvexEngine::Coroutine::ReleaseCoroutine, ScriptRuntime::MethodAttr::Private);
+    c.Method<&OrvexEngine::Coroutine::ReleaseCoroutine>("ReleaseCoroutine", ScriptRuntime::MethodAttr::Private);
 }
 
 namespace OrvexEngine

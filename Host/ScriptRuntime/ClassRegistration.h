@@ -15,8 +15,8 @@
 //       c.Field("speed", &QZ_Logic::speed);
 //       c.Field("manager", &QZ_Logic::manager);
 //       c.Constructor(&QZ_Logic::ScriptConstructor);
-//       c.Method("Update", &QZ_Logic::Update);
-//       c.Method("Blink", &QZ_Logic::Blink);
+//       c.Method<&QZ_Logic::Update>("Update");
+//       c.Method<&QZ_Logic::Blink>("Blink");
 //   }
 //
 // Classes are built on first use of StaticClass(); the registration also runs at static
@@ -273,14 +273,36 @@ void StoreResult(Call&& call, void* result)
         *static_cast<Plain*>(result) = call();
 }
 
-template <class T, class F, class R, class... A>
+// Where an invoker finds the C++ function it calls: stored in the method
+// record (registered at run time), or fixed at compile time, which lets the
+// compiler call it directly and inline it into the invoker.
+struct StoredFunction
+{
+    template <class F>
+    static F Get(const Method& method)
+    {
+        F function;
+        std::memcpy(&function, method.GetTarget(), sizeof function);
+        return function;
+    }
+};
+template <auto kFunction>
+struct FixedFunction
+{
+    template <class F>
+    static constexpr F Get(const Method&)
+    {
+        return kFunction;
+    }
+};
+
+template <class Source, class T, class F, class R, class... A>
 struct MemberInvoker
 {
     template <size_t... I>
     static Ref<Object> Call(const Method& method, Object* self, void* const* args, std::index_sequence<I...>)
     {
-        F function;
-        std::memcpy(&function, method.GetTarget(), sizeof function);
+        const F function = Source::template Get<F>(method);
         T* target = SelfCast<T>(self);
         return CallAndConvert<R>([&]() -> decltype(auto)
                                  { return (target->*function)(ArgTraits<A>::Get(args[I])...); });
@@ -293,8 +315,7 @@ struct MemberInvoker
     static void CallDirect(const Method& method, Object* self, void* const* args, void* result,
                            std::index_sequence<I...>)
     {
-        F function;
-        std::memcpy(&function, method.GetTarget(), sizeof function);
+        const F function = Source::template Get<F>(method);
         T* target = SelfCast<T>(self);
         StoreResult<R>([&]() -> decltype(auto) { return (target->*function)(ArgTraits<A>::Get(args[I])...); }, result);
     }
@@ -304,14 +325,13 @@ struct MemberInvoker
     }
 };
 
-template <class F, class R, class... A>
+template <class Source, class F, class R, class... A>
 struct StaticInvoker
 {
     template <size_t... I>
     static Ref<Object> Call(const Method& method, void* const* args, std::index_sequence<I...>)
     {
-        F function;
-        std::memcpy(&function, method.GetTarget(), sizeof function);
+        const F function = Source::template Get<F>(method);
         return CallAndConvert<R>([&]() -> decltype(auto) { return function(ArgTraits<A>::Get(args[I])...); });
     }
     static Ref<Object> Invoke(const Method& method, Object*, void* const* args)
@@ -321,8 +341,7 @@ struct StaticInvoker
     template <size_t... I>
     static void CallDirect(const Method& method, void* const* args, void* result, std::index_sequence<I...>)
     {
-        F function;
-        std::memcpy(&function, method.GetTarget(), sizeof function);
+        const F function = Source::template Get<F>(method);
         StoreResult<R>([&]() -> decltype(auto) { return function(ArgTraits<A>::Get(args[I])...); }, result);
     }
     static void Direct(const Method& method, Object*, void* const* args, void* result)
@@ -331,25 +350,25 @@ struct StaticInvoker
     }
 };
 
-template <class T, class F>
+template <class T, class F, class Source = StoredFunction>
 struct Signature;
-template <class T, class C, class R, class... A>
-struct Signature<T, R (C::*)(A...)>
+template <class T, class C, class R, class... A, class Source>
+struct Signature<T, R (C::*)(A...), Source>
 {
-    using Invoker = MemberInvoker<T, R (C::*)(A...), R, A...>;
+    using Invoker = MemberInvoker<Source, T, R (C::*)(A...), R, A...>;
     static constexpr bool kStatic = false;
     static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
-template <class T, class C, class R, class... A>
-struct Signature<T, R (C::*)(A...) const> : Signature<T, R (C::*)(A...)>
+template <class T, class C, class R, class... A, class Source>
+struct Signature<T, R (C::*)(A...) const, Source> : Signature<T, R (C::*)(A...), Source>
 {
-    using Invoker = MemberInvoker<T, R (C::*)(A...) const, R, A...>;
+    using Invoker = MemberInvoker<Source, T, R (C::*)(A...) const, R, A...>;
 };
-template <class T, class R, class... A>
-struct Signature<T, R (*)(A...)>
+template <class T, class R, class... A, class Source>
+struct Signature<T, R (*)(A...), Source>
 {
-    using Invoker = StaticInvoker<R (*)(A...), R, A...>;
+    using Invoker = StaticInvoker<Source, R (*)(A...), R, A...>;
     static constexpr bool kStatic = true;
     static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
@@ -438,18 +457,21 @@ public:
         return *this;
     }
 
+    // A method bound to a function known at compile time: c.Method<&T::Update>("Update").
+    // Its invokers call the function directly, one indirect call less per call.
+    template <auto kFunction>
+    ClassBuilder& Method(std::string_view name, uint32_t attributes = MethodAttr::Public,
+                         std::initializer_list<ClassGetter> customAttributes = {})
+    {
+        return AddBoundMethod<Detail::Signature<T, decltype(kFunction), Detail::FixedFunction<kFunction>>>(
+            name, kFunction, attributes, customAttributes);
+    }
+    // A method bound to a function chosen at run time.
     template <class F>
     ClassBuilder& Method(std::string_view name, F function, uint32_t attributes = MethodAttr::Public,
                          std::initializer_list<ClassGetter> customAttributes = {})
     {
-        using Sig = Detail::Signature<T, F>;
-        ScriptRuntime::Method& m = AddMethod(name, attributes | (Sig::kStatic ? MethodAttr::Static : 0u), Sig::Params(),
-                                             Sig::Return(), customAttributes);
-        static_assert(sizeof(F) <= sizeof(m.m_Target));
-        std::memcpy(m.m_Target, &function, sizeof function);
-        m.m_Invoker = &Sig::Invoker::Invoke;
-        m.m_DirectInvoker = &Sig::Invoker::Direct;
-        return *this;
+        return AddBoundMethod<Detail::Signature<T, F>>(name, function, attributes, customAttributes);
     }
     // A method without a body (interface or abstract); calls go to the override.
     template <class Sig>
@@ -528,6 +550,18 @@ private:
         f.type = type;
         f.customAttributes.assign(customAttributes.begin(), customAttributes.end());
         m_Class.m_Fields.push_back(std::move(f));
+    }
+    template <class Sig, class F>
+    ClassBuilder& AddBoundMethod(std::string_view name, F function, uint32_t attributes,
+                                 std::initializer_list<ClassGetter> customAttributes)
+    {
+        ScriptRuntime::Method& m = AddMethod(name, attributes | (Sig::kStatic ? MethodAttr::Static : 0u), Sig::Params(),
+                                             Sig::Return(), customAttributes);
+        static_assert(sizeof(F) <= sizeof(m.m_Target));
+        std::memcpy(m.m_Target, &function, sizeof function);
+        m.m_Invoker = &Sig::Invoker::Invoke;
+        m.m_DirectInvoker = &Sig::Invoker::Direct;
+        return *this;
     }
     ScriptRuntime::Method& AddMethod(std::string_view name, uint32_t attributes, std::vector<TypeGetter> params,
                                      TypeGetter ret, std::initializer_list<ClassGetter> customAttributes)

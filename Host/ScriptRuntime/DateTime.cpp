@@ -40,9 +40,9 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day)
 ORVEX_SCRIPT_CLASS(DateTime, kCoreLibraryName, "System", "DateTime")
 {
     c.Field("ticks", &DateTime::ticks, FieldAttr::Private);
-    c.Method("get_MinValue", &DateTime::get_MinValue);
-    c.Method("get_Now", &DateTime::get_Now);
-    c.Method("ToString", &DateTime::ToString);
+    c.Method<&DateTime::get_MinValue>("get_MinValue");
+    c.Method<&DateTime::get_Now>("get_Now");
+    c.Method<&DateTime::ToString>("ToString");
 }
 
 DateTime DateTime::get_Now()

@@ -15,10 +15,10 @@ ORVEX_SCRIPT_CLASS(CoroutineEnumerator, kCoreLibraryName, "System.Runtime.Compil
     c.Field("m_Self", &CoroutineEnumerator::m_Self, FieldAttr::Private);
     c.Field("m_Current", &CoroutineEnumerator::m_Current, FieldAttr::Private);
     c.Field("m_Nested", &CoroutineEnumerator::m_Nested, FieldAttr::Private);
-    c.Method("MoveNext", &CoroutineEnumerator::MoveNext, MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("get_Current", &CoroutineEnumerator::get_Current, MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Reset", &CoroutineEnumerator::Reset, MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Dispose", &CoroutineEnumerator::Dispose, MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&CoroutineEnumerator::MoveNext>("MoveNext", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&CoroutineEnumerator::get_Current>("get_Current", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&CoroutineEnumerator::Reset>("Reset", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&CoroutineEnumerator::Dispose>("Dispose", MethodAttr::Public | MethodAttr::Virtual);
 }
 
 Enumerator Enumerator::promise_type::get_return_object()

@@ -44,9 +44,11 @@ class ResolvedCalls
 {
 public:
     ResolvedCalls()
-        : m_Thread(Detail::CurrentThreadRecord())
+        : m_Thread(Detail::CurrentThreadRecord()),
+          m_RunFrame{nullptr, m_Thread.innermost}
     {
     }
+    ~ResolvedCalls() { Leave(); }
     ResolvedCalls(const ResolvedCalls&) = delete;
     ResolvedCalls& operator=(const ResolvedCalls&) = delete;
 
@@ -54,6 +56,7 @@ public:
     // set on failure only.
     bool Call(const Method& callee, Object* target, Ref<Exception>* exception)
     {
+        Leave();
         // Refusals (thread not attached, no instance) take the general path,
         // which says why; so do static methods, whose target it drops.
         if (m_Thread.attachCount == 0 || target == nullptr || callee.IsStatic())
@@ -74,8 +77,44 @@ public:
         return true;
     }
 
+    // Call of an instance method on its target for callers that make nothing
+    // but such calls until they Leave() (an update pass): the call's frame
+    // stays recorded after it returns, on top of the frame that was innermost
+    // when this object was made, and the next call only renames it. Leave()
+    // before running anything else on the thread; a failed call has left.
+    bool CallInRun(const Method& callee, Object& target, Ref<Exception>* exception)
+    {
+        // Tested per call: a call may detach the thread.
+        if (m_Thread.attachCount == 0) [[unlikely]]
+        {
+            Leave();
+            return InvokeResolved(callee, &target, nullptr, nullptr, exception);
+        }
+        m_RunFrame.method = &callee;
+        m_Thread.innermost = &m_RunFrame;
+        try
+        {
+            callee.GetDirectInvoker()(callee, &target, nullptr, nullptr);
+        }
+        catch (...)
+        {
+            Detail::SettleFailedCall(exception);
+            Leave();
+            return false;
+        }
+        return true;
+    }
+    // Takes the frame of the latest CallInRun off the record; nothing when it
+    // is not there.
+    void Leave()
+    {
+        if (m_Thread.innermost == &m_RunFrame)
+            m_Thread.innermost = m_RunFrame.outer;
+    }
+
 private:
     ThreadRecord& m_Thread;
+    FrameLink m_RunFrame;
 };
 
 // Allocates an object of the class with zeroed fields; no script constructor runs.

@@ -38,8 +38,8 @@ template <class T>
 const Class& Action<T>::StaticClass()
 {
     static const Class& klass = ClassBuilder<Action<T>>::Build(
-        kCoreLibraryName, "System", "Action`1", [](ClassBuilder<Action<T>>& c) { c.Method("Invoke", &Action::Invoke); },
-        false);
+        kCoreLibraryName, "System", "Action`1",
+        [](ClassBuilder<Action<T>>& c) { c.template Method<&Action::Invoke>("Invoke"); }, false);
     return klass;
 }
 } // namespace ScriptRuntime

@@ -18,10 +18,10 @@ bool ManagedKeyEquals(const Object* a, const Object* b)
 
 ORVEX_SCRIPT_CLASS(Hashtable, kCoreLibraryName, "System.Collections", "Hashtable")
 {
-    c.Method("get_Count", &Hashtable::get_Count);
-    c.Method("Add", &Hashtable::Add);
-    c.Method("set_Item", &Hashtable::set_Item);
-    c.Method("get_Item", &Hashtable::get_Item);
-    c.Method("ContainsKey", &Hashtable::ContainsKey);
+    c.Method<&Hashtable::get_Count>("get_Count");
+    c.Method<&Hashtable::Add>("Add");
+    c.Method<&Hashtable::set_Item>("set_Item");
+    c.Method<&Hashtable::get_Item>("get_Item");
+    c.Method<&Hashtable::ContainsKey>("ContainsKey");
 }
 } // namespace ScriptRuntime

@@ -123,12 +123,12 @@ const Class& Dictionary<K, V>::StaticClass()
         kCoreLibraryName, "System.Collections.Generic", "Dictionary`2",
         [](ClassBuilder<Dictionary<K, V>>& c)
         {
-            c.Method("get_Count", &Dictionary::get_Count);
-            c.Method("Add", &Dictionary::Add);
-            c.Method("set_Item", &Dictionary::set_Item);
-            c.Method("ContainsKey", &Dictionary::ContainsKey);
-            c.Method("TryGetValue", &Dictionary::TryGetValue);
-            c.Method("Remove", &Dictionary::Remove);
+            c.template Method<&Dictionary::get_Count>("get_Count");
+            c.template Method<&Dictionary::Add>("Add");
+            c.template Method<&Dictionary::set_Item>("set_Item");
+            c.template Method<&Dictionary::ContainsKey>("ContainsKey");
+            c.template Method<&Dictionary::TryGetValue>("TryGetValue");
+            c.template Method<&Dictionary::Remove>("Remove");
         },
         false);
     return klass;

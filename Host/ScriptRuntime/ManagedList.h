@@ -87,10 +87,10 @@ const Class& List<T>::StaticClass()
             c.Field("_items", &List<T>::_items, FieldAttr::Private);
             c.Field("_size", &List<T>::_size, FieldAttr::Private);
             c.Field("_version", &List<T>::_version, FieldAttr::Private);
-            c.Method("get_Count", &List<T>::Count);
-            c.Method("Add", &List<T>::Add);
-            c.Method("RemoveAt", &List<T>::RemoveAt);
-            c.Method("Clear", &List<T>::Clear);
+            c.template Method<&List<T>::Count>("get_Count");
+            c.template Method<&List<T>::Add>("Add");
+            c.template Method<&List<T>::RemoveAt>("RemoveAt");
+            c.template Method<&List<T>::Clear>("Clear");
             Detail::MakeGenericInstance(c.Record(), ListDefinition::StaticClass(), Detail::ElementClassOf<T>());
         },
         false);

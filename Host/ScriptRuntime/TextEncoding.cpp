@@ -48,12 +48,12 @@ const char* WebNameOf(Encoding::Kind kind)
 
 ORVEX_SCRIPT_CLASS(Encoding, kCoreLibraryName, "System.Text", "Encoding")
 {
-    c.Method("get_UTF8", &Encoding::get_UTF8);
-    c.Method("get_ASCII", &Encoding::get_ASCII);
-    c.Method("GetEncoding", &Encoding::GetEncoding);
-    c.Method("GetBytes", &Encoding::GetBytes);
-    c.Method("GetString", &Encoding::GetString);
-    c.Method("get_WebName", &Encoding::get_WebName);
+    c.Method<&Encoding::get_UTF8>("get_UTF8");
+    c.Method<&Encoding::get_ASCII>("get_ASCII");
+    c.Method<&Encoding::GetEncoding>("GetEncoding");
+    c.Method<&Encoding::GetBytes>("GetBytes");
+    c.Method<&Encoding::GetString>("GetString");
+    c.Method<&Encoding::get_WebName>("get_WebName");
 }
 
 Ref<Encoding> Encoding::Make(Kind kind)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -108,7 +109,8 @@ namespace
 // behaviour that lets go of such an instance during its call (the script
 // destroyed it) hands its reference here instead, so the running method's
 // object outlives the call; the call drops it afterwards. A run of direct
-// calls keeps one record and names the instance only while its call runs.
+// calls keeps one record naming the instance of its latest call: between
+// calls only the run's own code runs.
 struct RunningPassCall
 {
     ScriptingObjectPtr instance;
@@ -164,10 +166,6 @@ ScriptingEngineObjectData EngineDataOf(ScriptingObjectPtr script)
     return data;
 }
 
-// How many entries ahead a run asks for the instance it will call: a call
-// costs a few nanoseconds, a miss to memory a hundred. A stale address is
-// harmless here.
-constexpr size_t kPassPrefetchDistance = 16;
 } // namespace
 
 // The update managers hand runs of these entries here in place of Update,
@@ -178,38 +176,45 @@ constexpr size_t kPassPrefetchDistance = 16;
 template <int kSlot>
 size_t MonoBehaviour::RunPassDirect(const BehaviourEntry* entries, size_t count)
 {
-    ScriptingResolvedCalls calls;
+    // An activation change ends before the call that began it returns, so one
+    // under way now lasts through every call of the run: the general path
+    // takes the first entry, and the manager hands over the rest again.
+    if (GameObject::IsChangingActivation())
+    {
+        static_cast<MonoBehaviour*>(entries[0].node->GetOwner())->InvokeUpdateMessage(kSlot);
+        return 1;
+    }
     RunningPassCallScope running;
+    // Left before `running` drops an instance handed over.
+    ScriptingResolvedCalls calls;
     ScriptingExceptionRef exception;
     size_t i = 0;
     for (; i < count; ++i)
     {
-        if (i + kPassPrefetchDistance < count)
-            __builtin_prefetch(entries[i + kPassPrefetchDistance].direct.object);
         const BehaviourEntry current = entries[i];
-        if (current.node == nullptr)
-            continue;
         if (current.direct.run != &RunPassDirect<kSlot>)
+        {
+            if (current.node == nullptr)
+                continue;
             break;
+        }
         // The instance's engine data is read only off the common path: the
         // method itself may touch none of that cache line.
         ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(current.direct.object);
-        if (GameObject::IsChangingActivation())
-        {
-            static_cast<MonoBehaviour*>(static_cast<Object*>(EngineDataOf(script).cachedPtr))
-                ->InvokeUpdateMessage(kSlot);
-            continue;
-        }
         running.call.instance = script;
-        const bool ran = calls.Call(*static_cast<ScriptingMethodPtr>(current.direct.method), script, &exception);
-        if (!ran && exception)
+        if (!calls.CallInRun(*static_cast<ScriptingMethodPtr>(current.direct.method), *script, &exception)) [[unlikely]]
         {
             // Still readable: a behaviour that let go of the instance meanwhile
             // handed it to `running`, and unbinding keeps the instance id.
-            LogScriptingException(exception.Get(), EngineDataOf(script).instanceID);
+            if (exception)
+                LogScriptingException(exception.Get(), EngineDataOf(script).instanceID);
             exception = nullptr;
         }
-        running.DropHandedOver();
+        if (running.call.handedOver != nullptr) [[unlikely]]
+        {
+            calls.Leave();
+            running.DropHandedOver();
+        }
     }
     return i;
 }
@@ -235,7 +240,11 @@ void MonoBehaviour::RefreshPassCalls()
         ScriptingMethodRef method = GetMethod(pass.slot);
         if (usable && method)
             if (ScriptingMethodPtr callee = ScriptingResolveMethodFor(method.method, &instance->GetClass()))
+            {
+                // The method cache holds instance methods only; the run relies on it.
+                ORVEX_ASSERT(ScriptingMethodIsInstance(callee), "a pass method is an instance method");
                 call = BehaviourDirectCall{pass.run, instance, callee};
+            }
         pass.node->SetDirectCall(call);
     }
 }

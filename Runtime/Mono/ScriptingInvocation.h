@@ -115,8 +115,8 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
 bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args, void* result,
                              ScriptingExceptionRef* outException);
 // Many ScriptingInvokeResolved calls in a row without arguments or result, for
-// the update passes; Call(*callee, target, &exception) sets the exception on
-// failure only.
+// the update passes; Call(*callee, target, &exception) and CallInRun (see
+// ScriptRuntime::ResolvedCalls) set the exception on failure only.
 using ScriptingResolvedCalls = ScriptRuntime::ResolvedCalls;
 
 class ScriptingInvocationNoArgs

@@ -16,15 +16,15 @@ ORVEX_SCRIPT_CLASS(GcLeaderboard, "OrvexEngine.dll", "OrvexEngine.SocialPlatform
     c.Attributes(SR::ClassAttr::Sealed);
     c.Field("m_InternalLeaderboard", &GcLeaderboard::m_InternalLeaderboard, Private);
     c.Field("m_GenericLeaderboard", &GcLeaderboard::m_GenericLeaderboard, Private);
-    c.Method("SetScores", &GcLeaderboard::SetScores);
-    c.Method("SetLocalScore", &GcLeaderboard::SetLocalScore);
-    c.Method("SetMaxRange", &GcLeaderboard::SetMaxRange);
-    c.Method("SetTitle", &GcLeaderboard::SetTitle);
-    c.Method("Contains", &GcLeaderboard::Contains);
-    c.Method("Loading", &GcLeaderboard::Loading);
-    c.Method("Dispose", &GcLeaderboard::Dispose);
-    c.Method("Internal_LoadScores", &GcLeaderboard::Internal_LoadScores, SR::MethodAttr::Private);
-    c.Method("Internal_LoadScoresWithUsers", &GcLeaderboard::Internal_LoadScoresWithUsers, SR::MethodAttr::Private);
+    c.Method<&GcLeaderboard::SetScores>("SetScores");
+    c.Method<&GcLeaderboard::SetLocalScore>("SetLocalScore");
+    c.Method<&GcLeaderboard::SetMaxRange>("SetMaxRange");
+    c.Method<&GcLeaderboard::SetTitle>("SetTitle");
+    c.Method<&GcLeaderboard::Contains>("Contains");
+    c.Method<&GcLeaderboard::Loading>("Loading");
+    c.Method<&GcLeaderboard::Dispose>("Dispose");
+    c.Method<&GcLeaderboard::Internal_LoadScores>("Internal_LoadScores", SR::MethodAttr::Private);
+    c.Method<&GcLeaderboard::Internal_LoadScoresWithUsers>("Internal_LoadScoresWithUsers", SR::MethodAttr::Private);
 }
 
 ORVEX_SCRIPT_CLASS(GameCenterPlatform, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter",
@@ -49,65 +49,65 @@ ORVEX_SCRIPT_CLASS(GameCenterPlatform, "OrvexEngine.dll", "OrvexEngine.SocialPla
     c.StaticField("m_LocalUser", &G::m_LocalUser, Private);
     c.StaticField("m_GcBoards", &G::m_GcBoards, Private);
 
-    c.Method("Authenticate", &G::Authenticate);
-    c.Method("LoadFriends", &G::LoadFriends);
-    c.Method("get_localUser", &G::get_localUser);
-    c.Method("LoadAchievementDescriptions", &G::LoadAchievementDescriptions);
-    c.Method("ReportProgress", &G::ReportProgress);
-    c.Method("LoadAchievements", &G::LoadAchievements);
-    c.Method("ReportScore", &G::ReportScore);
-    c.Method("LoadScores", static_cast<void (G::*)(Ref<SR::String>, Ref<ScoresCallback>)>(&G::LoadScores));
-    c.Method("LoadScores", static_cast<void (G::*)(Ref<Leaderboard>, Ref<BoolCallback>)>(&G::LoadScores));
-    c.Method("GetLoading", &G::GetLoading);
-    c.Method("ShowAchievementsUI", &G::ShowAchievementsUI);
-    c.Method("ShowLeaderboardUI", static_cast<void (G::*)()>(&G::ShowLeaderboardUI));
-    c.Method("LoadUsers", &G::LoadUsers);
-    c.Method("CreateLeaderboard", &G::CreateLeaderboard);
-    c.Method("CreateAchievement", &G::CreateAchievement);
-    c.Method("ResetAllAchievements", &G::ResetAllAchievements);
-    c.Method("ShowDefaultAchievementCompletionBanner", &G::ShowDefaultAchievementCompletionBanner);
-    c.Method("ShowLeaderboardUI", static_cast<void (*)(Ref<SR::String>, TimeScope)>(&G::ShowLeaderboardUI));
+    c.Method<&G::Authenticate>("Authenticate");
+    c.Method<&G::LoadFriends>("LoadFriends");
+    c.Method<&G::get_localUser>("get_localUser");
+    c.Method<&G::LoadAchievementDescriptions>("LoadAchievementDescriptions");
+    c.Method<&G::ReportProgress>("ReportProgress");
+    c.Method<&G::LoadAchievements>("LoadAchievements");
+    c.Method<&G::ReportScore>("ReportScore");
+    c.Method<static_cast<void (G::*)(Ref<SR::String>, Ref<ScoresCallback>)>(&G::LoadScores)>("LoadScores");
+    c.Method<static_cast<void (G::*)(Ref<Leaderboard>, Ref<BoolCallback>)>(&G::LoadScores)>("LoadScores");
+    c.Method<&G::GetLoading>("GetLoading");
+    c.Method<&G::ShowAchievementsUI>("ShowAchievementsUI");
+    c.Method<static_cast<void (G::*)()>(&G::ShowLeaderboardUI)>("ShowLeaderboardUI");
+    c.Method<&G::LoadUsers>("LoadUsers");
+    c.Method<&G::CreateLeaderboard>("CreateLeaderboard");
+    c.Method<&G::CreateAchievement>("CreateAchievement");
+    c.Method<&G::ResetAllAchievements>("ResetAllAchievements");
+    c.Method<&G::ShowDefaultAchievementCompletionBanner>("ShowDefaultAchievementCompletionBanner");
+    c.Method<static_cast<void (*)(Ref<SR::String>, TimeScope)>(&G::ShowLeaderboardUI)>("ShowLeaderboardUI");
 
-    c.Method("AuthenticateCallbackWrapper", &G::AuthenticateCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("ClearFriends", &G::ClearFriends, SR::MethodAttr::Private);
-    c.Method("ClearUsers", &G::ClearUsers, SR::MethodAttr::Private);
-    c.Method("SetFriends", &G::SetFriends, SR::MethodAttr::Private);
-    c.Method("SetUser", &G::SetUser, SR::MethodAttr::Private);
-    c.Method("SetFriendImage", &G::SetFriendImage, SR::MethodAttr::Private);
-    c.Method("SetUserImage", &G::SetUserImage, SR::MethodAttr::Private);
-    c.Method("TriggerFriendsCallbackWrapper", &G::TriggerFriendsCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("TriggerUsersCallbackWrapper", &G::TriggerUsersCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("ClearAchievementDescriptions", &G::ClearAchievementDescriptions, SR::MethodAttr::Private);
-    c.Method("SetAchievementDescription", &G::SetAchievementDescription, SR::MethodAttr::Private);
-    c.Method("SetAchievementDescriptionImage", &G::SetAchievementDescriptionImage, SR::MethodAttr::Private);
-    c.Method("TriggerAchievementDescriptionCallback", &G::TriggerAchievementDescriptionCallback,
-             SR::MethodAttr::Private);
-    c.Method("AchievementCallbackWrapper", &G::AchievementCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("ProgressCallbackWrapper", &G::ProgressCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("ScoreCallbackWrapper", &G::ScoreCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("ScoreLoaderCallbackWrapper", &G::ScoreLoaderCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("LeaderboardCallbackWrapper", &G::LeaderboardCallbackWrapper, SR::MethodAttr::Private);
-    c.Method("TriggerResetAchievementCallback", &G::TriggerResetAchievementCallback, SR::MethodAttr::Private);
+    c.Method<&G::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::ClearFriends>("ClearFriends", SR::MethodAttr::Private);
+    c.Method<&G::ClearUsers>("ClearUsers", SR::MethodAttr::Private);
+    c.Method<&G::SetFriends>("SetFriends", SR::MethodAttr::Private);
+    c.Method<&G::SetUser>("SetUser", SR::MethodAttr::Private);
+    c.Method<&G::SetFriendImage>("SetFriendImage", SR::MethodAttr::Private);
+    c.Method<&G::SetUserImage>("SetUserImage", SR::MethodAttr::Private);
+    c.Method<&G::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::ClearAchievementDescriptions>("ClearAchievementDescriptions", SR::MethodAttr::Private);
+    c.Method<&G::SetAchievementDescription>("SetAchievementDescription", SR::MethodAttr::Private);
+    c.Method<&G::SetAchievementDescriptionImage>("SetAchievementDescriptionImage", SR::MethodAttr::Private);
+    c.Method<&G::TriggerAchievementDescriptionCallback>("TriggerAchievementDescriptionCallback",
+                                                        SR::MethodAttr::Private);
+    c.Method<&G::AchievementCallbackWrapper>("AchievementCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::ProgressCallbackWrapper>("ProgressCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::ScoreCallbackWrapper>("ScoreCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper", SR::MethodAttr::Private);
+    c.Method<&G::TriggerResetAchievementCallback>("TriggerResetAchievementCallback", SR::MethodAttr::Private);
 
-    c.Method("Internal_Authenticate", &G::Internal_Authenticate, SR::MethodAttr::Private);
-    c.Method("Internal_Authenticated", &G::Internal_Authenticated, SR::MethodAttr::Private);
-    c.Method("Internal_UserName", &G::Internal_UserName, SR::MethodAttr::Private);
-    c.Method("Internal_UserID", &G::Internal_UserID, SR::MethodAttr::Private);
-    c.Method("Internal_Underage", &G::Internal_Underage, SR::MethodAttr::Private);
-    c.Method("Internal_UserImage", &G::Internal_UserImage, SR::MethodAttr::Private);
-    c.Method("Internal_LoadFriends", &G::Internal_LoadFriends, SR::MethodAttr::Private);
-    c.Method("Internal_LoadAchievementDescriptions", &G::Internal_LoadAchievementDescriptions, SR::MethodAttr::Private);
-    c.Method("Internal_LoadAchievements", &G::Internal_LoadAchievements, SR::MethodAttr::Private);
-    c.Method("Internal_ReportProgress", &G::Internal_ReportProgress, SR::MethodAttr::Private);
-    c.Method("Internal_ReportScore", &G::Internal_ReportScore, SR::MethodAttr::Private);
-    c.Method("Internal_LoadScores", &G::Internal_LoadScores, SR::MethodAttr::Private);
-    c.Method("Internal_ShowAchievementsUI", &G::Internal_ShowAchievementsUI, SR::MethodAttr::Private);
-    c.Method("Internal_ShowLeaderboardUI", &G::Internal_ShowLeaderboardUI, SR::MethodAttr::Private);
-    c.Method("Internal_LoadUsers", &G::Internal_LoadUsers, SR::MethodAttr::Private);
-    c.Method("Internal_ResetAllAchievements", &G::Internal_ResetAllAchievements, SR::MethodAttr::Private);
-    c.Method("Internal_ShowDefaultAchievementBanner", &G::Internal_ShowDefaultAchievementBanner,
-             SR::MethodAttr::Private);
-    c.Method("Internal_ShowSpecificLeaderboardUI", &G::Internal_ShowSpecificLeaderboardUI, SR::MethodAttr::Private);
+    c.Method<&G::Internal_Authenticate>("Internal_Authenticate", SR::MethodAttr::Private);
+    c.Method<&G::Internal_Authenticated>("Internal_Authenticated", SR::MethodAttr::Private);
+    c.Method<&G::Internal_UserName>("Internal_UserName", SR::MethodAttr::Private);
+    c.Method<&G::Internal_UserID>("Internal_UserID", SR::MethodAttr::Private);
+    c.Method<&G::Internal_Underage>("Internal_Underage", SR::MethodAttr::Private);
+    c.Method<&G::Internal_UserImage>("Internal_UserImage", SR::MethodAttr::Private);
+    c.Method<&G::Internal_LoadFriends>("Internal_LoadFriends", SR::MethodAttr::Private);
+    c.Method<&G::Internal_LoadAchievementDescriptions>("Internal_LoadAchievementDescriptions", SR::MethodAttr::Private);
+    c.Method<&G::Internal_LoadAchievements>("Internal_LoadAchievements", SR::MethodAttr::Private);
+    c.Method<&G::Internal_ReportProgress>("Internal_ReportProgress", SR::MethodAttr::Private);
+    c.Method<&G::Internal_ReportScore>("Internal_ReportScore", SR::MethodAttr::Private);
+    c.Method<&G::Internal_LoadScores>("Internal_LoadScores", SR::MethodAttr::Private);
+    c.Method<&G::Internal_ShowAchievementsUI>("Internal_ShowAchievementsUI", SR::MethodAttr::Private);
+    c.Method<&G::Internal_ShowLeaderboardUI>("Internal_ShowLeaderboardUI", SR::MethodAttr::Private);
+    c.Method<&G::Internal_LoadUsers>("Internal_LoadUsers", SR::MethodAttr::Private);
+    c.Method<&G::Internal_ResetAllAchievements>("Internal_ResetAllAchievements", SR::MethodAttr::Private);
+    c.Method<&G::Internal_ShowDefaultAchievementBanner>("Internal_ShowDefaultAchievementBanner",
+                                                        SR::MethodAttr::Private);
+    c.Method<&G::Internal_ShowSpecificLeaderboardUI>("Internal_ShowSpecificLeaderboardUI", SR::MethodAttr::Private);
 }
 
 namespace OrvexEngine

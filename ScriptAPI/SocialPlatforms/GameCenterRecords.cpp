@@ -12,8 +12,8 @@ ORVEX_SCRIPT_CLASS(GcUserProfileData, "OrvexEngine.dll", "OrvexEngine.SocialPlat
     c.Field("userID", &GcUserProfileData::userID);
     c.Field("isFriend", &GcUserProfileData::isFriend);
     c.Field("image", &GcUserProfileData::image);
-    c.Method("ToUserProfile", &GcUserProfileData::ToUserProfile);
-    c.Method("AddToArray", &GcUserProfileData::AddToArray);
+    c.Method<&GcUserProfileData::ToUserProfile>("ToUserProfile");
+    c.Method<&GcUserProfileData::AddToArray>("AddToArray");
 }
 
 ORVEX_SCRIPT_CLASS(GcAchievementDescriptionData, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter",
@@ -26,7 +26,7 @@ ORVEX_SCRIPT_CLASS(GcAchievementDescriptionData, "OrvexEngine.dll", "OrvexEngine
     c.Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
     c.Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
     c.Field("m_Points", &GcAchievementDescriptionData::m_Points);
-    c.Method("ToAchievementDescription", &GcAchievementDescriptionData::ToAchievementDescription);
+    c.Method<&GcAchievementDescriptionData::ToAchievementDescription>("ToAchievementDescription");
 }
 
 ORVEX_SCRIPT_CLASS(GcAchievementData, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter", "GcAchievementData")
@@ -36,7 +36,7 @@ ORVEX_SCRIPT_CLASS(GcAchievementData, "OrvexEngine.dll", "OrvexEngine.SocialPlat
     c.Field("m_Completed", &GcAchievementData::m_Completed);
     c.Field("m_Hidden", &GcAchievementData::m_Hidden);
     c.Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
-    c.Method("ToAchievement", &GcAchievementData::ToAchievement);
+    c.Method<&GcAchievementData::ToAchievement>("ToAchievement");
 }
 
 ORVEX_SCRIPT_CLASS(GcScoreData, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter", "GcScoreData")
@@ -48,7 +48,7 @@ ORVEX_SCRIPT_CLASS(GcScoreData, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.
     c.Field("m_FormattedValue", &GcScoreData::m_FormattedValue);
     c.Field("m_PlayerID", &GcScoreData::m_PlayerID);
     c.Field("m_Rank", &GcScoreData::m_Rank);
-    c.Method("ToScore", &GcScoreData::ToScore);
+    c.Method<&GcScoreData::ToScore>("ToScore");
 }
 
 namespace OrvexEngine

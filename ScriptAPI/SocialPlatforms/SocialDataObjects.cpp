@@ -20,14 +20,14 @@ ORVEX_SCRIPT_CLASS(UserProfile, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms"
     c.Field("m_State", &UserProfile::m_State, Private);
     c.Field("m_Image", &UserProfile::m_Image, Private);
     c.Constructor(&UserProfile::ConstructDefault);
-    c.Method("ToString", &UserProfile::ToString, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("get_userName", &UserProfile::get_userName, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("get_id", &UserProfile::get_id, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("get_isFriend", &UserProfile::get_isFriend, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("get_state", &UserProfile::get_state, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("SetUserName", &UserProfile::SetUserName);
-    c.Method("SetUserID", &UserProfile::SetUserID);
-    c.Method("SetImage", &UserProfile::SetImage);
+    c.Method<&UserProfile::ToString>("ToString", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&UserProfile::get_userName>("get_userName", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&UserProfile::get_id>("get_id", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&UserProfile::get_isFriend>("get_isFriend", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&UserProfile::get_state>("get_state", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&UserProfile::SetUserName>("SetUserName");
+    c.Method<&UserProfile::SetUserID>("SetUserID");
+    c.Method<&UserProfile::SetImage>("SetImage");
 }
 
 ORVEX_SCRIPT_CLASS(LocalUser, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "LocalUser")
@@ -37,12 +37,12 @@ ORVEX_SCRIPT_CLASS(LocalUser, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", 
     c.Field("m_Authenticated", &LocalUser::m_Authenticated, Private);
     c.Field("m_Underage", &LocalUser::m_Underage, Private);
     c.Constructor(&LocalUser::ConstructLocal);
-    c.Method("get_authenticated", &LocalUser::get_authenticated, SR::MethodAttr::Public | SR::MethodAttr::Virtual);
-    c.Method("get_friends", &LocalUser::get_friends);
-    c.Method("get_underage", &LocalUser::get_underage);
-    c.Method("SetFriends", &LocalUser::SetFriends);
-    c.Method("SetAuthenticated", &LocalUser::SetAuthenticated);
-    c.Method("SetUnderage", &LocalUser::SetUnderage);
+    c.Method<&LocalUser::get_authenticated>("get_authenticated", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&LocalUser::get_friends>("get_friends");
+    c.Method<&LocalUser::get_underage>("get_underage");
+    c.Method<&LocalUser::SetFriends>("SetFriends");
+    c.Method<&LocalUser::SetAuthenticated>("SetAuthenticated");
+    c.Method<&LocalUser::SetUnderage>("SetUnderage");
 }
 
 ORVEX_SCRIPT_CLASS(Achievement, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "Achievement")
@@ -54,14 +54,14 @@ ORVEX_SCRIPT_CLASS(Achievement, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms"
     c.Field("m_LastReportedDate", &Achievement::m_LastReportedDate, Private);
     c.Field("id", &Achievement::id, Private);
     c.Field("percentCompleted", &Achievement::percentCompleted, Private);
-    c.Method("ToString", &Achievement::ToString, virtualMethod);
-    c.Method("get_id", &Achievement::get_id, virtualMethod);
-    c.Method("set_id", &Achievement::set_id, virtualMethod);
-    c.Method("get_percentCompleted", &Achievement::get_percentCompleted, virtualMethod);
-    c.Method("set_percentCompleted", &Achievement::set_percentCompleted, virtualMethod);
-    c.Method("get_completed", &Achievement::get_completed, virtualMethod);
-    c.Method("get_hidden", &Achievement::get_hidden, virtualMethod);
-    c.Method("get_lastReportedDate", &Achievement::get_lastReportedDate, virtualMethod);
+    c.Method<&Achievement::ToString>("ToString", virtualMethod);
+    c.Method<&Achievement::get_id>("get_id", virtualMethod);
+    c.Method<&Achievement::set_id>("set_id", virtualMethod);
+    c.Method<&Achievement::get_percentCompleted>("get_percentCompleted", virtualMethod);
+    c.Method<&Achievement::set_percentCompleted>("set_percentCompleted", virtualMethod);
+    c.Method<&Achievement::get_completed>("get_completed", virtualMethod);
+    c.Method<&Achievement::get_hidden>("get_hidden", virtualMethod);
+    c.Method<&Achievement::get_lastReportedDate>("get_lastReportedDate", virtualMethod);
 }
 
 ORVEX_SCRIPT_CLASS(AchievementDescription, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "AchievementDescription")
@@ -75,15 +75,15 @@ ORVEX_SCRIPT_CLASS(AchievementDescription, "OrvexEngine.dll", "OrvexEngine.Socia
     c.Field("m_Hidden", &AchievementDescription::m_Hidden, Private);
     c.Field("m_Points", &AchievementDescription::m_Points, Private);
     c.Field("id", &AchievementDescription::id, Private);
-    c.Method("ToString", &AchievementDescription::ToString, virtualMethod);
-    c.Method("get_id", &AchievementDescription::get_id, virtualMethod);
-    c.Method("set_id", &AchievementDescription::set_id, virtualMethod);
-    c.Method("get_title", &AchievementDescription::get_title, virtualMethod);
-    c.Method("get_achievedDescription", &AchievementDescription::get_achievedDescription, virtualMethod);
-    c.Method("get_unachievedDescription", &AchievementDescription::get_unachievedDescription, virtualMethod);
-    c.Method("get_hidden", &AchievementDescription::get_hidden, virtualMethod);
-    c.Method("get_points", &AchievementDescription::get_points, virtualMethod);
-    c.Method("SetImage", &AchievementDescription::SetImage);
+    c.Method<&AchievementDescription::ToString>("ToString", virtualMethod);
+    c.Method<&AchievementDescription::get_id>("get_id", virtualMethod);
+    c.Method<&AchievementDescription::set_id>("set_id", virtualMethod);
+    c.Method<&AchievementDescription::get_title>("get_title", virtualMethod);
+    c.Method<&AchievementDescription::get_achievedDescription>("get_achievedDescription", virtualMethod);
+    c.Method<&AchievementDescription::get_unachievedDescription>("get_unachievedDescription", virtualMethod);
+    c.Method<&AchievementDescription::get_hidden>("get_hidden", virtualMethod);
+    c.Method<&AchievementDescription::get_points>("get_points", virtualMethod);
+    c.Method<&AchievementDescription::SetImage>("SetImage");
 }
 
 ORVEX_SCRIPT_CLASS(Score, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "Score")
@@ -96,11 +96,11 @@ ORVEX_SCRIPT_CLASS(Score, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "Sco
     c.Field("m_Rank", &Score::m_Rank, Private);
     c.Field("leaderboardID", &Score::leaderboardID, Private);
     c.Field("value", &Score::value, Private);
-    c.Method("ToString", &Score::ToString, virtualMethod);
-    c.Method("get_leaderboardID", &Score::get_leaderboardID, virtualMethod);
-    c.Method("set_leaderboardID", &Score::set_leaderboardID, virtualMethod);
-    c.Method("get_value", &Score::get_value, virtualMethod);
-    c.Method("set_value", &Score::set_value, virtualMethod);
+    c.Method<&Score::ToString>("ToString", virtualMethod);
+    c.Method<&Score::get_leaderboardID>("get_leaderboardID", virtualMethod);
+    c.Method<&Score::set_leaderboardID>("set_leaderboardID", virtualMethod);
+    c.Method<&Score::get_value>("get_value", virtualMethod);
+    c.Method<&Score::set_value>("set_value", virtualMethod);
 }
 
 ORVEX_SCRIPT_CLASS(Leaderboard, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "Leaderboard")
@@ -118,21 +118,21 @@ ORVEX_SCRIPT_CLASS(Leaderboard, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms"
     c.Field("range", &Leaderboard::range, Private);
     c.Field("timeScope", &Leaderboard::timeScope, Private);
     c.Constructor(&Leaderboard::Construct);
-    c.Method("ToString", &Leaderboard::ToString, virtualMethod);
-    c.Method("get_id", &Leaderboard::get_id, virtualMethod);
-    c.Method("get_userScope", &Leaderboard::get_userScope, virtualMethod);
-    c.Method("get_range", &Leaderboard::get_range, virtualMethod);
-    c.Method("get_timeScope", &Leaderboard::get_timeScope, virtualMethod);
-    c.Method("set_id", &Leaderboard::set_id, virtualMethod);
-    c.Method("set_userScope", &Leaderboard::set_userScope, virtualMethod);
-    c.Method("set_range", &Leaderboard::set_range, virtualMethod);
-    c.Method("set_timeScope", &Leaderboard::set_timeScope, virtualMethod);
-    c.Method("SetLocalUserScore", &Leaderboard::SetLocalUserScore);
-    c.Method("SetMaxRange", &Leaderboard::SetMaxRange);
-    c.Method("SetScores", &Leaderboard::SetScores);
-    c.Method("SetTitle", &Leaderboard::SetTitle);
-    c.Method("SetUserFilter", &Leaderboard::SetUserFilter);
-    c.Method("GetUserFilter", &Leaderboard::GetUserFilter);
+    c.Method<&Leaderboard::ToString>("ToString", virtualMethod);
+    c.Method<&Leaderboard::get_id>("get_id", virtualMethod);
+    c.Method<&Leaderboard::get_userScope>("get_userScope", virtualMethod);
+    c.Method<&Leaderboard::get_range>("get_range", virtualMethod);
+    c.Method<&Leaderboard::get_timeScope>("get_timeScope", virtualMethod);
+    c.Method<&Leaderboard::set_id>("set_id", virtualMethod);
+    c.Method<&Leaderboard::set_userScope>("set_userScope", virtualMethod);
+    c.Method<&Leaderboard::set_range>("set_range", virtualMethod);
+    c.Method<&Leaderboard::set_timeScope>("set_timeScope", virtualMethod);
+    c.Method<&Leaderboard::SetLocalUserScore>("SetLocalUserScore");
+    c.Method<&Leaderboard::SetMaxRange>("SetMaxRange");
+    c.Method<&Leaderboard::SetScores>("SetScores");
+    c.Method<&Leaderboard::SetTitle>("SetTitle");
+    c.Method<&Leaderboard::SetUserFilter>("SetUserFilter");
+    c.Method<&Leaderboard::GetUserFilter>("GetUserFilter");
 }
 
 namespace OrvexEngine

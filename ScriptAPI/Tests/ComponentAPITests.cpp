@@ -76,8 +76,8 @@ class StandInBoxCollider : public StandInCollider
 ORVEX_SCRIPT_CLASS(ComponentApiProbe, "Assembly-CSharp.dll", "", "ComponentApiProbe")
 {
     c.Field("label", &ComponentApiProbe::label);
-    c.Method("Ping", &ComponentApiProbe::Ping);
-    c.Method("Take", &ComponentApiProbe::Take);
+    c.Method<&ComponentApiProbe::Ping>("Ping");
+    c.Method<&ComponentApiProbe::Take>("Take");
 }
 
 namespace

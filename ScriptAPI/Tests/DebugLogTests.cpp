@@ -33,7 +33,7 @@ public:
 
 ORVEX_SCRIPT_CLASS(DebugLogCaller, "Assembly-CSharp.dll", "", "DebugLogCaller")
 {
-    c.Method("LogHello", &DebugLogCaller::LogHello);
+    c.Method<&DebugLogCaller::LogHello>("LogHello");
 }
 
 namespace

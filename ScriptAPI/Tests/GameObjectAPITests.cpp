@@ -35,7 +35,7 @@ public:
 } // namespace
 ORVEX_SCRIPT_CLASS(GameObjectApiProbe, "Assembly-CSharp.dll", "", "GameObjectApiProbe")
 {
-    c.Method("OnEnable", &GameObjectApiProbe::OnEnable);
+    c.Method<&GameObjectApiProbe::OnEnable>("OnEnable");
 }
 
 namespace

@@ -71,10 +71,10 @@ public:
 } // namespace
 ORVEX_SCRIPT_CLASS(IcallProbe, "Assembly-CSharp.dll", "", "IcallProbe")
 {
-    c.Method("Run", &IcallProbe::Run);
-    c.Method("Take", &IcallProbe::Take, SR::MethodAttr::Private);
-    c.Method("TakeOwn", &IcallProbe::TakeOwn);
-    c.Method("Shout", &IcallProbe::Shout, SR::MethodAttr::Private);
+    c.Method<&IcallProbe::Run>("Run");
+    c.Method<&IcallProbe::Take>("Take", SR::MethodAttr::Private);
+    c.Method<&IcallProbe::TakeOwn>("TakeOwn");
+    c.Method<&IcallProbe::Shout>("Shout", SR::MethodAttr::Private);
 }
 
 namespace

@@ -119,21 +119,21 @@ using namespace EventTesting;
 
 ORVEX_SCRIPT_CLASS(EventListenerBase, "Assembly-CSharp.dll", "EventTesting", "EventListenerBase")
 {
-    c.Method("BaseOnly", &EventListenerBase::BaseOnly);
-    c.Method("Count", &EventListenerBase::Count);
+    c.Method<&EventListenerBase::BaseOnly>("BaseOnly");
+    c.Method<&EventListenerBase::Count>("Count");
 }
 ORVEX_SCRIPT_CLASS(EventListener, "Assembly-CSharp.dll", "EventTesting", "EventListener")
 {
-    c.Method("OnScore", &EventListener::OnScore);
-    c.Method("Ping", &EventListener::Ping);
-    c.Method("TakeInt", &EventListener::TakeInt);
-    c.Method("TakeFloat", &EventListener::TakeFloat);
-    c.Method("TakeText", &EventListener::TakeText);
-    c.Method("TakeFlag", &EventListener::TakeFlag);
-    c.Method("TakeObject", &EventListener::TakeObject);
-    c.Method("TakeComponent", &EventListener::TakeComponent);
-    c.Method("Count", static_cast<void (EventListener::*)(Ref<SR::Object>)>(&EventListener::Count));
-    c.Method("Fail", &EventListener::Fail);
+    c.Method<&EventListener::OnScore>("OnScore");
+    c.Method<&EventListener::Ping>("Ping");
+    c.Method<&EventListener::TakeInt>("TakeInt");
+    c.Method<&EventListener::TakeFloat>("TakeFloat");
+    c.Method<&EventListener::TakeText>("TakeText");
+    c.Method<&EventListener::TakeFlag>("TakeFlag");
+    c.Method<&EventListener::TakeObject>("TakeObject");
+    c.Method<&EventListener::TakeComponent>("TakeComponent");
+    c.Method<static_cast<void (EventListener::*)(Ref<SR::Object>)>(&EventListener::Count)>("Count");
+    c.Method<&EventListener::Fail>("Fail");
 }
 ORVEX_SCRIPT_CLASS(ScoreEvent, "Assembly-CSharp.dll", "EventTesting", "ScoreEvent")
 {
@@ -144,13 +144,13 @@ ORVEX_SCRIPT_CLASS(Meddler, "Assembly-CSharp.dll", "EventTesting", "Meddler")
     c.Field("board", &Meddler::board);
     c.Field("victim", &Meddler::victim);
     c.Field("newcomer", &Meddler::newcomer);
-    c.Method("Meddle", &Meddler::Meddle);
+    c.Method<&Meddler::Meddle>("Meddle");
 }
 ORVEX_SCRIPT_CLASS(ScoreBoard, "Assembly-CSharp.dll", "EventTesting", "ScoreBoard")
 {
     c.Field("onScore", &ScoreBoard::onScore);
     c.Constructor(&ScoreBoard::ScriptConstructor);
-    c.Method("Score", &ScoreBoard::Score);
+    c.Method<&ScoreBoard::Score>("Score");
 }
 
 namespace

@@ -29,7 +29,7 @@ public:
 
 ORVEX_SCRIPT_CLASS(TraceProbe, "Assembly-CSharp.dll", "Game", "TraceProbe")
 {
-    c.Method("Outer", &TraceProbe::Outer);
+    c.Method<&TraceProbe::Outer>("Outer");
 }
 
 namespace

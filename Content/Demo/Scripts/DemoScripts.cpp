@@ -140,12 +140,12 @@ ORVEX_SCRIPT_CLASS(DemoContent::DemoWalker, "Assembly-CSharp.dll", "", "DemoWalk
     c.Field("nextLevel", &DemoWalker::nextLevel);
     c.Field("hopHeight", &DemoWalker::hopHeight);
     c.Field("tintShader", &DemoWalker::tintShader);
-    c.Method("Start", &DemoWalker::Start);
-    c.Method("Update", &DemoWalker::Update);
-    c.Method("OnLevelWasLoaded", &DemoWalker::OnLevelWasLoaded);
+    c.Method<&DemoWalker::Start>("Start");
+    c.Method<&DemoWalker::Update>("Update");
+    c.Method<&DemoWalker::OnLevelWasLoaded>("OnLevelWasLoaded");
 }
 
 ORVEX_SCRIPT_CLASS(DemoContent::DemoGround, "Assembly-CSharp.dll", "", "DemoGround")
 {
-    c.Method("Start", &DemoContent::DemoGround::Start);
+    c.Method<&DemoContent::DemoGround::Start>("Start");
 }

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace RuntimeTests
 {
@@ -25,16 +27,58 @@ public:
     void ScriptFailure() { RaiseOrvexException("script gave up"); }
     void StrangeFailure() { throw 42; }
     void Count() { ++constructed; }
+    // The stack trace the call sees, kept for the test.
+    void Trace() { SeenTrace() = CurrentStackTrace(); }
+    static std::string& SeenTrace()
+    {
+        static std::string trace;
+        return trace;
+    }
 };
 ORVEX_SCRIPT_CLASS(Faulty, kGameModule, "", "Faulty")
 {
     c.Field("constructed", &Faulty::constructed);
     c.Constructor(&Faulty::ScriptConstructor);
-    c.Method("NativeFailure", &Faulty::NativeFailure);
-    c.Method("ScriptFailure", &Faulty::ScriptFailure);
-    c.Method("StrangeFailure", &Faulty::StrangeFailure);
-    c.Method("Count", &Faulty::Count);
+    c.Method<&Faulty::NativeFailure>("NativeFailure");
+    c.Method<&Faulty::ScriptFailure>("ScriptFailure");
+    c.Method<&Faulty::StrangeFailure>("StrangeFailure");
+    c.Method<&Faulty::Count>("Count");
+    c.Method<&Faulty::Trace>("Trace");
 }
+
+// Each function registered twice: bound at compile time ("Scale") and through
+// a pointer given at run time ("ScaleStored").
+class TwiceBound : public Object
+{
+    ORVEX_SCRIPT_OBJECT(TwiceBound, Object)
+public:
+    int32_t base;
+    virtual int32_t Scale(int32_t value) { return value * 2 + base; }
+    int32_t Sum(int32_t a, int32_t b) const { return a + b + base; }
+    static int32_t Negate(int32_t value) { return -value; }
+    Ref<String> Name() { return String::FromUtf8("bound"); }
+    void Fail(int32_t) { RaiseOrvexException("bound failure"); }
+};
+class TwiceBoundDerived final : public TwiceBound
+{
+    ORVEX_SCRIPT_OBJECT(TwiceBoundDerived, TwiceBound)
+public:
+    int32_t Scale(int32_t value) override { return value * 3 + base; }
+};
+ORVEX_SCRIPT_CLASS(TwiceBound, kGameModule, "", "TwiceBound")
+{
+    c.Method<&TwiceBound::Scale>("Scale");
+    c.Method("ScaleStored", &TwiceBound::Scale);
+    c.Method<&TwiceBound::Sum>("Sum");
+    c.Method("SumStored", &TwiceBound::Sum);
+    c.Method<&TwiceBound::Negate>("Negate");
+    c.Method("NegateStored", &TwiceBound::Negate);
+    c.Method<&TwiceBound::Name>("Name");
+    c.Method("NameStored", &TwiceBound::Name);
+    c.Method<&TwiceBound::Fail>("Fail");
+    c.Method("FailStored", &TwiceBound::Fail);
+}
+ORVEX_SCRIPT_CLASS(TwiceBoundDerived, kGameModule, "", "TwiceBoundDerived") {}
 
 const Method& MethodOf(const Class& klass, const char* name, int count = -1)
 {
@@ -93,6 +137,62 @@ TEST_F(InvocationTest, ParametersAndResultsCrossTheInvoker)
     Invoke(MethodOf(klass, "Move", 1), logic.Get(), moveArgs, &exception);
     Invoke(MethodOf(klass, "Move", 0), logic.Get(), nullptr, &exception);
     EXPECT_EQ(logic->position.x, 5.0f) << "each overload reached its own body";
+}
+
+// Both ways of binding a method make the same calls: a C++ virtual reached
+// through either still runs the override, and results and exceptions match.
+TEST_F(InvocationTest, MethodsBoundAtCompileTimeAndAtRunTimeCallAlike)
+{
+    Ref<TwiceBoundDerived> target = New<TwiceBoundDerived>();
+    target->base = 1;
+    int32_t five = 5, two = 2, three = 3;
+    struct Case
+    {
+        const char* name;
+        std::vector<void*> args;
+        int32_t expected; // for int results
+        const char* text; // for a string result, or the exception's message
+    };
+    const Case cases[] = {
+        {"Scale", {&five}, 16, nullptr}, {"Sum", {&two, &three}, 6, nullptr},   {"Negate", {&five}, -5, nullptr},
+        {"Name", {}, 0, "bound"},        {"Fail", {&five}, 0, "bound failure"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const std::string name : {std::string(c.name), std::string(c.name) + "Stored"})
+        {
+            SCOPED_TRACE(name);
+            const Method& method = MethodOf(TwiceBound::StaticClass(), name.c_str());
+            void* const* args = c.args.empty() ? nullptr : c.args.data();
+            Ref<Exception> exception;
+            Ref<Object> boxed = Invoke(method, target.Get(), args, &exception);
+            Ref<Exception> unboxedException;
+            int32_t number = 0;
+            Ref<Object> reference;
+            const bool isText = method.GetReturnType().kind != TypeKind::Int32;
+            const bool ran = InvokeUnboxed(method, target.Get(), args,
+                                           isText ? static_cast<void*>(&reference) : &number, &unboxedException);
+            if (std::string(c.name) == "Fail")
+            {
+                ASSERT_TRUE(exception && unboxedException);
+                EXPECT_FALSE(ran);
+                EXPECT_EQ(exception->GetMessage(), c.text);
+                EXPECT_EQ(unboxedException->GetMessage(), c.text);
+            }
+            else if (isText)
+            {
+                EXPECT_TRUE(ran);
+                EXPECT_EQ(ToUtf8(Cast<String>(boxed)), c.text);
+                EXPECT_EQ(ToUtf8(Cast<String>(reference)), c.text);
+            }
+            else
+            {
+                EXPECT_TRUE(ran);
+                EXPECT_EQ(Unbox<int32_t>(boxed), c.expected);
+                EXPECT_EQ(number, c.expected);
+            }
+        }
+    }
 }
 
 TEST_F(InvocationTest, VirtualAndInterfaceMethodsDispatchToTheOverride)
@@ -282,14 +382,14 @@ public:
 };
 ORVEX_SCRIPT_CLASS(Results, kGameModule, "", "Results")
 {
-    c.Method("Odd", &Results::Odd);
-    c.Method("Tripled", &Results::Tripled);
-    c.Method("Quarter", &Results::Quarter);
-    c.Method("Eighth", &Results::Eighth);
-    c.Method("Shifted", &Results::Shifted);
-    c.Method("Point", &Results::Point);
-    c.Method("Text", &Results::Text);
-    c.Method("Negated", &Results::Negated);
+    c.Method<&Results::Odd>("Odd");
+    c.Method<&Results::Tripled>("Tripled");
+    c.Method<&Results::Quarter>("Quarter");
+    c.Method<&Results::Eighth>("Eighth");
+    c.Method<&Results::Shifted>("Shifted");
+    c.Method<&Results::Point>("Point");
+    c.Method<&Results::Text>("Text");
+    c.Method<&Results::Negated>("Negated");
 }
 
 // The boxed result's value bytes against what the unboxed and the resolved
@@ -465,6 +565,57 @@ TEST_F(InvocationTest, ResolvedCallsInARowFailAndSucceedAsSingleCallsDo)
         EXPECT_FALSE(none);
         EXPECT_EQ(faulty->constructed, before + 1) << "the call after a failure did not run";
     }
+}
+
+// Calls in a run see the stack a single call sees, fail as it does and leave
+// no frame behind once left; a failed one leaves at once.
+TEST_F(InvocationTest, CallsInARunRecordTheirFramesAsSingleCallsDo)
+{
+    Ref<Faulty> faulty = New<Faulty>();
+    const Method& trace = MethodOf(Faulty::StaticClass(), "Trace");
+    ASSERT_TRUE(InvokeResolved(trace, faulty.Get(), nullptr, nullptr, nullptr));
+    const std::string single = Faulty::SeenTrace();
+    ASSERT_NE(single, "");
+
+    ResolvedCalls calls;
+    for (const char* name : {"ScriptFailure", "NativeFailure", "StrangeFailure"})
+    {
+        SCOPED_TRACE(name);
+        // Made while no call of the run is recorded: a failed call has left.
+        const Method& failing = MethodOf(Faulty::StaticClass(), name);
+        Ref<Exception> expected;
+        EXPECT_FALSE(InvokeResolved(failing, faulty.Get(), nullptr, nullptr, &expected));
+        ASSERT_TRUE(expected);
+
+        Faulty::SeenTrace().clear();
+        EXPECT_TRUE(calls.CallInRun(trace, *faulty, nullptr));
+        EXPECT_EQ(Faulty::SeenTrace(), single) << "a call in a run saw another stack";
+        Faulty::SeenTrace().clear();
+        EXPECT_TRUE(calls.CallInRun(trace, *faulty, nullptr));
+        EXPECT_EQ(Faulty::SeenTrace(), single) << "the second call of a run saw the first one's frame";
+        Ref<Exception> actual;
+        EXPECT_FALSE(calls.CallInRun(failing, *faulty, &actual));
+        ASSERT_TRUE(actual) << "a failed call in a run lost its exception";
+        EXPECT_EQ(&actual->GetClass(), &expected->GetClass());
+        EXPECT_EQ(actual->GetMessage(), expected->GetMessage());
+        EXPECT_EQ(actual->GetStackTrace(), expected->GetStackTrace());
+        EXPECT_EQ(CurrentStackTrace(), "") << "a failed call in a run left its frame behind";
+    }
+    EXPECT_TRUE(calls.CallInRun(trace, *faulty, nullptr));
+    calls.Leave();
+    EXPECT_EQ(CurrentStackTrace(), "") << "leaving a run left its frame behind";
+
+    const Class* refused = nullptr;
+    std::thread worker(
+        [&]
+        {
+            ResolvedCalls unattached;
+            Ref<Exception> exception;
+            if (!unattached.CallInRun(trace, *faulty, &exception) && exception)
+                refused = &exception->GetClass();
+        });
+    worker.join();
+    EXPECT_EQ(refused, &InvalidOperationException::StaticClass()) << "a run on an unattached thread was not refused";
 }
 
 TEST_F(InvocationTest, ResolvedCallsOnAnUnattachedThreadAreRefused)

@@ -28,13 +28,13 @@ ORVEX_SCRIPT_CLASS(EngineObject, kEngineModule, "OrvexEngine", "Object")
 ORVEX_SCRIPT_CLASS(Behaviour, kEngineModule, "OrvexEngine", "Behaviour")
 {
     c.Field("updates", &Behaviour::updates);
-    c.Method("Update", &Behaviour::Update, MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Add", &Behaviour::Add);
-    c.Method("Hit", static_cast<void (Behaviour::*)(int32_t)>(&Behaviour::Hit),
-             MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Hit", static_cast<void (Behaviour::*)(float)>(&Behaviour::Hit), MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Twice", &Behaviour::Twice);
-    c.Method("Move", &Behaviour::Add); // a base overload with two parameters
+    c.Method<&Behaviour::Update>("Update", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&Behaviour::Add>("Add");
+    c.Method<static_cast<void (Behaviour::*)(int32_t)>(&Behaviour::Hit)>("Hit",
+                                                                         MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<static_cast<void (Behaviour::*)(float)>(&Behaviour::Hit)>("Hit", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<&Behaviour::Twice>("Twice");
+    c.Method<&Behaviour::Add>("Move"); // a base overload with two parameters
 }
 
 ORVEX_SCRIPT_CLASS(GameLogic, kGameModule, "", "GameLogic")
@@ -49,18 +49,18 @@ ORVEX_SCRIPT_CLASS(GameLogic, kGameModule, "", "GameLogic")
     c.Field("mode", &GameLogic::mode, FieldAttr::Private, {&SerializeFieldAttribute::StaticClass});
     c.CustomAttribute(&HideAttribute::StaticClass);
     c.Constructor(&GameLogic::ScriptConstructor);
-    c.Method("Update", &GameLogic::Update, MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Hit", static_cast<void (GameLogic::*)(float)>(&GameLogic::Hit), MethodAttr::Public | MethodAttr::Virtual);
-    c.Method("Move", static_cast<void (GameLogic::*)(int32_t)>(&GameLogic::Move));
-    c.Method("Move", static_cast<void (GameLogic::*)()>(&GameLogic::Move));
-    c.Method("Reset", &GameLogic::Reset);
-    c.Method("GetPosition", &GameLogic::GetPosition);
-    c.Method("IsFast", &GameLogic::IsFast);
-    c.Method("Describe", &GameLogic::Describe);
-    c.Method("Fail", &GameLogic::Fail);
-    c.Method("Touch", &GameLogic::Touch);
-    c.Method("Output", &GameLogic::Output);
-    c.Method("Blink", &GameLogic::Blink, MethodAttr::Public, {&HideAttribute::StaticClass});
+    c.Method<&GameLogic::Update>("Update", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<static_cast<void (GameLogic::*)(float)>(&GameLogic::Hit)>("Hit", MethodAttr::Public | MethodAttr::Virtual);
+    c.Method<static_cast<void (GameLogic::*)(int32_t)>(&GameLogic::Move)>("Move");
+    c.Method<static_cast<void (GameLogic::*)()>(&GameLogic::Move)>("Move");
+    c.Method<&GameLogic::Reset>("Reset");
+    c.Method<&GameLogic::GetPosition>("GetPosition");
+    c.Method<&GameLogic::IsFast>("IsFast");
+    c.Method<&GameLogic::Describe>("Describe");
+    c.Method<&GameLogic::Fail>("Fail");
+    c.Method<&GameLogic::Touch>("Touch");
+    c.Method<&GameLogic::Output>("Output");
+    c.Method<&GameLogic::Blink>("Blink", MethodAttr::Public, {&HideAttribute::StaticClass});
 }
 
 ORVEX_SCRIPT_CLASS(ShadowString, kGameModule, "System", "String") {}

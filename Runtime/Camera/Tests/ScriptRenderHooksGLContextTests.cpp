@@ -114,18 +114,18 @@ using namespace ScriptRenderHookTests;
 
 ORVEX_SCRIPT_CLASS(RenderObjectScript, "Assembly-CSharp.dll", "", "RenderObjectScript")
 {
-    c.Method("Start", &RenderObjectScript::Start);
-    c.Method("OnRenderObject", &RenderObjectScript::OnRenderObject);
+    c.Method<&RenderObjectScript::Start>("Start");
+    c.Method<&RenderObjectScript::OnRenderObject>("OnRenderObject");
 }
 ORVEX_SCRIPT_CLASS(TintScript, "Assembly-CSharp.dll", "", "TintScript")
 {
-    c.Method("Start", &TintScript::Start);
-    c.Method("OnRenderImage", &TintScript::OnRenderImage);
+    c.Method<&TintScript::Start>("Start");
+    c.Method<&TintScript::OnRenderImage>("OnRenderImage");
 }
 ORVEX_SCRIPT_CLASS(AddRedScript, "Assembly-CSharp.dll", "", "AddRedScript")
 {
-    c.Method("Start", &AddRedScript::Start);
-    c.Method("OnRenderImage", &AddRedScript::OnRenderImage);
+    c.Method<&AddRedScript::Start>("Start");
+    c.Method<&AddRedScript::OnRenderImage>("OnRenderImage");
 }
 
 namespace

@@ -121,10 +121,10 @@ using namespace CoroutineTests;
 
 ORVEX_SCRIPT_CLASS(BehHost, "Assembly-CSharp.dll", "", "BehCoroutineHost")
 {
-    c.Method("Update", &BehHost::Update);
-    c.Method("LateUpdate", &BehHost::LateUpdate);
-    c.Method("NullOnce", &BehHost::NullOnce);
-    c.Method("InnerWaiting", &BehHost::InnerWaiting);
+    c.Method<&BehHost::Update>("Update");
+    c.Method<&BehHost::LateUpdate>("LateUpdate");
+    c.Method<&BehHost::NullOnce>("NullOnce");
+    c.Method<&BehHost::InnerWaiting>("InnerWaiting");
 }
 
 namespace

@@ -152,55 +152,55 @@ using namespace LifecycleTests;
 
 ORVEX_SCRIPT_CLASS(BehLifecycle, "Assembly-CSharp.dll", "", "BehLifecycle")
 {
-    c.Method("Awake", &BehLifecycle::Awake);
-    c.Method("OnEnable", &BehLifecycle::OnEnable);
-    c.Method("Start", &BehLifecycle::Start);
-    c.Method("Update", &BehLifecycle::Update);
-    c.Method("LateUpdate", &BehLifecycle::LateUpdate);
-    c.Method("OnDisable", &BehLifecycle::OnDisable);
-    c.Method("OnDestroy", &BehLifecycle::OnDestroy);
+    c.Method<&BehLifecycle::Awake>("Awake");
+    c.Method<&BehLifecycle::OnEnable>("OnEnable");
+    c.Method<&BehLifecycle::Start>("Start");
+    c.Method<&BehLifecycle::Update>("Update");
+    c.Method<&BehLifecycle::LateUpdate>("LateUpdate");
+    c.Method<&BehLifecycle::OnDisable>("OnDisable");
+    c.Method<&BehLifecycle::OnDestroy>("OnDestroy");
 }
 ORVEX_SCRIPT_CLASS(BehThrowingAwake, "Assembly-CSharp.dll", "", "BehThrowingAwake")
 {
-    c.Method("Awake", &BehThrowingAwake::Awake);
-    c.Method("OnEnable", &BehThrowingAwake::OnEnable);
-    c.Method("Update", &BehThrowingAwake::Update);
+    c.Method<&BehThrowingAwake::Awake>("Awake");
+    c.Method<&BehThrowingAwake::OnEnable>("OnEnable");
+    c.Method<&BehThrowingAwake::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehMainAndStart, "Assembly-CSharp.dll", "", "BehMainAndStart")
 {
-    c.Method("Start", &BehMainAndStart::Start);
-    c.Method("Main", &BehMainAndStart::Main);
-    c.Method("Update", &BehMainAndStart::Update);
+    c.Method<&BehMainAndStart::Start>("Start");
+    c.Method<&BehMainAndStart::Main>("Main");
+    c.Method<&BehMainAndStart::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehDestroyAgain, "Assembly-CSharp.dll", "", "BehDestroyAgain")
 {
-    c.Method("OnDestroy", &BehDestroyAgain::OnDestroy);
+    c.Method<&BehDestroyAgain::OnDestroy>("OnDestroy");
 }
 ORVEX_SCRIPT_CLASS(BehTicker, "Assembly-CSharp.dll", "", "BehTicker")
 {
-    c.Method("Start", &BehTicker::Start);
-    c.Method("Tick", &BehTicker::Tick);
+    c.Method<&BehTicker::Start>("Start");
+    c.Method<&BehTicker::Tick>("Tick");
 }
 ORVEX_SCRIPT_CLASS(BehFaultyUpdate, "Assembly-CSharp.dll", "", "BehFaultyUpdate")
 {
-    c.Method("Update", &BehFaultyUpdate::Update);
+    c.Method<&BehFaultyUpdate::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehSelfDestroying, "Assembly-CSharp.dll", "", "BehSelfDestroying")
 {
-    c.Method("Update", &BehSelfDestroying::Update);
+    c.Method<&BehSelfDestroying::Update>("Update");
 }
 
 ORVEX_SCRIPT_CLASS(BehSelfDestroyingFaulty, "Assembly-CSharp.dll", "", "BehSelfDestroyingFaulty")
 {
-    c.Method("Update", &BehSelfDestroyingFaulty::Update);
+    c.Method<&BehSelfDestroyingFaulty::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehNestedLatePass, "Assembly-CSharp.dll", "", "BehNestedLatePass")
 {
-    c.Method("OnDisable", &BehNestedLatePass::OnDisable);
+    c.Method<&BehNestedLatePass::OnDisable>("OnDisable");
 }
 ORVEX_SCRIPT_CLASS(BehLateRecorder, "Assembly-CSharp.dll", "", "BehLateRecorder")
 {
-    c.Method("LateUpdate", &BehLateRecorder::LateUpdate);
+    c.Method<&BehLateRecorder::LateUpdate>("LateUpdate");
 }
 
 using MonoBehaviourLifecycle = BehaviourTest;
@@ -372,6 +372,29 @@ TEST_F(MonoBehaviourLifecycle, APassDuringDeactivationSkipsTheComponentsNotYetDi
     go.SetActive(true);
     driver.RunFrame();
     EXPECT_EQ((Names{"Recorder.LateUpdate"}), TakeCalls());
+}
+
+// Such a pass still calls, in order, the behaviours of other game objects that
+// follow the skipped ones.
+TEST_F(MonoBehaviourLifecycle, APassDuringDeactivationStillCallsTheBehavioursOfOtherObjects)
+{
+    MonoBehaviour& first = Spawn(BehNestedLatePass::StaticClass());
+    GameObject& go = first.GetGameObject();
+    for (int i = 0; i < 2; ++i)
+    {
+        MonoBehaviour* skipped = static_cast<MonoBehaviour*>(
+            Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+        skipped->SetScriptClass(&BehLateRecorder::StaticClass());
+        go.AddComponentInternal(skipped);
+    }
+    Spawn(BehLifecycle::StaticClass());
+    driver.RunFrame();
+    driver.RunFrame();
+    TakeCalls();
+
+    go.SetActive(false);
+    EXPECT_EQ((Names{"OnDisable", "LateUpdate"}), TakeCalls())
+        << "the pass stopped at the components of the object being deactivated";
 }
 
 // A behaviour whose script changes while it runs calls the new script's

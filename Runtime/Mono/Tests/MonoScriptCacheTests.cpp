@@ -105,57 +105,57 @@ using namespace CacheTests;
 
 ORVEX_SCRIPT_CLASS(BehBadUpdate, "Assembly-CSharp.dll", "", "BehBadUpdate")
 {
-    c.Method("Update", &BehBadUpdate::Update);
+    c.Method<&BehBadUpdate::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehCoroutineUpdate, "Assembly-CSharp.dll", "", "BehCoroutineUpdate")
 {
-    c.Method("Update", &BehCoroutineUpdate::Update);
+    c.Method<&BehCoroutineUpdate::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehCoroutineStart, "Assembly-CSharp.dll", "", "BehCoroutineStart")
 {
-    c.Method("Start", &BehCoroutineStart::Start);
+    c.Method<&BehCoroutineStart::Start>("Start");
 }
 ORVEX_SCRIPT_CLASS(BehBadCollision, "Assembly-CSharp.dll", "", "BehBadCollision")
 {
-    c.Method("OnCollisionEnter", &BehBadCollision::OnCollisionEnter);
+    c.Method<&BehBadCollision::OnCollisionEnter>("OnCollisionEnter");
 }
 ORVEX_SCRIPT_CLASS(BehIntPause, "Assembly-CSharp.dll", "", "BehIntPause")
 {
-    c.Method("OnApplicationPause", &BehIntPause::OnApplicationPause);
+    c.Method<&BehIntPause::OnApplicationPause>("OnApplicationPause");
 }
 ORVEX_SCRIPT_CLASS(BehBoolPause, "Assembly-CSharp.dll", "", "BehBoolPause")
 {
-    c.Method("OnApplicationPause", &BehBoolPause::OnApplicationPause);
+    c.Method<&BehBoolPause::OnApplicationPause>("OnApplicationPause");
 }
 ORVEX_SCRIPT_CLASS(BehTwoParamQuit, "Assembly-CSharp.dll", "", "BehTwoParamQuit")
 {
-    c.Method("OnApplicationQuit", &BehTwoParamQuit::OnApplicationQuit);
+    c.Method<&BehTwoParamQuit::OnApplicationQuit>("OnApplicationQuit");
 }
 ORVEX_SCRIPT_CLASS(BehOneImageParam, "Assembly-CSharp.dll", "", "BehOneImageParam")
 {
-    c.Method("OnRenderImage", &BehOneImageParam::OnRenderImage);
+    c.Method<&BehOneImageParam::OnRenderImage>("OnRenderImage");
 }
 ORVEX_SCRIPT_CLASS(BehObjectImageParams, "Assembly-CSharp.dll", "", "BehObjectImageParams")
 {
-    c.Method("OnRenderImage", &BehObjectImageParams::OnRenderImage);
+    c.Method<&BehObjectImageParams::OnRenderImage>("OnRenderImage");
 }
 ORVEX_SCRIPT_CLASS(BehBase, "Assembly-CSharp.dll", "", "BehBase")
 {
-    c.Method("Update", &BehBase::Update);
+    c.Method<&BehBase::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehOverride, "Assembly-CSharp.dll", "", "BehOverride")
 {
-    c.Method("Update", &BehOverride::Update);
+    c.Method<&BehOverride::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehInherit, "Assembly-CSharp.dll", "", "BehInherit") {}
 ORVEX_SCRIPT_CLASS(CacheKeyProbe95701, "Assembly-CSharp.dll", "Collision", "CacheKeyProbe95701")
 {
-    c.Method("Update", &CacheKeyProbe95701::Update);
+    c.Method<&CacheKeyProbe95701::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(CacheKeyProbe118639, "Assembly-CSharp.dll", "Collision", "CacheKeyProbe118639")
 {
-    c.Method("Update", &CacheKeyProbe118639::Update);
-    c.Method("LateUpdate", &CacheKeyProbe118639::LateUpdate);
+    c.Method<&CacheKeyProbe118639::Update>("Update");
+    c.Method<&CacheKeyProbe118639::LateUpdate>("LateUpdate");
 }
 
 namespace

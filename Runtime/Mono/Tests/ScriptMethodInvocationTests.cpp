@@ -46,14 +46,14 @@ using namespace InvocationTests;
 
 ORVEX_SCRIPT_CLASS(BehInvoke, "Assembly-CSharp.dll", "", "BehInvoke")
 {
-    c.Method("TakeFloat", &BehInvoke::TakeFloat);
-    c.Method("TakeInt", &BehInvoke::TakeInt);
-    c.Method("TakeDouble", &BehInvoke::TakeDouble);
-    c.Method("TakeTwo", &BehInvoke::TakeTwo);
-    c.Method("TakeNothing", &BehInvoke::TakeNothing);
-    c.Method("OnApplicationPause", &BehInvoke::OnApplicationPause);
-    c.Method("OnWillRenderObject", &BehInvoke::OnWillRenderObject);
-    c.Method("OnApplicationFocus", &BehInvoke::OnApplicationFocus);
+    c.Method<&BehInvoke::TakeFloat>("TakeFloat");
+    c.Method<&BehInvoke::TakeInt>("TakeInt");
+    c.Method<&BehInvoke::TakeDouble>("TakeDouble");
+    c.Method<&BehInvoke::TakeTwo>("TakeTwo");
+    c.Method<&BehInvoke::TakeNothing>("TakeNothing");
+    c.Method<&BehInvoke::OnApplicationPause>("OnApplicationPause");
+    c.Method<&BehInvoke::OnWillRenderObject>("OnWillRenderObject");
+    c.Method<&BehInvoke::OnApplicationFocus>("OnApplicationFocus");
 }
 
 namespace

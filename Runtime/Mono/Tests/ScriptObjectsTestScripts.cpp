@@ -9,26 +9,26 @@ namespace ScriptObjectsTests
 ORVEX_SCRIPT_CLASS(Receiver, "Assembly-CSharp.dll", "", "Receiver")
 {
     c.Field("tag", &Receiver::tag);
-    c.Method("Ping", &Receiver::Ping);
-    c.Method("Take", &Receiver::Take);
-    c.Method("Scale", &Receiver::Scale);
-    c.Method("Boom", &Receiver::Boom);
-    c.Method("Pair", &Receiver::Pair);
-    c.Method("Tick", &Receiver::Tick);
-    c.Method("Tock", &Receiver::Tock);
-    c.Method("Die", &Receiver::Die);
-    c.Method("OnDisable", &Receiver::OnDisable);
+    c.Method<&Receiver::Ping>("Ping");
+    c.Method<&Receiver::Take>("Take");
+    c.Method<&Receiver::Scale>("Scale");
+    c.Method<&Receiver::Boom>("Boom");
+    c.Method<&Receiver::Pair>("Pair");
+    c.Method<&Receiver::Tick>("Tick");
+    c.Method<&Receiver::Tock>("Tock");
+    c.Method<&Receiver::Die>("Die");
+    c.Method<&Receiver::OnDisable>("OnDisable");
 }
 ORVEX_SCRIPT_CLASS(LoudReceiver, "Assembly-CSharp.dll", "", "LoudReceiver")
 {
-    c.Method("Ping", &LoudReceiver::Ping);
+    c.Method<&LoudReceiver::Ping>("Ping");
 }
 ORVEX_SCRIPT_CLASS(Settings, "Assembly-CSharp.dll", "", "Settings")
 {
     c.Field("volume", &Settings::volume);
     c.Constructor(&Settings::ScriptConstructor);
-    c.Method("Awake", &Settings::Awake);
-    c.Method("OnEnable", &Settings::OnEnable);
+    c.Method<&Settings::Awake>("Awake");
+    c.Method<&Settings::OnEnable>("OnEnable");
 }
 ORVEX_SCRIPT_CLASS(Tuning, "Assembly-CSharp.dll", "Game.Data", "Tuning") {}
 ORVEX_SCRIPT_CLASS(Plain, "Assembly-CSharp.dll", "", "Plain") {}

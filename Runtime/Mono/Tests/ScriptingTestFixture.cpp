@@ -147,17 +147,17 @@ ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Node, kTestGameModule, "", "Node")
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::SearchBase, kTestGameModule, "", "SearchBase")
 {
-    c.Method("Count", &SearchBase::Count);
-    c.Method("OnlyInBase", &SearchBase::OnlyInBase);
+    c.Method<&SearchBase::Count>("Count");
+    c.Method<&SearchBase::OnlyInBase>("OnlyInBase");
 }
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::SearchDerived, kTestGameModule, "", "SearchDerived")
 {
-    c.Method("Count", &SearchDerived::StaticCount);
-    c.Method("Hit", &SearchDerived::HitWithInt);
-    c.Method("Hit", &SearchDerived::HitPlain);
-    c.Method("Pick", &SearchDerived::GenericPick);
+    c.Method<&SearchDerived::StaticCount>("Count");
+    c.Method<&SearchDerived::HitWithInt>("Hit");
+    c.Method<&SearchDerived::HitPlain>("Hit");
+    c.Method<&SearchDerived::GenericPick>("Pick");
     c.GenericDefinition();
-    c.Method("Pick", &SearchDerived::PlainPick);
+    c.Method<&SearchDerived::PlainPick>("Pick");
 }
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Vector3Like, kTestGameModule, "", "Vector3Like")
@@ -169,16 +169,16 @@ ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Vector3Like, kTestGameModule, "", "Vect
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Calls, kTestGameModule, "", "Calls")
 {
-    c.Method("Boom", &Calls::Boom);
-    c.Method("RaiseLong", &Calls::RaiseLong);
-    c.Method("After", &Calls::After);
-    c.Method("ReturnFalse", &Calls::ReturnFalse);
-    c.Method("ReturnTrue", &Calls::ReturnTrue);
-    c.Method("ReturnInt", &Calls::ReturnInt);
-    c.Method("TakeBool", &Calls::TakeBool);
-    c.Method("Mix", &Calls::Mix);
-    c.Method("ThrowingExtract", &Calls::ThrowingExtract);
-    c.Method("LogFromScript", &Calls::LogFromScript);
+    c.Method<&Calls::Boom>("Boom");
+    c.Method<&Calls::RaiseLong>("RaiseLong");
+    c.Method<&Calls::After>("After");
+    c.Method<&Calls::ReturnFalse>("ReturnFalse");
+    c.Method<&Calls::ReturnTrue>("ReturnTrue");
+    c.Method<&Calls::ReturnInt>("ReturnInt");
+    c.Method<&Calls::TakeBool>("TakeBool");
+    c.Method<&Calls::Mix>("Mix");
+    c.Method<&Calls::ThrowingExtract>("ThrowingExtract");
+    c.Method<&Calls::LogFromScript>("LogFromScript");
 }
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::CoreShadow, kTestGameModule, "System", "String") {}

@@ -42,7 +42,7 @@ public:
 
 ORVEX_SCRIPT_CLASS(RestartListener, "Assembly-CSharp.dll", "", "RestartListener")
 {
-    c.Method("OnLevelWasLoaded", &RestartListener::OnLevelWasLoaded);
+    c.Method<&RestartListener::OnLevelWasLoaded>("OnLevelWasLoaded");
 }
 
 namespace

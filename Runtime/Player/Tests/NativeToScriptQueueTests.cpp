@@ -74,10 +74,10 @@ public:
 
 ORVEX_SCRIPT_CLASS(QueueReceiver, "Assembly-CSharp.dll", "", "QueueReceiver")
 {
-    c.Method("Take", &QueueReceiver::Take);
-    c.Method("Echo", &QueueReceiver::Echo);
-    c.Method("Race", &QueueReceiver::Race);
-    c.Method("Die", &QueueReceiver::Die);
+    c.Method<&QueueReceiver::Take>("Take");
+    c.Method<&QueueReceiver::Echo>("Echo");
+    c.Method<&QueueReceiver::Race>("Race");
+    c.Method<&QueueReceiver::Die>("Die");
 }
 
 class NativeToScriptQueueTest : public ::testing::Test

@@ -41,9 +41,9 @@ public:
 
 ORVEX_SCRIPT_CLASS(AppEventReceiver, "Assembly-CSharp.dll", "", "AppEventReceiver")
 {
-    c.Method("OnApplicationPause", &AppEventReceiver::OnApplicationPause);
-    c.Method("OnApplicationFocus", &AppEventReceiver::OnApplicationFocus);
-    c.Method("OnApplicationQuit", &AppEventReceiver::OnApplicationQuit);
+    c.Method<&AppEventReceiver::OnApplicationPause>("OnApplicationPause");
+    c.Method<&AppEventReceiver::OnApplicationFocus>("OnApplicationFocus");
+    c.Method<&AppEventReceiver::OnApplicationQuit>("OnApplicationQuit");
 }
 
 // The engine with a script listener, script manager and build settings of the

@@ -34,8 +34,8 @@ using namespace UnusedAssetTesting;
 
 ORVEX_SCRIPT_CLASS(UnusedAssetTesting::UnusedSettings, "Assembly-CSharp.dll", "", "UnusedAssetSettings")
 {
-    c.Method("OnDisable", &UnusedSettings::OnDisable);
-    c.Method("OnDestroy", &UnusedSettings::OnDestroy);
+    c.Method<&UnusedSettings::OnDisable>("OnDisable");
+    c.Method<&UnusedSettings::OnDestroy>("OnDestroy");
 }
 
 // A collected script object is disabled before it goes, as an unload does;

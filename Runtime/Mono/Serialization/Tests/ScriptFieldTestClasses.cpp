@@ -131,7 +131,7 @@ ORVEX_SCRIPT_CLASS(GUIStyleWrapper, kEngineStandIns, "ScriptFieldTests.Engine", 
 {
     c.Field("m_Ptr", &GUIStyleWrapper::m_Ptr, Private);
     c.Constructor(&GUIStyleWrapper::ScriptConstructor);
-    c.Method("InternalOnAfterDeserialize", &GUIStyleWrapper::InternalOnAfterDeserialize, Private);
+    c.Method<&GUIStyleWrapper::InternalOnAfterDeserialize>("InternalOnAfterDeserialize", Private);
 }
 
 ORVEX_SCRIPT_CLASS(SerializeFieldAttribute, kEngineStandIns, "ScriptFieldTests.Engine", "SerializeField") {}
@@ -336,8 +336,8 @@ ORVEX_SCRIPT_CLASS(InnerReceiver, kGameModule, "ScriptFieldTests", "InnerReceive
     c.Attributes(Serializable);
     c.Implements<ISerializationCallbackReceiver>();
     c.Field("value", &InnerReceiver::value);
-    c.Method("OnBeforeSerialize", &InnerReceiver::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &InnerReceiver::OnAfterDeserialize);
+    c.Method<&InnerReceiver::OnBeforeSerialize>("OnBeforeSerialize");
+    c.Method<&InnerReceiver::OnAfterDeserialize>("OnAfterDeserialize");
 }
 ORVEX_SCRIPT_CLASS(OuterReceiver, kGameModule, "ScriptFieldTests", "OuterReceiver")
 {
@@ -345,23 +345,23 @@ ORVEX_SCRIPT_CLASS(OuterReceiver, kGameModule, "ScriptFieldTests", "OuterReceive
     c.Field("value", &OuterReceiver::value);
     c.Field("inner", &OuterReceiver::inner);
     c.Field("inners", &OuterReceiver::inners);
-    c.Method("OnBeforeSerialize", &OuterReceiver::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &OuterReceiver::OnAfterDeserialize);
+    c.Method<&OuterReceiver::OnBeforeSerialize>("OnBeforeSerialize");
+    c.Method<&OuterReceiver::OnAfterDeserialize>("OnAfterDeserialize");
 }
 ORVEX_SCRIPT_CLASS(ThrowingReceiver, kGameModule, "ScriptFieldTests", "ThrowingReceiver")
 {
     c.Implements<ISerializationCallbackReceiver>();
     c.Field("value", &ThrowingReceiver::value);
-    c.Method("OnBeforeSerialize", &ThrowingReceiver::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &ThrowingReceiver::OnAfterDeserialize);
+    c.Method<&ThrowingReceiver::OnBeforeSerialize>("OnBeforeSerialize");
+    c.Method<&ThrowingReceiver::OnAfterDeserialize>("OnAfterDeserialize");
 }
 ORVEX_SCRIPT_CLASS(CountingValue, kGameModule, "ScriptFieldTests", "CountingValue")
 {
     c.Attributes(Serializable);
     c.Implements<ISerializationCallbackReceiver>();
     c.Field("count", &CountingValue::count);
-    c.Method("OnBeforeSerialize", &CountingValue::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &CountingValue::OnAfterDeserialize);
+    c.Method<&CountingValue::OnBeforeSerialize>("OnBeforeSerialize");
+    c.Method<&CountingValue::OnAfterDeserialize>("OnAfterDeserialize");
 }
 ORVEX_SCRIPT_CLASS(HoldsCountingValue, kGameModule, "ScriptFieldTests", "HoldsCountingValue")
 {
