@@ -15,7 +15,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Process/InitAndCleanupCallbacks.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/RecursiveLock.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Facade/ScriptingFacade.h"
 
@@ -60,7 +60,16 @@ constinit InstanceIDStorage gInstanceIDs;
 
 ObjectRegistry* gRegistry = nullptr;
 std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
-Mutex gObjectLock;
+// Taken twice per object created and once per batch destroyed.
+constinit RecursiveLock gObjectLock;
+
+struct ObjectLockScope
+{
+    ObjectLockScope() { gObjectLock.Lock(); }
+    ~ObjectLockScope() { gObjectLock.Unlock(); }
+    ObjectLockScope(const ObjectLockScope&) = delete;
+    ObjectLockScope& operator=(const ObjectLockScope&) = delete;
+};
 int gRuntimeInstanceIDCounter = -10;
 int gDisallowImmediateDestroy = 0;
 const std::string kEmptyString;
@@ -96,7 +105,7 @@ void CleanupObjectRegistry()
     ObjectDerivation::gClassCount = 0;
     delete gRegistry;
     gRegistry = nullptr;
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     gInstanceIDs.table.Clear();
 }
 
@@ -458,7 +467,7 @@ Object* Object::CreateObjectOfClass(int classID, int instanceID, MemLabelId labe
         obj->SetInstanceIDAndClassBits(instanceID);
         if (mode == kCreateObjectDefault)
         {
-            Mutex::AutoLock lock(gObjectLock);
+            ObjectLockScope lock;
             RegisterInstanceID(obj);
         }
         return obj;
@@ -500,7 +509,7 @@ void UnlockObjectCreation()
 
 Object* Object::AssignNewInstanceID(Object* obj)
 {
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     gRuntimeInstanceIDCounter -= 2;
     obj->SetInstanceIDAndClassBits(gRuntimeInstanceIDCounter);
     RegisterInstanceID(obj);
@@ -521,7 +530,7 @@ void Object::RegisterLoadedInstanceID(Object* obj)
 
 void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t strideBytes)
 {
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     InstanceIDTable::BatchInserter inserter(gInstanceIDs.table);
     const unsigned char* at = reinterpret_cast<const unsigned char*>(first);
     for (size_t i = 0; i < count; i++, at += strideBytes)
@@ -534,7 +543,7 @@ void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t stride
 
 size_t RegisterInstanceIDRange(Object* const* objects, int firstID, size_t count)
 {
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     for (size_t i = 0; i < count && int64_t(firstID) + 2 * int64_t(i) <= INT32_MAX; i++)
         if (objects[i] != nullptr)
             objects[i]->SetInstanceIDAndClassBits(int(int64_t(firstID) + 2 * int64_t(i)));
@@ -543,13 +552,13 @@ size_t RegisterInstanceIDRange(Object* const* objects, int firstID, size_t count
 
 void RegisterInstanceIDLocked(Object* obj)
 {
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     Object::RegisterInstanceID(obj);
 }
 
 void ResetRuntimeInstanceIDCounter()
 {
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     if (gRuntimeInstanceIDCounter >= -9999)
         gRuntimeInstanceIDCounter = -10000;
 }
@@ -741,7 +750,7 @@ void DeleteObjectNowSkipPersistence(Object* obj)
 {
     if (obj == nullptr)
         return;
-    Mutex::AutoLock lock(gObjectLock);
+    ObjectLockScope lock;
     Object::DestroyAndFree(obj);
 }
 
