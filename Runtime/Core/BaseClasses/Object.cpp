@@ -59,6 +59,18 @@ union InstanceIDStorage
 constinit InstanceIDStorage gInstanceIDs;
 
 ObjectRegistry* gRegistry = nullptr;
+
+// The class name this thread looked up last: code that makes many objects asks
+// for one name over and over, and a compare is cheaper than hashing it. The
+// text is the registry's own; any change to the name map moves the epoch on.
+std::atomic<uint32_t> gNameMapEpoch{1};
+struct LastClassName
+{
+    uint32_t epoch = 0;
+    const char* text = nullptr;
+    int classID = -1;
+};
+thread_local LastClassName tLastClassName;
 std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
 // Taken twice per object created and once per batch destroyed.
 constinit RecursiveLock gObjectLock;
@@ -103,6 +115,7 @@ void CleanupObjectRegistry()
 {
     ObjectDerivation::gBits = nullptr;
     ObjectDerivation::gClassCount = 0;
+    gNameMapEpoch.fetch_add(1, std::memory_order_relaxed);
     delete gRegistry;
     gRegistry = nullptr;
     ObjectLockScope lock;
@@ -347,6 +360,7 @@ void Object::RegisterClass(int classID, int baseClassID, const char* name, int s
     // A name registered again maps to the id registered last.
     reg.nameToID.erase(std::string_view(rtti->className));
     reg.nameToID[std::string_view(rtti->className)] = classID;
+    gNameMapEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::InitializeAllClasses()
@@ -429,9 +443,18 @@ int Object::StringToClassID(const char* name)
 {
     if (name == nullptr)
         return -1;
+    LastClassName& last = tLastClassName;
+    const uint32_t epoch = gNameMapEpoch.load(std::memory_order_relaxed);
+    if (last.epoch == epoch && std::strcmp(name, last.text) == 0)
+        return last.classID;
     ObjectRegistry& reg = Registry();
     auto it = reg.nameToID.find(name);
-    return it != reg.nameToID.end() ? it->second : -1;
+    if (it == reg.nameToID.end())
+        return -1;
+    last.epoch = epoch;
+    last.text = it->first.data();
+    last.classID = it->second;
+    return it->second;
 }
 
 int Object::GetSuperClassID(int classID)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
@@ -170,6 +171,60 @@ TEST_F(ObjectTest, RegistryAnswersForUnknownClasses)
     Object::RegisterClass(ClassID(InputManager), ClassID(Object), "Impostor", 8, nullptr, true);
     EXPECT_EQ("InputManager", Object::ClassIDToString(ClassID(InputManager)));
     EXPECT_EQ(-1, Object::StringToClassID("Impostor"));
+}
+
+TEST_F(ObjectTest, NameLookupsInARowEachAnswerForTheirOwnText)
+{
+    // One buffer rewritten between lookups, as a caller reusing a name buffer does.
+    char buffer[32];
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Transform", ClassID(Transform)},
+        {"Transform", ClassID(Transform)},
+        {"GameObject", ClassID(GameObject)},
+        {"Transform", ClassID(Transform)},
+        {"Transforms", -1},
+        {"Transfor", -1},
+        {"Transform", ClassID(Transform)},
+        {"", -1},
+        {"TagManager", ClassID(TagManager)},
+        {"NoSuchClass", -1},
+        {"TagManager", ClassID(TagManager)},
+    };
+    for (const Case& c : cases)
+    {
+        std::snprintf(buffer, sizeof(buffer), "%s", c.text);
+        EXPECT_EQ(c.expected, Object::StringToClassID(buffer)) << "'" << c.text << "' from a reused buffer";
+        EXPECT_EQ(c.expected, Object::StringToClassID(c.text)) << "'" << c.text << "'";
+    }
+    EXPECT_EQ(-1, Object::StringToClassID(nullptr));
+
+    // Another thread's lookups leave this thread's answers alone.
+    EXPECT_EQ(ClassID(Transform), Object::StringToClassID("Transform"));
+    int otherAnswer = 0;
+    std::thread other([&] { otherAnswer = Object::StringToClassID("GameObject"); });
+    other.join();
+    EXPECT_EQ(ClassID(GameObject), otherAnswer);
+    EXPECT_EQ(ClassID(Transform), Object::StringToClassID("Transform"));
+}
+
+TEST_F(ObjectTest, ANameRegisteredAgainIsLookedUpUnderItsNewID)
+{
+    // Ids far above every real class; registrations cannot be undone, so the
+    // name is one no other test asks for.
+    constexpr int kFirstID = 4001;
+    constexpr int kSecondID = 4003;
+    if (Object::ClassIDToRTTI(kFirstID) != nullptr)
+        GTEST_SKIP() << "registered by an earlier run in this process";
+    Object::RegisterClass(kFirstID, ClassID(Object), "RenamedLookupProbe", 8, nullptr, true);
+    EXPECT_EQ(kFirstID, Object::StringToClassID("RenamedLookupProbe"));
+    EXPECT_EQ(kFirstID, Object::StringToClassID("RenamedLookupProbe"));
+    Object::RegisterClass(kSecondID, ClassID(Object), "RenamedLookupProbe", 8, nullptr, true);
+    EXPECT_EQ(kSecondID, Object::StringToClassID("RenamedLookupProbe"));
 }
 
 static int gCallbackHits = 0;
