@@ -266,9 +266,13 @@ bool GameObject::IsActive() const
 {
     if (m_IsActiveCached != 255)
         return m_IsActiveCached != 0;
+    return ComputeIsActive(GetTransformPtr());
+}
+
+bool GameObject::ComputeIsActive(Transform* transform) const
+{
     // An object of a loaded file (a prefab asset) is never active.
     m_IsActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
-    Transform* transform = GetTransformPtr();
     Transform* parent = transform != nullptr ? GetTransformParent(*transform) : nullptr;
     if (parent != nullptr && m_IsActiveCached == 1)
     {
@@ -282,6 +286,11 @@ int gActivationChangesInProgress = 0;
 
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
+    ActivateAwakeRecursively(operation, nullptr, false);
+}
+
+void GameObject::ActivateAwakeRecursively(DeactivateOperation operation, Transform* transform, bool transformKnown)
+{
     struct ChangeScope
     {
         ChangeScope() { gActivationChangesInProgress++; }
@@ -289,7 +298,10 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
     } changing;
     ScopedAwakeQueue scoped;
     LoadedObjectAwakeQueue& queue = scoped.Get();
-    ActivateAwakeRecursivelyInternal(operation, queue);
+    if (transformKnown)
+        ActivateAwakeRecursivelyInternal(operation, queue, transform);
+    else
+        ActivateAwakeRecursivelyInternal(operation, queue);
     // Queued order (children first, components in list order) is the awake
     // order; only script behaviours are reordered, by execution order.
     // A deactivation queues nothing; nor does activating an empty object.
@@ -298,6 +310,13 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 }
 
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue)
+{
+    // The refusal below looks nothing up.
+    ActivateAwakeRecursivelyInternal(operation, queue, m_IsActivating ? nullptr : GetTransformPtr());
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue,
+                                                  Transform* transform)
 {
     if (m_IsActivating)
     {
@@ -308,21 +327,20 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
 
     bool state;
     bool changed;
+    // Nothing has run since the transform was looked up: it is still the one.
     if (m_IsActiveCached == 255)
     {
-        state = IsActive();
+        state = ComputeIsActive(transform);
         changed = true;
     }
     else
     {
         bool wasActive = m_IsActiveCached != 0;
-        m_IsActiveCached = 255;
-        state = IsActive();
+        state = ComputeIsActive(transform);
         changed = wasActive != state;
     }
 
     // Children before this object's own components.
-    Transform* transform = GetTransformPtr();
     if (transform != nullptr)
     {
         for (int i = 0; i < GetTransformChildCount(*transform); i++)
@@ -376,6 +394,14 @@ void GameObject::Deactivate(DeactivateOperation operation)
     }
     m_IsActive = false;
     ActivateAwakeRecursively(operation);
+}
+
+void GameObject::DeactivateWithTransform(DeactivateOperation operation, Transform* transform)
+{
+    const bool active = m_IsActiveCached != 255 ? m_IsActiveCached != 0 : ComputeIsActive(transform);
+    m_IsActive = false;
+    if (active)
+        ActivateAwakeRecursively(operation, transform, true);
 }
 
 void GameObject::SetActive(bool active)

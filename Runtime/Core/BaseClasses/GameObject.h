@@ -138,6 +138,9 @@ public:
     bool IsSelfActive() const { return m_IsActive; }
     void Activate();
     void Deactivate(DeactivateOperation operation);
+    // Deactivate for a caller that has just looked up the transform
+    // (GetTransformPtr) and run nothing since.
+    void DeactivateWithTransform(DeactivateOperation operation, Transform* transform);
     void SetActive(bool active);
     void SetActiveRecursively(bool active);
     void ReevaluateActivation();
@@ -146,6 +149,8 @@ public:
     // component may still be in update lists though its game object is inactive.
     static bool IsChangingActivation() { return gActivationChangesInProgress != 0; }
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue);
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, LoadedObjectAwakeQueue& queue,
+                                          Transform* transform);
     bool IsActivating() const { return m_IsActivating; }
     bool IsDestroying() const { return m_IsDestroying; }
     void WillDestroyGameObject();
@@ -170,6 +175,10 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    void ActivateAwakeRecursively(DeactivateOperation operation, Transform* transform, bool transformKnown);
+    // IsActive's computation, with the transform already looked up.
+    bool ComputeIsActive(Transform* transform) const;
+
     Container m_Component;
     uint32_t m_Layer;
     uint16_t m_Tag;

@@ -660,9 +660,10 @@ static void DestroyComponentWithChecks(Component& component, bool skipDependency
     DeleteObjectNow(&component);
 }
 
-static bool ParentIsActivating(GameObject& go)
+static void DestroyGameObjectHierarchy(GameObject& go, Transform* transform);
+
+static bool ParentIsActivating(Transform* transform)
 {
-    Transform* transform = go.GetTransformPtr();
     Transform* parent = transform != nullptr ? GetTransformParent(*transform) : nullptr;
     GameObject* parentGO = parent != nullptr ? GetTransformGameObject(*parent) : nullptr;
     return parentGO != nullptr && parentGO->IsActivating();
@@ -691,12 +692,18 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
             ErrorString(kDestroyMultipleTimes);
             return;
         }
-        if (go->IsActivating() || ParentIsActivating(*go))
+        if (go->IsActivating())
         {
             ErrorStringObject(kCannotDestroyWhileActivating, go->GetInstanceID());
             return;
         }
-        DestroyGameObjectHierarchy(*go);
+        Transform* transform = go->GetTransformPtr();
+        if (ParentIsActivating(transform))
+        {
+            ErrorStringObject(kCannotDestroyWhileActivating, go->GetInstanceID());
+            return;
+        }
+        DestroyGameObjectHierarchy(*go, transform);
         return;
     }
     if (object->GetClassID() == ClassID(AssetBundle))
@@ -712,9 +719,8 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
 namespace
 {
 template <class F>
-void ForEachChildGameObject(GameObject& go, F&& f)
+void ForEachChildGameObject(Transform* transform, F&& f)
 {
-    Transform* transform = go.GetTransformPtr();
     if (transform == nullptr)
         return;
     for (int i = 0; i < GetTransformChildCount(*transform); i++)
@@ -726,30 +732,42 @@ void ForEachChildGameObject(GameObject& go, F&& f)
     }
 }
 
-void PrepareHierarchyForDestroy(GameObject& go)
+template <class F>
+void ForEachChildGameObject(GameObject& go, F&& f)
+{
+    ForEachChildGameObject(go.GetTransformPtr(), f);
+}
+
+// Returns the transform it looked up when nothing ran after the lookup (no
+// children to prepare), else null.
+Transform* PrepareHierarchyForDestroy(GameObject& go)
 {
     if (go.IsActivating())
     {
         ErrorStringObject(kCannotDestroyWhileActivating, go.GetInstanceID());
-        return;
+        return nullptr;
     }
     go.WillDestroyGameObject();
-    ForEachChildGameObject(go, [](GameObject& child) { PrepareHierarchyForDestroy(child); });
+    Transform* transform = go.GetTransformPtr();
+    if (transform == nullptr || GetTransformChildCount(*transform) == 0)
+        return transform;
+    ForEachChildGameObject(transform, [](GameObject& child) { PrepareHierarchyForDestroy(child); });
+    return nullptr;
 }
 
 template <class List>
-void CollectHierarchyForDestroy(GameObject& go, List& list)
+void CollectHierarchyForDestroy(GameObject& go, List& list, Transform* transform)
 {
     if (go.IsActivating())
     {
         // It survives with its subtree, which the preparation pass left alone too.
-        Transform* transform = go.GetTransformPtr();
         if (transform != nullptr)
             RemoveTransformFromParent(*transform);
         ErrorStringObject(kCannotDestroyWhileActivating, go.GetInstanceID());
         return;
     }
-    ForEachChildGameObject(go, [&list](GameObject& child) { CollectHierarchyForDestroy(child, list); });
+    ForEachChildGameObject(transform, [&list](GameObject& child)
+                           { CollectHierarchyForDestroy(child, list, child.GetTransformPtr()); });
     for (int i = 0; i < go.GetComponentCount(); i++)
     {
         Component* component = go.GetComponentPtrAtIndex(i);
@@ -761,18 +779,31 @@ void CollectHierarchyForDestroy(GameObject& go, List& list)
     MakeObjectUnpersistent(go);
     list.push_back(&go);
 }
+
 } // namespace
+
+// The transform was looked up by the caller, and nothing has run since.
+static void DestroyGameObjectHierarchy(GameObject& go, Transform* transform)
+{
+    go.DeactivateWithTransform(kWillDestroyGameObjectDeactivate, transform);
+    // Callbacks ran since: the transform is looked up afresh, and then again
+    // only after something that may run more of them.
+    transform = PrepareHierarchyForDestroy(go);
+    if (transform == nullptr)
+        transform = go.GetTransformPtr();
+    if (transform != nullptr && GetTransformParent(*transform) != nullptr)
+    {
+        RemoveTransformFromParent(*transform);
+        transform = go.GetTransformPtr();
+    }
+    InlineList<Object*, 16> list;
+    CollectHierarchyForDestroy(go, list, transform);
+    DestroyObjects(list.data(), list.size());
+}
 
 void DestroyGameObjectHierarchy(GameObject& go)
 {
-    go.Deactivate(kWillDestroyGameObjectDeactivate);
-    PrepareHierarchyForDestroy(go);
-    Transform* transform = go.GetTransformPtr();
-    if (transform != nullptr && GetTransformParent(*transform) != nullptr)
-        RemoveTransformFromParent(*transform);
-    InlineList<Object*, 16> list;
-    CollectHierarchyForDestroy(go, list);
-    DestroyObjects(list.data(), list.size());
+    DestroyGameObjectHierarchy(go, go.GetTransformPtr());
 }
 
 void DestroyObjectList(std::vector<Object*>& list)

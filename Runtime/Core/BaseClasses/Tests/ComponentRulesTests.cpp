@@ -297,6 +297,58 @@ static void DestroySelf(RecordingComponent& self)
     DestroyObjectWithChecks(&self);
 }
 
+namespace
+{
+GameObject* gHookTarget = nullptr;
+void MoveOwnerUnderTarget(RecordingComponent& self)
+{
+    SetParent(self.GetGameObject(), *gHookTarget);
+}
+void DetachOwner(RecordingComponent& self)
+{
+    EXPECT_TRUE(self.GetGameObject().GetTransform().SetParent(nullptr, kWorldPositionStays));
+}
+} // namespace
+
+// The destroy pass looks the transform up once where it can: a deactivation
+// hook that changes the hierarchy must still be seen by the rest of the pass.
+TEST_F(ObjectTest, HierarchyChangesMadeWhileDeactivatingAreSeenByTheDestroy)
+{
+    struct Case
+    {
+        const char* what;
+        bool startUnderTarget;
+        void (*hook)(RecordingComponent&);
+    };
+    const Case cases[] = {
+        {"moves itself under another object", false, MoveOwnerUnderTarget},
+        {"leaves its parent", true, DetachOwner},
+        {"does nothing", true, nullptr},
+        {"does nothing, without a parent", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = MakeGameObject("target");
+        GameObject& dying = MakeGameObject("dying");
+        if (c.startUnderTarget)
+            SetParent(dying, target);
+        RecordingComponent& rc = AddRecording(dying, "dying");
+        gHookTarget = &target;
+        rc.onDeactivate = c.hook;
+        const int ids[] = {dying.GetInstanceID(), dying.GetTransform().GetInstanceID(), rc.GetInstanceID()};
+        const int before = CountObjects();
+
+        DestroyObjectWithChecks(&dying);
+        for (int id : ids)
+            EXPECT_EQ(nullptr, FindObjectByInstanceID(id)) << c.what;
+        EXPECT_EQ(before - 3, CountObjects()) << c.what;
+        EXPECT_EQ(0, target.GetTransform().GetChildrenCount()) << c.what << ": a destroyed child is still listed";
+        EXPECT_TRUE(target.IsActive()) << c.what;
+        DestroyObjectWithChecks(&target);
+    }
+    gHookTarget = nullptr;
+}
+
 TEST_F(ObjectTest, DestroyRefusalsAreLoggedWithTheirIDs)
 {
     const char* const kMultiple =
