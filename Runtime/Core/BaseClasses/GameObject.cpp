@@ -11,6 +11,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/LoadedNameTable.h"
 
 namespace Orvex
 {
@@ -162,6 +163,20 @@ void GameObject::SetName(const char* name)
     const char* held = m_Name.GetText();
     if (held == nullptr || held[0] != '\0')
         m_Name.Assign("", GetMemoryLabel());
+}
+
+void GameObject::SetLoadedName(const char* name, LoadedNameTable& names)
+{
+    const size_t length = std::strlen(name);
+    if (length == 0 || length >= kShortNameCapacity)
+    {
+        const char* held = m_Name.GetText();
+        if (held == nullptr || std::strcmp(held, name) != 0)
+            names.Assign(m_Name, name, GetMemoryLabel());
+        m_ShortName[0] = '\0';
+        return;
+    }
+    SetName(name);
 }
 
 void GameObject::SetHideFlags(int flags)

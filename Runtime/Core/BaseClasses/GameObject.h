@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class LoadedObjectAwakeQueue;
+class LoadedNameTable;
 
 namespace Orvex
 {
@@ -106,6 +107,9 @@ public:
     void Reset() override;
     const char* GetName() const override { return m_ShortName[0] != '\0' ? m_ShortName : m_Name.GetText(); }
     void SetName(const char* name) override;
+    // SetName for a name read from a file: a short name goes into the object,
+    // a longer one is shared with equal names of the read.
+    void SetLoadedName(const char* name, LoadedNameTable& names);
     void SetHideFlags(int flags) override;
 
     // Component list. Reading a reference resolves it (it may load the component).
@@ -207,7 +211,15 @@ void GameObject::Transfer(TransferFunction& transfer)
     std::string name(GetName());
     transfer.Transfer(name, "m_Name");
     if (transfer.IsReading())
-        SetName(name.c_str());
+    {
+        LoadedNameTable* names = nullptr;
+        if constexpr (requires { transfer.GetNameTable(); })
+            names = transfer.GetNameTable();
+        if (names != nullptr)
+            SetLoadedName(name.c_str(), *names);
+        else
+            SetName(name.c_str());
+    }
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
 }

@@ -4,7 +4,10 @@
 #include <set>
 #include <thread>
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Tests/PersistentManagerTestFixture.h"
@@ -457,6 +460,84 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadGivesEqualNamesOneCopyThatOu
     }
     for (int id : ids)
         DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
+}
+
+TEST_F(PersistentManagerThreadedTest, LoadedGameObjectNamesReadBackAndLongOnesAreSharedOnceUnloaded)
+{
+    // 15 bytes fit in the object; 16 do not.
+    const char* const names[] = {"Cube",
+                                 "A game object name far too long for the object",
+                                 "fifteen bytes!!",
+                                 "sixteen bytes!!!",
+                                 "",
+                                 "A game object name far too long for the object",
+                                 "Cube",
+                                 "sixteen bytes!!!",
+                                 "TextMesh"};
+    const int count = int(std::size(names));
+    // Game object i at local id 2i + 1, its transform at 2i + 2.
+    FileContents contents;
+    std::vector<GameObject*> written;
+    for (int i = 0; i < count; i++)
+    {
+        GameObject& go = CreateGameObject(names[i], "Transform", nullptr);
+        written.push_back(&go);
+        contents.objects.push_back({2 * i + 1, &go});
+        contents.objects.push_back({2 * i + 2, go.GetTransformPtr()});
+    }
+    const std::string path = PathOf("gameobjects");
+    WriteFile(path, contents);
+    for (GameObject* go : written)
+        DestroyObjectWithChecks(go);
+
+    // A whole-file read hands the loader's name table to every object; an
+    // on-demand read of one object does not.
+    for (const bool wholeFile : {true, false})
+    {
+        const std::vector<int> allIDs = IDsOf(path, 2 * count);
+        std::vector<int> ids;
+        for (int i = 0; i < count; i++)
+            ids.push_back(allIDs[size_t(2 * i)]);
+        if (wholeFile)
+        {
+            Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs,
+                                                 nullptr);
+            LoadedObjectAwakeQueue queue;
+            Manager().MoveThreadLoadedObjectsToAwakeQueue(queue);
+            queue.RegisterInstanceIDs();
+        }
+        else
+        {
+            for (int id : ids)
+                ASSERT_NE(nullptr, DereferenceInstanceID(id));
+        }
+        Manager().UnloadStream(path);
+        std::vector<GameObject*> loaded;
+        for (int id : ids)
+        {
+            GameObject* go = dynamic_pptr_cast<GameObject>(FindObjectByInstanceID(id));
+            ASSERT_NE(nullptr, go) << (wholeFile ? "whole file" : "on demand");
+            loaded.push_back(go);
+        }
+        for (int i = 0; i < count; i++)
+        {
+            const char* name = loaded[size_t(i)]->GetName();
+            EXPECT_STREQ(names[i], name) << (wholeFile ? "whole file" : "on demand");
+            const size_t length = std::strlen(names[i]);
+            const char* object = reinterpret_cast<const char*>(loaded[size_t(i)]);
+            const bool inObject = name >= object && name < object + sizeof(GameObject);
+            EXPECT_EQ(length != 0 && length < 16, inObject) << "'" << names[i] << "'";
+            for (int j = 0; j < i; j++)
+            {
+                const bool sharable = wholeFile && !inObject && length != 0 && std::strcmp(names[i], names[j]) == 0;
+                if (sharable)
+                    EXPECT_EQ(loaded[size_t(j)]->GetName(), name) << "'" << names[i] << "' was copied again";
+            }
+        }
+        // Each name is let go of once: twice would be a double free.
+        for (int id : allIDs)
+            DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
+    }
 }
 
 TEST_F(PersistentManagerThreadedTest, AWholeFileLoadResolvesReferencesInTheFileThroughItsExternalsAndNoFurther)
