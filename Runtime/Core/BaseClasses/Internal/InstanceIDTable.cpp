@@ -44,25 +44,6 @@ void InstanceIDTable::ReleaseChunk(Chunk* chunk, const Key& key)
     m_FreeList = chunk;
 }
 
-bool InstanceIDTable::InsertInto(Chunk* chunk, const Key& key, Object* obj)
-{
-    std::atomic<Object*>& slot = chunk->slots[key.slot];
-    if (slot.load(std::memory_order_relaxed) != nullptr)
-        return false;
-    slot.store(obj, std::memory_order_release);
-    chunk->live++;
-    m_Count++;
-    return true;
-}
-
-bool InstanceIDTable::Insert(int id, Object* obj)
-{
-    const Key key = KeyOf(id);
-    if (!key.valid || obj == nullptr)
-        return false;
-    return InsertInto(AcquireChunk(key), key, obj);
-}
-
 bool InstanceIDTable::BatchInserter::Insert(int id, Object* obj)
 {
     const Key key = KeyOf(id);

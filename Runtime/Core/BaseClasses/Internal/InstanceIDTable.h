@@ -83,7 +83,15 @@ public:
 
     // Writers (object lock held). Insert leaves an id already present as it is
     // and returns false; Erase removes the id only while it maps to obj.
-    bool Insert(int id, Object* obj);
+    // Inline: every object made registers its id.
+    bool Insert(int id, Object* obj)
+    {
+        const Key key = KeyOf(id);
+        if (!key.valid || obj == nullptr)
+            return false;
+        Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
+        return InsertInto(chunk != nullptr ? chunk : AcquireChunk(key), key, obj);
+    }
     bool Erase(int id, const Object* obj);
     // objects[i] under firstID + 2 * i, a chunk's run of ids at a time; null
     // entries, ids already present and ids past the int range are skipped.
@@ -142,7 +150,16 @@ private:
 
     Chunk* AcquireChunk(const Key& key);
     void ReleaseChunk(Chunk* chunk, const Key& key);
-    bool InsertInto(Chunk* chunk, const Key& key, Object* obj);
+    bool InsertInto(Chunk* chunk, const Key& key, Object* obj)
+    {
+        std::atomic<Object*>& slot = chunk->slots[key.slot];
+        if (slot.load(std::memory_order_relaxed) != nullptr)
+            return false;
+        slot.store(obj, std::memory_order_release);
+        chunk->live++;
+        m_Count++;
+        return true;
+    }
 
     std::atomic<Chunk*> m_Directory[4][kDirectorySize] = {};
     std::vector<Chunk*> m_Active;
