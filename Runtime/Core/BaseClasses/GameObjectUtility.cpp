@@ -342,15 +342,19 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
                  FormatString("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
         return false;
     }
-    if (Component* existing = go.FindConflictingComponent(classID))
-    {
-        SetError(error,
-                 FormatString(
-                     "Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
-                     ClassName(classID), go.GetName(), existing->GetClassName()));
-        return false;
-    }
+    // Most classes conflict with none: then neither the object's components
+    // nor the planned ones need a look.
     const std::set<int>& conflicts = FindConflictingComponentsForClass(classID);
+    if (!conflicts.empty())
+    {
+        if (Component* existing = go.FindConflictingComponent(classID))
+        {
+            SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' "
+                                         "derived component!",
+                                         ClassName(classID), go.GetName(), existing->GetClassName()));
+            return false;
+        }
+    }
     for (const ComponentToAdd& entry : plannedList)
     {
         for (int conflicting : conflicts)
@@ -365,7 +369,8 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
             }
         }
     }
-    if (!CanAddComponent(go, classID))
+    const bool roomForIt = go.CountDerivedComponents(classID) == 0 || DoesComponentAllowMultipleInclusion(classID);
+    if (!roomForIt || (!conflicts.empty() && go.FindConflictingComponent(classID) != nullptr))
     {
         SetError(
             error,
