@@ -290,30 +290,25 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
     }
 
     bool mustWrap = (uint64_t)start + itemSize > m_Size;
-    // Most calls only need the reader's newer release: no lock for that.
-    if (RefreshWriteLimit(start, end, mustWrap))
+    // Most calls only need the reader's newer release, or one that comes
+    // while we poll: no lock for that.
+    uint32_t releasedPosition;
+    uint32_t releasedLap;
+    if (RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
+        return true;
+    // The reader may be waiting for what we wrote: publish before polling.
+    FlushWrites();
+    if (SpinUntilChanged(m_Reader, releasedPosition, releasedLap) &&
+        RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
         return true;
     m_Lock.Lock();
-    bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
-        const uint32_t releasedPosition = m_Reader.sharedPosition.load();
-        const uint32_t releasedLap = m_Reader.sharedLap.load();
-        if (RefreshWriteLimit(start, end, mustWrap))
+        if (RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
         {
             m_Lock.Unlock();
             return true;
-        }
-        if (!spun)
-        {
-            // The reader may be waiting for what we wrote: publish before polling.
-            spun = true;
-            m_Lock.Unlock();
-            FlushWrites();
-            SpinUntilChanged(m_Reader, releasedPosition, releasedLap);
-            m_Lock.Lock();
-            continue;
         }
 
         m_WriterWaiting.fetch_add(1);
@@ -358,29 +353,24 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         SetPosition(m_Reader, 0);
         m_Reader.lap++;
     }
-    // Most calls only need the writer's newer publish: no lock for that.
-    if (RefreshReadLimit(end))
+    // Most calls only need the writer's newer publish, or one that comes
+    // while we poll: no lock for that. Nothing is released here: the caller
+    // may still use what it read.
+    uint32_t publishedPosition;
+    uint32_t publishedLap;
+    if (RefreshReadLimit(end, publishedPosition, publishedLap))
+        return true;
+    if (SpinUntilChanged(m_Writer, publishedPosition, publishedLap) &&
+        RefreshReadLimit(end, publishedPosition, publishedLap))
         return true;
     m_Lock.Lock();
-    bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
-        const uint32_t publishedPosition = m_Writer.sharedPosition.load();
-        const uint32_t publishedLap = m_Writer.sharedLap.load();
-        if (RefreshReadLimit(end))
+        if (RefreshReadLimit(end, publishedPosition, publishedLap))
         {
             m_Lock.Unlock();
             return true;
-        }
-        if (!spun)
-        {
-            // Nothing is released here: the caller may still use what it read.
-            spun = true;
-            m_Lock.Unlock();
-            SpinUntilChanged(m_Writer, publishedPosition, publishedLap);
-            m_Lock.Lock();
-            continue;
         }
 
         m_ReaderWaiting.fetch_add(1);
@@ -434,11 +424,12 @@ void CommandStreamBuffer::WakeReader()
         m_ReaderSemaphore->Signal();
 }
 
-bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap)
+bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap, uint32_t& releasedPosition,
+                                            uint32_t& releasedLap)
 {
     // Lap first, then position: the mirror of ShareSide's stores (below).
-    const uint32_t releasedLap = m_Reader.sharedLap.load(std::memory_order_acquire);
-    const uint32_t releasedPosition = m_Reader.sharedPosition.load(std::memory_order_acquire);
+    releasedLap = m_Reader.sharedLap.load(std::memory_order_acquire);
+    releasedPosition = m_Reader.sharedPosition.load(std::memory_order_acquire);
     // Wrap only once the reader has released something on our lap. A writer
     // that already runs a lap ahead and wrapped again would be two laps
     // ahead, where both sides see a limit of 0 and wait for each other forever.
@@ -455,10 +446,10 @@ bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool
     return !mustWrap && end <= m_Writer.limit;
 }
 
-bool CommandStreamBuffer::RefreshReadLimit(uint32_t end)
+bool CommandStreamBuffer::RefreshReadLimit(uint32_t end, uint32_t& publishedPosition, uint32_t& publishedLap)
 {
-    const uint32_t publishedLap = m_Writer.sharedLap.load(std::memory_order_acquire);
-    const uint32_t publishedPosition = m_Writer.sharedPosition.load(std::memory_order_acquire);
+    publishedLap = m_Writer.sharedLap.load(std::memory_order_acquire);
+    publishedPosition = m_Writer.sharedPosition.load(std::memory_order_acquire);
     SetLimit(m_Reader, LimitForReader(publishedPosition, publishedLap));
     return end <= m_Reader.limit;
 }

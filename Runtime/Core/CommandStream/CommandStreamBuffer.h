@@ -199,9 +199,11 @@ private:
     uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
     // Sets the writer's limit from the reader's released lap and position,
     // first wrapping a pending item to the next lap when the reader allows;
-    // true when [start, end) now fits. Needs no lock (see ShareSide).
-    bool RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap);
-    bool RefreshReadLimit(uint32_t end);
+    // true when [start, end) now fits. Needs no lock (see ShareSide). Also
+    // returns the other side's shared position and lap it went by.
+    bool RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap, uint32_t& releasedPosition,
+                           uint32_t& releasedLap);
+    bool RefreshReadLimit(uint32_t end, uint32_t& publishedPosition, uint32_t& publishedLap);
     bool GrowForWrite(uint32_t start, uint32_t itemSize);
     // Makes one side's private position visible to the other side; returns
     // the bytes it newly shares.
