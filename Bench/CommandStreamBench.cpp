@@ -57,7 +57,13 @@ void BM_CommandStreamThreaded(benchmark::State& state)
     ring.Create(CommandStreamBuffer::kModeThreaded, kRingSize);
     std::vector<uint8_t> source(recordSize, 0x5a);
     std::vector<uint8_t> sink(recordSize);
-    std::atomic<uint64_t> consumed{0};
+    // On a line of its own: the reader bumps it every few kilobytes, and on the
+    // writer's stack it would share a line with the writer's loop variables.
+    struct alignas(CommandStreamBuffer::kCacheLineSize) Counter
+    {
+        std::atomic<uint64_t> value{0};
+    } consumedLine;
+    std::atomic<uint64_t>& consumed = consumedLine.value;
     double readerCpuSeconds = 0.0;
     std::thread reader(ReaderLoop, &ring, &consumed, &sink, &readerCpuSeconds);
 

@@ -82,7 +82,8 @@ void ProcessWideBarrier()
 
 void CommandStreamBuffer::Positions::Reset()
 {
-    position = 0;
+    cursor = 0;
+    fastLimit = 0;
     limit = 0;
     lap = 0;
     sharedWhileOtherSleeps = 0;
@@ -97,6 +98,7 @@ CommandStreamBuffer::CommandStreamBuffer()
       m_Size(0),
       m_GrowthMinimum(kDefaultGrowthMinimum),
       m_SleeperFences(false),
+      m_FastPaths(true),
       m_WriterWaiting(0),
       m_ReaderWaiting(0),
       m_ReaderWaitTime(0.0),
@@ -116,6 +118,7 @@ void CommandStreamBuffer::Release()
     m_WriterSemaphore.reset();
     m_ReaderSemaphore.reset();
     m_SleeperFences = false;
+    m_FastPaths = true;
     m_Mode = kModeReadOnly;
     m_Data = nullptr;
     m_Size = 0;
@@ -145,9 +148,9 @@ bool CommandStreamBuffer::Create(int mode, uint32_t size)
 
     m_Mode = mode;
     if (size != 0)
-        m_Data = static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, size, 16));
+        SetStorage(static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, size, kFastAlignment)));
     m_Size = size;
-    m_Writer.limit = size;
+    SetLimit(m_Writer, size);
     if (mode == kModeThreaded)
     {
         m_WriterSemaphore.emplace();
@@ -160,21 +163,36 @@ bool CommandStreamBuffer::Create(int mode, uint32_t size)
 void CommandStreamBuffer::CreateReadOnly(const void* data, uint32_t size)
 {
     Release();
-    m_Data = static_cast<uint8_t*>(const_cast<void*>(data));
+    SetStorage(static_cast<uint8_t*>(const_cast<void*>(data)));
     m_Size = size;
-    m_Reader.limit = size;
+    SetLimit(m_Reader, size);
 }
 
 void CommandStreamBuffer::ResetGrowable()
 {
     m_Reader.Reset();
     m_Writer.Reset();
-    m_Writer.limit = m_Size;
+    SetPosition(m_Reader, 0);
+    SetPosition(m_Writer, 0);
+    SetLimit(m_Reader, 0);
+    SetLimit(m_Writer, m_Size);
+}
+
+void CommandStreamBuffer::SetStorage(uint8_t* data)
+{
+    const uint32_t readerPosition = PositionOf(m_Reader);
+    const uint32_t writerPosition = PositionOf(m_Writer);
+    m_Data = data;
+    m_FastPaths = (uintptr_t)data % kFastAlignment == 0;
+    SetPosition(m_Reader, readerPosition);
+    SetPosition(m_Writer, writerPosition);
+    SetLimit(m_Reader, m_Reader.limit);
+    SetLimit(m_Writer, m_Writer.limit);
 }
 
 uint32_t CommandStreamBuffer::GetUsedSize() const
 {
-    return m_Mode == kModeGrowable ? m_Writer.position : m_Size;
+    return m_Mode == kModeGrowable ? PositionOf(m_Writer) : m_Size;
 }
 
 uint32_t CommandStreamBuffer::LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const
@@ -208,33 +226,48 @@ bool CommandStreamBuffer::GrowForWrite(uint32_t start, uint32_t itemSize)
         return false;
     }
     if (m_Data == nullptr)
-        m_Data = static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, (size_t)newSize, 16));
+        SetStorage(static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, (size_t)newSize, kFastAlignment)));
     else
-        m_Data = static_cast<uint8_t*>(
-            LabelRealloc(m_Data, (size_t)newSize, 16, kMemUtility, kAllocateOptionNone, __FILE__, __LINE__));
+        SetStorage(static_cast<uint8_t*>(LabelRealloc(m_Data, (size_t)newSize, kFastAlignment, kMemUtility,
+                                                      kAllocateOptionNone, __FILE__, __LINE__)));
     m_Size = (uint32_t)newSize;
-    m_Writer.limit = m_Size;
+    SetLimit(m_Writer, m_Size);
     return true;
 }
 
+// Also taken by items that fit but that the inline paths cannot place (a
+// large or invalid alignment, storage off a kFastAlignment boundary).
 void* CommandStreamBuffer::GetWriteDataPointerPastLimit(uint32_t size, uint32_t alignment)
 {
-    uint32_t start = AlignUp(m_Writer.position, alignment);
+    uint32_t start = AlignUp(PositionOf(m_Writer), alignment);
     uint32_t end = start + size;
-    if (!MakeWriteRoom(start, end))
+    // Summed in 64 bits: a size that wraps 32 bits still fails the check.
+    if ((uint64_t)start + size > m_Writer.limit && !MakeWriteRoom(start, end))
         return nullptr;
-    m_Writer.position = end;
+    SetPosition(m_Writer, end);
     return m_Data + start;
 }
 
 const void* CommandStreamBuffer::GetReadDataPointerPastLimit(uint32_t size, uint32_t alignment)
 {
-    uint32_t start = AlignUp(m_Reader.position, alignment);
+    uint32_t start = AlignUp(PositionOf(m_Reader), alignment);
     uint32_t end = start + size;
-    if (!WaitForReadData(start, end))
+    if ((uint64_t)start + size > m_Reader.limit && !WaitForReadData(start, end))
         return nullptr;
-    m_Reader.position = end;
+    SetPosition(m_Reader, end);
     return m_Data + start;
+}
+
+void CommandStreamBuffer::WriteValuePastLimit(const void* value, uint32_t size, uint32_t alignment)
+{
+    if (void* dest = GetWriteDataPointerPastLimit(size, alignment))
+        std::memcpy(dest, value, size);
+}
+
+void CommandStreamBuffer::ReadValuePastLimit(void* value, uint32_t size, uint32_t alignment)
+{
+    if (const void* source = GetReadDataPointerPastLimit(size, alignment))
+        std::memcpy(value, source, size);
 }
 
 bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
@@ -257,30 +290,25 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
     }
 
     bool mustWrap = (uint64_t)start + itemSize > m_Size;
-    // Most calls only need the reader's newer release: no lock for that.
-    if (RefreshWriteLimit(start, end, mustWrap))
+    // Most calls only need the reader's newer release, or one that comes
+    // while we poll: no lock for that.
+    uint32_t releasedPosition;
+    uint32_t releasedLap;
+    if (RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
+        return true;
+    // The reader may be waiting for what we wrote: publish before polling.
+    FlushWrites();
+    if (SpinUntilChanged(m_Reader, releasedPosition, releasedLap) &&
+        RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
         return true;
     m_Lock.Lock();
-    bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
-        const uint32_t releasedPosition = m_Reader.sharedPosition.load();
-        const uint32_t releasedLap = m_Reader.sharedLap.load();
-        if (RefreshWriteLimit(start, end, mustWrap))
+        if (RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
         {
             m_Lock.Unlock();
             return true;
-        }
-        if (!spun)
-        {
-            // The reader may be waiting for what we wrote: publish before polling.
-            spun = true;
-            m_Lock.Unlock();
-            FlushWrites();
-            SpinUntilChanged(m_Reader, releasedPosition, releasedLap);
-            m_Lock.Lock();
-            continue;
         }
 
         m_WriterWaiting.fetch_add(1);
@@ -304,7 +332,7 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
     if (m_Mode != kModeThreaded)
     {
         // One thread: everything recorded so far is all there will be.
-        m_Reader.limit = m_Mode == kModeGrowable ? m_Writer.position : m_Size;
+        SetLimit(m_Reader, m_Mode == kModeGrowable ? PositionOf(m_Writer) : m_Size);
         if ((uint64_t)start + itemSize <= m_Reader.limit)
             return true;
         ErrorString(FormatString("CommandStreamBuffer: reading %u bytes at offset %u past the end of %u recorded bytes",
@@ -322,32 +350,27 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
     {
         start = 0;
         end = itemSize;
-        m_Reader.position = 0;
+        SetPosition(m_Reader, 0);
         m_Reader.lap++;
     }
-    // Most calls only need the writer's newer publish: no lock for that.
-    if (RefreshReadLimit(end))
+    // Most calls only need the writer's newer publish, or one that comes
+    // while we poll: no lock for that. Nothing is released here: the caller
+    // may still use what it read.
+    uint32_t publishedPosition;
+    uint32_t publishedLap;
+    if (RefreshReadLimit(end, publishedPosition, publishedLap))
+        return true;
+    if (SpinUntilChanged(m_Writer, publishedPosition, publishedLap) &&
+        RefreshReadLimit(end, publishedPosition, publishedLap))
         return true;
     m_Lock.Lock();
-    bool spun = false;
     for (;;)
     {
         FullMemoryBarrier();
-        const uint32_t publishedPosition = m_Writer.sharedPosition.load();
-        const uint32_t publishedLap = m_Writer.sharedLap.load();
-        if (RefreshReadLimit(end))
+        if (RefreshReadLimit(end, publishedPosition, publishedLap))
         {
             m_Lock.Unlock();
             return true;
-        }
-        if (!spun)
-        {
-            // Nothing is released here: the caller may still use what it read.
-            spun = true;
-            m_Lock.Unlock();
-            SpinUntilChanged(m_Writer, publishedPosition, publishedLap);
-            m_Lock.Lock();
-            continue;
         }
 
         m_ReaderWaiting.fetch_add(1);
@@ -401,11 +424,12 @@ void CommandStreamBuffer::WakeReader()
         m_ReaderSemaphore->Signal();
 }
 
-bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap)
+bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap, uint32_t& releasedPosition,
+                                            uint32_t& releasedLap)
 {
     // Lap first, then position: the mirror of ShareSide's stores (below).
-    const uint32_t releasedLap = m_Reader.sharedLap.load(std::memory_order_acquire);
-    const uint32_t releasedPosition = m_Reader.sharedPosition.load(std::memory_order_acquire);
+    releasedLap = m_Reader.sharedLap.load(std::memory_order_acquire);
+    releasedPosition = m_Reader.sharedPosition.load(std::memory_order_acquire);
     // Wrap only once the reader has released something on our lap. A writer
     // that already runs a lap ahead and wrapped again would be two laps
     // ahead, where both sides see a limit of 0 and wait for each other forever.
@@ -413,20 +437,20 @@ bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool
     {
         end -= start;
         start = 0;
-        m_Writer.position = 0;
+        SetPosition(m_Writer, 0);
         m_Writer.lap++;
         mustWrap = false;
     }
     // While a wrap is pending, end lies past the ring and no limit lets it through.
-    m_Writer.limit = LimitForWriter(releasedPosition, releasedLap);
+    SetLimit(m_Writer, LimitForWriter(releasedPosition, releasedLap));
     return !mustWrap && end <= m_Writer.limit;
 }
 
-bool CommandStreamBuffer::RefreshReadLimit(uint32_t end)
+bool CommandStreamBuffer::RefreshReadLimit(uint32_t end, uint32_t& publishedPosition, uint32_t& publishedLap)
 {
-    const uint32_t publishedLap = m_Writer.sharedLap.load(std::memory_order_acquire);
-    const uint32_t publishedPosition = m_Writer.sharedPosition.load(std::memory_order_acquire);
-    m_Reader.limit = LimitForReader(publishedPosition, publishedLap);
+    publishedLap = m_Writer.sharedLap.load(std::memory_order_acquire);
+    publishedPosition = m_Writer.sharedPosition.load(std::memory_order_acquire);
+    SetLimit(m_Reader, LimitForReader(publishedPosition, publishedLap));
     return end <= m_Reader.limit;
 }
 
@@ -443,6 +467,7 @@ uint32_t CommandStreamBuffer::ShareSide(Positions& side)
     // first: a lap it sees comes with that lap's position or a later one. The
     // old lap with the new lap's position gives a limit at or below what the
     // other side already has (that position lies behind it), so it only waits.
+    const uint32_t position = PositionOf(side);
     const uint32_t shared = side.sharedPosition.load(std::memory_order_relaxed);
     // On the line the other side reads anyway.
     side.sharedCpu.store(sched_getcpu(), std::memory_order_relaxed);
@@ -450,20 +475,20 @@ uint32_t CommandStreamBuffer::ShareSide(Positions& side)
     {
         if (m_SleeperFences)
         {
-            side.sharedPosition.store(side.position, std::memory_order_release);
+            side.sharedPosition.store(position, std::memory_order_release);
             std::atomic_signal_fence(std::memory_order_seq_cst);
         }
         else
-            side.sharedPosition.store(side.position);
-        return side.position - shared;
+            side.sharedPosition.store(position);
+        return position - shared;
     }
     {
         // Under the lock, so the other side never pairs the new lap with the old position.
         Mutex::AutoLock lock(m_Lock);
-        side.sharedPosition.store(side.position);
+        side.sharedPosition.store(position);
         side.sharedLap.store(side.lap);
     }
-    return (m_Size - shared) + side.position;
+    return (m_Size - shared) + position;
 }
 
 void CommandStreamBuffer::PublishWrites()

@@ -54,13 +54,23 @@ public:
     static constexpr double kMaxSleepSeconds = 0.001;
     static constexpr size_t kCacheLineSize = 64;
 
-    // One side's cursor. position, limit and lap are private to their side;
-    // the shared pair is what the other side reads. The private and the shared
-    // fields sit on cache lines of their own: a side moves its position on
-    // every item, and must not take away the line the other side polls.
+    // Items whose alignment is at most this take the inline paths, which align
+    // addresses instead of offsets: the same thing while the storage starts on
+    // such a boundary.
+    static constexpr uint32_t kFastAlignment = 16;
+
+    // One side's cursor. cursor, limit and lap are private to their side; the
+    // shared pair is what the other side reads. The private and the shared
+    // fields sit on cache lines of their own: a side moves its cursor on every
+    // item, and must not take away the line the other side polls.
     struct Positions
     {
-        alignas(kCacheLineSize) uint32_t position = 0;
+        // The side's position as an address, so the inline paths need not add
+        // the storage start to every item.
+        alignas(kCacheLineSize) uintptr_t cursor = 0;
+        // The limit as an address; 0 when the storage does not start on a
+        // kFastAlignment boundary, so every item takes the out-of-line path.
+        uintptr_t fastLimit = 0;
         uint32_t limit = 0;
         uint32_t lap = 0;
         // Bytes shared while the other side slept and was not yet woken.
@@ -97,18 +107,24 @@ public:
     // Where to write an item, after waiting for room when needed; null when it can never fit.
     void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
     {
-        const uint32_t start = AlignUp(m_Writer.position, alignment);
-        // Summed in 64 bits: a size that wraps 32 bits still fails the check.
-        if (__builtin_expect((uint64_t)start + size > m_Writer.limit, 0))
+        const uintptr_t mask = alignment - 1;
+        const uintptr_t start = (m_Writer.cursor + mask) & ~mask;
+        // Summed in address width: a size that wraps 32 bits still fails the check.
+        if (__builtin_expect(mask >= kFastAlignment || start + size > m_Writer.fastLimit, 0))
             return GetWriteDataPointerPastLimit(size, alignment);
-        m_Writer.position = start + size;
-        return m_Data + start;
+        m_Writer.cursor = start + size;
+        return reinterpret_cast<void*>(start);
     }
     template <typename T>
     void WriteValueType(const T& value, uint32_t alignment = alignof(T))
     {
-        if (void* dest = GetWriteDataPointer(sizeof(T), alignment))
-            std::memcpy(dest, &value, sizeof(T));
+        const uintptr_t mask = alignment - 1;
+        const uintptr_t start = (m_Writer.cursor + mask) & ~mask;
+        if (__builtin_expect(mask >= kFastAlignment || start + sizeof(T) > m_Writer.fastLimit, 0))
+            return WriteValuePastLimit(&value, sizeof(T), alignment);
+        // The value before the cursor: the next item then finds the cursor in a register.
+        std::memcpy(reinterpret_cast<void*>(start), &value, sizeof(T));
+        m_Writer.cursor = start + sizeof(T);
     }
     // Called when [start, end) passes the writer's limit; may move the item to
     // offset 0 of the next lap, grow the storage, or wait for the reader.
@@ -124,19 +140,28 @@ public:
     // Reader side (one thread).
     const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
-        const uint32_t start = AlignUp(m_Reader.position, alignment);
-        if (__builtin_expect((uint64_t)start + size > m_Reader.limit, 0))
+        const uintptr_t mask = alignment - 1;
+        const uintptr_t start = (m_Reader.cursor + mask) & ~mask;
+        if (__builtin_expect(mask >= kFastAlignment || start + size > m_Reader.fastLimit, 0))
             return GetReadDataPointerPastLimit(size, alignment);
-        m_Reader.position = start + size;
-        return m_Data + start;
+        m_Reader.cursor = start + size;
+        return reinterpret_cast<const void*>(start);
     }
     // A value the stream could not deliver reads as a value-initialised T.
     template <typename T>
     T ReadValueType(uint32_t alignment = alignof(T))
     {
-        T value{};
-        if (const void* source = GetReadDataPointer(sizeof(T), alignment))
-            std::memcpy(&value, source, sizeof(T));
+        const uintptr_t mask = alignment - 1;
+        const uintptr_t start = (m_Reader.cursor + mask) & ~mask;
+        if (__builtin_expect(mask >= kFastAlignment || start + sizeof(T) > m_Reader.fastLimit, 0))
+        {
+            T value{};
+            ReadValuePastLimit(&value, sizeof(T), alignment);
+            return value;
+        }
+        T value;
+        std::memcpy(&value, reinterpret_cast<const void*>(start), sizeof(T));
+        m_Reader.cursor = start + sizeof(T);
         return value;
     }
     bool WaitForReadData(uint32_t& start, uint32_t& end);
@@ -159,13 +184,26 @@ private:
     // so the common path holds no start/end in memory.
     void* GetWriteDataPointerPastLimit(uint32_t size, uint32_t alignment);
     const void* GetReadDataPointerPastLimit(uint32_t size, uint32_t alignment);
+    void WriteValuePastLimit(const void* value, uint32_t size, uint32_t alignment);
+    void ReadValuePastLimit(void* value, uint32_t size, uint32_t alignment);
+    uint32_t PositionOf(const Positions& side) const { return (uint32_t)(side.cursor - (uintptr_t)m_Data); }
+    void SetPosition(Positions& side, uint32_t position) { side.cursor = (uintptr_t)m_Data + position; }
+    void SetLimit(Positions& side, uint32_t limit)
+    {
+        side.limit = limit;
+        side.fastLimit = m_FastPaths ? (uintptr_t)m_Data + limit : 0;
+    }
+    // Moves both sides' cursors onto new storage, keeping their offsets.
+    void SetStorage(uint8_t* data);
     uint32_t LimitForWriter(uint32_t releasedPosition, uint32_t releasedLap) const;
     uint32_t LimitForReader(uint32_t publishedPosition, uint32_t publishedLap) const;
     // Sets the writer's limit from the reader's released lap and position,
     // first wrapping a pending item to the next lap when the reader allows;
-    // true when [start, end) now fits. Needs no lock (see ShareSide).
-    bool RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap);
-    bool RefreshReadLimit(uint32_t end);
+    // true when [start, end) now fits. Needs no lock (see ShareSide). Also
+    // returns the other side's shared position and lap it went by.
+    bool RefreshWriteLimit(uint32_t& start, uint32_t& end, bool& mustWrap, uint32_t& releasedPosition,
+                           uint32_t& releasedLap);
+    bool RefreshReadLimit(uint32_t end, uint32_t& publishedPosition, uint32_t& publishedLap);
     bool GrowForWrite(uint32_t start, uint32_t itemSize);
     // Makes one side's private position visible to the other side; returns
     // the bytes it newly shares.
@@ -186,6 +224,8 @@ private:
     // system offers it). Read on every publish and release: kept with the
     // fields that do not change while streaming.
     bool m_SleeperFences;
+    // The storage starts on a kFastAlignment boundary (see Positions::fastLimit).
+    bool m_FastPaths;
     Positions m_Reader;
     Positions m_Writer;
     Mutex m_Lock;

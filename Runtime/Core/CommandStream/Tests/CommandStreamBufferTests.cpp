@@ -123,6 +123,76 @@ TEST(CommandStreamBuffer, ReadOnlyStreamReplaysARecording)
     EXPECT_EQ(recording.ReadValueType<uint64_t>(), 0x1122334455667788ull);
 }
 
+// Items are aligned as offsets from the start of the storage, so a recording
+// replays the same wherever its bytes are placed, and a ring places small and
+// large alignments alike.
+TEST(CommandStreamBuffer, ItemsSitAtTheirAlignedOffsetsWhereverTheStorageStarts)
+{
+    struct Item
+    {
+        uint32_t size;
+        uint32_t alignment;
+    };
+    const Item items[] = {{1, 1},   {3, 2},   {4, 4},  {5, 8}, {16, 16}, {7, 32},
+                          {64, 64}, {2, 128}, {9, 16}, {1, 1}, {8, 64},  {4, 4}};
+    const uint32_t count = sizeof(items) / sizeof(items[0]);
+    uint32_t offsets[count];
+    for (uint32_t i = 0, offset = 0; i < count; ++i)
+    {
+        offset = (offset + items[i].alignment - 1) / items[i].alignment * items[i].alignment;
+        offsets[i] = offset;
+        offset += items[i].size;
+    }
+
+    CommandStreamBuffer recording;
+    ASSERT_TRUE(recording.Create(CommandStreamBuffer::kModeGrowable, 0));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t* dest = static_cast<uint8_t*>(recording.GetWriteDataPointer(items[i].size, items[i].alignment));
+        ASSERT_NE(dest, nullptr);
+        EXPECT_EQ(dest - static_cast<uint8_t*>(recording.GetBufferStart()), offsets[i]) << "item " << i;
+        FillPattern(dest, items[i].size, i);
+    }
+    recording.WriteValueType<uint64_t>(0x0102030405060708ull, 8);
+    const uint32_t used = recording.GetUsedSize();
+
+    for (uint32_t shift : {0u, 1u, 4u, 8u, 15u, 16u, 33u})
+    {
+        SCOPED_TRACE(shift);
+        std::vector<uint8_t> copy(used + 256);
+        uint8_t* const base = copy.data() + (64 - (uintptr_t)copy.data() % 64) + shift;
+        std::memcpy(base, recording.GetBufferStart(), used);
+        CommandStreamBuffer replay;
+        replay.CreateReadOnly(base, used);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint8_t* source =
+                static_cast<const uint8_t*>(replay.GetReadDataPointer(items[i].size, items[i].alignment));
+            ASSERT_EQ(source, base + offsets[i]) << "item " << i;
+            EXPECT_TRUE(MatchesPattern(source, items[i].size, i)) << "item " << i;
+        }
+        EXPECT_EQ(replay.ReadValueType<uint64_t>(8), 0x0102030405060708ull);
+    }
+
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandStreamBuffer::kModeThreaded, 1024));
+    uint8_t* const start = static_cast<uint8_t*>(ring.GetBufferStart());
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t* dest = static_cast<uint8_t*>(ring.GetWriteDataPointer(items[i].size, items[i].alignment));
+        ASSERT_EQ(dest, start + offsets[i]) << "item " << i;
+        FillPattern(dest, items[i].size, i);
+    }
+    ring.PublishWrites();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* source = static_cast<const uint8_t*>(ring.GetReadDataPointer(items[i].size, items[i].alignment));
+        ASSERT_EQ(source, start + offsets[i]) << "item " << i;
+        EXPECT_TRUE(MatchesPattern(source, items[i].size, i)) << "item " << i;
+    }
+    ring.ReleaseReads();
+}
+
 TEST(CommandStreamBuffer, ItemCrossingTheEndOfTheRingStartsTheNextLap)
 {
     CommandStreamBuffer ring;
