@@ -150,6 +150,9 @@ public:
     // The same call with the result stored unboxed at `result`: a value in the C++
     // return type's storage, a reference as a Ref<Object>; nothing for void.
     using DirectInvoker = void (*)(const Method& method, Object* self, void* const* args, void* result);
+    // The call of an instance method without parameters, its result dropped:
+    // no argument vector or result slot to set up (the update passes' calls).
+    using PlainInvoker = void (*)(const Method& method, Object* self);
 
     const std::string& GetName() const { return m_Name; }
     const Class& GetDeclaringClass() const { return *m_Parent; }
@@ -165,6 +168,8 @@ public:
     bool HasAttribute(const Class& attributeClass) const;
     Invoker GetInvoker() const { return m_Invoker; }
     DirectInvoker GetDirectInvoker() const { return m_DirectInvoker; }
+    // Null unless the method is a bound instance method without parameters.
+    PlainInvoker GetPlainInvoker() const { return m_PlainInvoker; }
     const void* GetTarget() const { return m_Target; }
 
 private:
@@ -180,6 +185,7 @@ private:
     TypeGetter m_Return = nullptr;
     Invoker m_Invoker = nullptr;
     DirectInvoker m_DirectInvoker = nullptr;
+    PlainInvoker m_PlainInvoker = nullptr;
     std::vector<ClassGetter> m_CustomAttributes;
     alignas(16) unsigned char m_Target[16] = {}; // the bound C++ function or member function pointer
 };

@@ -323,6 +323,12 @@ struct MemberInvoker
     {
         CallDirect(method, self, args, result, std::index_sequence_for<A...>{});
     }
+    // Only made for methods without parameters.
+    static void Plain(const Method& method, Object* self)
+    {
+        const F function = Source::template Get<F>(method);
+        static_cast<void>((SelfCast<T>(self)->*function)());
+    }
 };
 
 template <class Source, class F, class R, class... A>
@@ -357,6 +363,7 @@ struct Signature<T, R (C::*)(A...), Source>
 {
     using Invoker = MemberInvoker<Source, T, R (C::*)(A...), R, A...>;
     static constexpr bool kStatic = false;
+    static constexpr bool kPlain = sizeof...(A) == 0;
     static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
@@ -370,6 +377,7 @@ struct Signature<T, R (*)(A...), Source>
 {
     using Invoker = StaticInvoker<Source, R (*)(A...), R, A...>;
     static constexpr bool kStatic = true;
+    static constexpr bool kPlain = false;
     static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
@@ -561,6 +569,8 @@ private:
         std::memcpy(m.m_Target, &function, sizeof function);
         m.m_Invoker = &Sig::Invoker::Invoke;
         m.m_DirectInvoker = &Sig::Invoker::Direct;
+        if constexpr (Sig::kPlain)
+            m.m_PlainInvoker = &Sig::Invoker::Plain;
         return *this;
     }
     ScriptRuntime::Method& AddMethod(std::string_view name, uint32_t attributes, std::vector<TypeGetter> params,

@@ -39,13 +39,13 @@ void SettleFailedCall(Ref<Exception>* exception) noexcept;
 // Many calls in a row of methods ResolveFor gave, without parameters or result,
 // from one thread (an update pass): each as InvokeResolved(callee, target,
 // nullptr, nullptr, exception) does, minus the work that is the same for every
-// call. Lives on the stack of the thread that makes the calls.
+// call. Lives on the stack of the thread that makes the calls, whose record it
+// reaches directly rather than through a member the calls might change.
 class ResolvedCalls
 {
 public:
     ResolvedCalls()
-        : m_Thread(Detail::CurrentThreadRecord()),
-          m_RunFrame{nullptr, m_Thread.innermost}
+        : m_RunFrame{nullptr, Detail::CurrentThreadRecord().innermost}
     {
     }
     ~ResolvedCalls() { Leave(); }
@@ -57,12 +57,13 @@ public:
     bool Call(const Method& callee, Object* target, Ref<Exception>* exception)
     {
         Leave();
+        ThreadRecord& thread = Detail::CurrentThreadRecord();
         // Refusals (thread not attached, no instance) take the general path,
         // which says why; so do static methods, whose target it drops.
-        if (m_Thread.attachCount == 0 || target == nullptr || callee.IsStatic())
+        if (thread.attachCount == 0 || target == nullptr || callee.IsStatic())
             return InvokeResolved(callee, target, nullptr, nullptr, exception);
-        FrameLink frame{&callee, m_Thread.innermost};
-        m_Thread.innermost = &frame;
+        FrameLink frame{&callee, thread.innermost};
+        thread.innermost = &frame;
         try
         {
             callee.GetDirectInvoker()(callee, target, nullptr, nullptr);
@@ -70,10 +71,10 @@ public:
         catch (...)
         {
             Detail::SettleFailedCall(exception);
-            m_Thread.innermost = frame.outer;
+            thread.innermost = frame.outer;
             return false;
         }
-        m_Thread.innermost = frame.outer;
+        thread.innermost = frame.outer;
         return true;
     }
 
@@ -82,19 +83,18 @@ public:
     // stays recorded after it returns, on top of the frame that was innermost
     // when this object was made, and the next call only renames it. Leave()
     // before running anything else on the thread; a failed call has left.
+    // The callee has a plain invoker (no parameters); a result is dropped.
     bool CallInRun(const Method& callee, Object& target, Ref<Exception>* exception)
     {
+        ThreadRecord& thread = Detail::CurrentThreadRecord();
         // Tested per call: a call may detach the thread.
-        if (m_Thread.attachCount == 0) [[unlikely]]
-        {
-            Leave();
-            return InvokeResolved(callee, &target, nullptr, nullptr, exception);
-        }
+        if (thread.attachCount == 0) [[unlikely]]
+            return RefuseInRun(callee, target, exception);
         m_RunFrame.method = &callee;
-        m_Thread.innermost = &m_RunFrame;
+        thread.innermost = &m_RunFrame;
         try
         {
-            callee.GetDirectInvoker()(callee, &target, nullptr, nullptr);
+            callee.GetPlainInvoker()(callee, &target);
         }
         catch (...)
         {
@@ -108,12 +108,18 @@ public:
     // is not there.
     void Leave()
     {
-        if (m_Thread.innermost == &m_RunFrame)
-            m_Thread.innermost = m_RunFrame.outer;
+        ThreadRecord& thread = Detail::CurrentThreadRecord();
+        if (thread.innermost == &m_RunFrame)
+            thread.innermost = m_RunFrame.outer;
     }
 
 private:
-    ThreadRecord& m_Thread;
+    bool RefuseInRun(const Method& callee, Object& target, Ref<Exception>* exception)
+    {
+        Leave();
+        return InvokeResolved(callee, &target, nullptr, nullptr, exception);
+    }
+
     FrameLink m_RunFrame;
 };
 

@@ -188,21 +188,23 @@ size_t MonoBehaviour::RunPassDirect(const BehaviourEntry* entries, size_t count)
     // Left before `running` drops an instance handed over.
     ScriptingResolvedCalls calls;
     ScriptingExceptionRef exception;
-    size_t i = 0;
-    for (; i < count; ++i)
+    const BehaviourEntry* const end = entries + count;
+    const BehaviourEntry* current = entries;
+    for (; current != end; ++current)
     {
-        const BehaviourEntry current = entries[i];
-        if (current.direct.run != &RunPassDirect<kSlot>)
+        if (current->direct.run != &RunPassDirect<kSlot>) [[unlikely]]
         {
-            if (current.node == nullptr)
+            if (current->node == nullptr)
                 continue;
             break;
         }
-        // The instance's engine data is read only off the common path: the
-        // method itself may touch none of that cache line.
-        ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(current.direct.object);
+        // Read before the call, which may empty the entry. The instance's
+        // engine data is read only off the common path: the method itself may
+        // touch none of that cache line.
+        ScriptingObjectPtr script = static_cast<ScriptingObjectPtr>(current->direct.object);
+        ScriptingMethodPtr method = static_cast<ScriptingMethodPtr>(current->direct.method);
         running.call.instance = script;
-        if (!calls.CallInRun(*static_cast<ScriptingMethodPtr>(current.direct.method), *script, &exception)) [[unlikely]]
+        if (!calls.CallInRun(*method, *script, &exception)) [[unlikely]]
         {
             // Still readable: a behaviour that let go of the instance meanwhile
             // handed it to `running`, and unbinding keeps the instance id.
@@ -216,7 +218,7 @@ size_t MonoBehaviour::RunPassDirect(const BehaviourEntry* entries, size_t count)
             running.DropHandedOver();
         }
     }
-    return i;
+    return size_t(current - entries);
 }
 
 void MonoBehaviour::RefreshPassCalls()
@@ -243,7 +245,9 @@ void MonoBehaviour::RefreshPassCalls()
             {
                 // The method cache holds instance methods only; the run relies on it.
                 ORVEX_ASSERT(ScriptingMethodIsInstance(callee), "a pass method is an instance method");
-                call = BehaviourDirectCall{pass.run, instance, callee};
+                // Methods bound without a plain call (taking parameters) keep the general path.
+                if (callee->GetPlainInvoker() != nullptr)
+                    call = BehaviourDirectCall{pass.run, instance, callee};
             }
         pass.node->SetDirectCall(call);
     }

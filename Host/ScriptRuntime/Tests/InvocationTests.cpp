@@ -80,6 +80,35 @@ ORVEX_SCRIPT_CLASS(TwiceBound, kGameModule, "", "TwiceBound")
 }
 ORVEX_SCRIPT_CLASS(TwiceBoundDerived, kGameModule, "", "TwiceBoundDerived") {}
 
+// Methods without parameters of each result kind, bound both ways, each
+// counting its calls; and two that have no plain call.
+class PlainTarget : public Object
+{
+    ORVEX_SCRIPT_OBJECT(PlainTarget, Object)
+public:
+    int32_t calls = 0;
+    void Step() { ++calls; }
+    int32_t Counted() { return ++calls; }
+    Ref<PlainTarget> Self()
+    {
+        ++calls;
+        return Ref<PlainTarget>(this);
+    }
+    void Take(int32_t) { ++calls; }
+    static void Shared() {}
+};
+ORVEX_SCRIPT_CLASS(PlainTarget, kGameModule, "", "PlainTarget")
+{
+    c.Method<&PlainTarget::Step>("Step");
+    c.Method("StepStored", &PlainTarget::Step);
+    c.Method<&PlainTarget::Counted>("Counted");
+    c.Method("CountedStored", &PlainTarget::Counted);
+    c.Method<&PlainTarget::Self>("Self");
+    c.Method("SelfStored", &PlainTarget::Self);
+    c.Method<&PlainTarget::Take>("Take");
+    c.Method<&PlainTarget::Shared>("Shared");
+}
+
 const Method& MethodOf(const Class& klass, const char* name, int count = -1)
 {
     const Method* method = klass.FindMethod(name, count);
@@ -192,6 +221,41 @@ TEST_F(InvocationTest, MethodsBoundAtCompileTimeAndAtRunTimeCallAlike)
                 EXPECT_EQ(number, c.expected);
             }
         }
+    }
+}
+
+// The plain call exists for instance methods without parameters, however
+// bound, runs the body once and drops the result, a reference included.
+TEST_F(InvocationTest, PlainCallsRunMethodsWithoutParametersAndDropTheirResults)
+{
+    Ref<PlainTarget> target = New<PlainTarget>();
+    struct Case
+    {
+        const char* name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Step", true}, {"StepStored", true}, {"Counted", true}, {"CountedStored", true},
+        {"Self", true}, {"SelfStored", true}, {"Take", false},   {"Shared", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Method& method = MethodOf(PlainTarget::StaticClass(), c.name);
+        ASSERT_EQ(method.GetPlainInvoker() != nullptr, c.plain);
+        if (!c.plain)
+            continue;
+        const int32_t before = target->calls;
+        const uint32_t references = target->GetRefCount();
+        method.GetPlainInvoker()(method, target.Get());
+        EXPECT_EQ(target->calls, before + 1) << "the body did not run once";
+        EXPECT_EQ(target->GetRefCount(), references) << "a returned reference was kept";
+        // A run of calls, as the update passes make, goes through it too.
+        ResolvedCalls calls;
+        EXPECT_TRUE(calls.CallInRun(method, *target, nullptr));
+        calls.Leave();
+        EXPECT_EQ(target->calls, before + 2);
+        EXPECT_EQ(target->GetRefCount(), references);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Host/ScriptRuntime/ManagedString.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -146,6 +147,23 @@ class BehLateRecorder : public OrvexEngine::MonoBehaviour
 public:
     void LateUpdate() { Record("Recorder.LateUpdate"); }
 };
+
+// Pass methods may return something; the passes drop it.
+class BehValuedPasses : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehValuedPasses, OrvexEngine::MonoBehaviour)
+public:
+    int32_t Update()
+    {
+        Record("Valued.Update");
+        return 7;
+    }
+    ScriptRuntime::Ref<ScriptRuntime::String> LateUpdate()
+    {
+        Record("Valued.LateUpdate");
+        return ScriptRuntime::String::FromUtf8("late");
+    }
+};
 } // namespace LifecycleTests
 
 using namespace LifecycleTests;
@@ -201,6 +219,11 @@ ORVEX_SCRIPT_CLASS(BehNestedLatePass, "Assembly-CSharp.dll", "", "BehNestedLateP
 ORVEX_SCRIPT_CLASS(BehLateRecorder, "Assembly-CSharp.dll", "", "BehLateRecorder")
 {
     c.Method<&BehLateRecorder::LateUpdate>("LateUpdate");
+}
+ORVEX_SCRIPT_CLASS(BehValuedPasses, "Assembly-CSharp.dll", "", "BehValuedPasses")
+{
+    c.Method<&BehValuedPasses::Update>("Update");
+    c.Method<&BehValuedPasses::LateUpdate>("LateUpdate");
 }
 
 using MonoBehaviourLifecycle = BehaviourTest;
@@ -412,6 +435,20 @@ TEST_F(MonoBehaviourLifecycle, ChangingTheScriptOfARunningBehaviourRedirectsItsP
     EXPECT_EQ((Names{"Faulty.Update"}), TakeCalls());
     ASSERT_EQ(1u, LoggedExceptions().size());
     EXPECT_EQ(behaviour.GetInstanceID(), LoggedExceptions()[0].instanceID);
+}
+
+// The passes call such methods like any other, in order, and go on after them.
+TEST_F(MonoBehaviourLifecycle, PassMethodsThatReturnAValueRunLikeTheOthers)
+{
+    Spawn(BehValuedPasses::StaticClass());
+    Spawn(BehLifecycle::StaticClass());
+    TakeCalls();
+    driver.RunFrame();
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Start", "Valued.Update", "Update", "Valued.LateUpdate", "LateUpdate", "Valued.Update", "Update",
+                     "Valued.LateUpdate", "LateUpdate"}),
+              TakeCalls());
+    EXPECT_TRUE(LoggedExceptions().empty());
 }
 
 TEST_F(MonoBehaviourLifecycle, BehaviourWithoutScriptInstanceIsNeverCalled)
