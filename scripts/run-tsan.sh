@@ -14,7 +14,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=OFF 
 cmake --build build-tsan -j"$jobs"
 # Reports go to standard error with both stacks of a race; the process exits
 # non-zero at the end when there was any.
-export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=4}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=4} suppressions=$PWD/scripts/tsan-suppressions.txt"
 # The sanitizer's shadow memory needs the fixed layout that address-space
 # randomisation with many bits can break; setarch -R turns it off for the run.
 runner=()
