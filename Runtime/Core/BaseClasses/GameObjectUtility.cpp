@@ -307,10 +307,14 @@ bool DoesComponentAllowMultipleInclusion(int classID)
 // ---------------------------------------------------------------------------
 // Adding
 
+static bool HasRoomForComponent(GameObject& go, int classID)
+{
+    return go.CountDerivedComponents(classID) == 0 || DoesComponentAllowMultipleInclusion(classID);
+}
+
 bool CanAddComponent(GameObject& go, int classID)
 {
-    bool roomForIt = go.CountDerivedComponents(classID) == 0 || DoesComponentAllowMultipleInclusion(classID);
-    return roomForIt && go.FindConflictingComponent(classID) == nullptr;
+    return HasRoomForComponent(go, classID) && go.FindConflictingComponent(classID) == nullptr;
 }
 
 bool CheckCanAutoAddRequiredComponent(GameObject& go, int classID, std::string* error)
@@ -369,8 +373,8 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
             }
         }
     }
-    const bool roomForIt = go.CountDerivedComponents(classID) == 0 || DoesComponentAllowMultipleInclusion(classID);
-    if (!roomForIt || (!conflicts.empty() && go.FindConflictingComponent(classID) != nullptr))
+    // A conflicting component was refused above.
+    if (!HasRoomForComponent(go, classID))
     {
         SetError(
             error,

@@ -75,13 +75,6 @@ std::vector<ClassCallbacks>* gClassCallbacks = nullptr;
 // Taken twice per object created and once per batch destroyed.
 constinit RecursiveLock gObjectLock;
 
-struct ObjectLockScope
-{
-    ObjectLockScope() { gObjectLock.Lock(); }
-    ~ObjectLockScope() { gObjectLock.Unlock(); }
-    ObjectLockScope(const ObjectLockScope&) = delete;
-    ObjectLockScope& operator=(const ObjectLockScope&) = delete;
-};
 int gRuntimeInstanceIDCounter = -10;
 int gDisallowImmediateDestroy = 0;
 const std::string kEmptyString;
@@ -118,7 +111,7 @@ void CleanupObjectRegistry()
     gNameMapEpoch.fetch_add(1, std::memory_order_relaxed);
     delete gRegistry;
     gRegistry = nullptr;
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     gInstanceIDs.table.Clear();
 }
 
@@ -490,7 +483,7 @@ Object* Object::CreateObjectOfClass(int classID, int instanceID, MemLabelId labe
         obj->SetInstanceIDAndClassBits(instanceID);
         if (mode == kCreateObjectDefault)
         {
-            ObjectLockScope lock;
+            RecursiveLock::AutoLock lock(gObjectLock);
             RegisterInstanceID(obj);
         }
         return obj;
@@ -532,7 +525,7 @@ void UnlockObjectCreation()
 
 Object* Object::AssignNewInstanceID(Object* obj)
 {
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     gRuntimeInstanceIDCounter -= 2;
     obj->SetInstanceIDAndClassBits(gRuntimeInstanceIDCounter);
     RegisterInstanceID(obj);
@@ -553,7 +546,7 @@ void Object::RegisterLoadedInstanceID(Object* obj)
 
 void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t strideBytes)
 {
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     InstanceIDTable::BatchInserter inserter(gInstanceIDs.table);
     const unsigned char* at = reinterpret_cast<const unsigned char*>(first);
     for (size_t i = 0; i < count; i++, at += strideBytes)
@@ -566,7 +559,7 @@ void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t stride
 
 size_t RegisterInstanceIDRange(Object* const* objects, int firstID, size_t count)
 {
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     for (size_t i = 0; i < count && int64_t(firstID) + 2 * int64_t(i) <= INT32_MAX; i++)
         if (objects[i] != nullptr)
             objects[i]->SetInstanceIDAndClassBits(int(int64_t(firstID) + 2 * int64_t(i)));
@@ -575,13 +568,13 @@ size_t RegisterInstanceIDRange(Object* const* objects, int firstID, size_t count
 
 void RegisterInstanceIDLocked(Object* obj)
 {
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     Object::RegisterInstanceID(obj);
 }
 
 void ResetRuntimeInstanceIDCounter()
 {
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     if (gRuntimeInstanceIDCounter >= -9999)
         gRuntimeInstanceIDCounter = -10000;
 }
@@ -773,7 +766,7 @@ void DeleteObjectNowSkipPersistence(Object* obj)
 {
     if (obj == nullptr)
         return;
-    ObjectLockScope lock;
+    RecursiveLock::AutoLock lock(gObjectLock);
     Object::DestroyAndFree(obj);
 }
 

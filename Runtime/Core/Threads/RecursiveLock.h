@@ -63,6 +63,22 @@ public:
 
     bool IsHeldByCurrentThread() const { return m_Owner.load(std::memory_order_relaxed) == CurrentThreadToken(); }
 
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(RecursiveLock& lock)
+            : m_Lock(lock)
+        {
+            m_Lock.Lock();
+        }
+        ~AutoLock() { m_Lock.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        RecursiveLock& m_Lock;
+    };
+
 private:
     enum : uint32_t
     {
