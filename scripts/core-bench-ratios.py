@@ -21,6 +21,10 @@ PAIRS = [
 ] + [("BM_LabelAllocFree/%d" % n, "BM_MallocFree/%d" % n, False) for n in (16, 32, 64, 128, 256)] + [
     ("BM_LabelAllocFreeBatch/%d" % n, "BM_MallocFreeBatch/%d" % n, False) for n in (16, 32, 64, 128, 256)
 ] + [("BM_CommandStreamThreaded/%d/real_time" % n, "BM_CommandStreamMemcpyBaseline/%d/real_time" % n, True)
+     for n in (64, 4096)
+] + [("BM_CommandStreamBareRing/%d/real_time" % n, "BM_CommandStreamMemcpyBaseline/%d/real_time" % n, True)
+     for n in (64, 4096)
+] + [("BM_CommandStreamThreaded/%d/real_time" % n, "BM_CommandStreamBareRing/%d/real_time" % n, True)
      for n in (64, 4096)]
 
 
@@ -60,7 +64,7 @@ def main():
     print("%-48s" % "ratio to baseline" + "".join("%16s" % p.split("/")[-1][:15] for p in sys.argv[1:]))
     for engine, base, tp in PAIRS:
         vals = [ratio(r, engine, base, tp) for r in runs]
-        label = "%s / %s%s" % (engine, base, " (x memcpy)" if tp else "")
+        label = "%s / %s%s" % (engine, base, " (throughput)" if tp else "")
         print("%-48s" % label[:90] + "".join("%16s" % ("%.2fx" % v if v else "-") for v in vals))
 
 
