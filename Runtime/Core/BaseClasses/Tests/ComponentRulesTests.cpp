@@ -377,6 +377,15 @@ void DestroyRoot(RecordingComponent&)
 {
     DestroyObjectWithChecks(gHooked.root);
 }
+// Only one transform kind is registered here, and a second one is refused:
+// the transform a pass looked up stays the object's.
+void ReplaceRootTransform(RecordingComponent&)
+{
+    Transform* transform = gHooked.root->GetTransformPtr();
+    EXPECT_EQ(nullptr, AddComponent(*gHooked.root, ClassID(RectTransform), nullptr));
+    EXPECT_EQ(nullptr, AddComponent(*gHooked.root, ClassID(Transform), nullptr));
+    EXPECT_EQ(transform, gHooked.root->GetTransformPtr());
+}
 } // namespace
 
 // Callbacks run by the destroy may change the hierarchy being destroyed: each
@@ -401,6 +410,9 @@ TEST_F(ObjectTest, HierarchyChangesMadeByCallbacksOfTheDestroyLeaveNothingBehind
         {"a child destroys its later sibling", kDestroyRoot, false, DestroyLaterSibling, {}},
         {"a child moves its later sibling out", kDestroyRoot, false, MoveLaterSiblingOutside, {"later"}},
         {"a child moves an outside object in", kDestroyRoot, false, MoveOutsideUnderRoot, {}},
+        {"a child being deactivated destroys its later sibling", kDestroyRoot, true, DestroyLaterSibling, {}},
+        {"a child being deactivated replaces the root's transform", kDestroyRoot, true, ReplaceRootTransform, {}},
+        {"a child replaces the root's transform", kDestroyRoot, false, ReplaceRootTransform, {}},
         // The child is being deactivated, so it refuses the destroy and
         // leaves the hierarchy; its siblings after it go with the rest.
         {"a child being deactivated destroys the root", kDeactivateHookOwner, true, DestroyRoot, {"first"}},
