@@ -775,8 +775,20 @@ void CollectHierarchyForDestroy(GameObject& go, List& list, Transform* transform
         ErrorStringObject(kCannotDestroyWhileActivating, go.GetInstanceID());
         return;
     }
-    ForEachChildGameObject(transform, [&list](GameObject& child)
-                           { CollectHierarchyForDestroy(child, list, child.GetTransformPtr()); });
+    if (transform != nullptr)
+    {
+        for (int i = 0; i < GetTransformChildCount(*transform);)
+        {
+            Transform* child = GetTransformChild(*transform, i);
+            GameObject* childGO = child != nullptr ? GetTransformGameObject(*child) : nullptr;
+            if (childGO != nullptr)
+                CollectHierarchyForDestroy(*childGO, list, childGO->GetTransformPtr());
+            // A child being activated survives by leaving the list: the next
+            // one then has its index.
+            if (i < GetTransformChildCount(*transform) && GetTransformChild(*transform, i) == child)
+                i++;
+        }
+    }
     for (int i = 0; i < go.GetComponentCount(); i++)
     {
         Component* component = go.GetComponentPtrAtIndex(i);

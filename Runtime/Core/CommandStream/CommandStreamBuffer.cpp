@@ -225,11 +225,18 @@ bool CommandStreamBuffer::GrowForWrite(uint32_t start, uint32_t itemSize)
                                  (unsigned)kMaxStorageSize, itemSize));
         return false;
     }
-    if (m_Data == nullptr)
-        SetStorage(static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemUtility, (size_t)newSize, kFastAlignment)));
-    else
-        SetStorage(static_cast<uint8_t*>(LabelRealloc(m_Data, (size_t)newSize, kFastAlignment, kMemUtility,
-                                                      kAllocateOptionNone, __FILE__, __LINE__)));
+    void* data = m_Data == nullptr ? ORVEX_MALLOC_ALIGNED(kMemUtility, (size_t)newSize, kFastAlignment)
+                                   : LabelRealloc(m_Data, (size_t)newSize, kFastAlignment, kMemUtility,
+                                                  kAllocateOptionNone, __FILE__, __LINE__);
+    // A failed reallocation leaves the old block where it was: the stream
+    // keeps it and its positions.
+    if (data == nullptr)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: could not grow to %u bytes for an item of %u bytes",
+                                 (unsigned)newSize, itemSize));
+        return false;
+    }
+    SetStorage(static_cast<uint8_t*>(data));
     m_Size = (uint32_t)newSize;
     SetLimit(m_Writer, m_Size);
     return true;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
@@ -347,6 +349,128 @@ TEST_F(ObjectTest, HierarchyChangesMadeWhileDeactivatingAreSeenByTheDestroy)
         DestroyObjectWithChecks(&target);
     }
     gHookTarget = nullptr;
+}
+
+namespace
+{
+// The objects the hooks below reach for.
+struct DestroyHookObjects
+{
+    GameObject* root = nullptr;
+    GameObject* later = nullptr;
+    GameObject* outside = nullptr;
+} gHooked;
+
+void DestroyLaterSibling(RecordingComponent&)
+{
+    DestroyObjectWithChecks(gHooked.later);
+}
+void MoveLaterSiblingOutside(RecordingComponent&)
+{
+    SetParent(*gHooked.later, *gHooked.outside);
+}
+void MoveOutsideUnderRoot(RecordingComponent&)
+{
+    EXPECT_FALSE(gHooked.outside->GetTransform().SetParent(&gHooked.root->GetTransform(), kWorldPositionStays));
+}
+void DestroyRoot(RecordingComponent&)
+{
+    DestroyObjectWithChecks(gHooked.root);
+}
+// Only one transform kind is registered here, and a second one is refused:
+// the transform a pass looked up stays the object's.
+void ReplaceRootTransform(RecordingComponent&)
+{
+    Transform* transform = gHooked.root->GetTransformPtr();
+    EXPECT_EQ(nullptr, AddComponent(*gHooked.root, ClassID(RectTransform), nullptr));
+    EXPECT_EQ(nullptr, AddComponent(*gHooked.root, ClassID(Transform), nullptr));
+    EXPECT_EQ(transform, gHooked.root->GetTransformPtr());
+}
+} // namespace
+
+// Callbacks run by the destroy may change the hierarchy being destroyed: each
+// object is still destroyed once, or survives whole, and none is left behind.
+TEST_F(ObjectTest, HierarchyChangesMadeByCallbacksOfTheDestroyLeaveNothingBehind)
+{
+    enum Trigger
+    {
+        kDestroyRoot,
+        kDeactivateHookOwner
+    };
+    struct Case
+    {
+        const char* what;
+        Trigger trigger;
+        bool onDeactivate; // else on WillDestroy
+        void (*hook)(RecordingComponent&);
+        std::vector<std::string> survivors;
+    };
+    // The hook sits on the first child; "later" is the second, followed by a third.
+    const Case cases[] = {
+        {"a child destroys its later sibling", kDestroyRoot, false, DestroyLaterSibling, {}},
+        {"a child moves its later sibling out", kDestroyRoot, false, MoveLaterSiblingOutside, {"later"}},
+        {"a child moves an outside object in", kDestroyRoot, false, MoveOutsideUnderRoot, {}},
+        {"a child being deactivated destroys its later sibling", kDestroyRoot, true, DestroyLaterSibling, {}},
+        {"a child being deactivated replaces the root's transform", kDestroyRoot, true, ReplaceRootTransform, {}},
+        {"a child replaces the root's transform", kDestroyRoot, false, ReplaceRootTransform, {}},
+        // The child is being deactivated, so it refuses the destroy and
+        // leaves the hierarchy; its siblings after it go with the rest.
+        {"a child being deactivated destroys the root", kDeactivateHookOwner, true, DestroyRoot, {"first"}},
+    };
+    const char* const names[] = {"root", "first", "later", "last"};
+    for (const Case& c : cases)
+    {
+        GameObject& outside = MakeGameObject("outside");
+        GameObject* hierarchy[4];
+        // Per object: its own id, then its components' ids.
+        std::vector<int> ids[4];
+        for (int i = 0; i < 4; i++)
+        {
+            GameObject& go = MakeGameObject(names[i]);
+            hierarchy[i] = &go;
+            if (i != 0)
+                SetParent(go, *hierarchy[0]);
+            AddRecording(go, names[i]);
+            ids[i].push_back(go.GetInstanceID());
+            for (int k = 0; k < go.GetComponentCount(); k++)
+                ids[i].push_back(go.GetComponentPtrAtIndex(k)->GetInstanceID());
+        }
+        GameObject& first = *hierarchy[1];
+        RecordingComponent& hooked = *static_cast<RecordingComponent*>(first.GetComponentPtrAtIndex(1));
+        (c.onDeactivate ? hooked.onDeactivate : hooked.onWillDestroy) = c.hook;
+        gHooked = {hierarchy[0], hierarchy[2], &outside};
+        EventLog().clear();
+        const int before = CountObjects();
+
+        {
+            LogCapture log;
+            if (c.trigger == kDestroyRoot)
+                DestroyObjectWithChecks(hierarchy[0]);
+            else
+                first.Deactivate(kNormalDeactivate);
+        }
+        gHooked = {};
+
+        int destroyed = 0;
+        for (int i = 0; i < 4; i++)
+        {
+            const bool survives = std::find(c.survivors.begin(), c.survivors.end(), names[i]) != c.survivors.end();
+            for (int id : ids[i])
+                EXPECT_EQ(survives, FindObjectByInstanceID(id) != nullptr) << c.what << ": " << names[i];
+            const auto willDestroy =
+                std::count(EventLog().begin(), EventLog().end(), std::string("willdestroy ") + names[i]);
+            EXPECT_EQ(survives ? 0 : 1, willDestroy) << c.what << ": " << names[i];
+            if (!survives)
+                destroyed += int(ids[i].size());
+        }
+        EXPECT_EQ(before - destroyed, CountObjects()) << c.what << ": objects left behind or destroyed twice";
+        EXPECT_TRUE(outside.IsActive()) << c.what;
+
+        for (int i = 0; i < 4; i++)
+            if (std::find(c.survivors.begin(), c.survivors.end(), names[i]) != c.survivors.end())
+                DestroyObjectWithChecks(FindObjectByInstanceID(ids[i][0]));
+        DestroyObjectWithChecks(&outside);
+    }
 }
 
 TEST_F(ObjectTest, DestroyRefusalsAreLoggedWithTheirIDs)

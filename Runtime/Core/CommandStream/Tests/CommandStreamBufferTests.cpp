@@ -14,6 +14,7 @@
 #include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
 
 namespace
 {
@@ -86,6 +87,43 @@ TEST(CommandStreamBuffer, GrowthCoversAnItemWhoseAlignedStartLiesPastTheOldEnd)
     const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetBufferStart());
     EXPECT_TRUE(MatchesPattern(bytes, 8190, 1)) << "growing lost the recorded bytes";
     EXPECT_TRUE(MatchesPattern(bytes + 8192, 20000, 2));
+}
+
+TEST(CommandStreamBuffer, FailedGrowthIsReportedAndKeepsTheRecording)
+{
+    // Storage not yet made, and storage holding a recording that must survive.
+    for (uint32_t recorded : {0u, 100u})
+    {
+        CommandStreamBuffer stream;
+        ASSERT_TRUE(stream.Create(CommandStreamBuffer::kModeGrowable, 0));
+        if (recorded != 0)
+            FillPattern(static_cast<uint8_t*>(stream.GetWriteDataPointer(recorded, 1)), recorded, 3);
+        const void* storage = stream.GetBufferStart();
+        const uint32_t size = stream.GetSize();
+        {
+            ScriptLogCapture log;
+            ScopedLowLevelFailure failure = ScopedLowLevelFailure::AtLeast(size_t(1) << 22);
+            EXPECT_EQ(stream.GetWriteDataPointer(8u << 20, 16), nullptr) << recorded;
+            EXPECT_EQ(stream.GetWriteDataPointer(8u << 20, 1), nullptr) << recorded;
+            bool reported = false;
+            for (const std::string& message : log.messages)
+                reported |= message.find("CommandStreamBuffer: could not grow") != std::string::npos;
+            EXPECT_TRUE(reported) << recorded;
+        }
+        EXPECT_EQ(stream.GetBufferStart(), storage) << recorded;
+        EXPECT_EQ(stream.GetSize(), size) << recorded;
+        EXPECT_EQ(stream.GetUsedSize(), recorded) << recorded;
+
+        // The stream goes on where it stopped.
+        stream.WriteValueType<uint32_t>(0x5eed);
+        ASSERT_NE(stream.GetBufferStart(), nullptr);
+        const uint8_t* bytes = static_cast<const uint8_t*>(stream.GetBufferStart());
+        EXPECT_TRUE(MatchesPattern(bytes, recorded, 3)) << recorded;
+        uint32_t value = 0;
+        std::memcpy(&value, bytes + ((recorded + 3) & ~3u), sizeof(value));
+        EXPECT_EQ(value, 0x5eedu) << recorded;
+        EXPECT_EQ(stream.GetUsedSize(), ((recorded + 3) & ~3u) + 4u) << recorded;
+    }
 }
 
 TEST(CommandStreamBuffer, ReadOnlyStreamReplaysARecording)
