@@ -354,6 +354,46 @@ TEST_F(PropertySheetTest, PrepareDataResolvesDefaultsAndScalesTheMatrix)
     SetDefaultTextureIDFunc(nullptr);
 }
 
+// A destroyed texture must not stay bound anywhere: every slot that showed it
+// falls back as if it had been cleared, whether it sat on the global sheet,
+// on a material's sheet, or on both.
+TEST_F(PropertySheetTest, DestroyedTextureLeavesEverySlotThatShowedIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool onGlobal;
+        bool onSheet;
+    };
+    const int name = ID("_GoneTex");
+    for (const Case& c : {Case{"global", true, false}, Case{"sheet", false, true}, Case{"both", true, true}})
+    {
+        SheetRef sheet;
+        FakeTexture* texture = new FakeTexture(41, kTexDim2D, 8, 4);
+        texture->uvScale[0] = 0.5f;
+        if (c.onGlobal)
+            GlobalPropertySheet->SetTexture(name, texture);
+        if (c.onSheet)
+            sheet->SetTexture(name, texture);
+        delete texture;
+
+        PropertySource source;
+        const TexEnv* found = sheet->FindTexEnvAnyDimension(name, &source);
+        EXPECT_EQ(kPropertySourceDefault, source) << c.what;
+        EXPECT_NE(TextureID(41), found->GetEffectiveTextureID()) << c.what;
+        for (PropertySheet* holder : {GlobalPropertySheet, sheet.sheet})
+        {
+            const TexEnvEntry* entry = holder->FindTexEnvEntry(name);
+            if (entry == nullptr)
+                continue;
+            EXPECT_EQ(TextureID(0), entry->texEnv->GetAssignedTextureID()) << c.what;
+            EXPECT_EQ(nullptr, entry->texEnv->GetTexture()) << c.what;
+            EXPECT_EQ(1.0f, entry->scaleOffset[0]) << c.what << ": the gone texture's UV scale stayed";
+        }
+        GlobalPropertySheet->SetTexture(name, nullptr);
+    }
+}
+
 // A sheet's built-in "_TexelSize" vector lives in whichever device is current;
 // a sheet that outlives one device must write the next one's, and copying it
 // must not read the old one.
