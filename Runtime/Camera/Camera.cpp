@@ -202,6 +202,11 @@ void Camera::RemoveFromUpdateManager()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(this);
+    // Switched off, the camera renders no more, so its queued draws would
+    // stay until it is destroyed; a render under way still holds its culled
+    // draws and clears them itself.
+    if (!m_IsRendering && !m_IsCulling)
+        m_IntermediateRenderers.Clear();
 }
 
 void Camera::OnTransformChanged()

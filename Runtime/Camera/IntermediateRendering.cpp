@@ -8,8 +8,10 @@
 
 IntermediateRenderers* GetIntermediateRendererList(Camera* camera)
 {
+    // A camera that is switched off never renders to clear its list, so
+    // draws queued for it would pile up: they are dropped.
     if (camera != nullptr)
-        return &camera->GetIntermediateRenderers();
+        return camera->IsAddedToManager() ? &camera->GetIntermediateRenderers() : nullptr;
     SceneCullingState* scene = GetSceneCullingStatePtr();
     return scene != nullptr ? &scene->GetIntermediateRenderers() : nullptr;
 }

@@ -15,11 +15,12 @@ class Mesh;
 class MeshIntermediateRenderer;
 
 // The camera's own list, or the scene's without a camera; null when there is
-// neither a camera nor a scene.
+// neither a camera nor a scene, and for a camera that is switched off
+// (disabled or on an inactive game object), whose draws would never go.
 IntermediateRenderers* GetIntermediateRendererList(Camera* camera);
 
 // Local bounds from the mesh (zero bounds without one). Null when there is
-// neither a camera nor a scene to hold it.
+// no list to hold it (see above).
 MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialInstanceID,
                                                          int layer, bool castShadows, bool receiveShadows, int subMesh,
                                                          Camera* camera);

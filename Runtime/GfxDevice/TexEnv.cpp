@@ -274,6 +274,14 @@ void TexEnv::DetachFromTexture()
         m_Texture->RemoveTexEnvUser(this, m_TextureIndex);
 }
 
+void TexEnv::ForgetDestroyedTexture()
+{
+    m_Texture = nullptr;
+    m_TextureIndex = 0;
+    SetTexture(0, kTexDimNone, nullptr, m_LinkedST);
+    SetUVScale(1.0f, 1.0f);
+}
+
 void TexEnv::PrepareTexture()
 {
     if (m_EffectiveTextureID == 0)

@@ -47,6 +47,9 @@ public:
     void SetMipBias(float bias);
     void SetUVScale(float x, float y);
     void DetachFromTexture();
+    // The bound texture is being destroyed: the slot shows nothing, as after
+    // binding no texture (the texture has already dropped it from its list).
+    void ForgetDestroyedTexture();
 
     // Fills `out` for the device (its sampler unit left 0); resolves and
     // caches the default texture of the declared dimension when nothing is

@@ -15,7 +15,15 @@ const char* TextureDimensionName(int dimension)
 
 TexEnvTexture::~TexEnvTexture()
 {
-    ClearTexEnvUsers();
+    // The id goes with the texture (and may be handed out again), so a slot
+    // that kept it would show some other texture or none.
+    DynamicArray<Tintforge::TexEnv*> users(std::move(m_TexEnvUsers));
+    m_TexEnvUsers.clear();
+    for (Tintforge::TexEnv* slot : users)
+    {
+        slot->SetTextureBackReference(nullptr, 0);
+        slot->ForgetDestroyedTexture();
+    }
 }
 
 void TexEnvTexture::AddTexEnvUser(Tintforge::TexEnv* slot)

@@ -53,7 +53,7 @@ public:
     Tintforge::TexEnv* GetTexEnvUser(size_t index) const { return m_TexEnvUsers[index]; }
 
 protected:
-    // Destruction clears every user's back-reference.
+    // Destruction unbinds the texture from every slot that shows it.
     virtual ~TexEnvTexture();
 
 private:

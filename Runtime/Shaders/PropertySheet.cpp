@@ -55,6 +55,11 @@ const Vector4f& BuiltinVector(int name)
 {
     return GetBuiltinShaderParamValues().GetVectorParam(BuiltinShaderVectorParam(BuiltinRow(name)));
 }
+
+float* BuiltinVectorPtr(int row)
+{
+    return GetBuiltinShaderParamValues().GetWritableVectorParam(BuiltinShaderVectorParam(row)).GetPtr();
+}
 } // namespace
 
 const Matrix4x4f& GetIdentityMatrixDefault()
@@ -85,9 +90,11 @@ PropertySheet::PropertySheet(const PropertySheet& other)
         entry.texEnv->SetOwnerSheet(this);
         LinkTexEnvAuxVectors(source.first, entry);
         entry.texEnv->SetLinkedST(entry.scaleOffset);
-        if (source.second.scaleOffset != nullptr && entry.scaleOffset != nullptr)
+        // A built-in row is the current device's for both sheets; the source's
+        // pointer to it may be stale.
+        if (source.second.scaleOffset != nullptr && entry.scaleOffset != nullptr && entry.scaleOffsetBuiltinRow == -1)
             std::memmove(entry.scaleOffset, source.second.scaleOffset, sizeof(float) * 4);
-        if (source.second.texelSize != nullptr && entry.texelSize != nullptr)
+        if (source.second.texelSize != nullptr && entry.texelSize != nullptr && entry.texelSizeBuiltinRow == -1)
             std::memmove(entry.texelSize, source.second.texelSize, sizeof(float) * 4);
     }
 }
@@ -132,12 +139,16 @@ void PropertySheet::SetFloatBlock(int name, uint32_t count, const float* values)
     m_FloatBlocks[name] = FloatBlock{offset, count};
 }
 
-float* PropertySheet::LinkAuxVector(int name, const char* suffix, const Vector4f& initial)
+float* PropertySheet::LinkAuxVector(int name, const char* suffix, const Vector4f& initial, int* builtinRow)
 {
     const std::string text = std::string(GetFastPropertyNameText(name)) + suffix;
-    int builtinRow = 0;
-    if (IsBuiltinVectorParam(text.c_str(), &builtinRow))
-        return GetBuiltinShaderParamValues().GetWritableVectorParam(BuiltinShaderVectorParam(builtinRow)).GetPtr();
+    int row = 0;
+    if (IsBuiltinVectorParam(text.c_str(), &row))
+    {
+        *builtinRow = row;
+        return BuiltinVectorPtr(row);
+    }
+    *builtinRow = -1;
     FastPropertyName auxName;
     auxName.Init(text.c_str());
     auto inserted = m_Vectors.emplace(auxName.index, initial);
@@ -147,16 +158,29 @@ float* PropertySheet::LinkAuxVector(int name, const char* suffix, const Vector4f
 void PropertySheet::LinkTexEnvAuxVectors(int name, TexEnvEntry& entry)
 {
     if (entry.scaleOffset == nullptr)
-        entry.scaleOffset = LinkAuxVector(name, "_ST", Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        entry.scaleOffset = LinkAuxVector(name, "_ST", Vector4f(1.0f, 1.0f, 0.0f, 0.0f), &entry.scaleOffsetBuiltinRow);
+    else if (entry.scaleOffsetBuiltinRow != -1)
+    {
+        float* current = BuiltinVectorPtr(entry.scaleOffsetBuiltinRow);
+        if (entry.texEnv != nullptr && entry.texEnv->GetLinkedST() == entry.scaleOffset)
+            entry.texEnv->SetLinkedST(current);
+        entry.scaleOffset = current;
+    }
     if (entry.texelSize == nullptr)
-        entry.texelSize = LinkAuxVector(name, "_TexelSize", Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+        entry.texelSize =
+            LinkAuxVector(name, "_TexelSize", Vector4f(1.0f, 1.0f, 1.0f, 1.0f), &entry.texelSizeBuiltinRow);
+    else if (entry.texelSizeBuiltinRow != -1)
+        entry.texelSize = BuiltinVectorPtr(entry.texelSizeBuiltinRow);
 }
 
 TexEnvEntry& PropertySheet::GetOrCreateTexEnv(int name)
 {
     auto it = m_TexEnvs.find(name);
     if (it != m_TexEnvs.end())
+    {
+        LinkTexEnvAuxVectors(name, it->second);
         return it->second;
+    }
     TexEnvEntry& entry = m_TexEnvs[name];
     entry.texEnv.reset(new TexEnv());
     entry.texEnv->SetOwnerSheet(this);

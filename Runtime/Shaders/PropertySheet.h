@@ -31,6 +31,11 @@ struct TexEnvEntry
     std::unique_ptr<TexEnv> texEnv;
     float* scaleOffset = nullptr; // the "_ST" vector (this sheet's, or a device built-in)
     float* texelSize = nullptr;   // the "_TexelSize" vector
+    // The built-in vector row of each when it is a device built-in, else -1:
+    // such a pointer is re-aimed at the current device before each write, as
+    // the device that was current when it was linked may be gone.
+    int scaleOffsetBuiltinRow = -1;
+    int texelSizeBuiltinRow = -1;
 };
 
 class PropertySheet : public ThreadSharedObject, public ShaderPropertySheet
@@ -122,7 +127,7 @@ protected:
 
 private:
     void LinkTexEnvAuxVectors(int name, TexEnvEntry& entry);
-    float* LinkAuxVector(int name, const char* suffix, const Vector4f& initial);
+    float* LinkAuxVector(int name, const char* suffix, const Vector4f& initial, int* builtinRow);
     TexEnvEntry& BindTexture(int name, TexEnvTexture* texture, bool checkDimension);
     static void WriteScaleOffset(const TexEnvEntry& entry);
     static void WriteTexelSize(const TexEnvEntry& entry, TexEnvTexture* texture);

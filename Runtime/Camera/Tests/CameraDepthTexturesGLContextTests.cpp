@@ -421,6 +421,42 @@ TEST_F(GLES2CameraDepthTextures, LeftOverObjectsReachThePrePassDepthTexture)
     EXPECT_RGB_NEAR((RGB{255, 255, 255}), without[0], "the wall's depth was drawn unasked");
 }
 
+// The pool destroys the depth textures it lent the frame once it lets them go;
+// the global names they were bound to must not keep their ids, on either path.
+TEST_F(GLES2CameraDepthTextures, GlobalDepthTexturesGoWithThePoolsTextures)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
+    struct Case
+    {
+        int path;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {{kRenderPathForward, {"_CameraDepthTexture", "_CameraDepthNormalsTexture"}},
+                          {kRenderPathPrePass, {"_CameraDepthTexture", "_CameraNormalsTexture"}}};
+    Camera& camera = NewSceneCamera();
+    camera.SetDepthTextureMode(3);
+    BuildDepthScene();
+    for (const Case& c : cases)
+    {
+        Render(camera, c.path, {});
+        for (const char* name : c.names)
+        {
+            const Tintforge::TexEnv* slot = Tintforge::GlobalPropertySheet->FindTexEnv(FastPropertyName(name).index);
+            ASSERT_NE(nullptr, slot) << name;
+            ASSERT_NE(TextureID(0), slot->GetAssignedTextureID()) << "path " << c.path << ": " << name << " not bound";
+        }
+        GetTemporaryRenderTextures()->ReleaseAll();
+        for (const char* name : c.names)
+        {
+            const int id = FastPropertyName(name).index;
+            PropertySource source;
+            Tintforge::GlobalPropertySheet->FindTexEnvAnyDimension(id, &source);
+            EXPECT_EQ(kPropertySourceDefault, source) << "path " << c.path << ": " << name << " still bound";
+            EXPECT_EQ(TextureID(0), Tintforge::GlobalPropertySheet->FindTexEnv(id)->GetAssignedTextureID()) << name;
+        }
+    }
+}
+
 // Two head-on directional lights of intensity 8 give the wall light 32. The
 // 8-bit buffer holds exp2(-light) and runs out at 16; an HDR camera adds the
 // light into the device's half-float buffer and keeps all of it. A device

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Shaders/Runtime/PassState.h"
 
 namespace
 {
@@ -74,6 +75,71 @@ TEST_F(GLES2CameraRender, OrthographicQuadsDrawInQueueThenSortingLayerOrder)
     for (const auto& s : samples)
         EXPECT_RGB_NEAR(s.expected, ReadPixel(s.x, s.y), s.what);
 }
+
+// A program drawn once with linear fog gets a fog variant of its own; drawn
+// again without fog, the plain program must still find its matrix and colour.
+TEST_F(GLES2CameraRender, PlainProgramDrawsRightAfterItsFogVariant)
+{
+    const char* kTintShader = R"(Shader "Test/Tint" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Pass {
+        ZWrite Off Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragData[0] = _Color; }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+    // One world unit per pixel; on the left the quad covers pixels x 0-64,
+    // y 32-96, on the right x 64-128. It moves every frame, so each frame
+    // needs the matrix uploaded to the program that draws it.
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 64.0f);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    MeshRenderer& quad =
+        NewFlatQuad(Vector3f(-32, 0, 0), 64, NewMaterial(NewShader(kTintShader), ColorRGBAf(1, 0, 0, 1)), "tinted");
+
+    struct Case
+    {
+        const char* what;
+        int fogMode;
+        float x;
+        RGB colour;
+    };
+    // The pass's own fog runs from 0 to 1 in black: the quad, 10 away, is all fog.
+    const Case frames[] = {{"before any fog, left", 0, -32, {255, 0, 0}},
+                           {"linear fog, right", 1, 32, {0, 0, 0}},
+                           {"fog off again, left", 0, -32, {255, 0, 0}},
+                           {"fog off again, right", 0, 32, {255, 0, 0}}};
+    const RGB background{0, 0, 255};
+    for (const Case& frame : frames)
+    {
+        quad.GetGameObject().GetTransform().SetPosition(Vector3f(frame.x, 0, 0));
+        Renderer::UpdateQueuedRenderers();
+        Tintforge::SetGlobalFogMode(frame.fogMode);
+        GetRenderManager().RenderCameras();
+        const bool left = frame.x < 0;
+        EXPECT_RGB_NEAR(left ? frame.colour : background, ReadPixel(32, 64), std::string(frame.what) + ", left");
+        EXPECT_RGB_NEAR(left ? background : frame.colour, ReadPixel(96, 64), std::string(frame.what) + ", right");
+        EXPECT_RGB_NEAR(background, ReadPixel(32, 112), std::string(frame.what) + ", above");
+    }
+    Tintforge::SetGlobalFogMode(0);
+}
+
 // Quads stretched by a non-uniform scale (the usual way to size a sprite
 // quad) cover exactly their scaled rectangles, whether drawn alone or
 // dynamically batched with another quad of their material.

@@ -212,4 +212,45 @@ TEST_F(IntermediateRendererTest, QueuedDrawsAreCulledPerCameraAndLastOneFrame)
     GetSceneCullingState().ClearIntermediateRenderers();
     EXPECT_TRUE(VisibleQueued(first).empty());
 }
+
+// A camera that is not rendering keeps no queued draws: what it had goes when
+// it is switched off, and draws queued for it while off are dropped instead
+// of piling up frame after frame. Switched back on, it draws what is queued.
+TEST_F(IntermediateRendererTest, CameraSwitchedOffKeepsNoQueuedDraws)
+{
+    struct Case
+    {
+        const char* what;
+        void (*set)(Camera&, bool on);
+    };
+    const Case cases[] = {
+        {"component disabled", [](Camera& camera, bool on) { camera.SetEnabled(on); }},
+        {"game object deactivated", [](Camera& camera, bool on) { camera.GetGameObject().SetActive(on); }},
+    };
+    Mesh& mesh = QuadMesh();
+    for (const Case& c : cases)
+    {
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, c.what);
+        CreateMeshIntermediateRenderer(At(Vector3f(0, 0, 0)), &mesh, 0, 0, true, true, 0, &camera);
+        c.set(camera, false);
+        EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetCount()) << c.what << ": kept after switching off";
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            EXPECT_EQ(nullptr,
+                      CreateMeshIntermediateRenderer(At(Vector3f(0, 0, 0)), &mesh, 0, 0, true, true, 0, &camera))
+                << c.what;
+            GetRenderManager().RenderCameras();
+        }
+        EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetCount()) << c.what << ": piled up while off";
+
+        c.set(camera, true);
+        MeshIntermediateRenderer* queued =
+            CreateMeshIntermediateRenderer(At(Vector3f(0, 0, 0)), &mesh, 0, 0, true, true, 0, &camera);
+        ASSERT_NE(nullptr, queued) << c.what;
+        EXPECT_EQ((std::set<const BaseRenderer*>{queued}), VisibleQueued(camera)) << c.what;
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetCount()) << c.what;
+        c.set(camera, false);
+    }
+}
 } // namespace

@@ -554,17 +554,12 @@ TEST_F(RenderSettingsTest, AwakeRefreshesTheHalosAndFlaresOfLights)
 
     m_Settings->SetHaloStrength(0.25f);
     m_Settings->SetFlareStrength(0.2f);
-    // Awaking also binds global textures; a sheet left by earlier tests may
-    // point into their devices, and the textures do not matter here.
-    Tintforge::PropertySheet* sheet = Tintforge::GlobalPropertySheet;
-    Tintforge::GlobalPropertySheet = nullptr;
     m_Settings->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_FLOAT_EQ(2.0f, haloSize()) << "loaded from disk";
     EXPECT_FLOAT_EQ(0.7f, flareBrightness()) << "loaded from disk";
     m_Settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_FLOAT_EQ(1.0f, haloSize());
     EXPECT_FLOAT_EQ(0.2f, flareBrightness());
-    Tintforge::GlobalPropertySheet = sheet;
 
     FlareManager::Get().Reset();
     SetGameManager(kRenderSettings, nullptr);

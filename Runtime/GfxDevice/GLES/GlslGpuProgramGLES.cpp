@@ -378,8 +378,8 @@ void CopyAttributeLocations(const GLFunctions& gl, GLuint target, GLuint source)
 
 void FillParamsFromGlslProgram(const GLFunctions& gl, GLuint program, GpuProgramParamTable& table, bool bindSamplers)
 {
-    // Uniform blocks: block i is bound to point i. A fog variant of the same
-    // texts has the same blocks and members: the table has them already.
+    // Uniform blocks: block i is bound to point i. A table that has its
+    // blocks already keeps them (the texts, and so the blocks, are the same).
     const bool blocks = GetGraphicsCaps().gles.useConstantBuffers;
     const bool newBlocks = blocks && table.GetConstantBuffers().empty();
     if (blocks)

@@ -113,9 +113,15 @@ public:
     // The device calls ApplyGlslProgram instead.
     void ApplyGpuProgram(const GpuProgramParamTable&, const uint8_t*) override {}
 
-    // Builds the fog variant for the mode once; the mode whose variant is
-    // ready, or 0.
+    // Builds the fog variant for the mode once, registering its uniforms in
+    // `table` (the variant's own: its locations differ from the plain
+    // program's); the mode whose variant is ready, or 0.
     int PatchFog(int fogMode, GpuProgramParamTable& table, VertexChannelBindings* bindings);
+    // Whether PatchFog for the mode can still give a variant.
+    bool CanPatchFog(int fogMode) const
+    {
+        return fogMode > 0 && fogMode < kFogVariants && !m_FogFailed[fogMode] && !m_VertexText.empty();
+    }
     // Makes the variant of the fog mode current (variant 0 when that one is
     // missing), uploads the values and binds the textures; returns the variant.
     int Apply(GLESProgramState& state, const GpuProgramParamTable& table, const uint8_t* packedValues,

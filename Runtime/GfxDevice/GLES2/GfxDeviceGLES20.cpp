@@ -616,7 +616,14 @@ GpuProgram* GfxDeviceGLES20::PatchFogIntoProgram(ShaderPassPrograms& programs, F
     if (program == nullptr || program->GetImplType() != kGpuProgramImplGLSL)
         return program;
     const int mode = fogMode < 0 ? 0 : int(fogMode);
-    static_cast<GlslGpuProgramGLES*>(program)->PatchFog(mode, programs.GetParams(mode), &programs.GetChannels());
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(program);
+    if (programs.HasOwnParams(mode) || !glsl->CanPatchFog(mode))
+        return program;
+    // The variant's uniforms get a table of their own: filled into the plain
+    // program's, they would replace the locations that program uses.
+    auto table = std::make_unique<GpuProgramParamTable>();
+    if (glsl->PatchFog(mode, *table, &programs.GetChannels()) == mode)
+        programs.SetFogParams(mode, std::move(table));
     return program;
 }
 

@@ -379,7 +379,8 @@ void SetShadersWithParams(GfxDevice& device, SubProgram* const programs[kPassPro
                 gpuProgram = patched;
         }
         gpuPrograms[slot] = gpuProgram;
-        GpuProgramParamTable& table = variant->GetParams();
+        // Values are laid out for the variant the device will draw with.
+        GpuProgramParamTable& table = variant->GetParams(slot == kShaderVertex ? fogMode : 0);
         std::vector<uint8_t>& buffer = ValueBuffer(slot);
         if (buffer.size() < size_t(table.GetValuesSize()))
             buffer.resize(size_t(table.GetValuesSize()));

@@ -13,14 +13,11 @@ ShaderPassPrograms::ShaderPassPrograms(const std::string& programText, ShaderErr
         table = nullptr;
     CreateGpuProgramOutput output;
     m_GpuProgram = GetGfxDevice().CreateGpuProgram(programText, output);
-    // One table serves all four stages: the devices here never ask for
-    // separate ones.
+    // The plain program's table; fog variants add theirs when they are built.
     std::unique_ptr<GpuProgramParamTable> table = output.TakeParams();
     if (table == nullptr)
         table = std::make_unique<GpuProgramParamTable>();
-    GpuProgramParamTable* shared = table.release();
-    for (GpuProgramParamTable*& slot : m_Params)
-        slot = shared;
+    m_Params[0] = table.release();
     if (output.GetChannelBindings() != nullptr)
         m_Channels = *output.GetChannelBindings();
     if (output.GetErrors() != nullptr)
@@ -32,11 +29,26 @@ ShaderPassPrograms::~ShaderPassPrograms()
 {
     if (m_GpuProgram != nullptr)
         GetGfxDevice().DestroyGpuProgram(m_GpuProgram);
-    GpuProgramParamTable* first = m_Params[0];
-    for (int i = 1; i < kParamTableCount; ++i)
-        if (m_Params[i] != nullptr && m_Params[i] != first)
-            delete m_Params[i];
-    delete first;
+    for (GpuProgramParamTable* table : m_Params)
+        delete table;
+}
+
+GpuProgramParamTable& ShaderPassPrograms::GetParams(int fogMode) const
+{
+    return HasOwnParams(fogMode) ? *m_Params[fogMode] : *m_Params[0];
+}
+
+bool ShaderPassPrograms::HasOwnParams(int fogMode) const
+{
+    return fogMode >= 0 && fogMode < kParamTableCount && m_Params[fogMode] != nullptr;
+}
+
+void ShaderPassPrograms::SetFogParams(int fogMode, std::unique_ptr<GpuProgramParamTable> table)
+{
+    if (fogMode <= 0 || fogMode >= kParamTableCount || table == nullptr)
+        return;
+    delete m_Params[fogMode];
+    m_Params[fogMode] = table.release();
 }
 
 bool ShaderPassPrograms::IsSupported() const

@@ -6,6 +6,7 @@
 // it Tintforge::SubProgram. Built from a parsed SubProgram block with
 // CreateSubProgram; owned by its Tintforge::Program.
 
+#include <memory>
 #include <string>
 
 #include "Runtime/GfxDevice/GpuProgramParams.h"
@@ -38,7 +39,13 @@ public:
     ShaderPassPrograms& operator=(const ShaderPassPrograms&) = delete;
 
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
-    GpuProgramParamTable& GetParams(int index = 0) const { return *m_Params[index]; }
+    // The table of the program's variant for the fog mode: a fog variant has
+    // uniform locations of its own, so it gets its own table once it is
+    // built; until then (and for mode 0) the plain program's.
+    GpuProgramParamTable& GetParams(int fogMode = 0) const;
+    bool HasOwnParams(int fogMode) const;
+    // Hands the table of a built fog variant over (modes 1-3).
+    void SetFogParams(int fogMode, std::unique_ptr<GpuProgramParamTable> table);
     VertexChannelBindings& GetChannels() { return m_Channels; }
     const VertexChannelBindings& GetChannels() const { return m_Channels; }
 

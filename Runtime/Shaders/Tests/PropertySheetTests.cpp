@@ -8,6 +8,8 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/Tests/FakeTexture.h"
@@ -350,5 +352,84 @@ TEST_F(PropertySheetTest, PrepareDataResolvesDefaultsAndScalesTheMatrix)
     slot.PrepareData(7, ID("_NoSuchMatrix"), nullptr, &binding);
     EXPECT_EQ(0.5f, binding.matrix[0]) << "an absent name gives the identity, UV-scaled";
     SetDefaultTextureIDFunc(nullptr);
+}
+
+// A destroyed texture must not stay bound anywhere: every slot that showed it
+// falls back as if it had been cleared, whether it sat on the global sheet,
+// on a material's sheet, or on both.
+TEST_F(PropertySheetTest, DestroyedTextureLeavesEverySlotThatShowedIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool onGlobal;
+        bool onSheet;
+    };
+    const int name = ID("_GoneTex");
+    for (const Case& c : {Case{"global", true, false}, Case{"sheet", false, true}, Case{"both", true, true}})
+    {
+        SheetRef sheet;
+        FakeTexture* texture = new FakeTexture(41, kTexDim2D, 8, 4);
+        texture->uvScale[0] = 0.5f;
+        if (c.onGlobal)
+            GlobalPropertySheet->SetTexture(name, texture);
+        if (c.onSheet)
+            sheet->SetTexture(name, texture);
+        delete texture;
+
+        PropertySource source;
+        const TexEnv* found = sheet->FindTexEnvAnyDimension(name, &source);
+        EXPECT_EQ(kPropertySourceDefault, source) << c.what;
+        EXPECT_NE(TextureID(41), found->GetEffectiveTextureID()) << c.what;
+        for (PropertySheet* holder : {GlobalPropertySheet, sheet.sheet})
+        {
+            const TexEnvEntry* entry = holder->FindTexEnvEntry(name);
+            if (entry == nullptr)
+                continue;
+            EXPECT_EQ(TextureID(0), entry->texEnv->GetAssignedTextureID()) << c.what;
+            EXPECT_EQ(nullptr, entry->texEnv->GetTexture()) << c.what;
+            EXPECT_EQ(1.0f, entry->scaleOffset[0]) << c.what << ": the gone texture's UV scale stayed";
+        }
+        GlobalPropertySheet->SetTexture(name, nullptr);
+    }
+}
+
+// A sheet's built-in "_TexelSize" vector lives in whichever device is current;
+// a sheet that outlives one device must write the next one's, and copying it
+// must not read the old one.
+TEST_F(PropertySheetTest, BuiltinTexelSizeFollowsTheCurrentDevice)
+{
+    int row = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("_LightTextureB0_TexelSize", &row));
+    const int name = ID("_LightTextureB0");
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    struct Case
+    {
+        const char* what;
+        bool copyFirst;
+    };
+    for (const Case& c : {Case{"rebound", false}, Case{"copied, then rebound", true}})
+    {
+        SheetRef sheet;
+        FakeTexture first(5, kTexDim2D, 128, 64);
+        FakeTexture second(6, kTexDim2D, 32, 16);
+        NullGfxDevice* gone = new NullGfxDevice();
+        SetGfxDevice(gone);
+        sheet->SetTexture(name, &first);
+        SetGfxDevice(nullptr);
+        delete gone;
+
+        NullGfxDevice current;
+        SetGfxDevice(&current);
+        PropertySheet* copy = c.copyFirst ? new PropertySheet(*sheet.sheet) : nullptr;
+        sheet->SetTexture(name, &second);
+        EXPECT_EQ(Vector4f(1.0f / 32, 1.0f / 16, 32, 16),
+                  current.GetBuiltinParamValues().GetVectorParam(BuiltinShaderVectorParam(row)))
+            << c.what;
+        if (copy != nullptr)
+            copy->Release();
+        sheet->SetTexture(name, nullptr);
+        SetGfxDevice(previous);
+    }
 }
 } // namespace
