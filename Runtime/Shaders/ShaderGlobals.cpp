@@ -114,8 +114,13 @@ void Cleanup()
 void CleanupNamesAndTags()
 {
     CleanupFastPropertyNames();
-    Tags().clear();
+    CleanupShaderTags();
     CleanupShaderKeywords();
+}
+
+void CleanupShaderTags()
+{
+    Tags().clear();
 }
 
 int GetShaderTagID(const std::string& text)

@@ -26,6 +26,8 @@ void CleanupNamesAndTags();
 // Tag names and tag values share one table and id space. Texts compare with
 // ASCII letters folded to lower case; the first spelling entered is kept.
 int GetShaderTagID(const std::string& text);
+// Forgets every tag text; ids handed out before mean nothing afterwards.
+void CleanupShaderTags();
 // "<unknown tag>" for an id never handed out.
 const std::string& GetShaderTagName(int id);
 

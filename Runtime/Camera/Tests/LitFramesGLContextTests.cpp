@@ -343,7 +343,9 @@ protected:
         GetRenderManager().RenderCameras();
         const std::vector<RGB> hdr = ReadFrame();
         if (GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES30)
+        {
             EXPECT_TRUE(camera.GetUsingHDR()) << "ES 3.0 renders half-float light buffers";
+        }
         expectMatchesForward(hdr, camera.GetUsingHDR() ? "HDR light buffer" : "8-bit fallback");
         camera.SetHDR(false);
 

@@ -11,6 +11,7 @@
 
 #include "Runtime/Shaders/Parser/ShaderParser.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Tests/ShaderTextDump.h"
 
@@ -55,8 +56,10 @@ TEST_P(ShaderFixtureTest, ScanMatchesGolden)
 TEST_P(ShaderFixtureTest, ParseTreeMatchesGolden)
 {
     const std::string text = ReadShaderFixture(std::string(GetParam().name) + ".shader");
-    // Keyword indices depend on the names registered before.
+    // Keyword indices depend on the names registered before, and a tag reads
+    // as the first spelling of it entered.
     CleanupShaderKeywords();
+    Tintforge::CleanupShaderTags();
     ShaderErrors errors;
     std::unique_ptr<ParserShader> shader = ParseShader(text.data(), text.size(), GetParam().renderer, errors);
     ASSERT_TRUE(shader != nullptr) << DumpShaderErrors(errors);
