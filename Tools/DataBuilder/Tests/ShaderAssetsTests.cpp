@@ -66,7 +66,18 @@ TEST(ShaderAssets, BuiltinShadersAndMaterialsLoadThroughTheBuiltinResourceManage
     // The shader's defaults joined the saved ones when the material woke.
     EXPECT_EQ(1u, material->GetSavedProperties().m_TexEnvs.count(FastPropertyName("_MainTex")));
 
+    // The next test builds its own resource file under the same path: objects
+    // left loaded from this one would answer for that file's ids.
     DestroyBuiltinResourceManager();
+    Shader* materialShader = material->GetShader();
+    for (Object* object :
+         {static_cast<Object*>(material), static_cast<Object*>(materialShader), static_cast<Object*>(clear)})
+    {
+        object->PrepareForDestroy();
+        DeleteObjectNow(object);
+    }
+    GetPersistentManager().UnloadStream(kBuiltinResourcePath);
+    GetPersistentManager().SetPathRemap(kBuiltinResourcePath, "");
     SetGfxDevice(nullptr);
     ResetGraphicsProcessState();
 }
