@@ -2,6 +2,7 @@
 // player does it, so benchmarks of different areas can run in one process.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "Bench/BenchSupport.h"
 #include "Runtime/Core/BaseClasses/ClassIDs.h"
@@ -24,10 +25,24 @@ void RegisterMeshRendererStandIn()
 {
     Object::RegisterClass(ClassID(MeshRenderer), ClassID(Renderer), "MeshRenderer", sizeof(Object), nullptr, false);
 }
+
+// One system-heap policy for the whole run, set before any benchmark: freed
+// memory stays with the process instead of going back to the kernel. Left to
+// its adaptive thresholds, the heap returns some freed blocks and not others
+// depending on what ran before (and any later mallopt freezes them), so a
+// benchmark's arrays may be faulted in again every iteration, and a fault
+// costs tens of microseconds on some virtual machines. Every benchmark, and
+// every baseline, then times its work rather than that order.
+void KeepSystemHeapPages()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the largest the heap allows
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepSystemHeapPages();
     RecordMainThreadID();
     ThreadInitializeMemory();
     RegisterNativeClasses();

@@ -97,9 +97,9 @@ void SystemAllocSameSize(benchmark::State& state)
     std::vector<void*> objects(kObjectCount);
     std::vector<void*> transforms(kObjectCount);
     // The engine's heaps keep their pages between batches; so does the
-    // baseline's, or it would time the kernel's page faults instead.
+    // baseline's (the process keeps its system heap's pages, see BenchMain),
+    // or it would time the kernel's page faults instead.
     malloc_trim(0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     for (auto _ : state)
     {
         for (int i = 0; i < kObjectCount; i++)
@@ -116,7 +116,6 @@ void SystemAllocSameSize(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     malloc_trim(0);
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -80,6 +81,16 @@ double ResidentBytes()
     return double(resident) * 4096.0;
 }
 
+// Page faults this thread has taken so far (minor and major): fresh or
+// returned pages touched again show up here, not in the heap figures.
+double ThreadPageFaults()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0.0;
+    return double(usage.ru_minflt) + double(usage.ru_majflt);
+}
+
 // The file belongs to this process (benchmark runs may overlap) and goes with it.
 struct BenchFile
 {
@@ -122,6 +133,7 @@ void BM_PersistentManagerLoadFile(benchmark::State& state)
     // Memory the engine's allocators hold and the process's resident size,
     // before a load, with the objects loaded, and after they are deleted.
     double engineLoaded = 0.0, engineAfter = 0.0, residentLoaded = 0.0, residentAfter = 0.0;
+    double faults = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -129,6 +141,7 @@ void BM_PersistentManagerLoadFile(benchmark::State& state)
         InitPersistentManager();
         const double engineBefore = double(GetMemoryLabelManager().GetTotalAllocatedMemory());
         const double residentBefore = ResidentBytes();
+        const double faultsBefore = ThreadPageFaults();
         state.ResumeTiming();
 
         PersistentManager& manager = GetPersistentManager();
@@ -139,6 +152,7 @@ void BM_PersistentManagerLoadFile(benchmark::State& state)
         queue.RegisterInstanceIDs();
 
         state.PauseTiming();
+        faults += ThreadPageFaults() - faultsBefore;
         loaded = size_t(queue.GetCount());
         engineLoaded = double(GetMemoryLabelManager().GetTotalAllocatedMemory()) - engineBefore;
         residentLoaded = ResidentBytes() - residentBefore;
@@ -159,6 +173,7 @@ void BM_PersistentManagerLoadFile(benchmark::State& state)
     state.counters["heap_B_per_obj_unloaded"] = engineAfter / objects;
     state.counters["rss_B_per_obj"] = residentLoaded / objects;
     state.counters["rss_B_per_obj_unloaded"] = residentAfter / objects;
+    state.counters["faults_per_iter"] = faults / double(state.iterations() > 0 ? state.iterations() : 1);
     state.SetBytesProcessed(int64_t(state.iterations()) * GetFileLength(path));
 }
 BENCHMARK(BM_PersistentManagerLoadFile)->Unit(benchmark::kMillisecond);

@@ -127,8 +127,10 @@ MappedFileReader::MappedFileReader(const std::string& path)
         {
             m_Data = static_cast<uint8_t*>(mapped);
             m_Size = size_t(info.st_size);
-            // The whole file is about to be read front to back.
-            ::madvise(mapped, m_Size, MADV_SEQUENTIAL | MADV_WILLNEED);
+            // The whole file is about to be read: start reading it in. (Advice
+            // values are not flags; SEQUENTIAL would also let the kernel drop
+            // pages behind the read, and a file is often loaded again soon.)
+            ::madvise(mapped, m_Size, MADV_WILLNEED);
         }
     }
     ::close(fd);

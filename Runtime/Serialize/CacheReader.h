@@ -178,6 +178,16 @@ public:
         else
             ReadSlow(destination, size);
     }
+    // The next `size` bytes where they lie, moving past them; null, with
+    // nothing read, when they do not all lie in the current block.
+    inline const uint8_t* ReadInPlace(size_t size)
+    {
+        if (m_Current + size > m_BlockEnd)
+            return nullptr;
+        const uint8_t* at = m_Current;
+        m_Current += size;
+        return at;
+    }
     void ReadAcrossBlocks(void* destination, size_t size);
     void Skip(size_t size);
     void Align4() { m_Current = m_BlockStart + ((size_t(m_Current - m_BlockStart) + 3) & ~size_t(3)); }

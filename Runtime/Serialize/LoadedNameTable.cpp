@@ -2,30 +2,35 @@
 
 #include <cstring>
 
-void LoadedNameTable::Assign(RefCountedName& name, const char* text, MemLabelId label)
+void LoadedNameTable::ShareLast(RefCountedName& name)
 {
-    Entry* entry = m_Last;
-    if (entry == nullptr || entry->label != label || std::strcmp(entry->name.GetText(), text) != 0)
+    name.AssignShared(m_Last->name);
+    // A name with all the holders it can count was copied: later equal names
+    // share the copy.
+    if (name.GetText() != m_Last->name.GetText())
+        m_Last->name = name;
+}
+
+void LoadedNameTable::Assign(RefCountedName& name, std::string_view text, MemLabelId label)
+{
+    if (AssignIfLast(name, text, label))
+        return;
+    auto found = m_Names.find(text);
+    if (found != m_Names.end() && found->second.label == label)
     {
-        auto found = m_Names.find(std::string_view(text));
-        entry = found != m_Names.end() && found->second.label == label ? &found->second : nullptr;
-    }
-    if (entry != nullptr)
-    {
-        name.AssignShared(entry->name);
-        // A name with all the holders it can count was copied: later equal
-        // names share the copy.
-        if (name.GetText() != entry->name.GetText())
-            entry->name = name;
-        m_Last = entry;
+        m_Last = &found->second;
+        m_LastText = found->first;
+        ShareLast(name);
         return;
     }
-    name.Assign(text, label);
-    const std::string_view key(text);
+    std::string key(text);
+    name.Assign(key.c_str(), label);
     // Interned names own nothing: there is nothing to share.
-    if (!name.IsShared() || m_Names.count(key) != 0)
+    if (!name.IsShared() || m_Names.count(text) != 0)
         return;
-    m_Last = &m_Names.emplace(std::string(key), Entry{name, label}).first->second;
+    auto placed = m_Names.emplace(std::move(key), Entry{name, label}).first;
+    m_Last = &placed->second;
+    m_LastText = placed->first;
 }
 
 void LoadedNameTable::Clear()

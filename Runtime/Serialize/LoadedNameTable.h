@@ -21,7 +21,22 @@ public:
 
     // Gives `name` the text: shared with an equal text assigned earlier under
     // the same label, else a fresh copy under the label (as Assign does).
-    void Assign(RefCountedName& name, const char* text, MemLabelId label);
+    void Assign(RefCountedName& name, const char* text, MemLabelId label)
+    {
+        Assign(name, std::string_view(text), label);
+    }
+    // The same for a text without NUL bytes, not necessarily NUL-terminated.
+    void Assign(RefCountedName& name, std::string_view text, MemLabelId label);
+    // Assign when the text and label are those of the last name assigned
+    // (whose text is never empty and has no NUL); false, with nothing done,
+    // otherwise.
+    bool AssignIfLast(RefCountedName& name, std::string_view text, MemLabelId label)
+    {
+        if (m_Last == nullptr || m_Last->label != label || m_LastText != text)
+            return false;
+        ShareLast(name);
+        return true;
+    }
     void Clear();
     size_t GetCount() const { return m_Names.size(); }
 
@@ -36,6 +51,10 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
+    void ShareLast(RefCountedName& name);
+
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> m_Names;
-    Entry* m_Last = nullptr; // neighbours in a file mostly share a name
+    // Neighbours in a file mostly share a name; the text is the entry's key.
+    Entry* m_Last = nullptr;
+    std::string_view m_LastText;
 };

@@ -767,7 +767,7 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
 {
     ManagerLock lock(*this);
     {
-        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        RecursiveLock::AutoLock integrationLock(m_IntegrationMutex);
         if (m_ThreadLoaded.Contains(instanceID) || m_LoadingSet.count(instanceID) != 0)
             return true;
     }

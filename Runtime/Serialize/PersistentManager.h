@@ -24,6 +24,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/ObjectStore.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/RecursiveLock.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/ThreadLoadedQueue.h"
@@ -297,7 +298,8 @@ private:
     std::atomic<bool> m_AllowIntegration{false};
 
     Mutex m_Mutex;
-    Mutex m_IntegrationMutex;
+    // Taken once per object a whole-file load queues: the cheap recursive lock.
+    RecursiveLock m_IntegrationMutex;
     Mutex m_MemoryFilesMutex;
 };
 

@@ -67,13 +67,13 @@ private:
 
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     return m_ThreadLoaded.Add(instanceID);
 }
 
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntryIfNew(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     if (m_LoadingSet.count(instanceID) != 0)
         return nullptr;
     return m_ThreadLoaded.AddIfAbsent(instanceID);
@@ -82,7 +82,7 @@ ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntryIfNew(int instanceID)
 bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)
 {
     // Read under the lock: the main thread may integrate (and free) the entry at any time.
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceID);
     object = entry != nullptr ? entry->object : nullptr;
     return entry != nullptr;
@@ -90,19 +90,19 @@ bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)
 
 bool PersistentManager::HasThreadLoadedEntry(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     return m_ThreadLoaded.Contains(instanceID);
 }
 
 bool PersistentManager::IsLoadingOrThreadLoaded(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     return m_LoadingSet.count(instanceID) != 0 || m_ThreadLoaded.Contains(instanceID);
 }
 
 void PersistentManager::ClearLoadingSet()
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     m_LoadingSet.clear();
 }
 
@@ -133,7 +133,7 @@ void PersistentManager::ReadIntoThreadLoadedEntry(SerializedFile& file, int loca
 void PersistentManager::FilterLoadedIDs(int* ids, int count)
 {
     {
-        Mutex::AutoLock lock(m_IntegrationMutex);
+        RecursiveLock::AutoLock lock(m_IntegrationMutex);
         for (int i = 0; i < count; i++)
             if (ids[i] != 0 && m_ThreadLoaded.Contains(ids[i]))
                 ids[i] = 0;
@@ -177,7 +177,7 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         return nullptr;
     }
     {
-        Mutex::AutoLock lock(m_IntegrationMutex);
+        RecursiveLock::AutoLock lock(m_IntegrationMutex);
         m_LoadingSet.insert(instanceID);
     }
     PushActiveFile(fileIndex);
@@ -283,7 +283,7 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     }
 
     {
-        Mutex::AutoLock lock(m_IntegrationMutex);
+        RecursiveLock::AutoLock lock(m_IntegrationMutex);
         m_ThreadLoaded.Reserve(m_ThreadLoaded.Size() + size_t(count));
     }
     PushActiveFile(fileIndex);
@@ -319,27 +319,27 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
 void PersistentManager::AllowIntegrationAndWait()
 {
     {
-        Mutex::AutoLock lock(m_IntegrationMutex);
+        RecursiveLock::AutoLock lock(m_IntegrationMutex);
         m_AllowIntegration.store(true, std::memory_order_release);
     }
     for (;;)
     {
         bool empty;
         {
-            Mutex::AutoLock lock(m_IntegrationMutex);
+            RecursiveLock::AutoLock lock(m_IntegrationMutex);
             empty = m_ThreadLoaded.Empty();
         }
         if (empty)
             break;
         Thread::Sleep(kIntegrationWaitStep);
     }
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     m_AllowIntegration.store(false, std::memory_order_release);
 }
 
 void PersistentManager::MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQueue& queue)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     // The entries carry what the queue needs, so the objects are not visited here.
     std::vector<LoadedObjectAwakeQueue::Item> items;
     items.reserve(m_ThreadLoaded.Size());
@@ -442,13 +442,13 @@ void PersistentManager::IntegrateAllThreadedObjects()
 
 bool PersistentManager::HasThreadLoadedObjects()
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     return !m_ThreadLoaded.Empty();
 }
 
 Object* PersistentManager::FindThreadLoadedObject(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
+    RecursiveLock::AutoLock lock(m_IntegrationMutex);
     const ThreadLoadedEntry* found = m_ThreadLoaded.Find(instanceID);
     if (found == nullptr || found->completed.load(std::memory_order_acquire) == 0)
         return nullptr;

@@ -12,10 +12,22 @@ void NamedObject::SetName(const char* name)
         m_Name.Assign(name, GetMemoryLabel());
 }
 
-void NamedObject::SetLoadedName(const char* name, LoadedNameTable& names)
+void NamedObject::SetLoadedName(std::string_view name, LoadedNameTable& names)
 {
-    if (std::strcmp(m_Name.GetText(), name) != 0)
-        names.Assign(m_Name, name, GetMemoryLabel());
+    // A fresh object given the name the previous one got shares it at once
+    // (that text is not empty and has no NUL, so it differs from the held one).
+    const MemLabelId label = GetMemoryLabel();
+    if (m_Name.GetText()[0] == '\0' && names.AssignIfLast(m_Name, name, label))
+        return;
+    if (const void* nul = name.empty() ? nullptr : std::memchr(name.data(), 0, name.size()))
+        name = name.substr(0, size_t(static_cast<const char*>(nul) - name.data()));
+    // The held text equals the name when its first bytes do and it ends there
+    // (the name has no NUL, so a shorter held text differs within them).
+    const char* held = m_Name.GetText();
+    const bool same =
+        name.empty() ? held[0] == '\0' : std::strncmp(held, name.data(), name.size()) == 0 && held[name.size()] == '\0';
+    if (!same)
+        names.Assign(m_Name, name, label);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

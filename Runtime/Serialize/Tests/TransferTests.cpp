@@ -52,10 +52,11 @@ struct ReadResult
 
 template <class T>
 ReadResult ReadFields(T& object, const std::vector<uint8_t>& bytes, uint32_t flags = 0,
-                      FileReferenceConverter* converter = nullptr)
+                      FileReferenceConverter* converter = nullptr, LoadedNameTable* names = nullptr)
 {
     StreamedBinaryRead reader;
     reader.SetReferenceConverter(converter);
+    reader.SetNameTable(names);
     MemoryCacheReader source(bytes);
     CacheReadCursor& cursor = reader.Init(flags);
     cursor.InitRead(source, 0, bytes.size());
@@ -235,6 +236,82 @@ TEST_F(SerializeTest, OversizedStringLengthIsRefused)
     EXPECT_TRUE(holder.text.empty());
     EXPECT_TRUE(log.Contains("The file 'MemoryStream' is corrupted! Remove it and launch orvex again!\n"
                              "[Position out of bounds! 2147483636 > 8]"));
+}
+
+// A read that shares names through a load's name table takes the text from
+// where it lies; it must give every name a plain read gives, leave the stream
+// where a plain read does, and share equal texts.
+TEST_F(SerializeTest, NamesReadThroughALoadsNameTableMatchAPlainRead)
+{
+    // The fields after the name, as an asset with an empty name writes them.
+    SerTestAsset& source = MakeFilledAsset();
+    source.SetName("");
+    const std::vector<uint8_t> fields = WriteFields(source);
+    const std::vector<uint8_t> rest(fields.begin() + 4, fields.end());
+    struct Case
+    {
+        std::string stored;
+        const char* held; // the name of the object read into
+        std::string name; // what both reads give
+    };
+    const Case cases[] = {
+        {"ab", "", "ab"},
+        {"", "", ""},
+        {"", "old", ""},
+        {"rock", "rocks", "rock"},
+        {"rocks", "rock", "rocks"},
+        {"rock", "rock", "rock"},
+        {"rock", "", "rock"},
+        {std::string("rock\0moss", 9), "", "rock"}, // a C string of it ends at the NUL
+        {std::string("rock\0", 5), "", "rock"},
+        {std::string("\0x", 2), "x", ""},
+        {std::string(300, 'n'), "", std::string(300, 'n')}, // crosses the reader's 256-byte block
+    };
+    LoadedNameTable shared;
+    std::vector<SerTestAsset*> sharedReads;
+    for (const Case& c : cases)
+    {
+        Bytes bytes;
+        bytes.I32(int32_t(c.stored.size())).Text(c.stored).Pad4();
+        bytes.data.insert(bytes.data.end(), rest.begin(), rest.end());
+        for (LoadedNameTable* names : {static_cast<LoadedNameTable*>(nullptr), &shared})
+        {
+            const std::string what = "'" + c.name + "' read into '" + c.held + (names ? "' shared" : "' plain");
+            SerTestAsset& copy = *NewTestObject<SerTestAsset>();
+            copy.SetName(c.held);
+            const ReadResult result = ReadFields(copy, bytes.data, 0, nullptr, names);
+            EXPECT_FALSE(result.outOfBounds) << what;
+            EXPECT_EQ(bytes.data.size(), result.consumed) << what;
+            EXPECT_EQ(c.name, copy.GetName()) << what;
+            EXPECT_EQ(7, copy.m_Int) << what;
+            EXPECT_EQ("x", copy.m_Text) << what;
+            EXPECT_EQ((std::vector<uint8_t>{9, 8, 7}), copy.m_Blob) << what;
+            // An object that held the name already keeps its own copy.
+            if (names != nullptr && c.held[0] == '\0')
+                sharedReads.push_back(&copy);
+        }
+    }
+    for (size_t i = 0; i < sharedReads.size(); i++)
+        for (size_t j = 0; j < i; j++)
+        {
+            const char* a = sharedReads[i]->GetName();
+            const char* b = sharedReads[j]->GetName();
+            EXPECT_EQ(std::strcmp(a, b) == 0, a == b) << "'" << a << "' and '" << b << "' (equal names share one copy)";
+        }
+}
+
+TEST_F(SerializeTest, ADamagedNameLengthThroughALoadsNameTableLeavesTheNameEmpty)
+{
+    for (const int32_t length : {-1, 1000})
+    {
+        Bytes bytes;
+        bytes.I32(length).Text("abcd");
+        LoadedNameTable names;
+        SerTestAsset& copy = *NewTestObject<SerTestAsset>();
+        LogCapture log;
+        EXPECT_TRUE(ReadFields(copy, bytes.data, 0, nullptr, &names).outOfBounds) << length;
+        EXPECT_STREQ("", copy.GetName()) << length;
+    }
 }
 
 // ---------------------------------------------------------------------------

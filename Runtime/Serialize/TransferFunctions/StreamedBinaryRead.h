@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/LoadedNameTable.h"
@@ -68,6 +69,30 @@ public:
         data.resize(size_t(length));
         if (length > 0)
             ReadDirect(data.data(), size_t(length));
+        Align();
+    }
+
+    // TransferString without the copy: the text is left where it lies in the
+    // source, or copied into `spill` when it crosses a block. The view holds
+    // until the cursor moves on.
+    void TransferStringView(std::string_view& text, std::string& spill)
+    {
+        int32_t length = 0;
+        m_Cursor.Read(&length, 4);
+        if (!CheckCount(length, 1))
+        {
+            text = std::string_view();
+            return;
+        }
+        if (const uint8_t* bytes = m_Cursor.ReadInPlace(size_t(length)))
+            text = std::string_view(reinterpret_cast<const char*>(bytes), size_t(length));
+        else
+        {
+            spill.resize(size_t(length));
+            if (length > 0)
+                ReadDirect(spill.data(), size_t(length));
+            text = spill;
+        }
         Align();
     }
 
