@@ -531,7 +531,9 @@ TEST_F(PersistentManagerThreadedTest, LoadedGameObjectNamesReadBackAndLongOnesAr
             {
                 const bool sharable = wholeFile && !inObject && length != 0 && std::strcmp(names[i], names[j]) == 0;
                 if (sharable)
+                {
                     EXPECT_EQ(loaded[size_t(j)]->GetName(), name) << "'" << names[i] << "' was copied again";
+                }
             }
         }
         // Each name is let go of once: twice would be a double free.
