@@ -20,10 +20,7 @@ TexEnvTexture::~TexEnvTexture()
     DynamicArray<Tintforge::TexEnv*> users(std::move(m_TexEnvUsers));
     m_TexEnvUsers.clear();
     for (Tintforge::TexEnv* slot : users)
-    {
-        slot->SetTextureBackReference(nullptr, 0);
         slot->ForgetDestroyedTexture();
-    }
 }
 
 void TexEnvTexture::AddTexEnvUser(Tintforge::TexEnv* slot)

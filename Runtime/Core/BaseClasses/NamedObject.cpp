@@ -21,12 +21,7 @@ void NamedObject::SetLoadedName(std::string_view name, LoadedNameTable& names)
         return;
     if (const void* nul = name.empty() ? nullptr : std::memchr(name.data(), 0, name.size()))
         name = name.substr(0, size_t(static_cast<const char*>(nul) - name.data()));
-    // The held text equals the name when its first bytes do and it ends there
-    // (the name has no NUL, so a shorter held text differs within them).
-    const char* held = m_Name.GetText();
-    const bool same =
-        name.empty() ? held[0] == '\0' : std::strncmp(held, name.data(), name.size()) == 0 && held[name.size()] == '\0';
-    if (!same)
+    if (std::string_view(m_Name.GetText()) != name)
         names.Assign(m_Name, name, label);
 }
 

@@ -59,17 +59,10 @@ public:
 
     void TransferString(std::string& data)
     {
-        int32_t length = 0;
-        m_Cursor.Read(&length, 4);
-        if (!CheckCount(length, 1))
-        {
-            data.clear();
-            return;
-        }
-        data.resize(size_t(length));
-        if (length > 0)
-            ReadDirect(data.data(), size_t(length));
-        Align();
+        std::string_view text;
+        TransferStringView(text, data);
+        if (text.data() != data.data())
+            data.assign(text);
     }
 
     // TransferString without the copy: the text is left where it lies in the
