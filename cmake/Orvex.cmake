@@ -28,10 +28,20 @@ if(ORVEX_TSAN)
   target_link_options(orvex_options INTERFACE -fsanitize=thread)
 endif()
 
-# orvex_library(<target> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
+# Unity batches: a target marked UNITY compiles its sources sixteen at a time,
+# which pays the shared headers once per batch instead of once per file. Its
+# files must not share file-local names (give helpers names of their own).
+option(ORVEX_UNITY "Compile targets marked UNITY in batches" ON)
+function(orvex_unity target)
+  if(ORVEX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
+# orvex_library(<target> [UNITY] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.
 function(orvex_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -49,9 +59,12 @@ function(orvex_library target)
   endif()
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
+  if(ARG_UNITY)
+    orvex_unity(${target})
+  endif()
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
+# orvex_tests(<target> [OWN_MAIN] [UNITY] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
 #             [FRESH_PROCESS <Suite.Test>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
@@ -61,7 +74,7 @@ function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -83,6 +96,9 @@ function(orvex_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(ARG_UNITY)
+    orvex_unity(${target})
+  endif()
   # Engine tests share the helpers of Runtime/TestSupport; those that run
   # scripts also its script side.
   if(NOT ARG_OWN_MAIN)
