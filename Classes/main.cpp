@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/Screenshot.h"
@@ -191,6 +193,26 @@ struct Arguments
     std::string screenshotPath;
 };
 
+// The folder the player was started in, read before anything can change the
+// engine's idea of it (start-up resolves relative paths against the data
+// folder's application folder from then on).
+std::string gStartFolder;
+
+void RememberStartFolder()
+{
+    std::string buffer(4096, '\0');
+    if (getcwd(buffer.data(), buffer.size()) != nullptr)
+        gStartFolder = buffer.c_str();
+}
+
+// A path the user typed, as the shell at the start saw it.
+std::string FromStartFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || gStartFolder.empty())
+        return path;
+    return JoinPath(gStartFolder, path);
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
@@ -230,12 +252,12 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
                              LONG_MAX, argv[i + 1]);
                 return false;
             }
-            args.screenshotPath = argv[i + 2];
+            args.screenshotPath = FromStartFolder(argv[i + 2]);
             args.useGL = true;
             i += 2;
         }
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
-            (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = argv[++i];
+            (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -271,6 +293,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
 
 int main(int argc, char** argv)
 {
+    RememberStartFolder();
     SetConsoleHook(PrintErrorsToStandardError);
     EngineParseCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);

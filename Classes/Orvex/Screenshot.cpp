@@ -4,8 +4,7 @@
 
 #include "Host/EAGL/GLESHost.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Graphics/Image/PNGCodec.h"
+#include "Runtime/Serialize/Screenshot/Screenshot.h"
 
 bool WriteMainFramebufferPNG(GLESHost& host, const std::string& path, std::string& error)
 {
@@ -23,11 +22,12 @@ bool WriteMainFramebufferPNG(GLESHost& host, const std::string& path, std::strin
         error = "the framebuffer could not be read";
         return false;
     }
-    // Read-back rows come bottom first, as texture rows do; the encoder turns them.
-    ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-    if (!EncodeImageToPNGFile(image, path))
+    // Opaque, as the engine's own screenshots: what the window shows, whatever
+    // alpha the frame left in the framebuffer. Rows come bottom first.
+    std::string reason;
+    if (!WriteRGB24PNG(path, pixels.data(), width, height, &reason))
     {
-        error = "'" + path + "' could not be written";
+        error = reason;
         return false;
     }
     return true;
