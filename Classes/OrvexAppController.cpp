@@ -526,10 +526,12 @@ void OrvexAppController::RecreateMainSurface(int width, int height)
     DisplayManager::Instance()->PrepareFrameRendering();
 }
 
-void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
+void OrvexAppController::CallbackPresent(const OrvexFrameStats* stats)
 {
     if (m_SkipPresent || m_ResignedActive)
         return;
+    if (stats != nullptr)
+        m_LastFrameStats = *stats;
     if (DisplayManager* displays = DisplayManager::Instance())
         displays->Present();
     m_PresentCount++;

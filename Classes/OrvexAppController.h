@@ -90,6 +90,8 @@ public:
     ShellDriver& GetDriver() { return m_Driver; }
     long GetRenderedFrameCount() const { return m_RenderedFrames; }
     int GetPresentCount() const { return m_PresentCount; }
+    // The statistics the engine handed to the last present the shell showed.
+    const OrvexFrameStats& GetLastFrameStats() const { return m_LastFrameStats; }
 
     // The spinner's style while the first level loads (below 0: none); set
     // before the launch finishes, when the settings are known.
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<ViewHandling> m_ViewHandling;
     int m_ScreenOrientation = 0;
     int m_PresentCount = 0;
+    OrvexFrameStats m_LastFrameStats = {};
 };
 
 // OS version flags; every feature they gate exists on this platform.

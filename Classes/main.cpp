@@ -40,6 +40,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/GfxDeviceModule.h"
 #include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
@@ -74,22 +75,16 @@ double ShellNow()
 
 void PrintSummary()
 {
-    if (gController != nullptr)
-        ConsolePrintf("Ran %ld frames, %d presented\n", gDisplayLinkFrames, gController->GetPresentCount());
-}
-
-// The device (the null device's controls until the GLES devices take over)
-// hands its present to the shell.
-class ShellGfxDevice : public NullPlayerGfxDevice
-{
-public:
-    void PresentFrame() override
+    if (gController == nullptr)
+        return;
+    ConsolePrintf("Ran %ld frames, %d presented\n", gDisplayLinkFrames, gController->GetPresentCount());
+    if (gController->GetPresentCount() > 0)
     {
-        NullPlayerGfxDevice::PresentFrame();
-        OrvexFrameStats stats = {};
-        NotifyShellPresent(&stats);
+        const OrvexFrameStats& stats = gController->GetLastFrameStats();
+        ConsolePrintf("Last frame presented: %llu draw calls, %u triangles, %.3f ms rendering\n",
+                      (unsigned long long)stats.drawCalls, stats.triangles, double(stats.frameTiming[6]) * 1e-6);
     }
-};
+}
 
 class ShellPlatform : public NullPlatform
 {
@@ -106,7 +101,7 @@ public:
 
 struct ShellModules
 {
-    ShellGfxDevice device;
+    GfxDeviceModule device;
     ScreenManagerModule screen;
     ShellPlatform platform;
     RenderingModule rendering;

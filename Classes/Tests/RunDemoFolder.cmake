@@ -38,6 +38,12 @@ foreach(text "Ran ${FRAMES} frames" ${EXPECT_TEXT})
     message(FATAL_ERROR "missing \"${text}\" on standard output:\n${out}\nstandard error:\n${err}")
   endif()
 endforeach()
+# EXPECT_REGEX: patterns standard output must match.
+foreach(pattern ${EXPECT_REGEX})
+  if(NOT out MATCHES "${pattern}")
+    message(FATAL_ERROR "standard output does not match \"${pattern}\":\n${out}\nstandard error:\n${err}")
+  endif()
+endforeach()
 # Every class of the folder is one the player has (its preload tables among them).
 # (The GL start-up lists the driver's extensions; one is named "no_error". The
 # built-in error shader is named in the notice that its GL programs do not run
