@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 
 #include <cstring>
 
@@ -74,6 +75,8 @@ void MonoBehaviour::InitializeClass()
                                   &MonoBehaviour::CanHandleMessage);
     RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    // Animation curves switch behaviours on and off through it.
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void RegisterMonoBehaviourClassCallbacks()
