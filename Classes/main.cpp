@@ -94,8 +94,8 @@ public:
     void* StartHardwareStatsReport() override { return SendHardwareStatistics(); }
     void ReleaseHardwareStatsReport(void* report) override { ReleaseHardwareStatistics(static_cast<WWW*>(report)); }
     void ResetPlatformInput() override { StopInputSensors(); }
-    // A level load takes the on-screen keyboard down first.
-    void BeforeLevelIntegration() override { HideKeyboard(); }
+    // A level that replaces the current one takes the on-screen keyboard down first.
+    void HideScreenKeyboard() override { HideKeyboard(); }
     void DeliverPlatformEvents() override { FirePendingShellEvents(); }
 };
 
