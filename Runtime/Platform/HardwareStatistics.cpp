@@ -12,8 +12,8 @@
 #include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PreferenceSwitches.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
-#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/WebRequest/WWW.h"
@@ -30,22 +30,6 @@ HardwareStatisticsSettings Settings()
 {
     std::lock_guard<std::mutex> lock(g_SettingsMutex);
     return g_Settings;
-}
-
-// "yes" and "no" in the preferences; any other text gives the default.
-bool GetPrefsBool(const std::string& key, bool defaultValue)
-{
-    const std::string text = PlayerPrefs::GetString(key);
-    if (text == "yes")
-        return true;
-    if (text == "no")
-        return false;
-    return defaultValue;
-}
-
-void SetPrefsBool(const std::string& key, bool value)
-{
-    PlayerPrefs::SetString(key, value ? "yes" : "no");
 }
 
 std::string CPUName()
@@ -191,13 +175,13 @@ WWW* SendHardwareStatistics()
     const PlayerSettings* settings = GetPlayerSettingsRaw();
     if (settings != nullptr && !settings->enableHWStatistics)
         return nullptr;
-    if (GetPrefsBool(kStatsDoneKey, false))
+    if (GetPreferenceSwitch(kStatsDoneKey, false))
         return nullptr;
     const HardwareStatisticsSettings target = Settings();
     if (target.address.empty())
         return nullptr;
     // Before anything is sent: one attempt per installation, whatever its outcome.
-    SetPrefsBool(kStatsDoneKey, true);
+    SetPreferenceSwitch(kStatsDoneKey, true);
     const std::string body = BuildHardwareStatisticsBody(CollectHardwareStatistics(), target.salt);
     WWW::HeaderMap headers;
     headers["Content-Type"] = "application/x-www-form-urlencoded";

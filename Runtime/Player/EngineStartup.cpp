@@ -27,6 +27,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
 #include "Runtime/Player/ModuleInterfaces/IRendering.h"
@@ -145,6 +146,7 @@ bool InitializeEngineNoGraphics()
 
     // Wiring between the serialization and script layers.
     SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
+    PlayerPrefs::InstallPreferenceTextStore();
     SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
 
     GetModule<IRendering>().CreateTemporaryRenderTexturePool();
@@ -196,6 +198,7 @@ void CleanupEngine()
     if (GetBuiltinResourceManagerPtr() != nullptr)
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
+    PlayerPrefs::RemovePreferenceTextStore();
     gGraphicsInitialized = false;
 }
 

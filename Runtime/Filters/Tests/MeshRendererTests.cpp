@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -164,6 +165,40 @@ TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)
     EXPECT_EQ(rendererCopy->GetCachedMesh(), mesh);
     EXPECT_EQ(rendererCopy->GetStaticBatchIndex(), mesh->GetInstanceID());
     EXPECT_EQ(rendererCopy->GetMeshID(), mesh->GetMeshID());
+}
+
+TEST_F(MeshRendererTest, SortingLayerIDsAnswerOnlyForLayersThatExist)
+{
+    TagManager* tags = static_cast<TagManager*>(
+        Object::CreateObjectOfClass(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*tags);
+    tags->GetSortingLayersInternal().push_back(SortingLayerEntry{"Back", 1, 300, false});
+    tags->GetSortingLayersInternal().push_back(SortingLayerEntry{"Default", 0, 0, false});
+    tags->GetSortingLayersInternal().push_back(SortingLayerEntry{"Front", 2, 700, false});
+    tags->FinishReadingSortingLayers();
+
+    GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+    MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
+    GameObject& other = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+    MeshRenderer& copy = *other.QueryComponent<MeshRenderer>();
+    const struct
+    {
+        uint32_t stored;
+        uint32_t answered;
+        int16_t layerValue;
+    } cases[] = {{700, 700, 1}, {300, 300, -1}, {0, 0, 0}, {12345, 0, 0}};
+    for (const auto& c : cases)
+    {
+        // Through a file, as a level's renderer arrives.
+        renderer.SetSortingLayerID(c.stored);
+        renderer.SetSortingOrder(-1);
+        std::vector<uint8_t> bytes;
+        WriteObjectToVector(renderer, bytes, kIgnoreObjectLinks);
+        ASSERT_TRUE(ReadObjectFromVector(copy, bytes, kIgnoreObjectLinks));
+        EXPECT_EQ(copy.GetSortingLayerID(), c.answered) << "stored id " << c.stored;
+        copy.UpdateLayeringKey();
+        EXPECT_EQ(uint32_t(copy.GetLayeringKey()), 0xFFFF0000u | uint16_t(c.layerValue)) << "stored id " << c.stored;
+    }
 }
 
 namespace

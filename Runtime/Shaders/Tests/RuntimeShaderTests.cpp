@@ -70,9 +70,18 @@ TEST_F(RuntimeShaderTest, QueueTextsAndTheirErrors)
         int queue;
         bool error;
     } cases[] = {
-        {"Geometry", 2000, false},  {"transparent+5", 3005, false},  {"Overlay-1", 3999, false},
-        {"AlphaTest", 2450, false}, {"Background +10", 1010, false}, {"Geometry+x", 2000, true},
+        {"Geometry", 2000, false},
+        {"transparent+5", 3005, false},
+        {"Overlay-1", 3999, false},
+        {"AlphaTest", 2450, false},
+        {"Background +10", 1010, false},
+        {"Geometry+x", 2000, true},
         {"Foo", 2000, true},
+        // Offsets past the drawn range are clamped to its ends.
+        {"Overlay+1001", 5000, false},
+        {"Geometry+99999999999", 5000, false},
+        {"Background-1001", 0, false},
+        {"Geometry-4294967296", 0, false},
     };
     for (const auto& c : cases)
     {
