@@ -20,3 +20,25 @@ foreach(kind Fallback UsePass)
   set_tests_properties(orvex_player.ShaderRingOf3000By${kind}Loads PROPERTIES LABELS "player;gl"
                        ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
 endforeach()
+
+# A replayed resign stops the frames, not the replay's clock: the later
+# activate arrives and the run reaches its end. A replay that leaves the
+# application inactive ends the run with a message instead of a hang.
+add_test(NAME orvex_player.ReplayedResignAndActivateRunToTheEnd
+         COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:orvex> -DBUILDER=$<TARGET_FILE:orvex-databuild>
+                 -DDESCRIPTION=${CMAKE_SOURCE_DIR}/Content/Demo/demo.json -DDATA=${runs}/ResignActivate -DFRAMES=30
+                 "-DEXTRA=--input$<SEMICOLON>${content}/resign-activate.replay"
+                 "-DEXPECT_TEXT=applicationWillResignActive$<SEMICOLON>Ran 30 frames"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/RunDemoFolder.cmake)
+add_test(NAME orvex_player.ReplayEndingInactiveStopsTheRun
+         COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/ResignOnly -DFRAMES=30 -DEXPECT_STATUS=1
+                 "-DEXTRA=--input$<SEMICOLON>${content}/resign-only.replay"
+                 "-DEXPECT_TEXT=orvex: the input replay ended with the application inactive; the run stops after frame 2"
+                 ${prepared})
+add_test(NAME orvex_player.ReplayThatIsADirectoryIsRefused
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex>
+                 "-DARGS=${CMAKE_CURRENT_BINARY_DIR}/EmptyData$<SEMICOLON>3$<SEMICOLON>--headless$<SEMICOLON>--input$<SEMICOLON>${content}"
+                 "-DEXPECT_TEXT=orvex: the input replay \"${content}\" is a directory, not a replay file"
+                 -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
+set_tests_properties(orvex_player.ReplayedResignAndActivateRunToTheEnd orvex_player.ReplayEndingInactiveStopsTheRun
+                     orvex_player.ReplayThatIsADirectoryIsRefused PROPERTIES LABELS player TIMEOUT 120)
