@@ -383,7 +383,7 @@ int main(int argc, char** argv)
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;
-    replay.Deliver(1, *driver, clock->Now());
+    int status = 0;
     // The frame being presented is the one after the last that finished.
     if (screenshot)
         controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
@@ -394,19 +394,35 @@ int main(int argc, char** argv)
             gDisplayLinkFrames = ran;
             if (args.logTouches)
                 LogTouches(ran);
-            replay.Deliver(ran + 1, *driver, clock->Now());
             if (ran >= frames)
                 stop = true;
         });
-    if (!stop)
-        while (!stop && controller.RunLoopTurn())
+    while (!stop)
+    {
+        // What the replay handed over before this turn reaches the engine in it.
+        const bool replayDelivered = replay.IsFinished();
+        if (!controller.RunLoopTurn())
+            break;
+        // The replay's frames are the display link's ticks, which go on while
+        // the application is inactive: the events of a tick reach the driver
+        // before its frame runs.
+        if (FramePump* link = controller.GetDisplayLink())
+            replay.Deliver(long(link->GetDeliveredFrameCount()), *driver, clock->Now());
+        // Headless, only the replay could make the application active again.
+        if (!useWindow && replayDelivered && controller.IsResignedActive() && !stop)
         {
+            std::fprintf(stderr,
+                         "orvex: the input replay ended with the application inactive; the run stops "
+                         "after frame %ld\n",
+                         ran);
+            status = 1;
+            stop = true;
         }
+    }
 
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
-    int status = 0;
     if (screenshot && !screenshot->IsWritten())
     {
         if (screenshot->GetError().empty())

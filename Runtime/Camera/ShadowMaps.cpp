@@ -726,9 +726,9 @@ RenderTexture* RenderShadowMap(ShadowCullContext& context, const ShadowLight& li
                 atlas.Get(1, 3) = float(r) / float(rows);
                 receiving.worldToShadow[cascade] = atlas * fits[cascade].worldToShadow;
                 if (context.cascadeCount == 1)
-                    device.SetViewport(RectInt(c * w + 1, r * h + 1, w - 2, h - 2));
+                    device.SetViewport(RectInt{c * w + 1, r * h + 1, w - 2, h - 2});
                 else
-                    device.SetViewport(RectInt(c * w, r * h, w, h));
+                    device.SetViewport(RectInt{c * w, r * h, w, h});
                 RenderShadowCasters(cascade, casters, parts);
             }
         }

@@ -1,0 +1,44 @@
+# The player run on content and surroundings that once crashed or hung it,
+# built by the real builder (RunDamagedDemoFolder.cmake).
+set(prepared -DPLAYER=$<TARGET_FILE:orvex> -DBUILDER=$<TARGET_FILE:orvex-databuild>
+             -DDESCRIPTION=${CMAKE_SOURCE_DIR}/Content/Demo/demo.json -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/RunDamagedDemoFolder.cmake)
+set(content ${CMAKE_CURRENT_SOURCE_DIR}/Tests/Content)
+set(runs ${CMAKE_CURRENT_BINARY_DIR}/BadInput)
+
+# Thousands of the second level's shaders, each naming the next (the last the
+# first) as its fallback or through a used pass: the level loads. (Shaders
+# run only on a GL device.)
+foreach(kind Fallback UsePass)
+  set(text "Level 1 (Second) loaded")
+  if(kind STREQUAL "Fallback")
+    string(APPEND text "$<SEMICOLON>is not used: its own fallbacks go on for 64 shaders or more")
+  endif()
+  add_test(NAME orvex_player.ShaderRingOf3000By${kind}Loads
+           COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/ShaderRing${kind} -DFRAMES=90 -DEXPECT_STATUS=0
+                   -DGROW=levels/1/sharedAssets -DGROW_COUNT=3000 -DGROW_OBJECT=${content}/Shader${kind}Ring.json
+                   -DEXTRA=--gles "-DEXPECT_TEXT=${text}$<SEMICOLON>Ran 90 frames" ${prepared})
+  set_tests_properties(orvex_player.ShaderRingOf3000By${kind}Loads PROPERTIES LABELS "player;gl"
+                       ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
+endforeach()
+
+# A replayed resign stops the frames, not the replay's clock: the later
+# activate arrives and the run reaches its end. A replay that leaves the
+# application inactive ends the run with a message instead of a hang.
+add_test(NAME orvex_player.ReplayedResignAndActivateRunToTheEnd
+         COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:orvex> -DBUILDER=$<TARGET_FILE:orvex-databuild>
+                 -DDESCRIPTION=${CMAKE_SOURCE_DIR}/Content/Demo/demo.json -DDATA=${runs}/ResignActivate -DFRAMES=30
+                 "-DEXTRA=--input$<SEMICOLON>${content}/resign-activate.replay"
+                 "-DEXPECT_TEXT=applicationWillResignActive$<SEMICOLON>Ran 30 frames"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/RunDemoFolder.cmake)
+add_test(NAME orvex_player.ReplayEndingInactiveStopsTheRun
+         COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/ResignOnly -DFRAMES=30 -DEXPECT_STATUS=1
+                 "-DEXTRA=--input$<SEMICOLON>${content}/resign-only.replay"
+                 "-DEXPECT_TEXT=orvex: the input replay ended with the application inactive; the run stops after frame 2"
+                 ${prepared})
+add_test(NAME orvex_player.ReplayThatIsADirectoryIsRefused
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex>
+                 "-DARGS=${CMAKE_CURRENT_BINARY_DIR}/EmptyData$<SEMICOLON>3$<SEMICOLON>--headless$<SEMICOLON>--input$<SEMICOLON>${content}"
+                 "-DEXPECT_TEXT=orvex: the input replay \"${content}\" is a directory, not a replay file"
+                 -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
+set_tests_properties(orvex_player.ReplayedResignAndActivateRunToTheEnd orvex_player.ReplayEndingInactiveStopsTheRun
+                     orvex_player.ReplayThatIsADirectoryIsRefused PROPERTIES LABELS player TIMEOUT 120)
