@@ -7,6 +7,7 @@
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/GlesSurface.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/EAGL/GLESHost.h"
 #include "Host/UIKit/DeviceModel.h"
@@ -20,13 +21,8 @@
 #include "Runtime/Platform/PlatformInput.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
+#include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/Platform/TouchInput.h"
-
-bool OSVersionAtLeast_6_0 = true;
-bool OSVersionAtLeast_7_0 = true;
-bool OSVersionAtLeast_8_0 = true;
-bool OSVersionAtLeast_8_1 = true;
-bool OSVersionAtLeast_8_2 = true;
 
 namespace
 {
@@ -68,6 +64,14 @@ void PollControllers()
     PollGameControllers(controllers);
 }
 
+// The screen manager's permissions changed: the view turns to the way the
+// device is held when that is now allowed.
+void AttemptRotationToDeviceOrientationIfSupported()
+{
+    if (gAppController != nullptr && gAppController->GetViewHandling() != nullptr)
+        gAppController->GetViewHandling()->AttemptRotationToDeviceOrientation();
+}
+
 void Trace(const char* line)
 {
     std::puts(line);
@@ -94,6 +98,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
     callbacks.gfxWillShutdown = GfxWillShutdownCallback;
     SetShellCallbacks(callbacks);
     SetGameControllerPoll(PollControllers);
+    SetRotationAttemptCallback(AttemptRotationToDeviceOrientationIfSupported);
 }
 
 OrvexAppController::~OrvexAppController()
@@ -110,6 +115,7 @@ OrvexAppController::~OrvexAppController()
         callbacks.gfxWillShutdown = nullptr;
         SetShellCallbacks(callbacks);
         SetGameControllerPoll(nullptr);
+        SetRotationAttemptCallback(nullptr);
     }
 }
 
@@ -263,6 +269,9 @@ void OrvexAppController::CreateViewHierarchy(const char* dataFolder)
     env.screenHeight = float(height);
     env.supportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
                                  "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+    env.systemMajor = OSVersionAtLeast_8_0 ? 8 : OSVersionAtLeast_7_0 ? 7 : 6;
+    if (const char* storyboard = GetLaunchStoryboardName())
+        env.launchStoryboardName = storyboard;
     m_Splash = std::make_unique<SplashScreen>();
     m_Splash->Create(env, orientation, float(width), float(height));
     // The launch pictures ship in the data folder; without one the splash is black.
@@ -507,6 +516,13 @@ void OrvexAppController::ShellRenderFrame(bool paused)
 void OrvexAppController::CallbackGfxInited()
 {
     DisplayConnection* main = DisplayManager::Instance()->MainDisplay();
+    // The start-up rendering size of the player settings. Only a size other
+    // than the screen's is asked for: a window resized later follows its new
+    // size unless a smaller frame was wanted.
+    int width = 0, height = 0;
+    GetRenderingResolution(main->GetScreenWidth(), main->GetScreenHeight(), width, height);
+    if (width > 0 && height > 0 && (width != main->GetScreenWidth() || height != main->GetScreenHeight()))
+        RequestMainDisplayResolution(width, height);
     main->InitRendering();
     main->GetSurface()->isMainDisplaySurface = 1;
     CallRenderDelegateSelectorWithArg(RenderDelegateSelector::kMainDisplayInited, main->GetSurface());

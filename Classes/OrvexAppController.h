@@ -163,7 +163,3 @@ private:
     int m_PresentCount = 0;
     OrvexFrameStats m_LastFrameStats = {};
 };
-
-// OS version flags; every feature they gate exists on this platform.
-extern bool OSVersionAtLeast_6_0, OSVersionAtLeast_7_0, OSVersionAtLeast_8_0, OSVersionAtLeast_8_1,
-    OSVersionAtLeast_8_2;

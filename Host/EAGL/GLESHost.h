@@ -71,6 +71,9 @@ public:
     // Ends the frame. With read-back on, the main framebuffer's pixels are
     // copied into the presented image first.
     virtual void Present() = 0;
+    // Whether Present can show the main framebuffer (a blit into the window);
+    // false: only what was drawn into the window's own framebuffer (0) shows.
+    virtual bool CanShowFramebuffer() const { return true; }
     int GetPresentCount() const { return m_PresentCount; }
     void SetPresentReadback(bool enabled) { m_PresentReadback = enabled; }
     // RGBA8 rows from the bottom, width x height of the main framebuffer;

@@ -110,9 +110,9 @@ public:
                  : HasExtension(extensions, "GL_NV_framebuffer_blit")
                      ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebufferNV"))
                      : nullptr;
-        if (m_Blit == nullptr)
-            std::fprintf(stderr, "OpenGL ES %d context cannot blit: frames stay in the framebuffer\n", m_APIVersion);
     }
+    // Without a blit the shell draws its frames into the window's framebuffer itself.
+    bool CanShowFramebuffer() const override { return m_Blit != nullptr; }
 
     void DestroyMainFramebuffer()
     {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/LowerResBlitTexture.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -42,6 +43,18 @@ void FitRequestedSizeTo(int o)
         std::swap(gRequestedWidth, gRequestedHeight);
 }
 } // namespace
+
+ScreenManager::~ScreenManager()
+{
+    DestroyLowerResBlitTexture(m_LowerResBlitTexture);
+}
+
+LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
+{
+    if (m_LowerResBlitTexture == nullptr)
+        m_LowerResBlitTexture = CreateLowerResBlitTexture();
+    return *m_LowerResBlitTexture;
+}
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
 {
