@@ -449,6 +449,10 @@ void OrvexAppController::RecreateMainSurface(const RenderingSurfaceParams& param
     if (ScreenManager* screen = GetScreenManagerOrNull(); screen != nullptr && surface != nullptr)
         static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(int(surface->targetWidth),
                                                                       int(surface->targetHeight));
+    if (surface != nullptr &&
+        (surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight))
+        ConsolePrintf("Rendering at %ux%u on a %ux%u screen\n", surface->targetWidth, surface->targetHeight,
+                      surface->systemWidth, surface->systemHeight);
 }
 
 void OrvexAppController::RenderHiddenFrame()

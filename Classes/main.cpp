@@ -385,7 +385,12 @@ int main(int argc, char** argv)
 
     std::unique_ptr<FrameScreenshot> screenshot;
     if (args.screenshotFrame > 0)
+    {
         screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
+        // A window may show only its own framebuffer, which is read at the present.
+        if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
+            host->SetPresentReadback(true);
+    }
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;

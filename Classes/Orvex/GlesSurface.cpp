@@ -163,7 +163,12 @@ void GLESDisplaySurfaceAPI::CreateSystemRenderingSurface(OrvexDisplaySurfaceBase
     {
         // A window that cannot show a framebuffer of ours shows its own.
         s.systemIsWindow = 1;
-        m_Host.SetScreenFramebuffer(GLESMainFramebuffer());
+        GLESMainFramebuffer window;
+        window.isWindow = true;
+        window.width = int(s.systemWidth);
+        window.height = int(s.systemHeight);
+        window.is32BitColor = s.use32BitColor != 0;
+        m_Host.SetScreenFramebuffer(window);
         return;
     }
     f.GenRenderbuffers(1, &s.systemColorRenderbuffer);
@@ -199,7 +204,8 @@ void GLESDisplaySurfaceAPI::DestroySystemRenderingSurface(OrvexDisplaySurfaceBas
         return;
     f.BindRenderbuffer(GL_RENDERBUFFER, 0);
     f.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (s.systemFramebuffer != 0 && m_Host.GetMainFramebuffer().framebuffer == s.systemFramebuffer)
+    if ((s.systemFramebuffer != 0 && m_Host.GetMainFramebuffer().framebuffer == s.systemFramebuffer) ||
+        s.systemIsWindow)
         m_Host.SetScreenFramebuffer(GLESMainFramebuffer());
     if (s.systemColorRenderbuffer != 0)
     {

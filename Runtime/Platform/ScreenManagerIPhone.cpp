@@ -46,14 +46,21 @@ void FitRequestedSizeTo(int o)
 
 ScreenManager::~ScreenManager()
 {
-    DestroyLowerResBlitTexture(m_LowerResBlitTexture);
+    if (m_LowerResBlitTextureID != 0)
+        DestroyLowerResBlitTexture(dynamic_cast<LowerResBlitTexture*>(FindObjectByInstanceID(m_LowerResBlitTextureID)));
 }
 
 LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
 {
-    if (m_LowerResBlitTexture == nullptr)
-        m_LowerResBlitTexture = CreateLowerResBlitTexture();
-    return *m_LowerResBlitTexture;
+    auto* texture = m_LowerResBlitTextureID != 0
+                        ? dynamic_cast<LowerResBlitTexture*>(FindObjectByInstanceID(m_LowerResBlitTextureID))
+                        : nullptr;
+    if (texture == nullptr)
+    {
+        texture = CreateLowerResBlitTexture();
+        m_LowerResBlitTextureID = texture->GetInstanceID();
+    }
+    return *texture;
 }
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)

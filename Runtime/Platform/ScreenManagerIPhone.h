@@ -77,7 +77,8 @@ protected:
     int m_AutorotationMask = 0;
     int m_ScreenOrientation = 1;
     int m_RequestedOrientation = 0;
-    LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
+    // By instance id: the engine's shutdown may destroy every object first.
+    int m_LowerResBlitTextureID = 0;
 };
 
 class ScreenManagerIPhone : public ScreenManager
