@@ -242,6 +242,11 @@ void OrvexAppController::StartOrvex()
     if (m_EngineShown)
         AssertString("[OrvexAppController startOrvex:] called after Orvex has been initialized");
     StartEngineGraphics();
+    // Scripts of the first level find the display list and the orientation
+    // the splash is shown in.
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->UpdateDisplayListInOrvex();
+    m_ViewHandling->UpdateOrientationFromController(m_SplashControllerOrientation);
     // Loading the first level takes a while: the splash is on the screen
     // meanwhile, its spinner turning between the steps of the load.
     ShowSplashFrame();
@@ -274,6 +279,7 @@ void OrvexAppController::CreateViewHierarchy(const char* dataFolder)
         env.launchStoryboardName = storyboard;
     m_Splash = std::make_unique<SplashScreen>();
     m_Splash->Create(env, orientation, float(width), float(height));
+    m_SplashControllerOrientation = orientation;
     // The launch pictures ship in the data folder; without one the splash is black.
     m_SplashPicture = SplashPicture();
     if (!m_Splash->GetImageName().empty() && dataFolder != nullptr)

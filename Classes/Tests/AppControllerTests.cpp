@@ -101,6 +101,46 @@ TEST_F(AppControllerTest, LaunchActivationAndTheDeferredStartCallTheEngineInOrde
     EXPECT_EQ(Joined(Calls()), "RunEngineFrame, Present");
 }
 
+namespace
+{
+class OrientationRecorder : public RenderPluginDelegate
+{
+public:
+    bool RespondsTo(RenderDelegateSelector selector) const override
+    {
+        return selector == RenderDelegateSelector::kOnOrientationChange;
+    }
+    void OnOrientationChange(int orientation) override
+    {
+        Calls().push_back("OnOrientationChange " + std::to_string(orientation));
+    }
+};
+} // namespace
+
+// The first level's scripts find the display list and the content's
+// orientation in place: both come between the graphics and the content.
+TEST_F(AppControllerTest, DisplayListAndOrientationArePublishedBeforeTheFirstLevel)
+{
+    DisplayListEngineHooks hooks;
+    hooks.displayListUpdated = [](const std::vector<uintptr_t>& screens)
+    { Calls().push_back("DisplayListUpdated " + std::to_string(screens.size())); };
+    SetDisplayListEngineHooks(hooks);
+    OrientationRecorder recorder;
+    SetRenderDelegate(&recorder);
+    controller.DidFinishLaunching("Data");
+    controller.DidBecomeActive();
+    Calls().clear();
+    controller.RunLoopTurn();
+    SetRenderDelegate(nullptr);
+    SetDisplayListEngineHooks(DisplayListEngineHooks());
+    const std::string calls = Joined(Calls());
+    const size_t content = calls.find("StartEngineContent");
+    ASSERT_NE(std::string::npos, content) << calls;
+    EXPECT_LT(calls.find("StartEngineGraphics"), calls.find("DisplayListUpdated 1")) << calls;
+    EXPECT_LT(calls.find("DisplayListUpdated 1"), content) << "the display list came after the first level: " << calls;
+    EXPECT_LT(calls.find("OnOrientationChange 1"), content) << "the orientation came after the first level: " << calls;
+}
+
 TEST_F(AppControllerTest, TwoActivationsBeforeTheStartScheduleItOnce)
 {
     controller.DidFinishLaunching("Data");

@@ -125,6 +125,8 @@ public:
     void OrientOrvex(int orientation);
     void OnForcedOrientation(int orientation);
     void UpdateOrientationFromController();
+    // The same from another controller at this interface orientation (the splash's).
+    void UpdateOrientationFromController(int controllerInterfaceOrientation);
 
     // The device was turned: the system asks the root controller, and when it
     // supports the new orientation it rotates the interface.
