@@ -160,10 +160,8 @@ private:
     std::unique_ptr<OrvexView> m_View;
     std::unique_ptr<ViewHandling> m_ViewHandling;
     int m_ScreenOrientation = 0;
+    // The interface orientation the splash's controller started at.
+    int m_SplashControllerOrientation = 1;
     int m_PresentCount = 0;
     OrvexFrameStats m_LastFrameStats = {};
 };
-
-// OS version flags; every feature they gate exists on this platform.
-extern bool OSVersionAtLeast_6_0, OSVersionAtLeast_7_0, OSVersionAtLeast_8_0, OSVersionAtLeast_8_1,
-    OSVersionAtLeast_8_2;

@@ -26,6 +26,7 @@
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/Screenshot.h"
 #include "Classes/OrvexAppController.h"
+#include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
 #include "Host/UIKit/InputReplay.h"
@@ -48,6 +49,7 @@
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellEvents.h"
+#include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -55,6 +57,7 @@
 #include "Runtime/Player/PlayerPrefsFileStore.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Serialize/WebFile/CachingManager.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "ScriptAPI/Application.h"
@@ -290,6 +293,7 @@ int main(int argc, char** argv)
 {
     RememberStartFolder();
     SetConsoleHook(PrintErrorsToStandardError);
+    InitShellEnvironment();
     EngineParseCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     Arguments args;
@@ -349,6 +353,8 @@ int main(int argc, char** argv)
 
     ShellModules shellModules;
     InstallApplicationServices();
+    // Downloads are kept in the application's Library folder.
+    SetUserLibraryPathSource([] { return GetLibraryDirectory(); });
     InstallWebRequests();
 
     OrvexAppController controller(*driver, *rendering, *clock);
@@ -379,7 +385,12 @@ int main(int argc, char** argv)
 
     std::unique_ptr<FrameScreenshot> screenshot;
     if (args.screenshotFrame > 0)
+    {
         screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
+        // A window may show only its own framebuffer, which is read at the present.
+        if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
+            host->SetPresentReadback(true);
+    }
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;

@@ -32,6 +32,8 @@ bool g_FreeTypeInitialized = false;
 // Reused for every glyph FreeType does not give as 8-bit gray.
 FT_Bitmap g_ConvertedBitmap;
 bool g_ConvertedBitmapExists = false;
+// Rows of the last upward-flowing bitmap, turned to run from the top.
+std::vector<uint8_t> g_TopDownRows;
 
 // Rebuilds in progress; the script callback fires when the outermost ends.
 int g_RebuildCounter = 0;
@@ -556,13 +558,25 @@ const uint8_t* Font::RenderGlyph(uint32_t character, int size, int style, Render
 
     glyph.width = bitmap->width;
     glyph.rows = bitmap->rows;
-    glyph.pitch = unsigned(bitmap->pitch);
+    glyph.pitch = unsigned(std::abs(bitmap->pitch));
     glyph.quad =
         Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - m_Ascent, float(bitmap->width), -float(bitmap->rows));
     glyph.advance = float(std::floor(double(slot->metrics.horiAdvance) * 0.015625 + 0.5));
     if (bitmap->rows * bitmap->width == 0)
         return nullptr;
-    return bitmap->buffer;
+    return GlyphRowsFromTop(bitmap->buffer, bitmap->rows, bitmap->pitch, g_TopDownRows);
+}
+
+const uint8_t* GlyphRowsFromTop(const uint8_t* buffer, unsigned rows, int pitch, std::vector<uint8_t>& storage)
+{
+    if (pitch >= 0 || buffer == nullptr)
+        return buffer;
+    // A negative pitch means the bitmap flows upward: its top row is the last in memory.
+    const size_t stride = size_t(-int64_t(pitch));
+    storage.resize(stride * rows);
+    for (unsigned j = 0; j < rows; j++)
+        std::memcpy(&storage[j * stride], buffer + size_t(rows - 1 - j) * stride, stride);
+    return storage.data();
 }
 
 // ---------------------------------------------------------------------------

@@ -39,10 +39,16 @@ struct RenderedGlyph
 {
     unsigned width = 0;
     unsigned rows = 0;
+    // Bytes from one row to the next, rows from the top.
     unsigned pitch = 0;
     Rectf quad;
     float advance = 0.0f;
 };
+
+// The rows of a glyph bitmap from the top, |pitch| bytes apart: the buffer
+// itself for a positive pitch; for a negative one (the bitmap flows upward,
+// its top row last in memory) a copy in storage.
+const uint8_t* GlyphRowsFromTop(const uint8_t* buffer, unsigned rows, int pitch, std::vector<uint8_t>& storage);
 
 class Font : public NamedObject
 {
