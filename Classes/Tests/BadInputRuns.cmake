@@ -42,3 +42,18 @@ add_test(NAME orvex_player.ReplayThatIsADirectoryIsRefused
                  -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
 set_tests_properties(orvex_player.ReplayedResignAndActivateRunToTheEnd orvex_player.ReplayEndingInactiveStopsTheRun
                      orvex_player.ReplayThatIsADirectoryIsRefused PROPERTIES LABELS player TIMEOUT 120)
+
+# A preferences file that is a FIFO (start-up once waited for a writer) or a
+# link to an endless device (once read without end): refused by name, the
+# run goes on with empty preferences and the file is left as it was.
+foreach(case "IsAFIFO|fifo|a FIFO" "LinksToAnEndlessDevice|endless|a device")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 prefs)
+  list(GET case 2 kind)
+  add_test(NAME orvex_player.PreferencesFileThat${name}IsRefused
+           COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/Prefs${prefs} -DFRAMES=30 -DEXPECT_STATUS=0 -DPREFS=${prefs}
+                   "-DEXPECT_TEXT=${runs}/Prefs${prefs}.sandbox/Documents/PlayerPrefs.bin is ${kind}, not a preferences file; starting with no preferences$<SEMICOLON>Ran 30 frames"
+                   ${prepared})
+  set_tests_properties(orvex_player.PreferencesFileThat${name}IsRefused PROPERTIES LABELS player TIMEOUT 120)
+endforeach()
