@@ -57,3 +57,12 @@ foreach(case "IsAFIFO|fifo|a FIFO" "LinksToAnEndlessDevice|endless|a device")
                    ${prepared})
   set_tests_properties(orvex_player.PreferencesFileThat${name}IsRefused PROPERTIES LABELS player TIMEOUT 120)
 endforeach()
+
+# A text mesh of the second level whose font holds offset and margins at the
+# ends of their ranges: refused by name, and the text asks for its glyphs.
+add_test(NAME orvex_player.FontOffsetAndMarginsPastTheirRangeAreRefused
+         COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/DamagedFont -DFRAMES=90 -DEXPECT_STATUS=0
+                 -DGROW=levels/1/scene -DGROW_OBJECT=${content}/DamagedFontLabel.json
+                 "-DEXPECT_TEXT=Font 'Label.Font': m_AsciiStartOffset -2147483648 is out of range (-1114111 to 1114111); 0 is used$<SEMICOLON>Font 'Label.Font': m_CharacterPadding 2147483647 is out of range (0 to 1024); 0 is used$<SEMICOLON>Font 'Label.Font': m_CharacterSpacing -2147483648 is out of range (0 to 1024); 1 is used$<SEMICOLON>Level 1 (Second) loaded$<SEMICOLON>Ran 90 frames"
+                 ${prepared})
+set_tests_properties(orvex_player.FontOffsetAndMarginsPastTheirRangeAreRefused PROPERTIES LABELS player)
