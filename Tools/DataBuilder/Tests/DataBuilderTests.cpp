@@ -379,6 +379,9 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_IsActive": 1 } }])",
          "field m_IsActive: expected true or false for bool"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Name": 12 } }])", "field m_Name: expected a string"},
+        {R"([{ "class": "Font", "name": "A", "fields": { "m_FontData": [1, -128, 255, 256] } }])",
+         "object 'A' (Font), field m_FontData: expected an array of integers from -128 to 255 for char, got element "
+         "256"},
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalScale": [1e50, 1, 1] } }])",
          "field m_LocalScale.x: expected a number within float range, got 1e+50"},
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalPosition": [1, 2] } }])",
