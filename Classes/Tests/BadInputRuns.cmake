@@ -66,3 +66,15 @@ add_test(NAME orvex_player.FontOffsetAndMarginsPastTheirRangeAreRefused
                  "-DEXPECT_TEXT=Font 'Label.Font': m_AsciiStartOffset -2147483648 is out of range (-1114111 to 1114111); 0 is used$<SEMICOLON>Font 'Label.Font': m_CharacterPadding 2147483647 is out of range (0 to 1024); 0 is used$<SEMICOLON>Font 'Label.Font': m_CharacterSpacing -2147483648 is out of range (0 to 1024); 1 is used$<SEMICOLON>Level 1 (Second) loaded$<SEMICOLON>Ran 90 frames"
                  ${prepared})
 set_tests_properties(orvex_player.FontOffsetAndMarginsPastTheirRangeAreRefused PROPERTIES LABELS player)
+
+# The second level's camera draws into a render texture, which is still the
+# active target when the run ends: a clean exit says nothing about it.
+add_test(NAME orvex_player.CameraOnARenderTextureExitsQuietly
+         COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/CameraTarget -DFRAMES=90 -DEXPECT_STATUS=0 -DEXTRA=--gles
+                 "-DSET1=levels/1/sharedAssets/8={\"class\": \"RenderTexture\", \"name\": \"Second.Target\", \"fields\": {\"m_Name\": \"Second.Target\", \"m_Width\": 64, \"m_Height\": 64}}"
+                 "-DSET2=levels/1/scene/5/fields/m_TargetTexture=\"Second.Target\""
+                 "-DEXPECT_TEXT=Level 1 (Second) loaded$<SEMICOLON>Ran 90 frames"
+                 "-DFORBID_TEXT=Destroying active render texture$<SEMICOLON>Releasing render texture that is set to be RenderTexture.active!"
+                 ${prepared})
+set_tests_properties(orvex_player.CameraOnARenderTextureExitsQuietly PROPERTIES LABELS "player;gl"
+                     ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
