@@ -80,7 +80,7 @@ struct Reader
     }
 };
 
-const char* FileKind(mode_t mode)
+const char* PrefsFileKind(mode_t mode)
 {
     if (S_ISFIFO(mode))
         return "a FIFO";
@@ -93,7 +93,7 @@ const char* FileKind(mode_t mode)
     return "not a regular file";
 }
 
-enum class ReadResult
+enum class PrefsReadResult
 {
     kRead,
     kFailed,  // reason: why it could not be read
@@ -103,26 +103,27 @@ enum class ReadResult
 // The whole file, if it is a regular file of at most `limit` bytes. Opening
 // does not wait (a FIFO would block until a writer came), and the read stops
 // past the limit (a file may grow while it is read).
-ReadResult ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& reason)
+PrefsReadResult ReadRegularPrefsFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                                     std::string& reason)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         reason = std::strerror(errno);
-        return ReadResult::kFailed;
+        return PrefsReadResult::kFailed;
     }
     struct stat info;
     if (fstat(fd, &info) != 0)
     {
         reason = std::strerror(errno);
         close(fd);
-        return ReadResult::kFailed;
+        return PrefsReadResult::kFailed;
     }
     if (!S_ISREG(info.st_mode))
     {
-        reason = FileKind(info.st_mode);
+        reason = PrefsFileKind(info.st_mode);
         close(fd);
-        return ReadResult::kRefused;
+        return PrefsReadResult::kRefused;
     }
     bytes.clear();
     uint8_t chunk[16384];
@@ -135,7 +136,7 @@ ReadResult ReadRegularFile(const std::string& path, size_t limit, std::vector<ui
                 continue;
             reason = std::strerror(errno);
             close(fd);
-            return ReadResult::kFailed;
+            return PrefsReadResult::kFailed;
         }
         if (got == 0)
             break;
@@ -143,12 +144,12 @@ ReadResult ReadRegularFile(const std::string& path, size_t limit, std::vector<ui
         {
             reason = "larger than " + std::to_string(limit) + " bytes";
             close(fd);
-            return ReadResult::kRefused;
+            return PrefsReadResult::kRefused;
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     close(fd);
-    return ReadResult::kRead;
+    return PrefsReadResult::kRead;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size)
@@ -266,17 +267,17 @@ bool PlayerPrefsFileStore::Load(PlayerPrefsTable& table)
 
     std::vector<uint8_t> bytes;
     std::string reason;
-    switch (ReadRegularFile(m_Path, kMaxFileBytes, bytes, reason))
+    switch (ReadRegularPrefsFile(m_Path, kMaxFileBytes, bytes, reason))
     {
-    case ReadResult::kFailed:
+    case PrefsReadResult::kFailed:
         ErrorString("PlayerPrefs: could not read " + m_Path + ": " + reason + "; starting with no preferences");
         return false;
-    case ReadResult::kRefused:
+    case PrefsReadResult::kRefused:
         m_Refused = true;
         ErrorString("PlayerPrefs: " + m_Path + " is " + reason +
                     ", not a preferences file; starting with no preferences, and it is not saved over");
         return false;
-    case ReadResult::kRead:
+    case PrefsReadResult::kRead:
         break;
     }
     if (!Decode(bytes, table))

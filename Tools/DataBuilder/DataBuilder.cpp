@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/TextureRules.h"
 
 using nlohmann::json;
 
@@ -826,6 +827,8 @@ void DataFolderBuilder::CheckPlayerRules(const ObjectEntry& object)
             Error(object.where + ", field Fixed Timestep",
                   "must be greater than 0 seconds, got " + std::to_string(seconds));
     }
+    for (const auto& [field, message] : CheckStoredTexture(object.defaults->classID, object.value))
+        Error(object.where + ", field " + field, message);
     for (const Value& field : object.value.children)
         CheckReferences(object, object.where + ", field " + field.node->m_Name, field);
 }
