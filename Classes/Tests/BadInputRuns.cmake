@@ -78,3 +78,18 @@ add_test(NAME orvex_player.CameraOnARenderTextureExitsQuietly
                  ${prepared})
 set_tests_properties(orvex_player.CameraOnARenderTextureExitsQuietly PROPERTIES LABELS "player;gl"
                      ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
+
+# A camera target whose stored size, anti-aliasing and depth format no device
+# makes (written by the builder without its rules): corrected by name, drawn into.
+if(TARGET orvex_databuild_unchecked)
+  add_test(NAME orvex_player.RenderTextureSurfacesPastTheirRangeAreCorrected
+           COMMAND ${CMAKE_COMMAND} -DDATA=${runs}/BadCameraTarget -DFRAMES=90 -DEXPECT_STATUS=0 -DEXTRA=--gles
+                   "-DSET1=levels/1/sharedAssets/8={\"class\": \"RenderTexture\", \"name\": \"Second.Target\", \"fields\": {\"m_Name\": \"Second.Target\", \"m_Width\": -64, \"m_Height\": 64, \"m_AntiAliasing\": 3, \"m_DepthFormat\": 7}}"
+                   "-DSET2=levels/1/scene/5/fields/m_TargetTexture=\"Second.Target\""
+                   "-DEXPECT_TEXT=RenderTexture 'Second.Target': width -64 is below 1; 1 is used$<SEMICOLON>RenderTexture 'Second.Target': anti-aliasing 3 is not 1, 2, 4 or 8; 2 is used$<SEMICOLON>RenderTexture 'Second.Target': depth format 7 is not 0, 1 or 2; 2 is used$<SEMICOLON>Ran 90 frames"
+                   -DPLAYER=$<TARGET_FILE:orvex> -DBUILDER=$<TARGET_FILE:orvex_databuild_unchecked>
+                   -DDESCRIPTION=${CMAKE_SOURCE_DIR}/Content/Demo/demo.json
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/RunDamagedDemoFolder.cmake)
+  set_tests_properties(orvex_player.RenderTextureSurfacesPastTheirRangeAreCorrected PROPERTIES LABELS "player;gl"
+                       ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
+endif()
