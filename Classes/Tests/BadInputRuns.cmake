@@ -93,3 +93,18 @@ if(TARGET orvex_databuild_unchecked)
   set_tests_properties(orvex_player.RenderTextureSurfacesPastTheirRangeAreCorrected PROPERTIES LABELS "player;gl"
                        ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
 endif()
+
+# A data folder that is a file, or is not there: a line of its own says so
+# before start-up's own failure lines.
+foreach(case "AFile|${CMAKE_CURRENT_SOURCE_DIR}/main.cpp|is a file, not a folder"
+             "Missing|${runs}/NoSuchFolder|does not exist")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 folder)
+  list(GET case 2 reason)
+  add_test(NAME orvex_player.DataFolderThatIs${name}IsNamed
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex> "-DARGS=${folder}$<SEMICOLON>3$<SEMICOLON>--headless"
+                   "-DEXPECT_TEXT=The data folder '${folder}' ${reason}$<SEMICOLON>No mainData file was found, quitting player!$<SEMICOLON>engine intialization failed"
+                   -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
+  set_tests_properties(orvex_player.DataFolderThatIs${name}IsNamed PROPERTIES LABELS player)
+endforeach()
