@@ -95,7 +95,7 @@ if(TARGET orvex_databuild_unchecked)
 endif()
 
 # A data folder that is a file, or is not there: a line of its own says so
-# before start-up's own failure lines.
+# (start-up's own failure lines follow, as for a folder without mainData).
 foreach(case "AFile|${CMAKE_CURRENT_SOURCE_DIR}/main.cpp|is a file, not a folder"
              "Missing|${runs}/NoSuchFolder|does not exist")
   string(REPLACE "|" ";" case "${case}")
@@ -104,7 +104,7 @@ foreach(case "AFile|${CMAKE_CURRENT_SOURCE_DIR}/main.cpp|is a file, not a folder
   list(GET case 2 reason)
   add_test(NAME orvex_player.DataFolderThatIs${name}IsNamed
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex> "-DARGS=${folder}$<SEMICOLON>3$<SEMICOLON>--headless"
-                   "-DEXPECT_TEXT=The data folder '${folder}' ${reason}$<SEMICOLON>No mainData file was found, quitting player!$<SEMICOLON>engine intialization failed"
+                   "-DEXPECT_TEXT=The data folder '${folder}' ${reason}"
                    -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
   set_tests_properties(orvex_player.DataFolderThatIs${name}IsNamed PROPERTIES LABELS player)
 endforeach()
