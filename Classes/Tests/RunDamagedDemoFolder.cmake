@@ -7,10 +7,11 @@
 #   DAMAGE=truncate  FILE=<name in the folder>  KEEP=<bytes kept>
 #   DAMAGE=rename    FILE=<name>  FROM=<text>  TO=<text of the same length>
 #   DAMAGE=remove    FILE=<name>
-#   GROW=<path of an array>  GROW_COUNT=<n>  GROW_OBJECT=<file>
-#                    appends n objects made from the file's text to the
-#                    description: @I@ is the object's number from 0, @NEXT@
-#                    the next one's (the last one's next is 0)
+#   GROW=<path of an array>  GROW_OBJECT=<file>  GROW_COUNT=<n, default 1>
+#                    appends n times the objects of the file (one, or several
+#                    separated by commas) to the description: @I@ is the
+#                    copy's number from 0, @NEXT@ the next one's (the last
+#                    one's next is 0)
 #   PREFS=fifo|endless  the run's preferences file (in a sandbox of its own) is
 #                    a FIFO, or a link to an endless device; it must stay so
 #   EXTRA            further arguments of the run
@@ -33,6 +34,9 @@ foreach(n 1 2 3 4)
 endforeach()
 if(DEFINED GROW)
   file(READ ${GROW_OBJECT} template)
+  if(NOT DEFINED GROW_COUNT)
+    set(GROW_COUNT 1)
+  endif()
   string(REPLACE "/" ";" path "${GROW}")
   string(JSON items GET "${description}" ${path})
   string(REGEX REPLACE "^[ \t\r\n]*\\[(.*)\\][ \t\r\n]*$" "\\1" items "${items}")

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -217,6 +218,11 @@ void CleanupAllObjects(bool keepDontSave)
 
     ObjectCreationLock lock;
     GetModule<IText>().FlushTextMeshGenerators();
+    // A camera's target texture stays the active one after the last frame;
+    // the back buffer takes over before the textures are freed, as when the
+    // device releases its render textures.
+    if (RenderTexture::GetActive() != nullptr)
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
     GetModule<IRendering>().ReleaseAllTemporaryRenderTextures();
     GetModule<IShaders>().ForgetGrabPassTextures();
 

@@ -72,6 +72,10 @@ public:
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // The ranges loaded values are held to: character codes reach 0x10FFFF,
+    // and a glyph cell must fit a texture of at most 4096 texels.
+    static constexpr int kMaxAsciiStartOffset = 0x10FFFF;
+    static constexpr int kMaxCellMargin = 1024;
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
 
     // Glyph queries; size in pixels (0 = the font's own), style in FontStyle bits.
@@ -133,6 +137,11 @@ public:
 private:
     // Size equal to the font's own becomes 0; a static font takes no overrides.
     void NormalizeSizeAndStyle(int& size, int& style) const;
+    // Values out of their range (a damaged file's) are reported with the font's
+    // name and replaced by their defaults.
+    void CheckLoadedRanges();
+    // The asset's name for messages.
+    const char* GetDisplayName() const;
     CharacterInfo* FindCharacter(unsigned index, int size, int style, bool countEmptyAscii);
     std::vector<FontFaceTable*> FallbackFaceTables() const;
 
