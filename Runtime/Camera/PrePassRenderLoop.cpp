@@ -213,7 +213,7 @@ void DrawPrePassObjects(const DynamicArray<RenderObjectEntry>& entries, const st
             previous = state;
             anyEntry = true;
         }
-        device.SetInstanceScale(node.invScale);
+        SetLODFadeAndInverseScale(device, node.lodFade, node.invScale);
 
         const Tintforge::SubShader& sub = entry.shader->GetRuntimeShader()->GetSubShader(subShaders[i]);
         for (int p = 0; p < sub.GetPassCount(); ++p)
