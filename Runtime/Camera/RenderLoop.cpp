@@ -4,6 +4,7 @@
 #include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -165,10 +166,11 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         RenderForwardShadows(m_Camera, results, m_ForwardShadows);
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
+    PrePassOutputs prePass;
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
     else if (renderPath == kRenderPathPrePass)
-        RenderPrePassObjects(*this, m_OpaqueObjects, results);
+        RenderPrePassObjects(*this, m_OpaqueObjects, results, prePass);
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 
@@ -183,6 +185,9 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         RenderVertexLitObjects(*this, m_TransparentObjects, false, false);
     else
         RenderForwardObjects(*this, m_TransparentObjects, false, false);
+    RenderForwardObjectsIntoDepthTextures(prePass.depthTextureAvailable ? prePass.depthTexture : nullptr,
+                                          prePass.depthNormalsTexture, m_TransparentObjects, true, false, false);
+    ReleasePrePassTextures(prePass);
 
     ReleaseForwardShadows(m_ForwardShadows);
     m_CullResults = nullptr;

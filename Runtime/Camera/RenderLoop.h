@@ -63,6 +63,16 @@ public:
     void PrepareForRendering(bool hasReplacementShader);
     void DoRenderLoop(int renderPath, CullResults& results);
     void RenderImageFilters(RenderTexture* target, bool afterOpaque);
+    // Adds the entries drawn outside the pre-pass to its depth texture (with
+    // the camera depth shader, unless skipDepth or the camera wants no depth
+    // texture) and to its depth-and-normals texture (when the camera wants
+    // one), each object by its "RenderType" tag; then sets the camera's
+    // target again (its final one unless setViewportOnRestore). depthBound:
+    // the depth texture is drawn with its own depth; else with the camera's.
+    // Nothing without a depth texture or entries.
+    void RenderForwardObjectsIntoDepthTextures(RenderTexture* depthTexture, RenderTexture* normalsTexture,
+                                               const DynamicArray<RenderObjectEntry>& entries, bool depthBound,
+                                               bool skipDepth, bool setViewportOnRestore);
     void ReleaseTemporaryTextures();
 
     Camera& GetCamera() { return m_Camera; }
@@ -186,5 +196,9 @@ bool IsVertexLitPassUsable(int options, int requiredOptions, int lightMode, bool
 // "ENABLE_LOD_FADE" on unless the fade is 0.999, a renderer outside any fade.
 void SetLODFadeAndInverseScale(GfxDevice& device, float fade, float inverseScale);
 // The light pre-pass loop for the opaque list; objects without pre-pass
-// passes are drawn by the forward loop after it.
-void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results);
+// passes are drawn by the forward loop after it and added to its depth
+// textures. The textures it made stay in outputs, read by the transparent
+// objects; ReleasePrePassTextures returns them.
+struct PrePassOutputs;
+void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results,
+                          PrePassOutputs& outputs);
