@@ -574,6 +574,15 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     lights.lit = loop.GetCullResults() != nullptr &&
                  (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
     lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
+    if (!lights.lit)
+    {
+        // No light blocks: the ambient alone is every object's spherical
+        // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
+        const ColorRGBAf ambient = AmbientForLights();
+        const float kTwoSqrtPi = 3.5449078f;
+        float sh[27] = {ambient.r * kTwoSqrtPi, ambient.g * kTwoSqrtPi, ambient.b * kTwoSqrtPi};
+        SetSHConstants(sh);
+    }
     for (size_t index = 0; index < entries.size(); ++index)
     {
         const RenderObjectEntry& entry = entries[index];
