@@ -14,8 +14,10 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -165,6 +167,30 @@ TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)
     EXPECT_EQ(rendererCopy->GetCachedMesh(), mesh);
     EXPECT_EQ(rendererCopy->GetStaticBatchIndex(), mesh->GetInstanceID());
     EXPECT_EQ(rendererCopy->GetMeshID(), mesh->GetMeshID());
+}
+
+// Per-renderer overrides reach the draw as floats, four-component values and
+// 4x4 matrices only.
+TEST_F(MeshRendererTest, OnlyFloatsVectorsAndMatricesOverrideADraw)
+{
+    ShaderPropertyBlock block;
+    const float values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const struct
+    {
+        int name;
+        int rows, cols;
+        bool applied;
+    } cases[] = {{101, 1, 1, true}, {102, 1, 2, false}, {103, 1, 3, false}, {104, 1, 4, true}, {105, 4, 4, true}};
+    for (const auto& c : cases)
+        block.AddProperty(c.name, c.rows, c.cols, 1, values);
+    SetCustomPropertiesOnDevice(&block);
+    const std::vector<GfxPropertyRecord>& records = m_Device->GetShaderPropertyRecords();
+    for (const auto& c : cases)
+    {
+        const bool found =
+            std::any_of(records.begin(), records.end(), [&](const GfxPropertyRecord& r) { return r.nameID == c.name; });
+        EXPECT_EQ(found, c.applied) << c.rows << "x" << c.cols << " entry";
+    }
 }
 
 TEST_F(MeshRendererTest, SortingLayerIDsAnswerOnlyForLayersThatExist)
