@@ -5,6 +5,7 @@
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/SpriteKitSeams.h"
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -143,8 +144,10 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight)
     world->debugging = false;
     world->allowCheats = false;
     world->isBeta = false;
+    world->checkingZ = false;
     MakeWith<QZ_GameColors>("GameColors", worldObject);
     profiler = MakeWith<QZ_Profiler>("Profiler");
+    MakeWith<SpriteAnimationPump>("SpriteAnimationPump");
     if (start)
         InitializeAndStart();
 }
@@ -190,6 +193,15 @@ void GameWorld::InitializeAndStart()
              physics.Get(), profile.Get(), world.Get(), profiler.Get()})
         manager->StartUpdating();
     QZ_ConfigurationManager::GetInstance().UpdateResolution();
+}
+
+void GameWorld::NoPrecreatedParticles()
+{
+    for (int32_t* count :
+         {&world->preCreatedIceParticles, &world->preCreatedBounceParticles, &world->preCreatedPaintParticles,
+          &world->preCreatedStickedParticles, &world->preCreatedFireParticles, &world->preCreatedSparkParticles,
+          &world->preCreatedStickedFloorParticles, &world->preCreatedJumpParticles, &world->preCreatedCursorParticles})
+        *count = 0;
 }
 
 Ref<QZ_LogicBorn> GameWorld::MakeBorn(const std::string& name)

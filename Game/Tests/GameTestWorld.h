@@ -77,6 +77,8 @@ public:
     }
     // The manager steps of the boot loader: Initialize of each, then StartUpdating.
     void InitializeAndStart();
+    // No particle is made when a level starts (the pools have no prefabs here).
+    void NoPrecreatedParticles();
     // A player object as the level loader makes it: logic, body, sprite, extras and aura.
     Ref<QZ_LogicBorn> MakeBorn(const std::string& name);
 

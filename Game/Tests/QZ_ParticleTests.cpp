@@ -21,11 +21,8 @@ protected:
     void SetUp() override
     {
         Ref<QZ_GameWorldManager> w = world.world;
-        for (int32_t* count :
-             {&w->preCreatedIceParticles, &w->preCreatedBounceParticles, &w->preCreatedStickedParticles,
-              &w->preCreatedFireParticles, &w->preCreatedSparkParticles, &w->preCreatedStickedFloorParticles,
-              &w->preCreatedJumpParticles, &w->preCreatedCursorParticles})
-            *count = 0;
+        world.NoPrecreatedParticles();
+        w->preCreatedPaintParticles = 20;
         world.brush->paintParticle = Prefab<QZ_LogicParticlePaint>("paint particle");
         w->fireParticlePrefab = Prefab<QZ_LogicParticleFire>("fire particle");
     }
