@@ -484,7 +484,8 @@ struct SoftwareFormat
     int sampleRate = 48000;
     int format = kFormatPCMFloat;
     int outputChannels = 2;
-    int maxInputChannels = 6;
+    // The DSP units see stereo blocks.
+    int maxInputChannels = 2;
 };
 
 class System

@@ -323,7 +323,7 @@ Result System::GetSoftwareFormat(SoftwareFormat* format)
     format->sampleRate = m_Impl->sampleRate;
     format->format = kFormatPCMFloat;
     format->outputChannels = SpeakerModeChannels(m_Impl->speakerMode);
-    format->maxInputChannels = 6;
+    format->maxInputChannels = 2;
     return kOK;
 }
 
