@@ -75,6 +75,7 @@ public:
     int GetLoadKind() const { return m_Stream; }
     int GetSoundState() const { return m_SoundState; }
     bool GetUseHardware() const { return m_UseHardware; }
+    void SetUseHardware(bool useHardware) { m_UseHardware = useHardware; }
     SoundEngine::Sound* GetSound() const { return m_Sound; }
     const DynamicArray<uint8_t>& GetAudioData() const { return m_AudioData; }
     const std::string& GetResourcePath() const { return m_ResourcePath; }

@@ -228,7 +228,9 @@ void AudioSource::StartPlayback(double delay)
 
     manager->DelaySourceStart(*this, delay);
     m_Pause = false;
-    m_Channel.SetPaused(manager->GetPause());
+    // Held until the manager's next update turns the delay into a start on
+    // the DSP clock; unpaused now, a delayed sound would start at once.
+    m_Channel.SetPaused(true);
     manager->ListSource(*this, manager->GetPause());
 }
 
