@@ -13,6 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libsdl2-dev xvfb xauth
   libpugixml-dev
+  libsndfile1-dev libvorbis-dev libmpg123-dev libopenmpt-dev
 )
 
 missing=()

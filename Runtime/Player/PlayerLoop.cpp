@@ -151,7 +151,7 @@ void FixedSteps(TimeManager* time)
         if (steps == 0)
             GetModule<IPhysics>().BeforeFixedUpdates();
         steps++;
-        GetModule<IAudio>().FixedUpdate();
+        GetModule<IAudio>().StepFixed();
         {
             Observe("FixedBehaviourManager.Update");
             SectionTimer timer(gStats.fixedBehaviourTicks);
@@ -248,7 +248,7 @@ bool RunFrame()
         GetLateBehaviourManager().Update();
     }
     RunDelayedCalls(RunAfterUpdate, "DelayedCallManager.Update(RunAfterUpdate)");
-    GetModule<IAudio>().Update();
+    GetModule<IAudio>().StepFrame();
     GetModule<IParticles>().UpdateLegacyParticles();
     if (Device().IsValidState())
         GetModule<IPhysics>().ClothUpdate();
@@ -264,7 +264,7 @@ bool RunFrame()
     Observe("UpdateManager.Update");
     GetUpdateManager().Update();
     if (Device().IsValidState())
-        GetModule<IAudio>().UpdateVideoTextures();
+        GetModule<IAudio>().UpdateVideos();
     GetModule<IUICanvas>().ScreenSpaceCameraPrepare();
     GetModule<IUICanvas>().WillRender();
     GetModule<IUICanvas>().WorldSpacePass();

@@ -61,7 +61,7 @@ void PrepareForQuit()
     if (InputManager* input = GetInputManagerPtr())
         input->m_QuitRequested = true;
     SendToAllActive(kOnApplicationQuit, MessageArgument());
-    GetModule<IAudio>().StopVideoTextures();
+    GetModule<IAudio>().StopVideos();
     for (int slot : {kNetworkManager, kMasterServerInterface})
     {
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerRaw(slot)))
@@ -231,7 +231,7 @@ void SetPlayerPause(int state)
 {
     if (state == gPauseState || (gPauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
         return;
-    GetModule<IAudio>().SetPause(state != 0);
+    GetModule<IAudio>().SetPaused(state != 0);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPaused();
     if (state == 2)

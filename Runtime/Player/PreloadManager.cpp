@@ -16,6 +16,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Mono/IAudio.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingThreadAttach.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -596,7 +597,8 @@ void CompleteSingleLevelLoad(int levelIndex, const std::string& levelPath, Loade
         }
     }
 
-    GetModule<IAudio>().PauseVideoTextures();
+    // Video textures stop taking frames before the level they belong to goes.
+    GetModule<IAudio>().PauseVideos();
     DestroyWorldObjects();
 
     for (int id : flagged)

@@ -51,15 +51,15 @@ void Record(const char* step)
 }
 
 // Every module the loop reaches, recording each call under the name of its step.
-class RecordingAudio : public IAudio
+class RecordingAudio : public NullAudio
 {
 public:
-    void SetPause(bool) override { Record("Audio.SetPause"); }
-    void FixedUpdate() override { Record("Audio.FixedUpdate"); }
-    void Update() override { Record("Audio.Update"); }
-    void StopVideoTextures() override { Record("Audio.StopVideoTextures"); }
-    void UpdateVideoTextures() override { Record("Audio.UpdateVideoTextures"); }
-    void PauseVideoTextures() override { Record("Audio.PauseVideoTextures"); }
+    void SetPaused(bool) override { Record("Audio.SetPause"); }
+    void StepFixed() override { Record("Audio.FixedUpdate"); }
+    void StepFrame() override { Record("Audio.Update"); }
+    void StopVideos() override { Record("Audio.StopVideoTextures"); }
+    void UpdateVideos() override { Record("Audio.UpdateVideoTextures"); }
+    void PauseVideos() override { Record("Audio.PauseVideoTextures"); }
 };
 
 class RecordingPhysics : public IPhysics

@@ -607,7 +607,7 @@ namespace
 {
 // What loading tells the platform, audio and procedural materials, with
 // whether the probe named `watched` was still alive at the time.
-struct LoadObservers : IPlatform, IAudio, IProceduralMaterials
+struct LoadObservers : IPlatform, NullAudio, IProceduralMaterials
 {
     std::vector<std::string> events;
     std::atomic<int> begun{0}, ended{0}, mainThreadSteps{0};
@@ -633,12 +633,7 @@ struct LoadObservers : IPlatform, IAudio, IProceduralMaterials
     void DeliverPlatformEvents() override {}
     void RunGameServiceCallback() override {}
 
-    void SetPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override { events.push_back("PauseVideoTextures" + Alive()); }
+    void PauseVideos() override { events.push_back("PauseVideoTextures" + Alive()); }
 
     bool IsBusy() override { return false; }
     void UpdateMainThread(bool) override { mainThreadSteps++; }
