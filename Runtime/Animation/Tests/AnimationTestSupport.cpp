@@ -2,13 +2,17 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace AnimationTests
 {
 void InitializeAnimationTestEngine()
 {
-    ScriptAPITesting::InitializeEngineForScriptAPI();
+    ScriptAPITesting::InitializeModuleClassesForScriptAPI();
+    // Coroutines that event handlers start wait through the delayed calls.
+    ScriptAPITesting::ManagerInSlot<DelayedCallManager>(kDelayedCallManager);
 }
 
 void AnimationTest::SetUp()
@@ -48,6 +52,82 @@ int CountLogs(const PreLogCapture& logs, const std::string& fragment)
         if (entry.message.find(fragment) != std::string::npos)
             ++count;
     return count;
+}
+
+void AnimationSceneTest::SetUp()
+{
+    AnimationTest::SetUp();
+    m_PreviousClock = GetAnimationClock();
+    SetAnimationClock(&m_Clock);
+}
+
+void AnimationSceneTest::TearDown()
+{
+    AnimationTest::TearDown();
+    SetAnimationClock(m_PreviousClock);
+}
+
+GameObject& AnimationSceneTest::NewGameObject(const char* name, GameObject* parent)
+{
+    GameObject& go = CreateGameObject(name, "Transform", nullptr);
+    Track(go);
+    if (parent != nullptr)
+        go.GetTransform().SetParent(parent->GetTransformPtr());
+    return go;
+}
+
+Animation& AnimationSceneTest::AddAnimation(GameObject& go, const std::vector<AnimationClip*>& clips, int wrapMode)
+{
+    std::string error;
+    Animation& animation = *static_cast<Animation*>(AddComponent(go, ClassID(Animation), &error));
+    animation.SetWrapMode(wrapMode);
+    std::vector<PPtr<AnimationClip>> references;
+    for (AnimationClip* clip : clips)
+        references.push_back(PPtr<AnimationClip>(clip));
+    animation.SetClips(references);
+    return animation;
+}
+
+MonoBehaviour& AnimationSceneTest::AddScript(GameObject& go, const ScriptRuntime::Class& scriptClass)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScriptClass(&scriptClass);
+    go.AddComponentInternal(behaviour);
+    return *behaviour;
+}
+
+AnimationClip& AnimationSceneTest::LineClip(const char* name, float start, float stop, float from, float to,
+                                            const char* path)
+{
+    AnimationClip& clip = NewClip(name);
+    Vector3Curve curve;
+    curve.path = path;
+    const float slope = (to - from) / (stop - start);
+    const Vector3f tangent(slope, 0, 0);
+    curve.curve.GetKeysForEdit().push_back(KeyframeTpl<Vector3f>(start, Vector3f(from, 0, 0), tangent, tangent));
+    curve.curve.GetKeysForEdit().push_back(KeyframeTpl<Vector3f>(stop, Vector3f(to, 0, 0), tangent, tangent));
+    clip.GetPositionCurves().push_back(std::move(curve));
+    clip.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return clip;
+}
+
+AnimationClip& AnimationSceneTest::RangeClip(const char* name, float start, float stop)
+{
+    AnimationClip& clip = NewClip(name);
+    FloatCurve curve;
+    curve.attribute = "unbound";
+    curve.curve.GetKeysForEdit().push_back(Keyframe(start, 0));
+    curve.curve.GetKeysForEdit().push_back(Keyframe(stop, 1));
+    clip.GetFloatCurves().push_back(std::move(curve));
+    clip.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return clip;
+}
+
+void AnimationSceneTest::UpdateAt(Animation& animation, double time)
+{
+    m_Clock.time = time;
+    animation.UpdateAnimation(time);
 }
 
 std::string FirstDifference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected)

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClock.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 
 namespace AnimationTests
@@ -30,6 +34,29 @@ protected:
     Object& Track(Object& object);
 
     std::vector<int> m_Objects;
+};
+
+// Scenes with animated game objects on a clock of the test's own.
+class AnimationSceneTest : public AnimationTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GameObject& NewGameObject(const char* name, GameObject* parent = nullptr);
+    Animation& AddAnimation(GameObject& go, const std::vector<AnimationClip*>& clips, int wrapMode = 0);
+    // A behaviour of the script class on the game object; its script instance.
+    MonoBehaviour& AddScript(GameObject& go, const ScriptRuntime::Class& scriptClass);
+    // A clip moving the transform at `path` along x from `from` to `to` over
+    // [start, stop] on a straight line (wrap mode of the clip 0).
+    AnimationClip& LineClip(const char* name, float start, float stop, float from, float to, const char* path = "");
+    // A clip whose only content is a float curve of [start, stop] (for its range).
+    AnimationClip& RangeClip(const char* name, float start, float stop);
+    // Sets the clock and updates the component at that time.
+    void UpdateAt(Animation& animation, double time);
+
+    ManualAnimationClock m_Clock;
+    const AnimationClock* m_PreviousClock = nullptr;
 };
 
 // Little-endian stream bytes built by hand, to compare writers against.
