@@ -38,6 +38,7 @@
 #include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
@@ -111,6 +112,7 @@ struct ShellModules
     ShadersModule shaders;
     TextModule text;
     LightmapsModule lightmaps;
+    GUIModule gui;
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
@@ -118,6 +120,7 @@ struct ShellModules
     ScopedModuleRegistration<IText> textRegistration{text};
     ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
     ScopedModuleRegistration<ILightmaps> lightmapsRegistration{lightmaps};
+    ScopedModuleRegistration<IGUI> guiRegistration{gui};
 };
 
 void InstallApplicationServices()

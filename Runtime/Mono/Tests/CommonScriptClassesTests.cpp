@@ -47,18 +47,25 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
     LookUpCommonScriptClasses(common);
     const std::vector<CapturedLog> entries = logs.Entries();
 
-    const size_t beginGUI =
-        IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
-    const size_t endGUI = IndexOf(entries, "Unable to find method EndGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
+    const size_t mouseEvents =
+        IndexOf(entries, "Unable to find method DoSendMouseEvents in [OrvexEngine.dll]OrvexEngine.SendMouseEvents");
+    const size_t stateInfo = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimatorStateInfo");
+    const size_t transitionInfo =
+        IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimatorTransitionInfo");
     const size_t curve = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve");
-    ASSERT_LT(beginGUI, entries.size());
-    ASSERT_LT(endGUI, entries.size());
+    ASSERT_LT(mouseEvents, entries.size());
+    ASSERT_LT(stateInfo, entries.size());
+    ASSERT_LT(transitionInfo, entries.size());
     ASSERT_LT(curve, entries.size());
-    EXPECT_LT(curve, beginGUI);
-    EXPECT_EQ(beginGUI + 1, endGUI);
-    EXPECT_EQ(unsigned(kError), entries[beginGUI].mode);
-    EXPECT_EQ(nullptr, common.GUIUtility_BeginGUI);
+    EXPECT_LT(curve, mouseEvents);
+    EXPECT_LT(mouseEvents, stateInfo);
+    EXPECT_EQ(stateInfo + 1, transitionInfo);
+    EXPECT_EQ(unsigned(kError), entries[mouseEvents].mode);
+    EXPECT_EQ(nullptr, common.SendMouseEvents_DoSendMouseEvents);
     EXPECT_EQ(nullptr, common.animationCurve);
+    // The engine module has the GUI's begin and end steps.
+    EXPECT_NE(nullptr, common.GUIUtility_BeginGUI);
+    EXPECT_NE(nullptr, common.GUIUtility_EndGUI);
 
     for (const CapturedLog& entry : entries)
     {
