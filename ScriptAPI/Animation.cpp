@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Core/Animation/AnimationCurve.h"
-#include "Runtime/Filters/AnimationBinding.h"
+#include "Runtime/Core/BaseClasses/AnimationBinding.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingExceptions.h"

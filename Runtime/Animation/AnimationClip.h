@@ -27,7 +27,7 @@
 #include "Runtime/Core/BaseClasses/UserList.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/AABB.h"
-#include "Runtime/Filters/AnimationBinding.h"
+#include "Runtime/Core/BaseClasses/AnimationBinding.h"
 #include "Runtime/Graphics/Mesh/CompressedRotationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/AnimationCurveTransfer.h"
