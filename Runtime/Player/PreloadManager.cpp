@@ -16,6 +16,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingThreadAttach.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -333,6 +334,9 @@ void PreloadManager::Run()
 
 void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
 {
+    // Textures the loading thread finished go to the device first, so their
+    // awakening finds them uploaded.
+    Texture2D::ProcessPendingUploads();
     {
         Mutex::AutoLock lock(m_QueueMutex);
         if (!m_Thread.IsRunning() && !m_Queue.empty() && !m_QuitRequested.load())
@@ -349,6 +353,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
     if (awaiting != nullptr && (awaiting->GetAllowSceneActivation() || forceIntegration))
     {
         m_AwaitingIntegration.store(nullptr, std::memory_order_seq_cst);
+        Texture2D::ProcessPendingUploads();
         awaiting->IntegrateMainThread();
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_IntegrationSemaphore.Signal();
