@@ -311,29 +311,23 @@ bool HeadlessGLESHost::ReadMainFramebuffer(int x, int y, int width, int height, 
 GLuint HighestNameInUse(bool es3)
 {
     GLuint highest = 0;
-    GLuint probe = 0;
-    auto note = [&highest](GLuint name) { highest = name > highest ? name : highest; };
-    glGenTextures(1, &probe);
-    note(probe);
-    glDeleteTextures(1, &probe);
-    glGenBuffers(1, &probe);
-    note(probe);
-    glDeleteBuffers(1, &probe);
-    glGenRenderbuffers(1, &probe);
-    note(probe);
-    glDeleteRenderbuffers(1, &probe);
-    glGenFramebuffers(1, &probe);
-    note(probe);
-    glDeleteFramebuffers(1, &probe);
-    probe = glCreateProgram();
-    note(probe);
-    glDeleteProgram(probe);
-    if (es3)
+    auto probe = [&highest](void (*make)(GLsizei, GLuint*), void (*drop)(GLsizei, const GLuint*))
     {
-        glGenVertexArrays(1, &probe);
-        note(probe);
-        glDeleteVertexArrays(1, &probe);
-    }
+        GLuint name = 0;
+        make(1, &name);
+        highest = name > highest ? name : highest;
+        drop(1, &name);
+    };
+    probe(glGenTextures, glDeleteTextures);
+    probe(glGenBuffers, glDeleteBuffers);
+    probe(glGenRenderbuffers, glDeleteRenderbuffers);
+    probe(glGenFramebuffers, glDeleteFramebuffers);
+    if (es3)
+        probe(glGenVertexArrays, glDeleteVertexArrays);
+    // Shaders and programs share their names.
+    const GLuint program = glCreateProgram();
+    highest = program > highest ? program : highest;
+    glDeleteProgram(program);
     return highest + 4096;
 }
 
