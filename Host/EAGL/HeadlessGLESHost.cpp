@@ -306,8 +306,8 @@ bool HeadlessGLESHost::ReadMainFramebuffer(int x, int y, int width, int height, 
     return ok;
 }
 // Names are small integers handed out from 1 up; a fresh name of each kind
-// tells how far the names in use reach (names freed and reused below that
-// are covered by the margin).
+// tells how far the names in use reach. Where freed names are handed out
+// again, names in use may lie above it: the margin covers them.
 GLuint HighestNameInUse(bool es3)
 {
     GLuint highest = 0;
