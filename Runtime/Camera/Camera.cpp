@@ -1059,8 +1059,8 @@ void Camera::SetCameraShaderProps()
             Matrix4x4f reflection = transform->GetLocalToWorldMatrixNoScale();
             reflection.SetPosition(Vector3f(0, 0, 0));
             reflection.Scale(Vector3f(1, -1, 1));
-            static const int kReflection = FastPropertyName("_Reflection").index;
-            Tintforge::GlobalPropertySheet->SetFloatBlock(kReflection, 16, reflection.GetPtr());
+            Tintforge::GlobalPropertySheet->SetFloatBlock(FastPropertyName("_Reflection").index, 16,
+                                                          reflection.GetPtr());
         }
     }
     SetCameraWorldClipPlanes(device);
