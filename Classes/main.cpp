@@ -255,10 +255,11 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
         }
         else if (std::strcmp(a, "--lose-context") == 0 && i + 1 < argc)
         {
-            if (!ParseCount(argv[i + 1], 1, args.loseContextFrame))
+            // The loss comes between two display-link frames: frame 2 is the first it can precede.
+            if (!ParseCount(argv[i + 1], 2, args.loseContextFrame))
             {
                 std::fprintf(stderr,
-                             "orvex: the frame to lose the context before must be a whole number from 1 to "
+                             "orvex: the frame to lose the context before must be a whole number from 2 to "
                              "%ld, not \"%s\"\n",
                              LONG_MAX, argv[i + 1]);
                 return false;
