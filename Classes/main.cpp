@@ -3,11 +3,15 @@
 // (headless) or until the window closes (window, no count given).
 //
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
-//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]
+//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
+//         [--lose-context <frame>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
-// --screenshot writes what display-link frame <frame> (from 1) drew as PNG.
+// --screenshot writes what display-link frame <frame> (from 1) drew as PNG;
+// it may be given for several frames. --lose-context takes every object of
+// the engine from the GL context before display-link frame <frame>, as a lost
+// context does, so that frame shows how the engine recovers (headless GL only).
 //
 // Headless runs use an injected clock, so every run sees the same times.
 
@@ -19,6 +23,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -190,8 +196,8 @@ struct Arguments
     std::string sandbox;
     bool logTouches = false;
     bool useGL = false;
-    long screenshotFrame = 0; // 0: none
-    std::string screenshotPath;
+    std::vector<std::pair<long, std::string>> screenshots; // frame, file
+    long loseContextFrame = 0;                             // 0: never
 };
 
 // The folder the player was started in, read before anything can change the
@@ -214,10 +220,23 @@ std::string FromStartFolder(const std::string& path)
     return JoinPath(gStartFolder, path);
 }
 
+void LoseContextBeforeFrame(long frame)
+{
+    GLESHost* host = GetMainGLESHost();
+    if (host == nullptr || !host->LoseEngineObjects())
+    {
+        std::fprintf(stderr, "orvex: there is no context to lose before frame %ld\n", frame);
+        return;
+    }
+    NotifyEngineGfxContextLost();
+    ConsolePrintf("The graphics context lost the engine's objects before frame %ld\n", frame);
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]\n");
+                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+                         "[--lose-context <frame>]\n");
     return 1;
 }
 
@@ -247,15 +266,29 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.useGL = true;
         else if (std::strcmp(a, "--screenshot") == 0 && i + 2 < argc)
         {
-            if (!ParseCount(argv[i + 1], 1, args.screenshotFrame))
+            long frame = 0;
+            if (!ParseCount(argv[i + 1], 1, frame))
             {
                 std::fprintf(stderr, "orvex: the screenshot frame must be a whole number from 1 to %ld, not \"%s\"\n",
                              LONG_MAX, argv[i + 1]);
                 return false;
             }
-            args.screenshotPath = FromStartFolder(argv[i + 2]);
+            args.screenshots.emplace_back(frame, FromStartFolder(argv[i + 2]));
             args.useGL = true;
             i += 2;
+        }
+        else if (std::strcmp(a, "--lose-context") == 0 && i + 1 < argc)
+        {
+            // The loss comes between two display-link frames: frame 2 is the first it can precede.
+            if (!ParseCount(argv[i + 1], 2, args.loseContextFrame))
+            {
+                std::fprintf(stderr,
+                             "orvex: the frame to lose the context before must be a whole number from 2 to "
+                             "%ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            i += 1;
         }
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
@@ -282,10 +315,16 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
     }
     if (positional < 1)
         return false;
-    if (args.screenshotFrame > 0 && args.framesGiven && args.screenshotFrame > args.frames)
+    for (const std::pair<long, std::string>& shot : args.screenshots)
+        if (args.framesGiven && shot.first > args.frames)
+        {
+            std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
+                         shot.first, args.frames);
+            return false;
+        }
+    if (args.loseContextFrame > 0 && (args.window == 1 || !args.useGL))
     {
-        std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
-                     args.screenshotFrame, args.frames);
+        std::fprintf(stderr, "orvex: --lose-context needs a headless OpenGL ES run (--headless --gles)\n");
         return false;
     }
     return true;
@@ -313,7 +352,8 @@ int main(int argc, char** argv)
         SetDocumentsFolder(JoinPath(args.sandbox, "Documents"));
         SetCachesFolder(JoinPath(args.sandbox, "Caches"));
     }
-    const bool useWindow = args.window == 1 || (args.window == -1 && SDLWindowDriver::IsDisplayAvailable());
+    const bool useWindow =
+        args.window == 1 || (args.window == -1 && args.loseContextFrame == 0 && SDLWindowDriver::IsDisplayAvailable());
 
     InputReplay replay;
     if (!args.replay.empty())
@@ -386,21 +426,25 @@ int main(int argc, char** argv)
     // The system activates the application once it has launched.
     controller.DidBecomeActive();
 
-    std::unique_ptr<FrameScreenshot> screenshot;
-    if (args.screenshotFrame > 0)
-    {
-        screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
-        // A window may show only its own framebuffer, which is read at the present.
+    std::vector<FrameScreenshot> screenshots;
+    for (const std::pair<long, std::string>& shot : args.screenshots)
+        screenshots.emplace_back(shot.first, shot.second);
+    // A window may show only its own framebuffer, which is read at the present.
+    if (!screenshots.empty())
         if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
             host->SetPresentReadback(true);
-    }
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;
     int status = 0;
     // The frame being presented is the one after the last that finished.
-    if (screenshot)
-        controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
+    if (!screenshots.empty())
+        controller.SetAfterPresent(
+            [&]
+            {
+                for (FrameScreenshot& screenshot : screenshots)
+                    screenshot.OnPresent(ran + 1, GetMainGLESHost());
+            });
     controller.SetAfterFrame(
         [&]
         {
@@ -408,6 +452,8 @@ int main(int argc, char** argv)
             gDisplayLinkFrames = ran;
             if (args.logTouches)
                 LogTouches(ran);
+            if (ran + 1 == args.loseContextFrame)
+                LoseContextBeforeFrame(ran + 1);
             if (ran >= frames)
                 stop = true;
         });
@@ -437,13 +483,14 @@ int main(int argc, char** argv)
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
-    if (screenshot && !screenshot->IsWritten())
-    {
-        if (screenshot->GetError().empty())
-            std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
-                         screenshot->GetFrame());
-        status = 1;
-    }
+    for (const FrameScreenshot& screenshot : screenshots)
+        if (!screenshot.IsWritten())
+        {
+            if (screenshot.GetError().empty())
+                std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
+                             screenshot.GetFrame());
+            status = 1;
+        }
     if (!controller.IsTerminated())
         controller.WillTerminate();
     gController = nullptr;
