@@ -165,6 +165,26 @@ TEST_F(AnimationEvents, HandlersThatChangeTheStateSteerTheWalk)
     EXPECT_EQ(HitValues(), (std::vector<float>{1, 2, 3, 4}));
 }
 
+TEST_F(AnimationEvents, ASearchThatFindsNothingFiresNothingLeftBehindTheCursor)
+{
+    // Paused on the event at 0.5, then moved past every event: the search
+    // finds none ahead, and the event the cursor still points at must not fire again.
+    Animation& animation = Rig({{0.2f, "Hit", 1}, {0.5f, "Hit", 2}}, kWrapClampForever);
+    AnimationState& state = *m_State;
+    OnHit() = [&](float value)
+    {
+        if (value == 2)
+            state.SetSpeed(0.0f);
+    };
+    UpdateAt(animation, 0.6);
+    OnHit() = nullptr;
+    state.SetTime(0.8);
+    state.SetSpeed(1.0f);
+    UpdateAt(animation, 0.7);
+    UpdateAt(animation, 0.9);
+    EXPECT_EQ(HitValues(), (std::vector<float>{1, 2}));
+}
+
 TEST_F(AnimationEvents, ALoopStepLongerThanTheClipFiresToTheEndAndAfterTheLastWrapOnly)
 {
     Animation& animation = Rig({{0.2f, "Hit", 1}, {0.8f, "Hit", 2}}, kWrapLoop);

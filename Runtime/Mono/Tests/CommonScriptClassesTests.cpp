@@ -50,15 +50,16 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
     const size_t beginGUI =
         IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
     const size_t endGUI = IndexOf(entries, "Unable to find method EndGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
-    const size_t curve = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve");
+    // A required class no module of this program defines yet.
+    const size_t missing = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.CacheIndex");
     ASSERT_LT(beginGUI, entries.size());
     ASSERT_LT(endGUI, entries.size());
-    ASSERT_LT(curve, entries.size());
-    EXPECT_LT(curve, beginGUI);
+    ASSERT_LT(missing, entries.size());
+    EXPECT_LT(missing, beginGUI);
     EXPECT_EQ(beginGUI + 1, endGUI);
     EXPECT_EQ(unsigned(kError), entries[beginGUI].mode);
     EXPECT_EQ(nullptr, common.GUIUtility_BeginGUI);
-    EXPECT_EQ(nullptr, common.animationCurve);
+    EXPECT_EQ(nullptr, common.cacheIndex);
 
     for (const CapturedLog& entry : entries)
     {
