@@ -29,6 +29,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/AnimationAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
@@ -1044,6 +1045,12 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
             ResolveReferences(*file, object->where, object->value);
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
+            std::string clipError;
+            if (object->defaults->classID == ClassID(AnimationClip) && !PrepareAnimationClip(bytes, clipError))
+            {
+                Error(object->where, clipError);
+                continue;
+            }
             writer.AddRawObject(object->localID, object->defaults->classID, std::move(bytes));
         }
         for (const std::string& external : file->externals)
