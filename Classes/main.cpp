@@ -4,10 +4,14 @@
 //
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]
+//         [--audio-wav <file>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
 // --screenshot writes what display-link frame <frame> (from 1) drew as PNG.
+// --audio-wav writes the mixed audio of the run to a WAV file (48 kHz, the
+// run's length: each frame adds its own duration); without it a window plays
+// through SDL audio and a headless run mixes into nothing in real time.
 //
 // Headless runs use an injected clock, so every run sees the same times.
 
@@ -26,6 +30,7 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
+#include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
@@ -36,8 +41,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Platform/EngineBridge.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/AudioHostModule.h"
 #include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
@@ -68,6 +75,33 @@ long gDisplayLinkFrames = 0;
 double ShellNow()
 {
     return gClock->Now();
+}
+
+// The end of the frame being run, so that every frame adds its own duration
+// of audio and a run of n frames writes n frame times; held at the end of the
+// last frame once the run is over.
+double gAudioRunEnd = -1.0;
+double AudioRunClock()
+{
+    if (gAudioRunEnd >= 0.0)
+        return gAudioRunEnd;
+    if (gController != nullptr && gController->GetDisplayLink() != nullptr)
+        return gController->GetDisplayLink()->GetNextFrameTime();
+    return gClock != nullptr ? gClock->Now() : 0.0;
+}
+
+// The sound engine's output, chosen before the audio starts.
+void ChooseAudioOutput(const std::string& wavPath, bool window)
+{
+    SoundEngine::OutputOptions options;
+    if (!wavPath.empty())
+    {
+        options.wavPath = wavPath.c_str();
+        options.wavClock = &AudioRunClock;
+        SoundEngine::SetDefaultOutput(SoundEngine::kOutputWAVWriter, options);
+    }
+    else
+        SoundEngine::SetDefaultOutput(window ? SoundEngine::kOutputSDL : SoundEngine::kOutputNoSound, options);
 }
 
 void PrintSummary()
@@ -111,6 +145,10 @@ struct ShellModules
     ShadersModule shaders;
     TextModule text;
     LightmapsModule lightmaps;
+    AudioModule audio;
+    PlayerAudioHost audioHost;
+    ScopedModuleRegistration<IAudio> audioRegistration{audio};
+    ScopedModuleRegistration<IAudioHost> audioHostRegistration{audioHost};
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
@@ -189,12 +227,14 @@ struct Arguments
     bool useGL = false;
     long screenshotFrame = 0; // 0: none
     std::string screenshotPath;
+    std::string audioWav;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]\n");
+    std::fprintf(stderr,
+                 "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
+                 "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>] [--audio-wav <file>]\n");
     return 1;
 }
 
@@ -234,6 +274,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.useGL = true;
             i += 2;
         }
+        else if (std::strcmp(a, "--audio-wav") == 0 && i + 1 < argc)
+            args.audioWav = argv[++i];
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = argv[++i];
         else if (a[0] == '-' && a[1] == '-')
@@ -320,6 +362,7 @@ int main(int argc, char** argv)
         clock = std::make_unique<ManualShellClock>();
     }
     gClock = clock.get();
+    ChooseAudioOutput(args.audioWav, useWindow);
     // The engine's clocks follow the shell's.
     SetTimeSinceStartupSource(ShellNow);
 
@@ -378,7 +421,10 @@ int main(int argc, char** argv)
                 LogTouches(ran);
             replay.Deliver(ran + 1, *driver, clock->Now());
             if (ran >= frames)
+            {
                 stop = true;
+                gAudioRunEnd = AudioRunClock();
+            }
         });
     if (!stop)
         while (!stop && controller.RunLoopTurn())

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -132,6 +133,7 @@ void RegisterAllEngineClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
+    RegisterAudioPlayerClasses();
 }
 
 bool InitializeEngineNoGraphics()
