@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/GUIState.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/ILegacyAnimation.h"
 #include "Runtime/Player/ModuleInterfaces/INavigation.h"
@@ -287,6 +288,8 @@ bool RunFrame()
     if (InputManager* input = GetInputManagerPtr())
         input->InputEndFrame();
     GetModule<IGUI>().DropProcessedEvents();
+    // What no one took this frame goes: an event lives for one frame at most.
+    GetGUIEventQueue().Clear();
     GetModule<IText>().AdvanceDynamicFontFrame();
     GetModule<IShaders>().ProcessShadersWithErrors();
     Observe("MemoryLabelManager.FrameMaintenance");
