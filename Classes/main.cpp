@@ -4,7 +4,7 @@
 //
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
-//         [--lose-context <frame>]
+//         [--lose-context <frame>] [--audio-wav <file>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
@@ -12,6 +12,9 @@
 // it may be given for several frames. --lose-context takes every object of
 // the engine from the GL context before display-link frame <frame>, as a lost
 // context does, so that frame shows how the engine recovers (headless GL only).
+// --audio-wav writes the mixed audio of the run to a WAV file (48 kHz, the
+// run's length: each frame adds its own duration); without it a window plays
+// through SDL audio and a headless run mixes into nothing in real time.
 //
 // Headless runs use an injected clock, so every run sees the same times.
 
@@ -35,10 +38,12 @@
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
+#include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/ConsoleStreams.h"
@@ -48,6 +53,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/AudioHostModule.h"
 #include "Runtime/Platform/Modules/GfxDeviceModule.h"
 #include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
@@ -81,6 +87,33 @@ long gDisplayLinkFrames = 0;
 double ShellNow()
 {
     return gClock->Now();
+}
+
+// The end of the frame being run, so that every frame adds its own duration
+// of audio and a run of n frames writes n frame times; held at the end of the
+// last frame once the run is over.
+double gAudioRunEnd = -1.0;
+double AudioRunClock()
+{
+    if (gAudioRunEnd >= 0.0)
+        return gAudioRunEnd;
+    if (gController != nullptr && gController->GetDisplayLink() != nullptr)
+        return gController->GetDisplayLink()->GetNextFrameTime();
+    return gClock != nullptr ? gClock->Now() : 0.0;
+}
+
+// The sound engine's output, chosen before the audio starts.
+void ChooseAudioOutput(const std::string& wavPath, bool window)
+{
+    SoundEngine::OutputOptions options;
+    if (!wavPath.empty())
+    {
+        options.wavPath = wavPath.c_str();
+        options.wavClock = &AudioRunClock;
+        SoundEngine::SetDefaultOutput(SoundEngine::kOutputWAVWriter, options);
+    }
+    else
+        SoundEngine::SetDefaultOutput(window ? SoundEngine::kOutputSDL : SoundEngine::kOutputNoSound, options);
 }
 
 void PrintSummary()
@@ -119,6 +152,10 @@ struct ShellModules
     TextModule text;
     LightmapsModule lightmaps;
     GUIModule gui;
+    AudioModule audio;
+    PlayerAudioHost audioHost;
+    ScopedModuleRegistration<IAudio> audioRegistration{audio};
+    ScopedModuleRegistration<IAudioHost> audioHostRegistration{audioHost};
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
@@ -198,6 +235,7 @@ struct Arguments
     bool useGL = false;
     std::vector<std::pair<long, std::string>> screenshots; // frame, file
     long loseContextFrame = 0;                             // 0: never
+    std::string audioWav;
 };
 
 // The folder the player was started in, read before anything can change the
@@ -236,7 +274,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
                          "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
-                         "[--lose-context <frame>]\n");
+                         "[--lose-context <frame>] [--audio-wav <file>]\n");
     return 1;
 }
 
@@ -290,6 +328,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             }
             i += 1;
         }
+        else if (std::strcmp(a, "--audio-wav") == 0 && i + 1 < argc)
+            args.audioWav = FromStartFolder(argv[++i]);
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
@@ -385,6 +425,7 @@ int main(int argc, char** argv)
         clock = std::make_unique<ManualShellClock>();
     }
     gClock = clock.get();
+    ChooseAudioOutput(args.audioWav, useWindow);
     // The engine's clocks follow the shell's.
     SetTimeSinceStartupSource(ShellNow);
 
@@ -455,7 +496,10 @@ int main(int argc, char** argv)
             if (ran + 1 == args.loseContextFrame)
                 LoseContextBeforeFrame(ran + 1);
             if (ran >= frames)
+            {
                 stop = true;
+                gAudioRunEnd = AudioRunClock();
+            }
         });
     while (!stop)
     {

@@ -471,9 +471,9 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         std::string classError;
         const auto generated = description.find("generated");
         if (generated != description.end() &&
-            ((className != "Mesh" && className != "Texture2D") || !generated->is_string()))
-            classError =
-                "\"generated\" names a shape of a Mesh or a kind of Texture2D object, got " + Shorten(*generated);
+            ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") || !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, got " +
+                         Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
         else
