@@ -316,7 +316,9 @@ ChannelSourcesGLES2 GLES2VBO::GetChannelSources(bool fromBuffer) const
         {
             if ((stream.channelMask & (1u << c)) == 0)
                 continue;
-            sources.pointer[c] = base + stream.offset + offset;
+            // From a buffer the "pointer" is an offset into it (no object to point into).
+            sources.pointer[c] =
+                reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(base) + stream.offset + offset);
             sources.stride[c] = stream.stride;
             sources.present[c] = true;
             offset += uint32_t(VertexChannelDefaultSize(c));
