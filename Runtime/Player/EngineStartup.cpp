@@ -16,6 +16,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
 #include "Runtime/Player/ModuleInterfaces/IRendering.h"
@@ -145,6 +147,7 @@ bool InitializeEngineNoGraphics()
 
     // Wiring between the serialization and script layers.
     SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
+    PlayerPrefs::InstallPreferenceTextStore();
     SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
 
     GetModule<IRendering>().CreateTemporaryRenderTexturePool();
@@ -196,6 +199,7 @@ void CleanupEngine()
     if (GetBuiltinResourceManagerPtr() != nullptr)
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
+    PlayerPrefs::RemovePreferenceTextStore();
     gGraphicsInitialized = false;
 }
 
@@ -214,6 +218,11 @@ void CleanupAllObjects(bool keepDontSave)
 
     ObjectCreationLock lock;
     GetModule<IText>().FlushTextMeshGenerators();
+    // A camera's target texture stays the active one after the last frame;
+    // the back buffer takes over before the textures are freed, as when the
+    // device releases its render textures.
+    if (RenderTexture::GetActive() != nullptr)
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
     GetModule<IRendering>().ReleaseAllTemporaryRenderTextures();
     GetModule<IShaders>().ForgetGrabPassTextures();
 
