@@ -31,6 +31,7 @@ public:
     int32_t pauseKey;
     int32_t formKey;
     float moveSpeed; // units per second
+    OrvexEngine::Vector3 lastTilt;
 
     void ScriptConstructor()
     {
@@ -38,6 +39,7 @@ public:
         pauseKey = int32_t(OrvexEngine::KeyCode::P);
         formKey = int32_t(OrvexEngine::KeyCode::B);
         moveSpeed = 240.0f;
+        lastTilt = OrvexEngine::Vector3(0.0f, 0.0f, 0.0f);
     }
     void Record(const char* message) { GameTrace::Record("control.", message, " ", Game::Utf8(get_name())); }
 
@@ -58,6 +60,23 @@ public:
         if (OrvexEngine::Input::GetKeyDownInt(formKey))
             gameWorldManager->SetBornType(gameWorldManager->GetBornType() == BornType::Born ? BornType::BabyBorn
                                                                                             : BornType::Born);
+        RecordTouchesAndTilt();
+    }
+    // What a replay's touches and tilt reached the scripts as.
+    void RecordTouchesAndTilt()
+    {
+        for (int32_t i = 0; i < OrvexEngine::Input::get_touchCount(); i++)
+        {
+            const OrvexEngine::Touch touch = OrvexEngine::Input::GetTouch(i);
+            const OrvexEngine::TouchPhase phase = touch.get_phase();
+            if (phase == OrvexEngine::TouchPhase::Began || phase == OrvexEngine::TouchPhase::Ended)
+                GameTrace::Record("control.Touch ", phase == OrvexEngine::TouchPhase::Began ? "began " : "ended ",
+                                  touch.get_position().x, " ", touch.get_position().y);
+        }
+        const OrvexEngine::Vector3 tilt = OrvexEngine::Input::get_acceleration();
+        if (tilt.x != lastTilt.x || tilt.y != lastTilt.y || tilt.z != lastTilt.z)
+            GameTrace::Record("control.Tilt ", tilt.x, " ", tilt.y, " ", tilt.z);
+        lastTilt = tilt;
     }
     void UpdateLogic() override
     {
