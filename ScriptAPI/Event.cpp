@@ -1,5 +1,9 @@
 #include "ScriptAPI/Event.h"
 
+#include <cstdio>
+#include <iterator>
+#include <string>
+
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -29,6 +33,9 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Event, "OrvexEngine.dll", "OrvexEngine", "Event"
     c.Method<&Event::Internal_MakeMasterEventCurrent>("Internal_MakeMasterEventCurrent", Private);
     c.Method<&Event::get_isKey>("get_isKey");
     c.Method<&Event::get_isMouse>("get_isMouse");
+    c.Method<&Event::GetHashCode>("GetHashCode");
+    c.Method<&Event::Equals>("Equals");
+    c.Method<&Event::ToString>("ToString");
     c.Method<&Event::Internal_SetNativeEvent>("Internal_SetNativeEvent", Private);
     c.Method<&Event::Init>("Init", Private);
     c.Method<&Event::Cleanup>("Cleanup", Private);
@@ -258,6 +265,81 @@ void Event::Use()
 {
     gUse.Get()(this);
 }
+const char* Event::GetTypeName(EventType type)
+{
+    static const char* const kNames[] = {"MouseDown", "MouseUp",         "MouseMove",      "MouseDrag",
+                                         "KeyDown",   "KeyUp",           "ScrollWheel",    "Repaint",
+                                         "Layout",    "DragUpdated",     "DragPerform",    "Ignore",
+                                         "Used",      "ValidateCommand", "ExecuteCommand", "DragExited"};
+    const int index = int(type);
+    return index >= 0 && index < int(std::size(kNames)) ? kNames[index] : "Unknown";
+}
+
+namespace
+{
+std::string EventNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(value));
+    return text;
+}
+} // namespace
+
+int32_t Event::GetHashCode()
+{
+    int32_t hash = 1;
+    if (get_isKey())
+        hash = int32_t(get_keyCode());
+    if (get_isMouse())
+        hash = get_mousePosition().GetHashCode();
+    return int32_t(uint32_t(hash) * 37u) | int32_t(get_modifiers());
+}
+
+bool Event::Equals(Ref<SR::Object> other)
+{
+    if (!other)
+        return false;
+    if (other.Get() == this)
+        return true;
+    Ref<Event> event = SR::As<Event>(other);
+    if (!event)
+        return false;
+    if (get_type() != event->get_type() || get_modifiers() != event->get_modifiers())
+        return false;
+    if (get_isKey())
+        return get_keyCode() == event->get_keyCode();
+    if (get_isMouse())
+        return Vector2::op_Equality(get_mousePosition(), event->get_mousePosition());
+    return false;
+}
+
+Ref<SR::String> Event::ToString()
+{
+    const EventType type = get_type();
+    const std::string modifiers = std::to_string(int(get_modifiers()));
+    std::string text;
+    if (get_isKey())
+    {
+        if (get_character() != 0)
+            text = std::string("Event:") + GetTypeName(type) + "   Character:" + std::to_string(get_character()) +
+                   "   Modifiers:" + modifiers + "   KeyCode:" + std::to_string(int(get_keyCode()));
+        else
+            text = std::string("Event:") + GetTypeName(type) + "   Modifiers:" + modifiers +
+                   "   KeyCode:" + std::to_string(int(get_keyCode()));
+    }
+    else if (get_isMouse())
+    {
+        const Vector2 p = get_mousePosition();
+        text = std::string("Event: ") + GetTypeName(type) + "   Position: (" + EventNumber(p.x) + ", " +
+               EventNumber(p.y) + ") Modifiers: " + modifiers;
+    }
+    else if (type == EventType::ExecuteCommand || type == EventType::ValidateCommand)
+        text = std::string("Event: ") + GetTypeName(type) + "  \"" + SR::ToUtf8(get_commandName()) + "\"";
+    else
+        text = GetTypeName(type);
+    return SR::String::FromUtf8(text);
+}
+
 bool Event::PopEvent(Ref<Event> outEvent)
 {
     return gPopEvent.Get()(outEvent.Get());

@@ -69,6 +69,14 @@ public:
     static void Internal_MakeMasterEventCurrent();
     bool get_isKey() { return get_type() == EventType::KeyDown || get_type() == EventType::KeyUp; }
     bool get_isMouse() { return int32_t(get_type()) >= 0 && int32_t(get_type()) <= 3; }
+    // Key events hash their key code, mouse events their position.
+    int32_t GetHashCode();
+    // Same type and modifiers, and the same key code (key events) or position
+    // (mouse events); events of any other kind are never equal.
+    bool Equals(Ref<ScriptRuntime::Object> other);
+    Ref<ScriptRuntime::String> ToString();
+    // The enumeration member's name ("MouseDown", ...).
+    static const char* GetTypeName(EventType type);
 
     // Copies the next queued GUI event into outEvent; false when none waits.
     static bool PopEvent(Ref<Event> outEvent);

@@ -387,73 +387,6 @@ bool Plane::Raycast(Ray ray, float& enter) const
 
 namespace OrvexEngine
 {
-// A script object made without its constructor has no native value yet: it
-// reads as zero offsets and gets one on the first write.
-static const ::RectOffset kNoOffsets{};
-
-RectOffset::~RectOffset()
-{
-    delete static_cast<::RectOffset*>(m_Ptr);
-}
-
-void RectOffset::ScriptConstructor()
-{
-    if (m_Ptr == nullptr)
-        m_Ptr = new ::RectOffset();
-}
-
-static const ::RectOffset& RectOffsetNative(const RectOffset& self)
-{
-    return self.m_Ptr != nullptr ? *static_cast<const ::RectOffset*>(self.m_Ptr) : kNoOffsets;
-}
-
-static ::RectOffset& RectOffsetNative(RectOffset& self)
-{
-    self.ScriptConstructor();
-    return *static_cast<::RectOffset*>(self.m_Ptr);
-}
-
-int32_t RectOffset::get_left() const
-{
-    return RectOffsetNative(*this).m_Left;
-}
-void RectOffset::set_left(int32_t value)
-{
-    RectOffsetNative(*this).m_Left = value;
-}
-int32_t RectOffset::get_right() const
-{
-    return RectOffsetNative(*this).m_Right;
-}
-void RectOffset::set_right(int32_t value)
-{
-    RectOffsetNative(*this).m_Right = value;
-}
-int32_t RectOffset::get_top() const
-{
-    return RectOffsetNative(*this).m_Top;
-}
-void RectOffset::set_top(int32_t value)
-{
-    RectOffsetNative(*this).m_Top = value;
-}
-int32_t RectOffset::get_bottom() const
-{
-    return RectOffsetNative(*this).m_Bottom;
-}
-void RectOffset::set_bottom(int32_t value)
-{
-    RectOffsetNative(*this).m_Bottom = value;
-}
-int32_t RectOffset::get_horizontal() const
-{
-    return get_left() + get_right();
-}
-int32_t RectOffset::get_vertical() const
-{
-    return get_top() + get_bottom();
-}
-
 // ---- Internal calls: value types travel by address -----------------------------------
 
 int32_t Bounds_INTERNAL_CALL_Internal_Contains(const Bounds* b, const Vector3* p)
@@ -499,21 +432,3 @@ bool Bounds::Internal_IntersectRay(Ray ray, Bounds b, float& distance)
     return gBoundsIntersectRay.Get()(&ray, &b, &distance) != 0;
 }
 } // namespace OrvexEngine
-
-ORVEX_SCRIPT_CLASS(OrvexEngine::RectOffset, "OrvexEngine.dll", "OrvexEngine", "RectOffset")
-{
-    c.Attributes(ScriptRuntime::ClassAttr::Public | ScriptRuntime::ClassAttr::Sealed |
-                 ScriptRuntime::ClassAttr::Serializable);
-    c.Field("m_Ptr", &OrvexEngine::RectOffset::m_Ptr, ScriptRuntime::FieldAttr::Private);
-    c.Constructor(&OrvexEngine::RectOffset::ScriptConstructor);
-    c.Method<&OrvexEngine::RectOffset::get_left>("get_left");
-    c.Method<&OrvexEngine::RectOffset::set_left>("set_left");
-    c.Method<&OrvexEngine::RectOffset::get_right>("get_right");
-    c.Method<&OrvexEngine::RectOffset::set_right>("set_right");
-    c.Method<&OrvexEngine::RectOffset::get_top>("get_top");
-    c.Method<&OrvexEngine::RectOffset::set_top>("set_top");
-    c.Method<&OrvexEngine::RectOffset::get_bottom>("get_bottom");
-    c.Method<&OrvexEngine::RectOffset::set_bottom>("set_bottom");
-    c.Method<&OrvexEngine::RectOffset::get_horizontal>("get_horizontal");
-    c.Method<&OrvexEngine::RectOffset::get_vertical>("get_vertical");
-}

@@ -2,7 +2,7 @@
 
 // Script-side rectangles, boxes, rays and planes: OrvexEngine.Rect, Bounds,
 // Ray, Plane (value types) and RectOffset (a class: GUI styles hand out
-// shared instances).
+// shared instances; it is made in RectOffset.cpp).
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/MathTypes.h"
@@ -160,13 +160,21 @@ public:
 };
 
 // The offsets live in a native RectOffset behind m_Ptr, the form the field
-// serialization copies through; the script object owns it.
+// serialization copies through. A standalone object owns it; one a GUIStyle
+// hands out points into the style's record and keeps the style alive.
+class GUIStyle;
 class RectOffset : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(RectOffset, ScriptRuntime::Object)
 public:
+    // Frees the offsets only when it owns them (no source style).
     ~RectOffset() override;
+    // Standalone, all 0.
     void ScriptConstructor();
+    void Construct(int32_t left, int32_t right, int32_t top, int32_t bottom);
+    static Ref<RectOffset> New(int32_t left, int32_t right, int32_t top, int32_t bottom);
+    // The offsets inside a style's record.
+    static Ref<RectOffset> New(Ref<GUIStyle> sourceStyle, void* source);
 
     int32_t get_left() const;
     void set_left(int32_t value);
@@ -178,8 +186,18 @@ public:
     void set_bottom(int32_t value);
     int32_t get_horizontal() const;
     int32_t get_vertical() const;
+    // The rectangle shrunk by the offsets.
+    Rect Remove(Rect rect);
+    Ref<ScriptRuntime::String> ToString() const;
 
-    void* m_Ptr; // the native ::RectOffset, owned
+    void Init();
+    void Cleanup();
+    // The native offsets, made now for a standalone object constructed
+    // without its script constructor.
+    void* Native();
+
+    void* m_Ptr;
+    Ref<GUIStyle> m_SourceStyle;
 };
 
 static_assert(sizeof(Rect) == 16 && sizeof(Bounds) == 24 && sizeof(Ray) == 24 && sizeof(Plane) == 16, "packed floats");

@@ -6,7 +6,8 @@ Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
 
 An area is the code of one library. Layers, lowest first: the host stand-ins,
 the foundation and the object-independent script facade, the object model with serialization, script integration, the
-engine modules, the player, the platform layer (which answers the player's platform hooks), the script API, game code
+engine modules, the player (and the GUI module, which answers its GUI interface), the platform layer (which answers
+the player's platform hooks), the script API, game code
 and tools, executables, and last the test support (Runtime/TestSupport), which only test code may include.
 Test folders are left out: test executables may reach any layer.
 
@@ -45,6 +46,9 @@ def area_of(path):
             return "mono", "mono"
         if sub == "Player":
             return "player", "player"
+        if sub == "IMGUI":
+            # The GUI module answers the player's module interface from above it.
+            return "Runtime/IMGUI", "player"
         if sub == "Platform":
             return "Runtime/Platform", "platform"
         if sub == "GfxDevice" and len(parts) > 3 and parts[2] in ("GLES2", "GLES3"):

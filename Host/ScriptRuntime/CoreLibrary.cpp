@@ -1,6 +1,7 @@
 #include "Host/ScriptRuntime/CoreLibrary.h"
 
 #include "Host/ScriptRuntime/Enumerator.h"
+#include "Host/ScriptRuntime/Invocation.h"
 #include "Host/ScriptRuntime/ManagedArray.h"
 #include "Host/ScriptRuntime/ManagedException.h"
 #include "Host/ScriptRuntime/ManagedString.h"
@@ -84,6 +85,30 @@ ORVEX_SCRIPT_CLASS(TypeObject, kCoreLibraryName, "System", "Type")
     c.Attributes(ClassAttr::Serializable);
 }
 
+ORVEX_SCRIPT_CLASS(Activator, kCoreLibraryName, "System", "Activator")
+{
+    c.Attributes(ClassAttr::Sealed);
+    c.Method<static_cast<Ref<Object> (*)(Ref<TypeObject>)>(&Activator::CreateInstance)>("CreateInstance");
+}
+
+Ref<Object> Activator::CreateInstance(Ref<TypeObject> type)
+{
+    const Class* klass = Class::FromTypeObject(CheckNotNull(type.Get()));
+    if (klass == nullptr)
+        RaiseArgumentException("Type is not a runtime type.");
+    return CreateInstance(*klass);
+}
+
+Ref<Object> Activator::CreateInstance(const Class& klass)
+{
+    Ref<Object> instance = New(klass);
+    if (!instance)
+        RaiseArgumentException("Cannot create an instance of " + klass.GetFullName() + ".");
+    if (Ref<Exception> thrown = InvokeDefaultConstructor(instance.Get()))
+        ScriptRuntime::Throw(std::move(thrown));
+    return instance;
+}
+
 ORVEX_SCRIPT_CLASS(IEnumeratorInterface, kCoreLibraryName, "System.Collections", "IEnumerator")
 {
     c.Attributes(ClassAttr::Interface | ClassAttr::Abstract);
@@ -145,6 +170,7 @@ void RegisterCoreLibrary()
         &String::StaticClass,
         &Array::StaticClass,
         &TypeObject::StaticClass,
+        &Activator::StaticClass,
         &Attribute::StaticClass,
         &Delegate::StaticClass,
         &MulticastDelegate::StaticClass,

@@ -33,6 +33,17 @@ public:
     const Class* m_Class;
 };
 
+// System.Activator: an instance of a type made by its parameterless
+// constructor. A type that cannot be made so raises ArgumentException; an
+// exception of the constructor is passed on.
+class Activator final : public Object
+{
+    ORVEX_SCRIPT_OBJECT(Activator, Object)
+public:
+    static Ref<Object> CreateInstance(Ref<TypeObject> type);
+    static Ref<Object> CreateInstance(const Class& klass);
+};
+
 // Interface tags: carry the interface's class record; nothing is instantiated.
 struct IEnumeratorInterface // System.Collections.IEnumerator
 {

@@ -3,6 +3,7 @@
 #include "Host/ScriptRuntime/ManagedException.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -43,6 +44,16 @@ ORVEX_SCRIPT_CLASS(DateTime, kCoreLibraryName, "System", "DateTime")
     c.Method<&DateTime::get_MinValue>("get_MinValue");
     c.Method<&DateTime::get_Now>("get_Now");
     c.Method<&DateTime::ToString>("ToString");
+    c.Method<&DateTime::AddMilliseconds>("AddMilliseconds");
+    c.Method<&DateTime::op_LessThan>("op_LessThan");
+    c.Method<&DateTime::op_GreaterThanOrEqual>("op_GreaterThanOrEqual");
+}
+
+DateTime DateTime::AddMilliseconds(double value) const
+{
+    // Whole milliseconds, halves away from zero.
+    const double milliseconds = value < 0.0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
+    return DateTime{ticks + int64_t(milliseconds) * (kTicksPerSecond / 1000)};
 }
 
 DateTime DateTime::get_Now()

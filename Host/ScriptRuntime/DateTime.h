@@ -27,6 +27,11 @@ struct DateTime
     Ref<String> ToString() const;
     std::string ToUtf8() const;
 
+    // Milliseconds rounded to whole ticks' milliseconds, as the class library does.
+    DateTime AddMilliseconds(double value) const;
+    static bool op_LessThan(DateTime a, DateTime b) { return a.ticks < b.ticks; }
+    static bool op_GreaterThanOrEqual(DateTime a, DateTime b) { return a.ticks >= b.ticks; }
+
     bool operator==(const DateTime& other) const { return ticks == other.ticks; }
 };
 

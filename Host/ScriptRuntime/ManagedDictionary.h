@@ -3,9 +3,11 @@
 // and System.Collections.Hashtable. Entries keep the order they were added in,
 // which is the order scripts enumerate them in; setting an existing key
 // replaces its value in place. Keys that are strings compare by their text,
-// other references by identity, values by value.
+// other references by identity, values by value; a dictionary made with
+// StringComparer.OrdinalIgnoreCase compares string keys ignoring case.
 
 #include "Host/ScriptRuntime/CoreLibrary.h"
+#include "Host/ScriptRuntime/Invocation.h"
 #include "Host/ScriptRuntime/ManagedException.h"
 #include "Host/ScriptRuntime/ManagedString.h"
 
@@ -16,16 +18,32 @@
 
 namespace ScriptRuntime
 {
+// System.StringComparer: how a dictionary compares string keys. Two
+// comparers: Ordinal (code unit by code unit) and OrdinalIgnoreCase (the
+// same after simple upper-casing of ASCII and Latin-1 letters).
+class StringComparer final : public Object
+{
+    ORVEX_SCRIPT_OBJECT(StringComparer, Object)
+public:
+    static Ref<StringComparer> get_Ordinal();
+    static Ref<StringComparer> get_OrdinalIgnoreCase();
+    bool Equals(Ref<String> a, Ref<String> b) const;
+
+    bool m_IgnoreCase;
+};
+
 namespace Detail
 {
 // Strings by text (null equals null), anything else by identity.
 bool ManagedKeyEquals(const Object* a, const Object* b);
+// The same with string texts compared ignoring case.
+bool ManagedKeyEqualsIgnoreCase(const Object* a, const Object* b);
 
 template <class K>
-bool KeyEquals(const K& a, const K& b)
+bool KeyEquals(const K& a, const K& b, bool ignoreCase = false)
 {
     if constexpr (RefTraits<K>::kIsRef)
-        return ManagedKeyEquals(a.Get(), b.Get());
+        return ignoreCase ? ManagedKeyEqualsIgnoreCase(a.Get(), b.Get()) : ManagedKeyEquals(a.Get(), b.Get());
     else
         return a == b;
 }
@@ -50,10 +68,11 @@ public:
     const V* Find(const K& key) const
     {
         for (const auto& item : m_Items)
-            if (KeyEquals(item.first, key))
+            if (KeyEquals(item.first, key, m_IgnoreCase))
                 return &item.second;
         return nullptr;
     }
+    void SetIgnoreCase(bool ignoreCase) { m_IgnoreCase = ignoreCase; }
     // A null key raises ArgumentException, as does Add of a key already there.
     void Set(const K& key, const V& value, bool add)
     {
@@ -61,7 +80,7 @@ public:
             RaiseArgumentException("Key cannot be null.");
         for (auto& item : m_Items)
         {
-            if (KeyEquals(item.first, key))
+            if (KeyEquals(item.first, key, m_IgnoreCase))
             {
                 if (add)
                     RaiseArgumentException("An element with the same key already exists in the dictionary.");
@@ -75,7 +94,7 @@ public:
     {
         for (auto it = m_Items.begin(); it != m_Items.end(); ++it)
         {
-            if (KeyEquals(it->first, key))
+            if (KeyEquals(it->first, key, m_IgnoreCase))
             {
                 m_Items.erase(it);
                 return true;
@@ -86,6 +105,7 @@ public:
 
 private:
     List m_Items;
+    bool m_IgnoreCase = false;
 };
 } // namespace Detail
 
@@ -96,6 +116,15 @@ public:
     using ScriptBase = Object;
     static const Class& StaticClass();
     const Class& GetClass() const override { return StaticClass(); }
+
+    // new Dictionary(comparer): string keys compared as the comparer says.
+    void Construct(Ref<StringComparer> comparer) { m_Entries.SetIgnoreCase(comparer && comparer->m_IgnoreCase); }
+    static Ref<Dictionary> New(Ref<StringComparer> comparer)
+    {
+        Ref<Dictionary> dictionary = ScriptRuntime::New<Dictionary>();
+        dictionary->Construct(std::move(comparer));
+        return dictionary;
+    }
 
     int32_t get_Count() const { return m_Entries.Count(); }
     void Add(K key, V value) { m_Entries.Set(key, value, true); }
@@ -123,6 +152,7 @@ const Class& Dictionary<K, V>::StaticClass()
         kCoreLibraryName, "System.Collections.Generic", "Dictionary`2",
         [](ClassBuilder<Dictionary<K, V>>& c)
         {
+            c.template Method<&Dictionary::Construct>(".ctor");
             c.template Method<&Dictionary::get_Count>("get_Count");
             c.template Method<&Dictionary::Add>("Add");
             c.template Method<&Dictionary::set_Item>("set_Item");

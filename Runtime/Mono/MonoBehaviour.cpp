@@ -37,6 +37,7 @@ void LogWarning(const std::string& message, int instanceID)
 }
 
 MonoBehaviourRenderHooks gRenderHooks;
+MonoBehaviourGUIHooks gGUIHooks;
 
 bool MethodHasAttribute(ScriptingMethodRef method, ScriptingClassPtr attribute)
 {
@@ -47,6 +48,11 @@ bool MethodHasAttribute(ScriptingMethodRef method, ScriptingClassPtr attribute)
 void SetMonoBehaviourRenderHooks(const MonoBehaviourRenderHooks& hooks)
 {
     gRenderHooks = hooks;
+}
+
+void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks)
+{
+    gGUIHooks = hooks;
 }
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
@@ -68,6 +74,8 @@ MonoBehaviour::~MonoBehaviour()
         StopAllCoroutines();
     }
     UnlinkNodes();
+    // Its control ids (and what the GUI keeps for them) go with it.
+    m_GUILink.reset();
 }
 
 void MonoBehaviour::InitializeClass()
@@ -611,6 +619,13 @@ void MonoBehaviour::AddBehaviourCallbacks(int executionOrder)
         m_RenderObjectLink.reset();
         m_RenderObjectLink = gRenderHooks.linkRenderObject(*this);
     }
+    if (GetMethod(kSlotOnGUI) && gGUIHooks.createLink != nullptr)
+    {
+        if (m_GUILink == nullptr)
+            m_GUILink = gGUIHooks.createLink(*this);
+        if (m_GUILink != nullptr)
+            m_GUILink->Link();
+    }
 }
 
 void MonoBehaviour::UnlinkNodes()
@@ -619,6 +634,8 @@ void MonoBehaviour::UnlinkNodes()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_RenderObjectLink.reset();
+    if (m_GUILink != nullptr)
+        m_GUILink->Unlink();
 }
 
 void MonoBehaviour::AddToUpdateManager()

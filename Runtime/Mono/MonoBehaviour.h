@@ -53,6 +53,25 @@ struct MonoBehaviourRenderHooks
 };
 void SetMonoBehaviourRenderHooks(const MonoBehaviourRenderHooks& hooks);
 
+// A behaviour's place in the immediate-mode GUI: its node in the GUI
+// manager's list and what it keeps between GUI events (its control ids).
+// Made by the GUI module for behaviours whose script has OnGUI; linked while
+// the behaviour is in the update managers, destroyed with the behaviour.
+class GUIScriptLink
+{
+public:
+    virtual ~GUIScriptLink() = default;
+    virtual void Link() = 0;
+    virtual void Unlink() = 0;
+};
+// What the GUI module installs when it registers; without it no behaviour
+// takes part in the GUI.
+struct MonoBehaviourGUIHooks
+{
+    std::unique_ptr<GUIScriptLink> (*createLink)(MonoBehaviour& behaviour) = nullptr;
+};
+void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks);
+
 class MonoBehaviour : public Behaviour
 {
     REGISTER_DERIVED_CLASS(MonoBehaviour, Behaviour)
@@ -128,6 +147,8 @@ public:
     // OnRenderImage with the wrappers of the two textures (null: the screen).
     void RenderImageFilter(Object* source, Object* destination);
     bool IsInRenderObjectList() const { return m_RenderObjectLink != nullptr; }
+    // Null until the behaviour first joined the GUI.
+    GUIScriptLink* GetGUILink() const { return m_GUILink.get(); }
     // Calls a parameterless method on the script instance, logging a thrown
     // exception; true when the behaviour is still alive afterwards. threw
     // (optional) tells whether the method threw.
@@ -209,6 +230,7 @@ private:
     // Made by the audio module; it goes with this behaviour (it deletes itself
     // when the behaviour is destroyed).
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
+    std::unique_ptr<GUIScriptLink> m_GUILink;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;

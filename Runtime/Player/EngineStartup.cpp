@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/LegacyAnimationModule.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -134,6 +137,8 @@ void RegisterAllEngineClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
+    RegisterAudioPlayerClasses();
+    RegisterAnimationClassCallbacks();
 }
 
 bool InitializeEngineNoGraphics()
@@ -154,6 +159,7 @@ bool InitializeEngineNoGraphics()
     GetModule<IScreenManager>().CreateScreenManager();
     GetModule<IGUI>().CreateGUIManager();
     Object::CallInitializeClass();
+    InstallLegacyAnimationModule();
     return true;
 }
 
@@ -190,6 +196,7 @@ void CleanupEngine()
     GetModule<IText>().FlushTextMeshGenerators();
     CleanupAllObjects(false);
     DestroyMessageHandlerTable();
+    RemoveLegacyAnimationModule();
     Object::CleanupAllClasses();
     GetModule<IShaders>().ReleaseShaderRuntime();
     GetModule<IRendering>().DeleteTemporaryRenderTexturePool();

@@ -99,6 +99,17 @@ void GUIEventQueue::Clear()
     m_Count = 0;
 }
 
+void GUIEventQueue::RemoveEvent(int index)
+{
+    if (index < 0 || size_t(index) >= m_Count)
+        return;
+    m_Events[(m_Head + size_t(index)) % kCapacity].SetCommandName(nullptr);
+    for (size_t i = size_t(index); i + 1 < m_Count; ++i)
+        m_Events[(m_Head + i) % kCapacity] = m_Events[(m_Head + i + 1) % kCapacity];
+    m_Events[(m_Head + m_Count - 1) % kCapacity].SetCommandName(nullptr);
+    m_Count--;
+}
+
 GUIEventQueue& GetGUIEventQueue()
 {
     return gGUIEventQueue;

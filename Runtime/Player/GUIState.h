@@ -6,8 +6,13 @@
 // input events waiting for the GUI. Main thread.
 
 #include <cstddef>
+#include <string>
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Player/InputEvent.h"
+
+class ControlIDList;
+class GUIWindowList;
 
 struct GUIState
 {
@@ -16,7 +21,20 @@ struct GUIState
     int keyboardControl = 0;
     bool mouseUsed = false;
     bool enabled = true;
-    bool passThrough = false;
+    bool passThrough = false; // the mouse lies inside the current GUI clip
+
+    // What the GUI module keeps while OnGUI code runs (Runtime/IMGUI).
+    GUIWindowList* windowList = nullptr; // lent by the GUI manager for one event
+    ColorRGBAf color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ColorRGBAf backgroundColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ColorRGBAf contentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    bool changed = false;
+    int depth = 0;                          // 1 from every begin of an OnGUI call
+    bool showKeyboardControl = true;        // false: the keyboard control is not drawn focused
+    std::u16string mouseTooltip;            // empty: none
+    std::u16string keyboardTooltip;         // empty: none
+    ControlIDList* currentIDList = nullptr; // the running OnGUI's list; none outside
+    int guiDepth = 0;                       // OnGUI and window functions running
 };
 
 GUIState& GetGUIState();
@@ -49,6 +67,15 @@ public:
     void Clear();
     // Events lost because the queue was full, since start-up.
     size_t GetDroppedCount() const { return m_Dropped; }
+
+    // Read by index (0 the oldest) without removing: the GUI dispatches the
+    // queue in place and takes out only the events a control used.
+    int GetCount() const { return int(m_Count); }
+    const InputEvent& GetEvent(int index) const { return m_Events[(m_Head + size_t(index)) % kCapacity]; }
+    // Closes the gap by moving the later events one slot toward the front.
+    void RemoveEvent(int index);
+    void PushEvent(const InputEvent& event) { Push(event); }
+    bool PopEvent(InputEvent& out) { return Pop(out); }
 
 private:
     InputEvent m_Events[kCapacity];

@@ -10,12 +10,6 @@ const char* const kStateNames[GUIStyle::kStateCount] = {"m_Normal",   "m_Hover",
                                                         "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
 const char* const kOffsetNames[4] = {"m_Border", "m_Margin", "m_Padding", "m_Overflow"};
 
-RectOffset& OffsetAt(GUIStyle& style, int index)
-{
-    RectOffset* offsets[4] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
-    return *offsets[index];
-}
-
 template <class TransferFunction>
 void TransferInstanceID(int32_t& instanceID, TransferFunction& transfer)
 {
@@ -38,7 +32,7 @@ void TransferGUIStyleStream(GUIStyle& style, TransferFunction& transfer)
     }
     for (int i = 0; i < 4; ++i)
     {
-        RectOffset& offset = OffsetAt(style, i);
+        RectOffset& offset = style.GetOffset(i);
         transfer.TransferBasicData(offset.m_Left);
         transfer.TransferBasicData(offset.m_Right);
         transfer.TransferBasicData(offset.m_Top);
@@ -77,6 +71,12 @@ void DescribeReference(TypeTreeBuilder& builder, const char* name, const char* t
     builder.EndField();
 }
 } // namespace
+
+RectOffset& GUIStyle::GetOffset(int index)
+{
+    RectOffset* offsets[4] = {&m_Border, &m_Margin, &m_Padding, &m_Overflow};
+    return *offsets[index];
+}
 
 void TransferRectOffsetWrite(RectOffset& offset, StreamedBinaryWrite& writer)
 {

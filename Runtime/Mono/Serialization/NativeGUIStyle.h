@@ -1,8 +1,9 @@
 #pragma once
 
 // The native values behind the script classes RectOffset and GUIStyle, as the
-// script field serialization copies, streams and describes them. Texture and
-// font references are kept as instance ids.
+// script field serialization copies, streams and describes them and as the
+// immediate-mode GUI draws and measures them (Runtime/IMGUI/GUIStyle.h).
+// Texture and font references are kept as instance ids.
 
 #include <cstdint>
 #include <string>
@@ -48,14 +49,19 @@ struct GUIStyle
     int32_t m_FontStyle = 0;
     int32_t m_Alignment = 0;
     uint8_t m_WordWrap = 0;
-    uint8_t m_RichText = 0;
+    uint8_t m_RichText = 1;
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset;
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
-    uint8_t m_StretchWidth = 0;
+    uint8_t m_StretchWidth = 1;
     uint8_t m_StretchHeight = 0;
+    // Moves the clipping rectangle and the cursor position only; not stored.
+    Vector2f m_ClipOffset;
+
+    // Offset index 0 border, 1 margin, 2 padding, 3 overflow.
+    RectOffset& GetOffset(int index);
 };
 
 void TransferRectOffsetWrite(RectOffset& offset, StreamedBinaryWrite& writer);

@@ -47,18 +47,25 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
     LookUpCommonScriptClasses(common);
     const std::vector<CapturedLog> entries = logs.Entries();
 
-    const size_t beginGUI =
-        IndexOf(entries, "Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
-    const size_t endGUI = IndexOf(entries, "Unable to find method EndGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility");
-    const size_t curve = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve");
-    ASSERT_LT(beginGUI, entries.size());
-    ASSERT_LT(endGUI, entries.size());
-    ASSERT_LT(curve, entries.size());
-    EXPECT_LT(curve, beginGUI);
-    EXPECT_EQ(beginGUI + 1, endGUI);
-    EXPECT_EQ(unsigned(kError), entries[beginGUI].mode);
-    EXPECT_EQ(nullptr, common.GUIUtility_BeginGUI);
-    EXPECT_EQ(nullptr, common.animationCurve);
+    // Required rows whose classes this program does not define yet.
+    const size_t cacheIndex = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.CacheIndex");
+    const size_t mouseEvents =
+        IndexOf(entries, "Unable to find method DoSendMouseEvents in [OrvexEngine.dll]OrvexEngine.SendMouseEvents");
+    const size_t skeletonBone = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.SkeletonBone");
+    ASSERT_LT(cacheIndex, entries.size());
+    ASSERT_LT(mouseEvents, entries.size());
+    ASSERT_LT(skeletonBone, entries.size());
+    EXPECT_LT(cacheIndex, mouseEvents);
+    EXPECT_LT(mouseEvents, skeletonBone);
+    EXPECT_EQ(unsigned(kError), entries[mouseEvents].mode);
+    EXPECT_EQ(nullptr, common.SendMouseEvents_DoSendMouseEvents);
+    EXPECT_EQ(nullptr, common.cacheIndex);
+    // Found rows are silent and filled in.
+    EXPECT_NE(nullptr, common.animationCurve);
+    EXPECT_EQ(entries.size(), IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve"));
+    // The engine module has the GUI's begin and end steps.
+    EXPECT_NE(nullptr, common.GUIUtility_BeginGUI);
+    EXPECT_NE(nullptr, common.GUIUtility_EndGUI);
 
     for (const CapturedLog& entry : entries)
     {

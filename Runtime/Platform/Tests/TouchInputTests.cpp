@@ -288,6 +288,7 @@ namespace
 TEST_F(TouchInputTest, TouchesFillTheGUIQueueFrameByFrameWithoutGrowing)
 {
     const uintptr_t finger = 5;
+    const size_t droppedBefore = GetGUIEventQueue().GetDroppedCount();
     size_t largest = 0;
     for (int cycle = 0; cycle < 3400; ++cycle)
     {
@@ -325,7 +326,7 @@ TEST_F(TouchInputTest, TouchesFillTheGUIQueueFrameByFrameWithoutGrowing)
         }
     }
     EXPECT_LE(largest, 2u) << "a frame queued more than its own events";
-    EXPECT_EQ(0u, GetGUIEventQueue().GetDroppedCount());
+    EXPECT_EQ(droppedBefore, GetGUIEventQueue().GetDroppedCount()) << "events were lost";
 }
 
 // Without anyone ending the frames (a loop that never runs), the queue keeps
