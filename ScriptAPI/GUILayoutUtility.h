@@ -9,6 +9,7 @@
 // not declared any more).
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/ScriptStatics.h"
 #include "ScriptAPI/GUI.h"
 #include "ScriptAPI/GUILayoutEntry.h"
 #include "ScriptAPI/GenericStack.h"
@@ -87,6 +88,6 @@ public:
     static Ref<Caches>& StoredWindows();
     static Ref<LayoutCache>& Current();
     static inline Rect kDummyRect{0.0f, 0.0f, 1.0f, 1.0f};
-    static inline Ref<GUIStyle> s_SpaceStyle;
+    ORVEX_SCRIPT_STATIC_REF(GUIStyle, s_SpaceStyle)
 };
 } // namespace OrvexEngine
