@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "ScriptAPI/GUI.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
@@ -174,6 +175,8 @@ void GUITest::TearDown()
     objects.clear();
     ResetGUITextureResources();
     IMGUI::ResetStyleGlobals();
+    // The layouts of the box font go with it.
+    TextMeshGenerator::Flush();
     gBuiltinShaderIDs.clear();
     if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
         resources->InitializeResources(nullptr);
