@@ -7,6 +7,7 @@
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/GlesSurface.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/EAGL/GLESHost.h"
 #include "Host/UIKit/DeviceModel.h"
@@ -20,13 +21,8 @@
 #include "Runtime/Platform/PlatformInput.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
+#include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/Platform/TouchInput.h"
-
-bool OSVersionAtLeast_6_0 = true;
-bool OSVersionAtLeast_7_0 = true;
-bool OSVersionAtLeast_8_0 = true;
-bool OSVersionAtLeast_8_1 = true;
-bool OSVersionAtLeast_8_2 = true;
 
 namespace
 {
@@ -68,6 +64,14 @@ void PollControllers()
     PollGameControllers(controllers);
 }
 
+// The screen manager's permissions changed: the view turns to the way the
+// device is held when that is now allowed.
+void AttemptRotationToDeviceOrientationIfSupported()
+{
+    if (gAppController != nullptr && gAppController->GetViewHandling() != nullptr)
+        gAppController->GetViewHandling()->AttemptRotationToDeviceOrientation();
+}
+
 void Trace(const char* line)
 {
     std::puts(line);
@@ -94,6 +98,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
     callbacks.gfxWillShutdown = GfxWillShutdownCallback;
     SetShellCallbacks(callbacks);
     SetGameControllerPoll(PollControllers);
+    SetRotationAttemptCallback(AttemptRotationToDeviceOrientationIfSupported);
 }
 
 OrvexAppController::~OrvexAppController()
@@ -110,6 +115,7 @@ OrvexAppController::~OrvexAppController()
         callbacks.gfxWillShutdown = nullptr;
         SetShellCallbacks(callbacks);
         SetGameControllerPoll(nullptr);
+        SetRotationAttemptCallback(nullptr);
     }
 }
 
@@ -236,6 +242,11 @@ void OrvexAppController::StartOrvex()
     if (m_EngineShown)
         AssertString("[OrvexAppController startOrvex:] called after Orvex has been initialized");
     StartEngineGraphics();
+    // Scripts of the first level find the display list and the orientation
+    // the splash is shown in.
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->UpdateDisplayListInOrvex();
+    m_ViewHandling->UpdateOrientationFromController(m_SplashControllerOrientation);
     // Loading the first level takes a while: the splash is on the screen
     // meanwhile, its spinner turning between the steps of the load.
     ShowSplashFrame();
@@ -263,8 +274,12 @@ void OrvexAppController::CreateViewHierarchy(const char* dataFolder)
     env.screenHeight = float(height);
     env.supportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
                                  "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+    env.systemMajor = OSVersionAtLeast_8_0 ? 8 : OSVersionAtLeast_7_0 ? 7 : 6;
+    if (const char* storyboard = GetLaunchStoryboardName())
+        env.launchStoryboardName = storyboard;
     m_Splash = std::make_unique<SplashScreen>();
     m_Splash->Create(env, orientation, float(width), float(height));
+    m_SplashControllerOrientation = orientation;
     // The launch pictures ship in the data folder; without one the splash is black.
     m_SplashPicture = SplashPicture();
     if (!m_Splash->GetImageName().empty() && dataFolder != nullptr)
@@ -440,6 +455,10 @@ void OrvexAppController::RecreateMainSurface(const RenderingSurfaceParams& param
     if (ScreenManager* screen = GetScreenManagerOrNull(); screen != nullptr && surface != nullptr)
         static_cast<ScreenManagerIPhone*>(screen)->OnSurfaceRecreated(int(surface->targetWidth),
                                                                       int(surface->targetHeight));
+    if (surface != nullptr &&
+        (surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight))
+        ConsolePrintf("Rendering at %ux%u on a %ux%u screen\n", surface->targetWidth, surface->targetHeight,
+                      surface->systemWidth, surface->systemHeight);
 }
 
 void OrvexAppController::RenderHiddenFrame()
@@ -507,6 +526,13 @@ void OrvexAppController::ShellRenderFrame(bool paused)
 void OrvexAppController::CallbackGfxInited()
 {
     DisplayConnection* main = DisplayManager::Instance()->MainDisplay();
+    // The start-up rendering size of the player settings. Only a size other
+    // than the screen's is asked for: a window resized later follows its new
+    // size unless a smaller frame was wanted.
+    int width = 0, height = 0;
+    GetRenderingResolution(main->GetScreenWidth(), main->GetScreenHeight(), width, height);
+    if (width > 0 && height > 0 && (width != main->GetScreenWidth() || height != main->GetScreenHeight()))
+        RequestMainDisplayResolution(width, height);
     main->InitRendering();
     main->GetSurface()->isMainDisplaySurface = 1;
     CallRenderDelegateSelectorWithArg(RenderDelegateSelector::kMainDisplayInited, main->GetSurface());
@@ -526,10 +552,12 @@ void OrvexAppController::RecreateMainSurface(int width, int height)
     DisplayManager::Instance()->PrepareFrameRendering();
 }
 
-void OrvexAppController::CallbackPresent(const OrvexFrameStats*)
+void OrvexAppController::CallbackPresent(const OrvexFrameStats* stats)
 {
     if (m_SkipPresent || m_ResignedActive)
         return;
+    if (stats != nullptr)
+        m_LastFrameStats = *stats;
     if (DisplayManager* displays = DisplayManager::Instance())
         displays->Present();
     m_PresentCount++;

@@ -90,6 +90,8 @@ public:
     ShellDriver& GetDriver() { return m_Driver; }
     long GetRenderedFrameCount() const { return m_RenderedFrames; }
     int GetPresentCount() const { return m_PresentCount; }
+    // The statistics the engine handed to the last present the shell showed.
+    const OrvexFrameStats& GetLastFrameStats() const { return m_LastFrameStats; }
 
     // The spinner's style while the first level loads (below 0: none); set
     // before the launch finishes, when the settings are known.
@@ -158,9 +160,8 @@ private:
     std::unique_ptr<OrvexView> m_View;
     std::unique_ptr<ViewHandling> m_ViewHandling;
     int m_ScreenOrientation = 0;
+    // The interface orientation the splash's controller started at.
+    int m_SplashControllerOrientation = 1;
     int m_PresentCount = 0;
+    OrvexFrameStats m_LastFrameStats = {};
 };
-
-// OS version flags; every feature they gate exists on this platform.
-extern bool OSVersionAtLeast_6_0, OSVersionAtLeast_7_0, OSVersionAtLeast_8_0, OSVersionAtLeast_8_1,
-    OSVersionAtLeast_8_2;

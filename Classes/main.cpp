@@ -20,10 +20,13 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/Screenshot.h"
 #include "Classes/OrvexAppController.h"
+#include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
 #include "Host/UIKit/InputReplay.h"
@@ -39,6 +42,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/GfxDeviceModule.h"
 #include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
@@ -46,6 +50,7 @@
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellEvents.h"
+#include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -53,6 +58,7 @@
 #include "Runtime/Player/PlayerPrefsFileStore.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Serialize/WebFile/CachingManager.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "ScriptAPI/Application.h"
@@ -73,22 +79,16 @@ double ShellNow()
 
 void PrintSummary()
 {
-    if (gController != nullptr)
-        ConsolePrintf("Ran %ld frames, %d presented\n", gDisplayLinkFrames, gController->GetPresentCount());
-}
-
-// The device (the null device's controls until the GLES devices take over)
-// hands its present to the shell.
-class ShellGfxDevice : public NullPlayerGfxDevice
-{
-public:
-    void PresentFrame() override
+    if (gController == nullptr)
+        return;
+    ConsolePrintf("Ran %ld frames, %d presented\n", gDisplayLinkFrames, gController->GetPresentCount());
+    if (gController->GetPresentCount() > 0)
     {
-        NullPlayerGfxDevice::PresentFrame();
-        OrvexFrameStats stats = {};
-        NotifyShellPresent(&stats);
+        const OrvexFrameStats& stats = gController->GetLastFrameStats();
+        ConsolePrintf("Last frame presented: %llu draw calls, %u triangles, %.3f ms rendering\n",
+                      (unsigned long long)stats.drawCalls, stats.triangles, double(stats.frameTiming[6]) * 1e-6);
     }
-};
+}
 
 class ShellPlatform : public NullPlatform
 {
@@ -98,14 +98,14 @@ public:
     void* StartHardwareStatsReport() override { return SendHardwareStatistics(); }
     void ReleaseHardwareStatsReport(void* report) override { ReleaseHardwareStatistics(static_cast<WWW*>(report)); }
     void ResetPlatformInput() override { StopInputSensors(); }
-    // A level load takes the on-screen keyboard down first.
-    void BeforeLevelIntegration() override { HideKeyboard(); }
+    // A level that replaces the current one takes the on-screen keyboard down first.
+    void HideScreenKeyboard() override { HideKeyboard(); }
     void DeliverPlatformEvents() override { FirePendingShellEvents(); }
 };
 
 struct ShellModules
 {
-    ShellGfxDevice device;
+    GfxDeviceModule device;
     ScreenManagerModule screen;
     ShellPlatform platform;
     RenderingModule rendering;
@@ -194,6 +194,26 @@ struct Arguments
     std::string screenshotPath;
 };
 
+// The folder the player was started in, read before anything can change the
+// engine's idea of it (start-up resolves relative paths against the data
+// folder's application folder from then on).
+std::string gStartFolder;
+
+void RememberStartFolder()
+{
+    std::string buffer(4096, '\0');
+    if (getcwd(buffer.data(), buffer.size()) != nullptr)
+        gStartFolder = buffer.c_str();
+}
+
+// A path the user typed, as the shell at the start saw it.
+std::string FromStartFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || gStartFolder.empty())
+        return path;
+    return JoinPath(gStartFolder, path);
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
@@ -233,12 +253,12 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
                              LONG_MAX, argv[i + 1]);
                 return false;
             }
-            args.screenshotPath = argv[i + 2];
+            args.screenshotPath = FromStartFolder(argv[i + 2]);
             args.useGL = true;
             i += 2;
         }
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
-            (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = argv[++i];
+            (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -274,7 +294,9 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
 
 int main(int argc, char** argv)
 {
+    RememberStartFolder();
     SetConsoleHook(PrintErrorsToStandardError);
+    InitShellEnvironment();
     EngineParseCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     Arguments args;
@@ -334,6 +356,8 @@ int main(int argc, char** argv)
 
     ShellModules shellModules;
     InstallApplicationServices();
+    // Downloads are kept in the application's Library folder.
+    SetUserLibraryPathSource([] { return GetLibraryDirectory(); });
     InstallWebRequests();
 
     OrvexAppController controller(*driver, *rendering, *clock);
@@ -364,11 +388,16 @@ int main(int argc, char** argv)
 
     std::unique_ptr<FrameScreenshot> screenshot;
     if (args.screenshotFrame > 0)
+    {
         screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
+        // A window may show only its own framebuffer, which is read at the present.
+        if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
+            host->SetPresentReadback(true);
+    }
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;
-    replay.Deliver(1, *driver, clock->Now());
+    int status = 0;
     // The frame being presented is the one after the last that finished.
     if (screenshot)
         controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
@@ -379,19 +408,35 @@ int main(int argc, char** argv)
             gDisplayLinkFrames = ran;
             if (args.logTouches)
                 LogTouches(ran);
-            replay.Deliver(ran + 1, *driver, clock->Now());
             if (ran >= frames)
                 stop = true;
         });
-    if (!stop)
-        while (!stop && controller.RunLoopTurn())
+    while (!stop)
+    {
+        // What the replay handed over before this turn reaches the engine in it.
+        const bool replayDelivered = replay.IsFinished();
+        if (!controller.RunLoopTurn())
+            break;
+        // The replay's frames are the display link's ticks, which go on while
+        // the application is inactive: the events of a tick reach the driver
+        // before its frame runs.
+        if (FramePump* link = controller.GetDisplayLink())
+            replay.Deliver(long(link->GetDeliveredFrameCount()), *driver, clock->Now());
+        // Headless, only the replay could make the application active again.
+        if (!useWindow && replayDelivered && controller.IsResignedActive() && !stop)
         {
+            std::fprintf(stderr,
+                         "orvex: the input replay ended with the application inactive; the run stops "
+                         "after frame %ld\n",
+                         ran);
+            status = 1;
+            stop = true;
         }
+    }
 
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
-    int status = 0;
     if (screenshot && !screenshot->IsWritten())
     {
         if (screenshot->GetError().empty())

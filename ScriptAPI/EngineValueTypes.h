@@ -17,6 +17,13 @@ struct Resolution
     ORVEX_SCRIPT_VALUE(Resolution)
 public:
     int32_t m_Width, m_Height, m_RefreshRate;
+
+    int32_t get_width() const { return m_Width; }
+    void set_width(int32_t value) { m_Width = value; }
+    int32_t get_height() const { return m_Height; }
+    void set_height(int32_t value) { m_Height = value; }
+    int32_t get_refreshRate() const { return m_RefreshRate; }
+    void set_refreshRate(int32_t value) { m_RefreshRate = value; }
 };
 
 struct Particle
@@ -31,6 +38,23 @@ public:
     float m_Energy;
     float m_StartEnergy;
     Color m_Color;
+
+    Vector3 get_position() const { return m_Position; }
+    void set_position(Vector3 value) { m_Position = value; }
+    Vector3 get_velocity() const { return m_Velocity; }
+    void set_velocity(Vector3 value) { m_Velocity = value; }
+    float get_size() const { return m_Size; }
+    void set_size(float value) { m_Size = value; }
+    float get_rotation() const { return m_Rotation; }
+    void set_rotation(float value) { m_Rotation = value; }
+    float get_angularVelocity() const { return m_AngularVelocity; }
+    void set_angularVelocity(float value) { m_AngularVelocity = value; }
+    float get_energy() const { return m_Energy; }
+    void set_energy(float value) { m_Energy = value; }
+    float get_startEnergy() const { return m_StartEnergy; }
+    void set_startEnergy(float value) { m_StartEnergy = value; }
+    Color get_color() const { return m_Color; }
+    void set_color(Color value) { m_Color = value; }
 };
 
 // Bit n set: layer n is in the mask.

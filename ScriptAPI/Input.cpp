@@ -102,21 +102,26 @@ bool Input_GetKeyUpInt(int32_t key)
     InputManager* input = GetInputManagerPtr();
     return CheckedKey(key) && input != nullptr && input->GetKeyUp(key);
 }
-// Buttons have no range test: one beyond the key table is simply not down.
+// Mouse button b is key 323 + b. The range is tested on the button first: the
+// sum of a huge button and the base would overflow before any key test.
+bool IsMouseButtonOfTheKeyTable(int32_t button)
+{
+    return button >= 0 && button < kKeyCodeCount - kMouseButtonKeyBase;
+}
 bool Input_GetMouseButton(int32_t button)
 {
     InputManager* input = GetInputManagerPtr();
-    return input != nullptr && input->GetKey(kMouseButtonKeyBase + button);
+    return IsMouseButtonOfTheKeyTable(button) && input != nullptr && input->GetKey(kMouseButtonKeyBase + button);
 }
 bool Input_GetMouseButtonDown(int32_t button)
 {
     InputManager* input = GetInputManagerPtr();
-    return input != nullptr && input->GetKeyDown(kMouseButtonKeyBase + button);
+    return IsMouseButtonOfTheKeyTable(button) && input != nullptr && input->GetKeyDown(kMouseButtonKeyBase + button);
 }
 bool Input_GetMouseButtonUp(int32_t button)
 {
     InputManager* input = GetInputManagerPtr();
-    return input != nullptr && input->GetKeyUp(kMouseButtonKeyBase + button);
+    return IsMouseButtonOfTheKeyTable(button) && input != nullptr && input->GetKeyUp(kMouseButtonKeyBase + button);
 }
 float Input_GetAxisRaw(SR::String* axisName)
 {

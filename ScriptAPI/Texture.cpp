@@ -5,6 +5,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenReadPermission.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -163,8 +164,12 @@ void Texture2D_Apply(Texture2D* self, bool updateMipmaps, bool makeNoLongerReada
 void Texture2D_INTERNAL_CALL_ReadPixels(Texture2D* self, const Rect* source, int32_t destX, int32_t destY,
                                         bool recalculateMipMaps)
 {
-    ReadableTexture(self).ReadPixels(0, int(source->m_XMin), int(source->m_YMin), int(source->m_Width),
-                                     int(source->m_Height), destX, destY, false, recalculateMipMaps);
+    ::Texture2D& texture = ReadableTexture(self);
+    if (!IsScreenReadAllowed())
+        SR::RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture "
+                                   "without proper crossdomain.xml authorization");
+    texture.ReadPixels(0, int(source->m_XMin), int(source->m_YMin), int(source->m_Width), int(source->m_Height), destX,
+                       destY, false, recalculateMipMaps);
 }
 SR::ArrayRef<uint8_t> Texture2D_EncodeToPNG(Texture2D* self)
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Player/TimeManager.h"
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Time, "OrvexEngine.dll", "OrvexEngine", "Time")
@@ -16,6 +17,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Time, "OrvexEngine.dll", "OrvexEngine", "Time")
     c.Method<&Time::set_timeScale>("set_timeScale");
     c.Method<&Time::get_frameCount>("get_frameCount");
     c.Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup");
+    c.Method<&Time::WaitUntilRealtime>("WaitUntilRealtime");
 }
 
 namespace OrvexEngine
@@ -65,6 +67,12 @@ static float Time_get_realtimeSinceStartup()
 {
     return static_cast<float>(GetTimeManager().GetRealtimeSinceStartup());
 }
+static void Time_WaitUntilRealtime(float realtimeSinceStartup)
+{
+    // Real time counts from the time manager's origin on the startup clock.
+    const double origin = GetTimeSinceStartup() - GetTimeManager().GetRealtimeSinceStartup();
+    WaitUntilTimeSinceStartup(origin + double(realtimeSinceStartup));
+}
 // ---- Internal calls, and the script side bound to them --------------------------
 
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_time", Time_get_time);
@@ -75,6 +83,7 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_timeScale", Time_get_timeScale
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::set_timeScale", Time_set_timeScale);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_frameCount", Time_get_frameCount);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_realtimeSinceStartup", Time_get_realtimeSinceStartup);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::WaitUntilRealtime", Time_WaitUntilRealtime);
 static InternalCallSlot<decltype(&Time_get_time)> gGetTime("OrvexEngine.Time::get_time()");
 static InternalCallSlot<decltype(&Time_get_deltaTime)> gGetDeltaTime("OrvexEngine.Time::get_deltaTime()");
 static InternalCallSlot<decltype(&Time_get_unscaledTime)> gGetUnscaledTime("OrvexEngine.Time::get_unscaledTime()");
@@ -124,5 +133,13 @@ int32_t Time::get_frameCount()
 float Time::get_realtimeSinceStartup()
 {
     return gGetRealtimeSinceStartup.Get()();
+}
+
+static InternalCallSlot<decltype(&Time_WaitUntilRealtime)> gWaitUntilRealtime(
+    "OrvexEngine.Time::WaitUntilRealtime(System.Single)");
+
+void Time::WaitUntilRealtime(float realtimeSinceStartup)
+{
+    gWaitUntilRealtime.Get()(realtimeSinceStartup);
 }
 } // namespace OrvexEngine

@@ -22,5 +22,9 @@ public:
     static void set_timeScale(float value);
     static int32_t get_frameCount();
     static float get_realtimeSinceStartup();
+    // Returns once realtimeSinceStartup has reached the value: the platform's
+    // clock waits (a test or replay clock moves on at once; one that cannot be
+    // waited on returns at once).
+    static void WaitUntilRealtime(float realtimeSinceStartup);
 };
 } // namespace OrvexEngine

@@ -63,13 +63,16 @@ Ref<SR::String> Text(const std::string& utf8)
     return SR::String::FromUtf8(utf8);
 }
 
-// A name as the multipart header carries it: an encoded word when it is not
-// plain printable ASCII or could be taken for one.
+// A name as the multipart header carries it between quotes: an encoded word
+// when it is not plain printable ASCII, could be taken for one, or holds a
+// quote or a backslash, which would end the quoted text early or escape its
+// closing quote.
 std::string HeaderName(const Ref<SR::String>& name)
 {
     const Ref<SR::Encoding> utf8 = SR::Encoding::get_UTF8();
     const std::string text = SR::ToUtf8(name);
-    if (WWWTranscoder::SevenBitClean(name, utf8) && text.find(kWordStart) == std::string::npos)
+    if (WWWTranscoder::SevenBitClean(name, utf8) && text.find(kWordStart) == std::string::npos &&
+        text.find_first_of("\"\\") == std::string::npos)
         return text;
     return std::string(kWordStart) + kUTF8Name + kQMarker + SR::ToUtf8(WWWTranscoder::QPEncode(name, utf8)) + kWordEnd;
 }

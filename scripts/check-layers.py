@@ -10,6 +10,10 @@ engine modules, the player (and the GUI module, which answers its GUI interface)
 the player's platform hooks), the script API, game code
 and tools, executables, and last the test support (Runtime/TestSupport), which only test code may include.
 Test folders are left out: test executables may reach any layer.
+
+Game code is script code: besides its own folders it includes only the script
+API and the script runtime's public headers (never Runtime/, the rest of
+Host/, or the script runtime's Internal/ headers).
 """
 import os
 import re
@@ -122,6 +126,13 @@ def find_cycles(nodes, edges):
     return result
 
 
+def game_include_allowed(include):
+    """Whether game code may include the path."""
+    if include.startswith(("Game/", "ScriptAPI/")):
+        return True
+    return include.startswith("Host/ScriptRuntime/") and "/Internal/" not in include
+
+
 def check_includes(root):
     problems = []
     edges, layer_of, examples = {}, {}, {}
@@ -135,6 +146,8 @@ def check_includes(root):
                 m = INCLUDE.match(line)
                 if not m:
                     continue
+                if src[0] == "Game" and not game_include_allowed(m.group(1)):
+                    problems.append(f"game code reaches past the script API: {path} includes {m.group(1)}")
                 dst = area_of(m.group(1))
                 if dst is None or dst[0] == src[0]:
                     continue

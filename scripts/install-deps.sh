@@ -12,6 +12,8 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
   libsdl2-dev xvfb xauth
+  libpugixml-dev
+  libsndfile1-dev libvorbis-dev libmpg123-dev libopenmpt-dev
 )
 
 missing=()

@@ -55,4 +55,8 @@ struct OrvexDisplaySurfaceGLES : OrvexDisplaySurfaceBase
     uint32_t depthRenderbuffer;
     uint32_t colorFormat;
     uint32_t depthFormat;
+    // The screen buffer is the window's own framebuffer (name 0) because the
+    // host cannot show another one: frames are drawn into the target and
+    // copied onto it by the engine.
+    uint32_t systemIsWindow;
 };

@@ -8,6 +8,7 @@
 #include "Host/EAGL/GLESHost.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
+#include "Runtime/Platform/LowerResBlitTexture.h"
 
 // The entry points the surface code uses, from the host's context.
 struct GLESDisplaySurfaceAPI::Functions
@@ -117,6 +118,9 @@ void GLESDisplaySurfaceAPI::InitRenderingGLES()
                 return true;
         return false;
     };
+    // Without the blit extension a target reaches the screen by the engine's copy.
+    if (has("GL_NV_framebuffer_blit"))
+        Load(m_Host, f.BlitFramebuffer, "glBlitFramebufferNV");
     m_SupportsDiscard = has("GL_EXT_discard_framebuffer");
     // The ES 2 resolve needs the APPLE multisample extension, which Mesa does not offer.
     m_SupportsMSAA = false;
@@ -143,7 +147,8 @@ void GLESDisplaySurfaceAPI::InitRendering(OrvexDisplaySurfaceBase& surface)
 
 bool GLESDisplaySurfaceAPI::HasSystemBuffer(const OrvexDisplaySurfaceBase& surface) const
 {
-    return static_cast<const OrvexDisplaySurfaceGLES&>(surface).systemFramebuffer != 0;
+    const auto& s = static_cast<const OrvexDisplaySurfaceGLES&>(surface);
+    return s.systemFramebuffer != 0 || s.systemIsWindow != 0;
 }
 
 void GLESDisplaySurfaceAPI::CreateSystemRenderingSurface(OrvexDisplaySurfaceBase& base)
@@ -154,6 +159,18 @@ void GLESDisplaySurfaceAPI::CreateSystemRenderingSurface(OrvexDisplaySurfaceBase
     if (!m_Host.MakeCurrent())
         return;
     s.colorFormat = s.use32BitColor ? GL_RGBA8 : GL_RGB565;
+    if (s.isMainDisplaySurface && !m_Host.CanShowFramebuffer())
+    {
+        // A window that cannot show a framebuffer of ours shows its own.
+        s.systemIsWindow = 1;
+        GLESMainFramebuffer window;
+        window.isWindow = true;
+        window.width = int(s.systemWidth);
+        window.height = int(s.systemHeight);
+        window.is32BitColor = s.use32BitColor != 0;
+        m_Host.SetScreenFramebuffer(window);
+        return;
+    }
     f.GenRenderbuffers(1, &s.systemColorRenderbuffer);
     f.BindRenderbuffer(GL_RENDERBUFFER, s.systemColorRenderbuffer);
     f.RenderbufferStorage(GL_RENDERBUFFER, s.colorFormat, GLsizei(s.systemWidth), GLsizei(s.systemHeight));
@@ -187,7 +204,8 @@ void GLESDisplaySurfaceAPI::DestroySystemRenderingSurface(OrvexDisplaySurfaceBas
         return;
     f.BindRenderbuffer(GL_RENDERBUFFER, 0);
     f.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (s.systemFramebuffer != 0 && m_Host.GetMainFramebuffer().framebuffer == s.systemFramebuffer)
+    if ((s.systemFramebuffer != 0 && m_Host.GetMainFramebuffer().framebuffer == s.systemFramebuffer) ||
+        s.systemIsWindow)
         m_Host.SetScreenFramebuffer(GLESMainFramebuffer());
     if (s.systemColorRenderbuffer != 0)
     {
@@ -203,6 +221,7 @@ void GLESDisplaySurfaceAPI::DestroySystemRenderingSurface(OrvexDisplaySurfaceBas
     if (s.systemFramebuffer != 0)
         f.DeleteFramebuffers(1, &s.systemFramebuffer);
     s.systemFramebuffer = 0;
+    s.systemIsWindow = 0;
     CheckGLESError(f.GetError, __FILE__, __LINE__);
 }
 
@@ -213,15 +232,11 @@ void GLESDisplaySurfaceAPI::CreateRenderingSurface(OrvexDisplaySurfaceBase& base
     Functions& f = *m_GL;
     if (!m_Host.MakeCurrent())
         return;
-    // Without a blit an ES 2 context cannot copy a target to the screen.
-    const bool canCopy = f.BlitFramebuffer != nullptr;
-    if (!canCopy)
-    {
-        s.targetWidth = s.systemWidth;
-        s.targetHeight = s.systemHeight;
-    }
-    const bool wantTarget = s.targetWidth != s.systemWidth || s.targetHeight != s.systemHeight || s.useTextureCache;
-    if (wantTarget && canCopy)
+    // A window that shows only its own framebuffer gets every frame through a
+    // target, even one of the screen's size.
+    const bool wantTarget =
+        s.targetWidth != s.systemWidth || s.targetHeight != s.systemHeight || s.useTextureCache || s.systemIsWindow;
+    if (wantTarget)
     {
         f.GenTextures(1, &s.targetColorRT);
         f.BindTexture(GL_TEXTURE_2D, s.targetColorRT);
@@ -397,10 +412,16 @@ void GLESDisplaySurfaceAPI::PreparePresent(OrvexDisplaySurfaceBase& base)
         if (s.systemColorBuffer == nullptr || s.systemDepthBuffer == nullptr)
             AssertString("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         SetBackBufferColorDepthSurfacesGLES(m_API, s.systemColorBuffer, s.systemDepthBuffer);
-        f.BindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFramebuffer);
-        f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.systemFramebuffer);
-        f.BlitFramebuffer(0, 0, GLint(s.targetWidth), GLint(s.targetHeight), 0, 0, GLint(s.systemWidth),
-                          GLint(s.systemHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (f.BlitFramebuffer != nullptr && !s.systemIsWindow)
+        {
+            f.BindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFramebuffer);
+            f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.systemFramebuffer);
+            f.BlitFramebuffer(0, 0, GLint(s.targetWidth), GLint(s.targetHeight), 0, 0, GLint(s.systemWidth),
+                              GLint(s.systemHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        else
+            BlitTargetToScreenGLES(s.targetColorRT, int(s.targetWidth), int(s.targetHeight), int(s.systemWidth),
+                                   int(s.systemHeight));
         CheckGLESError(f.GetError, __FILE__, __LINE__);
     }
     if (m_SupportsDiscard)
@@ -415,14 +436,24 @@ void GLESDisplaySurfaceAPI::PreparePresent(OrvexDisplaySurfaceBase& base)
             f.BindFramebuffer(GL_FRAMEBUFFER, s.targetFramebuffer);
             invalidate(3, kAll);
         }
-        f.BindFramebuffer(GL_FRAMEBUFFER, s.systemFramebuffer);
-        invalidate(2, kAll + 1);
+        // The window's own framebuffer names its buffers differently; it keeps them.
+        if (!s.systemIsWindow)
+        {
+            f.BindFramebuffer(GL_FRAMEBUFFER, s.systemFramebuffer);
+            invalidate(2, kAll + 1);
+        }
     }
 }
 
 void GLESDisplaySurfaceAPI::Present(OrvexDisplaySurfaceBase& base)
 {
     OrvexDisplaySurfaceGLES& s = GLES(base);
+    if (s.systemIsWindow && s.context != nullptr && m_Host.MakeCurrent())
+    {
+        m_PresentCount++;
+        m_Host.Present();
+        return;
+    }
     if (s.context == nullptr || s.systemColorRenderbuffer == 0 || !m_Host.MakeCurrent())
         return;
     m_GL->BindRenderbuffer(GL_RENDERBUFFER, s.systemColorRenderbuffer);
@@ -443,10 +474,6 @@ void GLESDisplaySurfaceAPI::PrepareFrameRendering(OrvexDisplaySurfaceBase& s)
 
 void GLESDisplaySurfaceAPI::LimitParams(RenderingSurfaceParams& params) const
 {
-    // A context without a blit cannot copy a target to the screen: it draws
-    // at the screen's size.
-    if (m_GL->BlitFramebuffer == nullptr)
-        params.renderW = params.renderH = -1;
     // More samples than the context has would leave the buffer incomplete.
     if (m_SupportsMSAA && params.msaaSampleCount > m_MaxSamples)
         params.msaaSampleCount = m_MaxSamples;

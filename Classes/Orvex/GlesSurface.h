@@ -10,9 +10,12 @@
 // This platform has no layer to take the screen's storage from: the screen
 // colour buffer is a renderbuffer of the screen's size, and "presenting" it
 // hands it to the host. The main display's screen buffer is the one the host
-// shows (its window, or headless its read-back). The copy of a target to the screen is a linear
-// framebuffer blit (OpenGL ES 3; an OpenGL ES 2 context renders at the
-// screen's size, as it has no blit).
+// shows (its window, or headless its read-back). The copy of a target to the
+// screen is a linear framebuffer blit where the context has one (OpenGL ES 3,
+// or OpenGL ES 2 with GL_NV_framebuffer_blit), else the engine draws the
+// target onto the screen as a textured quad. A window host that cannot show
+// a framebuffer of ours has its own framebuffer as the main screen buffer,
+// and every frame goes through a target and the engine's copy.
 
 #include "Classes/Orvex/DisplayManager.h"
 

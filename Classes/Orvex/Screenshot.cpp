@@ -4,13 +4,12 @@
 
 #include "Host/EAGL/GLESHost.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Graphics/Image/PNGCodec.h"
+#include "Runtime/Serialize/Screenshot/Screenshot.h"
 
 bool WriteMainFramebufferPNG(GLESHost& host, const std::string& path, std::string& error)
 {
     const GLESMainFramebuffer& framebuffer = host.GetMainFramebuffer();
-    if (framebuffer.framebuffer == 0 || framebuffer.width <= 0 || framebuffer.height <= 0)
+    if ((framebuffer.framebuffer == 0 && !framebuffer.isWindow) || framebuffer.width <= 0 || framebuffer.height <= 0)
     {
         error = "there is no framebuffer to read (the run draws without OpenGL ES)";
         return false;
@@ -18,16 +17,22 @@ bool WriteMainFramebufferPNG(GLESHost& host, const std::string& path, std::strin
     const int width = framebuffer.width;
     const int height = framebuffer.height;
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    if (!host.ReadMainFramebuffer(0, 0, width, height, pixels.data()))
+    // A window's own framebuffer is gone once presented: its read-back holds the frame.
+    const std::vector<uint8_t>& presented = host.GetPresentedImage();
+    if (framebuffer.isWindow && presented.size() == pixels.size())
+        pixels = presented;
+    else if (framebuffer.isWindow || !host.ReadMainFramebuffer(0, 0, width, height, pixels.data()))
     {
-        error = "the framebuffer could not be read";
+        error = framebuffer.isWindow ? "the window's frame was not read back at its present"
+                                     : "the framebuffer could not be read";
         return false;
     }
-    // Read-back rows come bottom first, as texture rows do; the encoder turns them.
-    ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-    if (!EncodeImageToPNGFile(image, path))
+    // Opaque, as the engine's own screenshots: what the window shows, whatever
+    // alpha the frame left in the framebuffer. Rows come bottom first.
+    std::string reason;
+    if (!WriteRGB24PNG(path, pixels.data(), width, height, &reason))
     {
-        error = "'" + path + "' could not be written";
+        error = reason;
         return false;
     }
     return true;

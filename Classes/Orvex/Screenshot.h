@@ -8,9 +8,10 @@
 
 class GLESHost;
 
-// Writes the whole main framebuffer of the host as an RGBA PNG file (top row
-// first). False with the reason when the host has no pixels to read or the
-// file cannot be written.
+// Writes the whole main framebuffer of the host as an RGB24 PNG file (top row
+// first, alpha dropped) through the engine's screenshot writer. False with the
+// reason when the host has no pixels to read or the file cannot be written;
+// a file already at the path is then left as it was.
 bool WriteMainFramebufferPNG(GLESHost& host, const std::string& path, std::string& error);
 
 // The screenshot of one display-link frame (counted from 1), taken when that

@@ -4,6 +4,7 @@
 
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexAppController.h"
+#include "Classes/ShellEnvironment.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Host/UIKit/NotificationCenter.h"
 #include "Classes/Tests/MockEngine.h"
@@ -49,6 +50,7 @@ protected:
     AppControllerTest()
     {
         MockEngine::Reset();
+        SetOSVersionFlags("8.2");
         driver.Initialize(320, 480);
     }
     ~AppControllerTest() override { KeyboardDelegate::Release(); }
@@ -97,6 +99,46 @@ TEST_F(AppControllerTest, LaunchActivationAndTheDeferredStartCallTheEngineInOrde
     Calls().clear();
     Frame();
     EXPECT_EQ(Joined(Calls()), "RunEngineFrame, Present");
+}
+
+namespace
+{
+class OrientationRecorder : public RenderPluginDelegate
+{
+public:
+    bool RespondsTo(RenderDelegateSelector selector) const override
+    {
+        return selector == RenderDelegateSelector::kOnOrientationChange;
+    }
+    void OnOrientationChange(int orientation) override
+    {
+        Calls().push_back("OnOrientationChange " + std::to_string(orientation));
+    }
+};
+} // namespace
+
+// The first level's scripts find the display list and the content's
+// orientation in place: both come between the graphics and the content.
+TEST_F(AppControllerTest, DisplayListAndOrientationArePublishedBeforeTheFirstLevel)
+{
+    DisplayListEngineHooks hooks;
+    hooks.displayListUpdated = [](const std::vector<uintptr_t>& screens)
+    { Calls().push_back("DisplayListUpdated " + std::to_string(screens.size())); };
+    SetDisplayListEngineHooks(hooks);
+    OrientationRecorder recorder;
+    SetRenderDelegate(&recorder);
+    controller.DidFinishLaunching("Data");
+    controller.DidBecomeActive();
+    Calls().clear();
+    controller.RunLoopTurn();
+    SetRenderDelegate(nullptr);
+    SetDisplayListEngineHooks(DisplayListEngineHooks());
+    const std::string calls = Joined(Calls());
+    const size_t content = calls.find("StartEngineContent");
+    ASSERT_NE(std::string::npos, content) << calls;
+    EXPECT_LT(calls.find("StartEngineGraphics"), calls.find("DisplayListUpdated 1")) << calls;
+    EXPECT_LT(calls.find("DisplayListUpdated 1"), content) << "the display list came after the first level: " << calls;
+    EXPECT_LT(calls.find("OnOrientationChange 1"), content) << "the orientation came after the first level: " << calls;
 }
 
 TEST_F(AppControllerTest, TwoActivationsBeforeTheStartScheduleItOnce)
@@ -156,34 +198,41 @@ TEST_F(AppControllerTest, QuitFromTheWindowSystemShutsTheEngineDownOnce)
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "ShutdownEngine"), 1);
 }
 
-TEST_F(AppControllerTest, RenderingAPIChoiceFollowsTheSettingAndWhatCanBeMade)
+TEST_F(AppControllerTest, RenderingAPIChoiceFollowsTheSettingTheSystemAndWhatCanBeMade)
 {
     struct Case
     {
         int setting;
         bool failGLES3;
+        const char* system;
         int expected;
         const char* tried;
     };
     const Case cases[] = {
-        {-1, false, 3, "CreateMetalDevice, CreateGLESContext 3"},
-        {4, false, 3, "CreateMetalDevice, CreateGLESContext 3"},
-        {3, false, 3, "CreateGLESContext 3"},
-        {2, false, 2, "CreateGLESContext 2"},
-        {-1, true, 2, "CreateMetalDevice, CreateGLESContext 3, CreateGLESContext 2"},
-        {1, false, 0, ""},
+        {-1, false, "8.2", 3, "CreateMetalDevice, CreateGLESContext 3"},
+        {4, false, "8.2", 3, "CreateMetalDevice, CreateGLESContext 3"},
+        {3, false, "8.2", 3, "CreateGLESContext 3"},
+        {2, false, "8.2", 2, "CreateGLESContext 2"},
+        {-1, true, "8.2", 2, "CreateMetalDevice, CreateGLESContext 3, CreateGLESContext 2"},
+        {1, false, "8.2", 0, ""},
+        // Metal needs 8.0, OpenGL ES 3.0 needs 7.0; a distribution's "12" is newer than both.
+        {-1, false, "7.1.2", 3, "CreateGLESContext 3"},
+        {-1, false, "6.1", 2, "CreateGLESContext 2"},
+        {-1, false, "12", 3, "CreateMetalDevice, CreateGLESContext 3"},
     };
     for (const Case& c : cases)
     {
         MockEngine::Reset();
         MockEngine::GetState().targetGraphics = c.setting;
+        SetOSVersionFlags(c.system);
         RecordingRendering probe;
         probe.failGLES3 = c.failGLES3;
         OrvexAppController chooser(driver, probe, clock);
         chooser.SelectRenderingAPI();
-        EXPECT_EQ(OrvexSelectedRenderingAPI(), c.expected) << c.setting;
-        EXPECT_EQ(Joined(Calls()), c.tried) << c.setting;
+        EXPECT_EQ(OrvexSelectedRenderingAPI(), c.expected) << c.setting << " on " << c.system;
+        EXPECT_EQ(Joined(Calls()), c.tried) << c.setting << " on " << c.system;
     }
+    SetOSVersionFlags("8.2");
 }
 
 TEST_F(AppControllerTest, DisplayLinkIntervalsAtStartAndAfterRateChanges)
@@ -331,6 +380,20 @@ protected:
         ResetScreenManagerState();
         SetContentOrientation(0);
     }
+    // Launches a wide window whose game turns with the device, landscape left
+    // always allowed, portrait as asked; the window starts landscape.
+    void LaunchTurnable(OrvexAppController& controller, bool portraitAllowed)
+    {
+        controller.DidFinishLaunching("Data");
+        ScreenManager& screen = GetScreenManager();
+        screen.SetAllowedOrientation(1, portraitAllowed);
+        screen.SetAllowedOrientation(2, false);
+        screen.SetAllowedOrientation(4, true);
+        screen.SetAllowedOrientation(8, false);
+        screen.RequestOrientation(5);
+        controller.DidBecomeActive();
+        controller.RunLoopTurn();
+    }
 };
 } // namespace
 
@@ -402,15 +465,7 @@ TEST_F(OrientationTest, WindowTurnedByHandFollowsTheGamesPermissions)
         Restart();
         driver.Initialize(480, 320);
         OrvexAppController turned(driver, rendering, clock);
-        turned.DidFinishLaunching("Data");
-        ScreenManager& screen = GetScreenManager();
-        screen.SetAllowedOrientation(1, c.portraitAllowed);
-        screen.SetAllowedOrientation(2, false);
-        screen.SetAllowedOrientation(4, true);
-        screen.SetAllowedOrientation(8, false);
-        screen.RequestOrientation(5);
-        turned.DidBecomeActive();
-        turned.RunLoopTurn();
+        LaunchTurnable(turned, c.portraitAllowed);
         ASSERT_EQ(3, turned.GetView()->ContentOrientation());
 
         // The user drags the window into a tall shape.
@@ -427,6 +482,24 @@ TEST_F(OrientationTest, WindowTurnedByHandFollowsTheGamesPermissions)
         EXPECT_EQ(unsigned(c.width), DisplayManager::Instance()->MainDisplay()->GetSurface()->systemWidth);
         turned.WillTerminate();
     }
+}
+
+// The game allows the way the window is held only later (a script sets an
+// auto-rotation permission): the content turns to it then, without the
+// window being turned again.
+TEST_F(OrientationTest, AllowingTheHeldOrientationLaterTurnsTheContent)
+{
+    Restart();
+    driver.Initialize(480, 320);
+    OrvexAppController turned(driver, rendering, clock);
+    LaunchTurnable(turned, false);
+    driver.SetScreenOrientation(1);
+    turned.RunLoopTurn();
+    ASSERT_EQ(3, turned.GetView()->ContentOrientation()) << "portrait was not allowed yet";
+
+    GetScreenManager().SetAllowedOrientation(1, true);
+    EXPECT_EQ(1, turned.GetView()->ContentOrientation()) << "the new permission was not tried at once";
+    turned.WillTerminate();
 }
 
 namespace

@@ -278,7 +278,12 @@ void ViewHandling::OnForcedOrientation(int orientation)
 
 void ViewHandling::UpdateOrientationFromController()
 {
-    const int o = ScreenOrientationFromInterfaceOrientation(ControllerInterfaceOrientation());
+    UpdateOrientationFromController(ControllerInterfaceOrientation());
+}
+
+void ViewHandling::UpdateOrientationFromController(int controllerInterfaceOrientation)
+{
+    const int o = ScreenOrientationFromInterfaceOrientation(controllerInterfaceOrientation);
     CallRenderDelegateSelectorWithArg(RenderDelegateSelector::kOnOrientationChange, o);
     OrientOrvex(o);
 }

@@ -125,10 +125,15 @@ public:
     void OrientOrvex(int orientation);
     void OnForcedOrientation(int orientation);
     void UpdateOrientationFromController();
+    // The same from another controller at this interface orientation (the splash's).
+    void UpdateOrientationFromController(int controllerInterfaceOrientation);
 
     // The device was turned: the system asks the root controller, and when it
     // supports the new orientation it rotates the interface.
     bool DeviceRotated(int interfaceOrientation);
+    // The game changed which orientations it allows: the system asks the root
+    // controller again about the way the device is held now.
+    bool AttemptRotationToDeviceOrientation() { return DeviceRotated(m_DeviceOrientation); }
 
     // The interface orientation of the root controller (locked controllers
     // are always at theirs).

@@ -1,7 +1,9 @@
 // Diffuse lighting of flat surfaces facing -z: the main directional light in
-// the base pass (with its depth-map shadow when it casts one), one additive
+// the base pass (with its depth-map shadow when it casts one) and the ambient
+// and light-probe light there and in the pre-pass final pass, one additive
 // pass per further light (directional, point with the built-in attenuation
-// curve, spot within its square cone), and depth into shadow maps.
+// curve, spot within its square cone), and depth into shadow maps, pushed
+// away from the light by its shadow bias.
 // Soft shadows read four taps half a texel apart where a depth or cube map is
 // sampled; a map collected on screen was blurred already. On ES 3.0 the
 // directional and spot depth maps are comparison textures.
@@ -70,10 +72,26 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // The light buffer holds exp2 of minus the light.
     highp vec3 light = -log2(max(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
-    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
 }
 #endif
 "
@@ -91,10 +109,26 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // An HDR light buffer holds the light itself.
     highp vec3 light = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
-    gl_FragData[0] = vec4(_Color.rgb * light, 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
 }
 #endif
 "
@@ -113,10 +147,26 @@ out mediump vec4 _glesFragData;
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // The light buffer holds exp2 of minus the light.
     highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
-    _glesFragData = vec4(_Color.rgb * light, 1.0);
+    _glesFragData = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
 }
 #endif
 "
@@ -136,10 +186,26 @@ out mediump vec4 _glesFragData;
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // An HDR light buffer holds the light itself.
     highp vec3 light = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
-    _glesFragData = vec4(_Color.rgb * light, 1.0);
+    _glesFragData = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
 }
 #endif
 "
@@ -174,11 +240,27 @@ highp float Falloff(highp float x) {
     if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
     return f;
 }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z.
     highp vec3 n = vec3(0.0, 0.0, -1.0);
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit, 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (_LightColor0.rgb * lit + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -209,11 +291,27 @@ highp float Falloff(highp float x) {
     if (x >= 0.64000005) f *= 1.0 - (x - 0.64000005) / 0.35999995;
     return f;
 }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z.
     highp vec3 n = vec3(0.0, 0.0, -1.0);
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit, 1.0);
+    _glesFragData = vec4(_Color.rgb * (_LightColor0.rgb * lit + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -237,6 +335,22 @@ uniform lowp vec4 _Color;
 uniform highp sampler2D _ShadowMapTexture;
 uniform highp vec4 _LightShadowData;
 varying highp vec4 shadowPos;
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z; the main light dimmed where the depth map
     // holds a caster nearer to the light.
@@ -244,7 +358,7 @@ void main() {
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     highp float stored = texture2D(_ShadowMapTexture, shadowPos.xy).x;
     highp float shadow = min(shadowPos.z, 1.0) - 0.005 > stored ? _LightShadowData.x : 1.0;
-    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (_LightColor0.rgb * lit * shadow + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -283,6 +397,22 @@ highp float SlopeBias(highp vec3 c) {
     highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
     return min(dot(abs(slope), 2.0 * _ShadowOffsets3.xy), 0.05);
 }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z; the main light dimmed where the depth map
     // holds a caster nearer to the light.
@@ -296,7 +426,7 @@ void main() {
                              texture2D(_ShadowMapTexture, shadowPos.xy + _ShadowOffsets3.xy).x);
     highp float visible = dot(vec4(lessThanEqual(vec4(min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz)), stored)), vec4(0.25));
     highp float shadow = mix(_LightShadowData.x, 1.0, visible);
-    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (_LightColor0.rgb * lit * shadow + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -335,6 +465,22 @@ highp float SlopeBias(highp vec3 c, highp float texels) {
     highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
     return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
 }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z; the main light dimmed where the depth map
     // holds a caster nearer to the light.
@@ -342,7 +488,7 @@ void main() {
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     highp float visible = texture(_ShadowMapTexture, vec3(shadowPos.xy, min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz, 1.0)));
     highp float shadow = mix(_LightShadowData.x, 1.0, visible);
-    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+    _glesFragData = vec4(_Color.rgb * (_LightColor0.rgb * lit * shadow + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -385,6 +531,22 @@ highp float SlopeBias(highp vec3 c, highp float texels) {
     highp vec2 slope = abs(det) > 1e-20 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det : vec2(0.0);
     return min(dot(abs(slope), texels / vec2(textureSize(_ShadowMapTexture, 0))), 0.05);
 }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z; the main light dimmed where the depth map
     // holds a caster nearer to the light.
@@ -397,7 +559,7 @@ void main() {
                                   texture(_ShadowMapTexture, vec3(shadowPos.xy + _ShadowOffsets2.xy, z)) +
                                   texture(_ShadowMapTexture, vec3(shadowPos.xy + _ShadowOffsets3.xy, z)));
     highp float shadow = mix(_LightShadowData.x, 1.0, visible);
-    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * shadow, 1.0);
+    _glesFragData = vec4(_Color.rgb * (_LightColor0.rgb * lit * shadow + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -423,11 +585,27 @@ uniform highp sampler2D _ShadowMapTexture;
 uniform highp vec4 _ScreenParams;
 // The collected screen texture holds the light's shadow in red.
 highp float ScreenShadow() { return texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z.
     highp vec3 n = vec3(0.0, 0.0, -1.0);
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (_LightColor0.rgb * lit * ScreenShadow() + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -455,11 +633,27 @@ uniform highp sampler2D _ShadowMapTexture;
 uniform highp vec4 _ScreenParams;
 // The collected screen texture holds the light's shadow in red.
 highp float ScreenShadow() { return texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
+// The ambient and light-probe light that reaches the normal: the spherical
+// harmonics of the object's light.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+mediump vec3 ShadeSH9(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+}
 void main() {
     // Flat surfaces facing -z.
     highp vec3 n = vec3(0.0, 0.0, -1.0);
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
-    _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
+    _glesFragData = vec4(_Color.rgb * (_LightColor0.rgb * lit * ScreenShadow() + ShadeSH9(n)), 1.0);
 }
 #endif
 "
@@ -1506,7 +1700,16 @@ void main() {
 #ifdef VERTEX
 attribute vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+// x: the light's shadow bias in clip space, pushing the caster away from the
+// light; y: 1 for a directional light, whose casters before its near plane
+// are flattened onto it rather than cut away.
+uniform highp vec4 orvex_LightShadowBias;
+void main() {
+    highp vec4 p = glstate_matrix_mvp * _glesVertex;
+    p.z += orvex_LightShadowBias.x;
+    p.z = mix(p.z, max(p.z, -p.w), orvex_LightShadowBias.y);
+    gl_Position = p;
+}
 #endif
 #ifdef FRAGMENT
 void main() { gl_FragData[0] = vec4(0.0); }
@@ -1520,7 +1723,16 @@ void main() { gl_FragData[0] = vec4(0.0); }
 #ifdef VERTEX
 in vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+// x: the light's shadow bias in clip space, pushing the caster away from the
+// light; y: 1 for a directional light, whose casters before its near plane
+// are flattened onto it rather than cut away.
+uniform highp vec4 orvex_LightShadowBias;
+void main() {
+    highp vec4 p = glstate_matrix_mvp * _glesVertex;
+    p.z += orvex_LightShadowBias.x;
+    p.z = mix(p.z, max(p.z, -p.w), orvex_LightShadowBias.y);
+    gl_Position = p;
+}
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;

@@ -38,6 +38,8 @@ struct GLESMainFramebuffer
     bool is32BitColor = false;
     bool is24BitDepth = false;
     int samples = 1;
+    // The window's own framebuffer (name 0), for a host that can show no other.
+    bool isWindow = false;
 };
 
 typedef void (*GLESProcAddress)();
@@ -66,11 +68,14 @@ public:
     // place of the host's own: the shell's screen framebuffer, made in this
     // context. A record with framebuffer 0 gives the host's own back.
     void SetScreenFramebuffer(const GLESMainFramebuffer& screen) { m_Screen = screen; }
-    bool HasScreenFramebuffer() const { return m_Screen.framebuffer != 0; }
+    bool HasScreenFramebuffer() const { return m_Screen.framebuffer != 0 || m_Screen.isWindow; }
 
-    // Ends the frame. With read-back on, the main framebuffer's pixels are
-    // copied into the presented image first.
+    // Ends the frame. With read-back on, the pixels shown are copied into the
+    // presented image (before the window's framebuffer is swapped away).
     virtual void Present() = 0;
+    // Whether Present can show the main framebuffer (a blit into the window);
+    // false: only what was drawn into the window's own framebuffer (0) shows.
+    virtual bool CanShowFramebuffer() const { return true; }
     int GetPresentCount() const { return m_PresentCount; }
     void SetPresentReadback(bool enabled) { m_PresentReadback = enabled; }
     // RGBA8 rows from the bottom, width x height of the main framebuffer;
@@ -86,7 +91,7 @@ protected:
     // The screen framebuffer when one is set, else the host's own.
     const GLESMainFramebuffer& Shown(const GLESMainFramebuffer& own) const
     {
-        return m_Screen.framebuffer != 0 ? m_Screen : own;
+        return HasScreenFramebuffer() ? m_Screen : own;
     }
 
     GLESMainFramebuffer m_Screen;

@@ -100,6 +100,7 @@ bool HTTPFetch(const std::string& url, const HTTPReceiveFunction& receive, std::
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &state.status);
         state.refused = NetInternal::IsHTTPScheme(scheme) && (state.status < 200 || state.status > 299);
     }
+    const std::string failure = result != CURLE_OK ? NetInternal::DescribeCurlError(result, errorBuffer, easy) : "";
     curl_easy_cleanup(easy);
 
     if (state.refused)
@@ -116,7 +117,7 @@ bool HTTPFetch(const std::string& url, const HTTPReceiveFunction& receive, std::
     }
     if (result != CURLE_OK)
     {
-        error = NetInternal::DescribeCurlError(result, errorBuffer);
+        error = failure;
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +35,8 @@ struct WWWConnection
     size_t reportedSize = 0;
     bool bodyStarted = false;   // the final response's body began (its headers are complete)
     bool refusedStatus = false; // the final status is outside 200..299
+    uint64_t bodyLimit = 0;     // what the body may take in memory
+    bool bodyTooLarge = false;
     bool responseDelivered = false;
     bool transferDone = false; // curl reported the end
     CURLcode result = CURLE_OK;
@@ -121,6 +124,11 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user)
         {
             curl_off_t expected = -1;
             curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+            if (expected > 0 && uint64_t(expected) > connection->bodyLimit)
+            {
+                connection->bodyTooLarge = true;
+                return 0;
+            }
             // A length the server merely claims reserves at most this much up front.
             const curl_off_t kMaxReserve = 256 << 20;
             connection->data.Reserve(expected > 0 ? size_t(std::min(expected, kMaxReserve)) : 1024);
@@ -129,6 +137,12 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user)
     // A refused status collects no body: returning short ends the transfer.
     if (connection->refusedStatus)
         return 0;
+    if (length > connection->bodyLimit - connection->data.Size())
+    {
+        connection->bodyTooLarge = true;
+        connection->data.Clear();
+        return 0;
+    }
     // Out of memory ends the transfer as a write failure.
     return connection->data.Append(reinterpret_cast<const uint8_t*>(bytes), length) ? length : 0;
 }
@@ -212,7 +226,11 @@ WWWConnection* Start(WWWConnectionClient* client, const WWWHeaderMap& headers, c
         return connection;
     }
     CURL* easy = connection->easy;
-    NetInternal::ConfigureTransfer(easy, connection->address, GetHTTPTransferSettings(), connection->errorBuffer);
+    const HTTPTransferSettings settings = GetHTTPTransferSettings();
+    NetInternal::ConfigureTransfer(easy, connection->address, settings, connection->errorBuffer);
+    connection->bodyLimit = settings.maxBodyBytesInMemory;
+    if (connection->bodyLimit < SIZE_MAX)
+        connection->data.SetGrowthCeiling(size_t(connection->bodyLimit));
     for (const auto& header : headers)
     {
         if (post && strcasecmp(header.first.c_str(), "Content-Length") == 0)
@@ -323,8 +341,11 @@ void Complete(WWWConnection* connection)
         connection->client->WWWDidFinishLoading();
         return;
     }
+    const std::string error =
+        connection->bodyTooLarge
+            ? NetInternal::DescribeBodyTooLarge(connection->bodyLimit)
+            : NetInternal::DescribeCurlError(connection->result, connection->errorBuffer, connection->easy);
     EndTransfer(connection);
-    const std::string error = NetInternal::DescribeCurlError(connection->result, connection->errorBuffer);
     connection->client->WWWDidFail(error.c_str());
 }
 

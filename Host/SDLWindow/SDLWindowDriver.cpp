@@ -110,9 +110,9 @@ public:
                  : HasExtension(extensions, "GL_NV_framebuffer_blit")
                      ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebufferNV"))
                      : nullptr;
-        if (m_Blit == nullptr)
-            std::fprintf(stderr, "OpenGL ES %d context cannot blit: frames stay in the framebuffer\n", m_APIVersion);
     }
+    // Without a blit the shell draws its frames into the window's framebuffer itself.
+    bool CanShowFramebuffer() const override { return m_Blit != nullptr; }
 
     void DestroyMainFramebuffer()
     {
@@ -139,6 +139,19 @@ public:
     void Present() override
     {
         const GLESMainFramebuffer& shown = GetMainFramebuffer();
+        if (shown.isWindow)
+        {
+            // The frame was drawn into the window's framebuffer; read it while it is still there.
+            if (m_PresentReadback)
+            {
+                m_PresentedImage.resize(size_t(shown.width) * shown.height * 4);
+                if (!ReadMainFramebuffer(0, 0, shown.width, shown.height, m_PresentedImage.data()))
+                    m_PresentedImage.clear();
+            }
+            SDL_GL_SwapWindow(m_Window);
+            ++m_PresentCount;
+            return;
+        }
         if (shown.framebuffer != 0 && m_Blit != nullptr)
         {
             int width = 0, height = 0;
@@ -167,10 +180,17 @@ public:
         if (out == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > shown.width ||
             y + height > shown.height)
             return false;
+        // The engine keeps track of what it bound: the binding goes back as it was.
+        GLint bound = 0, packAlignment = 4;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
         glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
-        return glGetError() == GL_NO_ERROR;
+        const bool read = glGetError() == GL_NO_ERROR;
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        return read;
     }
 
 private:

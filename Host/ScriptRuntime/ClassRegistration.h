@@ -631,9 +631,10 @@ public:                                                                         
     static const ::ScriptRuntime::Class& StaticClass();
 
 // Registration of a class, value type or interface tag; the braces that follow
-// describe it through the builder `c`.
+// describe it through the builder `c`. The describe function's name is unique
+// in its translation unit, also when several sources are compiled as one.
 #define ORVEX_SCRIPT_CLASS(Type, Module, Namespace, Name)                                                              \
-    ORVEX_SCRIPT_CLASS_IMPL(Type, Module, Namespace, Name, ORVEX_SCRIPT_CONCAT(OrvexScriptDescribe_, __LINE__))
+    ORVEX_SCRIPT_CLASS_IMPL(Type, Module, Namespace, Name, ORVEX_SCRIPT_CONCAT(OrvexScriptDescribe_, __COUNTER__))
 #define ORVEX_SCRIPT_CLASS_IMPL(Type, Module, Namespace, Name, Describe)                                               \
     static void Describe(::ScriptRuntime::ClassBuilder<Type>& c);                                                      \
     const ::ScriptRuntime::Class& Type::StaticClass()                                                                  \

@@ -85,8 +85,14 @@ void DestroyNow(const Object* object) noexcept
     g_LiveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 
+// Set once the thread's queue is gone: at process exit the main thread's
+// thread-local objects go before its statics, and a static reference may
+// still release objects then. Trivially destructible, so it outlives the queue.
+thread_local bool t_DestroyQueueGone = false;
+
 struct DestroyQueue
 {
+    ~DestroyQueue() { t_DestroyQueueGone = true; }
     bool active = false;
     std::vector<const Object*> pending;
 };
@@ -96,6 +102,11 @@ struct DestroyQueue
 // queue, so long chains are freed iteratively instead of by deep recursion.
 void DestroyObject(const Object* object) noexcept
 {
+    if (t_DestroyQueueGone)
+    {
+        DestroyNow(object);
+        return;
+    }
     thread_local DestroyQueue queue;
     if (queue.active)
     {

@@ -1,5 +1,7 @@
 #include "Host/UIKit/InputReplay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -61,6 +63,13 @@ bool InputReplay::Parse(const std::string& text, std::string& error)
 
 bool InputReplay::Load(const std::string& path, std::string& error)
 {
+    // A directory opens as a stream that reads nothing: an empty replay.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        error = "the input replay \"" + path + "\" is a directory, not a replay file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {

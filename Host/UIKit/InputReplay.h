@@ -2,6 +2,9 @@
 
 // Scripted input for headless and window runs: a text file of events, each
 // delivered through the driver just before the display-link frame it names.
+// Frames are counted on the replay's own clock, the display link's ticks
+// (FramePump::GetDeliveredFrameCount): they go on while the application is
+// inactive and draws nothing, so a replayed activate after a resign arrives.
 //
 //   # comment
 //   <frame> down <x> <y>      mouse button pressed at window point (x, y)
@@ -38,9 +41,11 @@ class InputReplay
 public:
     // False with the line and the reason in error.
     bool Parse(const std::string& text, std::string& error);
+    // False with the reason for a file that cannot be read, a directory among them.
     bool Load(const std::string& path, std::string& error);
 
-    // Hands the entries of frames up to and including this one to the driver.
+    // Hands the entries of display-link frames up to and including this one
+    // to the driver.
     void Deliver(long frame, ShellDriver& driver, double time);
     // Where gyro, location and heading entries go (the window system has no
     // such sensors); without a sink they are dropped.

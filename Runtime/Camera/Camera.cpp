@@ -486,6 +486,21 @@ float Camera::GetProjectionFar() const
     return (p.Get(3, 3) - p.Get(2, 3)) / Magnitude(n);
 }
 
+void Camera::CalculateProjectionMatrixWithNear(Matrix4x4f& out, float nearPlane) const
+{
+    if (m_ImplicitNonObliqueProjection)
+    {
+        CalculateProjectionMatrixNearFar(out, nearPlane, m_FarClip);
+        return;
+    }
+    const Matrix4x4f& n = m_NonObliqueProjection;
+    const float left = nearPlane / n.Get(0, 0) * (n.Get(0, 2) - 1.0f);
+    const float right = nearPlane / n.Get(0, 0) * (n.Get(0, 2) + 1.0f);
+    const float bottom = nearPlane / n.Get(1, 1) * (n.Get(1, 2) - 1.0f);
+    const float top = nearPlane / n.Get(1, 1) * (n.Get(1, 2) + 1.0f);
+    out.SetFrustum(left, right, top, bottom, nearPlane, m_FarClip);
+}
+
 void Camera::CalculateProjectionMatrixNearFar(Matrix4x4f& out, float nearPlane, float farPlane) const
 {
     if (m_Orthographic)

@@ -162,6 +162,11 @@ public:
     Vector3f GetPosition() const;
     float GetProjectionNear() const;
     float GetProjectionFar() const;
+    // The projection with another near plane: the camera's own one, or, after
+    // an explicit projection that was not oblique, a frustum of the same
+    // slopes and centre as that one (an oblique projection set later keeps
+    // the earlier one).
+    void CalculateProjectionMatrixWithNear(Matrix4x4f& out, float nearPlane) const;
     void CalculateProjectionMatrixNearFar(Matrix4x4f& out, float nearPlane, float farPlane) const;
     Rectf GetScreenViewportRect(bool originAtZero = true) const;
     Rectf GetPixelRect() const { return GetScreenViewportRect(false); }

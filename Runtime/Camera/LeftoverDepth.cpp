@@ -70,3 +70,42 @@ void RenderLeftoverDepth(Camera& camera, const DynamicArray<RenderObjectEntry>& 
     device.SetStencilState(device.CreateStencilState(off), 0);
     RenderSceneShaderReplacement(cameraWantsDepth ? leftOvers : receivers, shader, "RenderType");
 }
+
+void RenderLoop::RenderForwardObjectsIntoDepthTextures(RenderTexture* depthTexture, RenderTexture* normalsTexture,
+                                                       const DynamicArray<RenderObjectEntry>& entries, bool depthBound,
+                                                       bool skipDepth, bool setViewportOnRestore)
+{
+    if (depthTexture == nullptr || entries.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int mode = m_Camera.GetDepthTextureMode();
+    RenderTexture* target = m_Camera.GetCurrentTargetTexture();
+    RenderSurfaceBase* cameraDepth = target != nullptr && target->GetDepthSurface() != nullptr
+                                         ? target->GetDepthSurface()
+                                         : device.GetBackBufferDepthSurface();
+    // The objects are tested against the depth the camera drew them with.
+    const auto drawInto = [&](RenderTexture* texture, RenderSurfaceBase* depth, Shader* shader)
+    {
+        RenderSurfaceBase* colors[1] = {texture->GetColorSurface()};
+        RenderTexture* owners[1] = {texture};
+        RenderTexture::SetActiveSurfaces(1, colors, depth, owners, 0, -1, 0);
+        RenderSceneShaderReplacement(entries, shader, "RenderType");
+    };
+    bool drew = false;
+    Shader* depthShader = Camera::GetDepthTextureShader();
+    if (GetGraphicsCaps().hasDepthStencilTexture && !skipDepth && (mode & kDepthTextureModeDepth) != 0 &&
+        depthShader != nullptr)
+    {
+        drawInto(depthTexture, depthBound ? depthTexture->GetDepthSurface() : cameraDepth, depthShader);
+        drew = true;
+    }
+    Shader* normalsShader = Camera::GetDepthNormalsTextureShader();
+    if (normalsTexture != nullptr && (mode & kDepthTextureModeDepthNormals) != 0 && normalsShader != nullptr)
+    {
+        drawInto(normalsTexture, cameraDepth, normalsShader);
+        drew = true;
+    }
+    if (drew)
+        m_Camera.SetupRender(setViewportOnRestore ? kRenderFlagSetRenderTarget
+                                                  : kRenderFlagSetRenderTarget | kRenderFlagSetRenderTargetFinal);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+// The depth of objects drawn outside the light pre-pass.
+//
 // The light pre-pass path draws its left-over objects (those without pre-pass
 // passes) with the forward loop afterwards; their depth still has to reach
 // the depth the lighting and the screen-space shadows read. This draws it

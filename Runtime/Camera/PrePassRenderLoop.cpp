@@ -213,7 +213,7 @@ void DrawPrePassObjects(const DynamicArray<RenderObjectEntry>& entries, const st
             previous = state;
             anyEntry = true;
         }
-        device.SetInstanceScale(node.invScale);
+        SetLODFadeAndInverseScale(device, node.lodFade, node.invScale);
 
         const Tintforge::SubShader& sub = entry.shader->GetRuntimeShader()->GetSubShader(subShaders[i]);
         for (int p = 0; p < sub.GetPassCount(); ++p)
@@ -908,10 +908,10 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
     device.SetNormalizationBackface(0, false);
 }
 
-void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results)
+void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results,
+                          PrePassOutputs& outputs)
 {
     DynamicArray<RenderObjectEntry> leftOvers;
-    PrePassOutputs outputs;
     RenderLightPrePass(loop, entries, leftOvers, results.lightSet, GetRenderManager().GetEnvironment().linearColorSpace,
                        outputs);
     // The left-overs receive the main light's shadows as forward objects do;
@@ -930,7 +930,9 @@ void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& ent
         RenderLeftOverShadows(loop.GetCamera(), results, nodes, outputs.mainLightShadows, shadows);
     }
     RenderForwardObjects(loop, leftOvers, true, false);
+    // Their depth went into the depth texture before the lighting.
+    loop.RenderForwardObjectsIntoDepthTextures(outputs.depthTextureAvailable ? outputs.depthTexture : nullptr,
+                                               outputs.depthNormalsTexture, leftOvers, true, true, true);
     ReleaseForwardShadows(shadows);
     shadows = ForwardShadows();
-    ReleasePrePassTextures(outputs);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/Runtime/ShaderPass.h"
 #include "Runtime/Shaders/Runtime/SubShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -164,10 +166,11 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         RenderForwardShadows(m_Camera, results, m_ForwardShadows);
     m_QueueRange[0] = kQueueIndexMin;
     m_QueueRange[1] = kGeometryQueueIndexMax + 1;
+    PrePassOutputs prePass;
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
     else if (renderPath == kRenderPathPrePass)
-        RenderPrePassObjects(*this, m_OpaqueObjects, results);
+        RenderPrePassObjects(*this, m_OpaqueObjects, results, prePass);
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 
@@ -182,6 +185,9 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         RenderVertexLitObjects(*this, m_TransparentObjects, false, false);
     else
         RenderForwardObjects(*this, m_TransparentObjects, false, false);
+    RenderForwardObjectsIntoDepthTextures(prePass.depthTextureAvailable ? prePass.depthTexture : nullptr,
+                                          prePass.depthNormalsTexture, m_TransparentObjects, true, false, false);
+    ReleasePrePassTextures(prePass);
 
     ReleaseForwardShadows(m_ForwardShadows);
     m_CullResults = nullptr;
@@ -215,29 +221,156 @@ void RenderLoop::ReleaseTemporaryTextures()
     m_ImageFilters.ReleaseTextures();
 }
 
-// ---- Forward loop -----------------------------------------------------------
-
-namespace
-{
-struct ForwardPassEntry
-{
-    uint32_t objectIndex;
-    // Bits 0-7 pass index, 8-15 light mode, 24 first pass of the object, 25
-    // the object has two or more usable passes.
-    uint32_t passWord;
-    // The leading sort fields, copied so the sort touches the entries only
-    // on ties: sorting layer, order and queue, each biased to sort unsigned.
-    uint64_t key;
-    float sortDistance;
-};
-
-uint64_t PassSortKey(const RenderObjectEntry& entry)
+uint64_t LayerAndQueueSortKey(const RenderObjectEntry& entry)
 {
     const uint32_t layering = uint32_t(entry.layeringKey);
     return (uint64_t((layering & 0xffffu) ^ 0x8000u) << 48) | (uint64_t((layering >> 16) ^ 0x8000u) << 32) |
            (uint64_t(uint16_t(entry.queue) ^ 0x8000u) << 16);
 }
 
+void RenderQueuedRenderables(RenderLoop& loop, int upToQueue, RenderableCursor& next)
+{
+    const auto& renderables = GetRenderManager().GetRenderables();
+    for (; next != renderables.end() && next->first < loop.GetQueueEnd() && next->first <= upToQueue; ++next)
+        if (next->first >= loop.GetQueueFirst())
+            next->second->RenderRenderable(*loop.GetCullResults());
+}
+
+void LoopDrawState::Fill(const RenderObjectEntry& entry, int subShaderIndex, int pass)
+{
+    const VisibleNode& node = *entry.node;
+    const BaseRenderer& renderer = *node.renderer;
+    rendererType = renderer.GetRendererType();
+    transformType = node.transformType;
+    invScale = node.invScale;
+    lodFade = node.lodFade;
+    material = entry.material;
+    shader = entry.shader;
+    subShader = subShaderIndex;
+    passIndex = pass;
+    lightmapIndex = entry.lightmapIndex;
+    // A statically batched renderer's lightmap placement is baked into its mesh.
+    lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+    customPropertiesHash = renderer.GetCustomPropertiesHash();
+}
+
+bool LoopDrawState::SameAs(const LoopDrawState& o) const
+{
+    return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
+           shader == o.shader && subShader == o.subShader && passIndex == o.passIndex &&
+           std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
+           lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
+           lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+           customPropertiesHash == o.customPropertiesHash;
+}
+
+void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass)
+{
+    if (pass.channels == nullptr)
+        return;
+    // The device takes property overrides for one draw: such a renderer is
+    // drawn on its own, never merged into a batch.
+    const VisibleNode& node = *entry.node;
+    BaseRenderer& renderer = *node.renderer;
+    const bool ownProperties = renderer.GetCustomProperties() != nullptr;
+    if (ownProperties)
+        batch.Flush();
+    batch.Add(&renderer, entry.subsetIndex, pass, node.worldMatrix, node.transformType);
+    if (ownProperties)
+        batch.Flush();
+}
+
+bool IsVertexLitPassUsable(int options, int requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps)
+{
+    if ((requiredOptions & ~options) != 0)
+        return false;
+    switch (lightMode)
+    {
+    case Tintforge::kLightModeAlways:
+        return true;
+    case Tintforge::kLightModeVertex:
+        return !lightmapped;
+    case Tintforge::kLightModeVertexLM:
+        return lightmapped && !rgbmLightmaps;
+    case Tintforge::kLightModeVertexLMRGBM:
+        return lightmapped && rgbmLightmaps;
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+int InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+} // namespace
+
+bool RenderPassOrder::operator()(const RenderPassEntry& a, const RenderPassEntry& b) const
+{
+    // Sorting layer, then order, then queue.
+    if (a.key != b.key)
+        return a.key < b.key;
+    const RenderObjectEntry& ea = m_Entries[a.objectIndex];
+    const RenderObjectEntry& eb = m_Entries[b.objectIndex];
+    if (!m_Opaque)
+    {
+        if (a.sortDistance != b.sortDistance)
+            return a.sortDistance < b.sortDistance;
+        if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
+            return uint16_t(ea.distanceSortingOrder) < uint16_t(eb.distanceSortingOrder);
+    }
+    const bool firstA = (a.passWord & m_FirstPassBit) != 0;
+    const bool firstB = (b.passWord & m_FirstPassBit) != 0;
+    if (firstA != firstB)
+        return firstA;
+    if (ea.lightmapIndex != eb.lightmapIndex)
+        return ea.lightmapIndex < eb.lightmapIndex;
+    if (ea.staticBatchIndex != eb.staticBatchIndex)
+        return m_ForwardKeys ? ea.staticBatchIndex > eb.staticBatchIndex : ea.staticBatchIndex < eb.staticBatchIndex;
+    if (ea.staticBatchIndex == 0 && ea.materialIndex != eb.materialIndex)
+        return ea.materialIndex < eb.materialIndex;
+    if (m_ForwardKeys)
+    {
+        const int shaderA = InstanceIDOf(ea.shader);
+        const int shaderB = InstanceIDOf(eb.shader);
+        if (shaderA != shaderB)
+            return shaderA < shaderB;
+    }
+    const int materialA = InstanceIDOf(ea.material);
+    const int materialB = InstanceIDOf(eb.material);
+    if (materialA != materialB)
+        return materialA < materialB;
+    if ((a.passWord & 0xffu) != (b.passWord & 0xffu))
+        return (a.passWord & 0xffu) < (b.passWord & 0xffu);
+    if (m_Opaque)
+    {
+        if (ea.sortDistance != eb.sortDistance)
+            return ea.sortDistance > eb.sortDistance;
+        if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
+            return uint16_t(ea.distanceSortingOrder) > uint16_t(eb.distanceSortingOrder);
+    }
+    return a.objectIndex < b.objectIndex;
+}
+
+void SetLODFadeAndInverseScale(GfxDevice& device, float fade, float inverseScale)
+{
+    static const int kLODFadeKeyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    device.SetInstanceScale(inverseScale);
+    device.GetBuiltinParamValues().SetInstanceVectorParam(kShaderInstanceVecScale,
+                                                          Vector4f(0.0f, 0.0f, fade, inverseScale));
+    // 0.999 is what a renderer outside any fade carries.
+    if (fade == 0.999f)
+        GetGlobalShaderKeywordSet().Disable(kLODFadeKeyword);
+    else
+        GetGlobalShaderKeywordSet().Enable(kLODFadeKeyword);
+}
+
+// ---- Forward loop -----------------------------------------------------------
+
+namespace
+{
 enum
 {
     kFirstPassBit = 1u << 24,
@@ -250,21 +383,8 @@ bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, b
     if ((requiredOptions & ~options) != 0)
         return false;
     if (vertexLitSubShader)
-    {
-        switch (lightMode)
-        {
-        case Tintforge::kLightModeAlways:
-            return true;
-        case Tintforge::kLightModeVertex:
-            return !lightmapped;
-        case Tintforge::kLightModeVertexLM:
-            return lightmapped && !(GetGraphicsCaps().maxTexUnits >= 3 && GetGraphicsCaps().supportsRGBMLightmaps);
-        case Tintforge::kLightModeVertexLMRGBM:
-            return lightmapped && GetGraphicsCaps().maxTexUnits >= 3 && GetGraphicsCaps().supportsRGBMLightmaps;
-        default:
-            return false;
-        }
-    }
+        return IsVertexLitPassUsable(options, requiredOptions, lightMode, lightmapped,
+                                     GetGraphicsCaps().maxTexUnits >= 3 && GetGraphicsCaps().supportsRGBMLightmaps);
     switch (lightMode)
     {
     case Tintforge::kLightModeAlways:
@@ -277,93 +397,15 @@ bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, b
     }
 }
 
-int InstanceID(const Object* object)
-{
-    return object != nullptr ? object->GetInstanceID() : 0;
-}
-
-class PassComparer
-{
-public:
-    PassComparer(const DynamicArray<RenderObjectEntry>& entries, bool opaque)
-        : m_Entries(entries),
-          m_Opaque(opaque)
-    {
-    }
-    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
-    {
-        // Sorting layer, then order, then queue.
-        if (a.key != b.key)
-            return a.key < b.key;
-        if (!m_Opaque && a.sortDistance != b.sortDistance)
-            return a.sortDistance < b.sortDistance;
-        const RenderObjectEntry& ea = m_Entries[a.objectIndex];
-        const RenderObjectEntry& eb = m_Entries[b.objectIndex];
-        if (!m_Opaque)
-        {
-            if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
-                return uint16_t(ea.distanceSortingOrder) < uint16_t(eb.distanceSortingOrder);
-        }
-        const bool firstA = (a.passWord & kFirstPassBit) != 0;
-        const bool firstB = (b.passWord & kFirstPassBit) != 0;
-        if (firstA != firstB)
-            return firstA;
-        if (ea.lightmapIndex != eb.lightmapIndex)
-            return ea.lightmapIndex < eb.lightmapIndex;
-        if (ea.staticBatchIndex != eb.staticBatchIndex)
-            return ea.staticBatchIndex > eb.staticBatchIndex;
-        if (ea.staticBatchIndex == 0 && ea.materialIndex != eb.materialIndex)
-            return ea.materialIndex < eb.materialIndex;
-        const int shaderA = InstanceID(ea.shader);
-        const int shaderB = InstanceID(eb.shader);
-        if (shaderA != shaderB)
-            return shaderA < shaderB;
-        const int materialA = InstanceID(ea.material);
-        const int materialB = InstanceID(eb.material);
-        if (materialA != materialB)
-            return materialA < materialB;
-        if ((a.passWord & 0xffu) != (b.passWord & 0xffu))
-            return (a.passWord & 0xffu) < (b.passWord & 0xffu);
-        if (m_Opaque)
-        {
-            if (ea.sortDistance != eb.sortDistance)
-                return ea.sortDistance > eb.sortDistance;
-            if (uint16_t(ea.distanceSortingOrder) != uint16_t(eb.distanceSortingOrder))
-                return uint16_t(ea.distanceSortingOrder) > uint16_t(eb.distanceSortingOrder);
-        }
-        return a.objectIndex < b.objectIndex;
-    }
-
-private:
-    const DynamicArray<RenderObjectEntry>& m_Entries;
-    bool m_Opaque;
-};
-
 // What must match between consecutive draws for the pass setup to be reused.
-struct ForwardDrawState
+struct ForwardDrawState : LoopDrawState
 {
-    int rendererType = 0;
-    TransformType transformType = kNoScaleTransform;
-    float invScale = 1.0f;
-    float lodFade = 0.0f;
-    const Material* material = nullptr;
-    const Shader* shader = nullptr;
-    int subShader = -1;
     int lightMode = Tintforge::kLightModeCount;
-    int passIndex = -1;
-    int lightmapIndex = 255;
-    Vector4f lightmapST;
-    uint32_t customPropertiesHash = 0;
     bool receiveShadows = false;
 
     bool operator==(const ForwardDrawState& o) const
     {
-        return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
-               shader == o.shader && subShader == o.subShader && lightMode == o.lightMode && passIndex == o.passIndex &&
-               std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
-               lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
-               customPropertiesHash == o.customPropertiesHash && receiveShadows == o.receiveShadows;
+        return SameAs(o) && lightMode == o.lightMode && receiveShadows == o.receiveShadows;
     }
 };
 
@@ -513,35 +555,34 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
     }
 }
 
-void RenderRenderables(RenderLoop& loop, int upToQueue, std::multimap<int, Renderable*>::const_iterator& next)
-{
-    RenderManager& manager = GetRenderManager();
-    const auto& renderables = manager.GetRenderables();
-    for (; next != renderables.end() && next->first < loop.GetQueueEnd() && next->first <= upToQueue; ++next)
-        if (next->first >= loop.GetQueueFirst())
-            next->second->RenderRenderable(*loop.GetCullResults());
-}
-
-void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall,
-                   bool vertexLit)
+void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
 {
     GfxDevice& device = GetGfxDevice();
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     Camera& camera = loop.GetCamera();
-    const int options = 0;
+    const int options = GetAvailablePassOptions();
     ForwardShadows& shadows = loop.GetForwardShadows();
-    // Additive lights cast shadows only in the opaque forward call.
-    const bool shadowsOn = opaque && !vertexLit && shadows.enabled;
+    // Additive lights cast shadows only in the opaque call.
+    const bool shadowsOn = opaque && shadows.enabled;
 
     const auto sortStart = std::chrono::steady_clock::now();
     std::vector<int> subShaders(entries.size(), -1);
-    std::vector<ForwardPassEntry> passes;
+    std::vector<RenderPassEntry> passes;
     passes.reserve(entries.size());
     ListLights lights;
     lights.lit = loop.GetCullResults() != nullptr &&
                  (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
     lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
+    if (!lights.lit)
+    {
+        // No light blocks: the ambient alone is every object's spherical
+        // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
+        const ColorRGBAf ambient = AmbientForLights();
+        const float kTwoSqrtPi = 3.5449078f;
+        float sh[27] = {ambient.r * kTwoSqrtPi, ambient.g * kTwoSqrtPi, ambient.b * kTwoSqrtPi};
+        SetSHConstants(sh);
+    }
     for (size_t index = 0; index < entries.size(); ++index)
     {
         const RenderObjectEntry& entry = entries[index];
@@ -551,7 +592,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         const bool lightmapped = entry.lightmapIndex < 254;
         int subShader = entry.subShaderIndex;
         bool vertexLitSubShader = false;
-        if (subShader == -1 && !vertexLit)
+        if (subShader == -1)
             subShader = runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
         if (subShader == -1)
         {
@@ -563,7 +604,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             continue;
         subShaders[index] = subShader;
         const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
-        FindEntryLights(lights, *loop.GetCullResults(), entry, index, sub, vertexLit || vertexLitSubShader);
+        FindEntryLights(lights, *loop.GetCullResults(), entry, index, sub, vertexLitSubShader);
         const ObjectLightBlock* block = lights.Block(index);
         const bool additive = block != nullptr && block->additionalCount > 0;
         if (shadowsOn && additive && sub.forwardAddShadows && entry.node->renderer->GetReceiveShadows() &&
@@ -590,10 +631,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             if (usable >= 2)
                 passWord |= kMultiPassBit;
             first = false;
-            passes.push_back(ForwardPassEntry{uint32_t(index), passWord, PassSortKey(entry), entry.sortDistance});
+            passes.push_back(
+                RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance});
         }
     }
-    std::sort(passes.begin(), passes.end(), PassComparer(entries, opaque));
+    std::sort(passes.begin(), passes.end(), RenderPassOrder(entries, opaque, kFirstPassBit, true));
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
     if (shadowsOn)
@@ -617,33 +659,24 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const ObjectLightBlock* previousBlock = nullptr;
     uintptr_t passToken = 0;
     BatchPass batchPass;
-    for (const ForwardPassEntry& pass : passes)
+    for (const RenderPassEntry& pass : passes)
     {
         const RenderObjectEntry& entry = entries[pass.objectIndex];
         if (int(entry.queue) > currentQueue)
         {
             batch.Flush();
-            RenderRenderables(loop, entry.queue, nextRenderable);
+            RenderQueuedRenderables(loop, entry.queue, nextRenderable);
             currentQueue = entry.queue;
         }
         const VisibleNode& node = *entry.node;
         BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
-        state.rendererType = renderer.GetRendererType();
-        state.transformType = node.transformType;
-        state.invScale = node.invScale;
-        state.lodFade = node.lodFade;
-        state.material = entry.material;
-        state.shader = entry.shader;
-        state.subShader = subShaders[pass.objectIndex];
+        state.Fill(entry, subShaders[pass.objectIndex], int(pass.passWord & 0xffu));
         state.lightMode = int((pass.passWord >> 8) & 0xffu);
-        state.passIndex = int(pass.passWord & 0xffu);
-        state.lightmapIndex = entry.lightmapIndex;
-        state.lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
         state.receiveShadows =
             shadowsInUse && renderer.GetReceiveShadows() && IsInShadowReceiverRange(shadows.context, node.worldAABB);
 
+        SetLODFadeAndInverseScale(device, node.lodFade, node.invScale);
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
         if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
         {
@@ -665,7 +698,6 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             batch.Flush();
             previous = state;
             previousBlock = block;
-            device.SetInstanceScale(node.invScale);
             device.DisableLights(0);
             // Each new state binds its lightmaps; the vertex-lit modes also take them as a matrix.
             if (state.lightMode >= Tintforge::kLightModeAlways && state.lightMode <= Tintforge::kLightModeForwardBase)
@@ -685,20 +717,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
                 SetNoShadowKeywords();
             batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};
         }
-        if (batchPass.channels == nullptr)
-            continue;
-        // The device takes property overrides for one draw: such a renderer is
-        // drawn on its own, never merged into a batch.
-        const bool ownProperties = renderer.GetCustomProperties() != nullptr;
-        if (ownProperties)
-            batch.Flush();
-        batch.Add(&renderer, entry.subsetIndex, batchPass, node.worldMatrix, node.transformType);
-        if (ownProperties)
-            batch.Flush();
+        AddLoopDraw(batch, entry, batchPass);
     }
     batch.Flush();
     ReleaseAdditiveShadowMaps(shadows);
-    RenderRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);
+    RenderQueuedRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);
     device.SetAuxFlag(false);
     device.SetViewMatrix(loop.GetViewMatrix());
 }
@@ -706,11 +729,5 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
 
 void RenderForwardObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
 {
-    RenderObjects(loop, entries, opaque, firstCall, false);
-}
-
-void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque,
-                            bool firstCall)
-{
-    RenderObjects(loop, entries, opaque, firstCall, true);
+    RenderObjects(loop, entries, opaque, firstCall);
 }

@@ -11,10 +11,16 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/TransformType.h"
+#include "Runtime/Core/Math/Vector4.h"
 
 #include <cstdint>
+#include <map>
 
+class BatchRenderer;
 class Camera;
+class GfxDevice;
+class Renderable;
 class RenderTexture;
 class Shader;
 namespace Orvex
@@ -28,6 +34,8 @@ enum
     kGeometryQueueIndexMax = 2500,
     kQueueIndexMax = 5000,
 };
+
+struct BatchPass;
 
 struct RenderObjectEntry
 {
@@ -55,6 +63,16 @@ public:
     void PrepareForRendering(bool hasReplacementShader);
     void DoRenderLoop(int renderPath, CullResults& results);
     void RenderImageFilters(RenderTexture* target, bool afterOpaque);
+    // Adds the entries drawn outside the pre-pass to its depth texture (with
+    // the camera depth shader, unless skipDepth or the camera wants no depth
+    // texture) and to its depth-and-normals texture (when the camera wants
+    // one), each object by its "RenderType" tag; then sets the camera's
+    // target again (its final one unless setViewportOnRestore). depthBound:
+    // the depth texture is drawn with its own depth; else with the camera's.
+    // Nothing without a depth texture or entries.
+    void RenderForwardObjectsIntoDepthTextures(RenderTexture* depthTexture, RenderTexture* normalsTexture,
+                                               const DynamicArray<RenderObjectEntry>& entries, bool depthBound,
+                                               bool skipDepth, bool setViewportOnRestore);
     void ReleaseTemporaryTextures();
 
     Camera& GetCamera() { return m_Camera; }
@@ -93,13 +111,94 @@ struct RenderLoopTimings
 };
 RenderLoopTimings& GetRenderLoopTimings();
 
-// Draws one list with the forward loop (lights, when there are any, are
-// neither collected nor set up: this build registers no light component).
+// Draws one list with the forward loop: each object's base pass, and an
+// additive pass per further pixel light.
 void RenderForwardObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque,
                           bool firstCall);
-// The vertex-lit loop: one pass list per object, always cleared first.
+// Draws one list with the vertex-lit loop: only the vertex-lit passes of each
+// object's vertex-lit sub-shader, lit by fixed-function lights, no shadows;
+// the first call clears the camera's target.
 void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque,
                             bool firstCall);
+
+// What the loops share.
+// Sorting layer, sorting order and queue of an entry in one key that sorts
+// unsigned in that order.
+uint64_t LayerAndQueueSortKey(const RenderObjectEntry& entry);
+// Walks the render manager's renderables: those of the loop's queue range up
+// to upToQueue (inclusive), each once per list, in key order.
+using RenderableCursor = std::multimap<int, Renderable*>::const_iterator;
+void RenderQueuedRenderables(RenderLoop& loop, int upToQueue, RenderableCursor& next);
+// One chosen pass of an entry. passWord: bits 0-7 the pass index, then the
+// loop's own flags (among them the object's first pass); key: sorting layer,
+// order and queue (LayerAndQueueSortKey), copied so that a sort reads the
+// entries only on ties.
+struct RenderPassEntry
+{
+    uint32_t objectIndex;
+    uint32_t passWord;
+    uint64_t key;
+    float sortDistance;
+};
+// The order the loops draw their passes in. Opaque: layer, order, queue,
+// first passes first, lightmap, static batch, material index, [shader,]
+// material, pass, nearest first; transparent puts the distance (farthest
+// first) right after the queue. The forward loop (forwardKeys) sorts static
+// batches descending and by shader, the vertex-lit one ascending and not by
+// shader. The object index breaks every tie.
+class RenderPassOrder
+{
+public:
+    RenderPassOrder(const DynamicArray<RenderObjectEntry>& entries, bool opaque, uint32_t firstPassBit,
+                    bool forwardKeys)
+        : m_Entries(entries),
+          m_FirstPassBit(firstPassBit),
+          m_Opaque(opaque),
+          m_ForwardKeys(forwardKeys)
+    {
+    }
+    bool operator()(const RenderPassEntry& a, const RenderPassEntry& b) const;
+
+private:
+    const DynamicArray<RenderObjectEntry>& m_Entries;
+    uint32_t m_FirstPassBit;
+    bool m_Opaque;
+    bool m_ForwardKeys;
+};
+// What the loops compare between consecutive draws besides their lights:
+// equal states reuse the pass setup and may batch.
+struct LoopDrawState
+{
+    int rendererType = 0;
+    TransformType transformType = kNoScaleTransform;
+    float invScale = 1.0f;
+    float lodFade = 0.0f;
+    const Orvex::Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int subShader = -1;
+    int passIndex = -1;
+    int lightmapIndex = 255;
+    Vector4f lightmapST;
+    uint32_t customPropertiesHash = 0;
+
+    void Fill(const RenderObjectEntry& entry, int subShaderIndex, int pass);
+    // Inverse scales within 1e-6 and fades within 1/16 count as the same.
+    bool SameAs(const LoopDrawState& o) const;
+};
+// Hands one draw of the entry to the batch (nothing without a pass); a
+// renderer with property overrides of its own is drawn alone.
+void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass);
+// The vertex-lit passes: "ALWAYS" always, "VERTEX" without a lightmap,
+// "VERTEXLM" with one, or "VERTEXLMRGBM" instead when lightmaps are RGBM;
+// every required option must be among the options.
+bool IsVertexLitPassUsable(int options, int requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps);
+// Before each object: orvex_Scale = (0, 0, fade, inverse scale), and
+// "ENABLE_LOD_FADE" on unless the fade is 0.999, a renderer outside any fade.
+void SetLODFadeAndInverseScale(GfxDevice& device, float fade, float inverseScale);
 // The light pre-pass loop for the opaque list; objects without pre-pass
-// passes are drawn by the forward loop after it.
-void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results);
+// passes are drawn by the forward loop after it and added to its depth
+// textures. The textures it made stay in outputs, read by the transparent
+// objects; ReleasePrePassTextures returns them.
+struct PrePassOutputs;
+void RenderPrePassObjects(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entries, CullResults& results,
+                          PrePassOutputs& outputs);

@@ -281,11 +281,14 @@ bool GetSoftVegetation()
     return gSoftVegetationSource != nullptr && gSoftVegetationSource();
 }
 
+int GetAvailablePassOptions()
+{
+    return GetSoftVegetation() ? kPassOptionSoftVegetation : 0;
+}
+
 bool ArePassOptionsSupported(int lightModeWord)
 {
-    int available = 0;
-    if (GetSoftVegetation())
-        available |= kPassOptionSoftVegetation;
+    const int available = GetAvailablePassOptions();
     const int required = lightModeWord & kPassOptionMask;
     return (required & available) == required;
 }

@@ -156,6 +156,9 @@ bool SetLightmapKeywordsAndTextures(const LightmapSettings* settings, int lightm
                                     bool setMatrix);
 
 bool GetSoftVegetation();
+// The pass options the current quality level offers (bit 0 soft vegetation),
+// to match against a pass's required options.
+int GetAvailablePassOptions();
 // Whether every option the pass requires is available (soft vegetation is
 // the only one). Passes a material's shader lacks are not supported.
 bool IsPassOptionsSupported(int passIndex, const Orvex::Material& material);

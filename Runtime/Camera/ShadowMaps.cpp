@@ -73,18 +73,6 @@ Vector3f TransformClipPoint(const Matrix4x4f& m, const Vector3f& clip)
     return m.MultiplyPoint3(clip) / w;
 }
 
-// Corners of a frustum from its inverse matrix: near 0-3, far 4-7, in the
-// order (-1,-1), (1,-1), (1,1), (-1,1).
-void FrustumCorners(const Matrix4x4f& clipToSpace, Vector3f corners[8])
-{
-    static const float kXY[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int i = 0; i < 4; ++i)
-    {
-        corners[i] = TransformClipPoint(clipToSpace, Vector3f(kXY[i][0], kXY[i][1], -1));
-        corners[i + 4] = TransformClipPoint(clipToSpace, Vector3f(kXY[i][0], kXY[i][1], 1));
-    }
-}
-
 struct CasterDrawEntry
 {
     uint64_t key;
@@ -225,7 +213,7 @@ CascadeFit FitDirectionalCascade(ShadowCullContext& context, const ShadowLight& 
         return fit;
 
     Vector3f corners[8];
-    FrustumCorners(stable ? inverseProjection : context.clipToWorld, corners);
+    GetFrustumCorners(stable ? inverseProjection : context.clipToWorld, corners);
     const float from = p * context.splitFractions[cascade];
     const float to = p * context.splitFractions[cascade + 1];
     Vector3f sub[8];
@@ -436,7 +424,7 @@ void SetupShadowCullContext(Camera& camera, const CullResults& results, ShadowCu
 
     // An oblique or otherwise unusual projection is replaced by the plain one.
     Vector3f corners[8];
-    FrustumCorners(context.clipToWorld, corners);
+    GetFrustumCorners(context.clipToWorld, corners);
     const float nearClip = camera.GetNear();
     const float farClip = camera.GetFar();
     bool plain = true;
@@ -726,9 +714,9 @@ RenderTexture* RenderShadowMap(ShadowCullContext& context, const ShadowLight& li
                 atlas.Get(1, 3) = float(r) / float(rows);
                 receiving.worldToShadow[cascade] = atlas * fits[cascade].worldToShadow;
                 if (context.cascadeCount == 1)
-                    device.SetViewport(RectInt(c * w + 1, r * h + 1, w - 2, h - 2));
+                    device.SetViewport(RectInt{c * w + 1, r * h + 1, w - 2, h - 2});
                 else
-                    device.SetViewport(RectInt(c * w, r * h, w, h));
+                    device.SetViewport(RectInt{c * w, r * h, w, h});
                 RenderShadowCasters(cascade, casters, parts);
             }
         }

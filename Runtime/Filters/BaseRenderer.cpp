@@ -10,13 +10,17 @@ void SetCustomPropertiesOnDevice(const ShaderPropertyBlock* block)
 {
     if (block == nullptr || block->GetPropertyCount() == 0)
         return;
-    // Floats, vectors and matrices; textures are not taken per draw.
+    // Textures are not taken per draw.
     std::vector<GfxPropertyRecord> records;
     records.reserve(block->GetPropertyCount());
     for (size_t i = 0; i < block->GetPropertyCount(); ++i)
     {
         const MaterialProperty& property = block->GetProperty(i);
-        if (property.texDim != 0)
+        // Floats, four-component values and 4x4 matrices; two- and
+        // three-component entries are not overrides.
+        const bool floatOrVector = property.rows == 1 && (property.cols == 1 || property.cols == 4);
+        const bool matrix = property.rows == 4 && property.cols == 4;
+        if (property.texDim != 0 || !(floatOrVector || matrix))
             continue;
         GfxPropertyRecord& record = records.emplace_back();
         record.nameID = property.name;

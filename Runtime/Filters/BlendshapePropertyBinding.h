@@ -3,7 +3,7 @@
 // Animation curves named "blendShape." + a channel name drive that channel's
 // weight on a SkinnedMeshRenderer (class id 137, custom binding type 20).
 
-#include "Runtime/Filters/AnimationBinding.h"
+#include "Runtime/Core/BaseClasses/AnimationBinding.h"
 
 class BlendshapePropertyBinding final : public IAnimationBinding
 {

@@ -271,8 +271,10 @@ RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
     return out;
 }
 
+// instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
+// back before each draw.
 void DrawOneByOne(const BatchInstance* entries, size_t count, const VertexChannelBindings& assignment,
-                  uint32_t channels, float instanceScale)
+                  uint32_t channels, const Vector4f& instance)
 {
     GfxDevice& device = GetGfxDevice();
     for (size_t i = 0; i < count; ++i)
@@ -280,7 +282,8 @@ void DrawOneByOne(const BatchInstance* entries, size_t count, const VertexChanne
         const RunEntry run = Resolve(entries[i], channels);
         if (run.vbo == nullptr)
             continue;
-        device.SetInstanceScale(instanceScale);
+        device.SetInstanceScale(instance.w);
+        device.GetBuiltinParamValues().SetInstanceVectorParam(kShaderInstanceVecScale, instance);
         device.SetWorldMatrixAndType(entries[i].transform, entries[i].transformType);
         DrawSubMeshVBO(*run.vbo, *run.mesh, assignment, uint32_t(entries[i].subsetIndex));
     }
@@ -300,7 +303,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     const VertexChannelBindings& assignment = pass.channels != nullptr ? *pass.channels : kPositionOnly;
     const uint32_t channels = ChannelMaskOf(assignment);
     GfxDevice& device = GetGfxDevice();
-    const float instanceScale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale).w;
+    const Vector4f instanceScale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale);
     const BuildSettings* build = GetBuildSettingsIfLoaded();
     const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
 

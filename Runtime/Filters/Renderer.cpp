@@ -84,11 +84,31 @@ void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)
     UpdateLayeringKey();
 }
 
-void Renderer::UpdateLayeringKey()
+void Renderer::UpdateSortingLayerValue()
 {
     const TagManager* tags = GetTagManagerPtr();
-    const int layerValue = tags != nullptr ? tags->SortingLayerValueFromUniqueID(m_SortingLayerID) : 0;
-    m_LayeringKey = int32_t((uint32_t(uint16_t(m_SortingOrder)) << 16) | uint32_t(uint16_t(int16_t(layerValue))));
+    m_SortingLayerValue = int16_t(tags != nullptr ? tags->SortingLayerValueFromUniqueID(m_SortingLayerID) : 0);
+}
+
+void Renderer::UpdateLayeringKey()
+{
+    // The layers may have been read after this renderer.
+    UpdateSortingLayerValue();
+    m_LayeringKey = int32_t((uint32_t(uint16_t(m_SortingOrder)) << 16) | uint32_t(uint16_t(m_SortingLayerValue)));
+}
+
+void Renderer::SetSortingLayerID(uint32_t id)
+{
+    m_SortingLayerID = id;
+    UpdateSortingLayerValue();
+}
+
+uint32_t Renderer::GetSortingLayerID() const
+{
+    const TagManager* tags = GetTagManagerPtr();
+    if (m_SortingLayerValue == 0 || tags == nullptr)
+        return 0;
+    return tags->SortingLayerUniqueIDFromValue(m_SortingLayerValue);
 }
 
 void Renderer::SetEnabled(bool enabled)

@@ -72,11 +72,14 @@ public:
     void SetMaterialInstanceID(int instanceID, int index) { m_Materials[index].SetInstanceID(instanceID); }
     // m_SubsetIndices[i] when statically batched, else i.
     uint32_t GetSubsetIndex(int index) const override;
-    uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    // The id of the layer the renderer sorts in: 0 for the default layer and
+    // for a stored id that names no layer.
+    uint32_t GetSortingLayerID() const;
     int16_t GetSortingOrder() const { return m_SortingOrder; }
-    void SetSortingLayerID(uint32_t id) { m_SortingLayerID = id; }
+    void SetSortingLayerID(uint32_t id);
     void SetSortingOrder(int16_t order) { m_SortingOrder = order; }
     void UpdateLayeringKey();
+    void UpdateSortingLayerValue();
     // The renderer's own property overrides (animated material values), drawn
     // over its materials; the custom properties from the first write on.
     ShaderPropertyBlock& GetOrCreatePropertyBlock();
@@ -133,6 +136,8 @@ private:
     float m_LightProbeCoefficients[27] = {};
     uint32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
+    // The layer's position relative to the default layer, from the id.
+    int16_t m_SortingLayerValue = 0;
 
     // Renderer update list (a static head).
     Renderer* m_UpdatePrev = nullptr;
@@ -158,6 +163,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor");
     transfer.Align();
     transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", 1);
+    if (transfer.IsReading())
+        UpdateSortingLayerValue();
     transfer.Transfer(m_SortingOrder, "m_SortingOrder", 1);
     transfer.Align();
 }

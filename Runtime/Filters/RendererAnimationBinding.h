@@ -7,7 +7,7 @@
 // "material.<name>.<component>", type 22). Property values go into the
 // renderer's own property block, never into the shared material.
 
-#include "Runtime/Filters/AnimationBinding.h"
+#include "Runtime/Core/BaseClasses/AnimationBinding.h"
 
 enum
 {

@@ -12,7 +12,11 @@
 
 #include <cstdint>
 
+namespace Orvex
+{
 class Component;
+}
+using Orvex::Component;
 class Object;
 
 // One Animator-driven renderer's bone matrices, computed by the animation

@@ -1,8 +1,11 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/Graphics/TextureCaps.h"
@@ -99,8 +102,10 @@ bool RenderTexture::IsEnabled()
 
 int RenderTexture::GetRuntimeMemoryBytes()
 {
-    return m_AntiAliasing * GetRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat, m_DepthFormat,
-                                                       m_Dimension, m_MipMap);
+    const int64_t bytes =
+        int64_t(m_AntiAliasing) * GetRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
+                                                             m_DepthFormat, m_Dimension, m_MipMap);
+    return int(std::clamp<int64_t>(bytes, 0, INT32_MAX));
 }
 
 bool RenderTexture::IsNativeDepthTexture() const
@@ -364,10 +369,29 @@ void RenderTexture::ApplySettings()
 void RenderTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    m_Width = std::max(m_Width, 1);
-    m_Height = std::max(m_Height, 1);
+    // What a file holds is corrected with a message; what code set, silently.
+    const bool loaded = (mode & kDidLoadFromDisk) != 0;
+    auto correct = [&](int32_t& field, int32_t value, const char* name, const char* rule)
+    {
+        if (loaded && field != value)
+            ErrorStringObject(
+                FormatString("RenderTexture '%s': %s %d %s; %d is used", GetName(), name, field, rule, value),
+                GetInstanceID());
+        field = value;
+    };
+    correct(m_Width, std::max(m_Width, 1), "width", "is below 1");
+    correct(m_Height, std::max(m_Height, 1), "height", "is below 1");
     m_VolumeDepth = std::max(m_VolumeDepth, 1);
-    m_AntiAliasing = std::clamp(m_AntiAliasing, 1, 8);
+    // The largest of 1, 2, 4 and 8 that is not above it.
+    const int32_t samples = std::clamp(m_AntiAliasing, 1, 8);
+    correct(m_AntiAliasing,
+            samples >= 8   ? 8
+            : samples >= 4 ? 4
+            : samples >= 2 ? 2
+                           : 1,
+            "anti-aliasing", "is not 1, 2, 4 or 8");
+    if (m_DepthFormat < kRTDepthNone || m_DepthFormat > kRTDepth24)
+        correct(m_DepthFormat, kRTDepth24, "depth format", "is not 0, 1 or 2");
     if (IsDepthRenderTextureFormat(m_ColorFormat))
         m_MipMap = false;
     if (m_Dimension == kTexDimCUBE)

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
+#include "Runtime/Graphics/ScreenReadPermission.h"
 #include "Runtime/Graphics/TextureCaps.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -396,6 +397,8 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         ErrorString("No Texture memory available to upload");
         return;
     }
+    if (!m_ReadAllowed)
+        WithdrawScreenReadPermission();
 
     UploadImage scaled;
     scaled.data = m_Data;

@@ -69,7 +69,7 @@ public:
         const void* function = GetCachedFunction();
         if (__builtin_expect(function == nullptr, 0))
             function = BindOrRaise();
-        return reinterpret_cast<F>(function);
+        return reinterpret_cast<F>(const_cast<void*>(function));
     }
     // Null instead of an exception, for callers that must not throw (finalisers).
     F TryGet()
@@ -77,7 +77,7 @@ public:
         const void* function = GetCachedFunction();
         if (function == nullptr)
             function = Bind();
-        return reinterpret_cast<F>(function);
+        return reinterpret_cast<F>(const_cast<void*>(function));
     }
 };
 

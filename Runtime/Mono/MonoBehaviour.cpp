@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/IAudio.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -82,6 +84,8 @@ void MonoBehaviour::InitializeClass()
                                   &MonoBehaviour::CanHandleMessage);
     RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    // Animation curves switch behaviours on and off through it.
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void RegisterMonoBehaviourClassCallbacks()
@@ -656,6 +660,7 @@ void MonoBehaviour::AddToUpdateManager()
             return;
     }
     EnableImageFilter();
+    SetAudioFilterBypass(false);
 }
 
 void MonoBehaviour::RemoveFromUpdateManager()
@@ -677,6 +682,37 @@ void MonoBehaviour::RemoveFromUpdateManager()
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
             calls->CancelCalls(GetInstanceID(), &MonoBehaviour::CallStartDelayed, nullptr, nullptr);
     }
+    SetAudioFilterBypass(true);
+}
+
+SoundEngine::DSP* MonoBehaviour::GetOrCreateAudioCustomFilter()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        if (!GetMethod(kSlotOnAudioFilterRead) || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->NewCustomFilter(this);
+        if (m_AudioCustomFilter == nullptr)
+            return nullptr;
+    }
+    return audio->CustomFilterDSP(m_AudioCustomFilter);
+}
+
+SoundEngine::DSP* MonoBehaviour::GetAudioCustomFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || m_AudioCustomFilter == nullptr)
+        return nullptr;
+    return audio->CustomFilterDSPIfAny(m_AudioCustomFilter);
+}
+
+void MonoBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    if (SoundEngine::DSP* dsp = GetOrCreateAudioCustomFilter())
+        GetIAudio()->SetDSPBypass(dsp, bypass);
 }
 
 void MonoBehaviour::Deactivate(DeactivateOperation operation)
@@ -714,6 +750,8 @@ bool MonoBehaviour::PrepareForDestroy()
     // The camera keeps a plain pointer to this behaviour in its filter list.
     DisableImageFilter();
     UnlinkNodes();
+    // The filter deletes itself when this object goes; forget it now.
+    m_AudioCustomFilter = nullptr;
     m_Methods = nullptr;
     RefreshPassCalls();
     if (m_Cache != nullptr)

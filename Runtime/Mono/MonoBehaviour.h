@@ -24,7 +24,12 @@
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
+class AudioCustomFilter;
 class MonoBehaviour;
+namespace SoundEngine
+{
+class DSP;
+}
 
 // A behaviour's place in the render manager's "OnRenderObject" list; leaves
 // the list when destroyed.
@@ -152,6 +157,16 @@ public:
     // scriptable objects; whether the script is still alive.
     bool CallDisableBeforeUnload();
 
+    // The audio filter of a script with "OnAudioFilterRead": its DSP, made
+    // with the filter on first need (null without the audio module, without
+    // the method or while the game object is inactive).
+    SoundEngine::DSP* GetOrCreateAudioCustomFilter();
+    // The existing filter's DSP, or null.
+    SoundEngine::DSP* GetAudioCustomFilterDSP();
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    // Bypasses the filter's DSP (made first when it can be) while disabled.
+    void SetAudioFilterBypass(bool bypass);
+
     // Coroutines.
     Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodRef method);
     ScriptingObjectRef StartCoroutineManaged(ScriptingObjectPtr enumerator);
@@ -212,6 +227,9 @@ private:
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     std::unique_ptr<RenderObjectLink> m_RenderObjectLink;
+    // Made by the audio module; it goes with this behaviour (it deletes itself
+    // when the behaviour is destroyed).
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     std::unique_ptr<GUIScriptLink> m_GUILink;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;

@@ -90,6 +90,26 @@ ScriptingObjectPtr GetOrCreateManagedHandleObject(void* record, ScriptingClassPt
     return object.Get();
 }
 
+void ReleaseManagedHandleObject(void* record)
+{
+    if (record == nullptr)
+        return;
+    ScriptingGCHandle handle;
+    std::memcpy(&handle, record, sizeof handle);
+    if (handle == 0)
+        return;
+    if (ScriptingObjectRef target = ScriptingGCHandleGetTarget(handle))
+    {
+        void* none = nullptr;
+        void** slot = reinterpret_cast<void**>(reinterpret_cast<char*>(target.Get()) + SR::kObjectHeaderSize);
+        if (*slot == record)
+            std::memcpy(slot, &none, sizeof none);
+    }
+    ScriptingGCHandleFree(handle);
+    handle = 0;
+    std::memcpy(record, &handle, sizeof handle);
+}
+
 int ScriptingClassToClassID(ScriptingClassPtr klass)
 {
     const CommonScriptClasses& common = GetCommonScriptClasses();

@@ -36,6 +36,9 @@ ScriptingObjectPtr CreateScriptingWrapperLocked(ScriptingObjectPtr candidate, Ob
 // its wrapper (an object of klass whose first field points back at the record)
 // is kept by a pinned handle stored in the record.
 ScriptingObjectPtr GetOrCreateManagedHandleObject(void* record, ScriptingClassPtr klass);
+// When the record goes: its wrapper, if still alive, forgets the record (its
+// first field becomes null), and the handle is freed and cleared.
+void ReleaseManagedHandleObject(void* record);
 
 ScriptingObjectRef NewScriptingObjectOrNull(ScriptingClassPtr klass);
 

@@ -3,7 +3,6 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 
 #include "Host/Crypto/CommonCrypto.h"
@@ -12,9 +11,10 @@
 #include "Runtime/Core/Process/CommandLine.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PreferenceSwitches.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
-#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/WebRequest/WWW.h"
 
@@ -30,37 +30,6 @@ HardwareStatisticsSettings Settings()
 {
     std::lock_guard<std::mutex> lock(g_SettingsMutex);
     return g_Settings;
-}
-
-// "yes" and "no" in the preferences; any other text gives the default.
-bool GetPrefsBool(const std::string& key, bool defaultValue)
-{
-    const std::string text = PlayerPrefs::GetString(key);
-    if (text == "yes")
-        return true;
-    if (text == "no")
-        return false;
-    return defaultValue;
-}
-
-void SetPrefsBool(const std::string& key, bool value)
-{
-    PlayerPrefs::SetString(key, value ? "yes" : "no");
-}
-
-std::string CPUName()
-{
-    std::ifstream info("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(info, line))
-    {
-        if (line.compare(0, 10, "model name") != 0)
-            continue;
-        const size_t colon = line.find(':');
-        if (colon != std::string::npos && colon + 2 <= line.size())
-            return line.substr(colon + 2);
-    }
-    return "UNKNOWN";
 }
 
 std::string Hex(const unsigned char* bytes, size_t length)
@@ -87,11 +56,9 @@ HardwareStatistics CollectHardwareStatistics()
     HardwareStatistics values;
     utsname system;
     if (uname(&system) == 0)
-    {
-        values.os = std::string(system.sysname) + " " + system.release;
         values.model = system.machine;
-    }
-    values.cpu = CPUName();
+    values.os = GetOperatingSystemString();
+    values.cpu = GetCPUName();
     const GraphicsCaps& caps = GetGraphicsCaps();
     values.gfxName = caps.rendererString;
     values.gfxVendor = caps.vendorString;
@@ -164,8 +131,8 @@ std::string BuildHardwareStatisticsBody(const HardwareStatistics& values, const 
     const std::string version = StripDriverFromVersion(values.gfxVersion, values.gfxDriver);
     const std::string hashed =
         salt + values.uuid + values.os + values.cpu + values.gfxName + values.gfxVendor + version;
-    unsigned char digest[CC_MD5_DIGEST_LENGTH];
-    CC_MD5(hashed.data(), CC_LONG(hashed.size()), digest);
+    uint8_t digest[CC_MD5_DIGEST_LENGTH];
+    ComputeMD5(hashed.data(), hashed.size(), digest);
     auto number = [](int32_t value) { return std::to_string(value); };
     const std::string screen =
         std::to_string(unsigned(values.screenWidth)) + " x " + std::to_string(unsigned(values.screenHeight));
@@ -191,13 +158,13 @@ WWW* SendHardwareStatistics()
     const PlayerSettings* settings = GetPlayerSettingsRaw();
     if (settings != nullptr && !settings->enableHWStatistics)
         return nullptr;
-    if (GetPrefsBool(kStatsDoneKey, false))
+    if (GetPreferenceSwitch(kStatsDoneKey, false))
         return nullptr;
     const HardwareStatisticsSettings target = Settings();
     if (target.address.empty())
         return nullptr;
     // Before anything is sent: one attempt per installation, whatever its outcome.
-    SetPrefsBool(kStatsDoneKey, true);
+    SetPreferenceSwitch(kStatsDoneKey, true);
     const std::string body = BuildHardwareStatisticsBody(CollectHardwareStatistics(), target.salt);
     WWW::HeaderMap headers;
     headers["Content-Type"] = "application/x-www-form-urlencoded";

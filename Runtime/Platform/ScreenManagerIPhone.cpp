@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/LowerResBlitTexture.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -42,6 +43,25 @@ void FitRequestedSizeTo(int o)
         std::swap(gRequestedWidth, gRequestedHeight);
 }
 } // namespace
+
+ScreenManager::~ScreenManager()
+{
+    if (m_LowerResBlitTextureID != 0)
+        DestroyLowerResBlitTexture(dynamic_cast<LowerResBlitTexture*>(FindObjectByInstanceID(m_LowerResBlitTextureID)));
+}
+
+LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
+{
+    auto* texture = m_LowerResBlitTextureID != 0
+                        ? dynamic_cast<LowerResBlitTexture*>(FindObjectByInstanceID(m_LowerResBlitTextureID))
+                        : nullptr;
+    if (texture == nullptr)
+    {
+        texture = CreateLowerResBlitTexture();
+        m_LowerResBlitTextureID = texture->GetInstanceID();
+    }
+    return *texture;
+}
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
 {

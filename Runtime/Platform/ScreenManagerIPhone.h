@@ -13,6 +13,8 @@
 
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 
+class LowerResBlitTexture;
+
 struct Resolution
 {
     int width = 0;
@@ -23,7 +25,7 @@ struct Resolution
 class ScreenManager
 {
 public:
-    virtual ~ScreenManager() {}
+    virtual ~ScreenManager();
 
     virtual void RequestResolution(int width, int height, bool fullScreen, int refreshRate);
     virtual bool ApplyRequestedResolution();
@@ -58,6 +60,9 @@ public:
     int GetAutorotationMask() const { return m_AutorotationMask; }
     int GetBaseRequestedOrientation() const { return m_RequestedOrientation; }
     bool IsOrientationAllowed(int orientation) const;
+    // The texture that stands for a frame rendered below the screen's size
+    // while it is copied onto the screen; made on first use, kept till the end.
+    LowerResBlitTexture& GetLowerResBlitTexture();
 
 protected:
     int m_PendingWidth = -1;
@@ -72,6 +77,8 @@ protected:
     int m_AutorotationMask = 0;
     int m_ScreenOrientation = 1;
     int m_RequestedOrientation = 0;
+    // By instance id: the engine's shutdown may destroy every object first.
+    int m_LowerResBlitTextureID = 0;
 };
 
 class ScreenManagerIPhone : public ScreenManager

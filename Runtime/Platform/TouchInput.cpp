@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/MotionInput.h"
 #include "Runtime/Platform/PlatformInput.h"
+#include "Runtime/Player/GUIState.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 
@@ -39,7 +40,6 @@ struct TouchState
     unsigned previousDown = 0;
     Vector2f previousMean;
     bool buttonPressed[2] = {false, false};
-    std::vector<InputEvent> mouseEvents;
     GameControllerPoll controllerPoll = nullptr;
 };
 
@@ -116,16 +116,16 @@ InputEvent BuildMouseEvent(const Vector2f& delta)
 
 void SendMouseButtonEvent(int button, bool down, const Vector2f& delta)
 {
-    TouchState& s = State();
     InputEvent event = BuildMouseEvent(delta);
     event.type = down ? InputEvent::kMouseDown : InputEvent::kMouseUp;
     event.button = button;
-    s.mouseEvents.push_back(event);
+    GUIEventQueue& queue = GetGUIEventQueue();
+    queue.Push(event);
     if (!down)
     {
         // A second mouse up far away, so no control stays hot under the lifted finger.
         event.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
-        s.mouseEvents.push_back(event);
+        queue.Push(event);
     }
 }
 
@@ -173,7 +173,7 @@ void UpdateMouseFromTouches()
             event.type = InputEvent::kMouseDrag;
             event.button = 1;
         }
-        s.mouseEvents.push_back(event);
+        GetGUIEventQueue().Push(event);
     }
     for (int button = 0; button < 2; ++button)
     {
@@ -472,20 +472,12 @@ unsigned CountTouchesDown()
     return count;
 }
 
-std::vector<InputEvent> TakeTouchMouseEvents()
-{
-    std::vector<InputEvent> events;
-    events.swap(State().mouseEvents);
-    return events;
-}
-
 void ResetMouseEmulation()
 {
     TouchState& s = State();
     s.previousDown = 0;
     s.previousMean = Vector2f(0.0f, 0.0f);
     s.buttonPressed[0] = s.buttonPressed[1] = false;
-    s.mouseEvents.clear();
 }
 
 void SetGameControllerPoll(GameControllerPoll poll)

@@ -80,8 +80,8 @@ unsigned CountTouchesDown();
 // Screen pixels (origin bottom left) of a point of a view.
 Vector2f ViewPointToScreen(int view, float x, float y);
 
-// GUI mouse events made from touches since the last take, oldest first.
-std::vector<InputEvent> TakeTouchMouseEvents();
+// The mouse emulation's GUI events go into the GUI event queue (GUIState.h),
+// which the player loop empties at the end of each frame.
 // Forgets the emulated mouse's remembered state (tests, engine restart).
 void ResetMouseEmulation();
 

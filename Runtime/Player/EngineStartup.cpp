@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -27,6 +29,8 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/LegacyAnimationModule.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
 #include "Runtime/Player/ModuleInterfaces/IRendering.h"
@@ -132,6 +136,7 @@ void RegisterAllEngineClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
+    RegisterAnimationClassCallbacks();
 }
 
 bool InitializeEngineNoGraphics()
@@ -145,12 +150,14 @@ bool InitializeEngineNoGraphics()
 
     // Wiring between the serialization and script layers.
     SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
+    PlayerPrefs::InstallPreferenceTextStore();
     SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
 
     GetModule<IRendering>().CreateTemporaryRenderTexturePool();
     GetModule<IScreenManager>().CreateScreenManager();
     GetModule<IGUI>().CreateGUIManager();
     Object::CallInitializeClass();
+    InstallLegacyAnimationModule();
     return true;
 }
 
@@ -187,6 +194,7 @@ void CleanupEngine()
     GetModule<IText>().FlushTextMeshGenerators();
     CleanupAllObjects(false);
     DestroyMessageHandlerTable();
+    RemoveLegacyAnimationModule();
     Object::CleanupAllClasses();
     GetModule<IShaders>().ReleaseShaderRuntime();
     GetModule<IRendering>().DeleteTemporaryRenderTexturePool();
@@ -196,6 +204,7 @@ void CleanupEngine()
     if (GetBuiltinResourceManagerPtr() != nullptr)
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
+    PlayerPrefs::RemovePreferenceTextStore();
     gGraphicsInitialized = false;
 }
 
@@ -214,6 +223,11 @@ void CleanupAllObjects(bool keepDontSave)
 
     ObjectCreationLock lock;
     GetModule<IText>().FlushTextMeshGenerators();
+    // A camera's target texture stays the active one after the last frame;
+    // the back buffer takes over before the textures are freed, as when the
+    // device releases its render textures.
+    if (RenderTexture::GetActive() != nullptr)
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
     GetModule<IRendering>().ReleaseAllTemporaryRenderTextures();
     GetModule<IShaders>().ForgetGrabPassTextures();
 

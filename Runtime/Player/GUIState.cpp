@@ -62,19 +62,52 @@ int GetFilteredEventTypeForControl(const GUIState& state, const InputEvent& even
     }
 }
 
+GUIEventQueue::GUIEventQueue() {}
+
 void GUIEventQueue::Push(const InputEvent& event)
 {
-    if (event.type != InputEvent::kIgnore)
-        m_Events.push_back(event);
+    if (event.type == InputEvent::kIgnore)
+        return;
+    if (m_Count == kCapacity)
+    {
+        m_Head = (m_Head + 1) % kCapacity;
+        m_Count--;
+        m_Dropped++;
+    }
+    m_Events[(m_Head + m_Count) % kCapacity] = event;
+    m_Count++;
 }
 
 bool GUIEventQueue::Pop(InputEvent& out)
 {
-    if (m_Events.empty())
+    if (m_Count == 0)
         return false;
-    out = m_Events.front();
-    m_Events.pop_front();
+    InputEvent& front = m_Events[m_Head];
+    out = front;
+    // The slot lets go of its command name now rather than when it is reused.
+    front.SetCommandName(nullptr);
+    m_Head = (m_Head + 1) % kCapacity;
+    m_Count--;
     return true;
+}
+
+void GUIEventQueue::Clear()
+{
+    for (size_t i = 0; i < m_Count; ++i)
+        m_Events[(m_Head + i) % kCapacity].SetCommandName(nullptr);
+    m_Head = 0;
+    m_Count = 0;
+}
+
+void GUIEventQueue::RemoveEvent(int index)
+{
+    if (index < 0 || size_t(index) >= m_Count)
+        return;
+    m_Events[(m_Head + size_t(index)) % kCapacity].SetCommandName(nullptr);
+    for (size_t i = size_t(index); i + 1 < m_Count; ++i)
+        m_Events[(m_Head + i) % kCapacity] = m_Events[(m_Head + i + 1) % kCapacity];
+    m_Events[(m_Head + m_Count - 1) % kCapacity].SetCommandName(nullptr);
+    m_Count--;
 }
 
 GUIEventQueue& GetGUIEventQueue()

@@ -5,7 +5,7 @@
 // and the two flags of the event-type filter; plus the engine's queue of
 // input events waiting for the GUI. Main thread.
 
-#include <deque>
+#include <cstddef>
 #include <string>
 
 #include "Runtime/Core/Math/Color.h"
@@ -45,26 +45,43 @@ int GetFilteredEventType(const GUIState& state, const InputEvent& event);
 // goes to the hot control (and keys to the keyboard control) only.
 int GetFilteredEventTypeForControl(const GUIState& state, const InputEvent& event, int controlID);
 
+// Input events waiting for the GUI, oldest first. The platform layer pushes
+// the frame's mouse events while it reads input, scripts may take them with
+// Event.PopEvent, and the player loop empties the queue at the end of every
+// frame. The storage is fixed: a frame that queues more than kCapacity events
+// (one without an end, while nothing empties the queue) loses its oldest ones.
 class GUIEventQueue
 {
 public:
+    static constexpr size_t kCapacity = 256;
+
+    GUIEventQueue();
+    GUIEventQueue(const GUIEventQueue&) = delete;
+    GUIEventQueue& operator=(const GUIEventQueue&) = delete;
+
     // Keeps a copy; ignore events are not queued.
     void Push(const InputEvent& event);
     // Copies the front event into `out` and removes it; false when empty.
     bool Pop(InputEvent& out);
-    size_t Size() const { return m_Events.size(); }
-    void Clear() { m_Events.clear(); }
+    size_t Size() const { return m_Count; }
+    void Clear();
+    // Events lost because the queue was full, since start-up.
+    size_t GetDroppedCount() const { return m_Dropped; }
 
     // Read by index (0 the oldest) without removing: the GUI dispatches the
     // queue in place and takes out only the events a control used.
-    int GetCount() const { return int(m_Events.size()); }
-    const InputEvent& GetEvent(int index) const { return m_Events[size_t(index)]; }
-    void RemoveEvent(int index) { m_Events.erase(m_Events.begin() + index); }
+    int GetCount() const { return int(m_Count); }
+    const InputEvent& GetEvent(int index) const { return m_Events[(m_Head + size_t(index)) % kCapacity]; }
+    // Closes the gap by moving the later events one slot toward the front.
+    void RemoveEvent(int index);
     void PushEvent(const InputEvent& event) { Push(event); }
     bool PopEvent(InputEvent& out) { return Pop(out); }
 
 private:
-    std::deque<InputEvent> m_Events;
+    InputEvent m_Events[kCapacity];
+    size_t m_Head = 0; // index of the oldest event
+    size_t m_Count = 0;
+    size_t m_Dropped = 0;
 };
 
 GUIEventQueue& GetGUIEventQueue();

@@ -111,7 +111,10 @@ public:
     bool GetKey(int key) const { return IsKeyCode(key) && (m_KeyDown[key] || m_KeyPressed[key]); }
     bool GetKeyDown(int key) const { return IsKeyCode(key) && m_KeyPressed[key]; }
     bool GetKeyUp(int key) const { return IsKeyCode(key) && m_KeyReleased[key]; }
-    bool GetMouseButton(int button) const { return GetKey(kMouseButtonKeyBase + button); }
+    bool GetMouseButton(int button) const
+    {
+        return button >= 0 && button < kKeyCodeCount - kMouseButtonKeyBase && GetKey(kMouseButtonKeyBase + button);
+    }
     float GetAxisRaw(const std::string& name) const;
     bool GetButtonDown(const std::string& name) const;
     float GetJoystickAxis(int row, int axis) const;

@@ -12,7 +12,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Player/ModuleInterfaces/ILightmaps.h"
-#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/UnusedAssetCollection.h"
@@ -81,7 +80,6 @@ void ResetAfterLevelLoad()
 
 void IntegrateLoadedLevel(const std::string& levelPath, LoadedObjectAwakeQueue& awakeQueue)
 {
-    GetModule<IPlatform>().BeforeLevelIntegration();
     awakeQueue.RegisterInstanceIDs();
     AssignManagersFromLoadedObjects(awakeQueue);
     LoadFileAndAwake(levelPath, awakeQueue);
@@ -97,7 +95,6 @@ void IntegrateAdditiveLevel(const std::string& levelPath, LoadedObjectAwakeQueue
 
 void IntegrateMainData(LoadedObjectAwakeQueue& awakeQueue)
 {
-    GetModule<IPlatform>().BeforeLevelIntegration();
     DestroyLevelGameManagers();
     awakeQueue.RegisterInstanceIDs();
     AssignManagersFromLoadedObjects(awakeQueue);

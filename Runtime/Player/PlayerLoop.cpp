@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/GUIState.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/ILegacyAnimation.h"
 #include "Runtime/Player/ModuleInterfaces/INavigation.h"
@@ -150,7 +151,7 @@ void FixedSteps(TimeManager* time)
         if (steps == 0)
             GetModule<IPhysics>().BeforeFixedUpdates();
         steps++;
-        GetModule<IAudio>().FixedUpdate();
+        GetModule<IAudio>().StepFixed();
         {
             Observe("FixedBehaviourManager.Update");
             SectionTimer timer(gStats.fixedBehaviourTicks);
@@ -247,7 +248,7 @@ bool RunFrame()
         GetLateBehaviourManager().Update();
     }
     RunDelayedCalls(RunAfterUpdate, "DelayedCallManager.Update(RunAfterUpdate)");
-    GetModule<IAudio>().Update();
+    GetModule<IAudio>().StepFrame();
     GetModule<IParticles>().UpdateLegacyParticles();
     if (Device().IsValidState())
         GetModule<IPhysics>().ClothUpdate();
@@ -263,7 +264,7 @@ bool RunFrame()
     Observe("UpdateManager.Update");
     GetUpdateManager().Update();
     if (Device().IsValidState())
-        GetModule<IAudio>().UpdateVideoTextures();
+        GetModule<IAudio>().UpdateVideos();
     GetModule<IUICanvas>().ScreenSpaceCameraPrepare();
     GetModule<IUICanvas>().WillRender();
     GetModule<IUICanvas>().WorldSpacePass();
@@ -287,6 +288,8 @@ bool RunFrame()
     if (InputManager* input = GetInputManagerPtr())
         input->InputEndFrame();
     GetModule<IGUI>().DropProcessedEvents();
+    // What no one took this frame goes: an event lives for one frame at most.
+    GetGUIEventQueue().Clear();
     GetModule<IText>().AdvanceDynamicFontFrame();
     GetModule<IShaders>().ProcessShadersWithErrors();
     Observe("MemoryLabelManager.FrameMaintenance");

@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerPrefs.h"
 
+#include "Runtime/GfxDevice/PreferenceSwitches.h"
+
 #include <cstring>
 
 namespace
@@ -21,6 +23,22 @@ std::string StoredKey(const std::string& key)
             c = '_';
     return stored;
 }
+
+// Only text values answer: a number stored under the key is no text.
+class PlayerPrefsTextStore final : public PreferenceTextStore
+{
+public:
+    bool GetText(const std::string& key, std::string& out) const override
+    {
+        auto it = Table().find(StoredKey(key));
+        if (it == Table().end() || it->second.typeCode != '@')
+            return false;
+        out = it->second.text;
+        return true;
+    }
+    void SetText(const std::string& key, const std::string& text) override { PlayerPrefs::SetString(key, text); }
+};
+PlayerPrefsTextStore g_TextStore;
 } // namespace
 
 namespace PlayerPrefs
@@ -93,5 +111,15 @@ void DeleteAll()
 bool Sync()
 {
     return g_Store == nullptr || g_Store->Save(Table());
+}
+
+void InstallPreferenceTextStore()
+{
+    SetPreferenceTextStore(&g_TextStore);
+}
+
+void RemovePreferenceTextStore()
+{
+    SetPreferenceTextStore(nullptr);
 }
 } // namespace PlayerPrefs

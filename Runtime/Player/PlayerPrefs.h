@@ -50,4 +50,9 @@ void DeleteKey(const std::string& key);
 void DeleteAll();
 // Hands the table to the store; true when there is none or it saved.
 bool Sync();
+
+// The graphics layer's preference texts and yes/no switches live in these
+// preferences while installed (the engine installs them at start-up).
+void InstallPreferenceTextStore();
+void RemovePreferenceTextStore();
 } // namespace PlayerPrefs

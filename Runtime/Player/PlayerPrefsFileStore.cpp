@@ -80,13 +80,50 @@ struct Reader
     }
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+const char* PrefsFileKind(mode_t mode)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+enum class PrefsReadResult
+{
+    kRead,
+    kFailed,  // reason: why it could not be read
+    kRefused, // reason: what the file is instead of a table
+};
+
+// The whole file, if it is a regular file of at most `limit` bytes. Opening
+// does not wait (a FIFO would block until a writer came), and the read stops
+// past the limit (a file may grow while it is read).
+PrefsReadResult ReadRegularPrefsFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                                     std::string& reason)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         reason = std::strerror(errno);
-        return false;
+        return PrefsReadResult::kFailed;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+    {
+        reason = std::strerror(errno);
+        close(fd);
+        return PrefsReadResult::kFailed;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        reason = PrefsFileKind(info.st_mode);
+        close(fd);
+        return PrefsReadResult::kRefused;
     }
     bytes.clear();
     uint8_t chunk[16384];
@@ -99,14 +136,20 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
                 continue;
             reason = std::strerror(errno);
             close(fd);
-            return false;
+            return PrefsReadResult::kFailed;
         }
         if (got == 0)
             break;
+        if (size_t(got) > limit - bytes.size())
+        {
+            reason = "larger than " + std::to_string(limit) + " bytes";
+            close(fd);
+            return PrefsReadResult::kRefused;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     close(fd);
-    return true;
+    return PrefsReadResult::kRead;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size)
@@ -215,6 +258,7 @@ bool PlayerPrefsFileStore::Decode(const std::vector<uint8_t>& bytes, PlayerPrefs
 bool PlayerPrefsFileStore::Load(PlayerPrefsTable& table)
 {
     table.clear();
+    m_Refused = false;
     if (m_Path.empty())
         return false;
     struct stat info;
@@ -223,10 +267,18 @@ bool PlayerPrefsFileStore::Load(PlayerPrefsTable& table)
 
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!ReadWholeFile(m_Path, bytes, reason))
+    switch (ReadRegularPrefsFile(m_Path, kMaxFileBytes, bytes, reason))
     {
+    case PrefsReadResult::kFailed:
         ErrorString("PlayerPrefs: could not read " + m_Path + ": " + reason + "; starting with no preferences");
         return false;
+    case PrefsReadResult::kRefused:
+        m_Refused = true;
+        ErrorString("PlayerPrefs: " + m_Path + " is " + reason +
+                    ", not a preferences file; starting with no preferences, and it is not saved over");
+        return false;
+    case PrefsReadResult::kRead:
+        break;
     }
     if (!Decode(bytes, table))
     {
@@ -243,10 +295,25 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
         ErrorString("PlayerPrefs: no persistent data folder; preferences not saved");
         return false;
     }
+    if (m_Refused)
+    {
+        ErrorString("PlayerPrefs: " + m_Path + " was refused when the preferences were read; preferences not saved");
+        return false;
+    }
     const std::vector<uint8_t> bytes = Encode(table);
+    if (bytes.size() > kMaxFileBytes)
+    {
+        // The next start would refuse the file.
+        ErrorString("PlayerPrefs: the preferences take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                    std::to_string(kMaxFileBytes) + " a preferences file may hold; not saved");
+        return false;
+    }
     const std::string temporary = m_Path + ".tmp";
 
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file, never one found under the temporary's name: that could be
+    // a FIFO (the open would wait) or a link leading elsewhere.
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
     {
         ErrorString("PlayerPrefs: could not save " + m_Path + ": " + std::strerror(errno));

@@ -6,7 +6,10 @@
 // renames it over the file, so a crash leaves either the old or the new table,
 // never a mix. A file that is damaged (wrong magic or version, counts past the
 // end, checksum mismatch) is reported once and the table starts empty; the
-// next save replaces it.
+// next save replaces it. Only a regular file of at most kMaxFileBytes is read:
+// anything else at the path (a FIFO, a device or a link to one, a directory,
+// a larger file) is refused with its path, the table starts empty and the
+// store never saves over it.
 //
 // Layout, little-endian: "OVPF", version (u32, 1), entry count (u32); per
 // entry: key (u32 length, bytes), type code (u8), integer (i64), floating
@@ -35,6 +38,9 @@ public:
     bool Save(const PlayerPrefsTable& table) override;
 
     const std::string& GetPath() const { return m_Path; }
+    bool IsFileRefused() const { return m_Refused; }
+
+    static constexpr size_t kMaxFileBytes = size_t(16) << 20;
 
     static std::vector<uint8_t> Encode(const PlayerPrefsTable& table);
     // False (table emptied) when the bytes are not a whole, intact table.
@@ -42,4 +48,5 @@ public:
 
 private:
     std::string m_Path;
+    bool m_Refused = false;
 };

@@ -61,7 +61,7 @@ void PrepareForQuit()
     if (InputManager* input = GetInputManagerPtr())
         input->m_QuitRequested = true;
     SendToAllActive(kOnApplicationQuit, MessageArgument());
-    GetModule<IAudio>().StopVideoTextures();
+    GetModule<IAudio>().StopVideos();
     for (int slot : {kNetworkManager, kMasterServerInterface})
     {
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerRaw(slot)))
@@ -114,6 +114,15 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 {
     if (!FileExists(JoinPath(dataFolder, kMainData)))
     {
+        // Why there is no folder to look in comes first, on a line of its own.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(dataFolder, error);
+        if (status.type() == std::filesystem::file_type::not_found)
+            ConsolePrintf("The data folder '%s' does not exist\n", dataFolder.c_str());
+        else if (status.type() == std::filesystem::file_type::regular)
+            ConsolePrintf("The data folder '%s' is a file, not a folder\n", dataFolder.c_str());
+        else if (!error && status.type() != std::filesystem::file_type::directory)
+            ConsolePrintf("The data folder '%s' is not a folder\n", dataFolder.c_str());
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
@@ -222,7 +231,7 @@ void SetPlayerPause(int state)
 {
     if (state == gPauseState || (gPauseState == 2 && state == 1) || GetBuildSettingsIfLoaded() == nullptr)
         return;
-    GetModule<IAudio>().SetPause(state != 0);
+    GetModule<IAudio>().SetPaused(state != 0);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPaused();
     if (state == 2)

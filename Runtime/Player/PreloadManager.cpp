@@ -16,10 +16,15 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Mono/IAudio.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingThreadAttach.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IProceduralMaterials.h"
+#include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UnusedAssetCollection.h"
 #include "Runtime/Serialize/BuildSettings.h"
@@ -128,6 +133,9 @@ PreloadLevelOperation* PreloadLevelOperation::Create(const std::string& levelPat
 void PreloadLevelOperation::Perform()
 {
     PersistentManager& pm = GetPersistentManager();
+    const bool procedural = GetModuleSlot<IProceduralMaterials>().IsPresent();
+    if (procedural)
+        GetModule<IProceduralMaterials>().BeginLoadingOperation();
 
     if (!m_SharedAssetsPath.empty())
     {
@@ -189,11 +197,16 @@ void PreloadLevelOperation::Perform()
     pm.Unlock();
     m_LoadedSceneObjectCount = m_AwakeQueue.GetCount();
 
+    if (procedural)
+        GetModule<IProceduralMaterials>().EndLoadingOperation();
     m_Progress = kMaxLoadingProgress;
 }
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    // What the loading thread read of textures goes to the device before the
+    // level's objects wake up and draw with it.
+    Texture2D::ProcessPendingUploads();
     switch (m_LoadMode)
     {
     case kLoadLevelSingle:
@@ -341,6 +354,10 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
             m_Thread.Run(&PreloadManager::PreloadThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
         }
     }
+
+    Texture2D::ProcessPendingUploads();
+    if (GetModuleSlot<IProceduralMaterials>().IsPresent() && !GetModule<IProceduralMaterials>().IsBusy())
+        GetModule<IProceduralMaterials>().UpdateMainThread(forceIntegration);
 
     if (PersistentManager* pm = GetPersistentManagerPtr())
         pm->IntegrateThreadedObjects(IntegrationBudgetForPriority(m_Thread.GetPriority()));
@@ -550,6 +567,7 @@ void ResetLoadedLevelState(int levelIndex)
 
 void CompleteSingleLevelLoad(int levelIndex, const std::string& levelPath, LoadedObjectAwakeQueue& awakeQueue)
 {
+    GetModule<IPlatform>().HideScreenKeyboard();
     LoadedLevelState& state = GetLoadedLevelState();
 
     std::set<int> kept;
@@ -579,6 +597,8 @@ void CompleteSingleLevelLoad(int levelIndex, const std::string& levelPath, Loade
         }
     }
 
+    // Video textures stop taking frames before the level they belong to goes.
+    GetModule<IAudio>().PauseVideos();
     DestroyWorldObjects();
 
     for (int id : flagged)

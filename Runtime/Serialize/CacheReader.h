@@ -196,6 +196,9 @@ public:
     // [position, position + size) leaves the source or the range.
     bool CheckBounds(size_t position, size_t size);
     bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // For readers that found the data inconsistent and logged why themselves:
+    // the object is refused like one whose data ran out.
+    void MarkDamaged() { m_OutOfBounds = true; }
 
     CacheReaderBase* GetReader() const { return m_Reader; }
 

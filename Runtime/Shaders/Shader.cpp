@@ -28,6 +28,17 @@ bool gErrorShaderLookUpRunning = false;
 Tintforge::Shader* gDefaultRuntimeShader = nullptr;
 std::vector<int> gShadersWithErrors;
 
+// Parses running on the stack. A shader found by name while another parses is
+// parsed inside that parse; past this depth it is left for its own load.
+int gShaderParseDepth = 0;
+constexpr int kMaxNestedShaderParses = 64;
+
+struct ShaderParseDepthScope
+{
+    ShaderParseDepthScope() { ++gShaderParseDepth; }
+    ~ShaderParseDepthScope() { --gShaderParseDepth; }
+};
+
 void ShaderMessage(const char* prefix, const std::string& message)
 {
     ConsolePrintf("%s", prefix);
@@ -149,10 +160,54 @@ void Shader::ReleaseRuntimeShader()
     m_RuntimeShader = nullptr;
 }
 
+void Shader::ParsePendingDependencies()
+{
+    // The pending shaders a baked shader names, and those they name, parsed
+    // deepest first so that each parse finds what it names already done
+    // rather than parsing it on the stack. A shader on the walk's path counts
+    // as being parsed: a parse that meets it finds no runtime shader, as one
+    // that meets the shader it was started from does.
+    struct Visit
+    {
+        Shader* shader;
+        size_t next;
+    };
+    std::vector<Visit> path{{this, 0}};
+    while (!path.empty())
+    {
+        Visit& top = path.back();
+        if (top.shader->m_ShaderIsBaked && top.next < top.shader->m_Dependencies.size())
+        {
+            Shader* dependency = top.shader->m_Dependencies[top.next++].Resolve();
+            if (dependency != nullptr && dependency->m_ParsePending)
+            {
+                dependency->m_ParsePending = false;
+                path.push_back(Visit{dependency, 0});
+            }
+            continue;
+        }
+        Shader* done = top.shader;
+        path.pop_back();
+        if (done != this)
+            done->ParseKeepingCurrentName();
+    }
+}
+
+void Shader::ParseKeepingCurrentName()
+{
+    const std::string saved = Tintforge::GetCurrentShaderName();
+    ParseText(GetScriptText());
+    CacheShadowPasses();
+    Tintforge::SetCurrentShaderName(saved);
+}
+
 void Shader::ParseText(const std::string& text)
 {
+    ShaderParseDepthScope depth;
     m_ParsePending = false;
     ReleaseRuntimeShader();
+    if (m_ShaderIsBaked)
+        ParsePendingDependencies();
     ShaderErrors errors;
     std::unique_ptr<Tintforge::ParserShader> tree;
     const int renderer = IsGfxDevice() ? int(GetGfxDevice().GetRenderer()) : int(kGfxRendererNull);
@@ -263,10 +318,14 @@ void Shader::ParseIfPending()
 {
     if (!m_ParsePending)
         return;
-    const std::string saved = Tintforge::GetCurrentShaderName();
-    ParseText(GetScriptText());
-    CacheShadowPasses();
-    Tintforge::SetCurrentShaderName(saved);
+    if (gShaderParseDepth >= kMaxNestedShaderParses)
+    {
+        ErrorString(FormatString("Shader '%s': the shaders it names through fallbacks and used passes nest more than "
+                                 "%d deep; the deeper ones are not used by it",
+                                 Tintforge::GetCurrentShaderName().c_str(), kMaxNestedShaderParses));
+        return;
+    }
+    ParseKeepingCurrentName();
 }
 
 Shader* Shader::GetErrorShader()

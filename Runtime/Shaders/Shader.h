@@ -79,6 +79,8 @@ public:
 
 private:
     void ParseText(const std::string& text);
+    void ParsePendingDependencies();
+    void ParseKeepingCurrentName();
     void CacheShadowPasses();
     void ReleaseRuntimeShader();
 

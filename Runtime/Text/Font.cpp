@@ -4,10 +4,13 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -32,6 +35,8 @@ bool g_FreeTypeInitialized = false;
 // Reused for every glyph FreeType does not give as 8-bit gray.
 FT_Bitmap g_ConvertedBitmap;
 bool g_ConvertedBitmapExists = false;
+// Rows of the last upward-flowing bitmap, turned to run from the top.
+std::vector<uint8_t> g_TopDownRows;
 
 // Rebuilds in progress; the script callback fires when the outermost ends.
 int g_RebuildCounter = 0;
@@ -172,9 +177,31 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
 }
 
+const char* Font::GetDisplayName() const
+{
+    return GetName()[0] != '\0' ? GetName() : "(unnamed)";
+}
+
+void Font::CheckLoadedRanges()
+{
+    const char* name = GetDisplayName();
+    auto check = [name](int& value, const char* field, int min, int max, int fallback)
+    {
+        if (value >= min && value <= max)
+            return;
+        ErrorString(FormatString("Font '%s': %s %d is out of range (%d to %d); %d is used", name, field, value, min,
+                                 max, fallback));
+        value = fallback;
+    };
+    check(m_AsciiStartOffset, "m_AsciiStartOffset", -kMaxAsciiStartOffset, kMaxAsciiStartOffset, 0);
+    check(m_CharacterPadding, "m_CharacterPadding", 0, kMaxCellMargin, 0);
+    check(m_CharacterSpacing, "m_CharacterSpacing", 0, kMaxCellMargin, 1);
+}
+
 void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    CheckLoadedRanges();
     if (m_PixelScale < 0.0f)
     {
         // Legacy data: the scale was stored as the texture's pixel width.
@@ -309,6 +336,18 @@ void Font::CleanupClass()
 // ---------------------------------------------------------------------------
 // Glyph tables
 
+namespace
+{
+// Code minus offset, in a wide type: the offset comes from the file. A result
+// no int holds (only a value set past the loaded range gives one) is one that
+// no glyph has.
+int GlyphIndexOfCode(int64_t code, int offset)
+{
+    const int64_t index = code - int64_t(offset);
+    return index >= INT32_MIN && index <= INT32_MAX ? int(index) : INT32_MIN;
+}
+} // namespace
+
 int Font::CharacterToIndex(uint32_t character) const
 {
     if (m_ConvertCase == 2 || m_ConvertCase == 1)
@@ -318,9 +357,9 @@ int Font::CharacterToIndex(uint32_t character) const
             low |= 0x20;
         if (m_ConvertCase == 1 && low >= 0x61 && low <= 0x7A)
             low &= uint8_t(~0x20);
-        return int(int8_t(low)) - m_AsciiStartOffset;
+        return GlyphIndexOfCode(int8_t(low), m_AsciiStartOffset);
     }
-    return int(character) - m_AsciiStartOffset;
+    return GlyphIndexOfCode(character, m_AsciiStartOffset);
 }
 
 void Font::NormalizeSizeAndStyle(int& size, int& style) const
@@ -471,7 +510,9 @@ void Font::LoadFacesFromMemory()
     if (library == nullptr || FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(m_FontData.data()),
                                                  FT_Long(m_FontData.size()), 0, &face) != 0)
     {
-        ErrorString("Failed to load font from memory");
+        ErrorString(FormatString("Failed to load font from memory: font '%s' (%zu bytes) is not a font file FreeType "
+                                 "can read",
+                                 GetDisplayName(), m_FontData.size()));
         return;
     }
     const std::string family = face->family_name != nullptr ? face->family_name : "Unreadeable font name.";
@@ -546,23 +587,41 @@ const uint8_t* Font::RenderGlyph(uint32_t character, int size, int style, Render
             return nullptr;
         if (g_ConvertedBitmap.num_grays != 256 && g_ConvertedBitmap.num_grays > 1)
         {
+            // Only the pixels of each row: the padding past them keeps what an
+            // earlier glyph's scaling left, which must not be scaled again.
             const float scale = 255.0f / float(g_ConvertedBitmap.num_grays - 1);
-            const size_t count = size_t(g_ConvertedBitmap.rows) * size_t(std::abs(g_ConvertedBitmap.pitch));
-            for (size_t i = 0; i < count; i++)
-                g_ConvertedBitmap.buffer[i] = uint8_t(float(g_ConvertedBitmap.buffer[i]) * scale);
+            const size_t pitch = size_t(std::abs(g_ConvertedBitmap.pitch));
+            for (size_t row = 0; row < size_t(g_ConvertedBitmap.rows); row++)
+                for (size_t i = 0; i < size_t(g_ConvertedBitmap.width); i++)
+                {
+                    uint8_t& level = g_ConvertedBitmap.buffer[row * pitch + i];
+                    level = uint8_t(std::min(255.0f, float(level) * scale));
+                }
         }
         bitmap = &g_ConvertedBitmap;
     }
 
     glyph.width = bitmap->width;
     glyph.rows = bitmap->rows;
-    glyph.pitch = unsigned(bitmap->pitch);
+    glyph.pitch = unsigned(std::abs(bitmap->pitch));
     glyph.quad =
         Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - m_Ascent, float(bitmap->width), -float(bitmap->rows));
     glyph.advance = float(std::floor(double(slot->metrics.horiAdvance) * 0.015625 + 0.5));
     if (bitmap->rows * bitmap->width == 0)
         return nullptr;
-    return bitmap->buffer;
+    return GlyphRowsFromTop(bitmap->buffer, bitmap->rows, bitmap->pitch, g_TopDownRows);
+}
+
+const uint8_t* GlyphRowsFromTop(const uint8_t* buffer, unsigned rows, int pitch, std::vector<uint8_t>& storage)
+{
+    if (pitch >= 0 || buffer == nullptr)
+        return buffer;
+    // A negative pitch means the bitmap flows upward: its top row is the last in memory.
+    const size_t stride = size_t(-int64_t(pitch));
+    storage.resize(stride * rows);
+    for (unsigned j = 0; j < rows; j++)
+        std::memcpy(&storage[j * stride], buffer + size_t(rows - 1 - j) * stride, stride);
+    return storage.data();
 }
 
 // ---------------------------------------------------------------------------
@@ -684,7 +743,7 @@ void Font::AddCharacterInfo(const Rectf& uv, const Rectf& quad, uint32_t charact
                             float advance)
 {
     CharacterInfo info;
-    info.index = unsigned(int(character) - m_AsciiStartOffset);
+    info.index = unsigned(GlyphIndexOfCode(character, m_AsciiStartOffset));
     info.uv = uv;
     info.vert = quad;
     info.width = advance;

@@ -39,10 +39,16 @@ struct RenderedGlyph
 {
     unsigned width = 0;
     unsigned rows = 0;
+    // Bytes from one row to the next, rows from the top.
     unsigned pitch = 0;
     Rectf quad;
     float advance = 0.0f;
 };
+
+// The rows of a glyph bitmap from the top, |pitch| bytes apart: the buffer
+// itself for a positive pitch; for a negative one (the bitmap flows upward,
+// its top row last in memory) a copy in storage.
+const uint8_t* GlyphRowsFromTop(const uint8_t* buffer, unsigned rows, int pitch, std::vector<uint8_t>& storage);
 
 class Font : public NamedObject
 {
@@ -66,6 +72,10 @@ public:
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // The ranges loaded values are held to: character codes reach 0x10FFFF,
+    // and a glyph cell must fit a texture of at most 4096 texels.
+    static constexpr int kMaxAsciiStartOffset = 0x10FFFF;
+    static constexpr int kMaxCellMargin = 1024;
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
 
     // Glyph queries; size in pixels (0 = the font's own), style in FontStyle bits.
@@ -127,6 +137,11 @@ public:
 private:
     // Size equal to the font's own becomes 0; a static font takes no overrides.
     void NormalizeSizeAndStyle(int& size, int& style) const;
+    // Values out of their range (a damaged file's) are reported with the font's
+    // name and replaced by their defaults.
+    void CheckLoadedRanges();
+    // The asset's name for messages.
+    const char* GetDisplayName() const;
     CharacterInfo* FindCharacter(unsigned index, int size, int style, bool countEmptyAscii);
     std::vector<FontFaceTable*> FallbackFaceTables() const;
 

@@ -20,15 +20,16 @@ Sprite::Sprite(MemLabelId label, ObjectCreationMode mode)
 
 Sprite::~Sprite()
 {
-    const std::vector<MeshNoticeReceiver*> receivers = m_NoticeReceivers;
-    for (MeshNoticeReceiver* receiver : receivers)
-        receiver->OnMeshNotice(kMeshNoticeDeleted);
-    // A threaded device may still read the arrays of a queued draw.
+    // A threaded device may still read the arrays of a queued draw: it is done
+    // with them before the users hear that the sprite goes.
     if (m_WaitOnFence)
     {
         GetGfxDevice().WaitOnCPUFence(m_RenderFence);
         m_WaitOnFence = false;
     }
+    const std::vector<MeshNoticeReceiver*> receivers = m_NoticeReceivers;
+    for (MeshNoticeReceiver* receiver : receivers)
+        receiver->OnMeshNotice(kMeshNoticeDeleted);
 }
 
 template <class TransferFunction>

@@ -137,6 +137,24 @@ TEST_F(InputAPITest, KeysAxesAndButtonsAsAScriptReadsThemFrameByFrame)
     EXPECT_FALSE(Input::GetMouseButton(1000)) << "a button beyond the key table";
 }
 
+// Buttons far out of range are simply not down: the range is tested before
+// the key number is made (323 + INT_MAX does not fit an int).
+TEST_F(InputAPITest, MouseButtonsFarOutOfRangeAreNotDown)
+{
+    for (int key = 0; key < 570; ++key)
+        m_Input->SetKeyState(key, true);
+    for (int32_t button : {INT32_MAX, INT32_MAX - 322, INT32_MIN, -1, 247})
+    {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(Input::GetMouseButton(button));
+        EXPECT_FALSE(Input::GetMouseButtonDown(button));
+        EXPECT_FALSE(Input::GetMouseButtonUp(button));
+        EXPECT_FALSE(m_Input->GetMouseButton(button));
+    }
+    EXPECT_TRUE(Input::GetMouseButton(246)) << "the last button of the key table";
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
 TEST_F(InputAPITest, KeyNumbersOutsideTheTableRaise)
 {
     for (int key : {-1, 570, 100000})

@@ -203,7 +203,8 @@ TEST_F(InternalCallTableTest, AGetterAndItsByReferenceFormShareOneSlotFilledOnce
 TEST_F(InternalCallTableTest, ABoolArgumentIsAnIntegerAndAnyNonZeroValueIsTrue)
 {
     using SetFlag = void (*)(GameObject*, int32_t);
-    auto setActive = reinterpret_cast<SetFlag>(LookupInternalCall("OrvexEngine.GameObject::SetActive"));
+    auto setActive =
+        reinterpret_cast<SetFlag>(const_cast<void*>(LookupInternalCall("OrvexEngine.GameObject::SetActive")));
     ASSERT_NE(nullptr, setActive);
     setActive(m_GameObject.Get(), 0);
     EXPECT_FALSE(m_GameObject->get_activeSelf());

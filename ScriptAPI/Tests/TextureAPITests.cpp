@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Graphics/ScreenReadPermission.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
@@ -178,6 +179,28 @@ TEST_F(TextureAPITest, PixelCallsOnUnreadableDestroyedAndNullTexturesRaise)
     SR::Ref<ScriptTexture2D> none;
     EXPECT_EQ("System.NullReferenceException: ",
               ScriptExceptionOf([&] { OrvexEngine::Texture::Internal_GetWidth(none); }));
+}
+
+// Once a texture that may not be read has gone to the device, the screen may
+// show its pixels: reading the screen raises the security exception, before
+// any of the other checks.
+TEST_F(TextureAPITest, ReadPixelsAfterAProtectedTextureWasUsedIsRefused)
+{
+    SR::Ref<ScriptTexture2D> canvas = Behaviour().Paint(4, Color(0, 0, 1, 1));
+    EXPECT_EQ("no exception", ScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 0, 0); }))
+        << "reading was refused before anything protected was used";
+
+    SR::Ref<ScriptTexture2D> download = Behaviour().Paint(2, Color(1, 0, 0, 1));
+    ::Texture2D* native = static_cast<::Texture2D*>(FindObjectByInstanceID(download->GetInstanceID()));
+    ASSERT_NE(nullptr, native);
+    native->SetReadAllowed(false);
+    download->Apply();
+    const std::string refused = "System.Security.SecurityException: Reading from the screen is not allowed when you "
+                                "have used a downloaded texture without proper crossdomain.xml authorization";
+    EXPECT_EQ(refused, ScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 0, 0); }));
+    EXPECT_EQ(refused, ScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 9, 0); }))
+        << "the out-of-range destination was looked at first";
+    ResetScreenReadPermission();
 }
 
 TEST_F(TextureAPITest, ReadPixelsOutsideTheTextureLogsAndChangesNothing)

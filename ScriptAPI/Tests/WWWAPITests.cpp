@@ -333,6 +333,34 @@ TEST(ScriptWWWEncodingTest, NamesOutsidePlainASCIIBecomeEncodedWords)
     EXPECT_NE(body.find("filename=\"=?utf-8?Q?=3D=3Ftricky.txt?=\""), std::string::npos) << body;
 }
 
+// A quote or a backslash in a field or file name would close the quoted
+// parameter early (or escape its closing quote), letting the name add
+// parameters of its own: such names are sent as encoded words.
+TEST(ScriptWWWEncodingTest, QuotesAndBackslashesInNamesCannotCloseTheParameter)
+{
+    ScriptAPITesting::InitializeEngineForScriptAPI();
+    struct Case
+    {
+        const char* field;
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\"; filename=\"evil.sh", "x.png", "name=\"=?utf-8?Q?a=22;_filename=3D=22evil.sh?=\"; filename=\"x.png\""},
+        {"plain", "shot\".png", "name=\"plain\"; filename=\"=?utf-8?Q?shot=22.png?=\""},
+        {"back\\", "f", "name=\"=?utf-8?Q?back\\?=\"; filename=\"f\""},
+    };
+    for (const Case& c : cases)
+    {
+        SR::Ref<WWWForm> form = WWWForm::New();
+        form->AddBinaryData(Text(c.field), ScriptRuntime::NewByteArray("x"), Text(c.file), Text("text/plain"));
+        const std::string body = Bytes(form->get_data());
+        EXPECT_NE(body.find(std::string("Content-disposition: form-data; ") + c.expected + "\r\n"), std::string::npos)
+            << c.field << " / " << c.file << ":\n"
+            << body;
+    }
+}
+
 TEST(ScriptWWWEncodingTest, HeaderTextsParseIntoUpperCaseNames)
 {
     SR::Ref<OrvexEngine::StringDictionary> headers = WWW::ParseHTTPHeaderString(

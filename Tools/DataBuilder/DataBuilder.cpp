@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/TextureRules.h"
 
 using nlohmann::json;
 
@@ -110,6 +111,11 @@ void AppendShortened(std::string& out, const json& value, size_t limit)
 {
     if (out.size() > limit)
         return;
+    if (value.is_binary())
+    {
+        out += "<" + std::to_string(value.get_binary().size()) + " bytes>";
+        return;
+    }
     if (value.is_array() || value.is_object())
     {
         out += value.is_array() ? '[' : '{';
@@ -584,6 +590,36 @@ void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, c
                      value.node->m_Type + ", got " + Shorten(json));
 }
 
+void DataFolderBuilder::ApplyBytes(const std::string& where, Value& value, const json& json)
+{
+    // A file's bytes (a font source) come as binary; a description gives numbers.
+    if (json.is_binary())
+    {
+        const json::binary_t& binary = json.get_binary();
+        value.bytes.assign(binary.begin(), binary.end());
+        return;
+    }
+    const TypeTree& element = *value.node->m_Children[1];
+    const IntegerRange range = RangeOf(element);
+    const std::string expected = "expected an array of integers from " + std::to_string(range.min) + " to " +
+                                 std::to_string(range.max) + " for " + element.m_Type;
+    if (!json.is_array())
+        return Error(where, expected + ", got " + Shorten(json));
+    value.bytes.clear();
+    value.bytes.reserve(json.size());
+    for (const auto& item : json)
+    {
+        const bool inRange =
+            item.is_number_integer() &&
+            (item.is_number_unsigned() ? item.get<uint64_t>() <= range.max
+                                       : item.get<int64_t>() >= range.min &&
+                                             (item.get<int64_t>() < 0 || uint64_t(item.get<int64_t>()) <= range.max));
+        if (!inRange)
+            return Error(where, expected + ", got element " + Shorten(item));
+        value.bytes.push_back(uint8_t(item.get<int64_t>()));
+    }
+}
+
 void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const json& json)
 {
     const TypeTree& node = *value.node;
@@ -658,6 +694,8 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
             value.bytes.push_back(uint8_t(byte.get<int64_t>()));
         }
         return;
+    case ValueKind::kByteArray:
+        return ApplyBytes(where, value, json);
     case ValueKind::kArray:
     {
         const TypeTree& element = *node.m_Children[1];
@@ -694,8 +732,10 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
     case ValueKind::kStruct:
     {
         // vector, map and set wrap their array: the description gives the array itself.
-        if (value.children.size() == 1 && value.children[0].kind == ValueKind::kArray &&
-            (json.is_array() || (json.is_object() && !json.contains(value.children[0].node->m_Name))))
+        if (value.children.size() == 1 &&
+            (value.children[0].kind == ValueKind::kArray || value.children[0].kind == ValueKind::kByteArray) &&
+            (json.is_array() || json.is_binary() ||
+             (json.is_object() && !json.contains(value.children[0].node->m_Name))))
             return ApplyJSON(where, value.children[0], json);
         if (json.is_array())
         {
@@ -787,6 +827,8 @@ void DataFolderBuilder::CheckPlayerRules(const ObjectEntry& object)
             Error(object.where + ", field Fixed Timestep",
                   "must be greater than 0 seconds, got " + std::to_string(seconds));
     }
+    for (const auto& [field, message] : CheckStoredTexture(object.defaults->classID, object.value))
+        Error(object.where + ", field " + field, message);
     for (const Value& field : object.value.children)
         CheckReferences(object, object.where + ", field " + field.node->m_Name, field);
 }

@@ -129,6 +129,7 @@ private:
     void ResolveScriptDefaults(ObjectEntry& object);
     void BuildObject(FileEntry& file, ObjectEntry& object);
     void ApplyJSON(const std::string& where, Value& value, const nlohmann::json& json);
+    void ApplyBytes(const std::string& where, Value& value, const nlohmann::json& json);
     void ApplyReference(const std::string& where, Value& value, const nlohmann::json& json);
     void ResolveReferences(FileEntry& file, const std::string& where, Value& value);
     void CheckPlayerRules(const ObjectEntry& object);

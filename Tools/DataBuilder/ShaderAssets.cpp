@@ -1,8 +1,11 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace DataBuilder
 {
@@ -10,34 +13,126 @@ const char* const kBuiltinResourcesFileName = "library/orvex default resources";
 
 namespace
 {
-// A font file's bytes become the font's "m_FontData".
-void ExpandFontSource(nlohmann::json& object, const std::string& position, const std::filesystem::path& baseFolder,
-                      std::vector<std::string>& errors)
+const char* NonRegularFileKind(mode_t mode)
 {
-    const nlohmann::json& source = object["fontSource"];
-    if (!source.is_string())
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    return "a special file";
+}
+} // namespace
+
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+{
+    // Opening does not wait (a FIFO would wait for a writer); what the file is
+    // is asked of the open file itself.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
     {
-        errors.push_back(position + ": \"fontSource\" must be a file name");
-        return;
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
     }
-    const std::filesystem::path path = baseFolder / source.get<std::string>();
-    std::ifstream input(path, std::ios::binary);
-    std::vector<char> bytes;
-    if (input.is_open())
-        bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
-    if (!input.is_open() || input.bad() || bytes.empty())
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0;
+    if (!ok)
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
     {
-        errors.push_back(position + ": font source " + path.string() + " cannot be read");
-        return;
+        reason = std::string("is ") + NonRegularFileKind(info.st_mode) + ", not a file";
+        ok = false;
     }
-    nlohmann::json data = nlohmann::json::array();
-    data.get_ref<nlohmann::json::array_t&>().reserve(bytes.size());
-    for (char c : bytes)
-        data.push_back(int(static_cast<unsigned char>(c)));
+    else if (uint64_t(info.st_size) > kMaxSourceFileBytes)
+    {
+        reason = "is " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(kMaxSourceFileBytes) +
+                 " a source may have";
+        ok = false;
+    }
+    bytes.clear();
+    if (ok)
+        bytes.reserve(size_t(info.st_size));
+    uint8_t chunk[65536];
+    while (ok)
+    {
+        const ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            reason = std::string("cannot be read: ") + std::strerror(errno);
+            ok = false;
+        }
+        else if (got == 0)
+            break;
+        else if (size_t(got) > kMaxSourceFileBytes - bytes.size())
+        {
+            reason = "grew past the " + std::to_string(kMaxSourceFileBytes) + " bytes a source may have";
+            ok = false;
+        }
+        else
+            bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    close(fd);
+    if (ok && bytes.empty())
+    {
+        reason = "is empty";
+        ok = false;
+    }
+    return ok;
+}
+
+namespace
+{
+// The fields object a source's content goes into, made when missing; null
+// (with the error) when the object's "fields" is something else.
+nlohmann::json* SourceFields(nlohmann::json& object, const std::string& position, std::vector<std::string>& errors)
+{
     if (!object.contains("fields"))
         object["fields"] = nlohmann::json::object();
-    object["fields"]["m_FontData"] = std::move(data);
-    object.erase("fontSource");
+    nlohmann::json& fields = object["fields"];
+    if (fields.is_object())
+        return &fields;
+    errors.push_back(position + ": \"fields\" must be a JSON object");
+    return nullptr;
+}
+
+// The path a source key names, relative to the description's folder; empty
+// (with the error) when the key is not a string.
+std::filesystem::path SourcePath(const nlohmann::json& object, const char* key, const std::string& position,
+                                 const std::filesystem::path& baseFolder, std::vector<std::string>& errors)
+{
+    const nlohmann::json& source = object[key];
+    if (source.is_string() && !source.get<std::string>().empty())
+        return baseFolder / source.get<std::string>();
+    errors.push_back(position + ": \"" + key + "\" must be a file name");
+    return std::filesystem::path();
+}
+
+// The source file a key of the object names becomes a field of it (made by
+// `content` from the file's bytes), and the key goes.
+template <class Content>
+void ExpandSource(nlohmann::json& object, const char* key, const char* field, const std::string& position,
+                  const std::filesystem::path& baseFolder, std::vector<std::string>& errors, Content content)
+{
+    const std::filesystem::path path = SourcePath(object, key, position, baseFolder, errors);
+    if (path.empty())
+        return;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadSourceFile(path.string(), bytes, reason))
+    {
+        // "fontSource" -> "font source ..."
+        const std::string kind(key, std::strlen(key) - std::strlen("Source"));
+        errors.push_back(position + ": " + kind + " source " + path.string() + " " + reason);
+        return;
+    }
+    if (nlohmann::json* fields = SourceFields(object, position, errors))
+    {
+        (*fields)[field] = content(std::move(bytes));
+        object.erase(key);
+    }
 }
 
 void ExpandObjects(nlohmann::json& objects, const std::string& where, const std::filesystem::path& baseFolder,
@@ -48,30 +143,18 @@ void ExpandObjects(nlohmann::json& objects, const std::string& where, const std:
     for (size_t i = 0; i < objects.size(); ++i)
     {
         nlohmann::json& object = objects[i];
-        if (object.is_object() && object.contains("fontSource"))
-            ExpandFontSource(object, where + " object " + std::to_string(i), baseFolder, errors);
-        if (!object.is_object() || !object.contains("shaderSource"))
+        if (!object.is_object())
             continue;
         const std::string position = where + " object " + std::to_string(i);
-        const nlohmann::json& source = object["shaderSource"];
-        if (!source.is_string())
-        {
-            errors.push_back(position + ": \"shaderSource\" must be a file name");
-            continue;
-        }
-        const std::filesystem::path path = baseFolder / source.get<std::string>();
-        std::ifstream input(path, std::ios::binary);
-        std::ostringstream text;
-        text << input.rdbuf();
-        if (!input)
-        {
-            errors.push_back(position + ": shader source " + path.string() + " cannot be read");
-            continue;
-        }
-        if (!object.contains("fields"))
-            object["fields"] = nlohmann::json::object();
-        object["fields"]["m_Script"] = text.str();
-        object.erase("shaderSource");
+        // A font file's bytes stay bytes, not one JSON number each; a shader
+        // file is its text.
+        if (object.contains("fontSource"))
+            ExpandSource(object, "fontSource", "m_FontData", position, baseFolder, errors,
+                         [](std::vector<uint8_t>&& bytes) { return nlohmann::json::binary(std::move(bytes)); });
+        if (object.contains("shaderSource"))
+            ExpandSource(object, "shaderSource", "m_Script", position, baseFolder, errors,
+                         [](std::vector<uint8_t>&& bytes)
+                         { return nlohmann::json(std::string(bytes.begin(), bytes.end())); });
     }
 }
 } // namespace

@@ -13,6 +13,7 @@
 // Materials are ordinary objects of class "Material" whose "m_Shader" names
 // a shader object.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,10 +25,18 @@ namespace DataBuilder
 // The built-in resource file's name inside a data folder.
 extern const char* const kBuiltinResourcesFileName;
 
+// What a source file may hold.
+constexpr uint64_t kMaxSourceFileBytes = uint64_t(128) << 20;
+
+// The whole of a source file: a regular file, not empty, of at most
+// kMaxSourceFileBytes. False with the reason ("is a directory, not a file",
+// "is empty", ...), which follows the path in a message.
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
+
 // Replaces every "shaderSource" of the description's objects by the file's
-// text in "fields.m_Script", and every "fontSource" by the file's bytes in
-// "fields.m_FontData". False (with every problem in `errors`) when a source
-// cannot be read or is not a string.
+// text in "fields.m_Script", and every "fontSource" by the file's bytes (a
+// JSON binary value) in "fields.m_FontData". False (with every problem in
+// `errors`) when a source cannot be read or is not a string.
 bool ExpandShaderSources(nlohmann::json& description, const std::filesystem::path& baseFolder,
                          std::vector<std::string>& errors);
 } // namespace DataBuilder

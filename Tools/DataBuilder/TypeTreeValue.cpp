@@ -53,12 +53,15 @@ public:
                 return false;
             break;
         case ValueKind::kTypeless:
+        case ValueKind::kByteArray:
         {
             int32_t count = 0;
             if (!ReadCount(count, 1, node))
                 return false;
             out.bytes.assign(m_Data + m_Position, m_Data + m_Position + count);
             m_Position += size_t(count);
+            if (out.kind == ValueKind::kByteArray)
+                break;
             // The stream pads typeless data only when it holds bytes.
             if (count > 0 && HasAlign(node))
                 Align();
@@ -158,10 +161,13 @@ public:
             Write(&value.reference.pathID, 4);
             break;
         case ValueKind::kTypeless:
+        case ValueKind::kByteArray:
         {
             const int32_t count = int32_t(value.bytes.size());
             Write(&count, 4);
             Write(value.bytes.data(), value.bytes.size());
+            if (value.kind == ValueKind::kByteArray)
+                break;
             if (count > 0 && HasAlign(node))
                 Align();
             return;
@@ -200,12 +206,23 @@ private:
 };
 } // namespace
 
+namespace
+{
+// An element stored as one byte with nothing after it: an array of such is
+// held as its bytes (a font file's are millions).
+bool IsPlainByte(const TypeTree& element)
+{
+    return element.m_Children.empty() && element.m_ByteSize == 1 && !HasAlign(element) &&
+           (element.m_Type == "char" || element.m_Type == "UInt8" || element.m_Type == "SInt8");
+}
+} // namespace
+
 ValueKind KindOfNode(const TypeTree& node)
 {
     if (node.m_Type == "TypelessData" && node.m_IsArray)
         return ValueKind::kTypeless;
     if (node.m_IsArray && node.m_Children.size() == 2)
-        return ValueKind::kArray;
+        return IsPlainByte(*node.m_Children[1]) ? ValueKind::kByteArray : ValueKind::kArray;
     if (node.m_Type == "string" && node.m_Children.size() == 1 && node.m_Children[0]->m_IsArray)
         return ValueKind::kString;
     if (node.m_Type.rfind("PPtr<", 0) == 0 && node.m_Children.size() == 2)

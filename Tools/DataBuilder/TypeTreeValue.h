@@ -20,6 +20,7 @@ enum class ValueKind
     kString,    // "string": text
     kReference, // "PPtr<...>": a file reference
     kArray,     // a node with the array flag: elements shaped by its "data" child
+    kByteArray, // an array of one-byte integers ("char", "UInt8", "SInt8"): its elements as bytes
     kTypeless,  // "TypelessData": raw bytes
     kStruct,    // anything else: children in type-tree order
 };
@@ -42,7 +43,7 @@ struct Value
     uint64_t scalarBits = 0;
     std::string text;
     ReferenceValue reference;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // typeless data, byte arrays
     std::vector<Value> children; // struct fields or array elements
 
     // The child of a struct by field name, or null.

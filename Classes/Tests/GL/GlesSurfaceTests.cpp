@@ -199,8 +199,9 @@ TEST(GlesDisplaySurface, SixteenBitDepthHasNoStencil)
 }
 
 // OpenGL ES 2.0 on Mesa has no multisampled resolve and no blit: the sample
-// count is 0 and frames are drawn at the screen's size.
-TEST(GLES2GlesDisplaySurface, NoMultisamplingAndScreenSizedRendering)
+// count is 0, and a rendering size below the screen's still gets its target,
+// which the engine's copy brings to the screen.
+TEST(GLES2GlesDisplaySurface, NoMultisamplingAndALowerResolutionStillGetsItsTarget)
 {
     SurfaceFixture f(2);
     ASSERT_NE(nullptr, f.host);
@@ -209,8 +210,11 @@ TEST(GLES2GlesDisplaySurface, NoMultisamplingAndScreenSizedRendering)
     OrvexDisplaySurfaceGLES& s = f.Make(64, 32, 4, 32, 16);
     EXPECT_EQ(0, s.msaaSamples);
     EXPECT_EQ(0u, s.msaaFramebuffer);
-    EXPECT_EQ(0u, s.targetColorRT);
-    EXPECT_EQ(64u, s.targetWidth);
+    EXPECT_NE(0u, s.targetColorRT) << "the lower resolution was dropped for the screen's";
+    EXPECT_EQ(32u, s.targetWidth);
+    EXPECT_EQ(16u, s.targetHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.targetFramebuffer);
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
     glBindFramebuffer(GL_FRAMEBUFFER, s.systemFramebuffer);
     EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
     f.display->Present();

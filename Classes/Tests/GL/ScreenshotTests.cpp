@@ -29,11 +29,11 @@ std::unique_ptr<GLESHost> MakeHost()
     return std::move(result.host);
 }
 
-void FillRect(int x, int y, int width, int height, float r, float g, float b)
+void FillRect(int x, int y, int width, int height, float r, float g, float b, float a = 1.0f)
 {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
-    glClearColor(r, g, b, 1.0f);
+    glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -47,21 +47,33 @@ Image DecodeFile(const std::string& path)
     EXPECT_TRUE(LoadPNGIntoTexture(target, bytes.data(), bytes.size())) << path;
     return image;
 }
+
+// The colour type byte of a PNG file's header (2: RGB, 6: RGBA).
+int PNGColorType(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> head(26);
+    in.read(head.data(), std::streamsize(head.size()));
+    return in ? int(uint8_t(head[25])) : -1;
+}
 } // namespace
 
 // The frame's top left corner is the picture's top left corner: the lower
 // half is blue, the upper half red, with a green corner at the upper left.
+// The lower half was drawn half transparent: the picture is opaque all the
+// same, as the window shows it.
 TEST(ShellScreenshot, WritesTheFrameTheRightWayUp)
 {
     std::unique_ptr<GLESHost> host = MakeHost();
     ASSERT_NE(nullptr, host);
-    FillRect(0, 0, kWidth, kHeight / 2, 0, 0, 1);
+    FillRect(0, 0, kWidth, kHeight / 2, 0, 0, 1, 0.75f);
     FillRect(0, kHeight / 2, kWidth, kHeight / 2, 1, 0, 0);
     FillRect(0, kHeight - 2, 3, 2, 0, 1, 0);
     TestSupport::TempFolder folder;
     const std::string path = folder.Join("frame.png");
     std::string error;
     ASSERT_TRUE(WriteMainFramebufferPNG(*host, path, error)) << error;
+    EXPECT_EQ(2, PNGColorType(path)) << "the picture is not opaque RGB";
 
     Image image = DecodeFile(path);
     ASSERT_EQ(kWidth, image.GetWidth());
@@ -135,5 +147,5 @@ TEST(ShellScreenshot, UnwritablePathIsAnError)
     TestSupport::TempFolder folder;
     std::string error;
     EXPECT_FALSE(WriteMainFramebufferPNG(*host, folder.Join("missing/frame.png"), error));
-    EXPECT_NE(std::string::npos, error.find("could not be written")) << error;
+    EXPECT_NE(std::string::npos, error.find("No such file or directory")) << "the reason is not named: " << error;
 }

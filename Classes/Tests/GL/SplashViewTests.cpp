@@ -10,6 +10,7 @@
 
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/OrvexAppController.h"
+#include "Classes/ShellEnvironment.h"
 #include "Classes/Tests/MockEngine.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashView.h"
@@ -328,7 +329,12 @@ namespace
 class SplashControllerTest : public ::testing::Test
 {
 protected:
-    SplashControllerTest() { MockEngine::Reset(); }
+    SplashControllerTest()
+    {
+        MockEngine::Reset();
+        // The launch pictures of a 7.0 or later system.
+        SetOSVersionFlags("8.2");
+    }
     ~SplashControllerTest() override { KeyboardDelegate::Release(); }
 
     void WritePicture(const std::string& name)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
+#include "Content/Demo/Scripts/DemoLog.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -24,11 +24,6 @@ using ScriptRuntime::String;
 
 namespace
 {
-void Log(const std::string& text)
-{
-    OrvexEngine::Debug::Log(String::FromUtf8(text));
-}
-
 std::string Format(const char* format, double value)
 {
     char buffer[64];

@@ -62,8 +62,28 @@ void ConfigureTransfer(CURL* easy, const URLCredentials& address, const HTTPTran
     }
 }
 
-std::string DescribeCurlError(CURLcode code, const char* detail)
+std::string DescribeBodyTooLarge(uint64_t limit)
 {
+    return "The response is larger than the " + std::to_string(limit) + " bytes a request may hold in memory.";
+}
+
+namespace
+{
+// A server answered: curl knows the address it connected to.
+bool ReachedServer(CURL* easy)
+{
+    char* address = nullptr;
+    return easy != nullptr && curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK &&
+           address != nullptr && address[0] != '\0';
+}
+} // namespace
+
+std::string DescribeCurlError(CURLcode code, const char* detail, CURL* easy)
+{
+    // Bytes that are no HTTP response (curl takes them for HTTP/0.9, which it
+    // does not accept) fail as an unsupported protocol too.
+    if ((code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY) && ReachedServer(easy))
+        return "The server's reply is not HTTP.";
     switch (code)
     {
     case CURLE_OPERATION_TIMEDOUT:

@@ -24,8 +24,13 @@ void EnsureCurlInitialized();
 void ConfigureTransfer(CURL* easy, const URLCredentials& address, const HTTPTransferSettings& settings,
                        char* errorBuffer);
 
-// The text the platform gives for a failed transfer.
-std::string DescribeCurlError(CURLcode code, const char* detail);
+// The failure text of a response that said it was, or turned out, larger than
+// an engine web request may hold.
+std::string DescribeBodyTooLarge(uint64_t limit);
+
+// The text the platform gives for a failed transfer. With the transfer's
+// handle, a reply that is not HTTP is told from an address curl cannot use.
+std::string DescribeCurlError(CURLcode code, const char* detail, CURL* easy = nullptr);
 
 // "http" and "https", in any case.
 bool IsHTTPScheme(const char* scheme);

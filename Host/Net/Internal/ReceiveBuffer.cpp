@@ -66,7 +66,7 @@ bool ReceiveBuffer::Append(const uint8_t* bytes, size_t length)
 {
     if (length == 0)
         return true;
-    if (m_Size + length > m_Capacity && !Reserve(std::max(m_Size + length, m_Capacity * 2)))
+    if (m_Size + length > m_Capacity && !Reserve(std::max(m_Size + length, std::min(m_Capacity * 2, m_Ceiling))))
         return false;
     std::memcpy(m_Data + m_Size, bytes, length);
     m_Size += length;

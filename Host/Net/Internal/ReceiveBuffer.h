@@ -20,7 +20,9 @@ public:
 
     // False when the memory could not be had; the buffer is unchanged then.
     bool Reserve(size_t capacity);
+    // Grows by doubling, but never past the ceiling (unless the bytes need it).
     bool Append(const uint8_t* bytes, size_t length);
+    void SetGrowthCeiling(size_t ceiling) { m_Ceiling = ceiling; }
     void Clear() { m_Size = 0; }
 
     const uint8_t* Data() const { return m_Size == 0 ? nullptr : m_Data; }
@@ -32,6 +34,7 @@ private:
     uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
     size_t m_Capacity = 0;
+    size_t m_Ceiling = SIZE_MAX;
     bool m_Mapped = false;
 };
 } // namespace NetInternal

@@ -59,3 +59,39 @@ TEST(HTTPFetchTests, BodyArrivesInOrderAndRefusalsAndSilenceFail)
     EXPECT_EQ(error, "The request timed out.");
     SetHTTPTransferSettings(saved);
 }
+
+// A download handed on piece by piece holds nothing: the limit of what a
+// request may hold in memory does not apply to it.
+TEST(HTTPFetchTests, StreamingIsNotBoundByTheRequestMemoryLimit)
+{
+    Server server;
+    const std::string body(4 << 20, 'b');
+    server.Route("/large", [&](const Request&) { return Response::Text(200, "OK", body); });
+    const HTTPTransferSettings saved = GetHTTPTransferSettings();
+    HTTPTransferSettings small = saved;
+    small.maxBodyBytesInMemory = 1 << 20;
+    SetHTTPTransferSettings(small);
+    size_t received = 0;
+    std::string error;
+    EXPECT_TRUE(HTTPFetch(
+        server.URL("/large"),
+        [&](const uint8_t*, size_t length)
+        {
+            received += length;
+            return true;
+        },
+        error))
+        << error;
+    EXPECT_EQ(received, body.size());
+    SetHTTPTransferSettings(saved);
+}
+
+TEST(HTTPFetchTests, AReplyThatIsNotHTTPIsReportedAsSuch)
+{
+    Server server;
+    server.Route("/ssh", [](const Request&) { return Response::Raw("SSH-2.0-OpenSSH_9.2p1\r\n"); });
+    std::string error;
+    EXPECT_FALSE(HTTPFetch(
+        server.URL("/ssh"), [](const uint8_t*, size_t) { return true; }, error));
+    EXPECT_EQ(error, "The server's reply is not HTTP.");
+}

@@ -48,6 +48,7 @@ struct OutPiece
     size_t offset = 0;
     size_t end = 0;
     std::shared_ptr<Gate> gate;
+    bool repeat = false; // sent again from the start once it is out
 };
 } // namespace
 
@@ -92,6 +93,13 @@ Response Response::Text(int status, const std::string& reason, const std::string
     response.reason = reason;
     response.headers.emplace_back("Content-Type", contentType);
     response.body = std::make_shared<const std::string>(body);
+    return response;
+}
+
+Response Response::Raw(const std::string& bytes)
+{
+    Response response;
+    response.raw = std::make_shared<const std::string>(bytes);
     return response;
 }
 
@@ -316,6 +324,13 @@ void Server::QueueResponse(Connection& connection, const Request& request, const
         return;
     }
     connection.responding = true;
+    if (response.raw != nullptr)
+    {
+        connection.closeAfter = true;
+        if (!response.raw->empty())
+            connection.output.push_back({response.raw, 0, response.raw->size(), nullptr});
+        return;
+    }
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
     for (const auto& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
@@ -348,6 +363,18 @@ void Server::QueueResponse(Connection& connection, const Request& request, const
     pushText(head);
     if (headOnly)
         return;
+    if (response.endless && !body.empty())
+    {
+        std::shared_ptr<const std::string> piece = response.body;
+        if (response.length == BodyLength::Chunked)
+        {
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+            piece = std::make_shared<const std::string>(size + body + "\r\n");
+        }
+        connection.output.push_back({piece, 0, piece->size(), nullptr, true});
+        return;
+    }
     const size_t hold = response.gate != nullptr ? std::min(response.holdAfter, body.size()) : body.size();
     auto pushBody = [&](size_t from, size_t to)
     {
@@ -392,6 +419,12 @@ bool Server::Write(Connection& connection)
         if (sent < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK;
         piece.offset += size_t(sent);
+        if (piece.offset == piece.end && piece.repeat)
+        {
+            // Back to the poll loop after each round, so a stop is seen.
+            piece.offset = 0;
+            return true;
+        }
         if (piece.offset == piece.end)
             connection.output.pop_front();
     }

@@ -67,10 +67,17 @@ struct Response
     std::shared_ptr<Gate> gate;
     // Nothing is ever sent; the connection stays open.
     bool silent = false;
+    // The body goes out again and again and the response never ends (with
+    // UntilClose or Chunked).
+    bool endless = false;
+    // Sent as it stands instead of a status line, headers and body; the
+    // connection closes after it.
+    std::shared_ptr<const std::string> raw;
 
     static Response Text(int status, const std::string& reason, const std::string& body,
                          const std::string& contentType = "text/plain");
     static Response Redirect(int status, const std::string& location);
+    static Response Raw(const std::string& bytes);
 };
 
 typedef std::function<Response(const Request&)> Handler;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,26 @@ struct ScopedSettings
     }
     ~ScopedSettings() { SetHTTPTransferSettings(saved); }
 };
+
+// The process's resident memory (kB of /proc/self/status): now, and its peak
+// since the peak was last reset to the current value.
+long ResidentKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::string(field).size());
+    return -1;
+}
+
+bool ResetPeakResidentMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
 
 std::string Noise(size_t length)
 {
@@ -450,4 +471,71 @@ TEST(WWWConnectionTests, ManyRequestsInFlightAllComplete)
         20000));
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(transfers[size_t(i)]->Body(), std::to_string(i)) << "answers mixed up";
+}
+
+// A body without end (or one that declares more) fails once it passes what a
+// request may hold, saying so, and the memory taken stays near that limit.
+TEST(WWWConnectionTests, ABodyPastTheMemoryLimitFailsAndHoldsNoMore)
+{
+    const uint64_t kLimit = uint64_t(64) << 20;
+    const HTTPTransferSettings saved = GetHTTPTransferSettings();
+    HTTPTransferSettings settings = saved;
+    settings.maxBodyBytesInMemory = kLimit;
+    SetHTTPTransferSettings(settings);
+
+    Server server;
+    const auto chunk = std::make_shared<const std::string>(Noise(1 << 20));
+    server.Route("/endless",
+                 [&](const Request& request)
+                 {
+                     Response response;
+                     response.body = chunk;
+                     response.endless = true;
+                     response.length = request.Query() == "chunked" ? BodyLength::Chunked : BodyLength::UntilClose;
+                     return response;
+                 });
+    server.Route("/claims",
+                 [](const Request&)
+                 {
+                     Response response = Response::Text(200, "OK", "short");
+                     response.length = BodyLength::UntilClose;
+                     response.headers.emplace_back("Content-Length", "10000000000");
+                     return response;
+                 });
+    for (const char* path : {"/endless", "/endless?chunked", "/claims"})
+    {
+        ASSERT_TRUE(ResetPeakResidentMemory());
+        const long before = ResidentKilobytes("VmRSS:");
+        {
+            Transfer transfer;
+            transfer.Get(server.URL(path));
+            ASSERT_TRUE(PumpUntil([&] { return transfer.client.done; }, 20000)) << path << " never ended";
+            EXPECT_EQ(transfer.client.calls.back(), "fail") << path;
+            EXPECT_EQ(transfer.client.error,
+                      "The response is larger than the 67108864 bytes a request may hold in memory.")
+                << path;
+        }
+        const long peak = ResidentKilobytes("VmHWM:");
+        const long kMarginKilobytes = 16 << 10;
+        EXPECT_LT(peak - before, long(kLimit >> 10) + kMarginKilobytes) << path << ": memory grew past the limit";
+    }
+    SetHTTPTransferSettings(saved);
+}
+
+// Bytes that are no HTTP response are reported as such, not as an address
+// the transfer cannot use.
+TEST(WWWConnectionTests, AReplyThatIsNotHTTPIsReportedAsSuch)
+{
+    Server server;
+    server.Route("/ssh", [](const Request&) { return Response::Raw("SSH-2.0-OpenSSH_9.2p1\r\n"); });
+    Transfer transfer;
+    transfer.Get(server.URL("/ssh"));
+    ASSERT_TRUE(PumpUntil([&] { return transfer.client.done; }));
+    EXPECT_EQ(transfer.client.calls.back(), "fail");
+    EXPECT_EQ(transfer.client.error, "The server's reply is not HTTP.");
+
+    Transfer unusable;
+    unusable.Get("gopher://127.0.0.1/");
+    ASSERT_TRUE(PumpUntil([&] { return unusable.client.done; }));
+    EXPECT_EQ(unusable.client.error, "unsupported URL");
 }

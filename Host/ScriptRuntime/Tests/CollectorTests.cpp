@@ -258,4 +258,23 @@ TEST_F(CollectorTest, CollectionWhileOtherThreadsMutateKeepsTheirObjects)
     Collect();
     EXPECT_EQ(Created(), 0);
 }
+// A static reference lets go of its objects after the thread's own
+// thread-local state is gone, when the process exits: they are freed all the
+// same, and nothing freed is touched.
+TEST(CollectorExitTest, StaticReferencesReleasedAtExitFreeTheirObjects)
+{
+    EXPECT_EXIT(
+        {
+            static Ref<Node> held = Node::Make(1);
+            held->next = Node::Make(2);
+            held->next->next = Node::Make(3);
+            {
+                // A chain released now: the thread's release queue holds storage from here on.
+                Ref<Node> chain = Node::Make(4);
+                chain->next = Node::Make(5);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 } // namespace RuntimeTests

@@ -261,8 +261,9 @@ protected:
         GLES2CameraTest::SetUp();
         UpdatePrePassSupport(GetGraphicsCaps());
         InitTemporaryRenderTextures();
-        for (const char* file : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader",
-                                 "Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader"})
+        for (const char* file :
+             {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader", "Internal-PrePassLighting.shader",
+              "Internal-PrePassCollectShadows.shader", "Internal-CombineDepthNormals.shader"})
         {
             const std::string text = ReadBuiltin(file);
             ASSERT_FALSE(text.empty()) << file;
@@ -343,6 +344,23 @@ protected:
         return camera;
     }
 
+    // A wall facing the camera 10 units away, drawn by the forward loop after
+    // the pre-pass, shows in the depth-and-normals texture.
+    void ExpectALeftOverWallInTheDepthNormals()
+    {
+        QuadMesh().RecalculateNormals();
+        Camera& camera = NewSceneCamera();
+        camera.SetDepthTextureMode(2);
+        NewFlatQuad(Vector3f(0, 0, 0), 6.0f, NewMaterial(NewShader(kTaggedOpaqueShader), ColorRGBAf(1, 0, 0, 1)),
+                    "wall");
+        NewShowQuad(ShowShader("Test/ShowDepthNormals", "_CameraDepthNormalsTexture", "t"));
+
+        const std::vector<RGB> got = Render(camera, kRenderPathPrePass, {{64, 64}, {5, 120}});
+        // Depth 10 of 40 in 8-bit parts: 0.25 - 0.75 / 255.
+        EXPECT_RGB_NEAR((RGB{128, 128, 63}), got[0], "the left-over wall");
+        EXPECT_RGB_NEAR((RGB{128, 128, 255}), got[1], "where nothing was drawn");
+    }
+
     Light& NewDirectionalLight(float intensity)
     {
         GameObject& go = NewGameObject("light");
@@ -419,6 +437,14 @@ TEST_F(GLES2CameraDepthTextures, LeftOverObjectsReachThePrePassDepthTexture)
     camera.SetDepthTextureMode(0);
     const std::vector<RGB> without = Render(camera, kRenderPathPrePass, kDepthPixels);
     EXPECT_RGB_NEAR((RGB{255, 255, 255}), without[0], "the wall's depth was drawn unasked");
+}
+
+// The forward loop draws the pre-pass path's left-over objects after the
+// pre-pass; a camera asking for depth and normals still gets theirs.
+TEST_F(GLES2CameraDepthTextures, LeftOverObjectsReachThePrePassDepthNormalsTexture)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
+    ExpectALeftOverWallInTheDepthNormals();
 }
 
 // The pool destroys the depth textures it lent the frame once it lets them go;
@@ -539,6 +565,11 @@ TEST_F(GLES3CameraDepthTextures, LeftOverObjectsReachThePrePassDepthTexture)
     camera.SetDepthTextureMode(1);
     BuildDepthScene();
     ExpectSceneDepths(Render(camera, kRenderPathPrePass, kDepthPixels));
+}
+
+TEST_F(GLES3CameraDepthTextures, LeftOverObjectsReachThePrePassDepthNormalsTexture)
+{
+    ExpectALeftOverWallInTheDepthNormals();
 }
 
 TEST_F(GLES3CameraDepthTextures, DepthNormalsTextureHoldsTheViewNormalAndLinearDepth)

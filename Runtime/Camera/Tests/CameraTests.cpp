@@ -142,6 +142,46 @@ TEST_F(CameraViewTest, ExplicitMatricesAndTheirNearAndFar)
     EXPECT_NE(camera.GetProjectionMatrix().Get(1, 1), projection.Get(1, 1));
 }
 
+TEST_F(CameraViewTest, ProjectionWithAnotherNearKeepsTheLastNonObliqueProjection)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, 0));
+    camera.SetFar(100.0f);
+    camera.SetAspect(2.0f);
+    const auto expectMatrix = [](const Matrix4x4f& got, const Matrix4x4f& want, const char* what)
+    {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(got.GetPtr()[i], want.GetPtr()[i], 1e-4f) << what << ", element " << i;
+    };
+    // Implicit: the camera's own perspective with the new near plane.
+    Matrix4x4f got;
+    Matrix4x4f want;
+    camera.CalculateProjectionMatrixWithNear(got, 5.0f);
+    want.SetPerspective(60.0f, 2.0f, 5.0f, 100.0f);
+    expectMatrix(got, want, "implicit projection");
+
+    // An off-centre frustum: the same slopes and centre at the new near plane.
+    Matrix4x4f offCentre;
+    offCentre.SetFrustum(-1.0f, 3.0f, 2.0f, -1.0f, 1.0f, 40.0f);
+    camera.SetProjectionMatrix(offCentre);
+    camera.CalculateProjectionMatrixWithNear(got, 2.0f);
+    want.SetFrustum(-2.0f, 6.0f, 4.0f, -2.0f, 2.0f, 100.0f);
+    expectMatrix(got, want, "after a non-oblique projection");
+
+    // An oblique near plane (third row no longer starting with zeros) leaves
+    // the stored one in place.
+    Matrix4x4f oblique = offCentre;
+    oblique.Get(2, 0) = 0.25f;
+    oblique.Get(2, 1) = -0.5f;
+    camera.SetProjectionMatrix(oblique);
+    camera.CalculateProjectionMatrixWithNear(got, 2.0f);
+    expectMatrix(got, want, "after an oblique projection");
+
+    camera.ResetProjectionMatrix();
+    camera.CalculateProjectionMatrixWithNear(got, 5.0f);
+    want.SetPerspective(60.0f, 2.0f, 5.0f, 100.0f);
+    expectMatrix(got, want, "after the reset");
+}
+
 TEST_F(CameraViewTest, ConsistencyClampsPathNearAndFar)
 {
     Camera& camera = NewCamera(Vector3f(0, 0, 0));

@@ -22,21 +22,6 @@ protected:
         SetGameManager(kLightmapSettings, nullptr);
         GLES2CameraTest::TearDown();
     }
-
-    Texture2D& FlatTexture(const ColorRGBAf& color)
-    {
-        Object* object = Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        Track(*object);
-        Texture2D& texture = static_cast<Texture2D&>(*object);
-        EXPECT_TRUE(texture.InitTexture(2, 2, kTexFormatARGB32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                texture.SetPixel(0, x, y, color);
-        texture.Apply(false, false);
-        return texture;
-    }
 };
 
 TEST_F(GLES2ForwardLightmaps, EachDrawShowsItsRendererLightmap)
@@ -45,8 +30,8 @@ TEST_F(GLES2ForwardLightmaps, EachDrawShowsItsRendererLightmap)
         Object::CreateObjectOfClass(ClassID(LightmapSettings), 0, kMemBaseObject, kCreateObjectDefault));
     Track(*lightmaps);
     LightmapSettings::LightmapArray sets(2);
-    sets[0].m_Lightmap = &FlatTexture(ColorRGBAf(1, 0, 0, 1));
-    sets[1].m_Lightmap = &FlatTexture(ColorRGBAf(0, 0, 1, 1));
+    sets[0].m_Lightmap = &NewFlatTexture(ColorRGBAf(1, 0, 0, 1));
+    sets[1].m_Lightmap = &NewFlatTexture(ColorRGBAf(0, 0, 1, 1));
     lightmaps->SetLightmaps(sets);
     SetGameManager(kLightmapSettings, lightmaps);
 

@@ -263,6 +263,33 @@ TEST_F(GLES2ForwardShadows, ScreenSpaceShadowMatchesTheShadowMapResult)
     }
 }
 
+// The light's shadow bias pushes its casters away from it in the map: the
+// caster 2 units before the wall (2.83 along the light) shadows it with a
+// small bias and not with one past that distance.
+TEST_F(GLES2ForwardShadows, ACasterWithinItsLightsShadowBiasOfTheWallCastsNoShadow)
+{
+    BuildScene(0.0f);
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 4));
+    sun.SetShadows(kShadowHard);
+    const bool screenSpace = GetGraphicsCaps().supportsScreenSpaceShadows;
+    GetGraphicsCaps().supportsScreenSpaceShadows = false;
+    const int full = int(std::lround(255.0f * std::cos(kPI / 4)));
+    const int dark = int(std::lround(255.0f * std::cos(kPI / 4) * 0.25f));
+    const struct
+    {
+        float bias;
+        int expected;
+    } cases[] = {{0.05f, dark}, {3.0f, full}};
+    for (const auto& c : cases)
+    {
+        sun.SetShadowBias(c.bias);
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR((RGB{c.expected, c.expected, c.expected}), ReadPixel(PixelAt(2.4f, 0), 64),
+                        "the wall behind the caster, shadow bias " << c.bias);
+    }
+    GetGraphicsCaps().supportsScreenSpaceShadows = screenSpace;
+}
+
 // The collection the light pre-pass uses: each pixel's surface rebuilt from
 // the camera's depth texture, so the caster (in the depth texture too) stays
 // lit and only the wall behind it is darkened, by 1 - strength.

@@ -5,11 +5,15 @@
 // from flat-coloured quads, and pixels are read back.
 
 #include "Host/EAGL/GLESHost.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -109,6 +113,36 @@ protected:
         quad.SetMaterialCount(1);
         quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
         return quad;
+    }
+
+    // A 2x2 texture of one colour.
+    Texture2D& NewFlatTexture(const ColorRGBAf& color)
+    {
+        Object* object = Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault);
+        object->Reset();
+        object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        Track(*object);
+        Texture2D& texture = static_cast<Texture2D&>(*object);
+        EXPECT_TRUE(texture.InitTexture(2, 2, kTexFormatARGB32));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture.SetPixel(0, x, y, color);
+        texture.Apply(false, false);
+        return texture;
+    }
+
+    Light& NewLight(int type, const Vector3f& position, const ColorRGBAf& color, float intensity, float range)
+    {
+        GameObject& go = NewGameObject("light");
+        go.GetTransform().SetPosition(position);
+        std::string error;
+        Light& light = *static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+        EXPECT_TRUE(error.empty()) << error;
+        light.SetType(type);
+        light.SetColor(color);
+        light.SetIntensity(intensity);
+        light.SetRange(range);
+        return light;
     }
 
     RGB ReadPixel(int x, int y)

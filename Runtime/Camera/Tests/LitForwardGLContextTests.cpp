@@ -25,19 +25,6 @@ std::string ReadBuiltinShader(const char* name)
 class GLES2LitForward : public GLES2CameraTest
 {
 protected:
-    Light& NewLight(int type, const Vector3f& position, const ColorRGBAf& color, float intensity, float range)
-    {
-        GameObject& go = NewGameObject("light");
-        go.GetTransform().SetPosition(position);
-        std::string error;
-        Light& light = *static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
-        light.SetType(type);
-        light.SetColor(color);
-        light.SetIntensity(intensity);
-        light.SetRange(range);
-        return light;
-    }
-
     void DrawWhiteWall()
     {
         const std::string text = ReadBuiltinShader("Lit-FlatDiffuse.shader");

@@ -1,8 +1,11 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/ProbeInterpolation.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -434,6 +437,54 @@ protected:
         EXPECT_GE(between, 2) << c.what << ": the soft shadow's edge is a step";
     }
 
+    // A white wall lit head on by a sun of intensity 0.25, under the level's
+    // ambient 0.1 and a light probe whose constant term adds 0.25 red: both
+    // paths add the ambient and the probe to the sun's 0.5.
+    void AmbientAndProbeLightReachTheLitShaderOnBothPaths()
+    {
+        RenderSettings* settings = static_cast<RenderSettings*>(
+            Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(*settings);
+        settings->Reset();
+        settings->SetAmbientLight(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+        SetGameManager(kRenderSettings, settings);
+        LightProbeData probes;
+        probes.positions = {{-50, -50, -50}, {50, -50, -50}, {-50, 50, -50}, {-50, -50, 50}};
+        probes.hullRays.assign(4, Vector3f(0, 0, 0));
+        for (int i = 0; i < 4; ++i)
+        {
+            float coefficients[kLightProbeCoefficientCount] = {};
+            // The constant basis function is 1 / (2 sqrt(pi)).
+            coefficients[0] = 0.25f * 2.0f * std::sqrt(float(M_PI));
+            probes.coefficients.insert(probes.coefficients.end(), coefficients,
+                                       coefficients + kLightProbeCoefficientCount);
+        }
+        LightProbeTetrahedron cell;
+        for (int i = 0; i < 4; ++i)
+            cell.indices[i] = i;
+        const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (int i = 0; i < 9; ++i)
+            cell.matrix[i] = matrix[i] / 100.0f;
+        probes.tetrahedra.push_back(cell);
+        LightProbes::SetSceneLightProbes(&probes);
+
+        Camera& camera = SceneCamera();
+        LitQuad(Vector3f(0, 0, 0), 20, ColorRGBAf(1, 1, 1, 1), "wall").SetUseLightProbes(true);
+        Renderer::UpdateQueuedRenderers();
+        LightProbes::UpdateSceneRendererLightProbes();
+        Light& sun = NewSun(0.25f, kShadowNone);
+        sun.GetGameObject().GetTransform().SetRotation(Quaternionf::identity());
+        for (int path : {kRenderPathForward, kRenderPathPrePass})
+        {
+            camera.SetRenderingPath(path);
+            GetRenderManager().RenderCameras();
+            EXPECT_RGB_NEAR((RGB{217, 153, 153}), ReadPixel(64, 64),
+                            (path == kRenderPathForward ? "forward" : "light pre-pass"));
+        }
+        LightProbes::SetSceneLightProbes(nullptr);
+        SetGameManager(kRenderSettings, nullptr);
+    }
+
     Shader* m_Lit = nullptr;
 };
 
@@ -471,5 +522,15 @@ TEST_F(GLES2LitFrames, PrePassFrameMatchesTheForwardFrame)
 TEST_F(GLES3LitFrames, PrePassFrameMatchesTheForwardFrame)
 {
     PrePassFrameMatchesTheForwardFrame();
+}
+
+TEST_F(GLES2LitFrames, AmbientAndProbeLightReachTheLitShaderOnBothPaths)
+{
+    AmbientAndProbeLightReachTheLitShaderOnBothPaths();
+}
+
+TEST_F(GLES3LitFrames, AmbientAndProbeLightReachTheLitShaderOnBothPaths)
+{
+    AmbientAndProbeLightReachTheLitShaderOnBothPaths();
 }
 } // namespace

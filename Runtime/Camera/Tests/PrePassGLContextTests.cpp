@@ -107,19 +107,6 @@ protected:
         GLES2CameraTest::TearDown();
     }
 
-    Light& NewLight(int type, const Vector3f& position, const ColorRGBAf& color, float intensity, float range)
-    {
-        GameObject& go = NewGameObject("light");
-        go.GetTransform().SetPosition(position);
-        std::string error;
-        Light& light = *static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
-        light.SetType(type);
-        light.SetColor(color);
-        light.SetIntensity(intensity);
-        light.SetRange(range);
-        return light;
-    }
-
     // Camera at z = -10 looking down +z; a white wall in the z = 0 plane on
     // the left, a white quad at z = 2 on the right.
     Camera& BuildScene(Shader& shader)

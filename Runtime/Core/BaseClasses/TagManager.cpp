@@ -159,6 +159,14 @@ int TagManager::SortingLayerUserIDFromValue(int value) const
     return int(m_SortingLayers[index].userID);
 }
 
+uint32_t TagManager::SortingLayerUniqueIDFromValue(int value) const
+{
+    const int index = m_DefaultLayerIndex + value;
+    if (index < 0 || index >= int(m_SortingLayers.size()))
+        return 0;
+    return m_SortingLayers[size_t(index)].uniqueID;
+}
+
 int TagManager::SortingLayerValueFromUniqueID(uint32_t uniqueID) const
 {
     if (uniqueID == 0)

@@ -72,6 +72,9 @@ public:
     static void ResetToDefaults();
 
     int SortingLayerUserIDFromValue(int value) const;
+    // 0 when no layer stands at that value.
+    uint32_t SortingLayerUniqueIDFromValue(int value) const;
+    // 0 for id 0 and for an id that names no layer.
     int SortingLayerValueFromUniqueID(uint32_t uniqueID) const;
     const std::vector<SortingLayerEntry>& GetSortingLayers() const { return m_SortingLayers; }
     std::vector<SortingLayerEntry>& GetSortingLayersInternal() { return m_SortingLayers; }

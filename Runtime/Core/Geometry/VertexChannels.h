@@ -61,11 +61,23 @@ struct VertexStreamLayout
     uint32_t stride;
 };
 
+// Where and in which format vertex data holds one channel (formats 0 float,
+// 1 half float, 2 packed colour, 3 signed byte). A dimension of 0 leaves the
+// channel undescribed: its default format at its default-packed offset.
+struct VertexChannelLayout
+{
+    uint8_t stream;
+    uint8_t offset;
+    uint8_t format;
+    uint8_t dimension;
+};
+
 struct VertexDataView
 {
     const uint8_t* data;
     uint32_t vertexCount;
     VertexStreamLayout streams[kMaxVertexStreams];
+    VertexChannelLayout channels[kShaderChannelCount] = {};
 };
 
 // Copies stride x vertex count bytes of the stream, starting at its offset, to

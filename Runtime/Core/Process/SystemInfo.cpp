@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace
 constexpr int kNoProcessorCountOverride = INT_MIN;
 std::atomic<int> gProcessorCountOverride{kNoProcessorCountOverride};
 std::atomic<TimeSourceFunc> gTimeSource{nullptr};
+std::atomic<TimeWaitFunc> gTimeWait{nullptr};
 
 // The folders are set up at start-up on the main thread and read afterwards.
 struct Folders
@@ -89,6 +91,26 @@ double GetTimeSinceStartup()
 void SetTimeSinceStartupSource(TimeSourceFunc source)
 {
     gTimeSource.store(source);
+}
+
+void WaitUntilTimeSinceStartup(double seconds)
+{
+    if (TimeWaitFunc wait = gTimeWait.load())
+    {
+        wait(seconds);
+        return;
+    }
+    // A replaced clock without a way to wait on it might never move.
+    if (gTimeSource.load() != nullptr)
+        return;
+    const double left = seconds - GetTimeSinceStartup();
+    if (left > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+void SetTimeSinceStartupWait(TimeWaitFunc wait)
+{
+    gTimeWait.store(wait);
 }
 
 std::string GetApplicationBundlePath()

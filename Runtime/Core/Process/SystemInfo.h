@@ -16,6 +16,12 @@ double GetTimeSinceStartup();
 // A replacement clock (seconds); null restores the monotonic clock.
 typedef double (*TimeSourceFunc)();
 void SetTimeSinceStartupSource(TimeSourceFunc source);
+// Returns once GetTimeSinceStartup() has reached the time. The monotonic clock
+// sleeps; a replacement clock waits through its wait function (a test or
+// replay clock moves on at once) and, without one, is not waited on at all.
+void WaitUntilTimeSinceStartup(double seconds);
+typedef void (*TimeWaitFunc)(double seconds);
+void SetTimeSinceStartupWait(TimeWaitFunc wait);
 
 // The folder that holds the executable (read once and kept) unless set.
 std::string GetApplicationBundlePath();

@@ -146,3 +146,12 @@ std::string AppendCString(const std::string& text, const char* b)
         result.append(b);
     return result;
 }
+
+std::string ToLower(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lowered;
+}

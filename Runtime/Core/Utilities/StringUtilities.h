@@ -43,5 +43,8 @@ size_t HexStringToBytes(std::string_view text, size_t byteCount, uint8_t* out);
 // 2 x count lowercase digits, high nibble of each byte first.
 std::string BytesToHexString(const void* data, size_t count);
 
+// A copy with 'A'..'Z' lowered; every other byte (UTF-8 included) unchanged.
+std::string ToLower(std::string_view text);
+
 std::string ConcatStrings(std::string_view a, std::string_view b);
 std::string AppendCString(const std::string& text, const char* b);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -13,8 +14,10 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -164,6 +167,64 @@ TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)
     EXPECT_EQ(rendererCopy->GetCachedMesh(), mesh);
     EXPECT_EQ(rendererCopy->GetStaticBatchIndex(), mesh->GetInstanceID());
     EXPECT_EQ(rendererCopy->GetMeshID(), mesh->GetMeshID());
+}
+
+// Per-renderer overrides reach the draw as floats, four-component values and
+// 4x4 matrices only.
+TEST_F(MeshRendererTest, OnlyFloatsVectorsAndMatricesOverrideADraw)
+{
+    ShaderPropertyBlock block;
+    const float values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const struct
+    {
+        int name;
+        int rows, cols;
+        bool applied;
+    } cases[] = {{101, 1, 1, true}, {102, 1, 2, false}, {103, 1, 3, false}, {104, 1, 4, true}, {105, 4, 4, true}};
+    for (const auto& c : cases)
+        block.AddProperty(c.name, c.rows, c.cols, 1, values);
+    SetCustomPropertiesOnDevice(&block);
+    const std::vector<GfxPropertyRecord>& records = m_Device->GetShaderPropertyRecords();
+    for (const auto& c : cases)
+    {
+        const bool found =
+            std::any_of(records.begin(), records.end(), [&](const GfxPropertyRecord& r) { return r.nameID == c.name; });
+        EXPECT_EQ(found, c.applied) << c.rows << "x" << c.cols << " entry";
+    }
+}
+
+TEST_F(MeshRendererTest, SortingLayerIDsAnswerOnlyForLayersThatExist)
+{
+    TagManager* tags = static_cast<TagManager*>(
+        Object::CreateObjectOfClass(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
+    Track(*tags);
+    tags->GetSortingLayersInternal().push_back(SortingLayerEntry{"Back", 1, 300, false});
+    tags->GetSortingLayersInternal().push_back(SortingLayerEntry{"Default", 0, 0, false});
+    tags->GetSortingLayersInternal().push_back(SortingLayerEntry{"Front", 2, 700, false});
+    tags->FinishReadingSortingLayers();
+
+    GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+    MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
+    GameObject& other = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+    MeshRenderer& copy = *other.QueryComponent<MeshRenderer>();
+    const struct
+    {
+        uint32_t stored;
+        uint32_t answered;
+        int16_t layerValue;
+    } cases[] = {{700, 700, 1}, {300, 300, -1}, {0, 0, 0}, {12345, 0, 0}};
+    for (const auto& c : cases)
+    {
+        // Through a file, as a level's renderer arrives.
+        renderer.SetSortingLayerID(c.stored);
+        renderer.SetSortingOrder(-1);
+        std::vector<uint8_t> bytes;
+        WriteObjectToVector(renderer, bytes, kIgnoreObjectLinks);
+        ASSERT_TRUE(ReadObjectFromVector(copy, bytes, kIgnoreObjectLinks));
+        EXPECT_EQ(copy.GetSortingLayerID(), c.answered) << "stored id " << c.stored;
+        copy.UpdateLayeringKey();
+        EXPECT_EQ(uint32_t(copy.GetLayeringKey()), 0xFFFF0000u | uint16_t(c.layerValue)) << "stored id " << c.stored;
+    }
 }
 
 namespace

@@ -13,8 +13,10 @@ std::string gCacheFolder;
 std::string gDriverIdentity;
 
 const uint32_t kMagic = 0x4250584Fu; // "OXPB"
-const uint32_t kLayoutVersion = 1;
+const uint32_t kLayoutVersion = 2;
 
+// Then the texts the binary was made from (driver identity, vertex and
+// fragment text), then the binary.
 struct BinaryHeader
 {
     uint32_t magic;
@@ -22,8 +24,10 @@ struct BinaryHeader
     uint64_t key;
     uint32_t format;
     uint32_t length;
+    uint32_t sourceLength;
+    uint32_t reserved;
 };
-static_assert(sizeof(BinaryHeader) == 24, "the file header is 24 bytes");
+static_assert(sizeof(BinaryHeader) == 32, "the file header is 32 bytes");
 
 uint64_t HashBytes(uint64_t hash, const std::string& text)
 {
@@ -38,12 +42,24 @@ uint64_t HashBytes(uint64_t hash, const std::string& text)
     return hash;
 }
 
+// Names the file only: two variants whose 64-bit hashes meet share a file,
+// and the texts kept in it tell whose binary it holds.
 uint64_t VariantKey(const std::string& vertex, const std::string& fragment)
 {
     uint64_t hash = 0xCBF29CE484222325ull;
     hash = HashBytes(hash, gDriverIdentity);
     hash = HashBytes(hash, vertex);
     return HashBytes(hash, fragment);
+}
+
+std::string VariantSource(const std::string& vertex, const std::string& fragment)
+{
+    std::string source = gDriverIdentity;
+    source.push_back('\0');
+    source += vertex;
+    source.push_back('\0');
+    source += fragment;
+    return source;
 }
 } // namespace
 
@@ -108,12 +124,16 @@ bool LoadCachedProgramBinaryGLES(const GLFunctions& gl, GLuint program, const st
     if (bytes.size() <= sizeof(header))
         return false;
     std::memcpy(&header, bytes.data(), sizeof(header));
+    const std::string source = VariantSource(vertex, fragment);
     if (header.magic != kMagic || header.layoutVersion != kLayoutVersion ||
-        header.key != VariantKey(vertex, fragment) || header.length != bytes.size() - sizeof(header))
+        header.key != VariantKey(vertex, fragment) || header.sourceLength != source.size() ||
+        uint64_t(header.length) + header.sourceLength != bytes.size() - sizeof(header) ||
+        std::memcmp(bytes.data() + sizeof(header), source.data(), source.size()) != 0)
         return false;
     if (!bindAttributes())
         return false;
-    gl.glProgramBinary(program, header.format, bytes.data() + sizeof(header), GLsizei(header.length));
+    gl.glProgramBinary(program, header.format, bytes.data() + sizeof(header) + header.sourceLength,
+                       GLsizei(header.length));
     GLint linked = 0;
     gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     return linked != 0;
@@ -128,15 +148,24 @@ void StoreProgramBinaryGLES(const GLFunctions& gl, GLuint program, const std::st
     gl.glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
     if (length <= 0)
         return;
-    std::vector<uint8_t> bytes(sizeof(BinaryHeader) + size_t(length));
+    const std::string source = VariantSource(vertex, fragment);
+    std::vector<uint8_t> bytes(sizeof(BinaryHeader) + source.size() + size_t(length));
     GLenum format = 0;
     GLsizei written = 0;
-    gl.glGetProgramBinary(program, length, &written, &format, bytes.data() + sizeof(BinaryHeader));
+    uint8_t* binary = bytes.data() + sizeof(BinaryHeader) + source.size();
+    gl.glGetProgramBinary(program, length, &written, &format, binary);
     if (written <= 0 || written > length)
         return;
-    BinaryHeader header = {kMagic, kLayoutVersion, VariantKey(vertex, fragment), uint32_t(format), uint32_t(written)};
+    const BinaryHeader header = {kMagic,
+                                 kLayoutVersion,
+                                 VariantKey(vertex, fragment),
+                                 uint32_t(format),
+                                 uint32_t(written),
+                                 uint32_t(source.size()),
+                                 0};
     std::memcpy(bytes.data(), &header, sizeof(header));
-    bytes.resize(sizeof(header) + size_t(written));
+    std::memcpy(bytes.data() + sizeof(header), source.data(), source.size());
+    bytes.resize(sizeof(header) + source.size() + size_t(written));
     FILE* file = std::fopen(ProgramBinaryCachePath(vertex, fragment).c_str(), "wb");
     if (file == nullptr)
         return;

@@ -3,10 +3,11 @@
 // Linked GLSL programs kept as driver binaries in "/OrvexShaderCache/" under
 // the caches folder, so a later run loads them instead of compiling. A file
 // is named by a hash of the program's texts as compiled and of the renderer
-// and driver version; its header repeats that hash and the binary's length,
-// and is checked on read. A file made from other texts or by another driver
-// is never handed to the driver: that variant is compiled and its file
-// written anew. Every failure only costs the compile.
+// and driver version; it keeps those texts themselves beside the binary, and
+// a read compares them in full. A file made from other texts or by another
+// driver (also one whose hash happens to be the same) is never handed to the
+// driver: that variant is compiled and its file written anew. Every failure
+// only costs the compile.
 
 #include "Runtime/GfxDevice/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

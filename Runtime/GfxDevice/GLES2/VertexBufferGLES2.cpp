@@ -59,6 +59,34 @@ void ChannelFormat(int channel, GLint& components, GLenum& type)
         components = 4;
 }
 
+// The attribute type and size of a described channel. A format no GLES type
+// stands for is reported and read as floats, so the draw still goes on.
+void DescribedChannelFormat(const VertexChannelLayout& layout, GLint& components, GLenum& type)
+{
+    components = layout.dimension;
+    switch (layout.format)
+    {
+    case 0:
+        type = GL_FLOAT;
+        break;
+    case 1:
+        type = GetGraphicsCaps().gles.halfFloatVertexType != 0 ? GLenum(GetGraphicsCaps().gles.halfFloatVertexType)
+                                                               : GLenum(GL_HALF_FLOAT_OES);
+        break;
+    case 2:
+        type = GL_UNSIGNED_BYTE;
+        components = 4;
+        break;
+    case 3:
+        type = GL_BYTE;
+        break;
+    default:
+        ErrorString("Vertex channel has invalid type for GLES");
+        type = GL_FLOAT;
+        break;
+    }
+}
+
 // Sources of interleaved default-layout data with the channels of mask.
 ChannelSourcesGLES2 InterleavedSources(const uint8_t* base, uint32_t mask)
 {
@@ -152,9 +180,10 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const VertexChannelBind
         if (channel < 0 || channel >= kShaderChannelCount || attribute < 0 || attribute >= caps.maxAttributes ||
             !sources.present[channel])
             continue;
-        GLint components = 0;
-        GLenum type = GL_FLOAT;
-        ChannelFormat(channel, components, type);
+        GLint components = sources.components[channel];
+        GLenum type = sources.type[channel];
+        if (components == 0)
+            ChannelFormat(channel, components, type);
         const GLboolean normalized = attribute == 1 || type == GL_BYTE ? GL_TRUE : GL_FALSE;
         gl.glVertexAttribPointer(GLuint(attribute), components, type, attribute == 0 ? GL_FALSE : normalized,
                                  GLsizei(sources.stride[channel]), sources.pointer[channel]);
@@ -220,6 +249,7 @@ void GLES2VBO::UpdateVertexData(const VertexDataView& data)
     const size_t oldSize = m_Vertices.size();
     m_Vertices.assign(length, 0);
     m_VertexCount = data.vertexCount;
+    std::copy(data.channels, data.channels + kShaderChannelCount, m_Channels);
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         m_Streams[s] = layout[s];
@@ -316,9 +346,13 @@ ChannelSourcesGLES2 GLES2VBO::GetChannelSources(bool fromBuffer) const
         {
             if ((stream.channelMask & (1u << c)) == 0)
                 continue;
-            sources.pointer[c] = base + stream.offset + offset;
+            const VertexChannelLayout& described = m_Channels[c];
+            const bool isDescribed = described.dimension != 0 && described.stream == s;
+            sources.pointer[c] = base + stream.offset + (isDescribed ? described.offset : offset);
             sources.stride[c] = stream.stride;
             sources.present[c] = true;
+            if (isDescribed)
+                DescribedChannelFormat(described, sources.components[c], sources.type[c]);
             offset += uint32_t(VertexChannelDefaultSize(c));
         }
     }

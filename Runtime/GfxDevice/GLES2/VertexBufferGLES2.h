@@ -26,6 +26,9 @@ struct ChannelSourcesGLES2
     const uint8_t* pointer[kShaderChannelCount] = {};
     uint32_t stride[kShaderChannelCount] = {};
     bool present[kShaderChannelCount] = {};
+    // 0: the channel's default components and type.
+    GLint components[kShaderChannelCount] = {};
+    GLenum type[kShaderChannelCount] = {};
 };
 
 // Enables and points the attributes the bindings use at the sources; a
@@ -70,6 +73,7 @@ private:
     GfxDeviceGLES20& m_Device;
     std::vector<uint8_t> m_Vertices;
     uint32_t m_VertexCount = 0;
+    VertexChannelLayout m_Channels[kShaderChannelCount] = {};
     std::vector<uint16_t> m_Indices;
     std::vector<uint16_t> m_QuadScratch;
     GLuint m_VertexBuffer = 0;

@@ -28,11 +28,10 @@ protected:
 struct Mesh
 {
     std::vector<float> floats;
-    VertexDataView view;
+    VertexDataView view = {};
     Mesh(std::vector<float> values, uint32_t channelMask)
         : floats(std::move(values))
     {
-        std::memset(&view, 0, sizeof(view));
         view.data = reinterpret_cast<const uint8_t*>(floats.data());
         const uint32_t stride = VertexStrideForChannelMask(channelMask);
         view.vertexCount = uint32_t(floats.size() * sizeof(float) / stride);

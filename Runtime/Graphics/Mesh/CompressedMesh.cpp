@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -224,6 +225,19 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh, std::string& r
     if (compressed.m_Weights.m_NumItems > 0 && !UnpackSkin(compressed, uint32_t(n), skin))
     {
         reason = "its compressed skin weights and bone indices do not fill the vertices";
+        return false;
+    }
+    // One bind pose per bone: the bones are those its names list and its
+    // weights reach. Zero-bit poses cost no bytes of file, so a count past
+    // them would have a few bytes ask for megabytes of matrices.
+    uint64_t bones = mesh.m_BoneNameHashes.size();
+    for (const BoneInfluence& influence : skin)
+        for (int32_t bone : influence.boneIndex)
+            bones = std::max<uint64_t>(bones, uint64_t(std::max(bone, 0)) + 1);
+    const uint64_t bindPoses = compressed.m_BindPoses.m_NumItems / 16;
+    if (bindPoses > bones)
+    {
+        reason = "it claims " + std::to_string(bindPoses) + " bind poses for " + std::to_string(bones) + " bones";
         return false;
     }
 

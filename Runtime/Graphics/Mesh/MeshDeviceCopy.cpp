@@ -25,8 +25,11 @@ VertexDataView VertexBufferData::ToView() const
             if ((streams[s].channelMask & (1u << c)) == 0 || channels[c].stream != s)
                 continue;
             const uint32_t expected = VertexStrideForChannelMask(mask);
-            if (channels[c].offset == expected)
-                mask |= 1u << c;
+            if (channels[c].offset != expected)
+                continue;
+            mask |= 1u << c;
+            view.channels[c] =
+                VertexChannelLayout{channels[c].stream, channels[c].offset, channels[c].format, channels[c].dimension};
         }
         view.streams[s] = VertexStreamLayout{mask, streams[s].offset, streams[s].stride};
     }

@@ -4,7 +4,9 @@
 
 RadixSorter& RadixSorter::Sort(const uint32_t* keys, uint32_t count, bool isSigned)
 {
-    if (count > m_Ranks.size())
+    // Ranks of another count are no order of these keys: a smaller count
+    // would keep indices past its end.
+    if (count != m_Ranks.size())
     {
         m_Ranks.resize(count);
         m_Ranks2.resize(count);

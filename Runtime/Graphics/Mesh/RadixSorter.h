@@ -1,10 +1,11 @@
 #pragma once
 
 // Linear-time ranking of 32-bit keys, least significant byte first. Ranks
-// survive between calls while the count does not grow, so sorting by one key
-// after another refines the order (stable multi-key sort, last key most
-// significant). Byte passes whose keys all share the byte are skipped, and
-// keys already ascending in rank order return at once.
+// survive between calls of the same count, so sorting by one key after
+// another refines the order (stable multi-key sort, last key most
+// significant); a call with another count starts from fresh ranks. Byte
+// passes whose keys all share the byte are skipped, and keys already
+// ascending in rank order return at once.
 
 #include <cstdint>
 #include <vector>

@@ -235,6 +235,9 @@ VertexDataView VertexData::GetView() const
     view.vertexCount = m_VertexCount;
     for (int s = 0; s < kMaxVertexStreams; ++s)
         view.streams[s] = VertexStreamLayout{m_Streams[s].channelMask, m_Streams[s].offset, m_Streams[s].stride};
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        view.channels[c] = VertexChannelLayout{m_Channels[c].stream, m_Channels[c].offset, m_Channels[c].format,
+                                               m_Channels[c].dimension};
     return view;
 }
 

@@ -1,7 +1,9 @@
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/TextureTestFixture.h"
@@ -380,4 +382,57 @@ TEST_F(RenderTextureTest, AwakeMakesStoredSettingsUsable)
         EXPECT_EQ(rt.HasMipMap(), c.expectedMip) << "format " << c.colorFormat;
         EXPECT_EQ(RenderTexture::GetFirstInList(), &rt) << "awake puts the texture at the head of the list";
     }
+}
+
+// Surfaces a file asks for that no device makes are corrected with a message
+// naming the texture; the same values set from code are corrected silently.
+TEST_F(RenderTextureTest, LoadedSurfacesNoDeviceMakesAreCorrectedByName)
+{
+    enum : size_t
+    {
+        kWidth = 4,
+        kAntiAliasing = 12,
+        kDepthFormat = 16,
+    };
+    const struct
+    {
+        size_t offset;
+        int32_t stored;
+        const char* message;
+    } cases[] = {
+        {kWidth, 0, "RenderTexture 'Target': width 0 is below 1; 1 is used"},
+        {kAntiAliasing, 3, "RenderTexture 'Target': anti-aliasing 3 is not 1, 2, 4 or 8; 2 is used"},
+        {kAntiAliasing, 6, "RenderTexture 'Target': anti-aliasing 6 is not 1, 2, 4 or 8; 4 is used"},
+        {kAntiAliasing, 100, "RenderTexture 'Target': anti-aliasing 100 is not 1, 2, 4 or 8; 8 is used"},
+        {kDepthFormat, 7, "RenderTexture 'Target': depth format 7 is not 0, 1 or 2; 2 is used"},
+        {kDepthFormat, -1, "RenderTexture 'Target': depth format -1 is not 0, 1 or 2; 2 is used"},
+    };
+    for (const auto& c : cases)
+    {
+        RenderTexture& original = Make<RenderTexture>();
+        original.SetName("Target");
+        std::vector<uint8_t> bytes;
+        WriteObjectToVector(original, bytes);
+        // The name "Target" takes six bytes padded to eight more than an empty one.
+        std::memcpy(&bytes[c.offset + 8], &c.stored, 4);
+        RenderTexture& rt = Make<RenderTexture>();
+        ASSERT_TRUE(ReadObjectFromVector(rt, bytes));
+        PreLogCapture log;
+        rt.AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_EQ(1u, log.Count()) << c.message;
+
+        ASSERT_TRUE(ReadObjectFromVector(rt, bytes));
+        log.Clear();
+        rt.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_EQ(0u, log.Count()) << c.message << " (from code)";
+    }
+}
+
+// Eight samples of the largest surface no longer overflow the memory count.
+TEST_F(RenderTextureTest, RuntimeMemoryOfAHugeMultisampledTextureSaturates)
+{
+    RenderTexture& rt = MakeRT(65536, 65536);
+    rt.SetAntiAliasing(8);
+    EXPECT_EQ(INT32_MAX, rt.GetRuntimeMemoryBytes());
 }

@@ -47,22 +47,22 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
     LookUpCommonScriptClasses(common);
     const std::vector<CapturedLog> entries = logs.Entries();
 
+    // Required rows whose classes this program does not define yet.
+    const size_t cacheIndex = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.CacheIndex");
     const size_t mouseEvents =
         IndexOf(entries, "Unable to find method DoSendMouseEvents in [OrvexEngine.dll]OrvexEngine.SendMouseEvents");
-    const size_t stateInfo = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimatorStateInfo");
-    const size_t transitionInfo =
-        IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimatorTransitionInfo");
-    const size_t curve = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve");
+    const size_t skeletonBone = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.SkeletonBone");
+    ASSERT_LT(cacheIndex, entries.size());
     ASSERT_LT(mouseEvents, entries.size());
-    ASSERT_LT(stateInfo, entries.size());
-    ASSERT_LT(transitionInfo, entries.size());
-    ASSERT_LT(curve, entries.size());
-    EXPECT_LT(curve, mouseEvents);
-    EXPECT_LT(mouseEvents, stateInfo);
-    EXPECT_EQ(stateInfo + 1, transitionInfo);
+    ASSERT_LT(skeletonBone, entries.size());
+    EXPECT_LT(cacheIndex, mouseEvents);
+    EXPECT_LT(mouseEvents, skeletonBone);
     EXPECT_EQ(unsigned(kError), entries[mouseEvents].mode);
     EXPECT_EQ(nullptr, common.SendMouseEvents_DoSendMouseEvents);
-    EXPECT_EQ(nullptr, common.animationCurve);
+    EXPECT_EQ(nullptr, common.cacheIndex);
+    // Found rows are silent and filled in.
+    EXPECT_NE(nullptr, common.animationCurve);
+    EXPECT_EQ(entries.size(), IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve"));
     // The engine module has the GUI's begin and end steps.
     EXPECT_NE(nullptr, common.GUIUtility_BeginGUI);
     EXPECT_NE(nullptr, common.GUIUtility_EndGUI);

@@ -112,6 +112,8 @@ void StartEngineContent()
         RuntimeCleanup();
         std::exit(1);
     }
+    if (IsGfxDevice())
+        GetGfxDevice().BeginFrameStats();
 }
 
 void SetEngineLoadWaitCallback(void (*callback)())

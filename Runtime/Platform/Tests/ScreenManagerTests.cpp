@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Image/Image.h"
+#include "Runtime/Platform/LowerResBlitTexture.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 
 namespace
@@ -124,3 +126,28 @@ TEST_F(ScreenManagerTest, SmallPlatformAnswers)
     EXPECT_FALSE(Screen().ApplyRequestedResolution());
 }
 } // namespace
+
+// The blit texture is one object for the engine's life: hidden and never
+// saved, the size and texel size of the frame it stands for, no pixels of its
+// own. Made again after the objects were destroyed under it.
+TEST_F(ScreenManagerTest, LowerResolutionBlitTextureIsOneHiddenObject)
+{
+    LowerResBlitTexture& texture = Screen().GetLowerResBlitTexture();
+    EXPECT_EQ(&texture, &Screen().GetLowerResBlitTexture());
+    EXPECT_EQ(kHideAndDontSave, texture.GetHideFlags());
+    EXPECT_LT(texture.GetInstanceID(), 0) << "not a runtime object";
+    texture.SetFrame(640, 360, 0);
+    EXPECT_EQ(640, texture.GetDataWidth());
+    EXPECT_EQ(360, texture.GetDataHeight());
+    EXPECT_FLOAT_EQ(1.0f / 640.0f, texture.GetTexelSizeX());
+    EXPECT_EQ(kTexDim2D, texture.GetDimension());
+    EXPECT_FALSE(texture.HasMipMap());
+    EXPECT_EQ(1, texture.CountMipmaps());
+    ImageReference image;
+    EXPECT_FALSE(texture.ExtractImage(image));
+
+    const int first = texture.GetInstanceID();
+    DeleteObjectNow(&texture);
+    LowerResBlitTexture& again = Screen().GetLowerResBlitTexture();
+    EXPECT_NE(first, again.GetInstanceID()) << "a destroyed texture was handed out";
+}

@@ -7,6 +7,7 @@
 #include "Runtime/Platform/MotionInput.h"
 #include "Runtime/Platform/Tests/PlatformInputTestTarget.h"
 #include "Runtime/Platform/TouchInput.h"
+#include "Runtime/Player/GUIState.h"
 
 using namespace PlatformInputTests;
 
@@ -24,12 +25,25 @@ protected:
         SetTouchViewGeometry(0, main);
         StartInputSensors();
         ResetMouseEmulation();
+        GetGUIEventQueue().Clear();
     }
     ~TouchInputTest() override
     {
         StopInputSensors();
         ResetMouseEmulation();
         ClearViewTouchPolicy(7);
+        GetGUIEventQueue().Clear();
+    }
+
+    // The GUI events queued since the last take, oldest first (the player
+    // loop's end of frame empties the queue the same way).
+    static std::vector<InputEvent> TakeQueued()
+    {
+        std::vector<InputEvent> events;
+        InputEvent event;
+        while (GetGUIEventQueue().Pop(event))
+            events.push_back(event);
+        return events;
     }
 
     static ShellTouch Make(uintptr_t id, int phase, float x, float y, double time, int view = 0)
@@ -230,7 +244,7 @@ TEST_F(TouchInputTest, OneFingerIsTheMouseAndTwoPressTheSecondButton)
     EXPECT_TRUE(target.Key(kMouseButtonKeyBase));
     EXPECT_FALSE(target.Key(kMouseButtonKeyBase + 1));
     EXPECT_EQ(target.mouse, Vector2f(200, 480));
-    std::vector<InputEvent> down = TakeTouchMouseEvents();
+    std::vector<InputEvent> down = TakeQueued();
     ASSERT_FALSE(down.empty());
     EXPECT_EQ(down.back().type, InputEvent::kMouseDown);
     EXPECT_EQ(down.back().button, 0);
@@ -238,7 +252,7 @@ TEST_F(TouchInputTest, OneFingerIsTheMouseAndTwoPressTheSecondButton)
 
     // Resting for a frame moves nothing.
     Frame();
-    EXPECT_TRUE(TakeTouchMouseEvents().empty());
+    EXPECT_TRUE(TakeQueued().empty());
 
     Batch({Make(2, kTouchBegan, 300, 240, 1.1)},
           {Make(1, kTouchStationary, 100, 240, 1.1), Make(2, kTouchBegan, 300, 240, 1.1)});
@@ -248,12 +262,12 @@ TEST_F(TouchInputTest, OneFingerIsTheMouseAndTwoPressTheSecondButton)
 
     ShellTouch up1 = Make(1, kTouchEnded, 100, 240, 1.2);
     ShellTouch up2 = Make(2, kTouchEnded, 300, 240, 1.2);
-    TakeTouchMouseEvents();
+    TakeQueued();
     Batch({up1, up2});
     Frame();
     EXPECT_FALSE(target.Key(kMouseButtonKeyBase));
     EXPECT_FALSE(target.Key(kMouseButtonKeyBase + 1));
-    std::vector<InputEvent> up = TakeTouchMouseEvents();
+    std::vector<InputEvent> up = TakeQueued();
     ASSERT_GE(up.size(), 2u);
     EXPECT_EQ(up[0].type, InputEvent::kMouseUp);
     EXPECT_EQ(up[0].button, 0);
@@ -263,5 +277,76 @@ TEST_F(TouchInputTest, OneFingerIsTheMouseAndTwoPressTheSecondButton)
     // No active touch: the mouse stays where it was.
     Frame();
     EXPECT_EQ(target.mouse, Vector2f(400, 480));
+}
+} // namespace
+
+namespace
+{
+// One finger's tap, drag and lift over three frames, again and again, each
+// frame ended the way the player loop ends it: the queue holds that frame's
+// mouse events only, the types follow the finger, and nothing piles up.
+TEST_F(TouchInputTest, TouchesFillTheGUIQueueFrameByFrameWithoutGrowing)
+{
+    const uintptr_t finger = 5;
+    const size_t droppedBefore = GetGUIEventQueue().GetDroppedCount();
+    size_t largest = 0;
+    for (int cycle = 0; cycle < 3400; ++cycle)
+    {
+        const double t = cycle * 0.1;
+        struct Step
+        {
+            ShellTouch touch;
+            std::vector<int> types;
+        };
+        const Step steps[] = {
+            {Make(finger, kTouchBegan, 100, 240, t), {InputEvent::kMouseMove, InputEvent::kMouseDown}},
+            {Moved(finger, 100, 240, 120, 240, t + 0.03), {InputEvent::kMouseDrag}},
+            {Make(finger, kTouchEnded, 120, 240, t + 0.06), {InputEvent::kMouseUp, InputEvent::kMouseUp}},
+        };
+        for (const Step& step : steps)
+        {
+            Batch({step.touch});
+            Frame();
+            largest = std::max(largest, GetGUIEventQueue().Size());
+            std::vector<InputEvent> events = TakeQueued();
+            std::vector<int> types;
+            for (const InputEvent& event : events)
+                types.push_back(event.type);
+            // The first tap starts from the emulated mouse's resting place; later ones move back to the tap.
+            if (cycle == 0 && step.touch.phase == kTouchBegan)
+                continue;
+            ASSERT_EQ(step.types, types) << "cycle " << cycle << ", phase " << step.touch.phase;
+            if (step.touch.phase == kTouchMoved)
+            {
+                // Screen pixels, y from the top: x 240, y 960 - 480.
+                EXPECT_EQ(Vector2f(240, 480), events[0].mousePosition);
+                EXPECT_EQ(Vector2f(40, 0), events[0].delta);
+            }
+            GetGUIEventQueue().Clear();
+        }
+    }
+    EXPECT_LE(largest, 2u) << "a frame queued more than its own events";
+    EXPECT_EQ(droppedBefore, GetGUIEventQueue().GetDroppedCount()) << "events were lost";
+}
+
+// Without anyone ending the frames (a loop that never runs), the queue keeps
+// its newest events within its fixed size, dropping the oldest.
+TEST_F(TouchInputTest, QueueThatIsNeverEmptiedStaysWithinItsCapacity)
+{
+    GUIEventQueue& queue = GetGUIEventQueue();
+    const size_t droppedBefore = queue.GetDroppedCount();
+    for (int i = 0; i < 1000; ++i)
+    {
+        Batch({Make(9, kTouchBegan, float(i % 300), 240, i * 0.1)});
+        Frame();
+        Batch({Make(9, kTouchEnded, float(i % 300), 240, i * 0.1 + 0.05)});
+        Frame();
+    }
+    EXPECT_EQ(GUIEventQueue::kCapacity, queue.Size());
+    EXPECT_GT(queue.GetDroppedCount(), droppedBefore);
+    std::vector<InputEvent> events = TakeQueued();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(InputEvent::kMouseUp, events.back().type) << "the newest event was the one lost";
+    EXPECT_EQ(Vector2f(FLT_MAX, FLT_MAX), events.back().mousePosition);
 }
 } // namespace

@@ -17,8 +17,8 @@ public:
     virtual void TargetFrameRateChanged(int targetFrameRate) = 0;
     // At quit: resets touch and accelerometer input, stops orientation notifications.
     virtual void ResetPlatformInput() = 0;
-    // After the old level is gone and before the new one is integrated.
-    virtual void BeforeLevelIntegration() = 0;
+    // A level replaces the current one: the on-screen keyboard goes first.
+    virtual void HideScreenKeyboard() = 0;
     // Hands pending platform events (display list, advertisements) to scripts.
     virtual void DeliverPlatformEvents() = 0;
     // Runs one queued game-service callback.
@@ -32,7 +32,7 @@ public:
     void ReleaseHardwareStatsReport(void*) override {}
     void TargetFrameRateChanged(int) override {}
     void ResetPlatformInput() override {}
-    void BeforeLevelIntegration() override {}
+    void HideScreenKeyboard() override {}
     void DeliverPlatformEvents() override {}
     void RunGameServiceCallback() override {}
 };

@@ -12,25 +12,8 @@
 // file, one header each.
 
 #include "Runtime/Core/Utilities/ModuleSlot.h"
-
-class IAudio
-{
-public:
-    virtual ~IAudio() = default;
-
-    // Pauses (true) or resumes (false) every playing source.
-    virtual void SetPause(bool pause) = 0;
-    // Fixed-step update of sources and listeners.
-    virtual void FixedUpdate() = 0;
-    // Per-frame update.
-    virtual void Update() = 0;
-    // Stops every video texture.
-    virtual void StopVideoTextures() = 0;
-    // Updates the playing video textures.
-    virtual void UpdateVideoTextures() = 0;
-    // Pauses every video texture.
-    virtual void PauseVideoTextures() = 0;
-};
+// The audio module's interface, which script behaviours reach too.
+#include "Runtime/Mono/IAudio.h"
 
 // 3D physics: its steps in the frame.
 class IPhysics
@@ -99,17 +82,6 @@ public:
     virtual ~IAnimationStateNetworkProvider() = default;
 };
 
-class NullAudio : public IAudio
-{
-public:
-    void SetPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
-};
-
 class NullPhysics : public IPhysics
 {
 public:
@@ -148,22 +120,12 @@ class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 };
 
-ORVEX_DEFINE_MODULE_SLOT(IAudio, NullAudio)
 ORVEX_DEFINE_MODULE_SLOT(IPhysics, NullPhysics)
 ORVEX_DEFINE_MODULE_SLOT(IRaycast, NullRaycast)
 ORVEX_DEFINE_MODULE_SLOT(IPhysics2D, NullPhysics2D)
 ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
 ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
 ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
-
-inline IAudio* GetIAudio()
-{
-    return GetModuleSlot<IAudio>().GetRegistered();
-}
-inline void SetIAudio(IAudio* audio)
-{
-    GetModuleSlot<IAudio>().Set(audio);
-}
 
 inline IPhysics* GetIPhysics()
 {

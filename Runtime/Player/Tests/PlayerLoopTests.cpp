@@ -25,6 +25,7 @@
 #include "Runtime/Player/ModuleInterfaces/IText.h"
 #include "Runtime/Player/ModuleInterfaces/IUICanvas.h"
 #include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
+#include "Runtime/Player/GUIState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
 #include "Runtime/Player/TimeManager.h"
@@ -50,15 +51,15 @@ void Record(const char* step)
 }
 
 // Every module the loop reaches, recording each call under the name of its step.
-class RecordingAudio : public IAudio
+class RecordingAudio : public NullAudio
 {
 public:
-    void SetPause(bool) override { Record("Audio.SetPause"); }
-    void FixedUpdate() override { Record("Audio.FixedUpdate"); }
-    void Update() override { Record("Audio.Update"); }
-    void StopVideoTextures() override { Record("Audio.StopVideoTextures"); }
-    void UpdateVideoTextures() override { Record("Audio.UpdateVideoTextures"); }
-    void PauseVideoTextures() override { Record("Audio.PauseVideoTextures"); }
+    void SetPaused(bool) override { Record("Audio.SetPause"); }
+    void StepFixed() override { Record("Audio.FixedUpdate"); }
+    void StepFrame() override { Record("Audio.Update"); }
+    void StopVideos() override { Record("Audio.StopVideoTextures"); }
+    void UpdateVideos() override { Record("Audio.UpdateVideoTextures"); }
+    void PauseVideos() override { Record("Audio.PauseVideoTextures"); }
 };
 
 class RecordingPhysics : public IPhysics
@@ -168,7 +169,12 @@ public:
 class RecordingGUI : public NullGUI
 {
 public:
-    void ProcessInput() override { Record("ProcessGUIInput"); }
+    void ProcessInput() override
+    {
+        Record("ProcessGUIInput");
+        queuedAtProcessInput = GetGUIEventQueue().Size();
+    }
+    size_t queuedAtProcessInput = 0;
     void Repaint() override { Record("RepaintGUI"); }
     void DropProcessedEvents() override { Record("DropProcessedGUIEvents"); }
 };
@@ -521,6 +527,19 @@ TEST_F(PlayerLoopTest, DeviceLostMidFrameSkipsDeviceStepsAndDrawingButEndsTheFra
     ASSERT_EQ(1u, log.Entries().size());
     EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Entries()[0].message);
     EXPECT_FALSE(IsFrameRendered());
+}
+
+// Events queued while input was read are there for the frame's GUI and
+// scripts, and gone when it ends, whether or not anyone took them.
+TEST_F(PlayerLoopTest, GUIEventsLastUntilTheEndOfTheirFrame)
+{
+    InputEvent down;
+    down.type = InputEvent::kMouseDown;
+    GetGUIEventQueue().Push(down);
+    GetGUIEventQueue().Push(down);
+    RunFrame(0.1);
+    EXPECT_EQ(2u, m_Modules->gui.queuedAtProcessInput) << "the frame's GUI did not see the queued events";
+    EXPECT_EQ(0u, GetGUIEventQueue().Size()) << "the frame left its events for the next one";
 }
 
 TEST_F(PlayerLoopTest, RecursiveCallIsRefusedOnceAndDoesNotNest)

@@ -186,6 +186,96 @@ TEST_F(PlayerPrefsFileStoreTest, ADamagedFileIsReplacedByTheNextSave)
     EXPECT_EQ(2, PlayerPrefs::GetInt("OrvexGraphicsQuality", 5));
 }
 
+// What is no regular file (a FIFO once blocked start-up, a link to an
+// endless device grew memory without end) or is too large is refused by
+// name, the table starts empty, and nothing is saved over it.
+TEST_F(PlayerPrefsFileStoreTest, WhatIsNoSmallRegularFileIsRefusedAndKept)
+{
+    const struct
+    {
+        const char* name;
+        const char* kind;
+    } cases[] = {{"fifo", "is a FIFO"},
+                 {"link to /dev/zero", "is a device"},
+                 {"directory", "is a directory"},
+                 {"sparse file past the limit", "is larger than 16777216 bytes"}};
+    for (const auto& c : cases)
+    {
+        const std::string name = c.name;
+        unlink(path.c_str());
+        rmdir(path.c_str());
+        if (name == "fifo")
+            ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+        else if (name == "directory")
+            ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+        else if (name == "link to /dev/zero")
+            ASSERT_EQ(0, symlink("/dev/zero", path.c_str()));
+        else
+        {
+            WriteFile({});
+            ASSERT_EQ(0, truncate(path.c_str(), off_t(PlayerPrefsFileStore::kMaxFileBytes) + 1));
+        }
+        struct stat before;
+        ASSERT_EQ(0, lstat(path.c_str(), &before));
+
+        PlayerPrefsFileStore store(path);
+        PlayerPrefsTable table;
+        table["left over"] = PlayerPrefsValue();
+        {
+            PreLogCapture log;
+            EXPECT_FALSE(store.Load(table)) << name;
+            EXPECT_TRUE(log.ContainsPrefix("PlayerPrefs: " + path + " " + c.kind)) << name;
+        }
+        EXPECT_TRUE(table.empty()) << name;
+        EXPECT_TRUE(store.IsFileRefused()) << name;
+        {
+            PreLogCapture log;
+            EXPECT_FALSE(store.Save(SampleTable())) << name;
+            EXPECT_TRUE(log.ContainsPrefix("PlayerPrefs: " + path + " was refused")) << name;
+        }
+        struct stat after;
+        ASSERT_EQ(0, lstat(path.c_str(), &after)) << name;
+        EXPECT_EQ(before.st_ino, after.st_ino) << name << " was replaced";
+        EXPECT_EQ(before.st_size, after.st_size) << name << " was written";
+    }
+}
+
+// A FIFO or a link under the temporary's name is neither waited on nor
+// followed: the save makes a fresh file.
+TEST_F(PlayerPrefsFileStoreTest, SaveMakesAFreshTemporary)
+{
+    const std::string elsewhere = folder + "/elsewhere";
+    for (const bool fifo : {true, false})
+    {
+        const std::string temporary = path + ".tmp";
+        unlink(temporary.c_str());
+        if (fifo)
+            ASSERT_EQ(0, mkfifo(temporary.c_str(), 0644));
+        else
+            ASSERT_EQ(0, symlink(elsewhere.c_str(), temporary.c_str()));
+        PlayerPrefsFileStore store(path);
+        ASSERT_TRUE(store.Save(SampleTable())) << (fifo ? "fifo" : "link");
+        PlayerPrefsTable loaded;
+        ASSERT_TRUE(store.Load(loaded));
+        ExpectSameTable(SampleTable(), loaded);
+        EXPECT_FALSE(FileExists(elsewhere)) << "the save followed the link";
+    }
+}
+
+// A table the next start would refuse is not written.
+TEST_F(PlayerPrefsFileStoreTest, ATableLargerThanAFileMayHoldIsNotSaved)
+{
+    PlayerPrefsFileStore store(path);
+    ASSERT_TRUE(store.Save(SampleTable()));
+    const std::vector<uint8_t> before = FileBytes();
+    PlayerPrefsTable huge;
+    huge["big"] = Value('@', 0, 0.0, std::string(PlayerPrefsFileStore::kMaxFileBytes, 'x'));
+    PreLogCapture log;
+    EXPECT_FALSE(store.Save(huge));
+    EXPECT_TRUE(log.ContainsPrefix("PlayerPrefs: the preferences take "));
+    EXPECT_EQ(before, FileBytes());
+}
+
 TEST_F(PlayerPrefsFileStoreTest, SaveReplacesTheFileWholeAndLeavesNoTemporary)
 {
     PlayerPrefsFileStore store(path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/PreferenceSwitches.h"
 #include "Runtime/Player/PlayerPrefs.h"
 
 namespace
@@ -112,6 +113,33 @@ TEST_F(PlayerPrefsTest, FailedLoadLeavesAnEmptyTable)
     EXPECT_FALSE(PlayerPrefs::HasKey("partial"));
     EXPECT_TRUE(PlayerPrefs::Sync());
 }
+// The graphics layer's switches are player preferences: saved with them,
+// and read back from a store after a restart.
+TEST_F(PlayerPrefsTest, PreferenceSwitchesAreSavedAndReadAsPlayerPreferences)
+{
+    PlayerPrefs::InstallPreferenceTextStore();
+    MemoryStore store;
+    PlayerPrefs::SetStore(&store);
+    SetPreferenceSwitch("StatsDone", true);
+    SetPreferenceText("Device", "llvmpipe");
+    EXPECT_EQ(PlayerPrefs::GetString("StatsDone"), "yes");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+
+    PlayerPrefs::SetStore(nullptr);
+    EXPECT_FALSE(GetPreferenceSwitch("StatsDone", false)) << "the table was emptied with the store";
+    PlayerPrefs::SetStore(&store);
+    EXPECT_TRUE(GetPreferenceSwitch("StatsDone", false)) << "the switch did not come back from the saved preferences";
+    EXPECT_EQ(GetPreferenceText("Device"), "llvmpipe");
+
+    // A number under the key is no text: the default answers.
+    PlayerPrefs::SetInt("StatsDone", 1);
+    EXPECT_EQ(GetPreferenceText("StatsDone"), "");
+    EXPECT_TRUE(GetPreferenceSwitch("StatsDone", true));
+    PlayerPrefs::RemovePreferenceTextStore();
+    PlayerPrefs::SetString("Elsewhere", "yes");
+    EXPECT_FALSE(GetPreferenceSwitch("Elsewhere", false)) << "removed, the switches no longer read the preferences";
+}
+
 TEST(PlayerPrefsKeys, AtSignsAreStoredAsUnderscores)
 {
     MemoryStore store;

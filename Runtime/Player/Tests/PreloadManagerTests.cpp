@@ -28,6 +28,9 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/ModuleInterfaces/ILightmaps.h"
+#include "Runtime/Player/ModuleInterfaces/IPlatform.h"
+#include "Runtime/Player/ModuleInterfaces/IProceduralMaterials.h"
+#include "Runtime/Player/ModuleInterfaces/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -598,6 +601,90 @@ TEST_F(PreloadManagerTest, TheFirstContentLoadKeepsTheSceneAndSendsNoLevelMessag
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"Main", "Resident"}), names);
     EXPECT_EQ(-1, GetLoadedLevelIndex()) << "the first content is not a level change";
+}
+
+namespace
+{
+// What loading tells the platform, audio and procedural materials, with
+// whether the probe named `watched` was still alive at the time.
+struct LoadObservers : IPlatform, NullAudio, IProceduralMaterials
+{
+    std::vector<std::string> events;
+    std::atomic<int> begun{0}, ended{0}, mainThreadSteps{0};
+    std::atomic<bool> loadOffTheMainThread{true};
+    std::string watched;
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    std::string Alive() const
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfClass(ClassID(GameObject), &objects, false);
+        for (Object* object : objects)
+            if (static_cast<GameObject*>(object)->GetName() == watched)
+                return " (" + watched + " alive)";
+        return " (" + watched + " gone)";
+    }
+
+    void* StartHardwareStatsReport() override { return nullptr; }
+    void ReleaseHardwareStatsReport(void*) override {}
+    void TargetFrameRateChanged(int) override {}
+    void ResetPlatformInput() override {}
+    void HideScreenKeyboard() override { events.push_back("HideScreenKeyboard" + Alive()); }
+    void DeliverPlatformEvents() override {}
+    void RunGameServiceCallback() override {}
+
+    void PauseVideos() override { events.push_back("PauseVideoTextures" + Alive()); }
+
+    bool IsBusy() override { return false; }
+    void UpdateMainThread(bool) override { mainThreadSteps++; }
+    void BeginLoadingOperation() override
+    {
+        begun++;
+        if (std::this_thread::get_id() == mainThread)
+            loadOffTheMainThread = false;
+    }
+    void EndLoadingOperation() override { ended++; }
+};
+} // namespace
+
+// Only a load that replaces the level takes the keyboard down and pauses the
+// video textures, both before the old level goes; every load counts itself in
+// the procedural materials, which get their main-thread step meanwhile.
+TEST_F(PreloadManagerTest, ALevelChangeHidesTheKeyboardAndPausesVideoBeforeTheOldLevelGoes)
+{
+    WriteProbeLevel("mainData", "Main");
+    WriteProbeLevel("level0", "Alpha");
+    WriteProbeLevel("level1", "Beta");
+    LoadObservers observers;
+    observers.watched = "Main";
+    ScopedModuleRegistration<IPlatform> platform{observers};
+    ScopedModuleRegistration<IAudio> audio{observers};
+    ScopedModuleRegistration<IProceduralMaterials> procedural{observers};
+
+    const struct
+    {
+        const char* level;
+        const char* shared;
+        int index;
+        int mode;
+    } loads[] = {{"mainData", "sharedassets0.assets", 0, kLoadMainData},
+                 {"level0", "sharedassets1.assets", 1, kLoadLevelAdditive},
+                 {"level1", "sharedassets2.assets", 2, kLoadLevelSingle}};
+    for (const auto& load : loads)
+    {
+        PreloadLevelOperation* operation =
+            PreloadLevelOperation::Create(load.level, load.shared, load.index, load.mode, false);
+        RunFramesUntilDone(*operation);
+        ASSERT_TRUE(operation->IsDone()) << load.level;
+        operation->Release();
+    }
+    EXPECT_EQ((std::vector<std::string>{"HideScreenKeyboard (Main alive)", "PauseVideoTextures (Main alive)"}),
+              observers.events)
+        << "the first content or the additive load touched them, or the old level went first";
+    EXPECT_EQ(3, observers.begun.load());
+    EXPECT_EQ(3, observers.ended.load());
+    EXPECT_TRUE(observers.loadOffTheMainThread) << "the loading count was taken on the main thread";
+    EXPECT_GT(observers.mainThreadSteps.load(), 0);
 }
 
 TEST_F(PreloadManagerTest, ATruncatedLevelFileLoadsAsAnEmptyLevel)

@@ -7,7 +7,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Player/Tests/PlayerTestFixture.h"
-#include "Runtime/Player/UserList.h"
+#include "Runtime/Core/BaseClasses/UserList.h"
 #include "Runtime/TestSupport/TestClass.h"
 
 namespace

@@ -1,8 +1,12 @@
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,17 +38,117 @@ Thread g_Writer;
 void* StoreScreenshot(void* data)
 {
     std::unique_ptr<StoreJob> job(static_cast<StoreJob*>(data));
-    if (!WriteRGB24PNG(job->path, job->rgba.data(), job->width, job->height))
-        ErrorString("Failed to store screen shot");
+    std::string reason;
+    if (!WriteRGB24PNG(job->path, job->rgba.data(), job->width, job->height, &reason))
+        ErrorString("Failed to store screen shot: " + reason);
     return nullptr;
 }
 
-void OnPNGError(png_structp png, png_const_charp)
+// The library's message goes to the reason the writer reports.
+void OnPNGError(png_structp png, png_const_charp message)
 {
+    if (auto* reason = static_cast<std::string*>(png_get_error_ptr(png)))
+        *reason = message != nullptr ? message : "the PNG encoder failed";
     longjmp(png_jmpbuf(png), 1);
 }
 
 void OnPNGWarning(png_structp, png_const_charp) {}
+
+std::string ScreenshotErrnoText(const char* what, const std::string& path)
+{
+    return std::string(what) + " '" + path + "': " + std::strerror(errno);
+}
+
+bool EncodeRGB24PNG(FILE* file, const std::vector<png_bytep>& rows, int width, int height, std::string& reason)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, OnPNGError, OnPNGWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr)
+    {
+        png_destroy_write_struct(&png, &info);
+        reason = "the PNG encoder could not be made";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, const_cast<png_bytepp>(rows.data()));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The picture goes to a new file beside the target, which then replaces the
+// target in one step: a write that fails half-way leaves an earlier picture
+// at the path as it was.
+bool StoreRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string& reason)
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+    {
+        reason = "the picture is empty";
+        return false;
+    }
+    // Reformat to RGB24, rows top first as PNG wants them.
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    for (int row = 0; row < height; ++row)
+    {
+        const uint8_t* from = rgba + size_t(height - 1 - row) * width * 4;
+        uint8_t* to = &rgb[size_t(row) * width * 3];
+        for (int x = 0; x < width; ++x)
+        {
+            to[x * 3 + 0] = from[x * 4 + 0];
+            to[x * 3 + 1] = from[x * 4 + 1];
+            to[x * 3 + 2] = from[x * 4 + 2];
+        }
+    }
+    std::vector<png_bytep> rows(height);
+    for (int row = 0; row < height; ++row)
+        rows[row] = &rgb[size_t(row) * width * 3];
+
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+    {
+        reason = ScreenshotErrnoText("cannot create a file beside", path);
+        return false;
+    }
+    // A new file is private to its maker; a picture is not.
+    fchmod(descriptor, 0644);
+    FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr)
+    {
+        reason = ScreenshotErrnoText("cannot write", temporary);
+        close(descriptor);
+        unlink(temporary.c_str());
+        return false;
+    }
+    bool stored = EncodeRGB24PNG(file, rows, width, height, reason);
+    // A full disk may only show when the buffered bytes go out.
+    if (fflush(file) != 0 && stored)
+    {
+        reason = ScreenshotErrnoText("cannot write", temporary);
+        stored = false;
+    }
+    if (fclose(file) != 0 && stored)
+    {
+        reason = ScreenshotErrnoText("cannot write", temporary);
+        stored = false;
+    }
+    if (stored && rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        reason = ScreenshotErrnoText("cannot replace", path);
+        stored = false;
+    }
+    if (!stored)
+        unlink(temporary.c_str());
+    return stored;
+}
 
 bool CaptureSuperSized(ScreenshotFrameSource& source, int x, int y, int w, int h, int factor, std::vector<uint8_t>& out)
 {
@@ -166,50 +270,11 @@ void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int colum
     }
 }
 
-bool WriteRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int height)
+bool WriteRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error)
 {
-    if (width <= 0 || height <= 0)
-        return false;
-    // Reformat to RGB24, rows top first as PNG wants them.
-    std::vector<uint8_t> rgb(size_t(width) * height * 3);
-    for (int row = 0; row < height; ++row)
-    {
-        const uint8_t* from = rgba + size_t(height - 1 - row) * width * 4;
-        uint8_t* to = &rgb[size_t(row) * width * 3];
-        for (int x = 0; x < width; ++x)
-        {
-            to[x * 3 + 0] = from[x * 4 + 0];
-            to[x * 3 + 1] = from[x * 4 + 1];
-            to[x * 3 + 2] = from[x * 4 + 2];
-        }
-    }
-    std::vector<png_bytep> rows(height);
-    for (int row = 0; row < height; ++row)
-        rows[row] = &rgb[size_t(row) * width * 3];
-
-    FILE* file = OpenFileStdio(path, 1);
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr)
-    {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
+    std::string reason;
+    const bool written = StoreRGB24PNG(MakeAbsolutePath(path), rgba, width, height, reason);
+    if (!written && error != nullptr)
+        *error = reason;
+    return written;
 }

@@ -51,5 +51,7 @@ void WaitForScreenshotWriter();
 void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int column, int row, int factor,
                             float pixelWidth, float pixelHeight);
 
-// RGBA32 pixels (bottom row first) to an RGB24 PNG file; false on failure.
-bool WriteRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int height);
+// RGBA32 pixels (bottom row first) to an RGB24 PNG file, alpha dropped. The
+// file is written beside the path and renamed over it, so a failed write
+// leaves what was there. False on failure, with the reason in error (when given).
+bool WriteRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error = nullptr);

@@ -55,6 +55,11 @@ public:
     size_t GetMetaFlagDepth() const { return m_MetaFlagDepth; }
 
     void SetReferenceConverter(FileReferenceConverter* converter) { m_Converter = converter; }
+    // One pointer for the whole pass, borrowed (null unless a class sets it):
+    // what a class hands the transfer of its nested data, such as the
+    // allocator that a blob's records are created from.
+    void SetUserData(void* data) { m_UserData = data; }
+    void* GetUserData() const { return m_UserData; }
 
     bool IsReading() const { return false; }
     bool IsWriting() const { return false; }
@@ -85,4 +90,5 @@ protected:
     size_t m_MetaFlagDepth = 1;
     std::vector<uint32_t> m_DeepMetaFlags;
     FileReferenceConverter* m_Converter = nullptr;
+    void* m_UserData = nullptr;
 };

@@ -44,9 +44,14 @@ int64_t ParseSigned(const std::string& text)
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-uint64_t ParseUnsigned(const std::string& text)
+// The cache's stored expiration is a 32-bit number: a text beyond that range
+// stops at its end, as the platform's conversion does, and a negative one
+// widens with its sign (-1 is the largest unsigned expiration). Entry times
+// stay 64-bit: cut to 32 bits, every entry would read as expired from 2038.
+int32_t ParseInt32(const std::string& text)
 {
-    return std::strtoull(text.c_str(), nullptr, 10);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }
 
 std::string FormatUUIDFolderName()
@@ -199,7 +204,7 @@ void Cache::ReadCacheInfo()
     bool readable = false;
     const std::vector<std::string> lines = ReadLines(JoinPath(GetFolder("", false), "__info"), readable);
     if (!lines.empty())
-        m_Expiration = ParseUnsigned(lines[0]);
+        m_Expiration = static_cast<uint64_t>(static_cast<int64_t>(ParseInt32(lines[0])));
 }
 
 void Cache::Open(const std::string& name, bool scan)

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -121,6 +122,14 @@ void Shader::AppendFallback(DependencyList& dependencyList, bool baked)
                       fallbackName.c_str());
         return;
     }
+    if (runtime->m_FallbackChain >= kMaxFallbackChain)
+    {
+        ErrorString(FormatString("Shader '%s': fallback shader '%s' is not used: its own fallbacks go on for %d "
+                                 "shaders or more",
+                                 GetCurrentShaderName().c_str(), fallbackName.c_str(), kMaxFallbackChain));
+        return;
+    }
+    m_FallbackChain = runtime->m_FallbackChain + 1;
     for (const SubShader* sub : runtime->m_SubShaders)
         m_SubShaders.push_back(SubShader::CopyFrom(*sub));
 }

@@ -46,7 +46,12 @@ public:
     const std::string* FindDependency(const std::string& name) const;
     // A new sheet holding the defaults; the caller owns the reference.
     PropertySheet* CopyDefaultProperties() const;
+    // Appends copies of the fallback's subshaders (itself holding those of its
+    // own fallback, and so on). A fallback whose chain is already
+    // kMaxFallbackChain shaders long is not used: every shader of a chain
+    // would copy the whole rest of it.
     void AppendFallback(DependencyList& dependencies, bool baked);
+    static constexpr int kMaxFallbackChain = 64;
     void ResolveDependenciesAndPrune(DependencyList& dependencies, bool baked);
     void CreateDeviceStatesForKey(int stateKey, const PropertySheet& sheet);
     void ReleaseDeviceResources();
@@ -76,6 +81,8 @@ private:
     int m_Queue = 2000;
     int m_MaximumLOD = -1;
     bool m_IgnoreProjector = false;
+    // This shader and the fallbacks whose subshaders it holds.
+    int m_FallbackChain = 1;
     std::vector<int> m_StateProperties;
     PropertySheet* m_DefaultProperties = nullptr;
 };

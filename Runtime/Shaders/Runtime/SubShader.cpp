@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Runtime/SubShader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@ namespace Tintforge
 {
 namespace
 {
+constexpr long kQueueLimitMin = 0;
+constexpr long kQueueLimitMax = 5000;
+
 bool IsShadowPass(const Pass& pass)
 {
     return pass.HasLightMode(kLightModeShadowCaster) || pass.HasLightMode(kLightModeShadowCollector);
@@ -44,7 +48,10 @@ bool ParseQueueName(const std::string& text, int& queue)
         const long offset = std::strtol(rest, &end, 10);
         if (end != rest)
         {
-            queue = entry.value + int(offset);
+            // The loops draw queues 0 to 5000 and keep them in 16 bits: an
+            // offset that leaves that range is clamped to its end.
+            queue =
+                int(std::clamp<long>(offset, kQueueLimitMin - entry.value, kQueueLimitMax - entry.value)) + entry.value;
             return true;
         }
     }

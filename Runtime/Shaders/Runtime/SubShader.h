@@ -81,7 +81,8 @@ private:
     int m_PassCount = 0;
 };
 
-// A queue text ("Geometry", "transparent+5", "Overlay-1") as a number; false
-// for a text no queue name starts or whose offset is no number.
+// A queue text ("Geometry", "transparent+5", "Overlay-1") as a number, kept
+// within 0..5000; false for a text no queue name starts or whose offset is no
+// number.
 bool ParseQueueName(const std::string& text, int& queue);
 } // namespace Tintforge

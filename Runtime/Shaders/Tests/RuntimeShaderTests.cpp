@@ -70,9 +70,18 @@ TEST_F(RuntimeShaderTest, QueueTextsAndTheirErrors)
         int queue;
         bool error;
     } cases[] = {
-        {"Geometry", 2000, false},  {"transparent+5", 3005, false},  {"Overlay-1", 3999, false},
-        {"AlphaTest", 2450, false}, {"Background +10", 1010, false}, {"Geometry+x", 2000, true},
+        {"Geometry", 2000, false},
+        {"transparent+5", 3005, false},
+        {"Overlay-1", 3999, false},
+        {"AlphaTest", 2450, false},
+        {"Background +10", 1010, false},
+        {"Geometry+x", 2000, true},
         {"Foo", 2000, true},
+        // Offsets past the drawn range are clamped to its ends.
+        {"Overlay+1001", 5000, false},
+        {"Geometry+99999999999", 5000, false},
+        {"Background-1001", 0, false},
+        {"Geometry-4294967296", 0, false},
     };
     for (const auto& c : cases)
     {
@@ -416,6 +425,77 @@ TEST_F(RuntimeShaderTest, ReloadingShadersParsesThemAgain)
     EXPECT_NE(nullptr, shader->GetRuntimeShader());
     EXPECT_NE(before, shader->GetRuntimeShader());
     EXPECT_NE(nullptr, material->SetPass(0));
+}
+
+// A loaded level's shaders are all pending when the first one is parsed; a
+// shader that names the next (as fallback or through a used pass) has it
+// parsed first. Thousands in a row load without a stack frame each, and a
+// fallback chain stops copying subshaders at its limit.
+TEST_F(RuntimeShaderTest, ALongChainOfPendingShadersLoads)
+{
+    const struct
+    {
+        bool usePass;
+        bool baked; // else each finds the next by name, and parses it on the stack
+        int length;
+        const char* error;
+    } cases[] = {
+        {false, true, 3000,
+         "Shader 'Chain2935': fallback shader 'Chain2936' is not used: its own fallbacks go on for 64"},
+        {true, true, 3000, nullptr},
+        {true, false, 200, "the shaders it names through fallbacks and used passes nest more than 64 deep"},
+    };
+    for (const auto& c : cases)
+    {
+        const int kChain = c.length;
+        const std::string label = std::string(c.usePass ? "used pass" : "fallback") + (c.baked ? ", baked" : "");
+        std::vector<Shader*> chain;
+        for (int i = 0; i < kChain; ++i)
+        {
+            Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+            Object::AssignNewInstanceID(shader);
+            Track(shader);
+            const std::string name = "Chain" + std::to_string(i);
+            const std::string next = "Chain" + std::to_string(i + 1);
+            std::string body = "SubShader { " + ProgramPass("P") + " }";
+            if (i + 1 < kChain)
+                body = c.usePass ? "SubShader { UsePass \"" + next + "/P\" }" : body + " Fallback \"" + next + "\"";
+            shader->SetScriptTextUnchecked("Shader \"" + name + "\" { " + body + " }");
+            shader->SetBaked(c.baked);
+            shader->AwakeOnLoadingThread();
+            if (!c.baked)
+                mapper->AddShader(*shader, name);
+            chain.push_back(shader);
+        }
+        if (c.baked)
+            for (int i = 0; i + 1 < kChain; ++i)
+                chain[size_t(i)]->GetDependencies().push_back(PPtr<Shader>(chain[size_t(i) + 1]));
+        ConsoleCapture console;
+        for (Shader* shader : chain)
+            shader->AwakeAfterLoad(kDidLoadFromDisk);
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(console.Contains(c.error)) << label << "\n" << console.AllText().substr(0, 2000);
+        }
+        if (!c.baked)
+            continue;
+        for (int i = 0; i < kChain; ++i)
+        {
+            ASSERT_TRUE(chain[size_t(i)]->IsSupported()) << i << ", " << label;
+            ASSERT_EQ("Chain" + std::to_string(i), chain[size_t(i)]->GetShaderName());
+        }
+        const Tintforge::Shader& first = *chain.front()->GetRuntimeShader();
+        if (c.usePass)
+            EXPECT_EQ(1, first.GetSubShaderCount()) << label;
+        else
+        {
+            // Its own and its fallbacks' up to the limit.
+            EXPECT_GT(first.GetSubShaderCount(), 1) << label;
+            EXPECT_LE(first.GetSubShaderCount(), Tintforge::Shader::kMaxFallbackChain) << label;
+        }
+        ASSERT_EQ(1, first.GetSubShader(0).GetPassCount());
+        EXPECT_EQ("P", first.GetSubShader(0).GetPass(0)->name);
+    }
 }
 
 TEST(CombinerWords, DecodeIntoSourcesOperandsAndOperations)

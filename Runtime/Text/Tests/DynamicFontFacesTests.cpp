@@ -127,10 +127,12 @@ TEST_F(DynamicFontFaces, MemoryFacesOfABoldItalicFile)
     EXPECT_NE(nullptr, font.GetFaceTable().Get(FontFaceKey{"DejaVu Serif", 0})) << "also the family's regular face";
 
     Font broken;
+    broken.SetName("Broken");
     broken.m_FontData = {'x', 'y', 'z'};
     PreLogCapture log;
     broken.LoadFacesFromMemory();
-    EXPECT_TRUE(log.Contains("Failed to load font from memory"));
+    EXPECT_TRUE(
+        log.Contains("Failed to load font from memory: font 'Broken' (3 bytes) is not a font file FreeType can read"));
     EXPECT_EQ(0u, broken.GetFaceTable().Size());
 }
 

@@ -215,3 +215,57 @@ TEST_F(FontAsset, AbsurdStoredSizesRenderNothingAndNeverOverflow)
         EXPECT_EQ(font->GetCharacterWidth('A', 0, 0), 0.0f) << stored;
     }
 }
+
+// Offsets and margins a damaged file gives once overflowed the glyph
+// arithmetic; they are refused by name on load, and the font renders with
+// the defaults.
+TEST_F(FontAsset, StoredOffsetAndMarginsPastTheirRangeAreRefusedByName)
+{
+    const struct
+    {
+        int Font::*field;
+        const char* name;
+        int stored;
+        int used;
+    } cases[] = {
+        {&Font::m_AsciiStartOffset, "m_AsciiStartOffset", std::numeric_limits<int>::min(), 0},
+        {&Font::m_AsciiStartOffset, "m_AsciiStartOffset", std::numeric_limits<int>::max(), 0},
+        {&Font::m_AsciiStartOffset, "m_AsciiStartOffset", 0x110000, 0},
+        {&Font::m_CharacterPadding, "m_CharacterPadding", std::numeric_limits<int>::max(), 0},
+        {&Font::m_CharacterPadding, "m_CharacterPadding", -1, 0},
+        {&Font::m_CharacterSpacing, "m_CharacterSpacing", std::numeric_limits<int>::min(), 1},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string label = std::string(c.name) + " " + std::to_string(c.stored);
+        Font* font = NewObject<Font>();
+        font->SetName("Damaged");
+        font->m_ConvertCase = Font::kDynamicFont;
+        font->m_FontSize = 16;
+        font->m_FontNames = {"DejaVu Sans"};
+        font->m_FontData = ReadFontFile("DejaVuSans.ttf");
+        font->m_Texture = NewTexture(4, 4, kTexFormatAlpha8);
+        font->*c.field = c.stored;
+        PreLogCapture log;
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_TRUE(log.ContainsPrefix("Font 'Damaged': " + label + " is out of range")) << label;
+        EXPECT_EQ(c.used, font->*c.field) << label;
+        const uint16_t text[] = {'A', 'B'};
+        EXPECT_TRUE(font->RequestCharactersInTexture(text, 2, 0, 0, {})) << label;
+        EXPECT_GT(font->GetCharacterWidth('A', 0, 0), 0.0f) << label;
+    }
+}
+
+// The offset's range reaches past every character code in both directions.
+TEST_F(FontAsset, OffsetsAtTheEndsOfTheirRangeAreKept)
+{
+    for (int offset : {-Font::kMaxAsciiStartOffset, Font::kMaxAsciiStartOffset})
+    {
+        Font* font = NewBoxFont();
+        font->m_AsciiStartOffset = offset;
+        PreLogCapture log;
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(0u, log.Count()) << offset;
+        EXPECT_EQ(int64_t('A') - offset, font->CharacterToIndex('A'));
+    }
+}

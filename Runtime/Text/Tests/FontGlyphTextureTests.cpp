@@ -300,3 +300,23 @@ TEST_F(FontGlyphTexture, TheBuiltinFontIsFoundThroughItsFallbackFamily)
     EXPECT_EQ(nullptr, request.RenderGlyph(0x80, 0, 0, none));
     EXPECT_EQ(0u, none.width) << "outputs keep their zeros";
 }
+
+// A bitmap whose pitch is negative flows upward: its last row in memory is the
+// glyph's top. Read from the top, the rows come out in the glyph's order and
+// nothing before the buffer is touched (a cast of the pitch to unsigned would
+// read far out of range).
+TEST(GlyphBitmapRows, UpwardBitmapsAreReadFromTheTop)
+{
+    // Three rows of four bytes (one byte of padding each), stored bottom row first.
+    const uint8_t upward[] = {30, 31, 32, 0, 20, 21, 22, 0, 10, 11, 12, 0};
+    std::vector<uint8_t> storage;
+    const uint8_t* rows = GlyphRowsFromTop(upward, 3, -4, storage);
+    ASSERT_NE(nullptr, rows);
+    for (int j = 0; j < 3; j++)
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(uint8_t(10 * (j + 1) + i), rows[j * 4 + i]) << "row " << j << " column " << i;
+
+    const uint8_t downward[] = {1, 2, 3, 4};
+    EXPECT_EQ(downward, GlyphRowsFromTop(downward, 2, 2, storage)) << "a downward bitmap was copied";
+    EXPECT_EQ(nullptr, GlyphRowsFromTop(nullptr, 2, -2, storage));
+}

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Text/Outline/Polygon2D.h"
 #include "Runtime/Text/Sprite.h"
@@ -215,4 +216,46 @@ TEST_F(SpriteTest, UnreadableTextureLeavesTheOutlinesAndLogs)
     Polygon2D polygon;
     polygon.GenerateFromSprite(*sprite, Vector2f(0, 0), 200, true, 0.25f);
     EXPECT_EQ(polygon.GetPathCount(), 0) << "the collider then falls back to its own shape";
+}
+
+namespace
+{
+std::vector<std::string>& SpriteEndEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+class FenceRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void WaitOnCPUFence(uint32_t fence) override { SpriteEndEvents().push_back("wait " + std::to_string(fence)); }
+};
+
+class DeletionRecorder : public MeshNoticeReceiver
+{
+public:
+    void OnMeshNotice(int notice) override
+    {
+        if (notice == kMeshNoticeDeleted)
+            SpriteEndEvents().push_back("deleted");
+    }
+};
+} // namespace
+
+// A sprite drawn by a queued draw goes only once the device is done with its
+// arrays; the renderers that draw it hear of it after that.
+TEST_F(SpriteTest, DestroyedSpriteWaitsForItsDrawBeforeItsUsersHear)
+{
+    FenceRecordingDevice device;
+    SetGfxDevice(&device);
+    SpriteEndEvents().clear();
+    DeletionRecorder receiver;
+    Sprite* sprite = NewSprite(NewMaskTexture(8, 8, 0, 0, 8, 8), Rectf(0, 0, 8, 8));
+    sprite->AddNoticeReceiver(&receiver);
+    sprite->SetRenderFence(7);
+    sprite->PrepareForDestroy();
+    DeleteObjectNow(sprite);
+    EXPECT_EQ((std::vector<std::string>{"wait 7", "deleted"}), SpriteEndEvents());
+    SetGfxDevice(m_Device.get());
 }

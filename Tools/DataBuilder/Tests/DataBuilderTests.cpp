@@ -379,6 +379,9 @@ TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_IsActive": 1 } }])",
          "field m_IsActive: expected true or false for bool"},
         {R"([{ "class": "GameObject", "name": "A", "fields": { "m_Name": 12 } }])", "field m_Name: expected a string"},
+        {R"([{ "class": "Font", "name": "A", "fields": { "m_FontData": [1, -128, 255, 256] } }])",
+         "object 'A' (Font), field m_FontData: expected an array of integers from -128 to 255 for char, got element "
+         "256"},
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalScale": [1e50, 1, 1] } }])",
          "field m_LocalScale.x: expected a number within float range, got 1e+50"},
         {R"([{ "class": "Transform", "name": "A", "fields": { "m_LocalPosition": [1, 2] } }])",
@@ -518,6 +521,27 @@ TEST_F(DataBuilderTest, ADescriptionInTheOutputFolderIsNeverOverwritten)
 
 // The builder refuses what the player cannot load; with the rules off (as the
 // player's own tests do) the same descriptions build.
+namespace
+{
+// The builder refuses the description with the message among its errors; the
+// builder without the player's rules builds it.
+void ExpectRefusedOnlyByThePlayerRules(const json& description, const char* message, const char* label)
+{
+    DataFolderBuilder builder;
+    std::vector<BuiltFile> files;
+    EXPECT_FALSE(builder.Build(description, files)) << label;
+    std::string all;
+    for (const std::string& error : builder.GetErrors())
+        all += "\n  " + error;
+    EXPECT_NE(std::string::npos, all.find(message)) << "expected \"" << message << "\" among:" << all;
+
+    DataFolderBuilder unchecked;
+    unchecked.SetCheckPlayerRules(false);
+    EXPECT_TRUE(unchecked.Build(description, files))
+        << label << (unchecked.GetErrors().empty() ? "" : unchecked.GetErrors()[0]);
+}
+} // namespace
+
 TEST_F(DataBuilderTest, WhatThePlayerCannotLoadIsRefused)
 {
     const json base = json::parse(R"({
@@ -570,21 +594,7 @@ TEST_F(DataBuilderTest, WhatThePlayerCannotLoadIsRefused)
          "refers to the file 'sub/../../x'"},
     };
     for (const Case& c : refused)
-    {
-        const json description = base.patch(json::parse(c.patch));
-        DataFolderBuilder builder;
-        std::vector<BuiltFile> files;
-        EXPECT_FALSE(builder.Build(description, files)) << c.patch;
-        std::string all;
-        for (const std::string& error : builder.GetErrors())
-            all += "\n  " + error;
-        EXPECT_NE(std::string::npos, all.find(c.message)) << "expected \"" << c.message << "\" among:" << all;
-
-        DataFolderBuilder unchecked;
-        unchecked.SetCheckPlayerRules(false);
-        EXPECT_TRUE(unchecked.Build(description, files))
-            << c.patch << (unchecked.GetErrors().empty() ? "" : unchecked.GetErrors()[0]);
-    }
+        ExpectRefusedOnlyByThePlayerRules(base.patch(json::parse(c.patch)), c.message, c.patch);
 
     // The edges of what the player loads are accepted.
     const char* accepted[] = {
@@ -603,6 +613,61 @@ TEST_F(DataBuilderTest, WhatThePlayerCannotLoadIsRefused)
         EXPECT_TRUE(builder.Build(base.patch(json::parse(patch)), files))
             << patch << ": " << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
     }
+}
+
+// Textures the player would refuse (image data that does not match) or
+// change (render-texture surfaces it cannot make) are refused here, naming
+// the field; written unchecked, they reach the player as they are.
+TEST_F(DataBuilderTest, TexturesThePlayerCannotLoadAsTheyAreAreRefused)
+{
+    const json base = json::parse(R"({ "levels": [ { "scene": [], "sharedAssets": [
+        { "class": "Texture2D", "name": "Tex",
+          "fields": { "m_Width": 2, "m_Height": 2, "m_TextureFormat": 1, "m_CompleteImageSize": 4,
+                      "image data": [1, 2, 3, 4] } },
+        { "class": "Cubemap", "name": "Cube",
+          "fields": { "m_Width": 1, "m_Height": 1, "m_TextureFormat": 1, "m_CompleteImageSize": 1, "m_ImageCount": 6,
+                      "m_TextureDimension": 4, "image data": [1, 2, 3, 4, 5, 6] } },
+        { "class": "RenderTexture", "name": "Target",
+          "fields": { "m_Width": 64, "m_Height": 32, "m_AntiAliasing": 4, "m_DepthFormat": 1 } } ] } ] })");
+    struct Case
+    {
+        const char* patch;
+        const char* message;
+    };
+    const Case refused[] = {
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/0/fields/image data", "value": [1, 2, 3] }])",
+         "sharedassets0.assets: object 'Tex' (Texture2D), field image data: holds 3 bytes where 1 image(s) of 4 bytes "
+         "are stored"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/0/fields/m_Width", "value": 4 }])",
+         "object 'Tex' (Texture2D), field m_CompleteImageSize: must be 8 for one 4 x 2 image of format 1, got 4"},
+        {R"([{ "op": "add", "path": "/levels/0/sharedAssets/0/fields/m_MipMap", "value": true }])",
+         "field m_CompleteImageSize: must be 5 for one 2 x 2 image of format 1 with its mip maps, got 4"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/0/fields/m_TextureFormat", "value": 999 }])",
+         "object 'Tex' (Texture2D), field m_TextureFormat: 999 is no texture format"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/0/fields/m_Height", "value": -2 }])",
+         "field m_Width: the size 2 x -2 is out of range (0 to 10000)"},
+        {R"([{ "op": "add", "path": "/levels/0/sharedAssets/0/fields/m_ImageCount", "value": 2 }])",
+         "field image data: holds 4 bytes where 2 image(s) of 4 bytes are stored"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/1/fields/m_ImageCount", "value": 5 }])",
+         "object 'Cube' (Cubemap), field m_ImageCount: a cubemap has six square faces, got 5 of 1 x 1"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/1/fields/m_TextureDimension", "value": 2 }])",
+         "object 'Cube' (Cubemap), field m_TextureDimension: must be 4 for its class, got 2"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/2/fields/m_Width", "value": 0 }])",
+         "object 'Target' (RenderTexture), field m_Width: must be at least 1, got 0"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/2/fields/m_Height", "value": -32 }])",
+         "field m_Height: must be at least 1, got -32"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/2/fields/m_AntiAliasing", "value": 3 }])",
+         "field m_AntiAliasing: must be 1, 2, 4 or 8, got 3"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/2/fields/m_AntiAliasing", "value": 0 }])",
+         "field m_AntiAliasing: must be 1, 2, 4 or 8, got 0"},
+        {R"([{ "op": "replace", "path": "/levels/0/sharedAssets/2/fields/m_DepthFormat", "value": 3 }])",
+         "field m_DepthFormat: must be 0 (none), 1 (16 bits) or 2 (24 bits), got 3"},
+    };
+    DataFolderBuilder good;
+    std::vector<BuiltFile> files;
+    ASSERT_TRUE(good.Build(base, files)) << good.GetErrors()[0];
+    for (const Case& c : refused)
+        ExpectRefusedOnlyByThePlayerRules(base.patch(json::parse(c.patch)), c.message, c.patch);
 }
 
 TEST_F(DataBuilderTest, BuiltFolderLoadsOnDemandThroughThePersistentManager)

@@ -151,4 +151,187 @@ TEST(Intersection, FrustumCornersOfTheIdentityAreTheUnitCubeInOrder)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(corners[i], expected[i]) << "corner " << i;
 }
+
+void ExpectNear(const Vector3f& got, const Vector3f& want, const char* what, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(got.x, want.x, tolerance) << what;
+    EXPECT_NEAR(got.y, want.y, tolerance) << what;
+    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+}
+
+TEST(Intersection, BoxesGrowByPointsAndEmptyBoxesAddNothingToAUnion)
+{
+    EXPECT_EQ(AABB::zero, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+    AABB box = kUnitBox;
+    box.Encapsulate(Vector3f(0.5f, 0, 0));
+    EXPECT_EQ(box, kUnitBox) << "a point inside leaves the box";
+    box.Encapsulate(Vector3f(3, -2, 0));
+    EXPECT_EQ(box, AABB(Vector3f(1, -0.5f, 0), Vector3f(2, 1.5f, 1)));
+
+    const MinMaxAABB empty = MinMaxAABB::Empty();
+    const MinMaxAABB a(Vector3f(0, 0, 0), Vector3f(1, 2, 3));
+    const MinMaxAABB b(Vector3f(-1, 1, 1), Vector3f(0.5f, 4, 2));
+    const struct
+    {
+        const char* what;
+        MinMaxAABB left, right;
+        bool empty;
+        Vector3f min, max;
+    } cases[] = {
+        {"empty with empty", empty, empty, true, {}, {}},
+        {"a box with empty", a, empty, false, a.m_Min, a.m_Max},
+        {"empty with a box", empty, a, false, a.m_Min, a.m_Max},
+        {"two boxes", a, b, false, Vector3f(-1, 0, 0), Vector3f(1, 4, 3)},
+    };
+    for (const auto& c : cases)
+    {
+        const MinMaxAABB u = MinMaxAABB::Union(c.left, c.right);
+        EXPECT_EQ(u.IsEmpty(), c.empty) << c.what;
+        if (!c.empty)
+        {
+            EXPECT_EQ(u.m_Min, c.min) << c.what;
+            EXPECT_EQ(u.m_Max, c.max) << c.what;
+        }
+    }
+}
+
+TEST(Intersection, CornersComeInTheirTwoOrders)
+{
+    Vector3f corners[8];
+    AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)).GetCorners(corners);
+    EXPECT_EQ(corners[1], Vector3f(2, 1, 2)) << "x changes first";
+    EXPECT_EQ(corners[2], Vector3f(0, 3, 2)) << "then y";
+    EXPECT_EQ(corners[7], Vector3f(2, 3, 4));
+    MinMaxAABB(Vector3f(0, 1, 2), Vector3f(3, 4, 5)).GetCorners(corners);
+    const Vector3f faces[8] = {{0, 1, 2}, {3, 1, 2}, {3, 4, 2}, {0, 4, 2}, {0, 1, 5}, {3, 1, 5}, {3, 4, 5}, {0, 4, 5}};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(corners[i], faces[i]) << "corner " << i << ": the low face goes round, then the high face";
+}
+
+TEST(Intersection, BoxesThroughMatricesAndRotations)
+{
+    const Quaternionf quarterTurnZ(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+    const AABB box(Vector3f(1, 0, 0), Vector3f(2, 1, 0.5f));
+    AABB rotated;
+    TransformAABBByRotation(box, Vector3f(0, 0, 10), quarterTurnZ, rotated);
+    ExpectNear(rotated.m_Center, Vector3f(0, 1, 10), "rotated centre");
+    ExpectNear(rotated.m_Extent, Vector3f(1, 2, 0.5f), "a quarter turn swaps x and y extents");
+    AABB back;
+    InverseTransformAABBByRotation(rotated, Vector3f(0, 0, 10), quarterTurnZ, back);
+    ExpectNear(back.m_Center, box.m_Center, "inverse centre");
+    ExpectNear(back.m_Extent, box.m_Extent, "inverse extents");
+
+    // An affine matrix: the corner hull equals the fast form.
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(3, -1, 2), Normalize(Quaternionf(0.2f, 0.4f, 0.1f, 0.9f)), Vector3f(2, 1, 3));
+    AABB fast, slow;
+    TransformAABB(box, matrix, fast);
+    TransformAABBSlow(box, matrix, slow);
+    ExpectNear(slow.m_Center, fast.m_Center, "hull centre", 1e-4f);
+    ExpectNear(slow.m_Extent, fast.m_Extent, "hull extents", 1e-4f);
+}
+
+TEST(Intersection, RaysAgainstATriangle)
+{
+    const Vector3f a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+    const struct
+    {
+        const char* what;
+        Ray ray;
+        bool hit;
+        float t;
+    } cases[] = {
+        {"through the inside", {{0.5f, 0.5f, 3}, {0, 0, -1}}, true, 3},
+        {"from the back face", {{0.5f, 0.5f, -2}, {0, 0, 1}}, true, 2},
+        {"starting on the triangle", {{0.5f, 0.5f, 0}, {0, 0, 1}}, true, 0},
+        {"past the long edge", {{1.5f, 1.5f, 3}, {0, 0, -1}}, false, 0},
+        {"left of the first edge", {{-0.1f, 0.5f, 3}, {0, 0, -1}}, false, 0},
+        {"pointing away", {{0.5f, 0.5f, 3}, {0, 0, 1}}, false, 0},
+        {"in the triangle's plane", {{-1, 0.5f, 0}, {1, 0, 0}}, false, 0},
+    };
+    for (const auto& k : cases)
+    {
+        float t = -1.0f;
+        EXPECT_EQ(IntersectRayTriangle(k.ray, a, b, c, t), k.hit) << k.what;
+        EXPECT_EQ(IntersectRayTriangle(k.ray, a, b, c), k.hit) << k.what;
+        if (k.hit)
+            EXPECT_FLOAT_EQ(t, k.t) << k.what;
+    }
+}
+
+TEST(Intersection, FrustumSplitsSpheresAndSpotPyramids)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 1.0f, 20.0f);
+    Matrix4x4f inverse;
+    Matrix4x4f::InvertGeneral(projection, inverse);
+    Vector3f corners[8];
+    GetFrustumCorners(inverse, corners);
+    Vector3f split[8];
+    SplitFrustumCorners(corners, split, 0.25f, 0.5f);
+    ExpectNear(split[2], corners[2] * 0.75f + corners[6] * 0.25f, "near face of the split", 1e-4f);
+    ExpectNear(split[6], (corners[2] + corners[6]) * 0.5f, "far face of the split", 1e-4f);
+
+    for (const Vector3f* frustum : {static_cast<const Vector3f*>(corners), static_cast<const Vector3f*>(split)})
+    {
+        Vector3f centre;
+        float radius = 0.0f;
+        CalculateFrustumBoundingSphere(frustum, centre, radius);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_LE(Magnitude(frustum[i] - centre), radius * 1.0001f) << "corner " << i << " left outside";
+    }
+    // The far face's diagonal holds this perspective frustum's near face.
+    Vector3f centre;
+    float radius = 0.0f;
+    CalculateFrustumBoundingSphere(corners, centre, radius);
+    ExpectNear(centre, (corners[5] + corners[7]) * 0.5f, "sphere on the far face's diagonal", 1e-4f);
+    EXPECT_NEAR(radius, Magnitude(corners[5] - corners[7]) * 0.5f, 1e-4f);
+    // A cube's diagonals do not: the sphere through four of its corners.
+    GetFrustumCorners(Matrix4x4f::Identity(), corners);
+    CalculateFrustumBoundingSphere(corners, centre, radius);
+    ExpectNear(centre, Vector3f(0, 0, 0), "a cube's sphere");
+    EXPECT_NEAR(radius, std::sqrt(3.0f), 1e-5f);
+
+    const Vector3f onSphere[4] = {{3, 2, 3}, {1, 4, 3}, {1, 2, 5}, {-1, 2, 3}};
+    CalculateSphereThroughFourPoints(onSphere, centre, radius);
+    ExpectNear(centre, Vector3f(1, 2, 3), "sphere through four points");
+    EXPECT_NEAR(radius, 2.0f, 1e-5f);
+
+    Matrix4x4f spot;
+    spot.SetTranslate(Vector3f(5, 0, 0));
+    Vector3f pyramid[5];
+    GetSpotPyramidPoints(spot, pyramid, 2.0f, 4.0f);
+    EXPECT_EQ(pyramid[0], Vector3f(5, 0, 0)) << "apex";
+    EXPECT_EQ(pyramid[1], Vector3f(4.5f, -0.5f, 2));
+    EXPECT_EQ(pyramid[3], Vector3f(5.5f, 0.5f, 2));
+}
+
+TEST(Intersection, AFrustumClippedToABoxIsCarriedBackAgainstTheLight)
+{
+    Vector3f cube[8];
+    GetFrustumCorners(Matrix4x4f::Identity(), cube);
+    std::vector<Vector3f> points = {Vector3f(9, 9, 9)};
+    ClipFrustumToBoxAlongDirection(cube, Vector3f(0, -1, 0), MinMaxAABB(Vector3f(5, 5, 5), Vector3f(6, 6, 6)), points);
+    EXPECT_EQ(points.size(), 1u) << "a frustum wholly outside the box adds nothing";
+
+    points.clear();
+    const MinMaxAABB box(Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    ClipFrustumToBoxAlongDirection(cube, Vector3f(0, -1, 0), box, points);
+    ASSERT_FALSE(points.empty());
+    MinMaxAABB clipped = MinMaxAABB::Empty();
+    bool reachesTop = false;
+    for (const Vector3f& p : points)
+    {
+        EXPECT_TRUE(p.x >= -1e-5f && p.x <= 2 + 1e-5f && p.y >= -1e-5f && p.y <= 2 + 1e-5f && p.z >= -1e-5f &&
+                    p.z <= 2 + 1e-5f)
+            << "a point outside the box: " << p.x << ", " << p.y << ", " << p.z;
+        if (std::fabs(p.y - 2.0f) < 1e-5f)
+            reachesTop = true;
+        else
+            clipped.Encapsulate(p);
+    }
+    EXPECT_TRUE(reachesTop) << "points are carried back against the light to the box's top";
+    ExpectNear(clipped.m_Min, Vector3f(0, 0, 0), "the clipped part starts at the box", 1e-5f);
+    ExpectNear(clipped.m_Max, Vector3f(1, 1, 1), "the clipped part ends with the frustum", 1e-5f);
+}
 } // namespace

@@ -155,3 +155,12 @@ TEST(StringUtilitiesTest, ConcatAndAppend)
     EXPECT_EQ(AppendCString(base, "0"), "level0");
     EXPECT_EQ(base, "level") << "AppendCString changed its input";
 }
+
+TEST(StringUtilitiesTest, ToLowerFoldsOnlyASCIILetters)
+{
+    EXPECT_EQ(ToLower("Clip.MP3"), "clip.mp3");
+    EXPECT_EQ(ToLower("[@AZ`az{]"), "[@az`az{]") << "the bytes around the letters changed";
+    // UTF-8 of "ÄÖ" keeps its bytes.
+    EXPECT_EQ(ToLower("\xC3\x84\xC3\x96X"), "\xC3\x84\xC3\x96x");
+    EXPECT_EQ(ToLower(""), "");
+}

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 // Render textures, texture upload, vertex buffers, the program binary cache
 // and a forced resource reload, on a real ES 2.0 context.
@@ -529,6 +531,44 @@ TEST_F(GLES2ProgramBinaryCache, SecondBuildLoadsTheBinaryAndChangesRecompile)
     EXPECT_EQ(8, gShadersCreated);
     EXPECT_PIXEL_NEAR(tint, BuildAndDraw(kTintProgram));
     EXPECT_EQ(8, gShadersCreated) << "the rewritten file loads again";
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// Two variants whose 64-bit file names meet: the texts kept in the file tell
+// that the binary is the other variant's.
+TEST_F(GLES2ProgramBinaryCache, ABinaryOfOtherTextsUnderTheSameNameIsNotUsed)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasProgramBinary) << "Mesa's cache is on: binaries are expected";
+    std::string red = kTintProgram;
+    red.replace(red.find("gl_FragColor = _Tint;"), 21, "gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);");
+    const Pixel tint{0, 128, 255, 255};
+    const Pixel redPixel{255, 0, 0, 255};
+    EXPECT_PIXEL_NEAR(redPixel, BuildAndDraw(red));
+    std::filesystem::path redFile;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "OrvexShaderCache"))
+        redFile = entry.path();
+    EXPECT_PIXEL_NEAR(tint, BuildAndDraw(kTintProgram));
+    ASSERT_EQ(2, CacheFiles());
+    std::filesystem::path tintFile;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "OrvexShaderCache"))
+        if (entry.path() != redFile)
+            tintFile = entry.path();
+
+    // The red binary under the tint variant's name, its header naming the
+    // tint variant's hash (the file name is that hash in hexadecimal).
+    std::ifstream in(redFile, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(bytes.size(), 16u);
+    const uint64_t tintKey = std::stoull(tintFile.stem().string(), nullptr, 16);
+    std::memcpy(bytes.data() + 8, &tintKey, sizeof(tintKey));
+    std::ofstream out(tintFile, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+
+    gShadersCreated = 0;
+    EXPECT_PIXEL_NEAR(tint, BuildAndDraw(kTintProgram)) << "the other variant's binary was drawn with";
+    EXPECT_EQ(2, gShadersCreated) << "the variant is compiled from its own texts";
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 } // namespace

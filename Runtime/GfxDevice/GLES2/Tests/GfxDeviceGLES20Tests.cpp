@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -8,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -243,6 +245,55 @@ TEST_F(GfxDeviceGLES20Recorded, StaticMeshComesBackWithItsDataAfterALostContext)
     EXPECT_FALSE(vbo->IsVertexBufferLost());
     device->DeleteVBO(vbo);
 }
+// A described channel is read in its own format; one no GLES type stands
+// for is reported and the draw still goes on.
+TEST_F(GfxDeviceGLES20Recorded, ChannelsAreReadInTheFormatTheirDataHolds)
+{
+    const struct
+    {
+        uint8_t format;
+        uint8_t dimension;
+        int components;
+        GLenum type;
+        bool reported;
+    } cases[] = {
+        {0, 2, 2, GL_FLOAT, false}, {1, 2, 2, GL_HALF_FLOAT_OES, false}, {2, 1, 4, GL_UNSIGNED_BYTE, false},
+        {3, 4, 4, GL_BYTE, false},  {7, 2, 2, GL_FLOAT, true},
+    };
+    std::vector<uint8_t> vertices(4 * 20, 0);
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    VertexChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, 1);
+    bindings.Bind(kShaderChannelTexCoord0, 5);
+    // Byte 12 of the bound vertex buffer.
+    const void* atTwelve = reinterpret_cast<const void*>(uintptr_t(12));
+    for (const auto& c : cases)
+    {
+        VertexDataView view = {};
+        view.data = vertices.data();
+        view.vertexCount = 4;
+        view.streams[0] = VertexStreamLayout{(1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, 20};
+        view.channels[kShaderChannelVertex] = VertexChannelLayout{0, 0, 0, 3};
+        view.channels[kShaderChannelTexCoord0] = VertexChannelLayout{0, 12, c.format, c.dimension};
+        VBO* vbo = device->CreateVBO();
+        vbo->UpdateVertexData(view);
+        vbo->UpdateIndexData(IndexBufferView{indices.data(), uint32_t(indices.size())});
+        recorder->ClearCalls();
+        PreLogCapture log;
+        vbo->DrawVBO(bindings, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_EQ(c.reported, log.Contains("Vertex channel has invalid type for GLES")) << "format " << int(c.format);
+        EXPECT_EQ(1, recorder->CountCalls("glDrawElements")) << "format " << int(c.format);
+        const GLenum normalized = c.type == GL_BYTE ? GL_TRUE : GL_FALSE;
+        const std::vector<std::string> pointers = recorder->GetCallTexts("glVertexAttribPointer");
+        EXPECT_NE(std::find(pointers.begin(), pointers.end(),
+                            GLCallText("glVertexAttribPointer", 3, c.components, c.type, normalized, 20, atTwelve)),
+                  pointers.end())
+            << "format " << int(c.format) << ": the first texture coordinate is read as its data holds it; "
+            << ::testing::PrintToString(pointers);
+        device->DeleteVBO(vbo);
+    }
+}
+
 // GL memory is counted in the external-allocation record: a texture's source
 // bytes of every level (skipped ones too) under its id, replaced by the next
 // upload, nothing for an upload cut short, gone with the texture; a buffer's

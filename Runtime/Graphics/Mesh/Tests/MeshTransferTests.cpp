@@ -229,6 +229,13 @@ TEST_F(MeshTest, BrokenCompressedMeshesAreRefused)
              c.m_BindPoses = PackedFloatVector();
              c.m_BindPoses.m_NumItems = 16u << 26;
          }},
+        // Two bones (indices 0 and 1, no names): a third pose has no bone.
+        {"more zero-bit bind poses than bones",
+         [](CompressedMesh& c)
+         {
+             c.m_BindPoses = PackedFloatVector();
+             c.m_BindPoses.m_NumItems = 16 * 3;
+         }},
         {"a huge count of zero-bit indices",
          [](CompressedMesh& c)
          {
@@ -246,6 +253,14 @@ TEST_F(MeshTest, BrokenCompressedMeshesAreRefused)
         EXPECT_FALSE(reason.empty()) << c.what;
         EXPECT_EQ(target->GetVertexCount(), 0u) << c.what << ": the mesh is left untouched";
     }
+    // As many poses as bones are read.
+    CompressedMesh posed = good;
+    posed.m_BindPoses = PackedFloatVector();
+    posed.m_BindPoses.m_NumItems = 16 * 2;
+    Mesh* target = NewMesh();
+    std::string reason;
+    ASSERT_TRUE(DecompressMesh(posed, *target, reason)) << reason;
+    EXPECT_EQ(target->GetBindposes().size(), 2u);
 }
 
 TEST_F(MeshTest, DamagedMeshFilesLoadEmptyWithAMessage)

@@ -128,3 +128,16 @@ TEST(RadixSorter, RanksAndRefinement)
     ranks = twoKeys.Sort(major, 4, false).GetRanks();
     EXPECT_EQ(std::vector<uint32_t>(ranks, ranks + 4), (std::vector<uint32_t>{3, 1, 2, 0}));
 }
+
+TEST(RadixSorter, ReusedWithFewerKeysRanksOnlyThoseKeys)
+{
+    // The first sort leaves ranks naming indices 3 and 4; a sorter reused
+    // for two keys must neither read those nor hand them back.
+    RadixSorter sorter;
+    const uint32_t five[5] = {50, 40, 30, 20, 10};
+    sorter.Sort(five, 5, false);
+    const std::vector<uint32_t> two = {7, 3};
+    const uint32_t* ranks = sorter.Sort(two.data(), 2, false).GetRanks();
+    EXPECT_EQ(std::vector<uint32_t>(ranks, ranks + 2), (std::vector<uint32_t>{1, 0}))
+        << "ranks of the earlier, longer sort leaked into the shorter one";
+}

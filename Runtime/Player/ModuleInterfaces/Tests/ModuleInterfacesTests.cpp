@@ -31,15 +31,15 @@ struct NetworkProviderStub : IAnimationStateNetworkProvider
 {
 };
 
-struct AudioStub : IAudio
+struct AudioStub : NullAudio
 {
     std::vector<std::string> calls;
-    void SetPause(bool pause) override { calls.push_back(pause ? "pause" : "resume"); }
-    void FixedUpdate() override { calls.push_back("fixed"); }
-    void Update() override { calls.push_back("update"); }
-    void StopVideoTextures() override { calls.push_back("stopVideo"); }
-    void UpdateVideoTextures() override { calls.push_back("updateVideo"); }
-    void PauseVideoTextures() override { calls.push_back("pauseVideo"); }
+    void SetPaused(bool pause) override { calls.push_back(pause ? "pause" : "resume"); }
+    void StepFixed() override { calls.push_back("fixed"); }
+    void StepFrame() override { calls.push_back("update"); }
+    void StopVideos() override { calls.push_back("stopVideo"); }
+    void UpdateVideos() override { calls.push_back("updateVideo"); }
+    void PauseVideos() override { calls.push_back("pauseVideo"); }
 };
 
 // A slot seen through type-erased install / read / clear, and what the engine
@@ -133,13 +133,13 @@ TEST(ModuleInterfaces, AudioSlotDispatchesToTheInstalledModule)
     SetIAudio(&local);
     IAudio* slot = GetIAudio();
     ASSERT_EQ(slot, &local);
-    slot->SetPause(true);
-    slot->SetPause(false);
-    slot->FixedUpdate();
-    slot->Update();
-    slot->StopVideoTextures();
-    slot->UpdateVideoTextures();
-    slot->PauseVideoTextures();
+    slot->SetPaused(true);
+    slot->SetPaused(false);
+    slot->StepFixed();
+    slot->StepFrame();
+    slot->StopVideos();
+    slot->UpdateVideos();
+    slot->PauseVideos();
     SetIAudio(nullptr);
     const std::vector<std::string> expected = {"pause",     "resume",      "fixed",     "update",
                                                "stopVideo", "updateVideo", "pauseVideo"};

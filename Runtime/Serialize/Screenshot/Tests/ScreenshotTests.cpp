@@ -2,8 +2,13 @@
 
 #include <png.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -206,7 +211,79 @@ TEST_F(ScreenshotTest, PlainShotAndFailures)
     RequestScreenshot(folder + "/no-such-folder/shot.png", 0);
     CaptureScreenshotIfRequested();
     WaitForScreenshotWriter();
-    EXPECT_TRUE(logs.Contains("Failed to store screen shot"));
+    EXPECT_TRUE(logs.Contains("Failed to store screen shot: cannot create a file beside '" + folder +
+                              "/no-such-folder/shot.png': No such file or directory"))
+        << "the message does not name the reason";
+}
+
+namespace
+{
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Files may grow to `bytes` only while it lives; a write past it fails
+// (EFBIG) instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Handler);
+    }
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int) = SIG_DFL;
+};
+} // namespace
+
+// A write that fails half-way (the disk is full, the file may not grow)
+// reports why and leaves the picture that was there before, with no stray file.
+TEST_F(ScreenshotTest, FailedWriteKeepsTheEarlierPicture)
+{
+    const std::string path = folder + "/kept.png";
+    std::vector<uint8_t> small(4 * 3 * 4, 200);
+    std::string error;
+    ASSERT_TRUE(WriteRGB24PNG(path, small.data(), 4, 3, &error)) << error;
+    const std::string before = ReadWholeFile(path);
+
+    // Noise does not compress: its PNG is far past the limit.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : noise)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    bool written = true;
+    {
+        FileSizeLimit limit(256);
+        written = WriteRGB24PNG(path, noise.data(), 64, 64, &error);
+    }
+    EXPECT_FALSE(written) << "a write past the size limit reported success";
+    EXPECT_FALSE(error.empty()) << "the failure names no reason";
+    EXPECT_EQ(before, ReadWholeFile(path)) << "the failed write damaged the earlier picture";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.path().filename() != "kept.png" ? 1 : 0;
+    EXPECT_EQ(0u, files) << "the failed write left its partial file behind";
+
+    ASSERT_TRUE(WriteRGB24PNG(path, noise.data(), 64, 64, &error)) << error;
+    const DecodedPNG png = ReadPNG(path);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(64, png.width) << "a successful write did not replace the earlier picture";
 }
 
 TEST(ScreenshotProjectionTests, TileShiftMovesTranslationOrThirdColumn)

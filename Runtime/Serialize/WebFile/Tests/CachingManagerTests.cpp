@@ -209,7 +209,7 @@ TEST_F(CachingTest, ScanCountsEntriesAndDeletesExpiredOnes)
     const std::string older = MakeEntry("older", 200, kYear2100 - 149 * kDay);
     const std::string expired = MakeEntry("expired", 400, kYear2100 - 151 * kDay);
     const std::string noInfo = MakeEntry("noinfo", 800, 0, false);
-    WriteFile(Shared() + "/__info", "5000000000\n1\n0\n");
+    WriteFile(Shared() + "/__info", "1234567890\n1\n0\n");
 
     Cache& cache = ReadyCache();
     EXPECT_FALSE(DirectoryExists(expired)) << "expired entry survived the scan";
@@ -217,14 +217,35 @@ TEST_F(CachingTest, ScanCountsEntriesAndDeletesExpiredOnes)
     EXPECT_TRUE(DirectoryExists(noInfo)) << "an entry without info file is kept";
     const int64_t infoBytes = GetFileLength(fresh + "/__info") + GetFileLength(older + "/__info");
     EXPECT_EQ(cache.GetUsedBytes(), 100 + 200 + 800 + infoBytes);
-    EXPECT_EQ(cache.GetExpiration(), 5000000000ull) << "expiration cut to 32 bits";
+    EXPECT_EQ(cache.GetExpiration(), 1234567890ull);
 
     const std::vector<CacheEntry> entries = cache.GetEntries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].path, noInfo) << "time 0 sorts first";
     EXPECT_EQ(entries[1].path, older);
     EXPECT_EQ(entries[2].path, fresh);
-    EXPECT_EQ(ReadFile(Shared() + "/__info"), "5000000000\n1\n0\n");
+    EXPECT_EQ(ReadFile(Shared() + "/__info"), "1234567890\n1\n0\n");
+}
+
+// The stored expiration is a 32-bit signed number, widened with its sign.
+TEST_F(CachingTest, ExpirationIsReadAsASignedThirtyTwoBitNumber)
+{
+    struct Case
+    {
+        const char* stored;
+        uint64_t expiration;
+    };
+    const Case cases[] = {
+        {"2147483647", 2147483647ull}, {"-1", 0xFFFFFFFFFFFFFFFFull},          {"-2147483648", 0xFFFFFFFF80000000ull},
+        {"5000000000", 2147483647ull}, {"-5000000000", 0xFFFFFFFF80000000ull},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile(Shared() + "/__info", std::string(c.stored) + "\n1\n0\n");
+        Cache cache;
+        cache.Open("Shared", false);
+        EXPECT_EQ(c.expiration, cache.GetExpiration()) << c.stored;
+    }
 }
 
 TEST_F(CachingTest, FreeSpaceEvictsOldestUnlockedEntriesOnly)

@@ -1,4 +1,4 @@
-#include "Runtime/Filters/AnimationBinding.h"
+#include "Runtime/Core/BaseClasses/AnimationBinding.h"
 
 #include <algorithm>
 #include <zlib.h>

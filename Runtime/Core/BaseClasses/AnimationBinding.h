@@ -1,8 +1,8 @@
 #pragma once
 
-// The custom animation bindings of the renderer side: properties that an
-// animation curve drives but that are no plain field (blend-shape weights).
-// A module registers its binding per class id and custom binding type; the
+// The custom animation bindings: properties that an animation curve drives
+// but that are no plain field (blend-shape weights, a behaviour's enabled
+// flag). A module registers its binding per class id and custom binding type; the
 // animation system's binding cache looks them up by type when it binds a
 // clip's curves, then reads and writes values through them.
 
@@ -40,9 +40,12 @@ struct GenericBoundCurve
     Object* targetObject = nullptr;
 };
 
+// What Bind answers: the kind of value a curve drives.
 enum
 {
     kBindFailed = -1,
+    // On or off: a curve value is read as a flag (near zero is off).
+    kBindBoolValue = 100001,
     kBindFloatValue = 100002,
     kBlendShapeBindingType = 20,
     kCustomBindingTypeCount = 25,
@@ -58,7 +61,7 @@ public:
     virtual int ReadReference(const GenericBoundCurve& bound) const = 0;
     // Authoring: attribute text to the binding's attribute value.
     virtual bool MakeBinding(const std::string& attribute, bool isReferenceCurve, GenericBinding& out) const = 0;
-    // kBindFailed, or the kind of value bound (kBindFloatValue).
+    // kBindFailed, or the kind of value bound (kBindBoolValue, kBindFloatValue).
     virtual int Bind(Object* target, const GenericBinding& binding, GenericBoundCurve& out) const = 0;
     // Empty when not handled.
     virtual std::string PropertyPathToAttribute(Object* target, const std::string& path) const = 0;

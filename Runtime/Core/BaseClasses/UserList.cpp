@@ -1,4 +1,4 @@
-#include "Runtime/Player/UserList.h"
+#include "Runtime/Core/BaseClasses/UserList.h"
 
 #include <algorithm>
 

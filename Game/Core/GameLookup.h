@@ -1,0 +1,70 @@
+#pragma once
+
+// How game code reaches the scene: the one live object of a class (a manager
+// is found once, in Initialize), every live object of a class, the live test
+// of engine objects (a destroyed object is "not alive" and is never used), and
+// managed texts.
+
+#include <string_view>
+#include <vector>
+
+#include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Object.h"
+
+namespace Game
+{
+using ScriptRuntime::Ref;
+using ScriptRuntime::String;
+
+// True for a reference to an engine object whose native object still exists.
+inline bool Alive(const OrvexEngine::Object* object)
+{
+    return object != nullptr && object->GetNativeObject() != nullptr;
+}
+template <class T>
+bool Alive(const Ref<T>& object)
+{
+    return Alive(static_cast<const OrvexEngine::Object*>(object.Get()));
+}
+
+// The first live, active object of the class in the scene (Object.FindObjectOfType), or null.
+template <class T>
+Ref<T> FindObject()
+{
+    return ScriptRuntime::As<T>(
+        Ref<ScriptRuntime::Object>(OrvexEngine::Object::FindObjectOfType(OrvexEngine::ScriptTypeOf<T>()).Get()));
+}
+
+// Every live, active object of the class, in the scene query's order.
+template <class T>
+std::vector<Ref<T>> FindObjects()
+{
+    std::vector<Ref<T>> found;
+    Ref<ScriptRuntime::Array> all = OrvexEngine::Object::FindObjectsOfType(OrvexEngine::ScriptTypeOf<T>());
+    if (!all)
+        return found;
+    found.reserve(all->GetLength());
+    for (size_t i = 0; i < all->GetLength(); i++)
+        if (Ref<T> item = ScriptRuntime::As<T>(all->GetRef(i)))
+            found.push_back(std::move(item));
+    return found;
+}
+
+// The component of the class on the game object, or null (a null game object raises).
+template <class T>
+Ref<T> ComponentOf(const Ref<OrvexEngine::GameObject>& go)
+{
+    return go->GetComponent<T>();
+}
+
+// A managed copy of the text.
+inline Ref<String> Text(std::string_view utf8)
+{
+    return String::FromUtf8(utf8);
+}
+inline std::string Utf8(const Ref<String>& text)
+{
+    return ScriptRuntime::ToUtf8(text);
+}
+} // namespace Game

@@ -1,0 +1,144 @@
+#pragma once
+
+// The HUD elements as the game core uses them until the HUD lands: shown or
+// hidden, initialised, on the HUD or not, copies of other elements; the
+// loading screen fades to opaque; texts, the palette's colours, the achievement
+// banner and the darkness overlay keep what they are given.
+
+#include "Game/Core/GameWorldEnums.h"
+#include "Game/Hud/GameState.h"
+#include "Game/Terrain/TerrainColor.h"
+#include "ScriptAPI/MathTypes.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+class QZ_HudElement : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudElement, OrvexEngine::MonoBehaviour)
+public:
+    bool isCopy; // level data
+    bool isInitialized;
+    bool isAddedToHudManager;
+    bool isHidden;
+    ScriptRuntime::Ref<QZ_HudElement> syncedFrom; // the element this one copies
+    OrvexEngine::Vector3 initialScale;
+    OrvexEngine::Vector3 initialPosition;
+
+    ~QZ_HudElement() override;
+    virtual void Show();
+    virtual void Hide();
+    virtual void ForceHide();
+    virtual void Update();
+    virtual void Initialize();
+    virtual void Reset();
+    virtual void ApplyHudElementEffects();
+    bool IsHidden() const { return isHidden; }
+    ScriptRuntime::Ref<QZ_HudElement> GetHudElementSyncedFrom() const { return syncedFrom; }
+    // The current local scale and position become the initial ones.
+    void RecalculateInitialTransform();
+    bool isElementPressUpAndFingerReleased() const { return false; }
+};
+
+class QZ_HudBackgroundTexture : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudBackgroundTexture, QZ_HudElement)
+public:
+    float alpha;
+    // True once the texture covers the whole view.
+    virtual bool IsOpaque();
+};
+
+// The full-screen loading screen: fades in when shown, opaque at once when forced.
+class QZ_HudLoading : public QZ_HudBackgroundTexture
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudLoading, QZ_HudBackgroundTexture)
+public:
+    float fadeSpeed; // level data: alpha per second
+    bool showLoadingSprite;
+    LoadingColor loadingColor;
+
+    void ScriptConstructor();
+    void Initialize() override;
+    void Reset() override;
+    void Show(bool stopAllSoundFx, bool showSprite);
+    void Show() override { Show(false, true); }
+    void ForceShow();
+    void Hide() override;
+    bool IsOpaque() override;
+    virtual void SetColor(LoadingColor color);
+    void Update() override;
+};
+
+class QZ_HudText : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudText, QZ_HudElement)
+public:
+    ScriptRuntime::Ref<ScriptRuntime::String> text;
+    ~QZ_HudText() override;
+    void SetText(ScriptRuntime::Ref<ScriptRuntime::String> value);
+};
+
+class QZ_HudBetaDebug : public QZ_HudText
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudBetaDebug, QZ_HudText)
+public:
+    void SetLastLog(ScriptRuntime::Ref<ScriptRuntime::String> lastDebug) { SetText(lastDebug); }
+};
+
+class QZ_HudPalette : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudPalette, QZ_HudElement)
+public:
+    TerrainColor currentColor;
+    TerrainColor lastColor;
+
+    void ScriptConstructor();
+    TerrainColor GetCurrentColor() const { return currentColor; }
+    TerrainColor GetLastColor() const { return lastColor; }
+};
+
+// Shows a banner per unlocked achievement, queued while another shows.
+class QZ_HudAchievementUnlocked : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudAchievementUnlocked, QZ_HudElement)
+public:
+    ScriptRuntime::Ref<ScriptRuntime::List<Achievements>> queued;
+    ~QZ_HudAchievementUnlocked() override;
+    void SetAchievement(Achievements achievement);
+};
+
+enum class DarknessType : int32_t
+{
+    FullDarkness = 0,
+    HalfDarkness = 1,
+};
+enum class HudAlignment : int32_t
+{
+    BottomLeft = 0,
+    Center = 1,
+};
+
+// The darkness overlay with its lit hole.
+class QZ_HudFocusPointDarkness : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudFocusPointDarkness, QZ_HudElement)
+public:
+    DarknessType darknessType;
+    OrvexEngine::Vector2 focusPosition;
+    float zDisplacement;
+    HudAlignment alignment;
+    float speed;
+    bool initialTransition;
+    OrvexEngine::Vector3 minScale;
+    OrvexEngine::Vector3 maxScale;
+    float focusAlpha;
+    bool torchEffect;
+
+    void SetFocusPoint(DarknessType type, OrvexEngine::Vector2 relativePosition, float zDisplacementValue,
+                       HudAlignment align, float speedValue, bool initialTransitionValue,
+                       OrvexEngine::Vector3 minimumScale, OrvexEngine::Vector3 maximumScale, float alphaValue,
+                       bool doTorchEffect);
+    void UpdateFocusPosition(OrvexEngine::Vector2 relativePosition) { focusPosition = relativePosition; }
+};
+
+ORVEX_SCRIPT_ENUM(DarknessType, "Assembly-CSharp.dll", "", "DarknessType")
+ORVEX_SCRIPT_ENUM(HudAlignment, "Assembly-CSharp.dll", "", "HudAlignment")

@@ -1,0 +1,28 @@
+#pragma once
+
+// The sprite kit's pieces the game core names before the kit lands: the
+// animation driver (its object is persistent) and a packed sprite's size.
+
+#include "ScriptAPI/MonoBehaviour.h"
+
+class SpriteAnimationPump : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(SpriteAnimationPump, OrvexEngine::MonoBehaviour)
+};
+
+class PackedSprite : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(PackedSprite, OrvexEngine::MonoBehaviour)
+public:
+    float width;  // level data, world units
+    float height; // level data
+    float defaultWidth;
+    float defaultHeight;
+
+    void ScriptConstructor();
+    // The engine's first message: the loaded size becomes the default one.
+    void Awake() { RememberDefaultDimensions(); }
+    // The size the sprite was made with (before anything resized it).
+    void RememberDefaultDimensions();
+    void ResetToDefaultDimensions();
+};

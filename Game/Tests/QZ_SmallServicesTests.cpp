@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "Game/Core/QZ_LogicBornLight.h"
+#include "Game/Core/RateApp.h"
+#include "Game/Tests/GameTestWorld.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "ScriptAPI/NativeAlert.h"
+
+using GameTesting::GameWorld;
+using ScriptRuntime::Ref;
+
+namespace SmallServicesTestsDetail
+{
+class QZ_SmallServicesTest : public ::testing::Test
+{
+protected:
+    GameWorld world;
+};
+} // namespace SmallServicesTestsDetail
+using namespace SmallServicesTestsDetail;
+
+TEST_F(QZ_SmallServicesTest, TheRatePromptWaitsForAnHourOfPlayAndShowsOncePerInstall)
+{
+    RateApp& rate = *world.menu->GetRateApp();
+    world.world->SetTimePlayed(3600.0f);
+    world.TakeTrace();
+    rate.RateAppPetition();
+    EXPECT_TRUE(world.TraceStartingWith("rateApp.").empty()) << "exactly an hour is not more than an hour";
+    world.world->SetTimePlayed(3601.0f);
+    rate.RateAppPetition();
+    EXPECT_EQ(1u, world.TraceStartingWith("rateApp.").size());
+    EXPECT_TRUE(world.world->GetHasPromptedRateApplication());
+    EXPECT_TRUE(world.profile->pendingMetaSave);
+    EXPECT_EQ(-1, rate.lastAnswer) << "headless, the alert is answered later";
+    rate.RateAppPetition();
+    EXPECT_EQ(1u, world.TraceStartingWith("rateApp.").size()) << "the prompt showed twice";
+
+    world.profile->pendingMetaSave = false;
+    rate.ForceRateApp();
+    EXPECT_EQ(2u, world.TraceStartingWith("rateApp.").size()) << "the settings' button shows it always";
+    EXPECT_FALSE(world.profile->pendingMetaSave) << "a forced prompt recorded the flag again";
+}
+
+TEST_F(QZ_SmallServicesTest, AnAlertWithoutAWindowIsLoggedAndDismissed)
+{
+    ConsoleCapture capture;
+    auto buttons = ScriptRuntime::ArrayRef<Ref<ScriptRuntime::String>>::New(2);
+    buttons[0] = GameTesting::Text("Never");
+    buttons[1] = GameTesting::Text("Later");
+    EXPECT_EQ(-1, OrvexEngine::NativeAlert::Show(GameTesting::Text("Rate us"), GameTesting::Text(""), buttons));
+    EXPECT_NE(std::string::npos, capture.AllText().find("\"Rate us\"")) << capture.AllText();
+    EXPECT_NE(std::string::npos, capture.AllText().find("[Later]"));
+}
+
+TEST_F(QZ_SmallServicesTest, TheProfilerSumsSectionsAndNeverDividesByAZeroPeriod)
+{
+    GameTesting::TestClock clock;
+    Ref<QZ_Profiler> profiler = world.profiler;
+    profiler->Initialize();
+    profiler->StartSection(GameTesting::Text("physics"));
+    clock.Advance(0.25);
+    profiler->EndSection(GameTesting::Text("physics"));
+    profiler->StartSection(GameTesting::Text("physics"));
+    clock.Advance(0.5);
+    profiler->EndSection(GameTesting::Text("physics"));
+    EXPECT_FLOAT_EQ(0.75f, profiler->GetTotalTime("physics"));
+    EXPECT_EQ(2, profiler->GetCallCount("physics"));
+    EXPECT_THROW(profiler->EndSection(GameTesting::Text("never started")), ScriptRuntime::ScriptException);
+
+    profiler->numberOfFramesBetweenPrints = 0;
+    ConsoleCapture capture;
+    for (int i = 0; i < 5; i++)
+    {
+        clock.Frame(0.02);
+        profiler->UpdateProfiler();
+    }
+    EXPECT_EQ(5, profiler->frameCount);
+    EXPECT_EQ(std::string::npos, capture.AllText().find("profile after")) << "a period of 0 frames printed";
+    profiler->numberOfFramesBetweenPrints = 5;
+    for (int i = 0; i < 5; i++)
+    {
+        clock.Frame(0.02);
+        profiler->UpdateProfiler();
+    }
+    EXPECT_NE(std::string::npos, capture.AllText().find("profile after 10 frames"));
+}
+
+TEST_F(QZ_SmallServicesTest, TheBornLightBorrowsTheScenesDarknessAndForcedShowsOpenAtOnce)
+{
+    Ref<QZ_HudFocusPointDarkness> darkness = world.MakeWith<QZ_HudFocusPointDarkness>("scene darkness");
+    darkness->Initialize();
+    darkness->Hide();
+    Ref<QZ_LogicBornLight> light = world.MakeWith<QZ_LogicBornLight>("light");
+    light->Initialize();
+    EXPECT_EQ(darkness, light->darkness);
+    EXPECT_FALSE(light->hasToRemoveAfterEndLevel);
+
+    light->SetHidden(true, false);
+    EXPECT_TRUE(darkness->IsHidden());
+    EXPECT_EQ(0.0f, darkness->minScale.x) << "hiding a hidden darkness set its focus point";
+    light->SetHidden(false, true);
+    EXPECT_FALSE(darkness->IsHidden());
+    EXPECT_EQ(light->darknessSize, darkness->minScale.x);
+    EXPECT_EQ(light->darknessSize, darkness->maxScale.x) << "a forced show goes straight to the lit size";
+    light->SetHidden(true, false);
+    EXPECT_EQ(light->darknessSize, darkness->minScale.x);
+    EXPECT_EQ(light->darknessSizeHidden, darkness->maxScale.x);
+
+    world.hud->AddHudElement(darkness->get_name());
+    light->EndLevel();
+    EXPECT_TRUE(world.hud->IsOnHud(darkness->get_name())) << "the scene's darkness was taken off the HUD";
+}

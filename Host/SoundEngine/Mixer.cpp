@@ -1,0 +1,476 @@
+// The mixer: voices into their groups' stereo buffers (resampled linearly,
+// panned at constant power), the group tree bottom-up through each group's
+// units and volume, the 3D reverb into the master group, the master group
+// into the output. And the 3D state of the voices, computed in Update.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Host/SoundEngine/Internal/SystemImpl.h"
+
+namespace SoundEngine
+{
+namespace MixerCpp
+{
+constexpr double kPi = 3.14159265358979323846;
+constexpr unsigned kStreamWindowFrames = 4096;
+constexpr float kSpeedOfSound = 340.0f;
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector Sub(const Vector& a, const Vector& b)
+{
+    return Vector{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return Vector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Length(const Vector& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+Vector Scale(const Vector& v, float s)
+{
+    return Vector{v.x * s, v.y * s, v.z * s};
+}
+
+// Left and right gains at pan -1..1: constant power for one channel; for two,
+// the side panned away from fades at the same law while the other stays.
+void PanGains(float pan, int channels, float& left, float& right)
+{
+    const double angle = (double(pan) + 1.0) * kPi / 4.0;
+    left = float(std::cos(angle));
+    right = float(std::sin(angle));
+    if (channels >= 2)
+    {
+        left = pan <= 0.0f ? 1.0f : float(std::sqrt(2.0) * std::cos(angle));
+        right = pan >= 0.0f ? 1.0f : float(std::sqrt(2.0) * std::sin(angle));
+    }
+}
+
+// The distance gain without a callback: inverse distance beyond the
+// minimum, held at the maximum.
+float InverseRolloff(float distance, float minDistance, float maxDistance, float scale)
+{
+    const float d = std::min(distance, maxDistance);
+    if (d <= minDistance || minDistance <= 0.0f)
+        return minDistance <= 0.0f && d > 0.0f ? 0.0f : 1.0f;
+    return minDistance / (minDistance + scale * (d - minDistance));
+}
+} // namespace MixerCpp
+
+void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    unsigned done = 0;
+    while (done < frames)
+    {
+        const unsigned n = std::min(frames - done, dspBufferLength);
+        float* target = out + size_t(done) * channels;
+        if (!initialized || master == nullptr)
+        {
+            std::fill(target, target + size_t(n) * channels, 0.0f);
+            done += n;
+            continue;
+        }
+        MixBlock(n);
+        const float* mix = master->buffer.data();
+        for (unsigned i = 0; i < n; ++i)
+        {
+            const float left = mix[i * 2];
+            const float right = mix[i * 2 + 1];
+            float* frame = target + size_t(i) * channels;
+            if (channels == 1)
+                frame[0] = 0.5f * (left + right);
+            else
+            {
+                frame[0] = left;
+                frame[1] = right;
+                for (int c = 2; c < channels; ++c)
+                    frame[c] = 0.0f;
+            }
+        }
+        done += n;
+    }
+}
+
+void System::Impl::MixBlock(unsigned frames)
+{
+    for (GroupImpl* group : groups)
+    {
+        group->buffer.resize(size_t(frames) * 2);
+        std::fill(group->buffer.begin(), group->buffer.end(), 0.0f);
+    }
+    const bool reverbOn = reverb && reverbZone != nullptr && reverbWeight > 0.0f;
+    if (reverbOn)
+    {
+        sendBuffer.resize(size_t(frames) * 2);
+        std::fill(sendBuffer.begin(), sendBuffer.end(), 0.0f);
+    }
+    for (Voice& voice : voices)
+        if (voice.id != 0)
+            MixVoice(voice, frames);
+    ProcessGroup(*master, frames);
+    clock += frames;
+    blocksMixed++;
+}
+
+void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
+{
+    float* buffer = group.buffer.data();
+    for (GroupImpl* child : group.children)
+    {
+        ProcessGroup(*child, frames);
+        const float* c = child->buffer.data();
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            buffer[i] += c[i];
+    }
+    if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
+        reverb->ProcessWet(sendBuffer.data(), buffer, frames);
+    // A unit's chain may change its own group (a custom unit's script);
+    // walk a copy.
+    std::vector<DSPImpl*> chain = group.dsps;
+    for (DSPImpl* dsp : chain)
+        if (dsps.count(dsp) != 0 && dsp->group == &group)
+            RunDSP(*dsp, buffer, frames);
+    const float gain = group.mute ? 0.0f : group.volume;
+    if (gain != 1.0f)
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            buffer[i] *= gain;
+}
+
+void System::Impl::RunDSP(DSPImpl& dsp, float* buffer, unsigned frames)
+{
+    if (dsp.bypass || !dsp.active)
+        return;
+    if (dsp.effect)
+    {
+        dsp.effect->Process(buffer, buffer, frames);
+        return;
+    }
+    if (dsp.description.read == nullptr)
+        return;
+    dsp.input.assign(buffer, buffer + size_t(frames) * 2);
+    // A failing callback passes its input on.
+    if (dsp.description.read(&dsp, dsp.input.data(), buffer, frames, 2) != kOK)
+        std::memcpy(buffer, dsp.input.data(), size_t(frames) * 2 * sizeof(float));
+}
+
+bool System::Impl::FetchStreamFrames(Voice& voice, uint64_t frame)
+{
+    const int channels = voice.decoder->Info().channels;
+    if (frame < voice.windowStart)
+        return false;
+    // Frame and the one after it (unless the stream ends first).
+    while (frame + 1 >= voice.windowStart + voice.windowFrames && !voice.decoderEnded)
+    {
+        if (voice.window.size() < size_t(MixerCpp::kStreamWindowFrames) * channels)
+            voice.window.resize(size_t(MixerCpp::kStreamWindowFrames) * channels);
+        // Keep from frame on; drop what lies before it.
+        const uint64_t keepFrom = std::max<uint64_t>(frame, voice.windowStart);
+        const unsigned drop = unsigned(std::min<uint64_t>(keepFrom - voice.windowStart, voice.windowFrames));
+        if (drop > 0)
+        {
+            std::memmove(voice.window.data(), voice.window.data() + size_t(drop) * channels,
+                         size_t(voice.windowFrames - drop) * channels * sizeof(float));
+            voice.windowStart += drop;
+            voice.windowFrames -= drop;
+        }
+        const unsigned room = MixerCpp::kStreamWindowFrames - voice.windowFrames;
+        if (room == 0)
+            break;
+        unsigned got = 0;
+        Result result = voice.decoder->Read(voice.window.data() + size_t(voice.windowFrames) * channels, room, &got);
+        voice.windowFrames += got;
+        if (result == kErrNotReady)
+        {
+            if (frame < voice.windowStart + voice.windowFrames)
+                return true;
+            return false;
+        }
+        if (result != kOK)
+            voice.decoderEnded = true;
+    }
+    return frame < voice.windowStart + voice.windowFrames;
+}
+
+void System::Impl::MixVoice(Voice& voice, unsigned frames)
+{
+    if (voice.paused || voice.group == nullptr)
+        return;
+    unsigned begin = 0;
+    if (voice.startClock > clock)
+    {
+        if (voice.startClock >= clock + frames)
+            return;
+        begin = unsigned(voice.startClock - clock);
+    }
+    float volume = voice.mute ? 0.0f : voice.volume;
+    float pan = voice.pan;
+    double step = double(voice.frequency) / double(sampleRate);
+    if (voice.is3D)
+    {
+        volume *= 1.0f + voice.panLevel * (voice.gain3D - 1.0f);
+        pan = std::clamp(pan + voice.panLevel * (voice.pan3D - pan), -1.0f, 1.0f);
+        step *= voice.doppler;
+    }
+    float* out = voice.group->buffer.data();
+    const float send = voice.is3D && reverbZone != nullptr && reverbWeight > 0.0f
+                           ? MillibelsToGain(float(voice.reverb.room)) * reverbWeight
+                           : 0.0f;
+    float* sendOut = send > 0.0f ? sendBuffer.data() : nullptr;
+
+    if (voice.dsp != nullptr)
+    {
+        // A unit played as a voice makes its sound from silence.
+        DSPImpl& dsp = *voice.dsp;
+        const unsigned n = frames - begin;
+        mixBuffer.assign(size_t(n) * 2, 0.0f);
+        if (dsp.description.read != nullptr && !dsp.bypass)
+        {
+            dsp.input.assign(size_t(n) * 2, 0.0f);
+            if (dsp.description.read(&dsp, dsp.input.data(), mixBuffer.data(), n, 2) != kOK)
+                std::fill(mixBuffer.begin(), mixBuffer.end(), 0.0f);
+        }
+        else if (dsp.effect && !dsp.bypass && dsp.active)
+            dsp.effect->Process(mixBuffer.data(), mixBuffer.data(), n);
+        float left, right;
+        MixerCpp::PanGains(pan, 2, left, right);
+        for (unsigned i = 0; i < n; ++i)
+        {
+            out[(begin + i) * 2] += mixBuffer[i * 2] * volume * left;
+            out[(begin + i) * 2 + 1] += mixBuffer[i * 2 + 1] * volume * right;
+            if (sendOut != nullptr)
+            {
+                sendOut[(begin + i) * 2] += mixBuffer[i * 2] * volume * send;
+                sendOut[(begin + i) * 2 + 1] += mixBuffer[i * 2 + 1] * volume * send;
+            }
+        }
+        return;
+    }
+
+    SoundImpl& sound = *voice.sound;
+    const int channels = sound.channels;
+    float left, right;
+    MixerCpp::PanGains(pan, channels, left, right);
+    left *= volume;
+    right *= volume;
+    const float sendLeft = send * volume;
+    bool ended = false;
+
+    if (sound.kind == SoundImpl::kSample)
+    {
+        const double length = double(sound.lengthFrames);
+        const float* data = sound.samples.data();
+        if (sound.lengthFrames == 0)
+            ended = true;
+        for (unsigned i = begin; i < frames && !ended; ++i)
+        {
+            if (voice.position >= length || voice.position < 0.0)
+            {
+                if (!voice.loop)
+                {
+                    ended = true;
+                    break;
+                }
+                voice.position = std::fmod(voice.position, length);
+                if (voice.position < 0.0)
+                    voice.position += length;
+            }
+            const uint64_t whole = uint64_t(voice.position);
+            const float fraction = float(voice.position - double(whole));
+            const uint64_t next = whole + 1 < sound.lengthFrames ? whole + 1 : (voice.loop ? 0 : kUnknownLength);
+            const float* a = data + whole * channels;
+            float l0 = a[0];
+            float r0 = channels > 1 ? a[1] : l0;
+            float l = l0;
+            float r = r0;
+            if (fraction != 0.0f)
+            {
+                const float l1 = next != kUnknownLength ? data[next * channels] : 0.0f;
+                const float r1 = next != kUnknownLength ? (channels > 1 ? data[next * channels + 1] : l1) : 0.0f;
+                l = l0 + fraction * (l1 - l0);
+                r = r0 + fraction * (r1 - r0);
+            }
+            out[i * 2] += l * left;
+            out[i * 2 + 1] += r * right;
+            if (sendOut != nullptr)
+            {
+                sendOut[i * 2] += l * sendLeft;
+                sendOut[i * 2 + 1] += r * sendLeft;
+            }
+            voice.position += step;
+        }
+        if (!ended && !voice.loop && (voice.position >= length || voice.position < 0.0))
+            ended = true;
+    }
+    else if (voice.decoder != nullptr)
+    {
+        // A stream cannot run backwards: a negative rate holds it.
+        if (step <= 0.0)
+            return;
+        for (unsigned i = begin; i < frames && !ended; ++i)
+        {
+            const uint64_t whole = uint64_t(voice.position);
+            if (!FetchStreamFrames(voice, whole))
+            {
+                if (!voice.decoderEnded)
+                    break; // not there yet: wait, do not advance
+                if (voice.loop && voice.decoder->Seek(0) == kOK)
+                {
+                    voice.position -= double(voice.windowStart + voice.windowFrames);
+                    if (voice.position < 0.0)
+                        voice.position = 0.0;
+                    voice.windowStart = 0;
+                    voice.windowFrames = 0;
+                    voice.decoderEnded = false;
+                    --i;
+                    continue;
+                }
+                ended = true;
+                break;
+            }
+            const float fraction = float(voice.position - double(whole));
+            const float* a = voice.window.data() + size_t(whole - voice.windowStart) * channels;
+            float l0 = a[0];
+            float r0 = channels > 1 ? a[1] : l0;
+            float l = l0;
+            float r = r0;
+            if (fraction != 0.0f)
+            {
+                const bool hasNext = whole + 1 < voice.windowStart + voice.windowFrames;
+                const float l1 = hasNext ? a[channels] : 0.0f;
+                const float r1 = hasNext ? (channels > 1 ? a[channels + 1] : l1) : 0.0f;
+                l = l0 + fraction * (l1 - l0);
+                r = r0 + fraction * (r1 - r0);
+            }
+            out[i * 2] += l * left;
+            out[i * 2 + 1] += r * right;
+            if (sendOut != nullptr)
+            {
+                sendOut[i * 2] += l * sendLeft;
+                sendOut[i * 2 + 1] += r * sendLeft;
+            }
+            voice.position += step;
+        }
+    }
+    if (ended)
+        FreeVoice(voice);
+}
+
+void System::Impl::Update3D()
+{
+    Vector forward = listenerForward;
+    Vector up = listenerUp;
+    Vector right = MixerCpp::Cross(up, forward);
+    const float rightLength = MixerCpp::Length(right);
+    right = rightLength > 1e-6f ? MixerCpp::Scale(right, 1.0f / rightLength) : Vector{1.0f, 0.0f, 0.0f};
+    const float speed = MixerCpp::kSpeedOfSound * distanceFactor;
+
+    for (Voice& voice : voices)
+    {
+        if (voice.id == 0 || !voice.is3D)
+            continue;
+        const Vector relative = MixerCpp::Sub(voice.position3D, listenerPosition);
+        const float distance = MixerCpp::Length(relative);
+        float gain;
+        if (voice.rolloffByCallback && rolloffCallback != nullptr)
+        {
+            const uint32_t id = voice.id;
+            gain = rolloffCallback(Channel(owner, id), distance);
+            // The callback may have stopped the voice.
+            if (Resolve(id) == nullptr)
+                continue;
+            if (!std::isfinite(gain))
+                gain = 0.0f;
+        }
+        else
+            gain = MixerCpp::InverseRolloff(distance, voice.minDistance, voice.maxDistance, rolloffScale);
+        float pan = 0.0f;
+        float doppler = 1.0f;
+        if (distance > 1e-6f)
+        {
+            const Vector toSource = MixerCpp::Scale(relative, 1.0f / distance);
+            // Spread widens the image: at 180 degrees the sound sits in the
+            // middle, at 360 it comes from the other side.
+            pan = MixerCpp::Dot(toSource, right) * float(std::cos(voice.spread * MixerCpp::kPi / 360.0));
+            const float k = dopplerScale * voice.dopplerLevel;
+            if (k > 0.0f)
+            {
+                const float listenerTowards = MixerCpp::Dot(listenerVelocity, toSource) * k;
+                const float sourceAway = MixerCpp::Dot(voice.velocity3D, toSource) * k;
+                const float numerator = std::max(0.01f * speed, speed + listenerTowards);
+                const float denominator = std::max(0.01f * speed, speed + sourceAway);
+                doppler = std::clamp(numerator / denominator, 0.1f, 10.0f);
+            }
+            // Outside the cone the source is quieter.
+            const float orientationLength = MixerCpp::Length(voice.coneOrientation);
+            if (orientationLength > 1e-6f && voice.coneOutside < 360.0f)
+            {
+                const Vector facing = MixerCpp::Scale(voice.coneOrientation, 1.0f / orientationLength);
+                const float cosine = std::clamp(-MixerCpp::Dot(facing, toSource), -1.0f, 1.0f);
+                const float angle = float(2.0 * std::acos(cosine) * 180.0 / MixerCpp::kPi);
+                float coneGain = 1.0f;
+                if (angle >= voice.coneOutside)
+                    coneGain = voice.coneOutsideVolume;
+                else if (angle > voice.coneInside)
+                {
+                    const float t = (angle - voice.coneInside) / (voice.coneOutside - voice.coneInside);
+                    coneGain = 1.0f + t * (voice.coneOutsideVolume - 1.0f);
+                }
+                gain *= coneGain;
+            }
+        }
+        voice.gain3D = std::clamp(gain, 0.0f, 1.0f);
+        voice.pan3D = std::clamp(pan, -1.0f, 1.0f);
+        voice.doppler = doppler;
+    }
+
+    // The zone nearest the listener shapes the reverb; how far inside it the
+    // listener stands says how much of it is heard.
+    ReverbImpl* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (ReverbImpl* zone : reverbs)
+    {
+        if (!zone->active)
+            continue;
+        const float d = MixerCpp::Length(MixerCpp::Sub(zone->position, listenerPosition));
+        if (nearest == nullptr || d < nearestDistance)
+        {
+            nearest = zone;
+            nearestDistance = d;
+        }
+    }
+    float weight = 0.0f;
+    if (nearest != nullptr)
+    {
+        if (nearestDistance <= nearest->minDistance)
+            weight = 1.0f;
+        else if (nearestDistance < nearest->maxDistance)
+            weight = (nearest->maxDistance - nearestDistance) / (nearest->maxDistance - nearest->minDistance);
+        const ReverbProperties& p = nearest->properties;
+        ReverbSettings settings;
+        settings.room = float(p.room);
+        settings.roomHF = float(p.roomHF);
+        settings.roomLF = float(p.roomLF);
+        settings.decayTime = p.decayTime;
+        settings.decayHFRatio = p.decayHFRatio;
+        settings.reflections = float(p.reflections);
+        settings.reflectionsDelay = p.reflectionsDelay;
+        settings.reverb = float(p.reverb);
+        settings.reverbDelay = p.reverbDelay;
+        settings.diffusion = p.diffusion;
+        settings.density = p.density;
+        settings.hfReference = p.hfReference;
+        settings.lfReference = p.lfReference;
+        if (reverb)
+            reverb->Configure(settings);
+    }
+    reverbZone = nearest;
+    reverbWeight = weight;
+}
+} // namespace SoundEngine

@@ -1,0 +1,238 @@
+// WAV, AIFF and raw PCM through libsndfile's virtual I/O.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "Host/SoundEngine/Internal/Decoder.h"
+
+namespace SoundEngine
+{
+namespace SndfileDecoderImpl
+{
+constexpr unsigned kPieceFrames = 256;
+
+class SndfileDecoder : public Decoder
+{
+public:
+    explicit SndfileDecoder(std::unique_ptr<ByteSource> source)
+        : m_Source(std::move(source))
+    {
+    }
+    ~SndfileDecoder() override
+    {
+        if (m_File != nullptr)
+            sf_close(m_File);
+    }
+
+    Result Open(const DecoderRequest& request)
+    {
+        SF_VIRTUAL_IO io = {&FileLength, &SeekBytes, &ReadBytes, &WriteBytes, &TellBytes};
+        SF_INFO info = {};
+        if (request.raw)
+        {
+            info.format = SF_FORMAT_RAW | RawSubtype(request.rawFormat);
+            info.channels = request.rawChannels;
+            info.samplerate = request.rawFrequency;
+            if (RawSubtype(request.rawFormat) == 0 || info.channels < 1 || info.samplerate < 1)
+                return kErrFormat;
+        }
+        m_File = sf_open_virtual(&io, SFM_READ, &info, this);
+        if (m_File == nullptr)
+            return m_Stalled ? kErrNotReady : kErrFormat;
+        const int major = info.format & SF_FORMAT_TYPEMASK;
+        if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64)
+            m_Info.type = kSoundTypeWAV;
+        else if (major == SF_FORMAT_AIFF)
+            m_Info.type = kSoundTypeAIFF;
+        else if (major == SF_FORMAT_RAW)
+            m_Info.type = kSoundTypeRaw;
+        else
+            return kErrFormat;
+        m_Info.channels = info.channels;
+        m_Info.frequency = info.samplerate;
+        m_Info.lengthFrames = info.frames >= 0 ? uint64_t(info.frames) : kUnknownLength;
+        SetFormat(info.format & SF_FORMAT_SUBMASK);
+        return kOK;
+    }
+
+    Result Read(float* out, unsigned frames, unsigned* got) override
+    {
+        *got = 0;
+        m_Stalled = false;
+        // In small pieces: while bytes are still arriving, a piece waits for
+        // all of its bytes, so smaller pieces wait less.
+        while (*got < frames)
+        {
+            const unsigned piece = std::min(frames - *got, kPieceFrames);
+            sf_count_t n = sf_readf_float(m_File, out + size_t(*got) * m_Info.channels, piece);
+            if (n <= 0)
+                break;
+            *got += unsigned(n);
+            if (unsigned(n) < piece)
+                break;
+        }
+        if (*got == frames)
+            return kOK;
+        if (m_Stalled)
+            return kErrNotReady;
+        if (m_Failed)
+            return kErrFileBad;
+        return kErrFileEOF;
+    }
+
+    Result Seek(uint64_t frame) override
+    {
+        return sf_seek(m_File, sf_count_t(frame), SEEK_SET) < 0 ? kErrFileCouldNotSeek : kOK;
+    }
+
+private:
+    static int RawSubtype(int format)
+    {
+        switch (format)
+        {
+        case kFormatPCM8:
+            return SF_FORMAT_PCM_S8;
+        case kFormatPCM16:
+            return SF_FORMAT_PCM_16;
+        case kFormatPCM24:
+            return SF_FORMAT_PCM_24;
+        case kFormatPCM32:
+            return SF_FORMAT_PCM_32;
+        case kFormatPCMFloat:
+            return SF_FORMAT_FLOAT;
+        default:
+            return 0;
+        }
+    }
+
+    void SetFormat(int subtype)
+    {
+        switch (subtype)
+        {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            m_Info.format = kFormatPCM8;
+            m_Info.bits = 8;
+            break;
+        case SF_FORMAT_PCM_24:
+            m_Info.format = kFormatPCM24;
+            m_Info.bits = 24;
+            break;
+        case SF_FORMAT_PCM_32:
+            m_Info.format = kFormatPCM32;
+            m_Info.bits = 32;
+            break;
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+            m_Info.format = kFormatPCMFloat;
+            m_Info.bits = 32;
+            break;
+        default:
+            // 16-bit PCM, and what decodes to it (ADPCM, mu-law, A-law).
+            m_Info.format = kFormatPCM16;
+            m_Info.bits = 16;
+            break;
+        }
+    }
+
+    static SndfileDecoder& Self(void* user) { return *static_cast<SndfileDecoder*>(user); }
+
+    static sf_count_t FileLength(void* user)
+    {
+        const uint64_t size = Self(user).m_Source->Size();
+        // Unknown (a download still arriving): as long as a 32-bit file can be.
+        return size == kUnknownSize ? sf_count_t(0xFFFFFFFFu) : sf_count_t(size);
+    }
+
+    static sf_count_t SeekBytes(sf_count_t offset, int whence, void* user)
+    {
+        SndfileDecoder& self = Self(user);
+        const sf_count_t current = TellBytes(user);
+        sf_count_t target = offset;
+        if (whence == SEEK_CUR)
+            target = current + offset;
+        else if (whence == SEEK_END)
+            target = FileLength(user) + offset;
+        if (target < 0)
+            return -1;
+        self.m_Pending.clear();
+        self.m_PendingStart = 0;
+        self.m_SourceEnded = false;
+        if (self.m_Source->Seek(uint64_t(target)) != kOK)
+            return -1;
+        return target;
+    }
+
+    // Hands libsndfile whole requests only: while the bytes are still
+    // arriving it gets nothing and asks again later, so it never sees a
+    // frame cut in two.
+    static sf_count_t ReadBytes(void* buffer, sf_count_t count, void* user)
+    {
+        SndfileDecoder& self = Self(user);
+        const size_t want = size_t(count);
+        while (self.m_Pending.size() - self.m_PendingStart < want && !self.m_SourceEnded)
+        {
+            uint8_t chunk[4096];
+            size_t got = 0;
+            Result result = self.m_Source->Read(chunk, sizeof(chunk), &got);
+            self.m_Pending.insert(self.m_Pending.end(), chunk, chunk + got);
+            if (result == kErrNotReady)
+            {
+                if (got == 0)
+                {
+                    self.m_Stalled = true;
+                    return 0;
+                }
+                continue;
+            }
+            if (result == kErrFileEOF)
+                self.m_SourceEnded = true;
+            else if (result != kOK)
+            {
+                self.m_SourceEnded = true;
+                self.m_Failed = true;
+            }
+        }
+        const size_t available = self.m_Pending.size() - self.m_PendingStart;
+        const size_t n = available < want ? available : want;
+        std::memcpy(buffer, self.m_Pending.data() + self.m_PendingStart, n);
+        self.m_PendingStart += n;
+        if (self.m_PendingStart == self.m_Pending.size())
+        {
+            self.m_Pending.clear();
+            self.m_PendingStart = 0;
+        }
+        return sf_count_t(n);
+    }
+
+    static sf_count_t WriteBytes(const void*, sf_count_t, void*) { return 0; }
+
+    static sf_count_t TellBytes(void* user)
+    {
+        SndfileDecoder& self = Self(user);
+        return sf_count_t(self.m_Source->Tell() - (self.m_Pending.size() - self.m_PendingStart));
+    }
+
+    std::unique_ptr<ByteSource> m_Source;
+    SNDFILE* m_File = nullptr;
+    std::vector<uint8_t> m_Pending;
+    size_t m_PendingStart = 0;
+    bool m_Stalled = false;
+    bool m_SourceEnded = false;
+    bool m_Failed = false;
+};
+} // namespace SndfileDecoderImpl
+
+Result OpenSndfileDecoder(std::unique_ptr<ByteSource> source, const DecoderRequest& request,
+                          std::unique_ptr<Decoder>* out)
+{
+    auto decoder = std::make_unique<SndfileDecoderImpl::SndfileDecoder>(std::move(source));
+    Result result = decoder->Open(request);
+    if (result == kOK)
+        *out = std::move(decoder);
+    return result;
+}
+} // namespace SoundEngine

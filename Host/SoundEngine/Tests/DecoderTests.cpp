@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "Host/SoundEngine/Tests/SoundTestSupport.h"
+#include "Runtime/TestSupport/TempFolder.h"
+
+using namespace SoundEngine;
+using SoundTestSupport::EncodeWithSndfile;
+using SoundTestSupport::ManualSystem;
+
+namespace DecoderTestsLocal
+{
+struct Fixture
+{
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int type;
+    int format;
+    int channels;
+    int frequency;
+    bool lossless;
+};
+
+std::vector<float> TestTone(unsigned frames, int channels)
+{
+    std::vector<float> out(size_t(frames) * channels);
+    for (unsigned i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            out[size_t(i) * channels + c] = 0.5f * float(std::sin(0.05 * i + c));
+    return out;
+}
+
+const std::vector<Fixture>& Fixtures()
+{
+    static const std::vector<Fixture> fixtures = []
+    {
+        std::vector<Fixture> list;
+        const std::vector<float> stereo = TestTone(4410, 2);
+        const std::vector<float> mono = TestTone(4410, 1);
+        list.push_back({"wav16", EncodeWithSndfile(stereo, 2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16), kSoundTypeWAV,
+                        kFormatPCM16, 2, 44100, true});
+        list.push_back({"wavfloat", EncodeWithSndfile(mono, 1, 22050, SF_FORMAT_WAV | SF_FORMAT_FLOAT), kSoundTypeWAV,
+                        kFormatPCMFloat, 1, 22050, true});
+        list.push_back({"aiff8", EncodeWithSndfile(mono, 1, 8000, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8), kSoundTypeAIFF,
+                        kFormatPCM8, 1, 8000, true});
+        list.push_back({"ogg", EncodeWithSndfile(stereo, 2, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS),
+                        kSoundTypeOggVorbis, kFormatVorbis, 2, 44100, false});
+        list.push_back({"mp3", EncodeWithSndfile(mono, 1, 44100, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III),
+                        kSoundTypeMPEG, kFormatMPEG, 1, 44100, false});
+        list.push_back({"mod", SoundTestSupport::TinyMOD(), kSoundTypeMOD, kFormatTracker, 2, 48000, false});
+        return list;
+    }();
+    return fixtures;
+}
+
+Result CreateFromMemory(System* system, const std::vector<uint8_t>& bytes, uint32_t mode, Sound** sound,
+                        int suggestedType = kSoundTypeUnknown)
+{
+    CreateSoundInfo info;
+    info.length = unsigned(bytes.size());
+    info.suggestedSoundType = suggestedType;
+    return system->CreateSound(reinterpret_cast<const char*>(bytes.data()), mode | kModeNameIsMemory, &info, sound);
+}
+
+double Energy(const std::vector<float>& samples)
+{
+    double e = 0.0;
+    for (float v : samples)
+        e += double(v) * v;
+    return e;
+}
+
+// Bytes served by callbacks, as a download would: only `available` of them
+// have arrived; past them a read answers not-ready, and once everything has
+// arrived a short read answers end of file.
+struct Trickle
+{
+    std::vector<uint8_t> bytes;
+    size_t available = 0;
+    size_t position = 0;
+    int opens = 0;
+    int closes = 0;
+
+    static Trickle*& Current()
+    {
+        static Trickle* current = nullptr;
+        return current;
+    }
+    static Result Open(const char*, unsigned* size, void** handle, void** user)
+    {
+        Trickle& t = *Current();
+        if (t.available == 0)
+            return kErrNotReady;
+        t.opens++;
+        t.position = 0;
+        *size = unsigned(t.bytes.size());
+        *handle = &t;
+        *user = &t;
+        return kOK;
+    }
+    static Result Close(void*, void* user)
+    {
+        static_cast<Trickle*>(user)->closes++;
+        return kOK;
+    }
+    static Result Read(void*, void* buffer, unsigned size, unsigned* read, void* user)
+    {
+        Trickle& t = *static_cast<Trickle*>(user);
+        *read = 0;
+        if (t.position >= t.available && t.available < t.bytes.size())
+            return kErrNotReady;
+        const size_t n = std::min<size_t>(size, t.available - t.position);
+        std::memcpy(buffer, t.bytes.data() + t.position, n);
+        t.position += n;
+        *read = unsigned(n);
+        return n < size ? (t.available < t.bytes.size() ? kOK : kErrFileEOF) : kOK;
+    }
+    static Result Seek(void*, unsigned position, void* user)
+    {
+        Trickle& t = *static_cast<Trickle*>(user);
+        if (position > t.available)
+            return kErrFileCouldNotSeek;
+        t.position = position;
+        return kOK;
+    }
+};
+} // namespace DecoderTestsLocal
+
+using DecoderTestsLocal::CreateFromMemory;
+using DecoderTestsLocal::Energy;
+using DecoderTestsLocal::Fixtures;
+
+TEST(SoundDecoders, EveryFormatOpensInEveryLoadKind)
+{
+    const uint32_t modes[] = {kModeDecodeToSample, kModeCompressedInMemory, kModeStream};
+    for (const auto& fixture : Fixtures())
+        for (uint32_t mode : modes)
+        {
+            ManualSystem system;
+            Sound* sound = nullptr;
+            ASSERT_EQ(CreateFromMemory(system.Get(), fixture.bytes, mode | kMode2D, &sound), kOK)
+                << fixture.name << " mode " << mode;
+            int type = 0, format = 0, channels = 0, bits = 0;
+            sound->GetFormat(&type, &format, &channels, &bits);
+            float frequency = 0.0f;
+            sound->GetDefaults(&frequency, nullptr);
+            EXPECT_EQ(type, fixture.type) << fixture.name;
+            EXPECT_EQ(format, fixture.format) << fixture.name;
+            EXPECT_EQ(channels, fixture.channels) << fixture.name;
+            EXPECT_EQ(int(frequency), fixture.frequency) << fixture.name;
+            Channel channel;
+            ASSERT_EQ(system->PlaySound(-1, sound, false, &channel), kOK) << fixture.name;
+            EXPECT_GT(Energy(system.Mix(2048)), 1.0) << fixture.name << " mode " << mode << " made no sound";
+        }
+}
+
+// Lossless data comes out as the reference decoder reads it, in every load
+// kind and from a file range as well as from memory.
+TEST(SoundDecoders, LosslessDataMixesToItsReferenceSamples)
+{
+    TestSupport::TempFolder folder("sound-decoders");
+    for (const auto& fixture : Fixtures())
+    {
+        if (!fixture.lossless)
+            continue;
+        int channels = 0;
+        const std::vector<float> reference = SoundTestSupport::DecodeWithSndfile(fixture.bytes, &channels);
+        // The file holds the sound between two runs of other bytes.
+        const std::string path = folder.Join(std::string(fixture.name) + ".bin");
+        {
+            std::ofstream out(path, std::ios::binary);
+            const std::string before(777, 'x'), after(333, 'y');
+            out << before;
+            out.write(reinterpret_cast<const char*>(fixture.bytes.data()), std::streamsize(fixture.bytes.size()));
+            out << after;
+        }
+        for (int source = 0; source < 4; ++source)
+        {
+            // At the mixer's own rate, nothing is resampled.
+            ManualSystem system(fixture.frequency);
+            Sound* sound = nullptr;
+            if (source < 3)
+            {
+                const uint32_t mode =
+                    source == 0 ? kModeDecodeToSample : (source == 1 ? kModeCompressedInMemory : kModeStream);
+                ASSERT_EQ(CreateFromMemory(system.Get(), fixture.bytes, mode, &sound), kOK);
+            }
+            else
+            {
+                CreateSoundInfo info;
+                info.fileOffset = 777;
+                info.length = unsigned(fixture.bytes.size());
+                ASSERT_EQ(system->CreateSound(path.c_str(), kModeStream, &info, &sound), kOK) << fixture.name;
+            }
+            Channel channel;
+            system->PlaySound(-1, sound, false, &channel);
+            const unsigned frames = unsigned(reference.size() / size_t(channels));
+            std::vector<float> out = system.Mix(frames + 10);
+            for (unsigned i = 0; i < frames; ++i)
+            {
+                // Mono mixes at pan 0 at constant power.
+                const float gain = channels == 1 ? float(std::sqrt(0.5)) : 1.0f;
+                const float left = reference[size_t(i) * channels];
+                const float right = reference[size_t(i) * channels + (channels - 1)];
+                ASSERT_NEAR(out[i * 2], left * gain, 1e-6) << fixture.name << " source " << source << " frame " << i;
+                ASSERT_NEAR(out[i * 2 + 1], right * gain, 1e-6);
+            }
+            for (unsigned i = frames; i < frames + 10; ++i)
+                ASSERT_EQ(out[i * 2], 0.0f) << fixture.name << " sounds past its end";
+            bool playing = false;
+            EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle) << fixture.name << " source " << source;
+        }
+    }
+}
+
+TEST(SoundDecoders, RawPCMUsesTheGivenLayout)
+{
+    ManualSystem system(8000);
+    const int16_t samples[4] = {16384, -16384, 8192, 0};
+    CreateSoundInfo info;
+    info.length = sizeof(samples);
+    info.format = kFormatPCM16;
+    info.channelCount = 1;
+    info.defaultFrequency = 8000;
+    Sound* sound = nullptr;
+    ASSERT_EQ(
+        system->CreateSound(reinterpret_cast<const char*>(samples), kModeNameIsMemory | kModeRawPCM, &info, &sound),
+        kOK);
+    unsigned length = 0;
+    sound->GetLength(&length, kUnitSamples);
+    EXPECT_EQ(length, 4u);
+    Channel channel;
+    system->PlaySound(-1, sound, false, &channel);
+    channel.SetPan(-1.0f);
+    std::vector<float> out = system.Mix(4);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[2], -0.5f);
+    EXPECT_FLOAT_EQ(out[4], 0.25f);
+}
+
+TEST(SoundDecoders, APathGivenAsUTF16Opens)
+{
+    TestSupport::TempFolder folder("sound-utf16");
+    const std::string path = folder.Join("t\xC3\xB6n.wav");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const auto& bytes = Fixtures()[0].bytes;
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<char16_t> wide;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == 0xC3)
+            wide.push_back(char16_t(0xC0 | (static_cast<unsigned char>(path[++i]) & 0x3F)));
+        else
+            wide.push_back(char16_t(c));
+    }
+    wide.push_back(0);
+    ManualSystem system;
+    Sound* sound = nullptr;
+    EXPECT_EQ(system->CreateSound(reinterpret_cast<const char*>(wide.data()), kModeStream | kModeNameIsUTF16, nullptr,
+                                  &sound),
+              kOK);
+}
+
+TEST(SoundDecoders, WhatNoDecoderTakesIsRefused)
+{
+    ManualSystem system;
+    Sound* sound = nullptr;
+    const std::vector<uint8_t> noise(4000, 0x5A);
+    EXPECT_EQ(CreateFromMemory(system.Get(), noise, kModeDecodeToSample, &sound), kErrFormat);
+    // The audio-queue decoder does not exist here, whatever the data.
+    EXPECT_EQ(CreateFromMemory(system.Get(), Fixtures()[4].bytes, kModeStream, &sound, kSoundTypeAudioQueue),
+              kErrFormat);
+    EXPECT_EQ(CreateFromMemory(system.Get(), Fixtures()[4].bytes, kModeStream, &sound, kSoundTypeMPEG), kOK);
+    EXPECT_EQ(system->CreateSound("/no/such/file.wav", kModeStream, nullptr, &sound), kErrFileNotFound);
+    EXPECT_EQ(sound, nullptr);
+}
+
+TEST(SoundDecoders, AStreamFeedsOneVoiceAndACompressedSampleMany)
+{
+    ManualSystem system;
+    Sound *stream = nullptr, *compressed = nullptr;
+    ASSERT_EQ(CreateFromMemory(system.Get(), Fixtures()[0].bytes, kModeStream, &stream), kOK);
+    ASSERT_EQ(CreateFromMemory(system.Get(), Fixtures()[0].bytes, kModeCompressedInMemory, &compressed), kOK);
+    Channel a, b, c, d;
+    system->PlaySound(-1, stream, false, &a);
+    system->PlaySound(-1, stream, false, &b);
+    system->PlaySound(-1, compressed, false, &c);
+    system->PlaySound(-1, compressed, false, &d);
+    bool playing = false;
+    EXPECT_EQ(a.IsPlaying(&playing), kErrInvalidHandle) << "a stream played twice kept its first voice";
+    EXPECT_EQ(b.IsPlaying(&playing), kOK);
+    EXPECT_EQ(c.IsPlaying(&playing), kOK);
+    EXPECT_EQ(d.IsPlaying(&playing), kOK);
+}
+
+TEST(SoundDecoders, ACallbackStreamWaitsForItsBytesAndEndsWithThem)
+{
+    using DecoderTestsLocal::Trickle;
+    const std::vector<float> tone = DecoderTestsLocal::TestTone(8000, 2);
+    for (int type : {kSoundTypeWAV, kSoundTypeMPEG})
+    {
+        Trickle trickle;
+        trickle.bytes = type == kSoundTypeWAV
+                            ? EncodeWithSndfile(tone, 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+                            : EncodeWithSndfile(tone, 2, 48000, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+        Trickle::Current() = &trickle;
+        ManualSystem system;
+        CreateSoundInfo info;
+        info.fileOpen = &Trickle::Open;
+        info.fileClose = &Trickle::Close;
+        info.fileRead = &Trickle::Read;
+        info.fileSeek = &Trickle::Seek;
+        info.suggestedSoundType = type;
+        Sound* sound = nullptr;
+        // Nothing has arrived: the sound cannot be made yet.
+        EXPECT_EQ(system->CreateSound("download", kModeStream, &info, &sound), kErrNotReady);
+        trickle.available = trickle.bytes.size() / 2;
+        ASSERT_EQ(system->CreateSound("download", kModeStream, &info, &sound), kOK) << type;
+        Channel channel;
+        system->PlaySound(-1, sound, false, &channel);
+        // Half of the bytes: the voice plays them, then waits.
+        system.Mix(48000);
+        unsigned stalledAt = 0, later = 0;
+        channel.GetPosition(&stalledAt, kUnitSamples);
+        EXPECT_GT(stalledAt, 0u);
+        EXPECT_LT(stalledAt, 8000u);
+        std::vector<float> waiting = system.Mix(2000);
+        channel.GetPosition(&later, kUnitSamples);
+        EXPECT_EQ(later, stalledAt) << "a stalled stream moved on";
+        EXPECT_EQ(Energy(waiting), 0.0);
+        bool playing = false;
+        EXPECT_EQ(channel.IsPlaying(&playing), kOK) << "a stalled stream ended";
+        // Everything arrives: the rest plays and the voice ends.
+        trickle.available = trickle.bytes.size();
+        std::vector<float> rest = system.Mix(20000);
+        EXPECT_GT(Energy(rest), 1.0);
+        EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle) << type;
+        sound->Release();
+        EXPECT_EQ(trickle.opens, trickle.closes);
+    }
+}
+
+// Damaged files of every kind: refused or played, never a crash or a read
+// outside the data (the sanitizers watch).
+TEST(SoundDecoders, DamagedFilesAreRefusedOrPlayedButNeverCrash)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const uint32_t modes[] = {kModeDecodeToSample, kModeCompressedInMemory, kModeStream};
+    ManualSystem system(48000, 512, 8);
+    for (const auto& fixture : Fixtures())
+        for (int round = 0; round < 40; ++round)
+        {
+            std::vector<uint8_t> bytes = fixture.bytes;
+            if (round % 2 == 0)
+                bytes.resize(1 + next() % bytes.size());
+            const int flips = 1 + int(next() % 16);
+            for (int i = 0; i < flips && !bytes.empty(); ++i)
+                bytes[next() % std::min<size_t>(bytes.size(), round < 20 ? 128 : bytes.size())] ^=
+                    uint8_t(1u << (next() % 8));
+            Sound* sound = nullptr;
+            const Result result = CreateFromMemory(system.Get(), bytes, modes[round % 3], &sound);
+            ASSERT_GE(int(result), 0);
+            ASSERT_LT(int(result), kResultCodeCount);
+            if (result != kOK)
+                continue;
+            Channel channel;
+            system->PlaySound(-1, sound, false, &channel);
+            channel.SetFrequency(61000.0f);
+            system.Mix(3000);
+            sound->Release();
+        }
+}
+
+TEST(SoundDecoders, SampleStreamAndUnitMemoryGoesThroughTheCallbacksByType)
+{
+    struct Counting
+    {
+        static std::map<uint32_t, int>& Types()
+        {
+            static std::map<uint32_t, int> types;
+            return types;
+        }
+        static std::mutex& Lock()
+        {
+            static std::mutex lock;
+            return lock;
+        }
+        static void* Alloc(size_t size, uint32_t type)
+        {
+            {
+                std::lock_guard<std::mutex> guard(Lock());
+                Types()[type]++;
+            }
+            return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+        }
+        static void* Realloc(void*, size_t, uint32_t) { return nullptr; }
+        static void Free(void* p, uint32_t) { std::free(p); }
+    };
+    Counting::Types().clear();
+    ASSERT_EQ(SetMemoryCallbacks(&Counting::Alloc, &Counting::Realloc, &Counting::Free, kMemoryAll), kOK);
+    {
+        ManualSystem system;
+        Sound *sample = nullptr, *stream = nullptr;
+        CreateFromMemory(system.Get(), Fixtures()[0].bytes, kModeDecodeToSample, &sample);
+        CreateFromMemory(system.Get(), Fixtures()[0].bytes, kModeStream, &stream);
+        DSP* echo = nullptr;
+        system->CreateDSPByType(kDSPTypeEcho, &echo);
+        Channel channel;
+        system->PlaySound(-1, stream, false, &channel);
+        system.Mix(16);
+    }
+    SetMemoryCallbacks(nullptr, nullptr, nullptr, 0);
+    EXPECT_GT(Counting::Types()[kMemorySampleData], 0);
+    EXPECT_GT(Counting::Types()[kMemoryStreamDecode], 0);
+    EXPECT_GT(Counting::Types()[kMemoryDSPBuffer], 0);
+}

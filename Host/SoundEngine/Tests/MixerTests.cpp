@@ -1,0 +1,523 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Host/SoundEngine/Tests/SoundTestSupport.h"
+
+using namespace SoundEngine;
+using SoundTestSupport::MakeRawSound;
+using SoundTestSupport::ManualSystem;
+using SoundTestSupport::Ramp;
+
+namespace MixerTestsLocal
+{
+// Index of the first frame whose left sample is not zero, or -1.
+long FirstSound(const std::vector<float>& stereo)
+{
+    for (size_t i = 0; i < stereo.size() / 2; ++i)
+        if (stereo[i * 2] != 0.0f)
+            return long(i);
+    return -1;
+}
+
+Channel Play(System* system, Sound* sound, bool paused = false)
+{
+    Channel channel;
+    EXPECT_EQ(system->PlaySound(-1, sound, paused, &channel), kOK);
+    return channel;
+}
+} // namespace MixerTestsLocal
+
+using MixerTestsLocal::FirstSound;
+using MixerTestsLocal::Play;
+
+TEST(SoundMixer, GroupVolumesMultiplyDownTheTree)
+{
+    struct Case
+    {
+        float voice, inner, outer, master;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.5f, 0.25f, 1.0f},
+        {0.8f, 0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ManualSystem system;
+        // A stereo constant: pan 0 leaves both sides at full gain.
+        Sound* sound = MakeRawSound(system.Get(), std::vector<float>(512 * 2, 0.5f), 2, 48000);
+        ChannelGroup *outer = nullptr, *inner = nullptr, *master = nullptr;
+        ASSERT_EQ(system->CreateChannelGroup("outer", &outer), kOK);
+        ASSERT_EQ(system->CreateChannelGroup("inner", &inner), kOK);
+        ASSERT_EQ(outer->AddGroup(inner), kOK);
+        ASSERT_EQ(system->GetMasterChannelGroup(&master), kOK);
+        outer->SetVolume(c.outer);
+        inner->SetVolume(c.inner);
+        master->SetVolume(c.master);
+        Channel channel = Play(system.Get(), sound);
+        channel.SetVolume(c.voice);
+        channel.SetChannelGroup(inner);
+        std::vector<float> out = system.Mix(64);
+        const float expected = 0.5f * c.voice * c.inner * c.outer * c.master;
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], expected) << "volumes " << c.voice << " " << c.inner << " " << c.outer << " " << c.master
+                                        << " at " << i;
+    }
+}
+
+TEST(SoundMixer, AStartAtAClockValueSoundsFirstAtThatSample)
+{
+    // Blocks are 256 frames: starts inside a block, on its edge, and later.
+    for (uint64_t start : {100ull, 256ull, 300ull, 511ull, 700ull})
+    {
+        ManualSystem system(48000, 256);
+        system.Mix(100);
+        Sound* sound = MakeRawSound(system.Get(), std::vector<float>(4096 * 2, 0.25f), 2, 48000);
+        Channel channel = Play(system.Get(), sound, true);
+        ASSERT_EQ(channel.SetDelay(kDelayStartAtClock, unsigned(start >> 32), unsigned(start)), kOK);
+        ASSERT_EQ(channel.SetPaused(false), kOK);
+        std::vector<float> out = system.Mix(1024);
+        EXPECT_EQ(FirstSound(out) + 100, long(start)) << "start at " << start;
+    }
+}
+
+TEST(SoundMixer, APausedVoiceNeitherSoundsNorAdvances)
+{
+    ManualSystem system;
+    const std::vector<float> ramp = Ramp(1000, 2, 1.0f / 1024.0f);
+    Channel channel = Play(system.Get(), MakeRawSound(system.Get(), ramp, 2, 48000));
+    std::vector<float> first = system.Mix(100);
+    channel.SetPaused(true);
+    std::vector<float> held = system.Mix(300);
+    for (float v : held)
+        ASSERT_EQ(v, 0.0f);
+    unsigned position = 0;
+    channel.GetPosition(&position, kUnitSamples);
+    EXPECT_EQ(position, 100u) << "a paused voice moved on";
+    channel.SetPaused(false);
+    std::vector<float> resumed = system.Mix(10);
+    EXPECT_EQ(resumed[0], ramp[100 * 2]);
+    EXPECT_EQ(first[99 * 2], ramp[99 * 2]);
+}
+
+TEST(SoundMixer, PitchScalesTheLengthAndReadsTheSampleAtItsRate)
+{
+    struct Case
+    {
+        float pitch;
+        unsigned expectedFrames; // frames the voice lasts
+    };
+    const Case cases[] = {{1.0f, 1000}, {2.0f, 500}, {0.5f, 2000}, {3.0f, 334}};
+    for (const Case& c : cases)
+    {
+        ManualSystem system;
+        const std::vector<float> ramp = Ramp(1000, 2, 1.0f / 1024.0f);
+        Channel channel = Play(system.Get(), MakeRawSound(system.Get(), ramp, 2, 48000));
+        ASSERT_EQ(channel.SetFrequency(48000.0f * c.pitch), kOK);
+        std::vector<float> out = system.Mix(c.expectedFrames - 1);
+        bool playing = false;
+        EXPECT_EQ(channel.IsPlaying(&playing), kOK) << "ended early at pitch " << c.pitch;
+        for (unsigned k = 0; k + 1 < c.expectedFrames; ++k)
+        {
+            // Linear interpolation reproduces a ramp exactly.
+            const double at = double(k) * c.pitch;
+            const double expected = at + 1.0 >= 1000.0 ? 0.0 : (at + 1.0) / 1024.0;
+            if (at + 1.0 < 1000.0 && std::floor(at) + 1.0 < 1000.0)
+            {
+                ASSERT_NEAR(out[k * 2], expected, 1e-6) << "pitch " << c.pitch << " frame " << k;
+            }
+        }
+        system.Mix(1);
+        EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle) << "pitch " << c.pitch << " outlived its sound";
+    }
+}
+
+TEST(SoundMixer, ANegativePitchPlaysBackwards)
+{
+    ManualSystem system;
+    const std::vector<float> ramp = Ramp(100, 2, 0.01f);
+    Channel channel = Play(system.Get(), MakeRawSound(system.Get(), ramp, 2, 48000));
+    channel.SetPosition(99, kUnitSamples);
+    channel.SetFrequency(-48000.0f);
+    std::vector<float> out = system.Mix(100);
+    for (unsigned k = 0; k < 100; ++k)
+        ASSERT_FLOAT_EQ(out[k * 2], ramp[(99 - k) * 2]) << k;
+    bool playing = false;
+    EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle);
+}
+
+TEST(SoundMixer, HandlesAnswerInvalidAfterTheVoiceIsGone)
+{
+    enum How
+    {
+        kEnded,
+        kStopped,
+        kSoundReleased,
+        kStolen,
+    };
+    for (How how : {kEnded, kStopped, kSoundReleased, kStolen})
+    {
+        ManualSystem system(48000, 256, 4);
+        Sound* sound = MakeRawSound(system.Get(), std::vector<float>(64 * 2, 0.1f), 2, 48000);
+        Channel channel = Play(system.Get(), sound);
+        float volume = 0.0f;
+        ASSERT_EQ(channel.GetVolume(&volume), kOK);
+        if (how == kEnded)
+            system.Mix(64);
+        else if (how == kStopped)
+            ASSERT_EQ(channel.Stop(), kOK);
+        else if (how == kSoundReleased)
+            ASSERT_EQ(sound->Release(), kOK);
+        else
+        {
+            // Four voices: the fifth play takes the least important one.
+            channel.SetPriority(200);
+            channel.SetPaused(true);
+            for (int i = 0; i < 4; ++i)
+                Play(system.Get(), sound);
+        }
+        EXPECT_EQ(channel.GetVolume(&volume), kErrInvalidHandle) << "case " << how;
+        EXPECT_EQ(channel.SetPaused(false), kErrInvalidHandle) << "case " << how;
+        bool playing = true;
+        EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle);
+        EXPECT_FALSE(playing);
+    }
+}
+
+TEST(SoundMixer, NoVoiceIsTakenFromMoreImportantSounds)
+{
+    ManualSystem system(48000, 256, 3);
+    Sound* sound = MakeRawSound(system.Get(), std::vector<float>(64 * 2, 0.1f), 2, 48000);
+    std::vector<Channel> held;
+    for (int i = 0; i < 3; ++i)
+    {
+        held.push_back(Play(system.Get(), sound));
+        held.back().SetPriority(10);
+    }
+    Channel channel;
+    EXPECT_EQ(system->PlaySound(-1, sound, false, &channel), kErrNoFreeVoice);
+    EXPECT_TRUE(channel.IsNull());
+    int playing = 0;
+    system->GetChannelsPlaying(&playing);
+    EXPECT_EQ(playing, 3);
+}
+
+TEST(SoundMixer, PanIsConstantPowerForOneChannel)
+{
+    struct Case
+    {
+        float pan, left, right;
+    };
+    const float h = float(std::sqrt(0.5));
+    const Case cases[] = {{-1.0f, 1.0f, 0.0f}, {0.0f, h, h}, {1.0f, 0.0f, 1.0f}, {-5.0f, 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        ManualSystem system;
+        Channel channel = Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(64, 1.0f), 1, 48000));
+        channel.SetPan(c.pan);
+        std::vector<float> out = system.Mix(8);
+        EXPECT_NEAR(out[0], c.left, 1e-6) << "pan " << c.pan;
+        EXPECT_NEAR(out[1], c.right, 1e-6) << "pan " << c.pan;
+        EXPECT_NEAR(out[0] * out[0] + out[1] * out[1], 1.0, 1e-6);
+    }
+}
+
+TEST(SoundMixer, MuteSilencesWithoutStopping)
+{
+    ManualSystem system;
+    Channel channel = Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(256 * 2, 0.5f), 2, 48000));
+    channel.SetMute(true);
+    for (float v : system.Mix(64))
+        ASSERT_EQ(v, 0.0f);
+    channel.SetMute(false);
+    unsigned position = 0;
+    channel.GetPosition(&position, kUnitSamples);
+    EXPECT_EQ(position, 64u);
+    EXPECT_EQ(system.Mix(1)[0], 0.5f);
+}
+
+TEST(SoundMixer, ALoopingVoiceWrapsToItsStart)
+{
+    ManualSystem system;
+    const std::vector<float> ramp = Ramp(10, 2, 0.1f);
+    Channel channel = Play(system.Get(), MakeRawSound(system.Get(), ramp, 2, 48000));
+    channel.SetMode(kModeLoop);
+    std::vector<float> out = system.Mix(35);
+    for (unsigned k = 0; k < 35; ++k)
+        ASSERT_FLOAT_EQ(out[k * 2], ramp[(k % 10) * 2]) << k;
+    bool playing = false;
+    EXPECT_EQ(channel.IsPlaying(&playing), kOK);
+}
+
+TEST(SoundMixer, UnitsOfAGroupRunInOrderAndPassThroughWhenBypassed)
+{
+    // Two custom units: one doubles, one adds 0.25.
+    struct Units
+    {
+        static Result Double(DSP*, const float* in, float* out, unsigned length, int channels)
+        {
+            for (unsigned i = 0; i < length * unsigned(channels); ++i)
+                out[i] = in[i] * 2.0f;
+            return kOK;
+        }
+        static Result AddQuarter(DSP*, const float* in, float* out, unsigned length, int channels)
+        {
+            for (unsigned i = 0; i < length * unsigned(channels); ++i)
+                out[i] = in[i] + 0.25f;
+            return kOK;
+        }
+        static Result Fail(DSP*, const float*, float* out, unsigned length, int channels)
+        {
+            for (unsigned i = 0; i < length * unsigned(channels); ++i)
+                out[i] = 99.0f;
+            return kErrInvalidParam;
+        }
+    };
+    struct Case
+    {
+        bool doubleFirst;
+        bool bypassDouble;
+        bool deactivateAdd;
+        float expected;
+    };
+    const Case cases[] = {
+        {true, false, false, 0.5f * 2.0f + 0.25f},
+        {false, false, false, (0.5f + 0.25f) * 2.0f},
+        {true, true, false, 0.5f + 0.25f},
+        {true, false, true, 0.5f * 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ManualSystem system;
+        ChannelGroup* group = nullptr;
+        system->CreateChannelGroup("g", &group);
+        DSPDescription doubling;
+        doubling.read = &Units::Double;
+        DSPDescription adding;
+        adding.read = &Units::AddQuarter;
+        DSP *twice = nullptr, *plus = nullptr;
+        system->CreateDSP(&doubling, &twice);
+        system->CreateDSP(&adding, &plus);
+        group->AddDSP(c.doubleFirst ? twice : plus);
+        group->AddDSP(c.doubleFirst ? plus : twice);
+        twice->SetBypass(c.bypassDouble);
+        plus->SetActive(!c.deactivateAdd);
+        Channel channel = Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(64 * 2, 0.5f), 2, 48000));
+        channel.SetChannelGroup(group);
+        EXPECT_FLOAT_EQ(system.Mix(4)[0], c.expected);
+    }
+    // A unit whose callback fails passes its input on.
+    ManualSystem system;
+    DSPDescription failing;
+    failing.read = &Units::Fail;
+    DSP* unit = nullptr;
+    system->CreateDSP(&failing, &unit);
+    ChannelGroup* master = nullptr;
+    system->GetMasterChannelGroup(&master);
+    master->AddDSP(unit);
+    Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(64 * 2, 0.5f), 2, 48000));
+    EXPECT_EQ(system.Mix(4)[0], 0.5f);
+}
+
+TEST(SoundMixer, AUnitPlayedAsAVoiceMakesItsOwnSound)
+{
+    struct Tone
+    {
+        static Result Fill(DSP*, const float* in, float* out, unsigned length, int channels)
+        {
+            for (unsigned i = 0; i < length * unsigned(channels); ++i)
+                out[i] = in[i] + 0.125f;
+            return kOK;
+        }
+    };
+    ManualSystem system;
+    DSPDescription description;
+    description.read = &Tone::Fill;
+    DSP* unit = nullptr;
+    system->CreateDSP(&description, &unit);
+    Channel channel;
+    ASSERT_EQ(system->PlayDSP(-1, unit, false, &channel), kOK);
+    std::vector<float> out = system.Mix(8);
+    // Stereo at pan 0: both sides at full gain.
+    EXPECT_FLOAT_EQ(out[0], 0.125f);
+    EXPECT_FLOAT_EQ(out[1], 0.125f);
+    ASSERT_EQ(unit->Release(), kOK);
+    bool playing = false;
+    EXPECT_EQ(channel.IsPlaying(&playing), kErrInvalidHandle) << "releasing the unit stops its voice";
+}
+
+TEST(SoundMixer, TheRolloffCallbackGivesTheDistanceGainOfA3DVoice)
+{
+    struct Rolloff
+    {
+        static float Half(Channel channel, float distance)
+        {
+            void* user = nullptr;
+            channel.GetUserData(&user);
+            *static_cast<float*>(user) = distance;
+            return 0.5f / distance;
+        }
+    };
+    ManualSystem system;
+    system->Set3DRolloffCallback(&Rolloff::Half);
+    Channel channel = Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(512 * 2, 0.5f), 2, 48000,
+                                                      kMode3D | kModeRolloffByCallback));
+    float seen = 0.0f;
+    channel.SetUserData(&seen);
+    Vector listener{1.0f, 0.0f, 0.0f};
+    system->Set3DListenerAttributes(0, &listener, nullptr, nullptr, nullptr);
+    // Straight ahead of the listener, 2 units away: no pan.
+    Vector position{1.0f, 0.0f, 2.0f};
+    channel.Set3DAttributes(&position, nullptr);
+    ASSERT_EQ(system->Update(), kOK);
+    EXPECT_FLOAT_EQ(seen, 2.0f);
+    std::vector<float> out = system.Mix(4);
+    EXPECT_NEAR(out[0], 0.5f * 0.25f, 1e-6);
+    EXPECT_NEAR(out[1], 0.5f * 0.25f, 1e-6);
+    // Half of it in 3D: halfway between no attenuation and the rolloff's.
+    channel.Set3DPanLevel(0.5f);
+    EXPECT_NEAR(system.Mix(1)[0], 0.5f * (1.0f + 0.5f * (0.25f - 1.0f)), 1e-6);
+}
+
+TEST(SoundMixer, ThreeDPanFollowsTheListenersOrientationAndSpread)
+{
+    struct Case
+    {
+        Vector source;
+        Vector forward;
+        float spread;
+        float pan;
+    };
+    const Case cases[] = {
+        {{5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, 1.0f},
+        {{-5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, -1.0f},
+        {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, 0.0f},
+        // Facing +x, a source at +z is on the left.
+        {{0.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, -1.0f},
+        {{5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 180.0f, 0.0f},
+        {{5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 360.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ManualSystem system;
+        Channel channel =
+            Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(64, 1.0f), 1, 48000, kMode3D));
+        Vector up{0.0f, 1.0f, 0.0f};
+        system->Set3DListenerAttributes(0, nullptr, nullptr, &c.forward, &up);
+        channel.Set3DAttributes(&c.source, nullptr);
+        channel.Set3DSpread(c.spread);
+        system->Update();
+        float pan = 99.0f;
+        channel.Get3DState(nullptr, &pan, nullptr);
+        EXPECT_NEAR(pan, c.pan, 1e-5) << "source " << c.source.x << "," << c.source.z << " spread " << c.spread;
+    }
+}
+
+TEST(SoundMixer, DopplerRaisesAnApproachingSourcesPitch)
+{
+    struct Case
+    {
+        float sourceVelocity; // along the line to the listener, + away
+        float dopplerLevel;
+        float factor;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 1.0f}, {-34.0f, 1.0f, 340.0f / 306.0f}, {34.0f, 1.0f, 340.0f / 374.0f}, {-34.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        ManualSystem system;
+        Channel channel =
+            Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(64, 1.0f), 1, 48000, kMode3D));
+        Vector position{0.0f, 0.0f, 10.0f};
+        Vector velocity{0.0f, 0.0f, c.sourceVelocity};
+        channel.Set3DAttributes(&position, &velocity);
+        channel.Set3DDopplerLevel(c.dopplerLevel);
+        system->Update();
+        float doppler = 0.0f;
+        channel.Get3DState(nullptr, nullptr, &doppler);
+        EXPECT_NEAR(doppler, c.factor, 1e-5) << c.sourceVelocity;
+    }
+}
+
+TEST(SoundMixer, TheReverbZoneAddsATailOnlyToVoicesThatSendToIt)
+{
+    for (int room : {0, -10000})
+    {
+        ManualSystem system;
+        Reverb3D* zone = nullptr;
+        ASSERT_EQ(system->CreateReverb(&zone), kOK);
+        ReverbProperties properties;
+        properties.room = 0;
+        properties.reverb = 0;
+        properties.reflections = 0;
+        properties.decayTime = 1.0f;
+        zone->SetProperties(&properties);
+        Vector origin;
+        zone->Set3DAttributes(&origin, 10.0f, 20.0f);
+        // A short click: whatever sounds after it is the reverb's.
+        Channel channel =
+            Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(16, 1.0f), 1, 48000, kMode3D));
+        ChannelReverbProperties send;
+        send.room = room;
+        channel.SetReverbProperties(&send);
+        system->Update();
+        std::vector<float> out = system.Mix(9600);
+        double tail = 0.0;
+        for (size_t i = 64 * 2; i < out.size(); ++i)
+            tail += std::fabs(out[i]);
+        if (room == 0)
+            EXPECT_GT(tail, 0.1) << "no reverb tail";
+        else
+            EXPECT_EQ(tail, 0.0) << "a voice that sends nothing got a tail";
+    }
+}
+
+TEST(SoundMixer, TheDSPClockCountsMixedFrames)
+{
+    ManualSystem system(48000, 300);
+    system.Mix(1000);
+    system.Mix(7);
+    EXPECT_EQ(system.Clock(), 1007u);
+}
+
+TEST(SoundMixer, TheDeviceListCallbackRunsAtTheNextUpdate)
+{
+    struct Record
+    {
+        static Result Callback(System*, int type)
+        {
+            Seen().push_back(type);
+            return kOK;
+        }
+        static std::vector<int>& Seen()
+        {
+            static std::vector<int> seen;
+            return seen;
+        }
+    };
+    Record::Seen().clear();
+    ManualSystem system;
+    system->SetCallback(&Record::Callback);
+    system->SimulateDeviceListChange();
+    EXPECT_TRUE(Record::Seen().empty());
+    system->Update();
+    system->Update();
+    EXPECT_EQ(Record::Seen(), std::vector<int>{kSystemCallbackDeviceListChanged});
+}
+
+TEST(SoundResults, EveryCodeHasItsOwnTextAndOthersAreUnknown)
+{
+    std::vector<std::string> texts;
+    for (int code = 0; code < kResultCodeCount; ++code)
+    {
+        const std::string text = ResultText(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 0) << "text of " << code << " repeats";
+        texts.push_back(text);
+    }
+    EXPECT_STREQ(ResultText(25), "Unsupported file or audio format.");
+    EXPECT_STREQ(ResultText(96), "Unknown error.");
+    EXPECT_STREQ(ResultText(-1), "Unknown error.");
+}

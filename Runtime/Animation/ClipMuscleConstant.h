@@ -1,0 +1,284 @@
+#pragma once
+
+// The compiled form of a clip that the state-machine runtime samples: a blob
+// of plain records in the clip's ChainedAllocator, linked by offset pointers.
+// Every clip carries one; it is written and read whole. Its stream layout
+// (type "ClipMuscleConstant", version 2) is its fields in declaration order,
+// static vectors written at full capacity, offset pointers written as their
+// target records, and two bytes of padding after the ten flags.
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Animation/Kinetra/BlobTransfer.h"
+
+namespace kinetra
+{
+struct HumanGoal
+{
+    xform m_X = xform::Identity();
+    float m_WeightT = 0.0f;
+    float m_WeightR = 0.0f;
+
+    static const char* GetTypeString() { return "HumanGoal"; }
+    static constexpr size_t kStreamSize = 56;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_WeightT, "m_WeightT");
+        transfer.Transfer(m_WeightR, "m_WeightR");
+    }
+};
+
+struct HandPose
+{
+    static constexpr int kDoFCount = 20;
+    xform m_GrabX = xform::Identity();
+    float m_DoFArray[kDoFCount] = {};
+    float m_Override = 0.0f;
+    float m_CloseOpen = 0.0f;
+    float m_InOut = 0.0f;
+    float m_Grab = 0.0f;
+
+    static const char* GetTypeString() { return "HandPose"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_GrabX, "m_GrabX");
+        TransferStaticVector(m_DoFArray, "m_DoFArray", transfer);
+        transfer.Transfer(m_Override, "m_Override");
+        transfer.Transfer(m_CloseOpen, "m_CloseOpen");
+        transfer.Transfer(m_InOut, "m_InOut");
+        transfer.Transfer(m_Grab, "m_Grab");
+    }
+};
+
+struct HumanPose
+{
+    static constexpr int kGoalCount = 4;
+    static constexpr int kDoFCount = 52;
+    xform m_RootX = xform::Identity();
+    float4 m_LookAtPosition = {0, 0, 0, 0};
+    float4 m_LookAtWeight = {0, 0, 0, 0};
+    HumanGoal m_GoalArray[kGoalCount];
+    HandPose m_LeftHandPose;
+    HandPose m_RightHandPose;
+    float m_DoFArray[kDoFCount] = {};
+
+    static const char* GetTypeString() { return "HumanPose"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_RootX, "m_RootX");
+        transfer.Transfer(m_LookAtPosition, "m_LookAtPosition");
+        transfer.Transfer(m_LookAtWeight, "m_LookAtWeight");
+        TransferStaticVector(m_GoalArray, "m_GoalArray", transfer);
+        transfer.Transfer(m_LeftHandPose, "m_LeftHandPose");
+        transfer.Transfer(m_RightHandPose, "m_RightHandPose");
+        TransferStaticVector(m_DoFArray, "m_DoFArray", transfer);
+    }
+};
+
+struct StreamedClip
+{
+    uint32_t dataSize = 0;
+    OffsetPtr<uint32_t> data;
+    uint32_t curveCount = 0;
+
+    static const char* GetTypeString() { return "StreamedClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetArray(dataSize, data, "data", transfer);
+        transfer.Transfer(curveCount, "curveCount");
+    }
+};
+
+struct DenseClip
+{
+    int32_t m_FrameCount = 0;
+    uint32_t m_CurveCount = 0;
+    float m_SampleRate = 0.0f;
+    float m_BeginTime = 0.0f;
+    uint32_t m_SampleArraySize = 0;
+    OffsetPtr<float> m_SampleArray;
+
+    static const char* GetTypeString() { return "DenseClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_FrameCount, "m_FrameCount");
+        transfer.Transfer(m_CurveCount, "m_CurveCount");
+        transfer.Transfer(m_SampleRate, "m_SampleRate");
+        transfer.Transfer(m_BeginTime, "m_BeginTime");
+        TransferOffsetArray(m_SampleArraySize, m_SampleArray, "m_SampleArray", transfer);
+    }
+};
+
+struct ConstantClip
+{
+    uint32_t dataSize = 0;
+    OffsetPtr<float> data;
+
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetArray(dataSize, data, "data", transfer);
+    }
+};
+
+struct ValueConstant
+{
+    uint32_t m_ID = 0;
+    uint32_t m_TypeID = 0;
+    uint32_t m_Type = 10;
+    uint32_t m_Index = 0;
+
+    static const char* GetTypeString() { return "ValueConstant"; }
+    static constexpr size_t kStreamSize = 16;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_TypeID, "m_TypeID");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_Index, "m_Index");
+    }
+};
+
+struct ValueArrayConstant
+{
+    uint32_t m_Count = 0;
+    OffsetPtr<ValueConstant> m_ValueArray;
+
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetArray(m_Count, m_ValueArray, "m_ValueArray", transfer);
+    }
+};
+
+struct Clip
+{
+    StreamedClip m_StreamedClip;
+    DenseClip m_DenseClip;
+    ConstantClip m_ConstantClip;
+    OffsetPtr<ValueArrayConstant> m_Binding;
+
+    static const char* GetTypeString() { return "Clip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StreamedClip, "m_StreamedClip");
+        transfer.Transfer(m_DenseClip, "m_DenseClip");
+        transfer.Transfer(m_ConstantClip, "m_ConstantClip");
+        TransferOffsetRecord(m_Binding, "m_Binding", transfer);
+    }
+    // Streamed, dense, then constant curves.
+    uint64_t GetCurveCount() const
+    {
+        return uint64_t(m_StreamedClip.curveCount) + m_DenseClip.m_CurveCount + m_ConstantClip.dataSize;
+    }
+};
+
+struct ValueDelta
+{
+    float m_Start = 0.0f;
+    float m_Stop = 0.0f;
+
+    static const char* GetTypeString() { return "ValueDelta"; }
+    static constexpr size_t kStreamSize = 8;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Stop, "m_Stop");
+    }
+};
+
+struct ClipMuscleConstant
+{
+    static constexpr int kIndexArraySize = 134;
+    // Stream bytes of a constant without clip data and value deltas (full static vectors).
+    static constexpr size_t kFixedStreamSize = 1652;
+
+    HumanPose m_DeltaPose;
+    xform m_StartX = xform::Identity();
+    xform m_LeftFootStartX = xform::Identity();
+    xform m_RightFootStartX = xform::Identity();
+    xform m_MotionStartX = xform::Identity();
+    xform m_MotionStopX = xform::Identity();
+    float4 m_AverageSpeed = {0, 0, 0, 0};
+    OffsetPtr<Clip> m_Clip;
+    float m_StartTime = 0.0f;
+    float m_StopTime = 1.0f;
+    float m_OrientationOffsetY = 0.0f;
+    float m_Level = 0.0f;
+    float m_CycleOffset = 0.0f;
+    float m_AverageAngularSpeed = 0.0f;
+    int32_t m_IndexArray[kIndexArraySize];
+    uint32_t m_ValueArrayDeltaCount = 0;
+    OffsetPtr<ValueDelta> m_ValueArrayDelta;
+    bool m_Mirror = false;
+    bool m_LoopTime = false;
+    bool m_LoopBlend = false;
+    bool m_LoopBlendOrientation = false;
+    bool m_LoopBlendPositionY = false;
+    bool m_LoopBlendPositionXZ = false;
+    bool m_KeepOriginalOrientation = false;
+    bool m_KeepOriginalPositionY = true;
+    bool m_KeepOriginalPositionXZ = false;
+    bool m_HeightFromFeet = false;
+
+    ClipMuscleConstant()
+    {
+        for (int32_t& index : m_IndexArray)
+            index = -1;
+    }
+
+    static const char* GetTypeString() { return "ClipMuscleConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // After a read: every stored index lies inside the array it indexes and
+    // the clip data is shaped as its counts say. False with the reason.
+    bool Validate(std::string& reason);
+};
+static_assert(std::is_trivially_destructible_v<ClipMuscleConstant>, "the blob is freed wholesale");
+
+template <class TransferFunction>
+void ClipMuscleConstant::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_DeltaPose, "m_DeltaPose");
+    transfer.Transfer(m_StartX, "m_StartX");
+    transfer.Transfer(m_LeftFootStartX, "m_LeftFootStartX");
+    transfer.Transfer(m_RightFootStartX, "m_RightFootStartX");
+    transfer.Transfer(m_MotionStartX, "m_MotionStartX");
+    transfer.Transfer(m_MotionStopX, "m_MotionStopX");
+    transfer.Transfer(m_AverageSpeed, "m_AverageSpeed");
+    TransferOffsetRecord(m_Clip, "m_Clip", transfer);
+    transfer.Transfer(m_StartTime, "m_StartTime");
+    transfer.Transfer(m_StopTime, "m_StopTime");
+    transfer.Transfer(m_OrientationOffsetY, "m_OrientationOffsetY");
+    transfer.Transfer(m_Level, "m_Level");
+    transfer.Transfer(m_CycleOffset, "m_CycleOffset");
+    transfer.Transfer(m_AverageAngularSpeed, "m_AverageAngularSpeed");
+    TransferStaticVector(m_IndexArray, "m_IndexArray", transfer);
+    TransferOffsetArray(m_ValueArrayDeltaCount, m_ValueArrayDelta, "m_ValueArrayDelta", transfer);
+    transfer.Transfer(m_Mirror, "m_Mirror");
+    transfer.Transfer(m_LoopTime, "m_LoopTime");
+    transfer.Transfer(m_LoopBlend, "m_LoopBlend");
+    transfer.Transfer(m_LoopBlendOrientation, "m_LoopBlendOrientation");
+    transfer.Transfer(m_LoopBlendPositionY, "m_LoopBlendPositionY");
+    transfer.Transfer(m_LoopBlendPositionXZ, "m_LoopBlendPositionXZ");
+    transfer.Transfer(m_KeepOriginalOrientation, "m_KeepOriginalOrientation");
+    transfer.Transfer(m_KeepOriginalPositionY, "m_KeepOriginalPositionY");
+    transfer.Transfer(m_KeepOriginalPositionXZ, "m_KeepOriginalPositionXZ");
+    transfer.Transfer(m_HeightFromFeet, "m_HeightFromFeet");
+    transfer.Align();
+}
+} // namespace kinetra

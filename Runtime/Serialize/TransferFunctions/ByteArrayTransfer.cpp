@@ -1,0 +1,42 @@
+#include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
+
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+
+void TransferByteArrayRead(DynamicArray<uint8_t>& array, StreamedBinaryRead& reader)
+{
+    CacheReadCursor& cursor = reader.GetCursor();
+    array.free();
+    if (cursor.HasResourceImageSelection())
+    {
+        uint32_t size = 0;
+        uint32_t offset = 0;
+        cursor.Read(&size, 4);
+        cursor.Read(&offset, 4);
+        const void* data = GetResourceImageDataAt(cursor, offset, size);
+        cursor.ClearResourceImageSelection();
+        if (data != nullptr && size > 0)
+        {
+            uint8_t* begin = const_cast<uint8_t*>(static_cast<const uint8_t*>(data));
+            array.AssignExternal(begin, begin + size);
+        }
+        return;
+    }
+    uint32_t length = 0;
+    reader.TransferTypeless(&length);
+    if (length == 0)
+        return;
+    array.resize(length);
+    reader.ReadDirect(array.data(), length);
+    if (cursor.IsOutOfBounds())
+        array.free();
+}
+
+void TransferByteArrayWrite(const DynamicArray<uint8_t>& array, StreamedBinaryWrite& writer)
+{
+    uint32_t length = uint32_t(array.size());
+    writer.GetCursor().Write(&length, 4);
+    if (length > 0)
+        writer.GetCursor().Write(array.data(), length);
+}
