@@ -161,14 +161,14 @@ void GUI_set_changed(int32_t value)
 }
 void GUI_INTERNAL_CALL_DoLabel(const Rect* position, GUIContent* content, void* style)
 {
-    const NativeGUIContent& native = ToNativeGUIContent(content);
+    const NativeGUIContent native = ToNativeGUIContent(content);
     IMGUI::DoLabelControl(GetGUIState(), ControlRect(*position), native, ControlStyle(style));
 }
 int32_t GUI_INTERNAL_CALL_DoButton(const Rect* position, GUIContent* content, void* style)
 {
     GUIState& state = GetGUIState();
     const Rectf rect = ControlRect(*position);
-    const NativeGUIContent& native = ToNativeGUIContent(content);
+    const NativeGUIContent native = ToNativeGUIContent(content);
     const int id = IMGUI::GetControlID(state, IMGUI::kButtonHint, kFocusNative, &rect);
     return IMGUI::DoButtonControl(state, rect, native, ControlStyle(style), id) ? 1 : 0;
 }
@@ -188,7 +188,7 @@ void GUI_InternalRepaintEditorWindow() {}
 Rect GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rect* clientRect, WindowFunction* func, GUIContent* title,
                                 GUIStyle* style, GUISkin* skin, int32_t forceRectOnLayout)
 {
-    const NativeGUIContent& native = ToNativeGUIContent(title);
+    const NativeGUIContent native = ToNativeGUIContent(title);
     const ::GUIStyle* nativeStyle = style != nullptr && style->m_Ptr != nullptr ? &style->Native() : nullptr;
     const Rectf r = DoWindow(GetGUIState(), id, ControlRect(*clientRect), func, native, style, nativeStyle, skin,
                              forceRectOnLayout != 0);

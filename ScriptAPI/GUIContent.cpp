@@ -136,23 +136,21 @@ void GUIContent::ClearStaticCache()
     s_TextImage()->m_Image = nullptr;
 }
 
-const NativeGUIContent& ToNativeGUIContent(const GUIContent* content)
+NativeGUIContent ToNativeGUIContent(const GUIContent* content)
 {
-    static NativeGUIContent converted;
-    converted = NativeGUIContent();
     if (content == nullptr)
     {
         WarningString("GUIContent is null. Use GUIContent.none.");
-        return converted;
+        return NativeGUIContent();
     }
-    converted.text = BorrowGUIText(content->m_Text.Get());
-    converted.tooltip = BorrowGUIText(content->m_Tooltip.Get());
-    if (const Texture* image = content->m_Image.Get())
+    // Built in place: assigning would copy the borrowed units.
+    int image = 0;
+    if (const Texture* picture = content->m_Image.Get())
     {
-        const int id = image->GetInstanceID();
+        const int id = picture->GetInstanceID();
         if (id != 0 && PPtr<::Object>::FromInstanceID(id).Resolve() != nullptr)
-            converted.image = id;
+            image = id;
     }
-    return converted;
+    return NativeGUIContent{BorrowGUIText(content->m_Text.Get()), BorrowGUIText(content->m_Tooltip.Get()), image};
 }
 } // namespace OrvexEngine

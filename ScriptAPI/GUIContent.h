@@ -53,9 +53,10 @@ public:
     ORVEX_SCRIPT_STATIC_REF(GUIContent, s_TextImage)
 };
 
-// The one reused native record of a conversion: text and tooltip borrow the
-// strings (valid while the content is), image by instance id when the object
-// can be had. A null content warns "GUIContent is null. Use GUIContent.none."
-// and reads empty.
-const NativeGUIContent& ToNativeGUIContent(const GUIContent* content);
+// The native record of a content: text and tooltip borrow the strings (valid
+// while the content is), image by instance id when the object can be had. A
+// null content warns "GUIContent is null. Use GUIContent.none." and reads
+// empty. Each call has its own record, since a window function converts
+// contents while its window's title is still in use.
+NativeGUIContent ToNativeGUIContent(const GUIContent* content);
 } // namespace OrvexEngine

@@ -203,7 +203,9 @@ void ResetGUITextureResources()
     for (PPtr<Orvex::Material>* kept : {&gBlitMaterial, &gClipMaterial, &gTextMaterial})
         if (Orvex::Material* material = kept->Resolve())
             DestroyObjectWithChecks(material);
-
+    if (Texture2D* clip = gClipTexture.Resolve())
+        DestroyObjectWithChecks(clip);
+    gClipTexture = PPtr<Texture2D>();
     gBlitMaterial = PPtr<Orvex::Material>();
     gClipMaterial = PPtr<Orvex::Material>();
     gTextMaterial = PPtr<Orvex::Material>();
