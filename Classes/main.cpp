@@ -3,11 +3,18 @@
 // (headless) or until the window closes (window, no count given).
 //
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
-//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]
+//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
+//         [--lose-context <frame>] [--audio-wav <file>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
-// --screenshot writes what display-link frame <frame> (from 1) drew as PNG.
+// --screenshot writes what display-link frame <frame> (from 1) drew as PNG;
+// it may be given for several frames. --lose-context takes every object of
+// the engine from the GL context before display-link frame <frame>, as a lost
+// context does, so that frame shows how the engine recovers (headless GL only).
+// --audio-wav writes the mixed audio of the run to a WAV file (48 kHz, the
+// run's length: each frame adds its own duration); without it a window plays
+// through SDL audio and a headless run mixes into nothing in real time.
 //
 // Headless runs use an injected clock, so every run sees the same times.
 
@@ -19,6 +26,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -29,10 +38,12 @@
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
+#include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/ConsoleStreams.h"
@@ -42,6 +53,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/AudioHostModule.h"
 #include "Runtime/Platform/Modules/GfxDeviceModule.h"
 #include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
@@ -75,6 +87,33 @@ long gDisplayLinkFrames = 0;
 double ShellNow()
 {
     return gClock->Now();
+}
+
+// The end of the frame being run, so that every frame adds its own duration
+// of audio and a run of n frames writes n frame times; held at the end of the
+// last frame once the run is over.
+double gAudioRunEnd = -1.0;
+double AudioRunClock()
+{
+    if (gAudioRunEnd >= 0.0)
+        return gAudioRunEnd;
+    if (gController != nullptr && gController->GetDisplayLink() != nullptr)
+        return gController->GetDisplayLink()->GetNextFrameTime();
+    return gClock != nullptr ? gClock->Now() : 0.0;
+}
+
+// The sound engine's output, chosen before the audio starts.
+void ChooseAudioOutput(const std::string& wavPath, bool window)
+{
+    SoundEngine::OutputOptions options;
+    if (!wavPath.empty())
+    {
+        options.wavPath = wavPath.c_str();
+        options.wavClock = &AudioRunClock;
+        SoundEngine::SetDefaultOutput(SoundEngine::kOutputWAVWriter, options);
+    }
+    else
+        SoundEngine::SetDefaultOutput(window ? SoundEngine::kOutputSDL : SoundEngine::kOutputNoSound, options);
 }
 
 void PrintSummary()
@@ -113,6 +152,10 @@ struct ShellModules
     TextModule text;
     LightmapsModule lightmaps;
     GUIModule gui;
+    AudioModule audio;
+    PlayerAudioHost audioHost;
+    ScopedModuleRegistration<IAudio> audioRegistration{audio};
+    ScopedModuleRegistration<IAudioHost> audioHostRegistration{audioHost};
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
@@ -190,8 +233,9 @@ struct Arguments
     std::string sandbox;
     bool logTouches = false;
     bool useGL = false;
-    long screenshotFrame = 0; // 0: none
-    std::string screenshotPath;
+    std::vector<std::pair<long, std::string>> screenshots; // frame, file
+    long loseContextFrame = 0;                             // 0: never
+    std::string audioWav;
 };
 
 // The folder the player was started in, read before anything can change the
@@ -214,10 +258,23 @@ std::string FromStartFolder(const std::string& path)
     return JoinPath(gStartFolder, path);
 }
 
+void LoseContextBeforeFrame(long frame)
+{
+    GLESHost* host = GetMainGLESHost();
+    if (host == nullptr || !host->LoseEngineObjects())
+    {
+        std::fprintf(stderr, "orvex: there is no context to lose before frame %ld\n", frame);
+        return;
+    }
+    NotifyEngineGfxContextLost();
+    ConsolePrintf("The graphics context lost the engine's objects before frame %ld\n", frame);
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]\n");
+                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+                         "[--lose-context <frame>] [--audio-wav <file>]\n");
     return 1;
 }
 
@@ -247,16 +304,32 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.useGL = true;
         else if (std::strcmp(a, "--screenshot") == 0 && i + 2 < argc)
         {
-            if (!ParseCount(argv[i + 1], 1, args.screenshotFrame))
+            long frame = 0;
+            if (!ParseCount(argv[i + 1], 1, frame))
             {
                 std::fprintf(stderr, "orvex: the screenshot frame must be a whole number from 1 to %ld, not \"%s\"\n",
                              LONG_MAX, argv[i + 1]);
                 return false;
             }
-            args.screenshotPath = FromStartFolder(argv[i + 2]);
+            args.screenshots.emplace_back(frame, FromStartFolder(argv[i + 2]));
             args.useGL = true;
             i += 2;
         }
+        else if (std::strcmp(a, "--lose-context") == 0 && i + 1 < argc)
+        {
+            // The loss comes between two display-link frames: frame 2 is the first it can precede.
+            if (!ParseCount(argv[i + 1], 2, args.loseContextFrame))
+            {
+                std::fprintf(stderr,
+                             "orvex: the frame to lose the context before must be a whole number from 2 to "
+                             "%ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            i += 1;
+        }
+        else if (std::strcmp(a, "--audio-wav") == 0 && i + 1 < argc)
+            args.audioWav = FromStartFolder(argv[++i]);
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
@@ -282,10 +355,16 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
     }
     if (positional < 1)
         return false;
-    if (args.screenshotFrame > 0 && args.framesGiven && args.screenshotFrame > args.frames)
+    for (const std::pair<long, std::string>& shot : args.screenshots)
+        if (args.framesGiven && shot.first > args.frames)
+        {
+            std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
+                         shot.first, args.frames);
+            return false;
+        }
+    if (args.loseContextFrame > 0 && (args.window == 1 || !args.useGL))
     {
-        std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
-                     args.screenshotFrame, args.frames);
+        std::fprintf(stderr, "orvex: --lose-context needs a headless OpenGL ES run (--headless --gles)\n");
         return false;
     }
     return true;
@@ -313,7 +392,8 @@ int main(int argc, char** argv)
         SetDocumentsFolder(JoinPath(args.sandbox, "Documents"));
         SetCachesFolder(JoinPath(args.sandbox, "Caches"));
     }
-    const bool useWindow = args.window == 1 || (args.window == -1 && SDLWindowDriver::IsDisplayAvailable());
+    const bool useWindow =
+        args.window == 1 || (args.window == -1 && args.loseContextFrame == 0 && SDLWindowDriver::IsDisplayAvailable());
 
     InputReplay replay;
     if (!args.replay.empty())
@@ -345,6 +425,7 @@ int main(int argc, char** argv)
         clock = std::make_unique<ManualShellClock>();
     }
     gClock = clock.get();
+    ChooseAudioOutput(args.audioWav, useWindow);
     // The engine's clocks follow the shell's.
     SetTimeSinceStartupSource(ShellNow);
 
@@ -386,21 +467,25 @@ int main(int argc, char** argv)
     // The system activates the application once it has launched.
     controller.DidBecomeActive();
 
-    std::unique_ptr<FrameScreenshot> screenshot;
-    if (args.screenshotFrame > 0)
-    {
-        screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
-        // A window may show only its own framebuffer, which is read at the present.
+    std::vector<FrameScreenshot> screenshots;
+    for (const std::pair<long, std::string>& shot : args.screenshots)
+        screenshots.emplace_back(shot.first, shot.second);
+    // A window may show only its own framebuffer, which is read at the present.
+    if (!screenshots.empty())
         if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
             host->SetPresentReadback(true);
-    }
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;
     int status = 0;
     // The frame being presented is the one after the last that finished.
-    if (screenshot)
-        controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
+    if (!screenshots.empty())
+        controller.SetAfterPresent(
+            [&]
+            {
+                for (FrameScreenshot& screenshot : screenshots)
+                    screenshot.OnPresent(ran + 1, GetMainGLESHost());
+            });
     controller.SetAfterFrame(
         [&]
         {
@@ -408,8 +493,13 @@ int main(int argc, char** argv)
             gDisplayLinkFrames = ran;
             if (args.logTouches)
                 LogTouches(ran);
+            if (ran + 1 == args.loseContextFrame)
+                LoseContextBeforeFrame(ran + 1);
             if (ran >= frames)
+            {
                 stop = true;
+                gAudioRunEnd = AudioRunClock();
+            }
         });
     while (!stop)
     {
@@ -437,13 +527,14 @@ int main(int argc, char** argv)
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
-    if (screenshot && !screenshot->IsWritten())
-    {
-        if (screenshot->GetError().empty())
-            std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
-                         screenshot->GetFrame());
-        status = 1;
-    }
+    for (const FrameScreenshot& screenshot : screenshots)
+        if (!screenshot.IsWritten())
+        {
+            if (screenshot.GetError().empty())
+                std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
+                             screenshot.GetFrame());
+            status = 1;
+        }
     if (!controller.IsTerminated())
         controller.WillTerminate();
     gController = nullptr;

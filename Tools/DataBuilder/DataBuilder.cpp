@@ -29,6 +29,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/AnimationAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
@@ -470,9 +471,9 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         std::string classError;
         const auto generated = description.find("generated");
         if (generated != description.end() &&
-            ((className != "Mesh" && className != "Texture2D") || !generated->is_string()))
-            classError =
-                "\"generated\" names a shape of a Mesh or a kind of Texture2D object, got " + Shorten(*generated);
+            ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") || !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, got " +
+                         Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
         else
@@ -1044,6 +1045,12 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
             ResolveReferences(*file, object->where, object->value);
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
+            std::string clipError;
+            if (object->defaults->classID == ClassID(AnimationClip) && !PrepareAnimationClip(bytes, clipError))
+            {
+                Error(object->where, clipError);
+                continue;
+            }
             writer.AddRawObject(object->localID, object->defaults->classID, std::move(bytes));
         }
         for (const std::string& external : file->externals)

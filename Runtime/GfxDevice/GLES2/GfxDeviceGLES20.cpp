@@ -870,6 +870,11 @@ void GfxDeviceGLES20::PresentBackBuffer()
         host->Present();
 }
 
+bool GfxDeviceGLES20::IsValidState()
+{
+    return IsGfxDeviceStateValid();
+}
+
 bool GfxDeviceGLES20::HandleInvalidState()
 {
     bool resetNeeded = false;
@@ -1258,6 +1263,7 @@ void GfxDeviceGLES20::ReloadResources()
         m_DynamicVBO->Recreate();
     m_Immediate.ForgetGLObjects();
     ForgetFixedFunctionPrograms();
+    ForgetAllGlslProgramObjectsGLES();
     GetGLESProgramState().current = GLuint(-1);
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReleaseRenderTextures);
     for (GLES2VBO* vbo : m_VBOs)

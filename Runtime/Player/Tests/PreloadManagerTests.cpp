@@ -21,6 +21,9 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -510,6 +513,37 @@ TEST_F(PreloadManagerTest, ALevelLoadsOverSeveralFramesWithinTheBudget)
     EXPECT_EQ(1, GetLoadedLevelIndex());
     operation->Release();
     DeleteObjectNow(&waiter);
+}
+
+// A texture the loading thread read reaches the device through the queue of
+// finished textures, once, and leaves the queue.
+TEST_F(PreloadManagerTest, ATextureReadOnTheLoadingThreadIsUploadedOnceAndLeavesTheQueue)
+{
+    LevelProbe* probe = nullptr;
+    GameObject& go = MakeProbeObject("Painted", &probe);
+    Texture2D& texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32));
+    probe->m_Target = &texture;
+    WriteFile("level0", {&go, go.QueryComponent<Transform>(), probe, &texture});
+    DestroyObjectWithChecks(&go);
+    DeleteObjectNow(&texture);
+
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    PreloadLevelOperation* operation = PreloadLevelOperation::Create("level0", "", 1, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+    SetGfxDevice(previous);
+
+    EXPECT_EQ(0u, Texture2D::GetPendingUploadCount()) << "the loaded texture stays queued";
+    std::vector<Object*> textures;
+    Object::FindObjectsOfClass(ClassID(Texture2D), &textures, false);
+    ASSERT_EQ(1u, textures.size());
+    EXPECT_TRUE(static_cast<Texture2D*>(textures[0])->IsUploaded());
+    EXPECT_EQ(1, device.CountCalls("UploadTexture2D")) << "queued and awakened textures upload once";
+    DestroyObjectWithChecks(textures[0]);
 }
 
 TEST_F(PreloadManagerTest, MarkedObjectsAndWhatTheyReferenceSurviveASingleLoad)
