@@ -94,10 +94,7 @@ protected:
         return dynamic_cast<OrvexEngine::GUISkin*>(behaviour->GetInstance());
     }
 
-    static Texture2D* SkinTexture(const char* name)
-    {
-        return GetBuiltinResourceManager().GetResource<Texture2D>(name);
-    }
+    static Texture2D* SkinTexture(const char* name) { return GetBuiltinResourceManager().GetResource<Texture2D>(name); }
 
     RecordingGfxDevice device;
     static TestSupport::TempFolder* s_Temp;
