@@ -138,7 +138,7 @@ void GUITest::SetUp()
 {
     ScriptAPITesting::InitializeModuleClassesForScriptAPI();
     m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(&device);
+    SetGfxDevice(&FrameDevice());
     // Screen.width and height, which the layout and the clip stack read.
     InitScreenManager();
     static_cast<ScreenManagerIPhone&>(GetScreenManager()).OnSurfaceRecreated(kScreenWidth, kScreenHeight);

@@ -82,6 +82,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The device the GUI draws with: the recording one, or a real context's.
+    virtual GfxDevice& FrameDevice() { return device; }
 
     // A behaviour taking part in the GUI: its OnGUI runs onGUI.
     MonoBehaviour& Spawn(std::function<void()> onGUI, bool useGUILayout = true);
