@@ -3,3 +3,6 @@
 // Message handlers of the message benchmark, registered by the benchmark main
 // between creating the handler table and building the class message tables.
 void RegisterBenchMessageHandlers();
+// Script behaviours and the script manager over the engine's and the
+// benchmarks' script modules, once per process.
+void EnsureBenchScriptManager();

@@ -70,7 +70,7 @@ public:
     static Ref<GUILayoutGroup> BeginLayoutArea(Ref<GUIStyle> style, Ref<ScriptRuntime::TypeObject> layoutType);
     static Ref<GUILayoutGroup> CreateGUILayoutGroupInstanceOfType(Ref<ScriptRuntime::TypeObject> layoutType);
     static Ref<GUIStyle> get_spaceStyle();
-    static void EndGroup(Ref<ScriptRuntime::String> groupName) {}
+    static void EndGroup(Ref<ScriptRuntime::String>) {}
 
     static Rect Internal_GetWindowRect(int32_t windowID);
     static void Internal_MoveWindow(int32_t windowID, Rect r);
