@@ -6,3 +6,6 @@ void RegisterBenchMessageHandlers();
 
 // Script behaviours' engine classes and the script runtime, once per process.
 void EnsureScriptBehaviourClasses();
+// Script behaviours and the script manager over the engine's and the
+// benchmarks' script modules, once per process.
+void EnsureBenchScriptManager();
