@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CLASS(MeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
@@ -273,13 +274,13 @@ RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
 
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
 // back before each draw.
-void DrawOneByOne(const BatchInstance* entries, size_t count, const VertexChannelBindings& assignment,
-                  uint32_t channels, const Vector4f& instance)
+void DrawOneByOne(const BatchInstance* entries, const RunEntry* runs, size_t count,
+                  const VertexChannelBindings& assignment, const Vector4f& instance)
 {
     GfxDevice& device = GetGfxDevice();
     for (size_t i = 0; i < count; ++i)
     {
-        const RunEntry run = Resolve(entries[i], channels);
+        const RunEntry& run = runs[i];
         if (run.vbo == nullptr)
             continue;
         device.SetInstanceScale(instance.w);
@@ -307,15 +308,22 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     const BuildSettings* build = GetBuildSettingsIfLoaded();
     const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
 
+    // Each renderer's mesh, device copy and sub-mesh, found once for the
+    // whole run (the scratch keeps its capacity between runs).
+    static thread_local std::vector<RunEntry> runs;
+    runs.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        runs[i] = Resolve(entries[i], channels);
+
     size_t first = 0;
     while (first < count)
     {
         const BatchInstance& head = entries[first];
-        const RunEntry headRun = Resolve(head, channels);
+        const RunEntry& headRun = runs[first];
         size_t end = first + 1;
         if (headRun.vbo == nullptr)
         {
-            DrawOneByOne(entries + first, 1, assignment, channels, instanceScale);
+            DrawOneByOne(entries + first, runs.data() + first, 1, assignment, instanceScale);
             first = end;
             continue;
         }
@@ -331,7 +339,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const BatchInstance& entry = entries[end];
                 if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != staticIndex)
                     break;
-                const RunEntry run = Resolve(entry, channels);
+                const RunEntry& run = runs[end];
                 if (run.mesh == nullptr || run.sub->topology != topology || run.vbo != headRun.vbo ||
                     (channels & run.mesh->GetUploadedChannels()) != available)
                     break;
@@ -345,7 +353,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 device.BeginStaticBatching(assignment, GfxPrimitiveType(topology));
                 for (size_t i = first; i < end; ++i)
                 {
-                    const RunEntry run = Resolve(entries[i], channels);
+                    const RunEntry& run = runs[i];
                     IndexBufferData indices;
                     run.mesh->GetIndexBufferData(indices);
                     device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount,
@@ -368,7 +376,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const BatchInstance& entry = entries[end];
                 if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != 0)
                     break;
-                const RunEntry run = Resolve(entry, channels);
+                const RunEntry& run = runs[end];
                 if (run.mesh == nullptr || run.sub->topology != topology ||
                     !CanDynamicBatch(*run.mesh, channels, run.sub->vertexCount))
                     break;
@@ -393,7 +401,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 device.BeginDynamicBatching(assignment, available, vertexTotal, indexTotal, GfxPrimitiveType(topology));
                 for (size_t i = first; i < end; ++i)
                 {
-                    const RunEntry run = Resolve(entries[i], channels);
+                    const RunEntry& run = runs[i];
                     VertexBufferData vertices;
                     run.mesh->GetVertexBufferData(vertices, available);
                     IndexBufferData indices;
@@ -413,7 +421,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 continue;
             }
         }
-        DrawOneByOne(entries + first, end - first, assignment, channels, instanceScale);
+        DrawOneByOne(entries + first, runs.data() + first, end - first, assignment, instanceScale);
         first = end;
     }
 }
