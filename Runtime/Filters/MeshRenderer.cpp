@@ -312,8 +312,17 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     // whole run (the scratch keeps its capacity between runs).
     static thread_local std::vector<RunEntry> runs;
     runs.resize(count);
+    // Renderers and their meshes lie anywhere in memory: each is fetched a
+    // few entries ahead of its turn.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < count; ++i)
+    {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(entries[i + 2 * kAhead].renderer);
+        if (i + kAhead < count)
+            RendererOf(entries[i + kAhead]).PrefetchMeshForRendering();
         runs[i] = Resolve(entries[i], channels);
+    }
 
     size_t first = 0;
     while (first < count)
@@ -399,17 +408,29 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             {
                 const uint32_t fence = device.GetNextCPUFence();
                 device.BeginDynamicBatching(assignment, available, vertexTotal, indexTotal, GfxPrimitiveType(topology));
+                // Without normals and tangents a baked scale can as well go
+                // through the batch's transform: the renderer's shared mesh
+                // is read then, not its private scaled copy.
+                const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
+                    const MeshRenderer& renderer = RendererOf(entries[i]);
+                    const Matrix4x4f* bakedScale = scaleWithMatrix ? renderer.GetBakedScale(run.mesh) : nullptr;
+                    Mesh& source = bakedScale != nullptr ? *renderer.GetCachedMesh() : *run.mesh;
+                    Matrix4x4f matrix = entries[i].transform;
+                    if (bakedScale != nullptr)
+                        matrix = entries[i].transform * *bakedScale;
+                    else if (i + kAhead < end)
+                        runs[i + kAhead].mesh->PrefetchForBatching();
                     VertexBufferData vertices;
-                    run.mesh->GetVertexBufferData(vertices, available);
+                    source.GetVertexBufferData(vertices, available);
                     IndexBufferData indices;
-                    run.mesh->GetIndexBufferData(indices);
-                    device.DynamicBatchMesh(entries[i].transform, vertices.ToView(), run.sub->firstVertex,
-                                            run.sub->vertexCount, IndexBufferView{indices.indices, indices.count},
-                                            run.sub->firstByte, run.sub->indexCount);
-                    run.mesh->SetRenderFence(fence);
+                    source.GetIndexBufferData(indices);
+                    device.DynamicBatchMesh(matrix, vertices.ToView(), run.sub->firstVertex, run.sub->vertexCount,
+                                            IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
+                                            run.sub->indexCount);
+                    source.SetRenderFence(fence);
                 }
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)
