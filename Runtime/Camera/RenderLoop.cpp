@@ -88,8 +88,12 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     int lastMaterialID = 0;
     Material* lastMaterial = nullptr;
-    for (VisibleNode& node : results.visibleNodes)
+    constexpr size_t kAhead = 4;
+    for (size_t n = 0; n < results.visibleNodes.size(); ++n)
     {
+        if (n + kAhead < results.visibleNodes.size())
+            results.visibleNodes[n + kAhead].renderer->PrefetchForLoops();
+        VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
         const Vector3f c = node.worldAABB.m_Center;

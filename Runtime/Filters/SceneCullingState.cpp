@@ -114,7 +114,8 @@ void SceneCullingState::UpdateDirtyBounds()
     for (size_t i = 0; i < m_DirtyBounds.size(); ++i)
     {
         if (i + kAhead < m_DirtyBounds.size() && m_DirtyBounds[i + kAhead] < GetNodeCount())
-            __builtin_prefetch(m_Nodes[size_t(m_DirtyBounds[i + kAhead])].renderer);
+            if (const BaseRenderer* ahead = m_Nodes[size_t(m_DirtyBounds[i + kAhead])].renderer)
+                ahead->PrefetchForLoops();
         const int handle = m_DirtyBounds[i];
         if (handle >= GetNodeCount())
             continue;

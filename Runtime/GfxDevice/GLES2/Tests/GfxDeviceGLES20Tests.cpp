@@ -360,8 +360,10 @@ TEST_F(GfxDeviceGLES20ResolveByCall, GrabsFromAMultisampledTargetResolveFirst)
         const std::vector<std::string> copies = recorder->GetCallTexts("glCopyTexSubImage2D");
         ASSERT_EQ(size_t(c.copies), copies.size()) << c.width << "x" << c.height;
         if (c.copies == 1)
+        {
             EXPECT_EQ(GLCallText("glCopyTexSubImage2D", GL_TEXTURE_2D, 0, 0, 0, c.x, c.y, c.width, c.height),
                       copies[0]);
+        }
     }
     // A read of the target reads its resolved copy.
     recorder->ClearCalls();
