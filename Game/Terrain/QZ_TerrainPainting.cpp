@@ -286,8 +286,10 @@ int32_t QZ_Terrain::PaintBrush(int32_t x, int32_t y, Ref<QZ_Brush> brush, bool d
                 }
                 if (runStart < 0)
                     runStart = a;
-                runDiffers |= differs;
-                rowDiffers |= differs;
+                // A quad changes something only where the mask paints a pixel of another colour:
+                // re-stamping a round brush on its own paint must not queue (and charge) again.
+                runDiffers |= differs && mask;
+                rowDiffers |= differs && mask;
                 if (graphics && differs && mask && border != TerrainBorder::NoBorder &&
                     border != TerrainBorder::NoPhysicsEffectNoBorder)
                     painter->PaintBorder(color, doRecentVertexAnimation, p2w, packCenter,
