@@ -166,8 +166,8 @@ TEST_F(QZ_TerrainQueriesTest, SideScansClimbStepsAndStopAtWallsSlopesAndCeilings
     TerrainColor colour;
     bool angle, low, lowTop;
     Vector2 pixel;
-    EXPECT_FALSE(terrain->CanAdvanceLeft(14, 12, 10, true, 1.0f, 60.0f, 4.0f, 6.0f, terrainX, pixelX, colour, angle, low,
-                                         lowTop, pixel));
+    EXPECT_FALSE(terrain->CanAdvanceLeft(14, 12, 10, true, 1.0f, 60.0f, 4.0f, 6.0f, terrainX, pixelX, colour, angle,
+                                         low, lowTop, pixel));
     EXPECT_EQ(Vector2(11.0f, 11.0f), pixel);
     EXPECT_EQ(13, pixelX) << "the left edge stands on the blocking column";
     EXPECT_TRUE(terrain->CanAdvanceLeft(3, -5, 10, true, 5.0f, 60.0f, 4.0f, 6.0f, terrainX, pixelX, colour, angle, low,

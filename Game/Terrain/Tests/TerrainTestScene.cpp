@@ -116,8 +116,9 @@ TerrainScene::TerrainScene(const std::function<void(TerrainScene&)>& configure)
     world.InitializeAndStart();
     for (const auto& b : brushes)
         if (b.color != TerrainColor::Black)
-            ((*bm).*b.field)->GetMaterial()->set_mainTexture(
-                Ref<OrvexEngine::Texture>(FlatTexture(32, 32, b.paint).Get()));
+            ((*bm).*b.field)
+                ->GetMaterial()
+                ->set_mainTexture(Ref<OrvexEngine::Texture>(FlatTexture(32, 32, b.paint).Get()));
     bm->InitializeLevel(101);
 }
 
@@ -150,8 +151,7 @@ void TerrainScene::StartLevel()
         t->ForceLoadEntireTerrain();
 }
 
-int32_t TerrainScene::Stamp(const Ref<QZ_Terrain>& terrain, int32_t x, int32_t y, TerrainColor color,
-                            bool usePainting)
+int32_t TerrainScene::Stamp(const Ref<QZ_Terrain>& terrain, int32_t x, int32_t y, TerrainColor color, bool usePainting)
 {
     bool touched = false;
     TerrainColor sprite = color;
