@@ -723,6 +723,7 @@ ORVEX_SCRIPT_CLASS(QZ_Paint, GameRegistration::kModule, "", "QZ_Paint")
     c.Field("removingDistance", &QZ_Paint::removingDistance, kRuntime);
     c.Field("availableForUse", &QZ_Paint::availableForUse, kRuntime);
     c.Method<&QZ_Paint::PreInitialize>("PreInitialize");
+    c.Method<&QZ_Paint::ReleaseToPool>("Release");
     c.Method<&QZ_Paint::ClearGeometry>("ClearGeometry");
     c.Method<&QZ_Paint::IsEmpty>("IsEmpty");
     c.Method<&QZ_Paint::GetPaintCount>("GetPaintCount");

@@ -65,7 +65,8 @@ public:
 
     void PreInitialize();
     virtual void Initialize(TerrainColor paintColor, int32_t paintId, float removingDistanceRadium);
-    void Release() { availableForUse = true; }
+    // Scripts call it Release; in C++ that name is the reference count's.
+    void ReleaseToPool() { availableForUse = true; }
     bool AvailableForUse() const { return availableForUse; }
     int32_t GetId() const { return id; }
     int32_t GetPaintCount() const { return paintCount; }

@@ -9,6 +9,7 @@
 #include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -86,6 +87,10 @@ Ref<OrvexEngine::Texture2D> DiscTexture(int32_t size)
 TerrainScene::TerrainScene(const std::function<void(TerrainScene&)>& configure)
     : world(false)
 {
+    // Screen points of the game camera (touches come as screen points).
+    if (GetRenderManagerPtr() == nullptr)
+        RenderManager::InitializeClass();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 1024, 768));
     LoadGameShader("PaintBrush.shader");
     LoadGameShader("PaintHint.shader");
     world.NoPrecreatedParticles();
@@ -120,6 +125,7 @@ TerrainScene::TerrainScene(const std::function<void(TerrainScene&)>& configure)
                 ->GetMaterial()
                 ->set_mainTexture(Ref<OrvexEngine::Texture>(FlatTexture(32, 32, b.paint).Get()));
     bm->InitializeLevel(101);
+    bm->RefillPainting(); // as a level's reset does
 }
 
 Ref<QZ_Terrain> TerrainScene::AddTerrain(const std::string& name, const std::vector<std::string>& rows, Vector3 centre,
