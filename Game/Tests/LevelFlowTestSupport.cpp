@@ -1,6 +1,9 @@
 #include "Game/Tests/LevelFlowTestSupport.h"
 
 #include "Game/Core/GameMessages.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
@@ -58,6 +61,32 @@ Ref<OrvexEngine::Material> GiveRenderer(const Ref<OrvexEngine::GameObject>& go)
     renderer.SetMaterialCount(1);
     renderer.SetMaterialInstanceID(shared->GetInstanceID(), 0);
     return go->GetComponent<OrvexEngine::Renderer>()->get_material();
+}
+
+Ref<OrvexEngine::Animation> GiveAnimation(const Ref<OrvexEngine::GameObject>& go, const std::vector<std::string>& clips)
+{
+    ::GameObject& native = *static_cast<::GameObject*>(go->GetNativeObject());
+    AddComponentByName(native, "Animation", nullptr);
+    std::vector<PPtr<::AnimationClip>> references;
+    for (const std::string& name : clips)
+    {
+        auto& clip = *static_cast<::AnimationClip*>(
+            ::Object::CreateObjectOfClass(ClassID(AnimationClip), 0, kMemBaseObject, kCreateObjectDefault));
+        clip.SetName(name.c_str());
+        clip.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        references.push_back(PPtr<::AnimationClip>(&clip));
+    }
+    native.QueryComponent<::Animation>()->SetClips(references);
+    return go->GetComponent<OrvexEngine::Animation>();
+}
+
+std::string PlayingClip(const Ref<OrvexEngine::Animation>& animation)
+{
+    std::string playing;
+    for (::AnimationState* state : static_cast<::Animation*>(animation->GetNativeObject())->GetStates())
+        if (state->GetEnabled())
+            playing = playing.empty() ? state->GetName() : std::string("several");
+    return playing;
 }
 
 void UseFrameClockForDelayedCalls()

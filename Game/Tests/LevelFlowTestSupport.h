@@ -10,6 +10,7 @@
 
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 
@@ -22,6 +23,11 @@ Ref<OrvexEngine::Material> GiveRenderer(const Ref<OrvexEngine::GameObject>& go);
 // Coroutine waits and delayed calls read the engine's frame clock (a
 // wait started before this reads time 0).
 void UseFrameClockForDelayedCalls();
+// An Animation component on the object with one clip of each name.
+Ref<OrvexEngine::Animation> GiveAnimation(const Ref<OrvexEngine::GameObject>& go,
+                                          const std::vector<std::string>& clips);
+// The name of the one state the component plays, or "" (several: "several").
+std::string PlayingClip(const Ref<OrvexEngine::Animation>& animation);
 // The due coroutine steps and delayed calls after Update, as the player loop runs them.
 void RunCoroutines();
 // One game frame of dt seconds: the clock, then UpdateLogic of each object in order, then the coroutines.
