@@ -477,6 +477,7 @@ ORVEX_SCRIPT_CLASS(QZ_GameWorldManager, GameRegistration::kModule, "", "QZ_GameW
     c.Field("preCreatedCursorParticles", &T::preCreatedCursorParticles, kLevelData);
     c.Field("hasCreatedPersistentParticles", &T::hasCreatedPersistentParticles, kRuntime);
     c.Field("worldPaintParticleMaterial", &T::worldPaintParticleMaterial, kRuntime);
+    c.Field("paintElectricityPrefab", &T::paintElectricityPrefab, kLevelData);
     c.Field("currentBornType", &T::currentBornType, kRuntime);
     c.Field("reusedBorn", &T::reusedBorn, kRuntime);
     c.Field("reusedBornType", &T::reusedBornType, kRuntime);

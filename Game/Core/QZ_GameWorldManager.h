@@ -190,6 +190,7 @@ public:
     int32_t preCreatedCursorParticles;
     bool hasCreatedPersistentParticles;
     ScriptRuntime::Ref<OrvexEngine::Material> worldPaintParticleMaterial;
+    ScriptRuntime::Ref<OrvexEngine::Object> paintElectricityPrefab; // level data: one electricity paint object
 
     // ---- Player character ----------------------------------------------------------
     BornType currentBornType;

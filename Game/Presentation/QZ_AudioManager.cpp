@@ -129,6 +129,9 @@ bool QZ_AudioManager::PlayFx(Ref<String> name, Ref<OrvexEngine::GameObject> sour
 {
     GameTrace::Record("audio.PlayFx ", Game::Utf8(name), " ", AudioSourceName(source), " ", ignorePosition, " ",
                       fadeIn);
+    // Nothing plays without a name, or while effects are off.
+    if (!name || name->GetLength() == 0 || !isPlayFxEnabled)
+        return false;
     m_PlayingFx.emplace_back(Game::Utf8(name), AudioSourceID(source));
     return true;
 }
