@@ -14,6 +14,8 @@
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 // The audio module's interface, which script behaviours reach too.
 #include "Runtime/Mono/IAudio.h"
+// The 2D physics module's interface, which sits with the module.
+#include "Runtime/Physics2D/IPhysics2D.h"
 
 // 3D physics: its steps in the frame.
 class IPhysics
@@ -41,18 +43,6 @@ class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
-};
-
-// 2D physics: its steps in the frame.
-class IPhysics2D
-{
-public:
-    virtual ~IPhysics2D() = default;
-
-    // Steps the 2D world.
-    virtual void FixedUpdate() = 0;
-    // Moves interpolating and extrapolating 2D bodies between fixed steps.
-    virtual void AfterFixedUpdates() = 0;
 };
 
 // The animator system: the two passes over the animators that update in
@@ -96,13 +86,6 @@ class NullRaycast : public IRaycast
 {
 };
 
-class NullPhysics2D : public IPhysics2D
-{
-public:
-    void FixedUpdate() override {}
-    void AfterFixedUpdates() override {}
-};
-
 class NullAnimation : public IAnimation
 {
 public:
@@ -122,7 +105,6 @@ class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 
 ORVEX_DEFINE_MODULE_SLOT(IPhysics, NullPhysics)
 ORVEX_DEFINE_MODULE_SLOT(IRaycast, NullRaycast)
-ORVEX_DEFINE_MODULE_SLOT(IPhysics2D, NullPhysics2D)
 ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
 ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
 ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
@@ -143,15 +125,6 @@ inline IRaycast* GetIRaycast()
 inline void SetIRaycast(IRaycast* raycast)
 {
     GetModuleSlot<IRaycast>().Set(raycast);
-}
-
-inline IPhysics2D* GetIPhysics2D()
-{
-    return GetModuleSlot<IPhysics2D>().GetRegistered();
-}
-inline void SetIPhysics2D(IPhysics2D* physics2D)
-{
-    GetModuleSlot<IPhysics2D>().Set(physics2D);
 }
 
 inline IAnimation* GetIAnimation()
