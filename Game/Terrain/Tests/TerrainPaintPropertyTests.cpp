@@ -40,8 +40,8 @@ std::vector<std::string> RandomArt(std::mt19937& rng)
             const uint16_t code = r.GetTerrainSettings(x, y);
             const uint16_t was = original[size_t(x) + size_t(y) * size_t(r.currentWidth)];
             if (code >= 90 || code % 10 != was % 10)
-                return ::testing::AssertionFailure() << "the border of (" << x << "," << y << ") changed: " << was
-                                                     << " -> " << code;
+                return ::testing::AssertionFailure()
+                       << "the border of (" << x << "," << y << ") changed: " << was << " -> " << code;
             if (code == was)
                 continue;
             const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
