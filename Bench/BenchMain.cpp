@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include "Bench/BenchSupport.h"
+#include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     RegisterClassCallbacks(ClassID(MeshRenderer), RegisterMeshRendererStandIn, nullptr, nullptr, nullptr);
     RegisterShaderClasses();
     RegisterTextureClassCallbacks();
+    RegisterAnimationClassCallbacks();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();

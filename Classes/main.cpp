@@ -3,13 +3,28 @@
 // (headless) or until the window closes (window, no count given).
 //
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
-//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]
+//         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
+//         [--lose-context <frame>] [--audio-wav <file>]
+//         [--replay <file> [--state-out <file>] [--trace-out <file>]] [--record <file>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
-// --screenshot writes what display-link frame <frame> (from 1) drew as PNG.
+// --screenshot writes what display-link frame <frame> (from 1) drew as PNG;
+// it may be given for several frames. --lose-context takes every object of
+// the engine from the GL context before display-link frame <frame>, as a lost
+// context does, so that frame shows how the engine recovers (headless GL only).
+// --audio-wav writes the mixed audio of the run to a WAV file (48 kHz, the
+// run's length: each frame adds its own duration); without it a window plays
+// through SDL audio and a headless run mixes into nothing in real time.
 //
 // Headless runs use an injected clock, so every run sees the same times.
+// --replay runs headless as exactly as a recorded session can be repeated: the
+// replay file's input and settings (seed, frame time, clock tick, system
+// language; Host/UIKit/ReplayFile.h) over a fresh persistent-data folder, or
+// over the saved data of a --sandbox folder (which then repeats only as well
+// as that data does); the game then writes its state (--state-out) and its
+// trace (--trace-out).
+// --record writes a window's input, with those settings, as such a file.
 
 #include <cerrno>
 #include <climits>
@@ -17,22 +32,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "Classes/Orvex/DisplayManager.h"
+#include "Classes/ReplayHarness.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/Screenshot.h"
 #include "Classes/OrvexAppController.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
+#include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
+#include "Host/UIKit/ReplayClock.h"
+#include "Host/UIKit/ReplayFile.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/ConsoleStreams.h"
@@ -42,6 +66,7 @@
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/HardwareStatistics.h"
+#include "Runtime/Platform/Modules/AudioHostModule.h"
 #include "Runtime/Platform/Modules/GfxDeviceModule.h"
 #include "Runtime/Platform/Modules/LightmapsModule.h"
 #include "Runtime/Platform/Modules/RenderingModule.h"
@@ -72,9 +97,47 @@ OrvexAppController* gController = nullptr;
 ShellClock* gClock = nullptr;
 long gDisplayLinkFrames = 0;
 
+ReplayClock* gReplayClock = nullptr;
+
 double ShellNow()
 {
     return gClock->Now();
+}
+
+// A wait of the engine's (a frame limiter's) on the shell's clock.
+void ShellWait(double seconds)
+{
+    if (gReplayClock != nullptr)
+        gReplayClock->WaitWithinFrame(seconds);
+    else
+        gClock->WaitUntil(seconds);
+}
+
+// The end of the frame being run, so that every frame adds its own duration
+// of audio and a run of n frames writes n frame times; held at the end of the
+// last frame once the run is over.
+double gAudioRunEnd = -1.0;
+double AudioRunClock()
+{
+    if (gAudioRunEnd >= 0.0)
+        return gAudioRunEnd;
+    if (gController != nullptr && gController->GetDisplayLink() != nullptr)
+        return gController->GetDisplayLink()->GetNextFrameTime();
+    return gClock != nullptr ? gClock->Now() : 0.0;
+}
+
+// The sound engine's output, chosen before the audio starts.
+void ChooseAudioOutput(const std::string& wavPath, bool window)
+{
+    SoundEngine::OutputOptions options;
+    if (!wavPath.empty())
+    {
+        options.wavPath = wavPath.c_str();
+        options.wavClock = &AudioRunClock;
+        SoundEngine::SetDefaultOutput(SoundEngine::kOutputWAVWriter, options);
+    }
+    else
+        SoundEngine::SetDefaultOutput(window ? SoundEngine::kOutputSDL : SoundEngine::kOutputNoSound, options);
 }
 
 void PrintSummary()
@@ -113,6 +176,10 @@ struct ShellModules
     TextModule text;
     LightmapsModule lightmaps;
     GUIModule gui;
+    AudioModule audio;
+    PlayerAudioHost audioHost;
+    ScopedModuleRegistration<IAudio> audioRegistration{audio};
+    ScopedModuleRegistration<IAudioHost> audioHostRegistration{audioHost};
     ScopedModuleRegistration<IPlayerGfxDevice> deviceRegistration{device};
     ScopedModuleRegistration<IScreenManager> screenRegistration{screen};
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
@@ -190,8 +257,13 @@ struct Arguments
     std::string sandbox;
     bool logTouches = false;
     bool useGL = false;
-    long screenshotFrame = 0; // 0: none
-    std::string screenshotPath;
+    std::vector<std::pair<long, std::string>> screenshots; // frame, file
+    long loseContextFrame = 0;                             // 0: never
+    std::string audioWav;
+    std::string replayRun; // --replay
+    std::string stateOut;
+    std::string traceOut;
+    std::string record;
 };
 
 // The folder the player was started in, read before anything can change the
@@ -214,10 +286,24 @@ std::string FromStartFolder(const std::string& path)
     return JoinPath(gStartFolder, path);
 }
 
+void LoseContextBeforeFrame(long frame)
+{
+    GLESHost* host = GetMainGLESHost();
+    if (host == nullptr || !host->LoseEngineObjects())
+    {
+        std::fprintf(stderr, "orvex: there is no context to lose before frame %ld\n", frame);
+        return;
+    }
+    NotifyEngineGfxContextLost();
+    ConsolePrintf("The graphics context lost the engine's objects before frame %ld\n", frame);
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]\n");
+                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+                         "[--lose-context <frame>] [--audio-wav <file>] "
+                         "[--replay <file> [--state-out <file>] [--trace-out <file>]] [--record <file>]\n");
     return 1;
 }
 
@@ -247,18 +333,42 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.useGL = true;
         else if (std::strcmp(a, "--screenshot") == 0 && i + 2 < argc)
         {
-            if (!ParseCount(argv[i + 1], 1, args.screenshotFrame))
+            long frame = 0;
+            if (!ParseCount(argv[i + 1], 1, frame))
             {
                 std::fprintf(stderr, "orvex: the screenshot frame must be a whole number from 1 to %ld, not \"%s\"\n",
                              LONG_MAX, argv[i + 1]);
                 return false;
             }
-            args.screenshotPath = FromStartFolder(argv[i + 2]);
+            args.screenshots.emplace_back(frame, FromStartFolder(argv[i + 2]));
             args.useGL = true;
             i += 2;
         }
+        else if (std::strcmp(a, "--lose-context") == 0 && i + 1 < argc)
+        {
+            // The loss comes between two display-link frames: frame 2 is the first it can precede.
+            if (!ParseCount(argv[i + 1], 2, args.loseContextFrame))
+            {
+                std::fprintf(stderr,
+                             "orvex: the frame to lose the context before must be a whole number from 2 to "
+                             "%ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            i += 1;
+        }
+        else if (std::strcmp(a, "--audio-wav") == 0 && i + 1 < argc)
+            args.audioWav = FromStartFolder(argv[++i]);
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--replay") == 0 && i + 1 < argc)
+            args.replayRun = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--state-out") == 0 && i + 1 < argc)
+            args.stateOut = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--trace-out") == 0 && i + 1 < argc)
+            args.traceOut = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--record") == 0 && i + 1 < argc)
+            args.record = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -282,10 +392,32 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
     }
     if (positional < 1)
         return false;
-    if (args.screenshotFrame > 0 && args.framesGiven && args.screenshotFrame > args.frames)
+    const char* refused = nullptr;
+    if (args.replayRun.empty() && (!args.stateOut.empty() || !args.traceOut.empty()))
+        refused = "--state-out and --trace-out belong to a --replay run";
+    else if (!args.replayRun.empty() && !args.replay.empty())
+        refused = "a --replay run brings its own input: --input does not go with it";
+    else if (!args.replayRun.empty() && args.window == 1)
+        refused = "a --replay run is headless";
+    else if (!args.record.empty() && (args.window == 0 || !args.replayRun.empty()))
+        refused = "--record records a window's input";
+    else if (!args.record.empty() && !args.sandbox.empty())
+        refused = "a recording keeps its data in a fresh folder of its own: --sandbox does not go with it";
+    if (refused != nullptr)
     {
-        std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
-                     args.screenshotFrame, args.frames);
+        std::fprintf(stderr, "orvex: %s\n", refused);
+        return false;
+    }
+    for (const std::pair<long, std::string>& shot : args.screenshots)
+        if (args.framesGiven && shot.first > args.frames)
+        {
+            std::fprintf(stderr, "orvex: the screenshot frame %ld comes after the last frame of the run (%ld)\n",
+                         shot.first, args.frames);
+            return false;
+        }
+    if (args.loseContextFrame > 0 && (args.window == 1 || !args.useGL))
+    {
+        std::fprintf(stderr, "orvex: --lose-context needs a headless OpenGL ES run (--headless --gles)\n");
         return false;
     }
     return true;
@@ -313,9 +445,44 @@ int main(int argc, char** argv)
         SetDocumentsFolder(JoinPath(args.sandbox, "Documents"));
         SetCachesFolder(JoinPath(args.sandbox, "Caches"));
     }
-    const bool useWindow = args.window == 1 || (args.window == -1 && SDLWindowDriver::IsDisplayAvailable());
+    const bool useWindow = args.replayRun.empty() &&
+                           (args.window == 1 ||
+                            (args.window == -1 && args.loseContextFrame == 0 && SDLWindowDriver::IsDisplayAvailable()));
 
     InputReplay replay;
+    ReplaySettings replaySettings;
+    ReplayHarness::Sandbox replaySandbox; // declared first, so it goes last
+    // A replay, and a recording so that it can be replayed, start from no saved
+    // data, or a replay from the sandbox's.
+    const bool repeatable = !args.replayRun.empty() || !args.record.empty();
+    if (repeatable)
+    {
+        std::string error, events;
+        bool made = false;
+        if (!args.record.empty())
+            made = replaySandbox.Make(error);
+        else
+        {
+            std::ifstream file(args.replayRun, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file)
+                error = "cannot read the replay \"" + args.replayRun + "\"";
+            else if (ParseReplaySettings(text.str(), replaySettings, events, error) && replay.Parse(events, error))
+                made = !args.sandbox.empty() || replaySandbox.Make(error);
+        }
+        if (!made)
+        {
+            std::fprintf(stderr, "orvex: %s\n", error.c_str());
+            PlayerCleanupProcess();
+            return 1;
+        }
+        if (args.sandbox.empty())
+        {
+            SetDocumentsFolder(JoinPath(replaySandbox.GetPath(), "Documents"));
+            SetCachesFolder(JoinPath(replaySandbox.GetPath(), "Caches"));
+        }
+    }
     if (!args.replay.empty())
     {
         std::string error;
@@ -336,17 +503,63 @@ int main(int argc, char** argv)
         window->SetClearColor(0.19f, 0.30f, 0.47f);
         rendering = std::make_unique<WindowGLESRendering>(*window);
         driver = std::move(window);
-        clock = std::make_unique<SteadyShellClock>();
+        if (!args.record.empty())
+        {
+            // What a replay of the recording will see, at the window's pace.
+            replaySettings.frameTime = 1.0 / kDisplayRefreshRate;
+            auto recordClock = std::make_unique<ReplayClock>(replaySettings.frameTime, replaySettings.tick,
+                                                             std::make_unique<SteadyShellClock>());
+            gReplayClock = recordClock.get();
+            clock = std::move(recordClock);
+        }
+        else
+            clock = std::make_unique<SteadyShellClock>();
     }
     else
     {
         driver = std::make_unique<NullShellDriver>();
         rendering = std::make_unique<HeadlessGLESRendering>(args.useGL);
-        clock = std::make_unique<ManualShellClock>();
+        if (!args.replayRun.empty())
+        {
+            auto replayClock = std::make_unique<ReplayClock>(replaySettings.frameTime, replaySettings.tick);
+            gReplayClock = replayClock.get();
+            clock = std::move(replayClock);
+        }
+        else
+            clock = std::make_unique<ManualShellClock>();
     }
     gClock = clock.get();
-    // The engine's clocks follow the shell's.
+    // A replay mixes its audio on its own clock (into its sandbox unless a file
+    // is named), never on the machine's, so what scripts see of it repeats.
+    std::string audioWav = args.audioWav;
+    if (audioWav.empty() && !args.replayRun.empty())
+        audioWav = JoinPath(args.sandbox.empty() ? replaySandbox.GetPath() : args.sandbox, "replay-audio.wav");
+    ChooseAudioOutput(audioWav, useWindow);
+    // The engine's clocks follow the shell's, and its waits wait on it.
     SetTimeSinceStartupSource(ShellNow);
+    SetTimeSinceStartupWait(ShellWait);
+    // A recording sees every window event on its way to the application.
+    std::unique_ptr<RecordingShellDriver> recorder;
+    if (!args.record.empty())
+    {
+        recorder = std::make_unique<RecordingShellDriver>(
+            *driver,
+            []
+            {
+                FramePump* link = gController != nullptr ? gController->GetDisplayLink() : nullptr;
+                return link != nullptr ? long(link->GetDeliveredFrameCount()) : 0L;
+            });
+        replaySettings.seed = ReplayHarness::FreshSeed();
+        replaySettings.language = ReplayHarness::SystemLanguageName();
+        std::string error;
+        if (!recorder->Open(args.record, replaySettings, error))
+        {
+            std::fprintf(stderr, "orvex: %s\n", error.c_str());
+            PlayerCleanupProcess();
+            return 1;
+        }
+    }
+    ShellDriver& shellDriver = recorder ? *recorder : *driver;
 
     // Preferences live in a file of the persistent data folder, loaded before
     // the engine reads its quality level from them.
@@ -356,11 +569,23 @@ int main(int argc, char** argv)
 
     ShellModules shellModules;
     InstallApplicationServices();
+    if (repeatable)
+    {
+        ReplayHarness::SeedRandom(replaySettings.seed);
+        ReplayHarness::MakeLoadingRepeatable();
+    }
+    if (!args.replayRun.empty() && !ReplayHarness::SetSystemLanguage(replaySettings.language))
+    {
+        std::fprintf(stderr, "orvex: the replay's language \"%s\" is no system language\n",
+                     replaySettings.language.c_str());
+        PlayerCleanupProcess();
+        return 1;
+    }
     // Downloads are kept in the application's Library folder.
     SetUserLibraryPathSource([] { return GetLibraryDirectory(); });
     InstallWebRequests();
 
-    OrvexAppController controller(*driver, *rendering, *clock);
+    OrvexAppController controller(shellDriver, *rendering, *clock);
     gController = &controller;
     replay.SetSensorSink(DeliverSensorReading);
     ShellCallbacks callbacks = GetShellCallbacks();
@@ -375,32 +600,40 @@ int main(int argc, char** argv)
         const int height =
             settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
         controller.SetActivityIndicatorStyle(settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1);
-        if (driver->Initialize(width, height))
+        if (shellDriver.Initialize(width, height))
             return true;
         if (auto* window = dynamic_cast<SDLWindowDriver*>(driver.get()))
             ConsolePrintf("%s\n", window->GetError().c_str());
         return false;
     };
     if (!controller.DidFinishLaunching(args.dataFolder.c_str(), openScreen))
+    {
         return 1;
+    }
+    if (!args.traceOut.empty() && !ReplayHarness::StartGameTrace(args.traceOut))
+        std::fprintf(stderr, "orvex: the game's trace cannot go to \"%s\"\n", args.traceOut.c_str());
     // The system activates the application once it has launched.
     controller.DidBecomeActive();
 
-    std::unique_ptr<FrameScreenshot> screenshot;
-    if (args.screenshotFrame > 0)
-    {
-        screenshot = std::make_unique<FrameScreenshot>(args.screenshotFrame, args.screenshotPath);
-        // A window may show only its own framebuffer, which is read at the present.
+    std::vector<FrameScreenshot> screenshots;
+    for (const std::pair<long, std::string>& shot : args.screenshots)
+        screenshots.emplace_back(shot.first, shot.second);
+    // A window may show only its own framebuffer, which is read at the present.
+    if (!screenshots.empty())
         if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
             host->SetPresentReadback(true);
-    }
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
     long ran = 0;
     bool stop = frames == 0;
     int status = 0;
     // The frame being presented is the one after the last that finished.
-    if (screenshot)
-        controller.SetAfterPresent([&] { screenshot->OnPresent(ran + 1, GetMainGLESHost()); });
+    if (!screenshots.empty())
+        controller.SetAfterPresent(
+            [&]
+            {
+                for (FrameScreenshot& screenshot : screenshots)
+                    screenshot.OnPresent(ran + 1, GetMainGLESHost());
+            });
     controller.SetAfterFrame(
         [&]
         {
@@ -408,8 +641,13 @@ int main(int argc, char** argv)
             gDisplayLinkFrames = ran;
             if (args.logTouches)
                 LogTouches(ran);
+            if (ran + 1 == args.loseContextFrame)
+                LoseContextBeforeFrame(ran + 1);
             if (ran >= frames)
+            {
                 stop = true;
+                gAudioRunEnd = AudioRunClock();
+            }
         });
     while (!stop)
     {
@@ -421,7 +659,7 @@ int main(int argc, char** argv)
         // the application is inactive: the events of a tick reach the driver
         // before its frame runs.
         if (FramePump* link = controller.GetDisplayLink())
-            replay.Deliver(long(link->GetDeliveredFrameCount()), *driver, clock->Now());
+            replay.Deliver(long(link->GetDeliveredFrameCount()), shellDriver, clock->Now());
         // Headless, only the replay could make the application active again.
         if (!useWindow && replayDelivered && controller.IsResignedActive() && !stop)
         {
@@ -437,11 +675,19 @@ int main(int argc, char** argv)
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
-    if (screenshot && !screenshot->IsWritten())
+    for (const FrameScreenshot& screenshot : screenshots)
+        if (!screenshot.IsWritten())
+        {
+            if (screenshot.GetError().empty())
+                std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
+                             screenshot.GetFrame());
+            status = 1;
+        }
+    if (!args.traceOut.empty())
+        ReplayHarness::EndGameTrace();
+    if (!args.stateOut.empty() && !ReplayHarness::WriteGameState(args.stateOut))
     {
-        if (screenshot->GetError().empty())
-            std::fprintf(stderr, "orvex: frame %ld was never shown; no screenshot was written\n",
-                         screenshot->GetFrame());
+        std::fprintf(stderr, "orvex: the game's state was not written to \"%s\"\n", args.stateOut.c_str());
         status = 1;
     }
     if (!controller.IsTerminated())
@@ -449,7 +695,7 @@ int main(int argc, char** argv)
     gController = nullptr;
     UninstallWebRequests();
     rendering.reset();
-    driver->Shutdown();
+    shellDriver.Shutdown();
     PlayerPrefs::SetStore(nullptr);
     return status;
 }

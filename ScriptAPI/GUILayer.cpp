@@ -1,7 +1,5 @@
 #include "ScriptAPI/GUILayer.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingNativeObject.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -30,11 +28,9 @@ Ref<GUIElement> GUILayer_INTERNAL_CALL_HitTest(GUILayer* self, const Vector3* sc
 {
     ::GUILayer& layer = *static_cast<::GUILayer*>(GetNativeObjectOfClassOrThrow(self, ClassID(GUILayer)));
     // The layer draws for its game object's camera; without one nothing is under any point.
-    ::GameObject* go = layer.GetGameObjectPtr();
-    ::Camera* camera = go != nullptr ? go->QueryComponent<::Camera>() : nullptr;
-    if (camera == nullptr)
+    GUICameraView view;
+    if (!layer.GetCameraView(view))
         return nullptr;
-    const GUICameraView view{camera->GetPixelRect(), camera->GetCullingMask()};
     ::GUIElement* element = layer.HitTest(view, Vector2f(screenPosition->x, screenPosition->y));
     return SR::As<GUIElement>(Ref<SR::Object>(GetOrCreateScriptingWrapper(element)));
 }

@@ -6,6 +6,7 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_Profiler.h"
+#include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"

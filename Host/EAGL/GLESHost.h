@@ -87,6 +87,14 @@ public:
     // context or the rectangle leaves the framebuffer.
     virtual bool ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out) = 0;
 
+    // What a lost context does to the engine, for tests of its recovery:
+    // every object of the context is deleted (textures, buffers, programs,
+    // shaders, renderbuffers, framebuffers, and on ES 3 vertex arrays,
+    // transform feedbacks, samplers and queries) except the framebuffers
+    // this host shows and what is attached to them, which the platform would
+    // have rebuilt. False when the host cannot (no context).
+    virtual bool LoseEngineObjects() { return false; }
+
 protected:
     // The screen framebuffer when one is set, else the host's own.
     const GLESMainFramebuffer& Shown(const GLESMainFramebuffer& own) const

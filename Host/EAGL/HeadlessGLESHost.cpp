@@ -4,9 +4,11 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -123,6 +125,7 @@ public:
     const GLESMainFramebuffer& GetMainFramebuffer() const override { return Shown(m_Framebuffer); }
     void Present() override;
     bool ReadMainFramebuffer(int x, int y, int width, int height, uint8_t* out) override;
+    bool LoseEngineObjects() override;
 
 private:
     bool CreateMainFramebuffer(const GLESHostSettings& settings, std::string& error);
@@ -301,6 +304,108 @@ bool HeadlessGLESHost::ReadMainFramebuffer(int x, int y, int width, int height, 
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     return ok;
+}
+// Names are small integers handed out from 1 up; a fresh name of each kind
+// tells how far the names in use reach. Where freed names are handed out
+// again, names in use may lie above it: the margin covers them.
+GLuint HighestNameInUse(bool es3)
+{
+    GLuint highest = 0;
+    auto probe = [&highest](void (*make)(GLsizei, GLuint*), void (*drop)(GLsizei, const GLuint*))
+    {
+        GLuint name = 0;
+        make(1, &name);
+        highest = name > highest ? name : highest;
+        drop(1, &name);
+    };
+    probe(glGenTextures, glDeleteTextures);
+    probe(glGenBuffers, glDeleteBuffers);
+    probe(glGenRenderbuffers, glDeleteRenderbuffers);
+    probe(glGenFramebuffers, glDeleteFramebuffers);
+    if (es3)
+        probe(glGenVertexArrays, glDeleteVertexArrays);
+    // Shaders and programs share their names.
+    const GLuint program = glCreateProgram();
+    highest = program > highest ? program : highest;
+    glDeleteProgram(program);
+    return highest + 4096;
+}
+
+// The renderbuffers and textures attached to the bound framebuffer.
+void CollectAttachments(std::vector<GLuint>& renderbuffers, std::vector<GLuint>& textures)
+{
+    for (GLenum attachment : {GLenum(GL_COLOR_ATTACHMENT0), GLenum(GL_DEPTH_ATTACHMENT), GLenum(GL_STENCIL_ATTACHMENT)})
+    {
+        GLint type = GL_NONE;
+        GLint name = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_NONE)
+            continue;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        (type == GL_RENDERBUFFER ? renderbuffers : textures).push_back(GLuint(name));
+    }
+}
+
+bool Contains(const std::vector<GLuint>& names, GLuint name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool HeadlessGLESHost::LoseEngineObjects()
+{
+    if (!MakeCurrent())
+        return false;
+    const bool es3 = m_APIVersion >= 3;
+    std::vector<GLuint> framebuffers;
+    std::vector<GLuint> renderbuffers;
+    std::vector<GLuint> textures;
+    for (GLuint framebuffer : {m_Framebuffer.framebuffer, m_Screen.framebuffer})
+    {
+        if (framebuffer == 0 || Contains(framebuffers, framebuffer))
+            continue;
+        framebuffers.push_back(framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        CollectAttachments(renderbuffers, textures);
+    }
+    // Bindings would keep deleted objects alive; a new context has none.
+    glBindFramebuffer(GL_FRAMEBUFFER, GetMainFramebuffer().framebuffer);
+    glUseProgram(0);
+    if (es3)
+    {
+        glBindVertexArray(0);
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    }
+    const GLuint highest = HighestNameInUse(es3);
+    for (GLuint name = 1; name <= highest; ++name)
+    {
+        if (glIsTexture(name) && !Contains(textures, name))
+            glDeleteTextures(1, &name);
+        if (glIsBuffer(name))
+            glDeleteBuffers(1, &name);
+        if (glIsRenderbuffer(name) && !Contains(renderbuffers, name))
+            glDeleteRenderbuffers(1, &name);
+        if (glIsFramebuffer(name) && !Contains(framebuffers, name))
+            glDeleteFramebuffers(1, &name);
+        if (glIsProgram(name))
+            glDeleteProgram(name);
+        else if (glIsShader(name))
+            glDeleteShader(name);
+        if (!es3)
+            continue;
+        if (glIsVertexArray(name))
+            glDeleteVertexArrays(1, &name);
+        if (glIsTransformFeedback(name))
+            glDeleteTransformFeedbacks(1, &name);
+        if (glIsSampler(name))
+            glDeleteSamplers(1, &name);
+        if (glIsQuery(name))
+            glDeleteQueries(1, &name);
+    }
+    // The deletes raise no error of their own; clear what came before.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    return true;
 }
 } // namespace
 

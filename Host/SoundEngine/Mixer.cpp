@@ -61,6 +61,35 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
         return minDistance <= 0.0f && d > 0.0f ? 0.0f : 1.0f;
     return minDistance / (minDistance + scale * (d - minDistance));
 }
+
+// The frames of a run in which the next source frame is always inside the
+// sound: no wrap, no end, the same arithmetic as the frame-by-frame path.
+template <int Channels>
+double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
+                    float sendGain, float* out, float* sendOut)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const uint64_t whole = uint64_t(position);
+        const float fraction = float(position - double(whole));
+        const float* a = data + whole * Channels;
+        const float l0 = a[0];
+        const float r0 = Channels > 1 ? a[1] : l0;
+        const float l1 = a[Channels];
+        const float r1 = Channels > 1 ? a[Channels + 1] : l1;
+        const float l = l0 + fraction * (l1 - l0);
+        const float r = r0 + fraction * (r1 - r0);
+        out[i * 2] += l * left;
+        out[i * 2 + 1] += r * right;
+        if (sendOut != nullptr)
+        {
+            sendOut[i * 2] += l * sendGain;
+            sendOut[i * 2 + 1] += r * sendGain;
+        }
+        position += step;
+    }
+    return position;
+}
 } // namespace MixerCpp
 
 void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
@@ -270,6 +299,19 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
             ended = true;
         for (unsigned i = begin; i < frames && !ended; ++i)
         {
+            // Forward runs that stay clear of the last frame go the quick way.
+            const double clear = length - 1.0 - voice.position;
+            if (step > 0.0 && voice.position >= 0.0 && clear > step && (channels == 1 || channels == 2))
+            {
+                const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
+                float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
+                voice.position = channels == 1 ? MixerCpp::MixSampleRun<1>(data, voice.position, step, run, left, right,
+                                                                           sendLeft, out + size_t(i) * 2, runSend)
+                                               : MixerCpp::MixSampleRun<2>(data, voice.position, step, run, left, right,
+                                                                           sendLeft, out + size_t(i) * 2, runSend);
+                i += run - 1;
+                continue;
+            }
             if (voice.position >= length || voice.position < 0.0)
             {
                 if (!voice.loop)

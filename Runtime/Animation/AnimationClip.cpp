@@ -397,6 +397,7 @@ void ReadCurveOfKeys(ClipStreamReader& in, Vector3Curve& curve, const std::strin
 
 void AnimationClip::ReadClip(StreamedBinaryRead& reader)
 {
+    AnimationClipReadReport* report = static_cast<AnimationClipReadReport*>(reader.GetUserData());
     Super::Transfer(reader);
     ClipStreamReader in(reader);
     in.ReadScalar(m_AnimationType);
@@ -489,6 +490,8 @@ void AnimationClip::ReadClip(StreamedBinaryRead& reader)
             in.GetFailure().empty() ? std::string("its data ends early or holds a damaged count") : in.GetFailure();
         ErrorStringObject(FormatString("The AnimationClip '%s' could not be read: %s.", GetName(), why.c_str()),
                           GetInstanceID());
+        if (report != nullptr)
+            report->failure = why;
         ClearContents();
     }
 }

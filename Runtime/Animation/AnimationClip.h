@@ -120,6 +120,13 @@ private:
     Node m_Head{nullptr};
 };
 
+// What a clip read found wrong, for a caller that wants the reason (the
+// data-folder builder): it sets the record as the reader's user data.
+struct AnimationClipReadReport
+{
+    std::string failure;
+};
+
 // Called with the clip when it was (re)loaded, with null when it is being destroyed.
 typedef void (*AnimationClipChangedCallback)(AnimationClip* clip, AnimationClipStateList& states);
 

@@ -20,12 +20,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderingUtility.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Runtime/GrabPasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -44,6 +46,7 @@ void HandleTransformChanged(Object* receiver, int, MessageArgument&)
 }
 
 CameraEnvironment gDefaultEnvironment;
+CameraGUILayerRenderer gGUILayerRenderer = nullptr;
 
 const CameraEnvironment& Environment()
 {
@@ -85,6 +88,17 @@ bool DeviceRendersHDR()
            GetGraphicsCaps().supportsRTFormat[format] && format != device->GetDefaultRTFormat();
 }
 
+// Immediate mesh draws look through the camera being rendered.
+bool CurrentCameraView(Matrix4x4f& worldToCamera)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+
 float GammaToLinear(float c)
 {
     if (c <= 0.04045f)
@@ -93,14 +107,28 @@ float GammaToLinear(float c)
 }
 } // namespace
 
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer)
+{
+    gGUILayerRenderer = renderer;
+}
+
+CameraGUILayerRenderer GetCameraGUILayerRenderer()
+{
+    return gGUILayerRenderer;
+}
+
 void Camera::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, HandleTransformChanged, 0);
     RegisterFieldNameConversion("Camera", "is ortho graphic", "orthographic");
     InstallBehaviourRenderHooks();
+    SetCurrentCameraViewFunc(&CurrentCameraView);
 }
 
-void Camera::CleanupClass() {}
+void Camera::CleanupClass()
+{
+    SetCurrentCameraViewFunc(nullptr);
+}
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode),
@@ -846,6 +874,8 @@ void Camera::Render(CullResults& results, int flags)
         SendMessageToGameObject(kOnPostRender, none);
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->SetNormalizationBackface(0, false);
+    // Shaders whose programs failed in this render draw as the error shader from now on.
+    Shader::ProcessShadersWithErrors();
 
     if ((flags & kRenderFlagDisabled) != 0 || GetEnabled())
     {
@@ -857,10 +887,15 @@ void Camera::Render(CullResults& results, int flags)
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    if (((flags & kRenderFlagDisabled) != 0 || GetEnabled()) && (flags & kRenderFlagDontSendMessages) == 0 &&
+        gGUILayerRenderer != nullptr && GetGameObjectPtr() != nullptr)
+        gGUILayerRenderer(*this);
     if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers.Clear();
     m_RenderLoop->ReleaseTemporaryTextures();
     ReleaseTemporaryDepthTextures();
+    // A named grab of the next render grabs what that render has drawn.
+    Tintforge::ReleaseGrabTextures();
 }
 
 Shader* Camera::GetDepthTextureShader()
@@ -1033,6 +1068,15 @@ void Camera::SetCameraShaderProps()
     {
         params.GetWritableMatrixParam(kShaderMatWorldToCamera) = transform->GetWorldToLocalMatrixNoScale();
         params.GetWritableMatrixParam(kShaderMatCameraToWorld) = transform->GetLocalToWorldMatrixNoScale();
+        if (Tintforge::GlobalPropertySheet != nullptr)
+        {
+            // The camera's rotation with y mirrored, for planar reflections.
+            Matrix4x4f reflection = transform->GetLocalToWorldMatrixNoScale();
+            reflection.SetPosition(Vector3f(0, 0, 0));
+            reflection.Scale(Vector3f(1, -1, 1));
+            Tintforge::GlobalPropertySheet->SetFloatBlock(FastPropertyName("_Reflection").index, 16,
+                                                          reflection.GetPtr());
+        }
     }
     SetCameraWorldClipPlanes(device);
 

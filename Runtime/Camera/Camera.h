@@ -236,6 +236,24 @@ public:
 
     void OnTransformChanged();
 
+    // Stereo output: off with a target texture, else as the screen reports
+    // (never on this platform). RenderStereo culls and renders each eye with
+    // its own view and projection, then puts the camera's matrices back.
+    struct StereoParameters
+    {
+        Vector3f position;
+        Vector3f viewRow; // the view matrix's first three elements
+        float separation = 0.0f;
+        float convergence = 0.0f;
+        float nearPlane = 0.0f;
+        float farPlane = 0.0f;
+        float fieldOfView = 0.0f;
+        float aspect = 1.0f;
+    };
+    bool IsStereoEnabled() const;
+    void RenderStereo(int flags);
+    StereoParameters GetStereoParameters() const;
+
 private:
     void SetDirty();
     void ReAddToRenderManager();
@@ -296,6 +314,12 @@ private:
     bool m_IsRendering = false;
     bool m_IsCulling = false;
 };
+
+// Draws the GUI layer of a camera's game object after its scene; the GUI
+// module installs it when its layer class starts (null: no GUI layer draws).
+typedef void (*CameraGUILayerRenderer)(Camera& camera);
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer);
+CameraGUILayerRenderer GetCameraGUILayerRenderer();
 
 // A display went away: the GPU finishes with its buffers, and every camera
 // drawing into them draws into the back buffer from now on.

@@ -144,11 +144,16 @@ void RenderManager::RenderCameras()
         if (camera != nullptr)
         {
             m_CurrentCamera = id;
-            CullResults results;
-            if (camera->GetEnabled())
-                camera->Cull(results);
-            if (camera->GetEnabled())
-                camera->Render(results, kRenderFlagSetRenderTarget);
+            if (camera->GetEnabled() && camera->IsStereoEnabled())
+                camera->RenderStereo(kRenderFlagSetRenderTarget);
+            else
+            {
+                CullResults results;
+                if (camera->GetEnabled())
+                    camera->Cull(results);
+                if (camera->GetEnabled())
+                    camera->Render(results, kRenderFlagSetRenderTarget);
+            }
         }
         else
             m_CurrentCamera = 0;

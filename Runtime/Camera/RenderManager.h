@@ -58,6 +58,8 @@ struct CameraEnvironment
     bool linearColorSpace = false;
     int antiAliasing = 0;
     bool softParticles = false;
+    // The screen shows two eyes (never on this platform's screens).
+    bool stereoscopic = false;
 };
 
 class RenderManager : public RenderTargetEnvironment

@@ -122,6 +122,18 @@ void SetGfxDeviceCreator(GfxDeviceRenderer kind, GfxDeviceCreateFunc create)
 namespace
 {
 constinit std::atomic<InvalidGfxDeviceStateHandler> gInvalidStateHandler{nullptr};
+constinit std::atomic<GfxDeviceStateValidQuery> gStateValidQuery{nullptr};
+} // namespace
+
+void SetGfxDeviceStateValidQuery(GfxDeviceStateValidQuery query)
+{
+    gStateValidQuery.store(query);
+}
+
+bool IsGfxDeviceStateValid()
+{
+    const GfxDeviceStateValidQuery query = gStateValidQuery.load();
+    return query == nullptr || query();
 }
 
 void SetInvalidGfxDeviceStateHandler(InvalidGfxDeviceStateHandler handler)
@@ -290,5 +302,7 @@ void ResetGraphicsProcessState()
     gResourceIDCounter = 0;
     GetPluginCallbacks().clear();
     gReloadHooks = GraphicsResourceReloadHooks();
+    gInvalidStateHandler.store(nullptr);
+    gStateValidQuery.store(nullptr);
     gSelectedRenderingAPI = 0;
 }

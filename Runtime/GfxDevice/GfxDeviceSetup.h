@@ -52,6 +52,11 @@ void DestroyGfxDeviceObject(GfxDevice* device);
 typedef bool (*InvalidGfxDeviceStateHandler)(bool& resetNeeded);
 void SetInvalidGfxDeviceStateHandler(InvalidGfxDeviceStateHandler handler);
 bool HandleInvalidGfxDeviceState(bool& resetNeeded);
+// The platform's answer to whether the device's state is valid (the GL
+// devices ask it); without a query it always is.
+typedef bool (*GfxDeviceStateValidQuery)();
+void SetGfxDeviceStateValidQuery(GfxDeviceStateValidQuery query);
+bool IsGfxDeviceStateValid();
 
 // The rendering API the shell chose (2 ES 2.0, 3 ES 3.0, 4 Metal).
 int GetSelectedRenderingAPI();

@@ -256,6 +256,8 @@ void Texture::ReloadTextures(bool unload, bool load, bool forceUnloadAll, bool c
     }
     gReloadClients->ReloadProceduralMaterials(unload, load);
     gReloadClients->RefreshSpriteRenderData();
+    if (unload && load && forceUnloadAll)
+        gReloadClients->RebuildTexturesWithoutCopy();
 }
 
 void Texture::ResetGlobalSettings()

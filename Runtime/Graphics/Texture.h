@@ -30,6 +30,10 @@ public:
     virtual void ReloadProceduralMaterials(bool /*unload*/, bool /*load*/) {}
     // Marks every sprite renderer to rebuild its render data.
     virtual void RefreshSpriteRenderData() {}
+    // A reload that dropped every device texture (a lost context) also lost
+    // the textures that keep no CPU copy of their pixels: their owners
+    // (dynamic fonts) draw them again.
+    virtual void RebuildTexturesWithoutCopy() {}
 };
 // Borrowed until replaced; null puts back the one that does nothing.
 void SetTextureReloadClients(TextureReloadClients* clients);

@@ -136,7 +136,12 @@ void Texture2D::AwakeOnLoadingThread()
 {
     {
         Mutex::AutoLock lock(gPendingUploadsMutex);
-        PendingUploads().push_back(this);
+        std::vector<Texture2D*>& list = PendingUploads();
+        if (m_PendingUploadIndex < 0)
+        {
+            m_PendingUploadIndex = int(list.size());
+            list.push_back(this);
+        }
     }
     // Gives the main thread room to take the queue.
     Thread::Sleep(0.001);
@@ -573,9 +578,17 @@ void Texture2D::UploadToGfxDevice()
 
 void Texture2D::RemoveFromPendingUploads()
 {
+    // Unloading many textures at once destroys each under this lock: a
+    // search of the list per texture would make that quadratic.
     Mutex::AutoLock lock(gPendingUploadsMutex);
+    if (m_PendingUploadIndex < 0)
+        return;
     std::vector<Texture2D*>& list = PendingUploads();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    Texture2D* last = list.back();
+    list[size_t(m_PendingUploadIndex)] = last;
+    last->m_PendingUploadIndex = m_PendingUploadIndex;
+    list.pop_back();
+    m_PendingUploadIndex = -1;
 }
 
 void Texture2D::ProcessPendingUploads()
@@ -585,7 +598,10 @@ void Texture2D::ProcessPendingUploads()
     batch.swap(PendingUploads());
     size_t bytes = 0;
     for (Texture2D* texture : batch)
+    {
+        texture->m_PendingUploadIndex = -1;
         bytes += size_t(std::max(texture->m_CompleteImageSize, 0));
+    }
     const bool holdLock = bytes >= kLockedUploadBatchBytes;
     if (!holdLock)
         gPendingUploadsMutex.Unlock();

@@ -169,6 +169,10 @@ private:
     void TransferImageData(TransferFunction& transfer);
     void ReadImageData(class StreamedBinaryRead& reader);
     void RemoveFromPendingUploads();
+
+    // Where this texture sits in the pending-upload list, -1 when it is not
+    // in it (guarded by the list's mutex); makes a removal constant time.
+    int m_PendingUploadIndex = -1;
 };
 
 // The size the device receives for a side of this size (granule, NPOT support,

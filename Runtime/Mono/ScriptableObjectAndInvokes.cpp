@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/DelayedCall/DelayedDestruction.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -19,7 +20,6 @@ namespace
 // Runs on every due call, one or repeating, in the passes after fixed steps
 // and after Update/LateUpdate.
 constexpr uint32_t kInvokeModeFlags = RunAfterFixedStep | RunAfterUpdate;
-constexpr uint32_t kDestroyModeFlags = RunAfterFixedStep | RunAfterUpdate;
 
 // ---------------------------------------------------------------------------
 // Scriptable objects
@@ -62,11 +62,6 @@ ScriptingObjectPtr MakeScriptableObject(Assign assign)
 
 // ---------------------------------------------------------------------------
 // Destruction
-
-void DestroyDelayedCallback(Object* object, void* /*userData*/)
-{
-    DestroyObjectWithChecks(object, false);
-}
 
 void DisableBehaviours(GameObject& go)
 {
@@ -179,8 +174,8 @@ void DestroyObjectDelayed(int instanceID, float delaySeconds)
                     DisableBehaviours(*child);
         }
     }
-    // By id: an object gone by then (or destroyed by OnDisable above) is skipped.
-    ScheduleDelayedCall(DestroyDelayedCallback, instanceID, nullptr, delaySeconds, nullptr, 0.0f, kDestroyModeFlags);
+    // OnDisable above may have destroyed it: the queue then holds an id that no longer resolves.
+    ScheduleDestroyAfterDelay(FindObjectByInstanceID(instanceID), delaySeconds);
 }
 
 void DestroyObjectImmediateFromScript(Object* object, bool /*allowDestroyingAssets*/)

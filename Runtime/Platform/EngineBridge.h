@@ -38,6 +38,9 @@ void RunPausedEngineFrame();
 // Motion, the touch frame with the mouse emulation, game controllers; nothing
 // while any pause state is set.
 void ProcessShellInput();
+// The context lost its objects (a test of the player forces this): the next
+// frame finds the device's state invalid and reloads every resource.
+void NotifyEngineGfxContextLost();
 void SetEngineFocus(bool focused);
 // Pause state 2 (and the preferences written to disk) or running.
 void SetEnginePaused(bool paused);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
@@ -136,6 +137,7 @@ void RegisterAllEngineClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
+    RegisterAudioPlayerClasses();
     RegisterAnimationClassCallbacks();
 }
 

@@ -242,6 +242,27 @@ void Font::RefreshAllTextMeshes()
     GetFontEnvironment().RefreshAllTextMeshes();
 }
 
+void Font::ResetAllGlyphTextures()
+{
+    std::vector<Object*> fonts;
+    Object::FindObjectsOfClass(ClassID(Font), &fonts, false);
+    std::vector<int> reset;
+    for (Object* object : fonts)
+    {
+        Font* font = static_cast<Font*>(object);
+        if (font->IsDynamic() && font->ResetGlyphTexture())
+            reset.push_back(font->GetInstanceID());
+    }
+    if (reset.empty())
+        return;
+    TextMeshGenerator::Flush();
+    RefreshAllTextMeshes();
+    // Scripts hear of it as of any rebuild; one may destroy another font.
+    for (int id : reset)
+        if (Font* font = dynamic_pptr_cast<Font>(FindObjectByInstanceID(id)))
+            font->InvokeTextureRebuiltCallback();
+}
+
 void Font::InvokeTextureRebuiltCallback()
 {
     GetFontEnvironment().InvokeTextureRebuiltCallback(*this);

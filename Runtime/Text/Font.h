@@ -69,6 +69,10 @@ public:
     static void CleanupClass();
     // Regenerates every live text mesh, whatever font it uses.
     static void RefreshAllTextMeshes();
+    // The device lost every glyph texture (they keep no CPU copy): each
+    // dynamic font starts its texture over, and the texts ask for their
+    // glyphs again.
+    static void ResetAllGlyphTextures();
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

@@ -29,6 +29,8 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/AnimationAssets.h"
+#include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
@@ -470,9 +472,9 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         std::string classError;
         const auto generated = description.find("generated");
         if (generated != description.end() &&
-            ((className != "Mesh" && className != "Texture2D") || !generated->is_string()))
-            classError =
-                "\"generated\" names a shape of a Mesh or a kind of Texture2D object, got " + Shorten(*generated);
+            ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") || !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, got " +
+                         Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
         else
@@ -975,12 +977,30 @@ void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
     }
 }
 
-bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& out)
+bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
 {
     m_Files.clear();
     m_ObjectsByName.clear();
     m_Errors.clear();
     out.clear();
+
+    // Game object trees become plain objects first (GameObjectTrees.h); the
+    // expanded copy lives as long as the entries that point into it.
+    const json* source = &input;
+    if (input.is_object() && HasGameObjectTrees(input))
+    {
+        m_Expanded = input;
+        ExpandGameObjectTrees(
+            m_Expanded,
+            [this](const std::string& className, std::string& error)
+            {
+                const ClassDefaults* defaults = GetClassDefaults(className, error);
+                return defaults != nullptr ? defaults->classID : 0;
+            },
+            m_Errors);
+        source = &m_Expanded;
+    }
+    const json& description = *source;
 
     if (!description.is_object())
     {
@@ -1044,6 +1064,12 @@ bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& o
             ResolveReferences(*file, object->where, object->value);
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
+            std::string clipError;
+            if (object->defaults->classID == ClassID(AnimationClip) && !PrepareAnimationClip(bytes, clipError))
+            {
+                Error(object->where, clipError);
+                continue;
+            }
             writer.AddRawObject(object->localID, object->defaults->classID, std::move(bytes));
         }
         for (const std::string& external : file->externals)

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/GeneratedMeshes.h"
+#include "Tools/DataBuilder/GeneratedClips.h"
 
 #include "Runtime/Camera/PrePassLighting.h"
 #include "Runtime/Core/Geometry/DynamicVBO.h"
@@ -68,8 +69,9 @@ const ClassDefaults* DataFolderBuilder::GetGeneratedDefaults(const std::string& 
     auto found = m_Classes.find(key);
     if (found != m_Classes.end())
         return found->second.get();
-    Object* object =
-        className == "Texture2D" ? CreateGeneratedTexture(shape, error) : CreateGeneratedMesh(shape, error);
+    Object* object = className == "Texture2D"   ? CreateGeneratedTexture(shape, error)
+                     : className == "AudioClip" ? CreateGeneratedClip(shape, error)
+                                                : CreateGeneratedMesh(shape, error);
     if (object == nullptr)
         return nullptr;
     std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*object, className, error);

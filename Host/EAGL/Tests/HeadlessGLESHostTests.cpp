@@ -166,6 +166,57 @@ TEST(GLES3HeadlessHost, TheMainHostMakesItsContextCurrentAndIsForgottenWhenDestr
     EXPECT_EQ(nullptr, GetMainGLESHost());
 }
 
+// What the engine made is gone; what the host shows (its own framebuffer,
+// and a screen framebuffer of the shell with its attachment) still draws.
+TEST(GLES3HeadlessHost, ALostContextTakesEveryObjectButTheFramebuffersShown)
+{
+    std::unique_ptr<GLESHost> host = MakeHost(3);
+    ASSERT_NE(nullptr, host);
+    GLuint screenColor = 0, screen = 0;
+    glGenRenderbuffers(1, &screenColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, screenColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 32, 16);
+    glGenFramebuffers(1, &screen);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor);
+    GLESMainFramebuffer shown;
+    shown.framebuffer = screen;
+    shown.colorRenderbuffer = screenColor;
+    shown.width = 32;
+    shown.height = 16;
+
+    GLuint texture = 0, buffer = 0, vertexArray = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    const GLuint program = glCreateProgram();
+    glUseProgram(program);
+
+    const GLuint ownFramebuffer = host->GetMainFramebuffer().framebuffer;
+    host->SetScreenFramebuffer(shown);
+    ASSERT_TRUE(host->LoseEngineObjects());
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_FALSE(glIsVertexArray(vertexArray));
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_FALSE(glIsShader(shader));
+    EXPECT_FALSE(glIsProgram(program)) << "the program in use survived";
+    EXPECT_TRUE(glIsFramebuffer(ownFramebuffer));
+    EXPECT_TRUE(glIsFramebuffer(screen));
+    EXPECT_TRUE(glIsRenderbuffer(screenColor)) << "the screen's colour buffer went with the engine's objects";
+    ExpectClearReadsBack(*host, 0);
+    host->SetScreenFramebuffer(GLESMainFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer);
+    ExpectClearReadsBack(*host, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST(NullGLESHost, OffersNoContextAndCountsPresents)
 {
     std::unique_ptr<GLESHost> host = CreateNullGLESHost();
@@ -175,6 +226,7 @@ TEST(NullGLESHost, OffersNoContextAndCountsPresents)
     EXPECT_EQ(0u, host->GetMainFramebuffer().framebuffer);
     uint8_t pixel[4];
     EXPECT_FALSE(host->ReadMainFramebuffer(0, 0, 1, 1, pixel));
+    EXPECT_FALSE(host->LoseEngineObjects());
     host->SetPresentReadback(true);
     host->Present();
     EXPECT_EQ(1, host->GetPresentCount());

@@ -133,3 +133,41 @@ TEST(MoviePlayerTests, AFullScreenMovieIsRefusedWithAMessage)
     EXPECT_FALSE(IsFullScreenMoviePlaying());
     StopCurrentMovie();
 }
+
+TEST(CameraCaptureTests, FakeCamerasDeliverTheirFramesToRunningControllers)
+{
+    SetFakeCameras({{"Back", false}, {"Front", true}});
+    std::vector<std::string> names;
+    CameraCaptureListDevices([](void* list, const char* name, bool)
+                             { static_cast<std::vector<std::string>*>(list)->push_back(name); },
+                             &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Back", "Front"}));
+    static int frames;
+    static void* seen;
+    frames = 0;
+    SetCameraCaptureFrameCallback(
+        [](void* user, intptr_t)
+        {
+            frames++;
+            seen = user;
+        });
+    int token = 0;
+    CameraCaptureController* controller = CameraCaptureCreate(1, 64, 48, 30, &token);
+    ASSERT_NE(controller, nullptr);
+    const std::vector<uint8_t> frame = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(PushFakeCameraFrame(1, 1, 2, frame), 0) << "a controller that is not running took a frame";
+    CameraCaptureStart(controller);
+    EXPECT_EQ(PushFakeCameraFrame(1, 1, 2, frame), 1);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(seen, &token);
+    uint8_t read[8] = {};
+    EXPECT_FALSE(OrvexCameraCaptureReadToMemory(controller, read, 2, 1)) << "a size other than the frame's";
+    ASSERT_TRUE(OrvexCameraCaptureReadToMemory(controller, read, 1, 2));
+    EXPECT_EQ(read[0], 5) << "the bottom row comes first";
+    EXPECT_EQ(read[4], 1);
+    EXPECT_EQ(OrvexCameraCaptureVideoRotationDeg(controller), 180) << "landscape left, front camera";
+    CameraCaptureStop(controller);
+    EXPECT_EQ(PushFakeCameraFrame(1, 1, 2, frame), 0);
+    SetCameraCaptureFrameCallback(nullptr);
+    SetFakeCameras({});
+}

@@ -107,6 +107,8 @@ TEST_F(AnimationBinding, MaterialAttributesFollowTheSlotNameComponentGrammar)
         {"_Color.rgb", false, 0, 0, 0, ""},
         {"_Color.q", false, 0, 0, 0, ""},
         {"[1]", false, 0, 0, 0, ""},
+        // A built-in name's id does not fit the 24 bits of the kind word: it would name another property.
+        {"_LightColor0.r", false, 0, 0, 0, ""},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
 
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -305,4 +306,30 @@ TEST_F(AnimationComponent, ItsFieldsTravelInOrderAndOldCullingTypesReadAsRendere
     EXPECT_EQ(copy.GetClip().GetInstanceID(), clip.GetInstanceID());
     EXPECT_TRUE(copy.GetAnimatePhysics());
     EXPECT_EQ(copy.GetWrapMode(), kWrapLoop);
+}
+
+TEST_F(AnimationComponent, TheNetworkProviderExchangesOneRecordPerState)
+{
+    GameObject& go = NewGameObject("synced");
+    Animation& animation = AddAnimation(go, {&LineClip("A", 0, 2, 0, 1), &LineClip("B", 0, 2, 0, 1)}, kWrapLoop);
+    const AnimationStateNetworkProvider provider;
+    EXPECT_EQ(provider.GetStateCount(animation), 2) << "asking builds the states";
+    AnimationStateNetworkRecord records[2] = {{true, 0.75f, 1.25f}, {false, 0.25f, 0.5f}};
+    m_Clock.time = 3.0;
+    provider.WriteStates(animation, records, 2);
+    AnimationState& a = *animation.GetState("A");
+    EXPECT_TRUE(a.GetEnabled());
+    EXPECT_FLOAT_EQ(a.GetWeight(), 0.75f);
+    EXPECT_DOUBLE_EQ(a.GetTime(), 1.25);
+    EXPECT_FALSE(animation.GetState("B")->GetEnabled());
+    UpdateAt(animation, 3.25);
+    EXPECT_DOUBLE_EQ(a.GetTime(), 1.5) << "enabling stamped the state with the clock's time";
+    // The records follow the list, which sampling has sorted (names descending: B before A).
+    ASSERT_EQ(StateNames(animation), (std::vector<std::string>{"B", "A"}));
+    AnimationStateNetworkRecord read[2] = {};
+    provider.ReadStates(animation, read, 2);
+    EXPECT_FALSE(read[0].enabled);
+    EXPECT_FLOAT_EQ(read[0].weight, 0.25f);
+    EXPECT_TRUE(read[1].enabled);
+    EXPECT_FLOAT_EQ(read[1].time, 1.5f);
 }

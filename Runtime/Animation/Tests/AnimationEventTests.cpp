@@ -77,6 +77,19 @@ protected:
         return animation;
     }
 
+    // Runs to 0.6 s with a handler that stops the state (speed 0) on the event of value 2.
+    void PauseOnSecondEvent(Animation& animation)
+    {
+        AnimationState& state = *m_State;
+        OnHit() = [&](float value)
+        {
+            if (value == 2)
+                state.SetSpeed(0.0f);
+        };
+        UpdateAt(animation, 0.6);
+        OnHit() = nullptr;
+    }
+
     GameObject* m_Go = nullptr;
     MonoBehaviour* m_Recorder = nullptr;
     AnimationState* m_State = nullptr;
@@ -152,17 +165,25 @@ TEST_F(AnimationEvents, HandlersThatChangeTheStateSteerTheWalk)
     RecordedEvents().clear();
     Animation& animation = Rig({{0.2f, "Hit", 1}, {0.5f, "Hit", 2}, {0.5f, "Hit", 3}, {0.9f, "Hit", 4}}, kWrapOnce);
     AnimationState& state = *m_State;
-    OnHit() = [&](float value)
-    {
-        if (value == 2)
-            state.SetSpeed(0.0f);
-    };
-    UpdateAt(animation, 0.6);
-    OnHit() = nullptr;
+    PauseOnSecondEvent(animation);
     state.SetSpeed(1.0f);
     UpdateAt(animation, 0.7);
     UpdateAt(animation, 1.2);
     EXPECT_EQ(HitValues(), (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST_F(AnimationEvents, ASearchThatFindsNothingFiresNothingLeftBehindTheCursor)
+{
+    // Paused on the event at 0.5, then moved past every event: the search
+    // finds none ahead, and the event the cursor still points at must not fire again.
+    Animation& animation = Rig({{0.2f, "Hit", 1}, {0.5f, "Hit", 2}}, kWrapClampForever);
+    AnimationState& state = *m_State;
+    PauseOnSecondEvent(animation);
+    state.SetTime(0.8);
+    state.SetSpeed(1.0f);
+    UpdateAt(animation, 0.7);
+    UpdateAt(animation, 0.9);
+    EXPECT_EQ(HitValues(), (std::vector<float>{1, 2}));
 }
 
 TEST_F(AnimationEvents, ALoopStepLongerThanTheClipFiresToTheEndAndAfterTheLastWrapOnly)

@@ -172,3 +172,25 @@ TEST_F(AnimationBlending, ACurveOfOneKeyNeverWritesItsProperty)
     EXPECT_EQ(animation.GetBoundCurves().size(), 1u) << "it is bound";
     EXPECT_EQ(go.GetTransform().GetLocalPosition(), Vector3f(1, 2, 3)) << "but writes nothing";
 }
+
+TEST_F(AnimationBlending, AFloatCurveUnderATransformPropertyNameNeverFeedsThatProperty)
+{
+    // Its key equals that of a position curve, so it shares the position's
+    // target; it must not be read as a curve of three floats.
+    GameObject& go = NewGameObject("misnamed");
+    AnimationClip& clip = NewClip("misnamed");
+    FloatCurve curve;
+    curve.classID = 4;
+    curve.attribute = "m_LocalPosition";
+    curve.curve.GetKeysForEdit().push_back(Keyframe(0, 7));
+    curve.curve.GetKeysForEdit().push_back(Keyframe(1, 7));
+    clip.GetFloatCurves().push_back(std::move(curve));
+    clip.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    go.GetTransform().SetLocalPosition(Vector3f(1, 2, 3));
+    Animation& animation = AddAnimation(go, {&clip}, kWrapLoop);
+    animation.Play("misnamed", 0);
+    UpdateAt(animation, 0.5);
+    ASSERT_EQ(animation.GetBoundCurves().size(), 1u);
+    EXPECT_EQ(animation.GetBoundCurves()[0].GetKind(), uint32_t(kBindLocalPosition));
+    EXPECT_EQ(go.GetTransform().GetLocalPosition(), Vector3f(1, 2, 3));
+}

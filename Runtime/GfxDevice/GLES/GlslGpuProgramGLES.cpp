@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace
@@ -148,7 +149,19 @@ void AddUniform(GpuProgramParamTable& table, const char* name, int location, GLe
         break;
     }
 }
+// Every live program, so that a lost context can make them all forget their names.
+std::set<GlslGpuProgramGLES*>& LiveGlslPrograms()
+{
+    static std::set<GlslGpuProgramGLES*> programs;
+    return programs;
+}
 } // namespace
+
+void ForgetAllGlslProgramObjectsGLES()
+{
+    for (GlslGpuProgramGLES* program : LiveGlslPrograms())
+        program->ForgetGLObjects();
+}
 
 void SetGlslShaderNameProvider(const char* (*provider)())
 {
@@ -574,6 +587,7 @@ Vector4f ComputeFogParamsGLES(const GfxFogParams& fog)
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgramOutput& output)
 {
+    LiveGlslPrograms().insert(this);
     m_ImplType = kGpuProgramImplGLSL;
     output.status = 1;
     if (text.empty())
@@ -618,6 +632,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    LiveGlslPrograms().erase(this);
     const GLFunctions* table = GetActiveGLFunctions();
     if (table == nullptr)
         return;

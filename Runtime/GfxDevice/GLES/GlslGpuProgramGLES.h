@@ -147,5 +147,9 @@ private:
     bool m_FogFailed[kFogVariants] = {};
 };
 
+// After a lost context: every live program forgets its GL names, so that the
+// shaders' reload deletes none of them (the names may belong to new objects).
+void ForgetAllGlslProgramObjectsGLES();
+
 // The factory the device registers for "!!GLES" texts.
 GpuProgram* CreateGlslGpuProgramGLES(const std::string& text, CreateGpuProgramOutput& output);

@@ -182,7 +182,8 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentBackBuffer() override;
-    bool IsValidState() override { return true; }
+    // The platform's answer: a lost context makes it false until handled.
+    bool IsValidState() override;
     bool HandleInvalidState() override;
     void FinishRendering() override;
     void AcquireContextOnThisThread() override;

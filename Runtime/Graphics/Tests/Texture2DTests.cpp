@@ -658,6 +658,41 @@ TEST_F(Texture2DTest, DestroyedTextureLeavesTheIdMapAndThePendingQueue)
               (std::vector<std::string>{Upload(int(kept.GetTextureID()), 64, 4, 4, kTexFormatRGBA32, 1)}));
 }
 
+// Textures leave the queue from any place (the first, the last, the
+// middle) without a search of it; the others stay queued, each once.
+TEST_F(Texture2DTest, QueuedTexturesLeaveTheQueueFromAnyPlace)
+{
+    std::vector<Texture2D*> queued;
+    for (int i = 0; i < 6; ++i)
+    {
+        queued.push_back(&MakeTexture(4, 4, kTexFormatRGBA32));
+        queued.back()->AwakeOnLoadingThread();
+    }
+    queued[3]->AwakeOnLoadingThread();
+    ASSERT_EQ(Texture2D::GetPendingUploadCount(), 6u) << "a texture queued twice is uploaded twice";
+    for (int gone : {0, 5, 2})
+    {
+        Destroy(*queued[size_t(gone)]);
+        queued[size_t(gone)] = nullptr;
+    }
+    EXPECT_EQ(Texture2D::GetPendingUploadCount(), 3u);
+    TextureTestDevice::ClearCalls();
+    Texture2D::ProcessPendingUploads();
+    std::vector<std::string> expected;
+    for (Texture2D* texture : queued)
+        if (texture != nullptr)
+            expected.push_back(Upload(int(texture->GetTextureID()), 64, 4, 4, kTexFormatRGBA32, 1));
+    std::vector<std::string> uploads = TextureTestDevice::Calls("UploadTexture2D");
+    std::sort(uploads.begin(), uploads.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(uploads, expected) << "the survivors are not the ones uploaded";
+    // Taken off the queue by the upload, a texture's destruction leaves the next queue alone.
+    Texture2D& later = MakeTexture(4, 4, kTexFormatRGBA32);
+    later.AwakeOnLoadingThread();
+    Destroy(*queued[1]);
+    EXPECT_EQ(Texture2D::GetPendingUploadCount(), 1u);
+}
+
 TEST_F(Texture2DTest, AwakeUploadsOnlyWhatNeedsUploading)
 {
     struct Case

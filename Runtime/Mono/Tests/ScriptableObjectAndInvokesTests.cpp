@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/DelayedCall/DelayedDestruction.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -326,6 +327,21 @@ TEST_F(DestroyTest, PositiveDelayWaitsAndLeavesBehaviourEnabled)
     EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
     DestroyObjectDelayed(id, 0.0f); // gone: nothing happens
     DestroyObjectDelayed(0, 0.0f);
+}
+
+// The script's delayed destroy is the scene renderer's own queued call: the
+// particle system and the script share one road, cancelled the same way.
+TEST_F(DestroyTest, DelayedDestroyQueuesTheOneDelayedDestructionCall)
+{
+    GameObject& go = NewGameObject("shared road");
+    const int id = go.GetInstanceID();
+    DestroyObjectDelayed(id, 2.0f);
+    ASSERT_EQ(1, GetDelayedCallManager().GetQueuedCallCount());
+    GetDelayedCallManager().CancelCalls(id, &DestroyObjectAfterDelay, nullptr, nullptr);
+    EXPECT_EQ(0, GetDelayedCallManager().GetQueuedCallCount()) << "the destroy went through another callback";
+    RunDelayedCalls(5.0, kAfterUpdate);
+    EXPECT_NE(nullptr, FindObjectByInstanceID(id));
+    DestroyObjectWithChecks(&go);
 }
 
 TEST_F(DestroyTest, ImmediateDestroyAndUnloadAsset)

@@ -36,10 +36,10 @@ class StandInTexture2D : public StandInTexture
     {
     }
 };
-class StandInAudioClip : public NamedObject
+class StandInAudioReverbZone : public NamedObject
 {
-    ORVEX_TEST_CLASS(StandInAudioClip, NamedObject, 83, "AudioClip", false)
-    StandInAudioClip(MemLabelId label, ObjectCreationMode mode)
+    ORVEX_TEST_CLASS(StandInAudioReverbZone, NamedObject, 167, "AudioReverbZone", false)
+    StandInAudioReverbZone(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
     {
     }
@@ -86,7 +86,7 @@ void ScriptingFacadeTests::RegisterStandInClasses()
     TestSupport::RegisterClassCallbacksOnce<MonoManager>();
     TestSupport::RegisterClassCallbacksOnce<StandInTexture>();
     TestSupport::RegisterClassCallbacksOnce<StandInTexture2D>();
-    TestSupport::RegisterClassCallbacksOnce<StandInAudioClip>();
+    TestSupport::RegisterClassCallbacksOnce<StandInAudioReverbZone>();
     TestSupport::RegisterClassCallbacksOnce<StandInRenderer>();
     TestSupport::RegisterClassCallbacksOnce<StandInMeshRenderer>();
     Object::InitializeAllClasses();
@@ -137,7 +137,7 @@ ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Texture, kTestEngineModule, "OrvexEngin
     c.Attributes(SR::ClassAttr::Abstract);
 }
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Texture2D, kTestEngineModule, "OrvexEngine", "Texture2D") {}
-ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::AudioClip, kTestEngineModule, "OrvexEngine.Audio", "AudioClip") {}
+ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::AudioReverbZone, kTestEngineModule, "OrvexEngine.Audio", "AudioReverbZone") {}
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Node, kTestGameModule, "", "Node")
 {

@@ -58,9 +58,10 @@ class Texture2D : public Texture
 {
     ORVEX_SCRIPT_OBJECT(Texture2D, Texture)
 };
-class AudioClip : public EngineObject // namespace OrvexEngine.Audio
+// Its script class lives in OrvexEngine.Audio only; the engine module has no twin.
+class AudioReverbZone : public EngineObject // namespace OrvexEngine.Audio
 {
-    ORVEX_SCRIPT_OBJECT(AudioClip, EngineObject)
+    ORVEX_SCRIPT_OBJECT(AudioReverbZone, EngineObject)
 };
 
 // A graph node: its one reference slot makes cycles.

@@ -30,6 +30,21 @@ namespace
 {
 bool gRuntimeInitialized = false;
 bool gRuntimeCleanedUp = false;
+// A lost context reported by the shell and not yet handled by the device.
+bool gGfxContextLost = false;
+
+bool IsGfxStateValid()
+{
+    return !gGfxContextLost;
+}
+
+// Rendering goes on; the device reloads what the lost context held.
+bool HandleLostGfxState(bool& resetNeeded)
+{
+    resetNeeded = gGfxContextLost;
+    gGfxContextLost = false;
+    return true;
+}
 
 void RuntimeCleanup()
 {
@@ -91,6 +106,8 @@ void StartEngineGraphics()
     // A real context gets the device of its API; a run without GL the null device.
     const GLESHost* host = GetMainGLESHost();
     const bool withGL = host != nullptr && host->GetAPIVersion() > 0;
+    SetGfxDeviceStateValidQuery(&IsGfxStateValid);
+    SetInvalidGfxDeviceStateHandler(&HandleLostGfxState);
     if (!(withGL ? InitializeGfxDevice() : InitializeNullGfxDevice()))
         FailStartup("gfx device intialization failed");
     // The shell builds the main surface over the device it now has.
@@ -159,6 +176,11 @@ void ProcessShellInput()
     if (GetShellCallbacks().pollMotion != nullptr)
         GetShellCallbacks().pollMotion();
     UpdateTouchFrame();
+}
+
+void NotifyEngineGfxContextLost()
+{
+    gGfxContextLost = true;
 }
 
 void SetEngineFocus(bool focused)

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/Modules/RenderingModule.h"
 
+#include "Runtime/Camera/CameraGrabPasses.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
@@ -9,12 +10,16 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Player/ModuleInterfaces/IScreenManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
 namespace
@@ -58,6 +63,22 @@ ShadowQuality QualityLevelShadows()
     }
     return shadows;
 }
+
+// A lost context took every texture, program and render surface with it.
+void ReloadAllTexturesAfterContextLoss()
+{
+    Texture::ReloadAll(true, true, true);
+}
+
+void SetMasterTextureLimitFromQuality(int limit, bool reloadTextures)
+{
+    Texture::SetMasterTextureLimit(limit, reloadTextures);
+}
+
+void SetAnisotropicModeFromQuality(int mode)
+{
+    Texture::SetAnisotropicFilteringMode(mode, false);
+}
 } // namespace
 
 RenderingModule::RenderingModule()
@@ -67,6 +88,23 @@ RenderingModule::RenderingModule()
     SetSoftVegetationSource(&QualityLevelSoftVegetation);
     SetLightQualitySource(&QualityLevelLighting);
     SetShadowQualitySource(&QualityLevelShadows);
+    InstallCameraGrabPassServices();
+    GraphicsResourceReloadHooks reload;
+    reload.reloadAllTextures = &ReloadAllTexturesAfterContextLoss;
+    reload.reloadAllShaders = &Shader::ReloadAllShaders;
+    reload.releaseAllRenderTextures = &RenderTexture::ReleaseAll;
+    SetGraphicsResourceReloadHooks(reload);
+    QualitySettingsOutputs quality;
+    quality.setAnisotropicMode = &SetAnisotropicModeFromQuality;
+    quality.setMasterTextureLimit = &SetMasterTextureLimitFromQuality;
+    SetQualitySettingsOutputs(quality);
+}
+
+RenderingModule::~RenderingModule()
+{
+    SetQualitySettingsOutputs(QualitySettingsOutputs());
+    SetGraphicsResourceReloadHooks(GraphicsResourceReloadHooks());
+    UninstallCameraGrabPassServices();
 }
 
 void RenderingModule::InitializeRenderManager()
@@ -138,6 +176,11 @@ void RenderingModule::UpdateEnvironment()
     if (const PlayerSettings* settings = GetPlayerSettingsRaw())
         env.defaultRenderingPath = settings->GetMobileRenderingPath();
     env.linearColorSpace = GetActiveColorSpace() == 1;
+    if (QualitySettings* quality = GetQualitySettingsRaw(); quality != nullptr && quality->GetLevelCount() > 0)
+    {
+        env.antiAliasing = quality->GetCurrent().antiAliasing;
+        env.softParticles = quality->GetCurrent().softParticles;
+    }
     if (TimeManager* time = GetTimeManagerPtr())
     {
         env.deltaTime = time->GetDeltaTime();

@@ -10,8 +10,12 @@
 class RenderingModule : public IRendering
 {
 public:
-    // Adds the scene-rendering classes to the class list (before start-up).
+    // Adds the scene-rendering classes to the class list (before start-up)
+    // and plugs the renderer into the layers that call up into it: grab
+    // passes, the reload after a lost context, and the quality level's
+    // texture settings. The destructor unplugs them.
     RenderingModule();
+    ~RenderingModule() override;
 
     void InitializeRenderManager() override;
     void CleanupRenderManager() override;

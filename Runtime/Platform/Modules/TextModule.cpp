@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/Sprite.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
 Font* PlayerFontEnvironment::GetBuiltinFont()
@@ -13,13 +14,25 @@ Font* PlayerFontEnvironment::GetBuiltinFont()
     return nullptr;
 }
 
+void TextTextureReloadClient::RefreshSpriteRenderData()
+{
+    Sprite::InvalidateAllUVs();
+}
+
+void TextTextureReloadClient::RebuildTexturesWithoutCopy()
+{
+    Font::ResetAllGlyphTextures();
+}
+
 TextModule::TextModule()
 {
     SetFontEnvironment(&m_Environment);
+    SetTextureReloadClients(&m_TextureReload);
 }
 
 TextModule::~TextModule()
 {
+    SetTextureReloadClients(nullptr);
     if (&GetFontEnvironment() == &m_Environment)
         SetFontEnvironment(nullptr);
 }

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Platform/Modules/TextModule.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontEnvironment.h"
+#include "Runtime/Text/RegisterTextClasses.h"
+#include "Runtime/Text/Sprite.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
 namespace
@@ -53,4 +59,34 @@ TEST(TextModule, AgesLayoutsByTheFontFrameAndFlushesThemAll)
 
     text.FlushTextMeshGenerators();
     EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+}
+
+// A new master texture limit changes the size every texture is uploaded at:
+// with the module, every sprite recomputes its texture coordinates.
+TEST(TextModule, ReloadingAllTexturesMarksEverySpriteForNewTextureCoordinates)
+{
+    static const bool registered = []
+    {
+        RegisterNativeClasses();
+        RegisterTextureClassCallbacks();
+        RegisterShaderClasses();
+        RegisterTextClassCallbacks();
+        Object::InitializeAllClasses();
+        return true;
+    }();
+    (void)registered;
+    Sprite* sprite =
+        static_cast<Sprite*>(Object::CreateObjectOfClass(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault));
+    // No texture coordinates to compute from the stored settings: the flag clears.
+    sprite->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_FALSE(sprite->GetRenderData().uvRebuildNeeded);
+    Texture::SetMasterTextureLimit(1, true);
+    EXPECT_FALSE(sprite->GetRenderData().uvRebuildNeeded) << "marked without the module";
+    {
+        TextModule module;
+        Texture::SetMasterTextureLimit(0, true);
+    }
+    EXPECT_TRUE(sprite->GetRenderData().uvRebuildNeeded) << "the sprite keeps coordinates of the old sizes";
+    Texture::ResetGlobalSettings();
+    DeleteObjectNow(sprite);
 }

@@ -21,6 +21,9 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -512,6 +515,37 @@ TEST_F(PreloadManagerTest, ALevelLoadsOverSeveralFramesWithinTheBudget)
     DeleteObjectNow(&waiter);
 }
 
+// A texture the loading thread read reaches the device through the queue of
+// finished textures, once, and leaves the queue.
+TEST_F(PreloadManagerTest, ATextureReadOnTheLoadingThreadIsUploadedOnceAndLeavesTheQueue)
+{
+    LevelProbe* probe = nullptr;
+    GameObject& go = MakeProbeObject("Painted", &probe);
+    Texture2D& texture = NewObject<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32));
+    probe->m_Target = &texture;
+    WriteFile("level0", {&go, go.QueryComponent<Transform>(), probe, &texture});
+    DestroyObjectWithChecks(&go);
+    DeleteObjectNow(&texture);
+
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    PreloadLevelOperation* operation = PreloadLevelOperation::Create("level0", "", 1, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+    SetGfxDevice(previous);
+
+    EXPECT_EQ(0u, Texture2D::GetPendingUploadCount()) << "the loaded texture stays queued";
+    std::vector<Object*> textures;
+    Object::FindObjectsOfClass(ClassID(Texture2D), &textures, false);
+    ASSERT_EQ(1u, textures.size());
+    EXPECT_TRUE(static_cast<Texture2D*>(textures[0])->IsUploaded());
+    EXPECT_EQ(1, device.CountCalls("UploadTexture2D")) << "queued and awakened textures upload once";
+    DestroyObjectWithChecks(textures[0]);
+}
+
 TEST_F(PreloadManagerTest, MarkedObjectsAndWhatTheyReferenceSurviveASingleLoad)
 {
     WriteProbeLevel("level1", "Beta");
@@ -577,6 +611,66 @@ TEST_F(PreloadManagerTest, AnAdditiveLoadKeepsTheSceneAndTheLevelName)
     for (LevelProbe* probe : LiveProbes())
         EXPECT_EQ(OwnerName(*probe) == "Alpha" ? std::vector<int>{1} : std::vector<int>{}, probe->levelsLoaded)
             << OwnerName(*probe);
+}
+
+TEST_F(PreloadManagerTest, ARepeatableLoadIsReadInTheNextFrameAndJoinsTheSceneInTheOneAfter)
+{
+    WriteSharedAssets("sharedassets1.assets", 24);
+    WriteProbeLevel("level0", "Alpha");
+    WriteProbeLevel("level1", "Beta");
+    SetPreloadRepeatable(true);
+
+    // However slow the thread, the frames are the same.
+    PreloadLevelOperation* load =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, false);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(load->IsDone());
+    EXPECT_EQ(24, LiveCount(kAssetClassID)) << "the shared assets were not all read in the first frame";
+    EXPECT_TRUE(LiveProbes().empty());
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+
+    // Held back, it waits for its script.
+    PreloadLevelOperation* held =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    held->SetAllowSceneActivation(false);
+    for (int frame = 0; frame < 3; frame++)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+    held->SetAllowSceneActivation(true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_EQ("Beta", GetLoadedLevelName());
+
+    // A load that must complete in the next frame still does.
+    PreloadLevelOperation* now =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(now->IsDone());
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+
+    // Work queued together is taken in the same order, however soon the thread wakes.
+    UnloadUnusedAssetsOperation* unload = UnloadUnusedAssetsOperation::Create();
+    PreloadLevelOperation* after =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    std::vector<std::pair<bool, bool>> frames;
+    while (!after->IsDone() && frames.size() < 10)
+    {
+        GetPreloadManager().UpdatePreloading();
+        frames.push_back({unload->IsDone(), after->IsDone()});
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // Each waits a frame for its integration: the unload first, as queued.
+    EXPECT_EQ((std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {true, true}}), frames);
+
+    SetPreloadRepeatable(false);
+    unload->Release();
+    after->Release();
+    load->Release();
+    held->Release();
+    now->Release();
 }
 
 TEST_F(PreloadManagerTest, TheFirstContentLoadKeepsTheSceneAndSendsNoLevelMessage)

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -29,14 +30,12 @@ float SnapToPixel(float v)
     return SnapFloor(v + 0.5f);
 }
 
+// The built-in resource, through the source the player backs with its
+// built-in resource manager.
 Shader* FindGUITextureShader()
 {
-    std::vector<Object*> shaders;
-    Object::FindObjectsOfClass(ClassID(Shader), &shaders, true);
-    for (Object* object : shaders)
-        if (std::strcmp(object->GetName(), "Internal-GUITexture.shader") == 0)
-            return static_cast<Shader*>(object);
-    return nullptr;
+    BuiltinShaderSource source = GetBuiltinShaderSource();
+    return source != nullptr ? source("Internal-GUITexture.shader") : nullptr;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 
@@ -25,6 +26,14 @@ uint32_t LayerBit(GUIElement& element)
 {
     GameObject* go = element.GetGameObjectPtr();
     return go != nullptr ? 1u << (go->GetLayer() & 31) : 0u;
+}
+// After a camera's scene: the enabled GUI layer of its game object.
+void RenderCameraGUILayer(Camera& camera)
+{
+    GUILayer* layer = camera.GetGameObject().QueryComponent<GUILayer>();
+    GUICameraView view;
+    if (layer != nullptr && layer->GetEnabled() && layer->GetCameraView(view))
+        layer->Render(view);
 }
 } // namespace
 
@@ -76,11 +85,25 @@ bool GUIElement::HitTest(const Vector2f& point, const Rectf& cameraRect)
 void GUILayer::InitializeClass()
 {
     CreateGUIElementSet();
+    SetCameraGUILayerRenderer(&RenderCameraGUILayer);
 }
 
 void GUILayer::CleanupClass()
 {
+    if (GetCameraGUILayerRenderer() == &RenderCameraGUILayer)
+        SetCameraGUILayerRenderer(nullptr);
     DestroyGUIElementSet();
+}
+
+bool GUILayer::GetCameraView(GUICameraView& out) const
+{
+    GameObject* go = GetGameObjectPtr();
+    Camera* camera = go != nullptr ? static_cast<Camera*>(go->QueryComponentExactClass(ClassID(Camera))) : nullptr;
+    if (camera == nullptr)
+        return false;
+    out.pixelRect = camera->GetScreenViewportRect(true);
+    out.cullingMask = camera->GetCullingMask();
+    return true;
 }
 
 void GUILayer::Render(const GUICameraView& camera)

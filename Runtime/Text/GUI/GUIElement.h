@@ -72,6 +72,7 @@ public:
     {
     }
 
+    // Also makes cameras draw their layers after the scene, until clean-up.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -79,6 +80,9 @@ public:
     void AddToUpdateManager() override {}
     void RemoveFromUpdateManager() override {}
 
+    // The pixel rectangle (within the target) and culling mask of the camera
+    // on the layer's game object; false without one.
+    bool GetCameraView(GUICameraView& out) const;
     // Draws the set's elements on the camera's layers, lowest local z first.
     void Render(const GUICameraView& camera);
     // The element under the screen point, or null; layer 2 is never hit.

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Text/GUI/DrawGUITexture.h"
 #include "Runtime/Text/GUI/GUIText.h"
@@ -272,4 +273,44 @@ TEST_F(GUITest, DrawGUITextureThroughTheDynamicBuffer)
     DrawGUITexture(Rectf(0, 0, 64, 32), nullptr, 0, 0, 0, 0, ColorRGBA32(1, 2, 3, 4), material);
     EXPECT_TRUE(log.Contains("DrawGUITexture: texture is null"));
     EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 0);
+}
+
+namespace
+{
+int gGUITextureShaderLookups = 0;
+Shader* gGUITextureShader = nullptr;
+Shader* CountingBuiltinShaderSource(const char* name)
+{
+    if (std::strcmp(name, "Internal-GUITexture.shader") != 0)
+        return nullptr;
+    ++gGUITextureShaderLookups;
+    return gGUITextureShader;
+}
+} // namespace
+
+// The GUI texture material is made once from the built-in resource, found
+// through the built-in resources; a live shader that merely carries the
+// resource's name is not it.
+TEST_F(GUITest, TheGUITextureMaterialIsMadeOnceFromTheBuiltinResource)
+{
+    Shader* impostor = NewObject<Shader>();
+    ASSERT_TRUE(impostor->SetScriptText("Shader \"Internal-GUITexture.shader\" { SubShader { Pass { } } }"));
+    const BuiltinShaderSource previous = GetBuiltinShaderSource();
+    SetBuiltinShaderSource(&CountingBuiltinShaderSource);
+    gGUITextureShader = nullptr;
+    EXPECT_EQ(GetGUITextureMaterial(), nullptr) << "a live shader stood in for the missing resource";
+
+    gGUITextureShader = NewObject<Shader>();
+    ASSERT_TRUE(gGUITextureShader->SetScriptText("Shader \"Hidden/Internal-GUITexture\" { SubShader { Pass { } } }"));
+    gGUITextureShaderLookups = 0;
+    Orvex::Material* material = GetGUITextureMaterial();
+    ASSERT_NE(material, nullptr);
+    m_Objects.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetShader(), gGUITextureShader);
+    Texture2D* texture = NewTexture(4, 4, kTexFormatRGBA32);
+    DrawGUITexture(Rectf(0, 0, 4, 4), texture, 0, 0, 0, 0, ColorRGBA32(1, 2, 3, 4), nullptr);
+    EXPECT_EQ(GetGUITextureMaterial(), material);
+    EXPECT_EQ(gGUITextureShaderLookups, 1) << "the resource is looked up on every draw";
+    SetBuiltinShaderSource(previous);
+    gGUITextureShader = nullptr;
 }

@@ -70,6 +70,11 @@ TEST(BuiltinFont, BuiltFromTheContentAndFoundUnderItsNameWithMaterialAndTexture)
     EXPECT_EQ(static_cast<Texture*>(texture), font->m_Texture.Resolve());
     EXPECT_EQ(static_cast<Object*>(texture), material->GetTexture(FastPropertyName("_MainTex").index))
         << "the material draws the glyph texture";
+    // A scale of 0 would map every glyph onto the texture's first texel.
+    const auto& texEnvs = material->GetSavedProperties().m_TexEnvs;
+    auto mainTex = texEnvs.find(FastPropertyName("_MainTex"));
+    ASSERT_NE(mainTex, texEnvs.end());
+    EXPECT_EQ(Vector2f(1, 1), mainTex->second.m_Scale) << "the glyph texture is not mapped one to one";
 
     // The face renders: glyphs go into the texture, which the font sized for them.
     const uint16_t text[] = {'O', 'r', 'v', 'e', 'x'};

@@ -442,6 +442,47 @@ TEST_F(GLES2Resources, ForcedReloadRestoresTexturesProgramsAndMeshes)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+bool gPlatformContextLost = false;
+
+// The platform says the context was lost: the device reports an invalid
+// state, and handling it reloads every resource once, every live program
+// having forgotten its names first, so that deleting it deletes nothing.
+TEST_F(GLES2Resources, ThePlatformsLostContextIsReportedAndHandledByOneReload)
+{
+    static int reloads;
+    reloads = 0;
+    gPlatformContextLost = true;
+    SetGfxDeviceStateValidQuery([] { return !gPlatformContextLost; });
+    SetInvalidGfxDeviceStateHandler(
+        [](bool& resetNeeded)
+        {
+            resetNeeded = gPlatformContextLost;
+            gPlatformContextLost = false;
+            return true;
+        });
+    GraphicsResourceReloadHooks hooks;
+    hooks.reloadAllShaders = [] { ++reloads; };
+    SetGraphicsResourceReloadHooks(hooks);
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(kTintProgram, output));
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(program.get());
+    ASSERT_NE(0u, glsl->GetGLProgram(0));
+
+    EXPECT_FALSE(device->IsValidState()) << "the lost context was not reported";
+    EXPECT_TRUE(device->HandleInvalidState());
+    EXPECT_EQ(1, reloads);
+    EXPECT_TRUE(device->IsValidState());
+    EXPECT_EQ(0u, glsl->GetGLProgram(0)) << "the program kept a name of the lost context";
+    EXPECT_TRUE(device->HandleInvalidState());
+    EXPECT_EQ(1, reloads) << "a context that was not lost was reloaded";
+
+    program.reset();
+    SetGraphicsResourceReloadHooks(GraphicsResourceReloadHooks());
+    SetInvalidGfxDeviceStateHandler(nullptr);
+    SetGfxDeviceStateValidQuery(nullptr);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
 // Mesa's shader cache on, in a folder of the test's own: program binaries exist.
 class GLES2ProgramBinaryCache : public GLES2Resources
 {

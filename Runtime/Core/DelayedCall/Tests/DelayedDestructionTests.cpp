@@ -1,13 +1,14 @@
-#include "Runtime/Camera/DelayedDestruction.h"
-#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Core/DelayedCall/DelayedDestruction.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 
 namespace
 {
-using CameraTests::CameraTest;
+using ObjectTests::MakeGameObject;
+using ObjectTests::ObjectTest;
 
-struct StepClock : DelayedCallClock
+struct DestructionStepClock : DelayedCallClock
 {
     double time = 0.0;
     int frame = 0;
@@ -15,20 +16,16 @@ struct StepClock : DelayedCallClock
     int GetFrameCount() const override { return frame; }
 };
 
-class DelayedDestructionTest : public CameraTest
+class DelayedDestructionTest : public ObjectTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
+        ObjectTest::SetUp();
         m_Manager.SetClock(&m_Clock);
         SetDelayedCallManager(&m_Manager);
     }
-    void TearDown() override
-    {
-        SetDelayedCallManager(nullptr);
-        CameraTest::TearDown();
-    }
+    void TearDown() override { SetDelayedCallManager(nullptr); }
     void RunAt(double time, uint32_t points)
     {
         m_Clock.time = time;
@@ -36,7 +33,7 @@ protected:
         m_Manager.Update(points);
     }
 
-    StepClock m_Clock;
+    DestructionStepClock m_Clock;
     DelayedCallManager m_Manager{kMemBaseObject, kCreateObjectDefault};
 };
 
@@ -45,7 +42,7 @@ TEST_F(DelayedDestructionTest, DestroysWhenTheDelayRunsOutAfterFixedStepOrUpdate
     for (uint32_t point : {uint32_t(RunAfterFixedStep), uint32_t(RunAfterUpdate)})
     {
         m_Clock.time = 10.0;
-        const int id = NewGameObject("doomed").GetInstanceID();
+        const int id = MakeGameObject("doomed").GetInstanceID();
         ScheduleDestroyAfterDelay(FindObjectByInstanceID(id), 2.0f);
         EXPECT_EQ(1, m_Manager.GetQueuedCallCount());
         RunAt(11.5, point);
@@ -60,7 +57,7 @@ TEST_F(DelayedDestructionTest, DestroysWhenTheDelayRunsOutAfterFixedStepOrUpdate
 
 TEST_F(DelayedDestructionTest, ZeroDelayIsDueAtTheNextPass)
 {
-    const int id = NewGameObject("now").GetInstanceID();
+    const int id = MakeGameObject("now").GetInstanceID();
     ScheduleDestroyAfterDelay(FindObjectByInstanceID(id), 0.0f);
     EXPECT_NE(nullptr, FindObjectByInstanceID(id)) << "destroyed without waiting for the queue";
     RunAt(0.0, RunAfterUpdate);
@@ -69,16 +66,17 @@ TEST_F(DelayedDestructionTest, ZeroDelayIsDueAtTheNextPass)
 
 TEST_F(DelayedDestructionTest, AnObjectAlreadyGoneOrNullIsSkipped)
 {
-    GameObject& go = NewGameObject("twice");
+    GameObject& go = MakeGameObject("twice");
     const int id = go.GetInstanceID();
     ScheduleDestroyAfterDelay(&go, 1.0f);
     ScheduleDestroyAfterDelay(nullptr, 1.0f);
     EXPECT_EQ(2, m_Manager.GetQueuedCallCount());
     DestroyObjectWithChecks(&go);
     ASSERT_EQ(nullptr, FindObjectByInstanceID(id));
-    const int survivor = NewGameObject("bystander").GetInstanceID();
+    const int survivor = MakeGameObject("bystander").GetInstanceID();
     RunAt(5.0, RunAfterUpdate);
     EXPECT_EQ(0, m_Manager.GetQueuedCallCount());
     EXPECT_NE(nullptr, FindObjectByInstanceID(survivor)) << "a stale reference reached another object";
+    DestroyObjectWithChecks(FindObjectByInstanceID(survivor));
 }
 } // namespace

@@ -6,6 +6,9 @@
 
 class Object;
 
+// The queued call: the full destroy, for an object that still exists.
+void DestroyObjectAfterDelay(Object* object, void* userData);
+
 // Queues the full destroy (with its checks and messages) of object after
 // delaySeconds; 0 makes it due at once. A null object queues a call that
 // never resolves.

@@ -1,0 +1,17 @@
+#pragma once
+
+// What the engine audio asks of the player: the time manager's step, the
+// player settings' audio session flags and the colour space. No physics
+// module exists, so no rigid body reports a velocity.
+
+#include "Runtime/Audio/AudioHost.h"
+
+class PlayerAudioHost : public IAudioHost
+{
+public:
+    float GetInvDeltaTime() override;
+    bool GetRigidbodyVelocity(GameObject& gameObject, Vector3f& velocity) override;
+    bool GetPrepareForRecording() override;
+    bool GetOverrideIPodMusic() override;
+    int GetActiveColorSpace() override;
+};

@@ -1,0 +1,233 @@
+#include "ScriptAPI/Audio.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/InternalCallSlot.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingNativeObject.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+namespace SR = ScriptRuntime;
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::PCMReaderCallback, "OrvexEngine.dll", "OrvexEngine", "AudioClip/PCMReaderCallback")
+{
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Method<&OrvexEngine::PCMReaderCallback::Invoke>("Invoke");
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::PCMSetPositionCallback, "OrvexEngine.dll", "OrvexEngine",
+                   "AudioClip/PCMSetPositionCallback")
+{
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Method<&OrvexEngine::PCMSetPositionCallback::Invoke>("Invoke");
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::AudioClip, "OrvexEngine.dll", "OrvexEngine", "AudioClip")
+{
+    using OrvexEngine::AudioClip;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Field("m_PCMReaderCallback", &AudioClip::m_PCMReaderCallback, SR::FieldAttr::Private);
+    c.Field("m_PCMSetPositionCallback", &AudioClip::m_PCMSetPositionCallback, SR::FieldAttr::Private);
+    c.Method<&AudioClip::InvokePCMReaderCallback_Internal>("InvokePCMReaderCallback_Internal", SR::MethodAttr::Private);
+    c.Method<&AudioClip::InvokePCMSetPositionCallback_Internal>("InvokePCMSetPositionCallback_Internal",
+                                                                SR::MethodAttr::Private);
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::AudioSource, "OrvexEngine.dll", "OrvexEngine", "AudioSource")
+{
+    using OrvexEngine::AudioSource;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method<&AudioSource::get_volume>("get_volume");
+    c.Method<&AudioSource::set_volume>("set_volume");
+    c.Method<&AudioSource::set_time>("set_time");
+    c.Method<&AudioSource::get_clip>("get_clip");
+    c.Method<&AudioSource::set_clip>("set_clip");
+    c.Method<static_cast<void (AudioSource::*)(uint64_t)>(&AudioSource::Play)>("Play");
+    c.Method<static_cast<void (AudioSource::*)()>(&AudioSource::Play)>("Play");
+    c.Method<&AudioSource::Stop>("Stop");
+    c.Method<&AudioSource::Pause>("Pause");
+    c.Method<&AudioSource::INTERNAL_CALL_Pause>("INTERNAL_CALL_Pause", SR::MethodAttr::Private);
+    c.Method<&AudioSource::get_isPlaying>("get_isPlaying");
+    c.Method<&AudioSource::set_loop>("set_loop");
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::WebCamDevice, "OrvexEngine.dll", "OrvexEngine", "WebCamDevice")
+{
+    using OrvexEngine::WebCamDevice;
+    c.Field("m_Name", &WebCamDevice::m_Name, SR::FieldAttr::Private);
+    c.Field("m_Flags", &WebCamDevice::m_Flags, SR::FieldAttr::Private);
+    c.Method<&WebCamDevice::get_name>("get_name");
+    c.Method<&WebCamDevice::get_isFrontFacing>("get_isFrontFacing");
+}
+
+namespace OrvexEngine
+{
+Ref<PCMReaderCallback> PCMReaderCallback::Create(Target target)
+{
+    Ref<PCMReaderCallback> callback = SR::New<PCMReaderCallback>();
+    callback->m_Target = std::move(target);
+    return callback;
+}
+
+void PCMReaderCallback::Invoke(SR::ArrayRef<float> data)
+{
+    if (m_Target)
+        m_Target(data);
+}
+
+Ref<PCMSetPositionCallback> PCMSetPositionCallback::Create(Target target)
+{
+    Ref<PCMSetPositionCallback> callback = SR::New<PCMSetPositionCallback>();
+    callback->m_Target = std::move(target);
+    return callback;
+}
+
+void PCMSetPositionCallback::Invoke(int32_t position)
+{
+    if (m_Target)
+        m_Target(position);
+}
+
+void AudioClip::InvokePCMReaderCallback_Internal(SR::ArrayRef<float> data)
+{
+    if (m_PCMReaderCallback)
+        m_PCMReaderCallback->Invoke(data);
+}
+
+void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
+{
+    if (m_PCMSetPositionCallback)
+        m_PCMSetPositionCallback->Invoke(position);
+}
+
+namespace
+{
+::AudioSource& Self(const AudioSource* self)
+{
+    return *static_cast<::AudioSource*>(
+        GetNativeObjectOfClassOrThrow(const_cast<AudioSource*>(self), ClassID(AudioSource)));
+}
+
+float AudioSource_get_volume(const AudioSource* self)
+{
+    return Self(self).GetVolume();
+}
+void AudioSource_set_volume(AudioSource* self, float volume)
+{
+    Self(self).SetVolume(volume);
+}
+void AudioSource_set_time(AudioSource* self, float seconds)
+{
+    Self(self).SetTime(seconds);
+}
+Ref<AudioClip> AudioSource_get_clip(const AudioSource* self)
+{
+    ::AudioClip* clip = Self(self).GetClip();
+    if (clip == nullptr)
+        return nullptr;
+    return SR::As<AudioClip>(Ref<SR::Object>(GetOrCreateScriptingWrapper(clip)));
+}
+void AudioSource_set_clip(AudioSource* self, AudioClip* clip)
+{
+    ::AudioSource& source = Self(self);
+    // Anything that is not a live clip counts as none.
+    ::AudioClip* native =
+        clip != nullptr ? dynamic_pptr_cast<::AudioClip>(ScriptingObjectGetNativeObject(clip)) : nullptr;
+    source.SetClip(native);
+}
+void AudioSource_Play(AudioSource* self, uint64_t delay)
+{
+    ::AudioSource& source = Self(self);
+    if (delay != 0)
+        WarningStringObject(
+            "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+            source.GetInstanceID());
+    source.StartPlayback(-(double(delay) / 44100.0));
+}
+void AudioSource_Stop(AudioSource* self)
+{
+    Self(self).StopPlayback();
+}
+void AudioSource_INTERNAL_CALL_Pause(AudioSource* self)
+{
+    Self(self).PausePlayback();
+}
+bool AudioSource_get_isPlaying(const AudioSource* self)
+{
+    return Self(self).IsPlaybackActive();
+}
+void AudioSource_set_loop(AudioSource* self, bool loop)
+{
+    Self(self).SetLoop(loop);
+}
+
+#define AUDIO_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AudioSource::" #name, AudioSource_##name)
+AUDIO_CALL(get_volume);
+AUDIO_CALL(set_volume);
+AUDIO_CALL(set_time);
+AUDIO_CALL(get_clip);
+AUDIO_CALL(set_clip);
+AUDIO_CALL(Play);
+AUDIO_CALL(Stop);
+AUDIO_CALL(INTERNAL_CALL_Pause);
+AUDIO_CALL(get_isPlaying);
+AUDIO_CALL(set_loop);
+#undef AUDIO_CALL
+
+#define AUDIO_SLOT(slot, name, parameters)                                                                             \
+    InternalCallSlot<decltype(&AudioSource_##name)> slot("OrvexEngine.AudioSource::" #name parameters)
+AUDIO_SLOT(gGetVolume, get_volume, "()");
+AUDIO_SLOT(gSetVolume, set_volume, "(System.Single)");
+AUDIO_SLOT(gSetTime, set_time, "(System.Single)");
+AUDIO_SLOT(gGetClip, get_clip, "()");
+AUDIO_SLOT(gSetClip, set_clip, "(OrvexEngine.AudioClip)");
+AUDIO_SLOT(gPlay, Play, "(System.UInt64)");
+AUDIO_SLOT(gStop, Stop, "()");
+AUDIO_SLOT(gPause, INTERNAL_CALL_Pause, "(OrvexEngine.AudioSource)");
+AUDIO_SLOT(gIsPlaying, get_isPlaying, "()");
+AUDIO_SLOT(gSetLoop, set_loop, "(System.Boolean)");
+#undef AUDIO_SLOT
+} // namespace
+
+float AudioSource::get_volume() const
+{
+    return gGetVolume.Get()(this);
+}
+void AudioSource::set_volume(float volume)
+{
+    gSetVolume.Get()(this, volume);
+}
+void AudioSource::set_time(float seconds)
+{
+    gSetTime.Get()(this, seconds);
+}
+Ref<AudioClip> AudioSource::get_clip() const
+{
+    return gGetClip.Get()(this);
+}
+void AudioSource::set_clip(Ref<AudioClip> clip)
+{
+    gSetClip.Get()(this, clip.Get());
+}
+void AudioSource::Play(uint64_t delay)
+{
+    gPlay.Get()(this, delay);
+}
+void AudioSource::Stop()
+{
+    gStop.Get()(this);
+}
+void AudioSource::INTERNAL_CALL_Pause(Ref<AudioSource> self)
+{
+    gPause.Get()(self.Get());
+}
+bool AudioSource::get_isPlaying() const
+{
+    return gIsPlaying.Get()(this);
+}
+void AudioSource::set_loop(bool loop)
+{
+    gSetLoop.Get()(this, loop);
+}
+} // namespace OrvexEngine

@@ -1,0 +1,84 @@
+#pragma once
+
+// OrvexEngine.AudioSource, AudioClip and WebCamDevice: what the game's
+// scripts play their songs, voices and effects with, over the engine's audio
+// source; the clip's two callbacks for samples a script produces; a camera
+// of the device list.
+
+#include <functional>
+
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Object.h"
+
+namespace OrvexEngine
+{
+// AudioClip.PCMReaderCallback: fills an array of samples.
+class PCMReaderCallback final : public ScriptRuntime::MulticastDelegate
+{
+    ORVEX_SCRIPT_OBJECT(PCMReaderCallback, ScriptRuntime::MulticastDelegate)
+public:
+    using Target = std::function<void(ScriptRuntime::ArrayRef<float>)>;
+    static Ref<PCMReaderCallback> Create(Target target);
+    void Invoke(ScriptRuntime::ArrayRef<float> data);
+
+    Target m_Target;
+};
+
+// AudioClip.PCMSetPositionCallback: the sample position the reader goes on from.
+class PCMSetPositionCallback final : public ScriptRuntime::MulticastDelegate
+{
+    ORVEX_SCRIPT_OBJECT(PCMSetPositionCallback, ScriptRuntime::MulticastDelegate)
+public:
+    using Target = std::function<void(int32_t)>;
+    static Ref<PCMSetPositionCallback> Create(Target target);
+    void Invoke(int32_t position);
+
+    Target m_Target;
+};
+
+class AudioClip final : public Object
+{
+    ORVEX_SCRIPT_OBJECT(AudioClip, Object)
+public:
+    // The engine calls these by name for clips whose samples a script makes.
+    void InvokePCMReaderCallback_Internal(ScriptRuntime::ArrayRef<float> data);
+    void InvokePCMSetPositionCallback_Internal(int32_t position);
+
+    Ref<PCMReaderCallback> m_PCMReaderCallback;
+    Ref<PCMSetPositionCallback> m_PCMSetPositionCallback;
+};
+
+class AudioSource final : public Behaviour
+{
+    ORVEX_SCRIPT_OBJECT(AudioSource, Behaviour)
+public:
+    float get_volume() const;
+    // Clamped to 0..1.
+    void set_volume(float volume);
+    // Seconds into the clip, for the playing channel and the next play.
+    void set_time(float seconds);
+    Ref<AudioClip> get_clip() const;
+    // Another clip stops the source first.
+    void set_clip(Ref<AudioClip> clip);
+    // delay: samples at 44100 Hz (deprecated; logs a warning when not 0).
+    void Play(uint64_t delay);
+    void Play() { Play(0); }
+    void Stop();
+    void Pause() { INTERNAL_CALL_Pause(Ref<AudioSource>(this)); }
+    static void INTERNAL_CALL_Pause(Ref<AudioSource> self);
+    bool get_isPlaying() const;
+    void set_loop(bool loop);
+};
+
+// One camera: its name and whether it faces the user (bit 0 of the flags).
+struct WebCamDevice
+{
+    ORVEX_SCRIPT_VALUE(WebCamDevice)
+public:
+    Ref<ScriptRuntime::String> m_Name;
+    int32_t m_Flags;
+
+    Ref<ScriptRuntime::String> get_name() const { return m_Name; }
+    bool get_isFrontFacing() const { return (m_Flags & 1) != 0; }
+};
+} // namespace OrvexEngine

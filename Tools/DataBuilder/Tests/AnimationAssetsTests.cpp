@@ -1,0 +1,86 @@
+// Animation clips described for a data folder: stored as the player reads
+// them, packed when they say so, refused when the player would refuse them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/TestSupport/TempFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+using namespace DataBuilder;
+
+namespace
+{
+std::string OneClip(const std::string& clipFields)
+{
+    return R"({ "levels": [ { "scene": [],
+      "sharedAssets": [ { "class": "AnimationClip", "name": "Lid", "localID": 5, "fields": )" +
+           clipFields + R"( } ] } ] })";
+}
+
+class AnimationAssets : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitializeDataBuilderClasses(); }
+
+    // Builds the description; the clip read back from the built file, or null (errors in m_Errors).
+    AnimationClip* Build(const std::string& description)
+    {
+        const std::string path = m_Temp.Join("clip.json");
+        std::ofstream(path) << description;
+        DataFolderBuilder builder;
+        if (!builder.BuildFolder(path, m_Temp.Join("Data")))
+        {
+            m_Errors = builder.GetErrors();
+            return nullptr;
+        }
+        m_File = std::make_unique<SerializedFile>();
+        if (!m_File->OpenFile(m_Temp.Join("Data/sharedassets0.assets"), ResourceImageGroup(), 7168, 2, 0))
+            return nullptr;
+        Object* object = nullptr;
+        m_File->ReadObject(5, 90002, kCreateObjectDefault, false, object);
+        m_Clip = dynamic_pptr_cast<AnimationClip>(object);
+        return m_Clip;
+    }
+    void TearDown() override
+    {
+        if (m_Clip != nullptr)
+            DestroyObjectWithChecks(m_Clip);
+    }
+
+    TestSupport::TempFolder m_Temp{"animation_assets"};
+    std::unique_ptr<SerializedFile> m_File;
+    AnimationClip* m_Clip = nullptr;
+    std::vector<std::string> m_Errors;
+};
+
+TEST_F(AnimationAssets, ACompressedClipDescribedWithPlainRotationsStoresThemPacked)
+{
+    AnimationClip* clip = Build(OneClip(R"({ "m_Name": "Lid", "m_Compressed": true,
+        "m_RotationCurves": [ { "path": "hinge", "curve": { "m_Curve": [
+          { "time": 0, "value": [0, 0, 0, 1] }, { "time": 0.5, "value": [0, 0.5, 0, 0.8660254] } ] } } ] })"));
+    ASSERT_NE(clip, nullptr) << (m_Errors.empty() ? "" : m_Errors[0]);
+    EXPECT_TRUE(clip->GetCompressed());
+    ASSERT_EQ(clip->GetRotationCurves().size(), 1u) << "the described rotations must not be lost";
+    const AnimationCurveQuaternion& curve = clip->GetRotationCurves()[0].curve;
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_FLOAT_EQ(curve.GetKey(1).time, 0.5f);
+    EXPECT_NEAR(curve.GetKey(1).value.y, 0.5f, 1e-3f);
+    EXPECT_EQ(clip->GetRotationCurves()[0].path, "hinge");
+}
+
+TEST_F(AnimationAssets, AClipThePlayerWouldRefuseIsRefusedWithTheReason)
+{
+    EXPECT_EQ(Build(OneClip(R"({ "m_Name": "Lid", "m_MuscleClip": { "m_IndexArray": [5] } })")), nullptr);
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_NE(m_Errors[0].find("object 'Lid' (AnimationClip)"), std::string::npos) << m_Errors[0];
+    EXPECT_NE(m_Errors[0].find("cannot be read by the player: m_MuscleClip: m_IndexArray[0] is 5, outside the "
+                               "clip's 0 curves"),
+              std::string::npos)
+        << m_Errors[0];
+}
+} // namespace
