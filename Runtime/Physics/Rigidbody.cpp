@@ -544,8 +544,8 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetActorPoseFromTransform();
     if (!m_IsKinematic)
         m_TransformDriven = false;
-    // A body just added takes the colliders below it over.
-    if ((mode & kInstantiateOrCreateFromCodeAwakeFromLoad) != 0 && active)
+    // A body just added (or activated) takes the colliders below it over.
+    if ((mode & kActivateAwakeFromLoad) != 0 && active)
     {
         MessageArgument none;
         GetTransform().BroadcastMessageToHierarchy(kForceRecreateCollider, none);
