@@ -331,7 +331,7 @@ void SetDriver(const Driver& driver)
 const Driver& GetDriver()
 {
     const Driver* driver = gDriver.load();
-    return driver != nullptr ? *driver : kNullDriver;
+    return driver != nullptr ? *driver : GetBulletDriver();
 }
 
 void ReportKitError(UserOutputStream* stream, int code, const char* message)

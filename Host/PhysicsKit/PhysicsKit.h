@@ -1215,7 +1215,8 @@ struct Driver
 
 const Driver& GetNullDriver();
 const Driver& GetRecordingDriver();
-// The driver CreatePhysicsSDK uses; the null one unless set.
+const Driver& GetBulletDriver();
+// The driver CreatePhysicsSDK uses; Bullet unless set.
 void SetDriver(const Driver& driver);
 const Driver& GetDriver();
 } // namespace PhysicsKit

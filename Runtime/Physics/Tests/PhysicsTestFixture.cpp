@@ -14,6 +14,86 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/Scripts/TestScriptAPI.h"
+
+namespace PhysicsTests
+{
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+std::vector<SeenCollision>& SeenCollisions()
+{
+    static std::vector<SeenCollision> seen;
+    return seen;
+}
+
+namespace
+{
+std::string NameOf(const ScriptRuntime::Ref<OrvexEngine::Component>& component)
+{
+    if (!OrvexEngine::Object::op_Implicit(component))
+        return "null";
+    ::Object* native = component->GetNativeObject();
+    auto* owner = static_cast<Component*>(native)->GetGameObjectPtr();
+    return owner != nullptr ? owner->GetName() : "?";
+}
+
+class PhysicsProbe : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(PhysicsProbe, OrvexEngine::MonoBehaviour)
+public:
+    std::string Self() const
+    {
+        return NameOf(ScriptRuntime::Ref<OrvexEngine::Component>(const_cast<PhysicsProbe*>(this)));
+    }
+    void Collided(const char* message, ScriptRuntime::Ref<OrvexEngine::Collision> collision)
+    {
+        SeenCollision seen;
+        seen.receiver = Self();
+        seen.message = message;
+        seen.otherCollider = NameOf(collision->get_collider());
+        seen.otherBody = NameOf(collision->get_rigidbody());
+        const OrvexEngine::Vector3 v = collision->get_relativeVelocity();
+        seen.relativeVelocity = Vector3f(v.x, v.y, v.z);
+        seen.contacts = collision->get_contacts().Length();
+        if (seen.contacts > 0)
+        {
+            const OrvexEngine::ContactPoint& first = collision->get_contacts()[0];
+            seen.firstThisCollider = NameOf(first.get_thisCollider());
+            seen.firstNormal = Vector3f(first.get_normal().x, first.get_normal().y, first.get_normal().z);
+        }
+        SeenCollisions().push_back(seen);
+        Heard().push_back(seen.receiver + ":" + message);
+    }
+    void Triggered(const char* message, ScriptRuntime::Ref<OrvexEngine::Collider> other)
+    {
+        Heard().push_back(Self() + ":" + message + ":" + NameOf(other));
+    }
+    void OnCollisionEnter(ScriptRuntime::Ref<OrvexEngine::Collision> c) { Collided("Enter", c); }
+    void OnCollisionStay(ScriptRuntime::Ref<OrvexEngine::Collision> c) { Collided("Stay", c); }
+    void OnCollisionExit(ScriptRuntime::Ref<OrvexEngine::Collision> c) { Collided("Exit", c); }
+    void OnTriggerEnter(ScriptRuntime::Ref<OrvexEngine::Collider> other) { Triggered("TriggerEnter", other); }
+    void OnTriggerStay(ScriptRuntime::Ref<OrvexEngine::Collider> other) { Triggered("TriggerStay", other); }
+    void OnTriggerExit(ScriptRuntime::Ref<OrvexEngine::Collider> other) { Triggered("TriggerExit", other); }
+    void OnJointBreak(float impulse) { Heard().push_back(Self() + ":JointBreak:" + (impulse > 0 ? "+" : "0")); }
+};
+} // namespace
+} // namespace PhysicsTests
+
+ORVEX_SCRIPT_CLASS(PhysicsTests::PhysicsProbe, "Assembly-CSharp.dll", "", "PhysicsProbe")
+{
+    using PhysicsTests::PhysicsProbe;
+    c.Method<&PhysicsProbe::OnCollisionEnter>("OnCollisionEnter");
+    c.Method<&PhysicsProbe::OnCollisionStay>("OnCollisionStay");
+    c.Method<&PhysicsProbe::OnCollisionExit>("OnCollisionExit");
+    c.Method<&PhysicsProbe::OnTriggerEnter>("OnTriggerEnter");
+    c.Method<&PhysicsProbe::OnTriggerStay>("OnTriggerStay");
+    c.Method<&PhysicsProbe::OnTriggerExit>("OnTriggerExit");
+    c.Method<&PhysicsProbe::OnJointBreak>("OnJointBreak");
+}
 
 namespace PhysicsTests
 {
@@ -69,6 +149,8 @@ void PhysicsTest::TearDown()
     InitializePhysics();
     SetPhysicsClock(nullptr);
     PhysicsKit::Recording::ClearCallLog();
+    Heard().clear();
+    SeenCollisions().clear();
     delete m_Log;
     m_Log = nullptr;
 }
@@ -137,6 +219,15 @@ PhysicsKit::Recording::RecordingScene& RecordedScene(PhysicsKit::Scene* scene)
 {
     EXPECT_NE(scene, nullptr);
     return *static_cast<PhysicsKit::Recording::RecordingScene*>(scene);
+}
+
+MonoBehaviour& AddProbe(GameObject& go)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScriptClass(&ScriptRuntime::ClassOf<PhysicsProbe>());
+    go.AddComponentInternal(behaviour);
+    return *behaviour;
 }
 
 RoundTrip WriteReadWrite(Object& original, Object& copy)

@@ -15,6 +15,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics/PhysicsClock.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -75,4 +76,28 @@ struct RoundTrip
     bool readWhole = false;
 };
 RoundTrip WriteReadWrite(Object& original, Object& copy);
+} // namespace PhysicsTests
+
+namespace PhysicsTests
+{
+// "<object>:<message>[:<other object>]" for each physics message a probe hears.
+std::vector<std::string>& Heard();
+
+// Adds a script that records the collision, trigger and joint messages
+// its game object receives.
+MonoBehaviour& AddProbe(GameObject& go);
+
+// The last collision record a probe received, as the script saw it.
+struct SeenCollision
+{
+    std::string receiver;
+    std::string message;
+    std::string otherCollider;
+    std::string otherBody;
+    Vector3f relativeVelocity;
+    size_t contacts = 0;
+    std::string firstThisCollider;
+    Vector3f firstNormal;
+};
+std::vector<SeenCollision>& SeenCollisions();
 } // namespace PhysicsTests
