@@ -39,8 +39,8 @@ public:
     }
 };
 
-// A stand-in for the camera class, which this executable does not register,
-// under its real class id.
+// A stand-in for the camera class under its real class id, for a run where
+// the real one is not registered.
 class StandInCamera : public Component
 {
     ORVEX_TEST_CLASS(StandInCamera, Component, ClassID(Camera), "Camera", false)
@@ -105,6 +105,13 @@ protected:
     std::vector<int> m_Roots;
 };
 
+template <class StandIn>
+void RegisterStandInIfMissing()
+{
+    if (Object::ClassIDToRTTI(StandIn::kClassIDStatic) == nullptr)
+        StandIn::RegisterClass();
+}
+
 std::string ExceptionMessage(const SR::ScriptException& e)
 {
     return e.GetException()->GetMessage();
@@ -112,9 +119,12 @@ std::string ExceptionMessage(const SR::ScriptException& e)
 
 TEST_F(ComponentAPITest, TypedGettersFindTheirClassByIdAndAComponentWithoutOwnerRaises)
 {
-    // The physics classes themselves: the collider getter must find a derived class.
+    // Real classes first, so a stand-in never takes the id of a class other
+    // suites in this executable create; the physics classes themselves, as
+    // the collider getter must find a derived class.
+    ScriptAPITesting::InitializeModuleClassesForScriptAPI();
     RegisterPhysicsModuleClasses();
-    StandInCamera::RegisterClass();
+    RegisterStandInIfMissing<StandInCamera>();
     Object::InitializeAllClasses();
 
     ::GameObject& go = NewGameObject("body");

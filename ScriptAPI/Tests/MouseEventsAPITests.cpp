@@ -216,7 +216,7 @@ TEST_F(MouseEventsTest, APointerUsedByTheGUIClearsEverySlotSoTheHoveredObjectHea
     EXPECT_EQ((std::vector<std::string>{"a:Exit", "a:Exit", "a:Exit"}), Heard());
 }
 
-TEST_F(MouseEventsTest, PhysicsRaysWithoutADirectionOrAWorldHitNothing)
+TEST_F(MouseEventsTest, PhysicsRaysWithoutADirectionHitNothingAndEndlessOnesHit)
 {
     ScriptAPITesting::ManagerInSlot<PhysicsManager>(kPhysicsManager);
     const HitInfo a = NewTarget("a");
@@ -232,9 +232,13 @@ TEST_F(MouseEventsTest, PhysicsRaysWithoutADirectionOrAWorldHitNothing)
     EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1e-6f), hit, infinity, -1));
     EXPECT_FALSE(hit.m_Collider) << "cleared before the direction is checked";
     EXPECT_EQ(0u, Physics::RaycastAll(Vector3(0, 0, 0), Vector3(0, 0, 0), infinity, -1).Length());
-    // Without a physics SDK (the null kit) no ray hits, at any distance.
-    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1), hit, infinity, -1));
-    EXPECT_EQ(0u, Physics::RaycastAll(Vector3(0, 0, -5), Vector3(0, 0, 1), infinity, -1).Length());
+    // An endless ray meets the unit box in front of it.
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1), hit, infinity, -1));
+    EXPECT_NEAR(4.5f, hit.m_Distance, 1e-4f);
+    EXPECT_NEAR(-1.0f, hit.m_Normal.z, 1e-4f);
+    EXPECT_EQ(box.QueryComponentDerivedFrom(ClassID(Collider)), hit.m_Collider->GetNativeObject());
+    EXPECT_EQ(1u, Physics::RaycastAll(Vector3(0, 0, -5), Vector3(0, 0, 1), infinity, -1).Length());
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, -1), hit, infinity, -1));
     (void)a;
 }
 
@@ -287,7 +291,7 @@ TEST_F(MouseEventsTest, DestroyedComponentsRaiseOnTheirPhysicsMembers)
         ScriptOf<OrvexEngine::Collider>(go.QueryComponentDerivedFrom(ClassID(Collider)));
     ASSERT_TRUE(body);
     ASSERT_TRUE(collider);
-    EXPECT_FALSE(collider->get_attachedRigidbody()) << "without a kit there is no shape, so no body";
+    EXPECT_EQ(body, collider->get_attachedRigidbody());
     DestroyObjectWithChecks(&go);
     const std::vector<std::function<void()>> calls = {
         [&] { body->set_velocity(OrvexEngine::Vector3(1, 0, 0)); },
