@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/LegacyAnimationModule.h"
+#include "Runtime/Player/PhysicsPlayerModule.h"
 #include "Runtime/Player/PlayerPhysics2DHost.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
@@ -142,6 +144,7 @@ void RegisterAllEngineClasses()
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
     RegisterAudioPlayerClasses();
+    RegisterPhysicsPlayerClasses();
     RegisterAnimationClassCallbacks();
     RegisterPhysics2DPlayerClasses();
     RegisterNavMeshPlayerClasses();
@@ -167,6 +170,7 @@ bool InitializeEngineNoGraphics()
     GetModule<IGUI>().CreateGUIManager();
     Object::CallInitializeClass();
     InstallLegacyAnimationModule();
+    InstallPhysicsPlayerModule();
     return true;
 }
 
@@ -204,6 +208,7 @@ void CleanupEngine()
     CleanupAllObjects(false);
     DestroyMessageHandlerTable();
     RemoveLegacyAnimationModule();
+    RemovePhysicsPlayerModule();
     Object::CleanupAllClasses();
     GetModule<IShaders>().ReleaseShaderRuntime();
     GetModule<IRendering>().DeleteTemporaryRenderTexturePool();
