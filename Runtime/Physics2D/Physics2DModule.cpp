@@ -3,10 +3,15 @@
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SliderJoint2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
+#include "Runtime/Physics2D/WheelJoint2D.h"
 
 namespace Physics2DModuleCpp
 {
@@ -35,6 +40,13 @@ void RegisterPhysics2DModuleClasses()
     RegisterOnce<CircleCollider2D>();
     RegisterOnce<BoxCollider2D>();
     RegisterOnce<EdgeCollider2D>();
+    RegisterOnce<Joint2D>();
+    RegisterOnce<AnchoredJoint2D>();
+    RegisterOnce<SpringJoint2D>();
+    RegisterOnce<DistanceJoint2D>();
+    RegisterOnce<HingeJoint2D>();
+    RegisterOnce<SliderJoint2D>();
+    RegisterOnce<WheelJoint2D>();
     RegisterOnce<PhysicsMaterial2D>();
 }
 
