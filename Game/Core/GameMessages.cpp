@@ -7,8 +7,27 @@
 namespace
 {
 constexpr std::array<const char*, size_t(GameMessage::Count)> kGameMessageNames = {
-    "Initialize", "PreReset", "Reset",  "LateReset",           "SaveState",          "Pause",
-    "Unpause",    "EndLevel", "KillIt", "PhysicsTriggerEnter", "PhysicsTriggerStay", "PhysicsTriggerExit",
+    "Initialize",
+    "PreReset",
+    "Reset",
+    "LateReset",
+    "SaveState",
+    "Pause",
+    "Unpause",
+    "EndLevel",
+    "KillIt",
+    "PhysicsTriggerEnter",
+    "PhysicsTriggerStay",
+    "PhysicsTriggerExit",
+    "Burning",
+    "ApplyObjectEffect",
+    "ApplyBlackEffect",
+    "ApplyBlueEffect",
+    "ApplyRedEffect",
+    "ApplyGreenEffect",
+    "ApplyBrownEffect",
+    "ApplyWhiteEffect",
+    "ApplyYellowEffect",
 };
 } // namespace
 
@@ -33,4 +52,11 @@ void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, Game
                      const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
 {
     go->SendMessage(GameMessageText(message), value, int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
+}
+
+void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
+                            const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
+{
+    go->SendMessageUpwards(GameMessageText(message), value,
+                           int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
 }

@@ -25,6 +25,15 @@ enum class GameMessage : int
     PhysicsTriggerEnter,
     PhysicsTriggerStay,
     PhysicsTriggerExit,
+    Burning,
+    ApplyObjectEffect,
+    ApplyBlackEffect,
+    ApplyBlueEffect,
+    ApplyRedEffect,
+    ApplyGreenEffect,
+    ApplyBrownEffect,
+    ApplyWhiteEffect,
+    ApplyYellowEffect,
     Count
 };
 
@@ -38,3 +47,6 @@ const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage mes
 // object raises the null reference.
 void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
                      const ScriptRuntime::Ref<ScriptRuntime::Object>& value = nullptr);
+// The same to the game object and every ancestor.
+void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
+                            const ScriptRuntime::Ref<ScriptRuntime::Object>& value = nullptr);

@@ -213,7 +213,7 @@ Ref<QZ_LogicBorn> GameWorld::MakeBorn(const std::string& name)
     MakeWith<QZ_GraphicsSpriteWithMultipleAtlas>(GameTexts::kBornSprite, root);
     Make(GameTexts::kBornExtras, root);
     Ref<GameObject> auraObject = Make("Aura", root);
-    born->aura = Add<QZ_LogicBornAura>(auraObject);
+    born->bornAura = Add<QZ_LogicBornAura>(auraObject);
     Add<QZ_GraphicsSpriteWithMultipleAtlas>(auraObject);
     return born;
 }
