@@ -311,8 +311,8 @@ void QZ_PhysicsManager::DoNextMovement(const Ref<QZ_Physics>& p)
 
 void QZ_PhysicsManager::SortBodiesByBottom()
 {
-    // Lowest bottom first. Bodies at equal heights keep their order, which the
-    // Part leaves free: a stable order keeps replays identical everywhere.
+    // Lowest bottom first. Bodies at equal heights keep their order: any order
+    // would do, a stable one keeps replays identical everywhere.
     std::vector<std::pair<float, Ref<QZ_Physics>>> keyed;
     keyed.reserve(size_t(enabledPhysicsObjects->Count()));
     for (int32_t i = 0; i < enabledPhysicsObjects->Count(); i++)

@@ -44,7 +44,7 @@ using namespace MovableTerrainDetail;
 
 namespace MovableTerrainDetail
 {
-// The case of one test, tried in the Part's order.
+// The case of one test: crossing, changed, inside, leaving, in that order.
 TerrainCase ChooseCase(QZ_PhysicsMovable& body, Direction side, bool insideNeedsOnTerrain)
 {
     const Ref<QZ_Terrain>& last = body.lastTerrain;

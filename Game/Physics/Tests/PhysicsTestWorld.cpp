@@ -42,12 +42,17 @@ PhysicsWorld::PhysicsWorld()
     world.screens->SetScreenWithoutTransition(screen);
 
     born = world.MakeBorn("Born");
+    born->physicsComponent->maxVelocityDefault = Vector3(400.0f, 2000.0f, 0.0f);
     world.world->SetBorn(born, BornType::Born);
-    born->Reset();
+    // The reset messages of a level restart: the parts first, then the player.
+    QZ_GameWorldManager::SendMessageReset(born->get_gameObject());
     bornBody = born->GetBornPhysics();
     bornBody->spawnParticles = false;
+    bornBody->skipFrames = 0;
     bornBody->SetCanMove(false);
     bornBody->affectedByGravity = false;
+    // Out of the way of the bodies the tests make near the origin, well within the sleep radius.
+    bornBody->SetPositionWithoutDetectingCollisions(Vector3(-400.0f, 400.0f, 0.0f));
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
