@@ -348,7 +348,9 @@ ChannelSourcesGLES2 GLES2VBO::GetChannelSources(bool fromBuffer) const
                 continue;
             const VertexChannelLayout& described = m_Channels[c];
             const bool isDescribed = described.dimension != 0 && described.stream == s;
-            sources.pointer[c] = base + stream.offset + (isDescribed ? described.offset : offset);
+            // From a buffer the "pointer" is an offset into it (no object to point into).
+            sources.pointer[c] = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(base) + stream.offset +
+                                                                  (isDescribed ? described.offset : offset));
             sources.stride[c] = stream.stride;
             sources.present[c] = true;
             if (isDescribed)
