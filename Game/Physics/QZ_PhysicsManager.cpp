@@ -132,6 +132,36 @@ Ref<QZ_Terrain> QZ_PhysicsManager::CalculateCurrentTerrain(Vector3 position, Ref
 
 void QZ_PhysicsManager::UpdateDynamicTerrainLoading() {}
 
+bool QZ_PhysicsManager::TerrainConnectionIsPossible(const Ref<QZ_Terrain>& terrain1,
+                                                    const Ref<QZ_Terrain>& terrain2) const
+{
+    const int32_t a = terrain1->GetInstanceID(), b = terrain2->GetInstanceID();
+    for (int32_t i = 0; i < disabledConnectionsA->Count(); i++)
+    {
+        const int32_t x = (*disabledConnectionsA)[i]->GetInstanceID();
+        const int32_t y = (*disabledConnectionsB)[i]->GetInstanceID();
+        if ((x == a && y == b) || (x == b && y == a))
+            return false;
+    }
+    return true;
+}
+
+void QZ_PhysicsManager::AddTerrain(Ref<QZ_Terrain> terrain)
+{
+    for (int32_t i = 0; i < levelTerrains->Count(); i++)
+    {
+        const Ref<QZ_Terrain>& e = (*levelTerrains)[i];
+        if (TerrainConnectionIsPossible(e, terrain) &&
+            e->quad.Overlaps(terrain->quad, connectionBorder, connectionBorder))
+        {
+            terrain->AddConnection(e);
+            e->AddConnection(terrain);
+        }
+    }
+    terrain->id = levelTerrains->Count();
+    levelTerrains->Add(terrain);
+}
+
 void QZ_PhysicsManager::DeleteAllPaintingObjects(bool deletePermanentPaintings)
 {
     GameTrace::Record("physics.DeleteAllPaintingObjects ", deletePermanentPaintings);
@@ -142,6 +172,8 @@ void QZ_PhysicsManager::InitializeLevel()
     electricityCanBeCut = true;
     InitializeLevelBodies();
     levelTerrains->Clear();
+    for (const Ref<QZ_Terrain>& terrain : Game::FindObjects<QZ_Terrain>())
+        terrain->Initialize();
     GameTrace::Record("physics.InitializeLevel");
 }
 

@@ -162,6 +162,11 @@ public:
                                                            ScriptRuntime::Ref<QZ_Terrain> currentTerrain,
                                                            OrvexEngine::Vector2& terrainPixel);
     void UpdateDynamicTerrainLoading();
+    // Connects the terrain both ways with the registered ones within
+    // connectionBorder (unless the level disabled the pair), numbers it and appends it.
+    void AddTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain);
+    bool TerrainConnectionIsPossible(const ScriptRuntime::Ref<QZ_Terrain>& terrain1,
+                                     const ScriptRuntime::Ref<QZ_Terrain>& terrain2) const;
     void DeleteAllPaintingObjects(bool deletePermanentPaintings);
     void InitializeLevel();
     void ReturnToLastCheckPoint();

@@ -94,6 +94,7 @@ using namespace PhysicsFrameDetail;
 
 void QZ_PhysicsManager::AddPhysicsObject(Ref<QZ_Physics> p)
 {
+    GameTrace::Record("physics.AddPhysicsObject ", Game::Alive(p) ? Game::Utf8(p->get_name()) : std::string("none"));
     if (!p || Contains(*enabledPhysicsObjects, p.Get()) || Contains(*sleepingPhysicsObjects, p.Get()))
         return;
     enabledPhysicsObjects->Add(p);

@@ -22,6 +22,10 @@ public:
 
     ~QZ_Terrain() override;
     void ScriptConstructor();
+    // The terrain's rectangle from its transform (centre, scale), then it registers
+    // with the physics manager, which numbers and connects it.
+    void Initialize();
+    void AddConnection(ScriptRuntime::Ref<QZ_Terrain> t) { terrainConnections->Add(t); }
 
     // True once the terrain's picture is read into its code map: never yet.
     bool IsReaded() const { return false; }

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Paint.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
 
 QZ_Terrain::~QZ_Terrain() = default;
 
@@ -16,6 +20,15 @@ void QZ_Terrain::ScriptConstructor()
 {
     terrainConnections = ScriptRuntime::New<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Terrain>>>();
     id = -1;
+}
+
+void QZ_Terrain::Initialize()
+{
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Vector3 scale = transform->get_localScale();
+    quad = QZ_Quad::Make(transform->get_position(), scale.x, scale.y);
+    terrainConnections->Clear();
+    Game::FindObject<QZ_PhysicsManager>()->AddTerrain(Ref<QZ_Terrain>(this));
 }
 
 int32_t QZ_Terrain::CorrectX(int32_t x) const
@@ -110,4 +123,5 @@ ORVEX_SCRIPT_CLASS(QZ_Terrain, GameRegistration::kModule, "", "QZ_Terrain")
     c.Field("quad", &QZ_Terrain::quad, kRuntime);
     c.Field("hasPaintedBrownLastFrame", &QZ_Terrain::hasPaintedBrownLastFrame, kRuntime);
     c.Method<&QZ_Terrain::IsReaded>("IsReaded");
+    c.Method<&QZ_Terrain::Initialize>("Initialize");
 }
