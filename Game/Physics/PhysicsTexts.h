@@ -61,3 +61,26 @@ inline constexpr const char* kFxDie = "BornDie";
 inline constexpr const char* kFxSneeze = "BornSneeze";
 inline constexpr const char* kFxTeleport = "BornTeleport";
 } // namespace PhysicsTexts
+
+namespace PhysicsTexts
+{
+// The HUD's control elements, found by game-object name.
+inline constexpr const char* kHudPause = "HudPause";
+inline constexpr const char* kHudJump = "HudJump";
+inline constexpr const char* kHudTerrainPainter = "HudTerrainPainter";
+inline constexpr const char* kHudSlider = "HudSlider";
+inline constexpr const char* kHudBlue = "HudBlue";
+inline constexpr const char* kHudRed = "HudRed";
+inline constexpr const char* kHudGreen = "HudGreen";
+inline constexpr const char* kHudYellow = "HudYellow";
+inline constexpr const char* kHudEraser = "HudEraser";
+inline constexpr const char* kHudBrown = "HudBrown";
+inline constexpr const char* kHudPaletteFastAccess = "HudPaletteFastAccess";
+inline constexpr const char* kHudPaletteResetLevel = "HudPaletteResetLevel";
+// The two HUD elements the debug keys 7 and 8 click.
+inline constexpr const char* kHudDebugSeven = "HudDebugSkipScreen";
+inline constexpr const char* kHudDebugEight = "HudDebugRestartLevel";
+// The palette's colour switch sounds.
+inline constexpr const char* kFxPaletteHide = "PaletteHide";
+inline constexpr const char* kFxPaletteShow = "PaletteShow";
+} // namespace PhysicsTexts
