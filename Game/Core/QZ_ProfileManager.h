@@ -46,8 +46,13 @@ public:
     bool pendingProfileSave;
     bool pendingMetaSave;
     int32_t savesWritten;
+    int32_t selectedProfileNumber;
 
     void Initialize() override;
+    int32_t GetSelectedProfileNumber() const { return selectedProfileNumber; }
+    // No profile slots are stored yet: a slot is neither empty nor corrupted.
+    bool IsProfileEmpty(int32_t) const { return false; }
+    bool IsProfileCorrupted(int32_t) const { return false; }
 
     bool EventHappened(GameEvent e) const;
     // True when the event is new for the profile.

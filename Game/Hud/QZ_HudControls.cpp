@@ -10,6 +10,7 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Hud/QZ_HudManager.h"
+#include "Game/Physics/QZ_Quad.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Transform.h"
 
