@@ -135,7 +135,6 @@ void QZ_HudManager::ApplyHudElementEffects()
 
 ORVEX_SCRIPT_CLASS(QZ_HudPause, GameRegistration::kModule, "", "QZ_HudPause") {}
 ORVEX_SCRIPT_CLASS(QZ_HudJump, GameRegistration::kModule, "", "QZ_HudJump") {}
-ORVEX_SCRIPT_CLASS(QZ_HudTerrainPainter, GameRegistration::kModule, "", "QZ_HudTerrainPainter") {}
 ORVEX_SCRIPT_CLASS(QZ_HudSlider, GameRegistration::kModule, "", "QZ_HudSlider") {}
 ORVEX_SCRIPT_CLASS(QZ_HudColor, GameRegistration::kModule, "", "QZ_HudColor") {}
 ORVEX_SCRIPT_CLASS(QZ_HudPaletteFastAccess, GameRegistration::kModule, "", "QZ_HudPaletteFastAccess") {}

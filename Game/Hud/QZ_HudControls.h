@@ -21,13 +21,6 @@ public:
     bool TakesTouches() override { return true; }
 };
 
-class QZ_HudTerrainPainter : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudTerrainPainter, QZ_HudElement)
-public:
-    bool TakesTouches() override { return true; }
-};
-
 class QZ_HudSlider : public QZ_HudElement
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudSlider, QZ_HudElement)

@@ -123,6 +123,8 @@ public:
     TerrainColor lastColor;
     PaletteState paletteState;
     bool enableAutoFoldPalette;
+    float remainingPainting; // the colour bar's gauge, 0 to 1
+    bool addedColorsReset;
 
     void ScriptConstructor();
     PaletteState GetPaletteState() const { return paletteState; }
@@ -134,6 +136,20 @@ public:
     void SetEnableAutoFoldPalette(bool enable) { enableAutoFoldPalette = enable; }
     TerrainColor GetCurrentColor() const { return currentColor; }
     TerrainColor GetLastColor() const { return lastColor; }
+    void SetRemainingPainting(float percRemainingPainting) { remainingPainting = percRemainingPainting; }
+    void ResetAddedPaletteColors() { addedColorsReset = true; }
+};
+
+// The HUD element over the play area: pressed while a finger paints.
+class QZ_HudTerrainPainter : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudTerrainPainter, QZ_HudElement)
+public:
+    bool my_enabled;
+
+    void ScriptConstructor() { my_enabled = true; }
+    bool isElementPressDown() const { return my_enabled && isPressDown; }
+    bool TakesTouches() override { return true; }
 };
 
 // Shows a banner per unlocked achievement, queued while another shows.

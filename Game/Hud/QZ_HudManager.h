@@ -51,4 +51,5 @@ public:
     void ApplyHudElementEffects();
     void InvalidateKeyboardPressed() {}
     void SetFocus(ScriptRuntime::Ref<QZ_HudElement>) {}
+    void SetHudMode(HudMode mode) { hudMode = mode; }
 };

@@ -5,21 +5,15 @@
 
 using ScriptRuntime::Ref;
 
-Direction OppositeDirection(Direction d)
-{
-    static constexpr Direction kOpposite[4] = {Direction::Roof, Direction::Floor, Direction::Right, Direction::Left};
-    return kOpposite[int32_t(d) & 3];
-}
-
 QZ_CollisionDirection::~QZ_CollisionDirection() = default;
 QZ_CollisionsInfo::~QZ_CollisionsInfo() = default;
 
-Ref<QZ_CollisionDirection> QZ_CollisionDirection::New(Direction d)
+Ref<QZ_CollisionDirection> QZ_CollisionDirection::New(Direction side)
 {
-    Ref<QZ_CollisionDirection> side = ScriptRuntime::New<QZ_CollisionDirection>();
-    side->direction = d;
-    side->collisionsWithObjects = ScriptRuntime::New<ScriptRuntime::List<QZ_Collision>>();
-    return side;
+    Ref<QZ_CollisionDirection> d = ScriptRuntime::New<QZ_CollisionDirection>();
+    d->direction = side;
+    d->collisionsWithObjects = ScriptRuntime::New<ScriptRuntime::List<QZ_Collision>>();
+    return d;
 }
 
 bool QZ_CollisionDirection::HasCollided() const
@@ -42,6 +36,11 @@ QZ_Collision QZ_CollisionDirection::AddCollision(TerrainColor collisionColor, Re
     else
         collisionWithTerrain = col;
     return col;
+}
+
+Ref<QZ_CollisionsInfo> QZ_CollisionsInfo::New()
+{
+    return ScriptRuntime::New<QZ_CollisionsInfo>();
 }
 
 void QZ_CollisionsInfo::Initialize()
@@ -75,21 +74,24 @@ bool QZ_CollisionsInfo::HasAnyCollision() const
 
 bool QZ_CollisionsInfo::HasCollisionsWithObjects() const
 {
-    return Roof->GetObjectCount() > 0 || Left->GetObjectCount() > 0 || Right->GetObjectCount() > 0 ||
-           Floor->GetObjectCount() > 0;
+    for (const QZ_CollisionDirection* side : {Roof.Get(), Left.Get(), Right.Get(), Floor.Get()})
+        if (side->collisionsWithObjects->Count() > 0)
+            return true;
+    return false;
 }
 
 void QZ_CollisionsInfo::ResetCollisionsWithObjects()
 {
-    Floor->collisionsWithObjects->Clear();
-    Roof->collisionsWithObjects->Clear();
-    Left->collisionsWithObjects->Clear();
-    Right->collisionsWithObjects->Clear();
+    for (QZ_CollisionDirection* side : {Floor.Get(), Roof.Get(), Left.Get(), Right.Get()})
+        side->collisionsWithObjects->Clear();
 }
 
 void QZ_CollisionsInfo::ResetCollisionsWithTerrain(Direction d)
 {
-    GetCollisionDirection(d)->collisionWithTerrain.hasCollided = false;
+    Ref<QZ_CollisionDirection> side = GetCollisionDirection(d);
+    if (!side)
+        ScriptRuntime::RaiseArgumentException("ResetCollisionsWithTerrain: no such side");
+    side->collisionWithTerrain.hasCollided = false;
 }
 
 void QZ_CollisionsInfo::ResetAllCollisions()
@@ -101,8 +103,6 @@ void QZ_CollisionsInfo::ResetAllCollisions()
 
 ORVEX_SCRIPT_CLASS(QZ_Collision, GameRegistration::kModule, "", "QZ_Collision")
 {
-    using namespace GameRegistration;
-    c.Attributes(ScriptRuntime::ClassAttr::Public);
     c.Field("hasCollided", &QZ_Collision::hasCollided);
     c.Field("collisionColor", &QZ_Collision::collisionColor);
     c.Field("otherObject", &QZ_Collision::otherObject);
@@ -114,7 +114,6 @@ ORVEX_SCRIPT_CLASS(QZ_Collision, GameRegistration::kModule, "", "QZ_Collision")
 
 ORVEX_SCRIPT_CLASS(QZ_CollisionDirection, GameRegistration::kModule, "", "QZ_CollisionDirection")
 {
-    using namespace GameRegistration;
     c.Field("direction", &QZ_CollisionDirection::direction);
     c.Field("collisionsWithObjects", &QZ_CollisionDirection::collisionsWithObjects);
     c.Field("collisionWithTerrain", &QZ_CollisionDirection::collisionWithTerrain);
@@ -122,11 +121,14 @@ ORVEX_SCRIPT_CLASS(QZ_CollisionDirection, GameRegistration::kModule, "", "QZ_Col
     c.Method<&QZ_CollisionDirection::HasCollided>("HasCollided");
     c.Method<static_cast<QZ_Collision (QZ_CollisionDirection::*)(TerrainColor, Ref<QZ_Physics>, float, int32_t)>(
         &QZ_CollisionDirection::AddCollision)>("AddCollision");
+    c.Method<static_cast<QZ_Collision (QZ_CollisionDirection::*)(TerrainColor)>(&QZ_CollisionDirection::AddCollision)>(
+        "AddCollision");
+    c.Method<static_cast<QZ_Collision (QZ_CollisionDirection::*)(TerrainColor, Ref<QZ_Physics>)>(
+        &QZ_CollisionDirection::AddCollision)>("AddCollision");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_CollisionsInfo, GameRegistration::kModule, "", "QZ_CollisionsInfo")
 {
-    using namespace GameRegistration;
     c.Field("Floor", &QZ_CollisionsInfo::Floor);
     c.Field("Roof", &QZ_CollisionsInfo::Roof);
     c.Field("Left", &QZ_CollisionsInfo::Left);

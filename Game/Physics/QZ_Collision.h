@@ -1,17 +1,19 @@
 #pragma once
 
-// What one body touches this frame, side by side: at most one terrain
-// contact per side (the last recorded wins) and any number of contacts with
-// other bodies (colour Object), in the order they were recorded.
+// What a body touches this frame: per side at most one terrain contact (the
+// last recorded wins) and any number of contacts with other bodies, which
+// carry the colour Object. A terrain contact of empty space (White) does not
+// count as a collision.
 
 #include "Game/Physics/PhysicsTypes.h"
 #include "Game/Terrain/TerrainColor.h"
-#include "Host/ScriptRuntime/ManagedList.h"
+#include "ScriptAPI/Object.h"
 
 class QZ_Physics;
 
 // The opposite side: Floor <-> Roof, Left <-> Right.
-Direction OppositeDirection(Direction d);
+inline constexpr Direction kOppositeDirection[4] = {Direction::Roof, Direction::Floor, Direction::Right,
+                                                    Direction::Left};
 
 struct QZ_Collision
 {
@@ -20,28 +22,26 @@ public:
     bool hasCollided;
     TerrainColor collisionColor;
     ScriptRuntime::Ref<QZ_Physics> otherObject; // null for terrain contacts
-    Direction direction;                        // the side of the owning body
-    float paramF;                               // terrain contacts: the world coordinate to stand at
-    int32_t paramI;                             // terrain contacts: the same as a code-map pixel
-    bool resolved;                              // left alone by the recording
+    Direction direction;
+    float paramF;
+    int32_t paramI;
+    bool resolved; // the users' own flag; recording leaves it as it was
 };
 
-// One side of one body; owned by its QZ_CollisionsInfo.
 class QZ_CollisionDirection final : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(QZ_CollisionDirection, ScriptRuntime::Object)
 public:
     Direction direction;
-    ScriptRuntime::Ref<ScriptRuntime::List<QZ_Collision>> collisionsWithObjects;
+    ScriptRuntime::Ref<ScriptRuntime::List<QZ_Collision>> collisionsWithObjects; // in recording order
     QZ_Collision collisionWithTerrain;
-    QZ_Collision col; // scratch record of AddCollision
+    QZ_Collision col; // the scratch record every AddCollision fills
 
+    static ScriptRuntime::Ref<QZ_CollisionDirection> New(Direction side);
     ~QZ_CollisionDirection() override;
-    static ScriptRuntime::Ref<QZ_CollisionDirection> New(Direction d);
 
-    // Body contacts, or a terrain contact of a colour other than White.
     bool HasCollided() const;
-    // Object contacts go to the list, every other colour replaces the terrain record.
+    // Object contacts are appended; any other colour replaces the terrain contact.
     QZ_Collision AddCollision(TerrainColor collisionColor, ScriptRuntime::Ref<QZ_Physics> otherObject, float paramF,
                               int32_t paramI);
     QZ_Collision AddCollision(TerrainColor collisionColor) { return AddCollision(collisionColor, nullptr, 0.0f, 0); }
@@ -52,7 +52,7 @@ public:
     int32_t GetObjectCount() const { return collisionsWithObjects->Count(); }
 };
 
-// The four sides of one body; they exist only after Initialize.
+// The four sides of one body; they exist once Initialize has run.
 class QZ_CollisionsInfo final : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(QZ_CollisionsInfo, ScriptRuntime::Object)
@@ -62,14 +62,16 @@ public:
     ScriptRuntime::Ref<QZ_CollisionDirection> Left;
     ScriptRuntime::Ref<QZ_CollisionDirection> Right;
 
+    static ScriptRuntime::Ref<QZ_CollisionsInfo> New();
     ~QZ_CollisionsInfo() override;
+
     void Initialize();
-    // Null for a value outside Floor..Right.
+    // Null for a value outside 0..3.
     ScriptRuntime::Ref<QZ_CollisionDirection> GetCollisionDirection(Direction d) const;
     bool HasAnyCollision() const;
     bool HasCollisionsWithObjects() const;
     void ResetCollisionsWithObjects();
-    // Only hasCollided goes: the colour and the rest of the record stay readable.
+    // Only the flag: the rest of the record (its colour) stays readable.
     void ResetCollisionsWithTerrain(Direction d);
     void ResetAllCollisions();
 };

@@ -379,8 +379,6 @@ void QZ_InputManager::SetInputToInitialState(bool resetMouse)
     cancelBounceTimePressed = 0.0f;
 }
 
-void QZ_InputManager::ActivateRamble(RambleType, bool, bool, float) {}
-
 // ---- The cursor -----------------------------------------------------------------------------------------------
 
 void QZ_InputManager::SetMousePosition(Vector3 screenPosition)
@@ -425,6 +423,11 @@ void QZ_InputManager::UpdateResolution()
 {
     GameTrace::Record("input.UpdateResolution");
     ResetMousePosition();
+}
+
+void QZ_InputManager::ActivateRamble(RambleType ramble, bool, bool, float timeToPlay)
+{
+    GameTrace::Record("input.ActivateRamble ", int32_t(ramble), " ", timeToPlay);
 }
 
 void QZ_InputManager::SetMouseSpeed(float aValue)

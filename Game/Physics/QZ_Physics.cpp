@@ -550,11 +550,15 @@ void QZ_Physics::UpdateRedCounter()
 
 void QZ_Physics::SetPositionWithoutDetectingCollisions(Vector3 position)
 {
-    physicsManager->RemoveCollisionsWithThisObjectFromOtherObjects(Ref<QZ_Physics>(this));
+    // A body placed before its Initialize has no manager, contacts or terrain yet.
+    const bool initialized = Game::Alive(physicsManager);
+    if (initialized)
+        physicsManager->RemoveCollisionsWithThisObjectFromOtherObjects(Ref<QZ_Physics>(this));
     isMoving = false;
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_position(Vector3(position.x, position.y, transform->get_position().z));
-    CalculateCurrentTerrain();
+    if (initialized)
+        CalculateCurrentTerrain();
 }
 
 void QZ_Physics::AddForce(Vector3 force)
@@ -744,7 +748,7 @@ void QZ_Physics::AddCollisionWithObject(Direction d, Ref<QZ_Physics> otherObject
     // each other without end.
     if (otherObject && !otherObject->HasToCheckCollisions())
     {
-        const QZ_Collision mirror = otherObject->collisionInfo->GetCollisionDirection(OppositeDirection(d))
+        const QZ_Collision mirror = otherObject->collisionInfo->GetCollisionDirection(kOppositeDirection[int32_t(d)])
                                         ->AddCollision(TerrainColor::Object, Ref<QZ_Physics>(this));
         otherObject->ApplyColorEffect(mirror);
     }

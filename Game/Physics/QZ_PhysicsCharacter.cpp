@@ -1,6 +1,7 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "ScriptAPI/Time.h"

@@ -1,11 +1,4 @@
-// The physics manager as a whole (its tunables, start-up and registration)
-// and its terrain side in the least form the bodies need: the level's
-// terrains and the terrain under a point. The bodies and the physics frame
-// are in QZ_PhysicsManagerBodies.cpp.
-
 #include "Game/Physics/QZ_PhysicsManager.h"
-
-#include <algorithm>
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
@@ -13,21 +6,74 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_Profiler.h"
+#include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/QZ_TerrainPainter.h"
+#include "Game/Terrain/TerrainTexts.h"
 
-using OrvexEngine::Vector2;
-using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
+
+// The readers reach the manager through this: budget, factors, repainting, tunables.
+class QZ_PhysicsManager::ReaderOwner final : public TerrainReaderOwner
+{
+public:
+    explicit ReaderOwner(QZ_PhysicsManager& manager)
+        : m_Manager(manager)
+    {
+    }
+    bool CanContinueReading() override { return m_Manager.CanContinueReading(); }
+    OrvexEngine::Vector2 GetWorldToTerrainPixelFactor(int32_t terrainId) override
+    {
+        return m_Manager.GetLevelTerrain(terrainId)->worldToTerrainPixelFactor;
+    }
+    void PrepareTerrainPaintingsMatrix(int32_t terrainId) override
+    {
+        m_Manager.PrepareTerrainPaintingsMatrix(terrainId);
+    }
+    int32_t GetWidthUsedToCalculateAngle() override { return m_Manager.widthUsedToCalculateAngle; }
+    int32_t GetMaxAngleHeight() override { return m_Manager.maxAngleHeight; }
+
+private:
+    QZ_PhysicsManager& m_Manager;
+};
 
 QZ_PhysicsManager::~QZ_PhysicsManager() = default;
 
+TerrainReaderOwner* QZ_PhysicsManager::GetReaderOwner()
+{
+    if (!m_ReaderOwner)
+        m_ReaderOwner = std::make_unique<ReaderOwner>(*this);
+    return m_ReaderOwner.get();
+}
+
 void QZ_PhysicsManager::ScriptConstructor()
 {
+    physicsUpdateRadium = 1000.0f;
+    widthUsedToCalculateAngle = 10;
+    maxAngleHeight = 50;
+    maxTerrainAngle = 60.0f;
+    maxSlidingAngleIfNotBorder = 89.0f;
+    nearAnglesUsedToDetectSliding = 3;
+    blockSize = 1;
+    connectionBorder = 20.0f;
+    maxTerrainTextureSize = 128;
+    maxYellowIterationsPerFrame = 5;
+    pathfindingReduction = 2;
+    orvexEditor_Size = 6;
+    orvexEditor_Preloaded = 4;
+    maxTimePerFrame = kDefaultMaxTimePerFrame;
+    framesForTerrainLoadingFramerate = 3;
+    minReadFramesRatio = 0.2f;
+    maxReadFramesRatio = 0.9f;
+    numSamples = 100;
+    lastTerrainId = -1;
     debuggingPhysics = true;
     maximumTimeToUpdatePhysics = 0.2f;
     mFramesToChangeTime = 20.0f;
@@ -41,284 +87,258 @@ void QZ_PhysicsManager::ScriptConstructor()
     maxFrictionModifierFactorByAngle = 10.0f;
     slopePushPower = 0.1f;
     gravity = 4.5f;
-    widthUsedToCalculateAngle = 10;
-    maxAngleHeight = 50;
     timeToStartFalling = 0.05f;
     timeToStartFallingOnIce = 0.12f;
-    lastTerrainId = -1;
     initYVelocity = 10.0f;
-    blockSize = 1;
     timeUntilCanControlAfterUnsticked = 0.2f;
     destroyedonetime = true;
-    physicsUpdateRadium = 1000.0f;
     terrainDistanceMargin = 5.0f;
     minGreenSidesBounceVelocity = 50.0f;
     timeToNeglectFrictionAfterCollisionWithGreenSides = 0.5f;
     redKillTime = 5.0f;
-    levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
-    connectionBorder = 20.0f;
     physicsObjectsBorderY = physicsObjectsBorderX = 3.0f;
-    maxTerrainTextureSize = 128;
     maxElapsedTimeOutOfTerrain = 1.5f;
     minBounceHeight = 5.0f;
-    autoPushWhenCantStackForce = Vector3(100.0f, 100.0f, 0.0f);
+    autoPushWhenCantStackForce = OrvexEngine::Vector3(100.0f, 100.0f, 0.0f);
     minTerrainBounceAngle = 20;
     maxTerrainBounceAngle = 70;
-    maxTerrainAngle = 60.0f;
-    maxSlidingAngleIfNotBorder = 89.0f;
-    nearAnglesUsedToDetectSliding = 3;
-    maxYellowIterationsPerFrame = 5;
-    pathfindingReduction = 2;
     brownStickedPositionMargin = brownStickedPositionMarginFromGrounded = 2.0f;
     maxPositionCorrectionIfChangedTerrain = 10.0f;
     minReservedID = 1000;
     maxKey = 10000;
+    levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
 }
 
 void QZ_PhysicsManager::Initialize()
 {
     QZ_Manager::Initialize();
-    disabledConnectionsA = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
-    disabledConnectionsB = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
+    CalculateTerrainCacheSize();
+    levelDisabledTerrainConnections = ScriptRuntime::New<ScriptRuntime::List<TerrainPair>>();
+    if (!levelTerrains)
+        levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
     screenManager = Game::FindObject<QZ_ScreenManager>();
     gameCamera = Game::FindObject<QZ_GameCamera>();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
+    if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
     menuManager = Game::FindObject<QZ_MenuManager>();
     hudManager = Game::FindObject<QZ_HudManager>();
-    pro = Game::FindObject<QZ_Profiler>();
+    profiler = Game::FindObject<QZ_Profiler>();
     enabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
     disabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
     sleepingPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
     m_CanCollision.clear();
     if (screenManager)
         slopePushPower *= screenManager->screenWidthFactorInPixels;
-    electricityCanBeCut = true;
     mCurrentTimeToUpdatePhysics = maximumTimeToUpdatePhysics;
-    profiler = pro;
+    pfModule = std::make_unique<QZ_PathfindingModule>();
+    InitTextureReaders();
+    lastWorldPoint = OrvexEngine::Vector3(0.0f, 0.0f, 0.0f);
+    electricityCanBeCut = true;
     GameTrace::Record("physics.Initialize");
-}
-
-// ---- Terrains ------------------------------------------------------------------------------------
-
-Ref<QZ_Terrain> QZ_PhysicsManager::CalculateCurrentTerrain(Vector3 position, Ref<QZ_Terrain> currentTerrain,
-                                                           Vector2& terrainPixel)
-{
-    Vector2 pixel;
-    if (currentTerrain)
-    {
-        if (currentTerrain->IsInsideTerrain(position, pixel))
-        {
-            terrainPixel = pixel;
-            return currentTerrain;
-        }
-        const Ref<ScriptRuntime::List<Ref<QZ_Terrain>>>& connections = currentTerrain->terrainConnections;
-        for (int32_t i = 0; connections && i < connections->Count(); i++)
-            if ((*connections)[i]->IsInsideTerrain(position, pixel))
-            {
-                terrainPixel = pixel;
-                return (*connections)[i];
-            }
-    }
-    for (int32_t i = 0; i < levelTerrains->Count(); i++)
-        if ((*levelTerrains)[i]->IsInsideTerrain(position, pixel))
-        {
-            terrainPixel = pixel;
-            return (*levelTerrains)[i];
-        }
-    return nullptr;
-}
-
-void QZ_PhysicsManager::UpdateDynamicTerrainLoading() {}
-
-bool QZ_PhysicsManager::TerrainConnectionIsPossible(const Ref<QZ_Terrain>& terrain1,
-                                                    const Ref<QZ_Terrain>& terrain2) const
-{
-    const int32_t a = terrain1->GetInstanceID(), b = terrain2->GetInstanceID();
-    for (int32_t i = 0; i < disabledConnectionsA->Count(); i++)
-    {
-        const int32_t x = (*disabledConnectionsA)[i]->GetInstanceID();
-        const int32_t y = (*disabledConnectionsB)[i]->GetInstanceID();
-        if ((x == a && y == b) || (x == b && y == a))
-            return false;
-    }
-    return true;
-}
-
-void QZ_PhysicsManager::AddTerrain(Ref<QZ_Terrain> terrain)
-{
-    for (int32_t i = 0; i < levelTerrains->Count(); i++)
-    {
-        const Ref<QZ_Terrain>& e = (*levelTerrains)[i];
-        if (TerrainConnectionIsPossible(e, terrain) &&
-            e->quad.Overlaps(terrain->quad, connectionBorder, connectionBorder))
-        {
-            terrain->AddConnection(e);
-            e->AddConnection(terrain);
-        }
-    }
-    terrain->id = levelTerrains->Count();
-    levelTerrains->Add(terrain);
-}
-
-void QZ_PhysicsManager::DeleteAllPaintingObjects(bool deletePermanentPaintings)
-{
-    GameTrace::Record("physics.DeleteAllPaintingObjects ", deletePermanentPaintings);
 }
 
 void QZ_PhysicsManager::InitializeLevel()
 {
+    GameTrace::Record("physics.InitializeLevel");
     electricityCanBeCut = true;
+    terrainPainterObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_TerrainPainter>>>();
+    for (const Ref<QZ_TerrainPainter>& painter : Game::FindObjects<QZ_TerrainPainter>())
+        terrainPainterObjects->Add(painter);
     InitializeLevelBodies();
-    levelTerrains->Clear();
+    pfModule->InitializeLevel();
+    for (const std::unique_ptr<TerrainTextureReader>& reader : m_Readers)
+        reader->SetEmpty();
+    firstTouch = true;
+    ClearTerrains();
     for (const Ref<QZ_Terrain>& terrain : Game::FindObjects<QZ_Terrain>())
         terrain->Initialize();
-    GameTrace::Record("physics.InitializeLevel");
+    for (int32_t i = 0; i < levelTerrains->Count(); i++)
+        (*levelTerrains)[i]->PrecalculateNearestTerrains();
+    electricityCanBeCut = Game::Alive(brushManager) && brushManager->HasBrushColor(TerrainColor::Yellow);
 }
 
-void QZ_PhysicsManager::ReturnToLastCheckPoint()
+void QZ_PhysicsManager::Reset()
 {
-    GameTrace::Record("physics.ReturnToLastCheckPoint");
+    lastScreenX = -1.0f;
+    lastScreenY = -1.0f;
+    hasTouchedPaintable = false;
+    hasTouchedPaintableLastFrame = false;
+    hasTouchedPaintableLastTimePainted = false;
+    if (Game::Alive(brushManager))
+        lastSpriteColor = brushManager->GetSelectedBrushTerrainColor();
+    hasDeletedAllPaintingsThisFrame = false;
+    hasDeletedAllPaintingsLastFrame = false;
+    numberOfYellowIterationsThisFrame = 0;
+    ResetBodies();
 }
 
-void QZ_PhysicsManager::SetElectricityCanBeCut(bool canBeCut)
+void QZ_PhysicsManager::LateReset()
 {
-    electricityCanBeCut = canBeCut;
+    InitFrameRateVars();
+    LateResetBodies();
 }
 
-void QZ_PhysicsManager::SetLevelDisabledTerrainConnections(ScriptRuntime::ArrayRef<Ref<QZ_Terrain>>& a,
-                                                           ScriptRuntime::ArrayRef<Ref<QZ_Terrain>>& b)
+void QZ_PhysicsManager::Update()
 {
-    disabledConnectionsA->Clear();
-    disabledConnectionsB->Clear();
-    const size_t count = std::min(a.Length(), b.Length());
-    for (size_t i = 0; i < count; i++)
-    {
-        disabledConnectionsA->Add(a[i]);
-        disabledConnectionsB->Add(b[i]);
-    }
-    GameTrace::Record("physics.SetLevelDisabledTerrainConnections ", count);
+    if (!canStartUpdating)
+        return;
+    hasTouchedPaintableLastFrame = hasTouchedPaintable;
+    hasTouchedPaintable = false;
+    hasDeletedAllPaintingsLastFrame = hasDeletedAllPaintingsThisFrame;
+    hasDeletedAllPaintingsThisFrame = false;
 }
 
-Ref<ScriptRuntime::String> QZ_PhysicsManager::GetTerrainInfo()
+bool TerrainPair::IsTerrainPair(const Ref<QZ_Terrain>& a, const Ref<QZ_Terrain>& b) const
 {
-    return Game::Text("no terrain is read");
+    auto same = [](const Ref<QZ_Terrain>& x, const Ref<QZ_Terrain>& y)
+    { return Game::Alive(x) && Game::Alive(y) && x->GetInstanceID() == y->GetInstanceID(); };
+    return (same(a, terrainPairA) && same(b, terrainPairB)) || (same(a, terrainPairB) && same(b, terrainPairA));
+}
+
+ORVEX_SCRIPT_CLASS(TerrainPair, GameRegistration::kModule, "", "TerrainPair")
+{
+    c.Field("terrainPairA", &TerrainPair::terrainPairA);
+    c.Field("terrainPairB", &TerrainPair::terrainPairB);
+    c.Method<&TerrainPair::IsTerrainPair>("IsTerrainPair");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_PhysicsManager, GameRegistration::kModule, "", "QZ_PhysicsManager")
 {
     using namespace GameRegistration;
-    using M = QZ_PhysicsManager;
-    c.Constructor(&M::ScriptConstructor);
-    c.Field("debuggingPhysics", &M::debuggingPhysics, kLevelData);
-    c.Field("maximumTimeToUpdatePhysics", &M::maximumTimeToUpdatePhysics, kLevelData);
-    c.Field("mCurrentTimeToUpdatePhysics", &M::mCurrentTimeToUpdatePhysics, kRuntime);
-    c.Field("mCurrentFrames", &M::mCurrentFrames, kRuntime);
-    c.Field("mFramesToChangeTime", &M::mFramesToChangeTime, kLevelData);
-    c.Field("objectCollisionMargin", &M::objectCollisionMargin, kLevelData);
-    c.Field("displacementSpeedScale", &M::displacementSpeedScale, kLevelData);
-    c.Field("displacementAmortiguation", &M::displacementAmortiguation, kLevelData);
-    c.Field("fingerWidth", &M::fingerWidth, kLevelData);
-    c.Field("fingerHeight", &M::fingerHeight, kLevelData);
-    c.Field("framesForGrounding", &M::framesForGrounding, kLevelData);
-    c.Field("whiteFrictionFactor", &M::whiteFrictionFactor, kLevelData);
-    c.Field("blueFrictionFactor", &M::blueFrictionFactor, kLevelData);
-    c.Field("blackFrictionFactor", &M::blackFrictionFactor, kLevelData);
-    c.Field("brownFrictionFactor", &M::brownFrictionFactor, kLevelData);
-    c.Field("afterGreenCollisionFrictionFactor", &M::afterGreenCollisionFrictionFactor, kLevelData);
-    c.Field("whiteAccelerationFactor", &M::whiteAccelerationFactor, kLevelData);
-    c.Field("blueAccelerationFactor", &M::blueAccelerationFactor, kLevelData);
-    c.Field("blackAccelerationFactor", &M::blackAccelerationFactor, kLevelData);
-    c.Field("brownAccelerationFactor", &M::brownAccelerationFactor, kLevelData);
-    c.Field("blueMaxVelocityFactor", &M::blueMaxVelocityFactor, kLevelData);
-    c.Field("blackMaxVelocityFactor", &M::blackMaxVelocityFactor, kLevelData);
-    c.Field("brownMaxVelocityFactor", &M::brownMaxVelocityFactor, kLevelData);
-    c.Field("minVelocityToBounceY", &M::minVelocityToBounceY, kLevelData);
-    c.Field("bounceExtraHeight", &M::bounceExtraHeight, kLevelData);
-    c.Field("hadPaintedOnMagentaLastFrame", &M::hadPaintedOnMagentaLastFrame, kLevelData);
-    c.Field("maxFrictionModifierFactorByAngle", &M::maxFrictionModifierFactorByAngle, kLevelData);
-    c.Field("slopePushPower", &M::slopePushPower, kLevelData);
-    c.Field("gravity", &M::gravity, kLevelData);
-    c.Field("widthUsedToCalculateAngle", &M::widthUsedToCalculateAngle, kLevelData);
-    c.Field("maxAngleHeight", &M::maxAngleHeight, kLevelData);
-    c.Field("timeToStartFalling", &M::timeToStartFalling, kLevelData);
-    c.Field("timeToStartFallingOnIce", &M::timeToStartFallingOnIce, kLevelData);
-    c.Field("screenManager", &M::screenManager, kRuntime);
-    c.Field("gameWorldManager", &M::gameWorldManager, kRuntime);
-    c.Field("hudManager", &M::hudManager, kRuntime);
-    c.Field("brushManager", &M::brushManager, kRuntime);
-    c.Field("menuManager", &M::menuManager, kRuntime);
-    c.Field("gameCamera", &M::gameCamera, kRuntime);
-    c.Field("inputManager", &M::inputManager, kRuntime);
-    c.Field("pro", &M::pro, kRuntime);
-    c.Field("lastTerrainId", &M::lastTerrainId, kRuntime);
-    c.Field("initYVelocity", &M::initYVelocity, kLevelData);
-    c.Field("numConnec", &M::numConnec, kLevelData);
-    c.Field("blockSize", &M::blockSize, kLevelData);
-    c.Field("timeUntilCanControlAfterUnsticked", &M::timeUntilCanControlAfterUnsticked, kLevelData);
-    c.Field("destroyedonetime", &M::destroyedonetime, kLevelData);
-    c.Field("physicsUpdateRadium", &M::physicsUpdateRadium, kLevelData);
-    c.Field("terrainDistanceMargin", &M::terrainDistanceMargin, kLevelData);
-    c.Field("minGreenSidesBounceVelocity", &M::minGreenSidesBounceVelocity, kLevelData);
-    c.Field("timeToNeglectFrictionAfterCollisionWithGreenSides", &M::timeToNeglectFrictionAfterCollisionWithGreenSides,
+    using T = QZ_PhysicsManager;
+    c.Constructor(&T::ScriptConstructor);
+    c.Field("physicsUpdateRadium", &T::physicsUpdateRadium, kLevelData);
+    c.Field("widthUsedToCalculateAngle", &T::widthUsedToCalculateAngle, kLevelData);
+    c.Field("maxAngleHeight", &T::maxAngleHeight, kLevelData);
+    c.Field("maxTerrainAngle", &T::maxTerrainAngle, kLevelData);
+    c.Field("maxSlidingAngleIfNotBorder", &T::maxSlidingAngleIfNotBorder, kLevelData);
+    c.Field("nearAnglesUsedToDetectSliding", &T::nearAnglesUsedToDetectSliding, kLevelData);
+    c.Field("blockSize", &T::blockSize, kLevelData);
+    c.Field("connectionBorder", &T::connectionBorder, kLevelData);
+    c.Field("maxTerrainTextureSize", &T::maxTerrainTextureSize, kLevelData);
+    c.Field("maxYellowIterationsPerFrame", &T::maxYellowIterationsPerFrame, kLevelData);
+    c.Field("pathfindingReduction", &T::pathfindingReduction, kLevelData);
+    c.Field("orvexEditor_Size", &T::orvexEditor_Size, kLevelData);
+    c.Field("orvexEditor_Preloaded", &T::orvexEditor_Preloaded, kLevelData);
+    c.Field("maxTimePerFrame", &T::maxTimePerFrame, kLevelData);
+    c.Field("framesForTerrainLoadingFramerate", &T::framesForTerrainLoadingFramerate, kLevelData);
+    c.Field("minReadFramesRatio", &T::minReadFramesRatio, kLevelData);
+    c.Field("maxReadFramesRatio", &T::maxReadFramesRatio, kLevelData);
+    c.Field("numSamples", &T::numSamples, kLevelData);
+    c.Field("screenManager", &T::screenManager, kRuntime);
+    c.Field("gameWorldManager", &T::gameWorldManager, kRuntime);
+    c.Field("hudManager", &T::hudManager, kRuntime);
+    c.Field("brushManager", &T::brushManager, kRuntime);
+    c.Field("menuManager", &T::menuManager, kRuntime);
+    c.Field("gameCamera", &T::gameCamera, kRuntime);
+    c.Field("inputManager", &T::inputManager, kRuntime);
+    c.Field("hudTerrainPainter", &T::hudTerrainPainter, kRuntime);
+    c.Field("profiler", &T::profiler, kRuntime);
+    c.Field("levelTerrains", &T::levelTerrains, kRuntime);
+    c.Field("levelDisabledTerrainConnections", &T::levelDisabledTerrainConnections, kRuntime);
+    c.Field("terrainCacheSize", &T::terrainCacheSize, kRuntime);
+    c.Field("startingCacheTerrains", &T::startingCacheTerrains, kRuntime);
+    c.Field("lastTerrainId", &T::lastTerrainId, kRuntime);
+    c.Field("currentMinFramerate", &T::currentMinFramerate, kRuntime);
+    c.Field("readRatio", &T::readRatio, kRuntime);
+    c.Field("terrainPainterObjects", &T::terrainPainterObjects, kRuntime);
+    c.Field("electricityCanBeCut", &T::electricityCanBeCut, kRuntime);
+    c.Field("lastTerrainPainted", &T::lastTerrainPainted, kRuntime);
+    c.Field("firstTouch", &T::firstTouch, kRuntime);
+    c.Field("debuggingPhysics", &T::debuggingPhysics, kLevelData);
+    c.Field("maximumTimeToUpdatePhysics", &T::maximumTimeToUpdatePhysics, kLevelData);
+    c.Field("mCurrentTimeToUpdatePhysics", &T::mCurrentTimeToUpdatePhysics, kRuntime);
+    c.Field("mCurrentFrames", &T::mCurrentFrames, kRuntime);
+    c.Field("mFramesToChangeTime", &T::mFramesToChangeTime, kLevelData);
+    c.Field("objectCollisionMargin", &T::objectCollisionMargin, kLevelData);
+    c.Field("displacementSpeedScale", &T::displacementSpeedScale, kLevelData);
+    c.Field("displacementAmortiguation", &T::displacementAmortiguation, kLevelData);
+    c.Field("fingerWidth", &T::fingerWidth, kLevelData);
+    c.Field("fingerHeight", &T::fingerHeight, kLevelData);
+    c.Field("framesForGrounding", &T::framesForGrounding, kLevelData);
+    c.Field("whiteFrictionFactor", &T::whiteFrictionFactor, kLevelData);
+    c.Field("blueFrictionFactor", &T::blueFrictionFactor, kLevelData);
+    c.Field("blackFrictionFactor", &T::blackFrictionFactor, kLevelData);
+    c.Field("brownFrictionFactor", &T::brownFrictionFactor, kLevelData);
+    c.Field("afterGreenCollisionFrictionFactor", &T::afterGreenCollisionFrictionFactor, kLevelData);
+    c.Field("whiteAccelerationFactor", &T::whiteAccelerationFactor, kLevelData);
+    c.Field("blueAccelerationFactor", &T::blueAccelerationFactor, kLevelData);
+    c.Field("blackAccelerationFactor", &T::blackAccelerationFactor, kLevelData);
+    c.Field("brownAccelerationFactor", &T::brownAccelerationFactor, kLevelData);
+    c.Field("blueMaxVelocityFactor", &T::blueMaxVelocityFactor, kLevelData);
+    c.Field("blackMaxVelocityFactor", &T::blackMaxVelocityFactor, kLevelData);
+    c.Field("brownMaxVelocityFactor", &T::brownMaxVelocityFactor, kLevelData);
+    c.Field("minVelocityToBounceY", &T::minVelocityToBounceY, kLevelData);
+    c.Field("bounceExtraHeight", &T::bounceExtraHeight, kLevelData);
+    c.Field("hadPaintedOnMagentaLastFrame", &T::hadPaintedOnMagentaLastFrame, kLevelData);
+    c.Field("maxFrictionModifierFactorByAngle", &T::maxFrictionModifierFactorByAngle, kLevelData);
+    c.Field("slopePushPower", &T::slopePushPower, kLevelData);
+    c.Field("gravity", &T::gravity, kLevelData);
+    c.Field("timeToStartFalling", &T::timeToStartFalling, kLevelData);
+    c.Field("timeToStartFallingOnIce", &T::timeToStartFallingOnIce, kLevelData);
+    c.Field("initYVelocity", &T::initYVelocity, kLevelData);
+    c.Field("numConnec", &T::numConnec, kLevelData);
+    c.Field("timeUntilCanControlAfterUnsticked", &T::timeUntilCanControlAfterUnsticked, kLevelData);
+    c.Field("destroyedonetime", &T::destroyedonetime, kLevelData);
+    c.Field("terrainDistanceMargin", &T::terrainDistanceMargin, kLevelData);
+    c.Field("minGreenSidesBounceVelocity", &T::minGreenSidesBounceVelocity, kLevelData);
+    c.Field("timeToNeglectFrictionAfterCollisionWithGreenSides", &T::timeToNeglectFrictionAfterCollisionWithGreenSides,
             kLevelData);
-    c.Field("redKillTime", &M::redKillTime, kLevelData);
-    c.Field("levelTerrains", &M::levelTerrains, kRuntime);
-    c.Field("enabledPhysicsObjects", &M::enabledPhysicsObjects, kRuntime);
-    c.Field("disabledPhysicsObjects", &M::disabledPhysicsObjects, kRuntime);
-    c.Field("sleepingPhysicsObjects", &M::sleepingPhysicsObjects, kRuntime);
-    c.Field("connectionBorder", &M::connectionBorder, kLevelData);
-    c.Field("physicsObjectsBorderY", &M::physicsObjectsBorderY, kLevelData);
-    c.Field("physicsObjectsBorderX", &M::physicsObjectsBorderX, kLevelData);
-    c.Field("maxTerrainTextureSize", &M::maxTerrainTextureSize, kLevelData);
-    c.Field("maxElapsedTimeOutOfTerrain", &M::maxElapsedTimeOutOfTerrain, kLevelData);
-    c.Field("minBounceHeight", &M::minBounceHeight, kLevelData);
-    c.Field("autoPushWhenCantStackForce", &M::autoPushWhenCantStackForce, kLevelData);
-    c.Field("minTerrainBounceAngle", &M::minTerrainBounceAngle, kLevelData);
-    c.Field("maxTerrainBounceAngle", &M::maxTerrainBounceAngle, kLevelData);
-    c.Field("maxTerrainAngle", &M::maxTerrainAngle, kLevelData);
-    c.Field("maxSlidingAngleIfNotBorder", &M::maxSlidingAngleIfNotBorder, kLevelData);
-    c.Field("nearAnglesUsedToDetectSliding", &M::nearAnglesUsedToDetectSliding, kLevelData);
-    c.Field("maxYellowIterationsPerFrame", &M::maxYellowIterationsPerFrame, kLevelData);
-    c.Field("numberOfYellowIterationsThisFrame", &M::numberOfYellowIterationsThisFrame, kRuntime);
-    c.Field("currentAccelerationModifierId", &M::currentAccelerationModifierId, kRuntime);
-    c.Field("pathfindingReduction", &M::pathfindingReduction, kLevelData);
-    c.Field("brownStickedPositionMargin", &M::brownStickedPositionMargin, kLevelData);
-    c.Field("brownStickedPositionMarginFromGrounded", &M::brownStickedPositionMarginFromGrounded, kLevelData);
-    c.Field("maxPositionCorrectionIfChangedTerrain", &M::maxPositionCorrectionIfChangedTerrain, kLevelData);
-    c.Field("electricityCanBeCut", &M::electricityCanBeCut, kRuntime);
-    c.Field("canUpdateBrownStuff", &M::canUpdateBrownStuff, kRuntime);
-    c.Field("profiler", &M::profiler, kRuntime);
-    c.Field("currentID", &M::currentID, kRuntime);
-    c.Field("minReservedID", &M::minReservedID, kLevelData);
-    c.Field("maxKey", &M::maxKey, kLevelData);
-    c.Field("disabledConnectionsA", &M::disabledConnectionsA, kRuntime);
-    c.Field("disabledConnectionsB", &M::disabledConnectionsB, kRuntime);
-
-    c.Method<&M::AddPhysicsObject>("AddPhysicsObject");
-    c.Method<&M::EnablePhysicsObject>("EnablePhysicsObject");
-    c.Method<&M::DisablePhysicsObject>("DisablePhysicsObject");
-    c.Method<&M::IsSleeping>("IsSleeping");
-    c.Method<&M::RemovePhysicsObjectFromManager>("RemovePhysicsObjectFromManager");
-    c.Method<&M::EndLevel>("EndLevel");
-    c.Method<&M::GetNextID>("GetNextID");
-    c.Method<&M::SetIDAndPrecalculateCollisions>("SetIDAndPrecalculateCollisions");
-    c.Method<&M::CanCollisionPrecalculate>("CanCollisionPrecalculate");
-    c.Method<&M::GetAccelerationModifierId>("GetAccelerationModifierId");
-    c.Method<&M::CheckCollisionsForNewEnabledObject>("CheckCollisionsForNewEnabledObject");
-    c.Method<&M::RemoveCollisionsWithThisObjectFromOtherObjects>("RemoveCollisionsWithThisObjectFromOtherObjects");
-    c.Method<&M::UnMarkAllPhysicsObjects>("UnMarkAllPhysicsObjects");
-    c.Method<&M::ResetAllCollisionsWithObjects>("ResetAllCollisionsWithObjects");
-    c.Method<&M::SetCanUpdateBrownStuff>("SetCanUpdateBrownStuff");
-    c.Method<&M::GetDestroyedOneTime>("GetDestroyedOneTime");
-    c.Method<&M::UpdatePhysics>("UpdatePhysics");
-    c.Method<&M::Reset>("Reset");
-    c.Method<&M::LateReset>("LateReset");
-    c.Method<&M::DeleteAllPaintingObjects>("DeleteAllPaintingObjects");
-    c.Method<&M::InitializeLevel>("InitializeLevel");
-    c.Method<&M::ReturnToLastCheckPoint>("ReturnToLastCheckPoint");
-    c.Method<&M::SetElectricityCanBeCut>("SetElectricityCanBeCut");
-    c.Method<&M::SetLevelDisabledTerrainConnections>("SetLevelDisabledTerrainConnections");
-    c.Method<&M::GetTerrainInfo>("GetTerrainInfo");
+    c.Field("redKillTime", &T::redKillTime, kLevelData);
+    c.Field("physicsObjectsBorderY", &T::physicsObjectsBorderY, kLevelData);
+    c.Field("physicsObjectsBorderX", &T::physicsObjectsBorderX, kLevelData);
+    c.Field("maxElapsedTimeOutOfTerrain", &T::maxElapsedTimeOutOfTerrain, kLevelData);
+    c.Field("minBounceHeight", &T::minBounceHeight, kLevelData);
+    c.Field("autoPushWhenCantStackForce", &T::autoPushWhenCantStackForce, kLevelData);
+    c.Field("minTerrainBounceAngle", &T::minTerrainBounceAngle, kLevelData);
+    c.Field("maxTerrainBounceAngle", &T::maxTerrainBounceAngle, kLevelData);
+    c.Field("brownStickedPositionMargin", &T::brownStickedPositionMargin, kLevelData);
+    c.Field("brownStickedPositionMarginFromGrounded", &T::brownStickedPositionMarginFromGrounded, kLevelData);
+    c.Field("maxPositionCorrectionIfChangedTerrain", &T::maxPositionCorrectionIfChangedTerrain, kLevelData);
+    c.Field("minReservedID", &T::minReservedID, kLevelData);
+    c.Field("maxKey", &T::maxKey, kLevelData);
+    c.Field("enabledPhysicsObjects", &T::enabledPhysicsObjects, kRuntime);
+    c.Field("disabledPhysicsObjects", &T::disabledPhysicsObjects, kRuntime);
+    c.Field("sleepingPhysicsObjects", &T::sleepingPhysicsObjects, kRuntime);
+    c.Field("currentAccelerationModifierId", &T::currentAccelerationModifierId, kRuntime);
+    c.Field("canUpdateBrownStuff", &T::canUpdateBrownStuff, kRuntime);
+    c.Field("currentID", &T::currentID, kRuntime);
+    c.Field("numberOfYellowIterationsThisFrame", &T::numberOfYellowIterationsThisFrame, kRuntime);
+    c.Method<&T::Update>("Update");
+    c.Method<&T::Reset>("Reset");
+    c.Method<&T::LateReset>("LateReset");
+    c.Method<&T::AddPhysicsObject>("AddPhysicsObject");
+    c.Method<&T::EnablePhysicsObject>("EnablePhysicsObject");
+    c.Method<&T::DisablePhysicsObject>("DisablePhysicsObject");
+    c.Method<&T::IsSleeping>("IsSleeping");
+    c.Method<&T::RemovePhysicsObjectFromManager>("RemovePhysicsObjectFromManager");
+    c.Method<&T::EndLevel>("EndLevel");
+    c.Method<&T::GetNextID>("GetNextID");
+    c.Method<&T::SetIDAndPrecalculateCollisions>("SetIDAndPrecalculateCollisions");
+    c.Method<&T::CanCollisionPrecalculate>("CanCollisionPrecalculate");
+    c.Method<&T::GetAccelerationModifierId>("GetAccelerationModifierId");
+    c.Method<&T::CheckCollisionsForNewEnabledObject>("CheckCollisionsForNewEnabledObject");
+    c.Method<&T::RemoveCollisionsWithThisObjectFromOtherObjects>("RemoveCollisionsWithThisObjectFromOtherObjects");
+    c.Method<&T::UnMarkAllPhysicsObjects>("UnMarkAllPhysicsObjects");
+    c.Method<&T::ResetAllCollisionsWithObjects>("ResetAllCollisionsWithObjects");
+    c.Method<&T::SetCanUpdateBrownStuff>("SetCanUpdateBrownStuff");
+    c.Method<&T::GetDestroyedOneTime>("GetDestroyedOneTime");
+    c.Method<&T::DeleteAllPaintingObjects>("DeleteAllPaintingObjects");
+    c.Method<&T::InitializeLevel>("InitializeLevel");
+    c.Method<&T::ReturnToLastCheckPoint>("ReturnToLastCheckPoint");
+    c.Method<&T::SetElectricityCanBeCut>("SetElectricityCanBeCut");
+    c.Method<&T::SetLevelDisabledTerrainConnections>("SetLevelDisabledTerrainConnections");
+    c.Method<&T::UpdatePhysics>("UpdatePhysics");
+    c.Method<&T::GetTerrainInfo>("GetTerrainInfo");
+    c.Method<&T::GetLevelTerrain>("GetLevelTerrain");
+    c.Method<&T::PaintNextTouch>("PaintNextTouch");
+    c.Method<&T::EndCurrentPaint>("EndCurrentPaint");
+    c.Method<&T::FastAccessChangeColor>("FastAccessChangeColor");
+    c.Method<&T::HasTouchedPaintableLastFrame>("HasTouchedPaintableLastFrame");
+    c.Method<&T::HasDeletedAllPaintings>("HasDeletedAllPaintings");
+    c.Method<static_cast<void (T::*)()>(&T::ActivateRefreshYellow)>("ActivateRefreshYellow");
+    c.Method<static_cast<void (T::*)(int32_t)>(&T::ActivateRefreshYellow)>("ActivateRefreshYellow");
 }

@@ -1,24 +1,56 @@
 #pragma once
 
-// The game's one physics manager: the lists of bodies and their collision
-// table, the physics frame (QZ_PhysicsManagerBodies.cpp), the shared physics
-// tunables, and the level's terrains with their reading and the painting
-// services (QZ_PhysicsManager.cpp). No engine physics is used.
+// The game's physics manager: the lists of bodies, their collision table
+// and the physics frame (QZ_PhysicsManagerBodies.cpp), the level's terrains,
+// their reader slots and the per-frame reading budget
+// (QZ_PhysicsManagerTerrains.cpp), the painting and erasing services and the
+// electricity bookkeeping (QZ_PhysicsManagerPainting.cpp). No engine physics
+// is used.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "Game/Core/QZ_Manager.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Terrain/TerrainColor.h"
-#include <unordered_map>
+#include "Game/Physics/QZ_Quad.h"
+#include "Game/Terrain/TerrainTextureReader.h"
 
 class QZ_ScreenManager;
-class QZ_GameWorldManager;
-class QZ_HudManager;
+class QZ_Terrain;
+class QZ_TerrainPainter;
 class QZ_BrushManager;
-class QZ_MenuManager;
+class QZ_GameWorldManager;
 class QZ_GameCamera;
+class QZ_HudManager;
+class QZ_MenuManager;
 class QZ_InputManager;
 class QZ_Profiler;
-class QZ_Terrain;
+class QZ_HudTerrainPainter;
+class QZ_Logic;
+class QZ_PathfindingModule;
+
+enum class RemovePaintingsMode : int32_t
+{
+    PhysicsNotRepaint = 0,
+    Physics = 1,
+    Graphics = 2,
+    GraphicsAndPhysics = 3,
+    GraphicsAndPhysicsNotRepaint = 4,
+};
+ORVEX_SCRIPT_ENUM(RemovePaintingsMode, "Assembly-CSharp.dll", "", "RemovePaintingsMode")
+
+// Two terrains that must not connect, in either order.
+struct TerrainPair
+{
+    ORVEX_SCRIPT_VALUE(TerrainPair)
+public:
+    ScriptRuntime::Ref<QZ_Terrain> terrainPairA;
+    ScriptRuntime::Ref<QZ_Terrain> terrainPairB;
+
+    // By instance id, either order.
+    bool IsTerrainPair(const ScriptRuntime::Ref<QZ_Terrain>& a, const ScriptRuntime::Ref<QZ_Terrain>& b) const;
+};
 
 class QZ_PhysicsManager : public QZ_Manager
 {
@@ -26,8 +58,30 @@ class QZ_PhysicsManager : public QZ_Manager
 public:
     template <class T>
     using RefList = ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<T>>>;
+    // The reading budget when the target frame rate leaves none of its own.
+    static constexpr float kDefaultMaxTimePerFrame = 0.033f;
 
-    // ---- The physics frame and the shared tunables ---------------------------------
+    // ---- Tunables (level data) --------------------------------------------------
+    float physicsUpdateRadium;         // bodies and logic farther from the player sleep
+    int32_t widthUsedToCalculateAngle; // world units of the slope window
+    int32_t maxAngleHeight;            // world units of the highest climbable step
+    float maxTerrainAngle;             // degrees
+    float maxSlidingAngleIfNotBorder;  // degrees
+    int32_t nearAnglesUsedToDetectSliding;
+    int32_t blockSize;             // rows per reading step
+    float connectionBorder;        // world units between connected terrains
+    int32_t maxTerrainTextureSize; // side of the largest picture a slot holds
+    int32_t maxYellowIterationsPerFrame;
+    int32_t pathfindingReduction;  // the electricity search's grid step, pixels
+    int32_t orvexEditor_Size;      // reader slots
+    int32_t orvexEditor_Preloaded; // terrains read in full at a checkpoint return
+    float maxTimePerFrame;         // seconds of reading per frame
+    int32_t framesForTerrainLoadingFramerate;
+    float minReadFramesRatio;
+    float maxReadFramesRatio;
+    int32_t numSamples;
+
+    // ---- The physics frame and the bodies' shared tunables (level data) ----------
     bool debuggingPhysics;             // profiler sections around the frame's steps
     float maximumTimeToUpdatePhysics;  // seconds: longer frames are skipped
     float mCurrentTimeToUpdatePhysics; // the current limit
@@ -57,10 +111,30 @@ public:
     float maxFrictionModifierFactorByAngle;
     float slopePushPower; // scaled by the screen width factor at Initialize
     float gravity;
-    int32_t widthUsedToCalculateAngle;
-    int32_t maxAngleHeight;
     float timeToStartFalling;
     float timeToStartFallingOnIce;
+    float initYVelocity;
+    int32_t numConnec;
+    float timeUntilCanControlAfterUnsticked;
+    bool destroyedonetime;
+    float terrainDistanceMargin;
+    float minGreenSidesBounceVelocity;
+    float timeToNeglectFrictionAfterCollisionWithGreenSides;
+    float redKillTime; // seconds on red paint until death
+    float physicsObjectsBorderY;
+    float physicsObjectsBorderX;
+    float maxElapsedTimeOutOfTerrain;
+    float minBounceHeight;
+    OrvexEngine::Vector3 autoPushWhenCantStackForce; // used as a velocity
+    int32_t minTerrainBounceAngle;
+    int32_t maxTerrainBounceAngle;
+    float brownStickedPositionMargin;
+    float brownStickedPositionMarginFromGrounded;
+    float maxPositionCorrectionIfChangedTerrain;
+    int32_t minReservedID; // the first id after the ids wrap
+    int32_t maxKey;        // ids stay below this
+
+    // ---- Managers (found at Initialize) -----------------------------------------
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
@@ -68,55 +142,54 @@ public:
     ScriptRuntime::Ref<QZ_MenuManager> menuManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_Profiler> pro;
+    ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;
+    ScriptRuntime::Ref<QZ_Profiler> profiler;
+
+    // ---- Terrains and reading ---------------------------------------------------
+    RefList<QZ_Terrain> levelTerrains; // a terrain's id is its index
+    ScriptRuntime::Ref<ScriptRuntime::List<TerrainPair>> levelDisabledTerrainConnections;
+    int32_t terrainCacheSize;
+    int32_t startingCacheTerrains;
     int32_t lastTerrainId;
-    float initYVelocity;
-    int32_t numConnec;
-    int32_t blockSize;
-    float timeUntilCanControlAfterUnsticked;
-    bool destroyedonetime;
-    float physicsUpdateRadium; // bodies farther than this from the player sleep
-    float terrainDistanceMargin;
-    float minGreenSidesBounceVelocity;
-    float timeToNeglectFrictionAfterCollisionWithGreenSides;
-    float redKillTime; // seconds on red paint until death
-    RefList<QZ_Terrain> levelTerrains;
+    float lastFrameTime;
+    float currentMinFramerate;
+    int32_t currentSamplesThatCouldRead;
+    int32_t currentSamplesThatHadToRead;
+    int32_t currentSamples;
+    float readRatio;
+
+    // ---- Painting ---------------------------------------------------------------
+    RefList<QZ_TerrainPainter> terrainPainterObjects;
+    bool electricityCanBeCut;
+    int32_t numberOfYellowIterationsThisFrame;
+    float lastScreenX;
+    float lastScreenY;
+    OrvexEngine::Vector3 lastWorldPoint;
+    ScriptRuntime::Ref<QZ_Terrain> lastTerrainPainted;
+    bool firstTouch;
+    TerrainColor spritePaintedColor;
+    TerrainColor lastSpriteColor;
+    bool hasTouchedPaintable;
+    bool hasTouchedPaintableLastFrame;
+    bool hasTouchedPaintableLastTimePainted;
+    bool hasDeletedAllPaintingsThisFrame;
+    bool hasDeletedAllPaintingsLastFrame;
+
+    // ---- Bodies ---------------------------------------------------------------------
     RefList<QZ_Physics> enabledPhysicsObjects;
     RefList<QZ_Physics> disabledPhysicsObjects;
     RefList<QZ_Physics> sleepingPhysicsObjects;
-    float connectionBorder;
-    float physicsObjectsBorderY;
-    float physicsObjectsBorderX;
-    int32_t maxTerrainTextureSize;
-    float maxElapsedTimeOutOfTerrain;
-    float minBounceHeight;
-    OrvexEngine::Vector3 autoPushWhenCantStackForce; // used as a velocity
-    int32_t minTerrainBounceAngle;
-    int32_t maxTerrainBounceAngle;
-    float maxTerrainAngle;
-    float maxSlidingAngleIfNotBorder;
-    int32_t nearAnglesUsedToDetectSliding;
-    int32_t maxYellowIterationsPerFrame;
-    int32_t numberOfYellowIterationsThisFrame;
     int32_t currentAccelerationModifierId;
-    int32_t pathfindingReduction;
-    float brownStickedPositionMargin;
-    float brownStickedPositionMarginFromGrounded;
-    float maxPositionCorrectionIfChangedTerrain;
-    bool electricityCanBeCut;
     bool canUpdateBrownStuff;
-    ScriptRuntime::Ref<QZ_Profiler> profiler;
     int32_t currentID;
-    int32_t minReservedID; // the first id after the ids wrap
-    int32_t maxKey;        // ids stay below this
-
-    // ---- The terrain side's least form ---------------------------------------------
-    RefList<QZ_Terrain> disabledConnectionsA;
-    RefList<QZ_Terrain> disabledConnectionsB;
 
     ~QZ_PhysicsManager() override;
     void ScriptConstructor();
     void Initialize() override;
+    void InitializeLevel();
+    void Reset();
+    void LateReset();
+    void Update();
 
     // ---- Bodies and ids (QZ_PhysicsManagerBodies.cpp) ---------------------------------
     // Appends unless active or asleep; a disabled body is added all the same.
@@ -126,6 +199,7 @@ public:
     bool IsSleeping(const ScriptRuntime::Ref<QZ_Physics>& p);
     // From all three lists (its object is destroyed); nothing for a body not there.
     void RemovePhysicsObjectFromManager(ScriptRuntime::Ref<QZ_Physics> physicsToRemove);
+    int32_t GetBodyCount() const { return enabledPhysicsObjects ? enabledPhysicsObjects->Count() : 0; }
     void EndLevel();
     // 1, 2, ... 9999, then 1000 onwards again.
     int32_t GetNextID();
@@ -152,31 +226,88 @@ public:
     void UpdateSleepingObjects();
     void UpdateDisabledObjects();
     void CheckPhysicsObjectsCollisionsAndResolve();
-    void Reset();
-    void LateReset();
 
-    // ---- Terrains (QZ_PhysicsManager.cpp) -----------------------------------------------
-    // The level terrain containing the point (the current one and its
-    // connections first); the pixel is written only when one is found.
-    ScriptRuntime::Ref<QZ_Terrain> CalculateCurrentTerrain(OrvexEngine::Vector3 position,
-                                                           ScriptRuntime::Ref<QZ_Terrain> currentTerrain,
-                                                           OrvexEngine::Vector2& terrainPixel);
-    void UpdateDynamicTerrainLoading();
-    // Connects the terrain both ways with the registered ones within
-    // connectionBorder (unless the level disabled the pair), numbers it and appends it.
+    // ---- Terrains and reading (QZ_PhysicsManagerTerrains.cpp) -------------------
     void AddTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain);
     bool TerrainConnectionIsPossible(const ScriptRuntime::Ref<QZ_Terrain>& terrain1,
                                      const ScriptRuntime::Ref<QZ_Terrain>& terrain2) const;
-    void DeleteAllPaintingObjects(bool deletePermanentPaintings);
-    void InitializeLevel();
-    void ReturnToLastCheckPoint();
-    void SetElectricityCanBeCut(bool canBeCut);
     // Both arrays must be present (a null one raises); pairs up to the shorter length.
     void SetLevelDisabledTerrainConnections(ScriptRuntime::ArrayRef<ScriptRuntime::Ref<QZ_Terrain>>& a,
                                             ScriptRuntime::ArrayRef<ScriptRuntime::Ref<QZ_Terrain>>& b);
+    void ClearTerrains();
+    ScriptRuntime::Ref<QZ_Terrain> GetLevelTerrain(int32_t terrainId);
+    int32_t GetLevelTerrainCount() const { return levelTerrains ? levelTerrains->Count() : 0; }
+    // The terrain holding the point, the current one and its neighbours first;
+    // the pixel is written only when one is found.
+    ScriptRuntime::Ref<QZ_Terrain> CalculateCurrentTerrain(OrvexEngine::Vector3 position,
+                                                           ScriptRuntime::Ref<QZ_Terrain> currentTerrain,
+                                                           OrvexEngine::Vector2& terrainPixel);
+    ScriptRuntime::Ref<QZ_Terrain> CalculateNearestTerrain(OrvexEngine::Vector3 position);
+    void CalculateOverlappingTerrains(const QZ_Quad& quad, RefList<QZ_Terrain>& terrains);
+    OrvexEngine::Vector3 CalculateRaycastDirection(OrvexEngine::Vector3 position);
+    void InitTextureReaders();
+    void CalculateTerrainCacheSize();
+    // The slot already serving the terrain, else the first empty one; null when none is free.
+    TerrainTextureReader* FindTextureReaderSlot(const ScriptRuntime::Ref<QZ_Terrain>& terrain);
+    void DisallocateTextureReadersSlots(const std::vector<ScriptRuntime::Ref<QZ_Terrain>>& newTerrains);
+    void AllocateTextureReadersSlots(const std::vector<ScriptRuntime::Ref<QZ_Terrain>>& newTerrains);
+    void ReAllocateTerrainTextureReaders(const std::vector<ScriptRuntime::Ref<QZ_Terrain>>& newTerrains);
+    void UpdateDynamicTerrainLoading();
+    bool CanContinueReading();
+    void UpdateFrameRateVars(bool couldReadThisFrame, bool isAllReaded);
+    void InitFrameRateVars();
+    void SetMinFramerate(float minFrame);
+    void ReturnToLastCheckPoint();
+    void PrepareTerrainPaintingsMatrix(int32_t terrainId);
     ScriptRuntime::Ref<ScriptRuntime::String> GetTerrainInfo();
+    TerrainTextureReader* GetTextureReader(int32_t slot) const { return m_Readers[size_t(slot)].get(); }
+    int32_t GetTextureReaderCount() const { return int32_t(m_Readers.size()); }
+
+    // ---- Painting and erasing (QZ_PhysicsManagerPainting.cpp) ------------------
+    void PaintNextTouch(float screenX, float screenY, bool newLine);
+    void EndCurrentPaint();
+    bool PaintPoint(OrvexEngine::Vector3 worldPoint, TerrainColor color, bool doRecentVertexAnimation,
+                    ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter, bool readTerrainPainting,
+                    bool ignoreBackgorunds);
+    bool PaintPoint(OrvexEngine::Vector3 worldPoint, TerrainColor color, bool doRecentVertexAnimation,
+                    ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter);
+    bool PaintPoint(OrvexEngine::Vector3 worldPoint, TerrainColor color, bool doRecentVertexAnimation);
+    void FastAccessChangeColor(TerrainColor terrainColor);
+    bool HasTouchedPaintableLastFrame() const { return hasTouchedPaintableLastFrame; }
+    bool RemovePaintingsInsideQuad(RemovePaintingsMode removePaintingMode, QZ_Quad removeQuad, bool usePainting,
+                                   bool brushSizeMargin, float radiumToUseInsteadQuad,
+                                   ScriptRuntime::Ref<QZ_Logic> logicToRemovePaints,
+                                   bool createParticleWhenRemovingQuad, bool removeOnlyOneColor,
+                                   TerrainColor colorToRemove);
+    bool RemovePaintingsInsideQuad(RemovePaintingsMode removePaintingMode, QZ_Quad removeQuad, bool usePainting,
+                                   bool brushSizeMargin, float radiumToUseInsteadQuad,
+                                   ScriptRuntime::Ref<QZ_Logic> logicToRemovePaints,
+                                   bool createParticleWhenRemovingQuad);
+    bool RemovePaintingsOutsideQuad(RemovePaintingsMode removePaintingMode, QZ_Quad removeQuad, bool usePainting,
+                                    bool brushSizeMargin, float radiumToUseInsteadQuad,
+                                    ScriptRuntime::Ref<QZ_Logic> logicToRemovePaints,
+                                    bool createParticleWhenRemovingQuad);
+    bool HasPaintingInsideRadium(OrvexEngine::Vector3 center, float radium);
+    void DeleteAllPaintingObjects(bool deletePermanentPaintings);
+    bool HasDeletedAllPaintings() const { return hasDeletedAllPaintingsLastFrame; }
+    void RepaintAllAutoPaints();
+    void SetElectricityCanBeCut(bool canBeCut) { electricityCanBeCut = canBeCut; }
+    void CheckIfElectricityPathHasBeenCut(QZ_Quad electricityRemoved);
+    void CheckIfElectricityPathHasBeenCutOutside(QZ_Quad electricityRemoved);
+    void ActivateRefreshYellow();
+    void ActivateRefreshYellow(int32_t generatorId);
+    void IncreaseYellowIterationsThisFrame() { numberOfYellowIterationsThisFrame++; }
+    int32_t GetNumberOfYellowIterationsThisFrame() const { return numberOfYellowIterationsThisFrame; }
+    void UpdateYellowPaintingsStuff() { numberOfYellowIterationsThisFrame = 0; }
+    QZ_PathfindingModule* GetPathfindingModule() const { return pfModule.get(); }
 
 private:
+    class ReaderOwner;
+    std::unique_ptr<ReaderOwner> m_ReaderOwner;
+    // Made on first use, where the owner's class is complete.
+    TerrainReaderOwner* GetReaderOwner();
+    std::vector<std::unique_ptr<TerrainTextureReader>> m_Readers; // terrainTextArray
+    std::unique_ptr<QZ_PathfindingModule> pfModule;
     // The collision table: key a x 10000 + b of body ids, whether body a may
     // collide with body b (ids stay below 10000, so keys are unique).
     std::unordered_map<int32_t, bool> m_CanCollision;
@@ -185,4 +316,7 @@ private:
     void RunTerrainCollisions();
     void RunControlUpdates();
     bool OverMaximumFrameTime();
+    // The bodies' side of Reset and LateReset.
+    void ResetBodies();
+    void LateResetBodies();
 };

@@ -66,7 +66,7 @@ class FrameSection
 {
 public:
     FrameSection(QZ_PhysicsManager& manager, const char* name)
-        : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.pro) ? manager.pro.Get() : nullptr)
+        : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.profiler) ? manager.profiler.Get() : nullptr)
     {
         if (m_Profiler)
         {
@@ -407,6 +407,8 @@ void QZ_PhysicsManager::UpdatePhysics()
             }
             {
                 FrameSection section(*this, "PhysicsCurrentScreen");
+                if (!screenManager)
+                    screenManager = Game::FindObject<QZ_ScreenManager>();
                 screenManager->UpdateCurrentScreen();
             }
         }
@@ -568,14 +570,13 @@ void QZ_PhysicsManager::CheckPhysicsObjectsCollisionsAndResolve()
     }
 }
 
-void QZ_PhysicsManager::Reset()
+void QZ_PhysicsManager::ResetBodies()
 {
-    numberOfYellowIterationsThisFrame = 0;
     canUpdateBrownStuff = true;
     mCurrentTimeToUpdatePhysics = maximumTimeToUpdatePhysics;
 }
 
-void QZ_PhysicsManager::LateReset()
+void QZ_PhysicsManager::LateResetBodies()
 {
     UpdateSleepingObjects();
 }

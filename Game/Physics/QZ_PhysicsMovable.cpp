@@ -8,6 +8,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"

@@ -4,6 +4,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;

@@ -1,80 +1,71 @@
 #include "Game/Physics/QZ_Quad.h"
 
-#include <algorithm>
-
 #include "Game/Core/GameRegistration.h"
 #include "ScriptAPI/Random.h"
+
+#include <algorithm>
 
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 
-namespace
+namespace QZ_QuadDetail
 {
-// Extents [a0, a1] and [b0, b1] overlap unless one lies wholly past the other: touching counts.
-bool QuadExtentsOverlap(float a0, float a1, float b0, float b1)
+// Two extents overlap unless one ends before the other starts: touching counts.
+bool ExtentsOverlap(float a0, float a1, float b0, float b1)
 {
     return !(a1 < b0 || a0 > b1);
 }
-} // namespace
+} // namespace QZ_QuadDetail
 
-QZ_Quad QZ_Quad::Make(Vector3 centre, float w, float h)
+void QZ_Quad::SetFromBounds(float top, float bottom, float left, float right, float depth)
 {
-    QZ_Quad q{};
-    q.SetQuadParameters(centre, w, h);
-    return q;
+    topBound = top;
+    bottomBound = bottom;
+    leftBound = left;
+    rightBound = right;
+    bottomLeft = Vector3(left, bottom, 0.0f);
+    topLeft = Vector3(left, top, 0.0f);
+    bottomRight = Vector3(right, bottom, 0.0f);
+    topRight = Vector3(right, top, 0.0f);
+    center = Vector3((left + right) * 0.5f, (top + bottom) * 0.5f, depth);
+    width = right - left;
+    height = top - bottom;
 }
 
 void QZ_Quad::SetQuadParameters(Vector3 centre, float w, float h)
 {
+    SetFromBounds(centre.y + h * 0.5f, centre.y - h * 0.5f, centre.x - w * 0.5f, centre.x + w * 0.5f, centre.z);
+    // The centre and size as given, not as recomputed from the bounds.
     center = centre;
     width = w;
     height = h;
-    topBound = centre.y + h / 2.0f;
-    bottomBound = centre.y - h / 2.0f;
-    leftBound = centre.x - w / 2.0f;
-    rightBound = centre.x + w / 2.0f;
-    bottomLeft = Vector3(leftBound, bottomBound, 0.0f);
-    topLeft = Vector3(leftBound, topBound, 0.0f);
-    bottomRight = Vector3(rightBound, bottomBound, 0.0f);
-    topRight = Vector3(rightBound, topBound, 0.0f);
     isInitialized = true;
 }
 
-QZ_Quad QZ_Quad::NotInitialized()
+QZ_Quad QZ_Quad::get_NotInitialized()
 {
-    QZ_Quad q = Make(Vector3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f);
+    QZ_Quad q(Vector3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f);
     q.isInitialized = false;
     return q;
 }
 
-void QZ_Quad::RecalculateFromBounds(float centreZ)
-{
-    bottomLeft = Vector3(leftBound, bottomBound, 0.0f);
-    topLeft = Vector3(leftBound, topBound, 0.0f);
-    bottomRight = Vector3(rightBound, bottomBound, 0.0f);
-    topRight = Vector3(rightBound, topBound, 0.0f);
-    center = Vector3((leftBound + rightBound) / 2.0f, (topBound + bottomBound) / 2.0f, centreZ);
-    width = rightBound - leftBound;
-    height = topBound - bottomBound;
-}
-
 void QZ_Quad::AddQuadToTotalArea(const QZ_Quad& other)
 {
-    topBound = std::max(topBound, other.topBound);
-    bottomBound = std::min(bottomBound, other.bottomBound);
-    leftBound = std::min(leftBound, other.leftBound);
-    rightBound = std::max(rightBound, other.rightBound);
-    RecalculateFromBounds(center.z);
+    SetFromBounds(std::max(topBound, other.topBound), std::min(bottomBound, other.bottomBound),
+                  std::min(leftBound, other.leftBound), std::max(rightBound, other.rightBound), center.z);
 }
 
 bool QZ_Quad::Overlaps(const QZ_Quad& other) const
 {
-    return Overlaps(other, 0.0f, 0.0f, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    return Overlaps(other, 0.0f, 0.0f);
 }
 
 bool QZ_Quad::Overlaps(const QZ_Quad& other, float bordersX, float bordersY) const
 {
-    return Overlaps(other, bordersX, bordersY, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    return QZ_QuadDetail::ExtentsOverlap(leftBound - bordersX, rightBound + bordersX, other.leftBound,
+                                         other.rightBound) &&
+           QZ_QuadDetail::ExtentsOverlap(bottomBound - bordersY, topBound + bordersY, other.bottomBound,
+                                         other.topBound);
 }
 
 bool QZ_Quad::Overlaps(const QZ_Quad& other, float bordersX, float bordersY, Vector3 d1, Vector3 d2) const
@@ -82,23 +73,31 @@ bool QZ_Quad::Overlaps(const QZ_Quad& other, float bordersX, float bordersY, Vec
     return OverlapsX(other, bordersX, bordersY, d1, d2) && OverlapsY(other, bordersX, bordersY, d1, d2);
 }
 
+bool QZ_Quad::Overlaps(const OrvexEngine::Bounds& other, float bordersX, float bordersY) const
+{
+    const Vector3 mn = other.get_min();
+    const Vector3 mx = other.get_max();
+    return QZ_QuadDetail::ExtentsOverlap(leftBound - bordersX, rightBound + bordersX, mn.x, mx.x) &&
+           QZ_QuadDetail::ExtentsOverlap(bottomBound - bordersY, topBound + bordersY, mn.y, mx.y);
+}
+
 bool QZ_Quad::OverlapsX(const QZ_Quad& other, float bordersX, float, Vector3 d1, Vector3 d2) const
 {
-    return QuadExtentsOverlap(leftBound + d1.x - bordersX, rightBound + d1.x + bordersX, other.leftBound + d2.x,
-                              other.rightBound + d2.x);
+    return QZ_QuadDetail::ExtentsOverlap(leftBound + d1.x - bordersX, rightBound + d1.x + bordersX,
+                                         other.leftBound + d2.x, other.rightBound + d2.x);
 }
 
 bool QZ_Quad::OverlapsY(const QZ_Quad& other, float, float bordersY, Vector3 d1, Vector3 d2) const
 {
-    return QuadExtentsOverlap(bottomBound + d1.y - bordersY, topBound + d1.y + bordersY, other.bottomBound + d2.y,
-                              other.topBound + d2.y);
+    return QZ_QuadDetail::ExtentsOverlap(bottomBound + d1.y - bordersY, topBound + d1.y + bordersY,
+                                         other.bottomBound + d2.y, other.topBound + d2.y);
 }
 
 bool QZ_Quad::CompleteOverlaps(const QZ_Quad& other, Vector3 d1, Vector3 d2) const
 {
-    const float l = leftBound + d1.x, r = rightBound + d1.x, b = bottomBound + d1.y, t = topBound + d1.y;
-    const float ol = other.leftBound + d2.x, orr = other.rightBound + d2.x, ob = other.bottomBound + d2.y,
-                ot = other.topBound + d2.y;
+    const float l = leftBound + d1.x, r = rightBound + d1.x, t = topBound + d1.y, b = bottomBound + d1.y;
+    const float ol = other.leftBound + d2.x, orr = other.rightBound + d2.x, ot = other.topBound + d2.y,
+                ob = other.bottomBound + d2.y;
     return (r <= orr && l >= ol && t <= ot && b >= ob) || (r >= orr && l <= ol && t >= ot && b <= ob);
 }
 
@@ -142,9 +141,9 @@ bool QZ_Quad::IsPointInsideQuad(Vector2 point, Vector2 d, Vector2& relativeHitPo
 
 Vector2 QZ_Quad::GetRelativeOverlap(const QZ_Quad& other, Vector3 d1, Vector3 d2) const
 {
-    const float l = leftBound + d1.x, r = rightBound + d1.x, b = bottomBound + d1.y, t = topBound + d1.y;
-    const float ol = other.leftBound + d2.x, orr = other.rightBound + d2.x, ob = other.bottomBound + d2.y,
-                ot = other.topBound + d2.y;
+    const float l = leftBound + d1.x, r = rightBound + d1.x, t = topBound + d1.y, b = bottomBound + d1.y;
+    const float ol = other.leftBound + d2.x, orr = other.rightBound + d2.x, ot = other.topBound + d2.y,
+                ob = other.bottomBound + d2.y;
     const float cx = center.x + d1.x, cy = center.y + d1.y;
     const float ocx = other.center.x + d2.x, ocy = other.center.y + d2.y;
     Vector2 result(0.0f, 0.0f);
@@ -190,11 +189,14 @@ ORVEX_SCRIPT_CLASS(QZ_Quad, GameRegistration::kModule, "", "QZ_Quad")
     c.Field("isInitialized", &QZ_Quad::isInitialized);
     c.Method<&QZ_Quad::Construct>(".ctor");
     c.Method<&QZ_Quad::SetQuadParameters>("SetQuadParameters");
+    c.Method<&QZ_Quad::get_NotInitialized>("get_NotInitialized");
     c.Method<&QZ_Quad::IsInitialized>("IsInitialized");
     c.Method<&QZ_Quad::AddQuadToTotalArea>("AddQuadToTotalArea");
     c.Method<static_cast<bool (QZ_Quad::*)(const QZ_Quad&) const>(&QZ_Quad::Overlaps)>("Overlaps");
     c.Method<static_cast<bool (QZ_Quad::*)(const QZ_Quad&, float, float) const>(&QZ_Quad::Overlaps)>("Overlaps");
     c.Method<static_cast<bool (QZ_Quad::*)(const QZ_Quad&, float, float, Vector3, Vector3) const>(&QZ_Quad::Overlaps)>(
+        "Overlaps");
+    c.Method<static_cast<bool (QZ_Quad::*)(const OrvexEngine::Bounds&, float, float) const>(&QZ_Quad::Overlaps)>(
         "Overlaps");
     c.Method<&QZ_Quad::OverlapsX>("OverlapsX");
     c.Method<&QZ_Quad::OverlapsY>("OverlapsY");

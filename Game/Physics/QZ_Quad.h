@@ -1,10 +1,11 @@
 #pragma once
 
-// The game's axis-aligned rectangle with y up: bounds, corners, centre and
-// size, kept consistent with one another. Every overlap and inside test
-// counts the edges as inside. Only the centre carries a depth; the corners
-// always have z 0.
+// The game's axis-aligned rectangle with y up, a value copied on assignment:
+// bounds, corners (always at depth 0), centre (with its own depth) and size,
+// kept consistent by every operation. Every overlap and point test counts
+// the edges as inside; widening by borders applies to this quad only.
 
+#include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/MathTypes.h"
 
 struct QZ_Quad
@@ -24,27 +25,29 @@ public:
     float height;
     bool isInitialized;
 
-    // Bounds = centre +- half the size; initialised.
-    static QZ_Quad Make(OrvexEngine::Vector3 center, float width, float height);
+    QZ_Quad() = default;
+    QZ_Quad(OrvexEngine::Vector3 centre, float w, float h) { SetQuadParameters(centre, w, h); }
+    static QZ_Quad Make(OrvexEngine::Vector3 centre, float w, float h) { return QZ_Quad(centre, w, h); }
     void Construct(OrvexEngine::Vector3 centre, float w, float h) { SetQuadParameters(centre, w, h); }
+
     void SetQuadParameters(OrvexEngine::Vector3 centre, float w, float h);
-    // The origin with size 0, not initialised: "no quad set yet".
-    static QZ_Quad NotInitialized();
+    // The origin with size 0, not initialised: no quad set yet.
+    static QZ_Quad get_NotInitialized();
     bool IsInitialized() const { return isInitialized; }
-    // Grows to the bounding box of both; the centre keeps this quad's z.
+    // Grows to the bounding box of both; keeps this centre's depth and the initialised flag.
     void AddQuadToTotalArea(const QZ_Quad& otherQuad);
 
     bool Overlaps(const QZ_Quad& otherQuad) const;
-    // This quad widened by the borders on each side (negative ones shrink it).
     bool Overlaps(const QZ_Quad& otherQuad, float bordersX, float bordersY) const;
-    // This quad shifted by displacement1 and widened, the other shifted by displacement2 (z ignored).
     bool Overlaps(const QZ_Quad& otherQuad, float bordersX, float bordersY, OrvexEngine::Vector3 displacement1,
                   OrvexEngine::Vector3 displacement2) const;
+    // Against the x/y extent of a bounds box.
+    bool Overlaps(const OrvexEngine::Bounds& otherQuad, float bordersX, float bordersY) const;
     bool OverlapsX(const QZ_Quad& otherQuad, float bordersX, float bordersY, OrvexEngine::Vector3 displacement1,
                    OrvexEngine::Vector3 displacement2) const;
     bool OverlapsY(const QZ_Quad& otherQuad, float bordersX, float bordersY, OrvexEngine::Vector3 displacement1,
                    OrvexEngine::Vector3 displacement2) const;
-    // After shifting, one quad lies wholly inside the other (either way; equal ones too).
+    // One wholly inside the other, in either order, after shifting.
     bool CompleteOverlaps(const QZ_Quad& otherQuad, OrvexEngine::Vector3 displacement1,
                           OrvexEngine::Vector3 displacement2) const;
 
@@ -53,8 +56,8 @@ public:
     bool IsPointInsideQuad(OrvexEngine::Vector3 point, OrvexEngine::Vector3 quadDisplacement) const;
     bool IsPointInsideQuad(OrvexEngine::Vector2 point, OrvexEngine::Vector2 quadDisplacement) const;
     bool IsPointInsideQuad(OrvexEngine::Vector2 point, float bordersX, float bordersY) const;
-    // The relative position ((x - left) / width, (y - bottom) / height) is
-    // written also for points outside.
+    // relativeHitPosition = ((x - left) / width, (y - bottom) / height), written also
+    // for points outside (not finite for a zero size). Scripts call it IsPointInsideQuad.
     bool IsPointInsideQuadRelative(OrvexEngine::Vector2 point, OrvexEngine::Vector2& relativeHitPosition) const;
     bool IsPointInsideQuad(OrvexEngine::Vector2 point, OrvexEngine::Vector2 quadDisplacement,
                            OrvexEngine::Vector2& relativeHitPosition) const;
@@ -69,15 +72,13 @@ public:
     OrvexEngine::Vector3 GetBottomLeftPosition() const { return bottomLeft; }
     OrvexEngine::Vector3 GetBottomRightPosition() const { return bottomRight; }
 
-    // How far this quad penetrates the other, in units of its own size;
-    // negative when it lies right of (above) the other.
+    // Penetration of this quad into the other per axis, in units of this
+    // quad's size: negative when this one lies right of (above) the other.
     OrvexEngine::Vector2 GetRelativeOverlap(const QZ_Quad& otherQuad, OrvexEngine::Vector3 displacement1,
                                             OrvexEngine::Vector3 displacement2) const;
-    // Two draws of the engine's Random.
     OrvexEngine::Vector2 GetRandomPointInsideQuad() const;
-    // Three draws: x, y, then z in [-10, 10].
     OrvexEngine::Vector3 GetRandomPointInsideQuad3() const;
 
 private:
-    void RecalculateFromBounds(float centreZ);
+    void SetFromBounds(float top, float bottom, float left, float right, float depth);
 };

@@ -15,6 +15,11 @@ using ScriptRuntime::Ref;
 
 QZ_GraphicsDisplacementController::~QZ_GraphicsDisplacementController() = default;
 
+Ref<QZ_GraphicsDisplacementController> QZ_GraphicsDisplacementController::New()
+{
+    return ScriptRuntime::New<QZ_GraphicsDisplacementController>();
+}
+
 void QZ_GraphicsDisplacementController::Initialize(Ref<QZ_PhysicsMovable> physics, Ref<QZ_GraphicsComponent> graphics,
                                                    Vector3 displacement)
 {

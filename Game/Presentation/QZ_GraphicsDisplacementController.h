@@ -24,6 +24,7 @@ public:
     OrvexEngine::Vector3 displacementFromPhysics;
 
     ~QZ_GraphicsDisplacementController() override;
+    static ScriptRuntime::Ref<QZ_GraphicsDisplacementController> New();
     void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics)
     {
         Initialize(std::move(physics), std::move(graphics), OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));

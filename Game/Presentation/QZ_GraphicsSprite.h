@@ -41,6 +41,7 @@ public:
     bool loopReverse;
     int32_t randomFrame;
     OrvexEngine::Color color;
+    int32_t animationsAdvanced;
 
     ~QZ_GraphicsSprite() override;
     void ScriptConstructor();
@@ -51,6 +52,8 @@ public:
     bool IsAnimationDone() const;
     void StopAnimation();
     void SetRandomFrame();
+    // Advances to the sprite's next animation (the least form counts and records it).
+    void SetNextAnimation();
     void SetColor(OrvexEngine::Color value) { color = value; }
     // World size of the current frame: the packed sprite's, 0 without one.
     float GetWidth();

@@ -101,24 +101,32 @@ TEST_F(QZ_TextEntryTest, TheMenuCharacterShowsInTheMainMenuPosedByTheProfile)
     {
         const char* what;
         GameState state;
-        bool started, cleared;
+        bool created, started, cleared;
         QZ_Logic::LogicState expected;
         bool visible;
         const char* pose;
     };
     const Step steps[] = {
-        {"playing", GameState::Playing, false, false, QZ_Logic::LogicState::Idle, false, ""},
-        {"main menu, a new profile", GameState::MainMenu, false, false, QZ_Logic::LogicState::Activated, false, ""},
-        {"leaving the menu", GameState::Playing, false, false, QZ_Logic::LogicState::Idle, false, ""},
-        {"main menu, a started game", GameState::MainMenu, true, false, QZ_Logic::LogicState::Activated, true,
+        {"playing", GameState::Playing, false, false, false, QZ_Logic::LogicState::Idle, false, ""},
+        {"main menu, an empty slot", GameState::MainMenu, false, false, false, QZ_Logic::LogicState::Activated, false,
+         ""},
+        {"leaving the menu", GameState::Playing, true, false, false, QZ_Logic::LogicState::Idle, false, ""},
+        {"main menu, a new profile", GameState::MainMenu, true, false, false, QZ_Logic::LogicState::Activated, false,
+         ""},
+        {"leaving the menu again", GameState::Playing, true, false, false, QZ_Logic::LogicState::Idle, false, ""},
+        {"main menu, a started game", GameState::MainMenu, true, true, false, QZ_Logic::LogicState::Activated, true,
          "MainMenuStarted"},
-        {"leaving again", GameState::Playing, true, false, QZ_Logic::LogicState::Idle, false, "MainMenuStarted"},
-        {"main menu, the baby level cleared", GameState::MainMenu, true, true, QZ_Logic::LogicState::Activated, true,
-         "Idle"},
+        {"leaving once more", GameState::Playing, true, true, false, QZ_Logic::LogicState::Idle, false,
+         "MainMenuStarted"},
+        {"main menu, the baby level cleared", GameState::MainMenu, true, true, true, QZ_Logic::LogicState::Activated,
+         true, "Idle"},
     };
     for (const Step& s : steps)
     {
         world.menu->gameState = s.state;
+        const int32_t slot = world.profile->GetSelectedProfileNumber();
+        if (s.created && world.profile->IsProfileEmpty(slot))
+            world.profile->CreateProfile(Game::Text("Ana"), slot);
         if (s.started)
             world.profile->SetGameEventHappened(GameEvent::StartedGame);
         if (s.cleared)
