@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/LegacyAnimationModule.h"
+#include "Runtime/Player/PhysicsPlayerModule.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -138,6 +140,7 @@ void RegisterAllEngineClasses()
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
     RegisterAudioPlayerClasses();
+    RegisterPhysicsPlayerClasses();
     RegisterAnimationClassCallbacks();
 }
 
@@ -160,6 +163,7 @@ bool InitializeEngineNoGraphics()
     GetModule<IGUI>().CreateGUIManager();
     Object::CallInitializeClass();
     InstallLegacyAnimationModule();
+    InstallPhysicsPlayerModule();
     return true;
 }
 
@@ -197,6 +201,7 @@ void CleanupEngine()
     CleanupAllObjects(false);
     DestroyMessageHandlerTable();
     RemoveLegacyAnimationModule();
+    RemovePhysicsPlayerModule();
     Object::CleanupAllClasses();
     GetModule<IShaders>().ReleaseShaderRuntime();
     GetModule<IRendering>().DeleteTemporaryRenderTexturePool();
