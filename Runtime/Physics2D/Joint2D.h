@@ -10,11 +10,11 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Physics2D/Internal/Joint2DHooks.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 class b2Body;
 class b2Joint;
 struct b2JointDef;
-class Rigidbody2D;
 
 struct JointMotor2D
 {

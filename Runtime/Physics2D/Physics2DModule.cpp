@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/SliderJoint2D.h"
 #include "Runtime/Physics2D/SpringJoint2D.h"
@@ -38,6 +39,8 @@ void RegisterPhysics2DModuleClasses()
     RegisterOnce<Rigidbody2D>(&Rigidbody2D::InitializeClass);
     RegisterOnce<Collider2D>(&Collider2D::InitializeClass);
     RegisterOnce<CircleCollider2D>();
+    RegisterOnce<PolygonCollider2D>();
+    RegisterOnce<PolygonColliderBase2D>();
     RegisterOnce<BoxCollider2D>();
     RegisterOnce<EdgeCollider2D>();
     RegisterOnce<Joint2D>();
