@@ -5,6 +5,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -275,4 +276,31 @@ TEST_F(BulletTest, TwoHundredBodiesFallTheSameWayEveryRun)
         }
     }
     EXPECT_EQ(609846745265625298ull, hash) << "pinned hash; a change means the simulation no longer repeats";
+}
+
+TEST_F(BulletTest, AJointPulledHarderThanItsBreakForceSendsTheMessageAndGoes)
+{
+    GameObject& anchor = NewGameObject("anchor");
+    anchor.GetTransform().SetPosition(Vector3f(0, 5, 0));
+    Add<Rigidbody>(anchor).SetIsKinematic(true);
+    GameObject& weight = Ball("weight", Vector3f(0, 4, 0));
+    AddProbe(weight);
+    FixedJoint& joint = Add<FixedJoint>(weight);
+    joint.SetConnectedBody(anchor.QueryComponent<Rigidbody>());
+    joint.SetBreakForce(1000.0f);
+    joint.Create();
+    ASSERT_NE(nullptr, joint.GetKitJoint());
+    const int jointID = joint.GetInstanceID();
+
+    Steps(20);
+    EXPECT_TRUE(Heard().empty()) << "its own weight holds";
+    EXPECT_NEAR(4.0f, weight.GetTransform().GetPosition().y, 0.05f);
+
+    Rigidbody& body = *weight.QueryComponent<Rigidbody>();
+    body.AddForce(Vector3f(0, -100000, 0), PhysicsKit::kForce);
+    Steps(1);
+    EXPECT_EQ((std::vector<std::string>{"weight:JointBreak:+"}), Heard());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(jointID)) << "the broken joint is destroyed";
+    Steps(10);
+    EXPECT_LT(weight.GetTransform().GetPosition().y, 3.9f) << "the weight falls free";
 }
