@@ -136,8 +136,8 @@ void SpringJoint::Create()
             desc.spring.damper = damper;
             desc.minDistance = std::min(minDistance, maxDistance);
             desc.maxDistance = std::max(minDistance, maxDistance);
-            desc.flags |= PhysicsKit::kDistanceMaxEnabled | PhysicsKit::kDistanceMinEnabled |
-                          PhysicsKit::kDistanceSpringEnabled;
+            desc.flags |=
+                PhysicsKit::kDistanceMaxEnabled | PhysicsKit::kDistanceMinEnabled | PhysicsKit::kDistanceSpringEnabled;
         });
 }
 

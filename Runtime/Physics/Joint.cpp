@@ -164,9 +164,9 @@ void Joint::SetupAxesAndAnchors(PhysicsKit::JointDesc& desc, int flags)
     if (flags & kFrameAnchors)
     {
         desc.localAnchor[0] = ToKit(RotateVectorByQuat(ownInverse, anchor - own.GetPosition()));
-        desc.localAnchor[1] =
-            ToKit(other != nullptr ? RotateVectorByQuat(Inverse(other->GetRotation()), connectedAnchor - other->GetPosition())
-                                   : connectedAnchor);
+        desc.localAnchor[1] = ToKit(
+            other != nullptr ? RotateVectorByQuat(Inverse(other->GetRotation()), connectedAnchor - other->GetPosition())
+                             : connectedAnchor);
     }
     if (flags & kFrameAxes)
     {

@@ -53,6 +53,7 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<RaycastCollider>();
     RegisterOnce<TerrainCollider>();
     RegisterOnce<ConstantForce>();
+    RegisterOnce<CharacterController>(&CharacterController::InitializeClass);
     RegisterOnce<Joint>();
     RegisterOnce<HingeJoint>();
     RegisterOnce<FixedJoint>();

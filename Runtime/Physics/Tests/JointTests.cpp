@@ -144,7 +144,8 @@ TEST_F(PhysicsTest, AFixedJointLocksEveryMotionAgainAfterAReadBack)
     fixed.Create();
     EXPECT_EQ(first, fixed.GetKitJoint()) << "updated, not made again";
     const auto& desc = static_cast<const PhysicsKit::D6JointDesc&>(Recorded(fixed));
-    for (int motion : {desc.xMotion, desc.yMotion, desc.zMotion, desc.swing1Motion, desc.swing2Motion, desc.twistMotion})
+    for (int motion :
+         {desc.xMotion, desc.yMotion, desc.zMotion, desc.swing1Motion, desc.swing2Motion, desc.twistMotion})
         EXPECT_EQ(PhysicsKit::kD6Locked, motion);
 
     // Without a body of its own a joint has no kit joint; deactivation releases it.
@@ -170,8 +171,7 @@ TEST_F(PhysicsTest, EveryJointRoundTripsByteForByte)
         {ClassID(HingeJoint),
          {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>", "m_Anchor:Vector3f", "m_Axis:Vector3f",
           "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_UseSpring:bool",
-          "m_Spring:JointSpring", "m_UseMotor:bool", "m_Motor:JointMotor", "m_UseLimits:bool",
-          "m_Limits:JointLimits"}},
+          "m_Spring:JointSpring", "m_UseMotor:bool", "m_Motor:JointMotor", "m_UseLimits:bool", "m_Limits:JointLimits"}},
         {ClassID(FixedJoint), {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>"}},
         {ClassID(SpringJoint),
          {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>", "m_Anchor:Vector3f",
