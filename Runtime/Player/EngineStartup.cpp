@@ -29,10 +29,13 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/LegacyAnimationModule.h"
 #include "Runtime/Player/PhysicsPlayerModule.h"
+#include "Runtime/Player/PlayerPhysics2DHost.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -54,6 +57,7 @@
 namespace
 {
 bool gGraphicsInitialized = false;
+PlayerPhysics2DHost gPhysics2DHost;
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
@@ -142,12 +146,15 @@ void RegisterAllEngineClasses()
     RegisterAudioPlayerClasses();
     RegisterPhysicsPlayerClasses();
     RegisterAnimationClassCallbacks();
+    RegisterPhysics2DPlayerClasses();
+    RegisterNavMeshPlayerClasses();
 }
 
 bool InitializeEngineNoGraphics()
 {
     ORVEX_ASSERT_MAIN_THREAD();
     RecordMainThreadID();
+    GetModuleSlot<IPhysics2DHost>().Set(&gPhysics2DHost);
     RegisterAllEngineClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
@@ -212,6 +219,8 @@ void CleanupEngine()
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
     PlayerPrefs::RemovePreferenceTextStore();
+    if (GetModuleSlot<IPhysics2DHost>().GetRegistered() == &gPhysics2DHost)
+        GetModuleSlot<IPhysics2DHost>().Set(nullptr);
     gGraphicsInitialized = false;
 }
 

@@ -16,18 +16,8 @@
 #include "Runtime/Mono/IAudio.h"
 // The 3D physics module's and its ray casts', which other modules reach too.
 #include "Runtime/Mono/IPhysics.h"
-
-// 2D physics: its steps in the frame.
-class IPhysics2D
-{
-public:
-    virtual ~IPhysics2D() = default;
-
-    // Steps the 2D world.
-    virtual void FixedUpdate() = 0;
-    // Moves interpolating and extrapolating 2D bodies between fixed steps.
-    virtual void AfterFixedUpdates() = 0;
-};
+// The 2D physics module's interface, which sits with the module.
+#include "Runtime/Physics2D/IPhysics2D.h"
 
 // The animator system: the two passes over the animators that update in
 // fixed time and the two over those that update in frame time.
@@ -56,13 +46,6 @@ public:
     virtual ~IAnimationStateNetworkProvider() = default;
 };
 
-class NullPhysics2D : public IPhysics2D
-{
-public:
-    void FixedUpdate() override {}
-    void AfterFixedUpdates() override {}
-};
-
 class NullAnimation : public IAnimation
 {
 public:
@@ -80,19 +63,9 @@ class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 };
 
-ORVEX_DEFINE_MODULE_SLOT(IPhysics2D, NullPhysics2D)
 ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
 ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
 ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
-
-inline IPhysics2D* GetIPhysics2D()
-{
-    return GetModuleSlot<IPhysics2D>().GetRegistered();
-}
-inline void SetIPhysics2D(IPhysics2D* physics2D)
-{
-    GetModuleSlot<IPhysics2D>().Set(physics2D);
-}
 
 inline IAnimation* GetIAnimation()
 {
