@@ -18,7 +18,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_AudioManager.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Application.h"

@@ -85,6 +85,8 @@ ORVEX_SCRIPT_CLASS(QZ_PhysicsMovable, GameRegistration::kModule, "", "QZ_Physics
     using namespace GameRegistration;
     c.Constructor(&QZ_PhysicsMovable::ScriptConstructor);
     c.Field("maxVelocityDefault", &QZ_PhysicsMovable::maxVelocityDefault, kLevelData);
+    c.Field("hasBeenGroundedThisFrame", &QZ_PhysicsMovable::hasBeenGroundedThisFrame, kRuntime);
+    c.Field("particleDisplacementY", &QZ_PhysicsMovable::particleDisplacementY, kRuntime);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_PhysicsCharacter, GameRegistration::kModule, "", "QZ_PhysicsCharacter") {}

@@ -29,6 +29,7 @@ public:
     bool IsEnabled() const { return isEnabledInPhysics; }
     virtual void SetPositionWithoutDetectingCollisions(OrvexEngine::Vector3 position);
     virtual void SetGrounded(bool grounded);
+    bool IsGrounded() const { return isGrounded; }
     OrvexEngine::Vector3 GetPosition();
     OrvexEngine::Vector3 GetCenterPosition();
 };
@@ -39,8 +40,12 @@ class QZ_PhysicsMovable : public QZ_Physics
 public:
     // x: the default maximum horizontal speed (units per second).
     OrvexEngine::Vector3 maxVelocityDefault;
+    bool hasBeenGroundedThisFrame; // landed in this frame
+    float particleDisplacementY;   // vertical offset of the particles attached to the body
 
     void ScriptConstructor();
+    bool HasBeenGroundedThisFrame() const { return hasBeenGroundedThisFrame; }
+    void SetParticleDisplacementY(float displacement) { particleDisplacementY = displacement; }
 };
 
 class QZ_PhysicsCharacter : public QZ_PhysicsMovable

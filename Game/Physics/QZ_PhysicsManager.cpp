@@ -15,6 +15,8 @@ QZ_PhysicsManager::~QZ_PhysicsManager() = default;
 void QZ_PhysicsManager::ScriptConstructor()
 {
     physicsUpdateRadium = 1000.0f;
+    displacementSpeedScale = 4.0f;
+    displacementAmortiguation = 1.8f;
 }
 
 void QZ_PhysicsManager::Initialize()
@@ -103,6 +105,8 @@ ORVEX_SCRIPT_CLASS(QZ_PhysicsManager, GameRegistration::kModule, "", "QZ_Physics
     c.Field("disabledConnectionsB", &QZ_PhysicsManager::disabledConnectionsB, kRuntime);
     c.Field("screenManager", &QZ_PhysicsManager::screenManager, kRuntime);
     c.Field("electricityCanBeCut", &QZ_PhysicsManager::electricityCanBeCut, kRuntime);
+    c.Field("displacementSpeedScale", &QZ_PhysicsManager::displacementSpeedScale, kLevelData);
+    c.Field("displacementAmortiguation", &QZ_PhysicsManager::displacementAmortiguation, kLevelData);
     c.Method<&QZ_PhysicsManager::AddPhysicsObject>("AddPhysicsObject");
     c.Method<&QZ_PhysicsManager::RemovePhysicsObjectFromManager>("RemovePhysicsObjectFromManager");
     c.Method<&QZ_PhysicsManager::DeleteAllPaintingObjects>("DeleteAllPaintingObjects");

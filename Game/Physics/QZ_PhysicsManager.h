@@ -22,6 +22,9 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Terrain>>> disabledConnectionsB;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     bool electricityCanBeCut;
+    // Level data: how fast a sprite's displacement from its stepping body decays.
+    float displacementSpeedScale;
+    float displacementAmortiguation;
 
     ~QZ_PhysicsManager() override;
     void ScriptConstructor();

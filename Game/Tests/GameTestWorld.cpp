@@ -5,7 +5,7 @@
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
