@@ -11,6 +11,13 @@
 
 using ScriptRuntime::Ref;
 
+namespace
+{
+// With an amortiguation above 1 the decay slows faster than the gap shrinks
+// and would never reach 0; a gap this far below a pixel is closed.
+constexpr float kDisplacementAtRest = 0.01f;
+} // namespace
+
 QZ_GraphicsDisplacementController::~QZ_GraphicsDisplacementController() = default;
 
 void QZ_GraphicsDisplacementController::Initialize(Ref<QZ_PhysicsMovable> physics, Ref<QZ_GraphicsComponent> graphics)
@@ -63,6 +70,8 @@ void QZ_GraphicsDisplacementController::UpdateGraphicsDisplacement()
         if (currentDisplacement > 0.0f)
             currentDisplacement = 0.0f;
     }
+    if (std::fabs(currentDisplacement) < kDisplacementAtRest)
+        currentDisplacement = 0.0f;
     physicsComponent->SetParticleDisplacementY(currentDisplacement);
 }
 
