@@ -15,7 +15,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Paint.h"

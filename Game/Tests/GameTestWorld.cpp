@@ -122,6 +122,8 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight)
     screens->gameResolution = OrvexEngine::Vector2(480.0f, 320.0f);
     text = MakeWith<QZ_TextManager>("TextManager");
     audio = MakeWith<QZ_AudioManager>("AudioManager");
+    // No handler prefab here: the pool makes handlers only when a sound asks for one.
+    audio->initialNumOfHandlers = 0;
     input = MakeWith<QZ_InputManager>("InputManager");
     social = MakeWith<QZ_SocialNetworkManager>("SocialNetworkManager");
     adds = MakeWith<QZ_AddsManager>("AddsManager");

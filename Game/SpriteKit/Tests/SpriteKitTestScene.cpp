@@ -20,23 +20,19 @@ const char* const kSpriteTestShader =
     " SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { ZWrite Off Cull Off"
     " Blend SrcAlpha OneMinusSrcAlpha SetTexture [_MainTex] { combine texture } } } }";
 
-namespace
-{
-template <class T>
-Ref<T> SpriteKitWrapperOf(::Object* native)
+Ref<SR::Object> Detail::ScriptObjectOfNative(::Object* native)
 {
     if (native->GetInstanceID() == 0)
         ::Object::AssignNewInstanceID(native);
-    return SR::As<T>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
+    return SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(native));
 }
-} // namespace
 
 SpriteKitScene::SpriteKitScene()
 {
     ScriptAPITesting::InitializeModuleClassesForScriptAPI();
     ::Shader* shader = static_cast<::Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
     shader->SetScriptText(kSpriteTestShader);
-    m_Shader = SpriteKitWrapperOf<OrvexEngine::Shader>(shader);
+    m_Shader = ScriptObjectOf<OrvexEngine::Shader>(shader);
     Track(m_Shader.Get());
 }
 
@@ -86,7 +82,7 @@ Ref<OrvexEngine::Sprite> SpriteKitScene::MakeFrame(const TestAtlas& atlas, float
     data.texture = PPtr<Texture2D>(static_cast<Texture2D*>(atlas.texture->GetNativeObject()));
     data.textureRect = Rectf(x, y, width, height);
     sprite->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    Ref<OrvexEngine::Sprite> frame = SpriteKitWrapperOf<OrvexEngine::Sprite>(sprite);
+    Ref<OrvexEngine::Sprite> frame = ScriptObjectOf<OrvexEngine::Sprite>(sprite);
     Track(frame.Get());
     return frame;
 }

@@ -26,6 +26,10 @@ struct TestAtlas
     std::vector<Ref<OrvexEngine::Sprite>> cells;
 };
 
+// The script object of a native object made in a test (given an instance id first when it has none).
+template <class T>
+Ref<T> ScriptObjectOf(::Object* native);
+
 // The text of the shader the atlases' materials use: the texture, unlit,
 // blended, both faces.
 extern const char* const kSpriteTestShader;
@@ -34,7 +38,7 @@ class SpriteKitScene
 {
 public:
     SpriteKitScene();
-    ~SpriteKitScene();
+    virtual ~SpriteKitScene();
     SpriteKitScene(const SpriteKitScene&) = delete;
     SpriteKitScene& operator=(const SpriteKitScene&) = delete;
 
@@ -65,4 +69,14 @@ private:
 // The frame each step of the pump shows: the current frame of the sprite's
 // animation after every one of `steps` steps of dt seconds.
 std::vector<int32_t> FrameTimeline(const Ref<PackedSprite>& sprite, int steps, float dt);
+
+namespace Detail
+{
+Ref<ScriptRuntime::Object> ScriptObjectOfNative(::Object* native);
+}
+template <class T>
+Ref<T> ScriptObjectOf(::Object* native)
+{
+    return ScriptRuntime::As<T>(Detail::ScriptObjectOfNative(native));
+}
 } // namespace SpriteKitTesting
