@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Bench/BenchSupport.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
@@ -43,20 +44,6 @@ struct NativeDoubleMover final : NativeMover
     void Update() override { position += 2.0f * speed; }
 };
 
-void EnsureBehaviourClasses()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // The benchmark main registered the core classes; script behaviours join here.
-    RegisterTextAssetClassCallbacks();
-    RegisterMonoScriptClassCallbacks();
-    RegisterMonoBehaviourClassCallbacks();
-    Object::InitializeAllClasses();
-    InitScriptingRuntime("", {});
-}
-
 // The 10k movers, made per benchmark and destroyed with it, so a later
 // benchmark in the same process does not update them too.
 struct ScopedMoverScene
@@ -66,7 +53,7 @@ struct ScopedMoverScene
 
     ScopedMoverScene()
     {
-        EnsureBehaviourClasses();
+        EnsureScriptBehaviourClasses();
         for (int i = 0; i < kBehaviourCount; ++i)
         {
             GameObject& go = CreateGameObject("Mover", "Transform", nullptr);
@@ -89,6 +76,20 @@ struct ScopedMoverScene
     ScopedMoverScene& operator=(const ScopedMoverScene&) = delete;
 };
 } // namespace
+
+void EnsureScriptBehaviourClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The benchmark main registered the core classes; script behaviours join here.
+    RegisterTextAssetClassCallbacks();
+    RegisterMonoScriptClassCallbacks();
+    RegisterMonoBehaviourClassCallbacks();
+    Object::InitializeAllClasses();
+    InitScriptingRuntime("", {});
+}
 
 ORVEX_SCRIPT_CLASS(BenchMover, "Assembly-CSharp.dll", "", "BenchMover")
 {

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/BenchSupport.h"
+
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -74,33 +76,6 @@ enum class Movers
     kScriptAPI,
 };
 
-void EnsureScriptClasses()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    if (!ClassCallbacksRegistered(ClassID(TextAsset)))
-        RegisterTextAssetClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoScript)))
-        RegisterMonoScriptClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoBehaviour)))
-        RegisterMonoBehaviourClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(MonoManager)))
-        RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::InitializeAllClasses();
-    InitScriptingRuntime("", {});
-    // The script manager maps native objects to their script classes (a
-    // transform to OrvexEngine.Transform) for the script API movers.
-    if (GetMonoManagerIfPresent() == nullptr)
-    {
-        MonoManager& manager = *static_cast<MonoManager*>(
-            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
-        manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
-        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
-    }
-}
-
 std::vector<GameObject*> MakeMovers(Movers movers)
 {
     std::vector<GameObject*> scene;
@@ -134,7 +109,7 @@ void DestroyMovers(std::vector<GameObject*>& scene)
 
 void RunLoopWithMovers(benchmark::State& state, Movers movers)
 {
-    EnsureScriptClasses();
+    EnsureBenchScriptManager();
     std::vector<GameObject*> scene = MakeMovers(movers);
     PlayerLoop(); // the pending Starts
     for (auto _ : state)
@@ -177,7 +152,7 @@ BENCHMARK(PlainTransformLoop)->Unit(benchmark::kMicrosecond);
 
 void PlayerLoopEmptyScene(benchmark::State& state)
 {
-    EnsureScriptClasses();
+    EnsureBenchScriptManager();
     PlayerLoop();
     for (auto _ : state)
         PlayerLoop();
@@ -185,3 +160,30 @@ void PlayerLoopEmptyScene(benchmark::State& state)
 }
 BENCHMARK(PlayerLoopEmptyScene)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+void EnsureBenchScriptManager()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (!ClassCallbacksRegistered(ClassID(TextAsset)))
+        RegisterTextAssetClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoScript)))
+        RegisterMonoScriptClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoBehaviour)))
+        RegisterMonoBehaviourClassCallbacks();
+    if (!ClassCallbacksRegistered(ClassID(MonoManager)))
+        RegisterClassCallbacks(ClassID(MonoManager), MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    InitScriptingRuntime("", {});
+    // The script manager maps native objects to their script classes (a
+    // transform to OrvexEngine.Transform) for the script API movers.
+    if (GetMonoManagerIfPresent() == nullptr)
+    {
+        MonoManager& manager = *static_cast<MonoManager*>(
+            Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+        manager.SetAssemblyNames({"OrvexEngine.dll", "Assembly-CSharp.dll"});
+        manager.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+}

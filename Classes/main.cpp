@@ -5,6 +5,7 @@
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
 //         [--lose-context <frame>] [--audio-wav <file>]
+//         [--replay <file> [--state-out <file>] [--trace-out <file>]] [--record <file>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
@@ -17,6 +18,11 @@
 // through SDL audio and a headless run mixes into nothing in real time.
 //
 // Headless runs use an injected clock, so every run sees the same times.
+// --replay runs headless as exactly as a recorded session can be repeated: the
+// replay file's input and settings (seed, frame time, clock tick, system
+// language; Host/UIKit/ReplayFile.h) over a fresh persistent-data folder; the
+// game then writes its state (--state-out) and its trace (--trace-out).
+// --record writes a window's input, with those settings, as such a file.
 
 #include <cerrno>
 #include <climits>
@@ -24,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +40,7 @@
 #include <unistd.h>
 
 #include "Classes/Orvex/DisplayManager.h"
+#include "Classes/ReplayHarness.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/Screenshot.h"
 #include "Classes/OrvexAppController.h"
@@ -40,6 +49,8 @@
 #include "Host/SDLWindow/SDLWindowDriver.h"
 #include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
+#include "Host/UIKit/ReplayClock.h"
+#include "Host/UIKit/ReplayFile.h"
 #include "Host/UIKit/ShellClock.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Host/UIKit/SystemServices.h"
@@ -84,9 +95,20 @@ OrvexAppController* gController = nullptr;
 ShellClock* gClock = nullptr;
 long gDisplayLinkFrames = 0;
 
+ReplayClock* gReplayClock = nullptr;
+
 double ShellNow()
 {
     return gClock->Now();
+}
+
+// A wait of the engine's (a frame limiter's) on the shell's clock.
+void ShellWait(double seconds)
+{
+    if (gReplayClock != nullptr)
+        gReplayClock->WaitWithinFrame(seconds);
+    else
+        gClock->WaitUntil(seconds);
 }
 
 // The end of the frame being run, so that every frame adds its own duration
@@ -236,6 +258,10 @@ struct Arguments
     std::vector<std::pair<long, std::string>> screenshots; // frame, file
     long loseContextFrame = 0;                             // 0: never
     std::string audioWav;
+    std::string replayRun; // --replay
+    std::string stateOut;
+    std::string traceOut;
+    std::string record;
 };
 
 // The folder the player was started in, read before anything can change the
@@ -274,7 +300,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
                          "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
-                         "[--lose-context <frame>] [--audio-wav <file>]\n");
+                         "[--lose-context <frame>] [--audio-wav <file>] "
+                         "[--replay <file> [--state-out <file>] [--trace-out <file>]] [--record <file>]\n");
     return 1;
 }
 
@@ -332,6 +359,14 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.audioWav = FromStartFolder(argv[++i]);
         else if ((std::strcmp(a, "--input") == 0 || std::strcmp(a, "--sandbox") == 0) && i + 1 < argc)
             (std::strcmp(a, "--input") == 0 ? args.replay : args.sandbox) = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--replay") == 0 && i + 1 < argc)
+            args.replayRun = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--state-out") == 0 && i + 1 < argc)
+            args.stateOut = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--trace-out") == 0 && i + 1 < argc)
+            args.traceOut = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--record") == 0 && i + 1 < argc)
+            args.record = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -355,6 +390,24 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
     }
     if (positional < 1)
         return false;
+    const char* refused = nullptr;
+    if (args.replayRun.empty() && (!args.stateOut.empty() || !args.traceOut.empty()))
+        refused = "--state-out and --trace-out belong to a --replay run";
+    else if (!args.replayRun.empty() && !args.replay.empty())
+        refused = "a --replay run brings its own input: --input does not go with it";
+    else if (!args.replayRun.empty() && !args.sandbox.empty())
+        refused = "a --replay run keeps its data in a fresh folder of its own: --sandbox does not go with it";
+    else if (!args.replayRun.empty() && args.window == 1)
+        refused = "a --replay run is headless";
+    else if (!args.record.empty() && (args.window == 0 || !args.replayRun.empty()))
+        refused = "--record records a window's input";
+    else if (!args.record.empty() && !args.sandbox.empty())
+        refused = "a recording keeps its data in a fresh folder of its own: --sandbox does not go with it";
+    if (refused != nullptr)
+    {
+        std::fprintf(stderr, "orvex: %s\n", refused);
+        return false;
+    }
     for (const std::pair<long, std::string>& shot : args.screenshots)
         if (args.framesGiven && shot.first > args.frames)
         {
@@ -392,10 +445,40 @@ int main(int argc, char** argv)
         SetDocumentsFolder(JoinPath(args.sandbox, "Documents"));
         SetCachesFolder(JoinPath(args.sandbox, "Caches"));
     }
-    const bool useWindow =
-        args.window == 1 || (args.window == -1 && args.loseContextFrame == 0 && SDLWindowDriver::IsDisplayAvailable());
+    const bool useWindow = args.replayRun.empty() &&
+                           (args.window == 1 ||
+                            (args.window == -1 && args.loseContextFrame == 0 && SDLWindowDriver::IsDisplayAvailable()));
 
     InputReplay replay;
+    ReplaySettings replaySettings;
+    ReplayHarness::Sandbox replaySandbox; // declared first, so it goes last
+    // A replay, and a recording so that it can be replayed, start from no saved data.
+    const bool repeatable = !args.replayRun.empty() || !args.record.empty();
+    if (repeatable)
+    {
+        std::string error, events;
+        bool made = false;
+        if (!args.record.empty())
+            made = replaySandbox.Make(error);
+        else
+        {
+            std::ifstream file(args.replayRun, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file)
+                error = "cannot read the replay \"" + args.replayRun + "\"";
+            else if (ParseReplaySettings(text.str(), replaySettings, events, error) && replay.Parse(events, error))
+                made = replaySandbox.Make(error);
+        }
+        if (!made)
+        {
+            std::fprintf(stderr, "orvex: %s\n", error.c_str());
+            PlayerCleanupProcess();
+            return 1;
+        }
+        SetDocumentsFolder(JoinPath(replaySandbox.GetPath(), "Documents"));
+        SetCachesFolder(JoinPath(replaySandbox.GetPath(), "Caches"));
+    }
     if (!args.replay.empty())
     {
         std::string error;
@@ -416,18 +499,63 @@ int main(int argc, char** argv)
         window->SetClearColor(0.19f, 0.30f, 0.47f);
         rendering = std::make_unique<WindowGLESRendering>(*window);
         driver = std::move(window);
-        clock = std::make_unique<SteadyShellClock>();
+        if (!args.record.empty())
+        {
+            // What a replay of the recording will see, at the window's pace.
+            replaySettings.frameTime = 1.0 / kDisplayRefreshRate;
+            auto recordClock = std::make_unique<ReplayClock>(replaySettings.frameTime, replaySettings.tick,
+                                                             std::make_unique<SteadyShellClock>());
+            gReplayClock = recordClock.get();
+            clock = std::move(recordClock);
+        }
+        else
+            clock = std::make_unique<SteadyShellClock>();
     }
     else
     {
         driver = std::make_unique<NullShellDriver>();
         rendering = std::make_unique<HeadlessGLESRendering>(args.useGL);
-        clock = std::make_unique<ManualShellClock>();
+        if (!args.replayRun.empty())
+        {
+            auto replayClock = std::make_unique<ReplayClock>(replaySettings.frameTime, replaySettings.tick);
+            gReplayClock = replayClock.get();
+            clock = std::move(replayClock);
+        }
+        else
+            clock = std::make_unique<ManualShellClock>();
     }
     gClock = clock.get();
-    ChooseAudioOutput(args.audioWav, useWindow);
-    // The engine's clocks follow the shell's.
+    // A replay mixes its audio on its own clock (into its sandbox unless a file
+    // is named), never on the machine's, so what scripts see of it repeats.
+    std::string audioWav = args.audioWav;
+    if (audioWav.empty() && !args.replayRun.empty())
+        audioWav = JoinPath(replaySandbox.GetPath(), "replay-audio.wav");
+    ChooseAudioOutput(audioWav, useWindow);
+    // The engine's clocks follow the shell's, and its waits wait on it.
     SetTimeSinceStartupSource(ShellNow);
+    SetTimeSinceStartupWait(ShellWait);
+    // A recording sees every window event on its way to the application.
+    std::unique_ptr<RecordingShellDriver> recorder;
+    if (!args.record.empty())
+    {
+        recorder = std::make_unique<RecordingShellDriver>(
+            *driver,
+            []
+            {
+                FramePump* link = gController != nullptr ? gController->GetDisplayLink() : nullptr;
+                return link != nullptr ? long(link->GetDeliveredFrameCount()) : 0L;
+            });
+        replaySettings.seed = ReplayHarness::FreshSeed();
+        replaySettings.language = ReplayHarness::SystemLanguageName();
+        std::string error;
+        if (!recorder->Open(args.record, replaySettings, error))
+        {
+            std::fprintf(stderr, "orvex: %s\n", error.c_str());
+            PlayerCleanupProcess();
+            return 1;
+        }
+    }
+    ShellDriver& shellDriver = recorder ? *recorder : *driver;
 
     // Preferences live in a file of the persistent data folder, loaded before
     // the engine reads its quality level from them.
@@ -437,11 +565,23 @@ int main(int argc, char** argv)
 
     ShellModules shellModules;
     InstallApplicationServices();
+    if (repeatable)
+    {
+        ReplayHarness::SeedRandom(replaySettings.seed);
+        ReplayHarness::MakeLoadingRepeatable();
+    }
+    if (!args.replayRun.empty() && !ReplayHarness::SetSystemLanguage(replaySettings.language))
+    {
+        std::fprintf(stderr, "orvex: the replay's language \"%s\" is no system language\n",
+                     replaySettings.language.c_str());
+        PlayerCleanupProcess();
+        return 1;
+    }
     // Downloads are kept in the application's Library folder.
     SetUserLibraryPathSource([] { return GetLibraryDirectory(); });
     InstallWebRequests();
 
-    OrvexAppController controller(*driver, *rendering, *clock);
+    OrvexAppController controller(shellDriver, *rendering, *clock);
     gController = &controller;
     replay.SetSensorSink(DeliverSensorReading);
     ShellCallbacks callbacks = GetShellCallbacks();
@@ -456,14 +596,18 @@ int main(int argc, char** argv)
         const int height =
             settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
         controller.SetActivityIndicatorStyle(settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1);
-        if (driver->Initialize(width, height))
+        if (shellDriver.Initialize(width, height))
             return true;
         if (auto* window = dynamic_cast<SDLWindowDriver*>(driver.get()))
             ConsolePrintf("%s\n", window->GetError().c_str());
         return false;
     };
     if (!controller.DidFinishLaunching(args.dataFolder.c_str(), openScreen))
+    {
         return 1;
+    }
+    if (!args.traceOut.empty() && !ReplayHarness::StartGameTrace(args.traceOut))
+        std::fprintf(stderr, "orvex: the game's trace cannot go to \"%s\"\n", args.traceOut.c_str());
     // The system activates the application once it has launched.
     controller.DidBecomeActive();
 
@@ -511,7 +655,7 @@ int main(int argc, char** argv)
         // the application is inactive: the events of a tick reach the driver
         // before its frame runs.
         if (FramePump* link = controller.GetDisplayLink())
-            replay.Deliver(long(link->GetDeliveredFrameCount()), *driver, clock->Now());
+            replay.Deliver(long(link->GetDeliveredFrameCount()), shellDriver, clock->Now());
         // Headless, only the replay could make the application active again.
         if (!useWindow && replayDelivered && controller.IsResignedActive() && !stop)
         {
@@ -535,12 +679,19 @@ int main(int argc, char** argv)
                              screenshot.GetFrame());
             status = 1;
         }
+    if (!args.traceOut.empty())
+        ReplayHarness::EndGameTrace();
+    if (!args.stateOut.empty() && !ReplayHarness::WriteGameState(args.stateOut))
+    {
+        std::fprintf(stderr, "orvex: the game's state was not written to \"%s\"\n", args.stateOut.c_str());
+        status = 1;
+    }
     if (!controller.IsTerminated())
         controller.WillTerminate();
     gController = nullptr;
     UninstallWebRequests();
     rendering.reset();
-    driver->Shutdown();
+    shellDriver.Shutdown();
     PlayerPrefs::SetStore(nullptr);
     return status;
 }

@@ -49,8 +49,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GUI, "OrvexEngine.dll", "OrvexEngine", "GUI")
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
     c.StaticField("scrollStepSize", &GUI::scrollStepSize, SR::FieldAttr::Private);
     c.StaticField("scrollControlID", &GUI::scrollControlID, SR::FieldAttr::Private);
-    c.StaticField("s_Skin", &GUI::s_Skin, SR::FieldAttr::Private);
-    c.StaticField("s_ScrollViewStates", &GUI::s_ScrollViewStates, SR::FieldAttr::Private);
+    c.StaticField("s_Skin", &GUI::s_Skin(), SR::FieldAttr::Private);
+    c.StaticField("s_ScrollViewStates", &GUI::s_ScrollViewStates(), SR::FieldAttr::Private);
     c.StaticField("nextScrollStepTime", &GUI::nextScrollStepTime, SR::FieldAttr::Private);
     c.StaticField("scrollTroughSide", &GUI::scrollTroughSide, SR::FieldAttr::Private);
     c.Method<static_cast<void (*)(Rect, Text)>(&GUI::Label)>("Label");
@@ -107,7 +107,6 @@ int32_t GUIHintHash(const char* name)
     return int32_t(hash);
 }
 
-Ref<GUISkin> GUI::s_Skin;
 const int32_t GUI::boxHash = GUIHintHash("Box");
 const int32_t GUI::repeatButtonHash = GUIHintHash("repeatButton");
 const int32_t GUI::sliderHash = GUIHintHash("Slider");
@@ -162,14 +161,14 @@ void GUI_set_changed(int32_t value)
 }
 void GUI_INTERNAL_CALL_DoLabel(const Rect* position, GUIContent* content, void* style)
 {
-    const NativeGUIContent& native = ToNativeGUIContent(content);
+    const NativeGUIContent native = ToNativeGUIContent(content);
     IMGUI::DoLabelControl(GetGUIState(), ControlRect(*position), native, ControlStyle(style));
 }
 int32_t GUI_INTERNAL_CALL_DoButton(const Rect* position, GUIContent* content, void* style)
 {
     GUIState& state = GetGUIState();
     const Rectf rect = ControlRect(*position);
-    const NativeGUIContent& native = ToNativeGUIContent(content);
+    const NativeGUIContent native = ToNativeGUIContent(content);
     const int id = IMGUI::GetControlID(state, IMGUI::kButtonHint, kFocusNative, &rect);
     return IMGUI::DoButtonControl(state, rect, native, ControlStyle(style), id) ? 1 : 0;
 }
@@ -189,7 +188,7 @@ void GUI_InternalRepaintEditorWindow() {}
 Rect GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rect* clientRect, WindowFunction* func, GUIContent* title,
                                 GUIStyle* style, GUISkin* skin, int32_t forceRectOnLayout)
 {
-    const NativeGUIContent& native = ToNativeGUIContent(title);
+    const NativeGUIContent native = ToNativeGUIContent(title);
     const ::GUIStyle* nativeStyle = style != nullptr && style->m_Ptr != nullptr ? &style->Native() : nullptr;
     const Rectf r = DoWindow(GetGUIState(), id, ControlRect(*clientRect), func, native, style, nativeStyle, skin,
                              forceRectOnLayout != 0);
@@ -227,9 +226,9 @@ EventType CurrentType()
 
 Ref<OrvexEngineInternal::GenericStack>& ScrollViewStates()
 {
-    if (!GUI::s_ScrollViewStates)
-        GUI::s_ScrollViewStates = SR::New<OrvexEngineInternal::GenericStack>();
-    return GUI::s_ScrollViewStates;
+    if (!GUI::s_ScrollViewStates())
+        GUI::s_ScrollViewStates() = SR::New<OrvexEngineInternal::GenericStack>();
+    return GUI::s_ScrollViewStates();
 }
 
 void TakePassiveIDs(std::initializer_list<int32_t> hints)
@@ -256,7 +255,7 @@ void WindowFunction::Invoke(int32_t id)
 
 void GUI::Label(Rect position, Ref<SR::String> text)
 {
-    Label(position, GUIContent::Temp(std::move(text)), s_Skin->get_label());
+    Label(position, GUIContent::Temp(std::move(text)), s_Skin()->get_label());
 }
 
 void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
@@ -355,12 +354,12 @@ void GUI::Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 
 bool GUI::Button(Rect position, Ref<SR::String> text)
 {
-    return DoButton(position, GUIContent::Temp(std::move(text)), s_Skin->get_button()->m_Ptr);
+    return DoButton(position, GUIContent::Temp(std::move(text)), s_Skin()->get_button()->m_Ptr);
 }
 
 bool GUI::Button(Rect position, Ref<Texture> image)
 {
-    return DoButton(position, GUIContent::Temp(std::move(image)), s_Skin->get_button()->m_Ptr);
+    return DoButton(position, GUIContent::Temp(std::move(image)), s_Skin()->get_button()->m_Ptr);
 }
 
 bool GUI::Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
@@ -681,7 +680,7 @@ void GUI::CallWindowDelegate(Ref<WindowFunction> func, int32_t id, Ref<GUISkin> 
 Ref<GUISkin> GUI::get_skin()
 {
     GUIUtility::CheckOnGUI();
-    return s_Skin;
+    return s_Skin();
 }
 
 void GUI::set_skin(Ref<GUISkin> value)
@@ -689,7 +688,7 @@ void GUI::set_skin(Ref<GUISkin> value)
     GUIUtility::CheckOnGUI();
     if (!OrvexEngine::Object::op_Implicit(value))
         value = GUIUtility::GetDefaultSkin();
-    s_Skin = value;
+    s_Skin() = value;
     if (value)
         value->MakeCurrent();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/ScriptStatics.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/GUIContent.h"
 #include "ScriptAPI/GUIStyle.h"
@@ -123,13 +124,13 @@ public:
 
     static inline float scrollStepSize = 10.0f;
     static inline int32_t scrollControlID = 0;
-    static Ref<GUISkin> s_Skin;
+    ORVEX_SCRIPT_STATIC_REF(GUISkin, s_Skin)
     static const int32_t boxHash;
     static const int32_t repeatButtonHash;
     static const int32_t sliderHash;
     static const int32_t beginGroupHash;
     static const int32_t scrollviewHash;
-    static inline Ref<OrvexEngineInternal::GenericStack> s_ScrollViewStates;
+    ORVEX_SCRIPT_STATIC_REF(OrvexEngineInternal::GenericStack, s_ScrollViewStates)
     static inline ScriptRuntime::DateTime nextScrollStepTime = ScriptRuntime::DateTime::get_Now();
     static inline int32_t scrollTroughSide = 0;
 };

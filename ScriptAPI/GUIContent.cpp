@@ -14,10 +14,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GUIContent, "OrvexEngine.dll", "OrvexEngine", "G
     c.Field("m_Text", &GUIContent::m_Text);
     c.Field("m_Image", &GUIContent::m_Image);
     c.Field("m_Tooltip", &GUIContent::m_Tooltip);
-    c.StaticField("s_None", &GUIContent::s_None, SR::FieldAttr::Private);
-    c.StaticField("s_Text", &GUIContent::s_Text, SR::FieldAttr::Private);
-    c.StaticField("s_Image", &GUIContent::s_Image, SR::FieldAttr::Private);
-    c.StaticField("s_TextImage", &GUIContent::s_TextImage, SR::FieldAttr::Private);
+    c.StaticField("s_None", &GUIContent::s_None(), SR::FieldAttr::Private);
+    c.StaticField("s_Text", &GUIContent::s_Text(), SR::FieldAttr::Private);
+    c.StaticField("s_Image", &GUIContent::s_Image(), SR::FieldAttr::Private);
+    c.StaticField("s_TextImage", &GUIContent::s_TextImage(), SR::FieldAttr::Private);
     c.Constructor(&GUIContent::ScriptConstructor);
     c.Method<static_cast<void (GUIContent::*)(Text)>(&GUIContent::Construct)>(".ctor");
     c.Method<static_cast<void (GUIContent::*)(Ref<GUIContent>)>(&GUIContent::Construct)>(".ctor");
@@ -101,28 +101,28 @@ Ref<GUIContent> GUIContent::New(Ref<GUIContent> source)
 
 Ref<GUIContent> GUIContent::get_none()
 {
-    if (!s_None)
-        s_None = New(EmptyGUIText());
-    return s_None;
+    if (!s_None())
+        s_None() = New(EmptyGUIText());
+    return s_None();
 }
 
 Ref<GUIContent> GUIContent::Temp(Ref<SR::String> text)
 {
-    Ref<GUIContent>& temp = TemporaryContent(s_Text);
+    Ref<GUIContent>& temp = TemporaryContent(s_Text());
     temp->m_Text = std::move(text);
     return temp;
 }
 
 Ref<GUIContent> GUIContent::Temp(Ref<Texture> image)
 {
-    Ref<GUIContent>& temp = TemporaryContent(s_Image);
+    Ref<GUIContent>& temp = TemporaryContent(s_Image());
     temp->m_Image = std::move(image);
     return temp;
 }
 
 Ref<GUIContent> GUIContent::Temp(Ref<SR::String> text, Ref<Texture> image)
 {
-    Ref<GUIContent>& temp = TemporaryContent(s_TextImage);
+    Ref<GUIContent>& temp = TemporaryContent(s_TextImage());
     temp->m_Text = std::move(text);
     temp->m_Image = std::move(image);
     return temp;
@@ -130,29 +130,27 @@ Ref<GUIContent> GUIContent::Temp(Ref<SR::String> text, Ref<Texture> image)
 
 void GUIContent::ClearStaticCache()
 {
-    TemporaryContent(s_Text)->m_Text = nullptr;
-    TemporaryContent(s_Image)->m_Image = nullptr;
-    TemporaryContent(s_TextImage)->m_Text = nullptr;
-    s_TextImage->m_Image = nullptr;
+    TemporaryContent(s_Text())->m_Text = nullptr;
+    TemporaryContent(s_Image())->m_Image = nullptr;
+    TemporaryContent(s_TextImage())->m_Text = nullptr;
+    s_TextImage()->m_Image = nullptr;
 }
 
-const NativeGUIContent& ToNativeGUIContent(const GUIContent* content)
+NativeGUIContent ToNativeGUIContent(const GUIContent* content)
 {
-    static NativeGUIContent converted;
-    converted = NativeGUIContent();
     if (content == nullptr)
     {
         WarningString("GUIContent is null. Use GUIContent.none.");
-        return converted;
+        return NativeGUIContent();
     }
-    converted.text = BorrowGUIText(content->m_Text.Get());
-    converted.tooltip = BorrowGUIText(content->m_Tooltip.Get());
-    if (const Texture* image = content->m_Image.Get())
+    // Built in place: assigning would copy the borrowed units.
+    int image = 0;
+    if (const Texture* picture = content->m_Image.Get())
     {
-        const int id = image->GetInstanceID();
+        const int id = picture->GetInstanceID();
         if (id != 0 && PPtr<::Object>::FromInstanceID(id).Resolve() != nullptr)
-            converted.image = id;
+            image = id;
     }
-    return converted;
+    return NativeGUIContent{BorrowGUIText(content->m_Text.Get()), BorrowGUIText(content->m_Tooltip.Get()), image};
 }
 } // namespace OrvexEngine

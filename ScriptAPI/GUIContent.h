@@ -5,6 +5,7 @@
 // of allocating; and its conversion to the record native GUI code reads.
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/ScriptStatics.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "ScriptAPI/Texture.h"
 
@@ -46,15 +47,16 @@ public:
     Ref<Texture> m_Image;
     Ref<ScriptRuntime::String> m_Tooltip;
 
-    static inline Ref<GUIContent> s_None;
-    static inline Ref<GUIContent> s_Text;
-    static inline Ref<GUIContent> s_Image;
-    static inline Ref<GUIContent> s_TextImage;
+    ORVEX_SCRIPT_STATIC_REF(GUIContent, s_None)
+    ORVEX_SCRIPT_STATIC_REF(GUIContent, s_Text)
+    ORVEX_SCRIPT_STATIC_REF(GUIContent, s_Image)
+    ORVEX_SCRIPT_STATIC_REF(GUIContent, s_TextImage)
 };
 
-// The one reused native record of a conversion: text and tooltip borrow the
-// strings (valid while the content is), image by instance id when the object
-// can be had. A null content warns "GUIContent is null. Use GUIContent.none."
-// and reads empty.
-const NativeGUIContent& ToNativeGUIContent(const GUIContent* content);
+// The native record of a content: text and tooltip borrow the strings (valid
+// while the content is), image by instance id when the object can be had. A
+// null content warns "GUIContent is null. Use GUIContent.none." and reads
+// empty. Each call has its own record, since a window function converts
+// contents while its window's title is still in use.
+NativeGUIContent ToNativeGUIContent(const GUIContent* content);
 } // namespace OrvexEngine

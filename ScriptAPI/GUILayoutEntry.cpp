@@ -320,7 +320,7 @@ void GUILayoutEntry::ApplyOptions(GUILayoutOptions options)
 
 bool GUILayoutEntry::IsSpace() const
 {
-    return m_Style && m_Style == GUILayoutUtility::s_SpaceStyle;
+    return m_Style && m_Style == GUILayoutUtility::s_SpaceStyle();
 }
 
 std::string GUILayoutEntry::EntryText()

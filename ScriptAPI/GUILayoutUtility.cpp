@@ -45,7 +45,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GUILayoutUtility, "OrvexEngine.dll", "OrvexEngin
     c.StaticField("storedWindows", &GUILayoutUtility::StoredWindows(), SR::FieldAttr::Private);
     c.StaticField("current", &GUILayoutUtility::Current(), SR::FieldAttr::Private);
     c.StaticField("kDummyRect", &GUILayoutUtility::kDummyRect, SR::FieldAttr::Private);
-    c.StaticField("s_SpaceStyle", &GUILayoutUtility::s_SpaceStyle, SR::FieldAttr::Private);
+    c.StaticField("s_SpaceStyle", &GUILayoutUtility::s_SpaceStyle(), SR::FieldAttr::Private);
     c.Method<&GUILayoutUtility::SelectIDList>("SelectIDList", SR::MethodAttr::Private);
     c.Method<&GUILayoutUtility::Begin>("Begin", SR::MethodAttr::Private);
     c.Method<&GUILayoutUtility::BeginWindow>("BeginWindow", SR::MethodAttr::Private);
@@ -410,10 +410,10 @@ Ref<GUILayoutGroup> GUILayoutUtility::CreateGUILayoutGroupInstanceOfType(Ref<SR:
 
 Ref<GUIStyle> GUILayoutUtility::get_spaceStyle()
 {
-    if (!s_SpaceStyle)
-        s_SpaceStyle = GUIStyle::New();
-    s_SpaceStyle->set_stretchWidth(false);
-    return s_SpaceStyle;
+    if (!s_SpaceStyle())
+        s_SpaceStyle() = GUIStyle::New();
+    s_SpaceStyle()->set_stretchWidth(false);
+    return s_SpaceStyle();
 }
 
 Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowID)

@@ -9,6 +9,7 @@
 // not declared any more).
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/ScriptStatics.h"
 #include "ScriptAPI/GUI.h"
 #include "ScriptAPI/GUILayoutEntry.h"
 #include "ScriptAPI/GenericStack.h"
@@ -69,7 +70,7 @@ public:
     static Ref<GUILayoutGroup> BeginLayoutArea(Ref<GUIStyle> style, Ref<ScriptRuntime::TypeObject> layoutType);
     static Ref<GUILayoutGroup> CreateGUILayoutGroupInstanceOfType(Ref<ScriptRuntime::TypeObject> layoutType);
     static Ref<GUIStyle> get_spaceStyle();
-    static void EndGroup(Ref<ScriptRuntime::String> groupName) {}
+    static void EndGroup(Ref<ScriptRuntime::String>) {}
 
     static Rect Internal_GetWindowRect(int32_t windowID);
     static void Internal_MoveWindow(int32_t windowID, Rect r);
@@ -87,6 +88,6 @@ public:
     static Ref<Caches>& StoredWindows();
     static Ref<LayoutCache>& Current();
     static inline Rect kDummyRect{0.0f, 0.0f, 1.0f, 1.0f};
-    static inline Ref<GUIStyle> s_SpaceStyle;
+    ORVEX_SCRIPT_STATIC_REF(GUIStyle, s_SpaceStyle)
 };
 } // namespace OrvexEngine

@@ -61,9 +61,9 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GUISkin, "OrvexEngine.dll", "OrvexEngine", "GUIS
     c.Field("m_CustomStyles", &GUISkin::m_CustomStyles, kept, stored);
     c.Field("m_Settings", &GUISkin::m_Settings, kept, stored);
     c.Field("styles", &GUISkin::styles, SR::FieldAttr::Private | SR::FieldAttr::NotSerialized);
-    c.StaticField("ms_Error", &GUISkin::ms_Error, SR::FieldAttr::Private);
-    c.StaticField("m_SkinChanged", &GUISkin::m_SkinChanged, SR::FieldAttr::Private);
-    c.StaticField("current", &GUISkin::current);
+    c.StaticField("ms_Error", &GUISkin::ms_Error(), SR::FieldAttr::Private);
+    c.StaticField("m_SkinChanged", &GUISkin::m_SkinChanged(), SR::FieldAttr::Private);
+    c.StaticField("current", &GUISkin::current());
     c.Constructor(&GUISkin::ScriptConstructor);
     c.Method<&GUISkin::OnEnable>("OnEnable", SR::MethodAttr::Private);
     c.Method<&GUISkin::Apply>("Apply", SR::MethodAttr::Private);
@@ -259,17 +259,17 @@ Ref<GUIStyle> GUISkin::GetStyle(Ref<SR::String> styleName)
 
 Ref<GUIStyle> GUISkin::get_error()
 {
-    if (!ms_Error)
-        ms_Error = GUIStyle::New();
-    return ms_Error;
+    if (!ms_Error())
+        ms_Error() = GUIStyle::New();
+    return ms_Error();
 }
 
 void GUISkin::MakeCurrent()
 {
-    current = Ref<GUISkin>(this);
+    current() = Ref<GUISkin>(this);
     GUIStyle::SetDefaultFont(m_Font);
-    if (m_SkinChanged)
-        m_SkinChanged->Invoke();
+    if (m_SkinChanged())
+        m_SkinChanged()->Invoke();
 }
 
 SR::Enumerator GUISkin::GetEnumerator()
@@ -284,7 +284,7 @@ SR::Enumerator GUISkin::GetEnumerator()
 void GUISkin::set_font(Ref<Font> value)
 {
     m_Font = std::move(value);
-    if (current.Get() == this)
+    if (current().Get() == this)
         GUIStyle::SetDefaultFont(m_Font);
     Apply();
 }

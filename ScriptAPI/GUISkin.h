@@ -7,6 +7,7 @@
 // is an asset of the built-in resources ("GameSkin/GameSkin.guiskin").
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/ScriptStatics.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/GUIStyle.h"
 #include "ScriptAPI/ScriptableObject.h"
@@ -126,9 +127,9 @@ public:
     Ref<GUISettings> m_Settings;
     Ref<StyleCache> styles;
 
-    static inline Ref<GUIStyle> ms_Error;
-    static inline Ref<SkinChangedDelegate> m_SkinChanged;
-    static inline Ref<GUISkin> current;
+    ORVEX_SCRIPT_STATIC_REF(GUIStyle, ms_Error)
+    ORVEX_SCRIPT_STATIC_REF(SkinChangedDelegate, m_SkinChanged)
+    ORVEX_SCRIPT_STATIC_REF(GUISkin, current)
 
 private:
     // The standard style fields in registration order.

@@ -64,7 +64,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::GUIStyle, "OrvexEngine.dll", "OrvexEngine", "GUI
     c.Field("m_Overflow", &GUIStyle::m_Overflow, SR::FieldAttr::Private | SR::FieldAttr::NotSerialized);
     c.Field("m_FontInternal", &GUIStyle::m_FontInternal, SR::FieldAttr::Private | SR::FieldAttr::NotSerialized);
     c.StaticField("showKeyboardFocus", &GUIStyle::showKeyboardFocus);
-    c.StaticField("s_None", &GUIStyle::s_None, SR::FieldAttr::Private);
+    c.StaticField("s_None", &GUIStyle::s_None(), SR::FieldAttr::Private);
     c.Constructor(&GUIStyle::ScriptConstructor);
     c.Method<&GUIStyle::Construct>(".ctor");
     c.Method<&GUIStyle::get_none>("get_none");
@@ -185,13 +185,16 @@ void GUIStyleState_Init(GUIStyleState* self)
     if (self == nullptr)
         RaiseStyleGetRef();
     self->m_Ptr = new ::GUIStyleState();
+    self->m_OwnsNative = true;
 }
 void GUIStyleState_Cleanup(GUIStyleState* self)
 {
     if (self == nullptr)
         RaiseStyleGetRef();
-    delete static_cast<::GUIStyleState*>(self->m_Ptr);
+    if (self->m_OwnsNative)
+        delete static_cast<::GUIStyleState*>(self->m_Ptr);
     self->m_Ptr = nullptr;
+    self->m_OwnsNative = false;
 }
 void GUIStyleState_SetBackgroundInternal(GUIStyleState* self, Texture2D* value)
 {
@@ -475,7 +478,7 @@ STYLE_CALL(Internal_CalcMinMaxWidth, "(System.IntPtr,OrvexEngine.GUIContent,Syst
 
 GUIStyleState::~GUIStyleState()
 {
-    if (!m_SourceStyle)
+    if (m_OwnsNative)
         if (auto cleanup = gStyleState_Cleanup.TryGet())
             cleanup(this);
 }
@@ -584,9 +587,9 @@ Ref<GUIStyle> GUIStyle::New(Ref<GUIStyle> other)
 
 Ref<GUIStyle> GUIStyle::get_none()
 {
-    if (!s_None)
-        s_None = New();
-    return s_None;
+    if (!s_None())
+        s_None() = New();
+    return s_None();
 }
 
 ::GUIStyle& GUIStyle::Native() const
@@ -855,7 +858,7 @@ Ref<SR::String> GUIStyle::ToString()
 
 Ref<GUIStyle> GUIStyle::op_Implicit(Ref<SR::String> name)
 {
-    Ref<GUISkin> skin = GUISkin::current;
+    Ref<GUISkin> skin = GUISkin::current();
     if (!skin)
     {
         Debug::LogError(SR::String::FromUtf8("Unable to use a named GUIStyle without a current skin. Most likely you "

@@ -7,6 +7,7 @@
 // is an internal call.
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/ScriptStatics.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/GUIContent.h"
@@ -60,6 +61,9 @@ public:
     void* m_Ptr;
     Ref<GUIStyle> m_SourceStyle;
     Ref<Texture2D> m_BackgroundInternal;
+    // Whether m_Ptr is this object's own record. Not read from m_SourceStyle:
+    // a cycle collection may clear that field before the finaliser runs.
+    bool m_OwnsNative;
 };
 
 // The argument record of GUIStyle.Internal_Draw.
@@ -174,7 +178,7 @@ public:
     Ref<RectOffset> m_Border, m_Padding, m_Margin, m_Overflow;
     Ref<Font> m_FontInternal;
     static inline bool showKeyboardFocus = true;
-    static inline Ref<GUIStyle> s_None;
+    ORVEX_SCRIPT_STATIC_REF(GUIStyle, s_None)
 
 private:
     Ref<GUIStyleState> StateWrapper(int index, Ref<GUIStyleState>& cached);

@@ -198,6 +198,8 @@ public:
 
     void* m_Ptr;
     Ref<GUIStyle> m_SourceStyle;
+    // Whether m_Ptr is this object's own (see GUIStyleState::m_OwnsNative).
+    bool m_OwnsNative;
 };
 
 static_assert(sizeof(Rect) == 16 && sizeof(Bounds) == 24 && sizeof(Ray) == 24 && sizeof(Plane) == 16, "packed floats");

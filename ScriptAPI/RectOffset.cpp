@@ -56,14 +56,19 @@ void RectOffset_Init(RectOffset* self)
     if (self == nullptr)
         SR::RaiseNullReferenceException("GetRef");
     if (self->m_Ptr == nullptr)
+    {
         self->m_Ptr = new ::RectOffset();
+        self->m_OwnsNative = true;
+    }
 }
 void RectOffset_Cleanup(RectOffset* self)
 {
     if (self == nullptr)
         SR::RaiseNullReferenceException("GetRef");
-    delete static_cast<::RectOffset*>(self->m_Ptr);
+    if (self->m_OwnsNative)
+        delete static_cast<::RectOffset*>(self->m_Ptr);
     self->m_Ptr = nullptr;
+    self->m_OwnsNative = false;
 }
 int32_t RectOffset_get_left(const RectOffset* self)
 {
@@ -135,7 +140,7 @@ RECT_OFFSET_CALL(INTERNAL_CALL_Remove, "(OrvexEngine.RectOffset,OrvexEngine.Rect
 
 RectOffset::~RectOffset()
 {
-    if (!m_SourceStyle)
+    if (m_OwnsNative)
         if (auto cleanup = gRectOffset_Cleanup.TryGet())
             cleanup(this);
 }

@@ -5,6 +5,7 @@
 // of engine objects (a destroyed object is "not alive" and is never used), and
 // managed texts.
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,16 @@ template <class T>
 Ref<T> ComponentOf(const Ref<OrvexEngine::GameObject>& go)
 {
     return go->GetComponent<T>();
+}
+
+// The helper a manager owns; before the manager made it, the managed null
+// reference (as a script's missing field would give), never a null pointer.
+template <class T>
+T& Present(const std::unique_ptr<T>& helper)
+{
+    if (!helper)
+        ScriptRuntime::RaiseNullReferenceException();
+    return *helper;
 }
 
 // A managed copy of the text.

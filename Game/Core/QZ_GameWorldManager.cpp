@@ -95,7 +95,7 @@ void QZ_GameWorldManager::Initialize()
     audioManager = Game::FindObject<QZ_AudioManager>();
     hudBetaDebug = Game::FindObject<QZ_HudBetaDebug>();
     m_InternetAdLoader = std::make_unique<QZ_InternetAdLoader>();
-    m_InternetAdLoader->Initialize(Ref<QZ_GameWorldManager>(this), profileManager);
+    Game::Present(m_InternetAdLoader).Initialize(Ref<QZ_GameWorldManager>(this), profileManager);
     hasToSortLogicObjects = false;
     hasCreatedPersistentParticles = false;
     hudBetaDebug->Initialize();
@@ -115,7 +115,7 @@ void QZ_GameWorldManager::Initialize()
     pro = Game::FindObject<QZ_Profiler>();
 
     m_AchievementChecker = std::make_unique<AchievementChecker>();
-    m_AchievementChecker->Initialize(Ref<QZ_GameWorldManager>(this));
+    Game::Present(m_AchievementChecker).Initialize(Ref<QZ_GameWorldManager>(this));
     logicObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Logic>>>();
 
     if (debugging)
@@ -136,11 +136,11 @@ void QZ_GameWorldManager::Initialize()
 
     const Ref<QZ_GameWorldManager> self(this);
     m_BackgroundManager = std::make_unique<QZ_LogicBackgorundManager>();
-    m_BackgroundManager->Initialize(brushManager, self, physicsManager, gameCamera, screenManager);
+    Game::Present(m_BackgroundManager).Initialize(brushManager, self, physicsManager, gameCamera, screenManager);
     m_AutoPaintManager = std::make_unique<QZ_LogicAutoPaintManager>();
-    m_AutoPaintManager->Initialize(brushManager, gameCamera, self, screenManager);
+    Game::Present(m_AutoPaintManager).Initialize(brushManager, gameCamera, self, screenManager);
     m_SpawnerMagentaManager = std::make_unique<QZ_SpawnerMagentaManager>();
-    m_SpawnerMagentaManager->Initialize();
+    Game::Present(m_SpawnerMagentaManager).Initialize();
 
     currentToughUpdateFrame = 0;
     mCurrentTexturePaintingsActivated = mRenderToTexturePaintingsActivated;
@@ -187,12 +187,12 @@ void QZ_GameWorldManager::Update()
         return;
     }
     playedZidoruzeShotThisFrame = false;
-    m_InternetAdLoader->Update();
+    Game::Present(m_InternetAdLoader).Update();
     const float dt = OrvexEngine::Time::get_deltaTime();
     if (!canStartUpdating)
         return;
     GameTrace::Record("world.Update");
-    m_AutoPaintManager->ResetNumRepaintsThisFrame();
+    Game::Present(m_AutoPaintManager).ResetNumRepaintsThisFrame();
     gameCamera->UpdateCamera();
     if (!isPaused)
     {
@@ -219,7 +219,7 @@ void QZ_GameWorldManager::Update()
         if (Game::Alive(born))
             born->UpdateBornMovements();
         UpdateLogic();
-        m_AchievementChecker->Update();
+        Game::Present(m_AchievementChecker).Update();
     }
     audioManager->UpdateAudio();
     if (isReturningToLastCheckPoint && hudLoading->IsOpaque())

@@ -141,15 +141,15 @@ void QZ_GameWorldManager::InitializeGameObjects(bool isCutSceneStoryTelling)
     audioManager->InitializeLevelFx();
     audioManager->InitializeLevelVoices();
     step("audio");
-    m_BackgroundManager->InitializeLevel();
-    m_AutoPaintManager->InitializeLevel();
-    m_SpawnerMagentaManager->InitializeLevel();
+    Game::Present(m_BackgroundManager).InitializeLevel();
+    Game::Present(m_AutoPaintManager).InitializeLevel();
+    Game::Present(m_SpawnerMagentaManager).InitializeLevel();
     step("level helpers");
     InitializeLevelParticles();
     step("particles");
     if (isCutSceneStoryTelling)
         SetBornEnabled(false, born);
-    m_AchievementChecker->InitializeLevel();
+    Game::Present(m_AchievementChecker).InitializeLevel();
     step("achievements");
     ResetLevel();
     step("reset");
@@ -241,9 +241,9 @@ void QZ_GameWorldManager::ResetLevel()
     FinishAllParticles();
     brushManager->Reset();
     activateChangeMode = false;
-    m_BackgroundManager->Reset();
-    m_AutoPaintManager->Reset();
-    m_SpawnerMagentaManager->Reset();
+    Game::Present(m_BackgroundManager).Reset();
+    Game::Present(m_AutoPaintManager).Reset();
+    Game::Present(m_SpawnerMagentaManager).Reset();
     currentPulseTime = 0.0f;
     isPulseFrame = true;
     isReturningToLastCheckPoint = false;
@@ -275,7 +275,7 @@ void QZ_GameWorldManager::ResetLevel()
     hudLoading->Hide();
     if (Game::Alive(currentCheckPoint))
         screenManager->ResetCameraPosition();
-    m_AchievementChecker->Reset();
+    Game::Present(m_AchievementChecker).Reset();
     Unpause();
 }
 
@@ -345,7 +345,7 @@ Orientation QZ_GameWorldManager::GetOrientation()
 
 void QZ_GameWorldManager::OnScreenChange(Ref<QZ_Screen> newScreen)
 {
-    m_BackgroundManager->RemovePossiblePaintings(newScreen);
+    Game::Present(m_BackgroundManager).RemovePossiblePaintings(newScreen);
 }
 
 // ---- Checkpoints and painting ---------------------------------------------------------------
@@ -376,18 +376,18 @@ void QZ_GameWorldManager::EndPerformingCheckPointRemoveAllPaintings(int32_t id)
 void QZ_GameWorldManager::StartCheckPointEffect(int32_t id, Ref<QZ_LogicCheckPoint> cp)
 {
     StartPerformingCheckPointRemoveAllPaintings(id, cp);
-    m_AutoPaintManager->StartCheckPointEffect();
+    Game::Present(m_AutoPaintManager).StartCheckPointEffect();
 }
 
 void QZ_GameWorldManager::UpdateCheckPointEffect()
 {
-    m_AutoPaintManager->UpdateCheckPointEffect();
+    Game::Present(m_AutoPaintManager).UpdateCheckPointEffect();
 }
 
 void QZ_GameWorldManager::EndCheckPointEffect(int32_t id)
 {
     EndPerformingCheckPointRemoveAllPaintings(id);
-    m_AutoPaintManager->EndCheckPointEffect();
+    Game::Present(m_AutoPaintManager).EndCheckPointEffect();
 }
 
 bool QZ_GameWorldManager::CheckPaintingStuff(TerrainColor paintingColor, const QZ_Quad& paintQuad,
@@ -396,10 +396,11 @@ bool QZ_GameWorldManager::CheckPaintingStuff(TerrainColor paintingColor, const Q
 {
     bool allowed = true;
     if (paintingColor != TerrainColor::Black && !ignoreBackgorunds)
-        allowed = !m_BackgroundManager->CheckBackgorunds(paintingColor, paintQuad);
+        allowed = !Game::Present(m_BackgroundManager).CheckBackgorunds(paintingColor, paintQuad);
     if (!allowed)
         return false;
-    if (!ignoreAutoPaints && !m_AutoPaintManager->CheckAutoPaints(paintingColor, paintQuad, spritePaintingColor))
+    if (!ignoreAutoPaints &&
+        !Game::Present(m_AutoPaintManager).CheckAutoPaints(paintingColor, paintQuad, spritePaintingColor))
         return false;
     if (checkPointIsPerformingRemovingAllPaintings)
         return checkPointPerformingRemoveAllPaintings->CanPaintQuadWhenRemovingAllPaintings(paintQuad);
@@ -408,32 +409,32 @@ bool QZ_GameWorldManager::CheckPaintingStuff(TerrainColor paintingColor, const Q
 
 void QZ_GameWorldManager::RepaintMarkedAutoPaints(Ref<QZ_Terrain> terrain, QZ_Quad& totalRemovedPaintQuad)
 {
-    m_AutoPaintManager->RepaintMarkedAutoPaints(terrain, totalRemovedPaintQuad);
+    Game::Present(m_AutoPaintManager).RepaintMarkedAutoPaints(terrain, totalRemovedPaintQuad);
 }
 
 void QZ_GameWorldManager::RepaintAutoPaintsOfTerrain(Ref<QZ_Terrain> terrain, QZ_Quad& totalRemovedPaintQuad)
 {
-    m_AutoPaintManager->RepaintAutoPaintsOfTerrain(terrain, totalRemovedPaintQuad);
+    Game::Present(m_AutoPaintManager).RepaintAutoPaintsOfTerrain(terrain, totalRemovedPaintQuad);
 }
 
 bool QZ_GameWorldManager::HasPermanentAutoPaints(Ref<QZ_Terrain> terrain)
 {
-    return m_AutoPaintManager->HasPermanentAutoPaints(terrain);
+    return Game::Present(m_AutoPaintManager).HasPermanentAutoPaints(terrain);
 }
 
 void QZ_GameWorldManager::SetAllAutoPaintsFlashing(bool flashing)
 {
-    m_AutoPaintManager->SetAllAutoPaintsFlashing(flashing);
+    Game::Present(m_AutoPaintManager).SetAllAutoPaintsFlashing(flashing);
 }
 
 void QZ_GameWorldManager::UpdateBackGorunds()
 {
-    m_BackgroundManager->UpdateBackgorunds();
+    Game::Present(m_BackgroundManager).UpdateBackgorunds();
 }
 
 bool QZ_GameWorldManager::HasActivatedBackGorundsLastFrame()
 {
-    return m_BackgroundManager->hasActivatedBackGorundLastFrame;
+    return Game::Present(m_BackgroundManager).hasActivatedBackGorundLastFrame;
 }
 
 // ---- Game events and progress ---------------------------------------------------------------

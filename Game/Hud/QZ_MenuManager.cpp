@@ -14,7 +14,7 @@ void QZ_MenuManager::Initialize()
     QZ_Manager::Initialize();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     m_RateApp = std::make_unique<RateApp>();
-    m_RateApp->Initialize(gameWorldManager, Game::FindObject<QZ_ProfileManager>());
+    Game::Present(m_RateApp).Initialize(gameWorldManager, Game::FindObject<QZ_ProfileManager>());
     GameTrace::Record("menu.Initialize");
 }
 
@@ -87,7 +87,7 @@ void QZ_MenuManager::InitializeLevel()
 
 void QZ_MenuManager::CheckPromptRateApplication()
 {
-    m_RateApp->RateAppPetition();
+    Game::Present(m_RateApp).RateAppPetition();
 }
 
 ORVEX_SCRIPT_CLASS(QZ_MenuManager, GameRegistration::kModule, "", "QZ_MenuManager")

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Host/EAGL/GLESHeaders.h"
+#include "Host/UIKit/AlertView.h"
 
 namespace
 {
@@ -23,6 +25,36 @@ bool HasExtension(const char* list, const char* name)
         if ((p == list || p[-1] == ' ') && (p[length] == '\0' || p[length] == ' '))
             return true;
     return false;
+}
+
+// The window an alert is shown over.
+SDL_Window* gAlertWindow = nullptr;
+
+// The application's alerts as the window system's message box: the index of
+// the button chosen, -1 when it was closed or could not be shown.
+int ShowWindowAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons)
+{
+    std::vector<SDL_MessageBoxButtonData> data(buttons.size());
+    for (size_t i = 0; i < buttons.size(); i++)
+    {
+        data[i].flags = 0;
+        data[i].buttonid = int(i);
+        data[i].text = buttons[i].c_str();
+    }
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = gAlertWindow;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = int(data.size());
+    box.buttons = data.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+    {
+        std::fprintf(stderr, "The alert \"%s\" could not be shown: %s\n", title.c_str(), SDL_GetError());
+        return -1;
+    }
+    return chosen;
 }
 
 typedef void(GL_APIENTRYP BlitFramebufferProc)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
@@ -250,12 +282,19 @@ bool SDLWindowDriver::Initialize(int screenWidth, int screenHeight)
     }
     m_Width = screenWidth;
     m_Height = screenHeight;
+    gAlertWindow = m_Window;
+    SetAlertPresenter(ShowWindowAlert);
     return true;
 }
 
 void SDLWindowDriver::Shutdown()
 {
     m_Host.reset();
+    if (m_Window != nullptr && gAlertWindow == m_Window)
+    {
+        SetAlertPresenter(nullptr);
+        gAlertWindow = nullptr;
+    }
     if (m_Window != nullptr)
     {
         SDL_DestroyWindow(m_Window);

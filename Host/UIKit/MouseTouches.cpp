@@ -2,7 +2,6 @@
 
 namespace
 {
-const uintptr_t kMouseIdentity = 1;
 // Fingers of a touch screen, above the mouse's identity.
 const uintptr_t kFingerIdentityBase = 0x1000;
 } // namespace

@@ -11,6 +11,9 @@
 class MouseTouches
 {
 public:
+    // The identity of the mouse's touch.
+    static constexpr uintptr_t kMouseIdentity = 1;
+
     // The event of a press or release at (x, y) in window points; clicks is
     // the window system's click count (a double click gives 2).
     ShellEvent Button(bool down, float x, float y, int clicks, double time);

@@ -516,6 +516,11 @@ Object* GetDefaultSkin()
     return skin;
 }
 
+void SetDefaultSkin(Object* skin)
+{
+    gDefaultSkinIDs[0] = skin != nullptr ? skin->GetInstanceID() : 0;
+}
+
 void ResetStyleGlobals()
 {
     gDefaultFontID = 0;

@@ -98,6 +98,9 @@ int GetDefaultFontID();
 // The built-in skin "GameSkin/GameSkin.guiskin" (a script behaviour asset),
 // loaded on first use; null when the resources lack it.
 Object* GetDefaultSkin();
+// Makes a skin object the default one (a skin made in code where no built-in
+// resources are loaded); null goes back to the built-in skin.
+void SetDefaultSkin(Object* skin);
 // Forgets the recorded font and skin ids (tests that rebuild the resources).
 void ResetStyleGlobals();
 } // namespace IMGUI

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -87,7 +88,8 @@ void InitGUIClipTexture()
     slot.matrixName = "_GUIClipTextureMatrix";
     slot.dimension = kTexDim2D;
     slot.texGenMode = kTexGenEyeLinear;
-    Tintforge::GlobalPropertySheet->SetTexEnvFromDefault(clipTextureName.index, slot);
+    if (Tintforge::GlobalPropertySheet->FindTexEnv(clipTextureName.index) == nullptr)
+        Tintforge::GlobalPropertySheet->SetTexEnvFromDefault(clipTextureName.index, slot);
     Tintforge::GlobalPropertySheet->SetTexture(clipTextureName.index, texture);
 }
 
@@ -198,9 +200,14 @@ void DrawGUIStyleText(const GUIStyle& style, const Rectf& textRect, TextMeshGene
 
 void ResetGUITextureResources()
 {
+    for (PPtr<Orvex::Material>* kept : {&gBlitMaterial, &gClipMaterial, &gTextMaterial})
+        if (Orvex::Material* material = kept->Resolve())
+            DestroyObjectWithChecks(material);
+    if (Texture2D* clip = gClipTexture.Resolve())
+        DestroyObjectWithChecks(clip);
+    gClipTexture = PPtr<Texture2D>();
     gBlitMaterial = PPtr<Orvex::Material>();
     gClipMaterial = PPtr<Orvex::Material>();
     gTextMaterial = PPtr<Orvex::Material>();
-    gClipTexture = PPtr<Texture2D>();
     gGUIClipRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
 }

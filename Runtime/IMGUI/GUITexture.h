@@ -61,6 +61,7 @@ inline Texture2D* CreateTextureFromCallback(int width, int height, int format, B
     return CreateBuiltinTexture2D(width, height, format, function, keepMipMaps);
 }
 
-// Forgets the materials and the clip texture (they are hidden objects that a
-// graphics restart or a test's cleanup destroyed), so the next request makes them again.
+// Destroys the materials and the clip texture (hidden objects kept for the
+// process), so the next request makes them again from the shaders there are
+// then: a graphics restart, tests.
 void ResetGUITextureResources();

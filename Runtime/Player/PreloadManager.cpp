@@ -55,6 +55,7 @@ LoadedLevelState& GetLoadedLevelState()
 
 PreloadManager* gPreloadManager = nullptr;
 void (*gPreloadWaitCallback)() = nullptr;
+bool gPreloadRepeatable = false;
 
 std::string Format(const char* format, const std::string& text)
 {
@@ -245,6 +246,7 @@ void UnloadUnusedAssetsOperation::IntegrateMainThread()
 PreloadManager::PreloadManager()
 {
     m_Thread.SetName("OrvexPreload");
+    m_QueueHeld = gPreloadRepeatable;
 }
 
 PreloadManager::~PreloadManager()
@@ -305,7 +307,7 @@ void PreloadManager::Run()
     while (!m_QuitRequested.load(std::memory_order_acquire))
     {
         m_QueueMutex.Lock();
-        if (m_Queue.empty())
+        if (m_Queue.empty() || m_QueueHeld)
         {
             // Drops signals for work that is already gone.
             m_WorkSemaphore.Destroy();
@@ -346,6 +348,13 @@ void PreloadManager::Run()
 
 void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
 {
+    StepLoading(forceIntegration);
+    IntegrateAwaitingOperation(forceIntegration);
+    CompleteFinishedOperations();
+}
+
+void PreloadManager::StepLoading(bool forceIntegration)
+{
     {
         Mutex::AutoLock lock(m_QueueMutex);
         if (!m_Thread.IsRunning() && !m_Queue.empty() && !m_QuitRequested.load())
@@ -361,7 +370,10 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
 
     if (PersistentManager* pm = GetPersistentManagerPtr())
         pm->IntegrateThreadedObjects(IntegrationBudgetForPriority(m_Thread.GetPriority()));
+}
 
+void PreloadManager::IntegrateAwaitingOperation(bool forceIntegration)
+{
     PreloadManagerOperation* awaiting = m_AwaitingIntegration.load(std::memory_order_seq_cst);
     if (awaiting != nullptr && (awaiting->GetAllowSceneActivation() || forceIntegration))
     {
@@ -370,8 +382,33 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_IntegrationSemaphore.Signal();
     }
+}
 
+void PreloadManager::UpdatePreloadingRepeatably()
+{
+    // What the last frame read joins the scene now (the queue is still held,
+    // so nothing else can be waiting); then everything queued is read, up to
+    // the next operation that waits for its integration.
+    IntegrateAwaitingOperation(false);
+    HoldQueue(false);
+    while (IsLoadingOrQueued() && m_AwaitingIntegration.load(std::memory_order_seq_cst) == nullptr)
+    {
+        StepLoading(false);
+        PersistentManager* pm = GetPersistentManagerPtr();
+        if (pm == nullptr || !pm->HasThreadLoadedObjects())
+            Thread::Sleep(0.001);
+    }
+    HoldQueue(true);
+    // The thread finishes operations in order: all before the waiting one are done.
     CompleteFinishedOperations();
+}
+
+void PreloadManager::HoldQueue(bool hold)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    m_QueueHeld = hold;
+    if (!hold)
+        m_WorkSemaphore.Signal();
 }
 
 void PreloadManager::CompleteFinishedOperations()
@@ -401,6 +438,8 @@ void PreloadManager::UpdatePreloading()
     }
     if (mustComplete)
         WaitForAllOperations();
+    else if (gPreloadRepeatable)
+        UpdatePreloadingRepeatably();
     else
         UpdatePreloadingSingleStep(false);
 }
@@ -418,8 +457,17 @@ void SetPreloadWaitCallback(void (*callback)())
     gPreloadWaitCallback = callback;
 }
 
+void SetPreloadRepeatable(bool repeatable)
+{
+    gPreloadRepeatable = repeatable;
+    if (gPreloadManager != nullptr)
+        gPreloadManager->HoldQueue(repeatable);
+}
+
 void PreloadManager::WaitForAllOperations()
 {
+    if (gPreloadRepeatable)
+        HoldQueue(false);
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(false);
@@ -429,6 +477,8 @@ void PreloadManager::WaitForAllOperations()
         if (pm == nullptr || !pm->HasThreadLoadedObjects())
             Thread::Sleep(0.02);
     }
+    if (gPreloadRepeatable)
+        HoldQueue(true);
 }
 
 void PreloadManager::Stop()

@@ -156,12 +156,19 @@ public:
     // The main-thread integration budget for a preload thread priority, seconds.
     static float IntegrationBudgetForPriority(int priority);
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    // Repeatable loading: the thread takes queued work only while the main
+    // thread waits for it, so the order never depends on when the work came.
+    void HoldQueue(bool hold);
 
 private:
     static void* PreloadThreadEntry(void* userData);
     void Run();
     void CompleteFinishedOperations();
     void SignalWork();
+    // The thread's start and the integration of loaded objects.
+    void StepLoading(bool forceIntegration);
+    void IntegrateAwaitingOperation(bool forceIntegration);
+    void UpdatePreloadingRepeatably();
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
@@ -174,6 +181,7 @@ private:
     std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
     void* m_ScriptDomain = nullptr;
     std::atomic<bool> m_QuitRequested{false};
+    bool m_QueueHeld = false; // under m_QueueMutex
 };
 
 PreloadManager& GetPreloadManager();
@@ -181,6 +189,10 @@ PreloadManager& GetPreloadManager();
 // that a loading screen can go on turning while a load blocks the main loop
 // (null: none). It must not load or destroy objects.
 void SetPreloadWaitCallback(void (*callback)());
+// Replays: a load is read in the frame after it was asked for, however fast
+// the loading thread is, and becomes part of the scene in the frame after
+// that (or once its script lets it), so that a replay's frames repeat.
+void SetPreloadRepeatable(bool repeatable);
 PreloadManager* GetPreloadManagerPtr();
 void DestroyPreloadManager();
 

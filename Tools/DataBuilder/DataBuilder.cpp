@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
+#include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
@@ -976,12 +977,30 @@ void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
     }
 }
 
-bool DataFolderBuilder::Build(const json& description, std::vector<BuiltFile>& out)
+bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
 {
     m_Files.clear();
     m_ObjectsByName.clear();
     m_Errors.clear();
     out.clear();
+
+    // Game object trees become plain objects first (GameObjectTrees.h); the
+    // expanded copy lives as long as the entries that point into it.
+    const json* source = &input;
+    if (input.is_object() && HasGameObjectTrees(input))
+    {
+        m_Expanded = input;
+        ExpandGameObjectTrees(
+            m_Expanded,
+            [this](const std::string& className, std::string& error)
+            {
+                const ClassDefaults* defaults = GetClassDefaults(className, error);
+                return defaults != nullptr ? defaults->classID : 0;
+            },
+            m_Errors);
+        source = &m_Expanded;
+    }
+    const json& description = *source;
 
     if (!description.is_object())
     {

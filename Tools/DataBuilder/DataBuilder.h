@@ -18,7 +18,9 @@
 //     "localID" is optional (default: the next free id of the file, from 1).
 //     A Mesh may say "generated": "quad" instead of giving its vertex data
 //     (GeneratedMeshes.h), a Texture2D "generated": "soft" instead of its
-//     texels (GeneratedTextures.h).
+//     texels (GeneratedTextures.h; the GUI skin's kinds in
+//     GeneratedGUISkinTextures.h). An entry with "gameObject" is a whole game
+//     object tree with its components and children (GameObjectTrees.h).
 //   Field values: numbers and booleans for scalars, strings for strings, arrays
 //   for arrays (a map also takes an object with text keys, a pair a two-element
 //   array), objects (or positional arrays) for structures, arrays of bytes for
@@ -144,6 +146,7 @@ private:
     std::map<std::string, ObjectEntry*> m_ObjectsByName;
     std::vector<std::string> m_Errors;
     std::vector<BuiltFile> m_Written;
+    nlohmann::json m_Expanded; // the description with its game object trees expanded
     bool m_CheckPlayerRules = true;
 };
 

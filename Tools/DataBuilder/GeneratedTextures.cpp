@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/GeneratedTextures.h"
 
+#include "Tools/DataBuilder/GeneratedGUISkinTextures.h"
+
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -9,13 +11,9 @@
 
 namespace DataBuilder
 {
-Object* CreateGeneratedTexture(const std::string& kind, std::string& error)
+Texture2D* NewGeneratedTexture(int width, int height, int format, int flags, const std::string& kind,
+                               std::string& error)
 {
-    if (kind != "soft")
-    {
-        error = "unknown generated texture '" + kind + "' (expected soft)";
-        return nullptr;
-    }
     Texture2D* texture = static_cast<Texture2D*>(
         Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
     if (texture == nullptr)
@@ -23,13 +21,28 @@ Object* CreateGeneratedTexture(const std::string& kind, std::string& error)
         error = "class 'Texture2D' could not be created";
         return nullptr;
     }
-    constexpr int kSize = 64;
-    if (!texture->InitTexture(kSize, kSize, kTexFormatAlpha8, kTextureInitMipMap))
+    if (!texture->InitTexture(width, height, format, flags))
     {
         DeleteObjectNowSkipPersistence(texture);
-        error = "the soft texture could not be made";
+        error = "the " + kind + " texture could not be made";
         return nullptr;
     }
+    return texture;
+}
+
+Object* CreateGeneratedTexture(const std::string& kind, std::string& error)
+{
+    if (IsGUISkinTextureKind(kind))
+        return CreateGUISkinTexture(kind, error);
+    if (kind != "soft")
+    {
+        error = "unknown generated texture '" + kind + "' (expected soft or a GUI skin kind, gui ...)";
+        return nullptr;
+    }
+    constexpr int kSize = 64;
+    Texture2D* texture = NewGeneratedTexture(kSize, kSize, kTexFormatAlpha8, kTextureInitMipMap, "soft", error);
+    if (texture == nullptr)
+        return nullptr;
     // (1 - d^2)^2 over the distance d from the centre in half-widths: flat
     // in the middle, zero slope at the edge circle, nothing beyond it.
     uint8_t* texels = texture->GetRawImageData();

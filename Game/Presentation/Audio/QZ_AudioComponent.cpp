@@ -11,6 +11,11 @@ using ScriptRuntime::Ref;
 
 QZ_AudioComponent::~QZ_AudioComponent() = default;
 
+void QZ_AudioComponent::SetHandler(Ref<QZ_AudioSourceHandler> aHandler)
+{
+    mHandler = aHandler;
+}
+
 Ref<QZ_AudioSourceHandler> QZ_AudioComponent::BoundHandler() const
 {
     if (!Game::Alive(mHandler) || mHandler->mAudioComponent.Get() != this)

@@ -34,7 +34,7 @@ public:
 
     ~QZ_AudioComponent() override;
 
-    void SetHandler(ScriptRuntime::Ref<QZ_AudioSourceHandler> aHandler) { mHandler = aHandler; }
+    void SetHandler(ScriptRuntime::Ref<QZ_AudioSourceHandler> aHandler);
     // Frees the handler when it is still bound to this component; forgets it either way.
     void ReleaseHandler();
     bool HasHandler() const;

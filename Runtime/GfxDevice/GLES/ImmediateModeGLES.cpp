@@ -47,7 +47,9 @@ void ImmediateModeGLES::BindAttributes(const uint8_t* base)
     uint32_t used = 0;
     auto bind = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset)
     {
-        m_GL.glVertexAttribPointer(index, size, type, normalized, stride, base + offset);
+        // base is null when the vertices are in a buffer: the pointer is then an offset.
+        m_GL.glVertexAttribPointer(index, size, type, normalized, stride,
+                                   reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(base) + offset));
         used |= 1u << index;
     };
     bind(kImmediateAttribPosition, 3, GL_FLOAT, GL_FALSE, offsetof(ImmediateModeVertex, position));

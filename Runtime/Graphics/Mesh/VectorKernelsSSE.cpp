@@ -110,8 +110,11 @@ struct StridedTransform
         {
             o = Vertex<false>(m, in, ex, tan, o);
             in += inStride;
-            ex += inStride;
-            tan += inStride;
+            // The streams a variant does not read may be absent (null).
+            if constexpr (kExtra > 0)
+                ex += inStride;
+            if constexpr (kTangent)
+                tan += inStride;
         }
         Vertex<true>(m, in, ex, tan, o);
     }

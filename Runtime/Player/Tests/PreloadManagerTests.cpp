@@ -613,6 +613,66 @@ TEST_F(PreloadManagerTest, AnAdditiveLoadKeepsTheSceneAndTheLevelName)
             << OwnerName(*probe);
 }
 
+TEST_F(PreloadManagerTest, ARepeatableLoadIsReadInTheNextFrameAndJoinsTheSceneInTheOneAfter)
+{
+    WriteSharedAssets("sharedassets1.assets", 24);
+    WriteProbeLevel("level0", "Alpha");
+    WriteProbeLevel("level1", "Beta");
+    SetPreloadRepeatable(true);
+
+    // However slow the thread, the frames are the same.
+    PreloadLevelOperation* load =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, false);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(load->IsDone());
+    EXPECT_EQ(24, LiveCount(kAssetClassID)) << "the shared assets were not all read in the first frame";
+    EXPECT_TRUE(LiveProbes().empty());
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+
+    // Held back, it waits for its script.
+    PreloadLevelOperation* held =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    held->SetAllowSceneActivation(false);
+    for (int frame = 0; frame < 3; frame++)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+    held->SetAllowSceneActivation(true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_EQ("Beta", GetLoadedLevelName());
+
+    // A load that must complete in the next frame still does.
+    PreloadLevelOperation* now =
+        PreloadLevelOperation::Create("level0", "sharedassets1.assets", 1, kLoadLevelSingle, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(now->IsDone());
+    EXPECT_EQ("Alpha", GetLoadedLevelName());
+
+    // Work queued together is taken in the same order, however soon the thread wakes.
+    UnloadUnusedAssetsOperation* unload = UnloadUnusedAssetsOperation::Create();
+    PreloadLevelOperation* after =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    std::vector<std::pair<bool, bool>> frames;
+    while (!after->IsDone() && frames.size() < 10)
+    {
+        GetPreloadManager().UpdatePreloading();
+        frames.push_back({unload->IsDone(), after->IsDone()});
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // Each waits a frame for its integration: the unload first, as queued.
+    EXPECT_EQ((std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {true, true}}), frames);
+
+    SetPreloadRepeatable(false);
+    unload->Release();
+    after->Release();
+    load->Release();
+    held->Release();
+    now->Release();
+}
+
 TEST_F(PreloadManagerTest, TheFirstContentLoadKeepsTheSceneAndSendsNoLevelMessage)
 {
     WriteProbeLevel("mainData", "Main");

@@ -185,7 +185,8 @@ TEST_P(BuiltinClearPixels, ClearOfPartOfTheTargetDrawsTheClearShadersPass)
         DrawFullScreenClear(c.flags, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
         EXPECT_PIXEL_NEAR(c.inside, ReadPixel(9, 9));
         EXPECT_PIXEL_NEAR(c.inside, ReadPixel(22, 22));
-        for (const int* at : {(const int[]){7, 16}, (const int[]){24, 16}, (const int[]){16, 7}, (const int[]){16, 24}})
+        const int outside[][2] = {{7, 16}, {24, 16}, {16, 7}, {16, 24}};
+        for (const auto& at : outside)
             EXPECT_PIXEL_NEAR((Pixel{0, 0, 255, 255}), ReadPixel(at[0], at[1])) << at[0] << ", " << at[1];
     }
 }

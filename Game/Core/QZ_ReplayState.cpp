@@ -1,0 +1,221 @@
+#include "Game/Core/QZ_ReplayState.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameRegistration.h"
+#include "Game/Core/GameTrace.h"
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Physics.h"
+#include "Game/Terrain/QZ_Terrain.h"
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Transform.h"
+
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+
+namespace Game
+{
+std::string DigestOf(const std::string& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+    {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
+}
+} // namespace Game
+
+namespace
+{
+std::string ReplayBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", bits);
+    return text;
+}
+
+std::string ReplayVector(const Vector3& v)
+{
+    return ReplayBits(v.x) + "," + ReplayBits(v.y) + "," + ReplayBits(v.z);
+}
+
+std::string ReplayText(const Ref<ScriptRuntime::String>& text)
+{
+    return text ? "\"" + Game::Utf8(text) + "\"" : "null";
+}
+
+std::string ReplayFlag(bool value)
+{
+    return value ? "1" : "0";
+}
+
+void DescribeWorld(QZ_GameWorldManager& w, std::ostringstream& out)
+{
+    out << "world level " << w.currentLevelNumber << " flag " << int32_t(w.currentLevelFlag) << " temperature "
+        << int32_t(w.levelTemperature) << " menu " << ReplayFlag(w.isMenuMode) << " tutorial "
+        << ReplayFlag(w.isTutorialLevel) << " challenge " << ReplayFlag(w.challengeModeActivated) << "\n";
+    out << "world id " << ReplayText(w.levelname) << " last " << ReplayText(w.lastLevelPlayed) << " requested "
+        << ReplayText(w.loadLevelName) << " changing " << ReplayFlag(w.loadAnotherLevel) << " loading "
+        << ReplayFlag(w.isLoadingLevelAsync) << "\n";
+    out << "world paused " << ReplayFlag(w.isPaused) << " physics skip " << w.currentPhysicsFramesToSkip << " pulse "
+        << ReplayBits(w.currentPulseTime) << " " << ReplayFlag(w.isPulseFrame) << " played "
+        << ReplayBits(w.currentProfileTimePlayed) << " tough " << w.currentToughUpdateFrame << " returning "
+        << ReplayFlag(w.isReturningToLastCheckPoint) << "\n";
+    out << "world form " << int32_t(w.currentBornType) << " enabled " << ReplayFlag(w.isBornEnabled) << " god "
+        << ReplayFlag(w.godModeActivated) << " magenta " << int32_t(w.hasPaintedOnMagentaSpriteColor) << " checkpoint "
+        << (Game::Alive(w.currentCheckPoint) ? Game::Utf8(w.currentCheckPoint->get_name()) : "none") << "\n";
+}
+} // namespace
+
+std::string QZ_ReplayState::DescribeState()
+{
+    std::ostringstream out;
+    out << "orvex game state 1\n";
+    out << "frames " << OrvexEngine::Time::get_frameCount() << "\n";
+    Ref<QZ_MenuManager> menu = Game::FindObject<QZ_MenuManager>();
+    out << "game state " << (menu ? int32_t(menu->GetGameState()) : -1) << "\n";
+    out << "level " << ReplayText(OrvexEngine::Application::get_loadedLevelName()) << "\n";
+
+    Ref<QZ_GameWorldManager> world = Game::FindObject<QZ_GameWorldManager>();
+    if (!world)
+        out << "world none\n";
+    else
+    {
+        QZ_GameWorldManager& w = *world.operator->();
+        DescribeWorld(w, out);
+        const int32_t count = w.logicObjects ? w.logicObjects->Count() : 0;
+        out << "logic " << count << "\n";
+        for (int32_t i = 0; i < count; i++)
+        {
+            const Ref<QZ_Logic>& logic = (*w.logicObjects)[i];
+            if (!Game::Alive(logic))
+            {
+                out << "logic " << i << " destroyed\n";
+                continue;
+            }
+            out << "logic " << i << " " << logic->GetClass().GetName() << " " << ReplayText(logic->get_name()) << " "
+                << LogicStateName(logic->currentState) << " next " << LogicStateName(logic->newState) << " update "
+                << ReplayFlag(logic->canUpdate) << ReplayFlag(logic->couldUpdateLastFrame) << " at "
+                << ReplayVector(logic->get_transform()->get_position()) << "\n";
+        }
+        Ref<QZ_LogicBorn> born = w.GetBorn();
+        if (Game::Alive(born) && Game::Alive(born->GetBornPhysics()))
+        {
+            Ref<QZ_PhysicsCharacter> body = born->GetBornPhysics();
+            out << "player " << ReplayText(born->get_name()) << " body " << ReplayVector(body->GetPosition())
+                << " enabled " << ReplayFlag(body->IsEnabled()) << " speed " << ReplayBits(body->maxVelocityDefault.x)
+                << "\n";
+        }
+        else
+            out << "player none\n";
+        if (Game::Alive(w.gameCamera))
+            out << "camera mode " << int32_t(w.gameCamera->cameraMode) << " at "
+                << ReplayVector(w.gameCamera->get_transform()->get_position()) << " gliding "
+                << ReplayFlag(w.gameCamera->isTransitioning) << "\n";
+        if (Game::Alive(w.screenManager))
+            out << "screen " << w.screenManager->GetCurrentScreenNumber() << " of "
+                << w.screenManager->levelScreens->Count() << "\n";
+    }
+
+    // No terrain reads a code map yet: each terrain is listed as unread.
+    std::vector<std::string> terrains;
+    for (const Ref<QZ_Terrain>& terrain : Game::FindObjects<QZ_Terrain>())
+        terrains.push_back(Game::Utf8(terrain->get_name()) + (terrain->IsReaded() ? " read" : " unread"));
+    std::sort(terrains.begin(), terrains.end());
+    out << "code maps " << terrains.size() << "\n";
+    for (const std::string& terrain : terrains)
+        out << "code map " << terrain << "\n";
+
+    const std::filesystem::path saves(Game::Utf8(OrvexEngine::Application::get_persistentDataPath()));
+    std::vector<std::string> files;
+    std::error_code error;
+    if (!saves.empty() && std::filesystem::is_directory(saves, error))
+        for (auto it = std::filesystem::recursive_directory_iterator(saves, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->is_regular_file(error))
+            {
+                std::ifstream file(it->path(), std::ios::binary);
+                std::ostringstream bytes;
+                bytes << file.rdbuf();
+                files.push_back(std::filesystem::relative(it->path(), saves, error).generic_string() + " " +
+                                Game::DigestOf(bytes.str()));
+            }
+    std::sort(files.begin(), files.end());
+    out << "save files " << files.size() << "\n";
+    for (const std::string& file : files)
+        out << "save file " << file << "\n";
+
+    const std::string body = out.str();
+    return body + "digest " + Game::DigestOf(body) + "\n";
+}
+
+bool QZ_ReplayState::WriteState(Ref<ScriptRuntime::String> path)
+{
+    const std::string text = DescribeState();
+    std::ofstream file(Game::Utf8(path), std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file)
+    {
+        OrvexEngine::Debug::LogError(Game::Text("The game state could not be written to " + Game::Utf8(path)));
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+std::unique_ptr<std::ofstream>& ReplayTraceFile()
+{
+    static std::unique_ptr<std::ofstream> file;
+    return file;
+}
+} // namespace
+
+bool QZ_ReplayState::TraceTo(Ref<ScriptRuntime::String> path)
+{
+    auto file = std::make_unique<std::ofstream>(Game::Utf8(path), std::ios::binary | std::ios::trunc);
+    if (!*file)
+    {
+        OrvexEngine::Debug::LogError(Game::Text("The game trace could not be written to " + Game::Utf8(path)));
+        return false;
+    }
+    ReplayTraceFile() = std::move(file);
+    // Each line names the engine frame it happened in.
+    GameTrace::SetSink([](const std::string& line)
+                       { *ReplayTraceFile() << OrvexEngine::Time::get_frameCount() << " " << line << '\n'; });
+    return true;
+}
+
+void QZ_ReplayState::EndTrace()
+{
+    GameTrace::SetSink(nullptr);
+    ReplayTraceFile().reset();
+}
+
+ORVEX_SCRIPT_CLASS(QZ_ReplayState, GameRegistration::kModule, "", "QZ_ReplayState")
+{
+    c.Method<&QZ_ReplayState::WriteState>("WriteState");
+    c.Method<&QZ_ReplayState::TraceTo>("TraceTo");
+    c.Method<&QZ_ReplayState::EndTrace>("EndTrace");
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// What a replay of the game leaves behind, for the shell's replay harness,
+// which reaches these static methods by name: the game's state as canonical
+// text (frames, game state, level, the world manager's level fields, every
+// logic object in registry order, the player's body, the terrains' code maps,
+// the save files, then a digest of all of it; floats as their exact bits),
+// and the game's trace written to a file as it happens.
+
+#include <string>
+
+#include "Host/ScriptRuntime/ScriptRuntime.h"
+
+class QZ_ReplayState : public ScriptRuntime::Object
+{
+    ORVEX_SCRIPT_OBJECT(QZ_ReplayState, ScriptRuntime::Object)
+public:
+    // The state as text (each line ends with a line feed).
+    static std::string DescribeState();
+    // False (with a logged error) when the file cannot be written.
+    static bool WriteState(ScriptRuntime::Ref<ScriptRuntime::String> path);
+    // Every later trace line goes to the file (replacing it), after the number
+    // of the engine frame it happened in; false when it cannot be opened.
+    static bool TraceTo(ScriptRuntime::Ref<ScriptRuntime::String> path);
+    // Flushes and closes the trace file.
+    static void EndTrace();
+};
+
+namespace Game
+{
+// 64-bit FNV-1a of the bytes, as 16 hex digits: the state file's own digest.
+std::string DigestOf(const std::string& bytes);
+} // namespace Game
