@@ -407,11 +407,15 @@ Ref<String> QZ_TextManager::GetSelectedLanguageVoicesPrefix() const
 
 Language QZ_TextManager::GetLanguageFromString(Ref<String> name)
 {
+    return GetLanguageFromString(std::string_view(Game::Utf8(name)));
+}
+
+Language QZ_TextManager::GetLanguageFromString(std::string_view text)
+{
     static constexpr Language kOrder[] = {Language::Spanish, Language::English,  Language::Catalan, Language::German,
                                           Language::French,  Language::Internet, Language::Italian, Language::Russian,
                                           Language::Polish,  Language::Korean,   Language::Chinese, Language::Galician,
                                           Language::Japanese};
-    const std::string text = Game::Utf8(name);
     for (Language language : kOrder)
         if (text == TextTexts::kLanguageNames[size_t(language)])
             return language;
@@ -527,7 +531,11 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
             break;
         case Expect::Translation:
             if (textId)
-                pack->SetText(textId, language, AddReturnCharacters(String::FromUtf8(value)));
+            {
+                std::string lines = value;
+                std::replace(lines.begin(), lines.end(), '/', '\n');
+                pack->SetText(textId, language, String::FromUtf8(lines));
+            }
             break;
         case Expect::Nothing:
             break;
@@ -541,7 +549,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
             const ScriptRuntime::XmlNodeType type = reader->get_NodeType();
             if (type == ScriptRuntime::XmlNodeType::Element)
             {
-                const std::string name = Game::Utf8(reader->get_Name());
+                const std::string& name = reader->GetNameUtf8();
                 if (!seenRoot)
                 {
                     seenRoot = true;
@@ -569,20 +577,19 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
                     expect = Expect::TextId;
                 else if (inText && name == TextTexts::kMaxSizeElement)
                     expect = Expect::MaxSize;
-                else if (inText && (language = GetLanguageFromString(reader->get_Name())) != Language::Error)
+                else if (inText && (language = GetLanguageFromString(std::string_view(name))) != Language::Error)
                     expect = Expect::Translation;
                 else
                     expect = Expect::Nothing;
             }
             else if (type == ScriptRuntime::XmlNodeType::Text || type == ScriptRuntime::XmlNodeType::CDATA)
-                take(Game::Utf8(reader->get_Value()));
+                take(reader->GetValueUtf8());
             else if (type == ScriptRuntime::XmlNodeType::EndElement)
             {
                 // An element that ended without text had empty content.
                 if (expect != Expect::Nothing)
                     take(std::string());
-                const std::string name = Game::Utf8(reader->get_Name());
-                if (name == TextTexts::kTextElement)
+                if (reader->GetNameUtf8() == TextTexts::kTextElement)
                     inText = false;
                 if (reader->get_Depth() == 1)
                     pack = nullptr;

@@ -189,6 +189,7 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::String> GetSelectedLanguageVoicesFolder() const;
     ScriptRuntime::Ref<ScriptRuntime::String> GetSelectedLanguageVoicesPrefix() const;
     static Language GetLanguageFromString(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    static Language GetLanguageFromString(std::string_view name);
     static ScriptRuntime::Ref<ScriptRuntime::String> AddReturnCharacters(
         ScriptRuntime::Ref<ScriptRuntime::String> text);
     static void CloneTextMeshes(ScriptRuntime::Ref<OrvexEngine::TextMesh> textMeshOriginal,

@@ -215,6 +215,20 @@ Ref<String> XmlTextReader::get_Value() const
     return m_CachedValue;
 }
 
+const std::string& XmlTextReader::GetNameUtf8() const
+{
+    static const std::string none;
+    const Node* node = Current();
+    return node ? node->name : none;
+}
+
+const std::string& XmlTextReader::GetValueUtf8() const
+{
+    static const std::string none;
+    const Node* node = Current();
+    return node ? node->value : none;
+}
+
 int32_t XmlTextReader::get_Depth() const
 {
     const Node* node = Current();

@@ -60,6 +60,9 @@ public:
     // Of the current node, from 1; 0 before the first Read.
     int32_t get_LineNumber() const;
     void Close();
+    // Name and Value as UTF-8, without making script strings (for native readers).
+    const std::string& GetNameUtf8() const;
+    const std::string& GetValueUtf8() const;
 
     ~XmlTextReader() override;
 
