@@ -24,12 +24,12 @@ namespace
 {
 constexpr int32_t kTextLanguageCount = 13;
 
-std::string TextTrimmed(const std::string& text)
+std::string_view TextTrimmed(std::string_view text)
 {
     const char* space = " \t\r\n";
     const size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string_view::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
@@ -505,7 +505,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
     bool seenRoot = false;
     bool inText = false;
     // Takes the content of the element that asked for one (empty for an element without text).
-    auto take = [&](const std::string& value)
+    auto take = [&](std::string_view value)
     {
         switch (expect)
         {
@@ -532,7 +532,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
         case Expect::Translation:
             if (textId)
             {
-                std::string lines = value;
+                std::string lines(value);
                 std::replace(lines.begin(), lines.end(), '/', '\n');
                 pack->SetText(textId, language, String::FromUtf8(lines));
             }
@@ -549,7 +549,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
             const ScriptRuntime::XmlNodeType type = reader->get_NodeType();
             if (type == ScriptRuntime::XmlNodeType::Element)
             {
-                const std::string& name = reader->GetNameUtf8();
+                const std::string_view name = reader->GetNameUtf8();
                 if (!seenRoot)
                 {
                     seenRoot = true;
@@ -588,7 +588,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
             {
                 // An element that ended without text had empty content.
                 if (expect != Expect::Nothing)
-                    take(std::string());
+                    take({});
                 if (reader->GetNameUtf8() == TextTexts::kTextElement)
                     inText = false;
                 if (reader->get_Depth() == 1)

@@ -61,6 +61,21 @@ ORVEX_SCRIPT_CLASS(XmlTextReader, kXmlModule, "System.Xml", "XmlTextReader")
     c.Method<&XmlTextReader::Close>("Close");
 }
 
+struct XmlTextReader::Parsed
+{
+    std::string text;         // as given, for line numbers
+    std::vector<char> buffer; // the text the document's nodes point into (changed by the parse)
+    pugi::xml_document document;
+    pugi::xml_node node;
+    // Set when the text is malformed: raised once the walk reaches the damage.
+    bool failed = false;
+    std::string error;
+    // The elements a damaged text left open (the last element's ancestors and itself).
+    std::vector<pugi::xml_node> open;
+    std::unique_ptr<XmlLineTable> lines; // made on the first line query
+};
+
+XmlTextReader::XmlTextReader() = default;
 XmlTextReader::~XmlTextReader() = default;
 
 Ref<XmlTextReader> XmlTextReader::New(Ref<String> xml)
@@ -74,177 +89,189 @@ void XmlTextReader::Construct(Ref<String> xml)
 {
     if (!xml)
         RaiseArgumentException("String reader needs a string: the text is null.");
-    const std::string text = xml->ToUtf8();
-    pugi::xml_document document;
+    m_Parsed = std::make_unique<Parsed>();
+    Parsed& p = *m_Parsed;
+    p.text = xml->ToUtf8();
+    const std::string& text = p.text;
+    p.buffer.assign(text.begin(), text.end());
     // In place, so every node knows its offset in the text (for line numbers).
-    std::vector<char> buffer(text.begin(), text.end());
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments |
                              pugi::parse_declaration | pugi::parse_pi | pugi::parse_doctype;
     const pugi::xml_parse_result result =
-        document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
-    const XmlLineTable lines(text);
-    m_Failed = !result;
+        p.document.load_buffer_inplace(p.buffer.data(), p.buffer.size(), options, pugi::encoding_utf8);
+    p.failed = !result;
     if (result.status == pugi::status_no_document_element)
-        m_Error = "Root element is missing.";
-    else if (m_Failed)
-        m_Error = std::string(result.description()) + ". Line " + std::to_string(lines.LineOf(result.offset)) +
+        p.error = "Root element is missing.";
+    else if (p.failed)
+    {
+        const XmlLineTable lines(text);
+        p.error = std::string(result.description()) + ". Line " + std::to_string(lines.LineOf(result.offset)) +
                   ", position " + std::to_string(lines.ColumnOf(result.offset)) + ".";
-
+    }
     // A damaged text leaves the elements it was inside open: the walk stops
     // before their ends, where the reader of the text would meet the damage.
-    std::vector<pugi::xml_node> open;
-    if (m_Failed)
-        for (pugi::xml_node n = document.last_child(); n; n = n.last_child())
+    if (p.failed)
+        for (pugi::xml_node n = p.document.last_child(); n; n = n.last_child())
             if (n.type() == pugi::node_element)
-                open.push_back(n);
-    auto isOpen = [&open](const pugi::xml_node& n) { return std::find(open.begin(), open.end(), n) != open.end(); };
-
-    struct Frame
+                p.open.push_back(n);
+    if (!p.failed && !p.document.first_child())
     {
-        pugi::xml_node node;
-        bool entered;
-    };
-    std::vector<Frame> stack;
-    for (pugi::xml_node n = document.last_child(); n; n = n.previous_sibling())
-        stack.push_back({n, false});
-    auto lineOf = [&](const pugi::xml_node& n) { return lines.LineOf(n.offset_debug()); };
-    int32_t depth = 0; // elements entered and not yet ended
-    while (!stack.empty())
-    {
-        const Frame frame = stack.back();
-        stack.pop_back();
-        const pugi::xml_node n = frame.node;
-        if (frame.entered)
-        {
-            if (isOpen(n))
-                break;
-            --depth;
-            m_Nodes.push_back({XmlNodeType::EndElement, n.name(), std::string(), depth, lineOf(n)});
-            continue;
-        }
-        switch (n.type())
-        {
-        case pugi::node_element:
-            m_Nodes.push_back({XmlNodeType::Element, n.name(), std::string(), depth, lineOf(n)});
-            ++depth;
-            stack.push_back({n, true});
-            for (pugi::xml_node child = n.last_child(); child; child = child.previous_sibling())
-                stack.push_back({child, false});
-            break;
-        case pugi::node_pcdata:
-        {
-            const std::string value = n.value();
-            const bool blank = std::all_of(value.begin(), value.end(), IsXmlSpace);
-            m_Nodes.push_back(
-                {blank ? XmlNodeType::Whitespace : XmlNodeType::Text, std::string(), value, depth, lineOf(n)});
-            break;
-        }
-        case pugi::node_cdata:
-            m_Nodes.push_back({XmlNodeType::CDATA, std::string(), n.value(), depth, lineOf(n)});
-            break;
-        case pugi::node_comment:
-            m_Nodes.push_back({XmlNodeType::Comment, std::string(), n.value(), depth, lineOf(n)});
-            break;
-        case pugi::node_pi:
-            m_Nodes.push_back({XmlNodeType::ProcessingInstruction, n.name(), n.value(), depth, lineOf(n)});
-            break;
-        case pugi::node_declaration:
-            m_Nodes.push_back({XmlNodeType::XmlDeclaration, n.name(), std::string(), depth, lineOf(n)});
-            break;
-        case pugi::node_doctype:
-            m_Nodes.push_back({XmlNodeType::DocumentType, std::string(), n.value(), depth, lineOf(n)});
-            break;
-        default:
-            break;
-        }
-    }
-    if (!m_Failed && m_Nodes.empty())
-    {
-        m_Failed = true;
-        m_Error = "Root element is missing.";
+        p.failed = true;
+        p.error = "Root element is missing.";
     }
 }
 
-const XmlTextReader::Node* XmlTextReader::Current() const
+bool XmlTextReader::IsOpen() const
 {
-    if (m_Closed || m_Next == 0 || m_Next > m_Nodes.size())
-        return nullptr;
-    return &m_Nodes[m_Next - 1];
+    const std::vector<pugi::xml_node>& open = m_Parsed->open;
+    return std::find(open.begin(), open.end(), m_Parsed->node) != open.end();
+}
+
+// One step of the depth-first walk; false at the end of the document. An
+// element's start and end are at its own depth, its children one deeper.
+bool XmlTextReader::Advance()
+{
+    pugi::xml_node& node = m_Parsed->node;
+    if (!m_Started)
+    {
+        m_Started = true;
+        node = m_Parsed->document.first_child();
+        m_AtEnd = false;
+        m_Depth = 0;
+        return bool(node);
+    }
+    if (!m_AtEnd && node.type() == pugi::node_element)
+    {
+        if (pugi::xml_node child = node.first_child())
+        {
+            node = child;
+            ++m_Depth;
+        }
+        else
+            m_AtEnd = true;
+        return true;
+    }
+    if (pugi::xml_node next = node.next_sibling())
+    {
+        node = next;
+        m_AtEnd = false;
+        return true;
+    }
+    pugi::xml_node parent = node.parent();
+    if (!parent || parent.type() == pugi::node_document)
+        return false;
+    node = parent;
+    m_AtEnd = true;
+    --m_Depth;
+    return true;
 }
 
 bool XmlTextReader::Read()
 {
-    if (m_Closed)
+    if (m_Closed || m_Finished || !m_Parsed)
         return false;
     m_CachedName = nullptr;
     m_CachedValue = nullptr;
-    if (m_Next < m_Nodes.size())
+    while (Advance())
     {
-        ++m_Next;
-        return true;
+        const pugi::xml_node& n = m_Parsed->node;
+        if (m_AtEnd && m_Parsed->failed && IsOpen())
+            break;
+        switch (n.type())
+        {
+        case pugi::node_element:
+            m_Type = m_AtEnd ? XmlNodeType::EndElement : XmlNodeType::Element;
+            return true;
+        case pugi::node_pcdata:
+        {
+            const char* v = n.value();
+            bool blank = true;
+            for (; *v != 0 && blank; ++v)
+                blank = IsXmlSpace(*v);
+            m_Type = blank ? XmlNodeType::Whitespace : XmlNodeType::Text;
+            return true;
+        }
+        case pugi::node_cdata:
+            m_Type = XmlNodeType::CDATA;
+            return true;
+        case pugi::node_comment:
+            m_Type = XmlNodeType::Comment;
+            return true;
+        case pugi::node_pi:
+            m_Type = XmlNodeType::ProcessingInstruction;
+            return true;
+        case pugi::node_declaration:
+            m_Type = XmlNodeType::XmlDeclaration;
+            return true;
+        case pugi::node_doctype:
+            m_Type = XmlNodeType::DocumentType;
+            return true;
+        default:
+            break;
+        }
     }
-    m_Next = m_Nodes.size() + 1;
-    if (m_Failed)
+    m_Finished = true;
+    m_Type = XmlNodeType::None;
+    if (m_Parsed->failed)
     {
         // Raised once: a caller that goes on reading meets the end.
-        m_Failed = false;
-        RaiseException(XmlException::StaticClass(), m_Error);
+        m_Parsed->failed = false;
+        RaiseException(XmlException::StaticClass(), m_Parsed->error);
     }
     return false;
 }
 
 XmlNodeType XmlTextReader::get_NodeType() const
 {
-    const Node* node = Current();
-    return node ? node->type : XmlNodeType::None;
+    return m_Closed ? XmlNodeType::None : m_Type;
+}
+
+std::string_view XmlTextReader::GetNameUtf8() const
+{
+    const XmlNodeType type = get_NodeType();
+    if (type != XmlNodeType::Element && type != XmlNodeType::EndElement && type != XmlNodeType::ProcessingInstruction &&
+        type != XmlNodeType::XmlDeclaration)
+        return {};
+    return m_Parsed->node.name();
+}
+
+std::string_view XmlTextReader::GetValueUtf8() const
+{
+    const XmlNodeType type = get_NodeType();
+    if (type == XmlNodeType::None || type == XmlNodeType::Element || type == XmlNodeType::EndElement ||
+        type == XmlNodeType::XmlDeclaration)
+        return {};
+    return m_Parsed->node.value();
 }
 
 Ref<String> XmlTextReader::get_Name() const
 {
-    const Node* node = Current();
     if (!m_CachedName)
-        const_cast<XmlTextReader*>(this)->m_CachedName = String::FromUtf8(node ? node->name : std::string());
+        const_cast<XmlTextReader*>(this)->m_CachedName = String::FromUtf8(GetNameUtf8());
     return m_CachedName;
 }
 
 Ref<String> XmlTextReader::get_Value() const
 {
-    const Node* node = Current();
     if (!m_CachedValue)
-        const_cast<XmlTextReader*>(this)->m_CachedValue = String::FromUtf8(node ? node->value : std::string());
+        const_cast<XmlTextReader*>(this)->m_CachedValue = String::FromUtf8(GetValueUtf8());
     return m_CachedValue;
-}
-
-const std::string& XmlTextReader::GetNameUtf8() const
-{
-    static const std::string none;
-    const Node* node = Current();
-    return node ? node->name : none;
-}
-
-const std::string& XmlTextReader::GetValueUtf8() const
-{
-    static const std::string none;
-    const Node* node = Current();
-    return node ? node->value : none;
-}
-
-int32_t XmlTextReader::get_Depth() const
-{
-    const Node* node = Current();
-    return node ? node->depth : 0;
 }
 
 int32_t XmlTextReader::get_LineNumber() const
 {
-    const Node* node = Current();
-    return node ? node->line : 0;
+    if (get_NodeType() == XmlNodeType::None)
+        return 0;
+    Parsed& p = *m_Parsed;
+    if (!p.lines)
+        p.lines = std::make_unique<XmlLineTable>(p.text);
+    return p.lines->LineOf(p.node.offset_debug());
 }
 
 void XmlTextReader::Close()
 {
     m_Closed = true;
-    m_Nodes.clear();
+    m_Parsed.reset();
     m_CachedName = nullptr;
     m_CachedValue = nullptr;
 }

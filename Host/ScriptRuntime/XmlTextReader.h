@@ -15,7 +15,9 @@
 #include "Host/ScriptRuntime/ManagedString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ScriptRuntime
@@ -56,34 +58,33 @@ public:
     // The text of a text, white-space, comment or CDATA node; empty for elements.
     Ref<String> get_Value() const;
     // 0 for the root element, one more per level below it.
-    int32_t get_Depth() const;
+    int32_t get_Depth() const { return m_Depth; }
     // Of the current node, from 1; 0 before the first Read.
     int32_t get_LineNumber() const;
     void Close();
-    // Name and Value as UTF-8, without making script strings (for native readers).
-    const std::string& GetNameUtf8() const;
-    const std::string& GetValueUtf8() const;
+    // Name and Value as UTF-8, without making script strings (for native
+    // readers); valid until the next Read.
+    std::string_view GetNameUtf8() const;
+    std::string_view GetValueUtf8() const;
 
+    XmlTextReader();
     ~XmlTextReader() override;
 
 private:
-    struct Node
-    {
-        XmlNodeType type;
-        std::string name;
-        std::string value;
-        int32_t depth;
-        int32_t line;
-    };
-    std::vector<Node> m_Nodes;
-    size_t m_Next = 0;
+    struct Parsed;
+    // The parsed text, walked depth first: the node, and whether the walk is
+    // at an element's end rather than its start.
+    std::unique_ptr<Parsed> m_Parsed;
+    bool m_AtEnd = false;
+    bool m_Started = false;
+    bool m_Finished = false;
     bool m_Closed = false;
-    // Set when the text is malformed: raised once the walk reaches the damage.
-    bool m_Failed = false;
-    std::string m_Error;
+    int32_t m_Depth = 0;
+    XmlNodeType m_Type = XmlNodeType::None;
     Ref<String> m_CachedName;
     Ref<String> m_CachedValue;
-    const Node* Current() const;
+    bool Advance();
+    bool IsOpen() const;
 };
 
 // System.Int32.Parse: optional white space, an optional sign and decimal

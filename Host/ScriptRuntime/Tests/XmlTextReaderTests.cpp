@@ -47,6 +47,12 @@ TEST(XmlTextReaderTests, NodesComeInDocumentOrderWithEndsAndWhitespaceApart)
     // element still ends.
     EXPECT_EQ((std::vector<std::string>{"1 r|@0", "1 s|@1", "3 |1@2", "15 s|@1", "15 r|@0"}), Walk("<r><s>1</s></r>"));
 
+    SR::Ref<SR::XmlTextReader> lines = SR::XmlTextReader::New(SR::String::FromUtf8("<a>\r\n\r\n  <b/></a>"));
+    while (lines->Read() && lines->get_Name()->ToUtf8() != "b")
+    {
+    }
+    EXPECT_EQ(3, lines->get_LineNumber()) << "the line of an element after two line ends";
+
     SR::Ref<SR::XmlTextReader> reader = SR::XmlTextReader::New(SR::String::FromUtf8("<r>t</r>"));
     EXPECT_EQ(XmlNodeType::None, reader->get_NodeType()) << "a node before the first Read";
     ASSERT_TRUE(reader->Read());
