@@ -555,3 +555,19 @@ TEST_F(QZ_AudioManagerTest, PauseHoldsEverythingButExemptSoundsAndUnpauseFadesTh
     EXPECT_TRUE(wind->IsPlaying()) << "stop-all stopped an exempt effect";
     EXPECT_FALSE(hello->IsPlaying());
 }
+
+TEST_F(QZ_AudioManagerTest, TheNoTVModeSilencesTheTVObjectsOwnEffectsOnly)
+{
+    content.AddClip(std::string(AudioTexts::kClipPrefix) + AudioTexts::kTVModeClips[0], 0.5);
+    Ref<QZ_AudioComponent> tv = Sound(AudioTexts::kTVModeClips[0], 0.0f);
+    tv->get_gameObject()->set_name(Text(AudioTexts::kTVModeObject));
+    Ref<QZ_AudioComponent> other = Sound(AudioTexts::kTVModeClips[0], 10.0f);
+    Register();
+    audio->SetNoTVMode(true);
+    EXPECT_FALSE(audio->PlayFx(Text(AudioTexts::kTVModeClips[0]), tv->get_gameObject()))
+        << "the TV object's effect played in the no-TV mode";
+    EXPECT_TRUE(audio->PlayFx(Text(AudioTexts::kTVModeClips[0]), other->get_gameObject()))
+        << "the same clip on another object was silenced";
+    audio->SetNoTVMode(false);
+    EXPECT_TRUE(audio->PlayFx(Text(AudioTexts::kTVModeClips[0]), tv->get_gameObject()));
+}
