@@ -26,6 +26,10 @@ public:
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
 
     ~QZ_GraphicsDisplacementController() override;
+    static ScriptRuntime::Ref<QZ_GraphicsDisplacementController> New()
+    {
+        return ScriptRuntime::New<QZ_GraphicsDisplacementController>();
+    }
     void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics);
     void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics,
                     OrvexEngine::Vector3 displacement);

@@ -2,6 +2,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/GameTrace.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -198,6 +199,7 @@ Ref<String> QZ_GraphicsSprite::GetCurrentAnimation() const
 
 void QZ_GraphicsSprite::SetNextAnimation()
 {
+    GameTrace::Record("sprite.SetNextAnimation ", Game::Utf8(get_name()));
     if (Ref<String> next = GraphicsNextAnimationName(sprite))
         SetAnimation(next, true, false);
 }
@@ -374,6 +376,7 @@ Ref<String> QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentAnimation() const
 
 void QZ_GraphicsSpriteWithMultipleAtlas::SetNextAnimation()
 {
+    GameTrace::Record("sprite.SetNextAnimation ", Game::Utf8(get_name()));
     if (Ref<String> next = GraphicsNextAnimationName(sprite))
         SetAnimation(next, true, false);
 }

@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/SmallGameServices.h"
 #include "Game/Presentation/Audio/QZ_AudioComponent.h"
+#include "Host/ScriptRuntime/InvariantCulture.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
@@ -497,17 +498,21 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
         Translation
     };
     const std::string wanted = Game::Utf8(textPackID);
-    Ref<ScriptRuntime::XmlTextReader> reader = ScriptRuntime::XmlTextReader::New(xml);
+    Ref<ScriptRuntime::XmlTextReader> reader = ScriptRuntime::XmlTextReader::FromText(xml);
     Ref<QZ_TextPack> pack;
     Ref<String> textId;
     Language language = Language::Error;
     Expect expect = Expect::Nothing;
     bool seenRoot = false;
     bool inText = false;
-    // Takes the content of the element that asked for one (empty for an element without text).
+    std::string badSize; // the max size that is no number, once met
+    // Takes the content of the element that asked for one (empty for an
+    // element without text); false when the content cannot be taken.
     auto take = [&](std::string_view value)
     {
-        switch (expect)
+        const Expect was = expect;
+        expect = Expect::Nothing;
+        switch (was)
         {
         case Expect::PackId:
             if (TextTrimmed(value) == wanted)
@@ -527,7 +532,15 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
             break;
         case Expect::MaxSize:
             if (textId)
-                pack->SetTextMaxSize(textId, ScriptRuntime::ParseInt32(String::FromUtf8(value)));
+            {
+                int32_t size = 0;
+                if (!ScriptRuntime::InvariantCulture::ParseInt32(value, size))
+                {
+                    badSize = std::string(value);
+                    return false;
+                }
+                pack->SetTextMaxSize(textId, size);
+            }
             break;
         case Expect::Translation:
             if (textId)
@@ -540,7 +553,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
         case Expect::Nothing:
             break;
         }
-        expect = Expect::Nothing;
+        return true;
     };
     try
     {
@@ -549,7 +562,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
             const ScriptRuntime::XmlNodeType type = reader->get_NodeType();
             if (type == ScriptRuntime::XmlNodeType::Element)
             {
-                const std::string_view name = reader->GetNameUtf8();
+                const std::string& name = reader->NameUtf8();
                 if (!seenRoot)
                 {
                     seenRoot = true;
@@ -560,7 +573,8 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
                     // Only a pack element, at the root's level, starts a pack.
                     pack = nullptr;
                     inText = false;
-                    expect = name == TextTexts::kPackElement ? Expect::PackId : Expect::Nothing;
+                    expect = name == TextTexts::kPackElement && !reader->get_IsEmptyElement() ? Expect::PackId
+                                                                                              : Expect::Nothing;
                     continue;
                 }
                 if (expect == Expect::PackId)
@@ -569,11 +583,12 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
                     continue;
                 if (name == TextTexts::kTextElement)
                 {
-                    inText = true;
+                    inText = !reader->get_IsEmptyElement();
                     textId = nullptr;
                     expect = Expect::Nothing;
+                    continue;
                 }
-                else if (inText && name == TextTexts::kIdElement)
+                if (inText && name == TextTexts::kIdElement)
                     expect = Expect::TextId;
                 else if (inText && name == TextTexts::kMaxSizeElement)
                     expect = Expect::MaxSize;
@@ -581,15 +596,21 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
                     expect = Expect::Translation;
                 else
                     expect = Expect::Nothing;
+                // An empty element (<English/>) has no end: its content is empty.
+                if (reader->get_IsEmptyElement() && !take({}))
+                    break;
             }
             else if (type == ScriptRuntime::XmlNodeType::Text || type == ScriptRuntime::XmlNodeType::CDATA)
-                take(reader->GetValueUtf8());
+            {
+                if (!take(reader->ValueUtf8()))
+                    break;
+            }
             else if (type == ScriptRuntime::XmlNodeType::EndElement)
             {
                 // An element that ended without text had empty content.
-                if (expect != Expect::Nothing)
-                    take({});
-                if (reader->GetNameUtf8() == TextTexts::kTextElement)
+                if (expect != Expect::Nothing && !take({}))
+                    break;
+                if (reader->NameUtf8() == TextTexts::kTextElement)
                     inText = false;
                 if (reader->get_Depth() == 1)
                     pack = nullptr;
@@ -599,15 +620,16 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
     catch (const ScriptRuntime::ScriptException& e)
     {
         const Ref<ScriptRuntime::Exception> exception = e.GetException();
-        if (exception->IsInstanceOf(ScriptRuntime::FormatException::StaticClass()))
-            TextLog("Texts: in the pack '" + wanted + "' of '" + resourceName + "', the max size of the text '" +
-                    Game::Utf8(textId) + "' is not a whole number (" + exception->GetMessage() +
-                    "); the pack stops loading there.");
-        else if (exception->IsInstanceOf(ScriptRuntime::XmlException::StaticClass()))
-            TextLog("Texts: the text resource '" + resourceName + "' is damaged (" + exception->GetMessage() +
-                    "); the pack '" + wanted + "' keeps the texts read before the damage.");
-        else
+        if (!exception->IsInstanceOf(ScriptRuntime::XmlException::StaticClass()))
             throw;
+        TextLog("Texts: the text resource '" + resourceName + "' is damaged (" + exception->GetMessage() +
+                "); no text of the pack '" + wanted + "' is read from it.");
+        return false;
+    }
+    if (!badSize.empty() || expect == Expect::MaxSize)
+    {
+        TextLog("Texts: in the pack '" + wanted + "' of '" + resourceName + "', the max size '" + badSize +
+                "' of the text '" + Game::Utf8(textId) + "' is not a whole number; the pack stops loading there.");
         return false;
     }
     return true;

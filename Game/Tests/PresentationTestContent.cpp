@@ -135,6 +135,15 @@ void PresentationContent::AddVoicePrefab(const std::string& path, const std::str
     AddPrefab(path, go);
 }
 
+void PresentationContent::RegisterLevelSound(GameTesting::GameWorld& world, const Ref<QZ_AudioComponent>& sound)
+{
+    if (!m_HasHandlerPrefab)
+        AddHandlerPrefab();
+    m_HasHandlerPrefab = true;
+    AddClip(AudioTexts::kClipPrefix + Game::Utf8(sound->clipName), 1.0);
+    world.audio->AddFx(sound);
+}
+
 ManualAudio::ManualAudio()
 {
     ScriptAPITesting::InitializeEngineForScriptAPI();

@@ -40,6 +40,12 @@ public:
     void AddSong(const std::string& name, const std::string& clipName);
     // A voice object (QZ_Voice and a voice component of the clip) under the resource path.
     void AddVoicePrefab(const std::string& path, const std::string& clipName);
+    // The effect of a level object as a level has it: a tone clip of its name, the
+    // pool's handler prefab and the component registered with the world's audio manager.
+    void RegisterLevelSound(GameTesting::GameWorld& world, const Ref<QZ_AudioComponent>& sound);
+
+private:
+    bool m_HasHandlerPrefab = false;
 };
 
 // The engine audio on the manual output for the life of the object.

@@ -131,7 +131,7 @@ TEST_F(QZ_TextManagerTest, PacksStartOnlyAtPackElementsAndLoadingAgainMergesInto
     EXPECT_EQ(std::vector<std::string>{"Menu"}, tm.GetLoadedTextPacks());
 }
 
-TEST_F(QZ_TextManagerTest, CompactAndDamagedResourcesGiveOneClearLineAndKeepWhatWasRead)
+TEST_F(QZ_TextManagerTest, CompactAndDamagedResourcesGiveOneClearLineAndADefinedPack)
 {
     struct Case
     {
@@ -149,11 +149,12 @@ TEST_F(QZ_TextManagerTest, CompactAndDamagedResourcesGiveOneClearLineAndKeepWhat
         {"a max size that is no number",
          "<Texts><Pack>P<Text><Id>A</Id><MaxSize>1</MaxSize><English>a</English></Text><Text><Id>B</Id>"
          "<MaxSize>two</MaxSize><English>b</English></Text><Text><Id>C</Id><MaxSize>3</MaxSize></Text></Pack></Texts>",
-         1, "in the pack 'P' of 'Texts/Texts', the max size of the text 'B' is not a whole number"},
+         1, "in the pack 'P' of 'Texts/Texts', the max size 'two' of the text 'B' is not a whole number"},
         {"cut off in the middle",
-         "<Texts>\n<Pack>P\n<Text><Id>A</Id><MaxSize>1</MaxSize><English>a</English></Text>\n<Text><Id>B</Id><Max", 1,
+         "<Texts>\n<Pack>P\n<Text><Id>A</Id><MaxSize>1</MaxSize><English>a</English></Text>\n<Text><Id>B</Id><Max", 0,
          "the text resource 'Texts/Texts' is damaged ("},
-        {"not XML at all", "Hello, world", 0, "the text resource 'Texts/Texts' is damaged (Root element is missing.)"},
+        {"not XML at all", "Hello, world", 0,
+         "the text resource 'Texts/Texts' is damaged (Data at the root level is invalid.)"},
     };
     for (const Case& c : cases)
     {
@@ -310,7 +311,7 @@ TEST_F(QZ_TextManagerTest, TheGamesOwnTextsAreCompleteInEnglishAndSpanish)
     ASSERT_FALSE(xml.empty()) << "Content/Texts/Texts.xml was not found";
     // The pack ids, from the resource itself.
     std::vector<std::string> packs;
-    Ref<ScriptRuntime::XmlTextReader> reader = ScriptRuntime::XmlTextReader::New(Text(xml));
+    Ref<ScriptRuntime::XmlTextReader> reader = ScriptRuntime::XmlTextReader::FromText(Text(xml));
     bool pendingId = false;
     while (reader->Read())
     {

@@ -1,97 +1,65 @@
 #pragma once
-// System.Xml.XmlTextReader over a string: a forward-only walk of the nodes of
-// an XML text, one node per Read(). pugixml parses the text; the walk hands
-// out its nodes in document order, every element as a start and an end
-// (an empty element <a/> too). Text made only of white space reads as a
-// Whitespace node; white space outside the root element is not reported. A
-// malformed text reads up to the place where the damage is (a text cut off by
-// it is dropped, an element left open gets no end), then Read() raises
-// System.Xml.XmlException naming the line and column.
+// System.Xml.XmlTextReader: a forward reader over a whole XML document, from
+// a text or a file, parsed strictly at the first Read (Internal/XmlParsing.h:
+// no document type declaration, no entity but the five predefined ones, only
+// UTF-8). A document that is not well-formed raises XmlException from Read;
+// a file that cannot be read raises IOException there.
 //
-// Also Int32.Parse, the class library's integer parsing.
+// Nodes come in document order: the declaration, each element's start, its
+// text (Text, CDATA, or Whitespace for text that is nothing but white space)
+// and its end (an empty element "<a/>" has no end node). White space between
+// elements is not reported.
 
-#include "Host/ScriptRuntime/CoreLibrary.h"
-#include "Host/ScriptRuntime/ManagedException.h"
 #include "Host/ScriptRuntime/ManagedString.h"
+#include "Host/ScriptRuntime/XmlCommon.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ScriptRuntime
 {
-// System.Xml.XmlNodeType, the values of the class library.
-enum class XmlNodeType : int32_t
-{
-    None = 0,
-    Element = 1,
-    Text = 3,
-    CDATA = 4,
-    ProcessingInstruction = 7,
-    Comment = 8,
-    DocumentType = 10,
-    Whitespace = 13,
-    EndElement = 15,
-    XmlDeclaration = 17,
-};
-
-class XmlException : public SystemException // System.Xml
-{
-    ORVEX_SCRIPT_OBJECT(XmlException, SystemException)
-};
-
 class XmlTextReader final : public Object
 {
     ORVEX_SCRIPT_OBJECT(XmlTextReader, Object)
 public:
-    // new XmlTextReader(new StringReader(xml)); a null text raises ArgumentException.
-    void Construct(Ref<String> xml);
-    static Ref<XmlTextReader> New(Ref<String> xml);
-
-    // Moves to the next node: false after the last one (and after Close).
-    bool Read();
-    XmlNodeType get_NodeType() const;
-    // The element's name; empty for other nodes.
-    Ref<String> get_Name() const;
-    // The text of a text, white-space, comment or CDATA node; empty for elements.
-    Ref<String> get_Value() const;
-    // 0 for the root element, one more per level below it.
-    int32_t get_Depth() const { return m_Depth; }
-    // Of the current node, from 1; 0 before the first Read.
-    int32_t get_LineNumber() const;
-    void Close();
-    // Name and Value as UTF-8, without making script strings (for native
-    // readers); valid until the next Read.
-    std::string_view GetNameUtf8() const;
-    std::string_view GetValueUtf8() const;
-
-    XmlTextReader();
     ~XmlTextReader() override;
 
+    // Over the text (a StringReader's).
+    static Ref<XmlTextReader> FromText(Ref<String> xml);
+    static Ref<XmlTextReader> FromUtf8(std::string bytes);
+    // Over the file at the path, read at the first Read.
+    static Ref<XmlTextReader> FromFile(Ref<String> path);
+
+    // False at the end of the document.
+    bool Read();
+    XmlNodeType get_NodeType() const;
+    Ref<String> get_Name() const;
+    Ref<String> get_Value() const;
+    bool get_IsEmptyElement() const;
+    int32_t get_Depth() const;
+    bool get_EOF() const { return m_Started && m_Position >= m_Nodes.size(); }
+    void Close();
+
+    // The current node's name and value in UTF-8.
+    const std::string& NameUtf8() const;
+    const std::string& ValueUtf8() const;
+
 private:
-    struct Parsed;
-    // The parsed text, walked depth first: the node, and whether the walk is
-    // at an element's end rather than its start.
-    std::unique_ptr<Parsed> m_Parsed;
-    bool m_AtEnd = false;
-    bool m_Started = false;
-    bool m_Finished = false;
-    bool m_Closed = false;
-    int32_t m_Depth = 0;
-    XmlNodeType m_Type = XmlNodeType::None;
-    Ref<String> m_CachedName;
-    Ref<String> m_CachedValue;
-    bool Advance();
-    bool IsOpen() const;
+    struct Node
+    {
+        XmlNodeType type;
+        std::string name;
+        std::string value;
+        int32_t depth;
+        bool isEmpty;
+    };
+    void Load();
+
+    std::string m_Source; // the text, or the file's path
+    bool m_SourceIsFile;
+    bool m_Started;
+    size_t m_Position;
+    std::vector<Node> m_Nodes;
 };
-
-// System.Int32.Parse: optional white space, an optional sign and decimal
-// digits, optional white space. Anything else raises FormatException, a
-// number outside the 32-bit range OverflowException (as a FormatException
-// here: the class library's overflow error is not modelled apart).
-int32_t ParseInt32(const Ref<String>& text);
 } // namespace ScriptRuntime
-
-ORVEX_SCRIPT_ENUM(ScriptRuntime::XmlNodeType, "System.Xml.dll", "System.Xml", "XmlNodeType")

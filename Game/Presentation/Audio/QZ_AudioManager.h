@@ -207,6 +207,7 @@ public:
                                                            ComponentRef& audioComponent);
     void SetNewSongs(bool aNewSongs);
     bool OldSongs() const { return !mNewSongs; }
+    bool GetNewSongs() const { return mNewSongs; }
     ScriptRuntime::Ref<ScriptRuntime::String> GetSongName() const;
     void FadeInSong();
     void FadeOutSong();

@@ -116,6 +116,7 @@ void QZ_AudioManager::SetNewSongs(bool aNewSongs)
 {
     if (aNewSongs == mNewSongs)
         return;
+    GameTrace::Record("audio.SetNewSongs ", aNewSongs);
     mNewSongs = aNewSongs;
     std::string name = Game::Utf8(currentSongName);
     if (name.empty())
@@ -215,7 +216,7 @@ void QZ_AudioManager::SetSongPosition(float timePosition)
 
 void QZ_AudioManager::SetSongVolume(float volume)
 {
-    songVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    songVolume = !(volume >= 0.0f) ? 0.0f : (volume > 1.0f ? 1.0f : volume); // not a number gives 0
     if (SongExists() && !fadingInSong && !fadingOutSong)
         Song->SetVolume(SongTargetVolume());
 }

@@ -118,7 +118,12 @@ Ref<PackedSprite> SpriteKitScene::MakePackedSprite(const std::string& name, cons
                                                    const std::vector<Ref<UVAnimation>>& animations, float w, float h,
                                                    const Ref<OrvexEngine::GameObject>& parent)
 {
-    Ref<OrvexEngine::GameObject> go = MakeObject(name, parent);
+    return AddPackedSprite(MakeObject(name, parent), atlas, animations, w, h);
+}
+
+Ref<PackedSprite> SpriteKitScene::AddPackedSprite(const Ref<OrvexEngine::GameObject>& go, const TestAtlas& atlas,
+                                                  const std::vector<Ref<UVAnimation>>& animations, float w, float h)
+{
     Ref<PackedSprite> sprite = go->AddComponent<PackedSprite>();
     sprite->width = w;
     sprite->height = h;

@@ -53,6 +53,10 @@ public:
     Ref<PackedSprite> MakePackedSprite(const std::string& name, const TestAtlas& atlas,
                                        const std::vector<Ref<UVAnimation>>& animations, float w = 10.0f,
                                        float h = 10.0f, const Ref<OrvexEngine::GameObject>& parent = nullptr);
+    // The same on an existing game object.
+    Ref<PackedSprite> AddPackedSprite(const Ref<OrvexEngine::GameObject>& go, const TestAtlas& atlas,
+                                      const std::vector<Ref<UVAnimation>>& animations, float w = 10.0f,
+                                      float h = 10.0f);
     Ref<OrvexEngine::GameObject> MakeObject(const std::string& name,
                                             const Ref<OrvexEngine::GameObject>& parent = nullptr);
     static Ref<SuperSpriteAnim> MakeSuperAnim(const std::string& name, const Ref<PackedSprite>& holder,
