@@ -6,7 +6,7 @@
 // gaps, to exactly 0; in the air the graphics sit on the body. A plain object
 // of the logic that owns the body, updated by it once per frame.
 
-#include "Game/Physics/QZ_Physics.h"
+#include "Game/Physics/QZ_PhysicsMovable.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_GraphicsComponent;

@@ -3,10 +3,15 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
-#include "Runtime/Core/BaseClasses/Object.h"
+#include <cmath>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DHost.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 namespace Physics2DManagerCpp
 {
@@ -18,6 +23,12 @@ struct ModuleState
     b2Body* groundBody = nullptr;
 };
 ModuleState gState;
+
+// The rotation by t radians about z.
+Quaternionf RotationZ(float t)
+{
+    return Quaternionf(0.0f, 0.0f, std::sin(0.5f * t), std::cos(0.5f * t));
+}
 
 uint64_t PairKey(int a, int b)
 {
@@ -74,27 +85,151 @@ void Physics2DManager::RemoveIgnoredCollisions(const Object& collider)
     }
 }
 
+void Physics2DManager::AddBody(Rigidbody2D& body)
+{
+    const Transform* transform = body.GetTransformPtr();
+    const int depth = transform != nullptr ? transform->GetParentDepth() : 0;
+    m_Buckets[DepthBucketFor(depth)].PushFront(body.m_BucketNode);
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::RemoveBody(Rigidbody2D& body)
+{
+    Physics2DList<Rigidbody2D>::Remove(body.m_BucketNode);
+    Physics2DList<Rigidbody2D>::Remove(body.m_InterpolationNode);
+    m_ListsChanged = true;
+}
+
+int Physics2DManager::CountBodiesInBucket(int bucket)
+{
+    int n = 0;
+    m_Buckets[bucket].ForEach([&n](Rigidbody2D&) { n++; });
+    return n;
+}
+
+int Physics2DManager::CountInterpolatedBodies()
+{
+    int n = 0;
+    m_InterpolatedBodies.ForEach([&n](Rigidbody2D&) { n++; });
+    return n;
+}
+
 void Physics2DManager::FixedUpdate()
 {
     m_FixedStepCount++;
     b2World* world = gState.world;
     if (world == nullptr)
         return;
+    m_InterpolatedBodies.ForEach(
+        [](Rigidbody2D& body)
+        {
+            if (!body.IsBodyActive())
+                return;
+            const bool smoothed = body.GetInterpolation() != Rigidbody2D::kInterpolateNone;
+            if (smoothed)
+                body.PreviousPose() = body.CurrentPose();
+            body.SetHasPreviousPose(smoothed);
+        });
+
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const int velocityIterations = settings != nullptr ? settings->m_VelocityIterations : 8;
     const int positionIterations = settings != nullptr ? settings->m_PositionIterations : 3;
     world->Step(GetModule<IPhysics2DHost>().GetFixedDeltaTime(), velocityIterations, positionIterations);
 
     SetTransformMessagesEnabled(false);
+    if (m_ListsChanged)
+        m_InterpolatedBodies.Clear();
+    for (Physics2DList<Rigidbody2D>& bucket : m_Buckets)
+        bucket.ForEach([this](Rigidbody2D& body) { WriteBackBody(body); });
     m_ListsChanged = false;
+    SetTransformMessagesEnabled(true);
+
+    // Objects destroyed from the callbacks go later, not under the listener's feet.
+    const int disallow = GetDisallowImmediateDestroy();
+    SetDisallowImmediateDestroy(1);
+    GetCollisionListener2D().SendCollisionMessages();
+    SetDisallowImmediateDestroy(disallow);
+}
+
+void Physics2DManager::WriteBackBody(Rigidbody2D& body)
+{
+    if (!body.IsBodyActive())
+        return;
+    body.EndAngularDrive();
+    if (m_ListsChanged && body.GetInterpolation() != Rigidbody2D::kInterpolateNone)
+        m_InterpolatedBodies.PushFront(body.m_InterpolationNode);
+    if (body.IsSleeping())
+        return;
+    b2Body* b = body.GetBody();
+    if (!std::isfinite(b->GetPosition().x) || !std::isfinite(b->GetPosition().y) || !std::isfinite(b->GetAngle()))
+        body.ResetNonFiniteBody();
+    const b2Vec2 position = b->GetPosition();
+    const float angle = b->GetAngle();
+    Transform& transform = body.GetTransform();
+    Vector3f p;
+    Quaternionf q;
+    transform.GetPositionAndRotation(p, q);
+    // Keeps the tilt: only the twist about z follows the body.
+    Rigidbody2D::Pose pose;
+    pose.position = Vector3f(position.x, position.y, p.z);
+    pose.rotation = Physics2DManagerCpp::RotationZ(angle - ZAngleOfRotation(q)) * q;
+    body.SetWriting(true);
+    transform.SetPositionAndRotation(pose.position, pose.rotation);
+    body.CurrentPose() = pose;
+    body.WrittenPose() = pose;
+    body.SetWriting(false);
+}
+
+void Physics2DManager::AfterFixedUpdates()
+{
+    if (m_InterpolatedBodies.IsEmpty())
+        return;
+    SetTransformMessagesEnabled(false);
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    table.SetMessageCallbackBit(ClassID(Rigidbody2D), kOnTransformChanged.messageID, false);
+    IPhysics2DHost& host = GetModule<IPhysics2DHost>();
+    const float elapsed = float(host.GetCurTime()) - float(host.GetFixedTime());
+    float ratio = elapsed / host.GetFixedDeltaTime();
+    if (ratio > 1.0f)
+        ratio = 1.0f;
+    m_InterpolatedBodies.ForEach([this, elapsed, ratio](Rigidbody2D& body) { SmoothBody(body, elapsed, ratio); });
+    table.SetMessageCallbackBit(ClassID(Rigidbody2D), kOnTransformChanged.messageID, true);
     SetTransformMessagesEnabled(true);
 }
 
-void Physics2DManager::AfterFixedUpdates() {}
+void Physics2DManager::SmoothBody(Rigidbody2D& body, float elapsed, float ratio)
+{
+    if (!body.IsBodyActive() || body.GetInterpolation() == Rigidbody2D::kInterpolateNone || !body.HasPreviousPose() ||
+        body.IsSleeping())
+        return;
+    const Rigidbody2D::Pose& current = body.CurrentPose();
+    Rigidbody2D::Pose result;
+    if (body.GetInterpolation() == Rigidbody2D::kInterpolate)
+    {
+        const Rigidbody2D::Pose& previous = body.PreviousPose();
+        const float s = ratio < 0.0f ? 0.0f : ratio;
+        result.position = current.position * s + previous.position * (1.0f - s);
+        result.rotation = QuaternionSlerp(previous.rotation, current.rotation, s);
+    }
+    else
+    {
+        const Vector2f v = body.GetVelocity();
+        result.position =
+            Vector3f(current.position.x + elapsed * v.x, current.position.y + elapsed * v.y, current.position.z);
+        const float turn = body.GetBody()->GetAngularVelocity() * elapsed;
+        result.rotation = Physics2DManagerCpp::RotationZ(turn) * current.rotation;
+    }
+    body.SetWriting(true);
+    body.GetTransform().SetPositionAndRotation(result.position, result.rotation);
+    body.WrittenPose() = result;
+    body.SetWriting(false);
+}
 
 void CreateWorld2D(float gravityX, float gravityY)
 {
     gState.world = new b2World(b2Vec2(gravityX, gravityY));
+    gState.world->SetContactListener(&GetCollisionListener2D());
+    gState.world->SetContactFilter(&GetContactFilter2D());
     b2BodyDef ground;
     ground.type = b2_staticBody;
     gState.groundBody = gState.world->CreateBody(&ground);

@@ -1,8 +1,12 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 namespace Physics2DModuleCpp
 {
@@ -13,9 +17,10 @@ void RegisterOnce(ClassCallback initialize = nullptr, ClassCallback cleanup = nu
         RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, initialize, nullptr, cleanup);
 }
 
-void RegisterSettings()
+void RegisterPlayerOwn()
 {
     RegisterOnce<Physics2DSettings>(&Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass);
+    RegisterOnce<Collider2D>(&Collider2D::InitializeClass);
 }
 
 void NoInternalCalls() {}
@@ -24,13 +29,18 @@ void NoInternalCalls() {}
 void RegisterPhysics2DModuleClasses()
 {
     using namespace Physics2DModuleCpp;
-    RegisterSettings();
+    RegisterOnce<Physics2DSettings>(&Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass);
+    RegisterOnce<Rigidbody2D>(&Rigidbody2D::InitializeClass);
+    RegisterOnce<Collider2D>(&Collider2D::InitializeClass);
+    RegisterOnce<CircleCollider2D>();
+    RegisterOnce<BoxCollider2D>();
+    RegisterOnce<EdgeCollider2D>();
     RegisterOnce<PhysicsMaterial2D>();
 }
 
 void RegisterPhysics2DPlayerClasses()
 {
-    Physics2DModuleCpp::RegisterSettings();
+    Physics2DModuleCpp::RegisterPlayerOwn();
 }
 
 void RegisterPhysics2DModuleInitializer()

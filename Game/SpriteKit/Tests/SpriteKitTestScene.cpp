@@ -134,6 +134,20 @@ Ref<PackedSprite> SpriteKitScene::AddPackedSprite(const Ref<OrvexEngine::GameObj
     return sprite;
 }
 
+Ref<SuperSprite> SpriteKitScene::AddSuperSprite(const Ref<OrvexEngine::GameObject>& go, const TestAtlas& atlas,
+                                                const std::vector<std::string>& names)
+{
+    std::vector<Ref<UVAnimation>> held;
+    for (const std::string& name : names)
+        held.push_back(MakeAnimation(name, atlas.cells, 10.0f, -1));
+    Ref<PackedSprite> holder = MakePackedSprite(go->get_name()->ToUtf8() + " atlas", atlas, held, 10.0f, 10.0f, go);
+    Ref<SuperSprite> super = go->AddComponent<SuperSprite>();
+    super->animations = SR::ArrayRef<Ref<SuperSpriteAnim>>::New(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        super->animations[i] = MakeSuperAnim(names[i], holder, names[i]);
+    return super;
+}
+
 Ref<SuperSpriteAnim> SpriteKitScene::MakeSuperAnim(const std::string& name, const Ref<PackedSprite>& holder,
                                                    const std::string& animName)
 {

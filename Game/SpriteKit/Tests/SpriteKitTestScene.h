@@ -57,6 +57,10 @@ public:
     Ref<PackedSprite> AddPackedSprite(const Ref<OrvexEngine::GameObject>& go, const TestAtlas& atlas,
                                       const std::vector<Ref<UVAnimation>>& animations, float w = 10.0f,
                                       float h = 10.0f);
+    // A super sprite on the game object whose looping animations of the names
+    // (all the atlas's cells, 10 frames per second) one child packed sprite holds.
+    Ref<SuperSprite> AddSuperSprite(const Ref<OrvexEngine::GameObject>& go, const TestAtlas& atlas,
+                                    const std::vector<std::string>& names);
     Ref<OrvexEngine::GameObject> MakeObject(const std::string& name,
                                             const Ref<OrvexEngine::GameObject>& parent = nullptr);
     static Ref<SuperSpriteAnim> MakeSuperAnim(const std::string& name, const Ref<PackedSprite>& holder,

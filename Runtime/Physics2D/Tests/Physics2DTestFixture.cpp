@@ -7,6 +7,10 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Internal/CollisionListener2D.h"
+#include "Runtime/Physics2D/Tests/Physics2DProbe.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace Physics2DTests
@@ -22,7 +26,39 @@ int SilenceConsole(int, const char*, va_list)
 {
     return 0;
 }
+
+std::string NameOf(const Component* component)
+{
+    const GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    return go != nullptr ? go->GetName() : "-";
+}
+
+void RecordCollision(Object* receiver, int messageID, MessageArgument& argument)
+{
+    const ContactRecord2D& record = *argument.GetPointerAs<ContactRecord2D>();
+    const Collider2D* other = record.sideA ? record.colliderB : record.colliderA;
+    static_cast<Physics2DMessageProbe*>(receiver)->received.push_back(
+        std::string(GetMessageHandlerTable().GetMessageName(messageID)) + " " + NameOf(other));
+}
+
+void RecordTrigger(Object* receiver, int messageID, MessageArgument& argument)
+{
+    static_cast<Physics2DMessageProbe*>(receiver)->received.push_back(
+        std::string(GetMessageHandlerTable().GetMessageName(messageID)) + " " +
+        NameOf(argument.GetPointerAs<Collider2D>()));
+}
 } // namespace
+
+void Physics2DMessageProbe::InitializeClass()
+{
+    const int id = kClassIDStatic;
+    RegisterMessageHandler(id, kOnCollisionEnter2D, RecordCollision, 0);
+    RegisterMessageHandler(id, kOnCollisionStay2D, RecordCollision, 0);
+    RegisterMessageHandler(id, kOnCollisionExit2D, RecordCollision, 0);
+    RegisterMessageHandler(id, kOnTriggerEnter2D, RecordTrigger, 0);
+    RegisterMessageHandler(id, kOnTriggerStay2D, RecordTrigger, 0);
+    RegisterMessageHandler(id, kOnTriggerExit2D, RecordTrigger, 0);
+}
 
 void EnsurePhysics2DClasses()
 {
@@ -33,6 +69,7 @@ void EnsurePhysics2DClasses()
             CreatePersistentManager();
         RegisterNativeClasses();
         RegisterPhysics2DModuleClasses();
+        TestSupport::RegisterClassCallbacksOnce<Physics2DMessageProbe>(&Physics2DMessageProbe::InitializeClass);
         Object::InitializeAllClasses();
         CreateMessageHandlerTable();
         Object::CallInitializeClass();
@@ -91,6 +128,32 @@ Object* Physics2DTest::MakeObject(int classID)
     if (object != nullptr)
         m_Objects.push_back(object->GetInstanceID());
     return object;
+}
+
+GameObject& Physics2DTest::NewGameObject(const char* name, const Vector3f& position)
+{
+    GameObject& go = CreateGameObject(name, "Transform", nullptr);
+    m_Objects.push_back(go.GetInstanceID());
+    go.QueryComponent<Transform>()->SetPosition(position);
+    return go;
+}
+
+Component* Physics2DTest::AddComponentOfClass(GameObject& go, int classID)
+{
+    std::string error;
+    Component* component = AddComponent(go, classID, &error);
+    EXPECT_NE(component, nullptr) << error;
+    return component;
+}
+
+void Physics2DTest::Step(int steps)
+{
+    for (int i = 0; i < steps; i++)
+    {
+        GetPhysics2DManager()->FixedUpdate();
+        m_Host.fixedTime += m_Host.fixedDeltaTime;
+        m_Host.curTime = m_Host.fixedTime;
+    }
 }
 
 void Physics2DTest::Destroy(Object& object)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Physics2D/Physics2DHost.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -56,6 +57,18 @@ protected:
         return *static_cast<T*>(MakeObject(T::kClassIDStatic));
     }
     Object* MakeObject(int classID);
+
+    // An active game object with a transform at the position, tracked.
+    GameObject& NewGameObject(const char* name, const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f));
+    // Adds a component as code does (reset, then awake with mode 4).
+    template <class T>
+    T& Add(GameObject& go)
+    {
+        return *static_cast<T*>(AddComponentOfClass(go, T::kClassIDStatic));
+    }
+    Component* AddComponentOfClass(GameObject& go, int classID);
+    // One fixed step of the manager, then the host's clocks move on by it.
+    void Step(int steps = 1);
     // Destroys now and forgets it.
     void Destroy(Object& object);
 
