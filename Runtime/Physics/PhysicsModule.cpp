@@ -3,8 +3,13 @@
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/FixedJoint.h"
+#include "Runtime/Physics/HingeJoint.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/SpringJoint.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -47,6 +52,12 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<CapsuleCollider>();
     RegisterOnce<RaycastCollider>();
     RegisterOnce<TerrainCollider>();
+    RegisterOnce<ConstantForce>();
+    RegisterOnce<CharacterController>(&CharacterController::InitializeClass);
+    RegisterOnce<Joint>();
+    RegisterOnce<HingeJoint>();
+    RegisterOnce<FixedJoint>();
+    RegisterOnce<SpringJoint>();
 }
 
 void RegisterPhysicsModule()

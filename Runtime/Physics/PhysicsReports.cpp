@@ -4,6 +4,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -113,7 +114,11 @@ bool BrokenJointMessage::onJointBreak(float breakingImpulse, PhysicsKit::Joint& 
 int ForgetBrokenKitJoint(void* jointUserData)
 {
     auto* object = static_cast<Object*>(jointUserData);
-    return object != nullptr ? object->GetInstanceID() : 0;
+    if (object == nullptr)
+        return 0;
+    if (Joint* joint = dynamic_pptr_cast<Joint>(object))
+        joint->ForgetBrokenKitJoint();
+    return object->GetInstanceID();
 }
 
 void SetupReportCallbacks(PhysicsManager& manager)

@@ -12,6 +12,26 @@ constexpr btScalar kContactOffset = btScalar(0.001);
 
 // The nearest shape a capsule sweep meets: solid shapes of other actors in
 // the groups the move is given.
+// The closest solid surface a short ray meets, the controller's own capsule left out.
+class SurfaceRayCallback final : public btCollisionWorld::ClosestRayResultCallback
+{
+public:
+    SurfaceRayCallback(const btVector3& from, const btVector3& to, const BtActor* self)
+        : ClosestRayResultCallback(from, to),
+          m_Self(self)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+        return tag != nullptr && tag->trigger == nullptr && tag->actor != m_Self && tag->actor->HasSolidShape();
+    }
+
+private:
+    const BtActor* m_Self;
+};
+
 class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback
 {
 public:
@@ -181,19 +201,34 @@ private:
         start.setOrigin(from);
         end.setOrigin(from + delta);
         SweepCallback callback(from, from + delta, actor, groups);
-        scene->world->convexSweepTest(sweepShape.get(), start, end, callback, desc.skinWidth);
+        // No penetration allowed: the skin is kept outside the capsule, so a
+        // character stands the skin width above the ground and a step up by
+        // the step offset clears a step of that height.
+        scene->world->convexSweepTest(sweepShape.get(), start, end, callback, 0);
         if (!callback.hasHit() || callback.hitShape == nullptr)
             return 1;
         hit = Hit{callback.hitShape, callback.m_hitPointWorld, callback.m_hitNormalWorld.normalized()};
-        // Stop short of the surface by the contact offset.
+        // Stop short of the surface by the skin.
         const btScalar length = delta.length();
-        return std::max(btScalar(0), callback.m_closestHitFraction - kContactOffset / length);
+        const btScalar skin = std::max(btScalar(desc.skinWidth), kContactOffset);
+        return std::max(btScalar(0), callback.m_closestHitFraction - skin / length);
+    }
+
+    // The normal of the surface under a contact rather than the contact's
+    // own: on a step's edge the contact normal leans, the face's does not.
+    btVector3 SurfaceNormalAt(const Hit& hit) const
+    {
+        const btVector3 up(0, 1, 0);
+        const btVector3 from = hit.point + up * btScalar(0.05), to = hit.point - up * btScalar(0.05);
+        SurfaceRayCallback callback(from, to, actor);
+        scene->world->rayTest(from, to, callback);
+        return callback.hasHit() ? callback.m_hitNormalWorld.normalized() : hit.normal;
     }
 
     // Moves along `delta`, sliding: on walkable ground along it, on walls and
     // steep slopes only sideways (never up them).
     btVector3 Slide(btVector3 from, btVector3 delta, uint32_t groups, uint32_t& flags, std::vector<Hit>& hits,
-                    uint32_t sideFlag) const
+                    uint32_t sideFlag, btScalar wallAbove) const
     {
         for (int i = 0; i < kSlideIterations && delta.length2() > btScalar(1e-12); ++i)
         {
@@ -205,7 +240,9 @@ private:
             hits.push_back(hit);
             flags |= sideFlag;
             btVector3 normal = hit.normal;
-            if (normal.y() < desc.slopeLimit)
+            // A touch higher than a step above the feet is a wall, however
+            // the round bottom meets it.
+            if (normal.y() < desc.slopeLimit || hit.point.y() > wallAbove)
             {
                 normal.setY(0);
                 if (normal.length2() < btScalar(1e-12))
@@ -229,6 +266,7 @@ uint32_t BtController::move(const Vec3& displacement, uint32_t activeGroups, flo
     const btScalar vertical = d.dot(up);
     const btVector3 sideways = d - up * vertical;
     const btVector3 start = Position();
+    const btScalar feet = start.y() - btScalar(desc.height * 0.5f + desc.radius);
     uint32_t flags = 0;
     std::vector<Hit> hits;
     scene->flushPoses();
@@ -251,7 +289,7 @@ uint32_t BtController::move(const Vec3& displacement, uint32_t activeGroups, flo
                 outHits.push_back(hit);
             }
         }
-        p = Slide(p, sideways, activeGroups, outFlags, outHits, kControllerCollisionSides);
+        p = Slide(p, sideways, activeGroups, outFlags, outHits, kControllerCollisionSides, feet + desc.stepOffset);
         // Down: the step back and the falling part of the move.
         const btScalar fall = stepOffset + std::max(btScalar(0), -vertical);
         bool steepLanding = false;
@@ -264,16 +302,22 @@ uint32_t BtController::move(const Vec3& displacement, uint32_t activeGroups, flo
             {
                 outFlags |= kControllerCollisionDown;
                 outHits.push_back(hit);
-                steepLanding = hit.normal.y() < desc.slopeLimit;
+                // Landing on something higher than a step above the feet is
+                // no step either.
+                steepLanding = SurfaceNormalAt(hit).y() < desc.slopeLimit ||
+                               hit.point.y() > feet + std::max(btScalar(0), vertical) + btScalar(desc.stepOffset);
             }
         }
         return std::make_pair(p, steepLanding);
     };
 
     auto [end, steep] = attempt(desc.stepOffset, flags, hits);
-    if (steep && desc.stepOffset > 0 && end.y() > start.y() + btScalar(1e-4))
+    const btScalar climbed = end.y() - start.y() - std::max(btScalar(0), vertical);
+    if (desc.stepOffset > 0 &&
+        ((steep && climbed > btScalar(1e-4)) || climbed > btScalar(desc.stepOffset) + btScalar(1e-4)))
     {
-        // The step put the capsule onto a slope it may not climb: move again without it.
+        // The step put the capsule onto a slope it may not climb, or the
+        // round bottom rode up an edge higher than a step: move again without it.
         end = attempt(0, flags, hits).first;
     }
     SetPosition(end);

@@ -1,10 +1,14 @@
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -275,4 +279,98 @@ TEST_F(BulletTest, TwoHundredBodiesFallTheSameWayEveryRun)
         }
     }
     EXPECT_EQ(609846745265625298ull, hash) << "pinned hash; a change means the simulation no longer repeats";
+}
+
+TEST_F(BulletTest, AJointPulledHarderThanItsBreakForceSendsTheMessageAndGoes)
+{
+    GameObject& anchor = NewGameObject("anchor");
+    anchor.GetTransform().SetPosition(Vector3f(0, 5, 0));
+    Add<Rigidbody>(anchor).SetIsKinematic(true);
+    GameObject& weight = Ball("weight", Vector3f(0, 4, 0));
+    AddProbe(weight);
+    FixedJoint& joint = Add<FixedJoint>(weight);
+    joint.SetConnectedBody(anchor.QueryComponent<Rigidbody>());
+    joint.SetBreakForce(1000.0f);
+    joint.Create();
+    ASSERT_NE(nullptr, joint.GetKitJoint());
+    const int jointID = joint.GetInstanceID();
+
+    Steps(20);
+    EXPECT_TRUE(Heard().empty()) << "its own weight holds";
+    EXPECT_NEAR(4.0f, weight.GetTransform().GetPosition().y, 0.05f);
+
+    Rigidbody& body = *weight.QueryComponent<Rigidbody>();
+    body.AddForce(Vector3f(0, -100000, 0), PhysicsKit::kForce);
+    Steps(1);
+    EXPECT_EQ((std::vector<std::string>{"weight:JointBreak:+"}), Heard());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(jointID)) << "the broken joint is destroyed";
+    Steps(10);
+    EXPECT_LT(weight.GetTransform().GetPosition().y, 3.9f) << "the weight falls free";
+}
+
+TEST_F(BulletTest, AControllerClimbsALowStepAndStopsAtASteepSlope)
+{
+    struct Case
+    {
+        const char* name;
+        float stepHeight;
+        float slopeDegrees;
+        bool climbs;
+    };
+    const Case cases[] = {
+        {"a step of 0.25 under the 0.3 offset", 0.25f, 0.0f, true},
+        {"a step of 0.6 over it", 0.6f, 0.0f, false},
+        {"a 20 degree ramp", 0.0f, 20.0f, true},
+        {"a 60 degree ramp, over the 45 degree limit", 0.0f, 60.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& ground = NewGameObject("ground");
+        ground.GetTransform().SetPosition(Vector3f(0, -0.5f, 0));
+        Add<BoxCollider>(ground).SetSize(Vector3f(40, 1, 40));
+        GameObject& obstacle = NewGameObject("obstacle");
+        BoxCollider& box = Add<BoxCollider>(obstacle);
+        if (c.slopeDegrees == 0.0f)
+        {
+            // A block whose near face stands at x = 1.
+            obstacle.GetTransform().SetPosition(Vector3f(3, c.stepHeight * 0.5f, 0));
+            box.SetSize(Vector3f(4, c.stepHeight, 6));
+        }
+        else
+        {
+            // A thin plate tilted about z, its lower edge at x = 1 on the ground.
+            const float a = c.slopeDegrees / 180.0f * 3.1415927f;
+            obstacle.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), a));
+            obstacle.GetTransform().SetPosition(Vector3f(1 + 4 * std::cos(a), 4 * std::sin(a) - 0.05f, 0));
+            box.SetSize(Vector3f(8, 0.1f, 6));
+        }
+        GameObject& character = NewGameObject("character");
+        character.GetTransform().SetPosition(Vector3f(0, 1.01f, 0));
+        CharacterController& controller = Add<CharacterController>(character);
+        ASSERT_NE(nullptr, controller.GetController());
+        Clock().deltaTime = 0.02f;
+        for (int i = 0; i < 60; ++i)
+            controller.Move(Vector3f(0.05f, -0.1f, 0));
+        // Added from code without bounds: radius 0.5, height 2, standing the
+        // skin width (0.08) above what is under it.
+        const Vector3f p = character.GetTransform().GetPosition();
+        if (c.climbs)
+        {
+            EXPECT_NEAR(3.0f, p.x, 1e-3f) << "the whole way";
+            if (c.stepHeight > 0.0f)
+                EXPECT_NEAR(1.08f + c.stepHeight, p.y, 1e-3f) << "on top of the step";
+            else
+                EXPECT_GT(p.y, 1.5f) << "up the ramp";
+        }
+        else
+        {
+            EXPECT_LT(p.x, 1.0f) << "held at the obstacle's foot";
+            EXPECT_NEAR(1.08f, p.y, 1e-3f);
+        }
+        EXPECT_TRUE(controller.GetCollisionFlags() & PhysicsKit::kControllerCollisionDown) << "stands on something";
+        DestroyObjectWithChecks(&character);
+        DestroyObjectWithChecks(&obstacle);
+        DestroyObjectWithChecks(&ground);
+    }
 }

@@ -7,6 +7,8 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/RaycastCollider.h"
@@ -300,6 +302,25 @@ TEST_F(PhysicsTest, EveryColliderAndTheMaterialRoundTripByteForByte)
          },
          {"m_GameObject:PPtr<GameObject>", "m_Mass:float", "m_Drag:float", "m_AngularDrag:float", "m_UseGravity:bool",
           "m_IsKinematic:bool", "m_Interpolate:UInt8", "m_Constraints:int", "m_CollisionDetection:int"}},
+        {ClassID(CharacterController),
+         [](Object& o)
+         {
+             auto& controller = static_cast<CharacterController&>(o);
+             controller.SetStepOffset(0.4f);
+             controller.SetCenter(Vector3f(0, 1, 0));
+         },
+         {"m_GameObject:PPtr<GameObject>", "m_Height:float", "m_Radius:float", "m_SlopeLimit:float",
+          "m_StepOffset:float", "m_SkinWidth:float", "m_MinMoveDistance:float", "m_Center:Vector3f"}},
+        {ClassID(ConstantForce),
+         [](Object& o)
+         {
+             auto& push = static_cast<ConstantForce&>(o);
+             push.force = Vector3f(1, 2, 3);
+             push.relativeTorque = Vector3f(-4, 5, 6);
+             push.SetEnabled(false);
+         },
+         {"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Force:Vector3f", "m_RelativeForce:Vector3f",
+          "m_Torque:Vector3f", "m_RelativeTorque:Vector3f"}},
     };
     for (const Case& c : cases)
     {

@@ -1,8 +1,10 @@
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
+#include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Messages/RootMotionData.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -187,4 +189,65 @@ TEST_F(PhysicsTest, AnotherBodyTakesAStateReadFromOneAsAMoveWhenKinematic)
     EXPECT_EQ(Vector3f(0, 1, 0), to.GetAngularVelocity());
     EXPECT_TRUE(RecordedActor(to.GetActor()).hasMoveTarget);
     EXPECT_EQ(PhysicsKit::Vec3(1, 2, 3), RecordedActor(to.GetActor()).moveTarget.t);
+}
+
+TEST_F(PhysicsTest, AConstantForcePushesItsOwnBodyInEveryFixedPassOnly)
+{
+    const std::string missing = "ConstantForce requires a Rigidbody component, but non is present.";
+    struct Case
+    {
+        const char* name;
+        bool kinematic;
+        bool bodyOnParent;
+        bool enabled;
+        std::vector<std::string> calls;
+        int errors;
+    };
+    const Case cases[] = {
+        {"a dynamic body takes the four vectors in order",
+         false,
+         false,
+         true,
+         {"addForce", "addLocalForce", "addTorque", "addLocalTorque"},
+         0},
+        {"a kinematic body takes nothing, silently", true, false, true, {}, 0},
+        {"a body on the parent does not count", false, true, true, {}, 1},
+        {"a disabled one is out of the pass", false, false, false, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& parent = NewGameObject("parent");
+        Rigidbody& body = Add<Rigidbody>(parent);
+        body.SetIsKinematic(c.kinematic);
+        GameObject& holder = c.bodyOnParent ? NewGameObject("child", &parent) : parent;
+        ConstantForce& push = Add<ConstantForce>(holder);
+        // Adding it brings a body along; the child's goes again.
+        if (c.bodyOnParent)
+            DestroyObjectWithChecks(holder.QueryComponent<Rigidbody>(), true);
+        push.force = Vector3f(1, 0, 0);
+        push.relativeForce = Vector3f(0, 2, 0);
+        push.torque = Vector3f(0, 0, 3);
+        push.relativeTorque = Vector3f(4, 0, 0);
+        push.SetEnabled(c.enabled);
+        RecordedActor(body.GetActor()).forces.clear();
+        const int errorsBefore = Log().Count(missing);
+
+        GetFixedBehaviourManager().Update();
+        std::vector<std::string> calls;
+        for (const auto& applied : RecordedActor(body.GetActor()).forces)
+        {
+            calls.push_back(applied.call);
+            EXPECT_EQ(PhysicsKit::kForce, applied.mode);
+        }
+        EXPECT_EQ(c.calls, calls);
+        if (!calls.empty())
+        {
+            const auto& forces = RecordedActor(body.GetActor()).forces;
+            EXPECT_EQ(Vector3f(0, 2, 0), FromKit(forces[1].value)) << "the body's frame is the kit's to apply";
+            EXPECT_EQ(Vector3f(4, 0, 0), FromKit(forces[3].value));
+        }
+        EXPECT_EQ(c.errors, Log().Count(missing) - errorsBefore);
+        DestroyObjectWithChecks(&parent);
+    }
 }
