@@ -173,7 +173,7 @@ TEST_F(QZ_CursorTest, TheCursorFollowsPaintingErasingAnEmptySupplyAndMenus)
 
     Ref<OrvexEngine::GameObject> go = world.Make("CursorSprite");
     Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(go);
-    world.Add<PackedSprite>(go);
+    world.Add<PackedSprite>(go); // holds no animation: every one asked for is over at once
     Ref<QZ_LogicCursor> cursor = world.Add<QZ_LogicCursor>(go);
     SendGameMessage(go, GameMessage::Initialize);
     cursor->initialState = State::Disactivated;
