@@ -5,6 +5,7 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
@@ -58,6 +59,7 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<HingeJoint>();
     RegisterOnce<FixedJoint>();
     RegisterOnce<SpringJoint>();
+    RegisterOnce<CharacterJoint>();
 }
 
 void RegisterPhysicsModule()

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/KitMath.h"
@@ -173,6 +174,11 @@ TEST_F(PhysicsTest, EveryJointRoundTripsByteForByte)
           "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_UseSpring:bool",
           "m_Spring:JointSpring", "m_UseMotor:bool", "m_Motor:JointMotor", "m_UseLimits:bool", "m_Limits:JointLimits"}},
         {ClassID(FixedJoint), {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>"}},
+        {ClassID(CharacterJoint),
+         {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>", "m_Anchor:Vector3f", "m_Axis:Vector3f",
+          "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_SwingAxis:Vector3f",
+          "m_LowTwistLimit:SoftJointLimit", "m_HighTwistLimit:SoftJointLimit", "m_Swing1Limit:SoftJointLimit",
+          "m_Swing2Limit:SoftJointLimit"}},
         {ClassID(SpringJoint),
          {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>", "m_Anchor:Vector3f",
           "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_Spring:float", "m_Damper:float",
@@ -207,4 +213,64 @@ TEST_F(PhysicsTest, EveryJointRoundTripsByteForByte)
         fields.insert(fields.end(), tail.begin(), tail.end());
         EXPECT_EQ(fields, TestSupport::TypeTreeFields(tree));
     }
+}
+
+TEST_F(PhysicsTest, ACharacterJointLimitsItsTwistAndSwingsAndLocksItsPosition)
+{
+    const struct
+    {
+        const char* name;
+        float lowTwist, highTwist;
+        float kitLow, kitHigh;
+        float kitLowBounce;
+    } cases[] = {
+        {"reset values", -20, 70, -20, 70, 0.1f},
+        {"a low twist above the high one swaps whole", 50, -10, -10, 50, 0.2f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = NewGameObject();
+        Add<Rigidbody>(go);
+        CharacterJoint& joint = Add<CharacterJoint>(go);
+        EXPECT_EQ(40.0f, joint.swing1Limit.limit);
+        EXPECT_EQ(Vector3f(0, 1, 0), joint.GetSwingAxis());
+        joint.lowTwistLimit.limit = c.lowTwist;
+        joint.lowTwistLimit.bounciness = 0.1f;
+        joint.highTwistLimit.limit = c.highTwist;
+        joint.highTwistLimit.bounciness = 0.2f;
+        joint.Create();
+        ASSERT_NE(nullptr, joint.GetKitJoint());
+        const auto& desc = static_cast<const PhysicsKit::D6JointDesc&>(Recorded(joint));
+        for (int motion : {desc.xMotion, desc.yMotion, desc.zMotion})
+            EXPECT_EQ(PhysicsKit::kD6Locked, motion);
+        for (int motion : {desc.swing1Motion, desc.swing2Motion, desc.twistMotion})
+            EXPECT_EQ(PhysicsKit::kD6Limited, motion);
+        EXPECT_FLOAT_EQ(c.kitLow / 180.0f * kPi, desc.twistLimit.low.value);
+        EXPECT_FLOAT_EQ(c.kitHigh / 180.0f * kPi, desc.twistLimit.high.value);
+        EXPECT_FLOAT_EQ(c.kitLowBounce, desc.twistLimit.low.restitution);
+        EXPECT_FLOAT_EQ(40.0f / 180.0f * kPi, desc.swing1Limit.value);
+        EXPECT_EQ(0u, desc.slerpDrive.driveType) << "the rotation drive has no way in";
+        // The kit's frame: the axis, and the swing axis as the normal.
+        EXPECT_TRUE(Magnitude(FromKit(desc.localNormal[0]) - Vector3f(0, 1, 0)) < 1e-5f);
+
+        // A read-back keeps the angular motions limited.
+        auto& live = static_cast<PhysicsKit::D6JointDesc&>(*static_cast<RecordingJoint*>(joint.GetKitJoint())->desc);
+        live.twistMotion = PhysicsKit::kD6Free;
+        joint.SetSwingAxis(Vector3f(0, 0, 1));
+        EXPECT_EQ(PhysicsKit::kD6Limited, static_cast<const PhysicsKit::D6JointDesc&>(Recorded(joint)).twistMotion);
+        EXPECT_TRUE(Magnitude(FromKit(Recorded(joint).localNormal[0]) - Vector3f(0, 0, 1)) < 1e-5f);
+        DestroyObjectWithChecks(&go);
+    }
+
+    GameObject& go = NewGameObject();
+    Add<Rigidbody>(go);
+    CharacterJoint& joint = Add<CharacterJoint>(go);
+    joint.lowTwistLimit.limit = -200.0f;
+    joint.swing1Limit.limit = -5.0f;
+    joint.swing2Limit.limit = 190.0f;
+    joint.CheckConsistency();
+    EXPECT_EQ(-180.0f, joint.lowTwistLimit.limit);
+    EXPECT_EQ(0.0f, joint.swing1Limit.limit);
+    EXPECT_EQ(180.0f, joint.swing2Limit.limit);
 }
