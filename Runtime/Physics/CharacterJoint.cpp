@@ -113,18 +113,7 @@ void CharacterJoint::ApplyDescription(int flags)
 
 void CharacterJoint::SetEnableCollision(bool enable)
 {
-    if (m_KitJoint != nullptr)
-    {
-        PhysicsKit::D6JointDesc desc;
-        m_KitJoint->saveToDesc(desc);
-        CharacterJointCpp::LimitAngularMotions(desc);
-        if (enable)
-            desc.jointFlags |= PhysicsKit::kJointCollisionEnabled;
-        else
-            desc.jointFlags &= ~uint32_t(PhysicsKit::kJointCollisionEnabled);
-        m_KitJoint->loadFromDesc(desc);
-    }
-    m_EnableCollision = enable;
+    SetEnableCollisionWith<PhysicsKit::D6JointDesc>(enable, &CharacterJointCpp::LimitAngularMotions);
 }
 
 void CharacterJoint::SetSwingAxis(const Vector3f& axis)

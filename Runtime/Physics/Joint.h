@@ -89,8 +89,14 @@ protected:
     void CreateWith(Fill fill);
     template <class Desc>
     void ApplyDescriptionWith(int flags);
+    // adjust: what the kind changes in the read-back before it goes back.
+    template <class Desc, class Adjust>
+    void SetEnableCollisionWith(bool enable, Adjust adjust);
     template <class Desc>
-    void SetEnableCollisionWith(bool enable);
+    void SetEnableCollisionWith(bool enable)
+    {
+        SetEnableCollisionWith<Desc>(enable, [](Desc&) {});
+    }
 
     // Both local frames from the fields into the descriptor.
     void SetupAxesAndAnchors(PhysicsKit::JointDesc& desc, int flags);
@@ -164,13 +170,14 @@ void Joint::ApplyDescriptionWith(int flags)
     m_KitJoint->loadFromDesc(desc);
 }
 
-template <class Desc>
-void Joint::SetEnableCollisionWith(bool enable)
+template <class Desc, class Adjust>
+void Joint::SetEnableCollisionWith(bool enable, Adjust adjust)
 {
     if (m_KitJoint != nullptr)
     {
         Desc desc;
         m_KitJoint->saveToDesc(desc);
+        adjust(desc);
         if (enable)
             desc.jointFlags |= PhysicsKit::kJointCollisionEnabled;
         else
