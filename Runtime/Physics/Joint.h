@@ -98,8 +98,11 @@ protected:
         SetEnableCollisionWith<Desc>(enable, [](Desc&) {});
     }
 
-    // Both local frames from the fields into the descriptor.
+    // Both local frames from the fields into the descriptor, each body's at
+    // its actor index.
     void SetupAxesAndAnchors(PhysicsKit::JointDesc& desc, int flags);
+    // Whether the own body is the kit's second actor.
+    virtual bool OwnBodyIsSecond() const { return false; }
     // Break limits, user data and flags, and the two actors; false when the
     // object has no rigid body (no kit joint then).
     bool FinalizeDescription(PhysicsKit::JointDesc& desc, int ownIndex);
@@ -107,6 +110,8 @@ protected:
     bool CanApply() const;
 
     PhysicsKit::Joint* m_KitJoint = nullptr;
+    // A live joint that an update finds broken is made again.
+    bool m_RecreateBrokenJoint = false;
     bool m_AutoConfigureConnectedAnchor = true;
     Vector3f m_Anchor;
     Vector3f m_ConnectedAnchor;
@@ -154,7 +159,7 @@ void Joint::CreateWith(Fill fill)
     if (m_KitJoint != nullptr && m_KitJoint->getState() == PhysicsKit::kJointSimulating)
         m_KitJoint->saveToDesc(desc);
     fill(desc);
-    if (!FinalizeDescription(desc, 0))
+    if (!FinalizeDescription(desc, OwnBodyIsSecond() ? 1 : 0))
         return;
     CreateOrUpdate(desc);
 }

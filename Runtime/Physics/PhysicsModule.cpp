@@ -7,6 +7,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/Joint.h"
@@ -60,6 +61,7 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<FixedJoint>();
     RegisterOnce<SpringJoint>();
     RegisterOnce<CharacterJoint>();
+    RegisterOnce<ConfigurableJoint>();
 }
 
 void RegisterPhysicsModule()
