@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DHost.h"
+#include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -265,12 +266,14 @@ void InitializePhysics2D()
         return;
     gState.manager = new Physics2DManager();
     SetIPhysics2D(gState.manager);
+    RegisterPhysics2DQueries(true);
     CreateWorld2D(0.0f, -9.81f);
 }
 
 void CleanupPhysics2D()
 {
     DestroyWorld2D();
+    RegisterPhysics2DQueries(false);
     if (GetIPhysics2D() == gState.manager)
         SetIPhysics2D(nullptr);
     delete gState.manager;

@@ -8,11 +8,13 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Messages/RootMotionData.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Internal/Joint2DHooks.h"
 #include "Runtime/Physics2D/Physics2DHost.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 
 IMPLEMENT_CLASS(Rigidbody2D)
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody2D)
@@ -32,6 +34,12 @@ float Clamp(float value, float low, float high)
 void OnTransformChangedHandler(Object* receiver, int, MessageArgument& argument)
 {
     static_cast<Rigidbody2D*>(receiver)->OnTransformChanged(argument.GetInt());
+}
+
+void OnAnimatorMoveHandler(Object* receiver, int, MessageArgument& argument)
+{
+    if (RootMotionData* motion = argument.GetPointerAs<RootMotionData>())
+        static_cast<Rigidbody2D*>(receiver)->OnAnimatorMoveBuiltin(*motion);
 }
 
 // Every collider of the transform's object and its descendants.
@@ -99,6 +107,7 @@ void Rigidbody2D::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Rigidbody2D), kOnTransformChanged, Rigidbody2DCpp::OnTransformChangedHandler,
                            ParamInt);
+    RegisterMessageHandler(ClassID(Rigidbody2D), kOnAnimatorMoveBuiltin, Rigidbody2DCpp::OnAnimatorMoveHandler, 0);
 }
 
 void Rigidbody2D::Reset()
@@ -504,4 +513,41 @@ void Rigidbody2D::OnTransformChanged(int mask)
     }
     else if ((mask & kScaleChanged) != 0)
         RecreateJoints();
+}
+
+void Rigidbody2D::OnAnimatorMoveBuiltin(RootMotionData& motion)
+{
+    if (m_Body == nullptr || motion.didApply)
+        return;
+    const float targetAngle = ZAngleOfRotation(motion.targetRotation);
+    if (m_IsKinematic)
+        m_Body->SetTransform(m_Body->GetPosition() + b2Vec2(motion.deltaPosition.x, motion.deltaPosition.y),
+                             targetAngle);
+    else
+    {
+        const float inverseDelta = GetModule<IPhysics2DHost>().GetInvDeltaTime();
+        const Vector3f v = motion.deltaPosition * inverseDelta;
+        const float g = motion.gravityWeight;
+        if (m_GravityScale > 0.0f)
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+            const Vector2f gravity = settings != nullptr ? settings->m_Gravity : Vector2f(0.0f, -9.81f);
+            const float k = -(1.0f - g) * m_GravityScale * m_Mass;
+            AddForce(Vector2f(k * gravity.x, k * gravity.y), kForce);
+        }
+        // Gravity keeps the local y of the body's own velocity by its weight.
+        const Quaternionf q = GetTransform().GetRotation();
+        const Quaternionf inverse = Inverse(q);
+        const b2Vec2 u = m_Body->GetLinearVelocity();
+        const Vector3f localV = RotateVectorByQuat(inverse, v);
+        const Vector3f localU = RotateVectorByQuat(inverse, Vector3f(u.x, u.y, 0.0f));
+        const Vector3f local(localV.x, g * localU.y + (1.0f - g) * localV.y, localV.z);
+        const Vector3f world = RotateVectorByQuat(q, local);
+        m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
+        if (world.x != 0.0f || world.y != 0.0f)
+            m_Body->SetAwake(true);
+        DriveToAngle(targetAngle);
+    }
+    m_Body->SetAwake(true);
+    motion.didApply = true;
 }

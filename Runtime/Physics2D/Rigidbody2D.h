@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
 class b2Body;
+struct RootMotionData;
 
 namespace Orvex
 {
@@ -75,6 +76,9 @@ public:
     // Applies a change of the transform (mask bits 1 position, 2 rotation,
     // 8 scale, 0x20 parent) to the body.
     void OnTransformChanged(int mask);
+    // Takes the animator's root motion over: the body moves, the animator
+    // leaves the transform alone.
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
 
     void SetMass(float mass);
     void SetLinearDrag(float drag);

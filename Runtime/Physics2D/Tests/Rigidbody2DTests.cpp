@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Messages/RootMotionData.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
@@ -274,6 +276,45 @@ TEST_F(Physics2DTest, AKinematicChildFollowsItsParentAndAnAwakeDynamicOneDoesNot
     {
         const float bodyX = children[i]->GetBody()->GetPosition().x;
         EXPECT_EQ(bodyX > 0.1f, cases[i].follows) << cases[i].name << " at " << bodyX;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(Physics2DTest, RootMotionMovesTheBodyInsteadOfTheTransform)
+{
+    struct Case
+    {
+        const char* name;
+        bool kinematic;
+    };
+    const Case cases[] = {{"kinematic", true}, {"dynamic", false}};
+    for (const Case& c : cases)
+    {
+        GameObject& go = NewGameObject(c.name);
+        Rigidbody2D& body = Add<Rigidbody2D>(go);
+        body.SetIsKinematic(c.kinematic);
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(0.5f, 0.0f, 0.0f);
+        motion.targetRotation = RigidbodyTestRotationZ(90.0f);
+        motion.gravityWeight = 1.0f;
+        MessageArgument argument = MessageArgument::Pointer(ParamRootMotion, &motion);
+        go.SendMessageToComponents(kOnAnimatorMoveBuiltin, argument);
+        EXPECT_TRUE(motion.didApply) << c.name;
+        if (c.kinematic)
+        {
+            EXPECT_FLOAT_EQ(body.GetBody()->GetPosition().x, 0.5f);
+            EXPECT_NEAR(body.GetBody()->GetAngle(), 1.5707964f, 1e-5f);
+        }
+        else
+        {
+            // Half a unit in a step of 1/50 s, and a turn to 90 degrees within the next fixed step.
+            EXPECT_NEAR(body.GetVelocity().x, 25.0f, 1e-3f);
+            Step();
+            EXPECT_NEAR(body.GetBody()->GetAngle(), 1.5707964f, 1e-4f);
+            EXPECT_FALSE(body.IsAngularDrivePending());
+        }
     }
 }
 } // namespace
