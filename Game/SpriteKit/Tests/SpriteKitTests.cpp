@@ -100,6 +100,8 @@ TEST_F(SpriteKitTest, TimelinesAtAFixedStepFollowLoopsPingPongAndReverse)
         {"12 fps at 60 steps a second", 3, 12, -1, false, false, 1.0f / 60.0f, 0, {0, 0, 0, 0, 1, 1, 1, 1, 1, 2}, 0},
         {"one frame", 1, 10, 0, false, false, 0.1f, 0, {0, 0}, 1},
     };
+    // Sprites other tests left alive stay registered: only this test's count.
+    const size_t alreadyStepped = SpriteAnimationPump::GetSpriteCount();
     for (const Case& c : cases)
     {
         Ref<PackedSprite> sprite =
@@ -114,7 +116,7 @@ TEST_F(SpriteKitTest, TimelinesAtAFixedStepFollowLoopsPingPongAndReverse)
         EXPECT_EQ(c.completions == 0, sprite->IsAnimating()) << c.name;
         OrvexEngine::Object::DestroyImmediate(ScriptRuntime::Ref<OrvexEngine::Object>(sprite->get_gameObject()));
     }
-    EXPECT_EQ(0u, SpriteAnimationPump::GetSpriteCount()) << "destroyed sprites are still stepped";
+    EXPECT_EQ(alreadyStepped, SpriteAnimationPump::GetSpriteCount()) << "destroyed sprites are still stepped";
 }
 
 TEST_F(SpriteKitTest, PauseHoldsTheFrameAndAFiniteRunCompletesOncePerPlay)
