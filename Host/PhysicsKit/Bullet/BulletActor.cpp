@@ -544,6 +544,7 @@ void BtActor::SetCenterTransform(const btTransform& transform, bool teleport)
 void BtActor::MarkMoved()
 {
     moved = true;
+    scene->posesStale = true;
 }
 
 void BtActor::setGlobalPose(const Pose& pose)

@@ -535,6 +535,9 @@ public:
     btScalar stepTime = 0;
     uint32_t nextSerial = 1;
     bool groupsChanged = false;
+    // Set when an actor moved or a step ran: queries between steps then skip
+    // the walk over every actor.
+    bool posesStale = true;
 };
 
 class BtSDK final : public SDK

@@ -265,6 +265,9 @@ void BtScene::flushPoses()
                 broadphase->getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(),
                                                                            dispatcher.get());
     }
+    if (!posesStale)
+        return;
+    posesStale = false;
     for (const auto& actor : actors)
     {
         if (!actor->moved && !actor->IsSimulated())
@@ -304,6 +307,8 @@ void BtScene::simulate(float elapsedTime)
         world->stepSimulation(elapsedTime, 0, elapsedTime);
     else
         world->performDiscreteCollisionDetection();
+    // Simulated bodies moved: their trigger shapes follow at the next query.
+    posesStale = true;
     for (const auto& joint : joints)
     {
         float impulse = 0.0f;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -227,6 +228,58 @@ TEST_F(BulletTest, InterpolatedBodiesAreShownBetweenStepsAndTeleportedOnesWhereT
     Clock().time = Clock().fixedTime + 0.01;
     Manager().InterpolateRigidbodies();
     EXPECT_EQ(Vector3f(0, 20, 0), interpolated.GetTransform().GetPosition());
+}
+
+TEST_F(BulletTest, RaysFindShapesWhereTheyAreNowAcrossMovesStepsAndRepeatedQueries)
+{
+    // Straight down from high above x, the top of what stands there.
+    auto topAt = [&](float x, float& top)
+    {
+        RaycastHit hit;
+        if (!Manager().Raycast(Ray{Vector3f(x, 100, 0), Vector3f(0, -1, 0)}, hit, -1, 1000.0f))
+            return false;
+        top = hit.m_Point.y;
+        return true;
+    };
+    float top = 0;
+    GameObject& box = NewGameObject("box");
+    Add<BoxCollider>(box).SetSize(Vector3f(1, 1, 1));
+    ASSERT_TRUE(topAt(0, top));
+    EXPECT_NEAR(0.5f, top, 0.01f) << "the box's top, within its margin";
+    box.GetTransform().SetPosition(Vector3f(5, 1, 0));
+    EXPECT_FALSE(topAt(0, top)) << "moved away with no step between";
+    ASSERT_TRUE(topAt(5, top));
+    EXPECT_NEAR(1.5f, top, 0.01f);
+
+    // Falling bodies, one solid and one a trigger shape of its own, are met
+    // where each step of the kit's scene left them (no transform is written
+    // between), however many queries ran between steps.
+    for (bool trigger : {false, true})
+    {
+        const float x = trigger ? 20.0f : 10.0f;
+        GameObject& ball = Ball(trigger ? "trigger" : "solid", Vector3f(x, 50, 0));
+        ball.QueryComponent<SphereCollider>()->SetIsTrigger(trigger);
+        PhysicsKit::Actor& actor = *ball.QueryComponent<Rigidbody>()->GetActor();
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int step = 0; step < 10; ++step)
+            {
+                actor.getScene().simulate(0.02f);
+                actor.getScene().flushStream();
+                actor.getScene().fetchResults(PhysicsKit::kRigidBodyFinished, true);
+            }
+            const float y = actor.getGlobalPose().t.y;
+            ASSERT_LT(y, 50.0f - 0.1f * float(round)) << "the ball falls";
+            for (int query = 0; query < 2; ++query)
+            {
+                // Across, at the height it fell to: clear of where it was.
+                RaycastHit hit;
+                ASSERT_TRUE(Manager().Raycast(Ray{Vector3f(x, y, -100), Vector3f(0, 0, 1)}, hit, -1, 1000.0f))
+                    << trigger << " round " << round;
+                EXPECT_NEAR(-0.5f, hit.m_Point.z, 1e-3f);
+            }
+        }
+    }
 }
 
 TEST_F(BulletTest, FreeingAFrozenAxisWakesASleepingBody)
