@@ -143,8 +143,7 @@ void BtShape::BuildCollisionShape()
 
 btTransform BtShape::WorldTransform() const
 {
-    const btTransform actorFrame = ToBt(actor->getGlobalPose());
-    return actorFrame * ToBt(desc.localPose) * offset;
+    return actor->Frame() * ToBt(desc.localPose) * offset;
 }
 
 void BtShape::UpdateTriggerObject()
@@ -518,11 +517,16 @@ void BtActor::ApplyBodyFlags()
                                      (bodyFlags & kBodyFrozenRotZ) ? 0 : 1));
 }
 
-Pose BtActor::getGlobalPose() const
+btTransform BtActor::Frame() const
 {
     if (body == nullptr)
-        return FromBt(fixed->getWorldTransform());
-    return FromBt(body->getWorldTransform() * ToBt(massLocal).inverse());
+        return fixed->getWorldTransform();
+    return body->getWorldTransform() * ToBt(massLocal).inverse();
+}
+
+Pose BtActor::getGlobalPose() const
+{
+    return FromBt(Frame());
 }
 
 void BtActor::SetCenterTransform(const btTransform& transform, bool teleport)

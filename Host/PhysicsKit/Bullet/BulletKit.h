@@ -292,6 +292,8 @@ public:
     }
     // The frame of the centre of mass (a static actor's own frame).
     btTransform CenterTransform() const { return Object()->getWorldTransform(); }
+    // The actor's frame in Bullet's terms, what getGlobalPose hands out.
+    btTransform Frame() const;
     // Rebuilds the collision shape from the solid shapes and puts the object
     // back into the world.
     void RebuildCollision();

@@ -89,19 +89,24 @@ void PostTick(btDynamicsWorld* world, btScalar dt)
 class CollectObjects final : public btBroadphaseAabbCallback
 {
 public:
+    explicit CollectObjects(std::vector<btCollisionObject*>& into)
+        : objects(into)
+    {
+    }
     bool process(const btBroadphaseProxy* proxy) override
     {
         objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
-    std::vector<btCollisionObject*> objects;
+    std::vector<btCollisionObject*>& objects;
 };
 
 // The objects whose boxes a ray passes through.
 class CollectRayObjects final : public btBroadphaseRayCallback
 {
 public:
-    CollectRayObjects(const btVector3& direction, btScalar length)
+    CollectRayObjects(const btVector3& direction, btScalar length, std::vector<btCollisionObject*>& into)
+        : objects(into)
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -115,7 +120,7 @@ public:
         objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
-    std::vector<btCollisionObject*> objects;
+    std::vector<btCollisionObject*>& objects;
 };
 
 bool TypeMatches(const BtActor& actor, ShapesType type)
@@ -594,16 +599,20 @@ void BtScene::releaseCloth(Cloth& cloth)
 
 btScalar BtScene::ClampRayLength(const btVector3& from, btScalar length) const
 {
-    // A ray reaches no further than the far corner of everything there is.
+    // A ray reaches no further than the far corner of everything there is:
+    // per axis the farther of the two faces.
     btVector3 lo, hi;
     broadphase->getBroadphaseAabb(lo, hi);
-    btScalar reach = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
-        reach = std::max(reach, (corner - from).length());
-    }
-    if (!std::isfinite(reach))
+    btVector3 far;
+    for (int i = 0; i < 3; ++i)
+        far[i] = std::max(std::abs(lo[i] - from[i]), std::abs(hi[i] - from[i]));
+    const btScalar reach2 = far.length2();
+    if (length >= 0 && length * length <= reach2)
+        return length; // well short of the far corner, no root needed
+    btScalar reach = std::sqrt(reach2);
+    if (std::isnan(reach))
+        reach = 0; // an origin that is not a number reaches nowhere
+    else if (!std::isfinite(reach))
         reach = btScalar(1e6);
     return std::min(length, reach + btScalar(1));
 }
@@ -611,20 +620,21 @@ btScalar BtScene::ClampRayLength(const btVector3& from, btScalar length) const
 void BtScene::CollectQueryShapes(const btVector3& from, const btVector3& to, ShapesType type, uint32_t groups,
                                  std::vector<BtShape*>& out, bool ray)
 {
-    std::vector<btCollisionObject*> objects;
+    // Kept per thread so a frame of queries allocates nothing; nothing called
+    // from here queries again.
+    thread_local std::vector<btCollisionObject*> objects;
+    objects.clear();
     if (ray)
     {
         const btVector3 delta = to - from;
         const btScalar length = delta.length();
-        CollectRayObjects collect(length > 0 ? delta / length : btVector3(1, 0, 0), length);
+        CollectRayObjects collect(length > 0 ? delta / length : btVector3(1, 0, 0), length, objects);
         broadphase->rayTest(from, to, collect);
-        objects.swap(collect.objects);
     }
     else
     {
-        CollectObjects collect;
+        CollectObjects collect(objects);
         broadphase->aabbTest(from, to, collect);
-        objects.swap(collect.objects);
     }
     for (btCollisionObject* object : objects)
     {
@@ -653,7 +663,10 @@ Shape* BtScene::raycastClosestShape(const Ray& ray, ShapesType shapeType, Raycas
     const btVector3 from = ToBt(ray.orig);
     const btVector3 direction = ToBt(ray.dir);
     const btScalar length = ClampRayLength(from, maxDist);
-    std::vector<BtShape*> shapes;
+    // No user code runs before the candidates are used up, so one list per
+    // thread serves every call.
+    thread_local std::vector<BtShape*> shapes;
+    shapes.clear();
     CollectQueryShapes(from, from + direction * length, shapeType, groups, shapes, true);
     bool found = false;
     for (BtShape* shape : shapes)
