@@ -154,6 +154,12 @@ TEST_F(MeshRendererTest, RenderTransformFollowsComponentChanges)
         go.RemoveComponentAtIndex(go.GetComponentIndex(component));
         return component;
     };
+    auto addTransform = [](GameObject& go, float x)
+    {
+        std::string error;
+        ASSERT_NE(AddComponent(go, ClassID(Transform), &error), nullptr) << error;
+        go.GetTransform().SetPosition(Vector3f(x, 0, 0));
+    };
     struct Case
     {
         const char* name;
@@ -168,17 +174,13 @@ TEST_F(MeshRendererTest, RenderTransformFollowsComponentChanges)
          [&](Scene& s)
          {
              Track(*takeOff(*s.owner, &s.owner->GetTransform()));
-             std::string error;
-             ASSERT_NE(AddComponent(*s.owner, ClassID(Transform), &error), nullptr) << error;
-             s.owner->GetTransform().SetPosition(Vector3f(3, 0, 0));
+             addTransform(*s.owner, 3);
          }},
         {"transform destroyed and a new one added",
          [&](Scene& s)
          {
              DeleteObjectNow(takeOff(*s.owner, &s.owner->GetTransform()));
-             std::string error;
-             ASSERT_NE(AddComponent(*s.owner, ClassID(Transform), &error), nullptr) << error;
-             s.owner->GetTransform().SetPosition(Vector3f(4, 0, 0));
+             addTransform(*s.owner, 4);
          }},
         {"transform moved to another game object",
          [&](Scene& s)
