@@ -1,5 +1,6 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_LogicBornAura.h"

@@ -39,6 +39,7 @@ public:
     bool loopReverse;
     int32_t randomFrame;
     OrvexEngine::Color color;
+    int32_t animationsAdvanced;
 
     ~QZ_GraphicsSprite() override;
     void ScriptConstructor();
@@ -49,6 +50,8 @@ public:
     bool IsAnimationDone() const;
     void StopAnimation();
     void SetRandomFrame();
+    // Advances to the sprite's next animation (the least form counts and records it).
+    void SetNextAnimation();
     void SetColor(OrvexEngine::Color value) { color = value; }
     // The kit's packed sprite on the same game object, or null.
     ScriptRuntime::Ref<PackedSprite> GetSprite();
