@@ -252,23 +252,39 @@ uint32_t BatchedIndexCount(const SubMesh& sub, bool first)
     return sub.indexCount + (first ? 1 : 3);
 }
 
-// A run's entry as the batch sees it: a mesh with sub-meshes and its shared VBO.
+// A run's entry as the batch sees it: a mesh with sub-meshes and its shared
+// VBO, and what the batching reads of the renderer (taken once, so that the
+// renderers are not visited again).
 struct RunEntry
 {
     Mesh* mesh = nullptr;
     VBO* vbo = nullptr;
     const SubMesh* sub = nullptr;
+    // The renderer's shared mesh and the scale baked into its private copy,
+    // when mesh is that copy.
+    Mesh* cachedMesh = nullptr;
+    bool hasBakedScale = false;
+    int staticBatchIndex = 0;
+    Matrix4x4f bakedScale;
 };
 
 RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
 {
     RunEntry out;
-    Mesh* mesh = RendererOf(entry).GetMeshForRendering();
+    MeshRenderer& renderer = RendererOf(entry);
+    out.staticBatchIndex = renderer.GetStaticBatchIndex();
+    Mesh* mesh = renderer.GetMeshForRendering();
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return out;
     out.mesh = mesh;
     out.vbo = mesh->GetSharedVBO(channels);
     out.sub = &ClampedSubMesh(*mesh, entry.subsetIndex);
+    out.cachedMesh = renderer.GetCachedMesh();
+    if (const Matrix4x4f* scale = renderer.GetBakedScale(mesh))
+    {
+        out.hasBakedScale = true;
+        out.bakedScale = *scale;
+    }
     return out;
 }
 
@@ -318,7 +334,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     for (size_t i = 0; i < count; ++i)
     {
         if (i + 2 * kAhead < count)
-            __builtin_prefetch(entries[i + 2 * kAhead].renderer);
+            RendererOf(entries[i + 2 * kAhead]).PrefetchForBatching();
         if (i + kAhead < count)
             RendererOf(entries[i + kAhead]).PrefetchMeshForRendering();
         runs[i] = Resolve(entries[i], channels);
@@ -338,17 +354,16 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         }
         const uint32_t available = channels & headRun.mesh->GetUploadedChannels();
         const int topology = headRun.sub->topology;
-        const int staticIndex = RendererOf(head).GetStaticBatchIndex();
+        const int staticIndex = headRun.staticBatchIndex;
 
         if (staticIndex != 0)
         {
             uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
             for (; end < count; ++end)
             {
-                const BatchInstance& entry = entries[end];
-                if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != staticIndex)
-                    break;
                 const RunEntry& run = runs[end];
+                if (entries[end].transformType != head.transformType || run.staticBatchIndex != staticIndex)
+                    break;
                 if (run.mesh == nullptr || run.sub->topology != topology || run.vbo != headRun.vbo ||
                     (channels & run.mesh->GetUploadedChannels()) != available)
                     break;
@@ -382,10 +397,9 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
             for (; end < count; ++end)
             {
-                const BatchInstance& entry = entries[end];
-                if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != 0)
-                    break;
                 const RunEntry& run = runs[end];
+                if (entries[end].transformType != head.transformType || run.staticBatchIndex != 0)
+                    break;
                 if (run.mesh == nullptr || run.sub->topology != topology ||
                     !CanDynamicBatch(*run.mesh, channels, run.sub->vertexCount))
                     break;
@@ -415,9 +429,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
-                    const MeshRenderer& renderer = RendererOf(entries[i]);
-                    const Matrix4x4f* bakedScale = scaleWithMatrix ? renderer.GetBakedScale(run.mesh) : nullptr;
-                    Mesh& source = bakedScale != nullptr ? *renderer.GetCachedMesh() : *run.mesh;
+                    const Matrix4x4f* bakedScale = scaleWithMatrix && run.hasBakedScale ? &run.bakedScale : nullptr;
+                    Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
                     Matrix4x4f matrix = entries[i].transform;
                     if (bakedScale != nullptr)
                         matrix = entries[i].transform * *bakedScale;

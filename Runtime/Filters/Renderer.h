@@ -102,7 +102,8 @@ public:
     {
         return m_UseLightProbes ? m_LightProbeCoefficients : nullptr;
     }
-    bool IsStaticBatched() const override { return !m_SubsetIndices.empty(); }
+    bool IsStaticBatched() const final { return !m_SubsetIndices.empty(); }
+    void PrefetchSubsetIndices() const { __builtin_prefetch(&m_SubsetIndices); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
