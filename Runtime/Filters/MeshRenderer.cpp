@@ -288,6 +288,15 @@ RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
     return out;
 }
 
+// A mesh's vertex and index views as a dynamic batch reads them.
+struct PreparedSource
+{
+    const Mesh* mesh = nullptr;
+    VertexDataView vertices = {};
+    IndexBufferView indices = {};
+};
+constexpr size_t kPreparedSourceSlots = 32;
+
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
 // back before each draw.
 void DrawOneByOne(const BatchInstance* entries, const RunEntry* runs, size_t count,
@@ -333,10 +342,12 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < count; ++i)
     {
+        if (i + 4 * kAhead < count)
+            RendererOf(entries[i + 4 * kAhead]).PrefetchForBatching();
         if (i + 2 * kAhead < count)
-            RendererOf(entries[i + 2 * kAhead]).PrefetchForBatching();
+            RendererOf(entries[i + 2 * kAhead]).PrefetchMeshForRendering();
         if (i + kAhead < count)
-            RendererOf(entries[i + kAhead]).PrefetchMeshForRendering();
+            RendererOf(entries[i + kAhead]).PrefetchSubMeshes();
         runs[i] = Resolve(entries[i], channels);
     }
 
@@ -426,6 +437,9 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 // through the batch's transform: the renderer's shared mesh
                 // is read then, not its private scaled copy.
                 const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
+                // Many renderers share a few meshes: each mesh's view is made
+                // once per batch (nothing changes a mesh while it is drawn).
+                PreparedSource prepared[kPreparedSourceSlots];
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
@@ -436,13 +450,19 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         matrix = entries[i].transform * *bakedScale;
                     else if (i + kAhead < end)
                         runs[i + kAhead].mesh->PrefetchForBatching();
-                    VertexBufferData vertices;
-                    source.GetVertexBufferData(vertices, available);
-                    IndexBufferData indices;
-                    source.GetIndexBufferData(indices);
-                    device.DynamicBatchMesh(matrix, vertices.ToView(), run.sub->firstVertex, run.sub->vertexCount,
-                                            IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
-                                            run.sub->indexCount);
+                    PreparedSource& slot = prepared[(reinterpret_cast<uintptr_t>(&source) >> 4) % kPreparedSourceSlots];
+                    if (slot.mesh != &source)
+                    {
+                        VertexBufferData vertices;
+                        source.GetVertexBufferData(vertices, available);
+                        IndexBufferData indices;
+                        source.GetIndexBufferData(indices);
+                        slot.mesh = &source;
+                        slot.vertices = vertices.ToView();
+                        slot.indices = IndexBufferView{indices.indices, indices.count};
+                    }
+                    device.DynamicBatchMesh(matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
+                                            slot.indices, run.sub->firstByte, run.sub->indexCount);
                     source.SetRenderFence(fence);
                 }
                 TransformType type = entries[end - 1].transformType;

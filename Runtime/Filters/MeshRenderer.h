@@ -42,12 +42,19 @@ public:
             mesh->PrefetchForDrawing();
     }
     // Starts fetching what the batch drawer reads of this renderer: its
-    // subset indices and its mesh pointers and flags.
+    // subset indices, its mesh pointers and flags and its baked scale.
     void PrefetchForBatching() const
     {
         PrefetchSubsetIndices();
         __builtin_prefetch(&m_CachedMesh);
-        __builtin_prefetch(&m_ScaledMeshDirty);
+        __builtin_prefetch(&m_ScaleMatrix);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_ScaleMatrix + 1) - 1);
+    }
+    // Once the mesh's own fields are in: its sub-mesh array.
+    void PrefetchSubMeshes() const
+    {
+        if (const Mesh* mesh = m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh)
+            mesh->PrefetchSubMeshes();
     }
     // The mesh to draw: the cached mesh, or its copy with baked scale.
     Mesh* GetMeshForRendering();

@@ -231,6 +231,7 @@ public:
         __builtin_prefetch(&m_UploadedChannels);
         __builtin_prefetch(&m_VBO);
     }
+    void PrefetchSubMeshes() const { __builtin_prefetch(m_SubMeshes.data()); }
     void PrefetchForBatching() const
     {
         __builtin_prefetch(m_VertexData.GetDataPtr());
