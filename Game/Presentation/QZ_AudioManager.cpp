@@ -5,6 +5,7 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
+#include "ScriptAPI/Random.h"
 
 using ScriptRuntime::Ref;
 using ScriptRuntime::String;
@@ -125,6 +126,31 @@ void QZ_AudioManager::PreventFxFromPausing(Ref<String> name, Ref<OrvexEngine::Ga
 void QZ_AudioManager::StopVoice(Ref<String> name, Ref<OrvexEngine::GameObject> source, bool fadeOut)
 {
     GameTrace::Record("audio.StopVoice ", Game::Utf8(name), " ", AudioSourceName(source), " ", fadeOut);
+}
+
+void QZ_AudioManager::AboutToPlayAVoice()
+{
+    GameTrace::Record("audio.AboutToPlayAVoice");
+}
+
+void QZ_AudioManager::PlayVoice(Ref<String> name, Ref<OrvexEngine::GameObject> source)
+{
+    GameTrace::Record("audio.PlayVoice ", Game::Utf8(name), " ", AudioSourceName(source));
+}
+
+void QZ_AudioManager::FadeOutWhenAnotherVoiceIsPlayed(Ref<String> name, Ref<OrvexEngine::GameObject> source)
+{
+    GameTrace::Record("audio.FadeOutWhenAnotherVoiceIsPlayed ", Game::Utf8(name), " ", AudioSourceName(source));
+}
+
+void QZ_AudioManager::PreloadSong(Ref<String> songName)
+{
+    GameTrace::Record("audio.PreloadSong ", Game::Utf8(songName));
+}
+
+void QZ_AudioManager::PlayRandomSound(int32_t randomSize)
+{
+    GameTrace::Record("audio.PlayRandomSound ", OrvexEngine::Random::Range(0, randomSize));
 }
 
 void QZ_AudioManager::SetNoTVMode(bool activated)

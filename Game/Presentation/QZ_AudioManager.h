@@ -44,6 +44,15 @@ public:
                               ScriptRuntime::Ref<OrvexEngine::GameObject> source);
     void StopVoice(ScriptRuntime::Ref<ScriptRuntime::String> name, ScriptRuntime::Ref<OrvexEngine::GameObject> source,
                    bool fadeOut);
+    // The voices registered to give way fade out (the least form records the call).
+    void AboutToPlayAVoice();
+    void PlayVoice(ScriptRuntime::Ref<ScriptRuntime::String> name, ScriptRuntime::Ref<OrvexEngine::GameObject> source);
+    void FadeOutWhenAnotherVoiceIsPlayed(ScriptRuntime::Ref<ScriptRuntime::String> name,
+                                         ScriptRuntime::Ref<OrvexEngine::GameObject> source);
+    void PreloadSong(ScriptRuntime::Ref<ScriptRuntime::String> songName);
+    ScriptRuntime::Ref<ScriptRuntime::String> GetSongName() const { return currentSong; }
+    // One registered effect chosen by a random index below randomSize (recorded).
+    void PlayRandomSound(int32_t randomSize);
     void SetNoTVMode(bool activated);
     void UpdateAudio();
     void AddGameObjectFx(ScriptRuntime::Ref<OrvexEngine::GameObject> go);

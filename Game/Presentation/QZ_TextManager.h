@@ -2,12 +2,17 @@
 
 // The text manager as the game core uses it until texts land: it records
 // which text packs are loaded and which language is selected, and answers a
-// text request with a text that names its pack and id.
+// text request with a text that names its pack and id, unless texts were
+// given for that pack (AddText): then it knows only those. The selected
+// language's font, font texture and size factor are fields.
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Game/Core/QZ_Manager.h"
+#include "Game/Presentation/QZ_AudioManager.h"
+#include "ScriptAPI/TextMesh.h"
 
 enum class Language : int32_t
 {
@@ -36,8 +41,10 @@ class QZ_Text : public ScriptRuntime::Object
     ORVEX_SCRIPT_OBJECT(QZ_Text, ScriptRuntime::Object)
 public:
     ScriptRuntime::Ref<ScriptRuntime::String> text;
+    ScriptRuntime::Ref<QZ_AudioComponent> voice; // the spoken text in the selected language, or none
     ~QZ_Text() override;
     ScriptRuntime::Ref<ScriptRuntime::String> GetText() const { return text; }
+    ScriptRuntime::Ref<QZ_AudioComponent> GetVoice() const { return voice; }
 };
 
 class QZ_TextManager : public QZ_Manager
@@ -46,8 +53,12 @@ class QZ_TextManager : public QZ_Manager
 public:
     Language selectedLanguage;
     bool hasUnlockedInternetLanguage;
+    ScriptRuntime::Ref<OrvexEngine::Font> selectedLanguageFont;           // level data
+    ScriptRuntime::Ref<OrvexEngine::Texture> selectedLanguageFontTexture; // level data
+    float selectedLanguageSizeFactor;                                     // level data
 
     ~QZ_TextManager() override;
+    void ScriptConstructor();
     void Initialize() override;
 
     void LoadTextPack(ScriptRuntime::Ref<ScriptRuntime::String> textPackID);
@@ -61,7 +72,17 @@ public:
     bool HasUnlockedInternetLanguage() const { return hasUnlockedInternetLanguage; }
     void SetHasUnlockedInternetLanguage(bool isUnlocked) { hasUnlockedInternetLanguage = isUnlocked; }
     const std::vector<std::string>& GetLoadedTextPacks() const { return m_Loaded; }
+    ScriptRuntime::Ref<OrvexEngine::Font> GetSelectedLanguageFont() const { return selectedLanguageFont; }
+    ScriptRuntime::Ref<OrvexEngine::Texture> GetSelectedLanguageFontTexture() const
+    {
+        return selectedLanguageFontTexture;
+    }
+    float GetSelectedLanguageSizeFactor() const { return selectedLanguageSizeFactor; }
+    // A text of the pack (with its voice, or none); the pack then holds only the texts given.
+    void AddText(const std::string& textPackID, const std::string& textID,
+                 ScriptRuntime::Ref<ScriptRuntime::String> text, ScriptRuntime::Ref<QZ_AudioComponent> voice);
 
 private:
     std::vector<std::string> m_Loaded;
+    std::map<std::string, std::map<std::string, ScriptRuntime::Ref<QZ_Text>>> m_Texts;
 };

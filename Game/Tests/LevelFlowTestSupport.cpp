@@ -9,6 +9,7 @@
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -61,6 +62,22 @@ Ref<OrvexEngine::Material> GiveRenderer(const Ref<OrvexEngine::GameObject>& go)
     renderer.SetMaterialCount(1);
     renderer.SetMaterialInstanceID(shared->GetInstanceID(), 0);
     return go->GetComponent<OrvexEngine::Renderer>()->get_material();
+}
+
+Ref<OrvexEngine::Material> MakeMaterial()
+{
+    Orvex::Material* material = Orvex::Material::CreateMaterial(&LevelFlowTestShader(), 0);
+    return ScriptRuntime::As<OrvexEngine::Material>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(material)));
+}
+
+Ref<OrvexEngine::Font> MakeFont()
+{
+    ::Font& font =
+        *static_cast<::Font*>(::Object::CreateObjectOfClass(ClassID(Font), 0, kMemFont, kCreateObjectDefault));
+    font.Reset();
+    font.m_DefaultMaterial = static_cast<Orvex::Material*>(MakeMaterial()->GetNativeObject());
+    font.AwakeAfterLoad(kDidLoadFromDisk);
+    return ScriptRuntime::As<OrvexEngine::Font>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(&font)));
 }
 
 Ref<OrvexEngine::Animation> GiveAnimation(const Ref<OrvexEngine::GameObject>& go, const std::vector<std::string>& clips)

@@ -13,6 +13,7 @@
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/TextMesh.h"
 
 namespace LevelFlowTesting
 {
@@ -23,6 +24,10 @@ Ref<OrvexEngine::Material> GiveRenderer(const Ref<OrvexEngine::GameObject>& go);
 // Coroutine waits and delayed calls read the engine's frame clock (a
 // wait started before this reads time 0).
 void UseFrameClockForDelayedCalls();
+// A material of its own (the shader of GiveRenderer), not on any renderer.
+Ref<OrvexEngine::Material> MakeMaterial();
+// A font whose material is a fresh one.
+Ref<OrvexEngine::Font> MakeFont();
 // An Animation component on the object with one clip of each name.
 Ref<OrvexEngine::Animation> GiveAnimation(const Ref<OrvexEngine::GameObject>& go,
                                           const std::vector<std::string>& clips);
