@@ -106,7 +106,9 @@ bool QZ_MiniGameController::IsMinigameController()
 ORVEX_SCRIPT_CLASS(QZ_LogicCheckPoint, GameRegistration::kModule, "", "QZ_LogicCheckPoint")
 {
     using namespace GameRegistration;
+    c.Constructor(&QZ_LogicCheckPoint::ScriptConstructor);
     c.Field("startingCheckPoint", &QZ_LogicCheckPoint::startingCheckPoint, kLevelData);
+    c.Field("startLookingRightAfterReset", &QZ_LogicCheckPoint::startLookingRightAfterReset, kLevelData);
     c.Field("bornTypeWhenSaved", &QZ_LogicCheckPoint::bornTypeWhenSaved, kRuntime);
     c.Field("cameraModeWhenSaved", &QZ_LogicCheckPoint::cameraModeWhenSaved, kRuntime);
     c.Method<&QZ_LogicCheckPoint::GetRespawnPosition>("GetRespawnPosition");

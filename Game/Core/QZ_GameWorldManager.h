@@ -311,11 +311,13 @@ public:
     bool UnviewedSettingsHappened(SettingsUnviewedElements e);
     int32_t GetUnviewedSettingsCount();
     void RemoveUnviewedSettingsHappened(SettingsUnviewedElements e);
-    void SetUnlockedMinigameHappened(UnlockedMinigames e);
+    // True when newly unlocked.
+    bool SetUnlockedMinigameHappened(UnlockedMinigames e);
     bool UnlockedMinigameHappened(UnlockedMinigames e);
     int32_t GetUnlockedMinigameCount();
     void RemoveUnlockedMinigameHappened(UnlockedMinigames e);
-    void SetUnlockedArtGalleryHappened(UnlockedArtGallery e);
+    // True when newly unlocked.
+    bool SetUnlockedArtGalleryHappened(UnlockedArtGallery e);
     bool UnlockedArtGalleryHappened(UnlockedArtGallery e);
     int32_t GetUnlockedArtGalleryCount();
     void RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e);

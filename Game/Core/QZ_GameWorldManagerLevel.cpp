@@ -557,9 +557,9 @@ void QZ_GameWorldManager::RemoveUnviewedSettingsHappened(SettingsUnviewedElement
 {
     profileManager->RemoveUnviewedSettings(e);
 }
-void QZ_GameWorldManager::SetUnlockedMinigameHappened(UnlockedMinigames e)
+bool QZ_GameWorldManager::SetUnlockedMinigameHappened(UnlockedMinigames e)
 {
-    profileManager->SetUnlockedMinigameHappened(e);
+    return profileManager->SetUnlockedMinigameHappened(e);
 }
 bool QZ_GameWorldManager::UnlockedMinigameHappened(UnlockedMinigames e)
 {
@@ -573,9 +573,9 @@ void QZ_GameWorldManager::RemoveUnlockedMinigameHappened(UnlockedMinigames e)
 {
     profileManager->RemoveUnlockedMinigameHappened(e);
 }
-void QZ_GameWorldManager::SetUnlockedArtGalleryHappened(UnlockedArtGallery e)
+bool QZ_GameWorldManager::SetUnlockedArtGalleryHappened(UnlockedArtGallery e)
 {
-    profileManager->SetUnlockedArtGalleryHappened(e);
+    return profileManager->SetUnlockedArtGalleryHappened(e);
 }
 bool QZ_GameWorldManager::UnlockedArtGalleryHappened(UnlockedArtGallery e)
 {

@@ -13,10 +13,12 @@ class QZ_LogicCheckPoint : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicCheckPoint, QZ_Logic)
 public:
-    bool startingCheckPoint; // level data
+    bool startingCheckPoint;          // level data
+    bool startLookingRightAfterReset; // level data
     BornType bornTypeWhenSaved;
     QZ_GameCamera::CameraMode cameraModeWhenSaved;
 
+    void ScriptConstructor() { startLookingRightAfterReset = true; }
     void SetBornTypeWhenSaved(BornType type) { bornTypeWhenSaved = type; }
     void SetCameraModeWhenSaved(QZ_GameCamera::CameraMode mode) { cameraModeWhenSaved = mode; }
     QZ_GameCamera::CameraMode GetCameraModeWhenSaved() const { return cameraModeWhenSaved; }

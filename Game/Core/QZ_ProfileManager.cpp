@@ -1,5 +1,7 @@
 #include "Game/Core/QZ_ProfileManager.h"
 
+#include <algorithm>
+
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 
@@ -24,11 +26,29 @@ bool QZ_ProfileManager::SetGameEventHappened(GameEvent e)
     return true;
 }
 
-void QZ_ProfileManager::UpdateSelectedProfileLevel(int32_t level, bool save)
+void QZ_ProfileManager::UpdateSelectedProfileLevel(int32_t level, bool updateLastLevelPlayed)
 {
-    selectedProfileLevel = level;
-    if (save)
-        pendingProfileSave = true;
+    if (updateLastLevelPlayed)
+        lastLevelPlayed = level;
+    selectedProfileLevel = std::max(selectedProfileLevel, level);
+    pendingProfileSave = true;
+    GameTrace::Record("profile.UpdateSelectedProfileLevel ", level, " ", updateLastLevelPlayed);
+}
+
+bool QZ_ProfileManager::SetClearedLevelInChallengeMode(int32_t level)
+{
+    if (HasClearedLevelInChallengeMode(level))
+        return false;
+    m_ClearedInChallengeMode.push_back(level);
+    pendingProfileSave = true;
+    GameTrace::Record("profile.SetClearedLevelInChallengeMode ", level);
+    return true;
+}
+
+bool QZ_ProfileManager::HasClearedLevelInChallengeMode(int32_t level) const
+{
+    return std::find(m_ClearedInChallengeMode.begin(), m_ClearedInChallengeMode.end(), level) !=
+           m_ClearedInChallengeMode.end();
 }
 
 void QZ_ProfileManager::SaveGame()
@@ -54,6 +74,7 @@ ORVEX_SCRIPT_CLASS(QZ_ProfileManager, GameRegistration::kModule, "", "QZ_Profile
     using namespace GameRegistration;
     c.Field("hasSelectedDefaultLanguage", &QZ_ProfileManager::hasSelectedDefaultLanguage, kRuntime);
     c.Field("selectedProfileLevel", &QZ_ProfileManager::selectedProfileLevel, kRuntime);
+    c.Field("lastLevelPlayed", &QZ_ProfileManager::lastLevelPlayed, kRuntime);
     c.Field("unlockedOldSongs", &QZ_ProfileManager::unlockedOldSongs, kRuntime);
     c.Field("pendingProfileSave", &QZ_ProfileManager::pendingProfileSave, kRuntime);
     c.Field("pendingMetaSave", &QZ_ProfileManager::pendingMetaSave, kRuntime);

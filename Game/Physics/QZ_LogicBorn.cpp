@@ -14,6 +14,7 @@ QZ_LogicBorn::~QZ_LogicBorn() = default;
 void QZ_LogicBorn::ScriptConstructor()
 {
     enableDie = true;
+    facing = MoveDirection::Right;
 }
 
 void QZ_LogicBorn::Initialize()
@@ -55,6 +56,41 @@ void QZ_LogicBorn::SetAutoMove(bool activated, MoveDirection direction)
     autoMoveDirection = direction;
 }
 
+void QZ_LogicBorn::DoTeleportAppear(bool force)
+{
+    teleportAppearances++;
+    GameTrace::Record("born.DoTeleportAppear ", force);
+}
+
+void QZ_LogicBorn::DoTeleportDisappear(bool force)
+{
+    teleportDisappearances++;
+    GameTrace::Record("born.DoTeleportDisappear ", force);
+}
+
+void QZ_LogicBorn::DoLookAnimation()
+{
+    lookAnimations++;
+    GameTrace::Record("born.DoLookAnimation");
+}
+
+void QZ_LogicBorn::ForceDirection(MoveDirection direction)
+{
+    facing = direction;
+    GameTrace::Record("born.ForceDirection ", int32_t(direction));
+}
+
+void QZ_LogicBorn::NextLandIsCrash()
+{
+    nextLandIsCrash = true;
+    GameTrace::Record("born.NextLandIsCrash");
+}
+
+void QZ_LogicBorn::ResetLastParticlesPosition()
+{
+    GameTrace::Record("born.ResetLastParticlesPosition");
+}
+
 ORVEX_SCRIPT_CLASS(QZ_LogicBorn, GameRegistration::kModule, "", "QZ_LogicBorn")
 {
     using namespace GameRegistration;
@@ -67,6 +103,11 @@ ORVEX_SCRIPT_CLASS(QZ_LogicBorn, GameRegistration::kModule, "", "QZ_LogicBorn")
     c.Field("autoMove", &QZ_LogicBorn::autoMove, kRuntime);
     c.Field("autoMoveDirection", &QZ_LogicBorn::autoMoveDirection, kRuntime);
     c.Field("enableDie", &QZ_LogicBorn::enableDie, kRuntime);
+    c.Field("facing", &QZ_LogicBorn::facing, kRuntime);
+    c.Field("nextLandIsCrash", &QZ_LogicBorn::nextLandIsCrash, kRuntime);
+    c.Field("teleportAppearances", &QZ_LogicBorn::teleportAppearances, kRuntime);
+    c.Field("teleportDisappearances", &QZ_LogicBorn::teleportDisappearances, kRuntime);
+    c.Field("lookAnimations", &QZ_LogicBorn::lookAnimations, kRuntime);
     c.Method<&QZ_LogicBorn::GetBornPhysics>("GetBornPhysics");
     c.Method<&QZ_LogicBorn::GetAura>("GetAura");
     c.Method<&QZ_LogicBorn::GetCurrentTerrain>("GetCurrentTerrain");
@@ -76,4 +117,10 @@ ORVEX_SCRIPT_CLASS(QZ_LogicBorn, GameRegistration::kModule, "", "QZ_LogicBorn")
     c.Method<&QZ_LogicBorn::SetIgnoreTerrainCollisions>("SetIgnoreTerrainCollisions");
     c.Method<&QZ_LogicBorn::SetAutoMove>("SetAutoMove");
     c.Method<&QZ_LogicBorn::SetEnableDie>("SetEnableDie");
+    c.Method<&QZ_LogicBorn::DoTeleportAppear>("DoTeleportAppear");
+    c.Method<&QZ_LogicBorn::DoTeleportDisappear>("DoTeleportDisappear");
+    c.Method<&QZ_LogicBorn::DoLookAnimation>("DoLookAnimation");
+    c.Method<&QZ_LogicBorn::ForceDirection>("ForceDirection");
+    c.Method<&QZ_LogicBorn::NextLandIsCrash>("NextLandIsCrash", kVirtual);
+    c.Method<&QZ_LogicBorn::ResetLastParticlesPosition>("ResetLastParticlesPosition", kVirtual);
 }

@@ -2,7 +2,9 @@
 
 // The player character's logic as the game core uses it until player control
 // lands: its body and aura, its reset position and the switches other logic
-// sets on it. Its movement step records itself; nothing moves it yet.
+// sets on it (its facing, teleport appearances, the look animation, a crash
+// landing next), which it keeps and records. Its movement step records
+// itself; nothing moves it yet.
 
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Core/QZ_LogicBornAura.h"
@@ -23,6 +25,12 @@ public:
     bool autoMove;
     MoveDirection autoMoveDirection;
     bool enableDie;
+    // What level objects asked of the player, kept by the least form.
+    MoveDirection facing;
+    bool nextLandIsCrash;
+    int32_t teleportAppearances;
+    int32_t teleportDisappearances;
+    int32_t lookAnimations;
 
     ~QZ_LogicBorn() override;
     void ScriptConstructor();
@@ -39,4 +47,10 @@ public:
     void SetIgnoreTerrainCollisions(bool ignore) { ignoreTerrainCollisions = ignore; }
     void SetAutoMove(bool activated, MoveDirection direction);
     void SetEnableDie(bool enable) { enableDie = enable; }
+    void DoTeleportAppear(bool force);
+    void DoTeleportDisappear(bool force);
+    void DoLookAnimation();
+    void ForceDirection(MoveDirection direction);
+    virtual void NextLandIsCrash();
+    virtual void ResetLastParticlesPosition();
 };

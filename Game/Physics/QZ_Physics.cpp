@@ -51,6 +51,12 @@ void QZ_PhysicsMovable::ScriptConstructor()
     maxVelocityDefault = OrvexEngine::Vector3(4.0f, 10.0f, 0.0f);
 }
 
+void QZ_PhysicsMovable::SetOnAir()
+{
+    isOnAir = true;
+    isGrounded = false;
+}
+
 bool QZ_PhysicsTrigger::IsInsideTrigger(Ref<QZ_Physics> p) const
 {
     if (!insideTriggerObjects)
@@ -71,6 +77,8 @@ ORVEX_SCRIPT_CLASS(QZ_Physics, GameRegistration::kModule, "", "QZ_Physics")
     c.Field("spawnParticles", &QZ_Physics::spawnParticles, kRuntime);
     c.Field("isEnabledInPhysics", &QZ_Physics::isEnabledInPhysics, kRuntime);
     c.Field("isGrounded", &QZ_Physics::isGrounded, kRuntime);
+    c.Field("framesForGrounding", &QZ_Physics::framesForGrounding, kRuntime);
+    c.Method<&QZ_Physics::SetFramesForGrounding>("SetFramesForGrounding");
     c.Method<&QZ_Physics::Enable>("Enable", kVirtual);
     c.Method<&QZ_Physics::Disable>("Disable", kVirtual);
     c.Method<&QZ_Physics::IsEnabled>("IsEnabled");
@@ -85,9 +93,19 @@ ORVEX_SCRIPT_CLASS(QZ_PhysicsMovable, GameRegistration::kModule, "", "QZ_Physics
     using namespace GameRegistration;
     c.Constructor(&QZ_PhysicsMovable::ScriptConstructor);
     c.Field("maxVelocityDefault", &QZ_PhysicsMovable::maxVelocityDefault, kLevelData);
+    c.Field("isOnAir", &QZ_PhysicsMovable::isOnAir, kRuntime);
+    c.Field("terrainRecalculations", &QZ_PhysicsMovable::terrainRecalculations, kRuntime);
+    c.Method<&QZ_PhysicsMovable::SetOnAir>("SetOnAir", kVirtual);
+    c.Method<&QZ_PhysicsMovable::CalculateCurrentTerrain>("CalculateCurrentTerrain", kVirtual);
 }
 
-ORVEX_SCRIPT_CLASS(QZ_PhysicsCharacter, GameRegistration::kModule, "", "QZ_PhysicsCharacter") {}
+ORVEX_SCRIPT_CLASS(QZ_PhysicsCharacter, GameRegistration::kModule, "", "QZ_PhysicsCharacter")
+{
+    using namespace GameRegistration;
+    c.Field("nextMovement", &QZ_PhysicsCharacter::nextMovement, kRuntime);
+    c.Field("nextRelativeSpeed", &QZ_PhysicsCharacter::nextRelativeSpeed, kRuntime);
+    c.Method<&QZ_PhysicsCharacter::SetNextMovement>("SetNextMovement");
+}
 
 ORVEX_SCRIPT_CLASS(QZ_PhysicsTrigger, GameRegistration::kModule, "", "QZ_PhysicsTrigger")
 {

@@ -20,6 +20,7 @@ public:
     bool spawnParticles;
     bool isEnabledInPhysics;
     bool isGrounded;
+    int32_t framesForGrounding;
 
     ~QZ_Physics() override;
     void ScriptConstructor();
@@ -29,6 +30,7 @@ public:
     bool IsEnabled() const { return isEnabledInPhysics; }
     virtual void SetPositionWithoutDetectingCollisions(OrvexEngine::Vector3 position);
     virtual void SetGrounded(bool grounded);
+    void SetFramesForGrounding(int32_t frames) { framesForGrounding = frames; }
     OrvexEngine::Vector3 GetPosition();
     OrvexEngine::Vector3 GetCenterPosition();
 };
@@ -39,13 +41,28 @@ class QZ_PhysicsMovable : public QZ_Physics
 public:
     // x: the default maximum horizontal speed (units per second).
     OrvexEngine::Vector3 maxVelocityDefault;
+    bool isOnAir;
+    int32_t terrainRecalculations;
 
     void ScriptConstructor();
+    virtual void SetOnAir();
+    // The least form has no terrain to find: it counts the requests.
+    virtual void CalculateCurrentTerrain() { terrainRecalculations++; }
 };
 
 class QZ_PhysicsCharacter : public QZ_PhysicsMovable
 {
     ORVEX_SCRIPT_OBJECT(QZ_PhysicsCharacter, QZ_PhysicsMovable)
+public:
+    MoveDirection nextMovement;
+    float nextRelativeSpeed;
+
+    // Relative speed 0 only turns the body.
+    void SetNextMovement(MoveDirection direction, float relativeSpeed)
+    {
+        nextMovement = direction;
+        nextRelativeSpeed = relativeSpeed;
+    }
 };
 
 // A body that only detects: the physics reports the bodies inside it.
