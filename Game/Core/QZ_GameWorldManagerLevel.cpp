@@ -541,9 +541,9 @@ bool QZ_GameWorldManager::DoLastChallengeModeLevelAnimation() const
 
 // ---- Extras counters ------------------------------------------------------------------------
 
-void QZ_GameWorldManager::SetUnviewedSettings(SettingsUnviewedElements e)
+bool QZ_GameWorldManager::SetUnviewedSettings(SettingsUnviewedElements e)
 {
-    profileManager->SetUnviewedSettings(e);
+    return profileManager->SetUnviewedSettings(e);
 }
 bool QZ_GameWorldManager::UnviewedSettingsHappened(SettingsUnviewedElements e)
 {
@@ -589,9 +589,9 @@ void QZ_GameWorldManager::RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e)
 {
     profileManager->RemoveUnlockedArtGalleryHappened(e);
 }
-void QZ_GameWorldManager::SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e)
+bool QZ_GameWorldManager::SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e)
 {
-    profileManager->SetUnviewedMinigame(e);
+    return profileManager->SetUnviewedMinigame(e);
 }
 bool QZ_GameWorldManager::UnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e)
 {
@@ -605,9 +605,9 @@ void QZ_GameWorldManager::RemoveUnviewedMinigameHappened(ExtrasUnviewedMinigameE
 {
     profileManager->RemoveUnviewedMinigameHappened(e);
 }
-void QZ_GameWorldManager::SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e)
+bool QZ_GameWorldManager::SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e)
 {
-    profileManager->SetUnviewedArtGallery(e);
+    return profileManager->SetUnviewedArtGallery(e);
 }
 bool QZ_GameWorldManager::UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e)
 {

@@ -201,6 +201,18 @@ ORVEX_SCRIPT_CLASS(QZ_HudPalette, GameRegistration::kModule, "", "QZ_HudPalette"
     c.Field("lastColor", &QZ_HudPalette::lastColor, kRuntime);
     c.Method<&QZ_HudPalette::GetCurrentColor>("GetCurrentColor");
     c.Method<&QZ_HudPalette::GetLastColor>("GetLastColor");
+    c.Field("remainingPainting", &QZ_HudPalette::remainingPainting, kRuntime);
+    c.Method<&QZ_HudPalette::SetRemainingPainting>("SetRemainingPainting");
+    c.Method<&QZ_HudPalette::ResetAddedPaletteColors>("ResetAddedPaletteColors");
+}
+
+ORVEX_SCRIPT_CLASS(QZ_HudTerrainPainter, GameRegistration::kModule, "", "QZ_HudTerrainPainter")
+{
+    using namespace GameRegistration;
+    c.Constructor(&QZ_HudTerrainPainter::ScriptConstructor);
+    c.Field("my_enabled", &QZ_HudTerrainPainter::my_enabled, kRuntime);
+    c.Field("isPressDown", &QZ_HudTerrainPainter::isPressDown, kRuntime);
+    c.Method<&QZ_HudTerrainPainter::isElementPressDown>("isElementPressDown");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudAchievementUnlocked, GameRegistration::kModule, "", "QZ_HudAchievementUnlocked")

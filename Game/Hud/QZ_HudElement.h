@@ -90,10 +90,26 @@ class QZ_HudPalette : public QZ_HudElement
 public:
     TerrainColor currentColor;
     TerrainColor lastColor;
+    float remainingPainting; // the colour bar's gauge, 0 to 1
+    bool addedColorsReset;
 
     void ScriptConstructor();
     TerrainColor GetCurrentColor() const { return currentColor; }
     TerrainColor GetLastColor() const { return lastColor; }
+    void SetRemainingPainting(float percRemainingPainting) { remainingPainting = percRemainingPainting; }
+    void ResetAddedPaletteColors() { addedColorsReset = true; }
+};
+
+// The HUD element over the play area: pressed while a finger paints.
+class QZ_HudTerrainPainter : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudTerrainPainter, QZ_HudElement)
+public:
+    bool my_enabled;
+    bool isPressDown;
+
+    void ScriptConstructor() { my_enabled = true; }
+    bool isElementPressDown() const { return my_enabled && isPressDown; }
 };
 
 // Shows a banner per unlocked achievement, queued while another shows.

@@ -30,4 +30,5 @@ public:
     void UpdateResolution();
     void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> name);
     HudMode GetHudMode() const { return hudMode; }
+    void SetHudMode(HudMode mode) { hudMode = mode; }
 };

@@ -21,6 +21,7 @@ public:
     GameState gameState;
     int32_t currentLevelNumber;
     GameState defaultSelectLevelState; // the level-selection menu of the current world
+    int32_t currentInputProfileSlot;
     bool startingMenuForFirstTime;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
 
@@ -36,6 +37,8 @@ public:
     static bool IsMenuMode(GameState state);
     bool IsPlayingGameState() const;
     void SetCurrentLevelNumber(int32_t levelNumber);
+    // The slot the profile menus and the name keyboard work on.
+    void SetCurrentInputProfileSlot(int32_t slot) { currentInputProfileSlot = slot; }
     void ForceMainMenuOutSideVoid();
     void StartingMenuForFirstTime();
     void InitializeLevel();

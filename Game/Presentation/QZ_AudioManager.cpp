@@ -31,6 +31,38 @@ void QZ_AudioManager::ScriptConstructor()
     isPlayFxEnabled = true;
 }
 
+namespace
+{
+float AudioVolumeInRange(float volume)
+{
+    if (!(volume >= 0.0f)) // also not a number
+        return 0.0f;
+    return volume > 1.0f ? 1.0f : volume;
+}
+} // namespace
+
+void QZ_AudioManager::SetFXVolume(float volume)
+{
+    m_FxVolume = AudioVolumeInRange(volume);
+}
+
+void QZ_AudioManager::SetSongVolume(float volume)
+{
+    m_SongVolume = AudioVolumeInRange(volume);
+}
+
+void QZ_AudioManager::SetVoiceVolume(float volume)
+{
+    m_VoiceVolume = AudioVolumeInRange(volume);
+}
+
+void QZ_AudioManager::SetNewSongs(bool aNewSongs)
+{
+    if (aNewSongs != m_NewSongs)
+        GameTrace::Record("audio.SetNewSongs ", aNewSongs);
+    m_NewSongs = aNewSongs;
+}
+
 void QZ_AudioManager::Initialize()
 {
     QZ_Manager::Initialize();

@@ -109,8 +109,9 @@ int TestClock::GetWaitCount() const
     return gTestClockWaits;
 }
 
-GameWorld::GameWorld(bool start, int screenWidth, int screenHeight)
+GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::string& documentsFolder)
 {
+    SetDocumentsFolder(documentsFolder.empty() ? m_Documents.Path() : documentsFolder);
     StartEngineForGame(screenWidth, screenHeight);
     QZ_ConfigurationManager::DestroyInstance();
     GameTrace::SetSink([this](const std::string& line) { m_Trace.push_back(line); });
