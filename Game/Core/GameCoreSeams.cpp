@@ -1,5 +1,5 @@
-// The game core's own neighbours that later Parts fill in: checkpoints, the
-// auto-paint manager, the achievement checker and the minigame controller, in
+// The game core's own neighbours that later Parts fill in: the auto-paint
+// manager, the achievement checker and the minigame controller, in
 // the least form the world manager needs of them.
 
 #include "Game/Core/AchievementChecker.h"
@@ -7,24 +7,8 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_LogicAutoPaintManager.h"
-#include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Core/QZ_MiniGameController.h"
 #include "ScriptAPI/Transform.h"
-
-OrvexEngine::Vector3 QZ_LogicCheckPoint::GetRespawnPosition()
-{
-    return get_transform()->get_position();
-}
-
-void QZ_LogicCheckPoint::RespawnBorn()
-{
-    GameTrace::Record("checkpoint.RespawnBorn ", Game::Utf8(get_name()));
-}
-
-bool QZ_LogicCheckPoint::CanPaintQuadWhenRemovingAllPaintings(const QZ_Quad&)
-{
-    return true;
-}
 
 void QZ_LogicAutoPaintManager::Initialize(const ScriptRuntime::Ref<QZ_BrushManager>&,
                                           const ScriptRuntime::Ref<QZ_GameCamera>&,
@@ -101,18 +85,6 @@ void AchievementChecker::Update()
 bool QZ_MiniGameController::IsMinigameController()
 {
     return true;
-}
-
-ORVEX_SCRIPT_CLASS(QZ_LogicCheckPoint, GameRegistration::kModule, "", "QZ_LogicCheckPoint")
-{
-    using namespace GameRegistration;
-    c.Constructor(&QZ_LogicCheckPoint::ScriptConstructor);
-    c.Field("startingCheckPoint", &QZ_LogicCheckPoint::startingCheckPoint, kLevelData);
-    c.Field("startLookingRightAfterReset", &QZ_LogicCheckPoint::startLookingRightAfterReset, kLevelData);
-    c.Field("bornTypeWhenSaved", &QZ_LogicCheckPoint::bornTypeWhenSaved, kRuntime);
-    c.Field("cameraModeWhenSaved", &QZ_LogicCheckPoint::cameraModeWhenSaved, kRuntime);
-    c.Method<&QZ_LogicCheckPoint::GetRespawnPosition>("GetRespawnPosition");
-    c.Method<&QZ_LogicCheckPoint::RespawnBorn>("RespawnBorn");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_MiniGameController, GameRegistration::kModule, "", "QZ_MiniGameController") {}

@@ -48,6 +48,7 @@ QZ_PhysicsManager::~QZ_PhysicsManager() = default;
 
 void QZ_PhysicsManager::ScriptConstructor()
 {
+    canUpdateBrownStuff = true;
     physicsUpdateRadium = 1000.0f;
     widthUsedToCalculateAngle = 10;
     maxAngleHeight = 50;

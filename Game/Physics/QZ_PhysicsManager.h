@@ -120,6 +120,7 @@ public:
     bool hasTouchedPaintableLastTimePainted;
     bool hasDeletedAllPaintingsThisFrame;
     bool hasDeletedAllPaintingsLastFrame;
+    bool canUpdateBrownStuff; // off while a checkpoint wipes the paint
 
     // ---- Bodies (least form) ----------------------------------------------------
     RefList<QZ_Physics> enabledBodies;
@@ -204,6 +205,8 @@ public:
     void DeleteAllPaintingObjects(bool deletePermanentPaintings);
     bool HasDeletedAllPaintings() const { return hasDeletedAllPaintingsLastFrame; }
     void RepaintAllAutoPaints();
+    void SetCanUpdateBrownStuff(bool canUpdate) { canUpdateBrownStuff = canUpdate; }
+    bool CanUpdateBrownStuff() const { return canUpdateBrownStuff; }
     void SetElectricityCanBeCut(bool canBeCut) { electricityCanBeCut = canBeCut; }
     void CheckIfElectricityPathHasBeenCut(QZ_Quad electricityRemoved);
     void CheckIfElectricityPathHasBeenCutOutside(QZ_Quad electricityRemoved);

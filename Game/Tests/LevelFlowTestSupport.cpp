@@ -1,6 +1,13 @@
 #include "Game/Tests/LevelFlowTestSupport.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
+#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Physics/QZ_Physics.h"
+#include "Game/Presentation/AnimatedUV.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Terrain/QZ_TerrainPainter.h"
+#include "ScriptAPI/Transform.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -136,5 +143,31 @@ void Enter(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime:
 void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body)
 {
     SendGameMessage(trigger, GameMessage::PhysicsTriggerExit, body);
+}
+Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, const std::string& name,
+                                       OrvexEngine::Vector3 position, bool starting, OrvexEngine::Vector3 respawnOffset)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make(name);
+    go->get_transform()->set_position(position);
+    world.Add<QZ_PhysicsTrigger>(go);
+    world.Add<QZ_TerrainPainter>(go);
+    for (const char* child : {LevelFlowTexts::kCheckPointInsider, LevelFlowTexts::kCheckPointStars,
+                              LevelFlowTexts::kCheckPointFugunas, LevelFlowTexts::kCheckPointRespawnNode,
+                              LevelFlowTexts::kCheckPointDecorations[0], LevelFlowTexts::kCheckPointDecorations[1]})
+        world.Make(child, go)->get_transform()->set_localPosition(OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
+    Ref<OrvexEngine::Transform> t = go->get_transform();
+    Ref<OrvexEngine::GameObject> insider = t->Find(Game::Text(LevelFlowTexts::kCheckPointInsider))->get_gameObject();
+    GiveRenderer(insider);
+    world.Add<AnimatedUV>(insider);
+    insider->get_transform()->set_localScale(OrvexEngine::Vector3(2.0f, 2.0f, 1.0f));
+    Ref<OrvexEngine::GameObject> stars = t->Find(Game::Text(LevelFlowTexts::kCheckPointStars))->get_gameObject();
+    GiveRenderer(stars);
+    world.Add<QZ_GraphicsSprite>(stars)->animationLength = 0.2f;
+    t->Find(Game::Text(LevelFlowTexts::kCheckPointRespawnNode))->set_localPosition(respawnOffset);
+    Ref<QZ_LogicCheckPoint> checkpoint = world.Add<QZ_LogicCheckPoint>(go);
+    checkpoint->startingCheckPoint = starting;
+    if (!starting)
+        checkpoint->initialState = QZ_Logic::LogicState::NeverActivated;
+    return checkpoint;
 }
 } // namespace LevelFlowTesting

@@ -166,7 +166,8 @@ TEST_F(LevelChangeTest, ProgressIsRecordedOnceTheLoadingScreenIsOpaqueAndBeforeT
     EXPECT_EQ(102, world.profile->GetSelectedProfileLevel());
     EXPECT_EQ(102, world.profile->GetSelectedProfileLastLevelPlayed());
     const std::vector<std::string> trace = world.TakeTrace();
-    const size_t progress = IndexOf(trace, "profile.SetGameEventHappened " + std::to_string(int32_t(GameEvent::GetGreenColor)));
+    const size_t progress =
+        IndexOf(trace, "profile.SetGameEventHappened " + std::to_string(int32_t(GameEvent::GetGreenColor)));
     const size_t request = IndexOf(trace, "world.LoadLevel Level102");
     ASSERT_LT(request, trace.size()) << "no level was requested";
     EXPECT_LT(progress, request) << "the level was requested before the progress was recorded";
@@ -262,7 +263,8 @@ TEST_F(LevelChangeTest, ChallengeModeGoesBackToTheMenuExceptFromTheLastLevelAndR
         EXPECT_TRUE(world.profile->HasClearedLevelInChallengeMode(101));
         EXPECT_TRUE(world.profile->UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents(10)));
         // (The progress rules of challenge mode record the story as cleared, which starts it again at 101.)
-        EXPECT_NE(102, world.profile->GetSelectedProfileLastLevelPlayed()) << "challenge mode set the last level played";
+        EXPECT_NE(102, world.profile->GetSelectedProfileLastLevelPlayed())
+            << "challenge mode set the last level played";
     }
     EXPECT_EQ(GameState(9), world.world->GetNextLevelStartingGameState());
 }
