@@ -44,6 +44,20 @@ private:
     QZ_PhysicsManager& m_Manager;
 };
 
+// Here, beside the owner's class: a unity batch without this file must not need it.
+void QZ_PhysicsManager::InitTextureReaders()
+{
+    if (!m_ReaderOwner)
+        m_ReaderOwner = std::make_unique<ReaderOwner>(*this);
+    m_Readers.clear();
+    for (int32_t i = 0; i < terrainCacheSize; i++)
+    {
+        auto reader = std::make_unique<TerrainTextureReader>();
+        reader->Initialize(m_ReaderOwner.get(), maxTerrainTextureSize, blockSize);
+        m_Readers.push_back(std::move(reader));
+    }
+}
+
 QZ_PhysicsManager::~QZ_PhysicsManager() = default;
 
 void QZ_PhysicsManager::ScriptConstructor()

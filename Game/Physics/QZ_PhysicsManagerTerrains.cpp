@@ -145,19 +145,6 @@ void QZ_PhysicsManager::CalculateTerrainCacheSize()
     startingCacheTerrains = orvexEditor_Preloaded;
 }
 
-void QZ_PhysicsManager::InitTextureReaders()
-{
-    if (!m_ReaderOwner)
-        m_ReaderOwner = std::make_unique<ReaderOwner>(*this);
-    m_Readers.clear();
-    for (int32_t i = 0; i < terrainCacheSize; i++)
-    {
-        auto reader = std::make_unique<TerrainTextureReader>();
-        reader->Initialize(m_ReaderOwner.get(), maxTerrainTextureSize, blockSize);
-        m_Readers.push_back(std::move(reader));
-    }
-}
-
 TerrainTextureReader* QZ_PhysicsManager::FindTextureReaderSlot(const Ref<QZ_Terrain>& terrain)
 {
     // Refused at level start: a slot could never hold it.
