@@ -31,4 +31,10 @@ bool QZ_MiniGameController::IsMinigameController()
     return true;
 }
 
-ORVEX_SCRIPT_CLASS(QZ_MiniGameController, GameRegistration::kModule, "", "QZ_MiniGameController") {}
+ORVEX_SCRIPT_CLASS(QZ_MiniGameController, GameRegistration::kModule, "", "QZ_MiniGameController")
+{
+    using namespace GameRegistration;
+    c.Field("miniGameName", &QZ_MiniGameController::miniGameName, kLevelData);
+    c.Method<&QZ_MiniGameController::ProcessKeyboardInput>("ProcessKeyboardInput", kVirtual);
+    c.Method<&QZ_MiniGameController::GetMiniGameName>("GetMiniGameName");
+}

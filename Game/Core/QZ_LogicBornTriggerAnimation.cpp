@@ -8,7 +8,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ShakeCamera.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Physics/QZ_Physics.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"

@@ -154,6 +154,20 @@ ORVEX_SCRIPT_CLASS(QZ_HudElement, GameRegistration::kModule, "", "QZ_HudElement"
     c.Field("syncedFrom", &QZ_HudElement::syncedFrom, kLevelData);
     c.Field("initialScale", &QZ_HudElement::initialScale, kRuntime);
     c.Field("initialPosition", &QZ_HudElement::initialPosition, kRuntime);
+    c.Constructor(&QZ_HudElement::ScriptConstructor);
+    c.Field("locksFingerWhenTouched", &QZ_HudElement::locksFingerWhenTouched, kLevelData);
+    c.Field("lockedFingerId", &QZ_HudElement::lockedFingerId, kRuntime);
+    c.Field("canControl", &QZ_HudElement::canControl, kRuntime);
+    c.Field("isPressDown", &QZ_HudElement::isPressDown, kRuntime);
+    c.Field("clicksThisFrame", &QZ_HudElement::clicksThisFrame, kRuntime);
+    c.Field("lastClickPosition", &QZ_HudElement::lastClickPosition, kRuntime);
+    c.Field("mUpHudElement", &QZ_HudElement::mUpHudElement, kLevelData);
+    c.Field("mDownHudElement", &QZ_HudElement::mDownHudElement, kLevelData);
+    c.Field("mLeftHudElement", &QZ_HudElement::mLeftHudElement, kLevelData);
+    c.Field("mRightHudElement", &QZ_HudElement::mRightHudElement, kLevelData);
+    c.Method<&QZ_HudElement::SetCanControl>("SetCanControl", kVirtual);
+    c.Method<&QZ_HudElement::Lock>("Lock");
+    c.Method<&QZ_HudElement::ReleaseFinger>("Release");
     c.Method<&QZ_HudElement::Show>("Show", kVirtual);
     c.Method<&QZ_HudElement::Hide>("Hide", kVirtual);
     c.Method<&QZ_HudElement::ForceHide>("ForceHide", kVirtual);
@@ -199,6 +213,11 @@ ORVEX_SCRIPT_CLASS(QZ_HudPalette, GameRegistration::kModule, "", "QZ_HudPalette"
     c.Constructor(&QZ_HudPalette::ScriptConstructor);
     c.Field("currentColor", &QZ_HudPalette::currentColor, kRuntime);
     c.Field("lastColor", &QZ_HudPalette::lastColor, kRuntime);
+    c.Field("paletteState", &QZ_HudPalette::paletteState, kRuntime);
+    c.Field("enableAutoFoldPalette", &QZ_HudPalette::enableAutoFoldPalette, kRuntime);
+    c.Method<&QZ_HudPalette::GetPaletteState>("GetPaletteState");
+    c.Method<&QZ_HudPalette::ActivateFastAccess>("ActivateFastAccess");
+    c.Method<&QZ_HudPalette::SetEnableAutoFoldPalette>("SetEnableAutoFoldPalette");
     c.Method<&QZ_HudPalette::GetCurrentColor>("GetCurrentColor");
     c.Method<&QZ_HudPalette::GetLastColor>("GetLastColor");
     c.Field("remainingPainting", &QZ_HudPalette::remainingPainting, kRuntime);
@@ -211,7 +230,6 @@ ORVEX_SCRIPT_CLASS(QZ_HudTerrainPainter, GameRegistration::kModule, "", "QZ_HudT
     using namespace GameRegistration;
     c.Constructor(&QZ_HudTerrainPainter::ScriptConstructor);
     c.Field("my_enabled", &QZ_HudTerrainPainter::my_enabled, kRuntime);
-    c.Field("isPressDown", &QZ_HudTerrainPainter::isPressDown, kRuntime);
     c.Method<&QZ_HudTerrainPainter::isElementPressDown>("isElementPressDown");
 }
 

@@ -22,8 +22,22 @@ public:
     ScriptRuntime::Ref<QZ_HudElement> syncedFrom; // the element this one copies
     OrvexEngine::Vector3 initialScale;
     OrvexEngine::Vector3 initialPosition;
+    // Touch controls in their least form (QZ_HudControls.cpp): a rectangle
+    // in HUD units (the local position is its centre, the local scale its
+    // size), a finger it may lock, and its press of this frame.
+    bool locksFingerWhenTouched; // level data
+    int32_t lockedFingerId;      // -1: none
+    bool canControl;
+    bool isPressDown;
+    int32_t clicksThisFrame;
+    OrvexEngine::Vector2 lastClickPosition;
+    ScriptRuntime::Ref<QZ_HudElement> mUpHudElement; // navigation neighbours, level data
+    ScriptRuntime::Ref<QZ_HudElement> mDownHudElement;
+    ScriptRuntime::Ref<QZ_HudElement> mLeftHudElement;
+    ScriptRuntime::Ref<QZ_HudElement> mRightHudElement;
 
     ~QZ_HudElement() override;
+    void ScriptConstructor();
     virtual void Show();
     virtual void Hide();
     virtual void ForceHide();
@@ -32,6 +46,18 @@ public:
     virtual void Reset();
     virtual void ApplyHudElementEffects();
     bool IsHidden() const { return isHidden; }
+    virtual void SetCanControl(bool can);
+    // A touch in HUD units from the hit test or from the finger it locked.
+    virtual void DoClick(float x, float y, int32_t clickId);
+    // A click from the enter key.
+    void DoClick(int32_t clickId);
+    void Lock(int32_t id) { lockedFingerId = id; }
+    // "Release" to scripts: the name Release is the reference count's in C++.
+    void ReleaseFinger();
+    bool ContainsHudPoint(OrvexEngine::Vector2 hudPoint);
+    // Whether touches reach it: controls only, not texts, borders or screens.
+    virtual bool TakesTouches() { return false; }
+    bool isElementPressDown() const { return isPressDown; }
     ScriptRuntime::Ref<QZ_HudElement> GetHudElementSyncedFrom() const { return syncedFrom; }
     // The current local scale and position become the initial ones.
     void RecalculateInitialTransform();
@@ -88,12 +114,26 @@ class QZ_HudPalette : public QZ_HudElement
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudPalette, QZ_HudElement)
 public:
+    enum class PaletteState : int32_t
+    {
+        Idle = 0,
+        ChoosingColor = 5,
+    };
     TerrainColor currentColor;
     TerrainColor lastColor;
+    PaletteState paletteState;
+    bool enableAutoFoldPalette;
     float remainingPainting; // the colour bar's gauge, 0 to 1
     bool addedColorsReset;
 
     void ScriptConstructor();
+    PaletteState GetPaletteState() const { return paletteState; }
+    bool TakesTouches() override { return true; }
+    // The show and hide movement takes no time in the least form.
+    bool IsAnimationDone() const { return true; }
+    // The quick colour switch: the previous colour is remembered.
+    void ActivateFastAccess(TerrainColor color);
+    void SetEnableAutoFoldPalette(bool enable) { enableAutoFoldPalette = enable; }
     TerrainColor GetCurrentColor() const { return currentColor; }
     TerrainColor GetLastColor() const { return lastColor; }
     void SetRemainingPainting(float percRemainingPainting) { remainingPainting = percRemainingPainting; }
@@ -106,10 +146,10 @@ class QZ_HudTerrainPainter : public QZ_HudElement
     ORVEX_SCRIPT_OBJECT(QZ_HudTerrainPainter, QZ_HudElement)
 public:
     bool my_enabled;
-    bool isPressDown;
 
     void ScriptConstructor() { my_enabled = true; }
     bool isElementPressDown() const { return my_enabled && isPressDown; }
+    bool TakesTouches() override { return true; }
 };
 
 // Shows a banner per unlocked achievement, queued while another shows.
@@ -158,3 +198,4 @@ public:
 
 ORVEX_SCRIPT_ENUM(DarknessType, "Assembly-CSharp.dll", "", "DarknessType")
 ORVEX_SCRIPT_ENUM(HudAlignment, "Assembly-CSharp.dll", "", "HudAlignment")
+ORVEX_SCRIPT_ENUM(QZ_HudPalette::PaletteState, "Assembly-CSharp.dll", "", "QZ_HudPalette/PaletteState")

@@ -85,6 +85,6 @@ ORVEX_SCRIPT_CLASS(QZ_HudManager, GameRegistration::kModule, "", "QZ_HudManager"
     c.Method<&QZ_HudManager::GetHudElement>("GetHudElement");
     c.Method<&QZ_HudManager::InitializeLevel>("InitializeLevel");
     c.Method<&QZ_HudManager::UpdateResolution>("UpdateResolution");
-    c.Method<&QZ_HudManager::SetFocus>("SetFocus");
+    c.Method<static_cast<void (QZ_HudManager::*)(Ref<String>)>(&QZ_HudManager::SetFocus)>("SetFocus");
     c.Method<&QZ_HudManager::GetHudMode>("GetHudMode");
 }

@@ -145,6 +145,17 @@ void QZ_PhysicsManager::CalculateTerrainCacheSize()
     startingCacheTerrains = orvexEditor_Preloaded;
 }
 
+void QZ_PhysicsManager::InitTextureReaders()
+{
+    m_Readers.clear();
+    for (int32_t i = 0; i < terrainCacheSize; i++)
+    {
+        auto reader = std::make_unique<TerrainTextureReader>();
+        reader->Initialize(GetReaderOwner(), maxTerrainTextureSize, blockSize);
+        m_Readers.push_back(std::move(reader));
+    }
+}
+
 TerrainTextureReader* QZ_PhysicsManager::FindTextureReaderSlot(const Ref<QZ_Terrain>& terrain)
 {
     // Refused at level start: a slot could never hold it.

@@ -1,27 +1,37 @@
 #pragma once
 
-// Keeps a graphics component with its physics body, as the level logic uses
-// it until the sprite graphics land: each update the graphics take the
-// body's position plus a vertical offset that moves toward the body's
-// height while grounded (a smoothed step) and follows it at once in the air.
+// Smooths a sprite's height against its body in the least form: while the
+// body stays grounded, its height changes (a climbed step) go into an offset
+// that decays back to 0, faster the larger it is; in the air and on the
+// frame of landing the offset is 0. The sprite's local position is the
+// body's plus the offset plus a fixed displacement.
 
-#include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptAPI/MathTypes.h"
+#include "ScriptAPI/Object.h"
 
 class QZ_PhysicsMovable;
 class QZ_GraphicsComponent;
 
-class QZ_GraphicsDisplacementController : public ScriptRuntime::Object
+class QZ_GraphicsDisplacementController final : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(QZ_GraphicsDisplacementController, ScriptRuntime::Object)
 public:
-    ScriptRuntime::Ref<QZ_PhysicsMovable> physics;
-    ScriptRuntime::Ref<QZ_GraphicsComponent> graphics;
-    float offsetY;        // graphics height minus body height
-    float smoothingSpeed; // units per second the offset closes while grounded
+    float correctDisplacementSpeed;
+    float currentDisplacement;
+    ScriptRuntime::Ref<QZ_PhysicsMovable> physicsComponent;
+    ScriptRuntime::Ref<QZ_GraphicsComponent> graphicsComponent;
+    float lastPositionY;
+    OrvexEngine::Vector3 displacementFromPhysics;
 
     ~QZ_GraphicsDisplacementController() override;
     static ScriptRuntime::Ref<QZ_GraphicsDisplacementController> New();
-    void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> body, ScriptRuntime::Ref<QZ_GraphicsComponent> component);
-    void Reset() { offsetY = 0.0f; }
+    void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics)
+    {
+        Initialize(std::move(physics), std::move(graphics), OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
+    }
+    void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics,
+                    OrvexEngine::Vector3 displacement);
+    void Reset() { currentDisplacement = 0.0f; }
     void UpdateDisplacement();
+    OrvexEngine::Vector3 GetSpritePosition();
 };

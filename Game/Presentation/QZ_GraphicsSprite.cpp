@@ -102,6 +102,18 @@ Ref<PackedSprite> QZ_GraphicsSprite::GetSprite()
     return GetComponent<PackedSprite>();
 }
 
+float QZ_GraphicsSprite::GetWidth()
+{
+    Ref<PackedSprite> sprite = GetSprite();
+    return sprite ? sprite->width : 0.0f;
+}
+
+float QZ_GraphicsSprite::GetHeight()
+{
+    Ref<PackedSprite> sprite = GetSprite();
+    return sprite ? sprite->height : 0.0f;
+}
+
 void QZ_GraphicsSprite::ResetToDefaultDimensions()
 {
     if (Ref<PackedSprite> sprite = GetSprite())
@@ -112,6 +124,97 @@ void QZ_GraphicsSprite::Update()
 {
     if (!isPaused && currentAnimation)
         animationTime += OrvexEngine::Time::get_deltaTime();
+}
+
+QZ_GraphicsSpriteWithMultipleAtlas::~QZ_GraphicsSpriteWithMultipleAtlas() = default;
+
+void QZ_GraphicsSpriteWithMultipleAtlas::ScriptConstructor()
+{
+    animationNames = ScriptRuntime::New<ScriptRuntime::List<Ref<String>>>();
+    animationFrameCounts = ScriptRuntime::New<ScriptRuntime::List<int32_t>>();
+    animationFrameRates = ScriptRuntime::New<ScriptRuntime::List<float>>();
+    currentAnimationIndex = -1;
+    isLookingRight = true;
+    color = OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::AddAnimation(const std::string& name, int32_t frameCount,
+                                                      float framesPerSecond)
+{
+    animationNames->Add(Game::Text(name));
+    animationFrameCounts->Add(frameCount);
+    animationFrameRates->Add(framesPerSecond);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Pause()
+{
+    if (!isPaused)
+        pauseStartTime = OrvexEngine::Time::get_time();
+    QZ_GraphicsComponent::Pause();
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Unpause()
+{
+    // Paused time does not count towards the animation.
+    if (isPaused)
+        animationStartTime += OrvexEngine::Time::get_time() - pauseStartTime;
+    QZ_GraphicsComponent::Unpause();
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetAnimation(Ref<String> animation, bool lookingRight, bool reverse)
+{
+    const std::string wanted = Game::Utf8(animation);
+    int32_t found = -1;
+    for (int32_t i = 0; i < animationNames->Count(); i++)
+        if (Game::Utf8((*animationNames)[i]) == wanted)
+        {
+            found = i;
+            break;
+        }
+    if (found < 0)
+    {
+        requestedUnknownAnimation = true;
+        return;
+    }
+    requestedUnknownAnimation = false;
+    currentAnimationIndex = found;
+    currentAnimation = (*animationNames)[found];
+    isLookingRight = lookingRight;
+    loopReverse = reverse;
+    animationStartTime = OrvexEngine::Time::get_time();
+    pauseStartTime = animationStartTime;
+}
+
+float QZ_GraphicsSpriteWithMultipleAtlas::FramesShown() const
+{
+    if (currentAnimationIndex < 0)
+        return 0.0f;
+    const float now = isPaused ? pauseStartTime : OrvexEngine::Time::get_time();
+    return (now - animationStartTime) * (*animationFrameRates)[currentAnimationIndex];
+}
+
+bool QZ_GraphicsSpriteWithMultipleAtlas::IsAnimationDone() const
+{
+    if (requestedUnknownAnimation || currentAnimationIndex < 0)
+        return true;
+    return FramesShown() >= float((*animationFrameCounts)[currentAnimationIndex]);
+}
+
+int32_t QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentFrame() const
+{
+    if (currentAnimationIndex < 0)
+        return 0;
+    const int32_t count = (*animationFrameCounts)[currentAnimationIndex];
+    if (count <= 0)
+        return 0;
+    const int32_t shown = int32_t(FramesShown());
+    const int32_t frame = shown % count;
+    return loopReverse ? count - 1 - frame : frame;
+}
+
+Ref<String> QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentAnimation() const
+{
+    return currentAnimation ? currentAnimation : Game::Text("");
 }
 
 void QZ_GraphicsSpriteWithMultipleAtlas::SetRandomFrame()
@@ -156,6 +259,26 @@ ORVEX_SCRIPT_CLASS(QZ_GraphicsSpriteWithMultipleAtlas, GameRegistration::kModule
                    "QZ_GraphicsSpriteWithMultipleAtlas")
 {
     using namespace GameRegistration;
-    c.Field("randomFrame", &QZ_GraphicsSpriteWithMultipleAtlas::randomFrame, kRuntime);
-    c.Method<&QZ_GraphicsSpriteWithMultipleAtlas::SetRandomFrame>("SetRandomFrame");
+    using S = QZ_GraphicsSpriteWithMultipleAtlas;
+    c.Constructor(&S::ScriptConstructor);
+    c.Field("animationNames", &S::animationNames, kLevelData);
+    c.Field("animationFrameCounts", &S::animationFrameCounts, kLevelData);
+    c.Field("animationFrameRates", &S::animationFrameRates, kLevelData);
+    c.Field("currentAnimation", &S::currentAnimation, kRuntime);
+    c.Field("currentAnimationIndex", &S::currentAnimationIndex, kRuntime);
+    c.Field("animationStartTime", &S::animationStartTime, kRuntime);
+    c.Field("pauseStartTime", &S::pauseStartTime, kRuntime);
+    c.Field("requestedUnknownAnimation", &S::requestedUnknownAnimation, kRuntime);
+    c.Field("isLookingRight", &S::isLookingRight, kRuntime);
+    c.Field("loopReverse", &S::loopReverse, kRuntime);
+    c.Field("randomFrame", &S::randomFrame, kRuntime);
+    c.Field("color", &S::color, kRuntime);
+    c.Method<static_cast<void (S::*)(Ref<String>)>(&S::SetAnimation)>("SetAnimation");
+    c.Method<static_cast<void (S::*)(Ref<String>, bool)>(&S::SetAnimation)>("SetAnimation");
+    c.Method<static_cast<void (S::*)(Ref<String>, bool, bool)>(&S::SetAnimation)>("SetAnimation");
+    c.Method<&S::IsAnimationDone>("IsAnimationDone");
+    c.Method<&S::GetCurrentFrame>("GetCurrentFrame");
+    c.Method<&S::GetCurrentAnimation>("GetCurrentAnimation");
+    c.Method<&S::SetRandomFrame>("SetRandomFrame");
+    c.Method<&S::SetColor>("SetColor");
 }

@@ -212,11 +212,11 @@ Ref<QZ_LogicBorn> GameWorld::MakeBorn(const std::string& name)
     Ref<GameObject> root = Make(name);
     Ref<QZ_LogicBorn> born = Add<QZ_LogicBorn>(root);
     Ref<GameObject> body = Make(GameTexts::kBornBody, root);
-    born->physicsComponent = Add<QZ_PhysicsCharacter>(body);
+    born->physicsComponent = Add<QZ_PhysicsBorn>(body);
     MakeWith<QZ_GraphicsSpriteWithMultipleAtlas>(GameTexts::kBornSprite, root);
     Make(GameTexts::kBornExtras, root);
     Ref<GameObject> auraObject = Make("Aura", root);
-    born->aura = Add<QZ_LogicBornAura>(auraObject);
+    born->bornAura = Add<QZ_LogicBornAura>(auraObject);
     Add<QZ_GraphicsSpriteWithMultipleAtlas>(auraObject);
     return born;
 }

@@ -3,7 +3,7 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
 #include "Game/Core/LevelFlowTexts.h"
-#include "Game/Physics/QZ_Physics.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"

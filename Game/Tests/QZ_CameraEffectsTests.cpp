@@ -233,7 +233,9 @@ TEST_F(CameraEffectsTest, FollowCameraKeepsLevelWithThePlayerAndPlacesItsRainsEv
     }
     EXPECT_EQ(2, placed);
     follow->LateReset();
-    EXPECT_EQ(Vector3(150.0f, -20.0f, 0.0f), follow->get_transform()->get_position());
+    // A placed body keeps its depth.
+    const float bornZ = born->GetBornPhysics()->GetPosition().z;
+    EXPECT_EQ(Vector3(150.0f, -20.0f, bornZ), follow->get_transform()->get_position());
     EXPECT_EQ(Vector3(30.0f, 200.0f, 0.0f), rain->physics->get_transform()->get_position())
         << "the rain was not put back at its start";
 }

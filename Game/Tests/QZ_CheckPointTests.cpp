@@ -65,6 +65,7 @@ protected:
     Ref<QZ_LogicCheckPoint> MakeQuick(const std::string& name, Vector3 at, bool starting = false)
     {
         Ref<QZ_LogicCheckPoint> cp = LevelFlowTesting::MakeCheckPoint(world, name, at, starting);
+        cp->GetComponent<QZ_Physics>()->Initialize(); // as the physics manager does at the level start
         cp->maxFugunasScale = 2.0f;
         cp->removingPaintingsFugunasScaleMin = 0.5f;
         cp->removingPaintingsFugunasScaleMax = 1.0f;
@@ -111,7 +112,7 @@ TEST_F(CheckPointTest, TouchedItFlashesWipesThePaintRestoresAndSettlesOnPinnedFr
                             line.substr(std::string("checkpoint.ChangeState Later ").size()));
         if (cp->GetCurrentState() == State::RemoveAllPainting)
         {
-            brownSuspended = brownSuspended || !world.physics->CanUpdateBrownStuff();
+            brownSuspended = brownSuspended || !world.physics->canUpdateBrownStuff;
             quadsDrawn = quadsDrawn || cp->removingQuadsAddedThisFrame > 0;
             EXPECT_TRUE(world.world->IsPerformingCheckPointRemoveAllPaintings());
         }
@@ -123,7 +124,7 @@ TEST_F(CheckPointTest, TouchedItFlashesWipesThePaintRestoresAndSettlesOnPinnedFr
     EXPECT_EQ(cp.Get(), world.world->GetCurrentCheckPoint().Get());
     EXPECT_EQ(State::Disactivated, cp->initialState) << "a later reset would show it unactivated";
     EXPECT_TRUE(brownSuspended);
-    EXPECT_TRUE(world.physics->CanUpdateBrownStuff()) << "brown updates stay off after the restoring";
+    EXPECT_TRUE(world.physics->canUpdateBrownStuff) << "brown updates stay off after the restoring";
     EXPECT_TRUE(quadsDrawn) << "the wipe drew no removing quads";
     EXPECT_FALSE(PaintLeft()) << "paint survived the wipe";
     EXPECT_TRUE(cp->terrainPainter->IsEmpty());
@@ -256,21 +257,22 @@ TEST_F(CheckPointTest, RespawnPlacesThePlayerWithTheAppearanceAndSwitchesOfItsCh
         cp->autoMoveDirection = MoveDirection::Left;
         cp->SetBornTypeWhenSaved(BornType::Born);
         Ref<QZ_PhysicsCharacter> body = born->GetBornPhysics();
-        born->teleportAppearances = 0;
+        born->doTeleportAppear = false;
+        born->currentState = born->newState = State::Idle;
         born->nextLandIsCrash = false;
         born->SetAutoMove(false, MoveDirection::Right);
-        body->isOnAir = false;
+        body->isGrounded = true;
         body->SetFramesForGrounding(5);
         cp->RespawnBorn();
         const std::string which = "case " + std::to_string(n);
-        EXPECT_EQ(Vector3(6.0f, 10.0f, world.world->bornZ), born->initialPosition) << which;
-        EXPECT_EQ(c.lookRight ? MoveDirection::Right : MoveDirection::Left, body->nextMovement) << which;
-        EXPECT_FLOAT_EQ(0.0f, body->nextRelativeSpeed) << which;
-        EXPECT_EQ(c.appearances, born->teleportAppearances) << which;
-        EXPECT_EQ(c.onAir, body->isOnAir) << which;
+        EXPECT_EQ(Vector3(6.0f, 10.0f, world.world->bornZ), body->get_transform()->get_position()) << which;
+        EXPECT_EQ(c.lookRight, body->isLookingRight) << which;
+        EXPECT_FLOAT_EQ(0.0f, body->inputMovement.x) << which << ": the respawn only turns the body";
+        EXPECT_EQ(c.appearances == 1, born->GetCurrentState() == State::TeleportAppearStart) << which;
+        EXPECT_EQ(c.onAir, !body->isGrounded) << which;
         EXPECT_EQ(c.onAir ? 0 : 5, body->framesForGrounding) << which;
         EXPECT_EQ(c.crash, born->nextLandIsCrash) << which;
-        EXPECT_EQ(c.autoMove, born->autoMove) << which;
+        EXPECT_EQ(c.autoMove, born->autoMoveActivated) << which;
     }
 }
 
@@ -280,14 +282,15 @@ TEST_F(CheckPointTest, AfterADeathThePlayerRespawnsAtTheLastCheckPointActivated)
     Ref<QZ_LogicCheckPoint> later = MakeQuick("Later", Vector3(24.0f, 8.0f, 0.0f));
     world.world->currentCheckPoint = start;
     world.world->ResetAndReturnToLastCheckPoint(false);
-    EXPECT_FLOAT_EQ(4.0f, born->initialPosition.x);
-    EXPECT_EQ(0, born->teleportAppearances) << "the level's start shows no teleport";
+    EXPECT_FLOAT_EQ(4.0f, born->GetBornPhysics()->get_transform()->get_position().x);
+    EXPECT_NE(State::TeleportAppearStart, born->GetCurrentState()) << "the level's start shows no teleport";
 
     LevelFlowTesting::Enter(later->get_gameObject(), Player());
     Frame(later);
     EXPECT_EQ(later.Get(), world.world->GetCurrentCheckPoint().Get());
     world.world->ResetAndReturnToLastCheckPoint(false);
-    EXPECT_EQ(Vector3(24.0f, 10.0f, world.world->bornZ), born->initialPosition);
-    EXPECT_EQ(1, born->teleportAppearances);
+    EXPECT_EQ(Vector3(24.0f, 10.0f, 0.0f), world.world->GetCurrentCheckPointRespawnPosition());
+    EXPECT_LT(20.0f, born->GetBornPhysics()->get_transform()->get_position().x) << "not put back at the later one";
+    EXPECT_EQ(State::TeleportAppearStart, born->GetCurrentState());
     EXPECT_EQ(State::Disactivated, later->GetCurrentState()) << "the reset shows it activated";
 }

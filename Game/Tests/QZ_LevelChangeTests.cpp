@@ -109,7 +109,7 @@ TEST_F(LevelChangeTest, EachExitTypeActsOnThePlayerAndTheLevelChangeProceedsForA
     };
     for (const Case& c : cases)
     {
-        born->teleportDisappearances = 0;
+        born->doTeleportDisappear = false;
         born->SetEnableDie(true);
         born->SetAutoMove(false, MoveDirection::Right);
         Ref<QZ_LogicChangeLevel> exit = MakeExit();
@@ -119,9 +119,9 @@ TEST_F(LevelChangeTest, EachExitTypeActsOnThePlayerAndTheLevelChangeProceedsForA
         LevelFlowTesting::Enter(exit->get_gameObject(), Player());
         for (int i = 0; i < 40 && !world.world->IsLoadingAnotherLevel(); i++)
             Frame(exit);
-        EXPECT_EQ(c.disappearances, born->teleportDisappearances) << "type " << c.type;
+        EXPECT_EQ(c.disappearances == 1, born->doTeleportDisappear) << "type " << c.type;
         EXPECT_EQ(c.canDie, born->enableDie) << "type " << c.type;
-        EXPECT_EQ(c.autoMove, born->autoMove) << "type " << c.type;
+        EXPECT_EQ(c.autoMove, born->autoMoveActivated) << "type " << c.type;
         EXPECT_TRUE(world.world->IsLoadingAnotherLevel()) << "type " << c.type << " did not change the level";
         EXPECT_EQ("Level102", Game::Utf8(world.world->loadLevelName));
         world.world->loadAnotherLevel = false;
@@ -310,19 +310,20 @@ TEST_F(LevelChangeTest, AutomaticActionsStaySpentAfterALaterCheckpointAndRearmAf
     actions->Reset();
     auto fire = [&]
     {
-        born->lookAnimations = 0;
+        born->doLookAnimation = false;
+        born->canControl = true; // the player walks into the trigger
         world.TakeTrace();
         LevelFlowTesting::Enter(actions->get_gameObject(), Player());
         LevelFlowTesting::Frame(clock, 0.02, {actions});
         LevelFlowTesting::Frame(clock, 0.02, {actions});
         LevelFlowTesting::Exit(actions->get_gameObject(), Player());
         LevelFlowTesting::Frame(clock, 0.02, {actions});
-        return born->lookAnimations;
+        return born->doLookAnimation ? 1 : 0;
     };
     EXPECT_EQ(1, fire());
-    EXPECT_EQ(MoveDirection::Left, born->facing) << "the crash landing does not face the checkpoint's way";
+    EXPECT_FALSE(born->GetBornPhysics()->isLookingRight) << "the crash landing does not face the checkpoint's way";
     EXPECT_TRUE(born->nextLandIsCrash);
-    EXPECT_TRUE(born->autoMove);
+    EXPECT_TRUE(born->autoMoveActivated);
     EXPECT_EQ(CameraMode::CameraVoid, world.camera->cameraMode);
     EXPECT_FLOAT_EQ(0.5f, OrvexEngine::Time::get_timeScale());
     EXPECT_EQ(1u, world.TraceStartingWith("audio.PlaySong SongVoid").size());

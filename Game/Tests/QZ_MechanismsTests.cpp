@@ -56,6 +56,7 @@ TEST_F(MechanismsTest, ColliderFadeChangesItsBodyOnceTheCountdownFromActivationR
         trigger->Reset();
         Ref<OrvexEngine::GameObject> wall = world.Make("Wall");
         Ref<QZ_Physics> body = world.Add<QZ_Physics>(wall);
+        body->Initialize();
         Ref<QZ_ColliderFade> fade = world.Add<QZ_ColliderFade>(wall);
         fade->timeToFade = c.timeToFade;
         fade->colliderAdd = c.colliderAdd;

@@ -11,6 +11,7 @@
 #include "Game/Core/QZ_LogicTriggerButton.h"
 #include "Game/Core/QZ_ShakeCamera.h"
 #include "Game/Creatures/CreatureSeams.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

@@ -4,6 +4,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Terrain/QZ_Creator.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
@@ -44,6 +45,13 @@ std::vector<std::vector<int>> Block(const TerrainScene& s, const Ref<QZ_Terrain>
             out.back().push_back(s.Code(t, x, y));
     }
     return out;
+}
+
+// One finger sample at a world point, through the game camera's screen.
+void TouchAt(TerrainScene& s, float x, float y, bool newLine)
+{
+    const Vector3 screen = s.world.camera->GetComponent<OrvexEngine::Camera>()->WorldToScreenPoint(Vector3(x, y, 0.0f));
+    s.world.physics->PaintNextTouch(screen.x, screen.y, newLine);
 }
 } // namespace QZ_TerrainPaintingTestsDetail
 using namespace QZ_TerrainPaintingTestsDetail;
@@ -185,12 +193,7 @@ TEST(TerrainPainting, AFingerStrokeCrossesTheSeamBetweenTerrainsInOneSample)
     scene.Select(TerrainColor::Blue);
     Ref<QZ_PhysicsManager> pm = scene.world.physics;
     pm->Reset();
-    Ref<OrvexEngine::Camera> camera = scene.world.camera->GetComponent<OrvexEngine::Camera>();
-    auto touch = [&](float x, float y, bool newLine)
-    {
-        const Vector3 screen = camera->WorldToScreenPoint(Vector3(x, y, 0.0f));
-        pm->PaintNextTouch(screen.x, screen.y, newLine);
-    };
+    auto touch = [&](float x, float y, bool newLine) { TouchAt(scene, x, y, newLine); };
     touch(-11.5f, -3.5f, true); // A's pixel (4, 4)
     EXPECT_EQ(a.Get(), pm->lastTerrainPainted.Get());
     touch(4.5f, -3.5f, false); // B's pixel (4, 4)
@@ -300,4 +303,128 @@ TEST(TerrainPainting, PaintIsWrittenBackWhenTheTerrainIsReadAgain)
     EXPECT_EQ(TerrainColor::Black, reader->GetTerrainColor(1, 1));
     reader->RestoreTerrainColor();
     EXPECT_EQ(TerrainColor::Green, reader->GetTerrainColor(8, 4)) << "the saved map holds the paint of the reading";
+}
+
+TEST(TerrainPaintingServices, ErasingAQuadReachesEveryTerrainAndDeletingAllCanSparePermanentPaint)
+{
+    TerrainScene scene(SmallBrushes);
+    // Two terrains side by side, 16 units each, with a gap of 4.
+    Ref<QZ_Terrain> a =
+        scene.AddTerrain("A", GroundArt("################"), Vector3(8.0f, 8.0f, 0.0f), Vector2(16.0f, 16.0f));
+    Ref<QZ_Terrain> b =
+        scene.AddTerrain("B", GroundArt("################"), Vector3(28.0f, 8.0f, 0.0f), Vector2(16.0f, 16.0f));
+    Ref<QZ_Creator> creator = scene.world.MakeWith<QZ_Creator>("creator");
+    creator->Initialize();
+    scene.StartLevel();
+    Ref<QZ_PhysicsManager> pm = scene.world.physics;
+    Ref<QZ_BrushManager> bm = scene.world.brush;
+    scene.Select(TerrainColor::Blue);
+
+    // Erasing one quad over both terrains: both remove, the answer is true.
+    ASSERT_LT(0, scene.Stamp(a, 13, 5, TerrainColor::Blue));
+    ASSERT_LT(0, scene.Stamp(b, 2, 5, TerrainColor::Blue));
+    const QZ_Quad seam(Vector3(18.0f, 5.0f, 0.0f), 20.0f, 10.0f); // every quad of both stamps
+    EXPECT_TRUE(pm->RemovePaintingsInsideQuad(RemovePaintingsMode::GraphicsAndPhysics, seam, false, false, -1.0f,
+                                              nullptr, false));
+    EXPECT_EQ(11, scene.Code(a, 13, 5));
+    EXPECT_EQ(11, scene.Code(b, 2, 5)) << "the second terrain removed its own too";
+    EXPECT_FALSE(pm->RemovePaintingsInsideQuad(RemovePaintingsMode::GraphicsAndPhysics, seam, false, false, -1.0f,
+                                               nullptr, false))
+        << "nothing left there";
+
+    // Deleting all paint but the permanent: the creator's hint paint stays; the supply is full again.
+    ASSERT_LT(0, scene.Stamp(a, 8, 5, TerrainColor::Blue));
+    creator->terrainPainter->PaintQuad(TerrainColor::Blue, false, Vector3(40.0f, 5.0f, 0.0f));
+    creator->terrainPainter->ApplyChanges();
+    ASSERT_FALSE(creator->terrainPainter->IsEmpty());
+    bm->remainingPainting = 3.0f;
+    pm->Update();
+    pm->DeleteAllPaintingObjects(false);
+    EXPECT_EQ(0, scene.LivePaintQuads(a->terrainPainter));
+    EXPECT_FALSE(creator->terrainPainter->IsEmpty());
+    EXPECT_FLOAT_EQ(bm->maxPainting, bm->remainingPainting);
+    EXPECT_FALSE(pm->HasDeletedAllPaintings()) << "reported from the next frame";
+    pm->Update();
+    EXPECT_TRUE(pm->HasDeletedAllPaintings()) << "for the whole next frame";
+    pm->Update();
+    EXPECT_FALSE(pm->HasDeletedAllPaintings());
+    pm->DeleteAllPaintingObjects(true);
+    EXPECT_TRUE(creator->terrainPainter->IsEmpty());
+
+    // A point on a terrain still being read is painted only when asked to paint while reading.
+    a->GetTextureReader()->FlushRead();
+    ASSERT_FALSE(a->IsReaded());
+    ASSERT_NE(nullptr, a->GetTextureReader());
+    EXPECT_FALSE(pm->PaintPoint(Vector3(3.0f, 5.0f, 0.0f), TerrainColor::Blue, false, nullptr, false, false));
+    EXPECT_EQ(0, scene.LivePaintQuads(a->terrainPainter));
+    EXPECT_TRUE(pm->PaintPoint(Vector3(3.0f, 5.0f, 0.0f), TerrainColor::Blue, false, nullptr, true, false));
+    EXPECT_LT(0, scene.LivePaintQuads(a->terrainPainter));
+}
+
+TEST(TerrainPaintingServices, AStrokeStartsAgainAfterACheckpointReturnOrAfterLeavingEveryTerrain)
+{
+    enum class Between
+    {
+        Nothing,
+        CheckpointReturn,
+        SampleOffEveryTerrain,
+    };
+    const struct
+    {
+        Between between;
+        bool joined;
+        const char* what;
+    } cases[] = {
+        {Between::Nothing, true, "the second sample continues the line"},
+        {Between::CheckpointReturn, false, "the first sample after a checkpoint return starts a line"},
+        {Between::SampleOffEveryTerrain, false, "coming back from no terrain starts a line"},
+    };
+    for (const auto& c : cases)
+    {
+        TerrainScene scene(
+            [](TerrainScene& s)
+            {
+                SmallBrushes(s);
+                s.world.brush->brushSeparationFactor = 0.25f;
+            });
+        // World x 0..16, y -8..8; pixel row 4 at y -3.5.
+        Ref<QZ_Terrain> t =
+            scene.AddTerrain("ground", GroundArt("################"), Vector3(8.0f, 0.0f, 0.0f), Vector2(16.0f, 16.0f));
+        scene.StartLevel();
+        scene.Select(TerrainColor::Blue);
+        Ref<QZ_PhysicsManager> pm = scene.world.physics;
+        pm->Reset();
+        auto touch = [&](float x, float y, bool newLine) { TouchAt(scene, x, y, newLine); };
+        touch(2.5f, -3.5f, true);
+        ASSERT_EQ(t.Get(), pm->lastTerrainPainted.Get());
+        if (c.between == Between::CheckpointReturn)
+            pm->ReturnToLastCheckPoint();
+        if (c.between == Between::SampleOffEveryTerrain)
+        {
+            touch(40.5f, -3.5f, false);
+            EXPECT_FALSE(pm->lastTerrainPainted) << c.what;
+        }
+        touch(12.5f, -3.5f, false);
+        EXPECT_EQ(21, scene.Code(t, 12, 4)) << c.what;
+        int middle = 0;
+        for (int x = 6; x <= 8; x++)
+            middle += scene.Code(t, x, 4) == 21;
+        EXPECT_EQ(c.joined ? 3 : 0, middle) << c.what;
+    }
+}
+
+TEST(TerrainPaintingServices, ThePaintedOnMagentaFlagLastsOnlyWhileTheFingerStays)
+{
+    TerrainScene scene(SmallBrushes);
+    scene.AddTerrain("ground", GroundArt(), Vector3(8.0f, 0.0f, 0.0f), Vector2(16.0f, 16.0f));
+    scene.StartLevel();
+    scene.Select(TerrainColor::Blue);
+    Ref<QZ_PhysicsManager> pm = scene.world.physics;
+    pm->Reset();
+    TouchAt(scene, 2.5f, -3.5f, true);
+    scene.world.brush->SetHasPaintedOnMagenta(true);
+    TouchAt(scene, 2.5f, -3.5f, false);
+    EXPECT_TRUE(scene.world.brush->HasPaintedOnMagenta()) << "the finger did not move";
+    TouchAt(scene, 3.5f, -3.5f, false);
+    EXPECT_FALSE(scene.world.brush->HasPaintedOnMagenta()) << "moved over paintable ground";
 }
