@@ -10,7 +10,7 @@
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"

@@ -14,7 +14,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"

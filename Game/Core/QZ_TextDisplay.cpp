@@ -11,7 +11,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicTriggers.h"
 #include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"

@@ -16,7 +16,7 @@
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"

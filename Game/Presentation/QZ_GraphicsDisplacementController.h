@@ -1,37 +1,44 @@
 #pragma once
 
-// Smooths a sprite's height against its body in the least form: while the
-// body stays grounded, its height changes (a climbed step) go into an offset
-// that decays back to 0, faster the larger it is; in the air and on the
-// frame of landing the offset is 0. The sprite's local position is the
-// body's plus the offset plus a fixed displacement.
+// Keeps a sprite's height smooth while its body steps up and down the pixel
+// terrain: a grounded body that climbs or drops a few pixels leaves its
+// graphics at the old height, and the gap then decays, faster for larger
+// gaps, to exactly 0; in the air the graphics sit on the body. A plain object
+// of the logic that owns the body, updated by it once per frame.
 
+#include "Game/Physics/QZ_PhysicsMovable.h"
 #include "ScriptAPI/MathTypes.h"
-#include "ScriptAPI/Object.h"
 
-class QZ_PhysicsMovable;
 class QZ_GraphicsComponent;
+class QZ_PhysicsManager;
 
 class QZ_GraphicsDisplacementController final : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(QZ_GraphicsDisplacementController, ScriptRuntime::Object)
 public:
-    float correctDisplacementSpeed;
-    float currentDisplacement;
+    float correctDisplacementSpeed; // world units per second, of the last update
+    float currentDisplacement;      // graphics above the body (world units)
     ScriptRuntime::Ref<QZ_PhysicsMovable> physicsComponent;
     ScriptRuntime::Ref<QZ_GraphicsComponent> graphicsComponent;
     float lastPositionY;
     OrvexEngine::Vector3 displacementFromPhysics;
+    // Where the decay tunables live, found once.
+    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
 
     ~QZ_GraphicsDisplacementController() override;
-    static ScriptRuntime::Ref<QZ_GraphicsDisplacementController> New();
-    void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics)
+    static ScriptRuntime::Ref<QZ_GraphicsDisplacementController> New()
     {
-        Initialize(std::move(physics), std::move(graphics), OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
+        return ScriptRuntime::New<QZ_GraphicsDisplacementController>();
     }
+    void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics);
     void Initialize(ScriptRuntime::Ref<QZ_PhysicsMovable> physics, ScriptRuntime::Ref<QZ_GraphicsComponent> graphics,
                     OrvexEngine::Vector3 displacement);
     void Reset() { currentDisplacement = 0.0f; }
+    void SetGraphicsDisplacement(float h) { currentDisplacement = h; }
+    void AddGraphicsDisplacement(float h) { currentDisplacement += h; }
+    // The frame's update: the body's step taken in, the decay, the placement.
     void UpdateDisplacement();
-    OrvexEngine::Vector3 GetSpritePosition();
+    void UpdateGraphicsDisplacement();
+    void UpdateSpritesOffset();
+    OrvexEngine::Vector3 GetSpritePosition() const;
 };

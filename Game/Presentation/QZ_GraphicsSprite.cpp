@@ -3,25 +3,85 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
-#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;
 using ScriptRuntime::String;
 
-void QZ_GraphicsComponent::ScriptConstructor()
+namespace
 {
-    isEnabled = true;
+Ref<OrvexEngine::Renderer> GraphicsRendererOf(const OrvexEngine::Component& component)
+{
+    return ScriptRuntime::As<OrvexEngine::Renderer>(Ref<ScriptRuntime::Object>(component.get_renderer()));
+}
+
+Ref<String> GraphicsNameOr(const Ref<String>& name)
+{
+    return name ? name : String::FromUtf8("");
+}
+
+// SetAnimation of both sprite kinds: a name the kit sprite lacks counts as
+// done; otherwise it plays, mirrored when looking left, backwards on request.
+// Returns whether it played.
+template <class KitSprite>
+bool GraphicsPlayAnimation(const Ref<KitSprite>& kit, const Ref<String>& animation, bool isLookingRight,
+                           bool loopReverse, bool& animationDone)
+{
+    if (!Game::Alive(kit) || !kit->GetAnim(animation))
+    {
+        animationDone = true;
+        return false;
+    }
+    animationDone = false;
+    const bool inverted = !isLookingRight;
+    if (loopReverse)
+        kit->PlayAnimInReverse(animation, inverted);
+    else
+        kit->PlayAnim(animation, inverted);
+    return true;
+}
+
+// The name of the animation after the current one, after the last the first; null without animations.
+template <class KitSprite>
+Ref<String> GraphicsNextAnimationName(const Ref<KitSprite>& kit)
+{
+    if (!Game::Alive(kit) || kit->GetAnimationCount() == 0)
+        return nullptr;
+    const auto current = kit->GetCurAnim();
+    const int32_t next = current ? (current->index + 1) % kit->GetAnimationCount() : 0;
+    const auto anim = kit->GetAnim(next);
+    return anim ? anim->name : nullptr;
+}
+} // namespace
+
+int32_t GraphicsRandomFrame(int32_t frameCount, float r)
+{
+    int32_t i = int32_t(float(frameCount) * r);
+    if (i >= frameCount)
+        i = frameCount - 1;
+    return i < 0 ? 0 : i;
+}
+
+// ---- QZ_GraphicsComponent ----------------------------------------------------------
+
+void QZ_GraphicsComponent::SetRendererEnabled(bool enabled)
+{
+    if (Ref<OrvexEngine::Renderer> renderer = GraphicsRendererOf(*this))
+        renderer->set_enabled(enabled);
 }
 
 void QZ_GraphicsComponent::Enable()
 {
+    SetRendererEnabled(true);
     isEnabled = true;
 }
 
 void QZ_GraphicsComponent::Disable()
 {
+    SetRendererEnabled(false);
     isEnabled = false;
 }
 
@@ -40,20 +100,75 @@ void QZ_GraphicsComponent::Initialize()
     isInitialized = true;
 }
 
-void QZ_GraphicsComponent::Reset() {}
+void QZ_GraphicsComponent::Reset()
+{
+    Unpause();
+}
 
 bool QZ_GraphicsComponent::IsAutomaticallyActivated()
 {
-    return true;
+    return false;
 }
+
+// ---- QZ_GraphicsSprite -------------------------------------------------------------
 
 QZ_GraphicsSprite::~QZ_GraphicsSprite() = default;
 
 void QZ_GraphicsSprite::ScriptConstructor()
 {
-    animationLength = 0.5f;
-    isLookingRight = true;
-    color = OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    pauseSpriteOnPause = true;
+}
+
+void QZ_GraphicsSprite::Initialize()
+{
+    isInitialized = true;
+    sprite = GetComponent<PackedSprite>();
+    if (!Game::Alive(sprite))
+        return;
+    sprite->SetAnimCompleteDelegate(
+        AnimCompleteDelegate::Create<&QZ_GraphicsSprite::AnimationDone>(Ref<QZ_GraphicsSprite>(this)));
+    defaultWidth = sprite->width;
+    defaultHeight = sprite->height;
+}
+
+void QZ_GraphicsSprite::Enable()
+{
+    if (Game::Alive(sprite) && sprite->IsUsedBySuperSprite())
+        return;
+    QZ_GraphicsComponent::Enable();
+}
+
+void QZ_GraphicsSprite::Disable()
+{
+    if (Game::Alive(sprite) && sprite->IsUsedBySuperSprite())
+        return;
+    QZ_GraphicsComponent::Disable();
+}
+
+void QZ_GraphicsSprite::Pause()
+{
+    isPaused = true;
+    if (Game::Alive(sprite) && pauseSpriteOnPause)
+        sprite->PauseAnim();
+}
+
+void QZ_GraphicsSprite::Unpause()
+{
+    isPaused = false;
+    if (Game::Alive(sprite) && pauseSpriteOnPause)
+        sprite->UnpauseAnim();
+}
+
+void QZ_GraphicsSprite::PreReset()
+{
+    animationDone = false;
+}
+
+void QZ_GraphicsSprite::Reset()
+{
+    Unpause();
+    if (playAnimOnStart)
+        SetAnimation(defaultAnimation, true, false);
 }
 
 void QZ_GraphicsSprite::SetAnimation(Ref<String> animation)
@@ -61,224 +176,355 @@ void QZ_GraphicsSprite::SetAnimation(Ref<String> animation)
     SetAnimation(animation, true, false);
 }
 
-void QZ_GraphicsSprite::SetAnimation(Ref<String> animation, bool lookingRight, bool reverse)
+void QZ_GraphicsSprite::SetAnimation(Ref<String> animation, bool isLookingRight)
 {
-    currentAnimation = animation;
-    isLookingRight = lookingRight;
-    loopReverse = reverse;
-    animationTime = 0.0f;
+    SetAnimation(animation, isLookingRight, false);
+}
+
+void QZ_GraphicsSprite::SetAnimation(Ref<String> animation, bool isLookingRight, bool loopReverse)
+{
+    GraphicsPlayAnimation(sprite, animation, isLookingRight, loopReverse, animationDone);
+}
+
+void QZ_GraphicsSprite::AnimationDone(Ref<SpriteBase>)
+{
+    animationDone = true;
 }
 
 Ref<String> QZ_GraphicsSprite::GetCurrentAnimation() const
 {
-    return currentAnimation ? currentAnimation : Game::Text("");
-}
-
-bool QZ_GraphicsSprite::IsAnimationDone() const
-{
-    return !currentAnimation || currentAnimation->GetLength() == 0 || animationTime >= animationLength;
-}
-
-void QZ_GraphicsSprite::StopAnimation()
-{
-    currentAnimation = nullptr;
-    animationTime = 0.0f;
-}
-
-void QZ_GraphicsSprite::SetRandomFrame()
-{
-    randomFrame = OrvexEngine::Random::Range(0, 8);
+    Ref<UVAnimation> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    return GraphicsNameOr(current ? current->name : nullptr);
 }
 
 void QZ_GraphicsSprite::SetNextAnimation()
 {
-    animationsAdvanced++;
-    animationTime = 0.0f;
     GameTrace::Record("sprite.SetNextAnimation ", Game::Utf8(get_name()));
+    if (Ref<String> next = GraphicsNextAnimationName(sprite))
+        SetAnimation(next, true, false);
 }
 
-Ref<PackedSprite> QZ_GraphicsSprite::GetSprite()
+void QZ_GraphicsSprite::StopAnimation()
 {
-    return GetComponent<PackedSprite>();
+    if (Game::Alive(sprite))
+        sprite->StopAnim();
 }
 
-float QZ_GraphicsSprite::GetWidth()
+int32_t QZ_GraphicsSprite::GetCurrentFrame() const
 {
-    Ref<PackedSprite> sprite = GetSprite();
-    return sprite ? sprite->width : 0.0f;
+    Ref<UVAnimation> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    return current ? current->GetCurPosition() : 0;
 }
 
-float QZ_GraphicsSprite::GetHeight()
+void QZ_GraphicsSprite::SetRandomFrame()
 {
-    Ref<PackedSprite> sprite = GetSprite();
-    return sprite ? sprite->height : 0.0f;
+    Ref<UVAnimation> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    if (!current)
+        return;
+    sprite->SetCurFrame(GraphicsRandomFrame(current->GetFrameCount(), OrvexEngine::Random::get_value()));
+}
+
+void QZ_GraphicsSprite::SetLastFrame()
+{
+    Ref<UVAnimation> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    if (current)
+        sprite->SetCurFrame(current->GetFrameCount() - 1);
+}
+
+void QZ_GraphicsSprite::SetColor(OrvexEngine::Color color)
+{
+    if (Ref<OrvexEngine::Renderer> renderer = GraphicsRendererOf(*this))
+        renderer->get_material()->SetColor(String::FromUtf8(kColorProperty), color);
+}
+
+float QZ_GraphicsSprite::GetWidth() const
+{
+    return Game::Alive(sprite) ? sprite->width : 0.0f;
+}
+
+float QZ_GraphicsSprite::GetHeight() const
+{
+    return Game::Alive(sprite) ? sprite->height : 0.0f;
+}
+
+void QZ_GraphicsSprite::SetWidth(float w)
+{
+    if (Game::Alive(sprite))
+        sprite->width = w;
+}
+
+void QZ_GraphicsSprite::SetHeight(float h)
+{
+    if (Game::Alive(sprite))
+        sprite->height = h;
 }
 
 void QZ_GraphicsSprite::ResetToDefaultDimensions()
 {
-    if (Ref<PackedSprite> sprite = GetSprite())
-        sprite->ResetToDefaultDimensions();
+    if (!Game::Alive(sprite))
+        return;
+    sprite->width = defaultWidth;
+    sprite->height = defaultHeight;
 }
 
-void QZ_GraphicsSprite::Update()
-{
-    if (!isPaused && currentAnimation)
-        animationTime += OrvexEngine::Time::get_deltaTime();
-}
+// ---- QZ_GraphicsSpriteWithMultipleAtlas ------------------------------------------------
 
 QZ_GraphicsSpriteWithMultipleAtlas::~QZ_GraphicsSpriteWithMultipleAtlas() = default;
 
-void QZ_GraphicsSpriteWithMultipleAtlas::ScriptConstructor()
+void QZ_GraphicsSpriteWithMultipleAtlas::Initialize()
 {
-    animationNames = ScriptRuntime::New<ScriptRuntime::List<Ref<String>>>();
-    animationFrameCounts = ScriptRuntime::New<ScriptRuntime::List<int32_t>>();
-    animationFrameRates = ScriptRuntime::New<ScriptRuntime::List<float>>();
-    currentAnimationIndex = -1;
-    isLookingRight = true;
-    color = OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    sprite = GetComponent<SuperSprite>();
+    if (Game::Alive(sprite))
+        sprite->SetAnimCompleteDelegate(
+            SuperSpriteAnimCompleteDelegate::Create<&QZ_GraphicsSpriteWithMultipleAtlas::AnimationDone>(
+                Ref<QZ_GraphicsSpriteWithMultipleAtlas>(this)));
+    InitSubspriteVector();
+    isInitialized = true;
 }
 
-void QZ_GraphicsSpriteWithMultipleAtlas::AddAnimation(const std::string& name, int32_t frameCount,
-                                                      float framesPerSecond)
+void QZ_GraphicsSpriteWithMultipleAtlas::InitSubspriteVector()
 {
-    animationNames->Add(Game::Text(name));
-    animationFrameCounts->Add(frameCount);
-    animationFrameRates->Add(framesPerSecond);
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    std::vector<Ref<PackedSprite>> found;
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        if (Ref<PackedSprite> sub = transform->GetChild(i)->GetComponent<PackedSprite>())
+            found.push_back(sub);
+    subSprites = ScriptRuntime::ArrayRef<Ref<PackedSprite>>::New(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        subSprites[i] = found[i];
+        found[i]->SetUsedBySuperSprite(true);
+    }
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::HideSubSprites()
+{
+    if (subSprites)
+        for (size_t i = 0; i < subSprites.Length(); ++i)
+            if (Game::Alive(subSprites[i]))
+                subSprites[i]->get_gameObject()->SetActive(false);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Enable()
+{
+    isEnabled = true;
+    HideSubSprites();
+    if (Game::Alive(sprite) && sprite->playDefaultAnimOnStart)
+        sprite->PlayAnim(sprite->defaultAnim, false);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Disable()
+{
+    isEnabled = false;
+    HideSubSprites();
 }
 
 void QZ_GraphicsSpriteWithMultipleAtlas::Pause()
 {
-    if (!isPaused)
-        pauseStartTime = OrvexEngine::Time::get_time();
-    QZ_GraphicsComponent::Pause();
+    isPaused = true;
+    if (Game::Alive(sprite))
+        sprite->PauseAnim();
 }
 
 void QZ_GraphicsSpriteWithMultipleAtlas::Unpause()
 {
-    // Paused time does not count towards the animation.
-    if (isPaused)
-        animationStartTime += OrvexEngine::Time::get_time() - pauseStartTime;
-    QZ_GraphicsComponent::Unpause();
+    isPaused = false;
+    if (Game::Alive(sprite))
+        sprite->UnpauseAnim();
 }
 
-void QZ_GraphicsSpriteWithMultipleAtlas::SetAnimation(Ref<String> animation, bool lookingRight, bool reverse)
+void QZ_GraphicsSpriteWithMultipleAtlas::PreReset()
 {
-    const std::string wanted = Game::Utf8(animation);
-    int32_t found = -1;
-    for (int32_t i = 0; i < animationNames->Count(); i++)
-        if (Game::Utf8((*animationNames)[i]) == wanted)
-        {
-            found = i;
-            break;
-        }
-    if (found < 0)
-    {
-        requestedUnknownAnimation = true;
-        return;
-    }
-    requestedUnknownAnimation = false;
-    currentAnimationIndex = found;
-    currentAnimation = (*animationNames)[found];
-    isLookingRight = lookingRight;
-    loopReverse = reverse;
-    animationStartTime = OrvexEngine::Time::get_time();
-    pauseStartTime = animationStartTime;
+    animationDone = false;
 }
 
-float QZ_GraphicsSpriteWithMultipleAtlas::FramesShown() const
+void QZ_GraphicsSpriteWithMultipleAtlas::Reset()
 {
-    if (currentAnimationIndex < 0)
-        return 0.0f;
-    const float now = isPaused ? pauseStartTime : OrvexEngine::Time::get_time();
-    return (now - animationStartTime) * (*animationFrameRates)[currentAnimationIndex];
+    Unpause();
+    isEnabled = true;
+    if (playAnimOnStart)
+        SetAnimation(defaultAnimation, true, false);
 }
 
-bool QZ_GraphicsSpriteWithMultipleAtlas::IsAnimationDone() const
+void QZ_GraphicsSpriteWithMultipleAtlas::SetAnimation(Ref<String> animation)
 {
-    if (requestedUnknownAnimation || currentAnimationIndex < 0)
-        return true;
-    return FramesShown() >= float((*animationFrameCounts)[currentAnimationIndex]);
+    SetAnimation(animation, true, false);
 }
 
-int32_t QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentFrame() const
+void QZ_GraphicsSpriteWithMultipleAtlas::SetAnimation(Ref<String> animation, bool isLookingRight)
 {
-    if (currentAnimationIndex < 0)
-        return 0;
-    const int32_t count = (*animationFrameCounts)[currentAnimationIndex];
-    if (count <= 0)
-        return 0;
-    const int32_t shown = int32_t(FramesShown());
-    const int32_t frame = shown % count;
-    return loopReverse ? count - 1 - frame : frame;
+    SetAnimation(animation, isLookingRight, false);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetAnimation(Ref<String> animation, bool isLookingRight, bool loopReverse)
+{
+    if (GraphicsPlayAnimation(sprite, animation, isLookingRight, loopReverse, animationDone))
+        if (Ref<SuperSpriteAnim> current = sprite->GetCurAnim())
+            current->SetInverted(!isLookingRight);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::AnimationDone(Ref<SuperSprite>)
+{
+    animationDone = true;
 }
 
 Ref<String> QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentAnimation() const
 {
-    return currentAnimation ? currentAnimation : Game::Text("");
+    Ref<SuperSpriteAnim> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    return GraphicsNameOr(current ? current->name : nullptr);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetNextAnimation()
+{
+    GameTrace::Record("sprite.SetNextAnimation ", Game::Utf8(get_name()));
+    if (Ref<String> next = GraphicsNextAnimationName(sprite))
+        SetAnimation(next, true, false);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::ReverseAnimation(bool reverse)
+{
+    if (Ref<SuperSpriteAnim> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr)
+        current->PlayInReverse(reverse);
+}
+
+int32_t QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentFrame() const
+{
+    Ref<SuperSpriteAnim> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    return current ? current->GetCurrentPosition() : 0;
 }
 
 void QZ_GraphicsSpriteWithMultipleAtlas::SetRandomFrame()
 {
-    randomFrame = OrvexEngine::Random::Range(0, 8);
+    Ref<SuperSpriteAnim> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    if (current)
+        current->SetCurFrame(GraphicsRandomFrame(current->GetFrameCount(), OrvexEngine::Random::get_value()));
 }
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetLastFrame()
+{
+    Ref<SuperSpriteAnim> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    if (current)
+        current->SetCurFrame(current->GetFrameCount() - 1);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetFrame(int32_t aFrame)
+{
+    Ref<SuperSpriteAnim> current = Game::Alive(sprite) ? sprite->GetCurAnim() : nullptr;
+    if (!current || aFrame < 0 || aFrame >= current->GetFrameCount())
+        return;
+    OrvexEngine::Debug::Log(String::FromUtf8("Frame " + std::to_string(aFrame)));
+    current->SetCurFrame(aFrame);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetColor(OrvexEngine::Color color)
+{
+    SetColor(String::FromUtf8(kColorProperty), color);
+}
+
+template <class Change>
+void QZ_GraphicsSpriteWithMultipleAtlas::ForEachSubSpriteMaterial(Change change)
+{
+    if (subSprites)
+        for (size_t i = 0; i < subSprites.Length(); ++i)
+            if (Game::Alive(subSprites[i]))
+                if (Ref<OrvexEngine::Renderer> renderer = GraphicsRendererOf(*subSprites[i]))
+                    change(renderer->get_material());
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetColor(Ref<String> colorName, OrvexEngine::Color color)
+{
+    ForEachSubSpriteMaterial([&](const Ref<OrvexEngine::Material>& m) { m->SetColor(colorName, color); });
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetFloat(Ref<String> floatName, float f)
+{
+    ForEachSubSpriteMaterial([&](const Ref<OrvexEngine::Material>& m) { m->SetFloat(floatName, f); });
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetTextureOffset(Ref<String> textureName, OrvexEngine::Vector2 textureOffset)
+{
+    ForEachSubSpriteMaterial([&](const Ref<OrvexEngine::Material>& m)
+                             { m->SetTextureOffset(textureName, textureOffset); });
+}
+
+// ---- Registration --------------------------------------------------------------------
 
 ORVEX_SCRIPT_CLASS(QZ_GraphicsComponent, GameRegistration::kModule, "", "QZ_GraphicsComponent")
 {
     using namespace GameRegistration;
-    c.Constructor(&QZ_GraphicsComponent::ScriptConstructor);
-    c.Field("isPaused", &QZ_GraphicsComponent::isPaused, kRuntime);
-    c.Field("isEnabled", &QZ_GraphicsComponent::isEnabled, kRuntime);
-    c.Field("isInitialized", &QZ_GraphicsComponent::isInitialized, kRuntime);
-    c.Method<&QZ_GraphicsComponent::Enable>("Enable", kVirtual);
-    c.Method<&QZ_GraphicsComponent::Disable>("Disable", kVirtual);
-    c.Method<&QZ_GraphicsComponent::IsAutomaticallyActivated>("IsAutomaticallyActivated", kVirtual);
+    using T = QZ_GraphicsComponent;
+    c.Field("isPaused", &T::isPaused, kRuntime);
+    c.Field("isEnabled", &T::isEnabled, kRuntime);
+    c.Field("isInitialized", &T::isInitialized, kRuntime);
+    c.Method<&T::Enable>("Enable", kVirtual);
+    c.Method<&T::Disable>("Disable", kVirtual);
+    c.Method<&T::Pause>("Pause", kVirtual);
+    c.Method<&T::Unpause>("Unpause", kVirtual);
+    c.Method<&T::Initialize>("Initialize", kVirtual);
+    c.Method<&T::Reset>("Reset", kVirtual);
+    c.Method<&T::IsAutomaticallyActivated>("IsAutomaticallyActivated", kVirtual);
+    c.Method<&T::IsEnabled>("IsEnabled");
+    c.Method<&T::IsInitialized>("IsInitialized");
+    c.Method<&T::IsPaused>("IsPaused");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_GraphicsSprite, GameRegistration::kModule, "", "QZ_GraphicsSprite")
 {
     using namespace GameRegistration;
-    c.Constructor(&QZ_GraphicsSprite::ScriptConstructor);
-    c.Field("animationLength", &QZ_GraphicsSprite::animationLength, kLevelData);
-    c.Field("currentAnimation", &QZ_GraphicsSprite::currentAnimation, kRuntime);
-    c.Field("animationTime", &QZ_GraphicsSprite::animationTime, kRuntime);
-    c.Field("isLookingRight", &QZ_GraphicsSprite::isLookingRight, kRuntime);
-    c.Field("loopReverse", &QZ_GraphicsSprite::loopReverse, kRuntime);
-    c.Field("randomFrame", &QZ_GraphicsSprite::randomFrame, kRuntime);
-    c.Field("color", &QZ_GraphicsSprite::color, kRuntime);
-    c.Field("animationsAdvanced", &QZ_GraphicsSprite::animationsAdvanced, kRuntime);
-    c.Method<static_cast<void (QZ_GraphicsSprite::*)(Ref<String>)>(&QZ_GraphicsSprite::SetAnimation)>("SetAnimation");
-    c.Method<static_cast<void (QZ_GraphicsSprite::*)(Ref<String>, bool, bool)>(&QZ_GraphicsSprite::SetAnimation)>(
-        "SetAnimation");
-    c.Method<&QZ_GraphicsSprite::GetCurrentAnimation>("GetCurrentAnimation");
-    c.Method<&QZ_GraphicsSprite::IsAnimationDone>("IsAnimationDone");
-    c.Method<&QZ_GraphicsSprite::SetNextAnimation>("SetNextAnimation");
-    c.Method<&QZ_GraphicsSprite::Update>("Update");
+    using T = QZ_GraphicsSprite;
+    c.Constructor(&T::ScriptConstructor);
+    c.Field("sprite", &T::sprite, kRuntime);
+    c.Field("animationDone", &T::animationDone, kRuntime);
+    c.Field("debuggingAnimations", &T::debuggingAnimations, kLevelData);
+    c.Field("defaultWidth", &T::defaultWidth, kRuntime);
+    c.Field("defaultHeight", &T::defaultHeight, kRuntime);
+    c.Field("playAnimOnStart", &T::playAnimOnStart, kLevelData);
+    c.Field("defaultAnimation", &T::defaultAnimation, kLevelData);
+    c.Field("pauseSpriteOnPause", &T::pauseSpriteOnPause, kLevelData);
+    c.Method<&T::PreReset>("PreReset", kVirtual);
+    c.Method<static_cast<void (T::*)(Ref<String>)>(&T::SetAnimation)>("SetAnimation");
+    c.Method<static_cast<void (T::*)(Ref<String>, bool)>(&T::SetAnimation)>("SetAnimation");
+    c.Method<static_cast<void (T::*)(Ref<String>, bool, bool)>(&T::SetAnimation)>("SetAnimation");
+    c.Method<&T::AnimationDone>("AnimationDone");
+    c.Method<&T::IsAnimationDone>("IsAnimationDone");
+    c.Method<&T::GetCurrentAnimation>("GetCurrentAnimation");
+    c.Method<&T::SetNextAnimation>("SetNextAnimation");
+    c.Method<&T::StopAnimation>("StopAnimation");
+    c.Method<&T::GetCurrentFrame>("GetCurrentFrame");
+    c.Method<&T::SetRandomFrame>("SetRandomFrame");
+    c.Method<&T::SetLastFrame>("SetLastFrame");
+    c.Method<&T::SetColor>("SetColor");
+    c.Method<&T::ResetToDefaultDimensions>("ResetToDefaultDimensions");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_GraphicsSpriteWithMultipleAtlas, GameRegistration::kModule, "",
                    "QZ_GraphicsSpriteWithMultipleAtlas")
 {
     using namespace GameRegistration;
-    using S = QZ_GraphicsSpriteWithMultipleAtlas;
-    c.Constructor(&S::ScriptConstructor);
-    c.Field("animationNames", &S::animationNames, kLevelData);
-    c.Field("animationFrameCounts", &S::animationFrameCounts, kLevelData);
-    c.Field("animationFrameRates", &S::animationFrameRates, kLevelData);
-    c.Field("currentAnimation", &S::currentAnimation, kRuntime);
-    c.Field("currentAnimationIndex", &S::currentAnimationIndex, kRuntime);
-    c.Field("animationStartTime", &S::animationStartTime, kRuntime);
-    c.Field("pauseStartTime", &S::pauseStartTime, kRuntime);
-    c.Field("requestedUnknownAnimation", &S::requestedUnknownAnimation, kRuntime);
-    c.Field("isLookingRight", &S::isLookingRight, kRuntime);
-    c.Field("loopReverse", &S::loopReverse, kRuntime);
-    c.Field("randomFrame", &S::randomFrame, kRuntime);
-    c.Field("color", &S::color, kRuntime);
-    c.Method<static_cast<void (S::*)(Ref<String>)>(&S::SetAnimation)>("SetAnimation");
-    c.Method<static_cast<void (S::*)(Ref<String>, bool)>(&S::SetAnimation)>("SetAnimation");
-    c.Method<static_cast<void (S::*)(Ref<String>, bool, bool)>(&S::SetAnimation)>("SetAnimation");
-    c.Method<&S::IsAnimationDone>("IsAnimationDone");
-    c.Method<&S::GetCurrentFrame>("GetCurrentFrame");
-    c.Method<&S::GetCurrentAnimation>("GetCurrentAnimation");
-    c.Method<&S::SetRandomFrame>("SetRandomFrame");
-    c.Method<&S::SetColor>("SetColor");
+    using T = QZ_GraphicsSpriteWithMultipleAtlas;
+    c.Field("sprite", &T::sprite, kRuntime);
+    c.Field("animationDone", &T::animationDone, kRuntime);
+    c.Field("debuggingAnimations", &T::debuggingAnimations, kLevelData);
+    c.Field("subSprites", &T::subSprites, kRuntime);
+    c.Field("spriteWidth", &T::spriteWidth, kLevelData);
+    c.Field("spriteHeight", &T::spriteHeight, kLevelData);
+    c.Field("playAnimOnStart", &T::playAnimOnStart, kLevelData);
+    c.Field("defaultAnimation", &T::defaultAnimation, kLevelData);
+    c.Method<&T::PreReset>("PreReset", kVirtual);
+    c.Method<static_cast<void (T::*)(Ref<String>)>(&T::SetAnimation)>("SetAnimation");
+    c.Method<static_cast<void (T::*)(Ref<String>, bool)>(&T::SetAnimation)>("SetAnimation");
+    c.Method<static_cast<void (T::*)(Ref<String>, bool, bool)>(&T::SetAnimation)>("SetAnimation");
+    c.Method<&T::AnimationDone>("AnimationDone");
+    c.Method<&T::IsAnimationDone>("IsAnimationDone");
+    c.Method<&T::GetCurrentAnimation>("GetCurrentAnimation");
+    c.Method<&T::SetNextAnimation>("SetNextAnimation");
+    c.Method<&T::ReverseAnimation>("ReverseAnimation");
+    c.Method<&T::GetCurrentFrame>("GetCurrentFrame");
+    c.Method<&T::SetRandomFrame>("SetRandomFrame");
+    c.Method<&T::SetLastFrame>("SetLastFrame");
+    c.Method<&T::SetFrame>("SetFrame");
+    c.Method<static_cast<void (T::*)(OrvexEngine::Color)>(&T::SetColor)>("SetColor");
+    c.Method<static_cast<void (T::*)(Ref<String>, OrvexEngine::Color)>(&T::SetColor)>("SetColor");
+    c.Method<&T::SetFloat>("SetFloat");
+    c.Method<&T::SetTextureOffset>("SetTextureOffset");
 }

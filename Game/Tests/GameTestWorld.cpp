@@ -5,7 +5,7 @@
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -124,6 +124,8 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::s
     screens->gameResolution = OrvexEngine::Vector2(480.0f, 320.0f);
     text = MakeWith<QZ_TextManager>("TextManager");
     audio = MakeWith<QZ_AudioManager>("AudioManager");
+    // No handler prefab here: the pool makes handlers only when a sound asks for one.
+    audio->initialNumOfHandlers = 0;
     input = MakeWith<QZ_InputManager>("InputManager");
     social = MakeWith<QZ_SocialNetworkManager>("SocialNetworkManager");
     adds = MakeWith<QZ_AddsManager>("AddsManager");

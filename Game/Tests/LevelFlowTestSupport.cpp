@@ -144,8 +144,9 @@ void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::
 {
     SendGameMessage(trigger, GameMessage::PhysicsTriggerExit, body);
 }
-Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, const std::string& name,
-                                       OrvexEngine::Vector3 position, bool starting, OrvexEngine::Vector3 respawnOffset)
+Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitTesting::SpriteKitScene& kit,
+                                       const std::string& name, OrvexEngine::Vector3 position, bool starting,
+                                       OrvexEngine::Vector3 respawnOffset)
 {
     Ref<OrvexEngine::GameObject> go = world.Make(name);
     go->get_transform()->set_position(position);
@@ -161,8 +162,15 @@ Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, const std:
     world.Add<AnimatedUV>(insider);
     insider->get_transform()->set_localScale(OrvexEngine::Vector3(2.0f, 2.0f, 1.0f));
     Ref<OrvexEngine::GameObject> stars = t->Find(Game::Text(LevelFlowTexts::kCheckPointStars))->get_gameObject();
-    GiveRenderer(stars);
-    world.Add<QZ_GraphicsSprite>(stars)->animationLength = 0.2f;
+    // The stars rest on a loop; their removing animation lasts 0.2 s.
+    const SpriteKitTesting::TestAtlas atlas =
+        kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), OrvexEngine::Color(1.0f, 1.0f, 0.0f, 1.0f)});
+    kit.AddPackedSprite(stars, atlas,
+                        {SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kCheckPointRestAnimation,
+                                                                         atlas.cells, 10.0f, -1),
+                         SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kCheckPointRemovingAnimation,
+                                                                         atlas.cells, 10.0f)});
+    world.Add<QZ_GraphicsSprite>(stars)->Initialize();
     t->Find(Game::Text(LevelFlowTexts::kCheckPointRespawnNode))->set_localPosition(respawnOffset);
     Ref<QZ_LogicCheckPoint> checkpoint = world.Add<QZ_LogicCheckPoint>(go);
     checkpoint->startingCheckPoint = starting;

@@ -10,6 +10,7 @@
 
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Core/QZ_LogicCheckPoint.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"
@@ -41,9 +42,10 @@ void Frame(GameTesting::TestClock& clock, double dt, const std::vector<Ref<QZ_Lo
 // The messages by which the physics tells a trigger's object of a body.
 void Enter(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body);
 void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body);
-// A checkpoint with the children, renderers, sprite, trigger body and painter
-// it finds at Initialize (not yet initialised), its respawn node `respawnOffset` above it.
-Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, const std::string& name,
-                                       OrvexEngine::Vector3 position, bool starting,
+// A checkpoint with the children, renderers, sprite (a kit sprite made by `kit`),
+// trigger body and painter it finds at Initialize (not yet initialised), its
+// respawn node `respawnOffset` above it.
+Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitTesting::SpriteKitScene& kit,
+                                       const std::string& name, OrvexEngine::Vector3 position, bool starting,
                                        OrvexEngine::Vector3 respawnOffset = {0.0f, 2.0f, 0.0f});
 } // namespace LevelFlowTesting

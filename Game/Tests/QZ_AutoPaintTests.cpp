@@ -13,7 +13,8 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/PackedSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -36,6 +37,7 @@ std::vector<std::string> SolidGround()
 class AutoPaintTest : public ::testing::Test
 {
 protected:
+    SpriteKitTesting::SpriteKitScene kit; // the sparkles' frames outlive the world's particles
     TerrainTesting::TerrainScene scene{[](TerrainTesting::TerrainScene& s)
                                        {
                                            s.world.brush->brushWidth = 4;
@@ -56,6 +58,15 @@ protected:
         world.screens->screenWidthFactorInPixels = 480.0f;
         world.MakeWith<QZ_Screen>("Screen");
         world.screens->InitializeLevelScreens();
+    }
+    // The pool's sparkles are roots the world did not make: they go with the test.
+    void TearDown() override
+    {
+        if (const QZ_GameWorldManager::ParticleList* pool = world.world->PoolOf(QZ_LogicParticle::ParticleType::Paint);
+            pool && *pool)
+            for (int32_t i = 0; i < (*pool)->Count(); i++)
+                if (Game::Alive((**pool)[i]))
+                    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>((**pool)[i]->get_gameObject()));
     }
     QZ_LogicAutoPaintManager& Manager() { return *world.world->GetAutoPaintManager(); }
     // An 8 x 4 rectangle with its bottom-left corner at (x, y): 4 columns of 2 points with this brush.
@@ -194,9 +205,11 @@ TEST_F(AutoPaintTest, AFlashRisesToItsAmountWhileAskedAndFallsBackToIdle)
     Ref<QZ_LogicAutoPaint> red = MakeAutoPaint("Red", 2.0f, 2.0f, TerrainColor::Red);
     StartLevel({red});
     Ref<OrvexEngine::GameObject> sparkle = world.Make("Sparkle");
-    world.Add<QZ_LogicParticlePaint>(sparkle);
+    world.Add<QZ_LogicParticlePaint>(sparkle)->particleAnimation = Game::Text("Sparkle");
     world.Add<QZ_GraphicsSprite>(sparkle);
-    world.Add<PackedSprite>(sparkle);
+    const SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    kit.AddPackedSprite(sparkle, atlas,
+                        {SpriteKitTesting::SpriteKitScene::MakeAnimation("Sparkle", atlas.cells, 10.0f)});
     world.brush->paintParticle = Ref<OrvexEngine::Object>(sparkle);
     world.brush->flashingAmount = 0.5f;
     world.brush->flashSpeed = 5.0f; // a quarter a frame

@@ -43,6 +43,7 @@ void SmallBrush(TerrainTesting::TerrainScene& s)
 class CheckPointTest : public ::testing::Test
 {
 protected:
+    SpriteKitTesting::SpriteKitScene kit;
     TerrainTesting::TerrainScene scene{SmallBrush};
     GameTesting::GameWorld& world = scene.world;
     Ref<QZ_Terrain> ground;
@@ -64,7 +65,7 @@ protected:
     // A checkpoint of short steps: a small flash, a wipe of 24 units growing 1 unit a frame.
     Ref<QZ_LogicCheckPoint> MakeQuick(const std::string& name, Vector3 at, bool starting = false)
     {
-        Ref<QZ_LogicCheckPoint> cp = LevelFlowTesting::MakeCheckPoint(world, name, at, starting);
+        Ref<QZ_LogicCheckPoint> cp = LevelFlowTesting::MakeCheckPoint(world, kit, name, at, starting);
         cp->GetComponent<QZ_Physics>()->Initialize(); // as the physics manager does at the level start
         cp->maxFugunasScale = 2.0f;
         cp->removingPaintingsFugunasScaleMin = 0.5f;
@@ -87,7 +88,7 @@ protected:
     void Frame(const Ref<QZ_LogicCheckPoint>& cp)
     {
         LevelFlowTesting::Frame(scene.clock, 0.05, {cp});
-        cp->sprite->Update();
+        SpriteAnimationPump::StepAll(0.05f);
     }
     bool PaintLeft() { return world.physics->HasPaintingInsideRadium(Vector3(16.0f, 8.0f, 0.0f), 100.0f); }
 };

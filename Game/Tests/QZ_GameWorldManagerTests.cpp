@@ -11,7 +11,7 @@
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Terrain/QZ_Paint.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

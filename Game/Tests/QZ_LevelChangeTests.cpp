@@ -9,7 +9,9 @@
 #include "Game/Core/QZ_LogicChangeLevel.h"
 #include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Creatures/QZ_LogicVoid.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/Tests/PresentationTestContent.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -37,6 +39,7 @@ ArrayRef<E> ArrayOf(std::initializer_list<E> values)
 class LevelChangeTest : public ::testing::Test
 {
 protected:
+    PresentationTesting::PresentationContent content;
     GameWorld world;
     TestClock clock;
     Ref<QZ_LogicBorn> born;
@@ -55,6 +58,19 @@ protected:
         start->startingCheckPoint = true;
         later = world.MakeWith<QZ_LogicCheckPoint>("Later");
         world.world->currentCheckPoint = start;
+    }
+    // Song objects are kept across loads: they go with the test.
+    void TearDown() override
+    {
+        if (world.audio->loadedSongs)
+            for (const auto& entry : world.audio->loadedSongs->Entries())
+                if (Game::Alive(entry.second))
+                    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(entry.second->get_gameObject()));
+    }
+    bool SongLoaded(const char* name)
+    {
+        Ref<QZ_AudioComponent> song;
+        return Game::Alive(world.audio->FindSongPrefab(Game::Text(name), song)) && Game::Alive(song);
     }
     Ref<ScriptRuntime::Object> Player() { return Ref<ScriptRuntime::Object>(born->GetBornPhysics()); }
     template <class T>
@@ -294,7 +310,7 @@ TEST_F(LevelChangeTest, AResetOrACancelReturnsTheExitToIdleBeforeTheScreenIsOpaq
 TEST_F(LevelChangeTest, AutomaticActionsStaySpentAfterALaterCheckpointAndRearmAfterTheStartingOne)
 {
     world.audio->PlaySong(Game::Text("SongOne"), true);
-    world.audio->currentSong = Game::Text("SongOne");
+    ASSERT_EQ("SongOne", Game::Utf8(world.audio->GetSongName()));
     world.MakeWith<QZ_LogicVoidSprite>("Void"); // what the camera's void mode takes
     world.MakeWith<QZ_LogicVoidWall>("VoidWall");
     Ref<QZ_LogicBornAutomaticActionsTrigger> actions = MakeTrigger<QZ_LogicBornAutomaticActionsTrigger>("Actions");
@@ -344,9 +360,12 @@ TEST_F(LevelChangeTest, AutomaticActionsStaySpentAfterALaterCheckpointAndRearmAf
     actions->Reset();
     EXPECT_EQ((std::vector<std::string>{"audio.PlaySong SongOne false"}), world.TraceStartingWith("audio.PlaySong"));
     EXPECT_EQ(1, fire()) << "did not fire again after a return to the starting checkpoint";
-    world.TakeTrace();
+    content.AddSong(LevelFlowTexts::kVoidSong, "VoidSong");
+    content.AddSong(LevelFlowTexts::kVoidSongPreloaded, "VoidChase");
+    EXPECT_FALSE(SongLoaded(LevelFlowTexts::kVoidSong));
     actions->LateReset();
-    EXPECT_EQ(2u, world.TraceStartingWith("audio.PreloadSong").size()) << "the Void songs are not preloaded";
+    EXPECT_TRUE(SongLoaded(LevelFlowTexts::kVoidSong)) << "the Void song is not preloaded";
+    EXPECT_TRUE(SongLoaded(LevelFlowTexts::kVoidSongPreloaded)) << "the Void chase song is not preloaded";
 }
 
 TEST_F(LevelChangeTest, EasterEggUnlocksItsPicturesAndItsAchievementOnTheNextLateUpdate)

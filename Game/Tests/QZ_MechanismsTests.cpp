@@ -11,6 +11,7 @@
 #include "Game/Creatures/CreatureSeams.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
 using GameTesting::GameWorld;
@@ -25,6 +26,7 @@ namespace MechanismsTestsDetail
 class MechanismsTest : public ::testing::Test
 {
 protected:
+    SpriteKitTesting::SpriteKitScene kit;
     GameWorld world;
     TestClock clock;
 
@@ -88,7 +90,19 @@ TEST_F(MechanismsTest, ColliderFadeChangesItsBodyOnceTheCountdownFromActivationR
 TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurnsWhiteAfter)
 {
     Ref<OrvexEngine::GameObject> lamp = world.Make("Fireflies");
-    Ref<QZ_GraphicsSprite> sprite = world.MakeWith<QZ_GraphicsSprite>("Flies", lamp);
+    Ref<OrvexEngine::GameObject> flies = world.Make("Flies", lamp);
+    const SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    kit.AddPackedSprite(flies, atlas,
+                        {SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kFireflyLitAnimation,
+                                                                         atlas.cells, 10.0f, -1)});
+    Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(flies);
+    sprite->Initialize();
+    // The colour the flies show: their material's tint.
+    auto fliesColor = [&]
+    {
+        return flies->GetComponent<OrvexEngine::Renderer>()->get_material()->GetColor(
+            Game::Text(QZ_GraphicsComponent::kColorProperty));
+    };
     Ref<OrvexEngine::Material> overlay =
         LevelFlowTesting::GiveRenderer(world.Make(LevelFlowTexts::kFireflyOverlayChild, lamp));
     Ref<QZ_ColorChecker> checker = world.MakeWith<QZ_ColorChecker>("Checker", lamp);
@@ -99,7 +113,7 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
     const Color yellow(1.0f, 0.92156863f, 0.015686275f, 1.0f);
     const Color red(1.0f, 0.0f, 0.0f, 1.0f);
     Frames({light}, 5);
-    EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), sprite->color)) << "unlit flies are not white";
+    EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), fliesColor())) << "unlit flies are not white";
     EXPECT_GT(checker->checksStarted, 0) << "the checker was never asked";
     world.TakeTrace();
     checker->painted = true;
@@ -114,16 +128,16 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
     for (int i = 0; i < 55 && !sawYellow; i++)
     {
         Frames({light}, 1);
-        sawYellow = Game::SameColor(yellow, sprite->color);
+        sawYellow = Game::SameColor(yellow, fliesColor());
     }
     EXPECT_TRUE(sawYellow) << "not yellow after 1.1 s";
     bool sawRed = false, backToYellow = false;
     for (int i = 0; i < 200 && !backToYellow; i++)
     {
         Frames({light}, 1);
-        sawRed = sawRed || Game::SameColor(red, sprite->color);
-        backToYellow = sawRed && Game::SameColor(yellow, sprite->color);
-        ASSERT_EQ(1.0f, sprite->color.r) << "red left its channel";
+        sawRed = sawRed || Game::SameColor(red, fliesColor());
+        backToYellow = sawRed && Game::SameColor(yellow, fliesColor());
+        ASSERT_EQ(1.0f, fliesColor().r) << "red left its channel";
     }
     EXPECT_TRUE(sawRed) << "the lit colour never reached red";
     EXPECT_TRUE(backToYellow) << "the lit colour did not swing back to yellow";
@@ -131,7 +145,7 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
     Frames({light}, 2);
     EXPECT_EQ(State::Disactivated, light->GetCurrentState());
     Frames({light}, 60);
-    EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), sprite->color));
+    EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), fliesColor()));
     const float flicker = overlay->GetColor(Game::Text(GameTexts::kColorProperty)).a;
     EXPECT_TRUE(flicker >= 0.9f && flicker <= 1.0f) << "unlit flicker alpha " << flicker;
 }

@@ -9,7 +9,10 @@
 #include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_TextDisplay.h"
 #include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Core/SmallGameServices.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/Tests/PresentationTestContent.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Text/TextMesh.h"
@@ -26,14 +29,23 @@ using State = QZ_Logic::LogicState;
 
 namespace TextDisplayTestsDetail
 {
+// The texts' voices lie in their own folder of the voices folder.
+constexpr const char* kVoiceFolder = "Signs";
+
 class TextDisplayTest : public ::testing::Test
 {
 protected:
+    PresentationTesting::ManualAudio engineAudio;
+    PresentationTesting::PresentationContent content;
     GameWorld world;
     TestClock clock;
     Ref<QZ_LogicBorn> born;
     Ref<QZ_LogicBornTrigger> enable, show, disable;
     std::vector<Ref<QZ_Logic>> frameOrder;
+    Ref<QZ_AudioComponent> voice; // the spoken text's voice, once GiveTexts made one
+    int voiceStarts = 0;          // the frames on which the voice began to sound
+    bool voicePlaying = false;
+    bool voiceMarkedToGiveWay = false; // seen waiting to fade out when another voice plays
 
     void SetUp() override
     {
@@ -44,12 +56,44 @@ protected:
             world.MakeWith<QZ_Screen>("Screen")->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
         world.screens->InitializeLevelScreens();
         world.camera->get_transform()->set_position(Vector3(0.0f, 0.0f, -12.0f));
-        world.text->selectedLanguageFont = LevelFlowTesting::MakeFont();
+        Ref<QZ_FontResources> fonts = world.MakeWith<QZ_FontResources>("FontResources");
+        fonts->NormalFont = LevelFlowTesting::MakeFont();
+        world.text->currentFontResources = fonts; // the selected language's font data
         PlacePlayer(100.0f);
     }
     void TearDown() override { TextMeshGenerator::Flush(); } // the layouts of the texts shown
     void PlacePlayer(float x) { born->GetBornPhysics()->SetPositionWithoutDetectingCollisions(Vector3(x, 0.0f, 0.0f)); }
     std::string Level() { return Game::Utf8(OrvexEngine::Application::get_loadedLevelName()); }
+    // The level's text pack with these English texts, filled as the text resource's
+    // reader fills it (the test world has loaded no level, so its name is empty and
+    // no resource pack can carry it); `voiced` (if given) speaks a clip of `seconds`,
+    // loaded from its voice prefab and registered as a level's voices are.
+    void GiveTexts(const std::vector<std::pair<std::string, std::string>>& texts, const std::string& voiced = "",
+                   double seconds = 1.0)
+    {
+        const Ref<ScriptRuntime::String> level = Game::Text(Level());
+        Ref<QZ_TextPack> pack = ScriptRuntime::New<QZ_TextPack>();
+        pack->Initialize(level, world.text, world.world);
+        for (const auto& [id, english] : texts)
+            pack->SetText(Game::Text(id), Language::English, Game::Text(english));
+        world.text->textPacks->set_Item(level, pack);
+        if (voiced.empty())
+            return;
+        content.AddHandlerPrefab();
+        const std::string clip = std::string(kVoiceFolder) + "-" + voiced;
+        content.AddClip(std::string(TextTexts::kDefaultVoicesFolder) + kVoiceFolder + "/" + clip, seconds);
+        content.AddVoicePrefab(Game::Utf8(pack->GetVoicePrefabName(level, Game::Text(voiced), Language::English)),
+                               clip);
+        world.text->LoadVoices(level, Language::English);
+        Ref<QZ_Text> text = world.text->GetText(level, Game::Text(voiced));
+        ASSERT_TRUE(text && text->GetVoice()) << "the text's voice was not loaded";
+        voice = text->GetVoice();
+        world.audio->InitializeLevelVoices();
+    }
+    bool VoiceWaitsOrSounds()
+    {
+        return voice->IsPlaying() || world.audio->IsVoiceInQueue(voice->clipName, voice->get_gameObject());
+    }
     template <class T>
     Ref<T> MakeDisplay(const std::string& id, float meshZ = -2.0f)
     {
@@ -83,10 +127,25 @@ protected:
         display->Initialize();
         display->Reset();
     }
+    // Frames of the logic, then the sound: the engine mixes, the game's audio starts what is queued.
     void Frames(int count, double dt = 0.1)
     {
         for (int i = 0; i < count; i++)
+        {
             LevelFlowTesting::Frame(clock, dt, frameOrder);
+            engineAudio.Mix(dt);
+            world.audio->UpdateAudio();
+            if (!voice)
+                continue;
+            const bool playing = voice->IsPlaying();
+            voiceStarts += playing && !voicePlaying ? 1 : 0;
+            voicePlaying = playing;
+            const auto& marked = world.audio->voicesToFadeOutWhenAnotherIsPlayed;
+            const Ref<ScriptRuntime::String> key =
+                QZ_AudioManager::GetVoiceName(voice->clipName, voice->get_gameObject());
+            for (int32_t k = 0; k < marked->Count(); k++)
+                voiceMarkedToGiveWay |= (*marked)[k]->View() == key->View();
+        }
     }
     Ref<ScriptRuntime::Object> Player() { return Ref<ScriptRuntime::Object>(born->GetBornPhysics()); }
     float ShownAlpha(const Ref<QZ_TextDisplay>& display)
@@ -102,9 +161,8 @@ using namespace TextDisplayTestsDetail;
 
 TEST_F(TextDisplayTest, TextGoesThroughItsFiveStatesWithTheirFadesAndSpeaksOnceAboveTheThreshold)
 {
-    Ref<QZ_AudioComponent> voice = world.MakeWith<QZ_AudioComponent>("SignVoice");
-    voice->clipName = Game::Text("SignVoiceClip");
-    world.text->AddText(Level(), "Sign1", Game::Text("Paint the ice blue"), voice);
+    // The voice still sounds when the text first fades, and is over well before the end.
+    GiveTexts({{"Sign1", "Paint the ice blue"}}, "Sign1", 3.0);
     Ref<QZ_TextDisplay> display = MakeDisplay<QZ_TextDisplay>("Sign1");
     Start(display);
     world.TakeTrace();
@@ -150,11 +208,9 @@ TEST_F(TextDisplayTest, TextGoesThroughItsFiveStatesWithTheirFadesAndSpeaksOnceA
         EXPECT_NEAR(s.alpha, display->currentA, 1e-4f) << "after: " << s.action;
         EXPECT_NEAR(display->currentA, ShownAlpha(display), 1e-6f) << "the material does not show the alpha";
     }
-    const std::vector<std::string> voices = world.TraceStartingWith("audio.PlayVoice");
-    ASSERT_EQ(1u, voices.size()) << "the voice must play exactly once";
-    EXPECT_EQ("audio.PlayVoice SignVoiceClip SignVoice", voices[0]);
-    EXPECT_EQ(1u, world.TraceStartingWith("audio.AboutToPlayAVoice").size());
-    EXPECT_FALSE(world.TraceStartingWith("audio.FadeOutWhenAnotherVoiceIsPlayed SignVoiceClip").empty());
+    EXPECT_EQ(1, voiceStarts) << "the voice must play exactly once";
+    EXPECT_FALSE(voicePlaying) << "the voice never ended";
+    EXPECT_TRUE(voiceMarkedToGiveWay) << "a fading text's voice did not give way to the next voice";
 
     display->Reset();
     EXPECT_EQ(State::Idle, display->GetCurrentState()) << "a reset did not bring a retired text back";
@@ -163,17 +219,14 @@ TEST_F(TextDisplayTest, TextGoesThroughItsFiveStatesWithTheirFadesAndSpeaksOnceA
 
 TEST_F(TextDisplayTest, VoiceStartsOnlyOnceTheAlphaIsAboveItsThreshold)
 {
-    Ref<QZ_AudioComponent> voice = world.MakeWith<QZ_AudioComponent>("Voice");
-    voice->clipName = Game::Text("Line");
-    world.text->AddText(Level(), "Sign1", Game::Text("Hello"), voice);
+    GiveTexts({{"Sign1", "Hello"}}, "Sign1");
     Ref<QZ_TextDisplay> display = MakeDisplay<QZ_TextDisplay>("Sign1");
     Start(display);
     LevelFlowTesting::Enter(enable->get_gameObject(), Player());
     LevelFlowTesting::Enter(show->get_gameObject(), Player());
     Frames(4);
-    world.TakeTrace();
     float lastSilent = 0.0f;
-    while (world.TraceStartingWith("audio.PlayVoice").empty() && display->currentA < 1.0f)
+    while (!VoiceWaitsOrSounds() && display->currentA < 1.0f)
     {
         lastSilent = display->currentA;
         Frames(1, 0.01);
@@ -181,34 +234,33 @@ TEST_F(TextDisplayTest, VoiceStartsOnlyOnceTheAlphaIsAboveItsThreshold)
     EXPECT_LE(lastSilent, 0.4f + 1e-6f) << "the voice waited past the threshold";
     EXPECT_GT(display->currentA, 0.4f) << "the voice started at or below the threshold";
     EXPECT_TRUE(display->hasPlayedVoice);
+    EXPECT_TRUE(voice->IsPlaying()) << "the voice was asked for but did not sound";
 }
 
 TEST_F(TextDisplayTest, AVoiceHeardBeforeTheCheckpointIsNotHeardAgainAfterTheReturn)
 {
-    Ref<QZ_AudioComponent> voice = world.MakeWith<QZ_AudioComponent>("Voice");
-    voice->clipName = Game::Text("Line");
-    world.text->AddText(Level(), "Sign1", Game::Text("Hello"), voice);
+    GiveTexts({{"Sign1", "Hello"}}, "Sign1");
     Ref<QZ_TextDisplay> display = MakeDisplay<QZ_TextDisplay>("Sign1");
     Start(display);
     auto heard = [&]
     {
-        world.TakeTrace();
+        voiceStarts = 0;
         LevelFlowTesting::Enter(enable->get_gameObject(), Player());
         LevelFlowTesting::Enter(show->get_gameObject(), Player());
         Frames(30);
-        return world.TraceStartingWith("audio.PlayVoice").size();
+        return voiceStarts;
     };
     auto returnToCheckpoint = [&]
     {
         for (const Ref<QZ_Logic>& logic : frameOrder)
             logic->Reset();
     };
-    EXPECT_EQ(1u, heard());
+    EXPECT_EQ(1, heard());
     returnToCheckpoint();
-    EXPECT_EQ(1u, heard()) << "heard after the checkpoint: plays again after a return";
+    EXPECT_EQ(1, heard()) << "heard after the checkpoint: plays again after a return";
     display->SaveState(); // a new checkpoint
     returnToCheckpoint();
-    EXPECT_EQ(0u, heard()) << "heard before the checkpoint: must not play again";
+    EXPECT_EQ(0, heard()) << "heard before the checkpoint: must not play again";
 }
 
 TEST_F(TextDisplayTest, LineBreaksFollowTheFirstSpaceAfterEnoughCharactersAndAMissingTextShowsTheFallback)
@@ -227,11 +279,13 @@ TEST_F(TextDisplayTest, LineBreaksFollowTheFirstSpaceAfterEnoughCharactersAndAMi
         {"NoSpaces", "abcdefghijklmnopqrstuvwxyzabcdefghij", 5, "abcdefghijklmnopqrstuvwxyzabcdefghij"},
         {"Missing", nullptr, 20, LevelFlowTexts::kTextFallback},
     };
-    world.text->AddText(Level(), "Other", Game::Text("a pack that knows its texts"), nullptr);
+    std::vector<std::pair<std::string, std::string>> texts = {{"Other", "a pack that knows its texts"}};
+    for (const Case& c : cases)
+        if (c.text)
+            texts.emplace_back(c.id, c.text);
+    GiveTexts(texts);
     for (const Case& c : cases)
     {
-        if (c.text)
-            world.text->AddText(Level(), c.id, Game::Text(c.text), nullptr);
         Ref<QZ_TextDisplay> display = MakeDisplay<QZ_TextDisplay>(c.id);
         display->charsUntilReturn = c.chars;
         Start(display);

@@ -9,11 +9,10 @@
 
 namespace PhysicsTesting
 {
-PhysicsWorld::PhysicsWorld()
+PhysicsParts SetUpPhysics(GameTesting::GameWorld& world)
 {
     world.NoPrecreatedParticles();
-    physics = world.physics;
-    QZ_PhysicsManager& m = *physics;
+    QZ_PhysicsManager& m = *world.physics;
     // Every tunable a test depends on, explicitly.
     m.gravity = 1000.0f;
     m.initYVelocity = 0.0f;
@@ -35,29 +34,29 @@ PhysicsWorld::PhysicsWorld()
     m.debuggingPhysics = false;
     world.menu->gameState = GameState::Playing;
 
-    screen = world.MakeWith<QZ_Screen>("PhysicsScreen");
-    screen->relativeWidth = 20.0f;
+    PhysicsParts parts;
+    parts.screen = world.MakeWith<QZ_Screen>("PhysicsScreen");
+    parts.screen->relativeWidth = 20.0f;
     world.screens->screenWidthFactorInPixels = 480.0f;
     world.screens->InitializeLevelScreens();
-    world.screens->SetScreenWithoutTransition(screen);
+    world.screens->SetScreenWithoutTransition(parts.screen);
 
-    born = world.MakeBorn("Born");
-    born->physicsComponent->maxVelocityDefault = Vector3(400.0f, 2000.0f, 0.0f);
-    world.world->SetBorn(born, BornType::Born);
+    parts.born = world.MakeBorn("Born");
+    parts.born->physicsComponent->maxVelocityDefault = Vector3(400.0f, 2000.0f, 0.0f);
+    world.world->SetBorn(parts.born, BornType::Born);
     // The reset messages of a level restart: the parts first, then the player.
-    QZ_GameWorldManager::SendMessageReset(born->get_gameObject());
-    bornBody = born->GetBornPhysics();
-    bornBody->spawnParticles = false;
-    bornBody->skipFrames = 0;
-    bornBody->SetCanMove(false);
-    bornBody->affectedByGravity = false;
+    QZ_GameWorldManager::SendMessageReset(parts.born->get_gameObject());
+    parts.bornBody = parts.born->GetBornPhysics();
+    parts.bornBody->spawnParticles = false;
+    parts.bornBody->skipFrames = 0;
+    parts.bornBody->SetCanMove(false);
+    parts.bornBody->affectedByGravity = false;
     // Out of the way of the bodies the tests make near the origin, well within the sleep radius.
-    bornBody->SetPositionWithoutDetectingCollisions(Vector3(-400.0f, 400.0f, 0.0f));
+    parts.bornBody->SetPositionWithoutDetectingCollisions(Vector3(-400.0f, 400.0f, 0.0f));
+    return parts;
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
-
-void PhysicsWorld::Prepare(QZ_Physics& body, Vector3 position, float width, float height)
+void PrepareBody(QZ_Physics& body, Vector3 position, float width, float height)
 {
     body.get_transform()->set_position(position);
     body.physicsWidth = width;
@@ -68,6 +67,22 @@ void PhysicsWorld::Prepare(QZ_Physics& body, Vector3 position, float width, floa
         movable->maxVelocityDefault = Vector3(400.0f, 2000.0f, 0.0f);
     body.Initialize();
     body.Reset();
+}
+
+PhysicsWorld::PhysicsWorld()
+{
+    physics = world.physics;
+    const PhysicsParts parts = SetUpPhysics(world);
+    born = parts.born;
+    bornBody = parts.bornBody;
+    screen = parts.screen;
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Prepare(QZ_Physics& body, Vector3 position, float width, float height)
+{
+    PrepareBody(body, position, width, height);
 }
 
 void PhysicsWorld::Step(float dt)

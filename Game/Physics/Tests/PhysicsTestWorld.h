@@ -21,6 +21,18 @@ using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
+// The physics tunables, the screen and the still player of a physics test,
+// set up on a world (one of its own or a terrain scene's).
+struct PhysicsParts
+{
+    Ref<QZ_LogicBorn> born;
+    Ref<QZ_PhysicsCharacter> bornBody;
+    Ref<QZ_Screen> screen;
+};
+PhysicsParts SetUpPhysics(GameTesting::GameWorld& world);
+// A body's box and start as a level gives them, initialised and reset.
+void PrepareBody(QZ_Physics& body, Vector3 position, float width, float height);
+
 class PhysicsWorld
 {
 public:

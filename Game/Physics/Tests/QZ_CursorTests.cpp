@@ -10,7 +10,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_LogicCursor.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -48,7 +48,6 @@ protected:
         world.Add<QZ_GraphicsSprite>(go);
         Ref<PackedSprite> sprite = world.Add<PackedSprite>(go);
         sprite->width = sprite->height = 10.0f;
-        sprite->RememberDefaultDimensions();
         return Ref<OrvexEngine::Object>(go);
     }
 
@@ -174,8 +173,7 @@ TEST_F(QZ_CursorTest, TheCursorFollowsPaintingErasingAnEmptySupplyAndMenus)
 
     Ref<OrvexEngine::GameObject> go = world.Make("CursorSprite");
     Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(go);
-    sprite->animationLength = 0.0f; // every animation is over as soon as it starts
-    world.Add<PackedSprite>(go);
+    world.Add<PackedSprite>(go); // holds no animation: every one asked for is over at once
     Ref<QZ_LogicCursor> cursor = world.Add<QZ_LogicCursor>(go);
     SendGameMessage(go, GameMessage::Initialize);
     cursor->initialState = State::Disactivated;

@@ -8,6 +8,7 @@
 #include "Game/Physics/QZ_KeyboardInput.h"
 #include "Game/Physics/QZ_LogicBornMainMenu.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
 #include "ScriptAPI/Renderer.h"
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override { SetScreenKeyboardHooks(ScreenKeyboardHooks()); }
 
+    SpriteKitTesting::SpriteKitScene kit;
     GameWorld world;
 };
 } // namespace TextEntryTestsDetail
@@ -91,8 +93,8 @@ TEST_F(QZ_TextEntryTest, TheMenuCharacterShowsInTheMainMenuPosedByTheProfile)
     Ref<QZ_LogicBornMainMenu> character = root->AddComponent<QZ_LogicBornMainMenu>();
     Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite =
         world.MakeWith<QZ_GraphicsSpriteWithMultipleAtlas>(GameTexts::kBornSprite, root);
-    for (const char* name : {"MainMenuStarted", "Idle"})
-        sprite->AddAnimation(name, 4, 10.0f);
+    kit.AddSuperSprite(sprite->get_gameObject(), kit.MakeAtlas({OrvexEngine::Color(1, 1, 1, 1)}),
+                       {"MainMenuStarted", "Idle"});
     SendGameMessage(root, GameMessage::Initialize);
     character->initialState = QZ_Logic::LogicState::Idle;
     character->Reset();
