@@ -14,6 +14,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     RegisterTextureClassCallbacks();
     RegisterAnimationClassCallbacks();
     RegisterPhysicsModuleClasses();
+    RegisterPhysics2DModuleClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();

@@ -96,6 +96,14 @@ struct IndexList
 struct CullResults
 {
     CullResults();
+    // Hands the large arrays to the next culling on this thread (see
+    // PrepareCullResults), so that each frame's results do not allocate and
+    // fault in the same storage again.
+    ~CullResults();
+    CullResults(const CullResults&) = default;
+    CullResults& operator=(const CullResults&) = default;
+    CullResults(CullResults&&) = default;
+    CullResults& operator=(CullResults&&) = default;
 
     IndexList visibleIndices[kRendererListCount];
     DynamicArray<VisibleNode> visibleNodes;

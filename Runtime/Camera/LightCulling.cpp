@@ -391,7 +391,15 @@ void CullSceneLights(const Camera& camera, CullResults& results)
     parameters.cullingMask = results.sceneCullParameters.cullingMask;
     CullLights(parameters, context, results.lightSet);
 
-    if (results.needsObjectLights)
+    if (results.needsObjectLights && results.lightSet.Size() == 0)
+    {
+        // No light touches anything: every node's run is empty, and the
+        // renderers need not be visited for it.
+        results.objectLightIndices.clear();
+        results.objectLightOffsets.clear();
+        results.objectLightOffsets.resize(results.visibleNodes.size() + 1, 0u);
+    }
+    else if (results.needsObjectLights)
     {
         const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
         const bool dual = lightmaps != nullptr && lightmaps->GetUseDualLightmapsInForward();

@@ -157,6 +157,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             entry.node = &node;
             entry.shader = shader;
             entry.layeringKey = renderer.GetLayeringKey();
+            entry.rendererType = uint8_t(renderer.GetRendererType());
+            entry.staticBatched = renderer.IsStaticBatched();
+            entry.castShadows = renderer.GetCastShadows();
+            entry.receiveShadows = renderer.GetReceiveShadows();
+            entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
+            entry.customProperties = renderer.GetCustomProperties();
+            // A statically batched renderer's lightmap placement is baked into its mesh.
+            if (!entry.staticBatched)
+                entry.lightmapST = renderer.GetLightmapTilingOffset();
             (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).push_back(entry);
         }
     }
@@ -243,8 +252,7 @@ void RenderQueuedRenderables(RenderLoop& loop, int upToQueue, RenderableCursor& 
 void LoopDrawState::Fill(const RenderObjectEntry& entry, int subShaderIndex, int pass)
 {
     const VisibleNode& node = *entry.node;
-    const BaseRenderer& renderer = *node.renderer;
-    rendererType = renderer.GetRendererType();
+    rendererType = entry.rendererType;
     transformType = node.transformType;
     invScale = node.invScale;
     lodFade = node.lodFade;
@@ -253,9 +261,8 @@ void LoopDrawState::Fill(const RenderObjectEntry& entry, int subShaderIndex, int
     subShader = subShaderIndex;
     passIndex = pass;
     lightmapIndex = entry.lightmapIndex;
-    // A statically batched renderer's lightmap placement is baked into its mesh.
-    lightmapST = renderer.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
-    customPropertiesHash = renderer.GetCustomPropertiesHash();
+    lightmapST = entry.lightmapST;
+    customPropertiesHash = entry.customPropertiesHash;
 }
 
 bool LoopDrawState::SameAs(const LoopDrawState& o) const
@@ -275,13 +282,34 @@ void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const Bat
     // The device takes property overrides for one draw: such a renderer is
     // drawn on its own, never merged into a batch.
     const VisibleNode& node = *entry.node;
-    BaseRenderer& renderer = *node.renderer;
-    const bool ownProperties = renderer.GetCustomProperties() != nullptr;
+    const bool ownProperties = entry.customProperties != nullptr;
     if (ownProperties)
         batch.Flush();
-    batch.Add(&renderer, entry.subsetIndex, pass, node.worldMatrix, node.transformType);
+    batch.Add(node.renderer, entry.rendererType, entry.subsetIndex, pass, node.worldMatrix, node.transformType);
     if (ownProperties)
         batch.Flush();
+}
+
+void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
+                         size_t index)
+{
+    // Sorted passes visit their entries, nodes and renderers far apart: each
+    // is fetched a few passes ahead of its turn, the next level once the one
+    // before it has arrived.
+    constexpr size_t kEntryAhead = 12;
+    constexpr size_t kNodeAhead = 8;
+    constexpr size_t kRendererAhead = 4;
+    if (index + kEntryAhead < passes.size())
+        __builtin_prefetch(&entries[passes[index + kEntryAhead].objectIndex]);
+    if (index + kNodeAhead < passes.size())
+    {
+        const char* node = reinterpret_cast<const char*>(entries[passes[index + kNodeAhead].objectIndex].node);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+        __builtin_prefetch(node + 128);
+    }
+    if (index + kRendererAhead < passes.size())
+        __builtin_prefetch(entries[passes[index + kRendererAhead].objectIndex].node->renderer);
 }
 
 bool IsVertexLitPassUsable(int options, int requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps)
@@ -694,8 +722,10 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const ObjectLightBlock* previousBlock = nullptr;
     uintptr_t passToken = 0;
     BatchPass batchPass;
-    for (const RenderPassEntry& pass : passes)
+    for (size_t p = 0; p < passes.size(); ++p)
     {
+        PrefetchPassEntries(entries, passes, p);
+        const RenderPassEntry& pass = passes[p];
         const RenderObjectEntry& entry = entries[pass.objectIndex];
         if (int(entry.queue) > currentQueue)
         {
@@ -704,12 +734,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             currentQueue = entry.queue;
         }
         const VisibleNode& node = *entry.node;
-        BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
         state.Fill(entry, subShaders[pass.objectIndex], int(pass.passWord & 0xffu));
         state.lightMode = int((pass.passWord >> 8) & 0xffu);
         state.receiveShadows =
-            shadowsInUse && renderer.GetReceiveShadows() && IsInShadowReceiverRange(shadows.context, node.worldAABB);
+            shadowsInUse && entry.receiveShadows && IsInShadowReceiverRange(shadows.context, node.worldAABB);
 
         SetLODFadeAndInverseScale(device, node.lodFade, node.invScale);
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
@@ -724,8 +753,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         if (state == previous && SameLights(block, previousBlock))
         {
             // A caster of the main light's map is drawn on its own.
-            if (!renderer.IsStaticBatched() &&
-                ((pass.passWord & kMultiPassBit) != 0 || (shadows.mainShadows != nullptr && renderer.GetCastShadows())))
+            if (!entry.staticBatched &&
+                ((pass.passWord & kMultiPassBit) != 0 || (shadows.mainShadows != nullptr && entry.castShadows)))
                 batch.Flush();
         }
         else

@@ -24,6 +24,7 @@ class GfxDevice;
 class Renderable;
 class RenderTexture;
 class Shader;
+class ShaderPropertyBlock;
 namespace Orvex
 {
 class Material;
@@ -53,6 +54,16 @@ struct RenderObjectEntry
     VisibleNode* node = nullptr;
     Shader* shader = nullptr;
     int32_t layeringKey = 0;
+    // What the draw loops read of the renderer, taken while the lists are
+    // built (the loops then visit the renderers in sorted order, far apart).
+    uint8_t rendererType = 0;
+    bool staticBatched = false;
+    bool castShadows = false;
+    bool receiveShadows = false;
+    uint32_t customPropertiesHash = 0;
+    const ShaderPropertyBlock* customProperties = nullptr;
+    // The renderer's lightmap tiling; (1, 1, 0, 0) when statically batched.
+    Vector4f lightmapST = Vector4f(1, 1, 0, 0);
 };
 
 // One chosen pass of an entry. passWord: bits 0-7 the pass index, then the
@@ -216,6 +227,9 @@ struct LoopDrawState
 // Hands one draw of the entry to the batch (nothing without a pass); a
 // renderer with property overrides of its own is drawn alone.
 void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass);
+// Starts fetching what the draw loops read a few passes after index.
+void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
+                         size_t index);
 // The vertex-lit passes: "ALWAYS" always, "VERTEX" without a lightmap,
 // "VERTEXLM" with one, or "VERTEXLMRGBM" instead when lightmaps are RGBM;
 // every required option must be among the options.

@@ -12,7 +12,48 @@
 #include <cmath>
 #include <vector>
 
+namespace SceneCullingSpare
+{
+// The storage of the largest culling results destroyed on this thread since
+// the last culling took it over; emptied arrays only.
+struct Storage
+{
+    IndexList visibleIndices[kRendererListCount];
+    DynamicArray<VisibleNode> visibleNodes;
+    DynamicArray<uint32_t> objectLightIndices;
+    DynamicArray<uint32_t> objectLightOffsets;
+};
+thread_local Storage tSpare;
+
+// Keeps whichever of the two blocks is larger in `into`, emptied.
+template <class T>
+void KeepLarger(DynamicArray<T>& into, DynamicArray<T>& from)
+{
+    if (from.capacity() <= into.capacity() || !from.owns_data())
+        return;
+    from.clear();
+    into.clear();
+    into.swap(from);
+}
+
+template <class F>
+void ForEachArray(CullResults& results, Storage& spare, F&& f)
+{
+    for (int i = 0; i < kRendererListCount; ++i)
+        f(results.visibleIndices[i].indices, spare.visibleIndices[i].indices);
+    f(results.visibleNodes, spare.visibleNodes);
+    f(results.objectLightIndices, spare.objectLightIndices);
+    f(results.objectLightOffsets, spare.objectLightOffsets);
+}
+} // namespace SceneCullingSpare
+
 CullResults::CullResults() = default;
+
+CullResults::~CullResults()
+{
+    SceneCullingSpare::ForEachArray(*this, SceneCullingSpare::tSpare,
+                                    [](auto& mine, auto& spare) { SceneCullingSpare::KeepLarger(spare, mine); });
+}
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
 {
@@ -225,6 +266,13 @@ void PrepareCullResults(const CameraCullingParameters& parameters, int renderPat
         const IntermediateRenderers& own = parameters.camera->GetIntermediateRenderers();
         results.rendererLists[kCameraIntermediateRenderers] = {own.GetBounds(), own.GetNodes(), int(own.GetCount())};
     }
+    // Storage left by earlier results is taken over before anything grows.
+    SceneCullingSpare::ForEachArray(results, SceneCullingSpare::tSpare,
+                                    [](auto& mine, auto& spare)
+                                    {
+                                        if (mine.empty())
+                                            SceneCullingSpare::KeepLarger(mine, spare);
+                                    });
     for (int i = 0; i < kRendererListCount; ++i)
     {
         results.visibleIndices[i].indices.reserve(size_t(results.rendererLists[i].count));

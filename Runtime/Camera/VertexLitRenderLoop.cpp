@@ -182,13 +182,11 @@ void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEnt
             currentQueue = entry.queue;
         }
         const VisibleNode& node = *entry.node;
-        BaseRenderer& renderer = *node.renderer;
         DrawState state;
         state.Fill(entry, subShaders[pass.objectIndex], int(pass.passWord & 0xffu));
         state.lights = ReadVertexLights(lightBuffer, lightOffsets[pass.objectIndex]);
 
-        const bool newState =
-            (!renderer.IsStaticBatched() && (pass.passWord & kMultiPassBit) != 0) || !(state == previous);
+        const bool newState = (!entry.staticBatched && (pass.passWord & kMultiPassBit) != 0) || !(state == previous);
         if (newState)
         {
             batch.Flush();

@@ -252,25 +252,50 @@ uint32_t BatchedIndexCount(const SubMesh& sub, bool first)
     return sub.indexCount + (first ? 1 : 3);
 }
 
-// A run's entry as the batch sees it: a mesh with sub-meshes and its shared VBO.
+// A run's entry as the batch sees it: a mesh with sub-meshes and its shared
+// VBO, and what the batching reads of the renderer (taken once, so that the
+// renderers are not visited again).
 struct RunEntry
 {
     Mesh* mesh = nullptr;
     VBO* vbo = nullptr;
     const SubMesh* sub = nullptr;
+    // The renderer's shared mesh and the scale baked into its private copy,
+    // when mesh is that copy.
+    Mesh* cachedMesh = nullptr;
+    bool hasBakedScale = false;
+    int staticBatchIndex = 0;
+    Matrix4x4f bakedScale;
 };
 
 RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
 {
     RunEntry out;
-    Mesh* mesh = RendererOf(entry).GetMeshForRendering();
+    MeshRenderer& renderer = RendererOf(entry);
+    out.staticBatchIndex = renderer.GetStaticBatchIndex();
+    Mesh* mesh = renderer.GetMeshForRendering();
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return out;
     out.mesh = mesh;
     out.vbo = mesh->GetSharedVBO(channels);
     out.sub = &ClampedSubMesh(*mesh, entry.subsetIndex);
+    out.cachedMesh = renderer.GetCachedMesh();
+    if (const Matrix4x4f* scale = renderer.GetBakedScale(mesh))
+    {
+        out.hasBakedScale = true;
+        out.bakedScale = *scale;
+    }
     return out;
 }
+
+// A mesh's vertex and index views as a dynamic batch reads them.
+struct PreparedSource
+{
+    const Mesh* mesh = nullptr;
+    VertexDataView vertices = {};
+    IndexBufferView indices = {};
+};
+constexpr size_t kPreparedSourceSlots = 32;
 
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
 // back before each draw.
@@ -317,10 +342,12 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < count; ++i)
     {
+        if (i + 4 * kAhead < count)
+            RendererOf(entries[i + 4 * kAhead]).PrefetchForBatching();
         if (i + 2 * kAhead < count)
-            __builtin_prefetch(entries[i + 2 * kAhead].renderer);
+            RendererOf(entries[i + 2 * kAhead]).PrefetchMeshForRendering();
         if (i + kAhead < count)
-            RendererOf(entries[i + kAhead]).PrefetchMeshForRendering();
+            RendererOf(entries[i + kAhead]).PrefetchSubMeshes();
         runs[i] = Resolve(entries[i], channels);
     }
 
@@ -338,17 +365,16 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         }
         const uint32_t available = channels & headRun.mesh->GetUploadedChannels();
         const int topology = headRun.sub->topology;
-        const int staticIndex = RendererOf(head).GetStaticBatchIndex();
+        const int staticIndex = headRun.staticBatchIndex;
 
         if (staticIndex != 0)
         {
             uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
             for (; end < count; ++end)
             {
-                const BatchInstance& entry = entries[end];
-                if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != staticIndex)
-                    break;
                 const RunEntry& run = runs[end];
+                if (entries[end].transformType != head.transformType || run.staticBatchIndex != staticIndex)
+                    break;
                 if (run.mesh == nullptr || run.sub->topology != topology || run.vbo != headRun.vbo ||
                     (channels & run.mesh->GetUploadedChannels()) != available)
                     break;
@@ -382,10 +408,9 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
             for (; end < count; ++end)
             {
-                const BatchInstance& entry = entries[end];
-                if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != 0)
-                    break;
                 const RunEntry& run = runs[end];
+                if (entries[end].transformType != head.transformType || run.staticBatchIndex != 0)
+                    break;
                 if (run.mesh == nullptr || run.sub->topology != topology ||
                     !CanDynamicBatch(*run.mesh, channels, run.sub->vertexCount))
                     break;
@@ -412,24 +437,32 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 // through the batch's transform: the renderer's shared mesh
                 // is read then, not its private scaled copy.
                 const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
+                // Many renderers share a few meshes: each mesh's view is made
+                // once per batch (nothing changes a mesh while it is drawn).
+                PreparedSource prepared[kPreparedSourceSlots];
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
-                    const MeshRenderer& renderer = RendererOf(entries[i]);
-                    const Matrix4x4f* bakedScale = scaleWithMatrix ? renderer.GetBakedScale(run.mesh) : nullptr;
-                    Mesh& source = bakedScale != nullptr ? *renderer.GetCachedMesh() : *run.mesh;
+                    const Matrix4x4f* bakedScale = scaleWithMatrix && run.hasBakedScale ? &run.bakedScale : nullptr;
+                    Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
                     Matrix4x4f matrix = entries[i].transform;
                     if (bakedScale != nullptr)
                         matrix = entries[i].transform * *bakedScale;
                     else if (i + kAhead < end)
                         runs[i + kAhead].mesh->PrefetchForBatching();
-                    VertexBufferData vertices;
-                    source.GetVertexBufferData(vertices, available);
-                    IndexBufferData indices;
-                    source.GetIndexBufferData(indices);
-                    device.DynamicBatchMesh(matrix, vertices.ToView(), run.sub->firstVertex, run.sub->vertexCount,
-                                            IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
-                                            run.sub->indexCount);
+                    PreparedSource& slot = prepared[(reinterpret_cast<uintptr_t>(&source) >> 4) % kPreparedSourceSlots];
+                    if (slot.mesh != &source)
+                    {
+                        VertexBufferData vertices;
+                        source.GetVertexBufferData(vertices, available);
+                        IndexBufferData indices;
+                        source.GetIndexBufferData(indices);
+                        slot.mesh = &source;
+                        slot.vertices = vertices.ToView();
+                        slot.indices = IndexBufferView{indices.indices, indices.count};
+                    }
+                    device.DynamicBatchMesh(matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
+                                            slot.indices, run.sub->firstByte, run.sub->indexCount);
                     source.SetRenderFence(fence);
                 }
                 TransformType type = entries[end - 1].transformType;

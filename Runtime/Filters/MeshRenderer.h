@@ -36,12 +36,31 @@ public:
     void UpdateCachedMesh();
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     // Asks for the mesh it draws ahead of reading it.
-    void PrefetchMeshForRendering() const { __builtin_prefetch(m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh); }
+    void PrefetchMeshForRendering() const
+    {
+        if (const Mesh* mesh = m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh)
+            mesh->PrefetchForDrawing();
+    }
+    // Starts fetching what the batch drawer reads of this renderer: its
+    // subset indices, its mesh pointers and flags and its baked scale.
+    void PrefetchForBatching() const
+    {
+        PrefetchSubsetIndices();
+        __builtin_prefetch(&m_CachedMesh);
+        __builtin_prefetch(&m_ScaleMatrix);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_ScaleMatrix + 1) - 1);
+    }
+    // Once the mesh's own fields are in: its sub-mesh array.
+    void PrefetchSubMeshes() const
+    {
+        if (const Mesh* mesh = m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh)
+            mesh->PrefetchSubMeshes();
+    }
     // The mesh to draw: the cached mesh, or its copy with baked scale.
     Mesh* GetMeshForRendering();
     void ClearScaledMesh();
     // Instance id of the mesh of a statically batched renderer, else 0.
-    int GetStaticBatchIndex() const override;
+    int GetStaticBatchIndex() const final;
     // The sort key: the cached mesh's mesh id, 0 without a mesh.
     uint32_t GetMeshID() const;
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
@@ -66,11 +85,14 @@ public:
     }
 
 private:
-    MeshUserLink m_MeshLink;
+    // First, right after the renderer's own fields: the bounds refresh and
+    // the batch drawer read these, and they share a line with the renderer's
+    // cached transform pointer, which the refresh fetches ahead.
     Mesh* m_CachedMesh = nullptr;
-    PPtr<Mesh> m_Mesh;
     Mesh* m_ScaledMesh = nullptr;
-    Matrix4x4f m_ScaleMatrix;
     bool m_ScaledMeshDirty = true;
     bool m_MeshChanged = false;
+    MeshUserLink m_MeshLink;
+    PPtr<Mesh> m_Mesh;
+    Matrix4x4f m_ScaleMatrix;
 };

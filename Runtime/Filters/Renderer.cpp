@@ -313,7 +313,18 @@ Transform* Renderer::GetRenderTransform() const
 {
     if (IsStaticBatched())
         return m_StaticBatchRoot.Resolve();
-    return GetTransformPtr();
+    // The walk from the game object to its component list misses the cache
+    // for every renderer culled. A transform found at the current destroy
+    // generation is alive; one still naming this renderer's game object is
+    // that object's transform (a component taken off its game object or
+    // moved to another names another one or none).
+    const int owner = GetGameObjectInstanceID();
+    if (m_CachedTransform != nullptr && m_CachedTransformGeneration == GetObjectDestroyGeneration() && owner != 0 &&
+        m_CachedTransform->GetGameObjectInstanceID() == owner)
+        return m_CachedTransform;
+    m_CachedTransformGeneration = GetObjectDestroyGeneration();
+    m_CachedTransform = GetTransformPtr();
+    return m_CachedTransform;
 }
 
 void Renderer::UpdateTransformInfo()

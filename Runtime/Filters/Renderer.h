@@ -102,7 +102,8 @@ public:
     {
         return m_UseLightProbes ? m_LightProbeCoefficients : nullptr;
     }
-    bool IsStaticBatched() const override { return !m_SubsetIndices.empty(); }
+    bool IsStaticBatched() const final { return !m_SubsetIndices.empty(); }
+    void PrefetchSubsetIndices() const { __builtin_prefetch(&m_SubsetIndices); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
@@ -118,7 +119,28 @@ public:
     // Brings world matrix and bounds up to date from the render transform.
     void UpdateTransformInfo() override;
     // The owner's transform, or the static-batch root for a batched renderer.
+    // The owner's is kept from the last call while no object has been
+    // destroyed since and it still names this renderer's game object.
     Transform* GetRenderTransform() const;
+    // Starts fetching what UpdateTransformInfo reads of this renderer (from
+    // its owner reference to its subset indices, and the cached transform
+    // pointer); once that has arrived, PrefetchRenderTransform starts
+    // fetching the transform itself.
+    void PrefetchForTransformUpdate() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_WorldMatrix);
+        __builtin_prefetch(&m_LocalAABB);
+        __builtin_prefetch(&m_InverseScale);
+        __builtin_prefetch(&m_SubsetIndices);
+        __builtin_prefetch(&m_CachedTransform);
+    }
+    void PrefetchRenderTransform() const
+    {
+        const char* transform = reinterpret_cast<const char*>(m_CachedTransform);
+        for (int line = 0; line < 4; ++line)
+            __builtin_prefetch(transform + 64 * line);
+    }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -144,6 +166,11 @@ private:
     Renderer* m_UpdateNext = nullptr;
     bool m_OnUpdateList = false;
     SceneHandle m_SceneHandle = kInvalidSceneHandle;
+
+    // The owner's transform as GetRenderTransform last found it, and the
+    // destroy generation it was found at.
+    mutable Transform* m_CachedTransform = nullptr;
+    mutable uint32_t m_CachedTransformGeneration = 0;
 };
 
 template <class TransferFunction>

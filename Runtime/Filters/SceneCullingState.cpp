@@ -109,13 +109,24 @@ void SceneCullingState::SetDirtyBounds(SceneHandle handle)
 
 void SceneCullingState::UpdateDirtyBounds()
 {
-    // Moved renderers lie anywhere in memory: each is fetched a few ahead.
+    // Moved renderers and their transforms lie anywhere in memory: each
+    // renderer is fetched a few ahead, its transform once the renderer is in.
     constexpr size_t kAhead = 4;
+    auto rendererAt = [this](size_t i) -> const Renderer*
+    {
+        if (i >= m_DirtyBounds.size() || m_DirtyBounds[i] >= GetNodeCount())
+            return nullptr;
+        // Only nodes still waiting are read (as below); ComponentOf without
+        // the virtual call, as only fetches depend on it.
+        const SceneNode& node = m_Nodes[size_t(m_DirtyBounds[i])];
+        return node.dirtyBounds ? static_cast<const Renderer*>(node.renderer) : nullptr;
+    };
     for (size_t i = 0; i < m_DirtyBounds.size(); ++i)
     {
-        if (i + kAhead < m_DirtyBounds.size() && m_DirtyBounds[i + kAhead] < GetNodeCount())
-            if (const BaseRenderer* ahead = m_Nodes[size_t(m_DirtyBounds[i + kAhead])].renderer)
-                ahead->PrefetchForLoops();
+        if (const Renderer* ahead = rendererAt(i + 2 * kAhead))
+            ahead->PrefetchForTransformUpdate();
+        if (const Renderer* ahead = rendererAt(i + kAhead))
+            ahead->PrefetchRenderTransform();
         const int handle = m_DirtyBounds[i];
         if (handle >= GetNodeCount())
             continue;

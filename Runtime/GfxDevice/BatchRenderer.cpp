@@ -12,14 +12,14 @@ std::map<int, BatchDrawFunc>& GetDrawers()
     return s_Drawers;
 }
 
-bool IsBatchable(const BatchableRenderer& renderer, const BatchPass& pass)
+bool IsBatchable(const BatchableRenderer& renderer, int rendererType, const BatchPass& pass)
 {
     if (!pass.allowsBatching)
         return false;
     GfxDevice& device = GetGfxDevice();
     if (device.IsAnyPositionRequiredForTexGen() || device.IsAnyNormalRequiredForTexGen())
         return false;
-    switch (renderer.GetRendererType())
+    switch (rendererType)
     {
     case BatchableRenderer::kMeshRenderer:
     case BatchableRenderer::kSpriteRenderer:
@@ -54,7 +54,12 @@ void BatchRenderer::DrawOne(const BatchInstance& instance, const BatchPass& pass
 void BatchRenderer::Add(BatchableRenderer* renderer, int subsetIndex, const BatchPass& pass,
                         const Matrix4x4f& transform, TransformType transformType)
 {
-    const int type = renderer->GetRendererType();
+    Add(renderer, renderer->GetRendererType(), subsetIndex, pass, transform, transformType);
+}
+
+void BatchRenderer::Add(BatchableRenderer* renderer, int type, int subsetIndex, const BatchPass& pass,
+                        const Matrix4x4f& transform, TransformType transformType)
+{
     if (pass.identity != m_Pass.identity || type != m_RendererType)
     {
         Flush();
@@ -62,7 +67,7 @@ void BatchRenderer::Add(BatchableRenderer* renderer, int subsetIndex, const Batc
         m_RendererType = type;
     }
     const BatchInstance instance{transform, renderer, subsetIndex, transformType};
-    if (!IsBatchable(*renderer, pass))
+    if (!IsBatchable(*renderer, type, pass))
     {
         DrawOne(instance, pass);
         return;

@@ -68,6 +68,9 @@ public:
 
     void Add(BatchableRenderer* renderer, int subsetIndex, const BatchPass& pass, const Matrix4x4f& transform,
              TransformType transformType);
+    // The same with the renderer's type as the caller already knows it.
+    void Add(BatchableRenderer* renderer, int rendererType, int subsetIndex, const BatchPass& pass,
+             const Matrix4x4f& transform, TransformType transformType);
     // Draws what is collected: one instance on its own, more through the
     // drawer of their type (one by one when the type has none).
     void Flush();

@@ -131,20 +131,6 @@ struct ChannelSource
     uint32_t stride;
 };
 
-bool FindChannel(const VertexDataView& vertices, int channel, ChannelSource& out)
-{
-    for (const VertexStreamLayout& stream : vertices.streams)
-    {
-        if ((stream.channelMask & (1u << channel)) == 0)
-            continue;
-        const uint32_t before = stream.channelMask & ((1u << channel) - 1);
-        out.base = vertices.data + stream.offset + VertexStrideForChannelMask(before);
-        out.stride = stream.stride;
-        return true;
-    }
-    return false;
-}
-
 void* SkinJob(void* userData)
 {
     PendingSkin* entry = static_cast<PendingSkin*>(userData);
@@ -225,11 +211,44 @@ inline void CopyFixed(uint8_t* out, const uint8_t* in, uint8_t size)
         break;
     }
 }
+
+// The default size of each channel, read once (the batch asks per mesh).
+struct ChannelSizes
+{
+    uint8_t size[kShaderChannelCount];
+    ChannelSizes()
+    {
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+            size[channel] = uint8_t(VertexChannelDefaultSize(channel));
+    }
+    uint32_t StrideOf(uint32_t mask) const
+    {
+        uint32_t stride = 0;
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+            if ((mask & (1u << channel)) != 0)
+                stride += size[channel];
+        return stride;
+    }
+};
+
+bool FindChannelWithSizes(const VertexDataView& vertices, int channel, const ChannelSizes& sizes, ChannelSource& out)
+{
+    for (const VertexStreamLayout& stream : vertices.streams)
+    {
+        if ((stream.channelMask & (1u << channel)) == 0)
+            continue;
+        out.base = vertices.data + stream.offset + sizes.StrideOf(stream.channelMask & ((1u << channel) - 1));
+        out.stride = stream.stride;
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t channelMask,
                            uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
 {
+    static const ChannelSizes sizes;
     const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
     const float directionScale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
     ChannelStep steps[kShaderChannelCount];
@@ -239,9 +258,9 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
         if ((channelMask & (1u << channel)) == 0)
             continue;
         ChannelStep& step = steps[stepCount++];
-        step.size = uint8_t(VertexChannelDefaultSize(channel));
+        step.size = sizes.size[channel];
         ChannelSource source = {};
-        if (vertices.data == nullptr || !FindChannel(vertices, channel, source))
+        if (vertices.data == nullptr || !FindChannelWithSizes(vertices, channel, sizes, source))
         {
             step.kind = ChannelStep::kZero;
             step.base = nullptr;

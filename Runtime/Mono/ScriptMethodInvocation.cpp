@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Mono/IPhysics.h"
+#include "Runtime/Mono/IPhysics2DCollisions.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -271,8 +272,12 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
         invocation.AddObject(collision.Get());
         break;
     case ParamCollision2D:
-        // The script record of a 2D collision comes from the 2D physics module; none is built in.
-        return;
+        // The 2D physics module makes the script's record of the collision.
+        collision = GetModule<IPhysics2DCollisions>().ConvertCollision2DToScript(argument.GetPointer());
+        if (!collision)
+            return;
+        invocation.AddObject(collision.Get());
+        break;
     default:
         invocation.AddObject(GetOrCreateScriptingWrapper(argument.GetPointerAs<Object>()));
         break;

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Joint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -176,6 +177,16 @@ void Joint::SetupAxesAndAnchors(PhysicsKit::JointDesc& desc, int flags)
         desc.localAxis[1] = ToKit(RotateVectorByQuat(otherInverse, axis));
         desc.localNormal[1] = ToKit(RotateVectorByQuat(otherInverse, normal));
     }
+    if (OwnBodyIsSecond())
+    {
+        if (flags & kFrameAnchors)
+            std::swap(desc.localAnchor[0], desc.localAnchor[1]);
+        if (flags & kFrameAxes)
+        {
+            std::swap(desc.localAxis[0], desc.localAxis[1]);
+            std::swap(desc.localNormal[0], desc.localNormal[1]);
+        }
+    }
 }
 
 bool Joint::FinalizeDescription(PhysicsKit::JointDesc& desc, int ownIndex)
@@ -229,7 +240,9 @@ void Joint::CreateOrUpdate(const PhysicsKit::JointDesc& desc)
     if (m_KitJoint != nullptr)
     {
         m_KitJoint->loadFromDesc(desc);
-        return;
+        if (!m_RecreateBrokenJoint || m_KitJoint->getState() != PhysicsKit::kJointBroken)
+            return;
+        ReleaseJoint();
     }
     PhysicsKit::Scene* scene = GetPhysicsScene();
     m_KitJoint = scene != nullptr ? scene->createJoint(desc) : nullptr;

@@ -89,11 +89,20 @@ protected:
     void CreateWith(Fill fill);
     template <class Desc>
     void ApplyDescriptionWith(int flags);
+    // adjust: what the kind changes in the read-back before it goes back.
+    template <class Desc, class Adjust>
+    void SetEnableCollisionWith(bool enable, Adjust adjust);
     template <class Desc>
-    void SetEnableCollisionWith(bool enable);
+    void SetEnableCollisionWith(bool enable)
+    {
+        SetEnableCollisionWith<Desc>(enable, [](Desc&) {});
+    }
 
-    // Both local frames from the fields into the descriptor.
+    // Both local frames from the fields into the descriptor, each body's at
+    // its actor index.
     void SetupAxesAndAnchors(PhysicsKit::JointDesc& desc, int flags);
+    // Whether the own body is the kit's second actor.
+    virtual bool OwnBodyIsSecond() const { return false; }
     // Break limits, user data and flags, and the two actors; false when the
     // object has no rigid body (no kit joint then).
     bool FinalizeDescription(PhysicsKit::JointDesc& desc, int ownIndex);
@@ -101,6 +110,8 @@ protected:
     bool CanApply() const;
 
     PhysicsKit::Joint* m_KitJoint = nullptr;
+    // A live joint that an update finds broken is made again.
+    bool m_RecreateBrokenJoint = false;
     bool m_AutoConfigureConnectedAnchor = true;
     Vector3f m_Anchor;
     Vector3f m_ConnectedAnchor;
@@ -148,7 +159,7 @@ void Joint::CreateWith(Fill fill)
     if (m_KitJoint != nullptr && m_KitJoint->getState() == PhysicsKit::kJointSimulating)
         m_KitJoint->saveToDesc(desc);
     fill(desc);
-    if (!FinalizeDescription(desc, 0))
+    if (!FinalizeDescription(desc, OwnBodyIsSecond() ? 1 : 0))
         return;
     CreateOrUpdate(desc);
 }
@@ -164,13 +175,14 @@ void Joint::ApplyDescriptionWith(int flags)
     m_KitJoint->loadFromDesc(desc);
 }
 
-template <class Desc>
-void Joint::SetEnableCollisionWith(bool enable)
+template <class Desc, class Adjust>
+void Joint::SetEnableCollisionWith(bool enable, Adjust adjust)
 {
     if (m_KitJoint != nullptr)
     {
         Desc desc;
         m_KitJoint->saveToDesc(desc);
+        adjust(desc);
         if (enable)
             desc.jointFlags |= PhysicsKit::kJointCollisionEnabled;
         else

@@ -5,7 +5,9 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/Joint.h"
@@ -58,6 +60,8 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<HingeJoint>();
     RegisterOnce<FixedJoint>();
     RegisterOnce<SpringJoint>();
+    RegisterOnce<CharacterJoint>();
+    RegisterOnce<ConfigurableJoint>();
 }
 
 void RegisterPhysicsModule()

@@ -27,13 +27,12 @@ void DistanceJoint2D::CheckConsistency()
 
 void DistanceJoint2D::CreateJoint()
 {
-    if (!CanConnect(false))
+    DefinitionInputs in;
+    if (!GetDefinitionInputs(false, in))
         return;
     b2DistanceJointDef def;
-    Vector2f a, b;
-    GetLocalAnchors(a, b);
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    def.localAnchorA.Set(in.anchorA.x, in.anchorA.y);
+    def.localAnchorB.Set(in.anchorB.x, in.anchorB.y);
     def.length = m_Distance;
     def.maxLength = m_Distance;
     // A rope: anything up to the distance; Box2D keeps lengths at least its linear slop.

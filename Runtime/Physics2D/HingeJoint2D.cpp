@@ -32,31 +32,21 @@ void HingeJoint2D::CheckConsistency()
 
 void HingeJoint2D::DestroyJoint(bool final)
 {
-    if (final)
-        m_HasReferenceAngle = false;
-    else if (m_Joint != nullptr)
-    {
-        m_ReferenceAngle = static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle();
-        m_HasReferenceAngle = true;
-    }
+    KeepReferenceAngle(final, m_Joint != nullptr,
+                       m_Joint != nullptr ? static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle() : 0.0f);
     Super::DestroyJoint(final);
 }
 
 void HingeJoint2D::CreateJoint()
 {
-    if (!CanConnect(false))
-        return;
-    b2Body* bodyA = GetBodyA();
-    b2Body* bodyB = GetBodyB();
-    if (bodyA == nullptr || bodyB == nullptr)
+    DefinitionInputs in;
+    if (!GetDefinitionInputs(false, in))
         return;
     constexpr float kDegreesToRadians = 0.017453292f;
     b2RevoluteJointDef def;
-    Vector2f a, b;
-    GetLocalAnchors(a, b);
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
-    def.referenceAngle = m_HasReferenceAngle ? m_ReferenceAngle : bodyB->GetAngle() - bodyA->GetAngle();
+    def.localAnchorA.Set(in.anchorA.x, in.anchorA.y);
+    def.localAnchorB.Set(in.anchorB.x, in.anchorB.y);
+    def.referenceAngle = ReferenceAngleFor(in);
     def.enableLimit = m_UseLimits;
     def.lowerAngle = m_AngleLimits.m_LowerAngle * kDegreesToRadians;
     def.upperAngle = m_AngleLimits.m_UpperAngle * kDegreesToRadians;

@@ -15,8 +15,8 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void DestroyJoint(bool final) override;
-    bool HasReferenceAngle() const { return m_HasReferenceAngle; }
-    float GetReferenceAngle() const { return m_ReferenceAngle; }
+    bool HasReferenceAngle() const { return HasKeptReferenceAngle(); }
+    float GetReferenceAngle() const { return GetKeptReferenceAngle(); }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -37,8 +37,4 @@ public:
 
 protected:
     void CreateJoint() override;
-
-private:
-    float m_ReferenceAngle = 0.0f; // radians
-    bool m_HasReferenceAngle = false;
 };

@@ -190,13 +190,36 @@ void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
         RecreateJoint(false);
 }
 
-void AnchoredJoint2D::GetLocalAnchors(Vector2f& outA, Vector2f& outB) const
+bool AnchoredJoint2D::GetDefinitionInputs(bool requireConnectedBody, DefinitionInputs& out) const
 {
+    if (!CanConnect(requireConnectedBody))
+        return false;
+    out.bodyA = GetBodyA();
+    out.bodyB = GetBodyB();
+    if (out.bodyA == nullptr || out.bodyB == nullptr)
+        return false;
     const Vector3f sA = GetTransform().GetLossyScale();
-    outA = Vector2f(sA.x * m_Anchor.x, sA.y * m_Anchor.y);
+    out.anchorA = Vector2f(sA.x * m_Anchor.x, sA.y * m_Anchor.y);
     Vector3f sB(1.0f, 1.0f, 1.0f);
     if (const Rigidbody2D* connected = GetConnectedBody())
         if (const Transform* t = connected->GetTransformPtr())
             sB = t->GetLossyScale();
-    outB = Vector2f(sB.x * m_ConnectedAnchor.x, sB.y * m_ConnectedAnchor.y);
+    out.anchorB = Vector2f(sB.x * m_ConnectedAnchor.x, sB.y * m_ConnectedAnchor.y);
+    return true;
+}
+
+void AnchoredJoint2D::KeepReferenceAngle(bool final, bool live, float liveRadians)
+{
+    if (final)
+        m_HasReferenceAngle = false;
+    else if (live)
+    {
+        m_ReferenceAngle = liveRadians;
+        m_HasReferenceAngle = true;
+    }
+}
+
+float AnchoredJoint2D::ReferenceAngleFor(const DefinitionInputs& inputs) const
+{
+    return m_HasReferenceAngle ? m_ReferenceAngle : inputs.bodyB->GetAngle() - inputs.bodyA->GetAngle();
 }

@@ -150,12 +150,33 @@ public:
     const Vector2f& GetConnectedAnchor() const { return m_ConnectedAnchor; }
 
 protected:
-    // The anchors in body space: each scaled by its transform's lossy scale.
-    void GetLocalAnchors(Vector2f& outA, Vector2f& outB) const;
+    // What every definition starts from: both bodies (made when missing) and
+    // the anchors in body space, each scaled by its transform's lossy scale.
+    struct DefinitionInputs
+    {
+        b2Body* bodyA = nullptr;
+        b2Body* bodyB = nullptr;
+        Vector2f anchorA;
+        Vector2f anchorB;
+    };
+    // False when no joint may be made now (inactive objects, no body).
+    bool GetDefinitionInputs(bool requireConnectedBody, DefinitionInputs& out) const;
     void RepairAnchors();
+
+    // The rest angle of a hinge or a slider, kept across rebuilds: a destroy
+    // that is not final stores the live joint's, a final one forgets it.
+    void KeepReferenceAngle(bool final, bool live, float liveRadians);
+    // The kept angle, else the bodies' angle now (B minus A).
+    float ReferenceAngleFor(const DefinitionInputs& inputs) const;
+    bool HasKeptReferenceAngle() const { return m_HasReferenceAngle; }
+    float GetKeptReferenceAngle() const { return m_ReferenceAngle; }
 
     Vector2f m_Anchor;
     Vector2f m_ConnectedAnchor;
+
+private:
+    float m_ReferenceAngle = 0.0f; // radians
+    bool m_HasReferenceAngle = false;
 };
 
 namespace Joint2DRepair

@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DHost.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
+#include "Runtime/Physics2D/Physics2DScriptObjects.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -267,6 +268,7 @@ void InitializePhysics2D()
     gState.manager = new Physics2DManager();
     SetIPhysics2D(gState.manager);
     RegisterPhysics2DQueries(true);
+    RegisterPhysics2DCollisionScripting(true);
     CreateWorld2D(0.0f, -9.81f);
 }
 
@@ -274,6 +276,7 @@ void CleanupPhysics2D()
 {
     DestroyWorld2D();
     RegisterPhysics2DQueries(false);
+    RegisterPhysics2DCollisionScripting(false);
     if (GetIPhysics2D() == gState.manager)
         SetIPhysics2D(nullptr);
     delete gState.manager;

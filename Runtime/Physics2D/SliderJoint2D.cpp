@@ -40,33 +40,23 @@ void SliderJoint2D::CheckConsistency()
 
 void SliderJoint2D::DestroyJoint(bool final)
 {
-    if (final)
-        m_HasReferenceAngle = false;
-    else if (m_Joint != nullptr)
-    {
-        m_ReferenceAngle = static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle();
-        m_HasReferenceAngle = true;
-    }
+    KeepReferenceAngle(final, m_Joint != nullptr,
+                       m_Joint != nullptr ? static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle() : 0.0f);
     Super::DestroyJoint(final);
 }
 
 void SliderJoint2D::CreateJoint()
 {
-    if (!CanConnect(false))
-        return;
-    b2Body* bodyA = GetBodyA();
-    b2Body* bodyB = GetBodyB();
-    if (bodyA == nullptr || bodyB == nullptr)
+    DefinitionInputs in;
+    if (!GetDefinitionInputs(false, in))
         return;
     constexpr float kDegreesToRadians = 0.017453292f;
     b2PrismaticJointDef def;
-    Vector2f a, b;
-    GetLocalAnchors(a, b);
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    def.localAnchorA.Set(in.anchorA.x, in.anchorA.y);
+    def.localAnchorB.Set(in.anchorB.x, in.anchorB.y);
     const float t = m_Angle * kDegreesToRadians;
     def.localAxisA.Set(std::cos(t), std::sin(t));
-    def.referenceAngle = m_HasReferenceAngle ? m_ReferenceAngle : bodyB->GetAngle() - bodyA->GetAngle();
+    def.referenceAngle = ReferenceAngleFor(in);
     def.enableLimit = m_UseLimits;
     def.lowerTranslation = m_TranslationLimits.m_LowerTranslation;
     def.upperTranslation = m_TranslationLimits.m_UpperTranslation;

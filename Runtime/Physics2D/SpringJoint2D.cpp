@@ -28,24 +28,19 @@ void SpringJoint2D::CheckConsistency()
 
 void SpringJoint2D::CreateJoint()
 {
-    if (!CanConnect(false))
+    DefinitionInputs in;
+    if (!GetDefinitionInputs(false, in))
         return;
     b2DistanceJointDef def;
-    Vector2f a, b;
-    GetLocalAnchors(a, b);
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    def.localAnchorA.Set(in.anchorA.x, in.anchorA.y);
+    def.localAnchorB.Set(in.anchorB.x, in.anchorB.y);
     def.length = m_Distance;
     if (m_Frequency > 0.0f)
     {
         // The spring may stretch and compress freely; its stiffness pulls it back.
         def.minLength = 0.0f;
         def.maxLength = FLT_MAX;
-        b2Body* bodyA = GetBodyA();
-        b2Body* bodyB = GetBodyB();
-        if (bodyA == nullptr || bodyB == nullptr)
-            return;
-        b2LinearStiffness(def.stiffness, def.damping, m_Frequency, m_DampingRatio, bodyA, bodyB);
+        b2LinearStiffness(def.stiffness, def.damping, m_Frequency, m_DampingRatio, in.bodyA, in.bodyB);
     }
     else
     {

@@ -33,22 +33,18 @@ void WheelJoint2D::CheckConsistency()
 
 void WheelJoint2D::CreateJoint()
 {
-    if (!CanConnect(true))
-        return;
-    b2Body* bodyA = GetBodyA();
-    b2Body* bodyB = GetBodyB();
-    if (bodyA == nullptr || bodyB == nullptr)
+    DefinitionInputs in;
+    if (!GetDefinitionInputs(true, in))
         return;
     b2WheelJointDef def;
-    Vector2f a, b;
-    GetLocalAnchors(a, b);
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    def.localAnchorA.Set(in.anchorA.x, in.anchorA.y);
+    def.localAnchorB.Set(in.anchorB.x, in.anchorB.y);
     const float t = (m_Suspension.m_Angle / 360.0f) * 2.0f * 3.1415927f;
     def.localAxisA.Set(std::cos(t), std::sin(t));
     def.enableMotor = m_UseMotor;
     def.maxMotorTorque = m_Motor.m_MaximumMotorForce;
     def.motorSpeed = m_Motor.m_MotorSpeed * 0.017453292f;
-    b2LinearStiffness(def.stiffness, def.damping, m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, bodyA, bodyB);
+    b2LinearStiffness(def.stiffness, def.damping, m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, in.bodyA,
+                      in.bodyB);
     CreateJointFromDef(def);
 }

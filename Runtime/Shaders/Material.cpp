@@ -118,7 +118,7 @@ void Material::ReleaseSheet()
         m_Properties->Release();
     }
     m_Properties = nullptr;
-    m_PropertiesChanged = true;
+    MarkPropertiesChanged();
 }
 
 void Material::RebuildKeywordSet()
@@ -427,11 +427,40 @@ void Material::UpdateHashesOnPropertyChange(int name)
     }
 }
 
+namespace MaterialPassCaches
+{
+// Bumped by each clear of all pass caches: a clear after every camera render
+// must not visit every live object.
+uint32_t gEpoch = 0;
+} // namespace MaterialPassCaches
+
+uint32_t Material::CurrentPassCacheEpoch()
+{
+    return MaterialPassCaches::gEpoch;
+}
+
+void Material::MarkPropertiesChanged()
+{
+    m_PropertiesChanged = true;
+    m_ChangeEpoch = MaterialPassCaches::gEpoch;
+}
+
+bool Material::PropertiesChanged() const
+{
+    return m_PropertiesChanged && m_ChangeEpoch == MaterialPassCaches::gEpoch;
+}
+
 void Material::ClearPassCache()
 {
     // Recorded display lists are not kept (no recording client runs in this
     // engine), so only the change mark goes.
     m_PropertiesChanged = false;
+}
+
+void Material::ClearAllPassCaches()
+{
+    // Only the change marks would go, and the epoch ends them all.
+    ++MaterialPassCaches::gEpoch;
 }
 
 void Material::DropPropertySheet()
@@ -447,7 +476,7 @@ const VertexChannelBindings* Material::ApplyShaderPass(Shader& shader, Tintforge
     Tintforge::Shader* runtime = shader.GetRuntimeShader();
     if (sheet == nullptr || runtime == nullptr)
         return nullptr;
-    if (clearCache && m_PropertiesChanged)
+    if (clearCache && PropertiesChanged())
         ClearPassCache();
     if (pass == nullptr)
     {
@@ -516,7 +545,7 @@ void Material::SetFloat(int name, float value)
         saved->second = value;
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         sheet->SetFloat(name, value);
     }
     UpdateHashesOnPropertyChange(name);
@@ -535,7 +564,7 @@ void Material::SetColor(int name, const ColorRGBAf& color)
         saved->second = color;
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         const ColorRGBAf value = sheet->IsColorProperty(name) ? GammaToActiveColorSpace(color) : color;
         sheet->SetVectorXYZW(name, value.r, value.g, value.b, value.a);
     }
@@ -561,7 +590,7 @@ void Material::SetColorComponent(int name, int component, float value)
         (&saved->second.r)[component] = value;
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         const float converted =
             sheet->IsColorProperty(name) && IsActiveColorSpaceLinear() ? GammaToLinearSpace(value) : value;
         sheet->SetVectorComponent(name, component, converted);
@@ -573,7 +602,7 @@ void Material::SetMatrix(int name, const Matrix4x4f& matrix)
 {
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         sheet->SetFloatBlock(name, 16, matrix.GetPtr());
     }
     UpdateHashesOnPropertyChange(name);
@@ -586,7 +615,7 @@ void Material::SetTexture(int name, Object* texture)
         saved->second.m_Texture = TextureReference(texture);
     Tintforge::PropertySheet* sheet = GetProperties();
     if (sheet != nullptr)
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
     Shader* shader = m_Shader.Resolve();
     if (sheet != nullptr && shader != nullptr && shader->GetRuntimeShader() != nullptr)
         sheet->SetTexture(name, AsTexture(texture));
@@ -607,7 +636,7 @@ void Material::SetTextureOffset(int name, const Vector2f& offset)
         saved->second.m_Offset = offset;
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         sheet->SetTextureOffset(name, offset.x, offset.y);
     }
     UpdateHashesOnPropertyChange(name);
@@ -620,7 +649,7 @@ void Material::SetTextureScale(int name, const Vector2f& scale)
         saved->second.m_Scale = scale;
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         sheet->SetTextureScale(name, scale.x, scale.y);
     }
     UpdateHashesOnPropertyChange(name);
@@ -648,7 +677,7 @@ void Material::SetTextureScaleOffsetComponent(int name, int component, float val
     }
     if (Tintforge::PropertySheet* sheet = GetProperties())
     {
-        m_PropertiesChanged = true;
+        MarkPropertiesChanged();
         sheet->SetTextureScaleOffsetComponent(name, component, value);
     }
     UpdateHashesOnPropertyChange(name);
@@ -677,7 +706,7 @@ void Material::CopyPropertiesFromMaterial(Material& other)
         m_Properties = new Tintforge::PropertySheet(*otherSheet);
         m_Properties->SetOwner(this);
     }
-    m_PropertiesChanged = true;
+    MarkPropertiesChanged();
     UpdateHashes();
 }
 } // namespace Orvex

@@ -158,7 +158,7 @@ public:
     void Reset() override;
     int GetRuntimeMemoryBytes() override;
     // A texture slot of the sheet changed (mip bias, UV scale).
-    void OnPropertySheetChanged() override { m_PropertiesChanged = true; }
+    void OnPropertySheetChanged() override { MarkPropertiesChanged(); }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -214,6 +214,8 @@ public:
     void UpdateHashes();
     void UpdateHashesOnPropertyChange(int name);
     void ClearPassCache();
+    // ClearPassCache on every live material at once.
+    static void ClearAllPassCaches();
     void DropPropertySheet();
 
     // The sheet, built first when missing (null without any shader).
@@ -221,13 +223,15 @@ public:
     Tintforge::PropertySheet* GetPropertiesIfBuilt() const { return m_Properties; }
     const OrvexPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     OrvexPropertySheet& GetSavedProperties() { return m_SavedProperties; }
-    bool PropertiesChanged() const { return m_PropertiesChanged; }
+    bool PropertiesChanged() const;
     int GetStateKey() const { return m_StateKey; }
     int GetShadowCasterKey() const { return m_ShadowCasterKey; }
     int GetShadowCollectorKey() const { return m_ShadowCollectorKey; }
     int GetInstanceOwner() const { return m_InstanceOwner; }
 
 private:
+    static uint32_t CurrentPassCacheEpoch();
+    void MarkPropertiesChanged();
     void ReleaseSheet();
     void AddShaderDefaults(const Tintforge::PropertySheet& defaults);
     void AddShaderDefaultsFromShader(Shader& shader);
@@ -242,6 +246,8 @@ private:
     PPtr<Shader> m_Shader;
     Tintforge::PropertySheet* m_Properties = nullptr;
     bool m_PropertiesChanged = true;
+    // The mark counts only if no clear of all pass caches came after it.
+    uint32_t m_ChangeEpoch = CurrentPassCacheEpoch();
     int m_CustomRenderQueue = -1;
     int m_InstanceOwner = 0;
     OrvexPropertySheet m_SavedProperties;

@@ -483,10 +483,7 @@ Shader* FindShaderDependency(const std::string& name, Shader::DependencyList& de
 
 void ClearAllMaterialPassCaches()
 {
-    std::vector<Object*> materials;
-    Object::FindObjectsOfClass(ClassID(Material), &materials, false);
-    for (Object* material : materials)
-        static_cast<Orvex::Material*>(material)->ClearPassCache();
+    Orvex::Material::ClearAllPassCaches();
 }
 
 void RegisterShaderClasses()

@@ -134,6 +134,53 @@ TEST_F(SceneCullingTest, LayersAndLayerDistancesCull)
     EXPECT_EQ(VisibleNames(camera), (std::vector<std::string>{"other layer far"}));
 }
 
+// Each frame's results are new; their arrays are not: a cull takes over the
+// storage the results before it left, and holds only what it found itself.
+TEST_F(SceneCullingTest, ResultsTakeOverTheStorageOfTheResultsBefore)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& moved = NewQuad(Vector3f(0, 0, 0), 1.0f, "moved");
+    MeshRenderer& hidden = NewQuad(Vector3f(1, 0, 0), 1.0f, "hidden");
+    NewQuad(Vector3f(-1, 0, 0), 1.0f, "still");
+    Renderer::UpdateQueuedRenderers();
+    const VisibleNode* storage = nullptr;
+    size_t capacity = 0;
+    {
+        CullResults first;
+        camera.Cull(first);
+        ASSERT_EQ(first.visibleNodes.size(), 3u);
+        storage = first.visibleNodes.data();
+        capacity = first.visibleNodes.capacity();
+    }
+    // Had the block been freed, an allocation of its size would take it.
+    DynamicArray<VisibleNode> other;
+    other.reserve(capacity);
+    hidden.GetGameObject().SetActive(false);
+    moved.GetGameObject().GetTransform().SetPosition(Vector3f(0, 1, 0));
+    NewQuad(Vector3f(0, 50, 0), 1.0f, "outside");
+    Renderer::UpdateQueuedRenderers();
+
+    CullResults second;
+    camera.Cull(second);
+    EXPECT_EQ(second.visibleNodes.data(), storage) << "the nodes were allocated again";
+    std::vector<std::string> names;
+    for (const VisibleNode& node : second.visibleNodes)
+    {
+        names.push_back(node.renderer->GetRendererComponent()->GetGameObject().GetName());
+        if (node.renderer == &moved)
+        {
+            EXPECT_EQ(node.worldAABB.m_Center, Vector3f(0, 1, 0)) << "stale bounds";
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"moved", "still"}));
+    // Without lights every node's light run is empty.
+    EXPECT_EQ(second.objectLightOffsets.size(), second.visibleNodes.size() + 1);
+    EXPECT_TRUE(std::all_of(second.objectLightOffsets.begin(), second.objectLightOffsets.end(),
+                            [](uint32_t offset) { return offset == 0; }));
+    EXPECT_TRUE(second.objectLightIndices.empty());
+}
+
 TEST_F(SceneCullingTest, VisibilityMessagesComeOncePerFrameInOrder)
 {
     Camera& left = NewCamera(Vector3f(0, 0, -10), 5.0f, "left");

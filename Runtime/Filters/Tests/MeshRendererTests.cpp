@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace
@@ -133,6 +134,87 @@ TEST_F(MeshRendererTest, NonUniformScaleIsAppliedOnceWhenDrawn)
         AABB local;
         TransformAABB(renderer->GetLocalAABB(), renderer->GetWorldMatrix(), local);
         EXPECT_GE(local.m_Extent.x + 1e-3f, world.m_Extent.x) << "scale " << c.scale.x;
+    }
+}
+
+// A renderer keeps the transform it found between frames. Each case changes
+// what the owner's transform is after one was found; the renderer must then
+// answer its game object's transform (or none) and take its matrix from it,
+// never from the transform it had.
+TEST_F(MeshRendererTest, RenderTransformFollowsComponentChanges)
+{
+    struct Scene
+    {
+        GameObject* owner;
+        GameObject* other;
+        MeshRenderer* renderer;
+    };
+    auto takeOff = [](GameObject& go, Component* component)
+    {
+        go.RemoveComponentAtIndex(go.GetComponentIndex(component));
+        return component;
+    };
+    auto addTransform = [](GameObject& go, float x)
+    {
+        std::string error;
+        ASSERT_NE(AddComponent(go, ClassID(Transform), &error), nullptr) << error;
+        go.GetTransform().SetPosition(Vector3f(x, 0, 0));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"renderer moved to another game object",
+         [&](Scene& s) { s.other->AddComponentInternal(takeOff(*s.owner, s.renderer)); }},
+        {"transform taken off its game object", [&](Scene& s) { Track(*takeOff(*s.owner, &s.owner->GetTransform())); }},
+        {"transform destroyed on its game object", [&](Scene& s) { DeleteObjectNow(&s.owner->GetTransform()); }},
+        {"transform taken off and a new one added",
+         [&](Scene& s)
+         {
+             Track(*takeOff(*s.owner, &s.owner->GetTransform()));
+             addTransform(*s.owner, 3);
+         }},
+        {"transform destroyed and a new one added",
+         [&](Scene& s)
+         {
+             DeleteObjectNow(takeOff(*s.owner, &s.owner->GetTransform()));
+             addTransform(*s.owner, 4);
+         }},
+        {"transform moved to another game object",
+         [&](Scene& s)
+         {
+             DeleteObjectNow(takeOff(*s.other, &s.other->GetTransform()));
+             s.other->AddComponentInternal(takeOff(*s.owner, &s.owner->GetTransform()));
+         }},
+        {"another object destroyed, then the owner moved",
+         [&](Scene& s)
+         {
+             Mesh* unrelated = NewMesh();
+             unrelated->PrepareForDestroy();
+             DeleteObjectNow(unrelated);
+             s.owner->GetTransform().SetPosition(Vector3f(5, 0, 0));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Scene s;
+        s.owner = &NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        s.other = &NewGameObject({});
+        s.owner->GetTransform().SetPosition(Vector3f(1, 0, 0));
+        s.other->GetTransform().SetPosition(Vector3f(2, 0, 0));
+        s.renderer = s.owner->QueryComponent<MeshRenderer>();
+        s.renderer->UpdateTransformInfo();
+        ASSERT_EQ(s.renderer->GetRenderTransform(), &s.owner->GetTransform());
+
+        c.change(s);
+        const GameObject* go = s.renderer->GetGameObjectPtr();
+        Transform* expected = go != nullptr ? go->GetTransformPtr() : nullptr;
+        EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name;
+        s.renderer->UpdateTransformInfo();
+        const Vector3f position = expected != nullptr ? expected->GetPosition() : Vector3f(0, 0, 0);
+        EXPECT_EQ(s.renderer->GetWorldMatrix().GetPosition(), position) << c.name;
     }
 }
 

@@ -223,6 +223,15 @@ public:
     const DynamicArray<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
     // Asks for the arrays a batch reads (vertices, indices, sub-meshes) ahead
     // of reading them.
+    // Asks for the fields GetSharedVBO and a batch's checks read.
+    void PrefetchForDrawing() const
+    {
+        __builtin_prefetch(&m_StreamCompression);
+        __builtin_prefetch(&m_SubMeshes);
+        __builtin_prefetch(&m_UploadedChannels);
+        __builtin_prefetch(&m_VBO);
+    }
+    void PrefetchSubMeshes() const { __builtin_prefetch(m_SubMeshes.data()); }
     void PrefetchForBatching() const
     {
         __builtin_prefetch(m_VertexData.GetDataPtr());

@@ -10,6 +10,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/KitMath.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 
@@ -373,4 +374,61 @@ TEST_F(BulletTest, AControllerClimbsALowStepAndStopsAtASteepSlope)
         DestroyObjectWithChecks(&obstacle);
         DestroyObjectWithChecks(&ground);
     }
+}
+
+TEST_F(BulletTest, AClothPinnedAlongOneEdgeHangsBelowIt)
+{
+    // 16 x 16 particles, 0.1 apart, lying flat at y = 2; the row at z = 0 inside a static box.
+    constexpr int kSide = 16;
+    std::vector<Vector3f> points;
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x)
+            points.push_back(Vector3f(float(x) * 0.1f, 2.0f, float(z) * 0.1f));
+    std::vector<uint32_t> triangles;
+    for (int z = 0; z + 1 < kSide; ++z)
+        for (int x = 0; x + 1 < kSide; ++x)
+        {
+            const uint32_t i = uint32_t(z * kSide + x);
+            triangles.insert(triangles.end(), {i, i + 1, i + kSide, i + 1, i + kSide + 1, i + kSide});
+        }
+    PhysicsKit::ClothMeshDesc meshDesc;
+    meshDesc.numVertices = uint32_t(points.size());
+    meshDesc.numTriangles = uint32_t(triangles.size() / 3);
+    meshDesc.pointStrideBytes = sizeof(Vector3f);
+    meshDesc.triangleStrideBytes = 3 * sizeof(uint32_t);
+    meshDesc.points = points.data();
+    meshDesc.triangles = triangles.data();
+    MemoryStream cooked(nullptr, 0);
+    ASSERT_TRUE(PhysicsKit::CookClothMesh(meshDesc, cooked));
+    PhysicsKit::ClothMesh* mesh = GetPhysicsSDK()->createClothMesh(cooked);
+    ASSERT_NE(nullptr, mesh);
+
+    GameObject& pin = NewGameObject("pin");
+    pin.GetTransform().SetPosition(Vector3f(0.75f, 2.0f, 0.0f));
+    Add<BoxCollider>(pin).SetSize(Vector3f(2.0f, 0.1f, 0.05f));
+    std::vector<Vector3f> positions(points.size());
+    uint32_t written = 0;
+    PhysicsKit::ClothDesc desc;
+    desc.clothMesh = mesh;
+    desc.meshData.verticesPosBegin = positions.data();
+    desc.meshData.verticesPosByteStride = sizeof(Vector3f);
+    desc.meshData.maxVertices = uint32_t(positions.size());
+    desc.meshData.numVerticesPtr = &written;
+    PhysicsKit::Cloth* cloth = GetPhysicsScene()->createCloth(desc);
+    ASSERT_NE(nullptr, cloth);
+    EXPECT_EQ(uint32_t(kSide * kSide), cloth->getNumberOfParticles());
+    cloth->attachToShape(*pin.QueryComponent<BoxCollider>()->GetShape(), 0);
+
+    Steps(150);
+    ASSERT_EQ(uint32_t(kSide * kSide), written);
+    for (int x = 0; x < kSide; ++x)
+    {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(Near(points[size_t(x)], positions[size_t(x)], 1e-4f)) << "the pinned row stays";
+        const Vector3f& free = positions[size_t((kSide - 1) * kSide + x)];
+        EXPECT_LT(free.y, 2.0f - 1.2f) << "the far row hangs down, nearly the cloth's length";
+        EXPECT_LT(std::fabs(free.z), 2.0f - free.y) << "more below the pin than beside it, still swinging";
+    }
+    GetPhysicsScene()->releaseCloth(*cloth);
+    GetPhysicsSDK()->releaseClothMesh(*mesh);
 }

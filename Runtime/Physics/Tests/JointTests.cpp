@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/KitMath.h"
@@ -173,6 +175,46 @@ TEST_F(PhysicsTest, EveryJointRoundTripsByteForByte)
           "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_UseSpring:bool",
           "m_Spring:JointSpring", "m_UseMotor:bool", "m_Motor:JointMotor", "m_UseLimits:bool", "m_Limits:JointLimits"}},
         {ClassID(FixedJoint), {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>"}},
+        {ClassID(CharacterJoint),
+         {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>", "m_Anchor:Vector3f", "m_Axis:Vector3f",
+          "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_SwingAxis:Vector3f",
+          "m_LowTwistLimit:SoftJointLimit", "m_HighTwistLimit:SoftJointLimit", "m_Swing1Limit:SoftJointLimit",
+          "m_Swing2Limit:SoftJointLimit"}},
+        {ClassID(ConfigurableJoint),
+         {"m_GameObject:PPtr<GameObject>",
+          "m_ConnectedBody:PPtr<Rigidbody>",
+          "m_Anchor:Vector3f",
+          "m_Axis:Vector3f",
+          "m_AutoConfigureConnectedAnchor:bool",
+          "m_ConnectedAnchor:Vector3f",
+          "m_SecondaryAxis:Vector3f",
+          "m_XMotion:int",
+          "m_YMotion:int",
+          "m_ZMotion:int",
+          "m_AngularXMotion:int",
+          "m_AngularYMotion:int",
+          "m_AngularZMotion:int",
+          "m_LinearLimit:SoftJointLimit",
+          "m_LowAngularXLimit:SoftJointLimit",
+          "m_HighAngularXLimit:SoftJointLimit",
+          "m_AngularYLimit:SoftJointLimit",
+          "m_AngularZLimit:SoftJointLimit",
+          "m_TargetPosition:Vector3f",
+          "m_TargetVelocity:Vector3f",
+          "m_XDrive:JointDrive",
+          "m_YDrive:JointDrive",
+          "m_ZDrive:JointDrive",
+          "m_TargetRotation:Quaternionf",
+          "m_TargetAngularVelocity:Vector3f",
+          "m_RotationDriveMode:int",
+          "m_AngularXDrive:JointDrive",
+          "m_AngularYZDrive:JointDrive",
+          "m_SlerpDrive:JointDrive",
+          "m_ProjectionMode:int",
+          "m_ProjectionDistance:float",
+          "m_ProjectionAngle:float",
+          "m_ConfiguredInWorldSpace:bool",
+          "m_SwapBodies:bool"}},
         {ClassID(SpringJoint),
          {"m_GameObject:PPtr<GameObject>", "m_ConnectedBody:PPtr<Rigidbody>", "m_Anchor:Vector3f",
           "m_AutoConfigureConnectedAnchor:bool", "m_ConnectedAnchor:Vector3f", "m_Spring:float", "m_Damper:float",
@@ -206,5 +248,120 @@ TEST_F(PhysicsTest, EveryJointRoundTripsByteForByte)
         std::vector<std::string> fields = c.fields;
         fields.insert(fields.end(), tail.begin(), tail.end());
         EXPECT_EQ(fields, TestSupport::TypeTreeFields(tree));
+    }
+}
+
+TEST_F(PhysicsTest, ACharacterJointLimitsItsTwistAndSwingsAndLocksItsPosition)
+{
+    const struct
+    {
+        const char* name;
+        float lowTwist, highTwist;
+        float kitLow, kitHigh;
+        float kitLowBounce;
+    } cases[] = {
+        {"reset values", -20, 70, -20, 70, 0.1f},
+        {"a low twist above the high one swaps whole", 50, -10, -10, 50, 0.2f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = NewGameObject();
+        Add<Rigidbody>(go);
+        CharacterJoint& joint = Add<CharacterJoint>(go);
+        EXPECT_EQ(40.0f, joint.swing1Limit.limit);
+        EXPECT_EQ(Vector3f(0, 1, 0), joint.GetSwingAxis());
+        joint.lowTwistLimit.limit = c.lowTwist;
+        joint.lowTwistLimit.bounciness = 0.1f;
+        joint.highTwistLimit.limit = c.highTwist;
+        joint.highTwistLimit.bounciness = 0.2f;
+        joint.Create();
+        ASSERT_NE(nullptr, joint.GetKitJoint());
+        const auto& desc = static_cast<const PhysicsKit::D6JointDesc&>(Recorded(joint));
+        for (int motion : {desc.xMotion, desc.yMotion, desc.zMotion})
+            EXPECT_EQ(PhysicsKit::kD6Locked, motion);
+        for (int motion : {desc.swing1Motion, desc.swing2Motion, desc.twistMotion})
+            EXPECT_EQ(PhysicsKit::kD6Limited, motion);
+        EXPECT_FLOAT_EQ(c.kitLow / 180.0f * kPi, desc.twistLimit.low.value);
+        EXPECT_FLOAT_EQ(c.kitHigh / 180.0f * kPi, desc.twistLimit.high.value);
+        EXPECT_FLOAT_EQ(c.kitLowBounce, desc.twistLimit.low.restitution);
+        EXPECT_FLOAT_EQ(40.0f / 180.0f * kPi, desc.swing1Limit.value);
+        EXPECT_EQ(0u, desc.slerpDrive.driveType) << "the rotation drive has no way in";
+        // The kit's frame: the axis, and the swing axis as the normal.
+        EXPECT_TRUE(Magnitude(FromKit(desc.localNormal[0]) - Vector3f(0, 1, 0)) < 1e-5f);
+
+        // A read-back keeps the angular motions limited.
+        auto& live = static_cast<PhysicsKit::D6JointDesc&>(*static_cast<RecordingJoint*>(joint.GetKitJoint())->desc);
+        live.twistMotion = PhysicsKit::kD6Free;
+        joint.SetSwingAxis(Vector3f(0, 0, 1));
+        EXPECT_EQ(PhysicsKit::kD6Limited, static_cast<const PhysicsKit::D6JointDesc&>(Recorded(joint)).twistMotion);
+        EXPECT_TRUE(Magnitude(FromKit(Recorded(joint).localNormal[0]) - Vector3f(0, 0, 1)) < 1e-5f);
+        DestroyObjectWithChecks(&go);
+    }
+
+    GameObject& go = NewGameObject();
+    Add<Rigidbody>(go);
+    CharacterJoint& joint = Add<CharacterJoint>(go);
+    joint.lowTwistLimit.limit = -200.0f;
+    joint.swing1Limit.limit = -5.0f;
+    joint.swing2Limit.limit = 190.0f;
+    joint.CheckConsistency();
+    EXPECT_EQ(-180.0f, joint.lowTwistLimit.limit);
+    EXPECT_EQ(0.0f, joint.swing1Limit.limit);
+    EXPECT_EQ(180.0f, joint.swing2Limit.limit);
+}
+
+TEST_F(PhysicsTest, AConfigurableJointHandsOverItsMotionsDrivesAndBodyOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int rotationDriveMode;
+        bool swapBodies;
+        bool worldSpace;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"reset, twist and swing drives", 0, false, false, 0},
+        {"slerp drive", 1, false, false, 1},
+        {"swapped bodies", 0, true, false, 0},
+        {"axes in world space", 0, false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& go = NewGameObject("own");
+        go.GetTransform().SetPosition(Vector3f(0, 2, 0));
+        go.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), kPi / 2.0f));
+        Rigidbody& own = Add<Rigidbody>(go);
+        GameObject& other = NewGameObject("other");
+        Rigidbody& connected = Add<Rigidbody>(other);
+        ConfigurableJoint& joint = Add<ConfigurableJoint>(go);
+        joint.rotationDriveMode = c.rotationDriveMode;
+        joint.swapBodies = c.swapBodies;
+        joint.configuredInWorldSpace = c.worldSpace;
+        joint.SetAnchor(Vector3f(0, 1, 0));
+        joint.SetConnectedBody(&connected);
+        joint.Create();
+        ASSERT_NE(nullptr, joint.GetKitJoint());
+        const auto& desc = static_cast<const PhysicsKit::D6JointDesc&>(Recorded(joint));
+        for (int motion :
+             {desc.xMotion, desc.yMotion, desc.zMotion, desc.swing1Motion, desc.swing2Motion, desc.twistMotion})
+            EXPECT_EQ(PhysicsKit::kD6Free, motion);
+        EXPECT_EQ(0u, desc.slerpDrive.driveType);
+        EXPECT_EQ(3.4028235e38f, desc.xDrive.forceLimit);
+        EXPECT_NEAR(0.0872665f, desc.projectionAngle, 1e-6f);
+        EXPECT_EQ(c.flags, desc.flags);
+        const int ownIndex = c.swapBodies ? 1 : 0;
+        EXPECT_EQ(own.GetActor(), desc.actor[ownIndex]);
+        EXPECT_EQ(connected.GetActor(), desc.actor[1 - ownIndex]);
+        EXPECT_TRUE(Magnitude(FromKit(desc.localAnchor[ownIndex]) - Vector3f(0, 1, 0)) < 1e-5f)
+            << "the own body's anchor at its actor index";
+        // The axis (1, 0, 0): turned with the body, or a world vector as it is.
+        const Vector3f worldAxis = c.worldSpace ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+        EXPECT_TRUE(Magnitude(FromKit(desc.localAxis[1 - ownIndex]) - worldAxis) < 1e-5f)
+            << "the other body is not turned: its local axis is the world one";
+        DestroyObjectWithChecks(&go);
+        DestroyObjectWithChecks(&other);
     }
 }

@@ -261,6 +261,33 @@ TEST_F(MaterialTest, SetPassMakesTheDeviceCalls)
     EXPECT_TRUE(device.GetCalls().empty());
 }
 
+TEST_F(MaterialTest, ClearingAllPassCachesEndsEveryChangeMarkUntilTheNextChange)
+{
+    Material* first = MakeMaterial(shader);
+    Material* second = MakeMaterial(shader);
+    first->SetFloat(ID("_Cutoff"), 1);
+    second->SetColor(ID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    ASSERT_TRUE(first->PropertiesChanged());
+    ASSERT_TRUE(second->PropertiesChanged());
+
+    ClearAllMaterialPassCaches();
+    EXPECT_FALSE(first->PropertiesChanged()) << "a clear of all caches left a material marked";
+    EXPECT_FALSE(second->PropertiesChanged()) << "a clear of all caches left a material marked";
+    // Changes after the clear, and materials made after it, are marked again.
+    second->SetFloat(ID("_Cutoff"), 2);
+    EXPECT_TRUE(second->PropertiesChanged()) << "a change after a clear was lost";
+    Material* later = MakeMaterial(shader);
+    later->SetFloat(ID("_Cutoff"), 3);
+    EXPECT_TRUE(later->PropertiesChanged()) << "a material made after a clear came unmarked";
+    EXPECT_FALSE(first->PropertiesChanged());
+    // A pass applied clears the mark of its own material only.
+    ASSERT_NE(nullptr, second->SetPass(0));
+    EXPECT_FALSE(second->PropertiesChanged());
+    EXPECT_TRUE(later->PropertiesChanged());
+    ClearAllMaterialPassCaches();
+    EXPECT_FALSE(later->PropertiesChanged()) << "a second clear left a mark set between the two";
+}
+
 TEST_F(MaterialTest, SetPassAddsTheMaterialKeywordsForThePassOnly)
 {
     Shader* variants = MakeShader("Shader \"Variants\" { SubShader { Pass { Program \"vp\" { "
