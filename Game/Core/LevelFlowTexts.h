@@ -46,6 +46,10 @@ inline constexpr const char* kCheckPointRemovingAnimation = "CheckPointRemoving"
 inline constexpr const char* kCheckPointFlashEffect = "CheckPointFlash";
 inline constexpr const char* kCheckPointStarsStart = "StartStars";
 
+// The debug panel: its HUD element and the line between its parts.
+inline constexpr const char* kDebugPanelHudElement = "HudDebugPanel";
+inline constexpr const char* kDebugPanelSeparator = "\n----\n";
+
 // Level change: the songs of the Void and the menu scene.
 inline constexpr const char* kVoidSong = "SongVoid";
 inline constexpr const char* kVoidSongPreloaded = "SongVoidChase";

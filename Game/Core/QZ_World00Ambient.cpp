@@ -8,6 +8,7 @@
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
 
 QZ_World00AmbientMovingRocks::~QZ_World00AmbientMovingRocks() = default;
 QZ_World00MoveTide::~QZ_World00MoveTide() = default;

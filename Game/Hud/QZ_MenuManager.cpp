@@ -12,6 +12,11 @@
 
 QZ_MenuManager::~QZ_MenuManager() = default;
 
+void QZ_MenuManager::ScriptConstructor()
+{
+    defaultSelectLevelState = GameState::MainMenu;
+}
+
 void QZ_MenuManager::Initialize()
 {
     QZ_Manager::Initialize();
@@ -122,7 +127,9 @@ void QZ_MenuManager::CheckPromptRateApplication()
 ORVEX_SCRIPT_CLASS(QZ_MenuManager, GameRegistration::kModule, "", "QZ_MenuManager")
 {
     using namespace GameRegistration;
+    c.Constructor(&QZ_MenuManager::ScriptConstructor);
     c.Field("gameState", &QZ_MenuManager::gameState, kRuntime);
+    c.Field("defaultSelectLevelState", &QZ_MenuManager::defaultSelectLevelState, kLevelData);
     c.Field("currentLevelNumber", &QZ_MenuManager::currentLevelNumber, kRuntime);
     c.Field("startingMenuForFirstTime", &QZ_MenuManager::startingMenuForFirstTime, kRuntime);
     c.Field("gameWorldManager", &QZ_MenuManager::gameWorldManager, kRuntime);

@@ -20,14 +20,17 @@ class QZ_MenuManager : public QZ_Manager
 public:
     GameState gameState;
     int32_t currentLevelNumber;
+    GameState defaultSelectLevelState; // the level-selection menu of the current world
     int32_t currentInputProfileSlot;
     bool startingMenuForFirstTime;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
 
     ~QZ_MenuManager() override;
+    void ScriptConstructor();
     void Initialize() override;
 
     GameState GetGameState() const { return gameState; }
+    GameState GetDefaultSelectLevelState() const { return defaultSelectLevelState; }
     void SetGameState(GameState state);
     // False for the play, loading, story-telling, minigame and pause states;
     // true for every other value, also those outside the list.

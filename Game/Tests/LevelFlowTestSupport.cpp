@@ -1,6 +1,13 @@
 #include "Game/Tests/LevelFlowTestSupport.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
+#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Presentation/AnimatedUV.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Terrain/QZ_TerrainPainter.h"
+#include "ScriptAPI/Transform.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -9,6 +16,7 @@
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -61,6 +69,22 @@ Ref<OrvexEngine::Material> GiveRenderer(const Ref<OrvexEngine::GameObject>& go)
     renderer.SetMaterialCount(1);
     renderer.SetMaterialInstanceID(shared->GetInstanceID(), 0);
     return go->GetComponent<OrvexEngine::Renderer>()->get_material();
+}
+
+Ref<OrvexEngine::Material> MakeMaterial()
+{
+    Orvex::Material* material = Orvex::Material::CreateMaterial(&LevelFlowTestShader(), 0);
+    return ScriptRuntime::As<OrvexEngine::Material>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(material)));
+}
+
+Ref<OrvexEngine::Font> MakeFont()
+{
+    ::Font& font =
+        *static_cast<::Font*>(::Object::CreateObjectOfClass(ClassID(Font), 0, kMemFont, kCreateObjectDefault));
+    font.Reset();
+    font.m_DefaultMaterial = static_cast<Orvex::Material*>(MakeMaterial()->GetNativeObject());
+    font.AwakeAfterLoad(kDidLoadFromDisk);
+    return ScriptRuntime::As<OrvexEngine::Font>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(&font)));
 }
 
 Ref<OrvexEngine::Animation> GiveAnimation(const Ref<OrvexEngine::GameObject>& go, const std::vector<std::string>& clips)
@@ -119,5 +143,39 @@ void Enter(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime:
 void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body)
 {
     SendGameMessage(trigger, GameMessage::PhysicsTriggerExit, body);
+}
+Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitTesting::SpriteKitScene& kit,
+                                       const std::string& name, OrvexEngine::Vector3 position, bool starting,
+                                       OrvexEngine::Vector3 respawnOffset)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make(name);
+    go->get_transform()->set_position(position);
+    world.Add<QZ_PhysicsTrigger>(go);
+    world.Add<QZ_TerrainPainter>(go);
+    for (const char* child : {LevelFlowTexts::kCheckPointInsider, LevelFlowTexts::kCheckPointStars,
+                              LevelFlowTexts::kCheckPointFugunas, LevelFlowTexts::kCheckPointRespawnNode,
+                              LevelFlowTexts::kCheckPointDecorations[0], LevelFlowTexts::kCheckPointDecorations[1]})
+        world.Make(child, go)->get_transform()->set_localPosition(OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
+    Ref<OrvexEngine::Transform> t = go->get_transform();
+    Ref<OrvexEngine::GameObject> insider = t->Find(Game::Text(LevelFlowTexts::kCheckPointInsider))->get_gameObject();
+    GiveRenderer(insider);
+    world.Add<AnimatedUV>(insider);
+    insider->get_transform()->set_localScale(OrvexEngine::Vector3(2.0f, 2.0f, 1.0f));
+    Ref<OrvexEngine::GameObject> stars = t->Find(Game::Text(LevelFlowTexts::kCheckPointStars))->get_gameObject();
+    // The stars rest on a loop; their removing animation lasts 0.2 s.
+    const SpriteKitTesting::TestAtlas atlas =
+        kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), OrvexEngine::Color(1.0f, 1.0f, 0.0f, 1.0f)});
+    kit.AddPackedSprite(stars, atlas,
+                        {SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kCheckPointRestAnimation,
+                                                                         atlas.cells, 10.0f, -1),
+                         SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kCheckPointRemovingAnimation,
+                                                                         atlas.cells, 10.0f)});
+    world.Add<QZ_GraphicsSprite>(stars)->Initialize();
+    t->Find(Game::Text(LevelFlowTexts::kCheckPointRespawnNode))->set_localPosition(respawnOffset);
+    Ref<QZ_LogicCheckPoint> checkpoint = world.Add<QZ_LogicCheckPoint>(go);
+    checkpoint->startingCheckPoint = starting;
+    if (!starting)
+        checkpoint->initialState = QZ_Logic::LogicState::NeverActivated;
+    return checkpoint;
 }
 } // namespace LevelFlowTesting

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "Game/Core/QZ_Logic.h"
+#include "Game/Core/QZ_LogicCheckPoint.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/TextMesh.h"
 
 namespace LevelFlowTesting
 {
@@ -23,6 +26,10 @@ Ref<OrvexEngine::Material> GiveRenderer(const Ref<OrvexEngine::GameObject>& go);
 // Coroutine waits and delayed calls read the engine's frame clock (a
 // wait started before this reads time 0).
 void UseFrameClockForDelayedCalls();
+// A material of its own (the shader of GiveRenderer), not on any renderer.
+Ref<OrvexEngine::Material> MakeMaterial();
+// A font whose material is a fresh one.
+Ref<OrvexEngine::Font> MakeFont();
 // An Animation component on the object with one clip of each name.
 Ref<OrvexEngine::Animation> GiveAnimation(const Ref<OrvexEngine::GameObject>& go,
                                           const std::vector<std::string>& clips);
@@ -35,4 +42,10 @@ void Frame(GameTesting::TestClock& clock, double dt, const std::vector<Ref<QZ_Lo
 // The messages by which the physics tells a trigger's object of a body.
 void Enter(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body);
 void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body);
+// A checkpoint with the children, renderers, sprite (a kit sprite made by `kit`),
+// trigger body and painter it finds at Initialize (not yet initialised), its
+// respawn node `respawnOffset` above it.
+Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitTesting::SpriteKitScene& kit,
+                                       const std::string& name, OrvexEngine::Vector3 position, bool starting,
+                                       OrvexEngine::Vector3 respawnOffset = {0.0f, 2.0f, 0.0f});
 } // namespace LevelFlowTesting

@@ -166,6 +166,11 @@ ManualAudio::~ManualAudio()
 void ManualAudio::Frame(GameTesting::TestClock& clock, double dt)
 {
     clock.Frame(dt);
+    Mix(dt);
+}
+
+void ManualAudio::Mix(double dt)
+{
     GetAudioManager().UpdateAudio();
     const unsigned frames = unsigned(std::lround(dt * kToneRate));
     std::vector<float> out(size_t(frames) * 2);

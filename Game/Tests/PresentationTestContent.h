@@ -56,5 +56,7 @@ public:
     ~ManualAudio();
     // One frame of dt seconds: the clock, the engine audio's update, dt of mixing.
     void Frame(GameTesting::TestClock& clock, double dt);
+    // The engine audio's update and dt of mixing, for a frame whose clock already moved.
+    void Mix(double dt);
 };
 } // namespace PresentationTesting

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Core/ColorSteps.h"
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameTexts.h"
+#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Core/QZ_ColliderFade.h"
+#include "Game/Creatures/CreatureSeams.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Transform.h"
+
+using GameTesting::GameWorld;
+using GameTesting::TestClock;
+using OrvexEngine::Color;
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+using State = QZ_Logic::LogicState;
+
+namespace MechanismsTestsDetail
+{
+class MechanismsTest : public ::testing::Test
+{
+protected:
+    SpriteKitTesting::SpriteKitScene kit;
+    GameWorld world;
+    TestClock clock;
+
+    void Frames(const std::vector<Ref<QZ_Logic>>& logic, int count, double dt = 0.02)
+    {
+        for (int i = 0; i < count; i++)
+            LevelFlowTesting::Frame(clock, dt, logic);
+    }
+};
+} // namespace MechanismsTestsDetail
+using namespace MechanismsTestsDetail;
+
+TEST_F(MechanismsTest, ColliderFadeChangesItsBodyOnceTheCountdownFromActivationRanOut)
+{
+    struct Case
+    {
+        float timeToFade;
+        bool colliderAdd;
+        int framesUntilChange; // frame steps after the activating one
+    };
+    // Counted after the step that enters Activated: that step already changes the
+    // body when the delay is 0; otherwise 0.02 s leave the countdown each step.
+    const std::vector<Case> cases = {{0.0f, false, 0}, {0.0f, true, 0}, {0.05f, false, 3}, {0.09f, true, 5}};
+    for (const Case& c : cases)
+    {
+        Ref<QZ_LogicTrigger> trigger = world.MakeWith<QZ_LogicTrigger>("Plate");
+        trigger->initialState = State::Disactivated;
+        trigger->Initialize();
+        trigger->Reset();
+        Ref<OrvexEngine::GameObject> wall = world.Make("Wall");
+        Ref<QZ_Physics> body = world.Add<QZ_Physics>(wall);
+        body->Initialize();
+        Ref<QZ_ColliderFade> fade = world.Add<QZ_ColliderFade>(wall);
+        fade->timeToFade = c.timeToFade;
+        fade->colliderAdd = c.colliderAdd;
+        fade->logicTrigger = trigger;
+        fade->Initialize();
+        fade->Reset();
+        EXPECT_EQ(!c.colliderAdd, body->IsEnabled()) << "the reset state of the body";
+        Frames({trigger, fade}, 3);
+        EXPECT_EQ(!c.colliderAdd, body->IsEnabled()) << "changed before activation";
+        Ref<QZ_Physics> crate = world.MakeWith<QZ_Physics>("Crate");
+        trigger->PhysicsTriggerEnter(crate);
+        Frames({trigger, fade}, 1); // the trigger takes the body; the fade sees it activated
+        Frames({trigger, fade}, 1); // Activated entered: the countdown starts
+        int steps = 0;
+        while (body->IsEnabled() == !c.colliderAdd && steps < 50)
+        {
+            Frames({trigger, fade}, 1);
+            steps++;
+        }
+        EXPECT_EQ(c.framesUntilChange, steps) << "steps until the change, delay " << c.timeToFade;
+        trigger->PhysicsTriggerExit(crate);
+        Frames({trigger, fade}, 5);
+        EXPECT_EQ(c.colliderAdd, body->IsEnabled()) << "leaving the trigger undid the change";
+        fade->Reset();
+        EXPECT_EQ(!c.colliderAdd, body->IsEnabled()) << "a reset did not restore the body";
+    }
+}
+
+TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurnsWhiteAfter)
+{
+    Ref<OrvexEngine::GameObject> lamp = world.Make("Fireflies");
+    Ref<OrvexEngine::GameObject> flies = world.Make("Flies", lamp);
+    const SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    kit.AddPackedSprite(flies, atlas,
+                        {SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kFireflyLitAnimation,
+                                                                         atlas.cells, 10.0f, -1)});
+    Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(flies);
+    sprite->Initialize();
+    // The colour the flies show: their material's tint.
+    auto fliesColor = [&]
+    {
+        return flies->GetComponent<OrvexEngine::Renderer>()->get_material()->GetColor(
+            Game::Text(QZ_GraphicsComponent::kColorProperty));
+    };
+    Ref<OrvexEngine::Material> overlay =
+        LevelFlowTesting::GiveRenderer(world.Make(LevelFlowTexts::kFireflyOverlayChild, lamp));
+    Ref<QZ_ColorChecker> checker = world.MakeWith<QZ_ColorChecker>("Checker", lamp);
+    Ref<QZ_FireflyLight> light = world.Add<QZ_FireflyLight>(lamp);
+    light->initialState = State::Disactivated;
+    light->Initialize();
+    light->Reset();
+    const Color yellow(1.0f, 0.92156863f, 0.015686275f, 1.0f);
+    const Color red(1.0f, 0.0f, 0.0f, 1.0f);
+    Frames({light}, 5);
+    EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), fliesColor())) << "unlit flies are not white";
+    EXPECT_GT(checker->checksStarted, 0) << "the checker was never asked";
+    world.TakeTrace();
+    checker->painted = true;
+    Frames({light}, 2);
+    EXPECT_EQ(State::Activated, light->GetCurrentState());
+    EXPECT_EQ(LevelFlowTexts::kFireflyLitAnimation, Game::Utf8(sprite->GetCurrentAnimation()));
+    EXPECT_EQ(1u, world.TraceStartingWith("audio.PlayFx FirefliesLighting").size());
+    EXPECT_EQ(1u, world.TraceStartingWith("input.ActivateRamble 4 0").size());
+    // Toward yellow first (blue falls by 0.98 at 1 per second), then the swing to red
+    // (green falls by 0.92) and back.
+    bool sawYellow = false;
+    for (int i = 0; i < 55 && !sawYellow; i++)
+    {
+        Frames({light}, 1);
+        sawYellow = Game::SameColor(yellow, fliesColor());
+    }
+    EXPECT_TRUE(sawYellow) << "not yellow after 1.1 s";
+    bool sawRed = false, backToYellow = false;
+    for (int i = 0; i < 200 && !backToYellow; i++)
+    {
+        Frames({light}, 1);
+        sawRed = sawRed || Game::SameColor(red, fliesColor());
+        backToYellow = sawRed && Game::SameColor(yellow, fliesColor());
+        ASSERT_EQ(1.0f, fliesColor().r) << "red left its channel";
+    }
+    EXPECT_TRUE(sawRed) << "the lit colour never reached red";
+    EXPECT_TRUE(backToYellow) << "the lit colour did not swing back to yellow";
+    checker->painted = false;
+    Frames({light}, 2);
+    EXPECT_EQ(State::Disactivated, light->GetCurrentState());
+    Frames({light}, 60);
+    EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), fliesColor()));
+    const float flicker = overlay->GetColor(Game::Text(GameTexts::kColorProperty)).a;
+    EXPECT_TRUE(flicker >= 0.9f && flicker <= 1.0f) << "unlit flicker alpha " << flicker;
+}
+
+TEST_F(MechanismsTest, IntroSlidesInWaitsAndSlidesOutAlertingItsCreatureOnArrival)
+{
+    Ref<QZ_LogicPlayerVizozuz> creature = world.MakeWith<QZ_LogicPlayerVizozuz>("Vizozuz");
+    Ref<OrvexEngine::GameObject> go = world.Make("Intro");
+    go->get_transform()->set_position(Vector3(40.0f, 5.0f, 1.0f));
+    world.Add<QZ_GraphicsSprite>(go);
+    Ref<QZ_LogicIntroVizozuz> intro = world.Add<QZ_LogicIntroVizozuz>(go);
+    intro->initialState = State::Activated;
+    intro->fadeSpeed = 2.0f;
+    intro->idleTime = 0.5f;
+    intro->activationDelay = 0.2f;
+    intro->Initialize();
+    intro->Reset();
+    std::vector<State> seen;
+    for (int i = 0; i < 100; i++)
+    {
+        Frames({intro}, 1, 0.05);
+        if (seen.empty() || seen.back() != intro->GetCurrentState())
+            seen.push_back(intro->GetCurrentState());
+        const float x = go->get_transform()->get_position().x;
+        ASSERT_TRUE(x >= 40.0f - 1e-4f && x <= 140.0f + 1e-4f) << "slid outside its displacement: " << x;
+    }
+    EXPECT_EQ((std::vector<State>{State::Activated, State::FadeIn, State::Idle, State::FadeOut, State::Disactivated}),
+              seen);
+    EXPECT_EQ(1, creature->alerts);
+    EXPECT_EQ(Vector3(40.0f, 5.0f, 1.0f), go->get_transform()->get_position());
+    intro->ForceFadeIn();
+    EXPECT_EQ(Vector3(140.0f, 5.0f, 1.0f), go->get_transform()->get_position()) << "not shown at once";
+    EXPECT_EQ(2, creature->alerts);
+}
