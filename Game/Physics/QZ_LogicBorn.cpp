@@ -1,8 +1,10 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Terrain/QZ_Terrain.h"
 
@@ -13,6 +15,40 @@ QZ_LogicBorn::~QZ_LogicBorn() = default;
 void QZ_LogicBorn::ScriptConstructor()
 {
     enableDie = true;
+    inputDirection = MoveDirection::Stop;
+}
+
+namespace
+{
+bool BornHasControl()
+{
+    Ref<QZ_InputManager> input = Game::FindObject<QZ_InputManager>();
+    return !input || input->CanControl();
+}
+} // namespace
+
+void QZ_LogicBorn::Move(MoveDirection direction)
+{
+    if (!BornHasControl())
+        return;
+    inputDirection = direction;
+    if (direction != MoveDirection::Stop)
+        hasTriedToMove = true;
+}
+
+void QZ_LogicBorn::Jump()
+{
+    if (!BornHasControl())
+        return;
+    jumpRequests++;
+    hasTriedToJump = true;
+    GameTrace::Record("born.Jump");
+}
+
+void QZ_LogicBorn::CancelBounce()
+{
+    if (BornHasControl())
+        cancelBounceRequests++;
 }
 
 void QZ_LogicBorn::Initialize()
@@ -66,6 +102,16 @@ ORVEX_SCRIPT_CLASS(QZ_LogicBorn, GameRegistration::kModule, "", "QZ_LogicBorn")
     c.Field("autoMove", &QZ_LogicBorn::autoMove, kRuntime);
     c.Field("autoMoveDirection", &QZ_LogicBorn::autoMoveDirection, kRuntime);
     c.Field("enableDie", &QZ_LogicBorn::enableDie, kRuntime);
+    c.Field("inputDirection", &QZ_LogicBorn::inputDirection, kRuntime);
+    c.Field("jumpRequests", &QZ_LogicBorn::jumpRequests, kRuntime);
+    c.Field("cancelBounceRequests", &QZ_LogicBorn::cancelBounceRequests, kRuntime);
+    c.Field("hasTriedToMove", &QZ_LogicBorn::hasTriedToMove, kRuntime);
+    c.Field("hasTriedToJump", &QZ_LogicBorn::hasTriedToJump, kRuntime);
+    c.Method<&QZ_LogicBorn::Move>("Move");
+    c.Method<&QZ_LogicBorn::Jump>("Jump");
+    c.Method<&QZ_LogicBorn::CancelBounce>("CancelBounce");
+    c.Method<&QZ_LogicBorn::HasTriedToJump>("HasTriedToJump");
+    c.Method<&QZ_LogicBorn::HasTriedToMove>("HasTriedToMove");
     c.Method<&QZ_LogicBorn::GetBornPhysics>("GetBornPhysics");
     c.Method<&QZ_LogicBorn::GetAura>("GetAura");
     c.Method<&QZ_LogicBorn::GetCurrentTerrain>("GetCurrentTerrain");

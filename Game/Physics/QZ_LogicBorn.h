@@ -2,7 +2,8 @@
 
 // The player character's logic as the game core uses it until player control
 // lands: its body and aura, its reset position and the switches other logic
-// sets on it. Its movement step records itself; nothing moves it yet.
+// sets on it, and the move, jump and bounce requests of the HUD controls.
+// Its movement step records itself; nothing moves it yet.
 
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Core/QZ_LogicBornAura.h"
@@ -23,6 +24,12 @@ public:
     bool autoMove;
     MoveDirection autoMoveDirection;
     bool enableDie;
+    // What the HUD controls asked for (the player physics acts on them).
+    MoveDirection inputDirection;
+    int32_t jumpRequests;
+    int32_t cancelBounceRequests;
+    bool hasTriedToMove;
+    bool hasTriedToJump;
 
     ~QZ_LogicBorn() override;
     void ScriptConstructor();
@@ -39,4 +46,10 @@ public:
     void SetIgnoreTerrainCollisions(bool ignore) { ignoreTerrainCollisions = ignore; }
     void SetAutoMove(bool activated, MoveDirection direction);
     void SetEnableDie(bool enable) { enableDie = enable; }
+    // Each request counts only while the player has control.
+    void Move(MoveDirection direction);
+    void Jump();
+    void CancelBounce();
+    bool HasTriedToJump() const { return hasTriedToJump; }
+    bool HasTriedToMove() const { return hasTriedToMove; }
 };

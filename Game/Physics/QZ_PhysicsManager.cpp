@@ -93,6 +93,17 @@ Ref<ScriptRuntime::String> QZ_PhysicsManager::GetTerrainInfo()
     return Game::Text("no terrain is read");
 }
 
+void QZ_PhysicsManager::PaintNextTouch(float screenX, float screenY, bool newLine)
+{
+    GameTrace::Record("physics.PaintNextTouch ", screenX, " ", screenY, " ", newLine);
+}
+
+void QZ_PhysicsManager::FastAccessChangeColor(TerrainColor terrainColor)
+{
+    fastAccessColor = terrainColor;
+    GameTrace::Record("physics.FastAccessChangeColor ", int32_t(terrainColor));
+}
+
 ORVEX_SCRIPT_CLASS(QZ_PhysicsManager, GameRegistration::kModule, "", "QZ_PhysicsManager")
 {
     using namespace GameRegistration;
@@ -103,6 +114,9 @@ ORVEX_SCRIPT_CLASS(QZ_PhysicsManager, GameRegistration::kModule, "", "QZ_Physics
     c.Field("disabledConnectionsB", &QZ_PhysicsManager::disabledConnectionsB, kRuntime);
     c.Field("screenManager", &QZ_PhysicsManager::screenManager, kRuntime);
     c.Field("electricityCanBeCut", &QZ_PhysicsManager::electricityCanBeCut, kRuntime);
+    c.Field("fastAccessColor", &QZ_PhysicsManager::fastAccessColor, kRuntime);
+    c.Method<&QZ_PhysicsManager::PaintNextTouch>("PaintNextTouch");
+    c.Method<&QZ_PhysicsManager::FastAccessChangeColor>("FastAccessChangeColor");
     c.Method<&QZ_PhysicsManager::AddPhysicsObject>("AddPhysicsObject");
     c.Method<&QZ_PhysicsManager::RemovePhysicsObjectFromManager>("RemovePhysicsObjectFromManager");
     c.Method<&QZ_PhysicsManager::DeleteAllPaintingObjects>("DeleteAllPaintingObjects");

@@ -7,6 +7,7 @@
 
 #include "Game/Core/QZ_Manager.h"
 #include "Game/Physics/QZ_Physics.h"
+#include "Game/Terrain/TerrainColor.h"
 
 class QZ_ScreenManager;
 class QZ_Terrain;
@@ -22,6 +23,7 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Terrain>>> disabledConnectionsB;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     bool electricityCanBeCut;
+    TerrainColor fastAccessColor; // the last colour chosen through the palette's fast access
 
     ~QZ_PhysicsManager() override;
     void ScriptConstructor();
@@ -41,4 +43,7 @@ public:
     void UpdatePhysics();
     ScriptRuntime::Ref<ScriptRuntime::String> GetTerrainInfo();
     int32_t GetBodyCount() const { return enabledBodies ? enabledBodies->Count() : 0; }
+    // The paint area's finger in screen pixels; painting itself comes with the terrain.
+    void PaintNextTouch(float screenX, float screenY, bool newLine);
+    void FastAccessChangeColor(TerrainColor terrainColor);
 };

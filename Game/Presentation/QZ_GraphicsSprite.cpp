@@ -4,6 +4,7 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/SpriteKit/SpriteKitSeams.h"
 #include "ScriptAPI/Random.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 
 using ScriptRuntime::Ref;
@@ -47,6 +48,75 @@ bool QZ_GraphicsComponent::IsAutomaticallyActivated()
 }
 
 QZ_GraphicsSprite::~QZ_GraphicsSprite() = default;
+QZ_GraphicsSpriteWithMultipleAtlas::~QZ_GraphicsSpriteWithMultipleAtlas() = default;
+
+namespace
+{
+void GraphicsSpriteSetRenderer(const QZ_GraphicsComponent& component, bool on)
+{
+    if (Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(component.get_renderer()))
+        renderer->set_enabled(on);
+}
+} // namespace
+
+void QZ_GraphicsSprite::Initialize()
+{
+    sprite = GetSprite();
+    if (Game::Alive(sprite))
+        sprite->RememberDefaultDimensions();
+    QZ_GraphicsComponent::Initialize();
+}
+
+void QZ_GraphicsSprite::Enable()
+{
+    QZ_GraphicsComponent::Enable();
+    GraphicsSpriteSetRenderer(*this, true);
+}
+
+void QZ_GraphicsSprite::Disable()
+{
+    QZ_GraphicsComponent::Disable();
+    GraphicsSpriteSetRenderer(*this, false);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::ScriptConstructor()
+{
+    spriteWidth = 32.0f;
+    spriteHeight = 32.0f;
+    animationLength = 0.5f;
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Enable()
+{
+    QZ_GraphicsComponent::Enable();
+    GraphicsSpriteSetRenderer(*this, true);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Disable()
+{
+    QZ_GraphicsComponent::Disable();
+    GraphicsSpriteSetRenderer(*this, false);
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::SetAnimation(Ref<String> animation, bool, bool)
+{
+    currentAnimation = animation;
+    animationTime = 0.0f;
+    animationDone = false;
+}
+
+Ref<String> QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentAnimation() const
+{
+    return currentAnimation ? currentAnimation : Game::Text("");
+}
+
+void QZ_GraphicsSpriteWithMultipleAtlas::Update()
+{
+    if (isPaused || !currentAnimation || animationDone)
+        return;
+    animationTime += OrvexEngine::Time::get_deltaTime();
+    animationDone = animationTime >= animationLength;
+}
 
 void QZ_GraphicsSprite::ScriptConstructor()
 {
@@ -62,6 +132,13 @@ void QZ_GraphicsSprite::SetAnimation(Ref<String> animation)
 
 void QZ_GraphicsSprite::SetAnimation(Ref<String> animation, bool lookingRight, bool reverse)
 {
+    Ref<PackedSprite> kit = Game::Alive(sprite) ? sprite : GetSprite();
+    if (Game::Alive(kit) && !kit->HasAnimation(animation))
+    {
+        animationDone = true;
+        return;
+    }
+    animationDone = false;
     currentAnimation = animation;
     isLookingRight = lookingRight;
     loopReverse = reverse;
@@ -75,7 +152,7 @@ Ref<String> QZ_GraphicsSprite::GetCurrentAnimation() const
 
 bool QZ_GraphicsSprite::IsAnimationDone() const
 {
-    return !currentAnimation || currentAnimation->GetLength() == 0 || animationTime >= animationLength;
+    return animationDone || !currentAnimation || currentAnimation->GetLength() == 0 || animationTime >= animationLength;
 }
 
 void QZ_GraphicsSprite::StopAnimation()
@@ -134,6 +211,8 @@ ORVEX_SCRIPT_CLASS(QZ_GraphicsSprite, GameRegistration::kModule, "", "QZ_Graphic
     c.Field("loopReverse", &QZ_GraphicsSprite::loopReverse, kRuntime);
     c.Field("randomFrame", &QZ_GraphicsSprite::randomFrame, kRuntime);
     c.Field("color", &QZ_GraphicsSprite::color, kRuntime);
+    c.Field("sprite", &QZ_GraphicsSprite::sprite, kRuntime);
+    c.Field("animationDone", &QZ_GraphicsSprite::animationDone, kRuntime);
     c.Method<static_cast<void (QZ_GraphicsSprite::*)(Ref<String>)>(&QZ_GraphicsSprite::SetAnimation)>("SetAnimation");
     c.Method<static_cast<void (QZ_GraphicsSprite::*)(Ref<String>, bool, bool)>(&QZ_GraphicsSprite::SetAnimation)>(
         "SetAnimation");
@@ -146,6 +225,15 @@ ORVEX_SCRIPT_CLASS(QZ_GraphicsSpriteWithMultipleAtlas, GameRegistration::kModule
                    "QZ_GraphicsSpriteWithMultipleAtlas")
 {
     using namespace GameRegistration;
+    c.Constructor(&QZ_GraphicsSpriteWithMultipleAtlas::ScriptConstructor);
     c.Field("randomFrame", &QZ_GraphicsSpriteWithMultipleAtlas::randomFrame, kRuntime);
+    c.Field("spriteWidth", &QZ_GraphicsSpriteWithMultipleAtlas::spriteWidth, kLevelData);
+    c.Field("spriteHeight", &QZ_GraphicsSpriteWithMultipleAtlas::spriteHeight, kLevelData);
+    c.Field("animationLength", &QZ_GraphicsSpriteWithMultipleAtlas::animationLength, kLevelData);
+    c.Field("currentAnimation", &QZ_GraphicsSpriteWithMultipleAtlas::currentAnimation, kRuntime);
+    c.Field("animationTime", &QZ_GraphicsSpriteWithMultipleAtlas::animationTime, kRuntime);
+    c.Field("animationDone", &QZ_GraphicsSpriteWithMultipleAtlas::animationDone, kRuntime);
+    c.Method<&QZ_GraphicsSpriteWithMultipleAtlas::GetCurrentAnimation>("GetCurrentAnimation");
+    c.Method<&QZ_GraphicsSpriteWithMultipleAtlas::Update>("Update");
     c.Method<&QZ_GraphicsSpriteWithMultipleAtlas::SetRandomFrame>("SetRandomFrame");
 }

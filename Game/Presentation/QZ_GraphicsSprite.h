@@ -1,9 +1,10 @@
 #pragma once
 
 // The sprite components as the game core uses them until the sprite
-// graphics land: switched on and off, paused, and playing one named animation
-// that lasts `animationLength` seconds of unpaused time (there are no frames
-// yet). The colour is kept.
+// graphics land: switched on and off (with their renderer), paused, and
+// playing one named animation that lasts `animationLength` seconds of unpaused
+// time (there are no frames yet); a name the packed sprite lacks only marks the
+// animation done. The colour is kept.
 
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -39,9 +40,14 @@ public:
     bool loopReverse;
     int32_t randomFrame;
     OrvexEngine::Color color;
+    ScriptRuntime::Ref<PackedSprite> sprite;
+    bool animationDone;
 
     ~QZ_GraphicsSprite() override;
     void ScriptConstructor();
+    void Initialize() override;
+    void Enable() override;
+    void Disable() override;
 
     void SetAnimation(ScriptRuntime::Ref<ScriptRuntime::String> animation);
     void SetAnimation(ScriptRuntime::Ref<ScriptRuntime::String> animation, bool lookingRight, bool reverse);
@@ -62,5 +68,19 @@ class QZ_GraphicsSpriteWithMultipleAtlas : public QZ_GraphicsComponent
     ORVEX_SCRIPT_OBJECT(QZ_GraphicsSpriteWithMultipleAtlas, QZ_GraphicsComponent)
 public:
     int32_t randomFrame;
+    float spriteWidth;     // level data: the layout size
+    float spriteHeight;    // level data
+    float animationLength; // level data: seconds an animation plays
+    ScriptRuntime::Ref<ScriptRuntime::String> currentAnimation;
+    float animationTime;
+    bool animationDone;
+
+    ~QZ_GraphicsSpriteWithMultipleAtlas() override;
+    void ScriptConstructor();
     void SetRandomFrame();
+    void Enable() override;
+    void Disable() override;
+    void SetAnimation(ScriptRuntime::Ref<ScriptRuntime::String> animation, bool lookingRight, bool reverse);
+    ScriptRuntime::Ref<ScriptRuntime::String> GetCurrentAnimation() const;
+    void Update();
 };

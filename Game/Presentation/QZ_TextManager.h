@@ -1,10 +1,14 @@
 #pragma once
 
-// The text manager as the game core uses it until texts land: it records
-// which text packs are loaded and which language is selected, and answers a
-// text request with a text that names its pack and id.
+// The text manager as the game core and the HUD use it until texts land: it
+// records which text packs are loaded and which language is selected. A pack
+// whose texts were registered answers in the selected language (a missing pack
+// or id is logged and gives none); any other pack answers with a text that
+// names its pack and id. Each language may name a font, its material and a
+// character-size factor.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Core/QZ_Manager.h"
@@ -29,6 +33,12 @@ enum class Language : int32_t
 ORVEX_SCRIPT_ENUM(Language, "Assembly-CSharp.dll", "", "Language")
 
 class QZ_GameWorldManager;
+class QZ_TextManager;
+namespace OrvexEngine
+{
+class Font;
+class Material;
+} // namespace OrvexEngine
 
 // One text of a pack in the selected language.
 class QZ_Text : public ScriptRuntime::Object
@@ -36,8 +46,11 @@ class QZ_Text : public ScriptRuntime::Object
     ORVEX_SCRIPT_OBJECT(QZ_Text, ScriptRuntime::Object)
 public:
     ScriptRuntime::Ref<ScriptRuntime::String> text;
+    // By language value; an empty entry falls back to `text`.
+    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>> languageTexts;
+    ScriptRuntime::Ref<QZ_TextManager> textManager;
     ~QZ_Text() override;
-    ScriptRuntime::Ref<ScriptRuntime::String> GetText() const { return text; }
+    ScriptRuntime::Ref<ScriptRuntime::String> GetText() const;
 };
 
 class QZ_TextManager : public QZ_Manager
@@ -46,6 +59,10 @@ class QZ_TextManager : public QZ_Manager
 public:
     Language selectedLanguage;
     bool hasUnlockedInternetLanguage;
+    // By language value (level data); a missing entry means the text mesh's own font, factor 1.
+    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<OrvexEngine::Font>> languageFonts;
+    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<OrvexEngine::Material>> languageFontMaterials;
+    ScriptRuntime::ArrayRef<float> languageSizeFactors;
 
     ~QZ_TextManager() override;
     void Initialize() override;
@@ -61,7 +78,16 @@ public:
     bool HasUnlockedInternetLanguage() const { return hasUnlockedInternetLanguage; }
     void SetHasUnlockedInternetLanguage(bool isUnlocked) { hasUnlockedInternetLanguage = isUnlocked; }
     const std::vector<std::string>& GetLoadedTextPacks() const { return m_Loaded; }
+    void UnLoadTextPack(ScriptRuntime::Ref<ScriptRuntime::String> textPackID);
+    ScriptRuntime::Ref<OrvexEngine::Font> GetSelectedLanguageFont();
+    ScriptRuntime::Ref<OrvexEngine::Material> GetSelectedLanguageFontMaterial();
+    float GetSelectedLanguageSizeFactor();
+    float GetLanguageSizeFactor(Language language);
+    // The texts of a pack, each by language value, as its resource would give them.
+    void RegisterTextPack(const std::string& textPackID,
+                          const std::vector<std::pair<std::string, std::vector<std::string>>>& texts);
 
 private:
     std::vector<std::string> m_Loaded;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::vector<std::string>>>>> m_Packs;
 };

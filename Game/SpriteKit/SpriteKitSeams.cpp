@@ -20,6 +20,16 @@ void PackedSprite::ResetToDefaultDimensions()
     height = defaultHeight;
 }
 
+bool PackedSprite::HasAnimation(const ScriptRuntime::Ref<ScriptRuntime::String>& name) const
+{
+    if (!animationNames || animationNames.Length() == 0)
+        return true;
+    for (size_t i = 0; i < animationNames.Length(); i++)
+        if (animationNames[i] && name && ScriptRuntime::ToUtf8(animationNames[i]) == ScriptRuntime::ToUtf8(name))
+            return true;
+    return false;
+}
+
 ORVEX_SCRIPT_CLASS(SpriteAnimationPump, GameRegistration::kModule, "", "SpriteAnimationPump") {}
 
 ORVEX_SCRIPT_CLASS(PackedSprite, GameRegistration::kModule, "", "PackedSprite")
@@ -30,5 +40,6 @@ ORVEX_SCRIPT_CLASS(PackedSprite, GameRegistration::kModule, "", "PackedSprite")
     c.Field("height", &PackedSprite::height, kLevelData);
     c.Field("defaultWidth", &PackedSprite::defaultWidth, kRuntime);
     c.Field("defaultHeight", &PackedSprite::defaultHeight, kRuntime);
+    c.Field("animationNames", &PackedSprite::animationNames, kLevelData);
     c.Method<&PackedSprite::Awake>("Awake");
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sprite kit's pieces the game core names before the kit lands: the
-// animation driver (its object is persistent) and a packed sprite's size.
+// animation driver (its object is persistent), a packed sprite's size and the
+// names of the animations it has (none listed: it answers to any name).
 
 #include "ScriptAPI/MonoBehaviour.h"
 
@@ -18,6 +19,7 @@ public:
     float height; // level data
     float defaultWidth;
     float defaultHeight;
+    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>> animationNames; // level data
 
     void ScriptConstructor();
     // The engine's first message: the loaded size becomes the default one.
@@ -25,4 +27,5 @@ public:
     // The size the sprite was made with (before anything resized it).
     void RememberDefaultDimensions();
     void ResetToDefaultDimensions();
+    bool HasAnimation(const ScriptRuntime::Ref<ScriptRuntime::String>& name) const;
 };

@@ -1,7 +1,12 @@
 #include "Game/Terrain/QZ_BrushManager.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/GameTexts.h"
 #include "Game/Core/GameTrace.h"
+#include "Game/Hud/QZ_HudElement.h"
+
+using ScriptRuntime::Ref;
 
 QZ_BrushManager::~QZ_BrushManager() = default;
 
@@ -11,6 +16,32 @@ void QZ_BrushManager::ScriptConstructor()
     brushHeight = 16;
     defaultBrushColor = TerrainColor::Blue;
     selectedBrushColor = TerrainColor::Blue;
+    maxPainting = 100.0f;
+    remainingPainting = 100.0f;
+}
+
+bool QZ_BrushManager::CanPaint() const
+{
+    Ref<OrvexEngine::GameObject> go = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kPalette));
+    Ref<QZ_HudElement> palette = Game::Alive(go) ? go->GetComponent<QZ_HudElement>() : nullptr;
+    if (!palette || !palette->isAddedToHudManager)
+        return false;
+    return remainingPainting > 0.0f || selectedBrushColor == TerrainColor::Black;
+}
+
+void QZ_BrushManager::HideParticlesEffect()
+{
+    particlesShown = false;
+}
+
+void QZ_BrushManager::UpdateBornAura()
+{
+    GameTrace::Record("brush.UpdateBornAura ", int32_t(selectedBrushColor));
+}
+
+void QZ_BrushManager::SetBornWhenNoPalette()
+{
+    GameTrace::Record("brush.SetBornWhenNoPalette");
 }
 
 void QZ_BrushManager::Initialize()
@@ -72,6 +103,17 @@ ORVEX_SCRIPT_CLASS(QZ_BrushManager, GameRegistration::kModule, "", "QZ_BrushMana
     c.Field("defaultBrushColor", &QZ_BrushManager::defaultBrushColor, kLevelData);
     c.Field("mMouseVisible", &QZ_BrushManager::mMouseVisible, kRuntime);
     c.Field("selectedBrushColor", &QZ_BrushManager::selectedBrushColor, kRuntime);
+    c.Field("maxPainting", &QZ_BrushManager::maxPainting, kLevelData);
+    c.Field("remainingPainting", &QZ_BrushManager::remainingPainting, kRuntime);
+    c.Field("hasTouchedPaintableLastFrame", &QZ_BrushManager::hasTouchedPaintableLastFrame, kRuntime);
+    c.Field("hasPaintedOnMagenta", &QZ_BrushManager::hasPaintedOnMagenta, kRuntime);
+    c.Field("removingPaintings", &QZ_BrushManager::removingPaintings, kRuntime);
+    c.Field("particlesShown", &QZ_BrushManager::particlesShown, kRuntime);
+    c.Method<&QZ_BrushManager::CanPaint>("CanPaint");
+    c.Method<&QZ_BrushManager::GetRemainingPaintingPercentage>("GetRemainingPaintingPercentage");
+    c.Method<&QZ_BrushManager::HideParticlesEffect>("HideParticlesEffect");
+    c.Method<&QZ_BrushManager::UpdateBornAura>("UpdateBornAura");
+    c.Method<&QZ_BrushManager::SetBornWhenNoPalette>("SetBornWhenNoPalette");
     c.Method<&QZ_BrushManager::ChangeMouseVisible>("ChangeMouseVisible");
     c.Method<&QZ_BrushManager::InitializeLevel>("InitializeLevel");
     c.Method<&QZ_BrushManager::ReleaseBrushTextures>("ReleaseBrushTextures");
