@@ -65,16 +65,18 @@ function(orvex_library target)
 endfunction()
 
 # orvex_tests(<target> [OWN_MAIN] [UNITY] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
-#             [FRESH_PROCESS <Suite.Test>...])
+#             [FRESH_PROCESS <Suite.Test>...] [SEPARATE <entry> <filter>]...)
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
 # process starts with (and skip in a process that has moved past it) are
-# listed under FRESH_PROCESS: each gets an entry of its own process.
+# listed under FRESH_PROCESS: each gets an entry of its own process. SEPARATE
+# gives the tests a GoogleTest filter selects a CTest entry of their own name
+# (which the main entry leaves out).
 function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -119,10 +121,18 @@ function(orvex_tests target)
   # One process per executable: the tests of a binary pass in any order, and a
   # process per test would spend most of the run starting sanitized processes.
   # Run a binary with --gtest_filter for a single test.
+  set(apart ${ARG_FRESH_PROCESS})
+  set(separate ${ARG_SEPARATE})
+  while(separate)
+    list(POP_FRONT separate entry entry_filter)
+    list(APPEND apart ${entry_filter})
+    add_test(NAME ${entry} COMMAND ${target} --gtest_brief=1 --gtest_filter=${entry_filter})
+    set_tests_properties(${entry} PROPERTIES LABELS "${ARG_LABEL}")
+  endwhile()
   set(filter)
-  if(ARG_FRESH_PROCESS)
-    list(JOIN ARG_FRESH_PROCESS ":" fresh)
-    set(filter "--gtest_filter=-${fresh}")
+  if(apart)
+    list(JOIN apart ":" apart)
+    set(filter "--gtest_filter=-${apart}")
   endif()
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
   set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}")

@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
   libsdl2-dev xvfb xauth
-  libpugixml-dev
+  libpugixml-dev locales
   libsndfile1-dev libvorbis-dev libmpg123-dev libopenmpt-dev
 )
 

@@ -7,7 +7,10 @@
 // After 30 warm-up frames it renders F frames and prints the frame rate, the
 // draw calls per frame (device statistics, after batching) and where the time
 // went: scripts (moving the sprites), culling, sorting, batching and
-// submission, and GL (the driver finishing the frame).
+// submission (of which the driver's draw calls, which do its vertex work),
+// and GL (the driver finishing the frame); then the engine's own CPU per
+// frame: culling, sorting, batching and submission without the driver's draw
+// calls.
 
 #include "Host/EAGL/GLESHost.h"
 #include "Runtime/Camera/Camera.h"
@@ -218,7 +221,7 @@ int main(int argc, char** argv)
     }
     Renderer::UpdateQueuedRenderers();
 
-    double scripts = 0, culling = 0, sorting = 0, drawing = 0, finishing = 0;
+    double scripts = 0, culling = 0, sorting = 0, drawing = 0, finishing = 0, driverDraws = 0;
     long drawCalls = 0;
     const float dt = 1.0f / 60.0f;
     const Clock::time_point start = Clock::now();
@@ -227,7 +230,7 @@ int main(int argc, char** argv)
     {
         if (frame == kWarmUpFrames)
         {
-            scripts = culling = sorting = drawing = finishing = 0;
+            scripts = culling = sorting = drawing = finishing = driverDraws = 0;
             drawCalls = 0;
             measured = Clock::now();
         }
@@ -256,6 +259,7 @@ int main(int argc, char** argv)
         const Clock::time_point t3 = Clock::now();
         device->EndFrameStats();
         drawCalls += device->GetFrameStats().drawCalls;
+        driverDraws += double(device->GetFrameStats().drawTime) * 1e-9;
         device->FinishRendering();
         device->EndFrame();
         GetSceneCullingState().NotifyBecameInvisible();
@@ -271,10 +275,11 @@ int main(int argc, char** argv)
     std::printf("sprites %ld, atlases %ld, frames %ld (after %d warm-up frames) at %dx%d\n", n, k, f, kWarmUpFrames,
                 kWidth, kHeight);
     std::printf("%.1f frames per second, %.1f draw calls per frame\n", double(f) / total, double(drawCalls) / f);
-    std::printf("per frame: scripts %.3f ms, culling %.3f ms, sorting %.3f ms, batching and submission %.3f ms, "
-                "GL %.3f ms\n",
+    std::printf("per frame: scripts %.3f ms, culling %.3f ms, sorting %.3f ms, batching and submission %.3f ms "
+                "(driver draw calls %.3f ms), GL %.3f ms\n",
                 scripts * 1000.0 / f, culling * 1000.0 / f, sorting * 1000.0 / f, drawing * 1000.0 / f,
-                finishing * 1000.0 / f);
+                driverDraws * 1000.0 / f, finishing * 1000.0 / f);
+    std::printf("engine CPU per frame: %.3f ms\n", (culling + sorting + drawing - driverDraws) * 1000.0 / f);
 
     // Everything made is destroyed before the device goes.
     for (Sprite& s : sprites)

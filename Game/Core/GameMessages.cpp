@@ -34,3 +34,10 @@ void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, Game
 {
     go->SendMessage(GameMessageText(message), value, int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
 }
+
+void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
+                            const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
+{
+    go->SendMessageUpwards(GameMessageText(message), value,
+                           int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
+}

@@ -38,3 +38,6 @@ const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage mes
 // object raises the null reference.
 void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
                      const ScriptRuntime::Ref<ScriptRuntime::Object>& value = nullptr);
+// The same up the game object's hierarchy: its own behaviours, then its parent's, and so on.
+void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
+                            const ScriptRuntime::Ref<ScriptRuntime::Object>& value = nullptr);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Game/Core/AchievementChecker.h"
+#include "Game/Core/ChallengeLevels.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
 #include "Game/Core/GameRegistration.h"
@@ -51,6 +52,11 @@ void QZ_GameWorldManager::ScriptConstructor()
     lastLevel = Game::Text(GameTexts::kLastLevel);
     startingLevel = Game::Text(GameTexts::kStartingLevel);
     addLevel = Game::Text(GameTexts::kAddLevel);
+    levelNumbers = ScriptRuntime::ArrayRef<int32_t>::New(size_t(ChallengeLevels::kLevelCount));
+    size_t levelIndex = 0;
+    for (const ChallengeLevels::WorldLevels& world : ChallengeLevels::kWorlds)
+        for (int32_t i = 0; i < world.count; ++i)
+            levelNumbers[levelIndex++] = world.levels[i];
     skipPhysicsFramesAtReset = 2;
     limitFramerate = true;
     maxFramerate = 45.0f;
@@ -393,6 +399,7 @@ ORVEX_SCRIPT_CLASS(QZ_GameWorldManager, GameRegistration::kModule, "", "QZ_GameW
     c.Field("lastLevel", &T::lastLevel, kLevelData);
     c.Field("startingLevel", &T::startingLevel, kLevelData);
     c.Field("addLevel", &T::addLevel, kLevelData);
+    c.Field("levelNumbers", &T::levelNumbers, kLevelData);
     c.Field("lastLevelPlayed", &T::lastLevelPlayed, kRuntime);
     c.Field("loadAnotherLevel", &T::loadAnotherLevel, kRuntime);
     c.Field("endedSoundsAndEffects", &T::endedSoundsAndEffects, kRuntime);
@@ -474,6 +481,7 @@ ORVEX_SCRIPT_CLASS(QZ_GameWorldManager, GameRegistration::kModule, "", "QZ_GameW
     c.Field("preCreatedCursorParticles", &T::preCreatedCursorParticles, kLevelData);
     c.Field("hasCreatedPersistentParticles", &T::hasCreatedPersistentParticles, kRuntime);
     c.Field("worldPaintParticleMaterial", &T::worldPaintParticleMaterial, kRuntime);
+    c.Field("paintElectricityPrefab", &T::paintElectricityPrefab, kLevelData);
     c.Field("currentBornType", &T::currentBornType, kRuntime);
     c.Field("reusedBorn", &T::reusedBorn, kRuntime);
     c.Field("reusedBornType", &T::reusedBornType, kRuntime);

@@ -100,6 +100,7 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::String> lastLevel;     // level data
     ScriptRuntime::Ref<ScriptRuntime::String> startingLevel; // level data: loaded by the boot loader
     ScriptRuntime::Ref<ScriptRuntime::String> addLevel;      // level data
+    ScriptRuntime::ArrayRef<int32_t> levelNumbers;           // level data: the game's levels in order, the last last
     ScriptRuntime::Ref<ScriptRuntime::String> lastLevelPlayed;
     bool loadAnotherLevel;
     bool endedSoundsAndEffects;
@@ -189,6 +190,7 @@ public:
     int32_t preCreatedCursorParticles;
     bool hasCreatedPersistentParticles;
     ScriptRuntime::Ref<OrvexEngine::Material> worldPaintParticleMaterial;
+    ScriptRuntime::Ref<OrvexEngine::Object> paintElectricityPrefab; // level data: one electricity paint object
 
     // ---- Player character ----------------------------------------------------------
     BornType currentBornType;
@@ -307,23 +309,23 @@ public:
     void SetHasToDoUnclockLastLevelAnimation(bool value) { hasToDoUnclockLastLevelAnimation = value; }
     bool HasToDoUnclockLastLevelAnimation() const { return hasToDoUnclockLastLevelAnimation; }
 
-    void SetUnviewedSettings(SettingsUnviewedElements e);
+    bool SetUnviewedSettings(SettingsUnviewedElements e);
     bool UnviewedSettingsHappened(SettingsUnviewedElements e);
     int32_t GetUnviewedSettingsCount();
     void RemoveUnviewedSettingsHappened(SettingsUnviewedElements e);
-    void SetUnlockedMinigameHappened(UnlockedMinigames e);
+    bool SetUnlockedMinigameHappened(UnlockedMinigames e);
     bool UnlockedMinigameHappened(UnlockedMinigames e);
     int32_t GetUnlockedMinigameCount();
     void RemoveUnlockedMinigameHappened(UnlockedMinigames e);
-    void SetUnlockedArtGalleryHappened(UnlockedArtGallery e);
+    bool SetUnlockedArtGalleryHappened(UnlockedArtGallery e);
     bool UnlockedArtGalleryHappened(UnlockedArtGallery e);
     int32_t GetUnlockedArtGalleryCount();
     void RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e);
-    void SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e);
+    bool SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e);
     bool UnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e);
     int32_t GetUnviewedMinigameCount();
     void RemoveUnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e);
-    void SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e);
+    bool SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e);
     bool UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e);
     int32_t GetUnviewedArtGalleryCount();
     void RemoveUnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e);

@@ -544,9 +544,9 @@ bool QZ_GameWorldManager::DoLastChallengeModeLevelAnimation() const
 
 // ---- Extras counters ------------------------------------------------------------------------
 
-void QZ_GameWorldManager::SetUnviewedSettings(SettingsUnviewedElements e)
+bool QZ_GameWorldManager::SetUnviewedSettings(SettingsUnviewedElements e)
 {
-    profileManager->SetUnviewedSettings(e);
+    return profileManager->SetUnviewedSettings(e);
 }
 bool QZ_GameWorldManager::UnviewedSettingsHappened(SettingsUnviewedElements e)
 {
@@ -560,9 +560,9 @@ void QZ_GameWorldManager::RemoveUnviewedSettingsHappened(SettingsUnviewedElement
 {
     profileManager->RemoveUnviewedSettings(e);
 }
-void QZ_GameWorldManager::SetUnlockedMinigameHappened(UnlockedMinigames e)
+bool QZ_GameWorldManager::SetUnlockedMinigameHappened(UnlockedMinigames e)
 {
-    profileManager->SetUnlockedMinigameHappened(e);
+    return profileManager->SetUnlockedMinigameHappened(e);
 }
 bool QZ_GameWorldManager::UnlockedMinigameHappened(UnlockedMinigames e)
 {
@@ -576,9 +576,9 @@ void QZ_GameWorldManager::RemoveUnlockedMinigameHappened(UnlockedMinigames e)
 {
     profileManager->RemoveUnlockedMinigameHappened(e);
 }
-void QZ_GameWorldManager::SetUnlockedArtGalleryHappened(UnlockedArtGallery e)
+bool QZ_GameWorldManager::SetUnlockedArtGalleryHappened(UnlockedArtGallery e)
 {
-    profileManager->SetUnlockedArtGalleryHappened(e);
+    return profileManager->SetUnlockedArtGalleryHappened(e);
 }
 bool QZ_GameWorldManager::UnlockedArtGalleryHappened(UnlockedArtGallery e)
 {
@@ -592,9 +592,9 @@ void QZ_GameWorldManager::RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e)
 {
     profileManager->RemoveUnlockedArtGalleryHappened(e);
 }
-void QZ_GameWorldManager::SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e)
+bool QZ_GameWorldManager::SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e)
 {
-    profileManager->SetUnviewedMinigame(e);
+    return profileManager->SetUnviewedMinigame(e);
 }
 bool QZ_GameWorldManager::UnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e)
 {
@@ -608,9 +608,9 @@ void QZ_GameWorldManager::RemoveUnviewedMinigameHappened(ExtrasUnviewedMinigameE
 {
     profileManager->RemoveUnviewedMinigameHappened(e);
 }
-void QZ_GameWorldManager::SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e)
+bool QZ_GameWorldManager::SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e)
 {
-    profileManager->SetUnviewedArtGallery(e);
+    return profileManager->SetUnviewedArtGallery(e);
 }
 bool QZ_GameWorldManager::UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e)
 {

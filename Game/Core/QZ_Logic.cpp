@@ -6,6 +6,7 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/TextOrder.h"
+#include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;
 

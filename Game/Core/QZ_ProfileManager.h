@@ -1,93 +1,217 @@
 #pragma once
 
-// The profile manager as the game core uses it until profiles and save files
-// land: the selected profile's game events and extras marks in memory, its
-// level, the first-start language flag, and save requests that are recorded
-// and written (as a count) at the level change. Nothing reaches a file yet.
+// The player profiles: a fixed number of slots, each a record saved as two
+// copies of an XML document, and a meta document shared by all slots (the
+// selected slot, the language, a few flags). It loads every slot and the meta
+// data at start, selects a slot and applies its settings to the other
+// managers, creates and deletes profiles, answers and records the selected
+// profile's progress, and saves. Saving is deferred: changes request a save,
+// SaveIfNeeded writes what is pending at safe moments (a level change,
+// leaving the name keyboard, selecting another profile).
+//
+// A save is never lost: each copy is built in memory and replaces its file
+// durably (old or new, never half); copy 1 is written only after copy 0 was,
+// and a copy that fails keeps the request pending. A damaged copy is refused
+// with a message naming the file and the reason, loading falls back to copy 1
+// from a reset record, and the damaged file is kept aside before anything is
+// written or deleted over it. Main thread.
 
-#include <bitset>
+#include <set>
+#include <string>
 
 #include "Game/Core/GameWorldEnums.h"
 #include "Game/Core/QZ_Manager.h"
+#include "Game/Core/QZ_Profile.h"
 
-// Marks over the values of an enumeration; values outside it are never marked.
-template <size_t N>
-class ProfileMarks
+namespace ScriptRuntime
 {
-public:
-    void Set(int32_t value)
-    {
-        if (InRange(value))
-            m_Bits.set(size_t(value));
-    }
-    bool Test(int32_t value) const { return InRange(value) && m_Bits.test(size_t(value)); }
-    int32_t Count() const { return int32_t(m_Bits.count()); }
-    // True when the mark was set.
-    bool Remove(int32_t value)
-    {
-        if (!Test(value))
-            return false;
-        m_Bits.reset(size_t(value));
-        return true;
-    }
-
-private:
-    static bool InRange(int32_t value) { return value >= 0 && size_t(value) < N; }
-    std::bitset<N> m_Bits;
-};
+class RijndaelManaged;
+}
+class QZ_TextManager;
+class QZ_HudManager;
+class QZ_AudioManager;
+class QZ_GameWorldManager;
+class QZ_BrushManager;
+class QZ_MenuManager;
+class QZ_InputManager;
 
 class QZ_ProfileManager : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_ProfileManager, QZ_Manager)
 public:
-    bool hasSelectedDefaultLanguage;
-    int32_t selectedProfileLevel;
+    template <class T>
+    using Ref = ScriptRuntime::Ref<T>;
+    using String = ScriptRuntime::String;
+
+    int32_t selectedProfile; // 0-based
     bool unlockedOldSongs;
-    bool pendingProfileSave;
-    bool pendingMetaSave;
-    int32_t savesWritten;
+    int32_t numProfiles;
+    int32_t maxProfileNameCharacters; // read by the name keyboard
+    Ref<String> profilesPath;         // ends in a separator
+    ScriptRuntime::ArrayRef<Ref<QZ_Profile>> profiles;
+    Ref<QZ_TextManager> textManager;
+    Ref<QZ_HudManager> hudManager;
+    Ref<QZ_AudioManager> audioManager;
+    Ref<QZ_GameWorldManager> gameWorldManager;
+    Ref<QZ_BrushManager> brushManager;
+    Ref<QZ_MenuManager> menuManager;
+    Ref<QZ_InputManager> inputmanager;
+    bool hasSelectedDefaultLanguage;
+    Ref<String> unlockAllLevelsCode;
+    Language defaultLanguge;
+    bool DecryptData;
+    bool EncryptData;
+    bool doSaveGame; // some profile save is pending
+    bool hasToSaveMetaprofileData;
+    int32_t profileToSave; // the slot of the latest profile save request
+    // The save files' cipher key: 16, 24 or 32 bytes of UTF-8.
+    Ref<String> saveFileKey;
 
+    ~QZ_ProfileManager() override;
+    void ScriptConstructor();
+
+    // ---- Start-up and selection ---------------------------------------------------------------
     void Initialize() override;
+    void InitSelectedProfile();
+    // Copy 0, then copy 1 when copy 0 is damaged; the corrupted flag of the
+    // last copy read (false when it does not exist).
+    bool LoadProfile(int32_t profileSlot, bool aInitializeScreen);
+    void SetSelectedProfile(int32_t profileSlot, bool saveProfileMetadata);
+    bool SelectNonEmptyNorCorruptedProfile();
+    int32_t FindEmptySlotOrReturnFirstSlot() const;
+    int32_t GetSelectedProfileNumber() const { return selectedProfile; }
+    Ref<String> GetCurrentProfileName() const;
+    Ref<String> GetProfileName(int32_t profileSlot) const;
+    int32_t GetSelectedProfileLevel() const;
+    int32_t GetProfileLevel(int32_t profileSlot) const;
+    int32_t GetSelectedProfileLastLevelPlayed() const;
+    bool IsProfileEmpty(int32_t profileSlot) const;
+    bool IsProfileCorrupted(int32_t profileSlot) const;
+    bool SelectedProfileIsEmptyOrCorrupted() const;
+    bool AllProfilesAreEmptyOrCorrupted() const;
+    bool HasSeenInternetLanguage() const;
+    bool IsMemoryFull() const { return false; }
+    // The record of a slot (raises the index failure outside the slots).
+    QZ_Profile& Profile(int32_t profileSlot) const;
 
+    // ---- Creation, deletion, unloading ---------------------------------------------------------
+    void CreateProfile(Ref<String> newName, int32_t profileSlot);
+    bool IsUnlockAllLevelsName() const;
+    void DeleteProfile(int32_t profileSlot);
+    void UnloadAllProfilesExceptSelected();
+
+    // ---- Progress of the selected profile ------------------------------------------------------
     bool EventHappened(GameEvent e) const;
-    // True when the event is new for the profile.
+    bool EventHappened(int32_t profileNumber, GameEvent e) const;
     bool SetGameEventHappened(GameEvent e);
-    void UpdateSelectedProfileLevel(int32_t level, bool save);
-    void SaveGame();
-    void SaveMetaProfileData();
-    // Writes the pending saves.
-    void SaveIfNeeded();
+    bool SetGameEventHappened(int32_t profileNumber, GameEvent e);
+    bool RemoveEventHappened(GameEvent e);
+    bool RemoveEventHappened(int32_t profileNumber, GameEvent e);
+    bool HasClearedLevelInChallengeMode(int32_t levelNumber) const;
+    bool HasClearedLevelInChallengeMode(int32_t profileNumber, int32_t levelNumber) const;
+    bool SetClearedLevelInChallengeMode(int32_t level);
+    bool UnlockedMinigameHappened(UnlockedMinigames e) const;
+    int32_t GetUnlockedMinigameCount() const;
+    bool SetUnlockedMinigameHappened(UnlockedMinigames e);
+    bool RemoveUnlockedMinigameHappened(UnlockedMinigames e);
+    bool UnlockedArtGalleryHappened(UnlockedArtGallery e) const;
+    int32_t GetUnlockedArtGalleryCount() const;
+    bool SetUnlockedArtGalleryHappened(UnlockedArtGallery e);
+    bool RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e);
+    bool UnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e) const;
+    int32_t GetUnviewedMinigameCount() const;
+    bool SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e);
+    bool RemoveUnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e);
+    bool UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e) const;
+    int32_t GetUnviewedArtGalleryCount() const;
+    bool SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e);
+    bool RemoveUnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e);
+    bool UnviewedSettingsHappened(SettingsUnviewedElements e) const;
+    bool SetUnviewedSettings(SettingsUnviewedElements e);
+    bool RemoveUnviewedSettings(SettingsUnviewedElements e);
+    // One more while the Internet language is unlocked and never tried.
+    int32_t GetUnviewedSettingsCount() const;
+    bool GetNewSongs() const;
+    void SetNewSongs(bool aNewSongs);
     bool GetUnlockedOldSongs() const { return unlockedOldSongs; }
+    // No save request: the caller asks for the meta save.
     void SetUnlockedOldSongs() { unlockedOldSongs = true; }
 
-    // The extras marks: set, test, count, remove.
-    void SetUnviewedSettings(SettingsUnviewedElements e) { m_UnviewedSettings.Set(int32_t(e)); }
-    bool UnviewedSettingsHappened(SettingsUnviewedElements e) const { return m_UnviewedSettings.Test(int32_t(e)); }
-    int32_t GetUnviewedSettingsCount() const { return m_UnviewedSettings.Count(); }
-    void RemoveUnviewedSettings(SettingsUnviewedElements e) { m_UnviewedSettings.Remove(int32_t(e)); }
-    void SetUnlockedMinigameHappened(UnlockedMinigames e) { m_UnlockedMinigames.Set(int32_t(e)); }
-    bool UnlockedMinigameHappened(UnlockedMinigames e) const { return m_UnlockedMinigames.Test(int32_t(e)); }
-    int32_t GetUnlockedMinigameCount() const { return m_UnlockedMinigames.Count(); }
-    void RemoveUnlockedMinigameHappened(UnlockedMinigames e) { m_UnlockedMinigames.Remove(int32_t(e)); }
-    void SetUnlockedArtGalleryHappened(UnlockedArtGallery e) { m_UnlockedArt.Set(int32_t(e)); }
-    bool UnlockedArtGalleryHappened(UnlockedArtGallery e) const { return m_UnlockedArt.Test(int32_t(e)); }
-    int32_t GetUnlockedArtGalleryCount() const { return m_UnlockedArt.Count(); }
-    void RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e) { m_UnlockedArt.Remove(int32_t(e)); }
-    void SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e) { m_UnviewedMinigames.Set(int32_t(e)); }
-    bool UnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e) const { return m_UnviewedMinigames.Test(int32_t(e)); }
-    int32_t GetUnviewedMinigameCount() const { return m_UnviewedMinigames.Count(); }
-    void RemoveUnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e) { m_UnviewedMinigames.Remove(int32_t(e)); }
-    void SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e) { m_UnviewedArt.Set(int32_t(e)); }
-    bool UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e) const { return m_UnviewedArt.Test(int32_t(e)); }
-    int32_t GetUnviewedArtGalleryCount() const { return m_UnviewedArt.Count(); }
-    // True when the mark was set.
-    bool RemoveUnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e) { return m_UnviewedArt.Remove(int32_t(e)); }
+    // ---- Progress and unlock rules -------------------------------------------------------------
+    void UpdateSelectedProfileLevel(int32_t level, bool updateLastLevelPlayed);
+    void CheckForAchievements();
+    void CheckClearedInChallengeModeGameEvents();
+    void CheckForUnlockedArt();
+    void DoUnlock(UnlockedArtGallery unlockedArt, ExtrasUnviewedArtGalleryEvents unviewedArt);
+    void CheckColorEventsClearedLevelsAndGetColors();
+    void CheckColorEventsClearedLevelsAndGetColors(int32_t profileSlot);
+
+    // ---- Minigame results (by the minigames' keys) ---------------------------------------------
+    int32_t GetMinigamePoints(Ref<String> aMinigame) const;
+    Ref<String> GetMinigameTrophy(Ref<String> aMinigame) const;
+    void SetMinigamePoints(Ref<String> aMinigame, int32_t aPoints);
+    void SetMinigameTrophy(Ref<String> aMinigame, Ref<String> aTrophy);
+
+    // ---- Saving --------------------------------------------------------------------------------
+    void SaveGame();
+    void SaveGame(int32_t profileSlot);
+    void SaveMetaProfileData();
+    void SaveIfNeeded();
+    void SaveForReal();
+    // Both meta copies now; the request stays pending when one fails.
+    bool SaveMetaProfileDataForReal();
+    bool IsSaveOfSlotPending(int32_t profileSlot) const { return m_PendingSlots.count(profileSlot) != 0; }
+    void Reset() {}
+    ScriptRuntime::Ref<ScriptRuntime::List<Ref<String>>> GetAllProfilesId() const;
+
+    // ---- Save files ----------------------------------------------------------------------------
+    void SetPath();
+    Ref<String> GetProfileFile(int32_t profileSlot, int32_t fileCopyNumber) const;
+    Ref<String> GetProfileMetaDataFile(int32_t fileCopyNumber) const;
+    // One copy; false (after logging the file and the reason) when it failed.
+    bool WriteProfile(int32_t profileSlot, int32_t fileCopyNumber);
+    bool SaveMetaProfileData(int32_t fileCopyNumber);
+    // One copy; returns `corruptedFile`.
+    bool LoadProfile(int32_t profileSlot, int32_t fileCopyNumber, bool& corruptedFile, bool aInitializeScreen);
+    void LoadMetaProfileData(int32_t fileCopyNumber, bool& corruptedFile);
+    void LoadMetaProfileData();
+    // The file's document with its root's content enciphered (left plain when
+    // the root holds fewer than two nodes), written back durably.
+    void EncryptXML(Ref<String> aFileName);
+    // The root element of the file's document, its content deciphered when it
+    // is one text; a plain document comes back as it is.
+    Ref<String> DecryptXML(Ref<String> aFileName);
+    Ref<String> Encrypt(Ref<String> toEncrypt);
+    Ref<String> Decrypt(Ref<String> toDecrypt);
+    // The member of that name; ArgumentException for another name.
+    static GameEvent StringToEvent(Ref<String> name);
+    static Language StringToLanguage(Ref<String> name);
+    static HudMode StringToHudMode(Ref<String> name);
+    static TerrainColor StringToTerrainColor(Ref<String> name);
+
+    // The document bytes of a slot's copy (meta: slot -1) as written now.
+    std::string BuildProfileDocument(int32_t profileSlot);
+    std::string BuildMetaDocument();
+    // The same bytes as writing the plain document and then EncryptXML.
+    std::string EncryptDocument(const std::string& plain);
+    std::string DecryptDocument(const std::string& stored);
 
 private:
-    ProfileMarks<kGameEventCount> m_Events;
-    ProfileMarks<3> m_UnviewedSettings;
-    ProfileMarks<6> m_UnlockedMinigames;
-    ProfileMarks<kArtGalleryCount> m_UnlockedArt;
-    ProfileMarks<5> m_UnviewedMinigames;
-    ProfileMarks<kArtGalleryCount> m_UnviewedArt;
+    void RequestSave(int32_t profileSlot);
+    bool WriteBothProfileCopies(int32_t profileSlot);
+    bool WriteMetaCopies();
+    bool ReplaceSaveFile(const std::string& path, const std::string& bytes, const std::string& what);
+    bool KeepDamagedFileAside(const std::string& path);
+    void ResetProfile(int32_t profileSlot);
+    bool DeleteProfileFilesOnce(int32_t profileSlot);
+    std::string CipherKey() const;
+    Ref<ScriptRuntime::RijndaelManaged> MakeSaveFileCipher() const;
+    // Base64 of cipher text to the plain bytes (not checked as UTF-8).
+    std::string DecipherBytes(const std::string& base64) const;
+    int32_t MinigameIndex(const Ref<String>& aMinigame) const;
+
+    // Slots with a profile save pending, written in slot order.
+    std::set<int32_t> m_PendingSlots;
+    // Files refused when read, kept aside before the first write or delete.
+    std::set<std::string> m_DamagedFiles;
 };

@@ -53,10 +53,10 @@ void QZ_Screen::CalculateScreenLimits()
     quadWithAddedSides = QZ_Quad::Make(Vector3(P.x + centerCorrection.x + d, P.y + centerCorrection.y, P.z),
                                        gameSize.x + std::max(0.0f, (relativeWidth - 1.0f) * Wf),
                                        gameSize.y + std::max(0.0f, (relativeHeight - 1.0f) * Hf));
-    maxCameraY = quad.top - Hf / 2.0f;
-    minCameraY = quad.bottom + Hf / 2.0f;
-    maxCameraX = d + (quad.right - Wf / 2.0f);
-    minCameraX = d + (quad.left + Wf / 2.0f);
+    maxCameraY = quad.topBound - Hf / 2.0f;
+    minCameraY = quad.bottomBound + Hf / 2.0f;
+    maxCameraX = d + (quad.rightBound - Wf / 2.0f);
+    minCameraX = d + (quad.leftBound + Wf / 2.0f);
 }
 
 float QZ_Screen::CalculateScreenCenterDisplacementX()

@@ -242,8 +242,8 @@ void QZ_ScreenManager::ReturnToLastCheckPoint(QZ_GameCamera::CameraMode cameraMo
 bool QZ_ScreenManager::IsAtScreenBorder(Vector3 position, Direction direction, float percMargin)
 {
     const QZ_Quad& q = currentScreen->quad;
-    const float rx = (position.x - q.left) / q.width;
-    const float ry = (position.y - q.bottom) / q.height;
+    const float rx = (position.x - q.leftBound) / q.width;
+    const float ry = (position.y - q.bottomBound) / q.height;
     switch (direction)
     {
     case Direction::Floor:

@@ -2,6 +2,7 @@
 
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
+#include "Game/Core/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 void QZ_LogicVoidSprite::Initialize()

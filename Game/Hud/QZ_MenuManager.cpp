@@ -6,6 +6,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Core/RateApp.h"
+#include "Game/Presentation/QZ_TextManager.h"
 
 QZ_MenuManager::~QZ_MenuManager() = default;
 

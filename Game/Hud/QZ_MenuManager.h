@@ -20,6 +20,7 @@ class QZ_MenuManager : public QZ_Manager
 public:
     GameState gameState;
     int32_t currentLevelNumber;
+    int32_t currentInputProfileSlot;
     bool startingMenuForFirstTime;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
 
@@ -33,6 +34,8 @@ public:
     static bool IsMenuMode(GameState state);
     bool IsPlayingGameState() const;
     void SetCurrentLevelNumber(int32_t levelNumber);
+    // The slot the profile menus and the name keyboard work on.
+    void SetCurrentInputProfileSlot(int32_t slot) { currentInputProfileSlot = slot; }
     void ForceMainMenuOutSideVoid();
     void StartingMenuForFirstTime();
     void InitializeLevel();

@@ -163,7 +163,10 @@ void QZ_InputManager::UpdateResolution()
     GameTrace::Record("input.UpdateResolution");
 }
 
-void QZ_InputManager::ActivateRamble(RambleType, bool, bool, float) {}
+void QZ_InputManager::ActivateRamble(RambleType ramble, bool, bool, float timeToPlay)
+{
+    GameTrace::Record("input.ActivateRamble ", int32_t(ramble), " ", timeToPlay);
+}
 
 void QZ_InputManager::SetMouseSpeed(float aValue)
 {

@@ -30,6 +30,38 @@ void QZ_AudioManager::ScriptConstructor()
     isPlayFxEnabled = true;
 }
 
+namespace
+{
+float AudioVolumeInRange(float volume)
+{
+    if (!(volume >= 0.0f)) // also not a number
+        return 0.0f;
+    return volume > 1.0f ? 1.0f : volume;
+}
+} // namespace
+
+void QZ_AudioManager::SetFXVolume(float volume)
+{
+    m_FxVolume = AudioVolumeInRange(volume);
+}
+
+void QZ_AudioManager::SetSongVolume(float volume)
+{
+    m_SongVolume = AudioVolumeInRange(volume);
+}
+
+void QZ_AudioManager::SetVoiceVolume(float volume)
+{
+    m_VoiceVolume = AudioVolumeInRange(volume);
+}
+
+void QZ_AudioManager::SetNewSongs(bool aNewSongs)
+{
+    if (aNewSongs != m_NewSongs)
+        GameTrace::Record("audio.SetNewSongs ", aNewSongs);
+    m_NewSongs = aNewSongs;
+}
+
 void QZ_AudioManager::Initialize()
 {
     QZ_Manager::Initialize();
@@ -97,6 +129,9 @@ bool QZ_AudioManager::PlayFx(Ref<String> name, Ref<OrvexEngine::GameObject> sour
 {
     GameTrace::Record("audio.PlayFx ", Game::Utf8(name), " ", AudioSourceName(source), " ", ignorePosition, " ",
                       fadeIn);
+    // Nothing plays without a name, or while effects are off.
+    if (!name || name->GetLength() == 0 || !isPlayFxEnabled)
+        return false;
     m_PlayingFx.emplace_back(Game::Utf8(name), AudioSourceID(source));
     return true;
 }

@@ -50,6 +50,15 @@ public:
     void RemoveGameObjectFx(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
     void AddGameObjectVoice(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
     void RemoveGameObjectVoice(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
+    // Volumes 0..1 (clamped), kept for the sounds of each kind; the song set.
+    float GetFXVolume() const { return m_FxVolume; }
+    float GetSongVolume() const { return m_SongVolume; }
+    float GetVoiceVolume() const { return m_VoiceVolume; }
+    void SetFXVolume(float volume);
+    void SetSongVolume(float volume);
+    void SetVoiceVolume(float volume);
+    bool GetNewSongs() const { return m_NewSongs; }
+    void SetNewSongs(bool aNewSongs);
 
     // Instance ids of the objects whose effects (voices) are registered, in order.
     const std::vector<int32_t>& GetFxObjects() const { return m_FxObjects; }
@@ -59,6 +68,10 @@ private:
     std::vector<std::pair<std::string, int32_t>> m_PlayingFx;
     std::vector<int32_t> m_FxObjects;
     std::vector<int32_t> m_VoiceObjects;
+    float m_FxVolume = 1.0f;
+    float m_SongVolume = 1.0f;
+    float m_VoiceVolume = 1.0f;
+    bool m_NewSongs = true;
 };
 
 // An audio component of a level object: its sound's name and whether it loops.

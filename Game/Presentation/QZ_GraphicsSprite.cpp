@@ -2,6 +2,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/GameTrace.h"
 #include "Game/SpriteKit/SpriteKitSeams.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -166,6 +167,13 @@ void QZ_GraphicsSprite::SetRandomFrame()
     randomFrame = OrvexEngine::Random::Range(0, 8);
 }
 
+void QZ_GraphicsSprite::SetNextAnimation()
+{
+    animationsAdvanced++;
+    animationTime = 0.0f;
+    GameTrace::Record("sprite.SetNextAnimation ", Game::Utf8(get_name()));
+}
+
 Ref<PackedSprite> QZ_GraphicsSprite::GetSprite()
 {
     return GetComponent<PackedSprite>();
@@ -213,11 +221,13 @@ ORVEX_SCRIPT_CLASS(QZ_GraphicsSprite, GameRegistration::kModule, "", "QZ_Graphic
     c.Field("color", &QZ_GraphicsSprite::color, kRuntime);
     c.Field("sprite", &QZ_GraphicsSprite::sprite, kRuntime);
     c.Field("animationDone", &QZ_GraphicsSprite::animationDone, kRuntime);
+    c.Field("animationsAdvanced", &QZ_GraphicsSprite::animationsAdvanced, kRuntime);
     c.Method<static_cast<void (QZ_GraphicsSprite::*)(Ref<String>)>(&QZ_GraphicsSprite::SetAnimation)>("SetAnimation");
     c.Method<static_cast<void (QZ_GraphicsSprite::*)(Ref<String>, bool, bool)>(&QZ_GraphicsSprite::SetAnimation)>(
         "SetAnimation");
     c.Method<&QZ_GraphicsSprite::GetCurrentAnimation>("GetCurrentAnimation");
     c.Method<&QZ_GraphicsSprite::IsAnimationDone>("IsAnimationDone");
+    c.Method<&QZ_GraphicsSprite::SetNextAnimation>("SetNextAnimation");
     c.Method<&QZ_GraphicsSprite::Update>("Update");
 }
 

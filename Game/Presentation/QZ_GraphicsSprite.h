@@ -42,6 +42,7 @@ public:
     OrvexEngine::Color color;
     ScriptRuntime::Ref<PackedSprite> sprite;
     bool animationDone;
+    int32_t animationsAdvanced;
 
     ~QZ_GraphicsSprite() override;
     void ScriptConstructor();
@@ -55,6 +56,8 @@ public:
     bool IsAnimationDone() const;
     void StopAnimation();
     void SetRandomFrame();
+    // Advances to the sprite's next animation (the least form counts and records it).
+    void SetNextAnimation();
     void SetColor(OrvexEngine::Color value) { color = value; }
     // The kit's packed sprite on the same game object, or null.
     ScriptRuntime::Ref<PackedSprite> GetSprite();

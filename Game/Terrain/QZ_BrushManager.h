@@ -1,51 +1,271 @@
 #pragma once
 
-// The brush manager as the game core uses it until the painting subsystem
-// lands: the particle prefabs it lends the pools, the default colour, the
-// cursor visibility, the paint supply the palette shows, and the level steps,
-// which only record themselves.
+// The player's brushes and paint supply: one brush per paint colour and the
+// eraser (Black), the selection, the alpha mask that decides which pixels of
+// a stamp are painted, the supply spent and refunded, the running depth of
+// new paint quads, the pool of paint meshes the painters draw from, and a
+// painter of its own that shows erased paint flying to the palette. The
+// cursor and the painting feedback keep their least form (UpdateMouse).
+
+#include <memory>
+#include <vector>
 
 #include "Game/Core/QZ_Manager.h"
+#include "Game/Terrain/QZ_Paint.h"
 #include "Game/Terrain/TerrainColor.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Texture.h"
+
+namespace OrvexEngine
+{
+class Transform;
+class Camera;
+} // namespace OrvexEngine
+class QZ_BrushManager;
+class QZ_GameWorldManager;
+class QZ_PhysicsManager;
+class QZ_MenuManager;
+class QZ_InputManager;
+class QZ_HudPalette;
+class QZ_HudManager;
+class QZ_TerrainPainter;
+class QZ_PaintingsCamera;
+class QZ_MiniGameController;
+
+// One brush: a colour (Black for the eraser) and its material.
+class QZ_Brush : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(QZ_Brush, OrvexEngine::MonoBehaviour)
+public:
+    ScriptRuntime::Ref<QZ_BrushManager> brushManager;
+    ScriptRuntime::Ref<OrvexEngine::Material> brushMaterial;
+    TerrainColor paintColor; // level data
+    OrvexEngine::Color currentBrushColorMask;
+
+    ~QZ_Brush() override;
+    void Initialize();
+    char16_t GetAlphaMaskValue(float u, float v) const;
+    void SetLevelBrushTexture(ScriptRuntime::Ref<class QZ_LevelBrushes> levelBrushes);
+    void ReleaseBrushMaterial();
+    ScriptRuntime::Ref<OrvexEngine::Material> GetMaterial() const { return brushMaterial; }
+};
+
+// The paint textures of one world (a component of a per-world resource prefab).
+class QZ_LevelBrushes : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LevelBrushes, OrvexEngine::MonoBehaviour)
+public:
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> textureBlue;
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> textureGreen;
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> textureRed;
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> textureBrown;
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> textureYellow;
+
+    ~QZ_LevelBrushes() override;
+    // None for the eraser and the colours without paint.
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> GetBrushTexture(TerrainColor color) const;
+};
+
+class QZ_BrushMask
+{
+public:
+    std::vector<char16_t> mask;
+    void Initialize(int32_t width, int32_t height) { mask.assign(size_t(width) * size_t(height), u'w'); }
+};
 
 class QZ_BrushManager : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_BrushManager, QZ_Manager)
 public:
+    static constexpr char16_t kPainted = u'b';
+    static constexpr char16_t kNotPainted = u'w';
+
+    TerrainColor defaultBrushColor;
+    TerrainColor auraColorWhenNoPalette;
+    float removingDistance;
+    float removingSpeed; // doubled at Initialize
+    int32_t paintBetweenTerrainsMargin;
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> brushPhysicsTexture; // the alpha mask's source
+    ScriptRuntime::Ref<QZ_Brush> blueBrush;
+    ScriptRuntime::Ref<QZ_Brush> redBrush;
+    ScriptRuntime::Ref<QZ_Brush> greenBrush;
+    ScriptRuntime::Ref<QZ_Brush> brownBrush;
+    ScriptRuntime::Ref<QZ_Brush> yellowBrush;
+    ScriptRuntime::Ref<QZ_Brush> eraserBrush;
+    ScriptRuntime::Ref<QZ_Brush> selectedBrush;
+    ScriptRuntime::Ref<QZ_Brush> lastBrush;
+    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_InputManager> inputManager;
+    ScriptRuntime::Ref<QZ_InputManager> mInputManager;
+    ScriptRuntime::Ref<QZ_PaintingsCamera> paintingsCamera;
+    ScriptRuntime::Ref<QZ_MiniGameController> miniGameController;
     ScriptRuntime::Ref<OrvexEngine::Object> paintParticle;        // prefab of the Paint pool
     ScriptRuntime::Ref<OrvexEngine::Object> stickedFloorParticle; // prefab of the StickedFloor pool
-    int32_t brushWidth;
-    int32_t brushHeight;
-    TerrainColor defaultBrushColor;
-    bool mMouseVisible;
-    TerrainColor selectedBrushColor;
+    ScriptRuntime::Ref<OrvexEngine::Object> paintPrefab;          // paint mesh prefab
+    float lineWidth;
+    int32_t maxPaintsPerObject;
+    float brushZ;
+    float zIncr;
+    float borderZDisplacement;
+    float permanentPaintingZDisplacement;
+    float currentBrushZ;
+    float brushParticleEffectZ;
+    float removedBrushZ;
+    float removingPaintingsZ;
+    float borderScale;
     float maxPainting; // level data: must be positive
     float remainingPainting;
-    bool hasTouchedPaintableLastFrame;
+    int32_t brushWidth;
+    int32_t brushHeight;
+    int32_t eraserHeight;
+    int32_t eraserWidth;
+    float brushAlphaMaskMinAlpha;
+    float brushSeparationFactor;
+    float maxBrushDistancePerFrame;
+    float bounceTime;
+    float bounceCycles;
+    float bounceLength;
+    float minRebounceTime;
+    float removeBordersExtraQuadSizeFactor;
+    int32_t standardTerrainWidth;
+    int32_t brushTextureWidth;
+    int32_t brushTextureHeight;
     bool hasPaintedOnMagenta;
-    bool removingPaintings;
-    bool particlesShown; // the painting particles and sounds are on
+    float brushTextureRelativeWidth;
+    float brushTextureRelativeHeight;
+    float numSpritesU;
+    float numSpritesV;
+    OrvexEngine::Vector2 currentCoord;
+    float borderAnimationFrameRate;
+    bool paintBordersGraphicsActivated;
+    float borderVarianceX;
+    float borderVarianceY;
+    bool interestingBorder;
+    bool hasTouchedPaintableLastFrame;
+    float amountPaintedThisFrame;
+    float minPaintDisplacement;
+    float recentAddedDecreaseSpeed; // doubled at Initialize
+    float minRecentPaintedIncr;
+    float recentAddedExtraSizeFactorX;
+    float recentAddedExtraSizeFactorY;
+    float timeBetweenPaintParticles;
+    float currentTimeBetweenPaintParticles;
+    float erasingParticleRelativeSize;
+    float brushParticleSize;
+    float brushParticlesSizeRandomization;
+    float particlesMovingSpeed;
+    int32_t alphaMaskResolutionFactor;
+    bool addedRemovingQuads;
+    ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter;
+    int32_t maxNumberOfRemovingPaintingsAddedPerFrame;
+    int32_t currentNumberOfRemovingPaintingsAddedThisFrame;
+    float flashingAmount;
+    float flashSpeed;
+    int32_t preCreatedPaintsForTerrainPainters;
+    ScriptRuntime::Ref<OrvexEngine::Transform> colorBarTransform;
+    float flashAutoPaintOnVoidDistance;
+    int32_t maxNumRepaintsAutopaintPerFrame;
+    int32_t maxParticlesCreatedWhenRemovingQuad;
+    bool mMouseVisible;
+    bool particlesActive;
+
+    std::vector<char16_t> alphaMask; // (brushWidth x f) x (brushHeight x f) cells, rows in order
+    std::vector<ScriptRuntime::Ref<QZ_Paint>> preCreatedPaintsForTerrainPaintersPool;
+    std::unique_ptr<QZ_PaintGeometry> paintGeometry;
 
     ~QZ_BrushManager() override;
     void ScriptConstructor();
     void Initialize() override;
-
-    void ChangeMouseVisible(bool aVisible);
     void InitializeLevel(int32_t levelNumber);
-    void ReleaseBrushTextures();
     void Reset();
-    void UpdateMouse();
-    TerrainColor GetSelectedBrushTerrainColor() const { return selectedBrushColor; }
+    void EndLevel();
+    void Update();
+
+    // ---- Selection ------------------------------------------------------------------
     void SetSelectedBrushColor(TerrainColor color);
+    // Black is the eraser; a colour without a brush logs an error and gives none.
+    ScriptRuntime::Ref<QZ_Brush> GetBrushFromColor(TerrainColor color) const;
     bool HasBrushColor(TerrainColor color) const;
     void ResetAddedPaletteColors();
-    // The palette is on the HUD and paint is left or the eraser is selected.
-    bool CanPaint() const;
-    float GetRemainingPaintingPercentage() const { return remainingPainting / maxPainting; }
-    bool HasTouchedPaintableLastFrame() const { return hasTouchedPaintableLastFrame; }
-    bool IsRemovingPaintings() const { return removingPaintings; }
-    void SetHasPaintedOnMagenta(bool value) { hasPaintedOnMagenta = value; }
-    void HideParticlesEffect();
+    ScriptRuntime::Ref<QZ_Brush> GetSelectedBrush() const { return selectedBrush; }
+    TerrainColor GetSelectedBrushTerrainColor() const;
+    ScriptRuntime::Ref<OrvexEngine::Material> GetSelectedBrushMaterial() const;
+    ScriptRuntime::Ref<OrvexEngine::Material> GetLastBrushMaterial() const;
+    float GetSelectedBrushSeparationFactor() const { return brushSeparationFactor; }
     void UpdateBornAura();
     void SetBornWhenNoPalette();
+    void SetBornAura();
+
+    // ---- Supply ----------------------------------------------------------------------
+    void UsePainting(float amount);
+    void ReloadPainting(float amount);
+    void RefillPainting();
+    bool CanPaint() const;
+    float GetRemainingPaintingPercentage() const { return remainingPainting / maxPainting; }
+
+    // ---- Mask ------------------------------------------------------------------------
+    // 'b' paints the pixel; u and v in 0..1.
+    char16_t GetAlphaMaskValue(float u, float v) const;
+    void CalculateAlphaMask();
+
+    // ---- Depth -----------------------------------------------------------------------
+    void ResetBrushZ() { currentBrushZ = brushZ; }
+    void IncrBrushZ() { currentBrushZ += zIncr; }
+    float GetCurrentBrushZ(bool isBorder) const { return currentBrushZ + (isBorder ? borderZDisplacement : 0.0f); }
+
+    // ---- Paint texture cells ---------------------------------------------------------
+    float GetBorderTextureWidth() const;
+    float GetBorderTextureHeight() const;
+    float GetBrushTextureRelativeWidth() const { return brushTextureRelativeWidth; }
+    float GetBrushTextureRelativeHeight() const { return brushTextureRelativeHeight; }
+
+    // ---- Paint mesh pool -------------------------------------------------------------
+    ScriptRuntime::Ref<QZ_Paint> CreatePaint() { return CreatePaintFromPrefab(paintPrefab, true); }
+    // A paint mesh made from a prefab, pooled or kept by its caller alone.
+    ScriptRuntime::Ref<QZ_Paint> CreatePaintFromPrefab(const ScriptRuntime::Ref<OrvexEngine::Object>& prefab,
+                                                       bool addToPool);
+    void PreCreatePaintsForTerrainPainters();
+    ScriptRuntime::Ref<QZ_Paint> GetPaintFromPoolOrCreateNewOne();
+    QZ_PaintGeometry* GetBasicBrushGeometry() const { return paintGeometry.get(); }
+    void CreateBasicGeometry();
+
+    // ---- Erased paint ----------------------------------------------------------------
+    void AddRemovingQuad(OrvexEngine::Vector3 position, TerrainColor color);
+    bool IsRemovingPaintings() const;
+
+    // ---- Level textures --------------------------------------------------------------
+    void SetLevelBrushTextures(int32_t levelNumber);
+    void ReleaseBrushTextures();
+    ScriptRuntime::Ref<OrvexEngine::Object> GetPaintParticlePrefab() const { return paintParticle; }
+    ScriptRuntime::Ref<OrvexEngine::Object> GetStickedFloorParticlePrefab() const { return stickedFloorParticle; }
+
+    // ---- Others ----------------------------------------------------------------------
+    ScriptRuntime::Ref<OrvexEngine::Transform> GetPaletteTransform() const;
+    float GetPaintingsCameraMinZ() const;
+    bool HasTouchedPaintableLastFrame() const { return hasTouchedPaintableLastFrame; }
+    void ResetBorderAnimations() { currentCoord = OrvexEngine::Vector2(0.0f, 0.0f); }
+    void CalculateGraphicsMaskColor(const class TerrainTextureReader&, int32_t) {}
+    void SetHasPaintedOnMagenta(bool value) { hasPaintedOnMagenta = value; }
+    bool HasPaintedOnMagenta() const { return hasPaintedOnMagenta; }
+    // -1 without a world number.
+    static int32_t GetWorld(ScriptRuntime::Ref<ScriptRuntime::String> levelName);
+    static std::string ParseStringAndGetNumber(const std::string& pattern, const std::string& s);
+    static std::string ParseFirstNumber(const std::string& s);
+
+    // ---- Cursor and feedback (least form) ---------------------------------------------
+    void ChangeMouseVisible(bool aVisible);
+    void UpdateMouse();
+    void ShowPaintingParticleEffect(OrvexEngine::Vector3 position, TerrainColor color, bool resetLastPosition);
+    // The painting particles off (their sounds belong to the particles).
+    void HideParticlesEffect();
+
+private:
+    bool IsPaletteOnHud() const;
+    void ShowSupplyOnPalette();
+
+    TerrainColor m_SelectedColor = TerrainColor::Blue; // stands for the selected brush without brush content
 };

@@ -5,6 +5,7 @@
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Hud/QZ_HudBlackBorder.h"
+#include "Game/Tests/HudTestContent.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteKitSeams.h"
 #include "Game/Terrain/QZ_GameColors.h"
@@ -111,8 +112,9 @@ int TestClock::GetWaitCount() const
     return gTestClockWaits;
 }
 
-GameWorld::GameWorld(bool start, int screenWidth, int screenHeight)
+GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::string& documentsFolder)
 {
+    SetDocumentsFolder(documentsFolder.empty() ? m_Documents.Path() : documentsFolder);
     StartEngineForGame(screenWidth, screenHeight);
     QZ_ConfigurationManager::DestroyInstance();
     GameTrace::SetSink([this](const std::string& line) { m_Trace.push_back(line); });
@@ -133,7 +135,7 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight)
     Ref<GameObject> debugText = Make("HudBetaDebug", hudObject);
     Add<QZ_HudBetaDebug>(debugText);
     Add<OrvexEngine::TextMesh>(Make(GameTexts::kHudTextChild, debugText));
-    MakeWith<QZ_HudPalette>(GameTexts::kPalette, hudObject);
+    HudTestContent::MakePaletteGroup(*this, hudObject);
     MakeWith<QZ_HudAchievementUnlocked>(GameTexts::kAchievementBanner, hudObject);
     MakeWith<QZ_HudElement>(GameTexts::kNoTVNotice, hudObject);
     for (const char* name :

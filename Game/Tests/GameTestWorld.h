@@ -28,6 +28,7 @@
 #include "Game/Presentation/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace GameTesting
@@ -63,7 +64,10 @@ class GameWorld
 {
 public:
     // Makes the managers' objects; `start` also initialises and starts them.
-    explicit GameWorld(bool start = true, int screenWidth = 1024, int screenHeight = 768);
+    // The application's documents (where profiles are saved) are a folder of
+    // the world's own unless one is given.
+    explicit GameWorld(bool start = true, int screenWidth = 1024, int screenHeight = 768,
+                       const std::string& documentsFolder = {});
     ~GameWorld();
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
@@ -109,6 +113,7 @@ public:
     Ref<QZ_HudLoading> loading;
 
 private:
+    TestSupport::TempFolder m_Documents;
     std::vector<int32_t> m_Roots;
     std::vector<std::string> m_Trace;
 };

@@ -425,11 +425,11 @@ TEST_F(QZ_GameWorldManagerTest, GameEventsHaveTheirConsequencesOnce)
     EXPECT_TRUE(w->EventHappened(GameEvent::UnlockedChallengeMode));
     EXPECT_TRUE(w->EventHappened(QZ_GameWorldManager::AchievementToEvent(Achievements::BEAT_STORY)));
     EXPECT_TRUE(w->UnviewedSettingsHappened(SettingsUnviewedElements::HasViewedOldSongs));
-    EXPECT_EQ(101, w->profileManager->selectedProfileLevel);
+    EXPECT_EQ(101, w->profileManager->GetSelectedProfileLevel());
     const size_t banners = world.TraceStartingWith("hudAchievement.SetAchievement").size();
-    w->profileManager->selectedProfileLevel = 305;
+    w->profileManager->Profile(w->profileManager->selectedProfile).level = 305;
     EXPECT_FALSE(w->SetGameEventHappened(GameEvent::GameCleared)) << "a second record is new";
-    EXPECT_EQ(305, w->profileManager->selectedProfileLevel);
+    EXPECT_EQ(305, w->profileManager->GetSelectedProfileLevel());
     EXPECT_FALSE(w->SetAchievement(Achievements::BEAT_STORY));
     EXPECT_EQ(banners, world.TraceStartingWith("hudAchievement.SetAchievement").size())
         << "a known achievement showed a banner again";

@@ -65,7 +65,7 @@ TEST_F(QZ_LoaderTest, TheStartingStateChoosesThePathIntoTheLevel)
         loader->born = nullptr;
         loader->startingGameState = c.start;
         world.profile->hasSelectedDefaultLanguage = c.languageChosen;
-        world.profile->pendingMetaSave = false;
+        world.profile->hasToSaveMetaprofileData = false;
         world.TakeTrace();
         loader->TryInitializingGame();
         EXPECT_EQ(c.states, StatesSet()) << "starting state " << int(c.start);
@@ -73,7 +73,7 @@ TEST_F(QZ_LoaderTest, TheStartingStateChoosesThePathIntoTheLevel)
         if (c.start == GameState::MainMenu)
         {
             EXPECT_TRUE(world.profile->hasSelectedDefaultLanguage);
-            EXPECT_EQ(!c.languageChosen, world.profile->pendingMetaSave) << "the first start saves the choice";
+            EXPECT_EQ(!c.languageChosen, world.profile->hasToSaveMetaprofileData) << "the first start saves the choice";
         }
     }
     EXPECT_EQ(204, world.world->GetLevelNumber()) << "the play path initialised the level";

@@ -2,6 +2,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"
 

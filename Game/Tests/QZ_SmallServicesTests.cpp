@@ -31,15 +31,15 @@ TEST_F(QZ_SmallServicesTest, TheRatePromptWaitsForAnHourOfPlayAndShowsOncePerIns
     rate.RateAppPetition();
     EXPECT_EQ(1u, world.TraceStartingWith("rateApp.").size());
     EXPECT_TRUE(world.world->GetHasPromptedRateApplication());
-    EXPECT_TRUE(world.profile->pendingMetaSave);
+    EXPECT_TRUE(world.profile->hasToSaveMetaprofileData);
     EXPECT_EQ(-1, rate.lastAnswer) << "headless, the alert is answered later";
     rate.RateAppPetition();
     EXPECT_EQ(1u, world.TraceStartingWith("rateApp.").size()) << "the prompt showed twice";
 
-    world.profile->pendingMetaSave = false;
+    world.profile->hasToSaveMetaprofileData = false;
     rate.ForceRateApp();
     EXPECT_EQ(2u, world.TraceStartingWith("rateApp.").size()) << "the settings' button shows it always";
-    EXPECT_FALSE(world.profile->pendingMetaSave) << "a forced prompt recorded the flag again";
+    EXPECT_FALSE(world.profile->hasToSaveMetaprofileData) << "a forced prompt recorded the flag again";
 }
 
 TEST_F(QZ_SmallServicesTest, AnAlertWithoutAWindowIsLoggedAndDismissed)

@@ -95,7 +95,7 @@ Ref<Exception> CreateException(const Class& exceptionClass, std::string_view mes
 template <class E>
 Ref<E> CreateException(std::string_view message)
 {
-    return Ref<E>(static_cast<E*>(CreateException(E::StaticClass(), message).Detach()));
+    return Ref<E>::Adopt(static_cast<E*>(CreateException(E::StaticClass(), message).Detach()));
 }
 
 [[noreturn]] void Throw(Ref<Exception> exception);

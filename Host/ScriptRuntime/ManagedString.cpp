@@ -1,5 +1,7 @@
 #include "Host/ScriptRuntime/ManagedString.h"
 
+#include "Host/ScriptRuntime/Internal/Utf8Append.h"
+
 #include <cstring>
 
 namespace ScriptRuntime
@@ -47,9 +49,7 @@ std::string ToUtf8(const String* text)
     return text ? text->ToUtf8() : std::string();
 }
 
-namespace
-{
-void AppendUtf8(std::string& out, uint32_t codePoint)
+void Detail::AppendUtf8(std::string& out, uint32_t codePoint)
 {
     if (codePoint < 0x80)
         out.push_back(static_cast<char>(codePoint));
@@ -72,7 +72,6 @@ void AppendUtf8(std::string& out, uint32_t codePoint)
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
     }
 }
-} // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text)
 {
@@ -84,10 +83,10 @@ std::string Utf16ToUtf8(std::u16string_view text)
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
         {
             uint32_t low = text[++i];
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            Detail::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         }
         else
-            AppendUtf8(out, unit); // an unpaired surrogate stands for itself
+            Detail::AppendUtf8(out, unit); // an unpaired surrogate stands for itself
     }
     return out;
 }

@@ -88,8 +88,12 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     int lastMaterialID = 0;
     Material* lastMaterial = nullptr;
-    for (VisibleNode& node : results.visibleNodes)
+    constexpr size_t kAhead = 4;
+    for (size_t n = 0; n < results.visibleNodes.size(); ++n)
     {
+        if (n + kAhead < results.visibleNodes.size())
+            results.visibleNodes[n + kAhead].renderer->PrefetchForLoops();
+        VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
         const Vector3f c = node.worldAABB.m_Center;
@@ -354,6 +358,35 @@ bool RenderPassOrder::operator()(const RenderPassEntry& a, const RenderPassEntry
     return a.objectIndex < b.objectIndex;
 }
 
+void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
+{
+    std::vector<RenderPassEntry>& passes = list.passes;
+    const size_t count = passes.size();
+    bool sameAsBuiltBefore = list.builtIDs.size() == count && list.sortedOrder.size() == count;
+    for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
+        sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
+    if (sameAsBuiltBefore)
+    {
+        list.reordered.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            list.reordered[i] = passes[list.sortedOrder[i]];
+        // The order breaks every tie, so an order that still sorts the
+        // passes is the one a sort would give.
+        if (std::is_sorted(list.reordered.begin(), list.reordered.end(), order))
+        {
+            passes.swap(list.reordered);
+            return;
+        }
+    }
+    list.builtIDs.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        list.builtIDs[i] = uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord;
+    std::sort(passes.begin(), passes.end(), order);
+    list.sortedOrder.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        list.sortedOrder[i] = passes[i].builtIndex;
+}
+
 void SetLODFadeAndInverseScale(GfxDevice& device, float fade, float inverseScale)
 {
     static const int kLODFadeKeyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
@@ -567,9 +600,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const bool shadowsOn = opaque && shadows.enabled;
 
     const auto sortStart = std::chrono::steady_clock::now();
-    std::vector<int> subShaders(entries.size(), -1);
-    std::vector<RenderPassEntry> passes;
-    passes.reserve(entries.size());
+    RenderPassList& list = loop.GetPassList(opaque);
+    std::vector<int>& subShaders = list.subShaders;
+    subShaders.assign(entries.size(), -1);
+    std::vector<RenderPassEntry>& passes = list.passes;
+    passes.clear();
     ListLights lights;
     lights.lit = loop.GetCullResults() != nullptr &&
                  (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
@@ -631,11 +666,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             if (usable >= 2)
                 passWord |= kMultiPassBit;
             first = false;
-            passes.push_back(
-                RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance});
+            passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance,
+                                             uint32_t(passes.size())});
         }
     }
-    std::sort(passes.begin(), passes.end(), RenderPassOrder(entries, opaque, kFirstPassBit, true));
+    SortRenderPasses(list, RenderPassOrder(entries, opaque, kFirstPassBit, true));
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
     if (shadowsOn)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class BatchRenderer;
 class Camera;
@@ -54,6 +55,41 @@ struct RenderObjectEntry
     int32_t layeringKey = 0;
 };
 
+// One chosen pass of an entry. passWord: bits 0-7 the pass index, then the
+// loop's own flags (among them the object's first pass); key: sorting layer,
+// order and queue (LayerAndQueueSortKey), copied so that a sort reads the
+// entries only on ties.
+struct RenderPassEntry
+{
+    uint32_t objectIndex;
+    uint32_t passWord;
+    uint64_t key;
+    float sortDistance;
+    // Its position in the list as built, before sorting.
+    uint32_t builtIndex = 0;
+};
+static_assert(sizeof(RenderPassEntry) == 24, "the pass entries sorted each frame stay 24 bytes");
+
+// One list's pass arrays, kept between frames so that a steady scene
+// allocates nothing, and the order the list was last sorted into.
+struct RenderPassList
+{
+    std::vector<RenderPassEntry> passes;
+    std::vector<RenderPassEntry> reordered;
+    std::vector<int> subShaders;
+    // The passes as built last time (object index and pass word) and the
+    // built positions in sorted order.
+    std::vector<uint64_t> builtIDs;
+    std::vector<uint32_t> sortedOrder;
+};
+
+class RenderPassOrder;
+// Sorts the passes into the order. When the same passes were built in the
+// same sequence as the last time, last time's order is tried first and kept
+// if it still sorts them: objects that did not move past each other are not
+// sorted again.
+void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order);
+
 class RenderLoop
 {
 public:
@@ -87,6 +123,8 @@ public:
     const DynamicArray<RenderObjectEntry>& GetTransparentObjects() const { return m_TransparentObjects; }
     // The shadows of the current render; valid while DoRenderLoop runs.
     ForwardShadows& GetForwardShadows() { return m_ForwardShadows; }
+    // The pass arrays of the opaque or the transparent list.
+    RenderPassList& GetPassList(bool opaque) { return m_PassLists[opaque ? 0 : 1]; }
 
 private:
     Camera& m_Camera;
@@ -101,6 +139,7 @@ private:
     DynamicArray<RenderObjectEntry> m_TransparentObjects;
     ImageFilters m_ImageFilters;
     ForwardShadows m_ForwardShadows;
+    RenderPassList m_PassLists[2];
 };
 
 // Where a camera's render spends its time before drawing: building the entry
@@ -129,17 +168,6 @@ uint64_t LayerAndQueueSortKey(const RenderObjectEntry& entry);
 // to upToQueue (inclusive), each once per list, in key order.
 using RenderableCursor = std::multimap<int, Renderable*>::const_iterator;
 void RenderQueuedRenderables(RenderLoop& loop, int upToQueue, RenderableCursor& next);
-// One chosen pass of an entry. passWord: bits 0-7 the pass index, then the
-// loop's own flags (among them the object's first pass); key: sorting layer,
-// order and queue (LayerAndQueueSortKey), copied so that a sort reads the
-// entries only on ties.
-struct RenderPassEntry
-{
-    uint32_t objectIndex;
-    uint32_t passWord;
-    uint64_t key;
-    float sortDistance;
-};
 // The order the loops draw their passes in. Opaque: layer, order, queue,
 // first passes first, lightmap, static batch, material index, [shader,]
 // material, pass, nearest first; transparent puts the distance (farthest

@@ -307,8 +307,13 @@ void CullScene(CullResults& results)
         scene->EndCulling();
     }
 
-    for (VisibleNode& node : results.visibleNodes)
+    // Renderers lie anywhere in memory: each is fetched a few ahead.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < results.visibleNodes.size(); ++i)
     {
+        if (i + kAhead < results.visibleNodes.size())
+            results.visibleNodes[i + kAhead].renderer->PrefetchForLoops();
+        VisibleNode& node = results.visibleNodes[i];
         BaseRenderer& renderer = *node.renderer;
         // Refreshes the transform data first when it is dirty.
         node.worldAABB = renderer.GetWorldAABB();

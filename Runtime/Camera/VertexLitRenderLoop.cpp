@@ -107,10 +107,12 @@ void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEnt
     const bool rgbmLightmaps = caps.maxTexUnits >= 3 && caps.supportsRGBMLightmaps;
 
     // Preparation: sub-shader, vertex lights and usable passes per entry.
-    std::vector<int> subShaders(entries.size(), -1);
+    RenderPassList& list = loop.GetPassList(opaque);
+    std::vector<int>& subShaders = list.subShaders;
+    subShaders.assign(entries.size(), -1);
     std::vector<size_t> lightOffsets(entries.size(), 0);
-    std::vector<RenderPassEntry> passes;
-    passes.reserve(entries.size());
+    std::vector<RenderPassEntry>& passes = list.passes;
+    passes.clear();
     LightBuffer lightBuffer;
     lightBuffer.reserve(entries.size() * 28);
     for (size_t index = 0; index < entries.size(); ++index)
@@ -148,11 +150,11 @@ void RenderVertexLitObjects(RenderLoop& loop, const DynamicArray<RenderObjectEnt
             if (usableCount >= 2)
                 passWord |= kMultiPassBit;
             first = false;
-            passes.push_back(
-                RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance});
+            passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance,
+                                             uint32_t(passes.size())});
         }
     }
-    std::sort(passes.begin(), passes.end(), RenderPassOrder(entries, opaque, kFirstPassBit, false));
+    SortRenderPasses(list, RenderPassOrder(entries, opaque, kFirstPassBit, false));
 
     // Drawing.
     const bool linear = GetRenderManager().GetEnvironment().linearColorSpace;

@@ -70,6 +70,15 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }
     const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
+    // Starts fetching what the culling and render loops read: the object's
+    // first lines and its transform data.
+    void PrefetchForLoops() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(&m_WorldMatrix);
+        __builtin_prefetch(&m_InverseScale);
+    }
     TransformType GetTransformType() const { return m_TransformType; }
     // 1 / uniform scale of the world matrix (1 without scale).
     float GetInverseScale() const { return m_InverseScale; }

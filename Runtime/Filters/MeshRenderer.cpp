@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CLASS(MeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
@@ -273,13 +274,13 @@ RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
 
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
 // back before each draw.
-void DrawOneByOne(const BatchInstance* entries, size_t count, const VertexChannelBindings& assignment,
-                  uint32_t channels, const Vector4f& instance)
+void DrawOneByOne(const BatchInstance* entries, const RunEntry* runs, size_t count,
+                  const VertexChannelBindings& assignment, const Vector4f& instance)
 {
     GfxDevice& device = GetGfxDevice();
     for (size_t i = 0; i < count; ++i)
     {
-        const RunEntry run = Resolve(entries[i], channels);
+        const RunEntry& run = runs[i];
         if (run.vbo == nullptr)
             continue;
         device.SetInstanceScale(instance.w);
@@ -307,15 +308,31 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     const BuildSettings* build = GetBuildSettingsIfLoaded();
     const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
 
+    // Each renderer's mesh, device copy and sub-mesh, found once for the
+    // whole run (the scratch keeps its capacity between runs).
+    static thread_local std::vector<RunEntry> runs;
+    runs.resize(count);
+    // Renderers and their meshes lie anywhere in memory: each is fetched a
+    // few entries ahead of its turn.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(entries[i + 2 * kAhead].renderer);
+        if (i + kAhead < count)
+            RendererOf(entries[i + kAhead]).PrefetchMeshForRendering();
+        runs[i] = Resolve(entries[i], channels);
+    }
+
     size_t first = 0;
     while (first < count)
     {
         const BatchInstance& head = entries[first];
-        const RunEntry headRun = Resolve(head, channels);
+        const RunEntry& headRun = runs[first];
         size_t end = first + 1;
         if (headRun.vbo == nullptr)
         {
-            DrawOneByOne(entries + first, 1, assignment, channels, instanceScale);
+            DrawOneByOne(entries + first, runs.data() + first, 1, assignment, instanceScale);
             first = end;
             continue;
         }
@@ -331,7 +348,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const BatchInstance& entry = entries[end];
                 if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != staticIndex)
                     break;
-                const RunEntry run = Resolve(entry, channels);
+                const RunEntry& run = runs[end];
                 if (run.mesh == nullptr || run.sub->topology != topology || run.vbo != headRun.vbo ||
                     (channels & run.mesh->GetUploadedChannels()) != available)
                     break;
@@ -345,7 +362,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 device.BeginStaticBatching(assignment, GfxPrimitiveType(topology));
                 for (size_t i = first; i < end; ++i)
                 {
-                    const RunEntry run = Resolve(entries[i], channels);
+                    const RunEntry& run = runs[i];
                     IndexBufferData indices;
                     run.mesh->GetIndexBufferData(indices);
                     device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount,
@@ -368,7 +385,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const BatchInstance& entry = entries[end];
                 if (entry.transformType != head.transformType || RendererOf(entry).GetStaticBatchIndex() != 0)
                     break;
-                const RunEntry run = Resolve(entry, channels);
+                const RunEntry& run = runs[end];
                 if (run.mesh == nullptr || run.sub->topology != topology ||
                     !CanDynamicBatch(*run.mesh, channels, run.sub->vertexCount))
                     break;
@@ -391,17 +408,29 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             {
                 const uint32_t fence = device.GetNextCPUFence();
                 device.BeginDynamicBatching(assignment, available, vertexTotal, indexTotal, GfxPrimitiveType(topology));
+                // Without normals and tangents a baked scale can as well go
+                // through the batch's transform: the renderer's shared mesh
+                // is read then, not its private scaled copy.
+                const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
                 for (size_t i = first; i < end; ++i)
                 {
-                    const RunEntry run = Resolve(entries[i], channels);
+                    const RunEntry& run = runs[i];
+                    const MeshRenderer& renderer = RendererOf(entries[i]);
+                    const Matrix4x4f* bakedScale = scaleWithMatrix ? renderer.GetBakedScale(run.mesh) : nullptr;
+                    Mesh& source = bakedScale != nullptr ? *renderer.GetCachedMesh() : *run.mesh;
+                    Matrix4x4f matrix = entries[i].transform;
+                    if (bakedScale != nullptr)
+                        matrix = entries[i].transform * *bakedScale;
+                    else if (i + kAhead < end)
+                        runs[i + kAhead].mesh->PrefetchForBatching();
                     VertexBufferData vertices;
-                    run.mesh->GetVertexBufferData(vertices, available);
+                    source.GetVertexBufferData(vertices, available);
                     IndexBufferData indices;
-                    run.mesh->GetIndexBufferData(indices);
-                    device.DynamicBatchMesh(entries[i].transform, vertices.ToView(), run.sub->firstVertex,
-                                            run.sub->vertexCount, IndexBufferView{indices.indices, indices.count},
-                                            run.sub->firstByte, run.sub->indexCount);
-                    run.mesh->SetRenderFence(fence);
+                    source.GetIndexBufferData(indices);
+                    device.DynamicBatchMesh(matrix, vertices.ToView(), run.sub->firstVertex, run.sub->vertexCount,
+                                            IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
+                                            run.sub->indexCount);
+                    source.SetRenderFence(fence);
                 }
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)
@@ -413,7 +442,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 continue;
             }
         }
-        DrawOneByOne(entries + first, end - first, assignment, channels, instanceScale);
+        DrawOneByOne(entries + first, runs.data() + first, end - first, assignment, instanceScale);
         first = end;
     }
 }

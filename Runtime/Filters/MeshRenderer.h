@@ -35,6 +35,8 @@ public:
     void SetSharedMesh(const PPtr<Mesh>& mesh);
     void UpdateCachedMesh();
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    // Asks for the mesh it draws ahead of reading it.
+    void PrefetchMeshForRendering() const { __builtin_prefetch(m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh); }
     // The mesh to draw: the cached mesh, or its copy with baked scale.
     Mesh* GetMeshForRendering();
     void ClearScaledMesh();
@@ -43,6 +45,12 @@ public:
     // The sort key: the cached mesh's mesh id, 0 without a mesh.
     uint32_t GetMeshID() const;
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
+    // The scale baked into the mesh drawn, when that mesh is the renderer's
+    // scaled copy; else null.
+    const Matrix4x4f* GetBakedScale(const Mesh* drawn) const
+    {
+        return m_ScaledMesh != nullptr && drawn == m_ScaledMesh ? &m_ScaleMatrix : nullptr;
+    }
 
     // Message handling.
     void OnTransformChanged(int changeMask);

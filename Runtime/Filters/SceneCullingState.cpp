@@ -109,8 +109,14 @@ void SceneCullingState::SetDirtyBounds(SceneHandle handle)
 
 void SceneCullingState::UpdateDirtyBounds()
 {
-    for (int handle : m_DirtyBounds)
+    // Moved renderers lie anywhere in memory: each is fetched a few ahead.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < m_DirtyBounds.size(); ++i)
     {
+        if (i + kAhead < m_DirtyBounds.size() && m_DirtyBounds[i + kAhead] < GetNodeCount())
+            if (const BaseRenderer* ahead = m_Nodes[size_t(m_DirtyBounds[i + kAhead])].renderer)
+                ahead->PrefetchForLoops();
+        const int handle = m_DirtyBounds[i];
         if (handle >= GetNodeCount())
             continue;
         SceneNode& node = m_Nodes[size_t(handle)];

@@ -184,54 +184,109 @@ int GetPrimitiveCountForIndices(int topology, int indexCount)
     }
 }
 
+namespace
+{
+// What to do for one output channel of every vertex, worked out once per mesh.
+struct ChannelStep
+{
+    enum Kind : uint8_t
+    {
+        kCopy,
+        kPoint,
+        kDirection,
+        kTangent,
+        kZero,
+    };
+    const uint8_t* base;
+    uint32_t stride;
+    uint8_t size;
+    Kind kind;
+};
+
+inline void CopyFixed(uint8_t* out, const uint8_t* in, uint8_t size)
+{
+    // Constant sizes become plain moves.
+    switch (size)
+    {
+    case 4:
+        std::memcpy(out, in, 4);
+        break;
+    case 8:
+        std::memcpy(out, in, 8);
+        break;
+    case 12:
+        std::memcpy(out, in, 12);
+        break;
+    case 16:
+        std::memcpy(out, in, 16);
+        break;
+    default:
+        std::memcpy(out, in, size);
+        break;
+    }
+}
+} // namespace
+
 uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t channelMask,
                            uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
 {
     const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
     const float directionScale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
-    ChannelSource sources[kShaderChannelCount] = {};
-    uint32_t present = 0;
+    ChannelStep steps[kShaderChannelCount];
+    int stepCount = 0;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
-        if ((channelMask & (1u << channel)) != 0 && vertices.data != nullptr &&
-            FindChannel(vertices, channel, sources[channel]))
-            present |= 1u << channel;
-
-    for (uint32_t v = firstVertex; v < firstVertex + vertexCount; ++v)
     {
-        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if ((channelMask & (1u << channel)) == 0)
+            continue;
+        ChannelStep& step = steps[stepCount++];
+        step.size = uint8_t(VertexChannelDefaultSize(channel));
+        ChannelSource source = {};
+        if (vertices.data == nullptr || !FindChannel(vertices, channel, source))
         {
-            if ((channelMask & (1u << channel)) == 0)
-                continue;
-            const int size = VertexChannelDefaultSize(channel);
-            if ((present & (1u << channel)) == 0)
-            {
-                std::memset(out, 0, size_t(size));
-                out += size;
-                continue;
-            }
-            const uint8_t* in = sources[channel].base + size_t(v) * sources[channel].stride;
+            step.kind = ChannelStep::kZero;
+            step.base = nullptr;
+            step.stride = 0;
+            continue;
+        }
+        step.base = source.base + size_t(firstVertex) * source.stride;
+        step.stride = source.stride;
+        step.kind = channel == kShaderChannelVertex    ? ChannelStep::kPoint
+                    : channel == kShaderChannelNormal  ? ChannelStep::kDirection
+                    : channel == kShaderChannelTangent ? ChannelStep::kTangent
+                                                       : ChannelStep::kCopy;
+    }
+
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        for (int s = 0; s < stepCount; ++s)
+        {
+            const ChannelStep& step = steps[s];
+            const uint8_t* in = step.base + size_t(v) * step.stride;
             Vector3f xyz;
-            switch (channel)
+            switch (step.kind)
             {
-            case kShaderChannelVertex:
+            case ChannelStep::kPoint:
                 std::memcpy(&xyz, in, sizeof(xyz));
                 xyz = matrix.MultiplyPoint3(xyz);
                 std::memcpy(out, &xyz, sizeof(xyz));
                 break;
-            case kShaderChannelNormal:
-            case kShaderChannelTangent:
+            case ChannelStep::kDirection:
+            case ChannelStep::kTangent:
                 std::memcpy(&xyz, in, sizeof(xyz));
                 xyz = matrix.MultiplyVector3(xyz);
                 xyz = Vector3f(xyz.x * directionScale, xyz.y * directionScale, xyz.z * directionScale);
                 std::memcpy(out, &xyz, sizeof(xyz));
-                if (channel == kShaderChannelTangent)
+                if (step.kind == ChannelStep::kTangent)
                     std::memcpy(out + sizeof(xyz), in + sizeof(xyz), sizeof(float));
                 break;
-            default:
-                std::memcpy(out, in, size_t(size));
+            case ChannelStep::kZero:
+                std::memset(out, 0, step.size);
+                break;
+            case ChannelStep::kCopy:
+                CopyFixed(out, in, step.size);
                 break;
             }
-            out += size;
+            out += step.size;
         }
     }
     return out;

@@ -127,3 +127,10 @@ TEST(ClassLibraryTests, ActionsCallTheirTarget)
     EXPECT_EQ(seen, 11);
     EXPECT_EQ(action->GetClass().GetName(), "Action`1");
 }
+
+TEST(ClassLibraryTests, AnExceptionMadeByItsClassHasOneOwner)
+{
+    SR::Ref<SR::FormatException> exception = SR::CreateException<SR::FormatException>("bad");
+    EXPECT_EQ(exception->GetRefCount(), 1u) << "the exception would never be freed";
+    EXPECT_EQ(exception->GetMessage(), "bad");
+}

@@ -28,4 +28,46 @@ TEST_F(CameraTest, LODFadeAndInverseScaleReachTheShaders)
     }
     GetGlobalShaderKeywordSet().Disable(keyword);
 }
+
+// The order a list was sorted into is kept only while it still sorts the
+// passes: objects that moved past each other are sorted again.
+TEST(RenderPassSorting, ALastOrderIsKeptOnlyWhileItStillSorts)
+{
+    DynamicArray<RenderObjectEntry> entries;
+    const float distances[5] = {4, -2, 9, 0, 7};
+    for (float d : distances)
+    {
+        RenderObjectEntry entry;
+        entry.sortDistance = d;
+        entries.push_back(entry);
+    }
+    const auto build = [&](RenderPassList& list)
+    {
+        list.passes.clear();
+        for (uint32_t i = 0; i < entries.size(); ++i)
+            list.passes.push_back(RenderPassEntry{i, 1u << 24, LayerAndQueueSortKey(entries[i]),
+                                                  entries[i].sortDistance, uint32_t(list.passes.size())});
+    };
+    const auto objects = [](const RenderPassList& list)
+    {
+        std::vector<uint32_t> out;
+        for (const RenderPassEntry& pass : list.passes)
+            out.push_back(pass.objectIndex);
+        return out;
+    };
+    // Transparent: the farthest (lowest sort distance) first.
+    RenderPassList list;
+    build(list);
+    SortRenderPasses(list, RenderPassOrder(entries, false, 1u << 24, true));
+    EXPECT_EQ(objects(list), (std::vector<uint32_t>{1, 3, 0, 4, 2}));
+    build(list);
+    SortRenderPasses(list, RenderPassOrder(entries, false, 1u << 24, true));
+    EXPECT_EQ(objects(list), (std::vector<uint32_t>{1, 3, 0, 4, 2})) << "an unchanged list came out in another order";
+
+    // Object 2 comes nearest to the far end: last frame's order no longer holds.
+    entries[2].sortDistance = -5;
+    build(list);
+    SortRenderPasses(list, RenderPassOrder(entries, false, 1u << 24, true));
+    EXPECT_EQ(objects(list), (std::vector<uint32_t>{2, 1, 3, 0, 4})) << "a stale order was kept";
+}
 } // namespace

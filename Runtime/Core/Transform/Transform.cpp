@@ -1099,6 +1099,15 @@ TransformType Transform::GetWorldScaleMatrix(Matrix4x4f& out)
 TransformType Transform::CalculateMatrixSplitScale(Matrix4x4f& outMatrix, Matrix4x4f& outScaleMatrix,
                                                    float& outUniformScale) const
 {
+    // A root's non-uniform scale is its own local scale: nothing to compose
+    // or invert.
+    if (GetParent() == nullptr && (m_InternalTransformType & kNonUniformScaleTransform) != 0)
+    {
+        outMatrix.SetTR(m_LocalPosition, m_LocalRotation);
+        outScaleMatrix.SetScale(m_LocalScale);
+        outUniformScale = 1.0f;
+        return TransformType(m_InternalTransformType & (kNonUniformScaleTransform | kOddNegativeScaleTransform));
+    }
     GetLocalMatrix(outMatrix);
     float uniformScale = m_LocalScale.x;
     uint8_t bits = m_InternalTransformType & (kUniformScaleTransform | kNonUniformScaleTransform);

@@ -11,6 +11,7 @@
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/Tests/FiltersTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -336,4 +338,69 @@ TEST_F(MeshBatchingTest, RunsAreMergedOrDrawnOneByOne)
     DrawRun({&a, &b}, kChannelMaskVertex);
     EXPECT_EQ(m_Device->CountCalls("DrawCustomIndexed"), 1);
     EXPECT_EQ(m_Device->CountCalls("DrawVBO"), 0);
+}
+
+// A dynamic batch of non-uniformly scaled renderers puts each vertex where
+// the renderer's full transform does, whether it reads the scaled copies or,
+// without normals, the shared mesh through the full matrix.
+TEST_F(MeshBatchingTest, NonUniformlyScaledRenderersBatchAtTheirFullTransform)
+{
+    Mesh* mesh = NewRowMesh(4);
+    struct Case
+    {
+        uint32_t channels;
+        const char* what;
+    } const cases[] = {{kChannelMaskVertex, "positions only"},
+                       {kChannelMaskVertex | kChannelMaskNormal, "with normals"}};
+    for (const Case& c : cases)
+    {
+        if ((c.channels & kChannelMaskNormal) != 0)
+            mesh->RecalculateNormals();
+        std::vector<MeshRenderer*> renderers;
+        const Vector3f scales[2] = {{64, 64, 1}, {2, 3, 1}};
+        for (const Vector3f& scale : scales)
+        {
+            MeshRenderer& renderer = NewShowing(mesh);
+            renderer.GetTransform().SetLocalPosition(Vector3f(10, -5, 2));
+            renderer.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 30));
+            renderer.GetTransform().SetLocalScale(scale);
+            renderers.push_back(&renderer);
+        }
+        // The batch draws each renderer with its stored matrix and the mesh it resolves.
+        VertexChannelBindings channels;
+        channels.sourceMap = c.channels;
+        BatchPass pass;
+        pass.identity = this;
+        pass.channels = &channels;
+        pass.allowsBatching = true;
+        BatchRenderer batch;
+        for (MeshRenderer* renderer : renderers)
+        {
+            renderer->UpdateTransformInfo();
+            renderer->GetMeshForRendering()->GetSharedVBO(c.channels);
+            batch.Add(renderer, 0, pass, renderer->GetWorldMatrix(), renderer->GetTransformType());
+        }
+        batch.Flush();
+        ASSERT_EQ(m_Device->CountCalls("DrawChunk"), 1) << c.what;
+        const std::vector<uint8_t>& bytes =
+            static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO()).GetChunkVertexBytes();
+        const uint32_t stride = VertexStrideForChannelMask(c.channels);
+        ASSERT_EQ(bytes.size(), size_t(stride) * 8) << c.what;
+        for (size_t r = 0; r < renderers.size(); ++r)
+        {
+            Matrix4x4f full;
+            renderers[r]->GetTransform().CalculateLocalToWorldMatrix(full);
+            for (int v = 0; v < 4; ++v)
+            {
+                const Vector3f expected =
+                    full.MultiplyPoint3(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[v]);
+                Vector3f got;
+                std::memcpy(&got, bytes.data() + (r * 4 + size_t(v)) * stride, sizeof(got));
+                EXPECT_NEAR(got.x, expected.x, 1e-3f) << c.what << ", renderer " << r << " vertex " << v;
+                EXPECT_NEAR(got.y, expected.y, 1e-3f) << c.what << ", renderer " << r << " vertex " << v;
+                EXPECT_NEAR(got.z, expected.z, 1e-3f) << c.what << ", renderer " << r << " vertex " << v;
+            }
+        }
+        m_Device->ClearCalls();
+    }
 }

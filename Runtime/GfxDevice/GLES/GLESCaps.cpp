@@ -39,11 +39,15 @@ int NextPowerOfTwo(int value)
 void InitGLES20Extensions(const GLFunctions& gl, GraphicsCaps& caps)
 {
     GraphicsCaps::GLES& gles = caps.gles;
-    gles.hasMultisampleResolve =
-        gl.glRenderbufferStorageMultisampleAPPLE != nullptr && gl.glResolveMultisampleFramebufferAPPLE != nullptr;
+    // The extension string decides; an entry point can be found for any name.
+    gles.hasMultisampleResolve = gl.HasExtension("GL_APPLE_framebuffer_multisample") &&
+                                 gl.glRenderbufferStorageMultisampleAPPLE != nullptr &&
+                                 gl.glResolveMultisampleFramebufferAPPLE != nullptr;
     gles.maxSamplesQuery = gles.hasMultisampleResolve ? GL_MAX_SAMPLES_APPLE : GL_MAX_SAMPLES;
-    gles.hasMultisampledRenderToTexture =
-        gl.glRenderbufferStorageMultisampleEXT != nullptr && gl.glFramebufferTexture2DMultisampleEXT != nullptr;
+    gles.hasMultisampledRenderToTexture = (gl.HasExtension("GL_IMG_multisampled_render_to_texture") ||
+                                           gl.HasExtension("GL_EXT_multisampled_render_to_texture")) &&
+                                          gl.glRenderbufferStorageMultisampleEXT != nullptr &&
+                                          gl.glFramebufferTexture2DMultisampleEXT != nullptr;
     if (gles.hasMultisampledRenderToTexture)
         gles.maxSamplesQuery =
             gl.HasExtension("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES_APPLE;

@@ -781,8 +781,14 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
         return;
     }
     if (!source->colorSurface || !destination->colorSurface)
+    {
         WarningString("RenderTexture: Resolving non-color surfaces.");
-    // No multisampled targets exist on this device: nothing to resolve.
+        return;
+    }
+    // Multisampled targets exist only where the context resolves them by a call.
+    const RenderSurfaceGLES2* from = static_cast<const RenderSurfaceGLES2*>(source);
+    if (from->renderbuffer != 0 && destination->textureID != 0 && m_Surfaces->CanResolveByCall())
+        m_Surfaces->ResolveInto(source, destination);
 }
 
 void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface)
@@ -949,7 +955,7 @@ bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int x, int y, int wid
     }
     (void)bytesPerPixel;
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    if (!m_Surfaces->ReadPixelsRGBA(x, y, width, height, pixels.data()))
+    if (!CaptureScreenshot(x, y, width, height, pixels.data()))
         return false;
     ImageReference source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
     ImageReference destination = image.ClipImage(destX, destY, width, height);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -79,6 +80,25 @@ GLuint EnsureName(const GLFunctions& gl, TextureID texture)
         TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(uintptr_t(name)));
     }
     return name;
+}
+
+const char* FramebufferStatusName(GLenum status)
+{
+    switch (status)
+    {
+    case GL_FRAMEBUFFER_COMPLETE:
+        return "COMPLETE";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+        return "INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+        return "INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS:
+        return "INCOMPLETE_DIMENSIONS";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+        return "UNSUPPORTED";
+    default:
+        return "unknown error";
+    }
 }
 
 bool UsesSurface(const RenderTargetSetupGLES2& setup, const RenderSurfaceBase* surface)
@@ -186,10 +206,11 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateColorSurface(TextureID texture, u
     {
         // A multisampled target is a renderbuffer even when a texture was
         // asked for: its texture receives the resolve.
-        const GLenum internal = MultisampledColorFormat(format, flags);
+        const GLenum internal =
+            m_GL.majorVersion >= 3 ? MultisampledColorFormat(format, flags) : ColorRenderbufferFormat(format);
         m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
         m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-        m_GL.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, internal, width, height);
+        StorageMultisample(surface->samples, internal, width, height);
         return surface.release();
     }
     if (texture == 0)
@@ -261,8 +282,9 @@ RenderSurfaceGLES2* RenderSurfacesGLES2::CreateDepthSurface(TextureID texture, u
         surface->packedDepthStencil = true;
         m_GL.glGenRenderbuffers(1, &surface->renderbuffer);
         m_GL.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-        m_GL.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples,
-                                              GLES30::DepthSurfaceFormat(depthFormat), width, height);
+        StorageMultisample(surface->samples,
+                           m_GL.majorVersion >= 3 ? GLES30::DepthSurfaceFormat(depthFormat) : renderbufferFormat, width,
+                           height);
         return surface.release();
     }
     if (texture != 0 && NameOf(texture) != 0)
@@ -457,7 +479,14 @@ GLuint RenderSurfacesGLES2::FramebufferFor(const RenderTargetSetupGLES2& setup)
         m_GL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, stencil ? depthTexture : 0,
                                     0);
     }
-    m_GL.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    // Drawing goes on into an incomplete framebuffer; it stays cached.
+    const GLenum status = m_GL.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "Framebuffer is not complete: %s", FramebufferStatusName(status));
+        ErrorString(message);
+    }
     m_Framebuffers[setup] = framebuffer;
     return framebuffer;
 }
@@ -555,6 +584,29 @@ void RenderSurfacesGLES2::GrabIntoRenderTexture(RenderSurfaceBase* destination, 
     if (destination == nullptr || destination->backBuffer || destination->textureID == 0)
         return;
     Apply();
+    RenderSurfaceBase* source = m_Current.color[0];
+    if (IsActiveTargetMultisampled() && CanMultisample())
+    {
+        // The whole target resolves straight into the texture; a part of it
+        // is copied from a resolved copy of the target.
+        if (x == 0 && y == 0 && uint32_t(width) == source->width && uint32_t(height) == source->height)
+        {
+            ResolveInto(source, destination);
+            return;
+        }
+        ResolvedCopy copy = ResolveActiveTarget();
+        if (copy.framebuffer == 0)
+            return;
+        m_GL.glBindFramebuffer(GL_FRAMEBUFFER, copy.framebuffer);
+        CopyIntoTexture(destination, x, y, width, height);
+        ReleaseResolvedCopy(copy);
+        return;
+    }
+    CopyIntoTexture(destination, x, y, width, height);
+}
+
+void RenderSurfacesGLES2::CopyIntoTexture(RenderSurfaceBase* destination, int x, int y, int width, int height)
+{
     BindTexture(destination->textureID, kTexDim2D);
     m_GL.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     m_GL.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
@@ -566,10 +618,51 @@ bool RenderSurfacesGLES2::ReadPixelsRGBA(int x, int y, int width, int height, ui
         return false;
     Apply();
     m_GL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (IsActiveTargetMultisampled() && CanResolveByCall())
+    {
+        ResolvedCopy copy = ResolveActiveTarget();
+        if (copy.framebuffer == 0)
+            return false;
+        m_GL.glBindFramebuffer(GL_FRAMEBUFFER, copy.framebuffer);
+        m_GL.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        ReleaseResolvedCopy(copy);
+        return true;
+    }
     if (IsActiveTargetMultisampled() && CanMultisample() && m_GL.glBlitFramebuffer != nullptr)
         return ReadResolvedPixelsRGBA(x, y, width, height, out);
     m_GL.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     return true;
+}
+
+RenderSurfacesGLES2::ResolvedCopy RenderSurfacesGLES2::ResolveActiveTarget()
+{
+    // A temporary single-sample surface of the target's size and format.
+    ResolvedCopy copy;
+    const RenderSurfaceGLES2* color = static_cast<const RenderSurfaceGLES2*>(m_Current.color[0]);
+    if (color == nullptr)
+        return copy;
+    copy.surface = CreateColorSurface(0, 0, int(color->width), int(color->height), kTexDim2D, 0,
+                                      color->backBuffer ? m_BackBufferFormat : color->format, 1);
+    if (copy.surface == nullptr)
+        return copy;
+    if (!ResolveInto(m_Current.color[0], copy.surface))
+    {
+        ReleaseResolvedCopy(copy);
+        return copy;
+    }
+    RenderTargetSetupGLES2 setup;
+    setup.color[0] = copy.surface;
+    setup.depth = &m_DepthPlaceholder;
+    copy.framebuffer = FramebufferFor(setup);
+    return copy;
+}
+
+void RenderSurfacesGLES2::ReleaseResolvedCopy(ResolvedCopy& copy)
+{
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GetBoundFramebuffer());
+    if (copy.surface != nullptr)
+        DestroySurface(copy.surface);
+    copy = ResolvedCopy();
 }
 
 bool RenderSurfacesGLES2::ReadResolvedPixelsRGBA(int x, int y, int width, int height, uint8_t* out)
@@ -727,7 +820,61 @@ void RenderSurfacesGLES2::ForgetFramebuffers()
 
 bool RenderSurfacesGLES2::CanMultisample() const
 {
-    return m_GL.majorVersion >= 3 && m_GL.glRenderbufferStorageMultisample != nullptr;
+    return (m_GL.majorVersion >= 3 && m_GL.glRenderbufferStorageMultisample != nullptr) || CanResolveByCall();
+}
+
+bool RenderSurfacesGLES2::CanResolveByCall() const
+{
+    return m_GL.majorVersion < 3 && m_Caps.gles.hasMultisampleResolve &&
+           m_GL.glRenderbufferStorageMultisampleAPPLE != nullptr &&
+           m_GL.glResolveMultisampleFramebufferAPPLE != nullptr;
+}
+
+void RenderSurfacesGLES2::StorageMultisample(int samples, GLenum internalFormat, int width, int height)
+{
+    if (m_GL.majorVersion >= 3)
+        m_GL.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
+    else
+        m_GL.glRenderbufferStorageMultisampleAPPLE(GL_RENDERBUFFER, samples, internalFormat, width, height);
+}
+
+bool RenderSurfacesGLES2::ResolveInto(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return false;
+    if (!CanResolveByCall())
+        return BlitColor(source, destination);
+    Apply();
+    // A depth discard waiting on the applied target is done before the
+    // resolve rebinds.
+    if (m_Applied.depth != nullptr && m_Applied.depth->shouldDiscard && m_Caps.hasDiscardFramebuffer &&
+        m_GL.glDiscardFramebufferEXT != nullptr)
+    {
+        const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        m_GL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
+        m_Applied.depth->shouldDiscard = false;
+    }
+    RenderTargetSetupGLES2 from;
+    from.color[0] = source;
+    from.depth = &m_DepthPlaceholder;
+    RenderTargetSetupGLES2 to;
+    to.color[0] = destination;
+    to.depth = &m_DepthPlaceholder;
+    const GLuint read = FramebufferFor(from);
+    const GLuint draw = FramebufferFor(to);
+    m_GL.glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, read);
+    m_GL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw);
+    m_GL.glResolveMultisampleFramebufferAPPLE();
+    if (m_Caps.hasDiscardFramebuffer && m_GL.glDiscardFramebufferEXT != nullptr)
+    {
+        // The samples are not needed once resolved.
+        m_GL.glBindFramebuffer(GL_FRAMEBUFFER, read);
+        const GLenum attachment = GL_COLOR_ATTACHMENT0;
+        m_GL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 1, &attachment);
+        source->shouldDiscard = false;
+    }
+    m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GetBoundFramebuffer());
+    return true;
 }
 
 bool RenderSurfacesGLES2::BlitColor(RenderSurfaceBase* source, RenderSurfaceBase* destination)
@@ -767,6 +914,133 @@ bool RenderSurfacesGLES2::BlitDepthFromActive(RenderSurfaceBase* color, RenderSu
     m_GL.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     m_GL.glBindFramebuffer(GL_FRAMEBUFFER, read);
     return true;
+}
+
+GLenum RenderSurfacesGLES2::ColorInternalFormat(const RenderSurfaceBase* surface) const
+{
+    const RenderSurfaceGLES2* color = static_cast<const RenderSurfaceGLES2*>(surface);
+    const int format = color == nullptr || color->backBuffer ? m_BackBufferFormat : color->format;
+    if (format == kRTFormatDepth || format == kRTFormatShadowMap)
+        return 0;
+    const bool srgb = color != nullptr && !color->backBuffer && (color->flags & kSurfaceCreateSRGB) != 0;
+    return srgb && format == 0 ? GLenum(GL_SRGB8_ALPHA8) : GLES30::RenderTextureFormatToInternalFormat(format);
+}
+
+bool RenderSurfacesGLES2::IsActiveTargetReadableAsRGBA8() const
+{
+    switch (ColorInternalFormat(m_Current.color[0]))
+    {
+    case GL_RGBA8:
+    case GL_RGB8:
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_RGB10_A2:
+    case GL_R8:
+    case GL_RG8:
+    case GL_SRGB8:
+    case GL_SRGB8_ALPHA8:
+    case GL_RGB565:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+bool IsIntegerFormat(GLenum format)
+{
+    return format == GL_R32I || format == GL_RG32I || format == GL_RGBA32I;
+}
+
+// Components and alpha of the formats a copy can go between; 0 for others.
+int CopyComponents(GLenum format, bool& alpha)
+{
+    alpha = false;
+    switch (format)
+    {
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_RGBA8:
+    case GL_RGB10_A2:
+    case GL_RGBA16F:
+    case GL_RGBA32F:
+    case GL_RGBA32I:
+        alpha = true;
+        return 4;
+    case GL_R11F_G11F_B10F:
+    case GL_RGB565:
+        return 3;
+    case GL_RG16F:
+    case GL_RG32F:
+    case GL_RG32I:
+        return 2;
+    case GL_R8:
+    case GL_R16F:
+    case GL_R32F:
+    case GL_R32I:
+        return 1;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void RenderSurfacesGLES2::GrabIntoRenderTextureByFormat(RenderSurfaceBase* destination, int x, int y, int width,
+                                                        int height)
+{
+    if (destination == nullptr || destination->backBuffer)
+        return;
+    if (destination->samples > 1)
+    {
+        ErrorString("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported");
+        return;
+    }
+    Apply();
+    RenderSurfaceBase* source = m_Current.color[0];
+    const bool sourceIsBackBuffer = source == nullptr || source->backBuffer;
+    const GLenum from = ColorInternalFormat(source);
+    const GLenum to = ColorInternalFormat(destination);
+    const bool multisampled = source != nullptr && source->samples > 1;
+    if (IsIntegerFormat(from) != IsIntegerFormat(to))
+    {
+        ErrorString("GrabIntoRenderTexture(): Conversion between integer and non-integer RenderSurfaces is not "
+                    "supported");
+        return;
+    }
+    const RenderSurfaceGLES2* target = static_cast<const RenderSurfaceGLES2*>(destination);
+    const bool texture2D = target->textureID != 0 && target->renderbuffer == 0 && target->dimension == kTexDim2D;
+    bool fromAlpha = false, toAlpha = false;
+    const int fromComponents = CopyComponents(from, fromAlpha);
+    const int toComponents = CopyComponents(to, toAlpha);
+    // A copy drops what the texture cannot hold but cannot make up alpha.
+    if (texture2D && sourceIsBackBuffer && !multisampled && fromComponents != 0 && toComponents != 0 &&
+        fromComponents >= toComponents && (fromAlpha || !toAlpha))
+    {
+        CopyIntoTexture(destination, x, y, width, height);
+        return;
+    }
+
+    RenderTargetSetupGLES2 into;
+    into.color[0] = destination;
+    into.depth = &m_DepthPlaceholder;
+    const GLuint draw = FramebufferFor(into);
+    GLuint read = GetBoundFramebuffer();
+    ResolvedCopy resolved;
+    if (multisampled && (from != to || x != 0 || y != 0))
+    {
+        resolved = ResolveActiveTarget();
+        if (resolved.framebuffer == 0)
+            return;
+        read = resolved.framebuffer;
+    }
+    m_GL.glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    m_GL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    m_GL.glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (resolved.surface != nullptr)
+        ReleaseResolvedCopy(resolved);
+    else
+        m_GL.glBindFramebuffer(GL_FRAMEBUFFER, GetBoundFramebuffer());
 }
 
 GLuint RenderSurfacesGLES2::GetBoundFramebuffer() const

@@ -80,8 +80,21 @@ public:
     bool ActiveTargetTakesColor() const;
     bool IsActiveTargetMultisampled() const;
 
-    // Copies a rectangle of the active target into the texture of the destination.
+    // Copies a rectangle of the active target into the texture of the
+    // destination; a multisampled target is resolved first (straight into
+    // the texture when the rectangle is all of it).
     void GrabIntoRenderTexture(RenderSurfaceBase* destination, int x, int y, int width, int height);
+    // The ES 3.0 form: a copy where the back buffer is single-sampled and its
+    // format holds everything the texture's does, else a framebuffer blit
+    // (resolving a multisampled target first when formats or origin
+    // differ). Multisampled destinations and conversions between integer and
+    // other formats are refused with an error.
+    void GrabIntoRenderTextureByFormat(RenderSurfaceBase* destination, int x, int y, int width, int height);
+    // The sized GL format of a colour surface (the back buffer's from its
+    // bits; 0 for depth formats).
+    GLenum ColorInternalFormat(const RenderSurfaceBase* surface) const;
+    // The active target's colour can be read as 8-bit RGBA.
+    bool IsActiveTargetReadableAsRGBA8() const;
     // Reads RGBA8 pixels of the active target (rows from the bottom).
     bool ReadPixelsRGBA(int x, int y, int width, int height, uint8_t* out);
 
@@ -105,8 +118,14 @@ public:
     // size; the active target stays bound. The two depth formats must be
     // equal. False when the context cannot blit (ES 2.0).
     bool BlitDepthFromActive(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-    // Multisampled targets need ES 3.0 renderbuffer storage.
+    // Multisampled targets: ES 3.0 renderbuffer storage, or on ES 2.0 the
+    // extension that resolves them by a call.
     bool CanMultisample() const;
+    bool CanResolveByCall() const;
+    // Resolves the multisampled source into the destination: by the resolve
+    // call where the context has it, else by a blit. The applied target's
+    // binding is restored.
+    bool ResolveInto(RenderSurfaceBase* source, RenderSurfaceBase* destination);
 
     // After a lost context: names forgotten, not deleted.
     void ForgetFramebuffers();
@@ -120,6 +139,17 @@ private:
     RenderSurfaceGLES2* AdoptExternal(RenderSurfaceBase* existing, uint32_t textureName, uint32_t renderbuffer,
                                       int width, int height, int samples, bool backBuffer);
     GLuint FramebufferFor(const RenderTargetSetupGLES2& setup);
+    void StorageMultisample(int samples, GLenum internalFormat, int width, int height);
+    void CopyIntoTexture(RenderSurfaceBase* destination, int x, int y, int width, int height);
+    // A single-sample copy of the active multisampled target, for reads.
+    struct ResolvedCopy
+    {
+        RenderSurfaceGLES2* surface = nullptr;
+        GLuint framebuffer = 0;
+    };
+    ResolvedCopy ResolveActiveTarget();
+    // Binds the applied target again and destroys the copy.
+    void ReleaseResolvedCopy(ResolvedCopy& copy);
     void CaptureBackBuffer();
     // The device's back-buffer depth from the bound framebuffer's depth bits.
     void QueryBackBufferDepthFormat();

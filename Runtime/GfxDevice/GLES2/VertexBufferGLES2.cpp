@@ -132,6 +132,19 @@ void BuildQuadIndices(std::vector<uint16_t>& out, int quads)
         o[5] = v;
     }
 }
+// A chunk's memory: the mapped buffer, or the staging block grown to count
+// elements when nothing could be mapped.
+template <class T>
+void* MappedOrStaged(void* mapped, bool& isMapped, std::vector<T>& block, size_t count)
+{
+    isMapped = mapped != nullptr;
+    if (isMapped)
+        return mapped;
+    if (block.size() < count)
+        block.resize(count);
+    return block.data();
+}
+
 // GL buffer memory is recorded under the slot that holds the buffer's name
 // (re-recorded when the buffer is made again, as after a lost context).
 void RecordBufferAllocation(const GLuint* slot, size_t bytes)
@@ -492,30 +505,87 @@ bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
     m_LastChunkShaderChannelMask = channelMask;
     m_LastChunkStride = VertexStrideForChannelMask(channelMask);
     m_LastRenderMode = renderMode;
-    m_VertexBlock.resize(size_t(maxVertices) * m_LastChunkStride);
-    *outVertices = m_VertexBlock.data();
+    const size_t vertexBytes = size_t(maxVertices) * m_LastChunkStride;
     const bool indexed = renderMode != kDrawTriangleStrip && renderMode != kDrawQuads;
+    // Buffer-object chunks are written where the GPU reads them, not staged
+    // and copied.
+    m_VerticesMapped = false;
+    m_IndicesMapped = false;
+    void* mapped = !m_UseClientVertices && CanMapChunks()
+                       ? MapNextBuffer(m_VertexRing, m_VertexRingSizes, m_VertexRingIndex, GL_ARRAY_BUFFER, vertexBytes)
+                       : nullptr;
+    *outVertices = MappedOrStaged(mapped, m_VerticesMapped, m_VertexBlock, vertexBytes);
     if (outIndices != nullptr)
     {
         if (indexed)
         {
-            m_IndexBlock.resize(maxIndices);
-            *outIndices = m_IndexBlock.data();
+            void* mappedIndices = !m_UseClientIndices && m_VerticesMapped && maxIndices > 0
+                                      ? MapNextBuffer(m_IndexRing, m_IndexRingSizes, m_IndexRingIndex,
+                                                      GL_ELEMENT_ARRAY_BUFFER, size_t(maxIndices) * 2)
+                                      : nullptr;
+            *outIndices = MappedOrStaged(mappedIndices, m_IndicesMapped, m_IndexBlock, maxIndices);
         }
         else
         {
             *outIndices = nullptr;
         }
     }
+    m_ChunkVertexCapacity = maxVertices;
+    m_ChunkIndexCapacity = indexed ? maxIndices : 0;
     return true;
+}
+
+bool DynamicGLES2VBO::CanMapChunks() const
+{
+    const GLFunctions& gl = m_Device.GetGL();
+    return GetGraphicsCaps().hasMapBufferRange && gl.glMapBufferRange != nullptr && gl.glUnmapBuffer != nullptr;
+}
+
+bool DynamicGLES2VBO::BindNextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, size_t bytes,
+                                     const void* data)
+{
+    const GLFunctions& gl = m_Device.GetGL();
+    index = (index + 1) % kRingSize;
+    if (ring[index] == 0)
+        gl.glGenBuffers(1, &ring[index]);
+    gl.glBindBuffer(target, ring[index]);
+    if (sizes[index] >= bytes)
+        return false;
+    gl.glBufferData(target, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
+    sizes[index] = bytes;
+    return true;
+}
+
+void* DynamicGLES2VBO::MapNextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, size_t bytes)
+{
+    const GLFunctions& gl = m_Device.GetGL();
+    BindNextBuffer(ring, sizes, index, target, bytes, nullptr);
+    void* pointer = gl.glMapBufferRange(target, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    gl.glBindBuffer(target, 0);
+    return pointer;
 }
 
 void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
 {
     m_LendedChunk = false;
-    m_LastChunkVertices =
-        std::min<uint32_t>(actualVertices, uint32_t(m_VertexBlock.size() / std::max(1u, m_LastChunkStride)));
-    m_LastChunkIndices = std::min<uint32_t>(actualIndices, uint32_t(m_IndexBlock.size()));
+    m_LastChunkVertices = std::min(actualVertices, m_ChunkVertexCapacity);
+    m_LastChunkIndices = std::min(actualIndices, m_ChunkIndexCapacity);
+    const GLFunctions& gl = m_Device.GetGL();
+    if (m_VerticesMapped)
+    {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_VertexRing[m_VertexRingIndex]);
+        // A mapping whose contents were lost draws nothing.
+        if (!gl.glUnmapBuffer(GL_ARRAY_BUFFER))
+            m_LastChunkVertices = 0;
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (m_IndicesMapped)
+    {
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexRing[m_IndexRingIndex]);
+        if (!gl.glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER))
+            m_LastChunkVertices = 0;
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     if (m_LastRenderMode == kDrawTriangleStrip || m_LastRenderMode == kDrawQuads)
         m_LastChunkIndices = 0;
 }
@@ -523,20 +593,8 @@ void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
 GLuint DynamicGLES2VBO::NextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, const void* data,
                                    size_t bytes)
 {
-    const GLFunctions& gl = m_Device.GetGL();
-    index = (index + 1) % kRingSize;
-    if (ring[index] == 0)
-        gl.glGenBuffers(1, &ring[index]);
-    gl.glBindBuffer(target, ring[index]);
-    if (sizes[index] < bytes)
-    {
-        gl.glBufferData(target, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
-        sizes[index] = bytes;
-    }
-    else
-    {
-        gl.glBufferSubData(target, 0, GLsizeiptr(bytes), data);
-    }
+    if (!BindNextBuffer(ring, sizes, index, target, bytes, data))
+        m_Device.GetGL().glBufferSubData(target, 0, GLsizeiptr(bytes), data);
     return ring[index];
 }
 
@@ -546,7 +604,12 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         return;
     const GLFunctions& gl = m_Device.GetGL();
     const uint8_t* vertexBase = m_VertexBlock.data();
-    if (!m_UseClientVertices)
+    if (m_VerticesMapped)
+    {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_VertexRing[m_VertexRingIndex]);
+        vertexBase = nullptr;
+    }
+    else if (!m_UseClientVertices)
     {
         NextBuffer(m_VertexRing, m_VertexRingSizes, m_VertexRingIndex, GL_ARRAY_BUFFER, m_VertexBlock.data(),
                    size_t(m_LastChunkVertices) * m_LastChunkStride);
@@ -597,7 +660,13 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         topology = kPrimitiveTriangles;
         break;
     }
-    if (m_LastRenderMode != kDrawQuads && m_LastRenderMode != kDrawTriangleStrip && !m_UseClientIndices && count > 0)
+    if (m_IndicesMapped && count > 0)
+    {
+        indexBuffer = m_IndexRing[m_IndexRingIndex];
+        indices = nullptr;
+    }
+    else if (m_LastRenderMode != kDrawQuads && m_LastRenderMode != kDrawTriangleStrip && !m_UseClientIndices &&
+             count > 0)
     {
         indexBuffer = NextBuffer(m_IndexRing, m_IndexRingSizes, m_IndexRingIndex, GL_ELEMENT_ARRAY_BUFFER,
                                  m_IndexBlock.data(), size_t(count) * 2);
@@ -626,4 +695,6 @@ void DynamicGLES2VBO::Recreate()
     std::fill(std::begin(m_IndexRing), std::end(m_IndexRing), 0u);
     std::fill(std::begin(m_IndexRingSizes), std::end(m_IndexRingSizes), size_t(0));
     m_QuadIndexBuffer = 0;
+    m_VerticesMapped = false;
+    m_IndicesMapped = false;
 }

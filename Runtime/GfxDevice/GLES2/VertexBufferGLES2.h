@@ -103,6 +103,13 @@ private:
         kRingSize = 8,
     };
     GLuint NextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, const void* data, size_t bytes);
+    // Advances to the ring's next buffer and binds it, grown to hold bytes
+    // (from data) when it is smaller; true when it grew.
+    bool BindNextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, size_t bytes, const void* data);
+    // The next buffer of the ring, grown to hold bytes and mapped for
+    // writing (its old contents dropped); null when it cannot be mapped.
+    void* MapNextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, size_t bytes);
+    bool CanMapChunks() const;
 
     GfxDeviceGLES20& m_Device;
     std::vector<uint8_t> m_VertexBlock;
@@ -117,4 +124,9 @@ private:
     int m_IndexRingIndex = 0;
     bool m_UseClientVertices = true;
     bool m_UseClientIndices = true;
+    // The chunk is written straight into the current ring buffers, mapped.
+    bool m_VerticesMapped = false;
+    bool m_IndicesMapped = false;
+    uint32_t m_ChunkVertexCapacity = 0;
+    uint32_t m_ChunkIndexCapacity = 0;
 };

@@ -305,6 +305,22 @@ void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     GetSurfaces().BlitColor(source, destination);
 }
 
+bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    if (!GetSurfaces().IsActiveTargetReadableAsRGBA8())
+    {
+        ErrorString("Active FBO is not compatible with screenshots");
+        return false;
+    }
+    return GfxDeviceGLES20::CaptureScreenshot(x, y, width, height, rgba32);
+}
+
+void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width,
+                                            int height)
+{
+    GetSurfaces().GrabIntoRenderTextureByFormat(color, x, y, width, height);
+}
+
 void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     if (depth == nullptr || depth->colorSurface)

@@ -42,6 +42,11 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
                           int anisoLevel, bool hasMipMap) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // A target whose colour is not an 8-bit or smaller unsigned format
+    // cannot be read as RGBA bytes: false with an error.
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
     // Copies the bound target's depth into the depth surface by a blit; the
     // bound target stays current. Both depths must have the same format.
     void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;

@@ -221,6 +221,14 @@ public:
     const SubMesh& GetSubMesh(uint32_t index) const { return m_SubMeshes[index]; }
     uint32_t GetTotalIndexCount() const { return uint32_t(m_IndexBuffer.size() / 2); }
     const DynamicArray<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
+    // Asks for the arrays a batch reads (vertices, indices, sub-meshes) ahead
+    // of reading them.
+    void PrefetchForBatching() const
+    {
+        __builtin_prefetch(m_VertexData.GetDataPtr());
+        __builtin_prefetch(m_IndexBuffer.data());
+        __builtin_prefetch(m_SubMeshes.data());
+    }
     void GetTriangles(std::vector<int32_t>& out) const;
     int GetPrimitiveCount() const;
 

@@ -1,7 +1,8 @@
 #include "Runtime/Shaders/Runtime/ShaderProgram.h"
 
+#include <algorithm>
 #include <bit>
-#include <mutex>
+#include <initializer_list>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -13,19 +14,24 @@ namespace Tintforge
 {
 namespace
 {
+uint64_t KeywordMask(std::initializer_list<const char*> names)
+{
+    ShaderKeywordSet set;
+    for (const char* name : names)
+        set.Enable(GetShaderKeywordIndex(name));
+    return set.GetMask();
+}
+
+// Looked up once; the initialisation of a function's static is thread-safe.
 uint64_t ShadowKeywordMask()
 {
-    static std::once_flag once;
-    static uint64_t mask = 0;
-    std::call_once(once,
-                   []
-                   {
-                       ShaderKeywordSet set;
-                       set.Enable(GetShaderKeywordIndex("SHADOWS_DEPTH"));
-                       set.Enable(GetShaderKeywordIndex("SHADOWS_CUBE"));
-                       set.Enable(GetShaderKeywordIndex("SHADOWS_SCREEN"));
-                       mask = set.GetMask();
-                   });
+    static const uint64_t mask = KeywordMask({"SHADOWS_DEPTH", "SHADOWS_CUBE", "SHADOWS_SCREEN"});
+    return mask;
+}
+
+uint64_t SoftShadowKeywordMask()
+{
+    static const uint64_t mask = KeywordMask({"SHADOWS_SOFT"});
     return mask;
 }
 
@@ -74,13 +80,23 @@ void Program::AddSubProgram(SubProgram* subProgram, uint64_t keywordMask)
         m_Masks.push_back(keywordMask);
         return;
     }
-    m_DroppedVariant = true;
+    if ((keywordMask & SoftShadowKeywordMask()) != 0)
+        m_DroppedSoftMasks.push_back(keywordMask);
+    else
+        m_DroppedVariant = true;
     DestroySubProgram(subProgram);
 }
 
 bool Program::IsUsable() const
 {
-    return (m_HasVariants || m_GpuProgramID != -1) && !m_DroppedVariant;
+    if (!(m_HasVariants || m_GpuProgramID != -1) || m_DroppedVariant)
+        return false;
+    // A soft-shadow variant gives way to the hard one, which the choice
+    // below picks for a soft request.
+    for (uint64_t soft : m_DroppedSoftMasks)
+        if (std::find(m_Masks.begin(), m_Masks.end(), soft & ~SoftShadowKeywordMask()) == m_Masks.end())
+            return false;
+    return true;
 }
 
 SubProgram* Program::GetSubProgram(uint64_t keywordMask, bool& failed)
@@ -90,7 +106,10 @@ SubProgram* Program::GetSubProgram(uint64_t keywordMask, bool& failed)
         return nullptr;
     auto cached = m_Cache.find(keywordMask);
     if (cached != m_Cache.end())
+    {
+        failed = Unrunnable(cached->second);
         return cached->second;
+    }
     SubProgram* best = nullptr;
     int bestScore = 0;
     for (size_t i = 0; i < m_Variants.size(); ++i)
@@ -104,7 +123,16 @@ SubProgram* Program::GetSubProgram(uint64_t keywordMask, bool& failed)
         }
     }
     m_Cache.emplace(keywordMask, best);
+    failed = Unrunnable(best);
     return best;
+}
+
+bool Program::Unrunnable(const SubProgram* variant) const
+{
+    if (variant == nullptr)
+        return m_HasVariants;
+    const GpuProgram* gpu = variant->GetGpuProgram();
+    return gpu != nullptr && !gpu->IsSupported() && !RendererKeepsEveryVariant();
 }
 
 uint32_t Program::GetChannelMask()

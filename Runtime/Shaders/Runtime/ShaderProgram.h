@@ -29,13 +29,19 @@ public:
 
     // Takes the subprogram over. A variant whose GPU program is missing or
     // unsupported is destroyed at once and marks the program (kept anyway on
-    // renderer kind 4, which runs nothing). Null changes nothing.
+    // renderer kind 4, which runs nothing); a soft-shadow variant that the
+    // driver cannot build (ES 2.0 without standard derivatives) only marks it
+    // when no variant of the same keywords without "SHADOWS_SOFT" is kept to
+    // draw in its place. Null changes nothing.
     void AddSubProgram(SubProgram* subProgram, uint64_t keywordMask);
-    // Has (or may get) something to draw with, and lost no variant.
+    // Has (or may get) something to draw with, and lost no variant it cannot
+    // do without.
     bool IsUsable() const;
     // The variant that fits the keyword set best: one point per wanted keyword
     // it has, minus sixteen per keyword it needs that is not wanted; the
-    // earlier variant wins ties. `failed` is always cleared.
+    // earlier variant wins ties. `failed` is set when the draw finds no
+    // variant it can run (the pass then draws with the error shader and
+    // reports the shader).
     SubProgram* GetSubProgram(uint64_t keywordMask, bool& failed);
     // Recomputes the shadow-variant flag; the union of the variants' source
     // channels.
@@ -58,6 +64,8 @@ protected:
     ~Program() override;
 
 private:
+    // Nothing to draw with, or a variant whose GPU program cannot run.
+    bool Unrunnable(const SubProgram* variant) const;
     std::vector<SubProgram*> m_Variants;
     std::vector<uint64_t> m_Masks;
     std::unordered_map<uint64_t, SubProgram*> m_Cache;
@@ -65,6 +73,8 @@ private:
     int m_Kind;
     bool m_HasVariants = false;
     bool m_DroppedVariant = false;
+    // Soft-shadow variants the driver could not build.
+    std::vector<uint64_t> m_DroppedSoftMasks;
     bool m_HasShadowVariants = false;
 };
 } // namespace Tintforge

@@ -381,6 +381,60 @@ TEST_F(RuntimeShaderTest, FragmentOnlyGLSLDrawsWithTheErrorShaderAndQueuesTheSha
     EXPECT_EQ(0, Shader::GetQueuedShaderWithErrorsCount());
 }
 
+// A soft-shadow variant the driver cannot build (ES 2.0 without standard
+// derivatives) gives way to the hard variant of the same keywords; with no
+// hard variant to draw in its place the program is lost as before.
+TEST_F(RuntimeShaderTest, UnbuildableSoftShadowVariantsFallBackToHardOnes)
+{
+    const auto program = [](Shader* shader)
+    { return shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->GetState().GetProgram(kShaderVertex); };
+    Shader* shader =
+        MakeShader("Shader \"S\" { SubShader { Pass { Program \"vp\" { "
+                   "SubProgram \"gles3 \" { Keywords { \"DIRECTIONAL\" \"SHADOWS_DEPTH\" } \"!!GLES3 hard\" } "
+                   "SubProgram \"gles3 \" { Keywords { \"DIRECTIONAL\" \"SHADOWS_DEPTH\" \"SHADOWS_SOFT\" } "
+                   "\"!!GLES3 soft unsupported\" } } } } }",
+                   false);
+    ASSERT_TRUE(shader->IsSupported()) << "an unbuildable soft variant took the shader with it";
+    Tintforge::Program* variants = program(shader);
+    ASSERT_NE(nullptr, variants);
+    ASSERT_EQ(1u, variants->GetVariantCount());
+    ShaderKeywordSet soft;
+    for (const char* name : {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"})
+        soft.Enable(GetShaderKeywordIndex(name));
+    bool failed = true;
+    EXPECT_EQ(variants->GetVariant(0), variants->GetSubProgram(soft.GetMask(), failed))
+        << "a soft request draws with the hard variant";
+    EXPECT_FALSE(failed);
+
+    ConsoleCapture console;
+    Shader* softOnly = MakeShader("Shader \"T\" { SubShader { Pass { Program \"vp\" { "
+                                  "SubProgram \"gles3 \" { \"!!GLES3 plain\" } "
+                                  "SubProgram \"gles3 \" { Keywords { \"DIRECTIONAL\" \"SHADOWS_SOFT\" } "
+                                  "\"!!GLES3 soft unsupported\" } } } } }",
+                                  false);
+    EXPECT_FALSE(softOnly->IsSupported()) << "no hard variant of the soft one's keywords was kept";
+}
+
+// A draw whose variant cannot run any more draws with the error shader and
+// reports the shader, which the end of the frame then replaces.
+TEST_F(RuntimeShaderTest, ADrawWhoseVariantCannotRunReportsTheShader)
+{
+    InstallErrorShader();
+    Shader* shader = MakeShader(
+        "Shader \"R\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 revocable\" } } } } }",
+        false);
+    ASSERT_TRUE(shader->IsSupported());
+    Orvex::Material* material = MakeMaterial(shader);
+    material->SetPass(0);
+    EXPECT_EQ(0, Shader::GetQueuedShaderWithErrorsCount()) << "a runnable variant was reported";
+
+    RevokeStandInPrograms(true);
+    material->SetPass(0);
+    EXPECT_EQ(1, Shader::GetQueuedShaderWithErrorsCount()) << "the failed variant was not reported at the draw";
+    Shader::ProcessShadersWithErrors();
+    EXPECT_FALSE(shader->IsSupported());
+}
+
 TEST_F(RuntimeShaderTest, ShaderBlobKeepsItsBakedFlag)
 {
     for (bool baked : {false, true})

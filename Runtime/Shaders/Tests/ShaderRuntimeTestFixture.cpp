@@ -31,20 +31,28 @@ Shader* BuiltinFromTable(const char* name)
     return it != Builtins().end() ? it->second : nullptr;
 }
 
+bool gRevoked = false;
+
 class StandInProgram : public GpuProgram
 {
 public:
-    explicit StandInProgram(bool supported)
+    StandInProgram(bool supported, bool revocable)
+        : m_Revocable(revocable)
     {
         m_ImplType = kGpuProgramImplGLSL;
         m_NotSupported = !supported;
     }
     void ApplyGpuProgram(const GpuProgramParamTable&, const uint8_t*) override {}
+    bool IsSupported() const override { return GpuProgram::IsSupported() && !(m_Revocable && gRevoked); }
+
+private:
+    bool m_Revocable;
 };
 
 GpuProgram* MakeStandInProgram(const std::string& text, CreateGpuProgramOutput&)
 {
-    return new StandInProgram(text.find("unsupported") == std::string::npos);
+    return new StandInProgram(text.find("unsupported") == std::string::npos,
+                              text.find("revocable") != std::string::npos);
 }
 
 void RegisterClassesOnce()
@@ -59,6 +67,11 @@ void RegisterClassesOnce()
     InitializeManagerSlotClassIDs();
 }
 } // namespace
+
+void RevokeStandInPrograms(bool revoked)
+{
+    gRevoked = revoked;
+}
 
 int ID(const char* name)
 {
@@ -117,6 +130,7 @@ void ShaderRuntimeTest::SetUp()
 
 void ShaderRuntimeTest::TearDown()
 {
+    RevokeStandInPrograms(false);
     for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
         if (Object* object = FindObjectByInstanceID(*it))
             DeleteObjectNow(object);

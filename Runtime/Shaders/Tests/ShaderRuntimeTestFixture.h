@@ -3,7 +3,8 @@
 // Shader assets, materials and runtime shaders on the recording device: the
 // classes registered once, a ScriptMapper in its slot, built-in shaders served
 // from a table the test fills, and GLES 3 program texts built as stand-in GPU
-// programs ("unsupported" in a text makes one that reports itself unsupported).
+// programs ("unsupported" in a text makes one that reports itself unsupported;
+// "revocable" one that stops being supported while revoked).
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ namespace ShaderRuntimeTests
 {
 // Interns a property name.
 int ID(const char* name);
+// The "revocable" stand-in programs report themselves unsupported while set.
+void RevokeStandInPrograms(bool revoked);
 
 class ShaderRuntimeTest : public ::testing::Test
 {

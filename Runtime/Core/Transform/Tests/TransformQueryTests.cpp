@@ -228,6 +228,17 @@ TEST_F(TransformQueryTest, MatrixSplitScale)
     Transform* plain = MakeBareTRS(nullptr, {3, 0, 0}, AxisAngleDegrees({0, 0, 1}, 45), {1, 1, 1});
     EXPECT_EQ(0, int(plain->GetWorldScaleMatrix(worldScale)));
     EXPECT_TRUE(worldScale.IsIdentity());
+
+    // A root splits the same way (also mirrored), without its parents to compose.
+    for (const Vector3f& scale : {Vector3f(64, 64, 1), Vector3f(-2, 4, 1)})
+    {
+        Transform* root = MakeBareTRS(nullptr, {5, -2, 3}, AxisAngleDegrees({0, 0, 1}, 30), scale);
+        const int type = int(root->CalculateMatrixSplitScale(matrix, scaleMatrix, uniform));
+        EXPECT_EQ(scale.x < 0 ? 2 | 4 : 2, type) << scale.x;
+        EXPECT_EQ(1.0f, uniform);
+        EXPECT_TRUE(Matrix4Near(root->GetLocalToWorldMatrixNoScale(), matrix, 1e-5f)) << scale.x;
+        EXPECT_TRUE(Matrix4Near(ProductOfLocalMatrices(root), matrix * scaleMatrix, 1e-4f)) << scale.x;
+    }
 }
 
 TEST_F(TransformQueryTest, LossyScaleOfTurnedChild)

@@ -294,6 +294,85 @@ TEST_F(GfxDeviceGLES20Recorded, ChannelsAreReadInTheFormatTheirDataHolds)
     }
 }
 
+// An ES 2.0 context that resolves multisampled renderbuffers by a call.
+class GfxDeviceGLES20ResolveByCall : public GfxDeviceGLES20Recorded
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLES20Recorded::SetUp();
+        SetGfxDevice(nullptr);
+        device.reset();
+        recorder->SetVersion(2, "GL_OES_packed_depth_stencil GL_OES_depth24 GL_APPLE_framebuffer_multisample");
+        recorder->SetInteger(GL_MAX_SAMPLES_APPLE, 4);
+        device = std::make_unique<GfxDeviceGLES20>(recorder->GetFunctions());
+        SetGfxDevice(device.get());
+        multisampled = device->CreateRenderColorSurface(0, 64, 64, 4, 0, kTexDim2D, kRTFormatARGB32, 0);
+        texture =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 64, 64, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+        device->SetRenderTargets(1, &multisampled, nullptr, 0, -1);
+        recorder->ClearCalls();
+    }
+    void TearDown() override
+    {
+        device->DestroyRenderSurface(multisampled);
+        device->DestroyRenderSurface(texture);
+        GfxDeviceGLES20Recorded::TearDown();
+    }
+    RenderSurfaceHandle multisampled = nullptr;
+    RenderSurfaceHandle texture = nullptr;
+};
+
+TEST_F(GfxDeviceGLES20ResolveByCall, MultisampledTargetsResolveIntoTexturesByTheCall)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasMultisampleResolve);
+    device->DestroyRenderSurface(multisampled);
+    recorder->ClearCalls();
+    multisampled = device->CreateRenderColorSurface(0, 64, 64, 8, 0, kTexDim2D, kRTFormatARGB32, 0);
+    ASSERT_NE(nullptr, multisampled);
+    EXPECT_EQ(4, multisampled->samples) << "the sample count is limited to the context's";
+    EXPECT_EQ(1, recorder->CountCalls("glRenderbufferStorageMultisampleAPPLE"));
+
+    recorder->ClearCalls();
+    device->ResolveColorSurface(multisampled, texture);
+    EXPECT_EQ(1, recorder->CountCalls("glResolveMultisampleFramebufferAPPLE"));
+    const std::string drawBinding = "glBindFramebuffer(" + std::to_string(GL_DRAW_FRAMEBUFFER_APPLE) + ",";
+    const std::vector<std::string> binds = recorder->GetCallTexts("glBindFramebuffer");
+    EXPECT_TRUE(std::any_of(binds.begin(), binds.end(),
+                            [&](const std::string& call) { return call.rfind(drawBinding, 0) == 0; }))
+        << "no framebuffer was bound as the resolve's destination";
+}
+
+// Grabbing all of a multisampled target resolves it straight into the
+// texture; a part of it is copied from a resolved copy.
+TEST_F(GfxDeviceGLES20ResolveByCall, GrabsFromAMultisampledTargetResolveFirst)
+{
+    const struct
+    {
+        int x, y, width, height;
+        int copies;
+    } cases[] = {{0, 0, 64, 64, 0}, {8, 4, 16, 20, 1}};
+    for (const auto& c : cases)
+    {
+        recorder->ClearCalls();
+        device->GrabIntoRenderTexture(texture, nullptr, c.x, c.y, c.width, c.height);
+        EXPECT_EQ(1, recorder->CountCalls("glResolveMultisampleFramebufferAPPLE")) << c.width << "x" << c.height;
+        const std::vector<std::string> copies = recorder->GetCallTexts("glCopyTexSubImage2D");
+        ASSERT_EQ(size_t(c.copies), copies.size()) << c.width << "x" << c.height;
+        if (c.copies == 1)
+        {
+            EXPECT_EQ(GLCallText("glCopyTexSubImage2D", GL_TEXTURE_2D, 0, 0, 0, c.x, c.y, c.width, c.height),
+                      copies[0]);
+        }
+    }
+    // A read of the target reads its resolved copy.
+    recorder->ClearCalls();
+    uint8_t pixel[4] = {};
+    EXPECT_TRUE(device->CaptureScreenshot(3, 3, 1, 1, pixel));
+    EXPECT_EQ(1, recorder->CountCalls("glResolveMultisampleFramebufferAPPLE"));
+    EXPECT_EQ(1, recorder->CountCalls("glReadPixels"));
+}
+
 // GL memory is counted in the external-allocation record: a texture's source
 // bytes of every level (skipped ones too) under its id, replaced by the next
 // upload, nothing for an upload cut short, gone with the texture; a buffer's

@@ -1,0 +1,23 @@
+#pragma once
+
+// The member names of the enumerations a profile stores, as their
+// declarations spell them: the save files hold members by name.
+
+#include <string>
+#include <string_view>
+
+#include "Game/Core/GameWorldEnums.h"
+#include "Game/Hud/GameState.h"
+#include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Terrain/TerrainColor.h"
+
+namespace ProfileEnumNames
+{
+// The member's name; a value the enumeration does not declare as its number.
+template <class E>
+std::string NameOf(E value);
+// The member of exactly that name, or of a number that NameOf wrote; false
+// for any other text.
+template <class E>
+bool ValueOf(std::string_view text, E& value);
+} // namespace ProfileEnumNames

@@ -1,0 +1,90 @@
+#pragma once
+
+// The creatures and mechanisms the level objects and the achievement
+// conditions name, as they use them until the creatures land: logic objects
+// whose state and way of dying are set from outside (nothing drives them
+// yet), the coconut rain with its body and launched coconuts, the kill and
+// suction areas' trigger bodies, the colour checker's answer and the
+// minigame creature's alert.
+
+#include "Game/Core/QZ_GodLight.h"
+#include "Game/Core/QZ_Logic.h"
+
+class QZ_Physics;
+class QZ_PhysicsTrigger;
+
+class QZ_LogicDevuradidu : public QZ_LogicWithGraphicsDisplacementController
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicDevuradidu, QZ_LogicWithGraphicsDisplacementController)
+};
+
+class QZ_LogicVizozuz : public QZ_LogicDevuradidu
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicVizozuz, QZ_LogicDevuradidu)
+};
+
+class QZ_LogicRudozovoz : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicRudozovoz, QZ_Logic)
+};
+
+class QZ_LogicDudeved : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicDudeved, QZ_Logic)
+};
+
+// A launched coconut: how often its body bounced.
+class QZ_Coconut : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_Coconut, QZ_Logic)
+public:
+    int32_t numBounces;
+    int32_t GetNumBounces() const { return numBounces; }
+};
+
+class QZ_ZidoRuze : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_ZidoRuze, QZ_Logic)
+public:
+    ScriptRuntime::Ref<QZ_Physics> physics; // level data
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Coconut>>> launchedCocos;
+
+    ~QZ_ZidoRuze() override;
+};
+
+// Its game object carries the kill area's trigger body; the activation
+// messages of a function trigger switch its eating.
+class QZ_LogicZazirazovu : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicZazirazovu, QZ_Logic)
+};
+
+// The Rudozovoz's suction area; its game object carries the trigger body.
+class QZ_LogicRudozovozSuckingTrigger : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicRudozovozSuckingTrigger, QZ_Logic)
+};
+
+class QZ_LogicBox : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicBox, QZ_Logic)
+};
+
+// Watches an area for paint of one colour; `painted` is set from outside.
+class QZ_ColorChecker : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_ColorChecker, QZ_Logic)
+public:
+    bool painted;
+    int32_t checksStarted;
+    void StartChecking() { checksStarted++; }
+    bool IsPaintedOfRightColor() const { return painted; }
+};
+
+class QZ_LogicPlayerVizozuz : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicPlayerVizozuz, QZ_Logic)
+public:
+    int32_t alerts;
+    void ActivateAlertState();
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// The level's electricity network as the paint sees it: every generator and
+// receiver, the restart of the searches when paint changes, and the checks
+// after erasing that let receivers decide whether their path was cut.
+
+#include <cstdint>
+#include <vector>
+
+#include "Game/Physics/QZ_Quad.h"
+#include "Host/ScriptRuntime/ScriptRuntime.h"
+
+class QZ_EnergyGenerator;
+class QZ_EnergyReciever;
+
+class QZ_PathfindingModule
+{
+public:
+    std::vector<ScriptRuntime::Ref<QZ_EnergyGenerator>> generators;
+    std::vector<ScriptRuntime::Ref<QZ_EnergyReciever>> recievers;
+    std::vector<ScriptRuntime::Ref<QZ_EnergyGenerator>> generatorsLeft;
+
+    void InitializeLevel();
+    // Every enabled generator starts a new search cycle.
+    void ReactivatePathfinding();
+    // The same for the generator of that instance id.
+    void ReactivatePathfinding(int32_t generatorId);
+    void CheckIfElectricityPathHasBeenCut(const QZ_Quad& electricityRemoved);
+    void CheckIfElectricityPathHasBeenCutOutside(const QZ_Quad& electricityRemoved);
+    void NextPathfind() {}
+};

@@ -1,0 +1,225 @@
+#include "Game/Terrain/TerrainInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Game/Core/GameMath.h"
+#include "Game/Terrain/TerrainCodes.h"
+#include "Game/Terrain/TerrainTextureReader.h"
+
+namespace TerrainInfoDetail
+{
+constexpr float kRadToDeg = 57.29578f;
+}
+
+void TerrainInfo::Initialize(int32_t maxTextureRows, int32_t maxTextureColumns)
+{
+    columns.assign(size_t(std::max(maxTextureColumns, 0)), TerrainLine());
+    rows.assign(size_t(std::max(maxTextureRows, 0)), TerrainLine());
+}
+
+void TerrainInfo::FlushRead()
+{
+    numColumnCharged = 0;
+    numRowCharged = 0;
+    numAngleColumnCharged = 0;
+    rowLoaded = false;
+    columnLoaded = false;
+    hasCalculatedAngles = false;
+}
+
+void TerrainInfo::BackgroundLoad()
+{
+    const int32_t width = textureReader->currentWidth;
+    const int32_t height = textureReader->currentHeight;
+    loadColumns(width, height);
+    if (columnLoaded)
+        loadRows(width, height);
+}
+
+void TerrainInfo::LoadLine(TerrainLine& line, int32_t fixed, int32_t length, bool isColumn)
+{
+    const uint16_t* codes = textureReader->Codes();
+    const int32_t stride = textureReader->currentWidth;
+    auto solidAt = [&](int32_t i) {
+        return TerrainCodes::IsSolid(codes[isColumn ? size_t(fixed) + size_t(i) * stride : size_t(fixed) * stride + i]);
+    };
+    // Counting pass, then the exact number of runs.
+    int32_t count = 0;
+    bool previous = false;
+    for (int32_t i = 0; i < length; i++)
+    {
+        const bool solid = solidAt(i);
+        if (i == 0 || solid != previous)
+            count++;
+        previous = solid;
+    }
+    line.l.resize(size_t(count));
+    int32_t run = -1;
+    for (int32_t i = 0; i < length; i++)
+    {
+        const bool solid = solidAt(i);
+        if (i == 0 || solid != previous)
+        {
+            run++;
+            line.l[size_t(run)] = TerrainBit{solid ? kSolid : kOpen, int16_t(i), int16_t(i), 0, 0};
+        }
+        else
+            line.l[size_t(run)].end = int16_t(i);
+        previous = solid;
+    }
+}
+
+void TerrainInfo::loadColumns(int32_t width, int32_t height)
+{
+    int32_t done = 0;
+    for (int32_t i = numColumnCharged; done < chargeBlockSize && i < width; i++, done++)
+    {
+        LoadLine(columns[size_t(i)], i, height, true);
+        numColumnCharged++;
+    }
+    columnLoaded = numColumnCharged >= width;
+}
+
+void TerrainInfo::loadRows(int32_t width, int32_t height)
+{
+    int32_t done = 0;
+    for (int32_t i = numRowCharged; done < chargeBlockSize && i < height; i++, done++)
+    {
+        LoadLine(rows[size_t(i)], i, width, false);
+        numRowCharged++;
+    }
+    rowLoaded = numRowCharged >= height;
+}
+
+void TerrainInfo::CalculateAngles(OrvexEngine::Vector2 ratio, int32_t widthUsedToCalculateAngle, int32_t maxAngleHeight)
+{
+    if (!IsLoaded())
+        return;
+    const int32_t n = Game::SaturatingTruncate(float(widthUsedToCalculateAngle) * ratio.x);
+    const int32_t m = Game::SaturatingTruncate(float(maxAngleHeight) * ratio.y);
+    calculateAngles(chargeBlockSize, textureReader->currentWidth, textureReader->currentHeight, n, m);
+}
+
+void TerrainInfo::calculateAngles(int32_t columnsUpdatedPerCall, int32_t width, int32_t height, int32_t n, int32_t m)
+{
+    int32_t done = 0;
+    int32_t i = numAngleColumnCharged;
+    for (; done < columnsUpdatedPerCall && i < width; i++, done++)
+    {
+        for (TerrainBit& bit : columns[size_t(i)].l)
+            if (bit.color == kSolid)
+            {
+                bit.angleBottom = int16_t(CalculateTerrainRoofAngle(i, bit.start - 1, width, height, n, m));
+                bit.angleTop = int16_t(CalculateTerrainAngle(i, bit.end - 1, width, height, n, m));
+            }
+        numAngleColumnCharged++;
+    }
+    if (i >= width)
+        hasCalculatedAngles = true;
+}
+
+std::string TerrainInfo::GetReadingPercentage() const
+{
+    const float c = columns.empty() ? 0.0f : float(numColumnCharged) / float(columns.size());
+    const float r = rows.empty() ? 0.0f : float(numRowCharged) / float(rows.size());
+    return std::to_string(Game::SaturatingTruncate((c * 0.5f + r * 0.5f) * 100.0f)) +
+           TerrainTextureReader::kPercentageSuffix;
+}
+
+int32_t TerrainInfo::FindCurrentColumnsBlock(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    x = std::clamp(x, 0, std::max(width - 1, 0));
+    y = std::clamp(y, 0, std::max(height - 1, 0));
+    const std::vector<TerrainBit>& runs = columns[size_t(x)].l;
+    for (size_t i = 0; i < runs.size(); i++)
+        if (runs[i].end >= y)
+            return int32_t(i);
+    return int32_t(runs.size()) - 1;
+}
+
+int32_t TerrainInfo::FindCurrentRowsBlock(int32_t x, int32_t y) const
+{
+    const std::vector<TerrainBit>& runs = rows[size_t(y)].l;
+    for (size_t i = 0; i < runs.size(); i++)
+        if (runs[i].end >= x)
+            return int32_t(i);
+    return int32_t(runs.size()) - 1;
+}
+
+int32_t TerrainInfo::GetTerrainHeight(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    const int32_t cx = std::clamp(x, 0, std::max(width - 1, 0));
+    const TerrainBit& r = columns[size_t(cx)].l[size_t(FindCurrentColumnsBlock(cx, y, width, height))];
+    return r.color == kOpen ? r.start - 1 : r.end;
+}
+
+int32_t TerrainInfo::GetRoofHeight(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    const int32_t cx = std::clamp(x, 0, std::max(width - 1, 0));
+    const TerrainBit& r = columns[size_t(cx)].l[size_t(FindCurrentColumnsBlock(cx, y, width, height))];
+    return r.color == kOpen ? r.end + 1 : r.start;
+}
+
+float TerrainInfo::CalculateAngle(int32_t w, int32_t h)
+{
+    const float aw = float(std::abs(w));
+    const float ah = float(std::abs(h));
+    if (aw == 0.0f && ah == 0.0f)
+        return 0.0f;
+    float a = ah <= aw ? std::atan(ah / aw) * TerrainInfoDetail::kRadToDeg
+                       : 90.0f - std::atan(aw / ah) * TerrainInfoDetail::kRadToDeg;
+    if (h < 0)
+        a = -a;
+    if (w < 0)
+        a = -a;
+    return a;
+}
+
+namespace TerrainInfoDetail
+{
+// The slope across the window around column x: the first step higher than m
+// decides (by where it lies), else the angle of the total rise.
+template <class Height, class OnStep>
+float WindowAngle(int32_t x, int32_t width, int32_t n, int32_t m, Height height, OnStep onStep)
+{
+    const int32_t half = n / 2;
+    const int32_t first = std::max(x - half, 0);
+    const int32_t last = std::min(x - half + n, width - 1);
+    int32_t g = height(first);
+    int32_t sum = 0;
+    for (int32_t c = first + 1; c < last; c++)
+    {
+        const int32_t hc = height(c);
+        const int32_t d = hc - g;
+        if (d < -m || d > m)
+            return onStep(c, d < -m);
+        sum += d;
+        g = hc;
+    }
+    return TerrainInfo::CalculateAngle(n, sum);
+}
+} // namespace TerrainInfoDetail
+
+float TerrainInfo::CalculateTerrainAngle(int32_t x, int32_t y, int32_t width, int32_t height, int32_t n,
+                                         int32_t m) const
+{
+    return TerrainInfoDetail::WindowAngle(
+        x, width, n, m, [&](int32_t c) { return GetTerrainHeight(c, y, width, height); },
+        [&](int32_t c, bool drop)
+        {
+            // A drop wholly left of x is a wall down (-90); a rise at or right of x a wall up (90).
+            if (drop)
+                return c < x ? -90.0f : 0.0f;
+            return c - 1 < x ? 0.0f : 90.0f;
+        });
+}
+
+float TerrainInfo::CalculateTerrainRoofAngle(int32_t x, int32_t y, int32_t width, int32_t height, int32_t n,
+                                             int32_t m) const
+{
+    return TerrainInfoDetail::WindowAngle(
+        x, width, n, m, [&](int32_t c) { return GetRoofHeight(c, y, width, height); },
+        [](int32_t, bool drop) { return drop ? -90.0f : 90.0f; });
+}

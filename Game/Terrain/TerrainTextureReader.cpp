@@ -1,0 +1,471 @@
+#include "Game/Terrain/TerrainTextureReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMath.h"
+#include "Game/Terrain/QZ_Terrain.h"
+#include "ScriptAPI/Debug.h"
+
+using OrvexEngine::Color;
+using ScriptRuntime::Ref;
+
+namespace TerrainCodes
+{
+Code BasicColorToChar(float r, float g, float b, TerrainBorder border)
+{
+    auto distance = [&](float x, float y, float z)
+    { return std::sqrt((r - x) * (r - x) + (g - y) * (g - y) + (b - z) * (b - z)); };
+    const float dBlack = distance(0.0f, 0.0f, 0.0f);
+    const float dMagenta = distance(1.0f, 0.0f, 1.0f);
+    const float dWhite = distance(1.0f, 1.0f, 1.0f);
+    const float dCyan = distance(0.0f, 1.0f, 1.0f);
+    enum
+    {
+        kBlack,
+        kMagenta,
+        kWhite,
+        kCyan
+    } nearest = kBlack;
+    float best = std::min(dBlack, 4.0f);
+    if (dMagenta < best)
+    {
+        best = dMagenta;
+        nearest = kMagenta;
+    }
+    if (dWhite < best)
+    {
+        best = dWhite;
+        nearest = kWhite;
+    }
+    if (dCyan < best)
+        nearest = kCyan;
+    switch (nearest)
+    {
+    case kCyan:
+        return TerrainColorToChar(TerrainColor::White, TerrainBorder::NoPhysicsEffectNoBorder);
+    case kWhite:
+        return TerrainColorToChar(TerrainColor::White, border);
+    case kMagenta:
+        return TerrainColorToChar(TerrainColor::NonTraspasableNonPaintable, border);
+    default:
+        return TerrainColorToChar(TerrainColor::Black, border);
+    }
+}
+} // namespace TerrainCodes
+
+TexturePicture::TexturePicture(Ref<OrvexEngine::Texture2D> texture)
+    : m_Texture(std::move(texture))
+{
+}
+
+int32_t TexturePicture::GetWidth() const
+{
+    return m_Texture->get_width();
+}
+
+int32_t TexturePicture::GetHeight() const
+{
+    return m_Texture->get_height();
+}
+
+const Color* TexturePicture::GetRows(int32_t y, int32_t rowCount)
+{
+    m_Block = m_Texture->GetPixels(0, y, GetWidth(), rowCount);
+    if (!m_Block || m_Block.Length() < size_t(GetWidth()) * size_t(rowCount))
+        ScriptRuntime::RaiseOrvexException("the picture gave fewer pixels than asked for");
+    return &m_Block[0];
+}
+
+std::string TexturePicture::Describe() const
+{
+    return "'" + Game::Utf8(m_Texture->get_name()) + "'";
+}
+
+void TerrainTextureReader::Initialize(TerrainReaderOwner* owner, int32_t maxTerrainTextureSize, int32_t ownerBlockSize)
+{
+    physicsManager = owner;
+    InitializeMats(maxTerrainTextureSize);
+    terrainInfo = TerrainInfo();
+    terrainInfo.SetTextureReader(this);
+    terrainInfo.Initialize(maxTerrainTextureSize, maxTerrainTextureSize);
+    blockSize = std::max(ownerBlockSize, 1);
+    terrainInfo.chargeBlockSize = blockSize;
+    state = TerrainReaderState::Empty;
+    currentTerrainId = -1;
+    FlushRead();
+}
+
+void TerrainTextureReader::InitializeMats(int32_t maxTerrainTextureSize)
+{
+    // Runs store pixel indices as 16-bit values.
+    m_MaxSize = std::clamp(maxTerrainTextureSize, 0, 32767);
+    const size_t count = size_t(m_MaxSize) * size_t(m_MaxSize);
+    terrainChared.assign(count, Code(0));
+    terrainCharedOriginal.assign(count, Code(0));
+    currentWidth = 0;
+    currentHeight = 0;
+}
+
+void TerrainTextureReader::SetCurrentTerrain(QZ_Terrain& terrain)
+{
+    SetCurrentPicture(terrain.id, std::make_unique<TexturePicture>(terrain.GetPhysicsTexture()));
+}
+
+void TerrainTextureReader::SetCurrentPicture(int32_t terrainId, std::unique_ptr<TerrainPicture> picture)
+{
+    currentTerrainTexture = std::move(picture);
+    currentTerrainId = terrainId;
+    state = TerrainReaderState::ReadingTexture;
+    currentWidth = currentTerrainTexture->GetWidth();
+    currentHeight = currentTerrainTexture->GetHeight();
+    if (currentWidth < 0 || currentHeight < 0 || currentWidth > m_MaxSize || currentHeight > m_MaxSize)
+    {
+        // The terrain refuses such pictures at level start; never read past the buffers.
+        const std::string size = std::to_string(currentWidth) + "x" + std::to_string(currentHeight);
+        currentWidth = 0;
+        currentHeight = 0;
+        StopOnRefusedPicture("its size " + size + " exceeds the largest terrain size " + std::to_string(m_MaxSize));
+        return;
+    }
+    FlushRead();
+}
+
+void TerrainTextureReader::SetEmpty()
+{
+    state = TerrainReaderState::Empty;
+    currentTerrainId = -1;
+}
+
+void TerrainTextureReader::FlushRead()
+{
+    if (state != TerrainReaderState::Empty)
+        state = TerrainReaderState::ReadingTexture;
+    whereImY = 0;
+    hasFinishedReadingTexture = false;
+    hasFinishedCalculatingBorders = false;
+    hasFinishedCalculatingTerrainEnds = false;
+    terrainInfo.FlushRead();
+}
+
+void TerrainTextureReader::StopOnRefusedPicture(const std::string& why)
+{
+    OrvexEngine::Debug::LogError(Game::Text("Terrain " + std::to_string(currentTerrainId) + ": the picture " +
+                                            (currentTerrainTexture ? currentTerrainTexture->Describe() : "") +
+                                            " cannot be read (" + why + "); the terrain stays unread"));
+    // Empty, but still the terrain's slot: it is not offered to be read again and again.
+    state = TerrainReaderState::Empty;
+}
+
+void TerrainTextureReader::ReadPictureRows()
+{
+    const int32_t rows = std::min(blockSize, currentHeight - whereImY);
+    if (rows > 0)
+    {
+        const Color* pixels = nullptr;
+        try
+        {
+            pixels = currentTerrainTexture->GetRows(whereImY, rows);
+        }
+        catch (const ScriptRuntime::ScriptException& e)
+        {
+            StopOnRefusedPicture(e.what());
+            return;
+        }
+        const Color cyan = Color::get_cyan();
+        for (int32_t r = 0; r < rows; r++)
+        {
+            const Color* row = pixels + size_t(r) * size_t(currentWidth);
+            Code* out = &terrainChared[size_t(whereImY + r) * size_t(currentWidth)];
+            for (int32_t x = 0; x < currentWidth; x++)
+            {
+                const Color& p = row[x];
+                const TerrainBorder border =
+                    p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
+                out[x] = TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
+            }
+        }
+    }
+    whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
+    hasFinishedReadingTexture = whereImY >= currentHeight;
+    if (hasFinishedReadingTexture)
+    {
+        state = TerrainReaderState::CalculatingBorders;
+        whereImY = 0;
+    }
+}
+
+bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
+{
+    const Code code = terrainChared[size_t(CorrectX(x)) + size_t(CorrectY(y)) * size_t(currentWidth)];
+    const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
+    return c == TerrainColor::NonTraspasableNonPaintable ||
+           (c == TerrainColor::White && TerrainCodes::CharToTerrainBorder(code) == TerrainBorder::NoBorder);
+}
+
+void TerrainTextureReader::CalculateBorderRows()
+{
+    static constexpr int kNeighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
+        for (int32_t x = 0; x < currentWidth; x++)
+        {
+            Code& code = terrainChared[size_t(x) + size_t(i) * size_t(currentWidth)];
+            const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
+            const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
+            if (c == TerrainColor::White && b == TerrainBorder::NoBorder)
+                continue;
+            if (b != TerrainBorder::NoBorder && b != TerrainBorder::NoPhysicsEffectNoBorder)
+                continue;
+            bool near = false;
+            for (const auto& d : kNeighbours)
+                if (IsNearBorder(x + d[0], i + d[1]))
+                {
+                    near = true;
+                    break;
+                }
+            if (near)
+                code = TerrainCodes::TerrainColorToChar(
+                    c, b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
+        }
+    whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
+    if (whereImY >= currentHeight)
+    {
+        hasFinishedCalculatingBorders = true;
+        state = TerrainReaderState::CalculatingTerrainEnds;
+    }
+}
+
+void TerrainTextureReader::ReadNextBlock()
+{
+    switch (state)
+    {
+    case TerrainReaderState::ReadingTexture:
+        ReadPictureRows();
+        break;
+    case TerrainReaderState::CalculatingBorders:
+        CalculateBorderRows();
+        break;
+    case TerrainReaderState::CalculatingTerrainEnds:
+        hasFinishedCalculatingTerrainEnds = true;
+        state = TerrainReaderState::GeneratePhysics;
+        break;
+    case TerrainReaderState::GeneratePhysics:
+        terrainInfo.BackgroundLoad();
+        if (terrainInfo.rowLoaded && terrainInfo.columnLoaded)
+            state = TerrainReaderState::CalculatingAngles;
+        break;
+    case TerrainReaderState::CalculatingAngles:
+        terrainInfo.CalculateAngles(physicsManager->GetWorldToTerrainPixelFactor(currentTerrainId),
+                                    physicsManager->GetWidthUsedToCalculateAngle(),
+                                    physicsManager->GetMaxAngleHeight());
+        if (terrainInfo.HasCalculatedAngles())
+            state = TerrainReaderState::Repainting;
+        break;
+    case TerrainReaderState::Repainting:
+        physicsManager->PrepareTerrainPaintingsMatrix(currentTerrainId);
+        state = TerrainReaderState::CopyOriginalTerrain;
+        break;
+    case TerrainReaderState::CopyOriginalTerrain:
+        std::copy(terrainChared.begin(), terrainChared.end(), terrainCharedOriginal.begin());
+        state = TerrainReaderState::OK;
+        break;
+    case TerrainReaderState::OK:
+    case TerrainReaderState::Empty:
+        break;
+    }
+}
+
+bool TerrainTextureReader::ContinueReading()
+{
+    if (state == TerrainReaderState::OK || state == TerrainReaderState::Empty)
+        return true;
+    bool stepped = false;
+    while (physicsManager->CanContinueReading())
+    {
+        ReadNextBlock();
+        stepped = true;
+        if (state == TerrainReaderState::OK || state == TerrainReaderState::Empty)
+            break;
+    }
+    return stepped;
+}
+
+void TerrainTextureReader::ForceLoadEntireTerrain()
+{
+    while (state != TerrainReaderState::OK && state != TerrainReaderState::Empty)
+        ReadNextBlock();
+}
+
+std::string TerrainTextureReader::GetReadingPercentage() const
+{
+    auto percent = [](int32_t done, int32_t total)
+    {
+        return std::to_string(total > 0 ? Game::SaturatingTruncate(float(done) / float(total) * 100.0f) : 0) +
+               kPercentageSuffix;
+    };
+    switch (state)
+    {
+    case TerrainReaderState::ReadingTexture:
+    case TerrainReaderState::CalculatingBorders:
+        return percent(whereImY, currentHeight);
+    case TerrainReaderState::GeneratePhysics:
+        return terrainInfo.GetReadingPercentage();
+    case TerrainReaderState::CalculatingAngles:
+        return percent(terrainInfo.numAngleColumnCharged, currentWidth);
+    default:
+        return std::string();
+    }
+}
+
+size_t TerrainTextureReader::Index(int32_t x, int32_t y) const
+{
+    const int64_t index = int64_t(x) + int64_t(y) * int64_t(currentWidth);
+    if (index < 0 || index >= int64_t(terrainChared.size()))
+        ScriptRuntime::RaiseIndexOutOfRangeException();
+    return size_t(index);
+}
+
+TerrainColor TerrainTextureReader::GetTerrainColorAndBorder(int32_t x, int32_t y, TerrainBorder& border) const
+{
+    const Code code = GetTerrainSettings(x, y);
+    border = TerrainCodes::CharToTerrainBorder(code);
+    return TerrainCodes::CharToTerrainColor(code);
+}
+
+int32_t TerrainTextureReader::CorrectX(int32_t x) const
+{
+    return std::max(0, std::min(x, currentWidth - 1));
+}
+
+int32_t TerrainTextureReader::CorrectY(int32_t y) const
+{
+    return std::max(0, std::min(y, currentHeight - 1));
+}
+
+void TerrainTextureReader::CheckMinAndMax(int32_t& minX, int32_t& maxX, int32_t& minY, int32_t& maxY) const
+{
+    minX = CorrectX(minX);
+    maxX = CorrectX(maxX);
+    minY = CorrectY(minY);
+    maxY = CorrectY(maxY);
+}
+
+void TerrainTextureReader::SetTerrainColor(int32_t x, int32_t y, TerrainColor c)
+{
+    Code& code = terrainChared[Index(x, y)];
+    code = TerrainCodes::TerrainColorToChar(c, TerrainCodes::CharToTerrainBorder(code));
+}
+
+bool TerrainTextureReader::SetTerrainColorIfPhysicsPaintable(int32_t x, int32_t y, TerrainColor c)
+{
+    Code& code = terrainChared[Index(x, y)];
+    if (!TerrainCodes::IsPhysicsPaintable(code))
+        return false;
+    code = TerrainCodes::TerrainColorToChar(c, TerrainCodes::CharToTerrainBorder(code));
+    return true;
+}
+
+int32_t TerrainTextureReader::RemovePhysicsColors(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY)
+{
+    CheckMinAndMax(minX, maxX, minY, maxY);
+    int32_t changed = 0;
+    for (int32_t x = minX; x <= maxX; x++)
+        for (int32_t y = minY; y <= maxY; y++)
+        {
+            const size_t i = Index(x, y);
+            if (terrainChared[i] != terrainCharedOriginal[i])
+            {
+                terrainChared[i] = terrainCharedOriginal[i];
+                changed++;
+            }
+        }
+    return changed;
+}
+
+int32_t TerrainTextureReader::RemovePhysicsColors(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY, bool,
+                                                  TerrainColor)
+{
+    return RemovePhysicsColors(minX, maxX, minY, maxY);
+}
+
+void TerrainTextureReader::RestoreTerrainColor()
+{
+    if (state == TerrainReaderState::OK)
+        std::copy(terrainCharedOriginal.begin(), terrainCharedOriginal.end(), terrainChared.begin());
+}
+
+Ref<OrvexEngine::Texture2D> TerrainTextureReader::GeneratePhysicsDebugTexture() const
+{
+    Ref<OrvexEngine::Texture2D> texture = OrvexEngine::Texture2D::New(currentWidth, currentHeight);
+    texture->set_filterMode(OrvexEngine::FilterMode::Point);
+    for (int32_t y = 0; y < currentHeight; y++)
+        for (int32_t x = 0; x < currentWidth; x++)
+        {
+            const Code code = GetTerrainSettings(x, y);
+            Color c;
+            switch (TerrainCodes::CharToTerrainColor(code))
+            {
+            case TerrainColor::White:
+                c = Color::get_white();
+                break;
+            case TerrainColor::Black:
+                c = Color::get_black();
+                break;
+            case TerrainColor::Blue:
+                c = Color::get_blue();
+                break;
+            case TerrainColor::Red:
+                c = Color::get_red();
+                break;
+            case TerrainColor::Yellow:
+                c = Color::get_yellow();
+                break;
+            case TerrainColor::Green:
+                c = Color::get_green();
+                break;
+            case TerrainColor::Brown:
+                c = Color(0.4f, 0.2f, 0.2f, 1.0f);
+                break;
+            case TerrainColor::NonTraspasableNonPaintable:
+                c = Color::get_magenta();
+                break;
+            default:
+                c = Color::get_grey();
+                break;
+            }
+            const int digit = code >= 90 ? 1 : code % 10;
+            if (digit != 1 && digit <= 7)
+            {
+                Color border;
+                switch (TerrainCodes::kBorderOfDigit[digit])
+                {
+                case TerrainBorder::Border:
+                    border = Color::get_red();
+                    break;
+                case TerrainBorder::TerrainEndBorder:
+                    border = Color::get_red() * 0.7f;
+                    break;
+                case TerrainBorder::NoPhysicsEffectNoBorder:
+                    border = Color::get_cyan();
+                    break;
+                case TerrainBorder::NoPhysicsEffectBorder:
+                    border = Color::get_blue();
+                    break;
+                case TerrainBorder::NoPhysicsEffectTerrainEnd:
+                    border = Color::get_cyan() * 0.7f;
+                    break;
+                case TerrainBorder::NoPhysicsEffectTerrainEndBorder:
+                    border = Color::get_blue() * 0.7f;
+                    break;
+                default:
+                    border = Color::get_grey();
+                    break;
+                }
+                c = c * 0.5f + border * 0.5f;
+            }
+            texture->SetPixel(x, y, c);
+        }
+    texture->Apply();
+    return texture;
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "Game/Terrain/Tests/TerrainFixtures.h"
+
+using namespace TerrainTesting;
+
+TEST(TerrainRuns, ColumnsAndRowsAlternateSolidAndOpenAndCoverTheirLines)
+{
+    // Column 0 empty, column 1 solid 0..2 under a paint-only area, column 2
+    // magenta over ground, column 3 ground with a gap.
+    ReadArt art({
+        ".c##",
+        ".cM.",
+        ".#M#",
+        ".###",
+        ".###",
+    });
+    const TerrainInfo& info = art.reader.terrainInfo;
+    auto runs = [&](const TerrainLine& line)
+    {
+        std::vector<std::tuple<char, int, int>> out;
+        for (const TerrainBit& b : line.l)
+            out.emplace_back(char(b.color), b.start, b.end);
+        return out;
+    };
+    using R = std::vector<std::tuple<char, int, int>>;
+    EXPECT_EQ((R{{'w', 0, 4}}), runs(info.Column(0)));
+    EXPECT_EQ((R{{'b', 0, 2}, {'w', 3, 4}}), runs(info.Column(1))) << "a paint-only area is open";
+    EXPECT_EQ((R{{'b', 0, 4}}), runs(info.Column(2))) << "unpaintable ground is solid";
+    EXPECT_EQ((R{{'b', 0, 2}, {'w', 3, 3}, {'b', 4, 4}}), runs(info.Column(3)));
+    EXPECT_EQ((R{{'w', 0, 0}, {'b', 1, 3}}), runs(info.Row(0)));
+    EXPECT_EQ((R{{'w', 0, 1}, {'b', 2, 2}, {'w', 3, 3}}), runs(info.Row(3)));
+
+    const int w = 4, h = 5;
+    EXPECT_EQ(-1, info.GetTerrainHeight(0, 3, w, h)) << "no ground below";
+    EXPECT_EQ(h, info.GetRoofHeight(0, 3, w, h)) << "no ground above";
+    EXPECT_EQ(2, info.GetTerrainHeight(1, 4, w, h));
+    EXPECT_EQ(2, info.GetTerrainHeight(1, 1, w, h)) << "inside the ground: its top";
+    EXPECT_EQ(0, info.GetRoofHeight(1, 1, w, h)) << "inside the ground: its bottom";
+    EXPECT_EQ(4, info.GetRoofHeight(3, 3, w, h)) << "the ground over the gap";
+    EXPECT_EQ(2, info.FindCurrentColumnsBlock(3, 99, w, h)) << "a row above the picture is clamped";
+    EXPECT_EQ(0, info.FindCurrentColumnsBlock(-7, -1, w, h));
+}
+
+namespace TerrainInfoTestsDetail
+{
+// A floor rising k pixels a column under a ceiling rising the same, with a
+// wide gap between (wider than the window's drop, so neighbours stay apart).
+ArtPicture Ramp(int k, int width, int& height)
+{
+    const int gap = 21;
+    height = 2 + k * (width - 1) + gap + 3;
+    const int h = height;
+    return ArtPicture(width, h,
+                      [k, gap](int32_t x, int32_t y)
+                      {
+                          const int floorTop = 2 + k * x;
+                          const int ceilingBottom = floorTop + gap;
+                          return ColorOfArt(y <= floorTop || y >= ceilingBottom ? '#' : '.');
+                      });
+}
+} // namespace TerrainInfoTestsDetail
+
+TEST(TerrainRuns, RampsStoreFloorAndRoofAnglesOfTheirWindow)
+{
+    // A window of 10 columns holds 9 steps: the rise is 9k over a width of 10.
+    const struct
+    {
+        int k;
+        int angle; // truncated degrees
+    } ramps[] = {{1, 41}, {2, 60}, {3, 69}};
+    for (const auto& ramp : ramps)
+    {
+        const int width = 20;
+        int height = 0;
+        CountingOwner owner;
+        TerrainTextureReader reader;
+        reader.Initialize(&owner, 128, 1);
+        reader.SetCurrentPicture(0, std::make_unique<ArtPicture>(TerrainInfoTestsDetail::Ramp(ramp.k, width, height)));
+        reader.ForceLoadEntireTerrain();
+        const TerrainInfo& info = reader.terrainInfo;
+        for (int x = 5; x < width - 5; x++)
+        {
+            const std::vector<TerrainBit>& runs = info.Column(x).l;
+            ASSERT_EQ(3u, runs.size()) << "k " << ramp.k << " column " << x;
+            EXPECT_EQ(2 + ramp.k * x, runs[0].end);
+            EXPECT_EQ(ramp.angle, runs[0].angleTop) << "floor, k " << ramp.k << " column " << x;
+            EXPECT_EQ(0, runs[0].angleBottom) << "the picture's bottom is flat";
+            EXPECT_EQ(ramp.angle, runs[2].angleBottom) << "roof, k " << ramp.k << " column " << x;
+            EXPECT_EQ(0, runs[2].angleTop) << "the picture's top is flat";
+            EXPECT_EQ(0, runs[1].angleTop) << "open runs keep 0";
+        }
+    }
+}
+
+namespace TerrainInfoTestsDetail
+{
+// Ground tops at `left` for columns 0..9 and at `right` from column 10 on.
+std::vector<std::string> Step(int left, int right)
+{
+    std::vector<std::string> rows;
+    for (int y = 11; y >= 0; y--)
+    {
+        std::string row;
+        for (int x = 0; x < 20; x++)
+            row += y <= (x < 10 ? left : right) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+} // namespace TerrainInfoTestsDetail
+
+TEST(TerrainRuns, AStepHigherThanTheLimitDecidesByWhereItLies)
+{
+    const int w = 20, h = 12;
+    ReadArt rise(TerrainInfoTestsDetail::Step(2, 8)); // a 6-pixel rise between columns 9 and 10
+    const TerrainInfo& up = rise.reader.terrainInfo;
+    EXPECT_FLOAT_EQ(90.0f, up.CalculateTerrainAngle(9, 1, w, h, 10, 5)) << "the rise just right of the column";
+    EXPECT_FLOAT_EQ(0.0f, up.CalculateTerrainAngle(10, 7, w, h, 10, 5)) << "the rise just left of it";
+    EXPECT_FLOAT_EQ(0.0f, up.CalculateTerrainAngle(9, 1, w, h, 0, 5)) << "a window of no columns";
+    EXPECT_NEAR(30.96f, up.CalculateTerrainAngle(9, 1, w, h, 10, 6), 0.01f) << "within the limit: a rise of 6 over 10";
+
+    ReadArt drop(TerrainInfoTestsDetail::Step(8, 2));
+    const TerrainInfo& down = drop.reader.terrainInfo;
+    EXPECT_FLOAT_EQ(-90.0f, down.CalculateTerrainAngle(14, 1, w, h, 10, 5)) << "a drop wholly left of the column";
+    EXPECT_FLOAT_EQ(0.0f, down.CalculateTerrainAngle(10, 1, w, h, 10, 5)) << "a drop between x - 1 and x";
+    EXPECT_FLOAT_EQ(0.0f, down.CalculateTerrainAngle(6, 7, w, h, 10, 5)) << "a drop right of the column";
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Host/ScriptRuntime/File.h"
+#include "Host/ScriptRuntime/FileLayer.h"
+
+namespace SR = ScriptRuntime;
+
+namespace
+{
+// A folder of the test's own, removed afterwards.
+class FileTestFolder
+{
+public:
+    FileTestFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvex-file-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary folder");
+        m_Path = pattern;
+    }
+    ~FileTestFolder() { std::filesystem::remove_all(m_Path); }
+    std::string Join(const std::string& name) const { return m_Path + "/" + name; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string m_Path;
+};
+
+std::string ContentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Records each call by name and fails the chosen one with the chosen error;
+// writes go out at most `writeChunk` bytes at a time.
+class RecordingFileLayer : public SR::FileLayer
+{
+public:
+    std::vector<std::string> calls;
+    std::string failing;
+    int error = EIO;
+    size_t writeChunk = 0;
+
+    int Open(const char* path, int flags, mode_t mode) override
+    {
+        return Fails("open") ? -1 : SR::FileLayer::Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override
+    {
+        if (Fails("write"))
+            return -1;
+        return SR::FileLayer::Write(fd, data, writeChunk ? std::min(size, writeChunk) : size);
+    }
+    int Fsync(int fd) override { return Fails("fsync") ? -1 : SR::FileLayer::Fsync(fd); }
+    int Close(int fd) override
+    {
+        const int result = SR::FileLayer::Close(fd);
+        return Fails("close") ? -1 : result;
+    }
+    int Rename(const char* from, const char* to) override
+    {
+        return Fails("rename") ? -1 : SR::FileLayer::Rename(from, to);
+    }
+    int Unlink(const char* path) override { return Fails("unlink") ? -1 : SR::FileLayer::Unlink(path); }
+
+private:
+    bool Fails(const std::string& call)
+    {
+        calls.push_back(call);
+        // "fsync#2": the second fsync.
+        if (failing == call || failing == call + "#" + std::to_string(std::count(calls.begin(), calls.end(), call)))
+        {
+            errno = error;
+            return true;
+        }
+        return false;
+    }
+};
+
+struct FileLayerInstaller
+{
+    explicit FileLayerInstaller(SR::FileLayer& layer) { SR::SetFileLayer(&layer); }
+    ~FileLayerInstaller() { SR::SetFileLayer(nullptr); }
+};
+
+std::string FileFailureOf(void (*call)(const std::string&), const std::string& path)
+{
+    try
+    {
+        call(path);
+    }
+    catch (const SR::ScriptException& e)
+    {
+        return e.GetException()->GetClass().GetName() + ": " + e.GetException()->GetMessage();
+    }
+    return "none";
+}
+} // namespace
+
+TEST(FileTests, DurableReplacementFlushesTheFileAndItsFolderAroundTheRename)
+{
+    FileTestFolder folder;
+    const std::string path = folder.Join("save.xml");
+    RecordingFileLayer layer;
+    layer.writeChunk = 3; // short writes are carried on
+    {
+        FileLayerInstaller installed(layer);
+        SR::File::ReplaceDurably(path, "first content");
+    }
+    EXPECT_EQ(ContentOf(path), "first content");
+    std::vector<std::string> expected = {"open", "close", "rename", "open", "fsync", "close"};
+    expected.insert(expected.begin() + 1, 5, "write");
+    expected.insert(expected.begin() + 6, "fsync");
+    EXPECT_EQ(layer.calls, expected);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"save.xml"});
+}
+
+TEST(FileTests, AFailedReplacementLeavesTheOldContentAndNoTemporaryFile)
+{
+    struct Case
+    {
+        const char* failing;
+        int error;
+        const char* message;
+        const char* content; // of the file afterwards
+    };
+    const Case cases[] = {
+        {"open#1", EACCES, "Could not create \"", "old"},
+        {"write", ENOSPC, "Could not write \"", "old"},
+        {"fsync#1", EIO, "Could not flush \"", "old"},
+        {"close#1", EIO, "Could not close \"", "old"},
+        {"rename", EXDEV, "Could not rename to \"", "old"},
+        // After the rename the new content is in place; the folder's flush
+        // still failed, and the caller hears of it.
+        {"open#2", EMFILE, "Could not open the folder of \"", "new"},
+        {"fsync#2", EIO, "Could not flush the folder of \"", "new"},
+    };
+    for (const Case& c : cases)
+    {
+        FileTestFolder folder;
+        const std::string path = folder.Join("save.xml");
+        SR::File::ReplaceDurably(path, "old");
+        RecordingFileLayer layer;
+        layer.failing = c.failing;
+        layer.error = c.error;
+        std::string failure;
+        {
+            FileLayerInstaller installed(layer);
+            failure = FileFailureOf([](const std::string& p) { SR::File::ReplaceDurably(p, "new"); }, path);
+        }
+        EXPECT_EQ(failure.rfind(std::string("IOException: ") + c.message, 0), 0u) << c.failing << ": " << failure;
+        EXPECT_NE(failure.find(std::strerror(c.error)), std::string::npos) << c.failing << ": " << failure;
+        EXPECT_EQ(ContentOf(path), c.content) << c.failing;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"save.xml"}) << c.failing << " left a temporary file";
+    }
+}
+
+TEST(FileTests, ExistsReadAndDeleteAnswerForWhatIsThere)
+{
+    FileTestFolder folder;
+    const std::string path = folder.Join("a.bin");
+    EXPECT_FALSE(SR::File::Exists(path));
+    EXPECT_FALSE(SR::File::Exists(folder.Join(""))) << "a folder is no file";
+    EXPECT_FALSE(SR::File::Exists(std::string()));
+    EXPECT_EQ(FileFailureOf([](const std::string& p) { SR::File::ReadAllBytes(p); }, path)
+                  .rfind("FileNotFoundException: Could not open \"", 0),
+              0u);
+    SR::File::Delete(path); // nothing there: no error
+
+    SR::File::ReplaceDurably(path, std::string("\0\x01\xff", 3));
+    EXPECT_TRUE(SR::File::Exists(path));
+    EXPECT_EQ(SR::File::ReadAllBytes(path), std::string("\0\x01\xff", 3));
+    EXPECT_EQ(SR::ByteArrayToString(SR::File::ReadAllBytes(SR::String::FromUtf8(path))), std::string("\0\x01\xff", 3));
+
+    RecordingFileLayer layer;
+    layer.failing = "unlink";
+    layer.error = EBUSY;
+    {
+        FileLayerInstaller installed(layer);
+        EXPECT_EQ(FileFailureOf([](const std::string& p) { SR::File::Delete(p); }, path)
+                      .rfind("IOException: Could not delete \"", 0),
+                  0u);
+    }
+    EXPECT_TRUE(SR::File::Exists(path));
+    SR::File::Delete(path);
+    EXPECT_FALSE(SR::File::Exists(path));
+}
