@@ -539,7 +539,7 @@ ORVEX_SCRIPT_CLASS(QZ_HudElement, GameRegistration::kModule, "", "QZ_HudElement"
     c.Method<&T::isElementPressUp>("isElementPressUp");
     c.Method<&T::isElementPressUpAndFingerReleased>("isElementPressUpAndFingerReleased");
     c.Method<&T::Lock>("Lock");
-    c.Method<&T::Release>("Release");
+    c.Method<&T::ReleaseFinger>("Release");
     c.Method<&T::IsEnabled>("IsEnabled");
     c.Method<&T::IsHidden>("IsHidden");
     c.Method<&T::IsInitialized>("IsInitialized");

@@ -161,7 +161,9 @@ public:
     // Released this read with its finger gone from the screen: a tap.
     bool isElementPressUpAndFingerReleased();
     void Lock(int32_t id);
-    void Release() { locked = false; }
+    // Scripts call it Release; in C++ that name would hide the reference
+    // count's own Release, and every dropped reference would unbind the finger.
+    void ReleaseFinger() { locked = false; }
 
     bool IsEnabled() const { return my_enabled; }
     bool IsHidden() const { return hidden; }

@@ -131,7 +131,7 @@ void QZ_InputManager::UpdateTouches()
                 continue;
             }
             if (Game::Alive(m_BoundFingers[i].second))
-                m_BoundFingers[i].second->Release();
+                m_BoundFingers[i].second->ReleaseFinger();
             m_BoundFingers.erase(m_BoundFingers.begin() + ptrdiff_t(i));
         }
         for (const FingerTouch& touch : m_Touches)
