@@ -20,8 +20,10 @@
 // Headless runs use an injected clock, so every run sees the same times.
 // --replay runs headless as exactly as a recorded session can be repeated: the
 // replay file's input and settings (seed, frame time, clock tick, system
-// language; Host/UIKit/ReplayFile.h) over a fresh persistent-data folder; the
-// game then writes its state (--state-out) and its trace (--trace-out).
+// language; Host/UIKit/ReplayFile.h) over a fresh persistent-data folder, or
+// over the saved data of a --sandbox folder (which then repeats only as well
+// as that data does); the game then writes its state (--state-out) and its
+// trace (--trace-out).
 // --record writes a window's input, with those settings, as such a file.
 
 #include <cerrno>
@@ -395,8 +397,6 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
         refused = "--state-out and --trace-out belong to a --replay run";
     else if (!args.replayRun.empty() && !args.replay.empty())
         refused = "a --replay run brings its own input: --input does not go with it";
-    else if (!args.replayRun.empty() && !args.sandbox.empty())
-        refused = "a --replay run keeps its data in a fresh folder of its own: --sandbox does not go with it";
     else if (!args.replayRun.empty() && args.window == 1)
         refused = "a --replay run is headless";
     else if (!args.record.empty() && (args.window == 0 || !args.replayRun.empty()))
@@ -452,7 +452,8 @@ int main(int argc, char** argv)
     InputReplay replay;
     ReplaySettings replaySettings;
     ReplayHarness::Sandbox replaySandbox; // declared first, so it goes last
-    // A replay, and a recording so that it can be replayed, start from no saved data.
+    // A replay, and a recording so that it can be replayed, start from no saved
+    // data, or a replay from the sandbox's.
     const bool repeatable = !args.replayRun.empty() || !args.record.empty();
     if (repeatable)
     {
@@ -468,7 +469,7 @@ int main(int argc, char** argv)
             if (!file)
                 error = "cannot read the replay \"" + args.replayRun + "\"";
             else if (ParseReplaySettings(text.str(), replaySettings, events, error) && replay.Parse(events, error))
-                made = replaySandbox.Make(error);
+                made = !args.sandbox.empty() || replaySandbox.Make(error);
         }
         if (!made)
         {
@@ -476,8 +477,11 @@ int main(int argc, char** argv)
             PlayerCleanupProcess();
             return 1;
         }
-        SetDocumentsFolder(JoinPath(replaySandbox.GetPath(), "Documents"));
-        SetCachesFolder(JoinPath(replaySandbox.GetPath(), "Caches"));
+        if (args.sandbox.empty())
+        {
+            SetDocumentsFolder(JoinPath(replaySandbox.GetPath(), "Documents"));
+            SetCachesFolder(JoinPath(replaySandbox.GetPath(), "Caches"));
+        }
     }
     if (!args.replay.empty())
     {
@@ -529,7 +533,7 @@ int main(int argc, char** argv)
     // is named), never on the machine's, so what scripts see of it repeats.
     std::string audioWav = args.audioWav;
     if (audioWav.empty() && !args.replayRun.empty())
-        audioWav = JoinPath(replaySandbox.GetPath(), "replay-audio.wav");
+        audioWav = JoinPath(args.sandbox.empty() ? replaySandbox.GetPath() : args.sandbox, "replay-audio.wav");
     ChooseAudioOutput(audioWav, useWindow);
     // The engine's clocks follow the shell's, and its waits wait on it.
     SetTimeSinceStartupSource(ShellNow);

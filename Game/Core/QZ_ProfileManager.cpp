@@ -162,6 +162,8 @@ void QZ_ProfileManager::SetSelectedProfile(int32_t profileSlot, bool saveProfile
         gameWorldManager->DeactivateVSync();
         gameWorldManager->ActivateHDTextures();
         configuration.Initialize(int32_t(record.lWidth), int32_t(record.lHeight), record.lFullscreen);
+        OrvexEngine::Debug::Log(Game::Text("Playing profile " + std::to_string(profileSlot) + " \"" +
+                                           Game::Utf8(record.name) + "\" at level " + std::to_string(record.level)));
     }
     else
         configuration.SetDefaults();

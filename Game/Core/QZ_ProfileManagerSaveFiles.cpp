@@ -231,6 +231,12 @@ std::string MissingRows(const ProfileTables::SaveRow (&rows)[N], const std::arra
     return std::string();
 }
 
+// The reason as the end of a sentence.
+std::string Sentence(const std::string& reason)
+{
+    return !reason.empty() && reason.back() == '.' ? reason : reason + ".";
+}
+
 std::string ReasonOf(const ScriptRuntime::ScriptException& e)
 {
     return e.GetException()->GetClass().GetName() + ": " + e.GetException()->GetMessage();
@@ -448,7 +454,8 @@ bool QZ_ProfileManager::LoadProfile(int32_t profileSlot, int32_t fileCopyNumber,
     record.isCorrupted = true;
     m_DamagedFiles.insert(path);
     OrvexEngine::Debug::LogWarning(Game::Text("Refused profile " + std::to_string(profileSlot) + " copy " +
-                                              std::to_string(fileCopyNumber) + " (" + path + "): " + reason + "."));
+                                              std::to_string(fileCopyNumber) + " (" + path +
+                                              "): " + ProfileSaveFiles::Sentence(reason)));
     return true;
 }
 
@@ -522,7 +529,8 @@ void QZ_ProfileManager::LoadMetaProfileData(int32_t fileCopyNumber, bool& corrup
         corruptedFile = true;
         m_DamagedFiles.insert(path);
         OrvexEngine::Debug::LogWarning(Game::Text("Refused the profiles' meta data copy " +
-                                                  std::to_string(fileCopyNumber) + " (" + path + "): " + reason + "."));
+                                                  std::to_string(fileCopyNumber) + " (" + path +
+                                                  "): " + ProfileSaveFiles::Sentence(reason)));
         return;
     }
     // In the file's order: the old-songs rule takes the slot read before it.

@@ -86,6 +86,7 @@ public:
     void Reset() override;
     void Disconnect() override;
     void ConnectToGenerator(int32_t generatorId, std::vector<TerrainPosition>& path, OrvexEngine::Vector3 generatorPos);
+    using QZ_EnergyPoint::IsConnected;
     bool IsConnected(int32_t generatorId) const { return isConnected && currentConnectedGeneratorId == generatorId; }
     void CheckIfElectricityPathHasBeenCut(const QZ_Quad& electricityRemoved);
     void CheckIfElectricityPathHasBeenCutOutside(const QZ_Quad& electricityRemoved);

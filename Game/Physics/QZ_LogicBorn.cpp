@@ -2,10 +2,12 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_Physics.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 
 using ScriptRuntime::Ref;
@@ -70,7 +72,12 @@ void QZ_LogicBorn::Reset()
 
 Ref<QZ_Terrain> QZ_LogicBorn::GetCurrentTerrain()
 {
-    return nullptr;
+    // Until bodies track their terrain: the one under the body's position.
+    if (!Game::Alive(gameWorldManager) || !Game::Alive(gameWorldManager->physicsManager) ||
+        !Game::Alive(physicsComponent))
+        return nullptr;
+    OrvexEngine::Vector2 pixel;
+    return gameWorldManager->physicsManager->CalculateCurrentTerrain(physicsComponent->GetPosition(), nullptr, pixel);
 }
 
 void QZ_LogicBorn::UpdateBornMovements()

@@ -38,7 +38,7 @@ public:
 
     ScriptRuntime::Ref<QZ_PhysicsCharacter> GetBornPhysics() const { return physicsComponent; }
     ScriptRuntime::Ref<QZ_LogicBornAura> GetAura() const { return aura; }
-    // The terrain under the body: none while no terrain is read.
+    // The terrain under the body's position, or none.
     ScriptRuntime::Ref<QZ_Terrain> GetCurrentTerrain();
     void UpdateBornMovements();
     void SetInitialPosition(OrvexEngine::Vector3 position);

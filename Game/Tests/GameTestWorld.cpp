@@ -114,6 +114,7 @@ int TestClock::GetWaitCount() const
 
 GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::string& documentsFolder)
 {
+    m_DocumentsBefore = GetDocumentsFolder();
     SetDocumentsFolder(documentsFolder.empty() ? m_Documents.Path() : documentsFolder);
     StartEngineForGame(screenWidth, screenHeight);
     QZ_ConfigurationManager::DestroyInstance();
@@ -167,6 +168,7 @@ GameWorld::~GameWorld()
     for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
         if (Object* go = FindObjectByInstanceID(*it))
             DestroyObjectWithChecks(go);
+    SetDocumentsFolder(m_DocumentsBefore);
 }
 
 Ref<GameObject> GameWorld::Make(const std::string& name, const Ref<GameObject>& parent)

@@ -114,6 +114,7 @@ public:
 
 private:
     TestSupport::TempFolder m_Documents;
+    std::string m_DocumentsBefore;
     std::vector<int32_t> m_Roots;
     std::vector<std::string> m_Trace;
 };

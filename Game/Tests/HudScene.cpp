@@ -52,11 +52,11 @@ void HudSceneRunBehaviours()
 } // namespace
 
 HudScene::HudScene(int screenWidth, int screenHeight)
-    : world(false, screenWidth, screenHeight)
-    , content(world)
-    , m_Screen(std::make_unique<ScreenModule>())
-    , m_Width(screenWidth)
-    , m_Height(screenHeight)
+    : world(false, screenWidth, screenHeight),
+      content(world),
+      m_Screen(std::make_unique<ScreenModule>()),
+      m_Width(screenWidth),
+      m_Height(screenHeight)
 {
     TouchViewGeometry main;
     main.width = float(screenWidth);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
@@ -141,6 +142,9 @@ void GiveMesh(const Ref<GameObject>& go, const Ref<OrvexEngine::Mesh>& mesh, con
     go->AddComponent<OrvexEngine::MeshFilter>()->set_sharedMesh(mesh);
     go->AddComponent(Game::Text("MeshRenderer"));
     go->GetComponent<OrvexEngine::Renderer>()->set_sharedMaterial(material);
+    // Off until its element comes onto the HUD: a world that never puts it
+    // there (a terrain frame) must not see it through its one camera.
+    go->GetComponent<OrvexEngine::Renderer>()->set_enabled(false);
 }
 
 Ref<OrvexEngine::Font> BoxFont()

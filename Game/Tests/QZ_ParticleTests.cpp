@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteKitSeams.h"

@@ -462,6 +462,31 @@ TEST(QZ_ProfileSaveFilesTests, AFailedCopyLeavesTheNewestCompleteSaveAndStaysPen
     }
 }
 
+TEST(QZ_ProfileSaveFilesTests, AFailedMetaCopyKeepsTheMetaSavePending)
+{
+    ProfileTesting::ProfileFolder folder;
+    GameTesting::GameWorld& world = folder.Start();
+    QZ_ProfileManager& pm = *world.profile;
+    const std::string meta0 = ReadFileBytes(folder.MetaFile(0));
+    const std::string meta1 = ReadFileBytes(folder.MetaFile(1));
+    world.world->SetHasPromptedRateApplication(true);
+    pm.SaveMetaProfileData();
+    {
+        ProfileTesting::FailingFileLayer failing("fsync", "0_profiles.xml", EIO);
+        ScriptLogCapture log;
+        pm.SaveIfNeeded();
+        EXPECT_NE(JoinedLog(log.Take()).find("Could not save the profiles' meta data copy 0 (" + folder.MetaFile(0)),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(pm.hasToSaveMetaprofileData) << "the failed meta save was dropped";
+    EXPECT_EQ(ReadFileBytes(folder.MetaFile(0)), meta0);
+    EXPECT_EQ(ReadFileBytes(folder.MetaFile(1)), meta1) << "copy 1 was written after copy 0 failed";
+    pm.SaveIfNeeded();
+    EXPECT_FALSE(pm.hasToSaveMetaprofileData);
+    EXPECT_NE(ReadFileBytes(folder.MetaFile(1)), meta1);
+    EXPECT_EQ(ReadFileBytes(folder.MetaFile(0)), ReadFileBytes(folder.MetaFile(1)));
+}
+
 TEST(QZ_ProfileSaveFilesTests, NumbersReadAndWriteTheSameUnderACommaLocale)
 {
     if (std::getenv("LOCPATH") == nullptr)

@@ -128,6 +128,13 @@ protected:
     std::vector<int> m_Roots;
 };
 
+template <class StandIn>
+void RegisterStandInIfMissing()
+{
+    if (Object::ClassIDToRTTI(StandIn::kClassIDStatic) == nullptr)
+        StandIn::RegisterClass();
+}
+
 std::string ExceptionMessage(const SR::ScriptException& e)
 {
     return e.GetException()->GetMessage();
@@ -135,10 +142,13 @@ std::string ExceptionMessage(const SR::ScriptException& e)
 
 TEST_F(ComponentAPITest, TypedGettersFindTheirClassByIdAndAComponentWithoutOwnerRaises)
 {
-    StandInRigidbody::RegisterClass();
-    StandInCamera::RegisterClass();
-    StandInCollider::RegisterClass();
-    StandInBoxCollider::RegisterClass();
+    // Real classes first, so a stand-in never takes the id of a class other
+    // suites in this executable create.
+    ScriptAPITesting::InitializeModuleClassesForScriptAPI();
+    RegisterStandInIfMissing<StandInRigidbody>();
+    RegisterStandInIfMissing<StandInCamera>();
+    RegisterStandInIfMissing<StandInCollider>();
+    RegisterStandInIfMissing<StandInBoxCollider>();
     Object::InitializeAllClasses();
 
     ::GameObject& go = NewGameObject("body");

@@ -7,6 +7,7 @@
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/RotationTypes.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine;
@@ -16,7 +17,8 @@ namespace
 class RotationTypesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SR::Initialize(); }
+    // The rotation methods are internal calls: they need the script runtime's call table.
+    void SetUp() override { ScriptAPITesting::InitializeEngineForScriptAPI(); }
 };
 
 std::string Show(const float* v, int n)

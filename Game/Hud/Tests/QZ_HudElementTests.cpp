@@ -49,7 +49,8 @@ public:
     Flags seen;
     void ApplyHudElementEffects() override
     {
-        seen = Flags{isElementActivated(), isElementPressDown(), isElementPressUp(), isElementPressUpAndFingerReleased()};
+        seen =
+            Flags{isElementActivated(), isElementPressDown(), isElementPressUp(), isElementPressUpAndFingerReleased()};
     }
 };
 } // namespace HudElementTestsDetail
@@ -168,8 +169,7 @@ TEST(QZ_HudElement, AnAttachedElementsClickQuadTakesTheScreenOffsetOnce)
     Ref<QZ_Screen> screen = scene.world.Add<QZ_Screen>(screenObject);
     screen->quad = QZ_Quad::Make(Vector3(camera.x + 30.0f, camera.y - 20.0f, 0.0f), 480.0f, 320.0f);
     Ref<QZ_HudElement> free = PlainElement(scene, "Free", Vector3(0.2f, 0.3f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
-    Ref<QZ_HudElement> attached =
-        PlainElement(scene, "Attached", Vector3(0.2f, 0.3f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
+    Ref<QZ_HudElement> attached = PlainElement(scene, "Attached", Vector3(0.2f, 0.3f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
     attached->screenToAttach = screen;
     for (const Ref<QZ_HudElement>& e : {free, attached})
         hud->AddHudElement(e->get_gameObject()->get_name());
@@ -202,14 +202,10 @@ TEST(QZ_HudElement, TouchFlagsOverSuccessiveReads)
         HudFlagProbe::Flags flags;
     };
     const Read reads[] = {
-        {"press", 1, {true, true, false, false}},
-        {"hold", 0, {true, false, false, false}},
-        {"move within", 2, {true, false, false, false}},
-        {"lift over it", 4, {false, false, true, true}},
-        {"nothing", 0, {false, false, false, false}},
-        {"press again", 1, {true, true, false, false}},
-        {"slide off", 3, {false, false, true, false}},
-        {"still off", 0, {false, false, false, false}},
+        {"press", 1, {true, true, false, false}},          {"hold", 0, {true, false, false, false}},
+        {"move within", 2, {true, false, false, false}},   {"lift over it", 4, {false, false, true, true}},
+        {"nothing", 0, {false, false, false, false}},      {"press again", 1, {true, true, false, false}},
+        {"slide off", 3, {false, false, true, false}},     {"still off", 0, {false, false, false, false}},
         {"lift outside", 4, {false, false, false, false}},
     };
     for (const Read& r : reads)

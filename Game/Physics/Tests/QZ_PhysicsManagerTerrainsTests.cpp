@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Physics.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainTextureReader.h"
@@ -143,6 +146,38 @@ TEST(TerrainSlots, ReadersFollowTheNearestTerrainsAndKeepTheMapsTheyShare)
         EXPECT_EQ(TerrainReaderState::ReadingTexture, chain[size_t(i)]->GetTextureReader()->GetCurrentState());
         EXPECT_EQ(chain[size_t(i)]->id, chain[size_t(i)]->GetTextureReader()->GetTerrainId());
     }
+}
+
+TEST(TerrainSlots, ThePlayerReachingAnotherTerrainMovesTheSlotsAroundItAndReadsItAtOnce)
+{
+    TerrainScene scene([](TerrainScene& s) { s.world.physics->orvexEditor_Size = 2; });
+    std::vector<Ref<QZ_Terrain>> chain;
+    for (int i = 0; i < 4; i++)
+        chain.push_back(scene.AddTerrain("T" + std::to_string(i), kSmall, Vector3(35.0f * float(i), 0.0f, 0.0f),
+                                         Vector2(30.0f, 30.0f)));
+    Ref<QZ_PhysicsManager> pm = scene.world.physics;
+    pm->InitializeLevel();
+    Ref<QZ_LogicBorn> born = scene.world.MakeBorn("Born");
+    scene.world.world->SetBorn(born, BornType::Born);
+    const auto body = born->GetBornPhysics()->get_transform();
+
+    body->set_position(Vector3(200.0f, 0.0f, 0.0f)); // on no terrain: nothing moves
+    pm->UpdateDynamicTerrainLoading();
+    EXPECT_EQ(-1, pm->lastTerrainId);
+
+    body->set_position(Vector3(72.0f, 3.0f, 0.0f)); // on T2
+    pm->UpdateDynamicTerrainLoading();
+    EXPECT_EQ(chain[2]->id, pm->lastTerrainId);
+    EXPECT_TRUE(chain[2]->IsReaded()) << "read in full, not step by step";
+    EXPECT_NE(nullptr, chain[2]->GetTextureReader());
+    EXPECT_EQ(nullptr, chain[0]->GetTextureReader()) << "two slots: T2 and one neighbour";
+    TerrainTextureReader* kept = chain[2]->GetTextureReader();
+
+    body->set_position(Vector3(75.0f, -4.0f, 0.0f)); // still T2: the slots stay
+    kept->SetTerrainColor(0, 0, TerrainColor::Red);
+    pm->UpdateDynamicTerrainLoading();
+    EXPECT_EQ(kept, chain[2]->GetTextureReader());
+    EXPECT_EQ(TerrainColor::Red, kept->GetTerrainColor(0, 0));
 }
 
 TEST(TerrainSlots, ACheckpointReturnReadsTheFirstPreloadedTerrainsInFullAndSlotsStayEmptyWithoutTerrains)

@@ -5,6 +5,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Terrain/QZ_Creator.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
@@ -302,4 +303,60 @@ TEST(TerrainPainting, PaintIsWrittenBackWhenTheTerrainIsReadAgain)
     EXPECT_EQ(TerrainColor::Black, reader->GetTerrainColor(1, 1));
     reader->RestoreTerrainColor();
     EXPECT_EQ(TerrainColor::Green, reader->GetTerrainColor(8, 4)) << "the saved map holds the paint of the reading";
+}
+
+TEST(TerrainPaintingServices, ErasingAQuadReachesEveryTerrainAndDeletingAllCanSparePermanentPaint)
+{
+    TerrainScene scene(SmallBrushes);
+    // Two terrains side by side, 16 units each, with a gap of 4.
+    Ref<QZ_Terrain> a =
+        scene.AddTerrain("A", GroundArt("################"), Vector3(8.0f, 8.0f, 0.0f), Vector2(16.0f, 16.0f));
+    Ref<QZ_Terrain> b =
+        scene.AddTerrain("B", GroundArt("################"), Vector3(28.0f, 8.0f, 0.0f), Vector2(16.0f, 16.0f));
+    Ref<QZ_Creator> creator = scene.world.MakeWith<QZ_Creator>("creator");
+    creator->Initialize();
+    scene.StartLevel();
+    Ref<QZ_PhysicsManager> pm = scene.world.physics;
+    Ref<QZ_BrushManager> bm = scene.world.brush;
+    scene.Select(TerrainColor::Blue);
+
+    // Erasing one quad over both terrains: both remove, the answer is true.
+    ASSERT_LT(0, scene.Stamp(a, 13, 5, TerrainColor::Blue));
+    ASSERT_LT(0, scene.Stamp(b, 2, 5, TerrainColor::Blue));
+    const QZ_Quad seam(Vector3(18.0f, 5.0f, 0.0f), 20.0f, 10.0f); // every quad of both stamps
+    EXPECT_TRUE(pm->RemovePaintingsInsideQuad(RemovePaintingsMode::GraphicsAndPhysics, seam, false, false, -1.0f,
+                                              nullptr, false));
+    EXPECT_EQ(11, scene.Code(a, 13, 5));
+    EXPECT_EQ(11, scene.Code(b, 2, 5)) << "the second terrain removed its own too";
+    EXPECT_FALSE(pm->RemovePaintingsInsideQuad(RemovePaintingsMode::GraphicsAndPhysics, seam, false, false, -1.0f,
+                                               nullptr, false))
+        << "nothing left there";
+
+    // Deleting all paint but the permanent: the creator's hint paint stays; the supply is full again.
+    ASSERT_LT(0, scene.Stamp(a, 8, 5, TerrainColor::Blue));
+    creator->terrainPainter->PaintQuad(TerrainColor::Blue, false, Vector3(40.0f, 5.0f, 0.0f));
+    creator->terrainPainter->ApplyChanges();
+    ASSERT_FALSE(creator->terrainPainter->IsEmpty());
+    bm->remainingPainting = 3.0f;
+    pm->Update();
+    pm->DeleteAllPaintingObjects(false);
+    EXPECT_EQ(0, scene.LivePaintQuads(a->terrainPainter));
+    EXPECT_FALSE(creator->terrainPainter->IsEmpty());
+    EXPECT_FLOAT_EQ(bm->maxPainting, bm->remainingPainting);
+    EXPECT_FALSE(pm->HasDeletedAllPaintings()) << "reported from the next frame";
+    pm->Update();
+    EXPECT_TRUE(pm->HasDeletedAllPaintings()) << "for the whole next frame";
+    pm->Update();
+    EXPECT_FALSE(pm->HasDeletedAllPaintings());
+    pm->DeleteAllPaintingObjects(true);
+    EXPECT_TRUE(creator->terrainPainter->IsEmpty());
+
+    // A point on a terrain still being read is painted only when asked to paint while reading.
+    a->GetTextureReader()->FlushRead();
+    ASSERT_FALSE(a->IsReaded());
+    ASSERT_NE(nullptr, a->GetTextureReader());
+    EXPECT_FALSE(pm->PaintPoint(Vector3(3.0f, 5.0f, 0.0f), TerrainColor::Blue, false, nullptr, false, false));
+    EXPECT_EQ(0, scene.LivePaintQuads(a->terrainPainter));
+    EXPECT_TRUE(pm->PaintPoint(Vector3(3.0f, 5.0f, 0.0f), TerrainColor::Blue, false, nullptr, true, false));
+    EXPECT_LT(0, scene.LivePaintQuads(a->terrainPainter));
 }

@@ -134,7 +134,26 @@ Ref<QZ_Terrain> TerrainScene::AddTerrain(const std::string& name, const std::vec
     Ref<GameObject> go = world.Make(name);
     go->get_transform()->set_position(centre);
     go->get_transform()->set_localScale(Vector3(worldSize.x, worldSize.y, 1.0f));
-    go->AddComponent<OrvexEngine::MeshFilter>();
+    // A unit quad in the z = 0 plane, scaled by the transform, showing the whole picture.
+    Ref<OrvexEngine::Mesh> mesh = OrvexEngine::Mesh::New();
+    auto vertices = ScriptRuntime::ArrayRef<Vector3>::New(4);
+    auto uv = ScriptRuntime::ArrayRef<Vector2>::New(4);
+    auto triangles = ScriptRuntime::ArrayRef<int32_t>::New(6);
+    const Vector3 corners[4] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}};
+    const Vector2 uvs[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    const int32_t order[6] = {0, 2, 1, 0, 3, 2};
+    for (size_t i = 0; i < 4; i++)
+    {
+        vertices[i] = corners[i];
+        uv[i] = uvs[i];
+    }
+    for (size_t i = 0; i < 6; i++)
+        triangles[i] = order[i];
+    mesh->set_vertices(vertices);
+    mesh->set_uv(uv);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    go->AddComponent<OrvexEngine::MeshFilter>()->set_sharedMesh(mesh);
     Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(
         Ref<ScriptRuntime::Object>(go->AddComponent(Game::Text("MeshRenderer")).Get()));
     Ref<OrvexEngine::Material> material =

@@ -140,6 +140,8 @@ protected:
 TEST_F(InstancePoolObjects, ManyInstancesShareBlocksAndAreFreedAsUsual)
 {
     const size_t liveBefore = GetLiveObjectCount();
+    // A class keeps its pool once made, so only a first run starts on the heap.
+    const bool pooledAlready = Swarm::StaticClass().GetInstancePool() != nullptr;
     std::vector<Ref<Swarm>> swarm;
     for (int i = 0; i < 400; ++i)
     {
@@ -148,7 +150,8 @@ TEST_F(InstancePoolObjects, ManyInstancesShareBlocksAndAreFreedAsUsual)
     }
     Detail::InstancePool* pool = Swarm::StaticClass().GetInstancePool();
     ASSERT_NE(pool, nullptr) << "a class with hundreds of instances has no pool";
-    EXPECT_FALSE(IsPooled(*swarm.front())) << "the first instances come from the heap";
+    if (!pooledAlready)
+        EXPECT_FALSE(IsPooled(*swarm.front())) << "the first instances come from the heap";
     ASSERT_TRUE(IsPooled(*swarm.back()));
     const auto* a = reinterpret_cast<const char*>(swarm[398].Get());
     const auto* b = reinterpret_cast<const char*>(swarm[399].Get());
