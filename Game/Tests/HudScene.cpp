@@ -16,6 +16,7 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "Runtime/Player/GUIState.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "ScriptAPI/Transform.h"
 
 namespace HudTesting
@@ -77,6 +78,8 @@ HudScene::~HudScene()
     StopInputSensors();
     ResetMouseEmulation();
     GetGUIEventQueue().Clear();
+    // The text layouts the HUD's texts cached.
+    TextMeshGenerator::Flush();
 }
 
 void HudScene::ShowInGameHud()
