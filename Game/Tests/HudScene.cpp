@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Host/UIKit/InputReplay.h"

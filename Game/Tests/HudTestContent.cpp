@@ -16,6 +16,7 @@
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextMesh.h"
+#include "ScriptAPI/Texture.h"
 #include "ScriptAPI/Transform.h"
 
 namespace HudTestContent
@@ -77,6 +78,13 @@ Ref<OrvexEngine::Shader> HudShader()
 Ref<OrvexEngine::Material> FlatMaterial(const Color& color)
 {
     Ref<OrvexEngine::Material> material = OrvexEngine::Material::New(HudShader());
+    // Flat: the tint over white.
+    Ref<OrvexEngine::Texture2D> white = OrvexEngine::Texture2D::New(2, 2);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 2; x++)
+            white->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    white->Apply();
+    material->set_mainTexture(white);
     material->SetColor(Game::Text(GameTexts::kHudTintProperty), color);
     material->SetColor(Game::Text(GameTexts::kHudFadeProperty), Color(0.0f, 0.0f, 0.0f, 0.0f));
     return material;
