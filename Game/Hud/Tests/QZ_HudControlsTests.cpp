@@ -281,3 +281,59 @@ TEST(QZ_HudHideByMoving, DisplacementPerCornerAndAZeroDurationEndsAtOnce)
     EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), counter->currentDisplacement);
     EXPECT_TRUE(std::isfinite(counter->get_transform()->get_position().x));
 }
+
+// The paint counter's mesh grows from its bottom edge with the paint left,
+// the picture cut at the same height as the quad; more than full counts as
+// full. Its offset keeps the bottom edge in place.
+TEST(QZ_HudColorBarCounter, MeshVerticesAndCoordinatesFollowThePaintLeft)
+{
+    HudScene scene;
+    scene.ShowInGameHud();
+    Ref<QZ_HudColorBarCounter> counter = scene.content.Counter();
+    scene.world.hud->AddHudElement(counter->get_gameObject()->get_name());
+    const float X = -6.0f, Y = -20.0f, W = 12.0f, H = 40.0f;
+    const float U = 0.25f, V = 0.5f, TW = 0.125f, TH = 0.5f;
+    const float base = counter->defaultPositionOffsetY;
+    const struct
+    {
+        float given, p;
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.7f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        counter->UpdateRemainingPainting(TerrainColor::Red, X, Y, H, W, U, V, TH, TW, c.given);
+        Ref<OrvexEngine::Mesh> mesh = counter->m->get_sharedMesh();
+        ScriptRuntime::ArrayRef<Vector3> v = mesh->get_vertices();
+        ScriptRuntime::ArrayRef<Vector2> uv = mesh->get_uv();
+        ASSERT_EQ(4, int(v.Length())) << c.given;
+        ASSERT_EQ(4, int(uv.Length())) << c.given;
+        const Vector3 wantV[4] = {Vector3(X, Y, 0.0f), Vector3(X + W, Y, 0.0f), Vector3(X + W, Y + H * c.p, 0.0f),
+                                  Vector3(X, Y + H * c.p, 0.0f)};
+        const Vector2 wantUV[4] = {Vector2(U, V), Vector2(U + TW, V), Vector2(U + TW, V + TH * c.p),
+                                   Vector2(U, V + TH * c.p)};
+        for (int i = 0; i < 4; i++)
+        {
+            EXPECT_EQ(wantV[i], v[i]) << "vertex " << i << " at " << c.given;
+            EXPECT_EQ(wantUV[i], uv[i]) << "coordinate " << i << " at " << c.given;
+        }
+        const int wantT[6] = {0, 1, 3, 2, 3, 1};
+        ASSERT_EQ(6, counter->triangleList->Count());
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(wantT[i], (*counter->triangleList)[i]) << c.given;
+        EXPECT_FLOAT_EQ(base + (1.0f - c.p) * H * 0.5f, counter->positionOffsetY) << c.given;
+    }
+}
+
+// The palette's empty-colour bar is the plain colour bar whichever order the
+// scene lists the colour bars in: the counter is one too.
+TEST(QZ_HudPalette, TheEmptyBarIsMatchedByItsExactClass)
+{
+    HudScene scene;
+    Ref<QZ_HudPalette> palette = scene.content.Palette();
+    ASSERT_TRUE(palette->isInitialized);
+    EXPECT_EQ(scene.content.Empty(), palette->colorEmpty);
+    EXPECT_EQ(scene.content.Counter(), palette->colorBar);
+    // A counter made after the empty bar.
+    scene.world.Add<QZ_HudColorBarCounter>(scene.world.Make("LaterCounter", scene.world.hud->get_gameObject()));
+    palette->Initialize();
+    EXPECT_EQ(scene.content.Empty(), palette->colorEmpty);
+}
