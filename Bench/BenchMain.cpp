@@ -13,6 +13,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterShaderClasses();
     RegisterTextureClassCallbacks();
     RegisterAnimationClassCallbacks();
+    RegisterPhysicsModuleClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();

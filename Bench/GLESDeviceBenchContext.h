@@ -23,7 +23,8 @@ struct GLESDeviceBenchContext
     std::string error;
     int apiVersion;
 
-    explicit GLESDeviceBenchContext(int version)
+    // A main framebuffer of width x height pixels (64 x 64 unless told).
+    explicit GLESDeviceBenchContext(int version, int width = 64, int height = 64)
         : apiVersion(version)
     {
         setenv("EGL_PLATFORM", "surfaceless", 0);
@@ -33,8 +34,8 @@ struct GLESDeviceBenchContext
             setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
         GLESHostSettings settings;
         settings.apiVersion = version;
-        settings.width = 64;
-        settings.height = 64;
+        settings.width = width;
+        settings.height = height;
         GLESHostResult result = CreateHeadlessGLESHost(settings);
         if (result.host == nullptr)
         {
@@ -56,7 +57,7 @@ struct GLESDeviceBenchContext
         SetConsoleHook(nullptr);
         SetGfxDevice(device.get());
         AdoptHostMainFramebuffer(version, host->GetMainFramebuffer(), surfaces);
-        device->SetViewport(RectInt{0, 0, 64, 64});
+        device->SetViewport(RectInt{0, 0, width, height});
         device->SetProjectionMatrix(Matrix4x4f());
         device->SetViewMatrix(Matrix4x4f());
         GfxRasterState noCull;

@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-dev xvfb xauth
   libpugixml-dev locales
   libsndfile1-dev libvorbis-dev libmpg123-dev libopenmpt-dev
+  libbullet-dev libbox2d-dev libglu1-mesa-dev
 )
 
 missing=()

@@ -113,4 +113,10 @@ ORVEX_SCRIPT_CLASS(QZ_LogicCheckPoint, GameRegistration::kModule, "", "QZ_LogicC
     c.Method<&QZ_LogicCheckPoint::RespawnBorn>("RespawnBorn");
 }
 
-ORVEX_SCRIPT_CLASS(QZ_MiniGameController, GameRegistration::kModule, "", "QZ_MiniGameController") {}
+ORVEX_SCRIPT_CLASS(QZ_MiniGameController, GameRegistration::kModule, "", "QZ_MiniGameController")
+{
+    using namespace GameRegistration;
+    c.Field("miniGameName", &QZ_MiniGameController::miniGameName, kLevelData);
+    c.Method<&QZ_MiniGameController::ProcessKeyboardInput>("ProcessKeyboardInput", kVirtual);
+    c.Method<&QZ_MiniGameController::GetMiniGameName>("GetMiniGameName");
+}

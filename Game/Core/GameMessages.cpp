@@ -7,8 +7,27 @@
 namespace
 {
 constexpr std::array<const char*, size_t(GameMessage::Count)> kGameMessageNames = {
-    "Initialize", "PreReset", "Reset",  "LateReset",           "SaveState",          "Pause",
-    "Unpause",    "EndLevel", "KillIt", "PhysicsTriggerEnter", "PhysicsTriggerStay", "PhysicsTriggerExit",
+    "Initialize",
+    "PreReset",
+    "Reset",
+    "LateReset",
+    "SaveState",
+    "Pause",
+    "Unpause",
+    "EndLevel",
+    "KillIt",
+    "PhysicsTriggerEnter",
+    "PhysicsTriggerStay",
+    "PhysicsTriggerExit",
+    "Burning",
+    "ApplyObjectEffect",
+    "ApplyBlackEffect",
+    "ApplyBlueEffect",
+    "ApplyRedEffect",
+    "ApplyGreenEffect",
+    "ApplyBrownEffect",
+    "ApplyWhiteEffect",
+    "ApplyYellowEffect",
 };
 } // namespace
 

@@ -25,6 +25,15 @@ enum class GameMessage : int
     PhysicsTriggerEnter,
     PhysicsTriggerStay,
     PhysicsTriggerExit,
+    Burning,
+    ApplyObjectEffect,
+    ApplyBlackEffect,
+    ApplyBlueEffect,
+    ApplyRedEffect,
+    ApplyGreenEffect,
+    ApplyBrownEffect,
+    ApplyWhiteEffect,
+    ApplyYellowEffect,
     Count
 };
 

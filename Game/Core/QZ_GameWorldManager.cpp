@@ -28,7 +28,8 @@
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
+#include "Game/Presentation/GameEdition.h"
 #include "Game/Presentation/QZ_SpawnerMagentaManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
@@ -63,7 +64,7 @@ void QZ_GameWorldManager::ScriptConstructor()
     numberOfToughUpdateFrames = 5;
     debugging = true;
     isBeta = true;
-    isJapaneseVersion = true;
+    isJapaneseVersion = GameEdition::kJapaneseEdition;
     checkingZ = true;
     allowCheats = true;
     hideCursor = true;

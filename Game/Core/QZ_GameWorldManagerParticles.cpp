@@ -4,8 +4,8 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Presentation/QZ_AudioManager.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
+#include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Debug.h"

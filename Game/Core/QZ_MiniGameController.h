@@ -9,5 +9,10 @@ class QZ_MiniGameController : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_MiniGameController, QZ_Manager)
 public:
+    ScriptRuntime::Ref<ScriptRuntime::String> miniGameName; // level data
+
     bool IsMinigameController() override;
+    // The minigame's keyboard handling, each frame in the Minigame state.
+    virtual void ProcessKeyboardInput() {}
+    ScriptRuntime::Ref<ScriptRuntime::String> GetMiniGameName() const { return miniGameName; }
 };

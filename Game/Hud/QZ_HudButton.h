@@ -5,7 +5,7 @@
 // quad), and a press sound played once per press.
 
 #include "Game/Hud/QZ_HudElementTextured.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 
 class QZ_HudButton : public QZ_HudElementTextured
 {

@@ -5,7 +5,7 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SuperSprite.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;

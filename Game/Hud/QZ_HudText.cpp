@@ -6,7 +6,7 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Random.h"

@@ -6,7 +6,7 @@
 // a touched and a selected look (colour and size). It can float gently.
 
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Presentation/QZ_AudioManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"

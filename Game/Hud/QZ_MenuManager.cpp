@@ -5,7 +5,10 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Core/GameTexts.h"
 #include "Game/Core/RateApp.h"
+#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Presentation/QZ_TextManager.h"
 
 QZ_MenuManager::~QZ_MenuManager() = default;
@@ -39,6 +42,32 @@ bool QZ_MenuManager::IsMenuMode(GameState state)
     default:
         return !(s >= 33 && s <= 39);
     }
+}
+
+bool QZ_MenuManager::IsPauseGameState(GameState state)
+{
+    switch (int32_t(state))
+    {
+    case 21:
+    case 22:
+    case 23:
+    case 43:
+    case 47:
+    case 48:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool QZ_MenuManager::IsLoadingScreenActive()
+{
+    ScriptRuntime::Ref<OrvexEngine::GameObject> go =
+        OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen));
+    if (!Game::Alive(go))
+        return false;
+    ScriptRuntime::Ref<QZ_HudLoading> loading = go->GetComponent<QZ_HudLoading>();
+    return Game::Alive(loading) && !loading->IsHidden();
 }
 
 bool QZ_MenuManager::IsPlayingGameState() const

@@ -32,6 +32,10 @@ public:
     // False for the play, loading, story-telling, minigame and pause states;
     // true for every other value, also those outside the list.
     static bool IsMenuMode(GameState state);
+    // The states a pause menu shows in.
+    static bool IsPauseGameState(GameState state);
+    // The loading screen is up.
+    bool IsLoadingScreenActive();
     bool IsPlayingGameState() const;
     void SetCurrentLevelNumber(int32_t levelNumber);
     // The slot the profile menus and the name keyboard work on.

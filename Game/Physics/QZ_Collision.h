@@ -49,6 +49,7 @@ public:
     {
         return AddCollision(collisionColor, std::move(otherObject), 0.0f, 0);
     }
+    int32_t GetObjectCount() const { return collisionsWithObjects->Count(); }
 };
 
 // The four sides of one body; they exist once Initialize has run.

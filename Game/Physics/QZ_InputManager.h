@@ -1,66 +1,200 @@
 #pragma once
 
-// The input manager as the game core and the HUD use it until player control
-// lands: whether the player may control the HUD, the mouse speed setting, and
-// a frame step that reads the tilt and runs the HUD's touch cycle over the
-// engine's touches (fingers bound to the element they started on).
-
-#include <utility>
-#include <vector>
+// The game's input manager. Once a frame it reads the engine's touches into
+// a five-slot table by finger id, turns tilt into walk, jump and cancel-bounce
+// requests on the player, keeps each finger a HUD control took for that
+// control and offers every other touch to the HUD (QZ_InputManager.cpp). It
+// keeps the cursor position, enables and disables the HUD controls together,
+// holds typed text, and runs the keyboard path with its key bindings and debug
+// keys (QZ_InputManagerKeyboard.cpp).
 
 #include "Game/Core/QZ_Manager.h"
 #include "Game/Physics/PhysicsTypes.h"
+#include "Game/Terrain/TerrainColor.h"
+#include "Host/ScriptRuntime/Enumerator.h"
+#include "Host/ScriptRuntime/ManagedDictionary.h"
 #include "ScriptAPI/MathTypes.h"
 
-class QZ_HudElement;
+class QZ_PhysicsManager;
 class QZ_HudManager;
-class QZ_HudLoading;
+class QZ_MenuManager;
+class QZ_GameWorldManager;
+class QZ_TextManager;
+class QZ_AudioManager;
+class QZ_BrushManager;
+class QZ_GameCamera;
+class QZ_MiniGameController;
+class QZ_HudElement;
+class QZ_HudPause;
+class QZ_HudJump;
+class QZ_HudTerrainPainter;
+class QZ_HudPalette;
+class QZ_HudSlider;
+class QZ_HudColor;
+class QZ_HudPaletteFastAccess;
+class QZ_HudPaletteResetLevel;
+
+// One finger slot.
+struct QZ_Touch
+{
+    ORVEX_SCRIPT_VALUE(QZ_Touch)
+public:
+    bool hasTouch;
+    float x; // screen pixels
+    float y;
+    int32_t fingerId; // -1 when empty
+};
+
+enum class ControlModes : int32_t
+{
+    Gamepad = 0,
+    WiiClassic = 1,
+    WiiRemote = 2,
+    WiiPro = 3,
+};
 
 class QZ_InputManager : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_InputManager, QZ_Manager)
 public:
+    template <class T>
+    using Ref = ScriptRuntime::Ref<T>;
+
+    Ref<QZ_PhysicsManager> physicsManager;
+    Ref<QZ_HudManager> hudManager;
+    Ref<QZ_MenuManager> menuManager;
+    Ref<QZ_GameWorldManager> gameWorldManager;
+    Ref<QZ_TextManager> textManager;
+    Ref<QZ_AudioManager> audioManager;
+    Ref<QZ_BrushManager> brushManager;
+    Ref<QZ_GameCamera> gameCamera;
+    Ref<QZ_MiniGameController> minigameController;
+    int32_t maxTouches;
+    Ref<ScriptRuntime::String> screenBuffer;       // debug screen number being typed
+    float mTime;                                   // paces the text-entry backspace
+    ScriptRuntime::ArrayRef<QZ_Touch> touches;     // indexed by finger id
+    ScriptRuntime::ArrayRef<QZ_Touch> lastTouches; // the previous frame's
+    Ref<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>> reservedFingerId;
+    float cursorZ;
+    bool inputKeyboardModeActive;
+    Ref<ScriptRuntime::String> inputKeyboardBuffer;
     OrvexEngine::Vector3 lastAccelerometerInput;
     float minDisplacementForScrollWithAccelerometer;
     float scrollWithAccelerometerMoveFactorX;
     float scrollWithAccelerometerMoveFactorY;
     float scrollWithAccelerometerZFactor;
-    bool controlEnabled;
+    float maxFingerMovementDistancePerFrame; // pixels a reserved finger may move in one frame
+    OrvexEngine::Vector3 mousePositionSinceLastMouseFocus;
+    Ref<QZ_HudPause> hudPause;
+    Ref<QZ_HudJump> hudJump;
+    Ref<QZ_HudTerrainPainter> terrainPainter;
+    Ref<QZ_HudPalette> hudPalette;
+    Ref<QZ_HudSlider> hudSlider;
+    Ref<QZ_HudColor> hudBlue;
+    Ref<QZ_HudColor> hudRed;
+    Ref<QZ_HudColor> hudGreen;
+    Ref<QZ_HudColor> hudYellow;
+    Ref<QZ_HudColor> hudEraser;
+    Ref<QZ_HudColor> hudBrown;
+    Ref<QZ_HudPaletteFastAccess> hudPaletteFastAccess;
+    Ref<QZ_HudPaletteResetLevel> hudPaletteResetLevel;
+    bool canControlTab;
+    bool canControl; // HUD controls enabled
+    OrvexEngine::Vector3 lastInsideControlLimitsAcceleration;
+    float bornMoveSensibilityIPad;
+    float bornMoveSensibilityIPhone;
+    float bornJumpAccelerationSensibilityIPad;
+    float bornJumpAccelerationSensibilityIPhone;
+    float cancelBounceAccelerationSensibilityIPad;
+    float cancelBounceAccelerationSensibilityIPhone;
+    bool acelerometarHasCancelledJump;
+    bool disableAllHudButtons;
+    bool inputEnabled;
+    bool mPulsado;
     bool canControlMouseLeft;
-    float mouseSpeed;
-    bool inputEnabled; // touches reach the HUD and the game
+    bool canControlMouseRight;
+    OrvexEngine::Vector3 screenMousePosition;
+    OrvexEngine::Vector3 worldMousePosition;
+    OrvexEngine::Vector3 lastWorldMousePosition;
+    float mouseSpeed; // 0.1 to 1
+    float mouseSpeedFactor;
+    float cancelBounceTimePressedTotal; // seconds a jump key is held before it cancels the bounce
+    float cancelBounceTimePressed;
+    bool screenBufferActive;
+    ControlModes currentControlMode;
+    uint32_t currentChannel;
+    float mTimer;
+    // This platform has keys: the keyboard path runs each frame while set (level data).
+    bool processKeyboard;
 
+    ~QZ_InputManager() override;
     void ScriptConstructor();
     void Initialize() override;
+    void InitializeLevel();
+    void Reset();
 
+    // ---- The frame (QZ_InputManager.cpp) ----------------------------------------------
+    void UpdateInput();
+    void ReadInputTouch();
+    void ProcessAccelerometerInput();
+    void UpdateReservedFingerIds();
+    bool IsOverMaximumFingerDistance(int32_t finger);
+    void CallInputFunctions();
+    void ResetInputVars();
+    void ProcessInput();
+    void ProcessKeyboardInputMainGame();
+    bool HasTouch(int32_t fingerId);
+    bool IsInsideControlLimits();
+
+    // ---- Control --------------------------------------------------------------------------
     void EnableControl();
     void DisableControl();
-    void SetCanControlMouseLeft(bool value);
-    void InitializeLevel();
-    // Also while paused.
-    void UpdateInput();
-    void UpdateResolution();
+    void SetInputToInitialState(bool resetMouse);
+    bool CanControl() const { return canControl; }
+    void SetCanControlTab(bool value) { canControlTab = value; }
+    void SetInputEnabled(bool value) { inputEnabled = value; }
+    void SetCanControlMouseLeft(bool value) { canControlMouseLeft = value; }
+    void SetCanControlMouseRight(bool value) { canControlMouseRight = value; }
+    bool GetCanControlLeft() const { return canControlMouseLeft; }
+    bool GetCanControlRight() const { return canControlMouseRight; }
+    ControlModes GetCurrentControlMode() const { return currentControlMode; }
+    OrvexEngine::Vector3 GetLastAccelerometerInput() const { return lastAccelerometerInput; }
+    // The platform offers no controllers.
     void ActivateRamble(RambleType ramble, bool gamepadIf2players, bool controller2, float timeToPlay);
+    bool AllControllersDisconnected() const { return false; }
+    bool HasTouchedSkipButton() const { return false; }
+
+    // ---- The cursor -----------------------------------------------------------------------
+    void SetMousePosition(OrvexEngine::Vector3 screenPosition);
+    void UpdateMousePosition();
+    void ResetMousePosition();
+    void UpdateResolution();
+    OrvexEngine::Vector3 GetScreenMousePosition() const { return screenMousePosition; }
+    OrvexEngine::Vector3 GetWorldMousePosition() const { return worldMousePosition; }
+    OrvexEngine::Vector3 GetLastWorldMousePosition() const { return lastWorldMousePosition; }
     float GetMouseSpeed() const { return mouseSpeed; }
     // Clamped to 0.1..1.
     void SetMouseSpeed(float aValue);
-    bool CanControl() const { return controlEnabled; }
-    void SetInputEnabled(bool enabled) { inputEnabled = enabled; }
-    // A touch of this finger is on the screen in the current frame.
-    bool HasTouch(int32_t fingerId) const;
-    // The HUD's read of this frame's touches (the manager reads the next one prepared).
-    void UpdateTouches();
+
+    // ---- Keyboard text entry ----------------------------------------------------------------
+    void SetInputKeyboardModeActive(bool active) { inputKeyboardModeActive = active; }
+    bool IsInpuKeyboardModeActive() const { return inputKeyboardModeActive; }
+    void SetKeyboardInputBuffer(Ref<ScriptRuntime::String> text) { inputKeyboardBuffer = text; }
+    Ref<ScriptRuntime::String> GetKeyboardInputBuffer() const { return inputKeyboardBuffer; }
+    void ResetInputKeyboardBuffer();
+
+    // ---- The keyboard path (QZ_InputManagerKeyboard.cpp) ----------------------------------------
+    void ProcessKeyboardPC();
+    void UpdateMouseFocus();
+    ScriptRuntime::Enumerator ShowPaletteCoroutine(TerrainColor aNewColor);
+    Ref<QZ_HudElement> GetHudElementOrNull(Ref<ScriptRuntime::String> name);
+    OrvexEngine::Vector2 CalculateScreenPos(const Ref<QZ_HudElement>& hudElement);
+    void DoJump(OrvexEngine::Vector3 hudJumpPos, Ref<QZ_HudElement>& touchedElement);
 
 private:
-    struct FingerTouch
-    {
-        int32_t fingerId;
-        float x, y; // screen pixels
-    };
-    std::vector<FingerTouch> m_Touches;
-    // Fingers seen beginning, and those bound to the element they started on.
-    std::vector<int32_t> m_SeenFingers;
-    std::vector<std::pair<int32_t, ScriptRuntime::Ref<QZ_HudElement>>> m_BoundFingers;
-    ScriptRuntime::Ref<QZ_HudManager> m_Hud;
-    ScriptRuntime::Ref<QZ_HudLoading> m_Loading;
+    void SetControlOfAllElements(bool can);
+    void ProcessDebugKeys();
+    void ProcessTextEntryKeys();
 };
+
+ORVEX_SCRIPT_ENUM(ControlModes, "Assembly-CSharp.dll", "", "ControlModes")

@@ -48,6 +48,13 @@ private:
 
 QZ_PhysicsManager::~QZ_PhysicsManager() = default;
 
+TerrainReaderOwner* QZ_PhysicsManager::GetReaderOwner()
+{
+    if (!m_ReaderOwner)
+        m_ReaderOwner = std::make_unique<ReaderOwner>(*this);
+    return m_ReaderOwner.get();
+}
+
 void QZ_PhysicsManager::ScriptConstructor()
 {
     physicsUpdateRadium = 1000.0f;
@@ -69,6 +76,38 @@ void QZ_PhysicsManager::ScriptConstructor()
     maxReadFramesRatio = 0.9f;
     numSamples = 100;
     lastTerrainId = -1;
+    debuggingPhysics = true;
+    maximumTimeToUpdatePhysics = 0.2f;
+    mFramesToChangeTime = 20.0f;
+    objectCollisionMargin = 1.0f;
+    displacementSpeedScale = 4.0f;
+    displacementAmortiguation = 1.8f;
+    fingerWidth = fingerHeight = 1;
+    framesForGrounding = 2;
+    minVelocityToBounceY = 20.0f;
+    bounceExtraHeight = 2.0f;
+    maxFrictionModifierFactorByAngle = 10.0f;
+    slopePushPower = 0.1f;
+    gravity = 4.5f;
+    timeToStartFalling = 0.05f;
+    timeToStartFallingOnIce = 0.12f;
+    initYVelocity = 10.0f;
+    timeUntilCanControlAfterUnsticked = 0.2f;
+    destroyedonetime = true;
+    terrainDistanceMargin = 5.0f;
+    minGreenSidesBounceVelocity = 50.0f;
+    timeToNeglectFrictionAfterCollisionWithGreenSides = 0.5f;
+    redKillTime = 5.0f;
+    physicsObjectsBorderY = physicsObjectsBorderX = 3.0f;
+    maxElapsedTimeOutOfTerrain = 1.5f;
+    minBounceHeight = 5.0f;
+    autoPushWhenCantStackForce = OrvexEngine::Vector3(100.0f, 100.0f, 0.0f);
+    minTerrainBounceAngle = 20;
+    maxTerrainBounceAngle = 70;
+    brownStickedPositionMargin = brownStickedPositionMarginFromGrounded = 2.0f;
+    maxPositionCorrectionIfChangedTerrain = 10.0f;
+    minReservedID = 1000;
+    maxKey = 10000;
     levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
 }
 
@@ -89,7 +128,13 @@ void QZ_PhysicsManager::Initialize()
     menuManager = Game::FindObject<QZ_MenuManager>();
     hudManager = Game::FindObject<QZ_HudManager>();
     profiler = Game::FindObject<QZ_Profiler>();
-    enabledBodies = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
+    enabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
+    disabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
+    sleepingPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
+    m_CanCollision.clear();
+    if (screenManager)
+        slopePushPower *= screenManager->screenWidthFactorInPixels;
+    mCurrentTimeToUpdatePhysics = maximumTimeToUpdatePhysics;
     pfModule = std::make_unique<QZ_PathfindingModule>();
     InitTextureReaders();
     lastWorldPoint = OrvexEngine::Vector3(0.0f, 0.0f, 0.0f);
@@ -104,7 +149,7 @@ void QZ_PhysicsManager::InitializeLevel()
     terrainPainterObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_TerrainPainter>>>();
     for (const Ref<QZ_TerrainPainter>& painter : Game::FindObjects<QZ_TerrainPainter>())
         terrainPainterObjects->Add(painter);
-    enabledBodies->Clear();
+    InitializeLevelBodies();
     pfModule->InitializeLevel();
     for (const std::unique_ptr<TerrainTextureReader>& reader : m_Readers)
         reader->SetEmpty();
@@ -129,11 +174,13 @@ void QZ_PhysicsManager::Reset()
     hasDeletedAllPaintingsThisFrame = false;
     hasDeletedAllPaintingsLastFrame = false;
     numberOfYellowIterationsThisFrame = 0;
+    ResetBodies();
 }
 
 void QZ_PhysicsManager::LateReset()
 {
     InitFrameRateVars();
+    LateResetBodies();
 }
 
 void QZ_PhysicsManager::Update()
@@ -144,36 +191,6 @@ void QZ_PhysicsManager::Update()
     hasTouchedPaintable = false;
     hasDeletedAllPaintingsLastFrame = hasDeletedAllPaintingsThisFrame;
     hasDeletedAllPaintingsThisFrame = false;
-}
-
-void QZ_PhysicsManager::UpdatePhysics()
-{
-    GameTrace::Record("physics.UpdatePhysics");
-    if (!screenManager)
-        screenManager = Game::FindObject<QZ_ScreenManager>();
-    if (!Game::Alive(menuManager) || menuManager->IsPlayingGameState())
-        UpdateDynamicTerrainLoading();
-    screenManager->UpdateCurrentScreen();
-    numberOfYellowIterationsThisFrame = 0;
-}
-
-void QZ_PhysicsManager::AddPhysicsObject(Ref<QZ_Physics> p)
-{
-    for (int32_t i = 0; i < enabledBodies->Count(); i++)
-        if ((*enabledBodies)[i] == p)
-            return;
-    enabledBodies->Add(p);
-    GameTrace::Record("physics.AddPhysicsObject ", Game::Alive(p) ? Game::Utf8(p->get_name()) : std::string("none"));
-}
-
-void QZ_PhysicsManager::RemovePhysicsObjectFromManager(Ref<QZ_Physics> physicsToRemove)
-{
-    for (int32_t i = 0; i < enabledBodies->Count(); i++)
-        if ((*enabledBodies)[i] == physicsToRemove)
-        {
-            enabledBodies->RemoveAt(i);
-            return;
-        }
 }
 
 bool TerrainPair::IsTerrainPair(const Ref<QZ_Terrain>& a, const Ref<QZ_Terrain>& b) const
@@ -233,12 +250,84 @@ ORVEX_SCRIPT_CLASS(QZ_PhysicsManager, GameRegistration::kModule, "", "QZ_Physics
     c.Field("electricityCanBeCut", &T::electricityCanBeCut, kRuntime);
     c.Field("lastTerrainPainted", &T::lastTerrainPainted, kRuntime);
     c.Field("firstTouch", &T::firstTouch, kRuntime);
-    c.Field("enabledBodies", &T::enabledBodies, kRuntime);
+    c.Field("debuggingPhysics", &T::debuggingPhysics, kLevelData);
+    c.Field("maximumTimeToUpdatePhysics", &T::maximumTimeToUpdatePhysics, kLevelData);
+    c.Field("mCurrentTimeToUpdatePhysics", &T::mCurrentTimeToUpdatePhysics, kRuntime);
+    c.Field("mCurrentFrames", &T::mCurrentFrames, kRuntime);
+    c.Field("mFramesToChangeTime", &T::mFramesToChangeTime, kLevelData);
+    c.Field("objectCollisionMargin", &T::objectCollisionMargin, kLevelData);
+    c.Field("displacementSpeedScale", &T::displacementSpeedScale, kLevelData);
+    c.Field("displacementAmortiguation", &T::displacementAmortiguation, kLevelData);
+    c.Field("fingerWidth", &T::fingerWidth, kLevelData);
+    c.Field("fingerHeight", &T::fingerHeight, kLevelData);
+    c.Field("framesForGrounding", &T::framesForGrounding, kLevelData);
+    c.Field("whiteFrictionFactor", &T::whiteFrictionFactor, kLevelData);
+    c.Field("blueFrictionFactor", &T::blueFrictionFactor, kLevelData);
+    c.Field("blackFrictionFactor", &T::blackFrictionFactor, kLevelData);
+    c.Field("brownFrictionFactor", &T::brownFrictionFactor, kLevelData);
+    c.Field("afterGreenCollisionFrictionFactor", &T::afterGreenCollisionFrictionFactor, kLevelData);
+    c.Field("whiteAccelerationFactor", &T::whiteAccelerationFactor, kLevelData);
+    c.Field("blueAccelerationFactor", &T::blueAccelerationFactor, kLevelData);
+    c.Field("blackAccelerationFactor", &T::blackAccelerationFactor, kLevelData);
+    c.Field("brownAccelerationFactor", &T::brownAccelerationFactor, kLevelData);
+    c.Field("blueMaxVelocityFactor", &T::blueMaxVelocityFactor, kLevelData);
+    c.Field("blackMaxVelocityFactor", &T::blackMaxVelocityFactor, kLevelData);
+    c.Field("brownMaxVelocityFactor", &T::brownMaxVelocityFactor, kLevelData);
+    c.Field("minVelocityToBounceY", &T::minVelocityToBounceY, kLevelData);
+    c.Field("bounceExtraHeight", &T::bounceExtraHeight, kLevelData);
+    c.Field("hadPaintedOnMagentaLastFrame", &T::hadPaintedOnMagentaLastFrame, kLevelData);
+    c.Field("maxFrictionModifierFactorByAngle", &T::maxFrictionModifierFactorByAngle, kLevelData);
+    c.Field("slopePushPower", &T::slopePushPower, kLevelData);
+    c.Field("gravity", &T::gravity, kLevelData);
+    c.Field("timeToStartFalling", &T::timeToStartFalling, kLevelData);
+    c.Field("timeToStartFallingOnIce", &T::timeToStartFallingOnIce, kLevelData);
+    c.Field("initYVelocity", &T::initYVelocity, kLevelData);
+    c.Field("numConnec", &T::numConnec, kLevelData);
+    c.Field("timeUntilCanControlAfterUnsticked", &T::timeUntilCanControlAfterUnsticked, kLevelData);
+    c.Field("destroyedonetime", &T::destroyedonetime, kLevelData);
+    c.Field("terrainDistanceMargin", &T::terrainDistanceMargin, kLevelData);
+    c.Field("minGreenSidesBounceVelocity", &T::minGreenSidesBounceVelocity, kLevelData);
+    c.Field("timeToNeglectFrictionAfterCollisionWithGreenSides", &T::timeToNeglectFrictionAfterCollisionWithGreenSides,
+            kLevelData);
+    c.Field("redKillTime", &T::redKillTime, kLevelData);
+    c.Field("physicsObjectsBorderY", &T::physicsObjectsBorderY, kLevelData);
+    c.Field("physicsObjectsBorderX", &T::physicsObjectsBorderX, kLevelData);
+    c.Field("maxElapsedTimeOutOfTerrain", &T::maxElapsedTimeOutOfTerrain, kLevelData);
+    c.Field("minBounceHeight", &T::minBounceHeight, kLevelData);
+    c.Field("autoPushWhenCantStackForce", &T::autoPushWhenCantStackForce, kLevelData);
+    c.Field("minTerrainBounceAngle", &T::minTerrainBounceAngle, kLevelData);
+    c.Field("maxTerrainBounceAngle", &T::maxTerrainBounceAngle, kLevelData);
+    c.Field("brownStickedPositionMargin", &T::brownStickedPositionMargin, kLevelData);
+    c.Field("brownStickedPositionMarginFromGrounded", &T::brownStickedPositionMarginFromGrounded, kLevelData);
+    c.Field("maxPositionCorrectionIfChangedTerrain", &T::maxPositionCorrectionIfChangedTerrain, kLevelData);
+    c.Field("minReservedID", &T::minReservedID, kLevelData);
+    c.Field("maxKey", &T::maxKey, kLevelData);
+    c.Field("enabledPhysicsObjects", &T::enabledPhysicsObjects, kRuntime);
+    c.Field("disabledPhysicsObjects", &T::disabledPhysicsObjects, kRuntime);
+    c.Field("sleepingPhysicsObjects", &T::sleepingPhysicsObjects, kRuntime);
+    c.Field("currentAccelerationModifierId", &T::currentAccelerationModifierId, kRuntime);
+    c.Field("canUpdateBrownStuff", &T::canUpdateBrownStuff, kRuntime);
+    c.Field("currentID", &T::currentID, kRuntime);
+    c.Field("numberOfYellowIterationsThisFrame", &T::numberOfYellowIterationsThisFrame, kRuntime);
     c.Method<&T::Update>("Update");
     c.Method<&T::Reset>("Reset");
     c.Method<&T::LateReset>("LateReset");
     c.Method<&T::AddPhysicsObject>("AddPhysicsObject");
+    c.Method<&T::EnablePhysicsObject>("EnablePhysicsObject");
+    c.Method<&T::DisablePhysicsObject>("DisablePhysicsObject");
+    c.Method<&T::IsSleeping>("IsSleeping");
     c.Method<&T::RemovePhysicsObjectFromManager>("RemovePhysicsObjectFromManager");
+    c.Method<&T::EndLevel>("EndLevel");
+    c.Method<&T::GetNextID>("GetNextID");
+    c.Method<&T::SetIDAndPrecalculateCollisions>("SetIDAndPrecalculateCollisions");
+    c.Method<&T::CanCollisionPrecalculate>("CanCollisionPrecalculate");
+    c.Method<&T::GetAccelerationModifierId>("GetAccelerationModifierId");
+    c.Method<&T::CheckCollisionsForNewEnabledObject>("CheckCollisionsForNewEnabledObject");
+    c.Method<&T::RemoveCollisionsWithThisObjectFromOtherObjects>("RemoveCollisionsWithThisObjectFromOtherObjects");
+    c.Method<&T::UnMarkAllPhysicsObjects>("UnMarkAllPhysicsObjects");
+    c.Method<&T::ResetAllCollisionsWithObjects>("ResetAllCollisionsWithObjects");
+    c.Method<&T::SetCanUpdateBrownStuff>("SetCanUpdateBrownStuff");
+    c.Method<&T::GetDestroyedOneTime>("GetDestroyedOneTime");
     c.Method<&T::DeleteAllPaintingObjects>("DeleteAllPaintingObjects");
     c.Method<&T::InitializeLevel>("InitializeLevel");
     c.Method<&T::ReturnToLastCheckPoint>("ReturnToLastCheckPoint");

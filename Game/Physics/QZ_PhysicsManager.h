@@ -1,13 +1,14 @@
 #pragma once
 
-// The game's physics manager: the level's terrains, their reader slots and
-// the per-frame reading budget (QZ_PhysicsManagerTerrains.cpp), the painting
-// and erasing services and the electricity bookkeeping
-// (QZ_PhysicsManagerPainting.cpp). The bodies keep their least form here:
-// the manager keeps the bodies it was given and its frame only reads the
-// terrains and updates the current screen.
+// The game's physics manager: the lists of bodies, their collision table
+// and the physics frame (QZ_PhysicsManagerBodies.cpp), the level's terrains,
+// their reader slots and the per-frame reading budget
+// (QZ_PhysicsManagerTerrains.cpp), the painting and erasing services and the
+// electricity bookkeeping (QZ_PhysicsManagerPainting.cpp). No engine physics
+// is used.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Game/Core/QZ_Manager.h"
@@ -80,6 +81,59 @@ public:
     float maxReadFramesRatio;
     int32_t numSamples;
 
+    // ---- The physics frame and the bodies' shared tunables (level data) ----------
+    bool debuggingPhysics;             // profiler sections around the frame's steps
+    float maximumTimeToUpdatePhysics;  // seconds: longer frames are skipped
+    float mCurrentTimeToUpdatePhysics; // the current limit
+    float mCurrentFrames;              // skipped frames counted towards raising it
+    float mFramesToChangeTime;
+    float objectCollisionMargin;
+    float displacementSpeedScale;
+    float displacementAmortiguation;
+    int32_t fingerWidth;
+    int32_t fingerHeight;
+    int32_t framesForGrounding;
+    float whiteFrictionFactor;
+    float blueFrictionFactor;
+    float blackFrictionFactor;
+    float brownFrictionFactor;
+    float afterGreenCollisionFrictionFactor;
+    float whiteAccelerationFactor;
+    float blueAccelerationFactor;
+    float blackAccelerationFactor;
+    float brownAccelerationFactor;
+    float blueMaxVelocityFactor;
+    float blackMaxVelocityFactor;
+    float brownMaxVelocityFactor;
+    float minVelocityToBounceY;
+    float bounceExtraHeight;
+    bool hadPaintedOnMagentaLastFrame;
+    float maxFrictionModifierFactorByAngle;
+    float slopePushPower; // scaled by the screen width factor at Initialize
+    float gravity;
+    float timeToStartFalling;
+    float timeToStartFallingOnIce;
+    float initYVelocity;
+    int32_t numConnec;
+    float timeUntilCanControlAfterUnsticked;
+    bool destroyedonetime;
+    float terrainDistanceMargin;
+    float minGreenSidesBounceVelocity;
+    float timeToNeglectFrictionAfterCollisionWithGreenSides;
+    float redKillTime; // seconds on red paint until death
+    float physicsObjectsBorderY;
+    float physicsObjectsBorderX;
+    float maxElapsedTimeOutOfTerrain;
+    float minBounceHeight;
+    OrvexEngine::Vector3 autoPushWhenCantStackForce; // used as a velocity
+    int32_t minTerrainBounceAngle;
+    int32_t maxTerrainBounceAngle;
+    float brownStickedPositionMargin;
+    float brownStickedPositionMarginFromGrounded;
+    float maxPositionCorrectionIfChangedTerrain;
+    int32_t minReservedID; // the first id after the ids wrap
+    int32_t maxKey;        // ids stay below this
+
     // ---- Managers (found at Initialize) -----------------------------------------
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
@@ -121,8 +175,13 @@ public:
     bool hasDeletedAllPaintingsThisFrame;
     bool hasDeletedAllPaintingsLastFrame;
 
-    // ---- Bodies (least form) ----------------------------------------------------
-    RefList<QZ_Physics> enabledBodies;
+    // ---- Bodies ---------------------------------------------------------------------
+    RefList<QZ_Physics> enabledPhysicsObjects;
+    RefList<QZ_Physics> disabledPhysicsObjects;
+    RefList<QZ_Physics> sleepingPhysicsObjects;
+    int32_t currentAccelerationModifierId;
+    bool canUpdateBrownStuff;
+    int32_t currentID;
 
     ~QZ_PhysicsManager() override;
     void ScriptConstructor();
@@ -131,14 +190,42 @@ public:
     void Reset();
     void LateReset();
     void Update();
-    // The least frame: the readers within their budget, then the current screen.
-    void UpdatePhysics();
 
-    // Unless it is already there.
+    // ---- Bodies and ids (QZ_PhysicsManagerBodies.cpp) ---------------------------------
+    // Appends unless active or asleep; a disabled body is added all the same.
     void AddPhysicsObject(ScriptRuntime::Ref<QZ_Physics> p);
-    // Nothing for a body that is not there.
+    void EnablePhysicsObject(ScriptRuntime::Ref<QZ_Physics> p);
+    void DisablePhysicsObject(ScriptRuntime::Ref<QZ_Physics> p);
+    bool IsSleeping(const ScriptRuntime::Ref<QZ_Physics>& p);
+    // From all three lists (its object is destroyed); nothing for a body not there.
     void RemovePhysicsObjectFromManager(ScriptRuntime::Ref<QZ_Physics> physicsToRemove);
-    int32_t GetBodyCount() const { return enabledBodies ? enabledBodies->Count() : 0; }
+    int32_t GetBodyCount() const { return enabledPhysicsObjects ? enabledPhysicsObjects->Count() : 0; }
+    void EndLevel();
+    // 1, 2, ... 9999, then 1000 onwards again.
+    int32_t GetNextID();
+    void SetIDAndPrecalculateCollisions(ScriptRuntime::Ref<QZ_Physics> p);
+    bool CanCollisionPrecalculate(const ScriptRuntime::Ref<QZ_Physics>& obj1,
+                                  const ScriptRuntime::Ref<QZ_Physics>& obj2);
+    // The table's answer for the ordered pair (false for a pair never entered).
+    bool CanCollide(const QZ_Physics& a, const QZ_Physics& b) const;
+    int32_t GetAccelerationModifierId() { return currentAccelerationModifierId++; }
+    void CheckCollisionsForNewEnabledObject(ScriptRuntime::Ref<QZ_Physics> p);
+    // Purges both the body's own contacts with each other body and the other
+    // bodies' entries naming it.
+    void RemoveCollisionsWithThisObjectFromOtherObjects(ScriptRuntime::Ref<QZ_Physics> p);
+    void UnMarkAllPhysicsObjects();
+    void ResetAllCollisionsWithObjects();
+    void SetCanUpdateBrownStuff(bool value) { canUpdateBrownStuff = value; }
+    bool GetDestroyedOneTime() const { return destroyedonetime; }
+    // Empties the body lists and the table; the player's own entry is false.
+    void InitializeLevelBodies();
+
+    // ---- The frame (QZ_PhysicsManagerBodies.cpp) ---------------------------------------
+    void UpdatePhysics();
+    void DoNextMovement(const ScriptRuntime::Ref<QZ_Physics>& p);
+    void UpdateSleepingObjects();
+    void UpdateDisabledObjects();
+    void CheckPhysicsObjectsCollisionsAndResolve();
 
     // ---- Terrains and reading (QZ_PhysicsManagerTerrains.cpp) -------------------
     void AddTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain);
@@ -217,6 +304,19 @@ public:
 private:
     class ReaderOwner;
     std::unique_ptr<ReaderOwner> m_ReaderOwner;
+    // Made on first use, where the owner's class is complete.
+    TerrainReaderOwner* GetReaderOwner();
     std::vector<std::unique_ptr<TerrainTextureReader>> m_Readers; // terrainTextArray
     std::unique_ptr<QZ_PathfindingModule> pfModule;
+    // The collision table: key a x 10000 + b of body ids, whether body a may
+    // collide with body b (ids stay below 10000, so keys are unique).
+    std::unordered_map<int32_t, bool> m_CanCollision;
+
+    void SortBodiesByBottom();
+    void RunTerrainCollisions();
+    void RunControlUpdates();
+    bool OverMaximumFrameTime();
+    // The bodies' side of Reset and LateReset.
+    void ResetBodies();
+    void LateResetBodies();
 };

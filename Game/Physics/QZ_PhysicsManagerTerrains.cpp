@@ -147,13 +147,11 @@ void QZ_PhysicsManager::CalculateTerrainCacheSize()
 
 void QZ_PhysicsManager::InitTextureReaders()
 {
-    if (!m_ReaderOwner)
-        m_ReaderOwner = std::make_unique<ReaderOwner>(*this);
     m_Readers.clear();
     for (int32_t i = 0; i < terrainCacheSize; i++)
     {
         auto reader = std::make_unique<TerrainTextureReader>();
-        reader->Initialize(m_ReaderOwner.get(), maxTerrainTextureSize, blockSize);
+        reader->Initialize(GetReaderOwner(), maxTerrainTextureSize, blockSize);
         m_Readers.push_back(std::move(reader));
     }
 }

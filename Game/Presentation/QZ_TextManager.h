@@ -1,17 +1,33 @@
 #pragma once
 
-// The text manager as the game core and the HUD use it until texts land: it
-// records which text packs are loaded and which language is selected. A pack
-// whose texts were registered answers in the selected language (a missing pack
-// or id is logged and gives none); any other pack answers with a text that
-// names its pack and id. Each language may name a font, its material and a
-// character-size factor.
+// Everything language-dependent: the selected language, its font resources
+// and size factor, the unlock of the extra Internet language, and the loaded
+// text packs. All packs come from one XML text resource (the Japanese
+// edition's own one when the world manager says so):
+//
+//   <Texts>
+//     <Pack>Level101
+//       <Text>
+//         <Id>Intro</Id>
+//         <MaxSize>40</MaxSize>
+//         <English>Hello/there</English>   (a '/' is a line break)
+//         <Spanish>Hola/ahí</Spanish>
+//       </Text>
+//     </Pack>
+//   </Texts>
+//
+// A pack starts only at a Pack element whose first text (trimmed) is the id
+// asked for; the reader goes by node types, so the layout of white space
+// does not matter. A text without a translation in the selected language
+// gives kMissingText; a language without font resources of its own uses
+// the default ones; a text without a voice for the language is silent.
 
 #include <string>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 #include "Game/Core/QZ_Manager.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/TextMesh.h"
 
 enum class Language : int32_t
 {
@@ -33,61 +49,170 @@ enum class Language : int32_t
 ORVEX_SCRIPT_ENUM(Language, "Assembly-CSharp.dll", "", "Language")
 
 class QZ_GameWorldManager;
+class QZ_AudioComponent;
+class QZ_FontResources;
 class QZ_TextManager;
-namespace OrvexEngine
-{
-class Font;
-class Material;
-} // namespace OrvexEngine
 
-// One text of a pack in the selected language.
-class QZ_Text : public ScriptRuntime::Object
+namespace TextTexts
+{
+inline constexpr const char* kTextResource = "Texts/Texts";
+inline constexpr const char* kJapaneseTextResource = "Texts/TextsJapanese";
+inline constexpr const char* kRootElement = "Texts";
+inline constexpr const char* kPackElement = "Pack";
+inline constexpr const char* kTextElement = "Text";
+inline constexpr const char* kIdElement = "Id";
+inline constexpr const char* kMaxSizeElement = "MaxSize";
+inline constexpr const char* kMissingText = "???";
+inline constexpr const char* kMenuPack = "Menu"; // the menu level's name
+inline constexpr const char* kRedirectedToMenu[2] = {"MainMenu", "Options"};
+inline constexpr const char* kDefaultFontResources = "Fonts/FontResources";
+inline constexpr const char* kDefaultVoicesFolder = "Voices/";
+inline constexpr const char* kJapaneseVoicesFolder = "VoicesJapanese/";
+inline constexpr const char* kInternetVoices = "Voices/Internet";
+inline constexpr const char* kJapaneseVoicesPrefix = "JP_";
+inline constexpr const char* kVoicePackSeparator = "/";
+inline constexpr const char* kVoiceTextSeparator = "_";
+inline constexpr const char* kVoiceSuffix = "_Voice";
+inline constexpr const char* kDocumentsFolder = "/Documents/";
+// The language names, as elements of the text resource, by Language value.
+inline constexpr const char* kLanguageNames[13] = {"English", "Spanish",  "French",  "Italian", "German",
+                                                   "Catalan", "Internet", "Russian", "Polish",  "Japanese",
+                                                   "Chinese", "Korean",   "Galician"};
+} // namespace TextTexts
+
+// One text of a pack: a translation per language and, for the selected language, a voice.
+class QZ_Text final : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(QZ_Text, ScriptRuntime::Object)
 public:
-    ScriptRuntime::Ref<ScriptRuntime::String> text;
-    // By language value; an empty entry falls back to `text`.
-    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>> languageTexts;
+    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>> translation; // by Language
+    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<QZ_AudioComponent>> voice;           // by Language
     ScriptRuntime::Ref<QZ_TextManager> textManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<ScriptRuntime::String> id;
+    int32_t maxSize;
+
     ~QZ_Text() override;
+    void Initialize(ScriptRuntime::Ref<ScriptRuntime::String> textId, ScriptRuntime::Ref<QZ_TextManager> tm,
+                    ScriptRuntime::Ref<QZ_GameWorldManager> am);
+    void SetTranslation(Language language, ScriptRuntime::Ref<ScriptRuntime::String> text);
+    void SetVoice(Language language, ScriptRuntime::Ref<QZ_AudioComponent> voiceAudioSource);
+    // The selected language's translation, or kMissingText.
     ScriptRuntime::Ref<ScriptRuntime::String> GetText() const;
+    ScriptRuntime::Ref<ScriptRuntime::String> GetTranslation(Language language) const;
+    ScriptRuntime::Ref<QZ_AudioComponent> GetVoice() const;
+    ScriptRuntime::Ref<QZ_AudioComponent> GetVoice(Language language) const;
+    void UnloadVoice(ScriptRuntime::Ref<QZ_AudioComponent> ac);
+    void UnloadVoice(Language language);
+    void UnloadAllVoices();
+};
+
+// A named group of texts, in the order they were first added.
+class QZ_TextPack final : public ScriptRuntime::Object
+{
+    ORVEX_SCRIPT_OBJECT(QZ_TextPack, ScriptRuntime::Object)
+public:
+    ScriptRuntime::Ref<ScriptRuntime::String> textPackID;
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Text>>> text;
+    ScriptRuntime::Ref<QZ_TextManager> textManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+
+    ~QZ_TextPack() override;
+    void Initialize(ScriptRuntime::Ref<ScriptRuntime::String> packId, ScriptRuntime::Ref<QZ_TextManager> tm,
+                    ScriptRuntime::Ref<QZ_GameWorldManager> am);
+    void SetText(ScriptRuntime::Ref<ScriptRuntime::String> textId, Language language,
+                 ScriptRuntime::Ref<ScriptRuntime::String> t);
+    void SetTextMaxSize(ScriptRuntime::Ref<ScriptRuntime::String> textId, int32_t maxSize);
+    // 0 for a text the pack does not have.
+    int32_t GetTextMaxSize(ScriptRuntime::Ref<ScriptRuntime::String> textId) const;
+    // Null (logged, naming the text and the pack) for an unknown id.
+    ScriptRuntime::Ref<QZ_Text> GetText(ScriptRuntime::Ref<ScriptRuntime::String> textId) const;
+    ScriptRuntime::Ref<QZ_Text> GetText(int32_t textIndex) const;
+    ScriptRuntime::Ref<QZ_Text> FindText(const ScriptRuntime::Ref<ScriptRuntime::String>& textId) const;
+    int32_t GetNumberOfTextsInPack() const { return text->Count(); }
+    void LoadVoices(Language language);
+    void UnloadVoices(Language language);
+    void UnloadVoices();
+    void LoadVoice(ScriptRuntime::Ref<ScriptRuntime::String> textId, Language language);
+    ScriptRuntime::Ref<ScriptRuntime::String> GetVoicePrefabName(ScriptRuntime::Ref<ScriptRuntime::String> packId,
+                                                                 ScriptRuntime::Ref<ScriptRuntime::String> textId,
+                                                                 Language language) const;
+
+private:
+    ScriptRuntime::Ref<QZ_Text> TextFor(const ScriptRuntime::Ref<ScriptRuntime::String>& textId);
+    std::unordered_map<std::u16string, int32_t> m_Index;
 };
 
 class QZ_TextManager : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_TextManager, QZ_Manager)
 public:
+    Language defaultLanguage;
     Language selectedLanguage;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<
+        ScriptRuntime::Dictionary<ScriptRuntime::Ref<ScriptRuntime::String>, ScriptRuntime::Ref<QZ_TextPack>>>
+        textPacks;
     bool hasUnlockedInternetLanguage;
-    // By language value (level data); a missing entry means the text mesh's own font, factor 1.
-    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<OrvexEngine::Font>> languageFonts;
-    ScriptRuntime::ArrayRef<ScriptRuntime::Ref<OrvexEngine::Material>> languageFontMaterials;
-    ScriptRuntime::ArrayRef<float> languageSizeFactors;
+    float fontSizeFactorEnglish;
+    float fontSizeFactorSpanish;
+    float fontSizeFactorFrench;
+    float fontSizeFactorItalian;
+    float fontSizeFactorGerman;
+    float fontSizeFactorCatalan;
+    float fontSizeFactorRussian;
+    float fontSizeFactorInternet;
+    float fontSizeFactorPolish;
+    float fontSizeFactorKorean;
+    float fontSizeFactorJapanese;
+    float fontSizeFactorChinese;
+    float fontSizeFactorGalician;
+    ScriptRuntime::Ref<QZ_FontResources> currentFontResources;
+    ScriptRuntime::Ref<OrvexEngine::Object> fontResourcesPrefab;
 
     ~QZ_TextManager() override;
+    void ScriptConstructor();
     void Initialize() override;
+    void Update() {}
+
+    Language GetSelectedLanguage() const { return selectedLanguage; }
+    void SetSelectedLanguage(Language language);
+    void LoadLanguageResources(Language language);
+    bool HasUnlockedInternetLanguage() const { return hasUnlockedInternetLanguage; }
+    void SetHasUnlockedInternetLanguage(bool isUnlocked) { hasUnlockedInternetLanguage = isUnlocked; }
+    float GetLanguageSizeFactor(Language language) const;
+    float GetSelectedLanguageSizeFactor() const { return GetLanguageSizeFactor(selectedLanguage); }
+    static ScriptRuntime::Ref<ScriptRuntime::String> GetFontResourcesPrefabName(Language language);
+    ScriptRuntime::Ref<OrvexEngine::Font> GetSelectedLanguageFont() const;
+    ScriptRuntime::Ref<OrvexEngine::Material> GetSelectedLanguageFontMaterial() const;
+    ScriptRuntime::Ref<OrvexEngine::Texture> GetSelectedLanguageFontTexture() const;
+    ScriptRuntime::Ref<ScriptRuntime::String> GetSelectedLanguageVoicesFolder() const;
+    ScriptRuntime::Ref<ScriptRuntime::String> GetSelectedLanguageVoicesPrefix() const;
+    static Language GetLanguageFromString(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    static Language GetLanguageFromString(std::string_view name);
+    static ScriptRuntime::Ref<ScriptRuntime::String> AddReturnCharacters(
+        ScriptRuntime::Ref<ScriptRuntime::String> text);
+    static void CloneTextMeshes(ScriptRuntime::Ref<OrvexEngine::TextMesh> textMeshOriginal,
+                                ScriptRuntime::Ref<OrvexEngine::TextMesh>& textMeshCopy);
 
     void LoadTextPack(ScriptRuntime::Ref<ScriptRuntime::String> textPackID);
-    // The menu's pack, named like the world manager's starting level, stays.
+    void LoadVoices(ScriptRuntime::Ref<ScriptRuntime::String> textPackID, Language language);
+    void UnLoadTextPack(ScriptRuntime::Ref<ScriptRuntime::String> textPackID);
     void UnLoadAllTextPacksExceptMenu();
     ScriptRuntime::Ref<QZ_Text> GetText(ScriptRuntime::Ref<ScriptRuntime::String> textPackID,
                                         ScriptRuntime::Ref<ScriptRuntime::String> textID);
-    // Internet only once unlocked (or while the world manager debugs).
-    void SetSelectedLanguage(Language language);
-    Language GetSelectedLanguage() const { return selectedLanguage; }
-    bool HasUnlockedInternetLanguage() const { return hasUnlockedInternetLanguage; }
-    void SetHasUnlockedInternetLanguage(bool isUnlocked) { hasUnlockedInternetLanguage = isUnlocked; }
-    const std::vector<std::string>& GetLoadedTextPacks() const { return m_Loaded; }
-    void UnLoadTextPack(ScriptRuntime::Ref<ScriptRuntime::String> textPackID);
-    ScriptRuntime::Ref<OrvexEngine::Font> GetSelectedLanguageFont();
-    ScriptRuntime::Ref<OrvexEngine::Material> GetSelectedLanguageFontMaterial();
-    float GetSelectedLanguageSizeFactor();
-    float GetLanguageSizeFactor(Language language);
-    // The texts of a pack, each by language value, as its resource would give them.
-    void RegisterTextPack(const std::string& textPackID,
-                          const std::vector<std::pair<std::string, std::vector<std::string>>>& texts);
+    ScriptRuntime::Ref<QZ_Text> GetText(ScriptRuntime::Ref<ScriptRuntime::String> textPackID, int32_t textIndex);
+    int32_t GetNumberOfTextInPack(ScriptRuntime::Ref<ScriptRuntime::String> textPackID);
+    static ScriptRuntime::Ref<ScriptRuntime::String> GetDocumentPath(
+        ScriptRuntime::Ref<ScriptRuntime::String> filename);
+
+    ScriptRuntime::Ref<QZ_TextPack> FindPack(const ScriptRuntime::Ref<ScriptRuntime::String>& textPackID) const;
+    bool IsJapaneseVersion() const;
+    // The names of the loaded packs, in loading order.
+    std::vector<std::string> GetLoadedTextPacks() const;
 
 private:
-    std::vector<std::string> m_Loaded;
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::vector<std::string>>>>> m_Packs;
+    // Reads the pack's texts from the resource's XML; false when the reading stopped early (logged).
+    bool ReadTextPack(const ScriptRuntime::Ref<ScriptRuntime::String>& xml, const std::string& resourceName,
+                      const ScriptRuntime::Ref<ScriptRuntime::String>& textPackID, bool& found);
 };

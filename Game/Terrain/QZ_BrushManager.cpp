@@ -12,10 +12,10 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -214,6 +214,7 @@ void QZ_BrushManager::ScriptConstructor()
     brushParticleSize = 50.0f;
     brushParticlesSizeRandomization = 5.0f;
     particlesMovingSpeed = 100.0f;
+    mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicParticle>>>();
     alphaMaskResolutionFactor = 2;
     maxNumberOfRemovingPaintingsAddedPerFrame = 6;
     flashingAmount = 0.5f;
@@ -257,6 +258,8 @@ void QZ_BrushManager::Initialize()
     terrainPainter->InitializeTerrainPainter(Ref<QZ_BrushManager>(this), nullptr, physicsManager, removingSpeed,
                                              removingDistance, false, 0.0f);
     mInputManager = Game::FindObject<QZ_InputManager>();
+    mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicParticle>>>();
+    FindCursorChild();
 }
 
 void QZ_BrushManager::InitializeLevel(int32_t levelNumber)
@@ -305,12 +308,14 @@ void QZ_BrushManager::Reset()
     hasTouchedPaintableLastFrame = false;
     amountPaintedThisFrame = 0.0f;
     currentTimeBetweenPaintParticles = timeBetweenPaintParticles;
+    mMouseVisible = true;
+    if (Game::Alive(gameWorldManager))
+        HideParticlesEffect();
 }
 
 void QZ_BrushManager::EndLevel()
 {
-    if (Game::Alive(gameWorldManager))
-        gameWorldManager->FinishAllCursorParticles();
+    FinishAllParticles();
 }
 
 void QZ_BrushManager::Update()
@@ -663,28 +668,6 @@ int32_t QZ_BrushManager::GetWorld(Ref<ScriptRuntime::String> levelName)
     return s.empty() ? -1 : std::stoi(s);
 }
 
-void QZ_BrushManager::ChangeMouseVisible(bool aVisible)
-{
-    mMouseVisible = aVisible;
-    GameTrace::Record("brush.ChangeMouseVisible ", aVisible);
-}
-
-void QZ_BrushManager::HideParticlesEffect()
-{
-    particlesActive = false;
-}
-
-void QZ_BrushManager::UpdateMouse()
-{
-    GameTrace::Record("brush.UpdateMouse");
-}
-
-void QZ_BrushManager::ShowPaintingParticleEffect(Vector3 position, TerrainColor color, bool resetLastPosition)
-{
-    GameTrace::Record("brush.ShowPaintingParticleEffect ", position.x, " ", position.y, " ", int32_t(color), " ",
-                      resetLastPosition);
-}
-
 ORVEX_SCRIPT_CLASS(QZ_Brush, GameRegistration::kModule, "", "QZ_Brush")
 {
     using namespace GameRegistration;
@@ -770,6 +753,28 @@ ORVEX_SCRIPT_CLASS(QZ_BrushManager, GameRegistration::kModule, "", "QZ_BrushMana
     c.Field("maxNumRepaintsAutopaintPerFrame", &T::maxNumRepaintsAutopaintPerFrame, kLevelData);
     c.Field("maxParticlesCreatedWhenRemovingQuad", &T::maxParticlesCreatedWhenRemovingQuad, kLevelData);
     c.Field("mMouseVisible", &T::mMouseVisible, kRuntime);
+    c.Field("cursor", &T::cursor, kRuntime);
+    c.Field("mMouseChanged", &T::mMouseChanged, kRuntime);
+    c.Field("mChangeMesh", &T::mChangeMesh, kRuntime);
+    c.Field("cursorUnhold", &T::cursorUnhold, kRuntime);
+    c.Field("cursorHold", &T::cursorHold, kRuntime);
+    c.Field("mouseDisplacementGameCursor", &T::mouseDisplacementGameCursor, kLevelData);
+    c.Field("mouseDisplacementMenuCursor", &T::mouseDisplacementMenuCursor, kLevelData);
+    c.Field("mouseDisplacementVadizudadaCursor", &T::mouseDisplacementVadizudadaCursor, kLevelData);
+    c.Field("mouseDisplacementRudozovozCursor", &T::mouseDisplacementRudozovozCursor, kLevelData);
+    c.Field("particlesActive", &T::particlesActive, kRuntime);
+    c.Field("nextParticlesColor", &T::nextParticlesColor, kRuntime);
+    c.Field("nextParticlesPosition", &T::nextParticlesPosition, kRuntime);
+    c.Field("mForceWhite", &T::mForceWhite, kRuntime);
+    c.Field("mouseParticles", &T::mouseParticles, kRuntime);
+    c.Field("hasPaintedOnMagenta", &T::hasPaintedOnMagenta, kRuntime);
+    c.Field("timeBetweenPaintParticles", &T::timeBetweenPaintParticles, kLevelData);
+    c.Field("currentTimeBetweenPaintParticles", &T::currentTimeBetweenPaintParticles, kRuntime);
+    c.Field("erasingParticleRelativeSize", &T::erasingParticleRelativeSize, kLevelData);
+    c.Field("particlesMovingSpeed", &T::particlesMovingSpeed, kLevelData);
+    c.Field("brushParticleEffectZ", &T::brushParticleEffectZ, kLevelData);
+    c.Field("menuManager", &T::menuManager, kRuntime);
+    c.Field("mInputManager", &T::mInputManager, kRuntime);
     c.Field("hudPalette", &T::hudPalette, kRuntime);
     c.Field("gameWorldManager", &T::gameWorldManager, kRuntime);
     c.Field("physicsManager", &T::physicsManager, kRuntime);
@@ -786,6 +791,19 @@ ORVEX_SCRIPT_CLASS(QZ_BrushManager, GameRegistration::kModule, "", "QZ_BrushMana
     c.Method<&T::ReloadPainting>("ReloadPainting");
     c.Method<&T::RefillPainting>("RefillPainting");
     c.Method<&T::CanPaint>("CanPaint");
-    c.Method<&T::HideParticlesEffect>("HideParticlesEffect");
     c.Method<&T::EndLevel>("EndLevel");
+    c.Method<&T::ShowPaintingParticleEffect>("ShowPaintingParticleEffect");
+    c.Method<&T::HideParticlesEffect>("HideParticlesEffect");
+    c.Method<&T::IsParticleEffectVisible>("IsParticleEffectVisible");
+    c.Method<&T::IsPainting>("IsPainting");
+    c.Method<&T::FinishAllParticles>("FinishAllParticles");
+    c.Method<&T::SpawnMouseParticle>("SpawnMouseParticle");
+    c.Method<&T::ForceWhiteParticle>("ForceWhiteParticle");
+    c.Method<&T::SetHasPaintedOnMagenta>("SetHasPaintedOnMagenta");
+    c.Method<&T::HasPaintedOnMagenta>("HasPaintedOnMagenta");
+    c.Method<&T::IsMouseVisisble>("IsMouseVisisble");
+    c.Method<&T::ResetMouseCursor>("ResetMouseCursor");
+    c.Method<static_cast<void (T::*)(Ref<OrvexEngine::GameObject>)>(&T::ChangeMouseCursor)>("ChangeMouseCursor");
+    c.Method<static_cast<void (T::*)(Ref<OrvexEngine::GameObject>, bool, Ref<OrvexEngine::Mesh>,
+                                     Ref<OrvexEngine::Mesh>)>(&T::ChangeMouseCursor)>("ChangeMouseCursor");
 }

@@ -4,8 +4,8 @@
 // eraser (Black), the selection, the alpha mask that decides which pixels of
 // a stamp are painted, the supply spent and refunded, the running depth of
 // new paint quads, the pool of paint meshes the painters draw from, and a
-// painter of its own that shows erased paint flying to the palette. The
-// cursor and the painting feedback keep their least form (UpdateMouse).
+// painter of its own that shows erased paint flying to the palette, and the
+// cursor with the painting feedback (QZ_BrushManagerCursor.cpp).
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,9 @@ namespace OrvexEngine
 {
 class Transform;
 class Camera;
+class Mesh;
 } // namespace OrvexEngine
+class QZ_LogicParticle;
 class QZ_BrushManager;
 class QZ_GameWorldManager;
 class QZ_PhysicsManager;
@@ -171,7 +173,22 @@ public:
     int32_t maxNumRepaintsAutopaintPerFrame;
     int32_t maxParticlesCreatedWhenRemovingQuad;
     bool mMouseVisible;
-    bool particlesActive;
+    bool particlesActive; // painting feedback requested
+
+    // ---- The cursor and the painting feedback ------------------------------------------
+    ScriptRuntime::Ref<OrvexEngine::GameObject> cursor; // the cursor child, found by name
+    bool mMouseChanged;
+    bool mChangeMesh;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> cursorUnhold;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> cursorHold;
+    OrvexEngine::Vector3 mouseDisplacementGameCursor; // level data, as the three below
+    OrvexEngine::Vector3 mouseDisplacementMenuCursor;
+    OrvexEngine::Vector3 mouseDisplacementVadizudadaCursor;
+    OrvexEngine::Vector3 mouseDisplacementRudozovozCursor;
+    TerrainColor nextParticlesColor;
+    OrvexEngine::Vector3 nextParticlesPosition;
+    bool mForceWhite;
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_LogicParticle>>> mouseParticles;
 
     std::vector<char16_t> alphaMask; // (brushWidth x f) x (brushHeight x f) cells, rows in order
     std::vector<ScriptRuntime::Ref<QZ_Paint>> preCreatedPaintsForTerrainPaintersPool;
@@ -249,21 +266,49 @@ public:
     bool HasTouchedPaintableLastFrame() const { return hasTouchedPaintableLastFrame; }
     void ResetBorderAnimations() { currentCoord = OrvexEngine::Vector2(0.0f, 0.0f); }
     void CalculateGraphicsMaskColor(const class TerrainTextureReader&, int32_t) {}
-    void SetHasPaintedOnMagenta(bool value) { hasPaintedOnMagenta = value; }
-    bool HasPaintedOnMagenta() const { return hasPaintedOnMagenta; }
     // -1 without a world number.
     static int32_t GetWorld(ScriptRuntime::Ref<ScriptRuntime::String> levelName);
     static std::string ParseStringAndGetNumber(const std::string& pattern, const std::string& s);
     static std::string ParseFirstNumber(const std::string& s);
 
-    // ---- Cursor and feedback (least form) ---------------------------------------------
+    // ---- The cursor and the painting feedback (QZ_BrushManagerCursor.cpp) ---------------
     void ChangeMouseVisible(bool aVisible);
+    // The cursor each frame: its place, the mesh swap and the feedback bursts.
     void UpdateMouse();
-    void ShowPaintingParticleEffect(OrvexEngine::Vector3 position, TerrainColor color, bool resetLastPosition);
-    // The painting particles off (their sounds belong to the particles).
+    // One painting sample; the third argument is not used.
+    void ShowPaintingParticleEffect(OrvexEngine::Vector3 particlesPosition, TerrainColor particlesColor,
+                                    bool resetLastParticlePosition);
     void HideParticlesEffect();
+    bool IsParticleEffectVisible() const { return particlesActive; }
+    bool IsPainting() const { return particlesActive; }
+    // At most one burst per timeBetweenPaintParticles.
+    void CreateParticles();
+    // The empty string (and an error message) for a colour without paint particles.
+    ScriptRuntime::Ref<ScriptRuntime::String> GetParticleAnimation(TerrainColor particlesColor);
+    // Two draws of the engine's Random for a paint colour; zero for the erasing ones.
+    OrvexEngine::Vector3 CalculateMovingDirection(OrvexEngine::Vector3 particlesPosition, TerrainColor particlesColor);
+    static bool IsErasingParticle(TerrainColor particlesColor);
+    void SpawnOneParticle(OrvexEngine::Vector3 particlesPosition,
+                          ScriptRuntime::Ref<ScriptRuntime::String> particleAnimation,
+                          OrvexEngine::Vector3 movingDirection, bool isErasingParticle);
+    void RefreshMouseParticlesList();
+    void FinishAllParticles();
+    void SpawnMouseParticle() { FinishAllParticles(); }
+    void ForceWhiteParticle(bool forceWhite) { mForceWhite = forceWhite; }
+    void SetHasPaintedOnMagenta(bool has);
+    bool HasPaintedOnMagenta() const { return hasPaintedOnMagenta; }
+    void ShowMouse();
+    bool IsMouseVisisble() const { return mMouseVisible; }
+    void ChangeMouseCursor(ScriptRuntime::Ref<OrvexEngine::GameObject> aNewCursor);
+    void ChangeMouseCursor(ScriptRuntime::Ref<OrvexEngine::GameObject> aNewCursor, bool aChangeMesh,
+                           ScriptRuntime::Ref<OrvexEngine::Mesh> aUnholdMesh,
+                           ScriptRuntime::Ref<OrvexEngine::Mesh> aHoldMesh);
+    void ResetMouseCursor();
 
 private:
+    void SetCursorRenderer(bool on);
+    void SwapPaintingSounds(bool painting);
+    void FindCursorChild();
     bool IsPaletteOnHud() const;
     void ShowSupplyOnPalette();
 

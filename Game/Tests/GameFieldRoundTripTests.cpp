@@ -8,6 +8,7 @@
 #include "Game/Core/QZ_LogicBornLight.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Presentation/AnimatedUV.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Tests/StoredFieldLayout.h"
 
@@ -71,6 +72,11 @@ TEST_F(GameFieldRoundTripTest, StoredFieldsComeBackByteForByte)
         RoundTrip<QZ_LogicParticleFire>("QZ_LogicParticleFire"),
         RoundTrip<QZ_LogicParticleSticked>("QZ_LogicParticleSticked"),
         RoundTrip<QZ_LogicParticlePaint>("QZ_LogicParticlePaint"),
+        RoundTrip<AnimatedUV>("AnimatedUV"),
+        RoundTrip<QZ_GraphicsSprite>("QZ_GraphicsSprite"),
+        RoundTrip<QZ_GraphicsSpriteWithMultipleAtlas>("QZ_GraphicsSpriteWithMultipleAtlas"),
+        RoundTrip<PackedSprite>("PackedSprite"),
+        RoundTrip<SuperSprite>("SuperSprite"),
     };
     for (const RoundTripClass& c : classes)
     {

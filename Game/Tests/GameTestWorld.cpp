@@ -7,7 +7,7 @@
 #include "Game/Hud/QZ_HudBlackBorder.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
@@ -127,6 +127,8 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::s
     screens->gameResolution = OrvexEngine::Vector2(480.0f, 320.0f);
     text = MakeWith<QZ_TextManager>("TextManager");
     audio = MakeWith<QZ_AudioManager>("AudioManager");
+    // No handler prefab here: the pool makes handlers only when a sound asks for one.
+    audio->initialNumOfHandlers = 0;
     input = MakeWith<QZ_InputManager>("InputManager");
     social = MakeWith<QZ_SocialNetworkManager>("SocialNetworkManager");
     adds = MakeWith<QZ_AddsManager>("AddsManager");
@@ -219,11 +221,11 @@ Ref<QZ_LogicBorn> GameWorld::MakeBorn(const std::string& name)
     Ref<GameObject> root = Make(name);
     Ref<QZ_LogicBorn> born = Add<QZ_LogicBorn>(root);
     Ref<GameObject> body = Make(GameTexts::kBornBody, root);
-    born->physicsComponent = Add<QZ_PhysicsCharacter>(body);
+    born->physicsComponent = Add<QZ_PhysicsBorn>(body);
     MakeWith<QZ_GraphicsSpriteWithMultipleAtlas>(GameTexts::kBornSprite, root);
     Make(GameTexts::kBornExtras, root);
     Ref<GameObject> auraObject = Make("Aura", root);
-    born->aura = Add<QZ_LogicBornAura>(auraObject);
+    born->bornAura = Add<QZ_LogicBornAura>(auraObject);
     Add<QZ_GraphicsSpriteWithMultipleAtlas>(auraObject);
     return born;
 }

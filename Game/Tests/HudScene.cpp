@@ -69,8 +69,10 @@ HudScene::HudScene(int screenWidth, int screenHeight)
     world.NoPrecreatedParticles();
     world.InitializeAndStart();
     // The level's objects come up as a level load brings them up: the
-    // loading screen hidden, every element initialised.
+    // loading screen hidden, every element initialised, and the input
+    // reset to take touches.
     world.hud->InitializeLevel();
+    world.input->Reset();
     world.brush->remainingPainting = world.brush->maxPainting;
 }
 

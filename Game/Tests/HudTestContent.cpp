@@ -1,13 +1,15 @@
 #include "Game/Tests/HudTestContent.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
+#include "Game/Core/SmallGameServices.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SuperSprite.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -380,9 +382,18 @@ InGameHud::InGameHud(GameWorld& w)
     Ref<PackedSprite> kit = world.Add<PackedSprite>(spriteObject);
     kit->width = L::kSpriteWidth;
     kit->height = L::kSpriteHeight;
-    kit->animationNames = SR::ArrayRef<Ref<SR::String>>::New(2);
-    kit->animationNames[0] = Game::Text(GameTexts::kHudSpriteIdle);
-    kit->animationNames[1] = Game::Text(GameTexts::kHudSpriteIntro);
+    // Two named animations over the element's one picture.
+    const char* const animationNames[] = {GameTexts::kHudSpriteIdle, GameTexts::kHudSpriteIntro};
+    kit->animations = SR::ArrayRef<Ref<UVAnimation>>::New(std::size(animationNames));
+    for (size_t i = 0; i < std::size(animationNames); i++)
+    {
+        Ref<UVAnimation> animation = SR::New<UVAnimation>();
+        SR::InvokeDefaultConstructor(animation.Get());
+        animation->name = Game::Text(animationNames[i]);
+        animation->frames = SR::ArrayRef<Ref<OrvexEngine::Sprite>>::New(0);
+        animation->index = int32_t(i);
+        kit->animations[i] = animation;
+    }
     world.Add<QZ_GraphicsSprite>(spriteObject);
     sprite = world.Add<QZ_HudSprite>(spriteObject);
     sprite->alignment = HudAlignment::BottomLeft;
@@ -412,23 +423,23 @@ InGameHud::InGameHud(GameWorld& w)
     MakeLoadingParts(world, parent);
     DressBorders(world);
 
-    // The text resource: one pack, English and Spanish, both in the box font.
+    // The texts: one pack, English and Spanish, both in the box font (Spanish
+    // at half size), as the text manager holds a pack it has read.
     QZ_TextManager& texts = *world.text.operator->();
-    std::vector<std::string> byLanguage(size_t(Language::Error));
-    byLanguage[size_t(Language::English)] = kTextEnglish;
-    byLanguage[size_t(Language::Spanish)] = kTextSpanish;
-    texts.RegisterTextPack(kTextPack, {{kTextId, byLanguage}});
-    texts.languageFonts = SR::ArrayRef<Ref<OrvexEngine::Font>>::New(size_t(Language::Error));
-    texts.languageFontMaterials = SR::ArrayRef<Ref<OrvexEngine::Material>>::New(size_t(Language::Error));
-    texts.languageSizeFactors = SR::ArrayRef<float>::New(size_t(Language::Error));
-    for (size_t i = 0; i < size_t(Language::Error); i++)
-    {
-        texts.languageFonts[i] = BoxFont();
-        texts.languageFontMaterials[i] = FlatMaterial(Color(1.0f, 1.0f, 1.0f, 1.0f));
-        texts.languageSizeFactors[i] = 1.0f;
-    }
-    texts.languageSizeFactors[size_t(Language::Spanish)] = 0.5f;
-    texts.LoadTextPack(Game::Text(kTextPack));
+    Ref<QZ_TextPack> pack = SR::New<QZ_TextPack>();
+    pack->Initialize(Game::Text(kTextPack), world.text, nullptr);
+    pack->SetText(Game::Text(kTextId), Language::English, Game::Text(kTextEnglish));
+    pack->SetText(Game::Text(kTextId), Language::Spanish, Game::Text(kTextSpanish));
+    if (!texts.textPacks)
+        texts.textPacks = SR::New<SR::Dictionary<Ref<SR::String>, Ref<QZ_TextPack>>>();
+    texts.textPacks->Add(Game::Text(kTextPack), pack);
+    Ref<GameObject> fontObject = world.Make("HudTestFontResources");
+    Ref<QZ_FontResources> fonts = world.Add<QZ_FontResources>(fontObject);
+    fonts->NormalFont = BoxFont();
+    fonts->NormalMaterial = FlatMaterial(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    texts.currentFontResources = fonts;
+    texts.fontSizeFactorEnglish = 1.0f;
+    texts.fontSizeFactorSpanish = 0.5f;
 }
 
 Ref<QZ_HudPalette> InGameHud::Palette() const

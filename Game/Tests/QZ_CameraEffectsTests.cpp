@@ -12,6 +12,7 @@
 #include "Game/Core/QZ_ShakeCamera.h"
 #include "Game/Creatures/CreatureSeams.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/Tests/PresentationTestContent.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -25,6 +26,8 @@ namespace CameraEffectsTestsDetail
 class CameraEffectsTest : public ::testing::Test
 {
 protected:
+    PresentationTesting::ManualAudio engineAudio;
+    PresentationTesting::PresentationContent content;
     GameWorld world;
     TestClock clock;
     Ref<QZ_LogicBorn> born;
@@ -233,7 +236,9 @@ TEST_F(CameraEffectsTest, FollowCameraKeepsLevelWithThePlayerAndPlacesItsRainsEv
     }
     EXPECT_EQ(2, placed);
     follow->LateReset();
-    EXPECT_EQ(Vector3(150.0f, -20.0f, 0.0f), follow->get_transform()->get_position());
+    // A placed body keeps its depth.
+    const float bornZ = born->GetBornPhysics()->GetPosition().z;
+    EXPECT_EQ(Vector3(150.0f, -20.0f, bornZ), follow->get_transform()->get_position());
     EXPECT_EQ(Vector3(30.0f, 200.0f, 0.0f), rain->physics->get_transform()->get_position())
         << "the rain was not put back at its start";
 }
@@ -269,8 +274,10 @@ TEST_F(CameraEffectsTest, GodLightPulsesBetweenItsBoundsAndScrollsItsPoints)
 TEST_F(CameraEffectsTest, SoundLoopRestartsItsSoundWhenItStopped)
 {
     Ref<OrvexEngine::GameObject> go = world.Make("Waterfall");
-    world.Add<QZ_AudioComponent>(go)->clipName = Game::Text("Water");
+    Ref<QZ_AudioComponent> water = world.Add<QZ_AudioComponent>(go);
+    water->clipName = Game::Text("Water");
     Ref<QZ_LogicSoundLoop> loop = world.Add<QZ_LogicSoundLoop>(go);
+    content.RegisterLevelSound(world, water);
     loop->ignorePosition = true;
     loop->Initialize();
     world.TakeTrace();
@@ -298,11 +305,11 @@ TEST_F(CameraEffectsTest, SpriteTestingAdvancesOneAnimationPerRequest)
     tester->Reset();
     for (int i = 0; i < 3; i++)
         LevelFlowTesting::Frame(clock, 0.02, {tester});
-    EXPECT_EQ(0, sprite->animationsAdvanced);
+    EXPECT_TRUE(world.TraceStartingWith("sprite.SetNextAnimation").empty());
     tester->SetNextAnimation();
     for (int i = 0; i < 4; i++)
         LevelFlowTesting::Frame(clock, 0.02, {tester});
-    EXPECT_EQ(1, sprite->animationsAdvanced);
+    EXPECT_EQ(1u, world.TraceStartingWith("sprite.SetNextAnimation").size());
     EXPECT_EQ(QZ_Logic::LogicState::Idle, tester->GetCurrentState());
     tester->Pause();
     EXPECT_TRUE(sprite->isPaused);

@@ -126,7 +126,7 @@ TEST_F(QZ_GameCameraTest, MovingAndZoomingReachTheirTargetsAndRestoreTheMode)
     const float unzoomed = camera->GetOrthographicSize();
     camera->ForceCameraPos(Vector3(0.0f, 0.0f, 0.0f));
     camera->ZoomIn(Vector3(40.0f, 20.0f, 0.0f), 0.5f, 180.0f);
-    EXPECT_FALSE(world.input->controlEnabled) << "zooms take control away";
+    EXPECT_FALSE(world.input->CanControl()) << "zooms take control away";
     for (int i = 0; i < 10; i++)
         Frame(0.1);
     EXPECT_FLOAT_EQ(unzoomed * 0.5f, camera->GetOrthographicSize());
@@ -137,6 +137,6 @@ TEST_F(QZ_GameCameraTest, MovingAndZoomingReachTheirTargetsAndRestoreTheMode)
         Frame(0.1);
     EXPECT_FLOAT_EQ(unzoomed, camera->GetOrthographicSize());
     EXPECT_EQ(CameraMode::CameraNormal, camera->cameraMode);
-    EXPECT_TRUE(world.input->controlEnabled);
+    EXPECT_TRUE(world.input->CanControl());
     EXPECT_TRUE(camera->VoidFinishedEatScreen()) << "a level without a Void";
 }

@@ -13,7 +13,7 @@
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Terrain/QZ_Paint.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_GameLoader.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Tests/GameTestWorld.h"

@@ -3,7 +3,8 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/SpriteKit/SpriteKitSeams.h"
+#include "Game/SpriteKit/PackedSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"
 
@@ -27,18 +28,29 @@ protected:
         world.brush->paintParticle = Prefab<QZ_LogicParticlePaint>("paint particle");
         w->fireParticlePrefab = Prefab<QZ_LogicParticleFire>("fire particle");
     }
+    // The pools' particles are roots the world did not make: they go with the test.
+    void TearDown() override
+    {
+        Ref<QZ_GameWorldManager> w = world.world;
+        for (ParticleType type : {ParticleType::Paint, ParticleType::Fire})
+            if (const QZ_GameWorldManager::ParticleList* pool = w->PoolOf(type); pool && *pool)
+                for (int32_t i = 0; i < (*pool)->Count(); i++)
+                    if (Game::Alive((**pool)[i]))
+                        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>((**pool)[i]->get_gameObject()));
+    }
 
-    // A particle template of 10 x 20 units whose animations last 0.5 s.
+    // A particle template of 10 x 20 units whose animation lasts 0.5 s (5 frames at 10 per second).
     template <class T>
     Ref<OrvexEngine::Object> Prefab(const std::string& name)
     {
         Ref<OrvexEngine::GameObject> go = world.Make(name);
-        world.Add<T>(go);
+        world.Add<T>(go)->particleAnimation = GameTesting::Text("Burst");
         world.Add<QZ_GraphicsSprite>(go);
         Ref<PackedSprite> sprite = world.Add<PackedSprite>(go);
         sprite->width = 10.0f;
         sprite->height = 20.0f;
-        sprite->RememberDefaultDimensions();
+        sprite->animations = ScriptRuntime::ArrayRef<Ref<UVAnimation>>::New(1);
+        sprite->animations[0] = SpriteKitTesting::SpriteKitScene::MakeAnimation("Burst", atlas.cells, 10.0f);
         return Ref<OrvexEngine::Object>(go);
     }
     Ref<QZ_LogicParticle> Paint(Vector3 at = Vector3(0.0f, 0.0f, 0.0f), TextAnchor anchor = TextAnchor::MiddleCenter,
@@ -47,6 +59,10 @@ protected:
         return world.world->InitParticle(ParticleType::Paint, anchor, at, Quaternion::get_identity(), scale);
     }
 
+    // The frames outlive the world's particles.
+    SpriteKitTesting::SpriteKitScene kit;
+    SpriteKitTesting::TestAtlas atlas =
+        kit.MakeAtlas(std::vector<OrvexEngine::Color>(5, OrvexEngine::Color(1, 1, 1, 1)));
     GameWorld world;
 };
 } // namespace ParticleTestsDetail
@@ -139,10 +155,16 @@ TEST_F(QZ_ParticleTest, AParticleEndsWithItsAnimationAndAFireParticleCanBeCutSho
     GameTesting::TestClock clock;
     Ref<QZ_LogicParticle> particle = Paint();
     Ref<QZ_GraphicsSprite> sprite = particle->GetComponent<QZ_GraphicsSprite>();
+    EXPECT_EQ("Burst", Game::Utf8(sprite->GetCurrentAnimation())) << "the particle does not play its animation";
     particle->UpdateLogic();
     EXPECT_TRUE(particle->IsActive());
-    clock.Frame(0.6);
-    sprite->Update();
+    clock.Frame(0.4);
+    SpriteAnimationPump::Instance().LateUpdate();
+    particle->UpdateLogic();
+    particle->UpdateLogic();
+    EXPECT_TRUE(particle->IsActive()) << "a particle ended before its animation";
+    clock.Frame(0.2);
+    SpriteAnimationPump::Instance().LateUpdate();
     particle->UpdateLogic(); // the animation is done: Disactivated next step
     particle->UpdateLogic();
     EXPECT_FALSE(particle->IsActive()) << "a particle whose animation ended stayed busy";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -39,13 +40,16 @@ TEST_F(QZ_PlayerCharacterTest, FormChangesKeepTheOldPlayerForReuse)
 
     // The baby is made once; the switch back reuses the first player at the baby's place.
     Ref<QZ_LogicBorn> baby = world.MakeBorn("BabyBorn");
+    SendGameMessage(baby->get_gameObject(), GameMessage::Initialize); // as the level initialises its objects
     w->SetBornType(BornType::BabyBorn, baby->get_gameObject());
     EXPECT_EQ(baby, w->GetBorn());
     EXPECT_EQ(BornType::BabyBorn, w->GetBornType());
     EXPECT_FALSE(born->get_gameObject()->get_activeSelf()) << "the old form stays switched on";
     EXPECT_FALSE(Registered(Ref<QZ_Logic>(born)));
     EXPECT_TRUE(Registered(Ref<QZ_Logic>(baby)));
-    EXPECT_EQ(Vector3(40.0f, 12.0f, 0.0f), baby->GetBornPhysics()->get_transform()->get_position())
+    // The body keeps its own depth (the player's, bornZ): the place is x and y.
+    EXPECT_EQ(OrvexEngine::Vector2(40.0f, 12.0f),
+              OrvexEngine::Vector2(baby->GetBornPhysics()->get_transform()->get_position()))
         << "the new body did not take the old body's place";
     EXPECT_EQ(born->get_gameObject(), w->reusedBorn);
 
@@ -56,7 +60,8 @@ TEST_F(QZ_PlayerCharacterTest, FormChangesKeepTheOldPlayerForReuse)
     EXPECT_EQ(players, LivePlayers()) << "a form change made a new player object";
     EXPECT_TRUE(born->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(born->GetBornPhysics()->IsEnabled()) << "the form change enables the body";
-    EXPECT_EQ(Vector3(75.0f, 3.0f, 0.0f), born->GetBornPhysics()->get_transform()->get_position());
+    EXPECT_EQ(OrvexEngine::Vector2(75.0f, 3.0f),
+              OrvexEngine::Vector2(born->GetBornPhysics()->get_transform()->get_position()));
     EXPECT_EQ(baby->get_gameObject(), w->reusedBorn);
     EXPECT_EQ(BornType::BabyBorn, w->reusedBornType);
 
@@ -91,14 +96,14 @@ TEST_F(QZ_PlayerCharacterTest, GodModeTriplesTheSpeedAndSurvivesAPlayerChange)
     w->SetBorn(born, BornType::Born);
     w->SetGodMode(true);
     EXPECT_EQ(12.0f, born->GetBornPhysics()->maxVelocityDefault.x);
-    EXPECT_TRUE(born->ignoreObjectCollisions);
+    EXPECT_TRUE(born->GetBornPhysics()->ignoreObjectCollisions);
     Ref<QZ_LogicBorn> next = world.MakeBorn("Next");
     next->GetBornPhysics()->maxVelocityDefault.x = 5.0f;
     w->SetBorn(next, BornType::Born);
     EXPECT_EQ(15.0f, next->GetBornPhysics()->maxVelocityDefault.x) << "SetBorn did not re-apply god mode";
     w->SetGodMode(false);
     EXPECT_EQ(5.0f, next->GetBornPhysics()->maxVelocityDefault.x);
-    EXPECT_FALSE(next->ignoreObjectCollisions);
+    EXPECT_FALSE(next->GetBornPhysics()->ignoreObjectCollisions);
 }
 
 TEST_F(QZ_PlayerCharacterTest, ThePlayerPositionIsZeroInMenusAndWithoutAPlayer)

@@ -4,6 +4,7 @@
 #include "Game/Core/QZ_LogicBornLight.h"
 #include "Game/Core/RateApp.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/Tests/PresentationTestContent.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/NativeAlert.h"
 
@@ -22,6 +23,10 @@ using namespace SmallServicesTestsDetail;
 
 TEST_F(QZ_SmallServicesTest, TheRatePromptWaitsForAnHourOfPlayAndShowsOncePerInstall)
 {
+    // The prompt's texts come from the game's own menu pack.
+    PresentationTesting::PresentationContent content;
+    content.AddGameTexts();
+    world.text->LoadTextPack(GameTesting::Text("Menu"));
     RateApp& rate = *world.menu->GetRateApp();
     world.world->SetTimePlayed(3600.0f);
     world.TakeTrace();

@@ -11,9 +11,11 @@
 #include "Game/Core/QZ_LogicTriggerButton.h"
 #include "Game/Core/QZ_ShakeCamera.h"
 #include "Game/Creatures/CreatureSeams.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/Tests/PresentationTestContent.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Transform.h"
 
@@ -48,6 +50,8 @@ namespace TriggerVariantsTestsDetail
 class TriggerVariantsTest : public ::testing::Test
 {
 protected:
+    PresentationTesting::ManualAudio engineAudio;
+    PresentationTesting::PresentationContent content;
     GameWorld world;
     TestClock clock;
     Ref<QZ_LogicBorn> born;
@@ -104,9 +108,17 @@ TEST_F(TriggerVariantsTest, TriggerAnimationPlaysEveryPackedAnimationOnceWithOne
     for (const Case& c : cases)
     {
         Ref<QZ_LogicBornTriggerAnimation> trigger = MakeTrigger<QZ_LogicBornTriggerAnimation>("Falling rocks");
+        const SpriteKitTesting::TestAtlas atlas = content.MakeAtlas({OrvexEngine::Color(1, 1, 1, 1)});
+        content.AddPackedSprite(trigger->get_gameObject(), atlas,
+                                {SpriteKitTesting::SpriteKitScene::MakeAnimation("Crack", atlas.cells, 10.0f, -1)});
         Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(trigger->get_gameObject());
+        sprite->Initialize();
         if (c.sound)
-            world.Add<QZ_AudioComponent>(trigger->get_gameObject())->clipName = Game::Text(c.sound);
+        {
+            Ref<QZ_AudioComponent> sound = world.Add<QZ_AudioComponent>(trigger->get_gameObject());
+            sound->clipName = Game::Text(c.sound);
+            content.RegisterLevelSound(world, sound);
+        }
         trigger->packeds = ScriptRuntime::New<ScriptRuntime::List<Ref<OrvexEngine::Animation>>>();
         for (int i = 0; i < c.packed; i++)
             trigger->packeds->Add(LevelFlowTesting::GiveAnimation(world.Make("Rock"), {"Fall", "Idle"}));
@@ -160,6 +172,7 @@ TEST_F(TriggerVariantsTest, AlphaTriggerFadesInOnceAndOutFromWhereTheFadeInGotAt
         Ref<OrvexEngine::GameObject> glow = world.Make("GlowMaterial");
         LevelFlowTesting::GiveRenderer(glow);
         trigger->aUV = world.Add<AnimatedUV>(glow);
+        trigger->aUV->Initialize();
         Start(trigger);
         Ref<OrvexEngine::Material> chosen = trigger->GetComponent<OrvexEngine::Renderer>()->get_sharedMaterial();
         EXPECT_EQ((mode == HudMode::Accelerometer ? trigger->accelerometerMat : trigger->normalMat)->GetInstanceID(),

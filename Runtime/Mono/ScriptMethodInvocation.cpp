@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Mono/IPhysics.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -230,6 +231,7 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
     ScriptingInvocation invocation(method);
     invocation.object = instance.Get();
     invocation.objectInstanceID = behaviour.GetInstanceID();
+    ScriptingObjectRef collision;
     switch (argument.type)
     {
     case kParamNone:
@@ -262,8 +264,14 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
         break;
     }
     case ParamCollision:
+        // The physics module makes the script's record of the collision.
+        collision = GetModule<IPhysics>().ConvertCollisionToScript(argument.GetPointerAs<Collision>());
+        if (!collision)
+            return;
+        invocation.AddObject(collision.Get());
+        break;
     case ParamCollision2D:
-        // The script collision record comes from a physics module; none is built in.
+        // The script record of a 2D collision comes from the 2D physics module; none is built in.
         return;
     default:
         invocation.AddObject(GetOrCreateScriptingWrapper(argument.GetPointerAs<Object>()));

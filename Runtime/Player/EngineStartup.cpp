@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
@@ -28,9 +29,13 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/LegacyAnimationModule.h"
+#include "Runtime/Player/PhysicsPlayerModule.h"
+#include "Runtime/Player/PlayerPhysics2DHost.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
 #include "Runtime/Player/ModuleInterfaces/IPlayerGfxDevice.h"
@@ -52,6 +57,7 @@
 namespace
 {
 bool gGraphicsInitialized = false;
+PlayerPhysics2DHost gPhysics2DHost;
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
@@ -138,13 +144,17 @@ void RegisterAllEngineClasses()
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
     RegisterAudioPlayerClasses();
+    RegisterPhysicsPlayerClasses();
     RegisterAnimationClassCallbacks();
+    RegisterPhysics2DPlayerClasses();
+    RegisterNavMeshPlayerClasses();
 }
 
 bool InitializeEngineNoGraphics()
 {
     ORVEX_ASSERT_MAIN_THREAD();
     RecordMainThreadID();
+    GetModuleSlot<IPhysics2DHost>().Set(&gPhysics2DHost);
     RegisterAllEngineClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
@@ -160,6 +170,7 @@ bool InitializeEngineNoGraphics()
     GetModule<IGUI>().CreateGUIManager();
     Object::CallInitializeClass();
     InstallLegacyAnimationModule();
+    InstallPhysicsPlayerModule();
     return true;
 }
 
@@ -197,6 +208,7 @@ void CleanupEngine()
     CleanupAllObjects(false);
     DestroyMessageHandlerTable();
     RemoveLegacyAnimationModule();
+    RemovePhysicsPlayerModule();
     Object::CleanupAllClasses();
     GetModule<IShaders>().ReleaseShaderRuntime();
     GetModule<IRendering>().DeleteTemporaryRenderTexturePool();
@@ -207,6 +219,8 @@ void CleanupEngine()
         DestroyBuiltinResourceManager();
     GetModule<IScreenManager>().DeleteScreenManager();
     PlayerPrefs::RemovePreferenceTextStore();
+    if (GetModuleSlot<IPhysics2DHost>().GetRegistered() == &gPhysics2DHost)
+        GetModuleSlot<IPhysics2DHost>().Set(nullptr);
     gGraphicsInitialized = false;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/TestSupport/TestClass.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -38,37 +39,13 @@ public:
     }
 };
 
-// Stand-ins for engine component classes this build does not have, under
-// their real class ids.
-class StandInRigidbody : public Component
-{
-    ORVEX_TEST_CLASS(StandInRigidbody, Component, ClassID(Rigidbody), "Rigidbody", false)
-    StandInRigidbody(MemLabelId label, ObjectCreationMode mode)
-        : Component(label, mode)
-    {
-    }
-};
+// A stand-in for the camera class under its real class id, for a run where
+// the real one is not registered.
 class StandInCamera : public Component
 {
     ORVEX_TEST_CLASS(StandInCamera, Component, ClassID(Camera), "Camera", false)
     StandInCamera(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode)
-    {
-    }
-};
-class StandInCollider : public Component
-{
-    ORVEX_TEST_CLASS(StandInCollider, Component, ClassID(Collider), "Collider", false)
-    StandInCollider(MemLabelId label, ObjectCreationMode mode)
-        : Component(label, mode)
-    {
-    }
-};
-class StandInBoxCollider : public StandInCollider
-{
-    ORVEX_TEST_CLASS(StandInBoxCollider, StandInCollider, ClassID(BoxCollider), "BoxCollider", false)
-    StandInBoxCollider(MemLabelId label, ObjectCreationMode mode)
-        : StandInCollider(label, mode)
     {
     }
 };
@@ -143,12 +120,11 @@ std::string ExceptionMessage(const SR::ScriptException& e)
 TEST_F(ComponentAPITest, TypedGettersFindTheirClassByIdAndAComponentWithoutOwnerRaises)
 {
     // Real classes first, so a stand-in never takes the id of a class other
-    // suites in this executable create.
+    // suites in this executable create; the physics classes themselves, as
+    // the collider getter must find a derived class.
     ScriptAPITesting::InitializeModuleClassesForScriptAPI();
-    RegisterStandInIfMissing<StandInRigidbody>();
+    RegisterPhysicsModuleClasses();
     RegisterStandInIfMissing<StandInCamera>();
-    RegisterStandInIfMissing<StandInCollider>();
-    RegisterStandInIfMissing<StandInBoxCollider>();
     Object::InitializeAllClasses();
 
     ::GameObject& go = NewGameObject("body");

@@ -1,8 +1,9 @@
 #pragma once
 
 // One engine set-up for the script API tests: the engine started once per
-// process, the script manager over the engine module and the test scripts'
-// module, and a time manager and a resource manager in their global slots.
+// process, the script manager over the engine module, the test scripts'
+// module and the plug-in module beside it (the sprite kit, where it is
+// linked), and a time manager and a resource manager in their global slots.
 // Safe to call from every test.
 
 #include <gtest/gtest.h>
@@ -79,7 +80,8 @@ inline void InitializeEngineForScriptAPI()
             Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
         manager->SetHideFlags(kDontSave);
     }
-    const std::vector<std::string> assemblies = {"OrvexEngine.dll", "Assembly-CSharp.dll"};
+    const std::vector<std::string> assemblies = {"OrvexEngine.dll", "Assembly-CSharp.dll",
+                                                 "Assembly-CSharp-firstpass.dll"};
     if (manager->GetAssemblyNames() != assemblies)
     {
         manager->SetAssemblyNames(assemblies);

@@ -151,10 +151,11 @@ void ExpandObjects(nlohmann::json& objects, const std::string& where, const std:
         if (object.contains("fontSource"))
             ExpandSource(object, "fontSource", "m_FontData", position, baseFolder, errors,
                          [](std::vector<uint8_t>&& bytes) { return nlohmann::json::binary(std::move(bytes)); });
-        if (object.contains("shaderSource"))
-            ExpandSource(object, "shaderSource", "m_Script", position, baseFolder, errors,
-                         [](std::vector<uint8_t>&& bytes)
-                         { return nlohmann::json(std::string(bytes.begin(), bytes.end())); });
+        for (const char* textKey : {"shaderSource", "textSource"})
+            if (object.contains(textKey))
+                ExpandSource(object, textKey, "m_Script", position, baseFolder, errors,
+                             [](std::vector<uint8_t>&& bytes)
+                             { return nlohmann::json(std::string(bytes.begin(), bytes.end())); });
     }
 }
 } // namespace

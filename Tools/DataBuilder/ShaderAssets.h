@@ -5,6 +5,8 @@
 //   { "class": "Shader", "localID": 68, "shaderSource": "Content/Builtin/Internal-Clear.shader" }
 //     takes the shader's text (m_Script) from the file, relative to the
 //     description's folder; a "fields" object may still give other fields.
+//   { "class": "TextAsset", "name": "GameTexts", "textSource": "../Texts/Texts.xml" }
+//     a text asset's text (m_Script) from the file, likewise.
 //   { "class": "Font", "localID": 10102, "fontSource": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" }
 //     takes the font's file bytes (m_FontData) from the file, likewise.
 //   "builtinResources": [ <object>... ]  (top level)
@@ -33,8 +35,8 @@ constexpr uint64_t kMaxSourceFileBytes = uint64_t(128) << 20;
 // "is empty", ...), which follows the path in a message.
 bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
 
-// Replaces every "shaderSource" of the description's objects by the file's
-// text in "fields.m_Script", and every "fontSource" by the file's bytes (a
+// Replaces every "shaderSource" and "textSource" of the description's objects
+// by the file's text in "fields.m_Script", and every "fontSource" by the file's bytes (a
 // JSON binary value) in "fields.m_FontData". False (with every problem in
 // `errors`) when a source cannot be read or is not a string.
 bool ExpandShaderSources(nlohmann::json& description, const std::filesystem::path& baseFolder,

@@ -173,11 +173,11 @@ TEST(QZ_HudSlider, PressHalvesAndTheReversalEdge)
         ReadAt(slider, false, 0.0f);
         ReadAt(slider, true, p.press);
         EXPECT_EQ(p.direction, slider.direction) << "press at " << p.press;
-        EXPECT_EQ(p.direction, born->inputDirection) << "press at " << p.press;
+        EXPECT_EQ(p.direction, born->inputMoveDirection) << "press at " << p.press;
     }
     ReadAt(slider, false, 0.0f);
     EXPECT_EQ(MoveDirection::Stop, slider.direction);
-    EXPECT_EQ(MoveDirection::Stop, born->inputDirection);
+    EXPECT_EQ(MoveDirection::Stop, born->inputMoveDirection);
 
     // Walking right from 0.6 on to 0.9 keeps the start at 0.6.
     const struct
@@ -209,17 +209,22 @@ TEST(QZ_HudJump, OneJumpPerPressAndEveryFrameInGodMode)
     } cases[] = {{false, "tttt-", 1},
                  {false, "t-t-tt", 3},
                  {false, "-----", 0},
-                 // A press in god mode jumps for the press and again for the hold.
-                 {true, "tttt-", 5},
-                 {true, "t-t", 4}};
+                 // In god mode every frame the button is down jumps.
+                 {true, "tttt-", 4},
+                 {true, "t-t", 2}};
     for (const auto& c : cases)
     {
         scene.world.world->godModeActivated = c.god;
         ReadAt(jump, false, 0.5f);
-        const int before = born->jumpRequests;
+        // The player takes one jump request a frame: count the frames that ask.
+        int jumps = 0;
         for (const char* r = c.reads; *r != 0; r++)
+        {
+            born->doJump = false;
             ReadAt(jump, *r == 't', 0.5f);
-        EXPECT_EQ(c.jumps, born->jumpRequests - before) << c.reads << (c.god ? " in god mode" : "");
+            jumps += born->doJump ? 1 : 0;
+        }
+        EXPECT_EQ(c.jumps, jumps) << c.reads << (c.god ? " in god mode" : "");
     }
 }
 

@@ -261,9 +261,13 @@ TEST(QZ_HudElement, ABoundFingerKeepsItsElementAndOthersAreRefused)
     }
     e->canProcessMultipleTouches = false;
     // The bound finger far outside the element still reaches it: the click
-    // test ran and noted where the touch fell relative to the quad.
-    scene.Move(0, inside.x + 300.0f, inside.y + 200.0f);
-    scene.Frame();
+    // test ran and noted where the touch fell relative to the quad. It slides
+    // there in steps short enough for the input to keep it bound.
+    for (int step = 1; step <= 4; step++)
+    {
+        scene.Move(0, inside.x + 75.0f * float(step), inside.y + 50.0f * float(step));
+        scene.Frame();
+    }
     EXPECT_TRUE(e->locked);
     EXPECT_GT(e->relativeClickPosition.x, 1.0f) << "the bound finger's touch did not reach its element";
     EXPECT_GT(e->relativeClickPosition.y, 1.0f);

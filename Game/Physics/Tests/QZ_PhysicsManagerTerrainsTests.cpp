@@ -159,13 +159,14 @@ TEST(TerrainSlots, ThePlayerReachingAnotherTerrainMovesTheSlotsAroundItAndReadsI
     pm->InitializeLevel();
     Ref<QZ_LogicBorn> born = scene.world.MakeBorn("Born");
     scene.world.world->SetBorn(born, BornType::Born);
-    const auto body = born->GetBornPhysics()->get_transform();
+    // Placing the body is how it learns the terrain under it.
+    const auto body = born->GetBornPhysics();
 
-    body->set_position(Vector3(200.0f, 0.0f, 0.0f)); // on no terrain: nothing moves
+    body->SetPositionWithoutDetectingCollisions(Vector3(200.0f, 0.0f, 0.0f)); // on no terrain: nothing moves
     pm->UpdateDynamicTerrainLoading();
     EXPECT_EQ(-1, pm->lastTerrainId);
 
-    body->set_position(Vector3(72.0f, 3.0f, 0.0f)); // on T2
+    body->SetPositionWithoutDetectingCollisions(Vector3(72.0f, 3.0f, 0.0f)); // on T2
     pm->UpdateDynamicTerrainLoading();
     EXPECT_EQ(chain[2]->id, pm->lastTerrainId);
     EXPECT_TRUE(chain[2]->IsReaded()) << "read in full, not step by step";
@@ -173,7 +174,7 @@ TEST(TerrainSlots, ThePlayerReachingAnotherTerrainMovesTheSlotsAroundItAndReadsI
     EXPECT_EQ(nullptr, chain[0]->GetTextureReader()) << "two slots: T2 and one neighbour";
     TerrainTextureReader* kept = chain[2]->GetTextureReader();
 
-    body->set_position(Vector3(75.0f, -4.0f, 0.0f)); // still T2: the slots stay
+    body->SetPositionWithoutDetectingCollisions(Vector3(75.0f, -4.0f, 0.0f)); // still T2: the slots stay
     kept->SetTerrainColor(0, 0, TerrainColor::Red);
     pm->UpdateDynamicTerrainLoading();
     EXPECT_EQ(kept, chain[2]->GetTextureReader());

@@ -262,3 +262,32 @@ TEST(ElectricitySearch, EachSearchHasItsOwnInsertionBudget)
     g->SetPathFindingEnded(true);
     EXPECT_TRUE(e.receivers[0]->IsConnected());
 }
+
+TEST(ElectricityPaint, ErasingOutsideAKeptAreaCutsATrailOnlyWhenTheAreaLeavesPartOfItOut)
+{
+    ElectricityScene e;
+    e.Place(0, Vector2(8, 6), Vector2(50, 6));
+    e.Stripe(5, 2, 60);
+    ASSERT_LT(0, e.FramesUntilConnected(0));
+    Ref<QZ_PhysicsManager> pm = e.scene.world.physics;
+    // An earlier erase of other paint, away from the trail, leaves its own quad on the terrain.
+    e.scene.Stamp(e.field, 10, 0, TerrainColor::Blue);
+    e.scene.Select(TerrainColor::Black);
+    ASSERT_LT(0, e.scene.Stamp(e.field, 10, 0, TerrainColor::Black, false));
+    ASSERT_TRUE(e.receivers[0]->IsConnected()) << "that erase missed the trail";
+
+    const struct
+    {
+        QZ_Quad kept;
+        bool connected;
+        const char* what;
+    } cases[] = {
+        {QZ_Quad(Vector3(32.0f, 8.0f, 0.0f), 64.0f, 16.0f), true, "the whole field kept: the trail with it"},
+        {QZ_Quad(Vector3(16.0f, 8.0f, 0.0f), 32.0f, 16.0f), false, "the right half erased: the trail is cut"},
+    };
+    for (const auto& c : cases)
+    {
+        pm->RemovePaintingsOutsideQuad(RemovePaintingsMode::Graphics, c.kept, false, false, -1.0f, nullptr, false);
+        EXPECT_EQ(c.connected, e.receivers[0]->IsConnected()) << c.what;
+    }
+}

@@ -47,6 +47,13 @@ std::vector<std::vector<int>> Block(const TerrainScene& s, const Ref<QZ_Terrain>
     }
     return out;
 }
+
+// One finger sample at a world point, through the game camera's screen.
+void TouchAt(TerrainScene& s, float x, float y, bool newLine)
+{
+    const Vector3 screen = s.world.camera->GetComponent<OrvexEngine::Camera>()->WorldToScreenPoint(Vector3(x, y, 0.0f));
+    s.world.physics->PaintNextTouch(screen.x, screen.y, newLine);
+}
 } // namespace QZ_TerrainPaintingTestsDetail
 using namespace QZ_TerrainPaintingTestsDetail;
 
@@ -187,12 +194,7 @@ TEST(TerrainPainting, AFingerStrokeCrossesTheSeamBetweenTerrainsInOneSample)
     scene.Select(TerrainColor::Blue);
     Ref<QZ_PhysicsManager> pm = scene.world.physics;
     pm->Reset();
-    Ref<OrvexEngine::Camera> camera = scene.world.camera->GetComponent<OrvexEngine::Camera>();
-    auto touch = [&](float x, float y, bool newLine)
-    {
-        const Vector3 screen = camera->WorldToScreenPoint(Vector3(x, y, 0.0f));
-        pm->PaintNextTouch(screen.x, screen.y, newLine);
-    };
+    auto touch = [&](float x, float y, bool newLine) { TouchAt(scene, x, y, newLine); };
     touch(-11.5f, -3.5f, true); // A's pixel (4, 4)
     EXPECT_EQ(a.Get(), pm->lastTerrainPainted.Get());
     touch(4.5f, -3.5f, false); // B's pixel (4, 4)
@@ -359,4 +361,72 @@ TEST(TerrainPaintingServices, ErasingAQuadReachesEveryTerrainAndDeletingAllCanSp
     EXPECT_EQ(0, scene.LivePaintQuads(a->terrainPainter));
     EXPECT_TRUE(pm->PaintPoint(Vector3(3.0f, 5.0f, 0.0f), TerrainColor::Blue, false, nullptr, true, false));
     EXPECT_LT(0, scene.LivePaintQuads(a->terrainPainter));
+}
+
+TEST(TerrainPaintingServices, AStrokeStartsAgainAfterACheckpointReturnOrAfterLeavingEveryTerrain)
+{
+    enum class Between
+    {
+        Nothing,
+        CheckpointReturn,
+        SampleOffEveryTerrain,
+    };
+    const struct
+    {
+        Between between;
+        bool joined;
+        const char* what;
+    } cases[] = {
+        {Between::Nothing, true, "the second sample continues the line"},
+        {Between::CheckpointReturn, false, "the first sample after a checkpoint return starts a line"},
+        {Between::SampleOffEveryTerrain, false, "coming back from no terrain starts a line"},
+    };
+    for (const auto& c : cases)
+    {
+        TerrainScene scene(
+            [](TerrainScene& s)
+            {
+                SmallBrushes(s);
+                s.world.brush->brushSeparationFactor = 0.25f;
+            });
+        // World x 0..16, y -8..8; pixel row 4 at y -3.5.
+        Ref<QZ_Terrain> t =
+            scene.AddTerrain("ground", GroundArt("################"), Vector3(8.0f, 0.0f, 0.0f), Vector2(16.0f, 16.0f));
+        scene.StartLevel();
+        scene.Select(TerrainColor::Blue);
+        Ref<QZ_PhysicsManager> pm = scene.world.physics;
+        pm->Reset();
+        auto touch = [&](float x, float y, bool newLine) { TouchAt(scene, x, y, newLine); };
+        touch(2.5f, -3.5f, true);
+        ASSERT_EQ(t.Get(), pm->lastTerrainPainted.Get());
+        if (c.between == Between::CheckpointReturn)
+            pm->ReturnToLastCheckPoint();
+        if (c.between == Between::SampleOffEveryTerrain)
+        {
+            touch(40.5f, -3.5f, false);
+            EXPECT_FALSE(pm->lastTerrainPainted) << c.what;
+        }
+        touch(12.5f, -3.5f, false);
+        EXPECT_EQ(21, scene.Code(t, 12, 4)) << c.what;
+        int middle = 0;
+        for (int x = 6; x <= 8; x++)
+            middle += scene.Code(t, x, 4) == 21;
+        EXPECT_EQ(c.joined ? 3 : 0, middle) << c.what;
+    }
+}
+
+TEST(TerrainPaintingServices, ThePaintedOnMagentaFlagLastsOnlyWhileTheFingerStays)
+{
+    TerrainScene scene(SmallBrushes);
+    scene.AddTerrain("ground", GroundArt(), Vector3(8.0f, 0.0f, 0.0f), Vector2(16.0f, 16.0f));
+    scene.StartLevel();
+    scene.Select(TerrainColor::Blue);
+    Ref<QZ_PhysicsManager> pm = scene.world.physics;
+    pm->Reset();
+    TouchAt(scene, 2.5f, -3.5f, true);
+    scene.world.brush->SetHasPaintedOnMagenta(true);
+    TouchAt(scene, 2.5f, -3.5f, false);
+    EXPECT_TRUE(scene.world.brush->HasPaintedOnMagenta()) << "the finger did not move";
+    TouchAt(scene, 3.5f, -3.5f, false);
+    EXPECT_FALSE(scene.world.brush->HasPaintedOnMagenta()) << "moved over paintable ground";
 }

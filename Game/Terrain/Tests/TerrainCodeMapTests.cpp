@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Graphics/Image/Tests/PictureFixtures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageLoading.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 using namespace TerrainTesting;
@@ -303,4 +308,77 @@ TEST(TerrainReader, APictureThatCannotBeReadStopsTheSlotWithOneMessage)
     EXPECT_TRUE(reader.IsEmpty()) << "wider than the buffers";
     EXPECT_EQ(0, reader.currentWidth);
     EXPECT_TRUE(log.ContainsPrefix("Terrain 8: the picture 'art' cannot be read (its size 20x3 exceeds"));
+}
+
+namespace TerrainCodeMapTestsDetail
+{
+// Top row first; no row reads the same upside down.
+const std::vector<std::string> kDecodedArt = {
+    "##..c",
+    "#M...",
+    "...cc",
+    "MM###",
+};
+
+// The art as an RGBA PNG whose colours are only near the art's and whose
+// alpha varies: a picture as drawn, not as generated.
+std::vector<uint8_t> ArtAsDrawnPng()
+{
+    PngPicture picture;
+    picture.width = 5, picture.height = 4, picture.colorType = PNG_COLOR_TYPE_RGBA;
+    uint8_t alpha = 0;
+    for (const std::string& line : kDecodedArt)
+    {
+        std::vector<uint8_t> row;
+        for (char c : line)
+        {
+            const std::array<uint8_t, 3> rgb = c == '#'   ? std::array<uint8_t, 3>{20, 10, 30}
+                                               : c == 'M' ? std::array<uint8_t, 3>{230, 20, 240}
+                                               : c == 'c' ? std::array<uint8_t, 3>{10, 245, 250}
+                                                          : std::array<uint8_t, 3>{240, 250, 235};
+            row.insert(row.end(), rgb.begin(), rgb.end());
+            row.push_back(alpha);
+            alpha = uint8_t(alpha + 37);
+        }
+        picture.rows.push_back(row);
+    }
+    return MakePng(picture);
+}
+
+ScriptRuntime::Ref<OrvexEngine::Texture2D> DecodedTexture(const std::vector<uint8_t>& png, bool markNonReadable)
+{
+    ScriptRuntime::Ref<OrvexEngine::Texture2D> texture = OrvexEngine::Texture2D::New(1, 1);
+    texture->set_name(Game::Text("drawn terrain"));
+    auto* native = static_cast<::Texture2D*>(texture->GetNativeObject());
+    EXPECT_TRUE(LoadImageIntoTexture(*native, png.data(), png.size(), false, markNonReadable));
+    return texture;
+}
+} // namespace TerrainCodeMapTestsDetail
+
+TEST(TerrainReader, ADecodedPictureReadsAsItsArtAndAnUnreadableOneIsRefused)
+{
+    using namespace TerrainCodeMapTestsDetail;
+    ScriptAPITesting::InitializeEngineForScriptAPI();
+    const std::vector<uint8_t> png = ArtAsDrawnPng();
+    const ReadArt expected(kDecodedArt);
+
+    CountingOwner owner;
+    TerrainTextureReader reader;
+    reader.Initialize(&owner, 16, 2);
+    reader.SetCurrentPicture(3, std::make_unique<TexturePicture>(DecodedTexture(png, false)));
+    reader.ForceLoadEntireTerrain();
+    ASSERT_TRUE(reader.IsReaded());
+    ASSERT_EQ(5, reader.currentWidth);
+    ASSERT_EQ(4, reader.currentHeight);
+    for (int32_t y = 0; y < 4; y++)
+        for (int32_t x = 0; x < 5; x++)
+            EXPECT_EQ(expected.reader.GetTerrainSettings(x, y), reader.GetTerrainSettings(x, y)) << x << "," << y;
+
+    PreLogCapture log;
+    reader.SetCurrentPicture(4, std::make_unique<TexturePicture>(DecodedTexture(png, true)));
+    reader.ForceLoadEntireTerrain();
+    EXPECT_TRUE(reader.IsEmpty());
+    EXPECT_TRUE(reader.IsAssignedToTerrain(4));
+    EXPECT_TRUE(log.ContainsPrefix("Terrain 4: the picture 'drawn terrain' cannot be read (OrvexEngine.OrvexException: "
+                                   "Texture 'drawn terrain' is not readable"));
 }

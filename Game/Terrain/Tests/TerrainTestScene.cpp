@@ -26,7 +26,6 @@
 namespace TerrainTesting
 {
 using OrvexEngine::Color;
-using OrvexEngine::GameObject;
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 
@@ -131,7 +130,7 @@ TerrainScene::TerrainScene(const std::function<void(TerrainScene&)>& configure)
 Ref<QZ_Terrain> TerrainScene::AddTerrain(const std::string& name, const std::vector<std::string>& rows, Vector3 centre,
                                          Vector2 worldSize)
 {
-    Ref<GameObject> go = world.Make(name);
+    Ref<OrvexEngine::GameObject> go = world.Make(name);
     go->get_transform()->set_position(centre);
     go->get_transform()->set_localScale(Vector3(worldSize.x, worldSize.y, 1.0f));
     // A unit quad in the z = 0 plane, scaled by the transform, showing the whole picture.

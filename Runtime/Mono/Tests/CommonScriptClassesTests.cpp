@@ -37,7 +37,8 @@ TEST_F(CommonScriptClassesTest, RowsResolveFromTheLoadedAssemblies)
     ASSERT_NE(nullptr, common.vector3);
     EXPECT_EQ("Vector3", common.vector3->GetName());
     ASSERT_NE(nullptr, common.StackTraceUtility_PostprocessStacktrace);
-    EXPECT_EQ(nullptr, common.raycastHit) << "nothing in this program defines it";
+    ASSERT_NE(nullptr, common.raycastHit) << "an optional row the engine module defines";
+    EXPECT_EQ("RaycastHit", common.raycastHit->GetName());
 }
 
 TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
@@ -49,17 +50,17 @@ TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
 
     // Required rows whose classes this program does not define yet.
     const size_t cacheIndex = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.CacheIndex");
-    const size_t mouseEvents =
-        IndexOf(entries, "Unable to find method DoSendMouseEvents in [OrvexEngine.dll]OrvexEngine.SendMouseEvents");
     const size_t skeletonBone = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.SkeletonBone");
     ASSERT_LT(cacheIndex, entries.size());
-    ASSERT_LT(mouseEvents, entries.size());
     ASSERT_LT(skeletonBone, entries.size());
-    EXPECT_LT(cacheIndex, mouseEvents);
-    EXPECT_LT(mouseEvents, skeletonBone);
-    EXPECT_EQ(unsigned(kError), entries[mouseEvents].mode);
-    EXPECT_EQ(nullptr, common.SendMouseEvents_DoSendMouseEvents);
+    EXPECT_LT(cacheIndex, skeletonBone);
+    EXPECT_EQ(unsigned(kError), entries[skeletonBone].mode);
     EXPECT_EQ(nullptr, common.cacheIndex);
+    // A required method row the engine module defines: found, and silent.
+    EXPECT_NE(nullptr, common.SendMouseEvents_DoSendMouseEvents);
+    EXPECT_EQ(
+        entries.size(),
+        IndexOf(entries, "Unable to find method DoSendMouseEvents in [OrvexEngine.dll]OrvexEngine.SendMouseEvents"));
     // Found rows are silent and filled in.
     EXPECT_NE(nullptr, common.animationCurve);
     EXPECT_EQ(entries.size(), IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.AnimationCurve"));

@@ -1,22 +1,4 @@
 #pragma once
 
-// The navigation module as the player loop sees it.
-
-#include "Runtime/Core/Utilities/ModuleSlot.h"
-
-class INavigation
-{
-public:
-    virtual ~INavigation() = default;
-
-    // Moves the agents and the crowd; once per frame, before the Update pass.
-    virtual void Update() = 0;
-};
-
-class NullNavigation : public INavigation
-{
-public:
-    void Update() override {}
-};
-
-ORVEX_DEFINE_MODULE_SLOT(INavigation, NullNavigation)
+// The navigation module's interface lives with the module, below the player.
+#include "Runtime/NavMesh/INavigation.h"

@@ -14,46 +14,10 @@
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 // The audio module's interface, which script behaviours reach too.
 #include "Runtime/Mono/IAudio.h"
-
-// 3D physics: its steps in the frame.
-class IPhysics
-{
-public:
-    virtual ~IPhysics() = default;
-
-    // Once per frame, before the first fixed step: simulated poses of the
-    // rigid bodies go back to their transforms, without change notifications.
-    virtual void BeforeFixedUpdates() = 0;
-    // Simulates one fixed step.
-    virtual void FixedUpdate() = 0;
-    // After the fixed steps: interpolating and extrapolating bodies move
-    // their transforms by the time since the last fixed step.
-    virtual void AfterFixedUpdates() = 0;
-    // A step of zero length while time stands still, so that bodies changed
-    // meanwhile are brought up to date.
-    virtual void TimeStopped() = 0;
-    // The per-frame cloth step; returns when its jobs are done.
-    virtual void ClothUpdate() = 0;
-};
-
-// Ray casts against colliders; only tested for presence here.
-class IRaycast
-{
-public:
-    virtual ~IRaycast() = default;
-};
-
-// 2D physics: its steps in the frame.
-class IPhysics2D
-{
-public:
-    virtual ~IPhysics2D() = default;
-
-    // Steps the 2D world.
-    virtual void FixedUpdate() = 0;
-    // Moves interpolating and extrapolating 2D bodies between fixed steps.
-    virtual void AfterFixedUpdates() = 0;
-};
+// The 3D physics module's and its ray casts', which other modules reach too.
+#include "Runtime/Mono/IPhysics.h"
+// The 2D physics module's interface, which sits with the module.
+#include "Runtime/Physics2D/IPhysics2D.h"
 
 // The animator system: the two passes over the animators that update in
 // fixed time and the two over those that update in frame time.
@@ -82,27 +46,6 @@ public:
     virtual ~IAnimationStateNetworkProvider() = default;
 };
 
-class NullPhysics : public IPhysics
-{
-public:
-    void BeforeFixedUpdates() override {}
-    void FixedUpdate() override {}
-    void AfterFixedUpdates() override {}
-    void TimeStopped() override {}
-    void ClothUpdate() override {}
-};
-
-class NullRaycast : public IRaycast
-{
-};
-
-class NullPhysics2D : public IPhysics2D
-{
-public:
-    void FixedUpdate() override {}
-    void AfterFixedUpdates() override {}
-};
-
 class NullAnimation : public IAnimation
 {
 public:
@@ -120,39 +63,9 @@ class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 };
 
-ORVEX_DEFINE_MODULE_SLOT(IPhysics, NullPhysics)
-ORVEX_DEFINE_MODULE_SLOT(IRaycast, NullRaycast)
-ORVEX_DEFINE_MODULE_SLOT(IPhysics2D, NullPhysics2D)
 ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
 ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
 ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
-
-inline IPhysics* GetIPhysics()
-{
-    return GetModuleSlot<IPhysics>().GetRegistered();
-}
-inline void SetIPhysics(IPhysics* physics)
-{
-    GetModuleSlot<IPhysics>().Set(physics);
-}
-
-inline IRaycast* GetIRaycast()
-{
-    return GetModuleSlot<IRaycast>().GetRegistered();
-}
-inline void SetIRaycast(IRaycast* raycast)
-{
-    GetModuleSlot<IRaycast>().Set(raycast);
-}
-
-inline IPhysics2D* GetIPhysics2D()
-{
-    return GetModuleSlot<IPhysics2D>().GetRegistered();
-}
-inline void SetIPhysics2D(IPhysics2D* physics2D)
-{
-    GetModuleSlot<IPhysics2D>().Set(physics2D);
-}
 
 inline IAnimation* GetIAnimation()
 {

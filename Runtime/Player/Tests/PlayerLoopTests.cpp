@@ -62,7 +62,7 @@ public:
     void PauseVideos() override { Record("Audio.PauseVideoTextures"); }
 };
 
-class RecordingPhysics : public IPhysics
+class RecordingPhysics : public NullPhysics
 {
 public:
     void BeforeFixedUpdates() override { Record("PhysicsBeforeFixedUpdates"); }

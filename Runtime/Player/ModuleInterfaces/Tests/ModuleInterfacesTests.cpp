@@ -15,7 +15,7 @@ namespace
 struct PhysicsStub : NullPhysics
 {
 };
-struct RaycastStub : IRaycast
+struct RaycastStub : NullRaycast
 {
 };
 struct Physics2DStub : NullPhysics2D

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
+
+using namespace PhysicsTesting;
+
+namespace PhysicsFrameTestsDetail
+{
+// Records the trigger notices its object receives, with the other side's name.
+class TriggerNoticeProbe : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(TriggerNoticeProbe, OrvexEngine::MonoBehaviour)
+public:
+    std::vector<std::string> notices;
+    void Note(const char* what, const Ref<QZ_Physics>& col)
+    {
+        notices.push_back(what + (" " + Game::Utf8(col->get_name())));
+    }
+    void PhysicsTriggerEnter(Ref<QZ_Physics> col) { Note("Enter", col); }
+    void PhysicsTriggerStay(Ref<QZ_Physics> col) { Note("Stay", col); }
+    void PhysicsTriggerExit(Ref<QZ_Physics> col) { Note("Exit", col); }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(notices);
+        return taken;
+    }
+};
+
+class QZ_PhysicsFrameTest : public ::testing::Test
+{
+protected:
+    PhysicsWorld w;
+
+    static bool In(const QZ_PhysicsManager::RefList<QZ_Physics>& list, const Ref<QZ_Physics>& p)
+    {
+        for (int32_t i = 0; i < list->Count(); i++)
+            if ((*list)[i] == p)
+                return true;
+        return false;
+    }
+    // A body that moves only where the test puts it.
+    template <class T>
+    Ref<T> Placed(const std::string& name, Vector3 position, float size = 10.0f)
+    {
+        Ref<T> body = w.MakeBody<T>(name, position, size, size);
+        body->SetCanMove(false);
+        return body;
+    }
+};
+} // namespace PhysicsFrameTestsDetail
+
+ORVEX_SCRIPT_CLASS(PhysicsFrameTestsDetail::TriggerNoticeProbe, "Assembly-CSharp.dll", "", "PhysicsFrameTestsNotices")
+{
+    using P = PhysicsFrameTestsDetail::TriggerNoticeProbe;
+    c.Method<&P::PhysicsTriggerEnter>("PhysicsTriggerEnter");
+    c.Method<&P::PhysicsTriggerStay>("PhysicsTriggerStay");
+    c.Method<&P::PhysicsTriggerExit>("PhysicsTriggerExit");
+}
+
+using namespace PhysicsFrameTestsDetail;
+
+TEST_F(QZ_PhysicsFrameTest, ALongFrameIsSkippedWholeAndEnoughOfThemRaiseTheLimit)
+{
+    w.physics->gravity = 0.0f;
+    Ref<QZ_PhysicsMovable> body = w.MakeBody<QZ_PhysicsMovable>("box", Vector3(0.0f, 100.0f, 0.0f));
+    body->velocity = Vector3(0.0f, -30.0f, 0.0f);
+    w.Step(0.25f);
+    EXPECT_FLOAT_EQ(100.0f, body->GetPosition().y) << "a 0.25 s frame moved a body";
+    w.Steps(19, 0.25f);
+    EXPECT_FLOAT_EQ(0.2f, w.physics->mCurrentTimeToUpdatePhysics) << "the limit rose too early";
+    EXPECT_FLOAT_EQ(100.0f, body->GetPosition().y);
+    EXPECT_EQ(0, w.physics->numberOfYellowIterationsThisFrame) << "the count is zeroed also on a skipped frame";
+    w.Step(0.25f);
+    EXPECT_NEAR(0.3f, w.physics->mCurrentTimeToUpdatePhysics, 1e-6f) << "21 skipped frames raise the limit";
+    w.Step(0.25f);
+    EXPECT_NEAR(100.0f - 30.0f * 0.25f, body->GetPosition().y, 1e-3f) << "a 0.25 s frame under the raised limit";
+    w.physics->Reset();
+    EXPECT_FLOAT_EQ(0.2f, w.physics->mCurrentTimeToUpdatePhysics);
+}
+
+TEST_F(QZ_PhysicsFrameTest, AFarBodySleepsKeepingItsStateAndWakesInRange)
+{
+    w.physics->gravity = 0.0f;
+    Ref<QZ_PhysicsMovable> far = w.MakeBody<QZ_PhysicsMovable>("far", Vector3(1500.0f, 0.0f, 0.0f));
+    far->velocity = Vector3(-30.0f, 0.0f, 0.0f);
+    w.Step();
+    EXPECT_TRUE(far->IsSleeping());
+    EXPECT_TRUE(In(w.physics->sleepingPhysicsObjects, Ref<QZ_Physics>(far)));
+    EXPECT_FALSE(In(w.physics->enabledPhysicsObjects, Ref<QZ_Physics>(far)));
+    w.Steps(3);
+    EXPECT_FLOAT_EQ(1500.0f, far->GetPosition().x) << "a sleeping body moved";
+    EXPECT_FLOAT_EQ(-30.0f, far->velocity.x) << "sleeping lost the body's state";
+
+    w.bornBody->get_transform()->set_position(Vector3(600.0f, 0.0f, 0.0f));
+    w.Step();
+    EXPECT_FALSE(far->IsSleeping());
+    EXPECT_TRUE(In(w.physics->enabledPhysicsObjects, Ref<QZ_Physics>(far)));
+    w.Step();
+    EXPECT_LT(far->GetPosition().x, 1500.0f) << "the woken body does not move";
+
+    far->disableAutoSleeping = true;
+    w.bornBody->get_transform()->set_position(Vector3(-5000.0f, 0.0f, 0.0f));
+    w.Step();
+    EXPECT_FALSE(far->IsSleeping()) << "a body that never sleeps fell asleep";
+}
+
+TEST_F(QZ_PhysicsFrameTest, ABodyLandingOnABoxAtRestGetsAFloorContactAndTheBoxARoofContact)
+{
+    w.physics->gravity = 0.0f;
+    for (bool fromFloorOff : {false, true})
+    {
+        Ref<QZ_PhysicsSolidMovable> box =
+            w.MakeBody<QZ_PhysicsSolidMovable>("box", Vector3(fromFloorOff ? 300.0f : 0.0f, 0.0f, 0.0f));
+        Ref<QZ_PhysicsMovable> body =
+            w.MakeBody<QZ_PhysicsMovable>("body", Vector3(fromFloorOff ? 300.0f : 0.0f, 11.0f, 0.0f));
+        body->disableCollisionsFromFloor = fromFloorOff;
+        body->velocity = Vector3(0.0f, -90.0f, 0.0f);
+        w.Step();
+        const char* name = fromFloorOff ? "collisions from the floor disabled" : "plain landing";
+        EXPECT_EQ(fromFloorOff ? 0 : 1, body->collisionInfo->Floor->GetObjectCount()) << name;
+        EXPECT_EQ(fromFloorOff ? 0 : 1, box->collisionInfo->Roof->GetObjectCount()) << name;
+        if (!fromFloorOff)
+        {
+            EXPECT_TRUE(box->IsCollisionWithObject(Direction::Roof, Ref<QZ_Physics>(body)));
+            EXPECT_FLOAT_EQ(10.0f, body->GetPosition().y) << "the body was not set on the box";
+            EXPECT_TRUE(body->IsGrounded());
+        }
+    }
+}
+
+TEST_F(QZ_PhysicsFrameTest, ABodyEnabledDuringTheFrameKeepsItsContactsAndSkipsThatFramesPass)
+{
+    w.physics->gravity = 0.0f;
+    Ref<QZ_PhysicsMovable> resting = Placed<QZ_PhysicsMovable>("resting", Vector3(0.0f, 0.0f, 0.0f));
+    Ref<QZ_PhysicsMovable> placed = Placed<QZ_PhysicsMovable>("placed", Vector3(6.0f, 0.0f, 0.0f));
+    placed->collisionInfo->ResetAllCollisions();
+    w.physics->CheckCollisionsForNewEnabledObject(Ref<QZ_Physics>(placed));
+    EXPECT_EQ(1, placed->collisionInfo->Left->GetObjectCount()) << "the side follows the centres";
+    EXPECT_EQ(1, resting->collisionInfo->Right->GetObjectCount());
+    w.Step();
+    EXPECT_EQ(1, placed->collisionInfo->Left->GetObjectCount()) << "the contacts did not last the next frame";
+    EXPECT_FALSE(placed->enabledThisFrame);
+    w.Step();
+    EXPECT_EQ(0, placed->collisionInfo->Left->GetObjectCount())
+        << "bodies that did not move record no new contacts, the old ones go";
+}
+
+TEST_F(QZ_PhysicsFrameTest, InAMinigameThePlayerMovesInListOrderAndNothingSleeps)
+{
+    w.physics->gravity = 0.0f;
+    w.world.menu->gameState = GameState::Minigame;
+    w.bornBody->SetCanMove(true);
+    w.bornBody->velocity = Vector3(30.0f, 0.0f, 0.0f);
+    w.bornBody->currentFrictionFactor = 0.0f;
+    Ref<QZ_PhysicsMovable> far = w.MakeBody<QZ_PhysicsMovable>("far", Vector3(5000.0f, 0.0f, 0.0f));
+    far->velocity = Vector3(-30.0f, 0.0f, 0.0f);
+    far->currentFrictionFactor = 0.0f;
+    w.Step();
+    EXPECT_FALSE(far->IsSleeping());
+    EXPECT_LT(far->GetPosition().x, 5000.0f);
+    EXPECT_GT(w.bornBody->GetPosition().x, -400.0f) << "the player did not move";
+    w.world.menu->gameState = GameState::MainMenu;
+    const Vector3 before = far->GetPosition();
+    w.Step();
+    EXPECT_EQ(before, far->GetPosition()) << "bodies moved outside the playing and minigame states";
+}
+
+TEST_F(QZ_PhysicsFrameTest, ATriggerTellsBothSidesOfEnterStayAndExit)
+{
+    Ref<QZ_PhysicsTrigger> trigger = Placed<QZ_PhysicsTrigger>("trigger", Vector3(100.0f, 0.0f, 0.0f), 20.0f);
+    Ref<TriggerNoticeProbe> atTrigger = trigger->get_gameObject()->AddComponent<TriggerNoticeProbe>();
+    Ref<QZ_PhysicsMovable> body = Placed<QZ_PhysicsMovable>("body", Vector3(0.0f, 0.0f, 0.0f));
+    Ref<TriggerNoticeProbe> atBody = body->get_gameObject()->AddComponent<TriggerNoticeProbe>();
+    auto frame = [&](float x)
+    {
+        body->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
+        w.Step();
+        w.LateUpdateTriggers();
+    };
+    frame(0.0f);
+    EXPECT_TRUE(atBody->Take().empty());
+    frame(95.0f);
+    EXPECT_EQ((std::vector<std::string>{"Enter trigger", "Stay trigger"}), atBody->Take());
+    EXPECT_EQ((std::vector<std::string>{"Enter body", "Stay body"}), atTrigger->Take());
+    frame(105.0f);
+    EXPECT_EQ((std::vector<std::string>{"Stay trigger"}), atBody->Take());
+    EXPECT_EQ((std::vector<std::string>{"Stay body"}), atTrigger->Take());
+    EXPECT_TRUE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body)));
+    frame(300.0f);
+    EXPECT_EQ((std::vector<std::string>{"Exit trigger"}), atBody->Take());
+    EXPECT_EQ((std::vector<std::string>{"Exit body"}), atTrigger->Take());
+    EXPECT_FALSE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body)));
+
+    // While paused, stays go on but nothing leaves.
+    frame(100.0f);
+    atBody->Take();
+    trigger->Pause();
+    frame(300.0f);
+    EXPECT_TRUE(atBody->Take().empty());
+    EXPECT_TRUE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body)));
+    trigger->Unpause();
+    frame(300.0f);
+    EXPECT_EQ((std::vector<std::string>{"Exit trigger"}), atBody->Take());
+}
+
+TEST_F(QZ_PhysicsFrameTest, DisablingATriggerSendsTheExitsAndResettingEmptiesItQuietly)
+{
+    Ref<QZ_PhysicsTrigger> trigger = Placed<QZ_PhysicsTrigger>("trigger", Vector3(0.0f, 0.0f, 0.0f), 40.0f);
+    Ref<TriggerNoticeProbe> atTrigger = trigger->get_gameObject()->AddComponent<TriggerNoticeProbe>();
+    Placed<QZ_PhysicsMovable>("one", Vector3(-5.0f, 0.0f, 0.0f));
+    Placed<QZ_PhysicsMovable>("two", Vector3(5.0f, 0.0f, 0.0f));
+    w.Step();
+    ASSERT_EQ(2, trigger->GetInsideTriggerObjects()->Count());
+    atTrigger->Take();
+    trigger->Disable();
+    EXPECT_EQ((std::vector<std::string>{"Exit one", "Exit two"}), atTrigger->Take());
+    EXPECT_EQ(0, trigger->GetInsideTriggerObjects()->Count());
+
+    trigger->Enable();
+    w.Step();
+    ASSERT_EQ(2, trigger->GetInsideTriggerObjects()->Count());
+    atTrigger->Take();
+    trigger->Reset();
+    EXPECT_EQ(0, trigger->GetInsideTriggerObjects()->Count());
+    EXPECT_TRUE(atTrigger->Take().empty()) << "a reset sent notices";
+}
+
+TEST_F(QZ_PhysicsFrameTest, ATriggerThatWantsFullCoverIgnoresBodiesOnItsEdge)
+{
+    Ref<QZ_PhysicsTrigger> trigger = Placed<QZ_PhysicsTrigger>("trigger", Vector3(0.0f, 0.0f, 0.0f), 40.0f);
+    trigger->coverCompletelyToTrigger = true;
+    Ref<QZ_PhysicsMovable> body = Placed<QZ_PhysicsMovable>("body", Vector3(18.0f, 0.0f, 0.0f));
+    w.Step();
+    EXPECT_FALSE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body))) << "a body on the edge counted as inside";
+    body->get_transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
+    w.Step();
+    EXPECT_TRUE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body)));
+}

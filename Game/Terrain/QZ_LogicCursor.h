@@ -1,0 +1,68 @@
+#pragma once
+
+// The paint cursor's sprite and its states (paint, erase, no paint left,
+// hidden), and a small sprite animator keyed by the logic state that menus
+// and minigames set from outside.
+
+#include "Game/Core/QZ_Logic.h"
+#include "ScriptAPI/ColorTypes.h"
+
+namespace OrvexEngine
+{
+class Material;
+}
+class QZ_GraphicsSprite;
+class QZ_MenuManager;
+class QZ_BrushManager;
+class QZ_HudPalette;
+class QZ_InputManager;
+class QZ_HudElement;
+
+class QZ_LogicCursor : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicCursor, QZ_Logic)
+public:
+    ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
+    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_BrushManager> brushManager;
+    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_InputManager> inputManager;
+    ScriptRuntime::Ref<QZ_HudElement> hudNoPaintingsLeft;
+    float timeBetweenPaintParticles;
+    float currentTimeBetweenPaintParticles;
+    ScriptRuntime::Ref<OrvexEngine::Material> cursorParticlesMaterial;
+    float particlePositionVariation;
+    bool showParticleEffect; // the mouse moved in the last idle update
+
+    ~QZ_LogicCursor() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void Reset() override;
+    void Pause() override;
+    void SetState(LogicState state) { ChangeState(state); }
+    LogicState CheckMouseVisibility();
+    LogicState UpdateState() override;
+    void ChangeState(LogicState state) override;
+    void ShowParticleEffect();
+    void ShowPaintingParticleEffect();
+    void SetColor(OrvexEngine::Color lColor);
+
+private:
+    void Play(const char* animation, bool reverse = false);
+};
+
+class QZ_LogicMouseAnimations : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicMouseAnimations, QZ_Logic)
+public:
+    ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
+
+    ~QZ_LogicMouseAnimations() override;
+    void Initialize() override;
+    void Reset() override { QZ_Logic::Reset(); }
+    void Pause() override;
+    void Unpause() override;
+    // The state is set from outside.
+    LogicState UpdateState() override { return currentState; }
+    void ChangeState(LogicState state) override;
+};

@@ -1,0 +1,712 @@
+#include <algorithm>
+#include <cmath>
+
+#include "Host/PhysicsKit/Bullet/BulletKit.h"
+
+namespace PhysicsKit::Bullet
+{
+namespace BulletSceneCpp
+{
+const ObjectTag* TagOf(const btCollisionObject* object)
+{
+    return object != nullptr ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
+}
+
+// The kit's shape at a contact of an actor's object: a compound child by its
+// index, else the actor's one solid shape.
+BtShape* ShapeAtContact(const ObjectTag& tag, int index)
+{
+    if (tag.trigger != nullptr)
+        return tag.trigger;
+    for (const auto& shape : tag.actor->shapes)
+        if (shape->IsSolid() && (tag.actor->compound == nullptr || shape->childIndex == index))
+            return shape.get();
+    return nullptr;
+}
+
+// Which pairs of objects Bullet looks at closer.
+class SceneFilter final : public btOverlapFilterCallback
+{
+public:
+    explicit SceneFilter(BtScene& scene)
+        : m_Scene(scene)
+    {
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        const ObjectTag* a = TagOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
+        const ObjectTag* b = TagOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
+        // Cloth (no tag) meets solid shapes only.
+        if (a == nullptr || b == nullptr)
+        {
+            const ObjectTag* other = a != nullptr ? a : b;
+            return other != nullptr && other->trigger == nullptr && other->actor->HasSolidShape();
+        }
+        if (a->actor == b->actor)
+            return false;
+        if (a->trigger != nullptr || b->trigger != nullptr)
+        {
+            if (!a->actor->isDynamic() && !b->actor->isDynamic())
+                return false;
+            const BtShape* trigger = a->trigger != nullptr ? a->trigger : b->trigger;
+            const ObjectTag* other = a->trigger != nullptr ? b : a;
+            if (other->trigger != nullptr)
+                return m_Scene.ShapesMayCollide(*trigger, *other->trigger);
+            if (!other->actor->HasSolidShape())
+                return false;
+            if (other->actor->compound == nullptr)
+                return m_Scene.ShapesMayCollide(*trigger, *ShapeAtContact(*other, 0));
+            return true;
+        }
+        if (!m_Scene.ActorsMayCollide(*a->actor, *b->actor))
+            return false;
+        if (a->actor->compound == nullptr && b->actor->compound == nullptr)
+            return m_Scene.ShapesMayCollide(*ShapeAtContact(*a, 0), *ShapeAtContact(*b, 0));
+        return true;
+    }
+
+private:
+    BtScene& m_Scene;
+};
+
+void PreTick(btDynamicsWorld* world, btScalar dt)
+{
+    auto* scene = static_cast<BtScene*>(world->getWorldUserInfo());
+    scene->ApplyDamping(dt);
+    scene->StepWheels(dt);
+    for (const auto& joint : scene->joints)
+        joint->ApplySprings(dt);
+    for (const auto& cloth : scene->cloths)
+        cloth->BeforeStep(dt);
+}
+
+void PostTick(btDynamicsWorld* world, btScalar dt)
+{
+    static_cast<BtScene*>(world->getWorldUserInfo())->AfterTick(dt);
+}
+
+// The objects a box meets in the broadphase.
+class CollectObjects final : public btBroadphaseAabbCallback
+{
+public:
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<btCollisionObject*> objects;
+};
+
+// The objects whose boxes a ray passes through.
+class CollectRayObjects final : public btBroadphaseRayCallback
+{
+public:
+    CollectRayObjects(const btVector3& direction, btScalar length)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? BT_LARGE_FLOAT : btScalar(1) / direction[i];
+            m_signs[unsigned(i)] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<btCollisionObject*> objects;
+};
+
+bool TypeMatches(const BtActor& actor, ShapesType type)
+{
+    if (type == kStaticShapes)
+        return !actor.isDynamic();
+    if (type == kDynamicShapes)
+        return actor.isDynamic();
+    return true;
+}
+
+bool SerialLess(const BtShape* a, const BtShape* b)
+{
+    return a->serial < b->serial;
+}
+} // namespace BulletSceneCpp
+
+using namespace BulletSceneCpp;
+
+BtScene::BtScene(BtSDK& owner, const SceneDesc& description)
+    : sdk(&owner),
+      desc(description),
+      gravity(description.gravity)
+{
+    for (auto& row : collisionFlags)
+        for (bool& flag : row)
+            flag = true;
+    configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                       configuration.get());
+    filter = std::make_unique<SceneFilter>(*this);
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    world->setInternalTickCallback(&PreTick, this, true);
+    world->setInternalTickCallback(&PostTick, this, false);
+    world->setGravity(ToBt(gravity));
+    btSoftBodyWorldInfo& info = world->getWorldInfo();
+    info.m_gravity = ToBt(gravity);
+    info.m_broadphase = broadphase.get();
+    info.m_dispatcher = dispatcher.get();
+    info.m_sparsesdf.Initialize();
+    materials.push_back(std::make_unique<BtMaterial>(0, MaterialDesc()));
+}
+
+BtScene::~BtScene()
+{
+    cloths.clear();
+    clothList.clear();
+    joints.clear();
+    actors.clear();
+}
+
+void BtScene::setGravity(const Vec3& g)
+{
+    gravity = g;
+    world->setGravity(ToBt(g));
+    world->getWorldInfo().m_gravity = ToBt(g);
+    for (const auto& actor : actors)
+        actor->ApplyBodyFlags();
+}
+
+void BtScene::setTiming(float, uint32_t, int)
+{
+    // Every simulate call advances exactly the time it is given.
+}
+
+void BtScene::setActorGroupPairFlags(uint16_t group0, uint16_t group1, uint32_t flags)
+{
+    if (group0 < 32 && group1 < 32)
+        pairFlags[group0][group1] = pairFlags[group1][group0] = flags;
+}
+
+uint32_t BtScene::getActorGroupPairFlags(uint16_t group0, uint16_t group1) const
+{
+    return group0 < 32 && group1 < 32 ? pairFlags[group0][group1] : 0;
+}
+
+void BtScene::setGroupCollisionFlag(uint16_t group0, uint16_t group1, bool enable)
+{
+    if (group0 >= 32 || group1 >= 32)
+        return;
+    if (collisionFlags[group0][group1] == enable)
+        return;
+    collisionFlags[group0][group1] = collisionFlags[group1][group0] = enable;
+    // Pairs found under the old rule are looked at again before the next step.
+    groupsChanged = true;
+}
+
+bool BtScene::ShapesMayCollide(const BtShape& a, const BtShape& b) const
+{
+    return getGroupCollisionFlag(a.desc.group, b.desc.group);
+}
+
+bool BtScene::ActorsMayCollide(const BtActor& a, const BtActor& b) const
+{
+    if (!a.IsSimulated() && !b.IsSimulated())
+        return false;
+    return a.HasSolidShape() && b.HasSolidShape();
+}
+
+Material* BtScene::createMaterial(const MaterialDesc& materialDesc)
+{
+    if (!materialDesc.isValid())
+    {
+        sdk->Report(kErrorInvalidParameter, "createMaterial: the material descriptor is not valid");
+        return nullptr;
+    }
+    for (size_t i = 1; i < materials.size(); ++i)
+        if (materials[i] == nullptr)
+        {
+            materials[i] = std::make_unique<BtMaterial>(uint16_t(i), materialDesc);
+            return materials[i].get();
+        }
+    if (materials.size() >= 0xFFFF)
+        return nullptr;
+    materials.push_back(std::make_unique<BtMaterial>(uint16_t(materials.size()), materialDesc));
+    return materials.back().get();
+}
+
+void BtScene::releaseMaterial(Material& material)
+{
+    const uint16_t index = material.getMaterialIndex();
+    if (index != 0 && index < materials.size() && materials[index].get() == &material)
+        materials[index].reset();
+}
+
+Material* BtScene::getMaterialFromIndex(uint16_t index)
+{
+    return index < materials.size() && materials[index] != nullptr ? materials[index].get() : materials[0].get();
+}
+
+const MaterialDesc& BtScene::MaterialOf(uint16_t index) const
+{
+    return index < materials.size() && materials[index] != nullptr ? materials[index]->desc : materials[0]->desc;
+}
+
+void BtScene::flushPoses()
+{
+    if (groupsChanged)
+    {
+        groupsChanged = false;
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (objects[i]->getBroadphaseHandle() != nullptr)
+                broadphase->getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(),
+                                                                           dispatcher.get());
+    }
+    for (const auto& actor : actors)
+    {
+        if (!actor->moved && !actor->IsSimulated())
+            continue;
+        if (actor->inWorld)
+            world->updateSingleAabb(actor->Object());
+        for (const auto& shape : actor->shapes)
+            shape->SyncTriggerObject();
+        actor->moved = false;
+    }
+}
+
+void BtScene::simulate(float elapsedTime)
+{
+    stepTime = elapsedTime;
+    uint32_t iterations = 1;
+    const btScalar sleepLinear = std::sqrt(std::max(sdk->getParameter(kParamDefaultSleepLinVelSquared), 0.0f));
+    const btScalar sleepAngular = std::sqrt(std::max(sdk->getParameter(kParamDefaultSleepAngVelSquared), 0.0f));
+    for (const auto& actor : actors)
+    {
+        if (actor->body == nullptr)
+            continue;
+        if (elapsedTime > 0)
+            actor->ApplyKinematicTarget(elapsedTime);
+        if (actor->IsSimulated())
+        {
+            iterations = std::max(iterations, actor->solverIterations);
+            actor->body->setSleepingThresholds(actor->sleepLinear >= 0 ? actor->sleepLinear : sleepLinear,
+                                               actor->sleepAngular >= 0 ? actor->sleepAngular : sleepAngular);
+        }
+    }
+    flushPoses();
+    btContactSolverInfo& info = world->getSolverInfo();
+    info.m_numIterations = int(iterations);
+    info.m_restitutionVelocityThreshold = -sdk->getParameter(kParamBounceThreshold);
+    if (elapsedTime > 0)
+        world->stepSimulation(elapsedTime, 0, elapsedTime);
+    else
+        world->performDiscreteCollisionDetection();
+    for (const auto& joint : joints)
+    {
+        float impulse = 0.0f;
+        if (elapsedTime > 0 && joint->CheckBreak(elapsedTime, impulse))
+            pendingBreaks.push_back({joint.get(), impulse});
+    }
+    GatherReports(elapsedTime);
+}
+
+void BtScene::ApplyDamping(btScalar dt)
+{
+    for (const auto& actor : actors)
+    {
+        if (!actor->IsSimulated() || actor->isSleeping())
+            continue;
+        btRigidBody& body = *actor->body;
+        body.setLinearVelocity(body.getLinearVelocity() *
+                               std::max(btScalar(0), btScalar(1) - dt * actor->linearDamping));
+        body.setAngularVelocity(body.getAngularVelocity() *
+                                std::max(btScalar(0), btScalar(1) - dt * actor->angularDamping));
+    }
+}
+
+void BtScene::AfterTick(btScalar)
+{
+    const btScalar limit = sdk->getParameter(kParamMaxAngularVelocity);
+    if (!(limit > 0))
+        return;
+    for (const auto& actor : actors)
+        if (actor->IsSimulated())
+        {
+            const btVector3 w = actor->body->getAngularVelocity();
+            const btScalar speed = w.length();
+            if (speed > limit)
+                actor->body->setAngularVelocity(w * (limit / speed));
+        }
+}
+
+void BtScene::GatherReports(btScalar dt)
+{
+    struct Accumulated
+    {
+        PendingContact contact;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, Accumulated> current;
+    std::map<std::pair<uint32_t, uint32_t>, OverlapState> currentOverlaps;
+    const btScalar toForce = dt > 0 ? btScalar(1) / dt : btScalar(0);
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const ObjectTag* tag0 = TagOf(manifold->getBody0());
+        const ObjectTag* tag1 = TagOf(manifold->getBody1());
+        if (tag0 == nullptr || tag1 == nullptr)
+            continue;
+        if (tag0->trigger != nullptr || tag1->trigger != nullptr)
+        {
+            int touching = -1;
+            for (int p = 0; p < manifold->getNumContacts() && touching < 0; ++p)
+                if (manifold->getContactPoint(p).getDistance() <= 0)
+                    touching = p;
+            if (touching < 0)
+                continue;
+            const btManifoldPoint& point = manifold->getContactPoint(touching);
+            BtShape* trigger = tag0->trigger != nullptr ? tag0->trigger : tag1->trigger;
+            BtShape* other = tag0->trigger != nullptr ? ShapeAtContact(*tag1, point.m_index1)
+                                                      : ShapeAtContact(*tag0, point.m_index0);
+            if (other == nullptr)
+                continue;
+            // Two triggers report once, the older as the trigger.
+            if (other->IsTrigger() && other->serial < trigger->serial)
+                std::swap(trigger, other);
+            currentOverlaps.emplace(std::make_pair(trigger->serial, other->serial), OverlapState{trigger, other});
+            continue;
+        }
+        BtActor* a = tag0->actor;
+        BtActor* b = tag1->actor;
+        const bool swapped = a->serial > b->serial;
+        if (swapped)
+            std::swap(a, b);
+        const uint32_t flags = getActorGroupPairFlags(a->group, b->group);
+        if (flags == 0)
+            continue;
+        Accumulated& entry = current[std::make_pair(a->serial, b->serial)];
+        ContactPair& pair = entry.contact.pair;
+        pair.actors[0] = a;
+        pair.actors[1] = b;
+        ContactShapePair shapes;
+        btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            BtShape* s0 = ShapeAtContact(*tag0, point.m_index0);
+            BtShape* s1 = ShapeAtContact(*tag1, point.m_index1);
+            if (swapped)
+                std::swap(s0, s1);
+            if (shapes.shapes[0] == nullptr)
+            {
+                shapes.shapes[0] = s0;
+                shapes.shapes[1] = s1;
+            }
+            // The normal points from B towards A.
+            const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            ContactPatch patch;
+            patch.normal = FromBt(normal);
+            patch.points.push_back(FromBt(swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB()));
+            shapes.patches.push_back(std::move(patch));
+            normalForce += normal * point.getAppliedImpulse() * toForce;
+            const btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                                       point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
+            frictionForce += (swapped ? -friction : friction) * toForce;
+        }
+        pair.sumNormalForce = FromBt(ToBt(pair.sumNormalForce) + normalForce);
+        pair.sumFrictionForce = FromBt(ToBt(pair.sumFrictionForce) + frictionForce);
+        pair.stream.push_back(std::move(shapes));
+    }
+
+    for (auto& [key, entry] : current)
+    {
+        const ContactPair& pair = entry.contact.pair;
+        const uint32_t flags = getActorGroupPairFlags(pair.actors[0]->getGroup(), pair.actors[1]->getGroup());
+        uint32_t events = 0;
+        if (touching.count(key) == 0 && (flags & kNotifyOnStartTouch))
+            events |= kNotifyOnStartTouch;
+        if (flags & kNotifyOnTouch)
+            events |= kNotifyOnTouch;
+        if (events != 0)
+            pendingContacts.push_back({pair, events});
+    }
+    for (const auto& [key, state] : touching)
+        if (current.count(key) == 0 && (getActorGroupPairFlags(state.a->group, state.b->group) & kNotifyOnEndTouch))
+        {
+            PendingContact ended;
+            ended.pair.actors[0] = state.a;
+            ended.pair.actors[1] = state.b;
+            ended.events = kNotifyOnEndTouch;
+            pendingContacts.push_back(std::move(ended));
+        }
+    touching.clear();
+    for (const auto& [key, entry] : current)
+        touching.emplace(key, TouchState{static_cast<BtActor*>(entry.contact.pair.actors[0]),
+                                         static_cast<BtActor*>(entry.contact.pair.actors[1])});
+
+    for (const auto& [key, state] : currentOverlaps)
+    {
+        const bool known = overlapping.count(key) != 0;
+        const uint32_t want = known ? kTriggerOnStay : kTriggerOnEnter;
+        if (state.trigger->desc.shapeFlags & want)
+            pendingTriggers.push_back({state.trigger, state.other, known ? kTriggerStatusStay : kTriggerStatusEnter});
+    }
+    for (const auto& [key, state] : overlapping)
+        if (currentOverlaps.count(key) == 0 && (state.trigger->desc.shapeFlags & kTriggerOnLeave))
+            pendingTriggers.push_back({state.trigger, state.other, kTriggerStatusLeave});
+    overlapping = std::move(currentOverlaps);
+}
+
+bool BtScene::fetchResults(int, bool)
+{
+    std::vector<PendingTrigger> triggers;
+    triggers.swap(pendingTriggers);
+    std::vector<PendingContact> contacts;
+    contacts.swap(pendingContacts);
+    std::vector<PendingBreak> breaks;
+    breaks.swap(pendingBreaks);
+    if (triggerReport != nullptr)
+        for (const PendingTrigger& t : triggers)
+            triggerReport->onTrigger(*t.trigger, *t.other, t.status);
+    if (contactReport != nullptr)
+        for (PendingContact& c : contacts)
+            contactReport->onContactNotify(c.pair, c.events);
+    for (const PendingBreak& b : breaks)
+        if (userNotify == nullptr || userNotify->onJointBreak(b.impulse, *b.joint))
+            releaseJoint(*b.joint);
+    for (const auto& cloth : cloths)
+        cloth->AfterStep();
+    return true;
+}
+
+Actor* BtScene::createActor(const ActorDesc& actorDesc)
+{
+    if (!actorDesc.isValid())
+    {
+        sdk->Report(kErrorInvalidParameter, "createActor: the actor descriptor is not valid");
+        return nullptr;
+    }
+    actors.push_back(std::make_unique<BtActor>(*this, actorDesc, NextSerial()));
+    return actors.back().get();
+}
+
+void BtScene::ForgetShape(BtShape& shape)
+{
+    for (auto it = overlapping.begin(); it != overlapping.end();)
+        it = it->second.trigger == &shape || it->second.other == &shape ? overlapping.erase(it) : std::next(it);
+    pendingTriggers.erase(std::remove_if(pendingTriggers.begin(), pendingTriggers.end(),
+                                         [&](const PendingTrigger& t)
+                                         { return t.trigger == &shape || t.other == &shape; }),
+                          pendingTriggers.end());
+}
+
+void BtScene::ForgetActor(BtActor& actor)
+{
+    for (const auto& shape : actor.shapes)
+        ForgetShape(*shape);
+    for (auto it = touching.begin(); it != touching.end();)
+        it = it->second.a == &actor || it->second.b == &actor ? touching.erase(it) : std::next(it);
+    pendingContacts.erase(std::remove_if(pendingContacts.begin(), pendingContacts.end(),
+                                         [&](const PendingContact& c)
+                                         { return c.pair.actors[0] == &actor || c.pair.actors[1] == &actor; }),
+                          pendingContacts.end());
+    // A joint cannot outlive a body it holds.
+    for (const auto& joint : joints)
+        if (joint->desc->actor[0] == &actor || joint->desc->actor[1] == &actor)
+        {
+            joint->Destroy();
+            joint->desc->actor[0] = joint->desc->actor[0] == &actor ? nullptr : joint->desc->actor[0];
+            joint->desc->actor[1] = joint->desc->actor[1] == &actor ? nullptr : joint->desc->actor[1];
+            joint->state = kJointUnbound;
+        }
+}
+
+void BtScene::releaseActor(Actor& actor)
+{
+    ForgetActor(static_cast<BtActor&>(actor));
+    actors.erase(std::remove_if(actors.begin(), actors.end(), [&](const auto& a) { return a.get() == &actor; }),
+                 actors.end());
+}
+
+uint32_t BtScene::getNbStaticShapes() const
+{
+    uint32_t count = 0;
+    for (const auto& actor : actors)
+        if (!actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+Joint* BtScene::createJoint(const JointDesc& jointDesc)
+{
+    if (!jointDesc.isValid())
+    {
+        sdk->Report(kErrorInvalidParameter, "createJoint: the joint descriptor is not valid");
+        return nullptr;
+    }
+    auto joint = std::make_unique<BtJoint>(*this, jointDesc);
+    if (!joint->Build())
+        return nullptr;
+    joints.push_back(std::move(joint));
+    return joints.back().get();
+}
+
+void BtScene::releaseJoint(Joint& joint)
+{
+    pendingBreaks.erase(std::remove_if(pendingBreaks.begin(), pendingBreaks.end(),
+                                       [&](const PendingBreak& b) { return b.joint == &joint; }),
+                        pendingBreaks.end());
+    joints.erase(std::remove_if(joints.begin(), joints.end(), [&](const auto& j) { return j.get() == &joint; }),
+                 joints.end());
+}
+
+Cloth* BtScene::createCloth(const ClothDesc& clothDesc)
+{
+    if (!clothDesc.isValid())
+    {
+        sdk->Report(kErrorInvalidParameter, "createCloth: the cloth descriptor is not valid");
+        return nullptr;
+    }
+    auto cloth = std::make_unique<BtCloth>(*this, clothDesc);
+    if (!cloth->Build())
+        return nullptr;
+    cloths.push_back(std::move(cloth));
+    clothList.push_back(cloths.back().get());
+    return cloths.back().get();
+}
+
+void BtScene::releaseCloth(Cloth& cloth)
+{
+    clothList.erase(std::remove(clothList.begin(), clothList.end(), &cloth), clothList.end());
+    cloths.erase(std::remove_if(cloths.begin(), cloths.end(), [&](const auto& c) { return c.get() == &cloth; }),
+                 cloths.end());
+}
+
+btScalar BtScene::ClampRayLength(const btVector3& from, btScalar length) const
+{
+    // A ray reaches no further than the far corner of everything there is.
+    btVector3 lo, hi;
+    broadphase->getBroadphaseAabb(lo, hi);
+    btScalar reach = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        reach = std::max(reach, (corner - from).length());
+    }
+    if (!std::isfinite(reach))
+        reach = btScalar(1e6);
+    return std::min(length, reach + btScalar(1));
+}
+
+void BtScene::CollectQueryShapes(const btVector3& from, const btVector3& to, ShapesType type, uint32_t groups,
+                                 std::vector<BtShape*>& out, bool ray)
+{
+    std::vector<btCollisionObject*> objects;
+    if (ray)
+    {
+        const btVector3 delta = to - from;
+        const btScalar length = delta.length();
+        CollectRayObjects collect(length > 0 ? delta / length : btVector3(1, 0, 0), length);
+        broadphase->rayTest(from, to, collect);
+        objects.swap(collect.objects);
+    }
+    else
+    {
+        CollectObjects collect;
+        broadphase->aabbTest(from, to, collect);
+        objects.swap(collect.objects);
+    }
+    for (btCollisionObject* object : objects)
+    {
+        const ObjectTag* tag = TagOf(object);
+        if (tag == nullptr || !TypeMatches(*tag->actor, type))
+            continue;
+        auto take = [&](BtShape* shape)
+        {
+            if (shape->desc.group < 32 && (groups & (1u << shape->desc.group)) != 0)
+                out.push_back(shape);
+        };
+        if (tag->trigger != nullptr)
+            take(tag->trigger);
+        else
+            for (const auto& shape : tag->actor->shapes)
+                if (shape->IsSolid())
+                    take(shape.get());
+    }
+    std::sort(out.begin(), out.end(), SerialLess);
+}
+
+Shape* BtScene::raycastClosestShape(const Ray& ray, ShapesType shapeType, RaycastHit& hit, uint32_t groups,
+                                    float maxDist, uint32_t)
+{
+    flushPoses();
+    const btVector3 from = ToBt(ray.orig);
+    const btVector3 direction = ToBt(ray.dir);
+    const btScalar length = ClampRayLength(from, maxDist);
+    std::vector<BtShape*> shapes;
+    CollectQueryShapes(from, from + direction * length, shapeType, groups, shapes, true);
+    bool found = false;
+    for (BtShape* shape : shapes)
+    {
+        if (shape->desc.shapeFlags & kShapeDisableRaycasting)
+            continue;
+        RaycastHit candidate;
+        if (shape->Raycast(from, direction, length, candidate) && (!found || candidate.distance < hit.distance))
+        {
+            hit = candidate;
+            found = true;
+        }
+    }
+    return found ? hit.shape : nullptr;
+}
+
+uint32_t BtScene::raycastAllShapes(const Ray& ray, UserRaycastReport& report, ShapesType shapeType, uint32_t groups,
+                                   float maxDist, uint32_t)
+{
+    flushPoses();
+    const btVector3 from = ToBt(ray.orig);
+    const btVector3 direction = ToBt(ray.dir);
+    const btScalar length = ClampRayLength(from, maxDist);
+    std::vector<BtShape*> shapes;
+    CollectQueryShapes(from, from + direction * length, shapeType, groups, shapes, true);
+    uint32_t count = 0;
+    for (BtShape* shape : shapes)
+    {
+        if (shape->desc.shapeFlags & kShapeDisableRaycasting)
+            continue;
+        RaycastHit hit;
+        if (!shape->Raycast(from, direction, length, hit))
+            continue;
+        count++;
+        if (!report.onHit(hit))
+            break;
+    }
+    return count;
+}
+
+uint32_t BtScene::overlapAABBShapes(const Bounds3& worldBounds, ShapesType shapeType, uint32_t maxShapes,
+                                    Shape** shapes, uint32_t activeGroups)
+{
+    flushPoses();
+    std::vector<BtShape*> found;
+    CollectQueryShapes(ToBt(worldBounds.min), ToBt(worldBounds.max), shapeType, activeGroups, found, false);
+    uint32_t count = 0;
+    for (BtShape* shape : found)
+    {
+        Bounds3 bounds;
+        shape->getWorldBounds(bounds);
+        if (bounds.max.x < worldBounds.min.x || bounds.min.x > worldBounds.max.x || bounds.max.y < worldBounds.min.y ||
+            bounds.min.y > worldBounds.max.y || bounds.max.z < worldBounds.min.z || bounds.min.z > worldBounds.max.z)
+            continue;
+        if (count < maxShapes && shapes != nullptr)
+            shapes[count] = shape;
+        count++;
+    }
+    return std::min(count, maxShapes);
+}
+} // namespace PhysicsKit::Bullet

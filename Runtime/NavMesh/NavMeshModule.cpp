@@ -1,0 +1,42 @@
+#include "Runtime/NavMesh/NavMeshModule.h"
+
+#include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+
+namespace NavMeshModuleCpp
+{
+template <class T>
+void RegisterOnce(ClassCallback initialize = nullptr, ClassCallback cleanup = nullptr)
+{
+    if (!ClassCallbacksRegistered(T::kClassIDStatic))
+        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, initialize, nullptr, cleanup);
+}
+
+void RegisterSettings()
+{
+    RegisterOnce<NavMeshSettings>(&NavMeshSettings::InitializeClass, &NavMeshSettings::CleanupClass);
+}
+
+void NoInternalCalls() {}
+} // namespace NavMeshModuleCpp
+
+void RegisterNavMeshModuleClasses()
+{
+    using namespace NavMeshModuleCpp;
+    RegisterOnce<NavMeshLayers>();
+    RegisterOnce<NavMesh>();
+    RegisterSettings();
+}
+
+void RegisterNavMeshPlayerClasses()
+{
+    NavMeshModuleCpp::RegisterOnce<NavMeshLayers>();
+    NavMeshModuleCpp::RegisterSettings();
+}
+
+void RegisterNavMeshModuleInitializer()
+{
+    RegisterModuleInitializer(ModuleInitializer{&RegisterNavMeshModuleClasses, &NavMeshModuleCpp::NoInternalCalls});
+}

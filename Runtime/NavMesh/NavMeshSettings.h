@@ -1,0 +1,37 @@
+#pragma once
+
+// The scene's navigation settings (manager slot 21): which navigation mesh the
+// scene uses. Awakening it builds the mesh's runtime objects and hands them to
+// the navigation manager. Its class callbacks create and destroy the manager.
+
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+
+class NavMeshSettings : public LevelGameManager
+{
+    REGISTER_DERIVED_CLASS(NavMeshSettings, LevelGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    NavMeshSettings(MemLabelId label, ObjectCreationMode mode);
+    ~NavMeshSettings() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override {}
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_NavMesh, "m_NavMesh");
+    }
+
+    PPtr<NavMesh> m_NavMesh;
+};
+
+// Manager slot 21, or null.
+NavMeshSettings* GetNavMeshSettingsPtr();
