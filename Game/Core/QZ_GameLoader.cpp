@@ -11,6 +11,7 @@
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Core/SmallGameServices.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -167,8 +168,9 @@ bool QZ_GameLoader::RunStep(int32_t step)
     {
         Ref<QZ_HudLoading> loading =
             OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
-        loading->Initialize();
-        loading->Reset();
+        // On the HUD for good: placed over the view every frame, and never
+        // switched off with the elements of a screen.
+        hudManager->AddHudElement(Game::Text(GameTexts::kLoadingScreen));
         loading->Show(true, true);
         loading->ForceShow();
         GameTrace::Record("boot.LoadLevelAsync ", Game::Utf8(gameWorldManager->startingLevel));

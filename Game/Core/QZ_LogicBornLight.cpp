@@ -6,6 +6,7 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Transform.h"

@@ -12,6 +12,7 @@
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"

@@ -1,27 +1,203 @@
 #include "Game/Hud/QZ_HudElement.h"
 
-#include <algorithm>
-
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "ScriptAPI/Time.h"
+#include "Game/Core/GameTexts.h"
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_Screen.h"
+#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Physics/QZ_InputManager.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/EngineValueTypes.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
 QZ_HudElement::~QZ_HudElement() = default;
-QZ_HudText::~QZ_HudText() = default;
-QZ_HudAchievementUnlocked::~QZ_HudAchievementUnlocked() = default;
+
+void QZ_HudElement::ScriptConstructor()
+{
+    locksFingerWhenTouched = true;
+    isTouchable = true;
+    debugLinesColor = OrvexEngine::Color(0.0f, 1.0f, 0.0f, 1.0f);
+    AllowPressEnter = true;
+    allowedFingerIds = ScriptRuntime::ArrayRef<int32_t>::New(5);
+    forceBasicGameSize = true;
+    alignment = HudAlignment::TopLeft;
+}
+
+// ---- Hooks -------------------------------------------------------------------------------------
+
+void QZ_HudElement::SetHudMode(HudMode) {}
+
+void QZ_HudElement::Initialize()
+{
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    initialScale = transform->get_localScale();
+    initialPosition = transform->get_position();
+    Ref<OrvexEngine::GameObject> go = get_gameObject();
+    const int32_t layer = go->get_layer();
+    bool keepsLayer = false;
+    for (const char* name : {GameTexts::kLayerHudFixed, GameTexts::kLayerHudTV, GameTexts::kLayerHudGamepad})
+        keepsLayer = keepsLayer || OrvexEngine::LayerMask::NameToLayer(Game::Text(name)) == layer;
+    if (!keepsLayer)
+        PutOnLayer(go, GameTexts::kLayerHud);
+    gwm = Game::FindObject<QZ_GameWorldManager>();
+    if (Ref<OrvexEngine::Transform> text = transform->FindChild(Game::Text(GameTexts::kHudTextChild)))
+        PutOnLayer(text->get_gameObject(), GameTexts::kLayerHud);
+    hudManager = Game::FindObject<QZ_HudManager>();
+    inputManager = Game::FindObject<QZ_InputManager>();
+    if (!Game::Alive(hudManager))
+    {
+        ReportMissingPart("a HUD manager in the scene");
+        return;
+    }
+    if (!Game::Alive(inputManager))
+    {
+        ReportMissingPart("an input manager in the scene");
+        return;
+    }
+    CalculateTransforms(transform->get_localScale(), transform->get_position());
+    canControl = inputManager->CanControl();
+    untouchableTemp = false;
+    isInitialized = true;
+}
+
+void QZ_HudElement::OnAddedToHudManager() {}
+void QZ_HudElement::OnRemovedFromHudManager() {}
+void QZ_HudElement::OnTryToMoveFocus() {}
+void QZ_HudElement::OnFocus() {}
+void QZ_HudElement::OnUnfocus() {}
+
+void QZ_HudElement::SetCanControl(bool can)
+{
+    canControl = can;
+}
+
+void QZ_HudElement::Reset()
+{
+    if (!isAddedToHudManager)
+        return;
+    isActivated = isPressUp = isPressDown = wasActivated = false;
+    lastTouchId = -1;
+    canControl = true;
+    locked = false;
+    Enable();
+    Show();
+    relativeClickPosition = Vector2(0.0f, 0.0f);
+    untouchableTemp = false;
+}
+
+void QZ_HudElement::SetClickQuad()
+{
+    // The attachment offset is already in the position SetPosition gave: it
+    // is not added a second time.
+    const Vector3 scale = get_transform()->get_localScale();
+    quad = ClickQuadForSize(scale.x, scale.y);
+}
+
+void QZ_HudElement::SetScale()
+{
+    const Vector2 size = AuthoredHudSize();
+    get_transform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
+}
+
+void QZ_HudElement::SetRotation()
+{
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    transform->set_rotation(HudCameraTransform()->get_rotation());
+    transform->Rotate(Vector3(0.0f, 180.0f, zRotation));
+}
+
+void QZ_HudElement::SetPosition()
+{
+    const Vector3 scale = get_transform()->get_localScale();
+    const Vector2 half = hudManager->halfHudSize;
+    get_transform()->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+}
+
+void QZ_HudElement::RecalculateTransforms()
+{
+    CalculateTransforms(initialScale, initialPosition);
+    RecalculateHudQuad();
+}
+
+void QZ_HudElement::Update() {}
+void QZ_HudElement::ForceSelectedClickMesh(bool) {}
+void QZ_HudElement::DoLeftIntroAction() {}
+void QZ_HudElement::DoRightIntroAction() {}
+void QZ_HudElement::OnActivateNavigation() {}
+void QZ_HudElement::OnDeactivateNavigation() {}
+
+void QZ_HudElement::LateUpdate()
+{
+    if (!isAddedToHudManager)
+        return;
+    SetPosition();
+    SetRotation();
+    if (Game::Alive(screenToAttach))
+        SetClickQuad();
+    DoSync();
+}
+
+void QZ_HudElement::DoOnClickEvents(float, float) {}
+
+bool QZ_HudElement::DoClick(float x, float y, int32_t clickId)
+{
+    Vector2 rel(0.0f, 0.0f);
+    if (!my_enabled || (locked && lockedTouchId != clickId && !canProcessMultipleTouches))
+    {
+        lastTouchId = -1;
+        return false;
+    }
+    const bool inside = quad.IsPointInsideQuad(Vector2(x, y), Vector2(0.0f, 0.0f), rel);
+    relativeClickPosition = rel;
+    if (inside)
+    {
+        isActivated = true;
+        lastTouchId = clickId;
+        if (mUpHudElement || mDownHudElement || mLeftHudElement || mRightHudElement)
+            hudManager->SetSelected(Ref<QZ_HudElement>(this));
+        DoOnClickEvents(x, y);
+        return true;
+    }
+    // A drag that leaves the element keeps reporting for one read.
+    if (wasActivated)
+        DoOnClickEvents(x, y);
+    return false;
+}
+
+void QZ_HudElement::Sync(Ref<QZ_HudElement> from)
+{
+    isActivated = from->isActivated;
+    lastTouchId = from->lastTouchId;
+    relativeClickPosition = from->relativeClickPosition;
+    UpdateActivations();
+}
+
+void QZ_HudElement::OnInitializeLevel() {}
+
+void QZ_HudElement::Enable()
+{
+    my_enabled = true;
+}
+
+void QZ_HudElement::Disable()
+{
+    my_enabled = false;
+}
 
 void QZ_HudElement::Show()
 {
-    isHidden = false;
+    hidden = false;
 }
 
 void QZ_HudElement::Hide()
 {
-    isHidden = true;
+    hidden = true;
 }
 
 void QZ_HudElement::ForceHide()
@@ -29,224 +205,354 @@ void QZ_HudElement::ForceHide()
     Hide();
 }
 
-void QZ_HudElement::Update() {}
+void QZ_HudElement::ApplyHudElementEffects() {}
 
-void QZ_HudElement::Initialize()
+// ---- Placement ---------------------------------------------------------------------------------
+
+Vector2 QZ_HudElement::AuthoredHudSize() const
 {
-    isInitialized = true;
-    RecalculateInitialTransform();
+    return forceBasicGameSize ? hudManager->basicHudSize : hudManager->hudSize;
 }
 
-void QZ_HudElement::Reset() {}
-
-void QZ_HudElement::ApplyHudElementEffects() {}
+void QZ_HudElement::CalculateTransforms(Vector3 scale, Vector3 p)
+{
+    relativeScale = scale;
+    relativeElementPosition = Vector3(p.x, p.y, 0.0f);
+    // Positive authored values point into the HUD from the anchor.
+    switch (alignment)
+    {
+    case HudAlignment::TopLeft:
+        relativeElementPosition.y = -relativeElementPosition.y;
+        break;
+    case HudAlignment::TopRight:
+        relativeElementPosition.x = -relativeElementPosition.x;
+        relativeElementPosition.y = -relativeElementPosition.y;
+        break;
+    case HudAlignment::BottomRight:
+        relativeElementPosition.x = -relativeElementPosition.x;
+        break;
+    default:
+        break;
+    }
+    const Vector2 size = AuthoredHudSize();
+    relativeElementPosition.x *= size.x;
+    relativeElementPosition.y *= size.y;
+    RecalculateHudQuad();
+}
 
 void QZ_HudElement::RecalculateInitialTransform()
 {
     Ref<OrvexEngine::Transform> transform = get_transform();
     initialScale = transform->get_localScale();
-    initialPosition = transform->get_localPosition();
+    initialPosition = transform->get_position();
+    CalculateTransforms(initialScale, initialPosition);
 }
 
-bool QZ_HudBackgroundTexture::IsOpaque()
+void QZ_HudElement::RecalculateHudQuad()
 {
-    return !isHidden && alpha >= 1.0f;
+    SetScale();
+    SetRotation();
+    SetPosition();
+    SetClickQuad();
 }
 
-void QZ_HudLoading::ScriptConstructor()
+Vector3 QZ_HudElement::AddAttachToScreenOffset(Vector3 currentPosition)
 {
-    fadeSpeed = 4.0f;
-    isHidden = true;
+    if (!Game::Alive(screenToAttach))
+        return currentPosition;
+    const Vector3 camera = HudCameraTransform()->get_position();
+    const Vector3 centre = screenToAttach->quad.center;
+    return currentPosition + Vector3(centre.x - camera.x, centre.y - camera.y, 0.0f);
 }
 
-void QZ_HudLoading::Initialize()
+Vector3 QZ_HudElement::AlignedPosition(float sx, float sy, float hx, float hy) const
 {
-    QZ_HudElement::Initialize();
-    GameTrace::Record("hudLoading.Initialize");
+    const Vector3 c = HudCameraTransform()->get_position();
+    const float ox = positionOffsetX;
+    const float oy = positionOffsetY;
+    Vector3 p(c.x, c.y, hudManager->hudZposition + zOrder);
+    switch (alignment)
+    {
+    case HudAlignment::TopLeft:
+        p.x = c.x + sx / 2.0f - hx + ox;
+        p.y = c.y - sy / 2.0f + hy - oy;
+        break;
+    case HudAlignment::TopRight:
+        p.x = c.x - sx / 2.0f + hx - ox;
+        p.y = c.y - sy / 2.0f + hy - oy;
+        break;
+    case HudAlignment::BottomLeft:
+        p.x = c.x + sx / 2.0f - hx + ox;
+        p.y = c.y + sy / 2.0f - hy + oy;
+        break;
+    case HudAlignment::BottomRight:
+        p.x = c.x - sx / 2.0f + hx - ox;
+        p.y = c.y + sy / 2.0f - hy + oy;
+        break;
+    case HudAlignment::Center:
+        break;
+    }
+    return p + relativeElementPosition;
 }
 
-void QZ_HudLoading::Reset()
+QZ_Quad QZ_HudElement::ClickQuadForSize(float sx, float sy)
 {
-    alpha = 0.0f;
-    isHidden = true;
+    const Vector3 d = get_transform()->get_position() - HudCameraTransform()->get_position();
+    const Vector2 half = hudManager->halfHudSize;
+    const float L = clickQuadOffsetLeft;
+    const float R = clickQuadOffsetRight;
+    const float T = clickQuadOffsetTop;
+    const float B = clickQuadOffsetBottom;
+    return QZ_Quad::Make(Vector3(d.x + half.x + L / 2.0f - R / 2.0f, d.y + half.y + T / 2.0f - B / 2.0f,
+                                 hudManager->hudZposition + zOrder),
+                         sx + L + R, sy + T + B);
 }
 
-void QZ_HudLoading::Show(bool stopAllSoundFx, bool showSprite)
+// ---- Touches -----------------------------------------------------------------------------------
+
+bool QZ_HudElement::CheckIfItWouldClick(float x, float y, int32_t)
 {
-    isHidden = false;
-    showLoadingSprite = showSprite;
-    GameTrace::Record("hudLoading.Show ", stopAllSoundFx, " ", showSprite);
+    if (!my_enabled || locked)
+        return false;
+    Vector2 rel;
+    return quad.IsPointInsideQuad(Vector2(x, y), Vector2(0.0f, 0.0f), rel);
 }
 
-void QZ_HudLoading::ForceShow()
+bool QZ_HudElement::DoClick(int32_t clickId)
 {
-    isHidden = false;
-    alpha = 1.0f;
-    GameTrace::Record("hudLoading.ForceShow");
+    if (!AllowPressEnter)
+        return false;
+    if (!my_enabled || (locked && lockedTouchId != clickId && !canProcessMultipleTouches))
+    {
+        lastTouchId = -1;
+        return false;
+    }
+    if (isActivated)
+    {
+        lastTouchId = clickId;
+        return false;
+    }
+    isActivated = true;
+    if (mUpHudElement || mDownHudElement || mLeftHudElement || mRightHudElement)
+        hudManager->SetSelected(Ref<QZ_HudElement>(this));
+    lastTouchId = clickId;
+    return true;
 }
 
-void QZ_HudLoading::Hide()
+void QZ_HudElement::PrepareForNextRead()
 {
-    isHidden = true;
-    alpha = 0.0f;
-    GameTrace::Record("hudLoading.Hide");
+    isPressUp = isPressDown = false;
+    wasActivated = isActivated;
+    isActivated = false;
 }
 
-bool QZ_HudLoading::IsOpaque()
+void QZ_HudElement::UpdateActivations()
 {
-    return QZ_HudBackgroundTexture::IsOpaque();
+    if (isActivated)
+    {
+        isPressUp = false;
+        isPressDown = !wasActivated;
+    }
+    else
+    {
+        isPressUp = wasActivated;
+        isPressDown = false;
+    }
 }
 
-void QZ_HudLoading::SetColor(LoadingColor color)
+bool QZ_HudElement::isElementPressUpAndFingerReleased()
 {
-    loadingColor = color;
+    if (!my_enabled || !isPressUp)
+        return false;
+    return !(Game::Alive(inputManager) && inputManager->HasTouch(lastTouchId));
 }
 
-void QZ_HudLoading::Update()
+void QZ_HudElement::Lock(int32_t id)
 {
-    if (!isHidden && alpha < 1.0f)
-        alpha = std::min(1.0f, alpha + fadeSpeed * OrvexEngine::Time::get_deltaTime());
+    if (!locksFingerWhenTouched)
+        return;
+    locked = true;
+    lockedTouchId = id;
 }
 
-void QZ_HudText::SetText(Ref<ScriptRuntime::String> value)
+// ---- Mirror copies -----------------------------------------------------------------------------
+
+void QZ_HudElement::DoSync()
 {
-    text = value;
+    if (Game::Alive(syncedHudElement))
+        syncedHudElement->Sync(Ref<QZ_HudElement>(this));
 }
 
-void QZ_HudPalette::ScriptConstructor()
+void QZ_HudElement::CloneAndSync()
 {
-    currentColor = TerrainColor::Blue;
-    lastColor = TerrainColor::Blue;
+    if (isCopy || !Game::Alive(gwm))
+        return;
+    const bool wasInitialized = isInitialized;
+    isCopy = true;
+    isInitialized = false;
+    Ref<OrvexEngine::GameObject> source = get_gameObject();
+    Ref<OrvexEngine::GameObject> copy =
+        gwm->CreateGameObject(source, initialPosition, get_transform()->get_rotation(), isAddedToHudManager);
+    isCopy = false;
+    isInitialized = wasInitialized;
+    copy->set_name(Game::Text(Game::Utf8(source->get_name()) + GameTexts::kHudCopySuffix));
+    if (QZ_GameWorldManager::IsPersistent(source))
+        OrvexEngine::Object::DontDestroyOnLoad(copy);
+    Ref<QZ_HudElement> mirror = copy->GetComponent<QZ_HudElement>();
+    syncedHudElement = mirror;
+    mirror->hudElementSyncedFrom = Ref<QZ_HudElement>(this);
+    mirror->isCopy = true;
+    hudManager->SetToHudGamepadLayer(source);
+    hudManager->SetToHudTVLayer(copy);
 }
 
-void QZ_HudAchievementUnlocked::SetAchievement(Achievements achievement)
+// ---- Helpers -----------------------------------------------------------------------------------
+
+Ref<OrvexEngine::Transform> QZ_HudElement::HudCameraTransform() const
 {
-    if (!queued)
-        queued = ScriptRuntime::New<ScriptRuntime::List<Achievements>>();
-    queued->Add(achievement);
-    GameTrace::Record("hudAchievement.SetAchievement ", int32_t(achievement));
+    return hudManager->hudCamera->get_transform();
 }
 
-void QZ_HudFocusPointDarkness::SetFocusPoint(DarknessType type, OrvexEngine::Vector2 relativePosition,
-                                             float zDisplacementValue, HudAlignment align, float speedValue,
-                                             bool initialTransitionValue, OrvexEngine::Vector3 minimumScale,
-                                             OrvexEngine::Vector3 maximumScale, float alphaValue, bool doTorchEffect)
+bool QZ_HudElement::ReportMissingPart(const std::string& what)
 {
-    darknessType = type;
-    focusPosition = relativePosition;
-    zDisplacement = zDisplacementValue;
-    alignment = align;
-    speed = speedValue;
-    initialTransition = initialTransitionValue;
-    minScale = minimumScale;
-    maxScale = maximumScale;
-    focusAlpha = alphaValue;
-    torchEffect = doTorchEffect;
+    if (!reportedMissingPart)
+    {
+        reportedMissingPart = true;
+        OrvexEngine::Debug::LogError(Game::Text("HUD element \"" + Game::Utf8(get_gameObject()->get_name()) +
+                                                "\" has no " + what + ": it stays off the HUD"));
+    }
+    return false;
+}
+
+void QZ_HudElement::SetRendererEnabled(bool on)
+{
+    if (Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer()))
+        renderer->set_enabled(on);
+}
+
+void QZ_HudElement::PutOnLayer(const Ref<OrvexEngine::GameObject>& go, const char* layerName)
+{
+    const int32_t layer = OrvexEngine::LayerMask::NameToLayer(Game::Text(layerName));
+    if (layer >= 0)
+        go->set_layer(layer);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudElement, GameRegistration::kModule, "", "QZ_HudElement")
 {
     using namespace GameRegistration;
-    c.Field("isCopy", &QZ_HudElement::isCopy, kLevelData);
-    c.Field("isInitialized", &QZ_HudElement::isInitialized, kRuntime);
-    c.Field("isAddedToHudManager", &QZ_HudElement::isAddedToHudManager, kRuntime);
-    c.Field("isHidden", &QZ_HudElement::isHidden, kRuntime);
-    c.Field("syncedFrom", &QZ_HudElement::syncedFrom, kLevelData);
-    c.Field("initialScale", &QZ_HudElement::initialScale, kRuntime);
-    c.Field("initialPosition", &QZ_HudElement::initialPosition, kRuntime);
-    c.Constructor(&QZ_HudElement::ScriptConstructor);
-    c.Field("locksFingerWhenTouched", &QZ_HudElement::locksFingerWhenTouched, kLevelData);
-    c.Field("lockedFingerId", &QZ_HudElement::lockedFingerId, kRuntime);
-    c.Field("canControl", &QZ_HudElement::canControl, kRuntime);
-    c.Field("isPressDown", &QZ_HudElement::isPressDown, kRuntime);
-    c.Field("clicksThisFrame", &QZ_HudElement::clicksThisFrame, kRuntime);
-    c.Field("lastClickPosition", &QZ_HudElement::lastClickPosition, kRuntime);
-    c.Field("mUpHudElement", &QZ_HudElement::mUpHudElement, kLevelData);
-    c.Field("mDownHudElement", &QZ_HudElement::mDownHudElement, kLevelData);
-    c.Field("mLeftHudElement", &QZ_HudElement::mLeftHudElement, kLevelData);
-    c.Field("mRightHudElement", &QZ_HudElement::mRightHudElement, kLevelData);
-    c.Method<&QZ_HudElement::SetCanControl>("SetCanControl", kVirtual);
-    c.Method<&QZ_HudElement::Lock>("Lock");
-    c.Method<&QZ_HudElement::ReleaseFinger>("Release");
-    c.Method<&QZ_HudElement::Show>("Show", kVirtual);
-    c.Method<&QZ_HudElement::Hide>("Hide", kVirtual);
-    c.Method<&QZ_HudElement::ForceHide>("ForceHide", kVirtual);
-    c.Method<&QZ_HudElement::Update>("Update", kVirtual);
-    c.Method<&QZ_HudElement::IsHidden>("IsHidden");
-    c.Method<&QZ_HudElement::GetHudElementSyncedFrom>("GetHudElementSyncedFrom");
-    c.Method<&QZ_HudElement::RecalculateInitialTransform>("RecalculateInitialTransform");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudBackgroundTexture, GameRegistration::kModule, "", "QZ_HudBackgroundTexture")
-{
-    using namespace GameRegistration;
-    c.Field("alpha", &QZ_HudBackgroundTexture::alpha, kRuntime);
-    c.Method<&QZ_HudBackgroundTexture::IsOpaque>("IsOpaque", kVirtual);
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudLoading, GameRegistration::kModule, "", "QZ_HudLoading")
-{
-    using namespace GameRegistration;
-    c.Constructor(&QZ_HudLoading::ScriptConstructor);
-    c.Field("fadeSpeed", &QZ_HudLoading::fadeSpeed, kLevelData);
-    c.Field("showLoadingSprite", &QZ_HudLoading::showLoadingSprite, kRuntime);
-    c.Field("loadingColor", &QZ_HudLoading::loadingColor, kRuntime);
-    c.Method<&QZ_HudLoading::ForceShow>("ForceShow");
-    c.Method<&QZ_HudLoading::SetColor>("SetColor", kVirtual);
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudText, GameRegistration::kModule, "", "QZ_HudText")
-{
-    using namespace GameRegistration;
-    c.Field("text", &QZ_HudText::text, kLevelData);
-    c.Method<&QZ_HudText::SetText>("SetText");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudBetaDebug, GameRegistration::kModule, "", "QZ_HudBetaDebug")
-{
-    c.Method<&QZ_HudBetaDebug::SetLastLog>("SetLastLog");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudPalette, GameRegistration::kModule, "", "QZ_HudPalette")
-{
-    using namespace GameRegistration;
-    c.Constructor(&QZ_HudPalette::ScriptConstructor);
-    c.Field("currentColor", &QZ_HudPalette::currentColor, kRuntime);
-    c.Field("lastColor", &QZ_HudPalette::lastColor, kRuntime);
-    c.Field("paletteState", &QZ_HudPalette::paletteState, kRuntime);
-    c.Field("enableAutoFoldPalette", &QZ_HudPalette::enableAutoFoldPalette, kRuntime);
-    c.Method<&QZ_HudPalette::GetPaletteState>("GetPaletteState");
-    c.Method<&QZ_HudPalette::ActivateFastAccess>("ActivateFastAccess");
-    c.Method<&QZ_HudPalette::SetEnableAutoFoldPalette>("SetEnableAutoFoldPalette");
-    c.Method<&QZ_HudPalette::GetCurrentColor>("GetCurrentColor");
-    c.Method<&QZ_HudPalette::GetLastColor>("GetLastColor");
-    c.Field("remainingPainting", &QZ_HudPalette::remainingPainting, kRuntime);
-    c.Method<&QZ_HudPalette::SetRemainingPainting>("SetRemainingPainting");
-    c.Method<&QZ_HudPalette::ResetAddedPaletteColors>("ResetAddedPaletteColors");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudTerrainPainter, GameRegistration::kModule, "", "QZ_HudTerrainPainter")
-{
-    using namespace GameRegistration;
-    c.Constructor(&QZ_HudTerrainPainter::ScriptConstructor);
-    c.Field("my_enabled", &QZ_HudTerrainPainter::my_enabled, kRuntime);
-    c.Method<&QZ_HudTerrainPainter::isElementPressDown>("isElementPressDown");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudAchievementUnlocked, GameRegistration::kModule, "", "QZ_HudAchievementUnlocked")
-{
-    using namespace GameRegistration;
-    c.Field("queued", &QZ_HudAchievementUnlocked::queued, kRuntime);
-    c.Method<&QZ_HudAchievementUnlocked::SetAchievement>("SetAchievement");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudFocusPointDarkness, GameRegistration::kModule, "", "QZ_HudFocusPointDarkness")
-{
-    using namespace GameRegistration;
-    c.Field("darknessType", &QZ_HudFocusPointDarkness::darknessType, kRuntime);
-    c.Field("focusPosition", &QZ_HudFocusPointDarkness::focusPosition, kRuntime);
-    c.Field("minScale", &QZ_HudFocusPointDarkness::minScale, kRuntime);
-    c.Field("maxScale", &QZ_HudFocusPointDarkness::maxScale, kRuntime);
-    c.Method<&QZ_HudFocusPointDarkness::SetFocusPoint>("SetFocusPoint");
-    c.Method<&QZ_HudFocusPointDarkness::UpdateFocusPosition>("UpdateFocusPosition");
+    using T = QZ_HudElement;
+    c.Constructor(&T::ScriptConstructor);
+    c.Field("quad", &T::quad, kRuntime);
+    c.Field("hudManager", &T::hudManager, kRuntime);
+    c.Field("inputManager", &T::inputManager, kRuntime);
+    c.Field("gwm", &T::gwm, kRuntime);
+    c.Field("relativeClickPosition", &T::relativeClickPosition, kRuntime);
+    c.Field("locksFingerWhenTouched", &T::locksFingerWhenTouched, kLevelData);
+    c.Field("isTouchable", &T::isTouchable, kLevelData);
+    c.Field("screenToAttach", &T::screenToAttach, kLevelData);
+    c.Field("relativeElementPosition", &T::relativeElementPosition, kRuntime);
+    c.Field("relativeScale", &T::relativeScale, kRuntime);
+    c.Field("isActivated", &T::isActivated, kRuntime);
+    c.Field("isPressUp", &T::isPressUp, kRuntime);
+    c.Field("isPressDown", &T::isPressDown, kRuntime);
+    c.Field("wasActivated", &T::wasActivated, kRuntime);
+    c.Field("locked", &T::locked, kRuntime);
+    c.Field("lockedTouchId", &T::lockedTouchId, kRuntime);
+    c.Field("lastTouchId", &T::lastTouchId, kRuntime);
+    c.Field("my_enabled", &T::my_enabled, kRuntime);
+    c.Field("hidden", &T::hidden, kRuntime);
+    c.Field("positionOffsetX", &T::positionOffsetX, kLevelData);
+    c.Field("positionOffsetY", &T::positionOffsetY, kLevelData);
+    c.Field("clickQuadOffsetLeft", &T::clickQuadOffsetLeft, kLevelData);
+    c.Field("clickQuadOffsetRight", &T::clickQuadOffsetRight, kLevelData);
+    c.Field("clickQuadOffsetTop", &T::clickQuadOffsetTop, kLevelData);
+    c.Field("clickQuadOffsetBottom", &T::clickQuadOffsetBottom, kLevelData);
+    c.Field("isCopy", &T::isCopy, kLevelData);
+    c.Field("zOrder", &T::zOrder, kLevelData);
+    c.Field("alignment", &T::alignment, kLevelData);
+    c.Field("isAddedToHudManager", &T::isAddedToHudManager, kRuntime);
+    c.Field("isInitialized", &T::isInitialized, kRuntime);
+    c.Field("priority", &T::priority, kLevelData);
+    c.Field("debugLinesColor", &T::debugLinesColor, kLevelData);
+    c.Field("canControl", &T::canControl, kRuntime);
+    c.Field("canProcessMultipleTouches", &T::canProcessMultipleTouches, kLevelData);
+    c.Field("untouchableTemp", &T::untouchableTemp, kRuntime);
+    c.Field("initialScale", &T::initialScale, kRuntime);
+    c.Field("initialPosition", &T::initialPosition, kRuntime);
+    c.Field("zRotation", &T::zRotation, kLevelData);
+    c.Field("mUpHudElement", &T::mUpHudElement, kLevelData);
+    c.Field("mDownHudElement", &T::mDownHudElement, kLevelData);
+    c.Field("mDownAuxHudElement", &T::mDownAuxHudElement, kLevelData);
+    c.Field("mLeftHudElement", &T::mLeftHudElement, kLevelData);
+    c.Field("mRightHudElement", &T::mRightHudElement, kLevelData);
+    c.Field("mRightAuxHudElement", &T::mRightAuxHudElement, kLevelData);
+    c.Field("AllowPressEnter", &T::AllowPressEnter, kLevelData);
+    c.Field("mLeftIntroElement", &T::mLeftIntroElement, kLevelData);
+    c.Field("mRightIntroElement", &T::mRightIntroElement, kLevelData);
+    c.Field("allowedFingerIds", &T::allowedFingerIds, kLevelData);
+    c.Field("setMouseClickedState", &T::setMouseClickedState, kLevelData);
+    c.Field("forceBasicGameSize", &T::forceBasicGameSize, kLevelData);
+    c.Field("syncedHudElement", &T::syncedHudElement, kRuntime);
+    c.Field("hudElementSyncedFrom", &T::hudElementSyncedFrom, kRuntime);
+    c.Field("reportedMissingPart", &T::reportedMissingPart, kRuntime);
+    c.Method<&T::SetHudMode>("SetHudMode", kVirtual);
+    c.Method<&T::Initialize>("Initialize", kVirtual);
+    c.Method<&T::OnAddedToHudManager>("OnAddedToHudManager", kVirtual);
+    c.Method<&T::OnRemovedFromHudManager>("OnRemovedFromHudManager", kVirtual);
+    c.Method<&T::OnTryToMoveFocus>("OnTryToMoveFocus", kVirtual);
+    c.Method<&T::OnFocus>("OnFocus", kVirtual);
+    c.Method<&T::OnUnfocus>("OnUnfocus", kVirtual);
+    c.Method<&T::SetCanControl>("SetCanControl", kVirtual);
+    c.Method<&T::Reset>("Reset", kVirtual);
+    c.Method<&T::SetClickQuad>("SetClickQuad", kVirtual);
+    c.Method<&T::SetScale>("SetScale", kVirtual);
+    c.Method<&T::SetRotation>("SetRotation", kVirtual);
+    c.Method<&T::SetPosition>("SetPosition", kVirtual);
+    c.Method<&T::RecalculateTransforms>("RecalculateTransforms", kVirtual);
+    c.Method<&T::Update>("Update", kVirtual);
+    c.Method<&T::ForceSelectedClickMesh>("ForceSelectedClickMesh", kVirtual);
+    c.Method<&T::DoLeftIntroAction>("DoLeftIntroAction", kVirtual);
+    c.Method<&T::DoRightIntroAction>("DoRightIntroAction", kVirtual);
+    c.Method<&T::OnActivateNavigation>("OnActivateNavigation", kVirtual);
+    c.Method<&T::OnDeactivateNavigation>("OnDeactivateNavigation", kVirtual);
+    c.Method<&T::LateUpdate>("LateUpdate", kVirtual);
+    c.Method<&T::DoOnClickEvents>("DoOnClickEvents", kVirtual);
+    c.Method<static_cast<bool (T::*)(float, float, int32_t)>(&T::DoClick)>("DoClick", kVirtual);
+    c.Method<&T::Sync>("Sync", kVirtual);
+    c.Method<&T::OnInitializeLevel>("OnInitializeLevel", kVirtual);
+    c.Method<&T::Enable>("Enable", kVirtual);
+    c.Method<&T::Disable>("Disable", kVirtual);
+    c.Method<&T::Show>("Show", kVirtual);
+    c.Method<&T::Hide>("Hide", kVirtual);
+    c.Method<&T::ForceHide>("ForceHide", kVirtual);
+    c.Method<&T::ApplyHudElementEffects>("ApplyHudElementEffects", kVirtual);
+    c.Method<&T::CalculateTransforms>("CalculateTransforms");
+    c.Method<&T::RecalculateInitialTransform>("RecalculateInitialTransform");
+    c.Method<&T::RecalculateHudQuad>("RecalculateHudQuad");
+    c.Method<&T::AddAttachToScreenOffset>("AddAttachToScreenOffset");
+    c.Method<&T::CheckIfItWouldClick>("CheckIfItWouldClick");
+    c.Method<static_cast<bool (T::*)(int32_t)>(&T::DoClick)>("DoClick");
+    c.Method<&T::PrepareForNextRead>("PrepareForNextRead");
+    c.Method<&T::UpdateActivations>("UpdateActivations");
+    c.Method<&T::isElementActivated>("isElementActivated");
+    c.Method<&T::isElementPressDown>("isElementPressDown");
+    c.Method<&T::isElementPressUp>("isElementPressUp");
+    c.Method<&T::isElementPressUpAndFingerReleased>("isElementPressUpAndFingerReleased");
+    c.Method<&T::Lock>("Lock");
+    c.Method<&T::ReleaseFinger>("Release");
+    c.Method<&T::IsEnabled>("IsEnabled");
+    c.Method<&T::IsHidden>("IsHidden");
+    c.Method<&T::IsInitialized>("IsInitialized");
+    c.Method<&T::CanControl>("CanControl");
+    c.Method<&T::IsUntouchableTemporarily>("IsUntouchableTemporarily");
+    c.Method<&T::SetUntouchableTemporarily>("SetUntouchableTemporarily");
+    c.Method<&T::GetInitialPosition>("GetInitialPosition");
+    c.Method<&T::GetInitialScale>("GetInitialScale");
+    c.Method<&T::GetDebugLinesColor>("GetDebugLinesColor");
+    c.Method<&T::DoSync>("DoSync");
+    c.Method<&T::CloneAndSync>("CloneAndSync");
+    c.Method<&T::SetSyncedHudElement>("SetSyncedHudElement");
+    c.Method<&T::GetHudElementToSync>("GetHudElementToSync");
+    c.Method<&T::SetSyncedHudElementSyncedFrom>("SetSyncedHudElementSyncedFrom");
+    c.Method<&T::GetHudElementSyncedFrom>("GetHudElementSyncedFrom");
 }

@@ -1,201 +1,195 @@
 #pragma once
 
-// The HUD elements as the game core uses them until the HUD lands: shown or
-// hidden, initialised, on the HUD or not, copies of other elements; the
-// loading screen fades to opaque; texts, the palette's colours, the achievement
-// banner and the darkness overlay keep what they are given.
+// The base of every on-screen element: placed each frame in front of the HUD
+// camera by alignment and authored fractions of the HUD size, a click quad in
+// HUD units (origin at the HUD's lower-left corner, y up), a touch state the
+// HUD manager drives once per read, an optional finger binding, and the hooks
+// its subclasses override, declared in the order of their slots. An element
+// that is not on the HUD does nothing per frame. Main thread.
 
-#include "Game/Core/GameWorldEnums.h"
+#include <string>
+
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_Screen.h"
 #include "Game/Hud/GameState.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Physics/QZ_InputManager.h"
+#include "Game/Physics/QZ_Quad.h"
+#include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
+
+enum class HudAlignment : int32_t
+{
+    TopLeft = 0,
+    TopRight = 1,
+    BottomLeft = 2,
+    BottomRight = 3,
+    Center = 4,
+};
+ORVEX_SCRIPT_ENUM(HudAlignment, "Assembly-CSharp.dll", "", "HudAlignment")
 
 class QZ_HudElement : public OrvexEngine::MonoBehaviour
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudElement, OrvexEngine::MonoBehaviour)
 public:
-    bool isCopy; // level data
-    bool isInitialized;
+    QZ_Quad quad; // HUD coordinates
+    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_InputManager> inputManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gwm;
+    // ((x - left) / width, (y - bottom) / height) of the last click test, inside or not.
+    OrvexEngine::Vector2 relativeClickPosition;
+    bool locksFingerWhenTouched;
+    bool isTouchable;
+    ScriptRuntime::Ref<QZ_Screen> screenToAttach;
+    OrvexEngine::Vector3 relativeElementPosition; // HUD units, signs applied
+    OrvexEngine::Vector3 relativeScale;           // fractions of the HUD size
+    bool isActivated;
+    bool isPressUp;
+    bool isPressDown;
+    bool wasActivated;
+    bool locked;
+    int32_t lockedTouchId;
+    int32_t lastTouchId; // -1 after a refused click and after Reset
+    bool my_enabled;
+    bool hidden;
+    float positionOffsetX;
+    float positionOffsetY;
+    float clickQuadOffsetLeft;
+    float clickQuadOffsetRight;
+    float clickQuadOffsetTop;
+    float clickQuadOffsetBottom;
+    bool isCopy;
+    float zOrder;
+    HudAlignment alignment;
     bool isAddedToHudManager;
-    bool isHidden;
-    ScriptRuntime::Ref<QZ_HudElement> syncedFrom; // the element this one copies
+    bool isInitialized;
+    int32_t priority; // higher is tested first
+    OrvexEngine::Color debugLinesColor;
+    bool canControl;
+    bool canProcessMultipleTouches;
+    bool untouchableTemp;
     OrvexEngine::Vector3 initialScale;
     OrvexEngine::Vector3 initialPosition;
-    // Touch controls in their least form (QZ_HudControls.cpp): a rectangle
-    // in HUD units (the local position is its centre, the local scale its
-    // size), a finger it may lock, and its press of this frame.
-    bool locksFingerWhenTouched; // level data
-    int32_t lockedFingerId;      // -1: none
-    bool canControl;
-    bool isPressDown;
-    int32_t clicksThisFrame;
-    OrvexEngine::Vector2 lastClickPosition;
-    ScriptRuntime::Ref<QZ_HudElement> mUpHudElement; // navigation neighbours, level data
+    float zRotation; // degrees about the view axis
+    ScriptRuntime::Ref<QZ_HudElement> mUpHudElement;
     ScriptRuntime::Ref<QZ_HudElement> mDownHudElement;
+    ScriptRuntime::Ref<QZ_HudElement> mDownAuxHudElement;
     ScriptRuntime::Ref<QZ_HudElement> mLeftHudElement;
     ScriptRuntime::Ref<QZ_HudElement> mRightHudElement;
+    ScriptRuntime::Ref<QZ_HudElement> mRightAuxHudElement;
+    bool AllowPressEnter;
+    ScriptRuntime::Ref<QZ_HudElement> mLeftIntroElement;
+    ScriptRuntime::Ref<QZ_HudElement> mRightIntroElement;
+    ScriptRuntime::ArrayRef<int32_t> allowedFingerIds; // stored only
+    bool setMouseClickedState;                         // stored only
+    bool forceBasicGameSize;
+    ScriptRuntime::Ref<QZ_HudElement> syncedHudElement;
+    ScriptRuntime::Ref<QZ_HudElement> hudElementSyncedFrom;
+    // A part the element needs is missing from the scene: reported once, and
+    // the element stays uninitialised, so it never goes on the HUD.
+    bool reportedMissingPart;
 
     ~QZ_HudElement() override;
     void ScriptConstructor();
+
+    // ---- Hooks, in slot order --------------------------------------------------------------
+    virtual void SetHudMode(HudMode mode);
+    virtual void Initialize();
+    virtual void OnAddedToHudManager();
+    virtual void OnRemovedFromHudManager();
+    virtual void OnTryToMoveFocus();
+    virtual void OnFocus();
+    virtual void OnUnfocus();
+    virtual void SetCanControl(bool can);
+    // Only while on the HUD.
+    virtual void Reset();
+    virtual void SetClickQuad();
+    virtual void SetScale();
+    virtual void SetRotation();
+    virtual void SetPosition();
+    virtual void RecalculateTransforms();
+    // The engine's per-frame message.
+    virtual void Update();
+    virtual void ForceSelectedClickMesh(bool aForce);
+    virtual void DoLeftIntroAction();
+    virtual void DoRightIntroAction();
+    virtual void OnActivateNavigation();
+    virtual void OnDeactivateNavigation();
+    // The engine's late per-frame message: placement, only while on the HUD.
+    virtual void LateUpdate();
+    // x, y: the touch in HUD coordinates.
+    virtual void DoOnClickEvents(float x, float y);
+    // The touch test (HUD coordinates); true when the touch hit the element.
+    virtual bool DoClick(float x, float y, int32_t clickId);
+    virtual void Sync(ScriptRuntime::Ref<QZ_HudElement> hudElementToSyncFrom);
+    virtual void OnInitializeLevel();
+    virtual void Enable();
+    virtual void Disable();
     virtual void Show();
     virtual void Hide();
     virtual void ForceHide();
-    virtual void Update();
-    virtual void Initialize();
-    virtual void Reset();
+    // After the touches of a read, once per frame on the HUD.
     virtual void ApplyHudElementEffects();
-    bool IsHidden() const { return isHidden; }
-    virtual void SetCanControl(bool can);
-    // A touch in HUD units from the hit test or from the finger it locked.
-    virtual void DoClick(float x, float y, int32_t clickId);
-    // A click from the enter key.
-    void DoClick(int32_t clickId);
-    void Lock(int32_t id) { lockedFingerId = id; }
-    // "Release" to scripts: the name Release is the reference count's in C++.
-    void ReleaseFinger();
-    bool ContainsHudPoint(OrvexEngine::Vector2 hudPoint);
-    // Whether touches reach it: controls only, not texts, borders or screens.
-    virtual bool TakesTouches() { return false; }
-    bool isElementPressDown() const { return isPressDown; }
-    ScriptRuntime::Ref<QZ_HudElement> GetHudElementSyncedFrom() const { return syncedFrom; }
-    // The current local scale and position become the initial ones.
+
+    // ---- Placement ---------------------------------------------------------------------------
+    // The authored transform read as fractions of the HUD (only x and y of p count).
+    void CalculateTransforms(OrvexEngine::Vector3 scale, OrvexEngine::Vector3 p);
     void RecalculateInitialTransform();
-    bool isElementPressUpAndFingerReleased() const { return false; }
-};
+    // SetScale, SetRotation, SetPosition, then SetClickQuad.
+    void RecalculateHudQuad();
+    // The attached screen's centre offset from the camera added, when attached.
+    OrvexEngine::Vector3 AddAttachToScreenOffset(OrvexEngine::Vector3 currentPosition);
+    // The HUD width and height authored fractions refer to.
+    OrvexEngine::Vector2 AuthoredHudSize() const;
+    // The alignment table over a size (sx, sy) and a half HUD (hx, hy), z on
+    // the HUD plane, the relative position added; no screen attachment.
+    OrvexEngine::Vector3 AlignedPosition(float sx, float sy, float hx, float hy) const;
+    // The click quad of an element of size (sx, sy) at its current position.
+    QZ_Quad ClickQuadForSize(float sx, float sy);
 
-class QZ_HudBackgroundTexture : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudBackgroundTexture, QZ_HudElement)
-public:
-    float alpha;
-    // True once the texture covers the whole view.
-    virtual bool IsOpaque();
-};
-
-// The full-screen loading screen: fades in when shown, opaque at once when forced.
-class QZ_HudLoading : public QZ_HudBackgroundTexture
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudLoading, QZ_HudBackgroundTexture)
-public:
-    float fadeSpeed; // level data: alpha per second
-    bool showLoadingSprite;
-    LoadingColor loadingColor;
-
-    void ScriptConstructor();
-    void Initialize() override;
-    void Reset() override;
-    void Show(bool stopAllSoundFx, bool showSprite);
-    void Show() override { Show(false, true); }
-    void ForceShow();
-    void Hide() override;
-    bool IsOpaque() override;
-    virtual void SetColor(LoadingColor color);
-    void Update() override;
-};
-
-class QZ_HudText : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudText, QZ_HudElement)
-public:
-    ScriptRuntime::Ref<ScriptRuntime::String> text;
-    ~QZ_HudText() override;
-    void SetText(ScriptRuntime::Ref<ScriptRuntime::String> value);
-};
-
-class QZ_HudBetaDebug : public QZ_HudText
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudBetaDebug, QZ_HudText)
-public:
-    void SetLastLog(ScriptRuntime::Ref<ScriptRuntime::String> lastDebug) { SetText(lastDebug); }
-};
-
-class QZ_HudPalette : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudPalette, QZ_HudElement)
-public:
-    enum class PaletteState : int32_t
-    {
-        Idle = 0,
-        ChoosingColor = 5,
-    };
-    TerrainColor currentColor;
-    TerrainColor lastColor;
-    PaletteState paletteState;
-    bool enableAutoFoldPalette;
-    float remainingPainting; // the colour bar's gauge, 0 to 1
-    bool addedColorsReset;
-
-    void ScriptConstructor();
-    PaletteState GetPaletteState() const { return paletteState; }
-    bool TakesTouches() override { return true; }
-    // The show and hide movement takes no time in the least form.
-    bool IsAnimationDone() const { return true; }
-    // The quick colour switch: the previous colour is remembered.
-    void ActivateFastAccess(TerrainColor color);
-    void SetEnableAutoFoldPalette(bool enable) { enableAutoFoldPalette = enable; }
-    TerrainColor GetCurrentColor() const { return currentColor; }
-    TerrainColor GetLastColor() const { return lastColor; }
-    void SetRemainingPainting(float percRemainingPainting) { remainingPainting = percRemainingPainting; }
-    void ResetAddedPaletteColors() { addedColorsReset = true; }
-};
-
-// The HUD element over the play area: pressed while a finger paints.
-class QZ_HudTerrainPainter : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudTerrainPainter, QZ_HudElement)
-public:
-    bool my_enabled;
-
-    void ScriptConstructor() { my_enabled = true; }
+    // ---- Touches -------------------------------------------------------------------------
+    // Side-effect free: false while disabled or bound to any finger.
+    bool CheckIfItWouldClick(float x, float y, int32_t clickId);
+    // The enter-key click: no quad test.
+    bool DoClick(int32_t clickId);
+    void PrepareForNextRead();
+    void UpdateActivations();
+    bool isElementActivated() const { return my_enabled && isActivated; }
     bool isElementPressDown() const { return my_enabled && isPressDown; }
-    bool TakesTouches() override { return true; }
-};
+    bool isElementPressUp() const { return my_enabled && isPressUp; }
+    // Released this read with its finger gone from the screen: a tap.
+    bool isElementPressUpAndFingerReleased();
+    void Lock(int32_t id);
+    // Scripts call it Release; in C++ that name would hide the reference
+    // count's own Release, and every dropped reference would unbind the finger.
+    void ReleaseFinger() { locked = false; }
 
-// Shows a banner per unlocked achievement, queued while another shows.
-class QZ_HudAchievementUnlocked : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudAchievementUnlocked, QZ_HudElement)
-public:
-    ScriptRuntime::Ref<ScriptRuntime::List<Achievements>> queued;
-    ~QZ_HudAchievementUnlocked() override;
-    void SetAchievement(Achievements achievement);
-};
+    bool IsEnabled() const { return my_enabled; }
+    bool IsHidden() const { return hidden; }
+    bool IsInitialized() const { return isInitialized; }
+    bool CanControl() const { return canControl; }
+    bool IsUntouchableTemporarily() const { return untouchableTemp; }
+    void SetUntouchableTemporarily(bool untouchable) { untouchableTemp = untouchable; }
+    OrvexEngine::Vector3 GetInitialPosition() const { return initialPosition; }
+    OrvexEngine::Vector3 GetInitialScale() const { return initialScale; }
+    OrvexEngine::Color GetDebugLinesColor() const { return debugLinesColor; }
 
-enum class DarknessType : int32_t
-{
-    FullDarkness = 0,
-    HalfDarkness = 1,
-};
-enum class HudAlignment : int32_t
-{
-    BottomLeft = 0,
-    Center = 1,
-};
+    // ---- Mirror copies ---------------------------------------------------------------------
+    void DoSync();
+    void CloneAndSync();
+    void SetSyncedHudElement(ScriptRuntime::Ref<QZ_HudElement> element) { syncedHudElement = element; }
+    ScriptRuntime::Ref<QZ_HudElement> GetHudElementToSync() const { return syncedHudElement; }
+    void SetSyncedHudElementSyncedFrom(ScriptRuntime::Ref<QZ_HudElement> element) { hudElementSyncedFrom = element; }
+    ScriptRuntime::Ref<QZ_HudElement> GetHudElementSyncedFrom() const { return hudElementSyncedFrom; }
 
-// The darkness overlay with its lit hole.
-class QZ_HudFocusPointDarkness : public QZ_HudElement
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudFocusPointDarkness, QZ_HudElement)
-public:
-    DarknessType darknessType;
-    OrvexEngine::Vector2 focusPosition;
-    float zDisplacement;
-    HudAlignment alignment;
-    float speed;
-    bool initialTransition;
-    OrvexEngine::Vector3 minScale;
-    OrvexEngine::Vector3 maxScale;
-    float focusAlpha;
-    bool torchEffect;
-
-    void SetFocusPoint(DarknessType type, OrvexEngine::Vector2 relativePosition, float zDisplacementValue,
-                       HudAlignment align, float speedValue, bool initialTransitionValue,
-                       OrvexEngine::Vector3 minimumScale, OrvexEngine::Vector3 maximumScale, float alphaValue,
-                       bool doTorchEffect);
-    void UpdateFocusPosition(OrvexEngine::Vector2 relativePosition) { focusPosition = relativePosition; }
+protected:
+    // The HUD camera's transform (the game camera's).
+    ScriptRuntime::Ref<OrvexEngine::Transform> HudCameraTransform() const;
+    // Logs once that the element lacks the part; returns false.
+    bool ReportMissingPart(const std::string& what);
+    // The element's renderer on or off (nothing when it has none).
+    void SetRendererEnabled(bool on);
+    // Puts the object on the named layer (nothing for a layer the project lacks).
+    static void PutOnLayer(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, const char* layerName);
 };
-
-ORVEX_SCRIPT_ENUM(DarknessType, "Assembly-CSharp.dll", "", "DarknessType")
-ORVEX_SCRIPT_ENUM(HudAlignment, "Assembly-CSharp.dll", "", "HudAlignment")
-ORVEX_SCRIPT_ENUM(QZ_HudPalette::PaletteState, "Assembly-CSharp.dll", "", "QZ_HudPalette/PaletteState")

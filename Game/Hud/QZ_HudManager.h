@@ -1,55 +1,127 @@
 #pragma once
 
-// The HUD manager as the game core uses it until the HUD lands: it puts
-// scene HUD elements on the HUD by game-object name and takes them off, and
-// initialises the level's elements.
+// The scene's single HUD manager: the elements on the HUD (a list in click
+// order and a table by game-object name), the HUD geometry (its size from the
+// configuration, the camera it is centred on, the plane's z), the screen <->
+// HUD conversions, the touch search and the per-frame read cycle the input
+// manager runs, and the control mode. Callbacks may add and remove elements
+// while a pass runs: the list is indexed afresh at every step. Main thread.
 
-#include "Game/Core/QZ_Manager.h"
+#include <string>
+
 #include "Game/Core/QZ_GameCamera.h"
+#include "Game/Core/QZ_Manager.h"
 #include "Game/Hud/GameState.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_HudElement;
 
+enum class THudDirections : int32_t
+{
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+};
+ORVEX_SCRIPT_ENUM(THudDirections, "Assembly-CSharp.dll", "", "THudDirections")
+
 class QZ_HudManager : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudManager, QZ_Manager)
 public:
-    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_HudElement>>> hudElements; // on the HUD, in order
-    HudMode hudMode;
-    QZ_Device device;
-    OrvexEngine::Vector2 halfHudSize; // HUD units: the game area plus borders, halved
+    using QZ_Device = ::QZ_Device;
+    using ElementList = ScriptRuntime::List<ScriptRuntime::Ref<QZ_HudElement>>;
+    using ElementTable =
+        ScriptRuntime::Dictionary<ScriptRuntime::Ref<ScriptRuntime::String>, ScriptRuntime::Ref<QZ_HudElement>>;
+
+    ScriptRuntime::Ref<ElementList> hudElements;
+    ScriptRuntime::Ref<ElementTable> hudElementsDictionary;
+    float hudZposition;
+    ScriptRuntime::Ref<QZ_GameCamera> hudCamera;
+    OrvexEngine::Vector2 hudSize;     // game size + 0.5 each way
+    OrvexEngine::Vector2 halfHudSize; // hudSize / 2
+    OrvexEngine::Vector2 basicHudSize;
+    int32_t numClickElementsThisFrame;
+    float DefaultHideElapsedTime;
+    ScriptRuntime::Ref<ScriptRuntime::List<int32_t>> tochesReleasedThisFrame; // stored only
+    HudMode defaultHudMode;
+    HudMode selectedHudMode;
+    float iPadHudFactor;
+    bool hasToSortHudElements;
+    bool blockHud;
+    ScriptRuntime::Ref<QZ_HudElement> mCurrentHudElement;
+    bool DeactivateNavigation;
+    THudDirections mLastDirection;
+    bool mKeyboardMovement;
+    ScriptRuntime::Ref<ScriptRuntime::String> mLastFocus;
 
     ~QZ_HudManager() override;
+    void ScriptConstructor();
     void Initialize() override;
 
-    // Unless already there (initialising it first when needed); a name
-    // without an element is ignored.
-    void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
-    void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
-    // The element of that game-object name, or null.
-    ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
-    bool IsOnHud(ScriptRuntime::Ref<ScriptRuntime::String> name);
-    void InitializeLevel();
+    // ---- Geometry ----------------------------------------------------------------------------
     void UpdateResolution();
-    void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> name);
-    HudMode GetHudMode() const { return hudMode; }
-
-    // ---- Touches, in their least form (QZ_HudControls.cpp) --------------------------
-    QZ_Device GetDevice() const { return device; }
-    bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) { return IsOnHud(name); }
-    // Screen pixels to HUD units (0 at the bottom left), clamped to the HUD.
+    void InitializeLevel();
+    void Reset();
+    ScriptRuntime::Ref<OrvexEngine::Camera> GetHudCamera();
+    QZ_Device GetDevice();
+    // Screen pixels <-> HUD coordinates. Both directions place the game area
+    // in the middle of the borders, so they are inverse to each other; a
+    // screen point on a border clamps to the HUD's edge.
     float ScreenToHudClickX(float x);
     float ScreenToHudClickY(float y);
-    // Offers a touch at a screen position to the elements on the HUD in their
-    // order; the first whose rectangle holds it takes it and comes back.
-    bool DoClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudElement>& hudElementTouched);
-    // The same search without clicking.
-    bool CheckIfItWouldClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudElement>& hudElementTouched);
+    float HudToScreenClickX(float x);
+    float HudToScreenClickY(float y);
+
+    // ---- Elements on the HUD ---------------------------------------------------------------
+    void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element);
+    // Null for a name that is not on the HUD.
+    ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element);
+    bool IsOnHud(ScriptRuntime::Ref<ScriptRuntime::String> name) { return HasHudElement(name); }
+    // Descending priority; equal priorities in no promised order.
+    void SortHudElements();
+    void ForceHideAllHud();
+    void ForceShowAllHud();
+    void ClearAllHudElements() {}
+    void SetToHudGamepadLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h);
+    void SetToHudTVLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h);
+
+    // ---- Touches and the read cycle ------------------------------------------------------
     void PrepareForNextRead();
+    // One touch in screen pixels through the search in click order.
+    bool DoClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudElement>& hudElementTouched);
+    bool CheckIfItWouldClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudElement>& hudElementTouched);
+    bool DoClick(int32_t clickId, ScriptRuntime::Ref<QZ_HudElement> hudElementToClick);
     void UpdateActivations();
     void ApplyHudElementEffects();
-    void InvalidateKeyboardPressed() {}
-    void SetFocus(ScriptRuntime::Ref<QZ_HudElement>) {}
-    void SetHudMode(HudMode mode) { hudMode = mode; }
+    void SetHudBlocked(bool blocked) { blockHud = blocked; }
+    int32_t GetNumberOfClickedElements() const { return numClickElementsThisFrame; }
+
+    // ---- Control mode ----------------------------------------------------------------------
+    void SetHudMode(HudMode mode);
+    HudMode GetHudMode() const { return selectedHudMode; }
+
+    // ---- Focus navigation: the setters do nothing, so no element ever has focus --------
+    void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> /*aHudElementName*/) {}
+    void SetFocus(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) {}
+    void MoveFocus(THudDirections /*aDirection*/) {}
+    void SetSelected(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) {}
+    ScriptRuntime::Ref<QZ_HudElement> GetFocusElement() const { return mCurrentHudElement; }
+    ScriptRuntime::Ref<ScriptRuntime::String> GetLastFocus() const { return mLastFocus; }
+    THudDirections GetLastDirectionMove() const { return mLastDirection; }
+    THudDirections GetInverseMovement() const;
+    bool IsHudElementUpNull() const;
+    void SetKeyboardPressed() { mKeyboardMovement = true; }
+    bool GetKeyboardPressed(bool resetKeyboardPressed);
+    void InvalidateKeyboardPressed() { mKeyboardMovement = false; }
+    void InvalidateDeactivateNavigation() { DeactivateNavigation = false; }
+    void ActivateFocusedElement();
+
+private:
+    void SortWhenNeeded();
+    // The search shared by DoClick and CheckIfItWouldClick.
+    bool SearchClick(float x, float y, int32_t clickId, bool act, ScriptRuntime::Ref<QZ_HudElement>& touched);
+    void ComputeHudSize();
 };

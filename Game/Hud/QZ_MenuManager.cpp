@@ -8,6 +8,7 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/RateApp.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Presentation/QZ_TextManager.h"
 
 QZ_MenuManager::~QZ_MenuManager() = default;

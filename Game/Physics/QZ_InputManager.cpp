@@ -15,7 +15,13 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_MiniGameController.h"
-#include "Game/Hud/QZ_HudControls.h"
+#include "Game/Hud/QZ_HudColor.h"
+#include "Game/Hud/QZ_HudJump.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Hud/QZ_HudPaletteResetLevel.h"
+#include "Game/Hud/QZ_HudPause.h"
+#include "Game/Hud/QZ_HudSlider.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/PhysicsTexts.h"
@@ -163,6 +169,10 @@ void QZ_InputManager::ReadInputTouch()
     for (int32_t i = 0; i < count && i < maxTouches; i++)
     {
         const OrvexEngine::Touch touch = Input::GetTouch(i);
+        // A finger lifted this frame is off the screen: its control lets go now.
+        const OrvexEngine::TouchPhase phase = touch.get_phase();
+        if (phase == OrvexEngine::TouchPhase::Ended || phase == OrvexEngine::TouchPhase::Canceled)
+            continue;
         const int32_t finger = touch.get_fingerId();
         // The table has a slot per finger id 0..4; other fingers are left out
         // rather than ending the frame with an index error.

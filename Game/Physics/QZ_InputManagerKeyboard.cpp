@@ -10,7 +10,13 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Hud/QZ_HudControls.h"
+#include "Game/Hud/QZ_HudColor.h"
+#include "Game/Hud/QZ_HudJump.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Hud/QZ_HudPaletteResetLevel.h"
+#include "Game/Hud/QZ_HudPause.h"
+#include "Game/Hud/QZ_HudSlider.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/PhysicsTexts.h"
@@ -303,9 +309,9 @@ ScriptRuntime::Enumerator QZ_InputManager::ShowPaletteCoroutine(TerrainColor aNe
 {
     if (!hudManager->HasHudElement(Game::Text(GameTexts::kPalette)) || !Game::Alive(hudPalette))
         co_return;
-    if (hudPalette->GetPaletteState() != QZ_HudPalette::PaletteState::Idle)
+    if (hudPalette->GetPaletteState() != PaletteState::Idle)
     {
-        if (hudPalette->GetPaletteState() == QZ_HudPalette::PaletteState::ChoosingColor)
+        if (hudPalette->GetPaletteState() == PaletteState::ChoosingColor)
         {
             Ref<QZ_HudColor> button;
             switch (aNewColor)

@@ -11,6 +11,7 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"

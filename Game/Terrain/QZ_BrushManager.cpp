@@ -15,6 +15,7 @@
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"

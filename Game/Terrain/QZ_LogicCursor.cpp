@@ -6,6 +6,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"

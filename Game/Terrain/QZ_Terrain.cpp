@@ -10,6 +10,8 @@
 #include "Game/Core/QZ_Profiler.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"

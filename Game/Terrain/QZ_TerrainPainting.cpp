@@ -12,6 +12,8 @@
 #include "Game/Core/GameMath.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"

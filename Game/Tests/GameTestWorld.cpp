@@ -4,6 +4,8 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Hud/QZ_HudBlackBorder.h"
+#include "Game/Tests/HudTestContent.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "ScriptAPI/Camera.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Transform.h"
 
@@ -132,13 +135,17 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::s
     Ref<GameObject> hudObject = Make("HudManager");
     hud = Add<QZ_HudManager>(hudObject);
     loading = MakeWith<QZ_HudLoading>(GameTexts::kLoadingScreen, hudObject);
-    MakeWith<QZ_HudBetaDebug>("HudBetaDebug", hudObject);
-    MakeWith<QZ_HudPalette>(GameTexts::kPalette, hudObject);
+    Ref<GameObject> debugText = Make("HudBetaDebug", hudObject);
+    Add<QZ_HudBetaDebug>(debugText);
+    Add<OrvexEngine::TextMesh>(Make(GameTexts::kHudTextChild, debugText));
+    HudTestContent::MakePaletteGroup(*this, hudObject);
     MakeWith<QZ_HudAchievementUnlocked>(GameTexts::kAchievementBanner, hudObject);
+    MakeWith<QZ_HudElement>(GameTexts::kNoTVNotice, hudObject);
     for (const char* name :
-         {GameTexts::kNoTVNotice, GameTexts::kBorderSideLeft, GameTexts::kBorderSideRight, GameTexts::kBorderTop,
-          GameTexts::kBorderBottom, GameTexts::kBorderDistortionLeft, GameTexts::kBorderDistortionRight})
-        MakeWith<QZ_HudElement>(name, hudObject);
+         {GameTexts::kBorderSideLeft, GameTexts::kBorderSideRight, GameTexts::kBorderTop, GameTexts::kBorderBottom})
+        MakeWith<QZ_HudBlackBorder>(name, hudObject);
+    for (const char* name : {GameTexts::kBorderDistortionLeft, GameTexts::kBorderDistortionRight})
+        MakeWith<QZ_HudBlackBorderDistorsion>(name, hudObject);
     menu = MakeWith<QZ_MenuManager>("MenuManager");
     brush = MakeWith<QZ_BrushManager>("BrushManager");
     physics = MakeWith<QZ_PhysicsManager>("PhysicsManager");

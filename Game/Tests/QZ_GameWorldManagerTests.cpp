@@ -10,6 +10,8 @@
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Terrain/QZ_Paint.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -268,7 +270,7 @@ TEST_F(QZ_GameWorldManagerTest, PersistenceFollowsTheRootsComponents)
     GoRef copy = world.Make("hud copy");
     Ref<QZ_HudElement> copied = world.Add<QZ_HudElement>(copy);
     copied->isCopy = true;
-    copied->syncedFrom = source;
+    copied->hudElementSyncedFrom = source;
     cases.push_back({"copy of a persistent element", copy, true});
     GoRef plainCopy = world.Make("copy of nothing");
     world.Add<QZ_HudElement>(plainCopy)->isCopy = true;
@@ -424,12 +426,13 @@ TEST_F(QZ_GameWorldManagerTest, GameEventsHaveTheirConsequencesOnce)
     EXPECT_TRUE(w->EventHappened(QZ_GameWorldManager::AchievementToEvent(Achievements::BEAT_STORY)));
     EXPECT_TRUE(w->UnviewedSettingsHappened(SettingsUnviewedElements::HasViewedOldSongs));
     EXPECT_EQ(101, w->profileManager->GetSelectedProfileLevel());
-    const int32_t banners = w->hudAchievement->queued->Count();
+    const size_t banners = world.TraceStartingWith("hudAchievement.SetAchievement").size();
     w->profileManager->Profile(w->profileManager->selectedProfile).level = 305;
     EXPECT_FALSE(w->SetGameEventHappened(GameEvent::GameCleared)) << "a second record is new";
     EXPECT_EQ(305, w->profileManager->GetSelectedProfileLevel());
     EXPECT_FALSE(w->SetAchievement(Achievements::BEAT_STORY));
-    EXPECT_EQ(banners, w->hudAchievement->queued->Count()) << "a known achievement showed a banner again";
+    EXPECT_EQ(banners, world.TraceStartingWith("hudAchievement.SetAchievement").size())
+        << "a known achievement showed a banner again";
     EXPECT_EQ(GameEvent::Error, QZ_GameWorldManager::AchievementToEvent(Achievements(24)));
     EXPECT_EQ(GameEvent::UnlockAchievement_PACIFIST, QZ_GameWorldManager::AchievementToEvent(Achievements::PACIFIST));
     EXPECT_EQ(53, int32_t(GameEvent::UnlockAchievement_PACIFIST));
@@ -468,11 +471,11 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
         GameWorld fresh; // its own profile, with nothing unlocked
         for (GameEvent e : c.unlocked)
             fresh.profile->SetGameEventHappened(e);
-        fresh.world->hudPalette->currentColor = c.current;
+        fresh.world->hudPalette->choosenColor = c.current;
         EXPECT_EQ(c.next, fresh.world->GetNextColor()) << int32_t(c.current);
         EXPECT_EQ(c.previous, fresh.world->GetPreviousColor()) << int32_t(c.current);
     }
-    palette->currentColor = TerrainColor::Black;
+    palette->choosenColor = TerrainColor::Black;
     palette->lastColor = TerrainColor::Brown;
     EXPECT_EQ(TerrainColor::Brown, w->GetNextColor()) << "the eraser goes back to the last colour";
     EXPECT_EQ(TerrainColor::Brown, w->GetPreviousColor());

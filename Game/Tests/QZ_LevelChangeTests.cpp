@@ -91,11 +91,13 @@ protected:
         exit->Reset();
         return exit;
     }
-    // One frame: the trigger's step, the loading screen's fade, then the late update.
+    // One frame: the trigger's step, the loading screen's frame (it fades in
+    // its late update), then the exit's late update.
     void Frame(const Ref<QZ_LogicChangeLevel>& exit, double dt = 0.05)
     {
         LevelFlowTesting::Frame(clock, dt, {exit});
         world.loading->Update();
+        world.loading->LateUpdate();
         exit->LateUpdate();
     }
     size_t IndexOf(const std::vector<std::string>& trace, const std::string& prefix)
@@ -131,6 +133,7 @@ TEST_F(LevelChangeTest, EachExitTypeActsOnThePlayerAndTheLevelChangeProceedsForA
         Ref<QZ_LogicChangeLevel> exit = MakeExit();
         exit->changeLevelType = ChangeLevelType(c.type);
         world.loading->Reset();
+        world.loading->ForceHide(); // down, as once a level has started
         world.TakeTrace();
         LevelFlowTesting::Enter(exit->get_gameObject(), Player());
         for (int i = 0; i < 40 && !world.world->IsLoadingAnotherLevel(); i++)
@@ -161,7 +164,7 @@ TEST_F(LevelChangeTest, ProgressIsRecordedOnceTheLoadingScreenIsOpaqueAndBeforeT
     Frame(exit); // Activated: the exit starts and the loading screen fades in
     EXPECT_TRUE(exit->hasBeenActivated);
     EXPECT_TRUE(exit->IsLoadingLevel());
-    EXPECT_EQ(LoadingColor::Red, world.loading->loadingColor);
+    EXPECT_EQ(LoadingColor::Red, world.loading->currentLoadingColor);
     int frames = 0;
     while (!world.loading->IsOpaque() && frames < 100)
     {
@@ -210,6 +213,7 @@ TEST_F(LevelChangeTest, InVoidModeTheLoadingScreenWaitsForTheVoidToEatTheScreenU
         world.camera->voidSprite1 = voidSprite;
         world.camera->cameraMode = CameraMode::CameraVoid;
         world.loading->Reset();
+        world.loading->ForceHide(); // down, as once a level has started
         world.world->loadAnotherLevel = false;
         Ref<QZ_LogicChangeLevel> exit = MakeExit();
         exit->waitVoidToEatScreenAtEndLevel = wait;
@@ -259,6 +263,7 @@ TEST_F(LevelChangeTest, ChallengeModeGoesBackToTheMenuExceptFromTheLastLevelAndR
         world.world->loadAnotherLevel = false;
         world.world->doClearedLevelInChallengeModeAnimation = false;
         world.loading->Reset();
+        world.loading->ForceHide(); // down, as once a level has started
         Ref<QZ_LogicChangeLevel> exit = MakeExit();
         exit->achievementsToUnlockNormalWhenLevelIsCleared = ArrayOf({Achievements::CHAPTER_2_NORMAL});
         exit->challengeExtrasUnlockedEventsToAddWhenLevelIsCleared = ArrayOf({UnlockedArtGallery(10)});
@@ -291,6 +296,7 @@ TEST_F(LevelChangeTest, AResetOrACancelReturnsTheExitToIdleBeforeTheScreenIsOpaq
     for (bool cancel : {false, true})
     {
         world.loading->Reset();
+        world.loading->ForceHide(); // down, as once a level has started
         LevelFlowTesting::Enter(exit->get_gameObject(), Player());
         Frame(exit);
         Frame(exit);

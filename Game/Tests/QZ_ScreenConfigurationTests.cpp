@@ -17,9 +17,10 @@ class QZ_ScreenConfigurationTest : public ::testing::Test
 {
 protected:
     bool OnHud(const char* name) { return world.hud->IsOnHud(GameTesting::Text(name)); }
+    // Where the configuration put it (the element places itself from there).
     Vector3 PositionOf(const char* name)
     {
-        return world.hud->GetHudElement(GameTesting::Text(name))->get_transform()->get_position();
+        return world.hud->GetHudElement(GameTesting::Text(name))->GetInitialPosition();
     }
     Vector3 ScaleOf(const char* name)
     {

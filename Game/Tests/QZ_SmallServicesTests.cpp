@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_LogicBornLight.h"
 #include "Game/Core/RateApp.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -93,8 +94,10 @@ TEST_F(QZ_SmallServicesTest, TheProfilerSumsSectionsAndNeverDividesByAZeroPeriod
 TEST_F(QZ_SmallServicesTest, TheBornLightBorrowsTheScenesDarknessAndForcedShowsOpenAtOnce)
 {
     Ref<QZ_HudFocusPointDarkness> darkness = world.MakeWith<QZ_HudFocusPointDarkness>("scene darkness");
+    for (const char* side : GameTexts::kDarknessSides)
+        world.Make(side, darkness->get_gameObject());
     darkness->Initialize();
-    darkness->Hide();
+    darkness->ForceHide();
     Ref<QZ_LogicBornLight> light = world.MakeWith<QZ_LogicBornLight>("light");
     light->Initialize();
     EXPECT_EQ(darkness, light->darkness);

@@ -164,7 +164,7 @@ TEST_F(TriggerVariantsTest, AlphaTriggerFadesInOnceAndOutFromWhereTheFadeInGotAt
 {
     for (HudMode mode : {HudMode::Accelerometer, HudMode::TwoFingers})
     {
-        world.hud->hudMode = mode;
+        world.hud->selectedHudMode = mode;
         Ref<QZ_LogicGiveEliminateAlphaTrigger> trigger = MakeTrigger<QZ_LogicGiveEliminateAlphaTrigger>("Glow");
         LevelFlowTesting::GiveRenderer(trigger->get_gameObject());
         trigger->accelerometerMat = LevelFlowTesting::GiveRenderer(world.Make("TiltLook"));

@@ -8,6 +8,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
@@ -37,6 +38,8 @@ protected:
         palette->isAddedToHudManager = true;
         world.brush->hudPalette = palette;
         world.menu->gameState = GameState::Playing;
+        // The loading screen is down, as once a level has started.
+        world.loading->hidden = true;
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(7));
     }
 

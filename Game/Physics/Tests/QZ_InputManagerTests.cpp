@@ -4,13 +4,20 @@
 #include <vector>
 
 #include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Hud/QZ_HudControls.h"
+#include "Game/Hud/QZ_HudColor.h"
+#include "Game/Hud/QZ_HudJump.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Hud/QZ_HudPaletteResetLevel.h"
+#include "Game/Hud/QZ_HudPause.h"
+#include "Game/Hud/QZ_HudSlider.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Runtime/Platform/MotionInput.h"
 #include "Runtime/Platform/TouchInput.h"
+#include "Host/UIKit/DeviceModel.h"
 #include "Runtime/Player/InputManager.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
@@ -39,6 +46,12 @@ protected:
         ClearAccelerationSamples();
         ResetTouchTable();
         SetDeviceOrientation(0);
+        DeviceModel::SetDeviceModelOverride(std::nullopt);
+    }
+    // The device the camera reports, through the model the platform gives.
+    static void UseDevice(QZ_Device device)
+    {
+        DeviceModel::SetDeviceModelOverride(std::string(device == QZ_Device::IPad ? "iPad3,1" : "iPhone5,1"));
     }
     static void Tilt(float x, float y, float z) { AddAccelerationSample(x, y, z, 1.0); }
     // The way the device is held; the screen has no orientation of its own here.
@@ -57,6 +70,8 @@ protected:
         element->get_transform()->set_localScale(Vector3(size.x, size.y, 1.0f));
         element->locksFingerWhenTouched = locks;
         w.world.hud->AddHudElement(Game::Text(name));
+        // The click rectangle as placement leaves it.
+        element->quad = QZ_Quad::Make(Vector3(centre.x, centre.y, 0.0f), size.x, size.y);
         return element;
     }
     // A frame's touch table, then the steps of the input frame that use it.
@@ -103,6 +118,8 @@ TEST_F(QZ_InputManagerTest, ALockedFingerStaysWithItsControlUntilItLiftsOrJumps)
 {
     Ref<QZ_HudSlider> slider = Control<QZ_HudSlider>("HudSlider", Vector2(60.0f, 40.0f), Vector2(100.0f, 60.0f), true);
     Ref<QZ_HudJump> jump = Control<QZ_HudJump>("HudJump", Vector2(400.0f, 40.0f), Vector2(100.0f, 60.0f), false);
+    jump->priority = 1;
+    w.world.hud->hasToSortHudElements = true;
     const Vector2 onSlider = ScreenOf(Vector2(60.0f, 40.0f));
     const Vector2 onJump = ScreenOf(Vector2(400.0f, 40.0f));
     struct Step
@@ -126,14 +143,20 @@ TEST_F(QZ_InputManagerTest, ALockedFingerStaysWithItsControlUntilItLiftsOrJumps)
     };
     for (const Step& s : steps)
     {
+        // Every touch a control is offered leaves where it fell on the control.
+        const Vector2 notOffered(-1000.0f, -1000.0f);
+        slider->relativeClickPosition = notOffered;
+        // The click rectangles as placement leaves them (the controls have no mesh here).
+        slider->quad = QZ_Quad::Make(Vector3(60.0f, 40.0f, 0.0f), 100.0f, 60.0f);
+        jump->quad = QZ_Quad::Make(Vector3(400.0f, 40.0f, 0.0f), 100.0f, 60.0f);
         Fingers(s.fingers);
         EXPECT_EQ(s.reserved, input->reservedFingerId->ContainsKey(0)) << s.what;
-        EXPECT_EQ(s.reserved ? 0 : -1, slider->lockedFingerId) << s.what;
-        const std::vector<std::string> clicks = w.world.TraceStartingWith("hud.Click");
-        const auto count = [&](const char* name)
-        { return int(std::count(clicks.begin(), clicks.end(), std::string("hud.Click ") + name + " 0")); };
-        EXPECT_EQ(s.sliderClicks, count("HudSlider")) << s.what;
-        EXPECT_EQ(s.jumpClicks, count("HudJump")) << s.what;
+        EXPECT_EQ(s.reserved, slider->locked && slider->lockedTouchId == 0) << s.what;
+        // A control finger 0 clicked in this read (the read ends with its activation kept).
+        // The slider is offered a finger it holds wherever it goes, and a free
+        // one after the jump button (searched first) missed it.
+        EXPECT_EQ(s.sliderClicks, slider->relativeClickPosition != notOffered ? 1 : 0) << s.what;
+        EXPECT_EQ(s.jumpClicks, jump->wasActivated && jump->lastTouchId == 0 ? 1 : 0) << s.what;
         w.world.TakeTrace();
     }
     EXPECT_FALSE(jump->isPressDown) << "an untouched control stayed pressed";
@@ -210,8 +233,8 @@ TEST_F(QZ_InputManagerTest, TiltWalksPastTheDevicesThresholdAndStopsOutsideTheLi
     Ref<QZ_LogicBorn> born = w.born;
     for (const Case& c : cases)
     {
-        w.world.hud->hudMode = c.mode;
-        w.world.hud->device = c.device;
+        w.world.hud->selectedHudMode = c.mode;
+        UseDevice(c.device);
         Orient(c.orientation);
         // Something else first, so that the request shows.
         born->inputMoveDirection = c.walk == MoveDirection::Stop ? MoveDirection::Right : MoveDirection::Stop;
@@ -220,7 +243,7 @@ TEST_F(QZ_InputManagerTest, TiltWalksPastTheDevicesThresholdAndStopsOutsideTheLi
         EXPECT_EQ(c.walk, born->inputMoveDirection) << c.name;
     }
     // In a touch HUD mode the tilt does nothing.
-    w.world.hud->hudMode = HudMode::TwoFingers;
+    w.world.hud->selectedHudMode = HudMode::TwoFingers;
     Orient(left);
     born->inputMoveDirection = MoveDirection::Right;
     Tilt(-0.5f, -0.5f, 0.0f);
@@ -232,10 +255,10 @@ TEST_F(QZ_InputManagerTest, AZJerkJumpsAndKeepsCancellingTheBounceUntilThePlayer
 {
     Ref<QZ_LogicBorn> born = w.born;
     Orient(OrvexEngine::iPhoneScreenOrientation::LandscapeLeft);
-    w.world.hud->device = QZ_Device::IPhone;
+    UseDevice(QZ_Device::IPhone);
     for (HudMode mode : {HudMode::Accelerometer, HudMode::AccelerometerWithJump})
     {
-        w.world.hud->hudMode = mode;
+        w.world.hud->selectedHudMode = mode;
         born->doJump = born->cancelBounce = false;
         born->currentState = QZ_Logic::LogicState::Fall; // in the air: the cancel is kept
         Tilt(0.0f, -0.5f, 0.0f);
@@ -246,7 +269,7 @@ TEST_F(QZ_InputManagerTest, AZJerkJumpsAndKeepsCancellingTheBounceUntilThePlayer
         EXPECT_EQ(tiltJumps, born->doJump) << int(mode);
         EXPECT_EQ(tiltJumps, born->cancelBounce) << int(mode);
     }
-    w.world.hud->hudMode = HudMode::Accelerometer;
+    w.world.hud->selectedHudMode = HudMode::Accelerometer;
     struct Frame
     {
         QZ_Logic::LogicState state;
@@ -294,7 +317,7 @@ TEST_F(QZ_InputManagerTest, ControlSwitchesResetTheInputOnceAndTheMouseSpeedIsCl
 TEST_F(QZ_InputManagerTest, KeysWalkJumpAndCancelBouncesWithTheTiltHudModes)
 {
     Ref<QZ_LogicBorn> born = w.born;
-    w.world.hud->hudMode = HudMode::Accelerometer;
+    w.world.hud->selectedHudMode = HudMode::Accelerometer;
     using OrvexEngine::KeyCode;
     KeyFrame({KeyCode::RightArrow, KeyCode::Space});
     w.clock.Frame(0.1);

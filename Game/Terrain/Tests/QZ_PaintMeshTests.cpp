@@ -8,6 +8,7 @@
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
+#include "Game/Tests/HudTestContent.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
@@ -227,21 +228,21 @@ TEST(BrushSupply, SpendingAndRefundsClampToTheSupplyAndTheEraserPaintsWithoutIt)
     bm->UsePainting(0.0f);
     EXPECT_FLOAT_EQ(0.0f, bm->amountPaintedThisFrame) << "nothing for 0";
     bm->UsePainting(250.0f);
-    EXPECT_FLOAT_EQ(0.75f, palette->remainingPainting);
+    EXPECT_FLOAT_EQ(0.75f, HudTestContent::CounterFraction()) << "the counter shows the supply";
     bm->UsePainting(5000.0f);
     EXPECT_FLOAT_EQ(0.0f, bm->remainingPainting) << "never below 0";
     scene.Select(TerrainColor::Blue);
     EXPECT_FALSE(bm->CanPaint());
     scene.Select(TerrainColor::Black);
     EXPECT_TRUE(bm->CanPaint()) << "the eraser needs no paint";
-    palette->currentColor = TerrainColor::Black;
+    palette->choosenColor = TerrainColor::Black;
     bm->ReloadPainting(100.0f);
     EXPECT_FLOAT_EQ(100.0f, bm->remainingPainting);
-    EXPECT_FLOAT_EQ(0.0f, palette->remainingPainting) << "the gauge waits while the eraser is chosen";
-    palette->currentColor = TerrainColor::Blue;
+    EXPECT_FLOAT_EQ(0.0f, HudTestContent::CounterFraction()) << "the gauge waits while the eraser is chosen";
+    palette->choosenColor = TerrainColor::Blue;
     bm->ReloadPainting(99999.0f);
     EXPECT_FLOAT_EQ(1000.0f, bm->remainingPainting) << "never above the capacity";
-    EXPECT_FLOAT_EQ(1.0f, palette->remainingPainting);
+    EXPECT_FLOAT_EQ(1.0f, HudTestContent::CounterFraction());
     scene.world.hud->RemoveHudElement(Game::Text(GameTexts::kPalette));
     EXPECT_FALSE(bm->CanPaint()) << "no palette on the HUD, no painting";
 

@@ -3,6 +3,7 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Creator.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
@@ -252,6 +253,7 @@ TEST(TerrainPainting, TouchesNearTheLastPaintableOneAreIgnoredUnlessThePaintingA
     EXPECT_EQ(TerrainColor::Red, sprite) << "an ignored sample keeps the last sprite colour";
     EXPECT_FALSE(t->PaintTouch(7, 6, true, false, sprite, TerrainColor::Red)) << "also at a new line";
     EXPECT_EQ(11, scene.Code(t, 8, 6));
+    hud->my_enabled = true;
     hud->isPressDown = true;
     EXPECT_TRUE(t->PaintTouch(7, 6, true, false, sprite, TerrainColor::Red)) << "pressed: painted";
     EXPECT_EQ(21, scene.Code(t, 8, 6));

@@ -1,0 +1,70 @@
+#pragma once
+
+// A darkness picture with a hole around a point of the screen, extended to the
+// screen edges by four side pieces: shown, its scale moves from the open end
+// to the closed-in end (the darkness closes in on the point); hidden, back.
+// It stops while the game is paused.
+
+#include "Game/Hud/QZ_HudElementTextured.h"
+
+class QZ_GameWorldManager;
+namespace OrvexEngine
+{
+class Material;
+}
+
+enum class DarknessType : int32_t
+{
+    FullDarkness = 0,
+    Translucid = 1,
+};
+ORVEX_SCRIPT_ENUM(DarknessType, "Assembly-CSharp.dll", "", "DarknessType")
+
+class QZ_HudFocusPointDarkness : public QZ_HudElementTextured
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudFocusPointDarkness, QZ_HudElementTextured)
+public:
+    OrvexEngine::Vector2 currentRelativePosition; // the focus point
+    bool isHiding;
+    float currentScale; // 0 closed in (minScale), 1 open (maxScale)
+    OrvexEngine::Vector3 minScale;
+    OrvexEngine::Vector3 maxScale;
+    float transitionSpeed; // per second
+    bool initialTransition;
+    ScriptRuntime::Ref<OrvexEngine::Material> fullDarknessMaterial;
+    ScriptRuntime::Ref<OrvexEngine::Material> translucidMaterial;
+    ScriptRuntime::Ref<OrvexEngine::Material> sidesFullDarknessMaterial;
+    ScriptRuntime::Ref<OrvexEngine::Material> sidesTranslucidMaterial;
+    ScriptRuntime::Ref<OrvexEngine::Material> sidesMaterial;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> sides1;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> sides2;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> sides3;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> sides4;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    bool TorchEffect;
+
+    ~QZ_HudFocusPointDarkness() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void RecalculateTransforms() override;
+    void LateUpdate() override;
+    void OnInitializeLevel() override { ForceHide(); }
+    void Reset() override;
+    void Show() override;
+    void Hide() override { isHiding = true; }
+    void ForceHide() override;
+
+    // Does not show the element.
+    void SetFocusPoint(DarknessType type, OrvexEngine::Vector2 relativePosition, float zDisplacement, HudAlignment a,
+                       float speed, bool initialTransition, OrvexEngine::Vector3 minScale,
+                       OrvexEngine::Vector3 maxScale, float alpha, bool DoTorchEffect);
+    void UpdateFocusPosition(OrvexEngine::Vector2 relativePosition);
+    void UpdateScale(float s);
+    bool HasFinishedShowing() const { return currentScale == 0.0f; }
+    void EnableAllRenderers() { SetAllRenderers(true); }
+    void DisableAllRenderers() { SetAllRenderers(false); }
+
+private:
+    void SetAllRenderers(bool on);
+    bool IsGamePaused() const;
+};

@@ -1,0 +1,147 @@
+#pragma once
+
+// The paint palette: folded, a small picture in a corner with the paint
+// counter and the empty-colour bar on it; tapped, it slides out, the unfolded
+// picture slides in and one ball per colour the player owns pops up; tapping
+// a ball selects its colour and folds the palette again. A fast-access ball
+// switches between the eraser and the last colour in one touch. It folds by
+// itself some seconds after the player starts moving, or as soon as the
+// player paints.
+
+#include "Game/Hud/QZ_HudHideByMoving.h"
+#include "Game/Terrain/TerrainColor.h"
+
+class QZ_HudColor;
+class QZ_HudColorBar;
+class QZ_HudColorBarCounter;
+class QZ_HudPaletteFastAccess;
+class QZ_PhysicsManager;
+class QZ_GameWorldManager;
+class QZ_BrushManager;
+class QZ_AudioManager;
+namespace OrvexEngine
+{
+class Material;
+}
+
+enum class PaletteState : int32_t
+{
+    Idle = 0,
+    MovingToIdle = 1,
+    HidePaletteFolded = 2,
+    ShowPaletteUnfolded = 3,
+    ShowColors = 4,
+    ChoosingColor = 5,
+    HideColors = 6,
+    HidePaletteUnfolded = 7,
+    ShowPaletteFolded = 8,
+};
+ORVEX_SCRIPT_ENUM(PaletteState, "Assembly-CSharp.dll", "", "PaletteState")
+
+class QZ_HudPalette : public QZ_HudHideByMoving
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudPalette, QZ_HudHideByMoving)
+public:
+    PaletteState state;
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_HudColor>>> colors; // balls on the HUD
+    ScriptRuntime::Ref<QZ_HudColorBarCounter> colorBar;
+    ScriptRuntime::Ref<QZ_HudColorBar> colorEmpty;
+    ScriptRuntime::Ref<QZ_HudElementTextured> noMorePaintingsTexture;
+    ScriptRuntime::Ref<QZ_HudPaletteFastAccess> fastAccess;
+    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    TerrainColor choosenColor;
+    TerrainColor lastColor;                           // the last one other than Black
+    TerrainColor lastColorBlackIncluded;              // the previous one
+    ScriptRuntime::Ref<OrvexEngine::Material> Atlas1; // the unfolded picture's
+    ScriptRuntime::Ref<OrvexEngine::Material> Atlas2; // the folded pictures'
+    ScriptRuntime::Ref<OrvexEngine::Mesh> paletteFolded;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> paletteFoldedFoil;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> paletteTexture;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> redEmptyTexture;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> blueEmptyTexture;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> greenEmptyTexture;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> brownEmptyTexture;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> yellowEmptyTexture;
+    float autocloseTime;
+    float elapsedAutoCloseTime;
+    bool hasTouchedSomethingAfterChoosingColor;
+    float hidePaletteToPaintElapsedTime;
+    float paletteFoldedElapsedTime;
+    float paletteUnfoldedElapsedTime;
+    float showGrowSpeed;
+    float clickGrowSpeed;
+    float clickScale;
+    float normalScale;
+    float minScale;
+    float scaleFactorForFastAccess;
+    OrvexEngine::Vector3 currentRotationDisplacement;
+    OrvexEngine::Vector3 initialRotationDisplacement;
+    OrvexEngine::Vector3 maxRotationDisplacement;
+    float additionalPaletteVerticalDisplacement;
+    float maxBallRandomWaitTime;
+    bool openPalette;
+    bool activatedFastAccess;
+    bool autoFoldPalette;
+    bool disactivateAutoFoldPalette;
+    ScriptRuntime::Ref<QZ_BrushManager> brushManager;
+    ScriptRuntime::Ref<QZ_AudioManager> audioManager;
+    ScriptRuntime::Ref<ScriptRuntime::List<TerrainColor>> currentColors;
+
+    ~QZ_HudPalette() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void OnAddedToHudManager() override;
+    void OnRemovedFromHudManager() override;
+    void Reset() override;
+    void SetRotation() override;
+    void Show() override;
+    void Hide() override;
+    void ForceHide() override;
+    void UpdateDisplacement() override;
+    void ApplyHudElementEffects() override;
+
+    // ---- Set-up and colours ---------------------------------------------------------------
+    void SetInitialTexture();
+    void ResetAddedPaletteColors();
+    void GetNewColor(TerrainColor color);
+    void AddColorToHud(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    bool HasBrushColor(TerrainColor color) const;
+    bool HasAnyColourAdded() const { return colors && colors->Count() > 0; }
+    TerrainColor GetCurrentColor() const { return choosenColor; }
+    TerrainColor GetLastColor() const { return lastColor; }
+    TerrainColor GetLastColorBlackIncluded() const { return lastColorBlackIncluded; }
+    // One of Black, Blue, Red, Yellow, Green and Brown; another is refused with a message.
+    void SetColor(TerrainColor color);
+    void SetTextureEmpty(ScriptRuntime::Ref<OrvexEngine::Mesh> textureMesh);
+
+    // ---- Opening and folding ---------------------------------------------------------------
+    void ForceOpenPalette();
+    void SetShowFoldedPaletteState(bool playFx);
+    void SetHideColorsState();
+    void AutoFoldPalette() { autoFoldPalette = true; }
+    void SetEnableAutoFoldPalette(bool enable) { disactivateAutoFoldPalette = !enable; }
+    PaletteState GetPaletteState() const { return state; }
+    bool GetIsFolded() const { return state == PaletteState::Idle; }
+    bool GetIsUnFolded() const { return state == PaletteState::ChoosingColor; }
+    bool AllColorsHaveFinishedChangingScale() const;
+    float GetCurrentGrowSpeed() const;
+    void CheckIfHasTouchedSomethingAfterColor();
+    void ActivateFastAccess(TerrainColor color);
+
+    // ---- Display -----------------------------------------------------------------------------
+    void SetTexturePalette(ScriptRuntime::Ref<OrvexEngine::Mesh> textureMesh);
+    void SetRemainingPainting(float percRemainingPainting);
+    void ShowNoMorePaintingsLeft(bool activated, bool force);
+    void SetAutoScaling(float autoScalingFactor, float autoScalingSpeed);
+    void DisableAutoScaling();
+
+private:
+    void PlaySound(const char* name);
+    void ChooseColor();
+    void FoldAgain();
+    void DisableBalls();
+    void EnableBars();
+    // Gives the bars the palette's slide; the other half of Show, Hide and ForceHide.
+    void CopySlideToBars();
+};

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameTexts.h"
+#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Tests/HudScene.h"
+#include "ScriptAPI/Screen.h"
+#include "ScriptAPI/Transform.h"
+
+using HudTesting::HudScene;
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+
+namespace HudControlsTestsDetail
+{
+// One read of an element driven straight in HUD coordinates: the touch (if
+// any) at the fraction (fx, fy) of its click quad, then the activations and
+// the element's effects, as the input manager runs them.
+void ReadAt(QZ_HudElement& e, bool touching, float fx, float fy = 0.5f)
+{
+    e.PrepareForNextRead();
+    if (touching)
+        e.DoClick(e.quad.leftBound + fx * e.quad.width, e.quad.bottomBound + fy * e.quad.height, 0);
+    e.UpdateActivations();
+    e.ApplyHudElementEffects();
+}
+} // namespace HudControlsTestsDetail
+using namespace HudControlsTestsDetail;
+
+// Screen <-> HUD on a screen whose shape is the game's (no borders) and on
+// one taller than it (bands above and below): the two directions are
+// inverse, the HUD's corners land on the game area's corners and its centre
+// on the screen's centre, and a point on a band clamps to the HUD's edge.
+TEST(QZ_HudConversions, ScreenAndHudAreInverseWithAndWithoutBorders)
+{
+    const struct
+    {
+        int w, h;
+        float band; // screen pixels of each horizontal band
+    } screens[] = {{1136, 640, 0.0f}, {1024, 768, 20.0f / 360.0f * 768.0f}};
+    for (const auto& s : screens)
+    {
+        HudScene scene(s.w, s.h);
+        Ref<QZ_HudManager> hud = scene.world.hud;
+        const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h);
+        const Vector2 game = QZ_ConfigurationManager::GetInstance().GetGameSize();
+        EXPECT_NEAR(s.band, hud->HudToScreenClickY(0.0f), 1e-3f) << what;
+        EXPECT_NEAR(float(s.h) - s.band, hud->HudToScreenClickY(game.y), 1e-2f) << what;
+        EXPECT_NEAR(float(s.w) / 2.0f, hud->HudToScreenClickX(game.x / 2.0f), 1e-2f) << what;
+        EXPECT_NEAR(float(s.h) / 2.0f, hud->HudToScreenClickY(game.y / 2.0f), 1e-2f) << what;
+        for (float f : {0.0f, 0.1f, 0.37f, 0.5f, 0.93f, 1.0f})
+        {
+            const float hx = f * game.x;
+            const float hy = f * game.y;
+            EXPECT_NEAR(hx, hud->ScreenToHudClickX(hud->HudToScreenClickX(hx)), 1e-3f) << what << " x at " << f;
+            EXPECT_NEAR(hy, hud->ScreenToHudClickY(hud->HudToScreenClickY(hy)), 1e-3f) << what << " y at " << f;
+        }
+        if (s.band > 0.0f)
+        {
+            EXPECT_FLOAT_EQ(0.0f, hud->ScreenToHudClickY(s.band / 2.0f)) << "the lower band";
+            EXPECT_FLOAT_EQ(hud->hudSize.y, hud->ScreenToHudClickY(float(s.h) - s.band / 2.0f)) << "the upper band";
+        }
+    }
+}
+
+// The search offers a touch in priority order and stops at the first taker;
+// a blocked HUD, an untouchable element, one that may not be controlled and
+// one bound to another finger are passed over.
+TEST(QZ_HudSearch, PriorityOrderSkipsBlockedUntouchableAndBoundElements)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<QZ_HudElement> low, high;
+    for (auto [name, priority, out] : {std::tuple{"Low", 1, &low}, std::tuple{"High", 9, &high}})
+    {
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(name, hud->get_gameObject());
+        go->get_transform()->set_position(Vector3(0.4f, 0.4f, 0.0f));
+        go->get_transform()->set_localScale(Vector3(0.2f, 0.2f, 1.0f));
+        *out = scene.world.Add<QZ_HudElement>(go);
+        (*out)->alignment = HudAlignment::BottomLeft;
+        (*out)->priority = priority;
+        hud->AddHudElement(go->get_name());
+    }
+    hud->hasToSortHudElements = true;
+    const Vector2 at = scene.ScreenCentreOf(high);
+    const struct
+    {
+        const char* what;
+        void (*setup)(QZ_HudManager&, QZ_HudElement& high, QZ_HudElement& low);
+        const char* taker; // nullptr: none
+    } cases[] = {
+        {"both free", [](QZ_HudManager&, QZ_HudElement&, QZ_HudElement&) {}, "High"},
+        {"blocked HUD", [](QZ_HudManager& m, QZ_HudElement&, QZ_HudElement&) { m.blockHud = true; }, nullptr},
+        {"untouchable", [](QZ_HudManager&, QZ_HudElement& h, QZ_HudElement&) { h.isTouchable = false; }, "Low"},
+        {"untouchable for now", [](QZ_HudManager&, QZ_HudElement& h, QZ_HudElement&) { h.untouchableTemp = true; },
+         "Low"},
+        {"no control", [](QZ_HudManager&, QZ_HudElement& h, QZ_HudElement&) { h.canControl = false; }, "Low"},
+        {"bound to another finger",
+         [](QZ_HudManager&, QZ_HudElement& h, QZ_HudElement&)
+         {
+             h.locked = true;
+             h.lockedTouchId = 4;
+         },
+         "Low"},
+        {"neither",
+         [](QZ_HudManager&, QZ_HudElement& h, QZ_HudElement& l)
+         {
+             h.isTouchable = false;
+             l.isTouchable = false;
+         },
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        for (QZ_HudElement* e : {high.Get(), low.Get()})
+        {
+            e->isTouchable = true;
+            e->untouchableTemp = false;
+            e->canControl = true;
+            e->locked = false;
+            e->lockedTouchId = -1;
+        }
+        hud->blockHud = false;
+        c.setup(*hud, *high, *low);
+        hud->PrepareForNextRead();
+        Ref<QZ_HudElement> touched;
+        Ref<QZ_HudElement> wouldTouch;
+        const bool would = hud->CheckIfItWouldClick(at.x, at.y, 0, wouldTouch);
+        EXPECT_FALSE(high->isActivated || low->isActivated) << c.what << ": the check changed an element";
+        const bool took = hud->DoClick(at.x, at.y, 0, touched);
+        EXPECT_EQ(c.taker != nullptr, took) << c.what;
+        EXPECT_EQ(took, would) << c.what << ": the check and the click disagree";
+        if (c.taker != nullptr && took)
+        {
+            EXPECT_EQ(std::string(c.taker), Game::Utf8(touched->get_gameObject()->get_name())) << c.what;
+            EXPECT_EQ(touched, wouldTouch) << c.what;
+            EXPECT_TRUE(touched->locked) << c.what << ": a taker that binds fingers is not bound";
+            EXPECT_EQ(0, touched->lockedTouchId) << c.what;
+            // The one after the taker was not asked.
+            if (touched == high)
+                EXPECT_FALSE(low->isActivated) << c.what;
+        }
+    }
+}
+
+// The slider walks the player by the half the press lands in (the middle
+// counts as right) and reverses once the finger has come back past the
+// edge from where the current direction began; the start moves with each
+// reversal, and a released slider stops the player.
+TEST(QZ_HudSlider, PressHalvesAndTheReversalEdge)
+{
+    HudScene scene;
+    Ref<QZ_LogicBorn> born = scene.MakeBorn();
+    scene.ShowInGameHud();
+    QZ_HudSlider& slider = *scene.content.slider;
+    ASSERT_FLOAT_EQ(0.3f, slider.changeDirectionEdge);
+    const struct
+    {
+        float press;
+        MoveDirection direction;
+    } presses[] = {{0.5f, MoveDirection::Right},
+                   {0.49f, MoveDirection::Left},
+                   {0.1f, MoveDirection::Left},
+                   {0.9f, MoveDirection::Right}};
+    for (const auto& p : presses)
+    {
+        ReadAt(slider, false, 0.0f);
+        ReadAt(slider, true, p.press);
+        EXPECT_EQ(p.direction, slider.direction) << "press at " << p.press;
+        EXPECT_EQ(p.direction, born->inputMoveDirection) << "press at " << p.press;
+    }
+    ReadAt(slider, false, 0.0f);
+    EXPECT_EQ(MoveDirection::Stop, slider.direction);
+    EXPECT_EQ(MoveDirection::Stop, born->inputMoveDirection);
+
+    // Walking right from 0.6 on to 0.9 keeps the start at 0.6.
+    const struct
+    {
+        float at;
+        MoveDirection direction;
+    } holds[] = {{0.6f, MoveDirection::Right}, {0.9f, MoveDirection::Right},  {0.31f, MoveDirection::Right},
+                 {0.29f, MoveDirection::Left}, {0.55f, MoveDirection::Left},  {0.58f, MoveDirection::Left},
+                 {0.6f, MoveDirection::Right}, {0.31f, MoveDirection::Right}, {0.29f, MoveDirection::Left}};
+    for (const auto& h : holds)
+    {
+        ReadAt(slider, true, h.at);
+        EXPECT_EQ(h.direction, slider.direction) << "held at " << h.at;
+    }
+}
+
+// One jump per press however long it is held; in god mode every held frame jumps.
+TEST(QZ_HudJump, OneJumpPerPressAndEveryFrameInGodMode)
+{
+    HudScene scene;
+    Ref<QZ_LogicBorn> born = scene.MakeBorn();
+    scene.ShowInGameHud();
+    QZ_HudJump& jump = *scene.content.jump;
+    const struct
+    {
+        bool god;
+        const char* reads; // t touching, - not
+        int jumps;
+    } cases[] = {{false, "tttt-", 1},
+                 {false, "t-t-tt", 3},
+                 {false, "-----", 0},
+                 // In god mode every frame the button is down jumps.
+                 {true, "tttt-", 4},
+                 {true, "t-t", 2}};
+    for (const auto& c : cases)
+    {
+        scene.world.world->godModeActivated = c.god;
+        ReadAt(jump, false, 0.5f);
+        // The player takes one jump request a frame: count the frames that ask.
+        int jumps = 0;
+        for (const char* r = c.reads; *r != 0; r++)
+        {
+            born->doJump = false;
+            ReadAt(jump, *r == 't', 0.5f);
+            jumps += born->doJump ? 1 : 0;
+        }
+        EXPECT_EQ(c.jumps, jumps) << c.reads << (c.god ? " in god mode" : "");
+    }
+}
+
+// Hiding by moving slides the element out through its anchor corner by its
+// own size; a move of no duration ends in its first step, finite.
+TEST(QZ_HudHideByMoving, DisplacementPerCornerAndAZeroDurationEndsAtOnce)
+{
+    HudScene scene;
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("Mover", scene.world.hud->get_gameObject());
+    HudTestContent::GiveMesh(go, HudTestContent::Quad("Mover", 30.0f, 20.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    Ref<QZ_HudHideByMoving> counter = scene.world.Add<QZ_HudHideByMoving>(go);
+    counter->clickQuadOffsetLeft = 2.0f;
+    counter->clickQuadOffsetTop = 3.0f;
+    scene.world.hud->AddHudElement(go->get_name());
+    const Vector3 scale = counter->get_transform()->get_localScale();
+    const float a = scale.x * counter->meshDimensions.x + counter->clickQuadOffsetLeft + counter->clickQuadOffsetRight;
+    const float b = scale.y * counter->meshDimensions.y + counter->clickQuadOffsetBottom + counter->clickQuadOffsetTop;
+    const struct
+    {
+        HudAlignment alignment;
+        float sx, sy;
+    } corners[] = {{HudAlignment::TopLeft, -1, 1},
+                   {HudAlignment::TopRight, 1, 1},
+                   {HudAlignment::BottomLeft, -1, -1},
+                   {HudAlignment::BottomRight, 1, -1},
+                   {HudAlignment::Center, 0, 0}};
+    for (const auto& c : corners)
+    {
+        counter->alignment = c.alignment;
+        counter->CalculateHideDisplacement();
+        EXPECT_FLOAT_EQ(c.sx * a, counter->hideDisplacement.x) << int(c.alignment);
+        EXPECT_FLOAT_EQ(c.sy * b, counter->hideDisplacement.y) << int(c.alignment);
+    }
+    counter->alignment = HudAlignment::TopLeft;
+    counter->CalculateHideDisplacement();
+    counter->ForceShow();
+
+    // With a duration the move takes its time and stops on the target.
+    counter->elapsedTime = 0.1f;
+    counter->CalculateDisplacementSpeed();
+    counter->Hide();
+    scene.Frame(0.05);
+
+    EXPECT_FALSE(counter->HasReachedEnd());
+    EXPECT_FALSE(counter->IsAnimationDone());
+    EXPECT_NEAR(0.5f, counter->currentDisplacement.get_magnitude() / counter->hideDisplacement.get_magnitude(), 1e-3f);
+    scene.Frame(0.2);
+    EXPECT_TRUE(counter->HasReachedEnd());
+    EXPECT_TRUE(counter->IsAnimationDone());
+    EXPECT_EQ(counter->hideDisplacement, counter->currentDisplacement);
+
+    // No duration: the first step lands on the target.
+    counter->elapsedTime = 0.0f;
+    counter->CalculateDisplacementSpeed();
+    counter->Show();
+    scene.Frame();
+    EXPECT_TRUE(counter->IsAnimationDone());
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), counter->currentDisplacement);
+    EXPECT_TRUE(std::isfinite(counter->get_transform()->get_position().x));
+}
+
+// The paint counter's mesh grows from its bottom edge with the paint left,
+// the picture cut at the same height as the quad; more than full counts as
+// full. Its offset keeps the bottom edge in place.
+TEST(QZ_HudColorBarCounter, MeshVerticesAndCoordinatesFollowThePaintLeft)
+{
+    HudScene scene;
+    scene.ShowInGameHud();
+    Ref<QZ_HudColorBarCounter> counter = scene.content.Counter();
+    scene.world.hud->AddHudElement(counter->get_gameObject()->get_name());
+    const float X = -6.0f, Y = -20.0f, W = 12.0f, H = 40.0f;
+    const float U = 0.25f, V = 0.5f, TW = 0.125f, TH = 0.5f;
+    const float base = counter->defaultPositionOffsetY;
+    const struct
+    {
+        float given, p;
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.7f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        counter->UpdateRemainingPainting(TerrainColor::Red, X, Y, H, W, U, V, TH, TW, c.given);
+        Ref<OrvexEngine::Mesh> mesh = counter->m->get_sharedMesh();
+        ScriptRuntime::ArrayRef<Vector3> v = mesh->get_vertices();
+        ScriptRuntime::ArrayRef<Vector2> uv = mesh->get_uv();
+        ASSERT_EQ(4, int(v.Length())) << c.given;
+        ASSERT_EQ(4, int(uv.Length())) << c.given;
+        const Vector3 wantV[4] = {Vector3(X, Y, 0.0f), Vector3(X + W, Y, 0.0f), Vector3(X + W, Y + H * c.p, 0.0f),
+                                  Vector3(X, Y + H * c.p, 0.0f)};
+        const Vector2 wantUV[4] = {Vector2(U, V), Vector2(U + TW, V), Vector2(U + TW, V + TH * c.p),
+                                   Vector2(U, V + TH * c.p)};
+        for (int i = 0; i < 4; i++)
+        {
+            EXPECT_EQ(wantV[i], v[i]) << "vertex " << i << " at " << c.given;
+            EXPECT_EQ(wantUV[i], uv[i]) << "coordinate " << i << " at " << c.given;
+        }
+        const int wantT[6] = {0, 1, 3, 2, 3, 1};
+        ASSERT_EQ(6, counter->triangleList->Count());
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(wantT[i], (*counter->triangleList)[i]) << c.given;
+        EXPECT_FLOAT_EQ(base + (1.0f - c.p) * H * 0.5f, counter->positionOffsetY) << c.given;
+    }
+}
+
+// The palette's empty-colour bar is the plain colour bar whichever order the
+// scene lists the colour bars in: the counter is one too.
+TEST(QZ_HudPalette, TheEmptyBarIsMatchedByItsExactClass)
+{
+    HudScene scene;
+    Ref<QZ_HudPalette> palette = scene.content.Palette();
+    ASSERT_TRUE(palette->isInitialized);
+    EXPECT_EQ(scene.content.Empty(), palette->colorEmpty);
+    EXPECT_EQ(scene.content.Counter(), palette->colorBar);
+    // A counter made after the empty bar.
+    scene.world.Add<QZ_HudColorBarCounter>(scene.world.Make("LaterCounter", scene.world.hud->get_gameObject()));
+    palette->Initialize();
+    EXPECT_EQ(scene.content.Empty(), palette->colorEmpty);
+}

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameTexts.h"
+#include "Game/Core/QZ_Screen.h"
+#include "Game/Tests/HudScene.h"
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Input.h"
+
+using HudTesting::HudScene;
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+
+namespace HudElementTestsDetail
+{
+struct Rect
+{
+    float left, right, bottom, top;
+};
+
+// The world rectangle an element of size (w, h) covers at its position.
+Rect WorldRect(const Ref<QZ_HudElement>& element, float w, float h)
+{
+    const Vector3 p = element->get_transform()->get_position();
+    return Rect{p.x - w / 2, p.x + w / 2, p.y - h / 2, p.y + h / 2};
+}
+
+Ref<QZ_HudElement> PlainElement(HudScene& scene, const std::string& name, Vector3 authoredPosition,
+                                Vector3 authoredScale)
+{
+    Ref<OrvexEngine::GameObject> go = scene.world.Make(name, scene.world.hud->get_gameObject());
+    go->get_transform()->set_position(authoredPosition);
+    go->get_transform()->set_localScale(authoredScale);
+    return scene.world.Add<QZ_HudElement>(go);
+}
+// Keeps what its effects saw of its touch state.
+class HudFlagProbe : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(HudFlagProbe, QZ_HudElement)
+public:
+    struct Flags
+    {
+        bool activated, down, up, tap;
+    };
+    Flags seen;
+    void ApplyHudElementEffects() override
+    {
+        seen =
+            Flags{isElementActivated(), isElementPressDown(), isElementPressUp(), isElementPressUpAndFingerReleased()};
+    }
+};
+} // namespace HudElementTestsDetail
+using namespace HudElementTestsDetail;
+
+ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudFlagProbe, "Assembly-CSharp.dll", "", "HudFlagProbe") {}
+
+// Every alignment with and without offsets, with sizes from the basic game
+// size or from the HUD size: the element's anchor-side corner sits the
+// authored fraction (and the offset) inward from the HUD's corner, and a
+// centred element sits at the camera plus the authored fraction.
+TEST(QZ_HudElement, PlacementFollowsAlignmentOffsetsAndTheSizeTheFractionsReferTo)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    const Vector3 camera = scene.world.camera->get_transform()->get_position();
+    const Vector2 half = hud->halfHudSize;
+    const Vector3 authored(0.1f, 0.2f, 7.0f); // z of the authored position does not count
+    const Vector3 fraction(0.25f, 0.125f, 1.0f);
+    int n = 0;
+    for (HudAlignment alignment : {HudAlignment::TopLeft, HudAlignment::TopRight, HudAlignment::BottomLeft,
+                                   HudAlignment::BottomRight, HudAlignment::Center})
+        for (Vector2 offset : {Vector2(0.0f, 0.0f), Vector2(10.0f, 5.0f)})
+            for (bool basic : {true, false})
+            {
+                Ref<QZ_HudElement> e = PlainElement(scene, "Placed" + std::to_string(n++), authored, fraction);
+                e->alignment = alignment;
+                e->positionOffsetX = offset.x;
+                e->positionOffsetY = offset.y;
+                e->forceBasicGameSize = basic;
+                e->zOrder = 0.5f;
+                hud->AddHudElement(e->get_gameObject()->get_name());
+                const Vector2 size = basic ? hud->basicHudSize : hud->hudSize;
+                const float w = fraction.x * size.x;
+                const float h = fraction.y * size.y;
+                const std::string what = "alignment " + std::to_string(int(alignment)) + (basic ? " basic" : " hud") +
+                                         " offset " + std::to_string(offset.x);
+                ASSERT_FLOAT_EQ(w, e->get_transform()->get_localScale().x) << what;
+                ASSERT_FLOAT_EQ(h, e->get_transform()->get_localScale().y) << what;
+                const Rect r = WorldRect(e, w, h);
+                const float inX = authored.x * size.x + offset.x;
+                const float inY = authored.y * size.y + offset.y;
+                switch (alignment)
+                {
+                case HudAlignment::TopLeft:
+                    EXPECT_NEAR(camera.x - half.x + inX, r.left, 1e-3f) << what;
+                    EXPECT_NEAR(camera.y + half.y - inY, r.top, 1e-3f) << what;
+                    break;
+                case HudAlignment::TopRight:
+                    EXPECT_NEAR(camera.x + half.x - inX, r.right, 1e-3f) << what;
+                    EXPECT_NEAR(camera.y + half.y - inY, r.top, 1e-3f) << what;
+                    break;
+                case HudAlignment::BottomLeft:
+                    EXPECT_NEAR(camera.x - half.x + inX, r.left, 1e-3f) << what;
+                    EXPECT_NEAR(camera.y - half.y + inY, r.bottom, 1e-3f) << what;
+                    break;
+                case HudAlignment::BottomRight:
+                    EXPECT_NEAR(camera.x + half.x - inX, r.right, 1e-3f) << what;
+                    EXPECT_NEAR(camera.y - half.y + inY, r.bottom, 1e-3f) << what;
+                    break;
+                case HudAlignment::Center:
+                    // No half-size correction and no offsets.
+                    EXPECT_NEAR(camera.x + authored.x * size.x, (r.left + r.right) / 2, 1e-3f) << what;
+                    EXPECT_NEAR(camera.y + authored.y * size.y, (r.bottom + r.top) / 2, 1e-3f) << what;
+                    break;
+                }
+                EXPECT_FLOAT_EQ(hud->hudZposition + 0.5f, e->get_transform()->get_position().z) << what;
+            }
+}
+
+// The click quad in HUD coordinates: the element's own rectangle, widened by
+// the four offsets in the sense the content is authored against (left
+// towards +x, right towards -x, top up, bottom down).
+TEST(QZ_HudElement, ClickQuadsAreTheRectangleWidenedByTheOffsets)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    const Vector3 camera = scene.world.camera->get_transform()->get_position();
+    const Vector2 half = hud->halfHudSize;
+    struct Case
+    {
+        float L, R, T, B;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {0, 0, 0, 5}, {2, 3, 4, 5}};
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        Ref<QZ_HudElement> e =
+            PlainElement(scene, "Quad" + std::to_string(n++), Vector3(0.2f, 0.3f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
+        e->alignment = HudAlignment::BottomLeft;
+        e->clickQuadOffsetLeft = c.L;
+        e->clickQuadOffsetRight = c.R;
+        e->clickQuadOffsetTop = c.T;
+        e->clickQuadOffsetBottom = c.B;
+        hud->AddHudElement(e->get_gameObject()->get_name());
+        const Vector3 s = e->get_transform()->get_localScale();
+        Rect r = WorldRect(e, s.x, s.y);
+        // World to HUD coordinates: origin at the HUD's lower-left corner.
+        r = Rect{r.left - camera.x + half.x, r.right - camera.x + half.x, r.bottom - camera.y + half.y,
+                 r.top - camera.y + half.y};
+        EXPECT_NEAR(r.left - c.R, e->quad.leftBound, 1e-3f) << n;
+        EXPECT_NEAR(r.right + c.L, e->quad.rightBound, 1e-3f) << n;
+        EXPECT_NEAR(r.bottom - c.B, e->quad.bottomBound, 1e-3f) << n;
+        EXPECT_NEAR(r.top + c.T, e->quad.topBound, 1e-3f) << n;
+    }
+}
+
+// An element attached to a level screen moves by the screen's offset from
+// the camera, and its click quad moves with it exactly once.
+TEST(QZ_HudElement, AnAttachedElementsClickQuadTakesTheScreenOffsetOnce)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    const Vector3 camera = scene.world.camera->get_transform()->get_position();
+    Ref<OrvexEngine::GameObject> screenObject = scene.world.Make("AttachScreen");
+    Ref<QZ_Screen> screen = scene.world.Add<QZ_Screen>(screenObject);
+    screen->quad = QZ_Quad::Make(Vector3(camera.x + 30.0f, camera.y - 20.0f, 0.0f), 480.0f, 320.0f);
+    Ref<QZ_HudElement> free = PlainElement(scene, "Free", Vector3(0.2f, 0.3f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
+    Ref<QZ_HudElement> attached = PlainElement(scene, "Attached", Vector3(0.2f, 0.3f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
+    attached->screenToAttach = screen;
+    for (const Ref<QZ_HudElement>& e : {free, attached})
+        hud->AddHudElement(e->get_gameObject()->get_name());
+    const Vector3 moved = attached->get_transform()->get_position() - free->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(30.0f, moved.x);
+    EXPECT_FLOAT_EQ(-20.0f, moved.y);
+    EXPECT_FLOAT_EQ(free->quad.center.x + 30.0f, attached->quad.center.x) << "the screen offset went in twice";
+    EXPECT_FLOAT_EQ(free->quad.center.y - 20.0f, attached->quad.center.y);
+    EXPECT_FLOAT_EQ(free->quad.width, attached->quad.width);
+}
+
+// The touch flags of one element over successive reads driven by real
+// touches, as its effects see them: a press, holding, a release over the
+// element (a tap), a press that slides off and then lifts (no tap).
+TEST(QZ_HudElement, TouchFlagsOverSuccessiveReads)
+{
+    HudScene scene;
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("Pad", scene.world.hud->get_gameObject());
+    go->get_transform()->set_position(Vector3(0.4f, 0.4f, 0.0f));
+    go->get_transform()->set_localScale(Vector3(0.2f, 0.2f, 1.0f));
+    Ref<HudFlagProbe> e = scene.world.Add<HudFlagProbe>(go);
+    e->alignment = HudAlignment::BottomLeft;
+    scene.world.hud->AddHudElement(go->get_name());
+    const Vector2 inside = scene.ScreenCentreOf(e);
+    const Vector2 outside = scene.ScreenOf(Vector2(e->quad.rightBound + 40.0f, e->quad.center.y));
+    struct Read
+    {
+        const char* what;
+        int action; // 0 nothing, 1 press inside, 2 move inside, 3 move outside, 4 lift
+        HudFlagProbe::Flags flags;
+    };
+    const Read reads[] = {
+        {"press", 1, {true, true, false, false}},          {"hold", 0, {true, false, false, false}},
+        {"move within", 2, {true, false, false, false}},   {"lift over it", 4, {false, false, true, true}},
+        {"nothing", 0, {false, false, false, false}},      {"press again", 1, {true, true, false, false}},
+        {"slide off", 3, {false, false, true, false}},     {"still off", 0, {false, false, false, false}},
+        {"lift outside", 4, {false, false, false, false}},
+    };
+    for (const Read& r : reads)
+    {
+        switch (r.action)
+        {
+        case 1:
+            scene.Press(0, inside.x, inside.y);
+            break;
+        case 2:
+            scene.Move(0, inside.x + 1.0f, inside.y);
+            break;
+        case 3:
+            scene.Move(0, outside.x, outside.y);
+            break;
+        case 4:
+            scene.Lift(0);
+            break;
+        default:
+            break;
+        }
+        scene.Frame();
+        EXPECT_EQ(r.flags.activated, e->seen.activated) << r.what;
+        EXPECT_EQ(r.flags.down, e->seen.down) << r.what;
+        EXPECT_EQ(r.flags.up, e->seen.up) << r.what;
+        EXPECT_EQ(r.flags.tap, e->seen.tap) << r.what;
+    }
+}
+
+// A finger bound to an element keeps reaching it, outside its quad too; an
+// element bound to one finger refuses another unless it takes several.
+TEST(QZ_HudElement, ABoundFingerKeepsItsElementAndOthersAreRefused)
+{
+    HudScene scene;
+    Ref<QZ_HudElement> e = PlainElement(scene, "Bound", Vector3(0.4f, 0.4f, 0.0f), Vector3(0.2f, 0.2f, 1.0f));
+    e->alignment = HudAlignment::BottomLeft;
+    scene.world.hud->AddHudElement(e->get_gameObject()->get_name());
+    const Vector2 inside = scene.ScreenCentreOf(e);
+    scene.Press(0, inside.x, inside.y);
+    scene.Frame();
+    ASSERT_TRUE(e->locked);
+    const int32_t finger = e->lockedTouchId;
+    EXPECT_EQ(finger, e->lastTouchId);
+    for (bool multiple : {false, true})
+    {
+        e->canProcessMultipleTouches = multiple;
+        e->PrepareForNextRead();
+        const bool taken = e->DoClick(e->quad.center.x, e->quad.center.y, finger + 1);
+        EXPECT_EQ(multiple, taken) << (multiple ? "several fingers" : "one finger");
+        EXPECT_EQ(multiple ? finger + 1 : -1, e->lastTouchId);
+        EXPECT_FALSE(e->CheckIfItWouldClick(e->quad.center.x, e->quad.center.y, finger))
+            << "a bound element would take no touch";
+    }
+    e->canProcessMultipleTouches = false;
+    // The bound finger far outside the element still reaches it: the click
+    // test ran and noted where the touch fell relative to the quad. It slides
+    // there in steps short enough for the input to keep it bound.
+    for (int step = 1; step <= 4; step++)
+    {
+        scene.Move(0, inside.x + 75.0f * float(step), inside.y + 50.0f * float(step));
+        scene.Frame();
+    }
+    EXPECT_TRUE(e->locked);
+    EXPECT_GT(e->relativeClickPosition.x, 1.0f) << "the bound finger's touch did not reach its element";
+    EXPECT_GT(e->relativeClickPosition.y, 1.0f);
+    scene.Lift(0);
+    scene.Frame();
+    EXPECT_FALSE(e->locked) << "a lifted finger stays bound";
+}
+
+// The enter-key click activates once per read; a second one only notes the click id.
+TEST(QZ_HudElement, TheEnterKeyClickActivatesOncePerRead)
+{
+    HudScene scene;
+    Ref<QZ_HudElement> e = PlainElement(scene, "Enter", Vector3(0.4f, 0.4f, 0.0f), Vector3(0.2f, 0.2f, 1.0f));
+    scene.world.hud->AddHudElement(e->get_gameObject()->get_name());
+    e->PrepareForNextRead();
+    EXPECT_TRUE(e->DoClick(2));
+    EXPECT_FALSE(e->DoClick(2));
+    EXPECT_EQ(2, e->lastTouchId);
+    e->UpdateActivations();
+    EXPECT_TRUE(e->isPressDown);
+    e->AllowPressEnter = false;
+    e->PrepareForNextRead();
+    EXPECT_FALSE(e->DoClick(2)) << "an element that refuses the enter key was clicked";
+}
+
+// A mirror copy takes its source's touch state: a copy not activated before
+// sees a press when its source is activated.
+TEST(QZ_HudElement, AMirrorCopyFollowsItsSourcesTouchState)
+{
+    HudScene scene;
+    Ref<QZ_HudElement> source = PlainElement(scene, "Source", Vector3(0.4f, 0.4f, 0.0f), Vector3(0.2f, 0.2f, 1.0f));
+    scene.world.hud->AddHudElement(source->get_gameObject()->get_name());
+    source->CloneAndSync();
+    Ref<QZ_HudElement> copy = source->GetHudElementToSync();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isCopy);
+    EXPECT_EQ(source, copy->GetHudElementSyncedFrom());
+    EXPECT_EQ(std::string("Source") + GameTexts::kHudCopySuffix, Game::Utf8(copy->get_gameObject()->get_name()));
+    source->isActivated = true;
+    source->lastTouchId = 4;
+    source->DoSync();
+    EXPECT_TRUE(copy->isPressDown);
+    EXPECT_EQ(4, copy->lastTouchId);
+    // The copy is a root of its own, outside the test world.
+    OrvexEngine::Object::DestroyImmediate(copy->get_gameObject());
+}
