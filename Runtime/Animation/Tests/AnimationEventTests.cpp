@@ -6,7 +6,7 @@ using namespace AnimationTests;
 
 namespace
 {
-struct EventSpec
+struct PlannedEvent
 {
     float time;
     const char* function;
@@ -54,17 +54,17 @@ protected:
     }
 
     // A game object with a recorder, playing a clip of [0, stop] with the events.
-    Animation& Rig(const std::vector<EventSpec>& events, int wrapMode, float stop = 1.0f)
+    Animation& Rig(const std::vector<PlannedEvent>& events, int wrapMode, float stop = 1.0f)
     {
         AnimationClip& clip = RangeClip("events", 0, stop);
-        for (const EventSpec& spec : events)
+        for (const PlannedEvent& planned : events)
         {
             AnimationEvent event;
-            event.time = spec.time;
-            event.functionName = spec.function;
-            event.floatParameter = spec.value;
-            event.intParameter = int32_t(spec.value);
-            event.data = std::string("text ") + std::to_string(int(spec.value));
+            event.time = planned.time;
+            event.functionName = planned.function;
+            event.floatParameter = planned.value;
+            event.intParameter = int32_t(planned.value);
+            event.data = std::string("text ") + std::to_string(int(planned.value));
             clip.GetEvents().push_back(event);
         }
         clip.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
