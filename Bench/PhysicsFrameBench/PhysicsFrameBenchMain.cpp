@@ -29,9 +29,6 @@
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Runtime/Core/Jobs/JobScheduler.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 
 namespace PhysicsFrameBenchDetail
 {
@@ -411,20 +408,3 @@ static void BM_TerrainQueriesPixelScan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(floors ? b.set.floors.size() : b.set.sides.size()));
 }
 BENCHMARK(BM_TerrainQueriesPixelScan)->ArgName("sides")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The process set up as the tests' (their scene is the game's test world): the main thread
-// and its memory first, torn down again after the engine's workers are joined.
-int main(int argc, char** argv)
-{
-    RecordMainThreadID();
-    ThreadInitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (GetJobScheduler() != nullptr)
-        DestroyJobScheduler();
-    ThreadCleanupMemory();
-    return 0;
-}

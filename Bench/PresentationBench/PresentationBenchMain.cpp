@@ -39,8 +39,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
@@ -381,15 +379,3 @@ void BM_TextPackPugixmlWalk(benchmark::State& state)
 }
 BENCHMARK(BM_TextPackPugixmlWalk)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    RecordMainThreadID();
-    ThreadInitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -25,9 +25,6 @@
 #include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Runtime/Core/Jobs/JobScheduler.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
@@ -241,20 +238,3 @@ static void BM_TerrainStrokeStamps(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kStamps);
 }
 BENCHMARK(BM_TerrainStrokeStamps)->Unit(benchmark::kMillisecond);
-
-// The process set up as the tests' (their scene is the game's test world): the main thread
-// and its memory first, torn down again after the engine's workers are joined.
-int main(int argc, char** argv)
-{
-    RecordMainThreadID();
-    ThreadInitializeMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (GetJobScheduler() != nullptr)
-        DestroyJobScheduler();
-    ThreadCleanupMemory();
-    return 0;
-}
