@@ -20,6 +20,8 @@ inline constexpr const char* kSplash[2] = {"HudSplash", "HudSplashLogo"};
 inline constexpr const char* kFullScreen[2] = {"HudFullScreenFade", "HudFullScreenLevelFade"};
 inline constexpr const char* kBetaDebug = "HudBetaDebug";
 inline constexpr const char* kMainMenuLevel = GameTexts::kMainScene;
+// The scene of the level pages and the extras menus.
+inline constexpr const char* kLevelSelectionScene = LevelFlowTexts::kMenuScene;
 inline constexpr const char* kMainMenuTextPack = GameTexts::kMainScene;
 inline constexpr const char* kAlertSound = "Alert";
 inline constexpr const char* kButtonSound = GameTexts::kHudButtonSound;

@@ -87,6 +87,9 @@ void QZ_MenuManager::Initialize()
     if (hudManager)
     {
         Add(GameTexts::kLoadingScreen);
+        // The loading screen covers the whole HUD: it must never take a touch from the controls under it.
+        if (Ref<QZ_HudElement> loading = Element(GameTexts::kLoadingScreen))
+            loading->isTouchable = false;
         Add(MenuTexts::kSplash[0]);
         Add(MenuTexts::kSplash[1]);
         Add(MenuTexts::kFullScreen[0]);
@@ -94,8 +97,12 @@ void QZ_MenuManager::Initialize()
         if (Ref<QZ_HudElement> fade = Element(MenuTexts::kFullScreen[0]))
             fade->ForceHide();
         Add(GameTexts::kAchievementBanner);
+        // The pop-up stays on the HUD for good and only shows: it takes no touch either.
         if (Ref<QZ_HudElement> banner = Element(GameTexts::kAchievementBanner))
+        {
             banner->ForceHide();
+            banner->isTouchable = false;
+        }
     }
     sartingMenuForFirstTime = false;
     activateUpdateChallengeModeLevels = false;
@@ -279,7 +286,7 @@ void QZ_MenuManager::SetGameState(GameState newGameState)
     }
     if (newGameState == currentGameState)
         return;
-    GameTrace::Record("menu.SetGameState ", int32_t(currentGameState), " -> ", int32_t(newGameState));
+    GameTrace::Record("menu.SetGameState ", int32_t(newGameState));
     if (Game::Alive(quadMainMenu))
     {
         MenuManagerDetail::SetRendererEnabled(quadMainMenu, false);

@@ -314,6 +314,8 @@ void QZ_MenuManager::StartKeyboardInputProfileNameState(bool aChangeHudElement, 
     keyboardShown = false;
     if (Ref<OrvexEngine::TextMesh> text = MenuScreensDetail::NameBoxText())
     {
+        // A typed name is shown as typed: markup in it (<size=...>) could grow the font atlas without bound.
+        text->set_richText(false);
         text->set_text(Game::Text(""));
         Ref<OrvexEngine::Renderer> renderer = text->get_gameObject()->GetComponent<OrvexEngine::Renderer>();
         if (renderer && renderer->get_material())

@@ -8,11 +8,13 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
+#include "Game/Hud/QZ_HudMenuButtons.h"
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
 #include "ScriptAPI/TextMesh.h"
+#include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
 namespace MenuManagerTestsDetail
@@ -157,27 +159,24 @@ TEST(QZ_MenuManagerTests, EndRunsBeforeStartAndTheVoidTransitionsAreOnlyOnTheirL
     const std::vector<Case> cases = {
         {GameState::MainMenu,
          GameState::SettingsMenu,
-         {"menu.SetGameState 5 -> 6", "menu.End 5 -> 6", "menu.SetGameState 31 -> 6", "menu.End 31 -> 6",
-          "menu.Start 31 -> 6"}},
+         {"menu.SetGameState 6", "menu.End 5 -> 6", "menu.SetGameState 6", "menu.End 31 -> 6", "menu.Start 31 -> 6"}},
         {GameState::SettingsMenu,
          GameState::MainMenu,
-         {"menu.SetGameState 6 -> 5", "menu.End 6 -> 5", "menu.SetGameState 32 -> 5", "menu.End 32 -> 5",
-          "menu.Start 32 -> 5"}},
+         {"menu.SetGameState 5", "menu.End 6 -> 5", "menu.SetGameState 5", "menu.End 32 -> 5", "menu.Start 32 -> 5"}},
         {GameState::MainMenu,
          GameState::SelectControlsFirstTime,
-         {"menu.SetGameState 5 -> 24", "menu.End 5 -> 24", "menu.SetGameState 31 -> 24", "menu.End 31 -> 24",
+         {"menu.SetGameState 24", "menu.End 5 -> 24", "menu.SetGameState 24", "menu.End 31 -> 24",
           "menu.Start 31 -> 24"}},
         // Entered through the transition, but not left through it.
         {GameState::SelectControlsFirstTime,
          GameState::MainMenu,
-         {"menu.SetGameState 24 -> 5", "menu.End 24 -> 5", "menu.Start 24 -> 5"}},
+         {"menu.SetGameState 5", "menu.End 24 -> 5", "menu.Start 24 -> 5"}},
         {GameState::SelectLanguageFirstTime,
          GameState::MainMenu,
-         {"menu.SetGameState 25 -> 5", "menu.End 25 -> 5", "menu.SetGameState 32 -> 5", "menu.End 32 -> 5",
-          "menu.Start 32 -> 5"}},
+         {"menu.SetGameState 5", "menu.End 25 -> 5", "menu.SetGameState 5", "menu.End 32 -> 5", "menu.Start 32 -> 5"}},
         {GameState::MainMenu,
          GameState::SelectLevelMenuWorld01,
-         {"menu.SetGameState 5 -> 7", "menu.End 5 -> 7", "menu.Start 5 -> 7"}},
+         {"menu.SetGameState 7", "menu.End 5 -> 7", "menu.Start 5 -> 7"}},
     };
     for (const Case& c : cases)
     {
@@ -546,6 +545,8 @@ TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
         Ref<OrvexEngine::Transform> text =
             scene.E(MT::kNameBox)->get_transform()->Find(Game::Text(GameTexts::kHudTextChild));
         EXPECT_EQ(Game::Utf8(text->get_gameObject()->GetComponent<OrvexEngine::TextMesh>()->get_text()), typed);
+        EXPECT_FALSE(text->get_gameObject()->GetComponent<OrvexEngine::TextMesh>()->get_richText())
+            << "a typed name is drawn without markup";
         gMenuKeyboard.done = true;
         m.Update();
         EXPECT_EQ(m.GetGameState(), typed.empty() ? GameState::MainMenu : GameState::SelectControlsFirstTime);
@@ -572,4 +573,120 @@ TEST(QZ_MenuManagerTests, AMissingElementIsLoggedOnceAndTheRestOfTheScreenShows)
         if (line.find(MT::kProfiles[2]) != std::string::npos)
             missing.push_back(line);
     EXPECT_EQ(missing.size(), 1u);
+}
+
+namespace MenuManagerTestsDetail
+{
+// A button of the class on its own object with a text child, initialised.
+template <class T>
+Ref<T> MakeMenuButton(MenuScene& scene, const std::string& name)
+{
+    Ref<OrvexEngine::GameObject> go = scene.world.Make(name);
+    Ref<T> button = scene.world.Add<T>(go);
+    scene.world.Add<OrvexEngine::TextMesh>(scene.world.Make(GameTexts::kHudTextChild, go));
+    button->Initialize();
+    return button;
+}
+
+// A press released over the element this frame, then its effects.
+void Release(const Ref<QZ_HudElement>& element)
+{
+    element->my_enabled = true;
+    element->isPressUp = true;
+    element->ApplyHudElementEffects();
+    element->isPressUp = false;
+}
+} // namespace MenuManagerTestsDetail
+
+TEST(QZ_MenuManagerTests, PlayRoutesANewPlayerThroughTheFirstRunAndOthersToTheirPage)
+{
+    struct Case
+    {
+        bool empty;
+        int32_t level;
+        GameState state;   // after the press
+        bool fadesToPages; // the loading screen goes up and the level pages load
+    };
+    const std::vector<Case> cases = {
+        {true, 0, GameState::KeyboardInputProfileNameFirstTime, false},
+        {false, 0, GameState::SelectControlsFirstTime, false},
+        {false, 50, GameState::SelectControlsFirstTime, false},
+        {false, 204, GameState::MainMenu, true},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(c.level, c.level);
+        scene.world.profile->Profile(0).isEmpty = c.empty;
+        scene.Force(GameState::NotInitialized);
+        scene.world.menu->SetGameState(GameState::MainMenu);
+        Ref<QZ_HudButtonPlayGame> play = MakeMenuButton<QZ_HudButtonPlayGame>(scene, "HudTestPlay");
+        play->Reset();
+        Release(play);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.state) << c.level;
+        EXPECT_EQ(play->hasBeenActivated, c.fadesToPages);
+        if (!c.fadesToPages)
+            continue;
+        // A second press while the screen fades in does nothing more.
+        Release(play);
+        EXPECT_EQ(scene.world.menu->GetGameState(), GameState::MainMenu);
+        scene.world.loading->ForceShow();
+        play->Update();
+        EXPECT_EQ(Game::Utf8(scene.world.world->loadLevelName), MenuTexts::kLevelSelectionScene);
+        EXPECT_EQ(scene.world.world->GetNextLevelStartingGameState(), GameState::SelectLevelMenuWorld02);
+    }
+}
+
+TEST(QZ_MenuManagerTests, BackToTheMenusFromAPauseLoadsTheSceneOfWhereThePauseCameFrom)
+{
+    struct Case
+    {
+        GameState paused;
+        int32_t level;
+        const char* scene;
+        GameState starting;
+    };
+    const std::vector<Case> cases = {
+        {GameState::Minigame, 305, MenuTexts::kLevelSelectionScene, GameState::ExtrasMenu},
+        {GameState::Playing, 50, MenuTexts::kMainMenuLevel, GameState::MainMenu},
+        {GameState::Playing, 305, MenuTexts::kLevelSelectionScene, GameState::SelectLevelMenuWorld03},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(c.level, c.level);
+        scene.Force(c.paused);
+        scene.world.menu->SetGameState(c.paused == GameState::Minigame ? GameState::MinigamePause
+                                                                       : GameState::PauseMainMenu);
+        OrvexEngine::Time::set_timeScale(0.5f);
+        Ref<QZ_HudButtonPauseBackToMainMenu> back =
+            MakeMenuButton<QZ_HudButtonPauseBackToMainMenu>(scene, "HudTestBackToMenus");
+        back->Reset();
+        Release(back);
+        EXPECT_TRUE(back->hasBeenActivated);
+        EXPECT_EQ(OrvexEngine::Time::get_timeScale(), 1.0f);
+        scene.world.loading->ForceShow();
+        back->Update();
+        EXPECT_FALSE(back->hasBeenActivated);
+        EXPECT_EQ(Game::Utf8(scene.world.world->loadLevelName), c.scene) << int(c.paused) << " " << c.level;
+        EXPECT_EQ(scene.world.world->GetNextLevelStartingGameState(), c.starting);
+    }
+}
+
+TEST(QZ_MenuManagerTests, MenuAndResumeButtonsSwitchOnAReleasedPress)
+{
+    MenuScene scene;
+    scene.Force(GameState::Playing);
+    scene.world.menu->SetGameState(GameState::PauseMainMenu);
+    scene.world.menu->SetGameState(GameState::PauseSettingsMenu);
+    Ref<QZ_HudMenuButton> quality = MakeMenuButton<QZ_HudMenuButton>(scene, "HudTestQuality");
+    quality->gameStateWhenPressed = GameState::PauseQualityOptions;
+    quality->ApplyHudElementEffects(); // no press: nothing
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::PauseSettingsMenu);
+    Release(quality);
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::PauseQualityOptions);
+    Ref<QZ_HudButtonPauseResumeGame> resume = MakeMenuButton<QZ_HudButtonPauseResumeGame>(scene, "HudTestResume");
+    Release(resume);
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::Playing) << "resume skips the pause screens";
+    EXPECT_FALSE(scene.world.world->IsPaused());
 }
