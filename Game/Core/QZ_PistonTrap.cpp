@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMath.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
@@ -102,13 +103,13 @@ TerrainColor QZ_PistonTrap::HasArrivedToLimit(Vector2, float)
         return TerrainColor::White;
     const TerrainTextureReader& reader = *terrain->GetTextureReader();
     const Vector2 pixel = phys->GetCurrentTerrainPixel();
-    int32_t x = int32_t(pixel.x);
-    int32_t y = int32_t(pixel.y);
+    int32_t x = Game::SaturatingTruncate(pixel.x);
+    int32_t y = Game::SaturatingTruncate(pixel.y);
     if (horizontal)
     {
         const Vector2 factor = terrain->worldToTerrainPixelFactor;
-        x = std::clamp(x - int32_t(phys->GetWidth() * 0.5f * factor.x), 0, reader.currentWidth - 1);
-        y = std::clamp(y + int32_t(phys->GetHeight() * 0.5f * factor.y), 0, reader.currentHeight - 1);
+        x = std::clamp(x - Game::SaturatingTruncate(phys->GetWidth() * 0.5f * factor.x), 0, reader.currentWidth - 1);
+        y = std::clamp(y + Game::SaturatingTruncate(phys->GetHeight() * 0.5f * factor.y), 0, reader.currentHeight - 1);
     }
     return reader.GetTerrainColor(x, y);
 }
