@@ -376,6 +376,10 @@ InGameHud::InGameHud(GameWorld& w)
     text->useCustomTextPack = true;
     text->textPackID = Game::Text(kTextPack);
     Ref<GameObject> textChild = world.Make(GameTexts::kHudTextChild, textObject);
+    // The text mesh draws through the renderer beside it; a glyph of the box
+    // font is a unit square at character size 1, kGlyph units here.
+    textChild->AddComponent(Game::Text("MeshRenderer"));
+    textChild->get_transform()->set_localScale(Vector3(kGlyph, kGlyph, 1.0f));
     Ref<OrvexEngine::TextMesh> textMesh = world.Add<OrvexEngine::TextMesh>(textChild);
     textMesh->set_font(BoxFont());
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -395,4 +396,21 @@ TEST(QZ_HudText, MissingChildOrTextIdLogsOnceAndStaysInert)
     EXPECT_EQ(1, log.CountContaining("NoSuchText"));
     EXPECT_FALSE(childless->isInitialized);
     EXPECT_FALSE(scene.world.hud->HasHudElement(Game::Text("BareText")));
+}
+
+// With the loading screen off, its stars and ball fade out on their own
+// time and are then no longer drawn.
+TEST(QZ_HudLoading, StarsAndBallFadeOutAfterTheScreenGoes)
+{
+    HudScene scene;
+    scene.MakeBorn();
+    scene.ShowInGameHud();
+    QZ_HudLoading& loading = *scene.world.loading;
+    loading.ForceHide();
+    const int frames = int(std::ceil(30.0f * loading.currentLoadingBallAlpha / loading.fadeOutLoadingBallSpeed)) + 1;
+    for (int i = 0; i < frames; i++)
+        scene.Frame();
+    EXPECT_EQ(0.0f, loading.currentLoadingBallAlpha);
+    EXPECT_FALSE(RendererOn(*HudTestContent::Named("HudLoadingBall")->GetComponent<QZ_HudLoadingBall>()));
+    EXPECT_FALSE(RendererOn(*HudTestContent::Named("HudLoadingStars")->GetComponent<QZ_HudLoadingStars>()));
 }
