@@ -64,6 +64,18 @@ protected:
         return *mesh;
     }
 
+    // count lightmap sets, the first with a white lightmap, the rest without.
+    void InstallLightmapSets(size_t count)
+    {
+        LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
+            Object::CreateObjectOfClass(ClassID(LightmapSettings), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(*lightmaps);
+        LightmapSettings::LightmapArray sets(count);
+        sets[0].m_Lightmap = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
+        lightmaps->SetLightmaps(sets);
+        SetGameManager(kLightmapSettings, lightmaps);
+    }
+
     Camera& NewBlackCamera(int renderingPath)
     {
         Camera& camera = NewCamera(Vector3f(0, 0, -10), 64.0f);
@@ -79,13 +91,7 @@ protected:
 // that names a set without one is not lightmapped.
 TEST_F(GLES2RenderPathPasses, VertexLitPathDrawsVertexPassesByLightmapState)
 {
-    LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
-        Object::CreateObjectOfClass(ClassID(LightmapSettings), 0, kMemBaseObject, kCreateObjectDefault));
-    Track(*lightmaps);
-    LightmapSettings::LightmapArray sets(2);
-    sets[0].m_Lightmap = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
-    lightmaps->SetLightmaps(sets);
-    SetGameManager(kLightmapSettings, lightmaps);
+    InstallLightmapSets(2);
 
     NewBlackCamera(kRenderPathVertex);
     Shader& vertexLit = NewShader(kVertexLitShader);
@@ -122,13 +128,7 @@ TEST_F(GLES2RenderPathPasses, UnlitForwardWallsOfOneMaterialTakePassesByTheirLig
         " Pass { Tags { \"LightMode\"=\"Vertex\" } ZWrite Off Cull Off Color (1,0,0,1) }"
         " Pass { Tags { \"LightMode\"=\"VertexLM\" } ZWrite Off Cull Off Color (0,1,0,1) }"
         " Pass { Tags { \"LightMode\"=\"VertexLMRGBM\" } ZWrite Off Cull Off Color (0,1,0,1) } } }";
-    LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
-        Object::CreateObjectOfClass(ClassID(LightmapSettings), 0, kMemBaseObject, kCreateObjectDefault));
-    Track(*lightmaps);
-    LightmapSettings::LightmapArray sets(1);
-    sets[0].m_Lightmap = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
-    lightmaps->SetLightmaps(sets);
-    SetGameManager(kLightmapSettings, lightmaps);
+    InstallLightmapSets(1);
 
     NewBlackCamera(kRenderPathForward);
     Orvex::Material& material = NewMaterial(NewShader(vertexLitOnly), ColorRGBAf(1, 1, 1, 1));
