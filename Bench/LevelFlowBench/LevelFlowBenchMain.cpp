@@ -151,7 +151,13 @@ static void BM_CheckPointWipeSlowestFrame(benchmark::State& state)
     state.counters["share_of_33ms"] = slowest / (1.0 / 30.0);
     state.counters["frames"] = benchmark::Counter(double(frames) / double(state.iterations()));
 }
-BENCHMARK(BM_CheckPointWipeSlowestFrame)->Arg(256)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+// One wipe per run: its slowest frame is the figure, the repetitions give its median.
+BENCHMARK(BM_CheckPointWipeSlowestFrame)
+    ->Arg(256)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 namespace
 {
