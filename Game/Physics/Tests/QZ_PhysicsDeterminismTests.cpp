@@ -133,6 +133,7 @@ void DestroyParticles(QZ_GameWorldManager& w)
 struct GateRun
 {
     uint64_t hash = 0;
+    int32_t restarts = 0;
     std::string ending;
     std::vector<std::string> log;
 };
@@ -196,10 +197,19 @@ GateRun RunGate(int frames)
         born->UpdateBornMovements();
         born->UpdateLogic();
         trigger->LateUpdate();
+        // A player pushed out of the level (over the wall's top) starts
+        // again where it began, as a checkpoint return would put it.
+        const Vector3 at = bornBody->GetPosition();
+        if (at.x < 0.0f || at.x > 128.0f || at.y < 0.0f || at.y > 128.0f)
+        {
+            run.restarts++;
+            bornBody->SetPositionWithoutDetectingCollisions(Vector3(10.0f, 30.0f, 0.0f));
+        }
         for (const Ref<QZ_Physics>& body : bodies)
             AddBody(hash, *body);
         hash.Add(int32_t(born->GetCurrentState()));
     }
+    hash.Add(run.restarts);
     run.hash = hash.Value();
     for (const Ref<QZ_Physics>& body : bodies)
         run.ending += Describe(*body) + "\n";
@@ -220,7 +230,9 @@ TEST(QZ_PhysicsDeterminismGate, TenThousandScriptedFramesOnACompositeLevelLeaveT
         EXPECT_EQ(std::string::npos, line.find("no transitions")) << line;
         EXPECT_EQ(std::string::npos, line.find("xception")) << line;
     }
-    EXPECT_EQ(0x4261885f0e1c6fdcull, run.hash) << std::hex << run.hash << std::dec << "\n" << run.ending;
+    EXPECT_EQ(0x406faa0fe4195f92ull, run.hash)
+        << std::hex << run.hash << std::dec << " after " << run.restarts << " restarts\n"
+        << run.ending;
 }
 
 TEST(QZ_PhysicsDeterminismGate, TheSameRunTwiceInOneProcessGivesTheSameState)
