@@ -39,4 +39,17 @@ inline constexpr const char* kPistonDustAnimation = "Dust";
 inline constexpr const char* kSpikesSound = "Spikes";
 inline constexpr const char* kDoorAnimation = "DoorOpen";
 inline constexpr const char* kDoorClosingLine = "The door closes";
+
+// Wind.
+inline constexpr const char* kWindAmbientSound = "WindAmbient";
+inline constexpr const char* kWindGustSound = "WindGust";
+
+// Door rays: the sibling graphics, then the sounds.
+inline constexpr const char* kDoorRayBase = "DoorBase";
+inline constexpr const char* kDoorRayCanal = "DoorCanal";
+inline constexpr const char* kDoorRayLight = "DoorLight";
+inline constexpr const char* kDoorRayCap = "DoorCap";
+inline constexpr const char* kDoorRayButton = "DoorButton";
+inline constexpr const char* kDoorRayOpenSound = "DoorRayOpen";
+inline constexpr const char* kDoorRayCloseSound = "DoorRayClose";
 } // namespace MechanismTexts
