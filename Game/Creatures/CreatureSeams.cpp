@@ -38,15 +38,6 @@ ORVEX_SCRIPT_CLASS(QZ_LogicZazirazovu, GameRegistration::kModule, "", "QZ_LogicZ
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovozSuckingTrigger, GameRegistration::kModule, "", "QZ_LogicRudozovozSuckingTrigger") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicBox, GameRegistration::kModule, "", "QZ_LogicBox") {}
 
-ORVEX_SCRIPT_CLASS(QZ_ColorChecker, GameRegistration::kModule, "", "QZ_ColorChecker")
-{
-    using namespace GameRegistration;
-    c.Field("painted", &QZ_ColorChecker::painted, kRuntime);
-    c.Field("checksStarted", &QZ_ColorChecker::checksStarted, kRuntime);
-    c.Method<&QZ_ColorChecker::StartChecking>("StartChecking");
-    c.Method<&QZ_ColorChecker::IsPaintedOfRightColor>("IsPaintedOfRightColor");
-}
-
 ORVEX_SCRIPT_CLASS(QZ_LogicPlayerVizozuz, GameRegistration::kModule, "", "QZ_LogicPlayerVizozuz")
 {
     using namespace GameRegistration;

@@ -4,11 +4,12 @@
 // conditions name, as they use them until the creatures land: logic objects
 // whose state and way of dying are set from outside (nothing drives them
 // yet), the coconut rain with its body and launched coconuts, the kill and
-// suction areas' trigger bodies, the colour checker's answer and the
+// suction areas' trigger bodies (the colour checker has its own file) and the
 // minigame creature's alert.
 
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
+#include "Game/Creatures/QZ_ColorChecker.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
@@ -68,17 +69,6 @@ class QZ_LogicRudozovozSuckingTrigger : public QZ_Logic
 class QZ_LogicBox : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicBox, QZ_Logic)
-};
-
-// Watches an area for paint of one colour; `painted` is set from outside.
-class QZ_ColorChecker : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_ColorChecker, QZ_Logic)
-public:
-    bool painted;
-    int32_t checksStarted;
-    void StartChecking() { checksStarted++; }
-    bool IsPaintedOfRightColor() const { return painted; }
 };
 
 class QZ_LogicPlayerVizozuz : public QZ_Logic
