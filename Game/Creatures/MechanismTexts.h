@@ -52,4 +52,7 @@ inline constexpr const char* kDoorRayCap = "DoorCap";
 inline constexpr const char* kDoorRayButton = "DoorButton";
 inline constexpr const char* kDoorRayOpenSound = "DoorRayOpen";
 inline constexpr const char* kDoorRayCloseSound = "DoorRayClose";
+
+// Lava: the second scrolling layer (the first is the main texture).
+inline constexpr const char* kLavaBackgroundTexture = "_BackTex";
 } // namespace MechanismTexts
