@@ -3,13 +3,13 @@
 // The creatures and mechanisms the level objects and the achievement
 // conditions name, as they use them until the creatures land: logic objects
 // whose state and way of dying are set from outside (nothing drives them
-// yet), the coconut rain with its body and launched coconuts, the kill and
-// suction areas' trigger bodies (the colour checker has its own file) and the
-// minigame creature's alert.
+// yet), the kill and suction areas' trigger bodies (the colour checker and the
+// coconut rain have their own files) and the minigame creature's alert.
 
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Creatures/QZ_ZidoRuze.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
@@ -32,25 +32,6 @@ class QZ_LogicRudozovoz : public QZ_Logic
 class QZ_LogicDudeved : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicDudeved, QZ_Logic)
-};
-
-// A launched coconut: how often its body bounced.
-class QZ_Coconut : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_Coconut, QZ_Logic)
-public:
-    int32_t numBounces;
-    int32_t GetNumBounces() const { return numBounces; }
-};
-
-class QZ_ZidoRuze : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_ZidoRuze, QZ_Logic)
-public:
-    ScriptRuntime::Ref<QZ_Physics> physics; // level data
-    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Coconut>>> launchedCocos;
-
-    ~QZ_ZidoRuze() override;
 };
 
 // Its game object carries the kill area's trigger body; the activation

@@ -55,4 +55,16 @@ inline constexpr const char* kDoorRayCloseSound = "DoorRayClose";
 
 // Lava: the second scrolling layer (the first is the main texture).
 inline constexpr const char* kLavaBackgroundTexture = "_BackTex";
+
+// Coconut rain and coconuts.
+inline constexpr const char* kCoconutPrefabPath = "Prefabs/Coconut";
+inline constexpr const char* kFireCheckerChild = "FireChecker";
+inline constexpr const char* kIdleAnimation = "Idle";
+inline constexpr const char* kZidoRuzeBurningAnimation = "Burning";
+inline constexpr const char* kZidoRuzeShotAnimation = "Shoot";
+inline constexpr const char* kZidoRuzeBurningShotAnimation = "BurningShoot";
+inline constexpr const char* kZidoRuzeShotSound = "CoconutShot";
+inline constexpr const char* kCoconutFlyingAnimation = "Attack";
+inline constexpr const char* kCoconutCrashAnimation = "Crash";
+inline constexpr const char* kCoconutCrashSound = "CoconutCrash";
 } // namespace MechanismTexts
