@@ -6,6 +6,7 @@
 #include "Game/Core/ProfileTables.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"

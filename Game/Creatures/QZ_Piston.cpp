@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMath.h"
 #include "Game/Core/GameMessages.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/LevelFlowTexts.h"
