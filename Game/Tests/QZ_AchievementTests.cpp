@@ -35,7 +35,7 @@ protected:
     {
         born = world.MakeBorn("Born");
         world.world->SetBorn(born, BornType::Born);
-        world.menu->gameState = GameState::Playing;
+        world.menu->currentGameState = GameState::Playing;
     }
     AchievementChecker& Checker() { return *world.world->GetAchievementChecker(); }
     // A frame of dt seconds: the clock, then the checker's frame step.
