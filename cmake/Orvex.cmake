@@ -31,11 +31,39 @@ endif()
 # Unity batches: a target marked UNITY compiles its sources sixteen at a time,
 # which pays the shared headers once per batch instead of once per file. Its
 # files must not share file-local names (give helpers names of their own).
+# Sources matching an APART regex share batches only among themselves (for
+# files whose shared helpers' headers cannot meet the others' in one batch).
 option(ORVEX_UNITY "Compile targets marked UNITY in batches" ON)
 function(orvex_unity target)
-  if(ORVEX_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  if(NOT ORVEX_UNITY)
+    return()
   endif()
+  cmake_parse_arguments(ARG "" "" "APART" ${ARGN})
+  # A batch includes its files, so GCC takes a test deriving from a fixture
+  # of a file's anonymous namespace for one in a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(NOT ARG_APART)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+  set(together 0)
+  set(apart 0)
+  foreach(source ${sources})
+    set(kind together)
+    foreach(rx ${ARG_APART})
+      if(source MATCHES "${rx}")
+        set(kind apart)
+      endif()
+    endforeach()
+    math(EXPR batch "${${kind}} / 16")
+    math(EXPR ${kind} "${${kind}} + 1")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${kind}_${batch})
+  endforeach()
 endfunction()
 
 # orvex_library(<target> [UNITY] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
@@ -64,7 +92,7 @@ function(orvex_library target)
   endif()
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] [UNITY] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
+# orvex_tests(<target> [OWN_MAIN] [UNITY [UNITY_APART <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
 #             [FRESH_PROCESS <Suite.Test>...] [SEPARATE <entry> <filter>]...)
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
@@ -76,7 +104,7 @@ function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -99,7 +127,7 @@ function(orvex_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_UNITY)
-    orvex_unity(${target})
+    orvex_unity(${target} APART ${ARG_UNITY_APART})
   endif()
   # Engine tests share the helpers of Runtime/TestSupport; those that run
   # scripts also its script side.
