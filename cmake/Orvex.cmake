@@ -22,6 +22,13 @@ if(ORVEX_SANITIZE)
   # carry millions of load-time relocations (tens of megabytes each).
   target_link_options(orvex_options INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
+# lld links the large sanitized test executables several times faster than
+# the default linker.
+find_program(ORVEX_LLD ld.lld)
+option(ORVEX_USE_LLD "Link with lld where it is installed" ON)
+if(ORVEX_USE_LLD AND ORVEX_LLD)
+  target_link_options(orvex_options INTERFACE -fuse-ld=lld)
+endif()
 if(ORVEX_TSAN)
   target_compile_definitions(orvex_options INTERFACE ORVEX_TSAN=1)
   target_compile_options(orvex_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
