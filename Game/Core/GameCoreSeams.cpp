@@ -1,30 +1,11 @@
-// The game core's own neighbours that later Parts fill in: the achievement
-// checker and the minigame controller, in the least form the world manager
-// needs of them.
+// The game core's own neighbour that later work fills in: the minigame
+// controller, in the least form the world manager needs of it.
 
-#include "Game/Core/AchievementChecker.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_MiniGameController.h"
 #include "ScriptAPI/Transform.h"
-
-void AchievementChecker::Initialize(const ScriptRuntime::Ref<QZ_GameWorldManager>&) {}
-
-void AchievementChecker::InitializeLevel()
-{
-    GameTrace::Record("achievements.InitializeLevel");
-}
-
-void AchievementChecker::Reset()
-{
-    GameTrace::Record("achievements.Reset");
-}
-
-void AchievementChecker::Update()
-{
-    GameTrace::Record("achievements.Update");
-}
 
 bool QZ_MiniGameController::IsMinigameController()
 {

@@ -67,4 +67,13 @@ inline constexpr const char* kTextPrefix = " ";
 // Debug panels.
 inline constexpr const char* kDebugPanelElement = "HudIphoneDebugPanel";
 inline constexpr const char* kDebuggerTextObject = "AnimationDebugText";
+inline constexpr const char* kDebuggerTextMesh = "TextMesh";
+inline constexpr const char* kDebuggerMeshRenderer = "MeshRenderer";
+inline constexpr const char* kDebuggerAnimationLabel = "anim: ";
+inline constexpr const char* kDebuggerFramesLabel = "\nframes: ";
+inline constexpr const char* kDebuggerLogSeparator = " frame ";
+// The beta text's labels, in the order of its parts.
+inline constexpr const char* kBetaLabels[7] = {
+    "level: ", "\nlog: ", "\nscreen: ", "\nquality: ", "\nfps: ", "\nmemory: ", " bytes"};
+inline constexpr const char* kBetaLogLabel = "HudBetaDebug: ";
 } // namespace LevelFlowTexts

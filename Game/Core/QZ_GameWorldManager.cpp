@@ -21,6 +21,7 @@
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Core/QZ_HudBetaDebug.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_InternetAdLoader.h"

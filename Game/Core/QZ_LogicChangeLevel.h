@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_LogicTriggers.h"
 #include "Game/Hud/GameState.h"
+#include "Game/Physics/PhysicsTypes.h"
 #include "ScriptAPI/ColorTypes.h"
 
 namespace OrvexEngine

@@ -6,11 +6,15 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_Profiler.h"
+#include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Core/QZ_LogicParticle.h"
+#include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
@@ -65,6 +69,7 @@ void QZ_EnergyGenerator::Reset()
     Disconnect();
     if (pathfindingTerrain)
         pathfindingTerrain->Reset();
+    terrainsWaitedFor.clear();
     haveAPendingPathfind = true;
     currentPathFinding = false;
     currentPathFindingDestination = 0;
@@ -75,6 +80,7 @@ void QZ_EnergyGenerator::Enable()
 {
     if (!isEnabled)
     {
+        terrainsWaitedFor.clear();
         haveAPendingPathfind = true;
         currentPathFinding = false;
         currentPathFindingDestination = 0;
@@ -95,6 +101,7 @@ void QZ_EnergyGenerator::Disable()
 
 void QZ_EnergyGenerator::RestartPathFinding()
 {
+    terrainsWaitedFor.clear();
     haveAPendingPathfind = true;
     currentPathFinding = false;
     currentPathFindingDestination = 0;
@@ -131,31 +138,109 @@ void QZ_EnergyGenerator::SetPathFindingEnded(bool foundPath)
     SetNextPathFindingDestination();
 }
 
+bool QZ_EnergyGenerator::IsAWaitedTerrainRead() const
+{
+    for (const Ref<QZ_Terrain>& t : terrainsWaitedFor)
+        if (Game::Alive(t) && t->IsReaded())
+            return true;
+    return false;
+}
+
+void QZ_EnergyGenerator::StartNextSearch()
+{
+    const Ref<QZ_EnergyReciever> r = canReach[size_t(currentPathFindingDestination)];
+    // An empty cell or a powered receiver is passed over, so the cycle goes on.
+    if (!Game::Alive(r) || r->isConnected)
+    {
+        SetNextPathFindingDestination();
+        return;
+    }
+    if (!Game::Alive(connectionTerrain) || !Game::Alive(r->connectionTerrain))
+    {
+        // Outside every terrain: there is nothing to search, now or later.
+        SetPathFindingEnded(false);
+        return;
+    }
+    for (const Ref<QZ_Terrain>& t : {connectionTerrain, r->connectionTerrain})
+        if (!t->IsReaded())
+        {
+            // Searching an unread map would run on the last search's cells; this
+            // destination is tried again once its terrain has been read.
+            terrainsWaitedFor.push_back(t);
+            SetNextPathFindingDestination();
+            return;
+        }
+    currentPathFinding = true;
+    pathfindingTerrain->RestartPathfinding(
+        Game::SaturatingTruncate(connectionPixel.x), Game::SaturatingTruncate(connectionPixel.y),
+        Game::SaturatingTruncate(r->connectionPixel.x), Game::SaturatingTruncate(r->connectionPixel.y),
+        connectionTerrain->GetTextureReader(), r->connectionTerrain->GetTextureReader(), widthQuadGenerator,
+        heightQuadGenerator, r->widthQuadReciever, r->heightQuadReciever);
+}
+
 QZ_Logic::LogicState QZ_EnergyGenerator::UpdateState()
 {
+    if (isEnabled && !haveAPendingPathfind && !terrainsWaitedFor.empty() && IsAWaitedTerrainRead())
+        RestartPathFinding();
     if (isEnabled && haveAPendingPathfind && !currentPathFinding && canReach && canReach.Length() > 0)
-    {
-        const Ref<QZ_EnergyReciever> r = canReach[size_t(currentPathFindingDestination)];
-        if (Game::Alive(r) && r->isConnected)
-            SetNextPathFindingDestination();
-        else if (Game::Alive(r))
-        {
-            currentPathFinding = true;
-            if (Game::Alive(connectionTerrain) && Game::Alive(r->connectionTerrain) && connectionTerrain->IsReaded() &&
-                r->connectionTerrain->IsReaded())
-                pathfindingTerrain->RestartPathfinding(
-                    Game::SaturatingTruncate(connectionPixel.x), Game::SaturatingTruncate(connectionPixel.y),
-                    Game::SaturatingTruncate(r->connectionPixel.x), Game::SaturatingTruncate(r->connectionPixel.y),
-                    connectionTerrain->GetTextureReader(), r->connectionTerrain->GetTextureReader(), widthQuadGenerator,
-                    heightQuadGenerator, r->widthQuadReciever, r->heightQuadReciever);
-            else
-                // A terrain missing or unread: this destination is not searched now.
-                SetPathFindingEnded(false);
-        }
-    }
+        StartNextSearch();
     if (currentPathFinding && pm->GetNumberOfYellowIterationsThisFrame() < pm->maxYellowIterationsPerFrame)
+    {
+        const bool timed = Game::Alive(gm) && gm->debugging && Game::Alive(pro);
+        if (timed)
+            pro->StartSection(Game::Text(MechanismTexts::kPathfindingSection));
         currentPathFinding = pathfindingTerrain->DoNextPathFindingStep();
+        if (timed)
+            pro->EndSection(Game::Text(MechanismTexts::kPathfindingSection));
+    }
     return currentState;
+}
+
+void QZ_EnergyGeneratorSparks::ScriptConstructor()
+{
+    QZ_EnergyGenerator::ScriptConstructor();
+    sizeVariationPerc = 0.4f;
+    sparkParticlesSize = 30.0f;
+    positionVariation = 20.0f;
+    timeBetweenParticleSpawn = 0.4f;
+    timeVariationPerc = 0.2f;
+    particlesCenterDisplacement = Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void QZ_EnergyGeneratorSparks::Reset()
+{
+    QZ_EnergyGenerator::Reset();
+    timeSinceLastParticleSpawned = GetNextParticleTime();
+}
+
+float QZ_EnergyGeneratorSparks::GetNextParticleTime()
+{
+    const float t = timeBetweenParticleSpawn;
+    return t + timeVariationPerc * t * (0.5f - OrvexEngine::Random::get_value());
+}
+
+QZ_Logic::LogicState QZ_EnergyGeneratorSparks::UpdateState()
+{
+    timeSinceLastParticleSpawned -= OrvexEngine::Time::get_deltaTime();
+    if (timeSinceLastParticleSpawned <= 0.0f)
+    {
+        const Vector3 p = get_transform()->get_position();
+        if (Game::Alive(gm) && Game::Alive(pm) && Vector3::Distance(p, gm->GetBornPosition()) < pm->physicsUpdateRadium)
+        {
+            const float r1 = OrvexEngine::Random::get_value();
+            const float r2 = OrvexEngine::Random::get_value();
+            const float r3 = OrvexEngine::Random::get_value();
+            const float r4 = OrvexEngine::Random::get_value();
+            const Vector3 at(p.x + (0.5f - r1) * positionVariation + particlesCenterDisplacement.x,
+                             p.y + (0.5f - r2) * positionVariation + particlesCenterDisplacement.y, p.z - 0.02f);
+            gm->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, at,
+                             OrvexEngine::Quaternion::Euler(0.0f, 0.0f, r3 * 360.0f),
+                             sparkParticlesSize - r4 * sizeVariationPerc * sparkParticlesSize,
+                             Game::Text(MechanismTexts::kSparkAnimation));
+        }
+        timeSinceLastParticleSpawned = GetNextParticleTime();
+    }
+    return QZ_EnergyGenerator::UpdateState();
 }
 
 void QZ_EnergyReciever::ScriptConstructor()
@@ -245,6 +330,20 @@ ORVEX_SCRIPT_CLASS(QZ_EnergyGenerator, GameRegistration::kModule, "", "QZ_Energy
     c.Method<&QZ_EnergyGenerator::Enable>("Enable");
     c.Method<&QZ_EnergyGenerator::Disable>("Disable");
     c.Method<&QZ_EnergyGenerator::IsEnabled>("IsEnabled");
+}
+
+ORVEX_SCRIPT_CLASS(QZ_EnergyGeneratorSparks, GameRegistration::kModule, "", "QZ_EnergyGeneratorSparks")
+{
+    using namespace GameRegistration;
+    c.Constructor(&QZ_EnergyGeneratorSparks::ScriptConstructor);
+    c.Field("sizeVariationPerc", &QZ_EnergyGeneratorSparks::sizeVariationPerc, kLevelData);
+    c.Field("sparkParticlesSize", &QZ_EnergyGeneratorSparks::sparkParticlesSize, kLevelData);
+    c.Field("positionVariation", &QZ_EnergyGeneratorSparks::positionVariation, kLevelData);
+    c.Field("timeBetweenParticleSpawn", &QZ_EnergyGeneratorSparks::timeBetweenParticleSpawn, kLevelData);
+    c.Field("timeVariationPerc", &QZ_EnergyGeneratorSparks::timeVariationPerc, kLevelData);
+    c.Field("timeSinceLastParticleSpawned", &QZ_EnergyGeneratorSparks::timeSinceLastParticleSpawned, kRuntime);
+    c.Field("particlesCenterDisplacement", &QZ_EnergyGeneratorSparks::particlesCenterDisplacement, kLevelData);
+    c.Method<&QZ_EnergyGeneratorSparks::GetNextParticleTime>("GetNextParticleTime");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_EnergyReciever, GameRegistration::kModule, "", "QZ_EnergyReciever")

@@ -7,6 +7,7 @@
 // paint cuts the path. Sparks and antennas come with the level mechanisms.
 
 #include <memory>
+#include <vector>
 
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Physics/QZ_Quad.h"
@@ -69,6 +70,32 @@ public:
     void SetPathFindingEnded(bool foundPath);
     void SetConnected(bool connected) { isConnected = connected; }
     bool IsEnabled() const { return isEnabled; }
+
+private:
+    // Terrains not yet read when a destination on them came up; once one is
+    // read, the search cycle starts again.
+    std::vector<ScriptRuntime::Ref<QZ_Terrain>> terrainsWaitedFor;
+    void StartNextSearch();
+    bool IsAWaitedTerrainRead() const;
+};
+
+// A generator that also throws sparks near the player, whether or not it powers anything.
+class QZ_EnergyGeneratorSparks : public QZ_EnergyGenerator
+{
+    ORVEX_SCRIPT_OBJECT(QZ_EnergyGeneratorSparks, QZ_EnergyGenerator)
+public:
+    float sizeVariationPerc;
+    float sparkParticlesSize;
+    float positionVariation;
+    float timeBetweenParticleSpawn;
+    float timeVariationPerc;
+    float timeSinceLastParticleSpawned;
+    OrvexEngine::Vector3 particlesCenterDisplacement;
+
+    void ScriptConstructor();
+    void Reset() override;
+    LogicState UpdateState() override;
+    float GetNextParticleTime();
 };
 
 class QZ_EnergyReciever : public QZ_EnergyPoint

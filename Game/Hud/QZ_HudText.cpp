@@ -315,12 +315,6 @@ void QZ_HudText::OnUnfocus()
     SetSelected(false);
 }
 
-void QZ_HudBetaDebug::SetLastLog(Ref<String> lastDebug)
-{
-    lastLog = lastDebug;
-    SetText(lastDebug);
-}
-
 ORVEX_SCRIPT_CLASS(QZ_HudText, GameRegistration::kModule, "", "QZ_HudText")
 {
     using namespace GameRegistration;
@@ -357,11 +351,4 @@ ORVEX_SCRIPT_CLASS(QZ_HudText, GameRegistration::kModule, "", "QZ_HudText")
     c.Method<&T::SetText>("SetText");
     c.Method<&T::CalculateMeshDimensions>("CalculateMeshDimensions");
     c.Method<&T::UpdateSize>("UpdateSize");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_HudBetaDebug, GameRegistration::kModule, "", "QZ_HudBetaDebug")
-{
-    using namespace GameRegistration;
-    c.Field("lastLog", &QZ_HudBetaDebug::lastLog, kRuntime);
-    c.Method<&QZ_HudBetaDebug::SetLastLog>("SetLastLog");
 }

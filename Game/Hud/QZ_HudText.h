@@ -75,15 +75,6 @@ protected:
     void ApplyLanguageFontAndColor(const OrvexEngine::Color& color, bool characterSize = false);
 };
 
-// Shows the game's last debug line.
-class QZ_HudBetaDebug : public QZ_HudText
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudBetaDebug, QZ_HudText)
-public:
-    ScriptRuntime::Ref<ScriptRuntime::String> lastLog;
-    void SetLastLog(ScriptRuntime::Ref<ScriptRuntime::String> lastDebug);
-};
-
 namespace HudTexts
 {
 // The selected language's font and material (the text mesh's own font and

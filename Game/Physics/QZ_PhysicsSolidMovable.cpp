@@ -5,6 +5,7 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;

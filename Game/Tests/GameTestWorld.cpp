@@ -3,6 +3,7 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Core/QZ_HudBetaDebug.h"
 #include "Game/Core/QZ_LogicBornAura.h"
 #include "Game/Hud/QZ_HudBlackBorder.h"
 #include "Game/Tests/HudTestContent.h"

@@ -6,11 +6,21 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/LevelFlowTexts.h"
+#include "Game/Core/QZ_AnimationAndStateDebugger.h"
+#include "Game/Core/QZ_HudBetaDebug.h"
 #include "Game/Core/QZ_IphoneDebugPanel.h"
+#include "Game/Core/QZ_LogicChangeLevel.h"
+#include "Game/Physics/QZ_PhysicsCharacter.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"
+#include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;
 
@@ -31,6 +41,7 @@ protected:
         world.Add<OrvexEngine::GUIText>(go);
         panel = world.Add<QZ_IphoneDebugPanel>(go);
     }
+    void TearDown() override { TextMeshGenerator::Flush(); } // the layouts of the texts written
     void Start(int32_t samples)
     {
         panel->numSamples = samples;
@@ -105,4 +116,96 @@ TEST_F(DebugPanelTest, TheFrameRateIsSampledEveryFewFramesAndKeepsItsLowestWitho
         EXPECT_TRUE(std::isfinite(panel->fps));
         OrvexEngine::Time::set_timeScale(1.0f);
     }
+}
+
+TEST_F(DebugPanelTest, TheBetaTextShowsLevelLogScreenAndTheLastSecondsFramesAndRewritesOnAChange)
+{
+    Ref<QZ_HudBetaDebug> beta = world.world->hudBetaDebug;
+    ASSERT_TRUE(Game::Alive(beta));
+    beta->Initialize();
+    world.hud->AddHudElement(Game::Text("HudBetaDebug"));
+    ASSERT_TRUE(beta->isAddedToHudManager);
+    world.world->loadLevelName = Game::Text("Level303");
+    auto text = [&] { return Game::Utf8(beta->textMesh->get_text()); };
+    beta->SetLastLog(Game::Text("door opened"));
+    const std::string screen = std::to_string(world.world->GetCurrentScreenNumber());
+    EXPECT_NE(std::string::npos, text().find("level: Level303\nlog: door opened\nscreen: " + screen)) << text();
+    EXPECT_NE(std::string::npos, text().find("fps: 0")) << text();
+    // Four frames of a quarter second make one full second.
+    for (int i = 0; i < 4; i++)
+    {
+        clock.Frame(0.25);
+        beta->Update();
+    }
+    EXPECT_EQ(4, beta->actualFPS);
+    EXPECT_NE(std::string::npos, text().find("fps: 4")) << text();
+    // Unforced, the text is only rewritten when the screen changed.
+    beta->lastLog = Game::Text("quiet");
+    clock.Frame(0.25);
+    beta->Update();
+    EXPECT_EQ(std::string::npos, text().find("quiet")) << "rewritten without a change";
+    beta->lastScreenId = 99;
+    clock.Frame(0.25);
+    beta->Update();
+    EXPECT_NE(std::string::npos, text().find("log: quiet")) << text();
+    EXPECT_EQ(world.world->GetCurrentScreenNumber(), beta->lastScreenId);
+    // Off the HUD it writes nothing and forgets the screen.
+    world.hud->RemoveHudElement(Game::Text("HudBetaDebug"));
+    beta->SetLastLog(Game::Text("unseen"));
+    EXPECT_EQ(std::string::npos, text().find("unseen"));
+    EXPECT_EQ(-1, beta->lastScreenId);
+}
+
+TEST_F(DebugPanelTest, TheSkipButtonForcesTheLevelChangeOnlyOnceReleased)
+{
+    Ref<QZ_LogicBorn> born = world.MakeBorn("Born");
+    world.world->SetBorn(born, BornType::Born);
+    Ref<OrvexEngine::GameObject> exitObject = world.Make("Exit");
+    world.Add<QZ_PhysicsTrigger>(exitObject);
+    Ref<QZ_LogicChangeLevel> exit = world.Add<QZ_LogicChangeLevel>(exitObject);
+    exit->initialState = QZ_Logic::LogicState::Disactivated;
+    exit->levelName = Game::Text("Level102");
+    exit->Initialize();
+    exit->Reset();
+    Ref<QZ_HudDebugPanel> button = world.MakeWith<QZ_HudDebugPanel>("SkipLevel");
+    button->my_enabled = true;
+    world.TakeTrace();
+    button->ApplyHudElementEffects();
+    EXPECT_TRUE(world.TraceStartingWith("changeLevel.DoChangeLevel").empty()) << "changed without a release";
+    button->isPressUp = true;
+    button->ApplyHudElementEffects();
+    EXPECT_EQ(1u, world.TraceStartingWith("changeLevel.DoChangeLevel Exit").size());
+}
+
+TEST_F(DebugPanelTest, TheAnimationDebuggerWritesTheAnimationBesideItsBodyAfterTheQuietFrames)
+{
+    SpriteKitTesting::SpriteKitScene kit;
+    Ref<OrvexEngine::GameObject> creature = world.Make("Creature");
+    creature->get_transform()->set_position(OrvexEngine::Vector3(500.0f, 100.0f, 2.0f));
+    const SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    kit.AddPackedSprite(creature, atlas,
+                        {SpriteKitTesting::SpriteKitScene::MakeAnimation("Walk", atlas.cells, 10.0f, -1)});
+    Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(creature);
+    sprite->Initialize();
+    Ref<QZ_PhysicsCharacter> body = world.Add<QZ_PhysicsCharacter>(creature);
+    Ref<QZ_AnimationAndStateDebugger> debugger = world.Add<QZ_AnimationAndStateDebugger>(creature);
+    debugger->myFont = LevelFlowTesting::MakeFont();
+    debugger->myFontMaterial = LevelFlowTesting::MakeMaterial();
+    debugger->Initialize();
+    Ref<OrvexEngine::GameObject> label = debugger->textMeshComponent->get_gameObject();
+    EXPECT_EQ(LevelFlowTexts::kDebuggerTextObject, Game::Utf8(label->get_name()));
+    EXPECT_NEAR(0.7f, label->get_transform()->get_localScale().x, 1e-6f);
+    while (OrvexEngine::Time::get_frameCount() < QZ_AnimationAndStateDebugger::kQuietFrames - 1)
+        clock.Frame(0.02);
+    sprite->SetAnimation(Game::Text("Walk"));
+    debugger->Update();
+    EXPECT_EQ("", Game::Utf8(debugger->textMeshComponent->get_text())) << "shown in the quiet frames";
+    clock.Frame(0.02);
+    debugger->Update();
+    const std::string expected = std::string("anim: Walk\nframes: ") + std::to_string(atlas.cells.size());
+    EXPECT_EQ(expected, Game::Utf8(debugger->textMeshComponent->get_text()));
+    EXPECT_EQ(OrvexEngine::Vector3(300.0f, 160.0f, 2.0f), label->get_transform()->get_position());
+    EXPECT_EQ(debugger->myFontMaterial, debugger->meshRendererComponent->get_sharedMaterial());
+    EXPECT_EQ(OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f), debugger->myFontMaterial->get_color());
+    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(label));
 }

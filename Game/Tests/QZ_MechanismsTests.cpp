@@ -5,11 +5,14 @@
 
 #include "Game/Core/ColorSteps.h"
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_ColliderFade.h"
+#include "Game/Core/QZ_PistonTrap.h"
 #include "Game/Creatures/CreatureSeams.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -179,4 +182,134 @@ TEST_F(MechanismsTest, IntroSlidesInWaitsAndSlidesOutAlertingItsCreatureOnArriva
     intro->ForceFadeIn();
     EXPECT_EQ(Vector3(140.0f, 5.0f, 1.0f), go->get_transform()->get_position()) << "not shown at once";
     EXPECT_EQ(2, creature->alerts);
+}
+
+TEST_F(MechanismsTest, PistonTrapPushesOnceUntilItsProbePixelMeetsGroundAndStaysUntilReset)
+{
+    // Ground in the two bottom rows and a wall in the two left columns, one pixel per unit.
+    std::vector<std::string> art(8, "##........");
+    art.push_back("##########");
+    art.push_back("##########");
+    TerrainTesting::ReadArt map(art);
+    Ref<QZ_Terrain> terrain = world.MakeWith<QZ_Terrain>("Terrain");
+    terrain->worldToTerrainPixelFactor = OrvexEngine::Vector2(1.0f, 1.0f);
+    terrain->SetTextureReader(&map.reader);
+    struct Case
+    {
+        bool horizontal;
+        Vector3 start;
+        int pushSteps; // frame steps that move the press
+        Vector3 end;
+    };
+    // The body's terrain pixel is the one of the previous frame's physics step, so the
+    // press stops one step after its probe pixel reached the ground (at 1 unit a step).
+    // The sideways probe is half the body's width to the left and half its height up.
+    const std::vector<Case> cases = {
+        {false, Vector3(5.0f, 5.0f, 3.0f), 5, Vector3(5.0f, 0.0f, -4.9f)},
+        {false, Vector3(5.0f, 1.0f, 3.0f), 1, Vector3(5.0f, 0.0f, -4.9f)}, // on the ground already: one step
+        {true, Vector3(7.0f, 4.0f, 3.0f), 6, Vector3(1.0f, 4.0f, -4.9f)},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<QZ_LogicTrigger> trigger = world.MakeWith<QZ_LogicTrigger>("Plate");
+        trigger->initialState = State::Disactivated;
+        trigger->Initialize();
+        trigger->Reset();
+        Ref<OrvexEngine::GameObject> go = world.Make("Piston");
+        go->get_transform()->set_position(c.start);
+        Ref<QZ_Physics> body = world.Add<QZ_Physics>(go);
+        body->Initialize();
+        body->quad.width = body->quad.height = 2.0f;
+        body->currentTerrain = terrain;
+        Ref<QZ_PistonTrap> trap = world.Add<QZ_PistonTrap>(go);
+        trap->horizontal = c.horizontal;
+        trap->triggers = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicTrigger>>>();
+        trap->triggers->Add(trigger);
+        trap->Initialize();
+        trap->Reset();
+        const Vector3 placed = go->get_transform()->get_position();
+        EXPECT_EQ(Vector3(c.start.x, c.start.y, -4.9f), placed) << "not placed at its depth";
+        // The physics step after the logic: the body's pixel follows the transform.
+        auto frame = [&]
+        {
+            Frames({trigger, trap}, 1, 0.05);
+            const Vector3 p = go->get_transform()->get_position();
+            body->currentTerrainPixel = OrvexEngine::Vector2(p.x, p.y);
+        };
+        body->currentTerrainPixel = OrvexEngine::Vector2(placed.x, placed.y);
+        for (int i = 0; i < 5; i++)
+            frame();
+        EXPECT_EQ(placed, go->get_transform()->get_position()) << "moved while closed";
+        world.TakeTrace();
+        trigger->PhysicsTriggerEnter(world.MakeWith<QZ_Physics>("Crate"));
+        int steps = 0;
+        Vector3 last = go->get_transform()->get_position();
+        for (int i = 0; i < 40; i++)
+        {
+            if (i == 3)
+                trigger->Reset(); // leaving the triggers does not stop a push
+            frame();
+            const Vector3 now = go->get_transform()->get_position();
+            steps += now == last ? 0 : 1;
+            last = now;
+        }
+        EXPECT_EQ(c.pushSteps, steps) << "horizontal " << c.horizontal << " from " << c.start.x << "," << c.start.y;
+        EXPECT_NEAR(c.end.x, last.x, 1e-4f);
+        EXPECT_NEAR(c.end.y, last.y, 1e-4f);
+        EXPECT_EQ(State::Idle, trap->GetCurrentState());
+        EXPECT_EQ(1u, world.TraceStartingWith(std::string("audio.PlayFx ") + LevelFlowTexts::kPistonHitSound).size());
+        trap->Reset();
+        EXPECT_EQ(placed, go->get_transform()->get_position()) << "a reset did not bring it back";
+        EXPECT_EQ(State::Disactivated, trap->GetCurrentState());
+    }
+}
+
+TEST_F(MechanismsTest, PistonTrapCrushesOnlyABodyPressedAgainstSomethingAndAKillingOneKillsAny)
+{
+    struct Case
+    {
+        bool killing, horizontal;
+        Direction trapSide; // the side of the trap's body the contact is on
+        int victimSide;     // the victim's own side that touches something, or -1
+        bool victimSticked; // clinging to a wall
+        bool killed;
+    };
+    const std::vector<Case> cases = {
+        {false, false, Direction::Floor, int(Direction::Floor), false, true}, // standing on the ground
+        {false, false, Direction::Floor, -1, false, false},                   // in free fall
+        {false, false, Direction::Floor, -1, true, true},                     // stuck to a wall
+        {false, false, Direction::Left, int(Direction::Floor), false, false}, // beside a vertical press
+        {false, true, Direction::Left, int(Direction::Left), false, true},
+        {false, true, Direction::Left, int(Direction::Right), false, false},
+        {false, true, Direction::Right, int(Direction::Right), false, true},
+        {false, true, Direction::Floor, int(Direction::Floor), false, false},
+        {true, false, Direction::Roof, -1, false, true}, // a killing press kills whatever it touches
+    };
+    for (const Case& c : cases)
+    {
+        Ref<OrvexEngine::GameObject> go = world.Make("Piston");
+        world.Add<QZ_Physics>(go)->Initialize();
+        Ref<QZ_PistonTrap> trap = world.Add<QZ_PistonTrap>(go);
+        trap->killingPiston = c.killing;
+        trap->horizontal = c.horizontal;
+        trap->Initialize();
+        trap->Reset();
+        Ref<OrvexEngine::GameObject> victimObject = world.Make("Victim");
+        Ref<QZ_Physics> victim = world.Add<QZ_Physics>(victimObject);
+        victim->Initialize();
+        Ref<QZ_LogicDudeved> logic = world.Add<QZ_LogicDudeved>(victimObject);
+        logic->Initialize();
+        if (c.victimSide >= 0)
+            victim->collisionInfo->GetCollisionDirection(Direction(c.victimSide))->AddCollision(TerrainColor::Black);
+        victim->isStickedToLeft = c.victimSticked;
+        QZ_Collision contact{};
+        contact.hasCollided = true;
+        contact.collisionColor = TerrainColor::Object;
+        contact.otherObject = victim;
+        contact.direction = c.trapSide;
+        SendGameMessage(go, GameMessage::ApplyObjectEffect, ScriptRuntime::Box(contact));
+        EXPECT_EQ(c.killed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Normal, logic->GetWayToDie())
+            << "killing " << c.killing << " horizontal " << c.horizontal << " side " << int(c.trapSide)
+            << " victim side " << c.victimSide << " sticked " << c.victimSticked;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_ProfileManager.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+// The text constants of the level mechanisms: children found by name, sprite
+// animations, sounds and profiler sections. The content uses the same names.
+
+namespace MechanismTexts
+{
+// Energy network.
+inline constexpr const char* kPathfindingSection = "YellowPathfinding";
+inline constexpr const char* kSparkAnimation = "Spark";
+inline constexpr const char* kAntenaReciever1 = "Reciever1";
+inline constexpr const char* kAntenaReciever2 = "Reciever2";
+inline constexpr const char* kAntenaGenerator1 = "Generator1";
+inline constexpr const char* kAntenaGenerator2 = "Generator2";
+inline constexpr const char* kAntenaHead1 = "Head1";
+inline constexpr const char* kAntenaHead2 = "Head2";
+// The heads', the rays' and the magnet waves' rest animation.
+inline constexpr const char* kEnergyIdleAnimation = "EnergyIdle";
+inline constexpr const char* kAntenaActiveAnimation = "EnergyActive";
+inline constexpr const char* kAntenaOnSound = "AntenaOn";
+inline constexpr const char* kAntenaOffSound = "AntenaOff";
+
+// Mobile platform.
+inline constexpr const char* kPlatformDepthReference = "Base";
+inline constexpr const char* kPlatformFront = "Front";
+inline constexpr const char* kPlatformBack = "Back";
+inline constexpr const char* kPlatformTop = "Top";
+inline constexpr const char* kPlatformMovingSound = "PlatformMoving";
+inline constexpr const char* kPlatformStopSound = "PlatformStop";
+
+// Magnets.
+inline constexpr const char* kMagnetWaveChild = "MagnetWaves";
+inline constexpr const char* kMagnetOnSound = "MagnetOn";
+
+// Pistons, spikes and doors.
+inline constexpr const char* kPistonDust1 = "Dust1";
+inline constexpr const char* kPistonDust2 = "Dust2";
+inline constexpr const char* kPistonDustAnimation = "Dust";
+inline constexpr const char* kSpikesSound = "Spikes";
+inline constexpr const char* kDoorAnimation = "DoorOpen";
+inline constexpr const char* kDoorClosingLine = "The door closes";
+} // namespace MechanismTexts

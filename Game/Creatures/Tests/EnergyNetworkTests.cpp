@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "Game/Creatures/QZ_EnergyPoint.h"
+#include "Game/Creatures/Tests/MechanismScene.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Terrain/TerrainTextureReader.h"
+#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Transform.h"
+
+using namespace MechanismTesting;
+
+TEST(CreatureEnergy, AReceiverOnAnUnreadTerrainConnectsOnceItIsRead)
+{
+    MechanismScene m;
+    m.Place(0, Vector2(8, 6), Vector2(50, 6));
+    m.Paint(2, 5, 60, 5);
+    TerrainTextureReader* reader = m.field->GetTextureReader();
+    reader->state = TerrainReaderState::CalculatingBorders;
+    Ref<QZ_EnergyGenerator> g = m.generators[0];
+    for (int i = 0; i < 5; i++)
+        m.Frame();
+    EXPECT_FALSE(m.receivers[0]->IsConnected());
+    EXPECT_FALSE(g->currentPathFinding) << "no step runs on a map being read";
+    EXPECT_TRUE(g->pathfindingTerrain->closedList.empty()) << "no expansion was spent";
+    EXPECT_FALSE(g->haveAPendingPathfind) << "the rest of the cycle went on";
+    reader->state = TerrainReaderState::OK;
+    const int frames = m.FramesUntilConnected(0);
+    ASSERT_LT(0, frames) << "the read terrain brings the destination back";
+    const int expansions = int(g->pathfindingTerrain->closedList.size());
+    EXPECT_EQ((expansions + 4) / 5, frames) << "noticed in the frame it was read, then five expansions a frame";
+}
+
+TEST(CreatureEnergy, EmptyOrPoweredCellsArePassedOverAndTheNextReceiverIsSearched)
+{
+    MechanismScene m(2);
+    m.Place(0, Vector2(8, 6), Vector2(50, 6));
+    m.Place(1, Vector2(8, 6), Vector2(30, 6));
+    m.Paint(2, 5, 60, 5);
+    Ref<QZ_EnergyGenerator> g = m.generators[0];
+    m.generators[1]->Disable();
+    g->canReach = ScriptRuntime::ArrayRef<Ref<QZ_EnergyReciever>>::New(3);
+    g->canReach[1] = m.receivers[1];
+    g->canReach[2] = m.receivers[0];
+    ASSERT_LT(0, m.FramesUntilConnected(1)) << "the empty first cell did not stall the generator";
+    ASSERT_LT(0, m.FramesUntilConnected(0));
+    EXPECT_TRUE(m.receivers[1]->IsConnected(g->GetInstanceID()));
+    EXPECT_TRUE(m.receivers[0]->IsConnected(g->GetInstanceID()));
+
+    // A cut of the nearer path restarts the cycle; the powered far receiver is skipped.
+    m.Erase(20, 5);
+    EXPECT_FALSE(m.receivers[1]->IsConnected());
+    EXPECT_FALSE(m.receivers[0]->IsConnected()) << "the far path ran through the gap too";
+    EXPECT_TRUE(g->haveAPendingPathfind);
+    EXPECT_EQ(0, g->currentPathFindingDestination);
+}
+
+TEST(CreatureEnergy, ASecondPaintedRouteBringsThePowerBackAfterACut)
+{
+    MechanismScene m;
+    m.Place(0, Vector2(8, 6), Vector2(50, 6));
+    m.Paint(2, 6, 60, 6);
+    ASSERT_LT(0, m.FramesUntilConnected(0));
+    // A lower route through the ground joined to both areas by columns.
+    m.Paint(4, 1, 56, 1);
+    m.Paint(4, 1, 4, 6);
+    m.Paint(56, 1, 56, 6);
+    ASSERT_LT(0, m.FramesUntilConnected(0)) << "the new paint restarted the search, which finds a path again";
+    m.Erase(30, 6);
+    EXPECT_FALSE(m.receivers[0]->IsConnected()) << "the upper route was cut";
+    EXPECT_LT(0, m.FramesUntilConnected(0)) << "the lower route powers it again";
+}
+
+TEST(CreatureEnergy, SparksFarFromThePlayerAreNotMadeButTheirCountdownRestarts)
+{
+    MechanismScene m(0);
+    Ref<QZ_EnergyGeneratorSparks> sparks = m.scene.world.MakeWith<QZ_EnergyGeneratorSparks>("sparks");
+    sparks->get_transform()->set_position(Vector3(8.5f, 6.5f, 0.0f));
+    sparks->Initialize();
+    sparks->Reset();
+    Ref<QZ_GameWorldManager> gm = m.scene.world.world;
+    // Exactly at the radius counts as far; the pools have no particle to give here, so a request would throw.
+    m.scene.world.physics->physicsUpdateRadium =
+        Vector3::Distance(sparks->get_transform()->get_position(), gm->GetBornPosition());
+    for (int i = 0; i < 40; i++)
+    {
+        const float before = sparks->timeSinceLastParticleSpawned;
+        m.scene.clock.Frame(MechanismScene::kFrameTime);
+        ASSERT_NO_THROW(sparks->UpdateLogic());
+        if (before - MechanismScene::kFrameTime <= 0.0f)
+        {
+            EXPECT_LE(0.4f * 0.9f, sparks->timeSinceLastParticleSpawned) << "t (1 - 20% / 2) at the least";
+            EXPECT_GE(0.4f * 1.1f, sparks->timeSinceLastParticleSpawned);
+        }
+        else
+            EXPECT_FLOAT_EQ(before - MechanismScene::kFrameTime, sparks->timeSinceLastParticleSpawned);
+    }
+    EXPECT_EQ(0, gm->GetNumberOfPaintParticles());
+}
