@@ -68,6 +68,8 @@ HudScene::HudScene(int screenWidth, int screenHeight)
     ResetMouseEmulation();
     world.NoPrecreatedParticles();
     world.InitializeAndStart();
+    // Starting the text manager dropped the packs it held.
+    HudTestContent::LoadTextPack(world);
     // The level's objects come up as a level load brings them up: the
     // loading screen hidden, every element initialised, and the input
     // reset to take touches.
