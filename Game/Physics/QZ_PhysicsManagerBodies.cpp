@@ -609,7 +609,7 @@ void QZ_PhysicsManager::CheckPhysicsObjectsCollisionsAndResolve()
             int32_t at = -1;   // a's index in the sweep, -1 when a has left the list
             size_t cursor = 0; // next of a's overlaps to try
             PhysicsSweptBox own{};
-            bool fresh = false;
+            bool fresh = true; // a's place in the sweep is still to be found
             for (int32_t next = 0;;)
             {
                 if (stale)

@@ -257,7 +257,7 @@ TEST(QZ_PhysicsDeterminismGate, TenThousandScriptedFramesOnACompositeLevelLeaveT
         EXPECT_EQ(std::string::npos, line.find("no transitions")) << line;
         EXPECT_EQ(std::string::npos, line.find("xception")) << line;
     }
-    EXPECT_EQ(0xf487c72c564d4e67ull, run.hash)
+    EXPECT_EQ(0xed2e0a5cb9f76199ull, run.hash)
         << std::hex << run.hash << std::dec << " after " << run.restarts << " restarts\n"
         << run.ending;
 }

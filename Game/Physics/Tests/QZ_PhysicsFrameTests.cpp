@@ -243,3 +243,33 @@ TEST_F(QZ_PhysicsFrameTest, ATriggerThatWantsFullCoverIgnoresBodiesOnItsEdge)
     w.Step();
     EXPECT_TRUE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body)));
 }
+
+TEST_F(QZ_PhysicsFrameTest, ABodyThatPassesThroughABoxWithinOneStepStillMeetsIt)
+{
+    // Each body ends its step clear of the box it went through: only the
+    // tests on the last and current boxes can find the contact, so the
+    // broad phase must not rule the pair out by the end positions alone.
+    w.physics->gravity = 0.0f;
+    struct Case
+    {
+        const char* name;
+        Vector3 start, lent; // the body's start and the velocity lent to it for one step
+        Direction side;
+    };
+    const Case cases[] = {
+        {"falling through", Vector3(500.0f, 30.0f, 0.0f), Vector3(0.0f, -1500.0f, 0.0f), Direction::Floor},
+        {"running left through", Vector3(530.0f, 600.0f, 0.0f), Vector3(-1500.0f, 0.0f, 0.0f), Direction::Left},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 boxAt(c.start.x - (c.side == Direction::Left ? 30.0f : 0.0f),
+                            c.start.y - (c.side == Direction::Floor ? 30.0f : 0.0f), 0.0f);
+        Ref<QZ_PhysicsSolidMovable> box = w.MakeBody<QZ_PhysicsSolidMovable>("box", boxAt);
+        Ref<QZ_PhysicsMovable> body = w.MakeBody<QZ_PhysicsMovable>("body", c.start);
+        body->disableAutoSleeping = box->disableAutoSleeping = true;
+        w.Step();
+        body->velocityModifier = c.lent;
+        w.Step();
+        EXPECT_TRUE(body->IsCollisionWithObject(c.side, Ref<QZ_Physics>(box))) << c.name << ": " << Describe(*body);
+    }
+}
