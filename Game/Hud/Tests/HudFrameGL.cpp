@@ -1,7 +1,7 @@
 // A frame of the in-game HUD drawn through the OpenGL ES 2.0 device on Mesa's
 // software driver, on a screen of the game's shape and on a taller one with
 // black bands: the slider, the jump button, the folded palette with its paint
-// counter and a sprite element. Each element's rectangle is found in the
+// counter, a text and a sprite element. Each element's rectangle is found in the
 // pixels and compared with where its alignment and offsets put it.
 
 #include <gtest/gtest.h>
@@ -190,6 +190,11 @@ protected:
         ExpectRectangle("the sprite", Palette::Sprite(),
                         ToPixels(L::kSpriteOffsetX, L::kSpriteOffsetY + L::kSliderHeight + L::kSliderOffset,
                                  L::kSpriteWidth, L::kSpriteHeight));
+        // "Hello" in the box font: five glyph squares in a row, from the
+        // text's anchor at its upper left corner.
+        ExpectRectangle("the text", Palette::Text(),
+                        ToPixels(game.x - L::kTextOffsetX, game.y - L::kTextOffsetY - HudTestContent::kGlyph,
+                                 5.0f * HudTestContent::kGlyph, HudTestContent::kGlyph));
         // The palette, measured across its lower strip below the bars and
         // down its right part beside them.
         const PixelRect palette = ToPixels(0.0f, game.y - L::kFoldedSize, L::kFoldedSize, L::kFoldedSize);
