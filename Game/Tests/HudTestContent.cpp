@@ -334,6 +334,8 @@ void DressBorders(GameWorld& world)
         GiveMesh(go, Quad(name, 1.0f, 1.0f), FlatMaterial(Palette::Border()));
         go->GetComponent<QZ_HudElement>()->alignment = alignment;
         go->GetComponent<QZ_HudElement>()->zOrder = -2.0f;
+        // The configuration gives their places as fractions of the whole screen.
+        go->GetComponent<QZ_HudElement>()->forceBasicGameSize = false;
     }
 }
 

@@ -238,4 +238,23 @@ TEST_F(GLES2HudFrame, InGameHudOnAFourByThreeScreenWithBlackBands)
         EXPECT_TRUE(Is(ReadPixel(m_Width / 2, y), Palette::Border())) << "no black band at row " << y;
     EXPECT_FALSE(Is(ReadPixel(m_Width / 2, int(area.bottom) + 2), Palette::Border()));
 }
+// On a screen wider than the game the game area widens and the distortion
+// overlays stand over its two side bands (each overlay two border widths
+// wide, its material drawing the band), leaving the middle free.
+TEST_F(GLES2HudFrame, DistortionBordersCoverTheSideBandsOfAWideScreen)
+{
+    StartDevice(284, 160);
+    DrawInGameHud();
+    QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
+    const float visible = configuration.GetGamePlusBordersSize().x;
+    const float border = (visible - configuration.GetBasicGameSize().x) / 2.0f;
+    ASSERT_GT(border, 20.0f);
+    const float sx = float(m_Width) / visible;
+    const int row = m_Height / 2;
+    for (float x :
+         {1.0f, border / 2.0f, border - 1.0f, visible - border + 1.0f, visible - border / 2.0f, visible - 1.0f})
+        EXPECT_TRUE(Is(ReadPixel(int(x * sx), row), Palette::Border())) << "no band at " << x;
+    for (float x : {2.0f * border + 10.0f, visible / 2.0f, visible - 2.0f * border - 10.0f})
+        EXPECT_FALSE(Is(ReadPixel(int(x * sx), row), Palette::Border())) << "a band inside the game at " << x;
+}
 } // namespace HudFrameGLTests
