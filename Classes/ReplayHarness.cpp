@@ -1,11 +1,19 @@
 #include "Classes/ReplayHarness.h"
 
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "Host/UIKit/SystemServices.h"
+#include "Runtime/Graphics/Image/Image.h"
+#include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "ScriptAPI/Application.h"
@@ -112,5 +120,62 @@ void EndGameTrace()
 bool WriteGameState(const std::string& path)
 {
     return InvokeGame("WriteState", &path);
+}
+
+bool DigestPicturePixels(const std::string& picture, std::string& digest, std::string& error)
+{
+    std::ifstream file(picture, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Image image;
+    ImageBufferTarget target(image);
+    if (bytes.empty() || !LoadPNGIntoTexture(target, bytes.data(), bytes.size()) || !image.IsValidImage())
+    {
+        error = "the last frame's picture \"" + picture + "\" cannot be read";
+        return false;
+    }
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < image.GetHeight(); y++)
+    {
+        const uint8_t* row = image.GetRowPtr(y);
+        for (int x = 0; x < image.GetWidth(); x++)
+            for (int channel : {1, 2, 3, 0}) // ARGB in memory, RGBA in the digest
+            {
+                hash ^= row[x * 4 + channel];
+                hash *= 1099511628211ull;
+            }
+    }
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016" PRIx64, hash);
+    digest = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + " " + text;
+    return true;
+}
+
+bool WriteEndState(const std::string& path, const std::string& picture, std::string& summary, std::string& error)
+{
+    if (!InvokeGame("WriteEndState", &path))
+    {
+        error = "the end state was not written to \"" + path + "\"";
+        return false;
+    }
+    std::string pixels = "none";
+    if (!picture.empty() && !DigestPicturePixels(picture, pixels, error))
+        return false;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "last frame pixels " << pixels << "\n";
+        if (!out)
+        {
+            error = "the end state was not written to \"" + path + "\"";
+            return false;
+        }
+    }
+    // The level, whether it was finished, the score: the end state's first lines.
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    summary = "End state (" + path + "):\n";
+    for (int i = 0; i < 5 && std::getline(in, line); i++)
+        summary += "  " + line + "\n";
+    summary += "  last frame " + (picture.empty() ? std::string("not drawn") : picture) + ", pixels " + pixels + "\n";
+    return true;
 }
 } // namespace ReplayHarness

@@ -45,4 +45,11 @@ bool StartGameTrace(const std::string& path);
 void EndGameTrace();
 // The game's state into the file; false when it could not be written.
 bool WriteGameState(const std::string& path);
+// How the run ended into the file (the game's end state, then the digest of
+// the last frame's pixels read back from `picture`, when there is one), and a
+// few lines for a person in `summary`; false with the reason.
+bool WriteEndState(const std::string& path, const std::string& picture, std::string& summary, std::string& error);
+// 64-bit FNV-1a of the picture's RGBA pixels, bottom row first, as 16 hex
+// digits; false with the reason when the file is no PNG picture.
+bool DigestPicturePixels(const std::string& picture, std::string& digest, std::string& error);
 } // namespace ReplayHarness

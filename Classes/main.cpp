@@ -5,7 +5,7 @@
 //   orvex <data folder> [frame count] [--window | --headless] [--input <replay file>]
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
 //         [--lose-context <frame>] [--audio-wav <file>]
-//         [--replay <file> [--state-out <file>] [--trace-out <file>]] [--record <file>]
+//         [--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
@@ -23,8 +23,14 @@
 // language; Host/UIKit/ReplayFile.h) over a fresh persistent-data folder, or
 // over the saved data of a --sandbox folder (which then repeats only as well
 // as that data does); the game then writes its state (--state-out) and its
-// trace (--trace-out).
+// trace (--trace-out), and how the run ended (--end-state: the level, whether a
+// level was finished, the score, the save files' bytes after the save a quit
+// makes, and a digest of the last frame's pixels; the last frame itself goes
+// to the end state's file name with the extension ".png"), summed up on
+// standard output.
 // --record writes a window's input, with those settings, as such a file.
+// Closing the window, SIGINT and SIGTERM quit the way the application quits:
+// the game saves what it has to and the player exits with status 0.
 
 #include <cerrno>
 #include <climits>
@@ -32,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -263,8 +270,17 @@ struct Arguments
     std::string replayRun; // --replay
     std::string stateOut;
     std::string traceOut;
+    std::string endState;
     std::string record;
 };
+
+// Set by SIGINT and SIGTERM: the run loop ends and the application quits.
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+void OnQuitSignal(int signal)
+{
+    gQuitSignal = signal;
+}
 
 // The folder the player was started in, read before anything can change the
 // engine's idea of it (start-up resolves relative paths against the data
@@ -300,10 +316,11 @@ void LoseContextBeforeFrame(long frame)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                         "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
-                         "[--lose-context <frame>] [--audio-wav <file>] "
-                         "[--replay <file> [--state-out <file>] [--trace-out <file>]] [--record <file>]\n");
+    std::fprintf(
+        stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
+                "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+                "[--lose-context <frame>] [--audio-wav <file>] "
+                "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>]\n");
     return 1;
 }
 
@@ -369,6 +386,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.traceOut = FromStartFolder(argv[++i]);
         else if (std::strcmp(a, "--record") == 0 && i + 1 < argc)
             args.record = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--end-state") == 0 && i + 1 < argc)
+            args.endState = FromStartFolder(argv[++i]);
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -395,6 +414,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
     const char* refused = nullptr;
     if (args.replayRun.empty() && (!args.stateOut.empty() || !args.traceOut.empty()))
         refused = "--state-out and --trace-out belong to a --replay run";
+    else if (args.replayRun.empty() && !args.endState.empty())
+        refused = "--end-state belongs to a --replay run";
     else if (!args.replayRun.empty() && !args.replay.empty())
         refused = "a --replay run brings its own input: --input does not go with it";
     else if (!args.replayRun.empty() && args.window == 1)
@@ -431,6 +452,8 @@ int main(int argc, char** argv)
     InitShellEnvironment();
     EngineParseCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
     Arguments args;
     if (!ParseArguments(argc, argv, args))
     {
@@ -618,6 +641,16 @@ int main(int argc, char** argv)
     std::vector<FrameScreenshot> screenshots;
     for (const std::pair<long, std::string>& shot : args.screenshots)
         screenshots.emplace_back(shot.first, shot.second);
+    // The end state's picture of the last frame.
+    std::string lastFramePicture;
+    if (!args.endState.empty())
+    {
+        lastFramePicture = std::filesystem::path(args.endState).replace_extension(".png").string();
+        if (lastFramePicture == args.endState)
+            lastFramePicture += ".png";
+    }
+    if (!lastFramePicture.empty() && args.frames > 0)
+        screenshots.emplace_back(args.frames, lastFramePicture);
     // A window may show only its own framebuffer, which is read at the present.
     if (!screenshots.empty())
         if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
@@ -649,7 +682,7 @@ int main(int argc, char** argv)
                 gAudioRunEnd = AudioRunClock();
             }
         });
-    while (!stop)
+    while (!stop && gQuitSignal == 0)
     {
         // What the replay handed over before this turn reaches the engine in it.
         const bool replayDelivered = replay.IsFinished();
@@ -672,6 +705,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (gQuitSignal != 0)
+        ConsolePrintf("Quitting on %s after frame %ld\n", gQuitSignal == SIGINT ? "SIGINT" : "SIGTERM", ran);
     PrintSummary();
     if (useWindow)
         ConsolePrintf("Window frames shown: %d\n", static_cast<SDLWindowDriver&>(*driver).GetSwapCount());
@@ -689,6 +724,17 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "orvex: the game's state was not written to \"%s\"\n", args.stateOut.c_str());
         status = 1;
+    }
+    if (!args.endState.empty())
+    {
+        std::string summary, error;
+        if (!ReplayHarness::WriteEndState(args.endState, lastFramePicture, summary, error))
+        {
+            std::fprintf(stderr, "orvex: %s\n", error.c_str());
+            status = 1;
+        }
+        else
+            std::printf("%s", summary.c_str());
     }
     if (!controller.IsTerminated())
         controller.WillTerminate();

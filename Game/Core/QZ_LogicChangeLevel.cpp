@@ -8,6 +8,7 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_ReplayState.h"
 #include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Core/QZ_ScreenManager.h"
@@ -152,6 +153,7 @@ void QZ_LogicChangeLevel::RecordLevelCleared()
     const bool challenge = world.IsChallengeModeActivated();
     GameTrace::Record("changeLevel.LevelCleared ", world.GetLevelNumber(), " next ", Game::Utf8(levelName), " ",
                       levelNumber, " challenge ", challenge);
+    QZ_ReplayState::NoteLevelCleared(world.GetLevelNumber());
     if (gameEventstoAddWhenLevelIsCleared)
         for (size_t i = 0; i < gameEventstoAddWhenLevelIsCleared.Length(); i++)
             world.SetGameEventHappened(gameEventstoAddWhenLevelIsCleared[i]);

@@ -620,6 +620,14 @@ void QZ_ProfileManager::SaveIfNeeded()
         SaveMetaProfileDataForReal();
 }
 
+void QZ_ProfileManager::OnApplicationQuit()
+{
+    // Whatever way the player quits, what was asked to be saved is saved now.
+    GameTrace::Record("profile.OnApplicationQuit");
+    SaveForReal();
+    SaveMetaProfileDataForReal();
+}
+
 void QZ_ProfileManager::SaveForReal()
 {
     const std::set<int32_t> pending = m_PendingSlots;
@@ -724,4 +732,5 @@ ORVEX_SCRIPT_CLASS(QZ_ProfileManager, GameRegistration::kModule, "", "QZ_Profile
     c.Method<static_cast<void (T::*)()>(&T::SaveGame)>("SaveGame");
     c.Method<static_cast<void (T::*)()>(&T::SaveMetaProfileData)>("SaveMetaProfileData");
     c.Method<&T::SaveIfNeeded>("SaveIfNeeded");
+    c.Method<&T::OnApplicationQuit>("OnApplicationQuit");
 }

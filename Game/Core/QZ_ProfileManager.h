@@ -158,6 +158,8 @@ public:
     void SaveMetaProfileData();
     void SaveIfNeeded();
     void SaveForReal();
+    // The engine's quit message: pending saves are written before the process ends.
+    void OnApplicationQuit();
     // Both meta copies now; the request stays pending when one fails.
     bool SaveMetaProfileDataForReal();
     bool IsSaveOfSlotPending(int32_t profileSlot) const { return m_PendingSlots.count(profileSlot) != 0; }

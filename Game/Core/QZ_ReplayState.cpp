@@ -14,6 +14,8 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_Profile.h"
+#include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -185,6 +187,97 @@ bool QZ_ReplayState::WriteState(Ref<ScriptRuntime::String> path)
 
 namespace
 {
+std::vector<int32_t>& ClearedLevels()
+{
+    static std::vector<int32_t> levels;
+    return levels;
+}
+
+// Text save files as they are, others as hex, 64 bytes a line.
+std::string SaveFileLines(const std::string& bytes)
+{
+    const bool text =
+        std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return c == '\n' || c == '\r' || c == '\t' || (unsigned char)(c) >= 0x20; });
+    if (text)
+        return bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n");
+    std::string out;
+    char hex[3];
+    for (size_t i = 0; i < bytes.size(); i++)
+    {
+        std::snprintf(hex, sizeof(hex), "%02x", unsigned((unsigned char)(bytes[i])));
+        out += hex;
+        if (i % 64 == 63 || i + 1 == bytes.size())
+            out += '\n';
+    }
+    return out;
+}
+} // namespace
+
+void QZ_ReplayState::NoteLevelCleared(int32_t levelNumber)
+{
+    ClearedLevels().push_back(levelNumber);
+}
+
+std::string QZ_ReplayState::DescribeEndState()
+{
+    std::ostringstream out;
+    out << "level " << ReplayText(OrvexEngine::Application::get_loadedLevelName()) << "\n";
+    out << "finished " << (ClearedLevels().empty() ? "no" : "yes") << "\n";
+    out << "cleared";
+    for (int32_t level : ClearedLevels())
+        out << " " << level;
+    out << "\n";
+    // The game keeps points only for its minigames: a level's score is theirs.
+    int32_t score = 0, reached = 0;
+    if (Ref<QZ_ProfileManager> profiles = Game::FindObject<QZ_ProfileManager>(); Game::Alive(profiles))
+    {
+        const QZ_Profile& record = profiles->Profile(profiles->GetSelectedProfileNumber());
+        score = record.DevuradiduPoints + record.RudozovozPoints + record.VadizudadaPoints + record.VizozuzPoints +
+                record.DuvozovazPoints;
+        reached = record.level;
+    }
+    out << "score " << score << "\n";
+    out << "profile level " << reached << "\n";
+    const std::filesystem::path saves(Game::Utf8(OrvexEngine::Application::get_persistentDataPath()));
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    if (!saves.empty() && std::filesystem::is_directory(saves, error))
+        for (auto it = std::filesystem::recursive_directory_iterator(saves, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->is_regular_file(error))
+                files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& path : files)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        out << "save file " << std::filesystem::relative(path, saves, error).generic_string() << " "
+            << bytes.str().size() << " bytes\n"
+            << SaveFileLines(bytes.str());
+    }
+    return out.str();
+}
+
+bool QZ_ReplayState::WriteEndState(Ref<ScriptRuntime::String> path)
+{
+    // The state a quit leaves: what is waiting to be saved is saved first.
+    if (Ref<QZ_ProfileManager> profiles = Game::FindObject<QZ_ProfileManager>(); Game::Alive(profiles))
+        profiles->OnApplicationQuit();
+    std::ofstream file(Game::Utf8(path), std::ios::binary | std::ios::trunc);
+    file << DescribeEndState();
+    file.close();
+    if (!file)
+    {
+        OrvexEngine::Debug::LogError(Game::Text("The end state could not be written to " + Game::Utf8(path)));
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
 std::unique_ptr<std::ofstream>& ReplayTraceFile()
 {
     static std::unique_ptr<std::ofstream> file;
@@ -218,4 +311,5 @@ ORVEX_SCRIPT_CLASS(QZ_ReplayState, GameRegistration::kModule, "", "QZ_ReplayStat
     c.Method<&QZ_ReplayState::WriteState>("WriteState");
     c.Method<&QZ_ReplayState::TraceTo>("TraceTo");
     c.Method<&QZ_ReplayState::EndTrace>("EndTrace");
+    c.Method<&QZ_ReplayState::WriteEndState>("WriteEndState");
 }

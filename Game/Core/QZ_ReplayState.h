@@ -24,6 +24,15 @@ public:
     static bool TraceTo(ScriptRuntime::Ref<ScriptRuntime::String> path);
     // Flushes and closes the trace file.
     static void EndTrace();
+    // A level's exit recorded the level as cleared.
+    static void NoteLevelCleared(int32_t levelNumber);
+    // How the run ended, for a person and for golden files: the level being
+    // played, whether a level was finished (and which), the score, and each
+    // save file's bytes.
+    static std::string DescribeEndState();
+    // Saves what is waiting to be saved, as quitting does, then writes the
+    // end state; false (with a logged error) when the file cannot be written.
+    static bool WriteEndState(ScriptRuntime::Ref<ScriptRuntime::String> path);
 };
 
 namespace Game

@@ -52,6 +52,12 @@ public:
     bool IsTerrainPair(const ScriptRuntime::Ref<QZ_Terrain>& a, const ScriptRuntime::Ref<QZ_Terrain>& b) const;
 };
 
+// A body's box swept over its last step (the body-to-body broad phase).
+struct PhysicsSweptBox
+{
+    float minX, maxX, minY, maxY;
+};
+
 class QZ_PhysicsManager : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_PhysicsManager, QZ_Manager)
@@ -311,6 +317,14 @@ private:
     // The collision table: key a x 10000 + b of body ids, whether body a may
     // collide with body b (ids stay below 10000, so keys are unique).
     std::unordered_map<int32_t, bool> m_CanCollision;
+    // The body-to-body pass's broad phase: each active body's box swept from
+    // its last to its current position, widened past the contact margin. Two
+    // bodies whose swept boxes are apart cannot touch, so only overlapping
+    // pairs reach the table and the side tests.
+    std::vector<PhysicsSweptBox> m_SweptBoxes;         // by index in the active list
+    std::vector<int32_t> m_SweptOrder;                 // active indices by their box's left edge
+    std::vector<std::vector<int32_t>> m_SweptOverlaps; // per active index, the overlapping ones in list order
+    void SweepActiveBodies(float widen);
 
     void SortBodiesByBottom();
     void RunTerrainCollisions();

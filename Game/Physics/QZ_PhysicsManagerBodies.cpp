@@ -5,6 +5,7 @@
 // is walked by index with its count read at each step.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Game/Core/GameLookup.h"
@@ -535,23 +536,125 @@ bool ContactSide(QZ_Physics& a, QZ_Physics& b, float m, Direction& side)
 }
 } // namespace PhysicsFrameDetail
 
+namespace PhysicsFrameDetail
+{
+PhysicsSweptBox SweptBoxOf(QZ_Physics& p, float widen)
+{
+    if (!Game::Alive(&p))
+        return {1.0f, -1.0f, 1.0f, -1.0f}; // touches nothing
+    const Vector3 now = p.GetPosition(), last = p.lastPosition;
+    const QZ_Quad& q = p.quad;
+    return {std::min(now.x, last.x) + q.leftBound - widen, std::max(now.x, last.x) + q.rightBound + widen,
+            std::min(now.y, last.y) + q.bottomBound - widen, std::max(now.y, last.y) + q.topBound + widen};
+}
+
+bool SweptBoxesOverlap(const PhysicsSweptBox& a, const PhysicsSweptBox& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+} // namespace PhysicsFrameDetail
+
+void QZ_PhysicsManager::SweepActiveBodies(float widen)
+{
+    const BodyList& list = *enabledPhysicsObjects;
+    const size_t n = size_t(list.Count());
+    m_SweptBoxes.resize(n);
+    m_SweptOrder.resize(n);
+    if (m_SweptOverlaps.size() < n)
+        m_SweptOverlaps.resize(n);
+    for (size_t k = 0; k < n; k++)
+    {
+        m_SweptBoxes[k] = SweptBoxOf(*list._items[k].Get(), widen);
+        m_SweptOrder[k] = int32_t(k);
+        m_SweptOverlaps[k].clear();
+    }
+    std::sort(m_SweptOrder.begin(), m_SweptOrder.end(),
+              [&](int32_t x, int32_t y) { return m_SweptBoxes[size_t(x)].minX < m_SweptBoxes[size_t(y)].minX; });
+    // Sweep along x: each box meets the later-starting ones that start before it ends.
+    for (size_t s = 0; s < n; s++)
+    {
+        const int32_t u = m_SweptOrder[s];
+        const PhysicsSweptBox& bu = m_SweptBoxes[size_t(u)];
+        for (size_t t = s + 1; t < n; t++)
+        {
+            const int32_t v = m_SweptOrder[t];
+            const PhysicsSweptBox& bv = m_SweptBoxes[size_t(v)];
+            if (bv.minX > bu.maxX)
+                break;
+            if (SweptBoxesOverlap(bu, bv))
+            {
+                m_SweptOverlaps[size_t(u)].push_back(v);
+                m_SweptOverlaps[size_t(v)].push_back(u);
+            }
+        }
+    }
+    for (size_t k = 0; k < n; k++)
+        std::sort(m_SweptOverlaps[k].begin(), m_SweptOverlaps[k].end());
+}
+
 void QZ_PhysicsManager::CheckPhysicsObjectsCollisionsAndResolve()
 {
     const float m = objectCollisionMargin;
+    // Past the margin on both bodies and a unit more, so rounding in the side
+    // tests can never find a contact the swept boxes ruled out.
+    const float widen = std::fabs(m) + 1.0f;
+    // Contacts and trigger notices run handlers, which may move, enable or
+    // disable bodies: the sweep is redone before the next pair after one.
+    bool stale = true;
     for (int32_t i = 0; i < enabledPhysicsObjects->Count(); i++)
     {
         const Ref<QZ_Physics> a = (*enabledPhysicsObjects)[i];
         if (a->HasToCheckCollisions() && a->my_enabled)
         {
-            for (int32_t j = 0; j < enabledPhysicsObjects->Count(); j++)
+            int32_t at = -1;   // a's index in the sweep, -1 when a has left the list
+            size_t cursor = 0; // next of a's overlaps to try
+            PhysicsSweptBox own{};
+            bool fresh = false;
+            for (int32_t next = 0;;)
             {
-                const Ref<QZ_Physics> b = (*enabledPhysicsObjects)[j];
+                if (stale)
+                {
+                    SweepActiveBodies(widen);
+                    stale = false;
+                    fresh = true;
+                }
+                if (fresh)
+                {
+                    at = IndexOf(*enabledPhysicsObjects, a.Get());
+                    if (at < 0)
+                        own = SweptBoxOf(*a, widen);
+                    cursor = 0;
+                    fresh = false;
+                }
+                // The next body in list order from `next` on whose swept box meets a's.
+                int32_t j = -1;
+                if (at >= 0)
+                {
+                    const std::vector<int32_t>& overlaps = m_SweptOverlaps[size_t(at)];
+                    while (cursor < overlaps.size() && overlaps[cursor] < next)
+                        cursor++;
+                    if (cursor < overlaps.size())
+                        j = overlaps[cursor++];
+                }
+                else
+                {
+                    for (int32_t k = next; k < int32_t(m_SweptBoxes.size()) && j < 0; k++)
+                        if (SweptBoxesOverlap(own, m_SweptBoxes[size_t(k)]))
+                            j = k;
+                }
+                if (j < 0)
+                    break;
+                next = j + 1;
+                QZ_Physics* const b = enabledPhysicsObjects->_items[size_t(j)].Get();
                 if (!b->my_enabled || !CanCollide(*a, *b))
                     continue;
                 if (a->IsTrigger() || b->IsTrigger())
                 {
                     if (a->IsTrigger() && !b->IsTrigger() && WorldBoxesOverlap(*a, *b))
-                        a->NotifyOverlaping(b);
+                    {
+                        a->NotifyOverlaping(Ref<QZ_Physics>(b));
+                        stale = true;
+                    }
                     continue;
                 }
                 if (a->enabledThisFrame || b->enabledThisFrame)
@@ -563,7 +666,8 @@ void QZ_PhysicsManager::CheckPhysicsObjectsCollisionsAndResolve()
                     continue;
                 if (side == Direction::Roof && b->disableCollisionsFromFloor)
                     continue;
-                a->AddCollisionWithObject(side, b);
+                a->AddCollisionWithObject(side, Ref<QZ_Physics>(b));
+                stale = true;
             }
         }
         a->enabledThisFrame = false;

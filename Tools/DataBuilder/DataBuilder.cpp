@@ -686,6 +686,12 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
     case ValueKind::kReference:
         return ApplyReference(where, value, json);
     case ValueKind::kTypeless:
+        // A picture source's texels come as binary.
+        if (json.is_binary())
+        {
+            value.bytes.assign(json.get_binary().begin(), json.get_binary().end());
+            return;
+        }
         if (!json.is_array())
             return Error(where, "expected an array of bytes (0 to 255), got " + Shorten(json));
         value.bytes.clear();

@@ -1,4 +1,7 @@
 #include "Tools/DataBuilder/GeneratedMeshes.h"
+
+#include <sstream>
+
 #include "Tools/DataBuilder/GeneratedClips.h"
 
 #include "Runtime/Camera/PrePassLighting.h"
@@ -38,9 +41,17 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         light = CreateLightShape(MakeLightPyramid());
     if (light != nullptr)
         return light;
-    if (shape != "quad")
+    // "quad" or "quad <width> <height>".
+    float width = 1.0f, height = 1.0f;
+    std::istringstream words(shape);
+    std::string word, rest;
+    const bool quad = (words >> word) && word == "quad" &&
+                      (words.eof() || ((words >> width >> height) && !(words >> rest) && width > 0.0f &&
+                                       height > 0.0f && width <= 100000.0f && height <= 100000.0f));
+    if (!quad)
     {
-        error = "unknown generated mesh '" + shape + "' (expected quad, icosahedron, icosphere or pyramid)";
+        error = "unknown generated mesh '" + shape +
+                "' (expected quad, quad <width> <height>, icosahedron, icosphere or pyramid)";
         return nullptr;
     }
     Mesh* mesh =
@@ -51,7 +62,8 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         return nullptr;
     }
     mesh->Reset();
-    const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const float w = width / 2.0f, h = height / 2.0f;
+    const Vector3f positions[4] = {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
     const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
     mesh->SetVertices(positions, 4);

@@ -4,7 +4,8 @@
 //
 //   { "class": "Mesh", "name": "Quad", "generated": "quad" }
 //     a 1x1 quad in the z = 0 plane centred on the origin, facing -z, with
-//     texture coordinates 0..1 and one triangle list.
+//     texture coordinates 0..1 and one triangle list; "quad 96 48" the same
+//     quad 96 wide and 48 high.
 //
 //   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
 //     the light pre-pass (positions only, one triangle list).

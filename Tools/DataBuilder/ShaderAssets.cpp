@@ -1,5 +1,8 @@
 #include "Tools/DataBuilder/ShaderAssets.h"
 
+#include "Tools/DataBuilder/PictureSources.h"
+#include "Tools/DataBuilder/TextTables.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +138,41 @@ void ExpandSource(nlohmann::json& object, const char* key, const char* field, co
     }
 }
 
+// A sound file the player's decoders read as it is: 16-bit PCM in a WAV file.
+bool IsPCM16WAV(const std::vector<uint8_t>& bytes)
+{
+    auto at = [&](size_t offset, const char* tag) { return std::memcmp(bytes.data() + offset, tag, 4) == 0; };
+    if (bytes.size() < 44 || !at(0, "RIFF") || !at(8, "WAVE") || !at(12, "fmt "))
+        return false;
+    const unsigned format = bytes[20] | (bytes[21] << 8);
+    const unsigned bits = bytes[34] | (bytes[35] << 8);
+    return format == 1 && bits == 16;
+}
+
+// "soundSource": a WAV file becomes the clip's stored sound, decoded when loaded.
+void ExpandSoundSource(nlohmann::json& object, const std::string& position, const std::filesystem::path& baseFolder,
+                       std::vector<std::string>& errors)
+{
+    const std::filesystem::path path = SourcePath(object, "soundSource", position, baseFolder, errors);
+    if (path.empty())
+        return;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadSourceFile(path.string(), bytes, reason))
+        return errors.push_back(position + ": sound source " + path.string() + " " + reason);
+    if (!IsPCM16WAV(bytes))
+        return errors.push_back(position + ": sound source " + path.string() + " is not a 16-bit PCM WAV file");
+    if (nlohmann::json* fields = SourceFields(object, position, errors))
+    {
+        (*fields)["m_AudioData"] = nlohmann::json::binary(std::move(bytes));
+        (*fields)["m_Type"] = 20;  // WAV
+        (*fields)["m_Format"] = 2; // PCM16
+        if (!fields->contains("m_Stream"))
+            (*fields)["m_Stream"] = 0; // decompressed on load
+        object.erase("soundSource");
+    }
+}
+
 void ExpandObjects(nlohmann::json& objects, const std::string& where, const std::filesystem::path& baseFolder,
                    std::vector<std::string>& errors)
 {
@@ -157,6 +195,14 @@ void ExpandObjects(nlohmann::json& objects, const std::string& where, const std:
                              [](std::vector<uint8_t>&& bytes)
                              { return nlohmann::json(std::string(bytes.begin(), bytes.end())); });
     }
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].is_object() && objects[i].contains("soundSource"))
+            ExpandSoundSource(objects[i], where + " object " + std::to_string(i), baseFolder, errors);
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].is_object() && objects[i].contains("textTables"))
+            ExpandTextTables(objects[i], where + " object " + std::to_string(i), baseFolder, errors);
+    // Last: an atlas adds its sprites after itself, which moves later objects.
+    ExpandPictureSources(objects, where, baseFolder, errors);
 }
 } // namespace
 

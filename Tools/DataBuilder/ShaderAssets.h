@@ -37,7 +37,8 @@ bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes, std::s
 
 // Replaces every "shaderSource" and "textSource" of the description's objects
 // by the file's text in "fields.m_Script", and every "fontSource" by the file's bytes (a
-// JSON binary value) in "fields.m_FontData". False (with every problem in
+// JSON binary value) in "fields.m_FontData", and the picture and atlas
+// sources of textures (PictureSources.h). False (with every problem in
 // `errors`) when a source cannot be read or is not a string.
 bool ExpandShaderSources(nlohmann::json& description, const std::filesystem::path& baseFolder,
                          std::vector<std::string>& errors);

@@ -1,0 +1,119 @@
+# Plays one level's replay of the game world headless and checks how it ends:
+# the data folder is built from the world's description, then the player
+# replays the level in separate processes, twice on OpenGL ES 3.0 and twice on
+# OpenGL ES 2.0; every run must finish the level and leave the golden end
+# state (the level, what was cleared, the score, the save files' bytes and the
+# digest of the last frame's pixels). A difference names the level, the run
+# and the value.
+#
+#   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
+#         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
+#         -DWORK=<folder> -P RunWorldReplay.cmake
+#
+# With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
+# becomes the golden one (after a change meant to alter it; review the diff).
+
+foreach(required PLAYER DATABUILD DESCRIPTION LEVEL REPLAY FRAMES GOLDEN WORK)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "RunWorldReplay.cmake needs -D${required}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(data "${WORK}/data")
+execute_process(COMMAND "${DATABUILD}" "${DESCRIPTION}" "${data}"
+                RESULT_VARIABLE built OUTPUT_VARIABLE buildOutput ERROR_VARIABLE buildOutput)
+if(NOT built EQUAL 0)
+  message(FATAL_ERROR "${LEVEL}: the world's data folder was not built from ${DESCRIPTION}:\n${buildOutput}")
+endif()
+
+# The lines of a file as a list (semicolons kept).
+function(read_lines file out)
+  file(READ "${file}" text)
+  string(REPLACE ";" "\\;" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The value a line gives: the save file a line belongs to, or its first words.
+function(value_of_line lines index out)
+  list(GET lines ${index} line)
+  set(what "${line}")
+  foreach(key "last frame pixels" "finished" "cleared" "score" "profile level" "level")
+    if(line MATCHES "^${key}( |$)")
+      set(${out} "${key}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  # A save file's content lines belong to the "save file" line above them.
+  while(index GREATER_EQUAL 0)
+    list(GET lines ${index} line)
+    if(line MATCHES "^save file ([^ ]+)")
+      set(${out} "save file ${CMAKE_MATCH_1}" PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR index "${index} - 1")
+  endwhile()
+  set(${out} "line \"${what}\"" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+foreach(run es3-1 es3-2 es2-1 es2-2)
+  set(environment)
+  if(run MATCHES "^es2")
+    set(environment MESA_GLES_VERSION_OVERRIDE=2.0)
+  endif()
+  set(end "${WORK}/${run}.end")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${PLAYER}" "${data}" ${FRAMES} --gles
+                          --replay "${REPLAY}" --end-state "${end}"
+                  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${run}.log"
+                  ERROR_FILE "${WORK}/${run}.log")
+  if(NOT ran EQUAL 0 OR NOT EXISTS "${end}")
+    file(READ "${WORK}/${run}.log" log)
+    message(FATAL_ERROR "${LEVEL}: the ${run} run failed (${ran}):\n${log}")
+  endif()
+  file(STRINGS "${end}" finished REGEX "^finished ")
+  if(NOT finished STREQUAL "finished yes")
+    string(APPEND failures "${LEVEL}: the ${run} run did not finish the level (${end})\n")
+  endif()
+  if(run STREQUAL "es3-1" AND "$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
+    file(COPY_FILE "${end}" "${GOLDEN}")
+    message(STATUS "${LEVEL}: the golden end state was written from the ${run} run")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${GOLDEN}" "${end}" RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    read_lines("${GOLDEN}" want)
+    read_lines("${end}" got)
+    list(LENGTH want wantCount)
+    list(LENGTH got gotCount)
+    set(index 0)
+    while(index LESS wantCount AND index LESS gotCount)
+      list(GET want ${index} a)
+      list(GET got ${index} b)
+      if(NOT a STREQUAL b)
+        break()
+      endif()
+      math(EXPR index "${index} + 1")
+    endwhile()
+    if(index LESS wantCount)
+      value_of_line("${want}" ${index} value)
+    else()
+      value_of_line("${got}" ${index} value)
+    endif()
+    set(a "(the end of the file)")
+    set(b "(the end of the file)")
+    if(index LESS wantCount)
+      list(GET want ${index} a)
+    endif()
+    if(index LESS gotCount)
+      list(GET got ${index} b)
+    endif()
+    string(APPEND failures "${LEVEL}: the ${run} run's ${value} differs from ${GOLDEN}:\n  golden: ${a}\n  run:    ${b}\n")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "${failures}(the runs' end states and logs are in ${WORK})")
+endif()
+message(STATUS "${LEVEL}: four replays (two processes each on OpenGL ES 3.0 and 2.0) finish the level and match the golden end state")

@@ -1,0 +1,231 @@
+// The determinism gate: a composite level of real terrain (ground, a low
+// step, a steep ramp, a ledge, ice, bounce and sticky paint, a wall) with the
+// player driven by scripted input, boxes falling, pushed and riding, and a
+// trigger, run for 10 000 frames at a fixed frame time. Every frame folds
+// every body's exact state into one hash, which is pinned: the same build
+// gives the same hash in every process (CTest runs the gate twice).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_LogicParticle.h"
+#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/PackedSprite.h"
+#include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "Game/Terrain/Tests/TerrainTestScene.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Transform.h"
+
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
+using PhysicsTesting::Describe;
+using ScriptRuntime::Ref;
+
+namespace PhysicsDeterminismTestsDetail
+{
+constexpr float kGateFrame = 1.0f / 30.0f;
+
+// 128 x 128 pixels, bottom-left at world (0, 0): walls at both ends and a
+// roof (nothing leaves the level), ground
+// ten rows high, a three-row step from x 20 to 40, a ramp of three rows per
+// column from x 60 to a plateau at y 40 that ends in a ledge at x 100.
+std::vector<std::string> CompositeLevel()
+{
+    std::vector<std::string> rows;
+    for (int y = 127; y >= 0; y--)
+    {
+        std::string row(128, '.');
+        for (int x = 0; x < 128; x++)
+        {
+            const bool wall = x < 3 || x >= 125 || y >= 124;
+            const bool ground = y < 10 || (x >= 20 && x < 40 && y < 13);
+            const bool ramp = x >= 60 && x < 100 && y < std::min(10 + 3 * (x - 60), 40);
+            if (wall || ground || ramp)
+                row[size_t(x)] = '#';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// FNV-1a over the exact bits of the values folded in.
+class StateHash
+{
+public:
+    void Add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; i++)
+            m_Value = (m_Value ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(float v) { Add(&v, sizeof v); }
+    void Add(int32_t v) { Add(&v, sizeof v); }
+    void Add(bool v) { Add(int32_t(v)); }
+    uint64_t Value() const { return m_Value; }
+
+private:
+    uint64_t m_Value = 14695981039346656037ull;
+};
+
+void AddBody(StateHash& hash, QZ_Physics& body)
+{
+    const Vector3 p = body.GetPosition();
+    hash.Add(p.x);
+    hash.Add(p.y);
+    hash.Add(body.velocity.x);
+    hash.Add(body.velocity.y);
+    hash.Add(body.IsGrounded());
+    hash.Add(body.my_enabled);
+}
+
+// The player's scripted input of a frame: a cycle of walking right, jumping,
+// standing, walking left and hopping, the lengths prime to one another so
+// the player meets the level in ever new ways.
+struct ScriptedInput
+{
+    MoveDirection move;
+    bool jump;
+};
+ScriptedInput InputAt(int frame)
+{
+    const int walk = frame % 331;
+    ScriptedInput in{MoveDirection::Stop, false};
+    if (walk < 150)
+        in.move = MoveDirection::Right;
+    else if (walk >= 180 && walk < 300)
+        in.move = MoveDirection::Left;
+    in.jump = frame % 97 == 0 || (walk >= 300 && frame % 13 == 0);
+    return in;
+}
+
+// A bare particle template: the level's particles come and go, unseen.
+template <class T>
+Ref<OrvexEngine::Object> GateParticle(GameTesting::GameWorld& world, const std::string& name)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make(name);
+    world.Add<T>(go);
+    world.Add<QZ_GraphicsSprite>(go);
+    world.Add<PackedSprite>(go);
+    return Ref<OrvexEngine::Object>(go);
+}
+
+// The pools' particles are roots the world did not make: they go with the run.
+void DestroyParticles(QZ_GameWorldManager& w)
+{
+    for (int32_t type = 0; type <= int32_t(QZ_LogicParticle::ParticleType::Cursor); type++)
+        if (const QZ_GameWorldManager::ParticleList* pool = w.PoolOf(QZ_LogicParticle::ParticleType(type));
+            pool && *pool)
+            for (int32_t i = 0; i < (*pool)->Count(); i++)
+                if (Game::Alive((**pool)[i]))
+                    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>((**pool)[i]->get_gameObject()));
+}
+
+struct GateRun
+{
+    uint64_t hash = 0;
+    std::string ending;
+    std::vector<std::string> log;
+};
+
+GateRun RunGate(int frames)
+{
+    GateRun run;
+    ScriptLogCapture log;
+    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
+    TerrainTesting::TerrainScene scene;
+    const std::vector<std::string> art = CompositeLevel();
+    Ref<QZ_Terrain> ground = scene.AddTerrain("Ground", art, Vector3(64.0f, 64.0f, 0.0f), Vector2(128.0f, 128.0f));
+    scene.StartLevel();
+    EXPECT_TRUE(ground->IsReaded());
+    // Ice on the step, bounce before the ramp, sticky paint on the ramp's face.
+    for (int32_t x = 22; x < 38; x += 3)
+        scene.Stamp(ground, x, 12, TerrainColor::Blue);
+    for (int32_t x = 46; x < 56; x += 3)
+        scene.Stamp(ground, x, 9, TerrainColor::Green);
+    for (int32_t y = 20; y < 36; y += 3)
+        scene.Stamp(ground, 60 + (y - 10) / 3, y, TerrainColor::Brown);
+
+    const PhysicsTesting::PhysicsParts parts = PhysicsTesting::SetUpPhysics(scene.world);
+    QZ_GameWorldManager& w = *scene.world.world;
+    w.jumpParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "jump particle");
+    w.iceParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "ice particle");
+    w.bounceParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "bounce particle");
+    w.sparkParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "spark particle");
+    w.fireParticlePrefab = GateParticle<QZ_LogicParticleFire>(scene.world, "fire particle");
+    w.stickedStartParticlePrefab = GateParticle<QZ_LogicParticleSticked>(scene.world, "sticked particle");
+    Ref<QZ_LogicBorn> born = parts.born;
+    Ref<QZ_PhysicsCharacter> bornBody = parts.bornBody;
+    bornBody->SetCanMove(true);
+    bornBody->affectedByGravity = true;
+    bornBody->SetPositionWithoutDetectingCollisions(Vector3(10.0f, 30.0f, 0.0f));
+
+    std::vector<Ref<QZ_Physics>> bodies{bornBody};
+    for (float x : {16.0f, 30.0f, 44.0f, 54.0f, 80.0f, 112.0f})
+    {
+        Ref<QZ_PhysicsMovable> box = scene.world.MakeWith<QZ_PhysicsMovable>("Box");
+        PhysicsTesting::PrepareBody(*box, Vector3(x, 50.0f, 0.0f), 8.0f, 8.0f);
+        bodies.push_back(box);
+    }
+    // A box resting on another, to ride and be pushed off.
+    Ref<QZ_PhysicsMovable> rider = scene.world.MakeWith<QZ_PhysicsMovable>("Rider");
+    PhysicsTesting::PrepareBody(*rider, Vector3(30.0f, 62.0f, 0.0f), 6.0f, 6.0f);
+    bodies.push_back(rider);
+    Ref<QZ_PhysicsTrigger> trigger = scene.world.MakeWith<QZ_PhysicsTrigger>("Trigger");
+    PhysicsTesting::PrepareBody(*trigger, Vector3(48.0f, 16.0f, 0.0f), 16.0f, 12.0f);
+    bodies.push_back(trigger);
+
+    StateHash hash;
+    for (int frame = 0; frame < frames; frame++)
+    {
+        const ScriptedInput in = InputAt(frame);
+        born->Move(in.move);
+        if (in.jump)
+            born->Jump();
+        scene.clock.Frame(kGateFrame);
+        scene.world.physics->UpdatePhysics();
+        born->UpdateBornMovements();
+        born->UpdateLogic();
+        trigger->LateUpdate();
+        for (const Ref<QZ_Physics>& body : bodies)
+            AddBody(hash, *body);
+        hash.Add(int32_t(born->GetCurrentState()));
+    }
+    run.hash = hash.Value();
+    for (const Ref<QZ_Physics>& body : bodies)
+        run.ending += Describe(*body) + "\n";
+    run.log = log.Take();
+    DestroyParticles(w);
+    return run;
+}
+} // namespace PhysicsDeterminismTestsDetail
+
+using namespace PhysicsDeterminismTestsDetail;
+
+TEST(QZ_PhysicsDeterminismGate, TenThousandScriptedFramesOnACompositeLevelLeaveThePinnedState)
+{
+    const GateRun run = RunGate(10000);
+    for (const std::string& line : run.log)
+    {
+        EXPECT_EQ(std::string::npos, line.find("unexpected")) << line;
+        EXPECT_EQ(std::string::npos, line.find("no transitions")) << line;
+        EXPECT_EQ(std::string::npos, line.find("xception")) << line;
+    }
+    EXPECT_EQ(0x4261885f0e1c6fdcull, run.hash) << std::hex << run.hash << std::dec << "\n" << run.ending;
+}
+
+TEST(QZ_PhysicsDeterminismGate, TheSameRunTwiceInOneProcessGivesTheSameState)
+{
+    const GateRun first = RunGate(600);
+    const GateRun second = RunGate(600);
+    EXPECT_EQ(first.hash, second.hash) << first.ending << "---\n" << second.ending;
+}

@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""Draws the game world's generated art and sound into Content/Game.
+
+    python3 Tools/WorldGen/generate-world.py [output folder]    (default: Content/Game)
+    python3 Tools/WorldGen/generate-world.py --check [folder]    compares instead of writing
+
+Every file is made from fixed numbers by this script alone (its own random
+generator, its own PNG and WAV writers), so each run writes the same bytes.
+--check exits with status 1 naming each file that is missing or differs.
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+# ---- File writers --------------------------------------------------------------------------
+
+
+def png_bytes(width, height, pixels):
+    """pixels(x, y) -> (r, g, b, a), y = 0 the top row."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # no filter: the bytes depend on nothing but the pixels
+        for x in range(width):
+            raw.extend(pixels(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            chunk(b"IEND", b""))
+
+
+def wav_bytes(samples, rate):
+    """16-bit mono PCM from floats in [-1, 1]."""
+    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples)
+    return (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE" + b"fmt " +
+            struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16) + b"data" + struct.pack("<I", len(data)) + data)
+
+
+class Random:
+    """A small linear congruential generator: the same numbers on every machine."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.state / 4294967296.0
+
+
+# ---- Terrain -------------------------------------------------------------------------------
+# Terrain pictures hold four colours: black ground (paintable), magenta ground
+# (never paintable), white air and cyan air that has no effect.
+BLACK, WHITE, MAGENTA, CYAN = (0, 0, 0, 255), (255, 255, 255, 255), (255, 0, 255, 255), (0, 255, 255, 255)
+
+
+def terrain(width, height, ground_top, shapes):
+    """ground_top(x) -> first ground row from the top; shapes: (x0, y0, x1, y1, colour) drawn over it."""
+
+    def pixel(x, y):
+        for x0, y0, x1, y1, colour in shapes:
+            if x0 <= x < x1 and y0 <= y < y1:
+                return colour
+        return BLACK if y >= ground_top(x) else WHITE
+
+    return png_bytes(width, height, pixel)
+
+
+def level101_terrain():
+    # 640 x 128 pixels over 1280 x 256 units: flat ground with a low step and
+    # a magenta slab the paint does not take.
+    def top(x):
+        if 300 <= x < 360:
+            return 72
+        return 80
+
+    return terrain(640, 128, top, [(150, 76, 200, 80, MAGENTA), (0, 0, 640, 4, CYAN)])
+
+
+def level102_terrain():
+    # A gentle slope up and down again, then a long flat run to the exit.
+    def top(x):
+        if 160 <= x < 260:
+            return 80 - (x - 160) // 10
+        if 260 <= x < 360:
+            return 70 + (x - 260) // 10
+        return 80
+
+    return terrain(640, 128, top, [(420, 78, 470, 80, MAGENTA)])
+
+
+# ---- Sprites, paint, HUD -------------------------------------------------------------------
+
+
+def disc(size, colour, rim=None, rng=None):
+    r, g, b = colour
+    c = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - c, y + 0.5 - c) / c
+        if d > 1.0:
+            return (0, 0, 0, 0)
+        shade = 1.0 - 0.35 * d
+        if rng is not None:
+            shade *= 0.9 + 0.1 * rng.next()
+        if rim is not None and d > 0.8:
+            return rim + (255,)
+        return (int(r * shade), int(g * shade), int(b * shade), 255)
+
+    return png_bytes(size, size, pixel)
+
+
+def born_frame(phase):
+    # The player: a round body with two eyes; the walk cycle squashes it.
+    size = 32
+    squash = 1.0 + 0.08 * math.sin(phase * math.pi / 2.0)
+
+    def pixel(x, y):
+        dx = (x + 0.5 - 16.0) / (13.0 * squash)
+        dy = (y + 0.5 - 18.0) / (13.0 / squash)
+        if dx * dx + dy * dy > 1.0:
+            return (0, 0, 0, 0)
+        for ex in (11, 20):
+            if abs(x - ex) <= 1 and 12 <= y <= 15:
+                return (20, 20, 30, 255)
+        return (240, 236, 220, 255)
+
+    return png_bytes(size, size, pixel)
+
+
+def particle_frame(step):
+    size = 8
+    radius = 1.5 + step
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 4.0, y + 0.5 - 4.0)
+        return (255, 255, 255, 255 if d <= radius else 0)
+
+    return png_bytes(size, size, pixel)
+
+
+def paint_texture(colour, seed):
+    rng = Random(seed)
+    r, g, b = colour
+    noise = [0.85 + 0.15 * rng.next() for _ in range(32 * 32)]
+    return png_bytes(32, 32, lambda x, y: (int(r * noise[y * 32 + x]), int(g * noise[y * 32 + x]),
+                                           int(b * noise[y * 32 + x]), 255))
+
+
+def hud_button(colour):
+    return disc(32, colour, rim=(250, 250, 250))
+
+
+def slider_picture():
+    # Two arrows on a rounded bar.
+    def pixel(x, y):
+        cx, cy = abs(x + 0.5 - 48.0), abs(y + 0.5 - 24.0)
+        if cx > 46 or cy > 22:
+            return (0, 0, 0, 0)
+        if 28 <= cx <= 40 and cy <= (40 - cx):
+            return (250, 250, 250, 255)
+        return (60, 70, 90, 200)
+
+    return png_bytes(96, 48, pixel)
+
+
+def pause_picture():
+    def pixel(x, y):
+        if 8 <= y < 24 and (9 <= x < 14 or 18 <= x < 23):
+            return (250, 250, 250, 255)
+        return (60, 70, 90, 200)
+
+    return png_bytes(32, 32, pixel)
+
+
+PAINT_COLOURS = {
+    "Blue": (40, 80, 230),
+    "Red": (220, 40, 40),
+    "Yellow": (240, 220, 40),
+    "Green": (40, 200, 70),
+    "Brown": (120, 70, 40),
+}
+
+# ---- Sounds --------------------------------------------------------------------------------
+RATE = 22050
+
+
+def envelope(i, count):
+    attack = min(1.0, i / (0.01 * RATE))
+    return attack * (1.0 - i / count)
+
+
+def tone_sweep(start, end, seconds, volume=0.4):
+    count = int(seconds * RATE)
+    out, phase = [], 0.0
+    for i in range(count):
+        frequency = start + (end - start) * i / count
+        phase += 2.0 * math.pi * frequency / RATE
+        out.append(volume * envelope(i, count) * math.sin(phase))
+    return out
+
+
+def splash(seconds, seed):
+    rng = Random(seed)
+    count = int(seconds * RATE)
+    out, low = [], 0.0
+    for i in range(count):
+        low = 0.7 * low + 0.3 * (rng.next() * 2.0 - 1.0)
+        out.append(0.5 * envelope(i, count) * low)
+    return out
+
+
+def chime(notes, note_seconds):
+    out = []
+    for frequency in notes:
+        out.extend(tone_sweep(frequency, frequency, note_seconds, 0.3))
+    return out
+
+
+def song(notes, beat_seconds):
+    # A short loop: a plucked melody over a soft fifth.
+    out = []
+    for n, frequency in enumerate(notes):
+        count = int(beat_seconds * RATE)
+        for i in range(count):
+            t = i / RATE
+            pluck = math.exp(-4.0 * t) * math.sin(2.0 * math.pi * frequency * t)
+            pad = 0.3 * math.sin(2.0 * math.pi * notes[0] / 2.0 * (t + n * beat_seconds))
+            out.append(0.25 * (pluck + pad))
+    return out
+
+
+# ---- The world's files ---------------------------------------------------------------------
+
+
+def world_files():
+    files = {
+        "Terrain/Level101.png": level101_terrain(),
+        "Terrain/Level102.png": level102_terrain(),
+        "Paint/Brush.png": disc(16, (255, 255, 255)),
+        "Sounds/Jump.wav": wav_bytes(tone_sweep(300.0, 700.0, 0.15), RATE),
+        "Sounds/Paint.wav": wav_bytes(splash(0.2, 11), RATE),
+        "Sounds/CheckPoint.wav": wav_bytes(chime([523.25, 659.25, 783.99], 0.12), RATE),
+        "Sounds/LevelEnd.wav": wav_bytes(chime([392.0, 523.25, 659.25, 1046.5], 0.15), RATE),
+        "Sounds/SongOne.wav": wav_bytes(song([261.63, 329.63, 392.0, 329.63, 293.66, 349.23, 440.0, 349.23], 0.25),
+                                        RATE),
+        "Sounds/SongTwo.wav": wav_bytes(song([220.0, 261.63, 329.63, 261.63, 246.94, 293.66, 349.23, 293.66], 0.25),
+                                        RATE),
+    }
+    files["Hud/Slider.png"] = slider_picture()
+    files["Hud/Jump.png"] = hud_button((250, 250, 250))
+    files["Hud/Pause.png"] = pause_picture()
+    for phase in range(4):
+        files["Sprites/Born/BornWalk%d.png" % phase] = born_frame(phase)
+    files["Sprites/Born/BornIdle0.png"] = born_frame(0)
+    for step in range(3):
+        files["Sprites/Particles/ParticleFrame%d.png" % step] = particle_frame(step)
+    for seed, (name, colour) in enumerate(sorted(PAINT_COLOURS.items())):
+        files["Paint/Paint%s.png" % name] = paint_texture(colour, 100 + seed)
+        files["Hud/Button%s.png" % name] = hud_button(colour)
+    return files
+
+
+def main(argv):
+    check = "--check" in argv
+    folders = [a for a in argv if a != "--check"]
+    root = folders[0] if folders else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                    "Content", "Game")
+    wrong = []
+    for name, data in sorted(world_files().items()):
+        path = os.path.join(root, name)
+        if check:
+            try:
+                with open(path, "rb") as existing:
+                    if existing.read() != data:
+                        wrong.append(name + " differs from what the generator makes")
+            except OSError:
+                wrong.append(name + " is missing")
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path + ".part", "wb") as out:
+            out.write(data)
+        os.replace(path + ".part", path)
+    for line in wrong:
+        print("generate-world: " + os.path.join(root, line), file=sys.stderr)
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
