@@ -8,7 +8,11 @@
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
-#         -DWORK=<folder> -P RunWorldReplay.cmake
+#         [-DCUT=<frame>] -DWORK=<folder> -P RunWorldReplay.cmake
+#
+# With CUT, the replay is also cut at that frame (the player quits there, as
+# on a signal) and played again from the start over the data it saved: the
+# saved profile must load without a damaged copy and the level still finish.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
 # becomes the golden one (after a change meant to alter it; review the diff).
@@ -112,6 +116,33 @@ foreach(run es3-1 es3-2 es2-1 es2-2)
     string(APPEND failures "${LEVEL}: the ${run} run's ${value} differs from ${GOLDEN}:\n  golden: ${a}\n  run:    ${b}\n")
   endif()
 endforeach()
+
+if(DEFINED CUT)
+  set(sandbox "${WORK}/cut-sandbox")
+  file(MAKE_DIRECTORY "${sandbox}")
+  foreach(part first second)
+    set(frames ${CUT})
+    set(endOption)
+    if(part STREQUAL "second")
+      set(frames ${FRAMES})
+      set(endOption --end-state "${WORK}/cut-second.end")
+    endif()
+    execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${REPLAY}" --sandbox "${sandbox}" ${endOption}
+                    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/cut-${part}.log"
+                    ERROR_FILE "${WORK}/cut-${part}.log")
+    file(READ "${WORK}/cut-${part}.log" log)
+    if(NOT ran EQUAL 0)
+      message(FATAL_ERROR "${LEVEL}: the ${part} half of the replay cut at frame ${CUT} failed (${ran}):\n${log}")
+    endif()
+    if(log MATCHES "damaged file|Could not (save|load|read)")
+      string(APPEND failures "${LEVEL}: the profile saved by the replay cut at frame ${CUT} did not load whole (${WORK}/cut-${part}.log)\n")
+    endif()
+  endforeach()
+  file(STRINGS "${WORK}/cut-second.end" finished REGEX "^finished ")
+  if(NOT finished STREQUAL "finished yes")
+    string(APPEND failures "${LEVEL}: replayed over the data of the replay cut at frame ${CUT}, the level was not finished\n")
+  endif()
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures}(the runs' end states and logs are in ${WORK})")
