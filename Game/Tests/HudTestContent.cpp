@@ -334,6 +334,8 @@ void DressBorders(GameWorld& world)
         GiveMesh(go, Quad(name, 1.0f, 1.0f), FlatMaterial(Palette::Border()));
         go->GetComponent<QZ_HudElement>()->alignment = alignment;
         go->GetComponent<QZ_HudElement>()->zOrder = -2.0f;
+        // The configuration gives their places as fractions of the whole screen.
+        go->GetComponent<QZ_HudElement>()->forceBasicGameSize = false;
     }
 }
 
@@ -430,20 +432,22 @@ InGameHud::InGameHud(GameWorld& w)
     DressBorders(world);
 
     LoadTextPack(world);
-    Ref<GameObject> fontObject = world.Make("HudTestFontResources");
-    Ref<QZ_FontResources> fonts = world.Add<QZ_FontResources>(fontObject);
-    fonts->NormalFont = BoxFont();
-    fonts->NormalMaterial = FlatMaterial(Color(1.0f, 1.0f, 1.0f, 1.0f));
-    QZ_TextManager& texts = *world.text.operator->();
-    texts.currentFontResources = fonts;
-    texts.fontSizeFactorEnglish = 1.0f;
-    texts.fontSizeFactorSpanish = 0.5f;
 }
 
 void LoadTextPack(GameWorld& world)
 {
-    // One pack, English and Spanish, as the text manager holds a pack it has read.
+    // The box font in both languages (Spanish at half size), and one pack,
+    // English and Spanish, as the text manager holds a pack it has read.
     QZ_TextManager& texts = *world.text.operator->();
+    if (!Game::Alive(texts.currentFontResources))
+    {
+        Ref<QZ_FontResources> fonts = world.Add<QZ_FontResources>(world.Make("HudTestFontResources"));
+        fonts->NormalFont = BoxFont();
+        fonts->NormalMaterial = FlatMaterial(Color(1.0f, 1.0f, 1.0f, 1.0f));
+        texts.currentFontResources = fonts;
+    }
+    texts.fontSizeFactorEnglish = 1.0f;
+    texts.fontSizeFactorSpanish = 0.5f;
     if (!texts.textPacks)
         texts.textPacks = SR::New<SR::Dictionary<Ref<SR::String>, Ref<QZ_TextPack>>>();
     if (texts.textPacks->ContainsKey(Game::Text(kTextPack)))

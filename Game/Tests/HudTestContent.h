@@ -78,6 +78,8 @@ struct Palette
     static Color Empty() { return Color(0.0f, 1.0f, 1.0f, 1.0f); }
     static Color Sprite() { return Color(1.0f, 0.0f, 1.0f, 1.0f); }
     static Color Border() { return Color(0.0f, 0.0f, 0.0f, 1.0f); }
+    // The HUD text's colour when not touched.
+    static Color Text() { return Color(0.792f, 0.792f, 0.792f, 1.0f); }
 };
 
 // Sizes and places of the in-game HUD (HUD units).
@@ -93,7 +95,8 @@ struct Layout
     static constexpr float kBallSize = 24.0f, kFastAccessSize = 20.0f;
     static constexpr float kSpriteWidth = 40.0f, kSpriteHeight = 30.0f;
     static constexpr float kSpriteOffsetX = 8.0f, kSpriteOffsetY = 8.0f;
-    static constexpr float kTextOffsetX = 40.0f, kTextOffsetY = 8.0f;
+    // The text's anchor (its upper left corner) stands at the top-right offsets.
+    static constexpr float kTextOffsetX = 100.0f, kTextOffsetY = 8.0f;
 };
 
 // The in-game HUD's elements, made over a world (its HUD manager's object
@@ -124,7 +127,8 @@ struct InGameHud
 // The paint counter's shown fraction of its full height (-1 before it drew any).
 float CounterFraction();
 
-// The test text pack in the world's text manager (again after the manager starts afresh).
+// The test fonts and text pack in the world's text manager (again after the
+// manager starts afresh).
 void LoadTextPack(GameTesting::GameWorld& world);
 // Builds the palette, its companions and the six balls under the parent.
 void MakePaletteGroup(GameTesting::GameWorld& world, const Ref<GameObject>& parent);

@@ -1,7 +1,7 @@
 // A frame of the in-game HUD drawn through the OpenGL ES 2.0 device on Mesa's
 // software driver, on a screen of the game's shape and on a taller one with
 // black bands: the slider, the jump button, the folded palette with its paint
-// counter and a sprite element. Each element's rectangle is found in the
+// counter, a text and a sprite element. Each element's rectangle is found in the
 // pixels and compared with where its alignment and offsets put it.
 
 #include <gtest/gtest.h>
@@ -190,6 +190,11 @@ protected:
         ExpectRectangle("the sprite", Palette::Sprite(),
                         ToPixels(L::kSpriteOffsetX, L::kSpriteOffsetY + L::kSliderHeight + L::kSliderOffset,
                                  L::kSpriteWidth, L::kSpriteHeight));
+        // "Hello" in the box font: five glyph squares in a row, from the
+        // text's anchor at its upper left corner.
+        ExpectRectangle("the text", Palette::Text(),
+                        ToPixels(game.x - L::kTextOffsetX, game.y - L::kTextOffsetY - HudTestContent::kGlyph,
+                                 5.0f * HudTestContent::kGlyph, HudTestContent::kGlyph));
         // The palette, measured across its lower strip below the bars and
         // down its right part beside them.
         const PixelRect palette = ToPixels(0.0f, game.y - L::kFoldedSize, L::kFoldedSize, L::kFoldedSize);
@@ -232,5 +237,24 @@ TEST_F(GLES2HudFrame, InGameHudOnAFourByThreeScreenWithBlackBands)
     for (int y : {1, int(area.bottom) - 2, int(area.top) + 2, m_Height - 2})
         EXPECT_TRUE(Is(ReadPixel(m_Width / 2, y), Palette::Border())) << "no black band at row " << y;
     EXPECT_FALSE(Is(ReadPixel(m_Width / 2, int(area.bottom) + 2), Palette::Border()));
+}
+// On a screen wider than the game the game area widens and the distortion
+// overlays stand over its two side bands (each overlay two border widths
+// wide, its material drawing the band), leaving the middle free.
+TEST_F(GLES2HudFrame, DistortionBordersCoverTheSideBandsOfAWideScreen)
+{
+    StartDevice(284, 160);
+    DrawInGameHud();
+    QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
+    const float visible = configuration.GetGamePlusBordersSize().x;
+    const float border = (visible - configuration.GetBasicGameSize().x) / 2.0f;
+    ASSERT_GT(border, 20.0f);
+    const float sx = float(m_Width) / visible;
+    const int row = m_Height / 2;
+    for (float x :
+         {1.0f, border / 2.0f, border - 1.0f, visible - border + 1.0f, visible - border / 2.0f, visible - 1.0f})
+        EXPECT_TRUE(Is(ReadPixel(int(x * sx), row), Palette::Border())) << "no band at " << x;
+    for (float x : {2.0f * border + 10.0f, visible / 2.0f, visible - 2.0f * border - 10.0f})
+        EXPECT_FALSE(Is(ReadPixel(int(x * sx), row), Palette::Border())) << "a band inside the game at " << x;
 }
 } // namespace HudFrameGLTests
