@@ -67,6 +67,8 @@ void QZ_HudTerrainPainter::ApplyHudElementEffects()
     gameWorldManager->UpdateBackGorunds();
     const bool idle = hudPalette->GetPaletteState() == PaletteState::Idle;
     bool refused = false;
+    paintedThisFrame = paintedNewLine = false;
+
     if (my_enabled && isActivated)
     {
         if (!idle)
@@ -78,6 +80,8 @@ void QZ_HudTerrainPainter::ApplyHudElementEffects()
             const float x = hudManager->HudToScreenClickX(relativeClickPosition.x * scale.x);
             const float y = hudManager->HudToScreenClickY(relativeClickPosition.y * scale.y);
             physicsManager->PaintNextTouch(x, y, newLine);
+            paintedThisFrame = true;
+            paintedNewLine = newLine;
         }
         else
         {

@@ -28,6 +28,9 @@ public:
     ScriptRuntime::Ref<QZ_HudPause> hudPause;
     ScriptRuntime::Ref<QZ_HudJump> hudJump;
     ScriptRuntime::Ref<QZ_HudSlider> hudSlider;
+    // Whether this frame painted, and whether that began a stroke.
+    bool paintedThisFrame = false;
+    bool paintedNewLine = false;
 
     ~QZ_HudTerrainPainter() override;
     void ScriptConstructor();

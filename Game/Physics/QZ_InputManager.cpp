@@ -143,7 +143,10 @@ void QZ_InputManager::UpdateInput()
     GameTrace::Record("input.UpdateInput");
     if (!canStartUpdating)
         return;
-    if (!menuManager->IsLoadingScreenActive() && inputEnabled)
+    const bool reading = !menuManager->IsLoadingScreenActive() && inputEnabled;
+    if (!reading)
+        m_SeenFingers.clear();
+    if (reading)
     {
         ReadInputTouch();
         ProcessAccelerometerInput();
@@ -166,6 +169,7 @@ void QZ_InputManager::UpdateInput()
 void QZ_InputManager::ReadInputTouch()
 {
     const int32_t count = Input::get_touchCount();
+    std::vector<int32_t> present;
     for (int32_t i = 0; i < count && i < maxTouches; i++)
     {
         const OrvexEngine::Touch touch = Input::GetTouch(i);
@@ -174,6 +178,12 @@ void QZ_InputManager::ReadInputTouch()
         if (phase == OrvexEngine::TouchPhase::Ended || phase == OrvexEngine::TouchPhase::Canceled)
             continue;
         const int32_t finger = touch.get_fingerId();
+        present.push_back(finger);
+        const bool seen = std::find(m_SeenFingers.begin(), m_SeenFingers.end(), finger) != m_SeenFingers.end();
+        if (!seen && phase != OrvexEngine::TouchPhase::Began)
+            continue;
+        if (!seen)
+            m_SeenFingers.push_back(finger);
         // The table has a slot per finger id 0..4; other fingers are left out
         // rather than ending the frame with an index error.
         if (finger < 0 || finger >= int32_t(touches.Length()))
@@ -184,6 +194,8 @@ void QZ_InputManager::ReadInputTouch()
         slot.y = touch.get_position().y;
         slot.fingerId = finger;
     }
+    std::erase_if(m_SeenFingers,
+                  [&](int32_t finger) { return std::find(present.begin(), present.end(), finger) == present.end(); });
 }
 
 bool QZ_InputManager::HasTouch(int32_t fingerId)

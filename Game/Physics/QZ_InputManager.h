@@ -8,6 +8,8 @@
 // holds typed text, and runs the keyboard path with its key bindings and debug
 // keys (QZ_InputManagerKeyboard.cpp).
 
+#include <vector>
+
 #include "Game/Core/QZ_Manager.h"
 #include "Game/Physics/PhysicsTypes.h"
 #include "Game/Terrain/TerrainColor.h"
@@ -193,6 +195,9 @@ public:
 
 private:
     void SetControlOfAllElements(bool can);
+    // Fingers seen beginning while touches were read, still on the screen: a
+    // finger that went down while input was off is ignored until it lifts.
+    std::vector<int32_t> m_SeenFingers;
     void ProcessDebugKeys();
     void ProcessTextEntryKeys();
 };

@@ -68,10 +68,14 @@ HudScene::HudScene(int screenWidth, int screenHeight)
     ResetMouseEmulation();
     world.NoPrecreatedParticles();
     world.InitializeAndStart();
+    // Starting the text manager dropped the packs it held.
+    HudTestContent::LoadTextPack(world);
     // The level's objects come up as a level load brings them up: the
     // loading screen hidden, every element initialised, and the input
     // reset to take touches.
     world.hud->InitializeLevel();
+    // The loading screen is on the HUD from the start; the end of a loading state takes it down.
+    world.loading->ForceHide();
     world.input->Reset();
     world.brush->remainingPainting = world.brush->maxPainting;
 }

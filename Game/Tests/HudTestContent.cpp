@@ -248,8 +248,10 @@ void MakePaletteGroup(GameWorld& world, const Ref<GameObject>& parent)
         HudContentElement<QZ_HudColorBar>(world, GameTexts::kHudColorBarEmpty, parent, L::kBarWidth, L::kBarHeight,
                                           Palette::Empty(), HudAlignment::TopLeft, L::kEmptyOffsetX, L::kEmptyOffsetY);
     empty->zOrder = -0.1f;
+    // The sign only tells: the paint area under it keeps taking the finger.
     HudContentElement<QZ_HudElementTextured>(world, GameTexts::kHudNoMorePaintings, parent, 100.0f, 30.0f,
-                                             Color(1.0f, 1.0f, 1.0f, 1.0f), HudAlignment::Center, 0.0f, 0.0f);
+                                             Color(1.0f, 1.0f, 1.0f, 1.0f), HudAlignment::Center, 0.0f, 0.0f)
+        ->isTouchable = false;
     HudContentElement<QZ_HudElementTextured>(world, GameTexts::kHudPaletteResetLevel, parent, 32.0f, 32.0f,
                                              Color(0.8f, 0.2f, 0.2f, 1.0f), HudAlignment::TopLeft, 80.0f, 4.0f);
     Ref<QZ_HudPaletteFastAccess> fast = HudContentElement<QZ_HudPaletteFastAccess>(
@@ -374,6 +376,10 @@ InGameHud::InGameHud(GameWorld& w)
     text->useCustomTextPack = true;
     text->textPackID = Game::Text(kTextPack);
     Ref<GameObject> textChild = world.Make(GameTexts::kHudTextChild, textObject);
+    // The text mesh draws through the renderer beside it; a glyph of the box
+    // font is a unit square at character size 1, kGlyph units here.
+    textChild->AddComponent(Game::Text("MeshRenderer"));
+    textChild->get_transform()->set_localScale(Vector3(kGlyph, kGlyph, 1.0f));
     Ref<OrvexEngine::TextMesh> textMesh = world.Add<OrvexEngine::TextMesh>(textChild);
     textMesh->set_font(BoxFont());
 
@@ -423,23 +429,30 @@ InGameHud::InGameHud(GameWorld& w)
     MakeLoadingParts(world, parent);
     DressBorders(world);
 
-    // The texts: one pack, English and Spanish, both in the box font (Spanish
-    // at half size), as the text manager holds a pack it has read.
-    QZ_TextManager& texts = *world.text.operator->();
-    Ref<QZ_TextPack> pack = SR::New<QZ_TextPack>();
-    pack->Initialize(Game::Text(kTextPack), world.text, nullptr);
-    pack->SetText(Game::Text(kTextId), Language::English, Game::Text(kTextEnglish));
-    pack->SetText(Game::Text(kTextId), Language::Spanish, Game::Text(kTextSpanish));
-    if (!texts.textPacks)
-        texts.textPacks = SR::New<SR::Dictionary<Ref<SR::String>, Ref<QZ_TextPack>>>();
-    texts.textPacks->Add(Game::Text(kTextPack), pack);
+    LoadTextPack(world);
     Ref<GameObject> fontObject = world.Make("HudTestFontResources");
     Ref<QZ_FontResources> fonts = world.Add<QZ_FontResources>(fontObject);
     fonts->NormalFont = BoxFont();
     fonts->NormalMaterial = FlatMaterial(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    QZ_TextManager& texts = *world.text.operator->();
     texts.currentFontResources = fonts;
     texts.fontSizeFactorEnglish = 1.0f;
     texts.fontSizeFactorSpanish = 0.5f;
+}
+
+void LoadTextPack(GameWorld& world)
+{
+    // One pack, English and Spanish, as the text manager holds a pack it has read.
+    QZ_TextManager& texts = *world.text.operator->();
+    if (!texts.textPacks)
+        texts.textPacks = SR::New<SR::Dictionary<Ref<SR::String>, Ref<QZ_TextPack>>>();
+    if (texts.textPacks->ContainsKey(Game::Text(kTextPack)))
+        return;
+    Ref<QZ_TextPack> pack = SR::New<QZ_TextPack>();
+    pack->Initialize(Game::Text(kTextPack), world.text, nullptr);
+    pack->SetText(Game::Text(kTextId), Language::English, Game::Text(kTextEnglish));
+    pack->SetText(Game::Text(kTextId), Language::Spanish, Game::Text(kTextSpanish));
+    texts.textPacks->Add(Game::Text(kTextPack), pack);
 }
 
 Ref<QZ_HudPalette> InGameHud::Palette() const

@@ -124,6 +124,8 @@ struct InGameHud
 // The paint counter's shown fraction of its full height (-1 before it drew any).
 float CounterFraction();
 
+// The test text pack in the world's text manager (again after the manager starts afresh).
+void LoadTextPack(GameTesting::GameWorld& world);
 // Builds the palette, its companions and the six balls under the parent.
 void MakePaletteGroup(GameTesting::GameWorld& world, const Ref<GameObject>& parent);
 // Gives the loading screen a picture and adds its stars and ball.

@@ -88,11 +88,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     int lastMaterialID = 0;
     Material* lastMaterial = nullptr;
-    constexpr size_t kAhead = 4;
+    // Each renderer is fetched a few nodes ahead, its material list once the
+    // renderer is in.
+    constexpr size_t kAhead = 8;
     for (size_t n = 0; n < results.visibleNodes.size(); ++n)
     {
         if (n + kAhead < results.visibleNodes.size())
             results.visibleNodes[n + kAhead].renderer->PrefetchForLoops();
+        if (n + kAhead / 2 < results.visibleNodes.size())
+            results.visibleNodes[n + kAhead / 2].renderer->PrefetchMaterials();
         VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
@@ -646,6 +650,18 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         float sh[27] = {ambient.r * kTwoSqrtPi, ambient.g * kTwoSqrtPi, ambient.b * kTwoSqrtPi};
         SetSHConstants(sh);
     }
+    // Neighbouring entries mostly share a shader: without lights (which make
+    // additive passes usable per object) its sub-shader and passes are chosen
+    // once for a run of entries asking the same.
+    struct PassChoice
+    {
+        const Tintforge::Shader* runtime = nullptr;
+        int requestedSubShader = -1;
+        bool lightmapped = false;
+        int subShader = -1;
+        std::vector<uint32_t> passWords;
+    };
+    PassChoice choice;
     for (size_t index = 0; index < entries.size(); ++index)
     {
         const RenderObjectEntry& entry = entries[index];
@@ -653,6 +669,22 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         if (runtime == nullptr)
             continue;
         const bool lightmapped = entry.lightmapIndex < 254;
+        if (!lights.lit && runtime == choice.runtime && entry.subShaderIndex == choice.requestedSubShader &&
+            lightmapped == choice.lightmapped)
+        {
+            if (choice.subShader < 0)
+                continue;
+            subShaders[index] = choice.subShader;
+            for (const uint32_t passWord : choice.passWords)
+                passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry),
+                                                 entry.sortDistance, uint32_t(passes.size())});
+            continue;
+        }
+        choice.runtime = runtime;
+        choice.requestedSubShader = entry.subShaderIndex;
+        choice.lightmapped = lightmapped;
+        choice.subShader = -1;
+        choice.passWords.clear();
         int subShader = entry.subShaderIndex;
         bool vertexLitSubShader = false;
         if (subShader == -1)
@@ -666,6 +698,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             continue;
         subShaders[index] = subShader;
+        choice.subShader = subShader;
         const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
         FindEntryLights(lights, *loop.GetCullResults(), entry, index, sub, vertexLitSubShader);
         const ObjectLightBlock* block = lights.Block(index);
@@ -694,6 +727,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             if (usable >= 2)
                 passWord |= kMultiPassBit;
             first = false;
+            choice.passWords.push_back(passWord);
             passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance,
                                              uint32_t(passes.size())});
         }

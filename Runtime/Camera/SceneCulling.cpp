@@ -310,11 +310,13 @@ void CullScene(CullResults& results)
         CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
 
     std::vector<BaseRenderer*> wantCallbacks;
-    results.visibleNodes.clear();
-    int visibleCount = 0;
-    for (const IndexList& visible : results.visibleIndices)
-        visibleCount += visible.size;
-    results.visibleNodes.reserve(size_t(visibleCount));
+    // The visible renderers first; their nodes are written once, after the
+    // callbacks (which may still move them). The list's storage is kept
+    // between cullings; a culling run from a callback makes its own.
+    static thread_local std::vector<BaseRenderer*> spareRenderers;
+    std::vector<BaseRenderer*> visibleRenderers;
+    visibleRenderers.swap(spareRenderers);
+    visibleRenderers.clear();
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const RendererCullList& source = results.rendererLists[list];
@@ -324,9 +326,7 @@ void CullScene(CullResults& results)
             const SceneNode& node = source.nodes[visible.indices[size_t(i)]];
             if (node.needsCullCallback)
                 wantCallbacks.push_back(node.renderer);
-            VisibleNode& out = results.visibleNodes.emplace_back();
-            out.renderer = node.renderer;
-            out.lodFade = 0.0f;
+            visibleRenderers.push_back(node.renderer);
         }
     }
 
@@ -334,9 +334,8 @@ void CullScene(CullResults& results)
     if (scene != nullptr)
     {
         // Handles of the scene lists: static nodes from 0, dynamic after them.
-        std::vector<int> handles;
-        handles.reserve(
-            size_t(results.visibleIndices[kStaticRenderers].size + results.visibleIndices[kDynamicRenderers].size));
+        static thread_local std::vector<int> handles;
+        handles.clear();
         for (int i = 0; i < results.visibleIndices[kStaticRenderers].size; ++i)
             handles.push_back(results.visibleIndices[kStaticRenderers].indices[size_t(i)]);
         for (int i = 0; i < results.visibleIndices[kDynamicRenderers].size; ++i)
@@ -356,18 +355,24 @@ void CullScene(CullResults& results)
     }
 
     // Renderers lie anywhere in memory: each is fetched a few ahead.
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < results.visibleNodes.size(); ++i)
+    constexpr size_t kAhead = 8;
+    results.visibleNodes.clear();
+    results.visibleNodes.reserve(visibleRenderers.size());
+    VisibleNode node;
+    for (size_t i = 0; i < visibleRenderers.size(); ++i)
     {
-        if (i + kAhead < results.visibleNodes.size())
-            results.visibleNodes[i + kAhead].renderer->PrefetchForLoops();
-        VisibleNode& node = results.visibleNodes[i];
-        BaseRenderer& renderer = *node.renderer;
+        if (i + kAhead < visibleRenderers.size())
+            visibleRenderers[i + kAhead]->PrefetchForLoops();
+        BaseRenderer& renderer = *visibleRenderers[i];
         // Refreshes the transform data first when it is dirty.
         node.worldAABB = renderer.GetWorldAABB();
         node.worldMatrix = renderer.GetWorldMatrix();
         node.localAABB = renderer.GetLocalAABB();
         node.transformType = renderer.GetTransformType();
         node.invScale = renderer.GetInverseScale();
+        node.renderer = &renderer;
+        node.lodFade = 0.0f;
+        results.visibleNodes.push_back(node);
     }
+    spareRenderers.swap(visibleRenderers);
 }

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 IMPLEMENT_CLASS(MeshRenderer)
@@ -103,12 +106,102 @@ void MeshRenderer::UpdateCachedMesh()
         mesh->AddUser(m_MeshLink);
 }
 
+namespace MeshRendererScaledMeshes
+{
+// A copy is found by its source (the pointer, and the instance id for an
+// address reused after a delete) and the exact bits of its scale.
+struct Key
+{
+    const Mesh* source = nullptr;
+    int sourceID = 0;
+    float scale[16] = {};
+
+    Key(const Mesh* mesh, int id, const Matrix4x4f& matrix)
+        : source(mesh),
+          sourceID(id)
+    {
+        std::memcpy(scale, matrix.m_Data, sizeof(scale));
+    }
+    bool operator==(const Key& o) const
+    {
+        return source == o.source && sourceID == o.sourceID && std::memcmp(scale, o.scale, sizeof(scale)) == 0;
+    }
+};
+
+struct KeyHash
+{
+    size_t operator()(const Key& key) const
+    {
+        // FNV-1a over the fields' bytes.
+        uint64_t hash = 1469598103934665603ull;
+        auto mix = [&hash](const void* data, size_t size)
+        {
+            const unsigned char* bytes = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < size; ++i)
+                hash = (hash ^ bytes[i]) * 1099511628211ull;
+        };
+        mix(&key.source, sizeof(key.source));
+        mix(&key.sourceID, sizeof(key.sourceID));
+        mix(key.scale, sizeof(key.scale));
+        return size_t(hash);
+    }
+};
+
+using Registry = std::unordered_map<Key, std::unique_ptr<SharedScaledMesh>, KeyHash>;
+
+// Never destroyed: renderers may outlive static destruction.
+Registry& GetRegistry()
+{
+    static Registry* registry = new Registry();
+    return *registry;
+}
+
+SharedScaledMesh* Acquire(Mesh& source, const Matrix4x4f& scale)
+{
+    std::unique_ptr<SharedScaledMesh>& slot = GetRegistry()[Key(&source, source.GetInstanceID(), scale)];
+    if (slot == nullptr)
+    {
+        slot = std::make_unique<SharedScaledMesh>();
+        slot->copy =
+            static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        slot->copy->Reset();
+        slot->copy->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        slot->copy->SetHideFlags(kHideAndDontSave);
+        slot->scale = scale;
+        slot->source = &source;
+        slot->sourceID = source.GetInstanceID();
+        slot->stale = true;
+    }
+    ++slot->users;
+    if (slot->stale)
+    {
+        Mesh::CopyTransformed(*slot->copy, source, scale);
+        slot->stale = false;
+    }
+    return slot.get();
+}
+
+void Release(SharedScaledMesh& shared)
+{
+    if (--shared.users > 0)
+        return;
+    Mesh* copy = shared.copy;
+    GetRegistry().erase(Key(shared.source, shared.sourceID, shared.scale));
+    copy->PrepareForDestroy();
+    DeleteObjectNow(copy);
+}
+} // namespace MeshRendererScaledMeshes
+
+size_t MeshRenderer::GetSharedScaledMeshCount()
+{
+    return MeshRendererScaledMeshes::GetRegistry().size();
+}
+
 void MeshRenderer::ClearScaledMesh()
 {
     if (m_ScaledMesh == nullptr)
         return;
-    m_ScaledMesh->PrepareForDestroy();
-    DeleteObjectNow(m_ScaledMesh);
+    MeshRendererScaledMeshes::Release(*m_ScaledMesh);
     m_ScaledMesh = nullptr;
     m_ScaledMeshDirty = false;
 }
@@ -118,7 +211,7 @@ Mesh* MeshRenderer::GetMeshForRendering()
     if (m_CachedMesh == nullptr)
         return nullptr;
     if (!m_ScaledMeshDirty || IsStaticBatched())
-        return m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh;
+        return m_ScaledMesh != nullptr ? m_ScaledMesh->copy : m_CachedMesh;
     m_ScaledMeshDirty = false;
     Transform* transform = GetRenderTransform();
     Matrix4x4f withoutScale;
@@ -133,20 +226,18 @@ Mesh* MeshRenderer::GetMeshForRendering()
         m_MeshChanged = false;
         return m_CachedMesh;
     }
-    if (m_ScaledMesh != nullptr && !m_MeshChanged && CompareApproximately(m_ScaleMatrix, scale, 1e-5f))
-        return m_ScaledMesh;
-    if (m_ScaledMesh == nullptr)
-    {
-        m_ScaledMesh =
-            static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
-        m_ScaledMesh->Reset();
-        m_ScaledMesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        m_ScaledMesh->SetHideFlags(kHideAndDontSave);
-    }
+    // A copy made at nearly this scale is kept while its source is unchanged.
+    if (m_ScaledMesh != nullptr && !m_MeshChanged && !m_ScaledMesh->stale &&
+        CompareApproximately(m_ScaledMesh->scale, scale, 1e-5f))
+        return m_ScaledMesh->copy;
+    // Taken before the old one is let go, so that a copy this renderer
+    // alone draws is not deleted and made again.
+    SharedScaledMesh* next = MeshRendererScaledMeshes::Acquire(*m_CachedMesh, scale);
+    if (m_ScaledMesh != nullptr)
+        MeshRendererScaledMeshes::Release(*m_ScaledMesh);
+    m_ScaledMesh = next;
     m_MeshChanged = false;
-    m_ScaleMatrix = scale;
-    Mesh::CopyTransformed(*m_ScaledMesh, *m_CachedMesh, scale);
-    return m_ScaledMesh;
+    return next->copy;
 }
 
 void MeshRenderer::UpdateLocalAABB()
@@ -216,6 +307,9 @@ void MeshRenderer::OnMeshDeleted()
 
 void MeshRenderer::OnMeshChanged()
 {
+    // Every user of the copy hears this; the first to draw makes it again.
+    if (m_ScaledMesh != nullptr)
+        m_ScaledMesh->stale = true;
     m_MeshChanged = true;
     m_ScaledMeshDirty = true;
     SetTransformInfoDirty();
@@ -260,12 +354,11 @@ struct RunEntry
     Mesh* mesh = nullptr;
     VBO* vbo = nullptr;
     const SubMesh* sub = nullptr;
-    // The renderer's shared mesh and the scale baked into its private copy,
-    // when mesh is that copy.
+    // The renderer's shared mesh and the scale baked into its scaled copy,
+    // when mesh is that copy (the copy lives while the run is drawn).
     Mesh* cachedMesh = nullptr;
-    bool hasBakedScale = false;
+    const Matrix4x4f* bakedScale = nullptr;
     int staticBatchIndex = 0;
-    Matrix4x4f bakedScale;
 };
 
 RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
@@ -280,11 +373,7 @@ RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
     out.vbo = mesh->GetSharedVBO(channels);
     out.sub = &ClampedSubMesh(*mesh, entry.subsetIndex);
     out.cachedMesh = renderer.GetCachedMesh();
-    if (const Matrix4x4f* scale = renderer.GetBakedScale(mesh))
-    {
-        out.hasBakedScale = true;
-        out.bakedScale = *scale;
-    }
+    out.bakedScale = renderer.GetBakedScale(mesh);
     return out;
 }
 
@@ -443,7 +532,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
-                    const Matrix4x4f* bakedScale = scaleWithMatrix && run.hasBakedScale ? &run.bakedScale : nullptr;
+                    const Matrix4x4f* bakedScale = scaleWithMatrix ? run.bakedScale : nullptr;
                     Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
                     Matrix4x4f matrix = entries[i].transform;
                     if (bakedScale != nullptr)

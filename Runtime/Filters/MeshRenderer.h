@@ -3,10 +3,23 @@
 // Draws its mesh sub-mesh by sub-mesh with the renderer's materials. It keeps
 // a pointer to the mesh, hears the mesh's change messages through the mesh's
 // user list, supplies its local bounds and bakes non-uniform scale into a
-// private copy of the mesh.
+// copy of the mesh, shared by the renderers drawing that mesh at that scale.
 
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+
+// A mesh with a scale baked into its vertices, shared by every mesh renderer
+// drawing the same mesh at exactly that scale.
+struct SharedScaledMesh
+{
+    Mesh* copy = nullptr;
+    Matrix4x4f scale;
+    const Mesh* source = nullptr;
+    int sourceID = 0;
+    int users = 0;
+    // The source changed since the copy was made.
+    bool stale = false;
+};
 
 class MeshRenderer : public Renderer
 {
@@ -38,26 +51,25 @@ public:
     // Asks for the mesh it draws ahead of reading it.
     void PrefetchMeshForRendering() const
     {
-        if (const Mesh* mesh = m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh)
+        if (const Mesh* mesh = GetDrawnMeshIfKnown())
             mesh->PrefetchForDrawing();
     }
     // Starts fetching what the batch drawer reads of this renderer: its
-    // subset indices, its mesh pointers and flags and its baked scale.
+    // subset indices and its mesh pointers and flags.
     void PrefetchForBatching() const
     {
         PrefetchSubsetIndices();
         __builtin_prefetch(&m_CachedMesh);
-        __builtin_prefetch(&m_ScaleMatrix);
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_ScaleMatrix + 1) - 1);
     }
     // Once the mesh's own fields are in: its sub-mesh array.
     void PrefetchSubMeshes() const
     {
-        if (const Mesh* mesh = m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh)
+        if (const Mesh* mesh = GetDrawnMeshIfKnown())
             mesh->PrefetchSubMeshes();
     }
     // The mesh to draw: the cached mesh, or its copy with baked scale.
     Mesh* GetMeshForRendering();
+    // Lets go of the scaled copy (deleted once no renderer draws it).
     void ClearScaledMesh();
     // Instance id of the mesh of a statically batched renderer, else 0.
     int GetStaticBatchIndex() const final;
@@ -68,8 +80,10 @@ public:
     // scaled copy; else null.
     const Matrix4x4f* GetBakedScale(const Mesh* drawn) const
     {
-        return m_ScaledMesh != nullptr && drawn == m_ScaledMesh ? &m_ScaleMatrix : nullptr;
+        return m_ScaledMesh != nullptr && drawn == m_ScaledMesh->copy ? &m_ScaledMesh->scale : nullptr;
     }
+    // Live scaled copies of all mesh renderers (each shared by its users).
+    static size_t GetSharedScaledMeshCount();
 
     // Message handling.
     void OnTransformChanged(int changeMask);
@@ -89,10 +103,11 @@ private:
     // the batch drawer read these, and they share a line with the renderer's
     // cached transform pointer, which the refresh fetches ahead.
     Mesh* m_CachedMesh = nullptr;
-    Mesh* m_ScaledMesh = nullptr;
+    SharedScaledMesh* m_ScaledMesh = nullptr;
     bool m_ScaledMeshDirty = true;
     bool m_MeshChanged = false;
     MeshUserLink m_MeshLink;
     PPtr<Mesh> m_Mesh;
-    Matrix4x4f m_ScaleMatrix;
+
+    const Mesh* GetDrawnMeshIfKnown() const { return m_ScaledMesh != nullptr ? m_ScaledMesh->copy : m_CachedMesh; }
 };

@@ -330,8 +330,10 @@ Transform* Renderer::GetRenderTransform() const
 void Renderer::UpdateTransformInfo()
 {
     Transform* transform = GetRenderTransform();
+    Matrix4x4f withoutScale;
+    Matrix4x4f scaleMatrix;
     if (transform != nullptr)
-        m_TransformType = transform->CalculateLocalToWorldMatrix(m_WorldMatrix);
+        m_TransformType = transform->CalculateLocalToWorldMatrixAndSplitScale(m_WorldMatrix, withoutScale, scaleMatrix);
     else
     {
         m_WorldMatrix.SetIdentity();
@@ -348,9 +350,7 @@ void Renderer::UpdateTransformInfo()
     const float scale = Magnitude(m_WorldMatrix.GetAxisX());
     if (nonUniform)
     {
-        Matrix4x4f scaleMatrix;
-        float uniformScale = 1.0f;
-        transform->CalculateMatrixSplitScale(m_WorldMatrix, scaleMatrix, uniformScale);
+        m_WorldMatrix = withoutScale;
         AABB scaled;
         TransformAABB(m_LocalAABB, scaleMatrix, scaled);
         m_LocalAABB = scaled;

@@ -1,8 +1,8 @@
 // A frame of the in-game HUD drawn through the OpenGL ES 2.0 device on Mesa's
 // software driver, on a screen of the game's shape and on a taller one with
-// black bands: the slider, the jump button, the folded palette and a sprite
-// element. Each element's rectangle is found in the pixels and compared with
-// where its alignment and offsets put it.
+// black bands: the slider, the jump button, the folded palette with its paint
+// counter and a sprite element. Each element's rectangle is found in the
+// pixels and compared with where its alignment and offsets put it.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,10 @@ protected:
         HudTesting::HudScene& scene = *m_Scene;
         scene.MakeBorn();
         scene.ShowInGameHud();
+        // Half the paint left: the counter stands half as tall as its bar.
+        scene.world.brush->maxPainting = 100.0f;
+        scene.world.brush->remainingPainting = 50.0f;
+        scene.content.Palette()->SetRemainingPainting(0.5f);
         for (int i = 0; i < 5; i++)
             scene.Frame();
         GetRenderManager().SetWindowRect(Rectf(0, 0, float(m_Width), float(m_Height)));
@@ -193,6 +197,10 @@ protected:
                                          L::kFoldedSize - L::kCounterOffsetY - L::kBarHeight);
         ExpectRun("the folded palette across", Palette::Folded(), palette.left, palette.right,
                   (strip.bottom + strip.top) / 2.0f, true);
+        // The counter keeps its bar's bottom edge and stands half as tall with half the paint left.
+        const float barBottom = game.y - L::kCounterOffsetY - L::kBarHeight;
+        ExpectRectangle("the paint counter", Palette::Counter(),
+                        ToPixels(L::kCounterOffsetX, barBottom, L::kBarWidth, L::kBarHeight * 0.5f));
         const PixelRect beside = ToPixels(L::kEmptyOffsetX + L::kBarWidth, 0.0f, 0.0f, 0.0f);
         ExpectRun("the folded palette down", Palette::Folded(), palette.bottom, palette.top,
                   (beside.left + palette.right) / 2.0f, false);

@@ -342,3 +342,114 @@ TEST(QZ_HudPalette, TheEmptyBarIsMatchedByItsExactClass)
     palette->Initialize();
     EXPECT_EQ(scene.content.Empty(), palette->colorEmpty);
 }
+
+// The paint area starts a stroke at a press and at a change of finger, and
+// continues it while the same finger stays; while the palette is not idle
+// every painted frame starts one. Painting alone fades the controls the
+// control mode shows: the slider only with two fingers, the jump button
+// unless the tilt alone moves the player, the pause button always.
+TEST(QZ_HudTerrainPainter, NewLineRulesAndTheControlsItFadesPerMode)
+{
+    HudScene scene;
+    scene.MakeBorn();
+    scene.ShowInGameHud();
+    // Touches wait until the loading screen is gone; paint for the whole run.
+    scene.world.loading->ForceHide();
+    scene.world.brush->remainingPainting = 1e9f;
+    QZ_HudTerrainPainter& painter = *scene.content.painter;
+    const Vector2 game = QZ_ConfigurationManager::GetInstance().GetGameSize();
+    const Vector2 at = scene.ScreenOf(Vector2(game.x / 2.0f, game.y / 2.0f));
+    const struct
+    {
+        const char* what;
+        void (*input)(HudScene&, Vector2 at);
+        bool painted;
+        int newLine; // -1: either
+    } frames[] = {
+        {"press", [](HudScene& s, Vector2 p) { s.Press(0, p.x, p.y); }, true, 1},
+        {"move", [](HudScene& s, Vector2 p) { s.Move(0, p.x + 5.0f, p.y); }, true, 0},
+        {"hold", [](HudScene&, Vector2) {}, true, 0},
+        {"lift", [](HudScene& s, Vector2) { s.Lift(0); }, false, 0},
+        {"another finger", [](HudScene& s, Vector2 p) { s.Press(1, p.x, p.y); }, true, 1},
+        {"it moves", [](HudScene& s, Vector2 p) { s.Move(1, p.x, p.y + 5.0f); }, true, 0},
+        {"the palette starts opening", [](HudScene& s, Vector2) { s.content.Palette()->openPalette = true; }, true, -1},
+        {"it opens", [](HudScene&, Vector2) {}, true, 1},
+        {"it goes on opening", [](HudScene&, Vector2) {}, true, 1},
+    };
+    for (const auto& f : frames)
+    {
+        f.input(scene, at);
+        scene.Frame();
+        EXPECT_EQ(f.painted, painter.paintedThisFrame) << f.what;
+        if (f.newLine >= 0)
+            EXPECT_EQ(f.newLine == 1, painter.paintedNewLine) << f.what;
+    }
+    EXPECT_TRUE(scene.content.Palette()->autoFoldPalette) << "an open palette was not asked to fold";
+    // Folded back while the finger paints on; once idle the stroke goes on.
+    for (int i = 0; i < 300 && scene.content.Palette()->GetPaletteState() != PaletteState::Idle; i++)
+    {
+        scene.Frame();
+        if (scene.content.Palette()->GetPaletteState() != PaletteState::Idle)
+            EXPECT_TRUE(painter.paintedNewLine) << "frame " << i << " while the palette is not idle";
+    }
+    ASSERT_EQ(PaletteState::Idle, scene.content.Palette()->GetPaletteState());
+    scene.Frame();
+    scene.Frame();
+    EXPECT_TRUE(painter.paintedThisFrame);
+    EXPECT_FALSE(painter.paintedNewLine) << "an idle palette still cuts the stroke";
+    scene.Lift(1);
+    scene.Frame();
+
+    const struct
+    {
+        HudMode mode;
+        bool slider, jump, pause; // fading out while painting
+    } modes[] = {{HudMode::TwoFingers, true, true, true},
+                 {HudMode::OneFingerLeft, false, true, true},
+                 {HudMode::OneFingerRight, false, true, true},
+                 {HudMode::Accelerometer, false, false, true},
+                 {HudMode::AccelerometerWithJump, false, true, true}};
+    for (const auto& m : modes)
+    {
+        scene.world.hud->selectedHudMode = m.mode;
+        scene.Press(0, at.x, at.y);
+        scene.Frame();
+        const std::string what = "mode " + std::to_string(int(m.mode));
+        EXPECT_EQ(m.slider, scene.content.slider->isHiding) << what;
+        EXPECT_EQ(m.jump, scene.content.jump->isHiding) << what;
+        EXPECT_EQ(m.pause, scene.content.pause->isHiding) << what;
+        scene.Lift(0);
+        scene.Frame();
+        EXPECT_FALSE(scene.content.slider->isHiding || scene.content.jump->isHiding || scene.content.pause->isHiding)
+            << what << ": the controls did not come back";
+    }
+}
+
+// A finger that went down while input was off is ignored until it lifts;
+// its next press counts.
+TEST(QZ_InputManagerTouches, AFingerNeverSeenBeginningIsIgnored)
+{
+    HudScene scene;
+    Ref<QZ_LogicBorn> born = scene.MakeBorn();
+    scene.ShowInGameHud();
+    scene.world.loading->ForceHide();
+    const Vector2 at = scene.ScreenCentreOf(scene.content.slider);
+    scene.world.input->inputEnabled = false;
+    scene.Press(2, at.x, at.y);
+    scene.Frame();
+    scene.world.input->inputEnabled = true;
+    for (int i = 0; i < 3; i++)
+    {
+        scene.Move(2, at.x + float(i), at.y);
+        scene.Frame();
+        EXPECT_EQ(MoveDirection::Stop, born->inputMoveDirection) << "frame " << i;
+    }
+    scene.Lift(2);
+    scene.Frame();
+    scene.Press(2, at.x, at.y);
+    scene.Frame();
+    EXPECT_EQ(MoveDirection::Right, born->inputMoveDirection) << "a new press of the finger was ignored";
+    scene.Move(2, at.x, at.y);
+    scene.Frame();
+    EXPECT_EQ(MoveDirection::Right, born->inputMoveDirection) << "a seen finger was dropped while held";
+}

@@ -182,6 +182,8 @@ TEST_F(QZ_InputManagerTest, FingersBeyondTheTableAreLeftOutWithoutLosingTheFrame
     }
     ProcessTouchEvents(fingers.data(), 6, fingers.data(), 6);
     UpdateTouchFrame();
+    // Read as they begin: only fingers seen beginning count later.
+    input->ReadInputTouch();
     // The second finger lifts: five touches remain, the last with finger id 5.
     fingers[1].phase = kTouchEnded;
     std::vector<ShellTouch> rest = fingers;

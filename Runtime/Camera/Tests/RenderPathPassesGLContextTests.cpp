@@ -64,6 +64,18 @@ protected:
         return *mesh;
     }
 
+    // count lightmap sets, the first with a white lightmap, the rest without.
+    void InstallLightmapSets(size_t count)
+    {
+        LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
+            Object::CreateObjectOfClass(ClassID(LightmapSettings), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(*lightmaps);
+        LightmapSettings::LightmapArray sets(count);
+        sets[0].m_Lightmap = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
+        lightmaps->SetLightmaps(sets);
+        SetGameManager(kLightmapSettings, lightmaps);
+    }
+
     Camera& NewBlackCamera(int renderingPath)
     {
         Camera& camera = NewCamera(Vector3f(0, 0, -10), 64.0f);
@@ -79,13 +91,7 @@ protected:
 // that names a set without one is not lightmapped.
 TEST_F(GLES2RenderPathPasses, VertexLitPathDrawsVertexPassesByLightmapState)
 {
-    LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
-        Object::CreateObjectOfClass(ClassID(LightmapSettings), 0, kMemBaseObject, kCreateObjectDefault));
-    Track(*lightmaps);
-    LightmapSettings::LightmapArray sets(2);
-    sets[0].m_Lightmap = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
-    lightmaps->SetLightmaps(sets);
-    SetGameManager(kLightmapSettings, lightmaps);
+    InstallLightmapSets(2);
 
     NewBlackCamera(kRenderPathVertex);
     Shader& vertexLit = NewShader(kVertexLitShader);
@@ -110,6 +116,33 @@ TEST_F(GLES2RenderPathPasses, VertexLitPathDrawsVertexPassesByLightmapState)
     light.SetEnabled(false);
     GetRenderManager().RenderCameras();
     EXPECT_RGB_NEAR((RGB{0, 0, 0}), ReadPixel(64, 64), "the same wall without the light");
+}
+
+// The forward path without lights, a shader with vertex-lit passes only:
+// neighbouring walls of one material take their passes by their own lightmap
+// state, lightmapped and not in turn.
+TEST_F(GLES2RenderPathPasses, UnlitForwardWallsOfOneMaterialTakePassesByTheirLightmapState)
+{
+    const char* vertexLitOnly =
+        "Shader \"Test/VertexLitOnly\" { SubShader {"
+        " Pass { Tags { \"LightMode\"=\"Vertex\" } ZWrite Off Cull Off Color (1,0,0,1) }"
+        " Pass { Tags { \"LightMode\"=\"VertexLM\" } ZWrite Off Cull Off Color (0,1,0,1) }"
+        " Pass { Tags { \"LightMode\"=\"VertexLMRGBM\" } ZWrite Off Cull Off Color (0,1,0,1) } } }";
+    InstallLightmapSets(1);
+
+    NewBlackCamera(kRenderPathForward);
+    Orvex::Material& material = NewMaterial(NewShader(vertexLitOnly), ColorRGBAf(1, 1, 1, 1));
+    const bool lightmapped[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i)
+    {
+        MeshRenderer& wall = NewFlatQuad(Vector3f(-48.0f + 32.0f * float(i), 0, 0), 30, material, "wall");
+        wall.SetLightmapIndex(lightmapped[i] ? 0 : 255);
+    }
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().RenderCameras();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_RGB_NEAR((lightmapped[i] ? RGB{0, 255, 0} : RGB{255, 0, 0}), ReadPixel(16 + 32 * i, 64),
+                        (lightmapped[i] ? "a lightmapped wall" : "a wall without a lightmap"));
 }
 
 // The forward path draws a pass that requires soft vegetation only while the

@@ -1147,4 +1147,34 @@ TransformType Transform::CalculateMatrixSplitScale(Matrix4x4f& outMatrix, Matrix
     return type;
 }
 
+TransformType Transform::CalculateLocalToWorldMatrixAndSplitScale(Matrix4x4f& out, Matrix4x4f& outWithoutScale,
+                                                                  Matrix4x4f& outScaleMatrix)
+{
+    if (!m_HasCachedTransformMatrix && GetParent() == nullptr &&
+        (m_InternalTransformType & kNonUniformScaleTransform) != 0)
+    {
+        // T R S is T R with its axes scaled: the same products GetLocalMatrix forms.
+        outWithoutScale.SetTR(m_LocalPosition, m_LocalRotation);
+        m_CachedTransformMatrix = outWithoutScale;
+        for (int r = 0; r < 3; ++r)
+        {
+            m_CachedTransformMatrix.m_Data[r] *= m_LocalScale.x;
+            m_CachedTransformMatrix.m_Data[4 + r] *= m_LocalScale.y;
+            m_CachedTransformMatrix.m_Data[8 + r] *= m_LocalScale.z;
+        }
+        m_CachedTransformType = CombineTransformType(TransformType(m_InternalTransformType), this);
+        m_HasCachedTransformMatrix = 1;
+        outScaleMatrix.SetScale(m_LocalScale);
+        out = m_CachedTransformMatrix;
+        return TransformType(m_CachedTransformType);
+    }
+    const TransformType type = CalculateLocalToWorldMatrix(out);
+    if (IsNonUniformScaleTransform(type))
+    {
+        float uniformScale = 1.0f;
+        CalculateMatrixSplitScale(outWithoutScale, outScaleMatrix, uniformScale);
+    }
+    return type;
+}
+
 IMPLEMENT_OBJECT_SERIALIZE(Transform)

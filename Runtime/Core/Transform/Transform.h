@@ -179,6 +179,11 @@ public:
     // For renderers that keep non-uniform scale out of the matrix.
     TransformType CalculateMatrixSplitScale(Matrix4x4f& outMatrix, Matrix4x4f& outScaleMatrix,
                                             float& outUniformScale) const;
+    // CalculateLocalToWorldMatrix, and when its type has non-uniform scale
+    // also CalculateMatrixSplitScale's two matrices (else those are left as
+    // they are); a root builds its rotation once for both.
+    TransformType CalculateLocalToWorldMatrixAndSplitScale(Matrix4x4f& out, Matrix4x4f& outWithoutScale,
+                                                           Matrix4x4f& outScaleMatrix);
 
     // ---- For the game object's repair and merge code -------------------------
     TransformList& GetChildrenInternal() { return m_Children; }

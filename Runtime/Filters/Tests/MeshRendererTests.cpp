@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -84,6 +86,91 @@ TEST_F(MeshRendererTest, NonUniformScaleDrawsAPrivateCopy)
     go.GetTransform().SetLocalScale(Vector3f(3, 3, 3));
     EXPECT_EQ(renderer->GetMeshForRendering(), mesh) << "uniform scale drops the copy";
     EXPECT_FALSE(renderer->HasScaledMesh());
+}
+
+// Renderers drawing one mesh at exactly one scale draw one copy; each copy
+// holds its own source's vertices at its own scale, and lives while any
+// renderer draws it.
+TEST_F(MeshRendererTest, ScaledCopiesAreSharedByMeshAndScale)
+{
+    Mesh* meshes[2] = {NewTriangleMesh(), NewTriangleMesh()};
+    const Vector3f moved[3] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}};
+    meshes[1]->SetVertices(moved, 3);
+    struct Case
+    {
+        int mesh;
+        Vector3f scale;
+        int sharesWith; // an earlier case drawing the same copy, or -1
+    } const cases[] = {
+        {0, {2, 1, 1}, -1}, {0, {2, 1, 1}, 0}, {0, {3, 1, 1}, -1}, {1, {2, 1, 1}, -1}, {1, {2, 1, 1}, 3},
+    };
+    const size_t copiesBefore = MeshRenderer::GetSharedScaledMeshCount();
+    std::vector<GameObject*> objects;
+    std::vector<Mesh*> drawn;
+    for (const Case& c : cases)
+    {
+        GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        go.GetTransform().SetLocalScale(c.scale);
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(meshes[c.mesh]));
+        objects.push_back(&go);
+        drawn.push_back(go.QueryComponent<MeshRenderer>()->GetMeshForRendering());
+    }
+    EXPECT_EQ(MeshRenderer::GetSharedScaledMeshCount(), copiesBefore + 3);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        ASSERT_NE(drawn[i], meshes[c.mesh]) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_EQ(drawn[i] == drawn[j], int(j) == c.sharesWith) << i << " and " << j;
+        const auto source = meshes[c.mesh]->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+        const auto scaled = drawn[i]->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(scaled[v], Scale(source[v], c.scale)) << "case " << i << " vertex " << v;
+    }
+
+    // The first of a pair goes: the second still draws the copy; then it goes too.
+    DestroyObjectWithChecks(objects[0]);
+    EXPECT_EQ(MeshRenderer::GetSharedScaledMeshCount(), copiesBefore + 3);
+    EXPECT_EQ(objects[1]->QueryComponent<MeshRenderer>()->GetMeshForRendering(), drawn[1]);
+    EXPECT_EQ(drawn[1]->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[1], Vector3f(2, 0, 0));
+    DestroyObjectWithChecks(objects[1]);
+    EXPECT_EQ(MeshRenderer::GetSharedScaledMeshCount(), copiesBefore + 2);
+}
+
+// A shared copy follows its source for every renderer drawing it, and one
+// renderer's new scale leaves the others' vertices as they were.
+TEST_F(MeshRendererTest, SharedScaledCopyFollowsItsSourceAndItsUsers)
+{
+    Mesh* mesh = NewTriangleMesh();
+    MeshRenderer* renderers[3];
+    for (MeshRenderer*& renderer : renderers)
+    {
+        GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        go.GetTransform().SetLocalScale(Vector3f(2, 1, 1));
+        go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer = go.QueryComponent<MeshRenderer>();
+        renderer->GetMeshForRendering();
+    }
+    auto vertex = [](MeshRenderer* renderer, int v)
+    { return renderer->GetMeshForRendering()->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[v]; };
+
+    const Vector3f moved[3] = {{0, 0, 0}, {5, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(moved, 3);
+    for (MeshRenderer* renderer : renderers)
+        EXPECT_EQ(vertex(renderer, 1), Vector3f(10, 0, 0)) << "every user draws the changed source";
+    EXPECT_EQ(renderers[0]->GetMeshForRendering(), renderers[2]->GetMeshForRendering());
+
+    renderers[1]->GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 3, 1));
+    EXPECT_EQ(vertex(renderers[1], 2), Vector3f(0, 3, 0));
+    EXPECT_EQ(vertex(renderers[0], 2), Vector3f(0, 1, 0));
+    EXPECT_EQ(vertex(renderers[2], 1), Vector3f(10, 0, 0));
+    EXPECT_NE(renderers[1]->GetMeshForRendering(), renderers[0]->GetMeshForRendering());
+
+    // Another mesh for one renderer: its own vertices, the others keep theirs.
+    Mesh* other = NewTriangleMesh();
+    renderers[2]->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(other));
+    EXPECT_EQ(vertex(renderers[2], 1), Vector3f(2, 0, 0));
+    EXPECT_EQ(vertex(renderers[0], 1), Vector3f(10, 0, 0));
 }
 
 // The scaled copy already carries the non-uniform scale: the stored matrix

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Transform/Tests/TransformTestFixture.h"
@@ -238,6 +240,55 @@ TEST_F(TransformQueryTest, MatrixSplitScale)
         EXPECT_EQ(1.0f, uniform);
         EXPECT_TRUE(Matrix4Near(root->GetLocalToWorldMatrixNoScale(), matrix, 1e-5f)) << scale.x;
         EXPECT_TRUE(Matrix4Near(ProductOfLocalMatrices(root), matrix * scaleMatrix, 1e-4f)) << scale.x;
+    }
+}
+
+// The one-call form gives bit for bit what the two calls give, on roots (its
+// own path) and children, and leaves a cache the children build on.
+TEST_F(TransformQueryTest, MatrixAndSplitScaleInOneCallMatchTheTwoCalls)
+{
+    struct Case
+    {
+        bool underParent;
+        Vector3f scale;
+    } const cases[] = {
+        {false, {64, 64, 1}}, {false, {-2, 4, 1}}, {false, {3, 3, 3}}, {false, {1, 1, 1}},
+        {true, {64, 64, 1}},  {true, {-2, 4, 1}},  {true, {3, 3, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        Transform* pair[2];
+        Transform* children[2];
+        for (Transform*& t : pair)
+        {
+            Transform* parent =
+                c.underParent ? MakeBareTRS(nullptr, {1, 2, 3}, AxisAngleDegrees({0, 1, 0}, 40), {2, 1, 1}) : nullptr;
+            t = MakeBareTRS(parent, {5, -2, 3}, AxisAngleDegrees({0, 0, 1}, 30), c.scale);
+        }
+        for (int i = 0; i < 2; ++i)
+            children[i] = MakeBareTRS(pair[i], {0, 1, 0}, AxisAngleDegrees({1, 0, 0}, 20), {1, 2, 1});
+
+        Matrix4x4f world[2], withoutScale[2], scale[2];
+        const TransformType twoCalls = pair[0]->CalculateLocalToWorldMatrix(world[0]);
+        float uniform = 0;
+        if (IsNonUniformScaleTransform(twoCalls))
+            pair[0]->CalculateMatrixSplitScale(withoutScale[0], scale[0], uniform);
+        const TransformType oneCall =
+            pair[1]->CalculateLocalToWorldMatrixAndSplitScale(world[1], withoutScale[1], scale[1]);
+        const std::string label = std::string(c.underParent ? "child " : "root ") + std::to_string(c.scale.x) + " " +
+                                  std::to_string(c.scale.y);
+        EXPECT_EQ(int(twoCalls), int(oneCall)) << label;
+        EXPECT_EQ(0, std::memcmp(&world[0], &world[1], sizeof(Matrix4x4f))) << label;
+        EXPECT_EQ(0, std::memcmp(&withoutScale[0], &withoutScale[1], sizeof(Matrix4x4f))) << label;
+        EXPECT_EQ(0, std::memcmp(&scale[0], &scale[1], sizeof(Matrix4x4f))) << label;
+
+        Matrix4x4f again, child[2];
+        EXPECT_EQ(int(oneCall), int(pair[1]->CalculateLocalToWorldMatrix(again))) << label;
+        EXPECT_EQ(0, std::memcmp(&world[1], &again, sizeof(Matrix4x4f))) << label << ": the cache";
+        const TransformType childType0 = children[0]->CalculateLocalToWorldMatrix(child[0]);
+        const TransformType childType1 = children[1]->CalculateLocalToWorldMatrix(child[1]);
+        EXPECT_EQ(int(childType0), int(childType1)) << label;
+        EXPECT_EQ(0, std::memcmp(&child[0], &child[1], sizeof(Matrix4x4f))) << label << ": a child on the cache";
     }
 }
 
