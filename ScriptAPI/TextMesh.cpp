@@ -42,6 +42,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TextMesh, "OrvexEngine.dll", "OrvexEngine", "Tex
     c.Method<&TextMesh::set_font>("set_font");
     c.Method<&TextMesh::get_fontSize>("get_fontSize");
     c.Method<&TextMesh::set_fontSize>("set_fontSize");
+    c.Method<&TextMesh::get_richText>("get_richText");
+    c.Method<&TextMesh::set_richText>("set_richText");
     c.Method<&TextMesh::get_anchor>("get_anchor");
     c.Method<&TextMesh::get_characterSize>("get_characterSize");
     c.Method<&TextMesh::set_characterSize>("set_characterSize");
@@ -151,6 +153,14 @@ void TextMesh_set_fontSize(TextMesh* self, int32_t size)
 {
     Self(self).SetFontSize(size);
 }
+bool TextMesh_get_richText(const TextMesh* self)
+{
+    return Self(self).GetRichText();
+}
+void TextMesh_set_richText(TextMesh* self, bool richText)
+{
+    Self(self).SetRichText(richText);
+}
 TextAnchor TextMesh_get_anchor(const TextMesh* self)
 {
     return TextAnchor(Self(self).GetAnchor());
@@ -183,6 +193,8 @@ TEXT_CALL(TextMesh, get_font);
 TEXT_CALL(TextMesh, set_font);
 TEXT_CALL(TextMesh, get_fontSize);
 TEXT_CALL(TextMesh, set_fontSize);
+TEXT_CALL(TextMesh, get_richText);
+TEXT_CALL(TextMesh, set_richText);
 TEXT_CALL(TextMesh, get_anchor);
 TEXT_CALL(TextMesh, get_characterSize);
 TEXT_CALL(TextMesh, set_characterSize);
@@ -202,6 +214,8 @@ TEXT_SLOT(gMeshGetFont, TextMesh, get_font, "()");
 TEXT_SLOT(gMeshSetFont, TextMesh, set_font, "(OrvexEngine.Font)");
 TEXT_SLOT(gMeshGetFontSize, TextMesh, get_fontSize, "()");
 TEXT_SLOT(gMeshSetFontSize, TextMesh, set_fontSize, "(System.Int32)");
+TEXT_SLOT(gMeshGetRichText, TextMesh, get_richText, "()");
+TEXT_SLOT(gMeshSetRichText, TextMesh, set_richText, "(System.Boolean)");
 TEXT_SLOT(gMeshGetAnchor, TextMesh, get_anchor, "()");
 TEXT_SLOT(gMeshGetCharacterSize, TextMesh, get_characterSize, "()");
 TEXT_SLOT(gMeshSetCharacterSize, TextMesh, set_characterSize, "(System.Single)");
@@ -250,6 +264,14 @@ int32_t TextMesh::get_fontSize() const
 void TextMesh::set_fontSize(int32_t size)
 {
     gMeshSetFontSize.Get()(this, size);
+}
+bool TextMesh::get_richText() const
+{
+    return gMeshGetRichText.Get()(this);
+}
+void TextMesh::set_richText(bool richText)
+{
+    gMeshSetRichText.Get()(this, richText);
 }
 TextAnchor TextMesh::get_anchor() const
 {

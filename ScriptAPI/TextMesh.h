@@ -72,6 +72,9 @@ public:
     void set_font(Ref<Font> font);
     int32_t get_fontSize() const;
     void set_fontSize(int32_t size);
+    // Markup such as <size=...> is read only while this is on.
+    bool get_richText() const;
+    void set_richText(bool richText);
     TextAnchor get_anchor() const;
     float get_characterSize() const;
     void set_characterSize(float size);

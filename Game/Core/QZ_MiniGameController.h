@@ -14,5 +14,9 @@ public:
     bool IsMinigameController() override;
     // The minigame's keyboard handling, each frame in the Minigame state.
     virtual void ProcessKeyboardInput() {}
+    // The finish menu's trophy and its medal or record element (the minigames draw them).
+    virtual void ShowTrophy() {}
+    virtual void SpawnFinish() {}
+    virtual void HideTrophy() {}
     ScriptRuntime::Ref<ScriptRuntime::String> GetMiniGameName() const { return miniGameName; }
 };

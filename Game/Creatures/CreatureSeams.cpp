@@ -7,8 +7,6 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Physics/QZ_Physics.h"
 
-QZ_ZidoRuze::~QZ_ZidoRuze() = default;
-
 void QZ_LogicPlayerVizozuz::ActivateAlertState()
 {
     alerts++;
@@ -20,32 +18,9 @@ ORVEX_SCRIPT_CLASS(QZ_LogicVizozuz, GameRegistration::kModule, "", "QZ_LogicVizo
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovoz, GameRegistration::kModule, "", "QZ_LogicRudozovoz") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicDudeved, GameRegistration::kModule, "", "QZ_LogicDudeved") {}
 
-ORVEX_SCRIPT_CLASS(QZ_Coconut, GameRegistration::kModule, "", "QZ_Coconut")
-{
-    using namespace GameRegistration;
-    c.Field("numBounces", &QZ_Coconut::numBounces, kRuntime);
-    c.Method<&QZ_Coconut::GetNumBounces>("GetNumBounces");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_ZidoRuze, GameRegistration::kModule, "", "QZ_ZidoRuze")
-{
-    using namespace GameRegistration;
-    c.Field("physics", &QZ_ZidoRuze::physics, kLevelData);
-    c.Field("launchedCocos", &QZ_ZidoRuze::launchedCocos, kRuntime);
-}
-
 ORVEX_SCRIPT_CLASS(QZ_LogicZazirazovu, GameRegistration::kModule, "", "QZ_LogicZazirazovu") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovozSuckingTrigger, GameRegistration::kModule, "", "QZ_LogicRudozovozSuckingTrigger") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicBox, GameRegistration::kModule, "", "QZ_LogicBox") {}
-
-ORVEX_SCRIPT_CLASS(QZ_ColorChecker, GameRegistration::kModule, "", "QZ_ColorChecker")
-{
-    using namespace GameRegistration;
-    c.Field("painted", &QZ_ColorChecker::painted, kRuntime);
-    c.Field("checksStarted", &QZ_ColorChecker::checksStarted, kRuntime);
-    c.Method<&QZ_ColorChecker::StartChecking>("StartChecking");
-    c.Method<&QZ_ColorChecker::IsPaintedOfRightColor>("IsPaintedOfRightColor");
-}
 
 ORVEX_SCRIPT_CLASS(QZ_LogicPlayerVizozuz, GameRegistration::kModule, "", "QZ_LogicPlayerVizozuz")
 {

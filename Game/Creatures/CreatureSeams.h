@@ -3,12 +3,13 @@
 // The creatures and mechanisms the level objects and the achievement
 // conditions name, as they use them until the creatures land: logic objects
 // whose state and way of dying are set from outside (nothing drives them
-// yet), the coconut rain with its body and launched coconuts, the kill and
-// suction areas' trigger bodies, the colour checker's answer and the
-// minigame creature's alert.
+// yet), the kill and suction areas' trigger bodies (the colour checker and the
+// coconut rain have their own files) and the minigame creature's alert.
 
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
+#include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Creatures/QZ_ZidoRuze.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
@@ -33,25 +34,6 @@ class QZ_LogicDudeved : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(QZ_LogicDudeved, QZ_Logic)
 };
 
-// A launched coconut: how often its body bounced.
-class QZ_Coconut : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_Coconut, QZ_Logic)
-public:
-    int32_t numBounces;
-    int32_t GetNumBounces() const { return numBounces; }
-};
-
-class QZ_ZidoRuze : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_ZidoRuze, QZ_Logic)
-public:
-    ScriptRuntime::Ref<QZ_Physics> physics; // level data
-    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Coconut>>> launchedCocos;
-
-    ~QZ_ZidoRuze() override;
-};
-
 // Its game object carries the kill area's trigger body; the activation
 // messages of a function trigger switch its eating.
 class QZ_LogicZazirazovu : public QZ_Logic
@@ -68,17 +50,6 @@ class QZ_LogicRudozovozSuckingTrigger : public QZ_Logic
 class QZ_LogicBox : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicBox, QZ_Logic)
-};
-
-// Watches an area for paint of one colour; `painted` is set from outside.
-class QZ_ColorChecker : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_ColorChecker, QZ_Logic)
-public:
-    bool painted;
-    int32_t checksStarted;
-    void StartChecking() { checksStarted++; }
-    bool IsPaintedOfRightColor() const { return painted; }
 };
 
 class QZ_LogicPlayerVizozuz : public QZ_Logic

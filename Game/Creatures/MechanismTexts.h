@@ -39,4 +39,32 @@ inline constexpr const char* kPistonDustAnimation = "Dust";
 inline constexpr const char* kSpikesSound = "Spikes";
 inline constexpr const char* kDoorAnimation = "DoorOpen";
 inline constexpr const char* kDoorClosingLine = "The door closes";
+
+// Wind.
+inline constexpr const char* kWindAmbientSound = "WindAmbient";
+inline constexpr const char* kWindGustSound = "WindGust";
+
+// Door rays: the sibling graphics, then the sounds.
+inline constexpr const char* kDoorRayBase = "DoorBase";
+inline constexpr const char* kDoorRayCanal = "DoorCanal";
+inline constexpr const char* kDoorRayLight = "DoorLight";
+inline constexpr const char* kDoorRayCap = "DoorCap";
+inline constexpr const char* kDoorRayButton = "DoorButton";
+inline constexpr const char* kDoorRayOpenSound = "DoorRayOpen";
+inline constexpr const char* kDoorRayCloseSound = "DoorRayClose";
+
+// Lava: the second scrolling layer (the first is the main texture).
+inline constexpr const char* kLavaBackgroundTexture = "_BackTex";
+
+// Coconut rain and coconuts.
+inline constexpr const char* kCoconutPrefabPath = "Prefabs/Coconut";
+inline constexpr const char* kFireCheckerChild = "FireChecker";
+inline constexpr const char* kIdleAnimation = "Idle";
+inline constexpr const char* kZidoRuzeBurningAnimation = "Burning";
+inline constexpr const char* kZidoRuzeShotAnimation = "Shoot";
+inline constexpr const char* kZidoRuzeBurningShotAnimation = "BurningShoot";
+inline constexpr const char* kZidoRuzeShotSound = "CoconutShot";
+inline constexpr const char* kCoconutFlyingAnimation = "Attack";
+inline constexpr const char* kCoconutCrashAnimation = "Crash";
+inline constexpr const char* kCoconutCrashSound = "CoconutCrash";
 } // namespace MechanismTexts

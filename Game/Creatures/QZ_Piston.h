@@ -84,6 +84,8 @@ public:
     LogicState UpdateState() override;
     void OnActivated() override {}
     void PhysicsTriggerEnter(ScriptRuntime::Ref<QZ_Physics> col) override;
+    // Only the trigger's upkeep: a body is killed on entering, not on every frame inside.
+    void PhysicsTriggerStay(ScriptRuntime::Ref<QZ_Physics> col) override { QZ_LogicTrigger::PhysicsTriggerEnter(col); }
     float GetMaxY() const { return maxY; }
     // Out in their direction, at or beyond maxY.
     bool IsOut() const;

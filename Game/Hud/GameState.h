@@ -1,8 +1,8 @@
 #pragma once
 
-// The application's game states (the menu manager's); a state's value is its
-// declaration position. The members the game core names are spelled here;
-// the others are reached by value until the menus land.
+// The application's game states (the menu manager's); the numbers are fixed:
+// stored level data and other classes compare them by value. 27, 28 and 44
+// are not used.
 
 #include <cstdint>
 
@@ -10,16 +10,60 @@
 
 enum class GameState : int32_t
 {
+    NotInitialized = 0,
     LoadingPlayMode = 1,
     LoadingMenuMode = 2,
     Playing = 3,
+    PauseMainMenu = 4,
     MainMenu = 5,
+    SettingsMenu = 6,
+    SelectLevelMenuWorld01 = 7,
+    SelectProfileMenu = 8,
+    Quit = 9,
+    KeyboardInputProfileName = 10,
+    KeyboardInputProfileNameFirstTime = 11,
+    DeleteProfile = 12,
+    DeleteProfileConfirmation = 13,
     CutSceneStoryTelling = 14,
     LoadingCutSceneStoryTelling = 15,
+    ExtrasMenu = 16,
+    SelectLevelMenuWorld02 = 17,
+    SelectLevelMenuWorld03 = 18,
+    SelectLevelMenuWorld04 = 19,
+    SelectLevelMenuWorld05 = 20,
+    PauseSettingsMenu = 21,
+    PauseConfirmBackToMainMenu = 22,
+    PauseConfirmResetLevel = 23,
+    SelectControlsFirstTime = 24,
+    SelectLanguageFirstTime = 25,
+    PauseHudPaletteConfirmResetLevel = 26,
+    AddsScreen = 29,
     LoadingNextLevel = 30,
+    VoidTransitionInside = 31,
+    VoidTransitionOutside = 32,
     Minigame = 33,
+    MinigameFinish = 34,
+    ConfirmMinigameBackToMainMenu = 35,
+    ConfirmMinigameResetLevel = 36,
+    MinigamePause = 37,
+    ConfirmPauseMinigameBackToMainMenu = 38,
+    ConfirmPauseMinigameResetLevel = 39,
+    PauseMinigameSettingsMenu = 40,
+    ArtGallery = 41,
+    QualityOptions = 42,
     PauseQualityOptions = 43,
+    Achievements = 45,
+    SelectLanguage = 46,
+    SelectLanguagePause = 47,
+    PauseDisconnectedPad = 48,
+    SelectLevelDefault = 49,
 };
+
+// A member of the enumeration (27, 28, 44 and values outside 0 to 49 are not).
+inline bool IsGameStateValue(int32_t value)
+{
+    return value >= 0 && value <= 49 && value != 27 && value != 28 && value != 44;
+}
 
 enum class LoadingColor : int32_t
 {

@@ -74,6 +74,8 @@ HudScene::HudScene(int screenWidth, int screenHeight)
     // loading screen hidden, every element initialised, and the input
     // reset to take touches.
     world.hud->InitializeLevel();
+    // The loading screen is on the HUD from the start; the end of a loading state takes it down.
+    world.loading->ForceHide();
     world.input->Reset();
     world.brush->remainingPainting = world.brush->maxPainting;
 }

@@ -11,6 +11,7 @@
 #include "Game/Core/QZ_Screen.h"
 #include "Game/Creatures/CreatureSeams.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
+#include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"
@@ -34,7 +35,7 @@ protected:
     {
         born = world.MakeBorn("Born");
         world.world->SetBorn(born, BornType::Born);
-        world.menu->gameState = GameState::Playing;
+        world.menu->currentGameState = GameState::Playing;
     }
     AchievementChecker& Checker() { return *world.world->GetAchievementChecker(); }
     // A frame of dt seconds: the clock, then the checker's frame step.
@@ -302,7 +303,9 @@ TEST_F(AchievementsTest, ABouncyCoconutABoxFedToAZazirazovuAndAClearedChapterFir
     Checker().Reset();
     Granted();
 
-    coconut->numBounces = 20;
+    // The count is its body's.
+    coconut->physicsComponent = world.Add<QZ_PhysicsMovable>(coconut->get_gameObject());
+    coconut->physicsComponent->numBounces = 20;
     coconut->currentState = State::Idle; // bounces count only while it attacks
     kill->insideTriggerObjects->Add(loose);
     Frames(2);

@@ -141,7 +141,7 @@ TEST_F(QZ_GameWorldManagerTest, TheFrameRunsItsStepsInOrderAndGatesPhysicsAndLog
     };
     for (const Case& c : cases)
     {
-        w->menuManager->gameState = c.state;
+        w->menuManager->currentGameState = c.state;
         w->isPaused = c.paused;
         OrvexEngine::Time::set_timeScale(c.timeScale);
         Frame();
@@ -159,7 +159,7 @@ TEST_F(QZ_GameWorldManagerTest, PhysicsComesBackInTheSecondFrameAfterAReset)
     Ref<QZ_GameWorldManager> w = world.world;
     w->limitFramerate = false;
     PlayOneScreenWithAPlayer();
-    w->menuManager->gameState = GameState::Playing;
+    w->menuManager->currentGameState = GameState::Playing;
     w->currentPhysicsFramesToSkip = w->skipPhysicsFramesAtReset;
     ASSERT_EQ(2, w->currentPhysicsFramesToSkip);
     auto physicsRan = [](const std::vector<std::string>& trace)

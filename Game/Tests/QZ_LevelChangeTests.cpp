@@ -255,7 +255,6 @@ TEST_F(LevelChangeTest, ChallengeModeGoesBackToTheMenuExceptFromTheLastLevelAndR
         {false, true, "Level102"},
     };
     world.world->SetChallengeModeActivated(true);
-    world.menu->defaultSelectLevelState = GameState(9);
     for (const Case& c : cases)
     {
         world.world->lastLevel = c.lastLevel ? OrvexEngine::Application::get_loadedLevelName() : Game::Text("Level505");
@@ -287,7 +286,7 @@ TEST_F(LevelChangeTest, ChallengeModeGoesBackToTheMenuExceptFromTheLastLevelAndR
         EXPECT_NE(102, world.profile->GetSelectedProfileLastLevelPlayed())
             << "challenge mode set the last level played";
     }
-    EXPECT_EQ(GameState(9), world.world->GetNextLevelStartingGameState());
+    EXPECT_EQ(world.menu->GetDefaultSelectLevelState(), world.world->GetNextLevelStartingGameState());
 }
 
 TEST_F(LevelChangeTest, AResetOrACancelReturnsTheExitToIdleBeforeTheScreenIsOpaque)

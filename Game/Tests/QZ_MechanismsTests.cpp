@@ -117,9 +117,9 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
     const Color red(1.0f, 0.0f, 0.0f, 1.0f);
     Frames({light}, 5);
     EXPECT_TRUE(Game::SameColor(Color(1.0f, 1.0f, 1.0f, 1.0f), fliesColor())) << "unlit flies are not white";
-    EXPECT_GT(checker->checksStarted, 0) << "the checker was never asked";
+    EXPECT_TRUE(checker->checkingColor) << "the checker was never asked";
     world.TakeTrace();
-    checker->painted = true;
+    checker->ChangeState(State::Activated); // the checker found the place painted
     Frames({light}, 2);
     EXPECT_EQ(State::Activated, light->GetCurrentState());
     EXPECT_EQ(LevelFlowTexts::kFireflyLitAnimation, Game::Utf8(sprite->GetCurrentAnimation()));
@@ -144,7 +144,7 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
     }
     EXPECT_TRUE(sawRed) << "the lit colour never reached red";
     EXPECT_TRUE(backToYellow) << "the lit colour did not swing back to yellow";
-    checker->painted = false;
+    checker->ChangeState(State::Disactivated);
     Frames({light}, 2);
     EXPECT_EQ(State::Disactivated, light->GetCurrentState());
     Frames({light}, 60);

@@ -312,7 +312,7 @@ TEST(QZ_ProfileManagerTests, DeletingRetriesABoundedNumberOfTimes)
         for (int slot = 0; slot < 5; ++slot)
             EXPECT_TRUE(pm.IsProfileEmpty(slot));
         EXPECT_EQ(pm.selectedProfile, 0);
-        EXPECT_EQ(world.menu->currentInputProfileSlot, 0);
+        EXPECT_EQ(world.menu->currentProfileSlot, 0);
     }
 }
 

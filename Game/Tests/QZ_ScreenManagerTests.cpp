@@ -105,7 +105,7 @@ TEST_F(QZ_ScreenManagerTest, TheCameraFollowsThePlayerWithinAWideScreenAndGlides
         EXPECT_EQ(0.0f, camera.y) << "a screen one view high does not move the camera up or down";
     }
 
-    world.menu->gameState = GameState::Playing;
+    world.menu->currentGameState = GameState::Playing;
     world.screens->currentScreen = wide;
     born->GetBornPhysics()->get_transform()->set_position(Vector3(800.0f, 0.0f, 0.0f));
     world.TakeTrace();

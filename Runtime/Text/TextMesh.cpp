@@ -130,6 +130,14 @@ void TextMesh::SetFontSize(int size)
     ApplyToMesh();
 }
 
+void TextMesh::SetRichText(bool richText)
+{
+    if (richText == m_RichText)
+        return;
+    m_RichText = richText;
+    ApplyToMesh();
+}
+
 void TextMesh::SetCharacterSize(float size)
 {
     if (size == m_CharacterSize)

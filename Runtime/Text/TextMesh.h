@@ -34,6 +34,8 @@ public:
     void SetText(const std::string& text);
     int GetFontSize() const { return m_FontSize; }
     void SetFontSize(int size);
+    bool GetRichText() const { return m_RichText; }
+    void SetRichText(bool richText);
     float GetCharacterSize() const { return m_CharacterSize; }
     void SetCharacterSize(float size);
     int GetAnchor() const { return m_Anchor; }

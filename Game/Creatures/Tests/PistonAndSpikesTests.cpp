@@ -181,6 +181,9 @@ TEST_F(CreaturePistonTest, SpikesShootOutToOneUnitPastTheirReachHoldAndWithdraw)
     SendGameMessage(spikes->get_gameObject(), GameMessage::PhysicsTriggerEnter, victim);
     EXPECT_EQ(Dying::Normal, LogicOf(victim).GetWayToDie());
     EXPECT_EQ(1, spikes->GetObjectsInsideTrigger()->Count()) << "the trigger base saw it enter";
+    LogicOf(victim).mWayToDie = Dying::Explode;
+    SendGameMessage(spikes->get_gameObject(), GameMessage::PhysicsTriggerStay, victim);
+    EXPECT_EQ(Dying::Explode, LogicOf(victim).GetWayToDie()) << "staying inside is no new entry";
 }
 
 TEST_F(CreaturePistonTest, ATimerPulsesSpikesOnlyWhenAllAreOutAndJudgesPistonsApart)

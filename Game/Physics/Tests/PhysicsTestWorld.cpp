@@ -32,7 +32,7 @@ PhysicsParts SetUpPhysics(GameTesting::GameWorld& world)
     m.minGreenSidesBounceVelocity = 200.0f;
     m.redKillTime = 5.0f;
     m.debuggingPhysics = false;
-    world.menu->gameState = GameState::Playing;
+    world.menu->currentGameState = GameState::Playing;
 
     PhysicsParts parts;
     parts.screen = world.MakeWith<QZ_Screen>("PhysicsScreen");

@@ -37,7 +37,7 @@ protected:
         palette = world.MakeWith<QZ_HudPalette>("Palette");
         palette->isAddedToHudManager = true;
         world.brush->hudPalette = palette;
-        world.menu->gameState = GameState::Playing;
+        world.menu->currentGameState = GameState::Playing;
         // The loading screen is down, as once a level has started.
         world.loading->hidden = true;
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(7));
@@ -212,7 +212,7 @@ TEST_F(QZ_CursorTest, TheCursorFollowsPaintingErasingAnEmptySupplyAndMenus)
     };
     for (const Step& s : steps)
     {
-        world.menu->gameState = s.game;
+        world.menu->currentGameState = s.game;
         brush->mMouseVisible = s.mouseVisible;
         brush->SetSelectedBrushColor(s.brushColor);
         brush->particlesActive = s.painting;

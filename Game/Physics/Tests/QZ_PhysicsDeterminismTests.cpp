@@ -3,12 +3,14 @@
 // player driven by scripted input, boxes falling, pushed and riding, and a
 // trigger, run for 10 000 frames at a fixed frame time. Every frame folds
 // every body's exact state into one hash, which is pinned: the same build
-// gives the same hash in every process (CTest runs the gate twice).
+// gives the same hash in every process (CTest runs the gate twice). And the
+// player's state traces from scripted input on small levels, pinned.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,8 +135,56 @@ void DestroyParticles(QZ_GameWorldManager& w)
 struct GateRun
 {
     uint64_t hash = 0;
+    int32_t restarts = 0;
     std::string ending;
     std::vector<std::string> log;
+};
+
+// A terrain level with the player standing by, driven frame by frame as the
+// game frame drives it: physics, the player's movements, then its logic.
+struct PlayerLevel
+{
+    PlayerLevel(const std::vector<std::string>& art, Vector3 start)
+    {
+        const float w = float(art.front().size()), h = float(art.size());
+        ground = scene.AddTerrain("Ground", art, Vector3(w / 2.0f, h / 2.0f, 0.0f), Vector2(w, h));
+        scene.StartLevel();
+        EXPECT_TRUE(ground->IsReaded());
+        const PhysicsTesting::PhysicsParts parts = PhysicsTesting::SetUpPhysics(scene.world);
+        QZ_GameWorldManager& world = *scene.world.world;
+        world.jumpParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "jump particle");
+        world.iceParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "ice particle");
+        world.bounceParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "bounce particle");
+        world.sparkParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "spark particle");
+        world.fireParticlePrefab = GateParticle<QZ_LogicParticleFire>(scene.world, "fire particle");
+        world.stickedStartParticlePrefab = GateParticle<QZ_LogicParticleSticked>(scene.world, "sticked particle");
+        born = parts.born;
+        bornBody = parts.bornBody;
+        bornBody->SetCanMove(true);
+        bornBody->affectedByGravity = true;
+        // Sized to these small levels: a jump rises about 45 units, and a
+        // slide beats the test world's black friction of 2000.
+        bornBody->jumpSpeed = 300.0f;
+        bornBody->slidingAcceleration = 2200.0f;
+        bornBody->SetPositionWithoutDetectingCollisions(start);
+    }
+    ~PlayerLevel() { DestroyParticles(*scene.world.world); }
+
+    void Frame(ScriptedInput in)
+    {
+        born->Move(in.move);
+        if (in.jump)
+            born->Jump();
+        scene.clock.Frame(kGateFrame);
+        scene.world.physics->UpdatePhysics();
+        born->UpdateBornMovements();
+        born->UpdateLogic();
+    }
+
+    TerrainTesting::TerrainScene scene;
+    Ref<QZ_Terrain> ground;
+    Ref<QZ_LogicBorn> born;
+    Ref<QZ_PhysicsCharacter> bornBody;
 };
 
 GateRun RunGate(int frames)
@@ -142,11 +192,9 @@ GateRun RunGate(int frames)
     GateRun run;
     ScriptLogCapture log;
     OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
-    TerrainTesting::TerrainScene scene;
-    const std::vector<std::string> art = CompositeLevel();
-    Ref<QZ_Terrain> ground = scene.AddTerrain("Ground", art, Vector3(64.0f, 64.0f, 0.0f), Vector2(128.0f, 128.0f));
-    scene.StartLevel();
-    EXPECT_TRUE(ground->IsReaded());
+    PlayerLevel level(CompositeLevel(), Vector3(10.0f, 30.0f, 0.0f));
+    TerrainTesting::TerrainScene& scene = level.scene;
+    const Ref<QZ_Terrain> ground = level.ground;
     // Ice on the step, bounce before the ramp, sticky paint on the ramp's face.
     for (int32_t x = 22; x < 38; x += 3)
         scene.Stamp(ground, x, 12, TerrainColor::Blue);
@@ -154,20 +202,8 @@ GateRun RunGate(int frames)
         scene.Stamp(ground, x, 9, TerrainColor::Green);
     for (int32_t y = 20; y < 36; y += 3)
         scene.Stamp(ground, 60 + (y - 10) / 3, y, TerrainColor::Brown);
-
-    const PhysicsTesting::PhysicsParts parts = PhysicsTesting::SetUpPhysics(scene.world);
-    QZ_GameWorldManager& w = *scene.world.world;
-    w.jumpParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "jump particle");
-    w.iceParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "ice particle");
-    w.bounceParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "bounce particle");
-    w.sparkParticlePrefab = GateParticle<QZ_LogicParticle>(scene.world, "spark particle");
-    w.fireParticlePrefab = GateParticle<QZ_LogicParticleFire>(scene.world, "fire particle");
-    w.stickedStartParticlePrefab = GateParticle<QZ_LogicParticleSticked>(scene.world, "sticked particle");
-    Ref<QZ_LogicBorn> born = parts.born;
-    Ref<QZ_PhysicsCharacter> bornBody = parts.bornBody;
-    bornBody->SetCanMove(true);
-    bornBody->affectedByGravity = true;
-    bornBody->SetPositionWithoutDetectingCollisions(Vector3(10.0f, 30.0f, 0.0f));
+    Ref<QZ_LogicBorn> born = level.born;
+    Ref<QZ_PhysicsCharacter> bornBody = level.bornBody;
 
     std::vector<Ref<QZ_Physics>> bodies{bornBody};
     for (float x : {16.0f, 30.0f, 44.0f, 54.0f, 80.0f, 112.0f})
@@ -187,24 +223,25 @@ GateRun RunGate(int frames)
     StateHash hash;
     for (int frame = 0; frame < frames; frame++)
     {
-        const ScriptedInput in = InputAt(frame);
-        born->Move(in.move);
-        if (in.jump)
-            born->Jump();
-        scene.clock.Frame(kGateFrame);
-        scene.world.physics->UpdatePhysics();
-        born->UpdateBornMovements();
-        born->UpdateLogic();
+        level.Frame(InputAt(frame));
         trigger->LateUpdate();
+        // A player pushed out of the level (over the wall's top) starts
+        // again where it began, as a checkpoint return would put it.
+        const Vector3 at = bornBody->GetPosition();
+        if (at.x < 0.0f || at.x > 128.0f || at.y < 0.0f || at.y > 128.0f)
+        {
+            run.restarts++;
+            bornBody->SetPositionWithoutDetectingCollisions(Vector3(10.0f, 30.0f, 0.0f));
+        }
         for (const Ref<QZ_Physics>& body : bodies)
             AddBody(hash, *body);
         hash.Add(int32_t(born->GetCurrentState()));
     }
+    hash.Add(run.restarts);
     run.hash = hash.Value();
     for (const Ref<QZ_Physics>& body : bodies)
         run.ending += Describe(*body) + "\n";
     run.log = log.Take();
-    DestroyParticles(w);
     return run;
 }
 } // namespace PhysicsDeterminismTestsDetail
@@ -220,7 +257,9 @@ TEST(QZ_PhysicsDeterminismGate, TenThousandScriptedFramesOnACompositeLevelLeaveT
         EXPECT_EQ(std::string::npos, line.find("no transitions")) << line;
         EXPECT_EQ(std::string::npos, line.find("xception")) << line;
     }
-    EXPECT_EQ(0x4261885f0e1c6fdcull, run.hash) << std::hex << run.hash << std::dec << "\n" << run.ending;
+    EXPECT_EQ(0xf487c72c564d4e67ull, run.hash)
+        << std::hex << run.hash << std::dec << " after " << run.restarts << " restarts\n"
+        << run.ending;
 }
 
 TEST(QZ_PhysicsDeterminismGate, TheSameRunTwiceInOneProcessGivesTheSameState)
@@ -228,4 +267,90 @@ TEST(QZ_PhysicsDeterminismGate, TheSameRunTwiceInOneProcessGivesTheSameState)
     const GateRun first = RunGate(600);
     const GateRun second = RunGate(600);
     EXPECT_EQ(first.hash, second.hash) << first.ending << "---\n" << second.ending;
+}
+
+namespace PhysicsDeterminismTestsDetail
+{
+// 128 x 64 pixels: ground eight rows high, a ledge forty rows high left of
+// x 40, and a wall right of x 100.
+std::vector<std::string> LedgeAndWall()
+{
+    std::vector<std::string> rows;
+    for (int y = 63; y >= 0; y--)
+    {
+        std::string row(128, '.');
+        for (int x = 0; x < 128; x++)
+            if (x < 3 || y < 8 || (x < 40 && y < 40) || x >= 100)
+                row[size_t(x)] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The player's states frame by frame, one entry per change: "frame State".
+std::string StateTrace(PlayerLevel& level, const std::function<ScriptedInput(int)>& input, int frames)
+{
+    std::string trace;
+    QZ_Logic::LogicState last = QZ_Logic::LogicState(-1);
+    bool lookingRight = true;
+    for (int frame = 0; frame < frames; frame++)
+    {
+        level.Frame(input(frame));
+        const QZ_Logic::LogicState now = level.born->GetCurrentState();
+        if (now != last)
+            trace += std::to_string(frame) + " " + LogicStateName(now) + "\n";
+        if (level.bornBody->isLookingRight != lookingRight)
+            trace += std::to_string(frame) + (level.bornBody->isLookingRight ? " faces right\n" : " faces left\n");
+        last = now;
+        lookingRight = level.bornBody->isLookingRight;
+    }
+    return trace;
+}
+} // namespace PhysicsDeterminismTestsDetail
+
+TEST(QZ_PhysicsPlayerTraces, ScriptedInputPlaysOutThePinnedStates)
+{
+    const auto stop = [](int) { return ScriptedInput{MoveDirection::Stop, false}; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> (*art)();
+        Vector3 start;
+        std::function<ScriptedInput(int)> input;
+        int frames;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"walk, jump off the ledge, fall, land and walk on", LedgeAndWall, Vector3(10.0f, 50.0f, 0.0f),
+         [](int f) {
+             return ScriptedInput{f >= 20 && f < 90 ? MoveDirection::Right : MoveDirection::Stop, f == 30};
+         },
+         120,
+         "0 Idle\n2 Fall\n3 Landing\n4 Idle\n21 WalkStart\n22 Walk\n31 JumpStart\n32 JumpRising\n41 JumpTop\n42 "
+         "Fall\n52 Landing\n53 Idle\n55 WalkStart\n56 Walk\n91 Idle\n"},
+        {"turn", LedgeAndWall, Vector3(20.0f, 50.0f, 0.0f),
+         [](int f)
+         {
+             return ScriptedInput{f < 10   ? MoveDirection::Stop
+                                  : f < 30 ? MoveDirection::Right
+                                  : f < 50 ? MoveDirection::Left
+                                           : MoveDirection::Stop,
+                                  false};
+         },
+         70,
+         "0 Idle\n2 Fall\n3 Landing\n4 Idle\n11 WalkStart\n12 Walk\n30 faces left\n31 Turn\n32 WalkStart\n33 Walk\n51 "
+         "Idle\n"},
+        {"idle with a seeded random", LedgeAndWall, Vector3(60.0f, 20.0f, 0.0f), stop, 900,
+         "0 Idle\n2 Fall\n4 Landing\n5 Idle\n66 IdleBlink\n67 Idle\n128 IdleBlink\n129 Idle\n190 IdleBlink\n191 "
+         "Idle\n252 IdleBlink\n253 Idle\n314 IdleBlink\n315 Idle\n376 IdleBlink\n377 Idle\n438 IdleBlink\n439 "
+         "Idle\n500 IdleBlink\n501 Idle\n562 IdleBlink\n563 Idle\n624 IdleBlink\n625 Idle\n686 IdleBlink\n687 "
+         "Idle\n748 IdleBlink\n749 Idle\n810 IdleBlink\n811 Idle\n872 IdleBlink\n873 Idle\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
+        PlayerLevel level(c.art(), c.start);
+        EXPECT_EQ(c.trace, StateTrace(level, c.input, c.frames)) << Describe(*level.bornBody);
+    }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
@@ -154,7 +155,7 @@ TEST_F(QZ_PhysicsFrameTest, ABodyEnabledDuringTheFrameKeepsItsContactsAndSkipsTh
 TEST_F(QZ_PhysicsFrameTest, InAMinigameThePlayerMovesInListOrderAndNothingSleeps)
 {
     w.physics->gravity = 0.0f;
-    w.world.menu->gameState = GameState::Minigame;
+    w.world.menu->currentGameState = GameState::Minigame;
     w.bornBody->SetCanMove(true);
     w.bornBody->velocity = Vector3(30.0f, 0.0f, 0.0f);
     w.bornBody->currentFrictionFactor = 0.0f;
@@ -165,7 +166,7 @@ TEST_F(QZ_PhysicsFrameTest, InAMinigameThePlayerMovesInListOrderAndNothingSleeps
     EXPECT_FALSE(far->IsSleeping());
     EXPECT_LT(far->GetPosition().x, 5000.0f);
     EXPECT_GT(w.bornBody->GetPosition().x, -400.0f) << "the player did not move";
-    w.world.menu->gameState = GameState::MainMenu;
+    w.world.menu->currentGameState = GameState::MainMenu;
     const Vector3 before = far->GetPosition();
     w.Step();
     EXPECT_EQ(before, far->GetPosition()) << "bodies moved outside the playing and minigame states";

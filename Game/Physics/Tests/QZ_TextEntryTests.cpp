@@ -126,7 +126,7 @@ TEST_F(QZ_TextEntryTest, TheMenuCharacterShowsInTheMainMenuPosedByTheProfile)
     };
     for (const Step& s : steps)
     {
-        world.menu->gameState = s.state;
+        world.menu->currentGameState = s.state;
         const int32_t slot = world.profile->GetSelectedProfileNumber();
         if (s.created && world.profile->IsProfileEmpty(slot))
             world.profile->CreateProfile(Game::Text("Ana"), slot);

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Creatures/MechanismTexts.h"
+#include "Game/Creatures/QZ_LogicDoorRay.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
+
+using PhysicsTesting::PhysicsWorld;
+using PhysicsTesting::Vector3;
+using ScriptRuntime::Ref;
+using State = QZ_Logic::LogicState;
+
+namespace DoorRayTestsDetail
+{
+class CreatureDoorRayTest : public ::testing::Test
+{
+protected:
+    PhysicsWorld pw;
+    Ref<QZ_LogicTrigger> plate;
+    Ref<QZ_PhysicsSolidMovable> presser;
+    Ref<QZ_LogicDoorRay> door;
+
+    // A door growing up to 60 units from (0, 0), opened by one pressure plate.
+    void MakeDoor(bool oneUse)
+    {
+        plate = pw.world.MakeWith<QZ_LogicTrigger>("plate");
+        plate->Initialize();
+        plate->Reset();
+        presser = pw.MakeBody<QZ_PhysicsSolidMovable>("presser", Vector3(300.0f, 0.0f, 0.0f));
+        Ref<OrvexEngine::GameObject> go = pw.world.Make("door");
+        pw.Prepare(*go->AddComponent<QZ_PhysicsSolidMovable>(), Vector3(0.0f, 0.0f, 0.0f), 10.0f, 60.0f);
+        door = go->AddComponent<QZ_LogicDoorRay>();
+        door->maxGrowth = 60.0f;
+        door->oneUseDoor = oneUse;
+        door->triggers = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicTrigger>>>();
+        door->triggers->Add(plate);
+        door->Initialize();
+        door->Reset();
+    }
+    void Press(bool down)
+    {
+        if (down)
+            LevelFlowTesting::Enter(plate->get_gameObject(), presser);
+        else
+            LevelFlowTesting::Exit(plate->get_gameObject(), presser);
+    }
+    // Frames until the ray's length reaches the value; -1 past the limit.
+    int FramesUntilLength(float length, int limit = 600)
+    {
+        for (int frame = 1; frame <= limit; frame++)
+        {
+            LevelFlowTesting::Frame(pw.clock, PhysicsWorld::kFrameTime, {plate, door});
+            if (door->phys->GetHeight() == length)
+                return frame;
+        }
+        return -1;
+    }
+    int Sounds(const char* name) const
+    {
+        return int(pw.world.TraceStartingWith(std::string("audio.PlayFx ") + name).size());
+    }
+};
+} // namespace DoorRayTestsDetail
+using namespace DoorRayTestsDetail;
+
+TEST_F(CreatureDoorRayTest, OpensFastWhileItsTriggerIsHeldAndGrowsBackSlowlyWhenReleased)
+{
+    MakeDoor(false);
+    pw.world.TakeTrace();
+    EXPECT_FLOAT_EQ(60.0f, door->phys->GetHeight()) << "a reset door stands closed";
+    EXPECT_TRUE(door->phys->IsEnabled());
+    Press(true);
+    const int opening = FramesUntilLength(0.0f);
+    EXPECT_NEAR(60, opening, 2) << "60 units at 30 a second";
+    EXPECT_FALSE(door->phys->IsEnabled()) << "the passage is free";
+    EXPECT_EQ(1, Sounds(MechanismTexts::kDoorRayOpenSound));
+    Press(false);
+    const int closing = FramesUntilLength(60.0f);
+    EXPECT_NEAR(360, closing, 2) << "six times longer at 5 a second";
+    EXPECT_TRUE(door->phys->IsEnabled());
+    EXPECT_EQ(1, Sounds(MechanismTexts::kDoorRayCloseSound));
+
+    // Released halfway through opening: it grows back from where it was.
+    Press(true);
+    FramesUntilLength(-1.0f, 31);
+    const float halfway = door->phys->GetHeight();
+    ASSERT_GT(60.0f, halfway);
+    ASSERT_LT(0.0f, halfway);
+    Press(false);
+    for (int i = 0; i < 3; i++) // seen released, then the state changes
+        LevelFlowTesting::Frame(pw.clock, PhysicsWorld::kFrameTime, {plate, door});
+    EXPECT_EQ(State::Disactivated, door->GetCurrentState());
+    const float released = door->phys->GetHeight();
+    EXPECT_GT(halfway, released);
+    LevelFlowTesting::Frame(pw.clock, PhysicsWorld::kFrameTime, {plate, door});
+    EXPECT_NEAR(released + 5.0f / 30.0f, door->phys->GetHeight(), 1e-4f) << "closing again at the slow speed";
+}
+
+TEST_F(CreatureDoorRayTest, AOneUseDoorStaysOpenUntilAResetWhichPlaysNoSound)
+{
+    MakeDoor(true);
+    Press(true);
+    ASSERT_LT(0, FramesUntilLength(0.0f));
+    Press(false);
+    EXPECT_EQ(-1, FramesUntilLength(60.0f, 120)) << "released, it stays open";
+    EXPECT_FLOAT_EQ(0.0f, door->phys->GetHeight());
+    pw.world.TakeTrace();
+    door->Reset();
+    EXPECT_FLOAT_EQ(60.0f, door->phys->GetHeight()) << "closed again";
+    EXPECT_FALSE(door->usedDoor);
+    EXPECT_EQ(0, Sounds(MechanismTexts::kDoorRayCloseSound) + Sounds(MechanismTexts::kDoorRayOpenSound));
+    Press(true);
+    EXPECT_LT(0, FramesUntilLength(0.0f)) << "usable once more";
+}

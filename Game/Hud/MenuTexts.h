@@ -1,0 +1,234 @@
+#pragma once
+
+// The names of the menu screens' HUD elements (scene objects the state
+// machine puts on the HUD by name), the scenes and text packs it loads and its
+// sounds. The menu content is built from the same table, so a name spelt
+// differently in the scene and here is caught when the content is built and
+// tested, not by a player.
+
+#include <string>
+#include <vector>
+
+#include "Game/Core/GameTexts.h"
+#include "Game/Core/LevelFlowTexts.h"
+
+namespace MenuTexts
+{
+// ---- Shared by the manager --------------------------------------------------------------
+inline constexpr const char* kSplash[2] = {"HudSplash", "HudSplashLogo"};
+// The full-screen elements of cut scenes and of the level-loading buttons; the first starts hidden.
+inline constexpr const char* kFullScreen[2] = {"HudFullScreenFade", "HudFullScreenLevelFade"};
+inline constexpr const char* kBetaDebug = "HudBetaDebug";
+inline constexpr const char* kMainMenuLevel = GameTexts::kMainScene;
+// The scene of the level pages and the extras menus.
+inline constexpr const char* kLevelSelectionScene = LevelFlowTexts::kMenuScene;
+inline constexpr const char* kMainMenuTextPack = GameTexts::kMainScene;
+inline constexpr const char* kAlertSound = "Alert";
+inline constexpr const char* kButtonSound = GameTexts::kHudButtonSound;
+// Main-menu decorations, found per scene.
+inline constexpr const char* kQuadMainMenu = "QuadMainMenu";
+inline constexpr const char* kCostatsL = "CostatsL";
+inline constexpr const char* kCostatsR = "CostatsR";
+
+// ---- Main menu and extras ----------------------------------------------------------------
+inline constexpr const char* kMenuFrame = "HudMenuFrame";
+// Element n of the main menu is kMainMenu[n - 1].
+inline constexpr const char* kMainMenu[8] = {"HudMainMenuPlay",     "HudMainMenuTitle",        "HudMainMenuProfiles",
+                                             "HudMainMenuShare",    "HudMainMenuAchievements", "HudMainMenuProfileBar",
+                                             "HudMainMenuSettings", "HudMainMenuExtras"};
+inline constexpr const char* kShareButtons[3] = {"HudShareMail", "HudShareMessage", "HudShareWeb"};
+inline constexpr const char* kMainMenuFurther = "HudMainMenuNews";
+inline constexpr const char* kExtrasTitle = "HudExtrasTitle";
+inline constexpr const char* kExtrasBack = "HudExtrasBack";
+// The minigame buttons bear the minigames' names.
+inline constexpr const char* kMinigameButtons[5] = {"Devuradidu", "Rudozovoz", "Vadizudada", "Vizozuz", "Duvozovaz"};
+inline constexpr const char* kExtrasLabels[5] = {"HudExtrasLabel1", "HudExtrasLabel2", "HudExtrasLabel3",
+                                                 "HudExtrasLabel4", "HudExtrasLabel5"};
+// The art gallery.
+inline constexpr const char* kGalleryTextPack = "ArtGallery";
+inline constexpr const char* kGalleryPanel = "HudGalleryPanel";
+inline constexpr const char* kGallerySlots[6] = {"HudGallerySlot1", "HudGallerySlot2", "HudGallerySlot3",
+                                                 "HudGallerySlot4", "HudGallerySlot5", "HudGallerySlot6"};
+inline constexpr const char* kGalleryNext = "HudGalleryNext";
+inline constexpr const char* kGalleryPrevious = "HudGalleryPrevious";
+inline constexpr const char* kGalleryLowResolution = "HudGalleryLowResolution";
+inline constexpr const char* kGalleryHighResolution = "HudGalleryHighResolution";
+// The element after the low-resolution button, then the two last ones.
+inline constexpr const char* kGalleryFurther[3] = {"HudGalleryPageSelector", "HudGalleryUnlockMark",
+                                                   "HudGalleryCaption"};
+// The achievements screen: its back element and three elements.
+inline constexpr const char* kAchievementsElements[3] = {"HudAchievementsScreen", GameTexts::kAchievementsPrevious,
+                                                         GameTexts::kAchievementsNext};
+
+// ---- Profiles and the first run -----------------------------------------------------------
+inline constexpr const char* kProfiles[5] = {"HudProfile1", "HudProfile2", "HudProfile3", "HudProfileDelete",
+                                             "HudProfileBack"};
+inline constexpr const char* kProfileDisplay = "HudProfileDisplay";
+inline constexpr const char* kDeleteConfirm[4] = {"HudDeleteTitle", "HudDeleteNo", "HudDeleteYes", "HudDeleteText"};
+inline constexpr const char* kNameBox = "HudNameBox";
+inline constexpr const char* kNameHint = "HudNameHint";
+inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsText",
+                                                      "HudControlsTwoFingers",     "HudControlsOneFingerLeft",
+                                                      "HudControlsOneFingerRight", "HudControlsBack"};
+
+// ---- Level selection ------------------------------------------------------------------------
+inline constexpr const char* kChallengeMode = "HudChallengeMode";
+inline constexpr const char* kLowerLeft = "HudSelectLevelAchievements";
+inline constexpr const char* kSelectLevelFurther = "HudSelectLevelNewContent";
+inline constexpr const char* kSelectLevelBack[5] = {"HudSelectLevelBack1", "HudSelectLevelBack2", "HudSelectLevelBack3",
+                                                    "HudSelectLevelBack4", "HudSelectLevelBack5"};
+// World 5 has no label.
+inline constexpr const char* kSelectLevelLabel[5] = {"HudSelectLevelLabel1", "HudSelectLevelLabel2",
+                                                     "HudSelectLevelLabel3", "HudSelectLevelLabel4", nullptr};
+inline constexpr const char* kSelectLevelPage[5] = {"HudSelectLevelPage1", "HudSelectLevelPage2", "HudSelectLevelPage3",
+                                                    "HudSelectLevelPage4", "HudSelectLevelPage5"};
+inline constexpr const char* kSelectLevelNext[5] = {"HudSelectLevelNext1", "HudSelectLevelNext2", "HudSelectLevelNext3",
+                                                    "HudSelectLevelNext4", nullptr};
+inline constexpr const char* kSelectLevelPrevious[5] = {nullptr, "HudSelectLevelPrevious2", "HudSelectLevelPrevious3",
+                                                        "HudSelectLevelPrevious4", "HudSelectLevelPrevious5"};
+inline constexpr const char* kWorld5Extra = "HudSelectLevelWorld5Extra";
+// Level buttons are "HudLevel" followed by the level number (HudLevel101 ... HudLevel508).
+inline constexpr const char* kLevelButtonPrefix = "HudLevel";
+// Buttons per world page: world 1 has nine, the others eight.
+inline constexpr int kLevelsPerWorld[5] = {9, 8, 8, 8, 8};
+
+// ---- Play and pause --------------------------------------------------------------------------
+inline constexpr const char* kPauseFrame = "HudPauseFrame";
+inline constexpr const char* kHudPause = "HudPause";
+inline constexpr const char* kDebugElements[2] = {LevelFlowTexts::kDebugPanelHudElement,
+                                                  LevelFlowTexts::kDebugPanelElement};
+inline constexpr const char* kPauseMenu[4] = {"HudPauseResume", "HudPauseSettings", "HudPauseMainMenu",
+                                              "HudPauseResetLevel"};
+inline constexpr const char* kPauseConfirmMainMenu[4] = {"HudConfirmMainMenuTitle", "HudConfirmMainMenuNo",
+                                                         "HudConfirmMainMenuYes", "HudConfirmMainMenuText"};
+inline constexpr const char* kResetButton = "HudConfirmResetButton";
+inline constexpr const char* kResetText = "HudConfirmResetText";
+inline constexpr const char* kPauseConfirmReset[2] = {"HudConfirmResetYes", "HudConfirmResetTitle"};
+inline constexpr const char* kPaletteConfirmReset[2] = {"HudPaletteConfirmResetYes", "HudPaletteConfirmResetTitle"};
+
+// ---- Settings, language, quality ------------------------------------------------------------
+// Element 1, the three control-mode buttons, elements 2 to 6.
+inline constexpr const char* kSettings1 = "HudSettingsTitle";
+inline constexpr const char* kSettingsControls[3] = {"HudSettingsTwoFingers", "HudSettingsOneFingerLeft",
+                                                     "HudSettingsOneFingerRight"};
+inline constexpr const char* kSettings2To6[5] = {"HudSettingsMusic", "HudSettingsEffects", "HudSettingsVoices",
+                                                 "HudSettingsLanguage", "HudSettingsQuality"};
+inline constexpr const char* kOldSongs = "HudSettingsOldSongs";
+inline constexpr const char* kOldSongsToggle = "HudSettingsOldSongsToggle";
+// Main menu, pause, minigame pause.
+inline constexpr const char* kSettingsBack[3] = {"HudSettingsBack", "HudPauseSettingsBack", "HudMinigameSettingsBack"};
+inline constexpr const char* kLanguageFrame = "HudLanguageFrame";
+// In the order they go on the HUD.
+inline constexpr const char* kLanguageButtons[13] = {
+    "HudLanguageEnglish",  "HudLanguageGerman",   "HudLanguageFrench",  "HudLanguageItalian",  "HudLanguageSpanish",
+    "HudLanguageGalician", "HudLanguageCatalan",  "HudLanguageRussian", "HudLanguageInternet", "HudLanguageChinese",
+    "HudLanguageKorean",   "HudLanguageJapanese", "HudLanguagePolish"};
+inline constexpr int kInternetButton = 8;
+inline constexpr const char* kLanguageBack[2] = {"HudLanguageBack", "HudPauseLanguageBack"};
+// Element 1, the resolution label, 2, 3, the shared options element, 4 to 8.
+inline constexpr const char* kQualityElements[10] = {
+    "HudQualityTitle",      "HudQualityResolution", "HudQualityLow",     "HudQualityHigh",    "HudQualityOptions",
+    "HudQualityFullScreen", "HudQualityVSync",      "HudQualityShadows", "HudQualityEffects", "HudQualityApply"};
+inline constexpr const char* kQualityBack[2] = {"HudQualityBack", "HudPauseQualityBack"};
+
+// ---- Minigames -------------------------------------------------------------------------------
+inline constexpr const char* kMinigameFinish[9] = {"HudMinigameFinish1", "HudMinigameFinish2", "HudMinigameFinish3",
+                                                   "HudMinigameFinish4", "HudMinigameFinish5", "HudMinigameFinish6",
+                                                   "HudMinigameFinish7", "HudMinigameFinish8", "HudMinigameFinish9"};
+inline constexpr const char* kMinigameFinishMenu = "HudMinigameFinishMenu";
+inline constexpr const char* kMinigameFinishFurther = "HudMinigameFinishRecord";
+// ConfirmMinigameBackToMainMenu, ConfirmMinigameResetLevel, MinigamePause,
+// ConfirmPauseMinigameBackToMainMenu, ConfirmPauseMinigameResetLevel.
+inline constexpr const char* kMinigameScreens[5][4] = {
+    {"HudMinigameConfirmMenu1", "HudMinigameConfirmMenu2", "HudMinigameConfirmMenu3", "HudMinigameConfirmMenu4"},
+    {"HudMinigameConfirmReset1", "HudMinigameConfirmReset2", "HudMinigameConfirmReset3", "HudMinigameConfirmReset4"},
+    {"HudMinigamePause1", "HudMinigamePause2", "HudMinigamePause3", "HudMinigamePause4"},
+    {"HudMinigamePauseConfirmMenu1", "HudMinigamePauseConfirmMenu2", "HudMinigamePauseConfirmMenu3",
+     "HudMinigamePauseConfirmMenu4"},
+    {"HudMinigamePauseConfirmReset1", "HudMinigamePauseConfirmReset2", "HudMinigamePauseConfirmReset3",
+     "HudMinigamePauseConfirmReset4"},
+};
+
+// Every element name above that a menu scene must hold (the level buttons
+// spelt out), for the content that builds the scene and the tests that check it.
+inline std::vector<std::string> AllElementNames()
+{
+    std::vector<std::string> names;
+    auto add = [&names](const char* name)
+    {
+        if (name)
+            names.emplace_back(name);
+    };
+    auto addAll = [&add](const auto& list)
+    {
+        for (const char* name : list)
+            add(name);
+    };
+    addAll(kSplash);
+    addAll(kFullScreen);
+    for (const char* name : {kMenuFrame,
+                             kMainMenuFurther,
+                             kExtrasTitle,
+                             kExtrasBack,
+                             kGalleryPanel,
+                             kGalleryNext,
+                             kGalleryPrevious,
+                             kGalleryLowResolution,
+                             kProfileDisplay,
+                             kNameBox,
+                             kNameHint,
+                             kChallengeMode,
+                             kLowerLeft,
+                             kSelectLevelFurther,
+                             kWorld5Extra,
+                             kPauseFrame,
+                             kHudPause,
+                             kResetButton,
+                             kResetText,
+                             kSettings1,
+                             kOldSongs,
+                             kOldSongsToggle,
+                             kLanguageFrame,
+                             kMinigameFinishMenu,
+                             kMinigameFinishFurther,
+                             GameTexts::kAchievementsBack,
+                             GameTexts::kHudJump,
+                             GameTexts::kHudSlider,
+                             GameTexts::kPalette})
+        add(name);
+    addAll(kMainMenu);
+    addAll(kShareButtons);
+    addAll(kMinigameButtons);
+    addAll(kExtrasLabels);
+    addAll(kGallerySlots);
+    addAll(kGalleryFurther);
+    addAll(kAchievementsElements);
+    addAll(kProfiles);
+    addAll(kDeleteConfirm);
+    addAll(kControlsFirstTime);
+    addAll(kSelectLevelBack);
+    addAll(kSelectLevelLabel);
+    addAll(kSelectLevelPage);
+    addAll(kSelectLevelNext);
+    addAll(kSelectLevelPrevious);
+    for (int page = 0; page < 5; page++)
+        for (int k = 1; k <= kLevelsPerWorld[page]; k++)
+            names.push_back(kLevelButtonPrefix + std::to_string((page + 1) * 100 + k));
+    addAll(kDebugElements);
+    addAll(kPauseMenu);
+    addAll(kPauseConfirmMainMenu);
+    addAll(kPauseConfirmReset);
+    addAll(kPaletteConfirmReset);
+    addAll(kSettingsControls);
+    addAll(kSettings2To6);
+    addAll(kSettingsBack);
+    addAll(kLanguageButtons);
+    addAll(kLanguageBack);
+    addAll(kQualityElements);
+    addAll(kQualityBack);
+    addAll(kMinigameFinish);
+    for (const auto& screen : kMinigameScreens)
+        addAll(screen);
+    return names;
+}
+} // namespace MenuTexts

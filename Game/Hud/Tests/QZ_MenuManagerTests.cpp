@@ -1,0 +1,692 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudButtonProfile.h"
+#include "Game/Hud/QZ_HudMenuButtons.h"
+#include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
+#include "Game/Tests/GameTestWorld.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Platform/ScreenKeyboard.h"
+#include "ScriptAPI/TextMesh.h"
+#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Transform.h"
+
+namespace MenuManagerTestsDetail
+{
+using GameTesting::GameWorld;
+using ScriptRuntime::Ref;
+namespace MT = MenuTexts;
+
+// A menu scene: every element the screens name, as a plain element under the
+// HUD object (the name box a profile button with its text child), the main
+// menu's background controller, and a selected profile with a name.
+struct MenuScene
+{
+    explicit MenuScene(const std::set<std::string>& leaveOut = {})
+    {
+        Ref<OrvexEngine::GameObject> hudObject = OrvexEngine::GameObject::Find(Game::Text("HudManager"));
+        for (const std::string& name : MT::AllElementNames())
+        {
+            if (leaveOut.count(name) || OrvexEngine::GameObject::Find(Game::Text(name)))
+                continue;
+            if (name == MT::kNameBox || name == MT::kProfileDisplay)
+            {
+                Ref<OrvexEngine::GameObject> box = world.Make(name, hudObject);
+                world.Add<QZ_HudButtonProfile>(box);
+                world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
+            }
+            else
+                world.MakeWith<QZ_HudElement>(name, hudObject);
+        }
+        world.MakeWith<QZ_HudMenuBackgroundControllerMainMenu>("MenuBackgrounds");
+        world.InitializeAndStart();
+        world.menu->InitializeLevel();
+        world.profile->Profile(0).isEmpty = false;
+        world.profile->Profile(0).name = Game::Text("Ana");
+        world.profile->SetSelectedProfile(0, false);
+        baseline = OnHud();
+        world.TakeTrace();
+    }
+
+    // The names on the HUD.
+    std::set<std::string> OnHud() const
+    {
+        std::set<std::string> names;
+        for (int32_t i = 0; i < world.hud->hudElements->Count(); i++)
+            names.insert(Game::Utf8((*world.hud->hudElements)[i]->get_gameObject()->get_name()));
+        return names;
+    }
+    // The names on the HUD that were not there when the scene started.
+    std::set<std::string> Screen() const
+    {
+        std::set<std::string> shown;
+        for (const std::string& name : OnHud())
+            if (!baseline.count(name))
+                shown.insert(name);
+        return shown;
+    }
+    Ref<QZ_HudElement> E(const std::string& name) const { return world.hud->GetHudElement(Game::Text(name)); }
+    std::vector<std::string> MenuTrace()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : world.TakeTrace())
+            if (line.rfind("menu.", 0) == 0 || line.rfind("world.LoadLevel", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+    void SetLevels(int32_t level, int32_t last)
+    {
+        world.profile->Profile(0).level = level;
+        world.profile->Profile(0).lastLevelPlayed = last;
+    }
+    // The state is forced without running handlers (a start point of a test).
+    void Force(GameState s) { world.menu->currentGameState = s; }
+
+    GameWorld world{false};
+    std::set<std::string> baseline;
+};
+
+// The device's keyboard as the shell keeps it: the test types, finishes or cancels.
+struct MenuTestKeyboard
+{
+    std::string text;
+    bool active = false, done = false, canceled = false;
+    int shows = 0;
+};
+MenuTestKeyboard gMenuKeyboard;
+
+struct ScopedMenuKeyboard
+{
+    ScopedMenuKeyboard()
+    {
+        gMenuKeyboard = {};
+        ScreenKeyboardHooks hooks;
+        hooks.show = [](int, bool, bool, bool, bool, const char* text, const char*)
+        {
+            gMenuKeyboard.shows++;
+            gMenuKeyboard.active = true;
+            gMenuKeyboard.done = gMenuKeyboard.canceled = false;
+            gMenuKeyboard.text = text ? text : "";
+        };
+        hooks.hide = [] { gMenuKeyboard.active = false; };
+        hooks.setText = [](const char* utf8) { gMenuKeyboard.text = utf8 ? utf8 : ""; };
+        hooks.getText = [] { return gMenuKeyboard.text; };
+        hooks.isActive = [] { return gMenuKeyboard.active; };
+        hooks.isDone = [] { return gMenuKeyboard.done; };
+        hooks.wasCanceled = [] { return gMenuKeyboard.canceled; };
+        SetScreenKeyboardHooks(hooks);
+    }
+    ~ScopedMenuKeyboard() { SetScreenKeyboardHooks(ScreenKeyboardHooks()); }
+};
+
+std::set<std::string> Names(std::initializer_list<std::string> names)
+{
+    return std::set<std::string>(names);
+}
+
+std::string NameOf(const Ref<QZ_HudElement>& element)
+{
+    return element ? Game::Utf8(element->get_gameObject()->get_name()) : "none";
+}
+} // namespace MenuManagerTestsDetail
+
+using namespace MenuManagerTestsDetail;
+
+TEST(QZ_MenuManagerTests, MenuModeAndPauseSetsOverEveryValue)
+{
+    const std::set<int> notMenu = {1, 3, 4, 14, 15, 21, 22, 23, 33, 34, 35, 36, 37, 38, 39, 43, 47, 48};
+    const std::set<int> pause = {4, 21, 22, 23, 26, 34, 35, 36, 37, 38, 39, 40, 43, 47, 48};
+    for (int v = -1; v <= 52; v++)
+    {
+        EXPECT_EQ(QZ_MenuManager::IsMenuMode(GameState(v)), notMenu.count(v) == 0) << v;
+        EXPECT_EQ(QZ_MenuManager::IsPauseGameState(GameState(v)), pause.count(v) == 1) << v;
+    }
+}
+
+TEST(QZ_MenuManagerTests, EndRunsBeforeStartAndTheVoidTransitionsAreOnlyOnTheirLists)
+{
+    struct Case
+    {
+        GameState from, to;
+        std::vector<std::string> trace;
+    };
+    const std::vector<Case> cases = {
+        {GameState::MainMenu,
+         GameState::SettingsMenu,
+         {"menu.SetGameState 6", "menu.End 5 -> 6", "menu.SetGameState 6", "menu.End 31 -> 6", "menu.Start 31 -> 6"}},
+        {GameState::SettingsMenu,
+         GameState::MainMenu,
+         {"menu.SetGameState 5", "menu.End 6 -> 5", "menu.SetGameState 5", "menu.End 32 -> 5", "menu.Start 32 -> 5"}},
+        {GameState::MainMenu,
+         GameState::SelectControlsFirstTime,
+         {"menu.SetGameState 24", "menu.End 5 -> 24", "menu.SetGameState 24", "menu.End 31 -> 24",
+          "menu.Start 31 -> 24"}},
+        // Entered through the transition, but not left through it.
+        {GameState::SelectControlsFirstTime,
+         GameState::MainMenu,
+         {"menu.SetGameState 5", "menu.End 24 -> 5", "menu.Start 24 -> 5"}},
+        {GameState::SelectLanguageFirstTime,
+         GameState::MainMenu,
+         {"menu.SetGameState 5", "menu.End 25 -> 5", "menu.SetGameState 5", "menu.End 32 -> 5", "menu.Start 32 -> 5"}},
+        {GameState::MainMenu,
+         GameState::SelectLevelMenuWorld01,
+         {"menu.SetGameState 7", "menu.End 5 -> 7", "menu.Start 5 -> 7"}},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(101, 101);
+        scene.Force(c.from);
+        scene.world.menu->SetGameState(c.to);
+        std::vector<std::string> trace;
+        for (const std::string& line : scene.MenuTrace())
+            if (line.rfind("menu.SetGameState", 0) == 0 || line.rfind("menu.End", 0) == 0 ||
+                line.rfind("menu.Start", 0) == 0)
+                trace.push_back(line);
+        EXPECT_EQ(trace, c.trace) << int(c.from) << " -> " << int(c.to);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.to);
+        // Setting the state in force runs nothing.
+        scene.world.menu->SetGameState(c.to);
+        EXPECT_TRUE(scene.MenuTrace().empty());
+    }
+}
+
+TEST(QZ_MenuManagerTests, APauseChainKeepsTheFirstStateAndTheWorldPausedOnce)
+{
+    MenuScene scene;
+    QZ_MenuManager& m = *scene.world.menu;
+    scene.Force(GameState::Playing);
+    m.SetGameState(GameState::PauseMainMenu);
+    EXPECT_TRUE(scene.world.world->IsPaused());
+    m.SetGameState(GameState::PauseSettingsMenu);
+    m.SetGameState(GameState::PauseQualityOptions);
+    EXPECT_EQ(m.GetGameStateBeforePause(), GameState::Playing);
+    // A disconnected pad remembers the pause screen; the pause keeps its older state.
+    m.SetGameState(GameState::PauseDisconnectedPad);
+    EXPECT_EQ(m.gameStateBeforeDisconnectedPad, GameState::PauseQualityOptions);
+    EXPECT_EQ(m.GetGameStateBeforePause(), GameState::Playing);
+    // A controller is connected (always, here): the next frame goes back.
+    m.Update();
+    EXPECT_EQ(m.GetGameState(), GameState::PauseQualityOptions);
+    EXPECT_TRUE(scene.world.world->IsPaused());
+    m.SetGameStateBeforePause();
+    EXPECT_EQ(m.GetGameState(), GameState::Playing);
+    EXPECT_FALSE(scene.world.world->IsPaused());
+}
+
+TEST(QZ_MenuManagerTests, TheDefaultLevelPageFollowsTheProfile)
+{
+    struct Case
+    {
+        int32_t level, last;
+        bool challenge;
+        std::vector<GameEvent> events;
+        GameState page;
+        int32_t lastAfter;
+    };
+    using E = GameEvent;
+    const std::vector<Case> cases = {
+        {0, 0, false, {}, GameState::MainMenu, 0},
+        {101, 101, false, {}, GameState::SelectLevelMenuWorld01, 101},
+        {206, 203, false, {}, GameState::SelectLevelMenuWorld02, 203},
+        {399, 301, false, {}, GameState::SelectLevelMenuWorld03, 301},
+        {401, 401, false, {}, GameState::SelectLevelMenuWorld04, 401},
+        {650, 502, false, {}, GameState::SelectLevelMenuWorld05, 502},
+        // Challenge: the first run starts on world 1; the profile's level stays.
+        {503, 305, true, {}, GameState::SelectLevelMenuWorld01, 101},
+        {503, 305, true, {E::AutoActivateChallengeModeAnimationDone}, GameState::SelectLevelMenuWorld03, 305},
+        {500, 305, true, {E::AutoActivateChallengeModeAnimationDone}, GameState::SelectLevelMenuWorld05, 305},
+        {508,
+         203,
+         false,
+         {E::GameCleared, E::AutoActivateChallengeModeAnimationDone},
+         GameState::SelectLevelMenuWorld02,
+         203},
+        // Only the last level is left in challenge mode.
+        {508,
+         203,
+         true,
+         {E::AutoActivateChallengeModeAnimationDone, E::ClearedAllLevelsInChallengeModeExceptLast},
+         GameState::SelectLevelMenuWorld05,
+         203},
+        {508,
+         203,
+         true,
+         {E::AutoActivateChallengeModeAnimationDone, E::ClearedAllLevelsInChallengeModeExceptLast,
+          E::GameClearedInChallengeMode},
+         GameState::SelectLevelMenuWorld02,
+         203},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(c.level, c.last);
+        scene.world.world->SetChallengeModeActivated(c.challenge);
+        for (GameEvent e : c.events)
+            scene.world.profile->SetGameEventHappened(e);
+        EXPECT_EQ(scene.world.menu->GetDefaultSelectLevelState(), c.page) << c.level << " " << c.challenge;
+        EXPECT_EQ(scene.world.profile->GetSelectedProfileLastLevelPlayed(), c.lastAfter) << c.level;
+        EXPECT_EQ(scene.world.profile->GetSelectedProfileLevel(), c.level) << "the profile's level never falls";
+    }
+}
+
+TEST(QZ_MenuManagerTests, TheDefaultPageBelowTheFirstWorldLoadsTheMainSceneAndChangesNothing)
+{
+    for (GameState from : {GameState::MainMenu, GameState::SelectProfileMenu})
+    {
+        MenuScene scene;
+        scene.SetLevels(0, 0);
+        scene.Force(from);
+        const std::set<std::string> before = scene.OnHud();
+        scene.world.menu->SetGameState(GameState::SelectLevelDefault);
+        EXPECT_EQ(scene.world.menu->GetGameState(), from);
+        EXPECT_EQ(Game::Utf8(scene.world.world->loadLevelName), MT::kMainMenuLevel);
+        EXPECT_EQ(scene.OnHud(), before);
+        EXPECT_FALSE(scene.world.world->IsPaused());
+    }
+}
+
+TEST(QZ_MenuManagerTests, AValueOutsideTheEnumerationIsRefusedWithALogLine)
+{
+    MenuScene scene;
+    scene.Force(GameState::MainMenu);
+    ScriptLogCapture log;
+    for (int v : {-1, 27, 44, 50})
+        scene.world.menu->SetGameState(GameState(v));
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::MainMenu);
+    const std::vector<std::string> lines = log.Take();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[1].find("27 is no game state"), std::string::npos) << lines[1];
+}
+
+TEST(QZ_MenuManagerTests, TheBackAndPauseKeysFollowTheirTables)
+{
+    struct Case
+    {
+        GameState from;
+        bool pauseKey;
+        GameState to;
+    };
+    using S = GameState;
+    const std::vector<Case> cases = {
+        {S::KeyboardInputProfileName, false, S::SelectProfileMenu},
+        {S::DeleteProfileConfirmation, false, S::SelectProfileMenu},
+        {S::KeyboardInputProfileNameFirstTime, false, S::MainMenu},
+        {S::SettingsMenu, false, S::MainMenu},
+        {S::SelectProfileMenu, false, S::MainMenu},
+        {S::ExtrasMenu, false, S::MainMenu},
+        {S::SelectControlsFirstTime, false, S::MainMenu},
+        {S::PauseSettingsMenu, false, S::PauseMainMenu},
+        {S::PauseConfirmBackToMainMenu, false, S::PauseMainMenu},
+        {S::PauseConfirmResetLevel, false, S::PauseMainMenu},
+        {S::PauseHudPaletteConfirmResetLevel, false, S::Playing},
+        {S::ConfirmMinigameBackToMainMenu, false, S::MinigameFinish},
+        {S::ConfirmMinigameResetLevel, false, S::MinigameFinish},
+        {S::MinigamePause, false, S::Minigame},
+        {S::ConfirmPauseMinigameBackToMainMenu, false, S::MinigamePause},
+        {S::ConfirmPauseMinigameResetLevel, false, S::MinigamePause},
+        {S::PauseMinigameSettingsMenu, false, S::MinigamePause},
+        {S::QualityOptions, false, S::SettingsMenu},
+        {S::SelectLanguage, false, S::SettingsMenu},
+        {S::PauseQualityOptions, false, S::PauseSettingsMenu},
+        {S::SelectLanguagePause, false, S::PauseSettingsMenu},
+        {S::MainMenu, false, S::MainMenu},
+        {S::Playing, false, S::Playing},
+        // The pause key: play pauses, the pause screens resume the state before.
+        {S::Playing, true, S::PauseMainMenu},
+        {S::PauseMainMenu, true, S::Playing},
+        {S::PauseQualityOptions, true, S::Playing},
+        {S::SelectLanguagePause, true, S::Playing},
+        {S::PauseHudPaletteConfirmResetLevel, true, S::Playing},
+        {S::Minigame, true, S::MinigamePause},
+        {S::MainMenu, true, S::MainMenu},
+        {S::PauseConfirmBackToMainMenu, true, S::Playing},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(101, 101);
+        scene.world.loading->ForceHide(); // clear
+        scene.world.input->EnableControl();
+        scene.Force(c.from);
+        scene.world.menu->gameStateBeforePause = S::Playing;
+        if (c.pauseKey)
+            scene.world.menu->OnPauseButtonAction();
+        else
+            scene.world.menu->OnESCAction();
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.to) << int(c.from) << (c.pauseKey ? " pause" : " back");
+    }
+}
+
+TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
+{
+    using S = GameState;
+    struct Case
+    {
+        S from, state;
+        std::set<std::string> elements;
+    };
+    std::set<std::string> settings = {MT::kSettings1, MT::kSettingsControls[0], MT::kSettingsControls[1],
+                                      MT::kSettingsControls[2]};
+    for (const char* name : MT::kSettings2To6)
+        settings.insert(name);
+    auto with = [](std::set<std::string> a, std::initializer_list<std::string> more)
+    {
+        a.insert(more);
+        return a;
+    };
+    std::set<std::string> languages = {MT::kLanguageFrame};
+    for (int i = 0; i < 13; i++)
+        if (i != MT::kInternetButton)
+            languages.insert(MT::kLanguageButtons[i]);
+    std::set<std::string> world2 = {MT::kChallengeMode,       MT::kLowerLeft,          MT::kSelectLevelBack[1],
+                                    MT::kSelectLevelLabel[1], MT::kSelectLevelPage[1], MT::kSelectLevelPrevious[1]};
+    for (int k = 1; k <= 8; k++)
+        world2.insert(QZ_MenuManager::LevelButtonName(200 + k));
+    std::set<std::string> quality(std::begin(MT::kQualityElements), std::end(MT::kQualityElements));
+    std::set<std::string> finish(std::begin(MT::kMinigameFinish), std::end(MT::kMinigameFinish));
+    const std::vector<Case> cases = {
+        {S::NotInitialized, S::MainMenu,
+         Names({MT::kMenuFrame, MT::kMainMenu[0], MT::kMainMenu[1], MT::kMainMenu[2], MT::kMainMenu[3],
+                MT::kMainMenu[4], MT::kMainMenu[5], MT::kMainMenu[6], MT::kMainMenu[7]})},
+        {S::MainMenu, S::SelectProfileMenu,
+         Names({MT::kProfiles[0], MT::kProfiles[1], MT::kProfiles[2], MT::kProfiles[3], MT::kProfiles[4],
+                MT::kMenuFrame})},
+        {S::SelectProfileMenu, S::KeyboardInputProfileName, Names({MT::kNameBox, MT::kMenuFrame, MT::kNameHint})},
+        {S::SelectProfileMenu, S::DeleteProfileConfirmation,
+         Names({MT::kProfileDisplay, MT::kDeleteConfirm[0], MT::kDeleteConfirm[1], MT::kDeleteConfirm[2],
+                MT::kDeleteConfirm[3], MT::kMenuFrame})},
+        {S::MainMenu, S::ExtrasMenu,
+         Names({MT::kExtrasTitle, MT::kExtrasBack, MT::kMinigameButtons[0], MT::kMinigameButtons[1],
+                MT::kMinigameButtons[2], MT::kMinigameButtons[3], MT::kMinigameButtons[4], MT::kMenuFrame,
+                MT::kExtrasLabels[0]})},
+        {S::ExtrasMenu, S::ArtGallery,
+         with(
+             Names({MT::kExtrasBack, MT::kMenuFrame, MT::kGalleryPanel, MT::kExtrasTitle, MT::kGalleryNext,
+                    MT::kGalleryLowResolution, MT::kGalleryFurther[0], MT::kGalleryFurther[1], MT::kGalleryFurther[2]}),
+             {MT::kGallerySlots[0], MT::kGallerySlots[1], MT::kGallerySlots[2], MT::kGallerySlots[3],
+              MT::kGallerySlots[4], MT::kGallerySlots[5]})},
+        {S::MainMenu, S::Achievements,
+         Names({MT::kMenuFrame, GameTexts::kAchievementsBack, MT::kAchievementsElements[0],
+                MT::kAchievementsElements[1], MT::kAchievementsElements[2]})},
+        {S::MainMenu, S::SettingsMenu, with(settings, {MT::kSettingsBack[0], MT::kMenuFrame})},
+        {S::PauseMainMenu, S::PauseSettingsMenu, with(settings, {MT::kSettingsBack[1], MT::kPauseFrame})},
+        {S::MinigamePause, S::PauseMinigameSettingsMenu, with(settings, {MT::kSettingsBack[2], MT::kPauseFrame})},
+        {S::SettingsMenu, S::SelectLanguage, with(languages, {MT::kLanguageBack[0], MT::kMenuFrame})},
+        {S::PauseSettingsMenu, S::SelectLanguagePause, with(languages, {MT::kLanguageBack[1], MT::kPauseFrame})},
+        {S::MainMenu, S::SelectLanguageFirstTime, with(languages, {MT::kMenuFrame})},
+        {S::SettingsMenu, S::QualityOptions, with(quality, {MT::kQualityBack[0], MT::kMenuFrame})},
+        {S::PauseSettingsMenu, S::PauseQualityOptions, with(quality, {MT::kQualityBack[1], MT::kPauseFrame})},
+        {S::MainMenu, S::SelectControlsFirstTime,
+         Names({MT::kControlsFirstTime[0], MT::kControlsFirstTime[1], MT::kControlsFirstTime[2],
+                MT::kControlsFirstTime[3], MT::kControlsFirstTime[4], MT::kControlsFirstTime[5], MT::kMenuFrame})},
+        {S::MainMenu, S::SelectLevelMenuWorld02, world2},
+        {S::LoadingPlayMode, S::Playing, Names({MT::kHudPause, GameTexts::kHudJump, GameTexts::kHudSlider})},
+        {S::Playing, S::PauseMainMenu,
+         Names({MT::kPauseMenu[0], MT::kPauseMenu[1], MT::kPauseMenu[2], MT::kPauseMenu[3], MT::kPauseFrame})},
+        {S::PauseMainMenu, S::PauseConfirmBackToMainMenu,
+         Names({MT::kPauseConfirmMainMenu[0], MT::kPauseConfirmMainMenu[1], MT::kPauseConfirmMainMenu[2],
+                MT::kPauseConfirmMainMenu[3], MT::kPauseFrame})},
+        {S::PauseMainMenu, S::PauseConfirmResetLevel,
+         Names({MT::kPauseConfirmReset[0], MT::kResetButton, MT::kResetText, MT::kPauseConfirmReset[1],
+                MT::kPauseFrame})},
+        {S::Playing, S::PauseHudPaletteConfirmResetLevel,
+         Names({MT::kPaletteConfirmReset[0], MT::kResetButton, MT::kResetText, MT::kPaletteConfirmReset[1],
+                MT::kPauseFrame})},
+        {S::Playing, S::PauseDisconnectedPad, Names({MT::kPauseFrame})},
+        {S::Minigame, S::MinigameFinish, finish},
+        {S::Minigame, S::MinigamePause,
+         Names({MT::kMinigameScreens[2][0], MT::kMinigameScreens[2][1], MT::kMinigameScreens[2][2],
+                MT::kMinigameScreens[2][3], MT::kPauseFrame})},
+        {S::MinigameFinish, S::ConfirmMinigameResetLevel,
+         Names({MT::kMinigameScreens[1][0], MT::kMinigameScreens[1][1], MT::kMinigameScreens[1][2],
+                MT::kMinigameScreens[1][3], MT::kPauseFrame})},
+        {S::MainMenu, S::AddsScreen, Names({MT::kMenuFrame})},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(206, 203);
+        scene.Force(c.from);
+        scene.world.menu->SetGameState(c.state);
+        ASSERT_EQ(scene.world.menu->GetGameState(), c.state);
+        EXPECT_EQ(scene.Screen(), c.elements) << "screen " << int(c.state);
+        scene.world.menu->SetGameState(GameState::NotInitialized);
+        EXPECT_EQ(scene.Screen(), std::set<std::string>()) << "left on the HUD by " << int(c.state);
+    }
+}
+
+TEST(QZ_MenuManagerTests, TheMainMenuColumnSkipsTheExtrasUntilSomethingIsUnlocked)
+{
+    for (bool unlocked : {false, true})
+    {
+        MenuScene scene;
+        if (unlocked)
+            scene.world.world->SetUnlockedMinigameHappened(UnlockedMinigames::HasUnlockedMinigame1);
+        scene.Force(GameState::NotInitialized);
+        scene.world.menu->SetGameState(GameState::MainMenu);
+        const char* const* e = MT::kMainMenu;
+        EXPECT_EQ(NameOf(scene.E(e[2])->mDownHudElement), unlocked ? e[7] : e[6]);
+        EXPECT_EQ(NameOf(scene.E(e[6])->mUpHudElement), unlocked ? e[7] : e[2]);
+        // A usable profile: the column leads right to the profile bar.
+        EXPECT_EQ(NameOf(scene.E(e[0])->mRightHudElement), e[5]);
+        EXPECT_EQ(NameOf(scene.E(e[6])->mDownHudElement), e[5]);
+        EXPECT_EQ(NameOf(scene.E(e[5])->mUpHudElement), e[6]);
+    }
+}
+
+TEST(QZ_MenuManagerTests, ALevelPageLinksItsButtonsByTheProfilesProgress)
+{
+    struct Case
+    {
+        GameState page;
+        int32_t highest;
+        std::string backNeighbour;
+        std::string lastRowRight;
+    };
+    using S = GameState;
+    const std::vector<Case> cases = {
+        {S::SelectLevelMenuWorld01, 100, MT::kSelectLevelBack[0], MT::kSelectLevelBack[0]},
+        {S::SelectLevelMenuWorld01, 204, "HudLevel109", MT::kSelectLevelNext[0]},
+        {S::SelectLevelMenuWorld02, 206, "HudLevel206", MT::kSelectLevelBack[1]},
+        {S::SelectLevelMenuWorld04, 650, "HudLevel408", MT::kSelectLevelNext[3]},
+        {S::SelectLevelMenuWorld05, 650, "HudLevel508", MT::kSelectLevelBack[4]},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(c.highest, 101);
+        scene.Force(S::MainMenu);
+        scene.world.menu->SetGameState(c.page);
+        const int page = c.page == S::SelectLevelMenuWorld01 ? 0 : int(c.page) - 16;
+        const int32_t world = (page + 1) * 100;
+        Ref<QZ_HudElement> back = scene.E(MT::kSelectLevelBack[page]);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(NameOf(back->mLeftHudElement), c.backNeighbour) << c.highest;
+        EXPECT_EQ(NameOf(back->mUpHudElement), c.backNeighbour) << c.highest;
+        const int last = MT::kLevelsPerWorld[page];
+        EXPECT_EQ(NameOf(scene.E(QZ_MenuManager::LevelButtonName(world + last))->mRightHudElement), c.lastRowRight);
+        EXPECT_EQ(scene.world.menu->mLastLevelSelector, world);
+    }
+    // Moving between pages keeps the last page; leaving the selection clears it.
+    MenuScene scene;
+    scene.SetLevels(650, 101);
+    scene.Force(S::MainMenu);
+    scene.world.menu->SetGameState(S::SelectLevelMenuWorld03);
+    scene.world.menu->SetGameState(S::SelectLevelMenuWorld04);
+    EXPECT_EQ(scene.world.menu->mLastLevelSelector, 400);
+    scene.world.menu->SetGameState(S::MainMenu);
+    EXPECT_EQ(scene.world.menu->mLastLevelSelector, 0);
+}
+
+TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
+{
+    for (const std::string typed : {"Lia", ""})
+    {
+        ScopedMenuKeyboard keyboard;
+        MenuScene scene;
+        QZ_MenuManager& m = *scene.world.menu;
+        scene.world.profile->Profile(1).isEmpty = true;
+        m.SetCurrentInputProfileSlot(1);
+        scene.Force(GameState::MainMenu);
+        m.SetGameState(GameState::KeyboardInputProfileNameFirstTime);
+        EXPECT_FALSE(m.keyboardShown) << "the first-run keyboard waits for the next frame";
+        m.Update();
+        EXPECT_TRUE(m.keyboardShown);
+        EXPECT_EQ(gMenuKeyboard.shows, 1);
+        gMenuKeyboard.text = typed + "\n";
+        m.Update();
+        Ref<OrvexEngine::Transform> text =
+            scene.E(MT::kNameBox)->get_transform()->Find(Game::Text(GameTexts::kHudTextChild));
+        EXPECT_EQ(Game::Utf8(text->get_gameObject()->GetComponent<OrvexEngine::TextMesh>()->get_text()), typed);
+        EXPECT_FALSE(text->get_gameObject()->GetComponent<OrvexEngine::TextMesh>()->get_richText())
+            << "a typed name is drawn without markup";
+        gMenuKeyboard.done = true;
+        m.Update();
+        EXPECT_EQ(m.GetGameState(), typed.empty() ? GameState::MainMenu : GameState::SelectControlsFirstTime);
+        EXPECT_EQ(scene.world.profile->IsProfileEmpty(1), typed.empty());
+        EXPECT_EQ(scene.world.profile->EventHappened(GameEvent::StartedGame), !typed.empty());
+        EXPECT_FALSE(scene.Screen().count(MT::kNameBox));
+    }
+}
+
+TEST(QZ_MenuManagerTests, AMissingElementIsLoggedOnceAndTheRestOfTheScreenShows)
+{
+    MenuScene scene({MT::kProfiles[2]});
+    ScriptLogCapture log;
+    for (int round = 0; round < 2; round++)
+    {
+        scene.Force(GameState::SettingsMenu);
+        scene.world.menu->SetGameState(GameState::SelectProfileMenu);
+        EXPECT_EQ(scene.Screen(),
+                  Names({MT::kProfiles[0], MT::kProfiles[1], MT::kProfiles[3], MT::kProfiles[4], MT::kMenuFrame}));
+        scene.world.menu->SetGameState(GameState::NotInitialized);
+    }
+    std::vector<std::string> missing;
+    for (const std::string& line : log.Take())
+        if (line.find(MT::kProfiles[2]) != std::string::npos)
+            missing.push_back(line);
+    EXPECT_EQ(missing.size(), 1u);
+}
+
+namespace MenuManagerTestsDetail
+{
+// A button of the class on its own object with a text child, initialised.
+template <class T>
+Ref<T> MakeMenuButton(MenuScene& scene, const std::string& name)
+{
+    Ref<OrvexEngine::GameObject> go = scene.world.Make(name);
+    Ref<T> button = scene.world.Add<T>(go);
+    scene.world.Add<OrvexEngine::TextMesh>(scene.world.Make(GameTexts::kHudTextChild, go));
+    button->Initialize();
+    return button;
+}
+
+// A press released over the element this frame, then its effects.
+void Release(const Ref<QZ_HudElement>& element)
+{
+    element->my_enabled = true;
+    element->isPressUp = true;
+    element->ApplyHudElementEffects();
+    element->isPressUp = false;
+}
+} // namespace MenuManagerTestsDetail
+
+TEST(QZ_MenuManagerTests, PlayRoutesANewPlayerThroughTheFirstRunAndOthersToTheirPage)
+{
+    struct Case
+    {
+        bool empty;
+        int32_t level;
+        GameState state;   // after the press
+        bool fadesToPages; // the loading screen goes up and the level pages load
+    };
+    const std::vector<Case> cases = {
+        {true, 0, GameState::KeyboardInputProfileNameFirstTime, false},
+        {false, 0, GameState::SelectControlsFirstTime, false},
+        {false, 50, GameState::SelectControlsFirstTime, false},
+        {false, 204, GameState::MainMenu, true},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(c.level, c.level);
+        scene.world.profile->Profile(0).isEmpty = c.empty;
+        scene.Force(GameState::NotInitialized);
+        scene.world.menu->SetGameState(GameState::MainMenu);
+        Ref<QZ_HudButtonPlayGame> play = MakeMenuButton<QZ_HudButtonPlayGame>(scene, "HudTestPlay");
+        play->Reset();
+        Release(play);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.state) << c.level;
+        EXPECT_EQ(play->hasBeenActivated, c.fadesToPages);
+        if (!c.fadesToPages)
+            continue;
+        // A second press while the screen fades in does nothing more.
+        Release(play);
+        EXPECT_EQ(scene.world.menu->GetGameState(), GameState::MainMenu);
+        scene.world.loading->ForceShow();
+        play->Update();
+        EXPECT_EQ(Game::Utf8(scene.world.world->loadLevelName), MenuTexts::kLevelSelectionScene);
+        EXPECT_EQ(scene.world.world->GetNextLevelStartingGameState(), GameState::SelectLevelMenuWorld02);
+    }
+}
+
+TEST(QZ_MenuManagerTests, BackToTheMenusFromAPauseLoadsTheSceneOfWhereThePauseCameFrom)
+{
+    struct Case
+    {
+        GameState paused;
+        int32_t level;
+        const char* scene;
+        GameState starting;
+    };
+    const std::vector<Case> cases = {
+        {GameState::Minigame, 305, MenuTexts::kLevelSelectionScene, GameState::ExtrasMenu},
+        {GameState::Playing, 50, MenuTexts::kMainMenuLevel, GameState::MainMenu},
+        {GameState::Playing, 305, MenuTexts::kLevelSelectionScene, GameState::SelectLevelMenuWorld03},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(c.level, c.level);
+        scene.Force(c.paused);
+        scene.world.menu->SetGameState(c.paused == GameState::Minigame ? GameState::MinigamePause
+                                                                       : GameState::PauseMainMenu);
+        OrvexEngine::Time::set_timeScale(0.5f);
+        Ref<QZ_HudButtonPauseBackToMainMenu> back =
+            MakeMenuButton<QZ_HudButtonPauseBackToMainMenu>(scene, "HudTestBackToMenus");
+        back->Reset();
+        Release(back);
+        EXPECT_TRUE(back->hasBeenActivated);
+        EXPECT_EQ(OrvexEngine::Time::get_timeScale(), 1.0f);
+        scene.world.loading->ForceShow();
+        back->Update();
+        EXPECT_FALSE(back->hasBeenActivated);
+        EXPECT_EQ(Game::Utf8(scene.world.world->loadLevelName), c.scene) << int(c.paused) << " " << c.level;
+        EXPECT_EQ(scene.world.world->GetNextLevelStartingGameState(), c.starting);
+    }
+}
+
+TEST(QZ_MenuManagerTests, MenuAndResumeButtonsSwitchOnAReleasedPress)
+{
+    MenuScene scene;
+    scene.Force(GameState::Playing);
+    scene.world.menu->SetGameState(GameState::PauseMainMenu);
+    scene.world.menu->SetGameState(GameState::PauseSettingsMenu);
+    Ref<QZ_HudMenuButton> quality = MakeMenuButton<QZ_HudMenuButton>(scene, "HudTestQuality");
+    quality->gameStateWhenPressed = GameState::PauseQualityOptions;
+    quality->ApplyHudElementEffects(); // no press: nothing
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::PauseSettingsMenu);
+    Release(quality);
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::PauseQualityOptions);
+    Ref<QZ_HudButtonPauseResumeGame> resume = MakeMenuButton<QZ_HudButtonPauseResumeGame>(scene, "HudTestResume");
+    Release(resume);
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::Playing) << "resume skips the pause screens";
+    EXPECT_FALSE(scene.world.world->IsPaused());
+}
