@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config python3 clang-format
+  build-essential cmake ninja-build ccache pkg-config python3 clang-format lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsparsehash-dev zlib1g-dev lzma-dev nettle-dev libpng-dev nlohmann-json3-dev
   bison flex

@@ -106,7 +106,7 @@ Log RunFrame(RecordingMetal& metal, MetalDisplaySurfaceAPI& api, DisplayConnecti
     return metal.Take();
 }
 
-RenderingSurfaceParams Params(int samples, int w, int h)
+RenderingSurfaceParams MetalSurfaceParams(int samples, int w, int h)
 {
     RenderingSurfaceParams p;
     p.msaaSampleCount = samples;
@@ -123,7 +123,7 @@ TEST(MetalSurface, MultisampledAtScreenSizeResolvesIntoTheDrawable)
     RecordingMetal metal;
     MetalDisplaySurfaceAPI api(metal, metal.Name("device"), metal.Name("layer"));
     DisplayConnection display(ShellScreen{1, 375, 667, 2}, &api);
-    display.RecreateSurface(Params(4, 0, 0));
+    display.RecreateSurface(MetalSurfaceParams(4, 0, 0));
     EXPECT_EQ(Log({"configure layer", "new targetAAColorRT type 4 750x1334 x4", "new texture 252 type 4 750x1334 x4",
                    "new texture 253 type 4 750x1334 x4", "colour over targetAAColorRT 750x1334 x4"}),
               metal.Take());
@@ -147,7 +147,7 @@ TEST(MetalSurface, HalfSizeTargetIsCopiedToTheScreen)
     RecordingMetal metal;
     MetalDisplaySurfaceAPI api(metal, metal.Name("device"), metal.Name("layer"));
     DisplayConnection display(ShellScreen{1, 1024, 768, 1}, &api);
-    display.RecreateSurface(Params(0, 512, 384));
+    display.RecreateSurface(MetalSurfaceParams(0, 512, 384));
     EXPECT_EQ(Log({"configure layer", "new targetColorRT type 2 512x384 x1", "new texture 252 type 2 512x384 x1",
                    "new texture 253 type 2 512x384 x1", "colour over targetColorRT 512x384 x0", "empty colour 1024x768",
                    "empty depth 1024x768"}),
@@ -166,7 +166,7 @@ TEST(MetalSurface, FrameWithoutADrawableIsSkippedButCommitted)
     RecordingMetal metal;
     MetalDisplaySurfaceAPI api(metal, metal.Name("device"), metal.Name("layer"));
     DisplayConnection display(ShellScreen{1, 320, 480, 1}, &api);
-    display.RecreateSurface(Params(0, 0, 0));
+    display.RecreateSurface(MetalSurfaceParams(0, 0, 0));
     RunFrame(metal, api, display);
     metal.drawableAvailable = false;
     EXPECT_EQ(Log({"start frame 2 with empty colour handle", "commit 2"}), RunFrame(metal, api, display));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicAutoPaint.h"
 #include "Game/Core/QZ_LogicAutoPaintManager.h"

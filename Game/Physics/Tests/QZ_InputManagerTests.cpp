@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudJump.h"

@@ -21,7 +21,7 @@ std::string Bytes(const SR::ArrayRef<uint8_t>& array)
     return bytes;
 }
 
-SR::ArrayRef<uint8_t> Array(const std::string& bytes)
+SR::ArrayRef<uint8_t> ByteArray(const std::string& bytes)
 {
     SR::ArrayRef<uint8_t> array = SR::ArrayRef<uint8_t>::New(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -66,10 +66,10 @@ TEST(ClassLibraryTests, EncodingsByNameEncodeAndDecodeTheirOwnWay)
         EXPECT_EQ(SR::ToUtf8(encoding->get_WebName()), c.webName);
         const std::string bytes = Bytes(encoding->GetBytes(Text("aé€")));
         EXPECT_EQ(bytes, c.encoded) << c.name;
-        EXPECT_EQ(SR::ToUtf8(encoding->GetString(Array(bytes))), c.decodedBack) << c.name;
+        EXPECT_EQ(SR::ToUtf8(encoding->GetString(ByteArray(bytes))), c.decodedBack) << c.name;
     }
-    EXPECT_EQ(SR::ToUtf8(SR::Encoding::get_ASCII()->GetString(Array("ok\xFF"))), "ok?");
-    EXPECT_EQ(SR::ToUtf8(SR::Encoding::get_UTF8()->GetString(Array("ok\xFF"))), "ok\xEF\xBF\xBD");
+    EXPECT_EQ(SR::ToUtf8(SR::Encoding::get_ASCII()->GetString(ByteArray("ok\xFF"))), "ok?");
+    EXPECT_EQ(SR::ToUtf8(SR::Encoding::get_UTF8()->GetString(ByteArray("ok\xFF"))), "ok\xEF\xBF\xBD");
     EXPECT_EQ(ExceptionClassOf([] { SR::Encoding::GetEncoding(Text("klingon-8")); }), "ArgumentException");
     EXPECT_EQ(ExceptionClassOf([] { SR::Encoding::get_UTF8()->GetBytes(nullptr); }), "NullReferenceException");
 }

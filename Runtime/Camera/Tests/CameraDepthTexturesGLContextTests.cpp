@@ -24,7 +24,7 @@
 // A camera at z = -10 looks down +z; the textures are shown by a quad in
 // front of it that copies them to the screen, and the pixels are compared
 // with values worked out from the scene.
-namespace
+namespace CameraDepthTexturesGLContextTests
 {
 using namespace CameraTests;
 
@@ -595,4 +595,4 @@ TEST_F(GLES3CameraDepthTextures, HDRCameraKeepsLightBeyondTheEightBitBuffer)
     const int v = Byte(32.0f / 40.0f);
     EXPECT_RGB_NEAR((RGB{v, v, v}), got[0], "the wall lit by 32");
 }
-} // namespace
+} // namespace CameraDepthTexturesGLContextTests

@@ -27,7 +27,7 @@
 // light's shadow collected on screen matching the shadow read straight from
 // its depth map.
 
-namespace
+namespace ForwardShadowsGLContextTests
 {
 using namespace CameraTests;
 
@@ -361,4 +361,4 @@ TEST_F(GLES2ForwardShadows, ShadowsCollectedFromTheDepthTextureDarkenOnlyTheShad
     pool.Release(depth);
     SetNoShadowKeywords();
 }
-} // namespace
+} // namespace ForwardShadowsGLContextTests

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace
+namespace HaloGLContextTests
 {
 using namespace CameraTests;
 
@@ -171,4 +171,4 @@ TEST_F(GLES2Halo, ALightShowsItsHaloWhileItIsOnAndDrawsIt)
     SetGameManager(kHaloManager, nullptr);
     SetGameManager(kRenderSettings, nullptr);
 }
-} // namespace
+} // namespace HaloGLContextTests

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 
-namespace
+namespace ImageFilterGLContextTests
 {
 using namespace CameraTests;
 
@@ -105,4 +105,4 @@ TEST_F(GLES2CameraTargets, AnImageFilterReceivesTheCameraPictureAndWritesTheScre
     GetRenderManager().RenderCameras();
     EXPECT_RGB_NEAR((RGB{255, 255, 255}), ReadPixel(64, 64), "without the filter");
 }
-} // namespace
+} // namespace ImageFilterGLContextTests

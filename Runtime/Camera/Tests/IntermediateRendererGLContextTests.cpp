@@ -4,7 +4,7 @@
 #include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
 
-namespace
+namespace IntermediateRendererGLContextTests
 {
 using namespace CameraTests;
 
@@ -87,4 +87,4 @@ TEST_F(GLES2IntermediateRenderers, ACameraDrawShowsOnlyInItsCamera)
     EXPECT_RGB_NEAR((RGB{0, 0, 0}), ReadPixel(32, 80), "left camera's draw in its next render");
     EXPECT_RGB_NEAR((RGB{0, 0, 0}), ReadPixel(96, 48), "right camera's draw in its next render");
 }
-} // namespace
+} // namespace IntermediateRendererGLContextTests

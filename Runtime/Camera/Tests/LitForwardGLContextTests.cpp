@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace LitForwardGLContextTests
 {
 using namespace CameraTests;
 
@@ -123,4 +123,4 @@ TEST_F(GLES2LitForward, PointAndSpotLightsFallOffAcrossAWall)
         light.SetEnabled(false);
     }
 }
-} // namespace
+} // namespace LitForwardGLContextTests

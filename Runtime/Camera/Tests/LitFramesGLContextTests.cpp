@@ -27,7 +27,7 @@
 // lighting worked out here, so the two devices' frames agree within the
 // tolerance: a forward frame with a hard-shadowed sun and additive point and
 // spot lights, and the light pre-pass frame against the forward one.
-namespace
+namespace LitFramesGLContextTests
 {
 using namespace CameraTests;
 
@@ -533,4 +533,4 @@ TEST_F(GLES3LitFrames, AmbientAndProbeLightReachTheLitShaderOnBothPaths)
 {
     AmbientAndProbeLightReachTheLitShaderOnBothPaths();
 }
-} // namespace
+} // namespace LitFramesGLContextTests

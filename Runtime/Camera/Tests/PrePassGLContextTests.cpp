@@ -35,7 +35,7 @@
 // Tolerance: the light buffer is 8-bit and holds exp2(-light), so a light
 // level L <= 1 reads back within 0.5 / 255 / (2^-L ln 2) <= 0.006, about 1.5
 // of 255; the packed normal adds up to 0.4 %. Three steps cover both.
-namespace
+namespace PrePassGLContextTests
 {
 using namespace CameraTests;
 
@@ -931,4 +931,4 @@ TEST_F(GLES3PrePass, MainLightsMapIsRenderedOnce)
         EXPECT_TRUE(Near(probe.expected, ReadPixel(probe.x, probe.y), kTolerance))
             << probe.what << ": got " << Describe(ReadPixel(probe.x, probe.y));
 }
-} // namespace
+} // namespace PrePassGLContextTests

@@ -128,7 +128,7 @@ ORVEX_SCRIPT_CLASS(AddRedScript, "Assembly-CSharp.dll", "", "AddRedScript")
     c.Method<&AddRedScript::OnRenderImage>("OnRenderImage");
 }
 
-namespace
+namespace ScriptRenderHooksGLContextTests
 {
 using namespace CameraTests;
 
@@ -393,4 +393,4 @@ TEST_F(GLES2ScriptRenderHooks, AFilterDestroyedByAnEarlierFilterOfTheSameRunIsSk
     EXPECT_EQ(FilterCalls()[0].destination, nullptr) << "the tint alone writes the screen";
     EXPECT_RGB_NEAR((RGB{0, 255, 255}), ReadPixel(64, 64), "white quad through the tint alone");
 }
-} // namespace
+} // namespace ScriptRenderHooksGLContextTests

@@ -18,7 +18,7 @@
 #include <map>
 #include <sstream>
 
-namespace
+namespace ShadowMapGLContextTests
 {
 using namespace CameraTests;
 
@@ -715,4 +715,4 @@ TEST_F(GLES2ShadowMap, OnlyTheCullingsMainLightCastsTheMainShadow)
     }
 }
 
-} // namespace
+} // namespace ShadowMapGLContextTests

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-namespace
+namespace SkyboxTests
 {
 using CameraTests::CameraTest;
 
@@ -218,4 +218,4 @@ TEST_F(SkyboxTest, OnlyACameraClearingToTheSkyboxDrawsTheLevelsMaterial)
             << (c.material ? "" : ", no material");
     }
 }
-} // namespace
+} // namespace SkyboxTests

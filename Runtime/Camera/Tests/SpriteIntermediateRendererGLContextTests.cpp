@@ -4,7 +4,7 @@
 #include "Runtime/Text/Sprite.h"
 #include "Runtime/Text/SpriteIntermediateRenderer.h"
 
-namespace
+namespace SpriteIntermediateRendererGLContextTests
 {
 using namespace CameraTests;
 
@@ -77,4 +77,4 @@ TEST_F(GLES2SpriteIntermediateRenderers, QueuedSpritesDrawInTheirTintUntilTheSpr
     EXPECT_RGB_NEAR((RGB{255, 0, 0}), ReadPixel(20, 52), "red sprite after the other sprite went");
     EXPECT_RGB_NEAR((RGB{0, 0, 0}), ReadPixel(108, 52), "draw of a destroyed sprite");
 }
-} // namespace
+} // namespace SpriteIntermediateRendererGLContextTests

@@ -45,7 +45,7 @@ std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)
     return bytes;
 }
 
-std::vector<int> IDsOf(const GraphicsSettings& settings)
+std::vector<int> GraphicsSettingsIDsOf(const GraphicsSettings& settings)
 {
     std::vector<int> ids;
     for (const PPtr<Shader>& shader : settings.GetAlwaysIncludedShaders())
@@ -93,7 +93,7 @@ TEST_F(GraphicsSettingsTest, WritesACountThenOnePersistentPointerPerShader)
     GraphicsSettings* copy = static_cast<GraphicsSettings*>(
         Object::CreateObjectOfClass(ClassID(GraphicsSettings), 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_TRUE(ReadSettings(*copy, bytes));
-    EXPECT_EQ((std::vector<int>{12, -8, 0}), IDsOf(*copy));
+    EXPECT_EQ((std::vector<int>{12, -8, 0}), GraphicsSettingsIDsOf(*copy));
     DeleteObjectNow(copy);
 }
 
@@ -120,7 +120,7 @@ TEST_F(GraphicsSettingsTest, ReadingReplacesTheListWhateverItsPreviousLength)
         std::vector<uint8_t> bytes(c.stream.size() * 4);
         std::memcpy(bytes.data(), c.stream.data(), bytes.size());
         EXPECT_TRUE(ReadSettings(*m_Settings, bytes));
-        EXPECT_EQ(c.after, IDsOf(*m_Settings)) << "previous length " << c.before.size();
+        EXPECT_EQ(c.after, GraphicsSettingsIDsOf(*m_Settings)) << "previous length " << c.before.size();
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(GraphicsSettingsTest, AShorterListKeepsTheStorageOfTheLongerOne)
     EXPECT_TRUE(ReadSettings(*m_Settings, Ints({4, 1, 0, 2, 0, 3, 0, 4, 0})));
     const PPtr<Shader>* storage = m_Settings->GetAlwaysIncludedShaders().data();
     EXPECT_TRUE(ReadSettings(*m_Settings, Ints({1, 9, 0})));
-    EXPECT_EQ((std::vector<int>{9}), IDsOf(*m_Settings));
+    EXPECT_EQ((std::vector<int>{9}), GraphicsSettingsIDsOf(*m_Settings));
     EXPECT_EQ(storage, m_Settings->GetAlwaysIncludedShaders().data());
     EXPECT_GE(m_Settings->GetAlwaysIncludedShaders().capacity(), 4u);
 }
@@ -161,7 +161,7 @@ TEST_F(GraphicsSettingsTest, TypeTreeNamesAVectorOfShaderPointersAtVersionTwo)
 
 namespace
 {
-struct RemapAll : GenerateIDFunctor
+struct GraphicsSettingsRemapAll : GenerateIDFunctor
 {
     std::vector<int> seen;
     int GenerateInstanceID(int instanceID, uint32_t) override
@@ -175,12 +175,12 @@ struct RemapAll : GenerateIDFunctor
 TEST_F(GraphicsSettingsTest, ReferencePassRemapsEveryShader)
 {
     m_Settings->GetAlwaysIncludedShaders() = {PPtr<Shader>::FromInstanceID(2), PPtr<Shader>::FromInstanceID(-4)};
-    RemapAll remap;
+    GraphicsSettingsRemapAll remap;
     ReferenceRemapper pass(0, true);
     pass.SetGenerateIDFunctor(&remap);
     m_Settings->TransferReferences(pass);
     EXPECT_EQ((std::vector<int>{2, -4}), remap.seen);
-    EXPECT_EQ((std::vector<int>{102, 96}), IDsOf(*m_Settings));
+    EXPECT_EQ((std::vector<int>{102, 96}), GraphicsSettingsIDsOf(*m_Settings));
 }
 
 } // namespace

@@ -31,7 +31,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 
-namespace
+namespace PlayerLoopTests
 {
 std::vector<std::string>& Trace()
 {
@@ -591,4 +591,4 @@ TEST_F(PlayerLoopTest, CursorInsideWindowIncludesTheScreenEdges)
         EXPECT_EQ(c.expected, trace[1]) << c.x << "," << c.y;
     }
 }
-} // namespace
+} // namespace PlayerLoopTests

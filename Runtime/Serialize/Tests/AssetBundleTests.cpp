@@ -304,7 +304,7 @@ TEST_F(AssetBundleTest, SerializedFileRoundTripKeepsDuplicatesInFileOrderAndEver
 
 namespace
 {
-class RecordingFunctor : public GenerateIDFunctor
+class AssetBundleRecordingFunctor : public GenerateIDFunctor
 {
 public:
     std::vector<int> seen;
@@ -326,7 +326,7 @@ TEST_F(AssetBundleTest, ReferencePassVisitsPreloadTableThenContainerThenMainAsse
     bundle.m_Container.emplace("y", Info(0, 0, &b));
     bundle.m_Container.emplace("x", Info(0, 0, &a));
     bundle.m_MainAsset = Info(0, 0, &c);
-    RecordingFunctor functor;
+    AssetBundleRecordingFunctor functor;
     ReferenceRemapper remapper(0, false);
     remapper.SetGenerateIDFunctor(&functor);
     bundle.TransferReferences(remapper);

@@ -20,7 +20,7 @@
 using namespace ShaderRuntimeTests;
 using Orvex::Material;
 
-namespace
+namespace MaterialTests
 {
 int LinearColorSpace()
 {
@@ -357,4 +357,4 @@ TEST_F(MaterialTest, NamedGrabsGrabOncePerCameraUnnamedOnesEveryTime)
     EXPECT_EQ(kTexGenEyeLinear, services.slot.GetTexGen());
     EXPECT_EQ(0, Tintforge::GetNamedGrabCount());
 }
-} // namespace
+} // namespace MaterialTests

@@ -18,7 +18,7 @@
 
 using namespace Tintforge;
 
-namespace
+namespace PropertySheetDeviceTests
 {
 int ID(const char* name)
 {
@@ -189,4 +189,4 @@ TEST_F(SheetOnDevice, TexturesArePreparedFromTheSlotTheLookUpOrderFinds)
     EXPECT_TRUE(missing) << "a default texture is reported";
     deviceBump.SetTextureAndTexelSize(nullptr, nullptr, -1);
 }
-} // namespace
+} // namespace PropertySheetDeviceTests

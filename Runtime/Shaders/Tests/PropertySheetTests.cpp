@@ -16,7 +16,7 @@
 
 using namespace Tintforge;
 
-namespace
+namespace PropertySheetTests
 {
 int ID(const char* name)
 {
@@ -432,4 +432,4 @@ TEST_F(PropertySheetTest, BuiltinTexelSizeFollowsTheCurrentDevice)
         SetGfxDevice(previous);
     }
 }
-} // namespace
+} // namespace PropertySheetTests

@@ -31,7 +31,7 @@ std::string TestLibrary()
 }
 
 template <class Condition>
-bool PumpUntil(Condition condition, int milliseconds = 10000)
+bool PumpWebFileUntil(Condition condition, int milliseconds = 10000)
 {
     return LoopbackHTTP::RunUntil(
         condition, [] { PumpWebRequests(5); }, milliseconds);
@@ -122,7 +122,7 @@ TEST_F(WebFileDownloadTest, AWebFileDownloadedIntoTheCacheLoadsAsAnAssetBundle)
     const std::string url = m_Server.URL("/bundle");
 
     WWW* www = WWW::Create(url.c_str(), nullptr, -1, {}, true, 3, ContentCRC(files));
-    ASSERT_TRUE(PumpUntil([&] { return www->IsDone(); }));
+    ASSERT_TRUE(PumpWebFileUntil([&] { return www->IsDone(); }));
     EXPECT_EQ(www->GetError(), nullptr) << www->GetError();
     ASSERT_NE(www->GetWebStream(), nullptr) << "the web file was not recognised";
     EXPECT_TRUE(www->IsCached());
@@ -151,7 +151,7 @@ TEST_F(WebFileDownloadTest, AWebFileFailingItsCheckReportsTheLoaderErrorAndTheAd
     m_Web = BuildWebFile(files);
     const std::string url = m_Server.URL("/bundle");
     WWW* www = WWW::Create(url.c_str(), nullptr, -1, {}, false, 0, ContentCRC(files) ^ 1u);
-    ASSERT_TRUE(PumpUntil([&] { return www->IsDone(); }));
+    ASSERT_TRUE(PumpWebFileUntil([&] { return www->IsDone(); }));
     ASSERT_NE(www->GetError(), nullptr);
     const std::string error = www->GetError();
     EXPECT_NE(error.find("CRC Mismatch"), std::string::npos) << error;

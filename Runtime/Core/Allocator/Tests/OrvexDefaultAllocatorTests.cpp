@@ -13,7 +13,7 @@
 #include "Runtime/Core/Allocator/OrvexDefaultAllocator.h"
 #include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
 
-namespace
+namespace OrvexDefaultAllocatorTests
 {
 typedef OrvexDefaultAllocator<LowLevelAllocator> DefaultHeap;
 
@@ -176,4 +176,4 @@ TEST(IphoneNewLabelAllocator, KeepsNoCountsAndReportsUsableSize)
     system.Deallocate(aligned);
     EXPECT_EQ(0u, system.GetAllocatedMemorySize());
 }
-} // namespace
+} // namespace OrvexDefaultAllocatorTests

@@ -17,7 +17,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
 
-namespace
+namespace ThreadCacheTests
 {
 typedef OrvexDefaultAllocator<LowLevelAllocator> DefaultHeap;
 
@@ -378,4 +378,4 @@ TEST(ThreadCachedHeap, LabelTotalsAreExactAfterManyThreads)
     EXPECT_EQ(before.reserved, after.reserved);
     EXPECT_EQ(before.bookkeeping, after.bookkeeping);
 }
-} // namespace
+} // namespace ThreadCacheTests

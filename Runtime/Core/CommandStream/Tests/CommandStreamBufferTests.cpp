@@ -16,7 +16,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Memory/Tests/MemoryTestSupport.h"
 
-namespace
+namespace CommandStreamBufferTests
 {
 bool WaitUntil(const std::atomic<bool>& flag, double seconds)
 {
@@ -658,4 +658,4 @@ TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
         }
     }
 }
-} // namespace
+} // namespace CommandStreamBufferTests

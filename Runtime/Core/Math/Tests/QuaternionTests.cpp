@@ -9,7 +9,7 @@ namespace
 {
 const float kEps = 1e-5f;
 
-void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected, float eps, const char* what)
+void ExpectQuaternionVectorNear(const Vector3f& actual, const Vector3f& expected, float eps, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, eps) << what;
     EXPECT_NEAR(actual.y, expected.y, eps) << what;
@@ -23,7 +23,7 @@ void ExpectSameRotation(const Quaternionf& a, const Quaternionf& b, float eps, c
                                                  << ") vs (" << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
 }
 
-Quaternionf AxisAngle(float x, float y, float z, float degrees)
+Quaternionf QuaternionAxisAngle(float x, float y, float z, float degrees)
 {
     return AxisAngleToQuaternion(Normalize(Vector3f(x, y, z)), degrees * kDeg2Rad);
 }
@@ -31,26 +31,29 @@ Quaternionf AxisAngle(float x, float y, float z, float degrees)
 
 TEST(QuaternionTests, ProductAppliesRightOperandFirst)
 {
-    const Quaternionf a = AxisAngle(0, 0, 1, 90);
-    const Quaternionf b = AxisAngle(1, 0, 0, 90);
+    const Quaternionf a = QuaternionAxisAngle(0, 0, 1, 90);
+    const Quaternionf b = QuaternionAxisAngle(1, 0, 0, 90);
     const Vector3f v(0.3f, -1.2f, 2.0f);
 
-    ExpectVectorNear(RotateVectorByQuat(a * b, v), RotateVectorByQuat(a, RotateVectorByQuat(b, v)), kEps,
-                     "a * b must rotate by b first, then by a");
+    ExpectQuaternionVectorNear(RotateVectorByQuat(a * b, v), RotateVectorByQuat(a, RotateVectorByQuat(b, v)), kEps,
+                               "a * b must rotate by b first, then by a");
     // 90 degrees about z turns x into y (right-handed).
-    ExpectVectorNear(RotateVectorByQuat(a, Vector3f(1, 0, 0)), Vector3f(0, 1, 0), kEps, "rotation sense about z");
+    ExpectQuaternionVectorNear(RotateVectorByQuat(a, Vector3f(1, 0, 0)), Vector3f(0, 1, 0), kEps,
+                               "rotation sense about z");
     // Conjugate undoes the rotation.
-    ExpectVectorNear(RotateVectorByQuat(Conjugate(a * b), RotateVectorByQuat(a * b, v)), v, kEps, "conjugate inverse");
+    ExpectQuaternionVectorNear(RotateVectorByQuat(Conjugate(a * b), RotateVectorByQuat(a * b, v)), v, kEps,
+                               "conjugate inverse");
 }
 
 TEST(QuaternionTests, RotationMatrixMatchesQuaternionRotation)
 {
-    const Quaternionf qs[] = {AxisAngle(1, 2, 3, 37), AxisAngle(-1, 0.5f, 0, 170), AxisAngle(0, 1, 0, -80)};
+    const Quaternionf qs[] = {QuaternionAxisAngle(1, 2, 3, 37), QuaternionAxisAngle(-1, 0.5f, 0, 170),
+                              QuaternionAxisAngle(0, 1, 0, -80)};
     const Vector3f v(1.5f, -2.0f, 0.25f);
     for (const Quaternionf& q : qs)
     {
         Matrix3x3f m = QuaternionToMatrix3x3(q);
-        ExpectVectorNear(m.MultiplyVector3(v), RotateVectorByQuat(q, v), kEps, "matrix of q rotates like q");
+        ExpectQuaternionVectorNear(m.MultiplyVector3(v), RotateVectorByQuat(q, v), kEps, "matrix of q rotates like q");
         EXPECT_NEAR(m.GetDeterminant(), 1.0f, kEps);
     }
 }
@@ -89,7 +92,7 @@ TEST(QuaternionTests, EulerRoundTripsAndWrapsIntoPositiveRange)
     for (const Case& c : cases)
     {
         const Vector3f out = QuaternionToEuler(EulerToQuaternion(c.in));
-        ExpectVectorNear(out, c.expected, 2e-5f, "euler round trip");
+        ExpectQuaternionVectorNear(out, c.expected, 2e-5f, "euler round trip");
     }
     // The -10 degree example lands near 6.10865.
     EXPECT_NEAR(QuaternionToEuler(EulerToQuaternion(Vector3f(0, -tenDeg, 0))).y, 6.10865f, 1e-4f);
@@ -121,9 +124,10 @@ TEST(QuaternionTests, MatrixToQuaternionCoversEveryBranch)
 {
     // Trace > 0, and the three largest-diagonal branches (half turns and near).
     const Quaternionf cases[] = {
-        AxisAngle(1, 2, 3, 30),         AxisAngle(1, 0, 0, 180),    AxisAngle(0, 1, 0, 180),
-        AxisAngle(0, 0, 1, 180),        AxisAngle(1, 0.1f, 0, 170), AxisAngle(0.1f, 1, 0.2f, 175),
-        AxisAngle(0.2f, -0.1f, 1, 160), AxisAngle(1, 1, 1, 179),
+        QuaternionAxisAngle(1, 2, 3, 30),         QuaternionAxisAngle(1, 0, 0, 180),
+        QuaternionAxisAngle(0, 1, 0, 180),        QuaternionAxisAngle(0, 0, 1, 180),
+        QuaternionAxisAngle(1, 0.1f, 0, 170),     QuaternionAxisAngle(0.1f, 1, 0.2f, 175),
+        QuaternionAxisAngle(0.2f, -0.1f, 1, 160), QuaternionAxisAngle(1, 1, 1, 179),
     };
     for (const Quaternionf& q : cases)
     {
@@ -135,13 +139,13 @@ TEST(QuaternionTests, MatrixToQuaternionCoversEveryBranch)
 
 TEST(QuaternionTests, SlerpEdgeCases)
 {
-    const Quaternionf a = AxisAngle(0, 0, 1, 10);
-    const Quaternionf b = AxisAngle(0, 0, 1, 100);
+    const Quaternionf a = QuaternionAxisAngle(0, 0, 1, 10);
+    const Quaternionf b = QuaternionAxisAngle(0, 0, 1, 100);
 
     // Endpoints and midpoint on the wide-angle path.
     ExpectSameRotation(QuaternionSlerp(a, b, 0.0f), a, 1e-6f, "t = 0");
     ExpectSameRotation(QuaternionSlerp(a, b, 1.0f), b, 1e-6f, "t = 1");
-    ExpectSameRotation(QuaternionSlerp(a, b, 0.5f), AxisAngle(0, 0, 1, 55), 1e-6f, "midpoint");
+    ExpectSameRotation(QuaternionSlerp(a, b, 0.5f), QuaternionAxisAngle(0, 0, 1, 55), 1e-6f, "midpoint");
     EXPECT_NEAR(Magnitude(QuaternionSlerp(a, b, 0.3f)), 1.0f, 1e-5f);
 
     // The shorter arc: -b is the same rotation, so the result must not change.
@@ -157,15 +161,15 @@ TEST(QuaternionTests, SlerpEdgeCases)
     }
 
     // Nearly parallel inputs take the normalized linear path.
-    const Quaternionf c = AxisAngle(0, 0, 1, 12);
+    const Quaternionf c = QuaternionAxisAngle(0, 0, 1, 12);
     const Quaternionf r = QuaternionSlerp(a, c, 0.5f);
     EXPECT_NEAR(Magnitude(r), 1.0f, 1e-6f);
-    ExpectSameRotation(r, AxisAngle(0, 0, 1, 11), 1e-6f, "near-parallel midpoint");
+    ExpectSameRotation(r, QuaternionAxisAngle(0, 0, 1, 11), 1e-6f, "near-parallel midpoint");
 }
 
 TEST(QuaternionTests, AngleBetweenRotations)
 {
-    const Quaternionf a = AxisAngle(0, 1, 0, 90);
+    const Quaternionf a = QuaternionAxisAngle(0, 1, 0, 90);
     EXPECT_NEAR(QuaternionAngle(Quaternionf::identity(), a), kHalfPI, 1e-5f);
     EXPECT_NEAR(QuaternionAngle(a, -a), 0.0f, 2e-3f) << "q and -q are the same rotation";
     // A product a little over 1 from rounding must not give NaN.
@@ -186,7 +190,8 @@ TEST(QuaternionTests, FromToQuaternion)
     for (const Case& c : cases)
     {
         const Quaternionf q = FromToQuaternion(c.from, c.to);
-        ExpectVectorNear(RotateVectorByQuat(q, Normalize(c.from)), Normalize(c.to), 1e-5f, "from turned into to");
+        ExpectQuaternionVectorNear(RotateVectorByQuat(q, Normalize(c.from)), Normalize(c.to), 1e-5f,
+                                   "from turned into to");
     }
     EXPECT_EQ(FromToQuaternion(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), Quaternionf::identity());
     EXPECT_EQ(FromToQuaternion(Vector3f(1, 0, 0), Vector3f(1e-6f, 0, 0)), Quaternionf::identity());

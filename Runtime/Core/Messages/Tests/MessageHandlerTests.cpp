@@ -14,26 +14,26 @@
 
 namespace
 {
-struct LoggedMessage
+struct DispatchLoggedMessage
 {
     std::string text;
     unsigned mode;
 };
-std::vector<LoggedMessage> gLogged;
+std::vector<DispatchLoggedMessage> gLogged;
 
 void CaptureLog(const std::string& message, std::string&, std::string&, int, std::string&, int&, unsigned mode, int)
 {
     gLogged.push_back({message, mode});
 }
 
-struct LogCapture
+struct DispatchLogCapture
 {
-    LogCapture()
+    DispatchLogCapture()
     {
         gLogged.clear();
         SetPreLogHook(CaptureLog);
     }
-    ~LogCapture() { SetPreLogHook(nullptr); }
+    ~DispatchLogCapture() { SetPreLogHook(nullptr); }
 };
 
 // An object whose class id is chosen per instance, standing for any class.
@@ -139,13 +139,13 @@ protected:
         RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, RecordingHandler<4>, 0);
         RegisterMessageHandler(ClassID(Collider), kOnTransformChanged, RecordingHandler<5>, ParamFloat);
         RegisterGeneralMessageHandler(ClassID(MonoBehaviour), RecordingHandler<kGeneralTag>, ScriptPredicate);
-        LogCapture capture;
+        DispatchLogCapture capture;
         BuildClassMessageTables();
         buildLog = gLogged;
     }
     void TearDown() override { DestroyMessageHandlerTable(); }
 
-    std::vector<LoggedMessage> buildLog;
+    std::vector<DispatchLoggedMessage> buildLog;
 };
 } // namespace
 
@@ -211,7 +211,7 @@ TEST(MessageNumbering, ConflictingDefinitionsAreReportedAndTheFirstWins)
         EngineMessage duplicate("OnLayersChanged", c.options, c.parameterType, c.scriptParameterTypeName);
         EngineMessage newcomer("ZZ_TestOnlyMessage", kSendToScripts, ParamFloat);
         {
-            LogCapture capture;
+            DispatchLogCapture capture;
             CreateMessageHandlerTable();
             ASSERT_EQ(gLogged.size(), c.expectedErrors.size());
             for (size_t i = 0; i < gLogged.size(); i++)
@@ -302,7 +302,7 @@ TEST_F(MessageDispatch, ParameterMismatchIsReportedOncePerClassAndMessage)
     EXPECT_EQ(expected[0], "The message: OnTransformChanged in the class with classID: 56 uses a parameter type "
                            "that is different from the message's parameter type: 100002 != 100000.");
     std::vector<std::string> reported;
-    for (const LoggedMessage& m : buildLog)
+    for (const DispatchLoggedMessage& m : buildLog)
     {
         reported.push_back(m.text);
         EXPECT_EQ(m.mode & kError, unsigned(kError));

@@ -44,7 +44,7 @@ TEST_F(SystemInfoTest, ProcessorCountIsInjectable)
 namespace
 {
 double gFakeNow = 0.0;
-double FakeClock()
+double FakeSystemClock()
 {
     return gFakeNow;
 }
@@ -58,7 +58,7 @@ TEST_F(SystemInfoTest, TimeSinceStartupIsMonotonicAndInjectable)
     const double second = GetTimeSinceStartup();
     EXPECT_GE(second - first, 0.005);
 
-    SetTimeSinceStartupSource(&FakeClock);
+    SetTimeSinceStartupSource(&FakeSystemClock);
     gFakeNow = 12.5;
     EXPECT_EQ(GetTimeSinceStartup(), 12.5);
     gFakeNow = 13.0;

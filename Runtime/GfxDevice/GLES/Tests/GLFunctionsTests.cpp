@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 
 namespace
 {
-void GL_APIENTRY AnyEntryPoint() {}
+void GL_APIENTRY AnyFunctionEntryPoint() {}
 
 // Like the platform's lookup: an address for every name, even a made-up one;
 // only glGetString answers for real (from the recorder).
@@ -23,7 +23,7 @@ GLProcLookup AnyNameLookup(GLRecorder& recorder, std::set<std::string>* asked = 
             asked->insert(name);
         if (std::strcmp(name, "glGetString") == 0)
             return reinterpret_cast<GLESProcAddress>(recorder.GetFunctions().glGetString);
-        return &AnyEntryPoint;
+        return &AnyFunctionEntryPoint;
     };
 }
 } // namespace

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 
-namespace
+namespace BlitFloatTests
 {
 PixelFormat Layout(int format)
 {
@@ -188,4 +188,4 @@ TEST(BlitFloat, CopyBetweenDifferentSizesCoversTheOverlapOnly)
     EXPECT_EQ(dst[4], 0xEE);
     EXPECT_EQ(dst[8], 0xEE);
 }
-} // namespace
+} // namespace BlitFloatTests

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Image/Tests/PictureFixtures.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 
-namespace
+namespace JPEGCodecTests
 {
 bool Decode(const std::vector<uint8_t>& jpeg, Image& image)
 {
@@ -148,4 +148,4 @@ TEST(JPEGCodec, LibraryErrorsFailTheEncoderInsteadOfEndingTheProcess)
     DynamicArray<uint8_t> bytes;
     EXPECT_FALSE(EncodeImageToJPEG(wide, bytes, 75));
 }
-} // namespace
+} // namespace JPEGCodecTests

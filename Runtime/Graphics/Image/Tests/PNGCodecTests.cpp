@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Image/Tests/PictureFixtures.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 
-namespace
+namespace PNGCodecTests
 {
 // Pixel (x, y) counted from the top of the picture, as (r, g, b, a).
 ColorRGBA32 Top(const Image& image, int x, int y)
@@ -303,4 +303,4 @@ TEST(PNGCodec, EncodingToAFileReplacesIt)
     EXPECT_EQ(GetImagePixel(decoded.GetImageData(), 3, 3, kTexFormatARGB32, true, 2, 2), ColorRGBA32(64, 64, 64, 255));
     EXPECT_FALSE(EncodeImageToPNGFile(image, "/nonexistent-folder/x.png"));
 }
-} // namespace
+} // namespace PNGCodecTests

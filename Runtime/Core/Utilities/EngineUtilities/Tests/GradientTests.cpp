@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Utilities/EngineUtilities/Gradient.h"
 
-namespace
+namespace GradientTests
 {
 // Minimal transfer kind over a little-endian byte buffer: records the field
 // names, sizes and flags it sees, and reads or writes the values.
@@ -291,4 +291,4 @@ TEST(Gradient, OptimizedWithTooFewKeysIsWhite)
     ASSERT_EQ(opt.count, 1u);
     EXPECT_EQ(opt.colors[0], ColorRGBA32(255, 255, 255, 255));
 }
-} // namespace
+} // namespace GradientTests
