@@ -198,7 +198,10 @@ void QZ_GameWorldManager::Update()
         return;
     }
     playedZidoruzeShotThisFrame = false;
-    Game::Present(m_InternetAdLoader).Update();
+    // The boot loader creates this manager frames before it initialises it;
+    // until then there is no ad loader, and the frame stops below anyway.
+    if (m_InternetAdLoader)
+        m_InternetAdLoader->Update();
     const float dt = OrvexEngine::Time::get_deltaTime();
     if (!canStartUpdating)
         return;

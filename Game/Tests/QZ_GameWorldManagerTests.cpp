@@ -154,6 +154,17 @@ TEST_F(QZ_GameWorldManagerTest, TheFrameRunsItsStepsInOrderAndGatesPhysicsAndLog
     EXPECT_EQ(std::vector<std::string>{"world.Update: level loading"}, Frame()) << "a loading level runs nothing";
 }
 
+TEST_F(QZ_GameWorldManagerTest, AFrameBeforeInitialiseRaisesNothingAndRunsNoGameWork)
+{
+    // The boot loader makes the manager from its prefab and initialises it
+    // some frames later; the engine sends it Update meanwhile.
+    Ref<QZ_GameWorldManager> fresh = world.MakeWith<QZ_GameWorldManager>("UninitialisedWorld");
+    world.TakeTrace();
+    clock.Frame(0.02);
+    EXPECT_NO_THROW(fresh->Update());
+    EXPECT_EQ(std::vector<std::string>{}, world.TakeTrace());
+}
+
 TEST_F(QZ_GameWorldManagerTest, PhysicsComesBackInTheSecondFrameAfterAReset)
 {
     Ref<QZ_GameWorldManager> w = world.world;
