@@ -37,27 +37,35 @@ namespace PhysicsDeterminismTestsDetail
 {
 constexpr float kGateFrame = 1.0f / 30.0f;
 
+// A terrain picture as rows top first, '#' where the pixel (x, y up) is ground.
+std::vector<std::string> ArtOf(int width, int height, const std::function<bool(int x, int y)>& ground)
+{
+    std::vector<std::string> rows;
+    for (int y = height - 1; y >= 0; y--)
+    {
+        std::string row(size_t(width), '.');
+        for (int x = 0; x < width; x++)
+            if (ground(x, y))
+                row[size_t(x)] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // 128 x 128 pixels, bottom-left at world (0, 0): walls at both ends and a
 // roof (nothing leaves the level), ground
 // ten rows high, a three-row step from x 20 to 40, a ramp of three rows per
 // column from x 60 to a plateau at y 40 that ends in a ledge at x 100.
 std::vector<std::string> CompositeLevel()
 {
-    std::vector<std::string> rows;
-    for (int y = 127; y >= 0; y--)
-    {
-        std::string row(128, '.');
-        for (int x = 0; x < 128; x++)
-        {
-            const bool wall = x < 3 || x >= 125 || y >= 124;
-            const bool ground = y < 10 || (x >= 20 && x < 40 && y < 13);
-            const bool ramp = x >= 60 && x < 100 && y < std::min(10 + 3 * (x - 60), 40);
-            if (wall || ground || ramp)
-                row[size_t(x)] = '#';
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return ArtOf(128, 128,
+                 [](int x, int y)
+                 {
+                     const bool wall = x < 3 || x >= 125 || y >= 124;
+                     const bool ground = y < 10 || (x >= 20 && x < 40 && y < 13);
+                     const bool ramp = x >= 60 && x < 100 && y < std::min(10 + 3 * (x - 60), 40);
+                     return wall || ground || ramp;
+                 });
 }
 
 // FNV-1a over the exact bits of the values folded in.
@@ -257,7 +265,8 @@ TEST(QZ_PhysicsDeterminismGate, TenThousandScriptedFramesOnACompositeLevelLeaveT
         EXPECT_EQ(std::string::npos, line.find("no transitions")) << line;
         EXPECT_EQ(std::string::npos, line.find("xception")) << line;
     }
-    EXPECT_EQ(0xed2e0a5cb9f76199ull, run.hash)
+    EXPECT_EQ(0, run.restarts) << "the player left the level";
+    EXPECT_EQ(0xc550bbedae4223a9ull, run.hash)
         << std::hex << run.hash << std::dec << " after " << run.restarts << " restarts\n"
         << run.ending;
 }
@@ -275,16 +284,7 @@ namespace PhysicsDeterminismTestsDetail
 // x 40, and a wall right of x 100.
 std::vector<std::string> LedgeAndWall()
 {
-    std::vector<std::string> rows;
-    for (int y = 63; y >= 0; y--)
-    {
-        std::string row(128, '.');
-        for (int x = 0; x < 128; x++)
-            if (x < 3 || y < 8 || (x < 40 && y < 40) || x >= 100)
-                row[size_t(x)] = '#';
-        rows.push_back(row);
-    }
-    return rows;
+    return ArtOf(128, 64, [](int x, int y) { return x < 3 || y < 8 || (x < 40 && y < 40) || x >= 100; });
 }
 
 // The player's states frame by frame, one entry per change: "frame State".
@@ -352,5 +352,31 @@ TEST(QZ_PhysicsPlayerTraces, ScriptedInputPlaysOutThePinnedStates)
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
         PlayerLevel level(c.art(), c.start);
         EXPECT_EQ(c.trace, StateTrace(level, c.input, c.frames)) << Describe(*level.bornBody);
+    }
+}
+
+namespace PhysicsDeterminismTestsDetail
+{
+// 64 x 128 pixels: a wall three pixels thin on the left, ground eight rows high.
+std::vector<std::string> ThinWall()
+{
+    return ArtOf(64, 128, [](int x, int y) { return x < 3 || y < 8; });
+}
+} // namespace PhysicsDeterminismTestsDetail
+
+TEST(QZ_PhysicsPlayerTraces, APlayerFallingAlongAThinWallWhileWalkingIntoItStaysOutsideIt)
+{
+    PlayerLevel level(ThinWall(), Vector3(12.0f, 110.0f, 0.0f));
+    // Touching the wall's face the centre is at 8; in the air it may come the
+    // sticking margin closer, never further, and it is never lifted.
+    const float closest = 3.0f + 5.0f - level.scene.world.physics->brownStickedPositionMargin;
+    float lastY = level.bornBody->GetPosition().y;
+    for (int frame = 0; frame < 60; frame++)
+    {
+        level.Frame(ScriptedInput{MoveDirection::Left, false});
+        const Vector3 at = level.bornBody->GetPosition();
+        ASSERT_GE(at.x, closest) << "frame " << frame << ": " << Describe(*level.bornBody);
+        ASSERT_LE(at.y, lastY) << "frame " << frame << ": " << Describe(*level.bornBody);
+        lastY = at.y;
     }
 }
