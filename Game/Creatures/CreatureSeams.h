@@ -9,15 +9,11 @@
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
-
-class QZ_LogicDevuradidu : public QZ_LogicWithGraphicsDisplacementController
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicDevuradidu, QZ_LogicWithGraphicsDisplacementController)
-};
 
 class QZ_LogicVizozuz : public QZ_LogicDevuradidu
 {

@@ -1,0 +1,37 @@
+#pragma once
+
+// The text constants of the creatures: sprite animations, sounds, particle
+// animations and log lines. The content uses the same names.
+
+namespace CreatureTexts
+{
+// The Devuradidu's animations; "Walk" is also its ice walk.
+inline constexpr const char* kDevuradiduIdle = "Idle";
+inline constexpr const char* kDevuradiduWalk = "Walk";
+inline constexpr const char* kDevuradiduTurn = "Turn";
+inline constexpr const char* kDevuradiduTransform = "Transform";
+inline constexpr const char* kDevuradiduChase = "Chase";
+inline constexpr const char* kDevuradiduIceChase = "IceChase";
+inline constexpr const char* kDevuradiduAttack = "Attack";
+inline constexpr const char* kDevuradiduScream = "Scream";
+inline constexpr const char* kDevuradiduCrashWalk = "CrashWalk";
+inline constexpr const char* kDevuradiduCrashChase = "CrashChase";
+inline constexpr const char* kDevuradiduFallWalk = "FallWalk";
+inline constexpr const char* kDevuradiduFallChase = "FallChase";
+inline constexpr const char* kDevuradiduLandWalk = "LandWalk";
+inline constexpr const char* kDevuradiduLandChase = "LandChase";
+inline constexpr const char* kDevuradiduDieWalk = "DieWalk";
+inline constexpr const char* kDevuradiduDieChase = "DieChase";
+inline constexpr const char* kDevuradiduStuckRoof = "StuckRoof";
+inline constexpr const char* kDevuradiduStuckWallStartWalk = "StuckWallStartWalk";
+inline constexpr const char* kDevuradiduStuckWallLoopWalk = "StuckWallLoopWalk";
+inline constexpr const char* kDevuradiduStuckWallStartChase = "StuckWallStartChase";
+inline constexpr const char* kDevuradiduStuckWallLoopChase = "StuckWallLoopChase";
+inline constexpr const char* kDevuradiduRespawnParticle = "DevuradiduRespawn";
+// The Devuradidu's sounds.
+inline constexpr const char* kDevuradiduStepSound = "DevuradiduStep";
+inline constexpr const char* kDevuradiduRunSound = "DevuradiduRun";
+inline constexpr const char* kDevuradiduRoarSound = "DevuradiduRoar";
+inline constexpr const char* kDevuradiduCrashSound = "DevuradiduCrash";
+inline constexpr const char* kDevuradiduDeathSound = "DevuradiduDie";
+} // namespace CreatureTexts
