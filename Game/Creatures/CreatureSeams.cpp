@@ -6,14 +6,6 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Physics/QZ_Physics.h"
-// What the Vizozuz's registration needs of the Devuradidu's members.
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Physics/QZ_InputManager.h"
-#include "Game/Physics/QZ_PhysicsCharacter.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 
 void QZ_LogicPlayerVizozuz::ActivateAlertState()
 {
@@ -21,7 +13,6 @@ void QZ_LogicPlayerVizozuz::ActivateAlertState()
     GameTrace::Record("vizozuz.ActivateAlertState ", Game::Utf8(get_name()));
 }
 
-ORVEX_SCRIPT_CLASS(QZ_LogicVizozuz, GameRegistration::kModule, "", "QZ_LogicVizozuz") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovoz, GameRegistration::kModule, "", "QZ_LogicRudozovoz") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicDudeved, GameRegistration::kModule, "", "QZ_LogicDudeved") {}
 

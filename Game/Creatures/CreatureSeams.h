@@ -9,16 +9,11 @@
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
-#include "Game/Creatures/QZ_LogicDevuradidu.h"
+#include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
-
-class QZ_LogicVizozuz : public QZ_LogicDevuradidu
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicVizozuz, QZ_LogicDevuradidu)
-};
 
 class QZ_LogicRudozovoz : public QZ_Logic
 {

@@ -34,4 +34,14 @@ inline constexpr const char* kDevuradiduRunSound = "DevuradiduRun";
 inline constexpr const char* kDevuradiduRoarSound = "DevuradiduRoar";
 inline constexpr const char* kDevuradiduCrashSound = "DevuradiduCrash";
 inline constexpr const char* kDevuradiduDeathSound = "DevuradiduDie";
+
+// The Vizozuz's animations, sounds and eaten-paint particles.
+inline constexpr const char* kVizozuzWalk = "Walk";
+inline constexpr const char* kVizozuzTurn = "Turn";
+inline constexpr const char* kVizozuzAttack = "Attack";
+inline constexpr const char* kVizozuzDie = "Die";
+inline constexpr const char* kVizozuzWalkSound = "VizozuzWalk";
+inline constexpr const char* kVizozuzAttackSound = "VizozuzAttack";
+inline constexpr const char* kVizozuzDeathSound = "VizozuzDie";
+inline constexpr const char* kVizozuzPaintParticle = "VizozuzPaint";
 } // namespace CreatureTexts

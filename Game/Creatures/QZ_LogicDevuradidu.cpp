@@ -374,6 +374,12 @@ void QZ_LogicDevuradidu::StopSound(const char* sound)
         gameWorldManager->StopFx(Game::Text(sound), GetFxGameObject());
 }
 
+void QZ_LogicDevuradidu::HideAndStop()
+{
+    sprite->Disable();
+    physicsComponent->Disable();
+}
+
 void QZ_LogicDevuradidu::LogUnexpectedState(LogicState state)
 {
     OrvexEngine::Debug::Log(Game::Text(Game::Utf8(get_name()) + ": unexpected state " + LogicStateName(state)));
@@ -877,8 +883,7 @@ void QZ_LogicDevuradidu::ChangeState(LogicState state)
         PlaySound(T::kDevuradiduDeathSound, true);
         break;
     case State::Disactivated:
-        sprite->Disable();
-        body.Disable();
+        HideAndStop();
         break;
     default:
         break;

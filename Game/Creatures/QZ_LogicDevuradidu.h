@@ -105,6 +105,8 @@ protected:
     void PlaySound(const char* sound, bool ignorePosition = false);
     void StopSound(const char* sound);
     void KillBorn();
+    // The entry of Disactivated: sprite and body off.
+    void HideAndStop();
     // One log line naming the object and the state.
     void LogUnexpectedState(LogicState state);
 

@@ -1,5 +1,6 @@
 #include "Game/Creatures/Tests/CreatureScene.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_Patrol.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
@@ -27,26 +28,35 @@ std::vector<std::string> GroundArt(int w, int h, int groundRows, const std::func
 }
 
 CreatureScene::CreatureScene(const std::vector<std::string>& art, float unitsPerPixel)
+    : scene(
+          [](TerrainTesting::TerrainScene& s)
+          {
+              // Small stamps, so that paint lies where a test puts it.
+              s.world.brush->brushWidth = 16;
+              s.world.brush->brushHeight = 16;
+          })
 {
     const float w = float(art.front().size()) * unitsPerPixel, h = float(art.size()) * unitsPerPixel;
     ground = scene.AddTerrain("Ground", art, Vector3(w / 2.0f, h / 2.0f, 0.0f), Vector2(w, h));
     scene.StartLevel();
     parts = PhysicsTesting::SetUpPhysics(scene.world);
-    atlas = kit.MakeAtlas(std::vector<OrvexEngine::Color>(8, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    atlas = kit.MakeAtlas(std::vector<OrvexEngine::Color>(12, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
-CreatureScene::~CreatureScene() = default;
+// The pools' particles are roots the world did not make: they go with the scene.
+CreatureScene::~CreatureScene()
+{
+    for (const Ref<QZ_LogicParticle>& p : PaintParticles())
+        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(p->get_gameObject()));
+}
 
-Ref<OrvexEngine::GameObject> CreatureScene::MakeWalkerObject(const std::string& name, Vector3 at,
-                                                             const std::vector<AnimationSpec>& animations,
-                                                             const std::vector<float>& route, float w, float h)
+void CreatureScene::FillWalker(const Ref<OrvexEngine::GameObject>& root, const Ref<QZ_PhysicsCharacter>& character,
+                               Vector3 at, const std::vector<AnimationSpec>& animations,
+                               const std::vector<float>& route, float w, float h)
 {
     GameTesting::GameWorld& world = scene.world;
-    Ref<OrvexEngine::GameObject> root = world.Make(name);
     root->get_transform()->set_position(at);
-    Ref<OrvexEngine::GameObject> body = world.Make("Body", root);
-    body->get_transform()->set_position(at);
-    Ref<QZ_PhysicsCharacter> character = body->AddComponent<QZ_PhysicsCharacter>();
+    character->get_transform()->set_position(at);
     character->physicsWidth = w;
     character->physicsHeight = h;
     character->spawnParticles = false;
@@ -81,7 +91,29 @@ Ref<OrvexEngine::GameObject> CreatureScene::MakeWalkerObject(const std::string& 
             patrol->Nodes->Add(node->AddComponent<QZ_Node>());
         }
     }
-    return root;
+}
+
+void CreatureScene::AddPaintParticleTemplate(const std::string& animation)
+{
+    GameTesting::GameWorld& world = scene.world;
+    Ref<OrvexEngine::GameObject> prefab = world.Make("paint particle");
+    world.Add<QZ_LogicParticlePaint>(prefab);
+    world.Add<QZ_GraphicsSprite>(prefab);
+    Ref<PackedSprite> packed = world.Add<PackedSprite>(prefab);
+    packed->animations = ScriptRuntime::ArrayRef<Ref<UVAnimation>>::New(1);
+    packed->animations[0] = SpriteKitTesting::SpriteKitScene::MakeAnimation(animation, atlas.cells, 10.0f);
+    world.brush->paintParticle = Ref<OrvexEngine::Object>(prefab);
+}
+
+std::vector<Ref<QZ_LogicParticle>> CreatureScene::PaintParticles() const
+{
+    std::vector<Ref<QZ_LogicParticle>> live;
+    const QZ_GameWorldManager::ParticleList* pool = scene.world.world->PoolOf(QZ_LogicParticle::ParticleType::Paint);
+    if (pool && *pool)
+        for (int32_t i = 0; i < (*pool)->Count(); i++)
+            if (Game::Alive((**pool)[i]))
+                live.push_back((**pool)[i]);
+    return live;
 }
 
 void CreatureScene::Start(const Ref<QZ_Logic>& logic)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Game/Core/QZ_Logic.h"
+#include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -24,7 +25,7 @@ using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
-// One kit animation of a creature's sprite.
+// One kit animation of a creature's sprite (at most 12 frames).
 struct AnimationSpec
 {
     std::string name;
@@ -47,17 +48,24 @@ public:
 
     // The prefab's parts, placed: the logic root (at the body's position), a
     // "Body" child of w x h, a "Sprite" child with the animations and a
-    // patrol over the route's x values (at the body's height).
-    template <class T>
+    // patrol over the route's x values (at the body's height; none for an
+    // empty route).
+    template <class T, class Body = QZ_PhysicsCharacter>
     Ref<T> MakeWalker(const std::string& name, Vector3 at, const std::vector<AnimationSpec>& animations,
                       const std::vector<float>& route, float w = 20.0f, float h = 20.0f)
     {
-        Ref<OrvexEngine::GameObject> root = MakeWalkerObject(name, at, animations, route, w, h);
-        return root->GetComponent<T>() ? root->GetComponent<T>() : root->AddComponent<T>();
+        Ref<OrvexEngine::GameObject> root = scene.world.Make(name);
+        Ref<OrvexEngine::GameObject> body = scene.world.Make("Body", root);
+        Ref<QZ_PhysicsCharacter> character = body->AddComponent<Body>();
+        FillWalker(root, character, at, animations, route, w, h);
+        return root->AddComponent<T>();
     }
-    Ref<OrvexEngine::GameObject> MakeWalkerObject(const std::string& name, Vector3 at,
-                                                  const std::vector<AnimationSpec>& animations,
-                                                  const std::vector<float>& route, float w, float h);
+    void FillWalker(const Ref<OrvexEngine::GameObject>& root, const Ref<QZ_PhysicsCharacter>& body, Vector3 at,
+                    const std::vector<AnimationSpec>& animations, const std::vector<float>& route, float w, float h);
+    // The brush manager's paint particle: a template whose animation has the name.
+    void AddPaintParticleTemplate(const std::string& animation);
+    // Live particles of the paint pool.
+    std::vector<Ref<QZ_LogicParticle>> PaintParticles() const;
     // Initialize of every part, then the level's reset messages to the root.
     void Start(const Ref<QZ_Logic>& logic);
     // The player's body moved to a position (it stays there).

@@ -229,17 +229,7 @@ TEST(CreatureDevuradiduTest, KillsThePlayerOnTouchAndOnEnteringItsAttack)
 TEST(CreatureDevuradiduTest, DiesPlaysItOutAndRespawnsInABurstOfPaint)
 {
     DevuradiduLevel d;
-    GameTesting::GameWorld& world = d.level.scene.world;
-    // A paint particle template whose animation the burst names.
-    Ref<OrvexEngine::GameObject> prefab = world.Make("paint particle");
-    world.Add<QZ_LogicParticlePaint>(prefab);
-    world.Add<QZ_GraphicsSprite>(prefab);
-    Ref<PackedSprite> packed = world.Add<PackedSprite>(prefab);
-    packed->animations = ScriptRuntime::ArrayRef<Ref<UVAnimation>>::New(1);
-    packed->animations[0] =
-        SpriteKitTesting::SpriteKitScene::MakeAnimation("DevuradiduRespawn", d.level.atlas.cells, 10.0f);
-    world.brush->paintParticle = Ref<OrvexEngine::Object>(prefab);
-
+    d.level.AddPaintParticleTemplate("DevuradiduRespawn");
     d.Make(Vector3(200.0f, kOnGround, 0.0f), State::Idle);
     d.level.PlacePlayer(Vector3(60.0f, 600.0f, 0.0f));
     d.creature->respawnWhenDead = true;
@@ -249,19 +239,16 @@ TEST(CreatureDevuradiduTest, DiesPlaysItOutAndRespawnsInABurstOfPaint)
     EXPECT_TRUE(d.trace.Contains({"Idle", "DieUnmorphed", "Idle"})) << d.trace.Describe();
     EXPECT_FALSE(d.creature->isDead);
     EXPECT_TRUE(d.Body()->IsEnabled());
-    const QZ_GameWorldManager::ParticleList* pool = world.world->PoolOf(QZ_LogicParticle::ParticleType::Paint);
-    ASSERT_TRUE(pool && *pool);
-    ASSERT_EQ(3, (*pool)->Count());
+    const std::vector<Ref<QZ_LogicParticle>> burst = d.level.PaintParticles();
+    ASSERT_EQ(3u, burst.size());
     const Vector3 centre = d.Body()->GetCenterPosition();
-    for (int32_t i = 0; i < (*pool)->Count(); i++)
+    for (const Ref<QZ_LogicParticle>& particle : burst)
     {
-        const Vector3 at = (**pool)[i]->get_transform()->get_position();
+        const Vector3 at = particle->get_transform()->get_position();
         EXPECT_FLOAT_EQ(-6.1f, at.z);
         EXPECT_LE(std::abs(at.x - centre.x), 0.25f * 20.0f);
         EXPECT_LE(std::abs(at.y - centre.y), 0.25f * 20.0f);
     }
-    for (int32_t i = 0; i < (*pool)->Count(); i++)
-        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>((**pool)[i]->get_gameObject()));
 }
 
 TEST(CreatureDevuradiduTest, APrefabWithoutItsSpriteLogsOnceAndStaysIdle)
