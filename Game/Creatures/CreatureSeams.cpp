@@ -16,7 +16,6 @@ void QZ_LogicPlayerVizozuz::ActivateAlertState()
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovoz, GameRegistration::kModule, "", "QZ_LogicRudozovoz") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicDudeved, GameRegistration::kModule, "", "QZ_LogicDudeved") {}
 
-ORVEX_SCRIPT_CLASS(QZ_LogicZazirazovu, GameRegistration::kModule, "", "QZ_LogicZazirazovu") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovozSuckingTrigger, GameRegistration::kModule, "", "QZ_LogicRudozovozSuckingTrigger") {}
 ORVEX_SCRIPT_CLASS(QZ_LogicBox, GameRegistration::kModule, "", "QZ_LogicBox") {}
 

@@ -44,4 +44,22 @@ inline constexpr const char* kVizozuzWalkSound = "VizozuzWalk";
 inline constexpr const char* kVizozuzAttackSound = "VizozuzAttack";
 inline constexpr const char* kVizozuzDeathSound = "VizozuzDie";
 inline constexpr const char* kVizozuzPaintParticle = "VizozuzPaint";
+
+// The Zazirazovu's children (its fire checker is the mechanisms' "FireChecker"),
+// animations and sounds.
+inline constexpr const char* kZazirazovuAwakeTrigger = "AwakeTrigger";
+inline constexpr const char* kZazirazovuSleepTrigger = "SleepTrigger";
+inline constexpr const char* kZazirazovuActivateKillTrigger = "ActivateKillTrigger";
+inline constexpr const char* kZazirazovuIdle = "Idle";
+inline constexpr const char* kZazirazovuDie = "Die";
+inline constexpr const char* kZazirazovuAttack = "Attack";
+inline constexpr const char* kZazirazovuWake = "Wake";
+inline constexpr const char* kZazirazovuSleepStart = "SleepStart";
+inline constexpr const char* kZazirazovuInhale = "Inhale";
+inline constexpr const char* kZazirazovuExhale = "Exhale";
+inline constexpr const char* kZazirazovuAttackEnd = "AttackEnd";
+inline constexpr const char* kZazirazovuDeathSound = "ZazirazovuDie";
+inline constexpr const char* kZazirazovuAttackSound = "ZazirazovuAttack";
+inline constexpr const char* kZazirazovuInhaleSound = "ZazirazovuInhale";
+inline constexpr const char* kZazirazovuExhaleSound = "ZazirazovuExhale";
 } // namespace CreatureTexts
