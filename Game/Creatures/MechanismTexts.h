@@ -67,4 +67,9 @@ inline constexpr const char* kZidoRuzeShotSound = "CoconutShot";
 inline constexpr const char* kCoconutFlyingAnimation = "Attack";
 inline constexpr const char* kCoconutCrashAnimation = "Crash";
 inline constexpr const char* kCoconutCrashSound = "CoconutCrash";
+
+// Paint-absorbing backgrounds.
+inline constexpr const char* kBackgroundTransitionAnimation = "ToErasing";
+inline constexpr const char* kBackgroundErasingAnimation = "Erasing";
+inline constexpr const char* kBackgroundErasingSound = "BackgroundErasing";
 } // namespace MechanismTexts
