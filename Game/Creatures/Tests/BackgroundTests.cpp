@@ -100,10 +100,7 @@ protected:
         TerrainColor sprite = color;
         strip->PaintBrush(PixelOfX(x), kGroundTop, ts.Brush(color), false, true, touched, ignoreBackgrounds, sprite);
     }
-    int ColourAt(float x) const
-    {
-        return ts.Code(strip, PixelOfX(x), kGroundTop) / 10;
-    }
+    int ColourAt(float x) const { return ts.Code(strip, PixelOfX(x), kGroundTop) / 10; }
 };
 } // namespace BackgroundTestsDetail
 using namespace BackgroundTestsDetail;
@@ -172,8 +169,8 @@ TEST_F(CreatureBackgroundTest, WhichBackgroundAbsorbsAQuad)
     } cases[] = {
         {"the colour on another screen", TerrainColor::Red, TerrainColor::Red, 480.0f, a, nullptr, false, false, false,
          true},
-        {"the colour on its own current screen", TerrainColor::Red, TerrainColor::Red, 480.0f, b, nullptr, false,
-         false, false, true},
+        {"the colour on its own current screen", TerrainColor::Red, TerrainColor::Red, 480.0f, b, nullptr, false, false,
+         false, true},
         {"another colour", TerrainColor::Red, TerrainColor::Blue, 480.0f, a, nullptr, false, false, false, false},
         {"the eraser never asks", TerrainColor::Black, TerrainColor::Black, 480.0f, a, nullptr, false, false, false,
          false},
@@ -184,8 +181,8 @@ TEST_F(CreatureBackgroundTest, WhichBackgroundAbsorbsAQuad)
         {"the boundary, leaving b", TerrainColor::Red, TerrainColor::Red, boundaryX, a, b, true, false, false, true},
         {"the boundary, arriving from elsewhere", TerrainColor::Red, TerrainColor::Red, boundaryX, a, a, true, false,
          false, false},
-        {"the void camera near the erase point", TerrainColor::Red, TerrainColor::Red, 150.0f, a, nullptr, false,
-         true, false, true},
+        {"the void camera near the erase point", TerrainColor::Red, TerrainColor::Red, 150.0f, a, nullptr, false, true,
+         false, true},
         {"the void camera far from the erase point", TerrainColor::Red, TerrainColor::Red, -400.0f, a, nullptr, false,
          true, false, false},
     };
