@@ -171,7 +171,8 @@ void QZ_Flower::ChangeState(LogicState state)
     {
         currentElapsedTime = 0.0f;
         SetMesh(takenFlowerMesh);
-        SetLightsEnabled(true, false, true);
+        if (Ref<OrvexEngine::Renderer> glow = FlowerRendererOf(flowerGlow))
+            glow->set_enabled(false);
         inputManager->DisableControl();
         Ref<QZ_LogicBorn> born = gameWorldManager->GetBorn();
         born->SetGetColorState(true);
