@@ -25,6 +25,7 @@ inline constexpr const char* kLevelSelectionScene = LevelFlowTexts::kMenuScene;
 inline constexpr const char* kMainMenuTextPack = GameTexts::kMainScene;
 inline constexpr const char* kAlertSound = "Alert";
 inline constexpr const char* kButtonSound = GameTexts::kHudButtonSound;
+inline constexpr const char* kPauseSound = "PausePressed";
 // Main-menu decorations, found per scene.
 inline constexpr const char* kQuadMainMenu = "QuadMainMenu";
 inline constexpr const char* kCostatsL = "CostatsL";
