@@ -92,6 +92,19 @@ inline constexpr const char* kWorld5Extra = "HudSelectLevelWorld5Extra";
 inline constexpr const char* kLevelButtonPrefix = "HudLevel";
 // Buttons per world page: world 1 has nine, the others eight.
 inline constexpr int kLevelsPerWorld[5] = {9, 8, 8, 8, 8};
+// A level button's children: its animated look and the challenge-mode overlay.
+inline constexpr const char* kLevelAnimationChild = "LevelAnimation";
+inline constexpr const char* kMagentaDarkChild = "MagentaDark";
+// The animations of a level button's animated look.
+inline constexpr const char* kLevelIdle = "LevelIdle";
+inline constexpr const char* kLevelHighlighted = "LevelHighlighted";
+inline constexpr const char* kLevelClearedIdle = "LevelClearedIdle";
+inline constexpr const char* kLevelClearedHighlighted = "LevelClearedHighlighted";
+inline constexpr const char* kLevelLocked = "LevelLocked";
+inline constexpr const char* kLevelClear = "LevelClear";
+inline constexpr const char* kLevelClearSound = "LevelClearReward";
+// The game's last level, unlocked last in challenge mode.
+inline constexpr int32_t kLastLevel = 508;
 
 // ---- Play and pause --------------------------------------------------------------------------
 inline constexpr const char* kPauseFrame = "HudPauseFrame";

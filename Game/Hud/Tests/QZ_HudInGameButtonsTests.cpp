@@ -23,8 +23,7 @@ namespace HudInGameButtonsTestsDetail
 // A 20 x 20 button under the HUD, in the middle of the game area, put on the
 // HUD; it shows `touched` while touched when one is given.
 template <class T>
-Ref<T> MakeInGameButton(HudScene& scene, const std::string& name, bool withTouchedMesh = true,
-                        bool onHud = true)
+Ref<T> MakeInGameButton(HudScene& scene, const std::string& name, bool withTouchedMesh = true, bool onHud = true)
 {
     Ref<OrvexEngine::GameObject> go = scene.world.Make(name, scene.world.hud->get_gameObject());
     Ref<OrvexEngine::Mesh> normal = HudTestContent::Quad(name, 20.0f, 20.0f);
@@ -153,8 +152,7 @@ TEST(QZ_HudPaletteResetLevel, GrowsInWhenThePaintRunsOutAndTakesTouchesOnlyWhenS
 {
     HudScene scene;
     scene.MakeBorn();
-    Ref<QZ_HudPaletteResetLevel> button =
-        MakeInGameButton<QZ_HudPaletteResetLevel>(scene, "HudOutOfPaint", false);
+    Ref<QZ_HudPaletteResetLevel> button = MakeInGameButton<QZ_HudPaletteResetLevel>(scene, "HudOutOfPaint", false);
     button->gameStateWhenPressed = GameState::PauseHudPaletteConfirmResetLevel;
     scene.world.brush->remainingPainting = 5.0f;
     scene.Frame(0.125);
