@@ -8,6 +8,7 @@
 #include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "ScriptAPI/Random.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Transform.h"
 
@@ -26,6 +27,8 @@ protected:
 
     void SetUp() override
     {
+        // The shot spacing draws from the process-wide generator, seeded from the clock.
+        OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(12));
         // The coconut template: its logic, pooled switched off, and a 4 x 4 body.
         prefab = m.scene.world.Make("coconut");
         Ref<QZ_PhysicsMovable> body = prefab->AddComponent<QZ_PhysicsMovable>();
@@ -96,6 +99,10 @@ TEST_F(CreatureCoconutRainTest, FiresAlongItsRotationOnlyWhilePoweredAndThriceAs
     }
     EXPECT_LE(3, rain->launchedCocos->Count()) << "all flying: the pool grew";
 
+    // Burning is looked at while the launcher waits, not during a shot's animation.
+    for (int frame = 0; frame < 60 && rain->GetCurrentState() != State::Idle; frame++)
+        m.Frame({rain});
+    ASSERT_EQ(State::Idle, rain->GetCurrentState());
     fire->ChangeState(State::Activated); // fire paint in front of it
     rain->timeBetweenCocosNow = 0.9f;
     m.Frame({rain});
