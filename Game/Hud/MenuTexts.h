@@ -68,6 +68,16 @@ inline constexpr const char* kProfileDisplay = "HudProfileDisplay";
 inline constexpr const char* kDeleteConfirm[4] = {"HudDeleteTitle", "HudDeleteNo", "HudDeleteYes", "HudDeleteText"};
 inline constexpr const char* kNameBox = "HudNameBox";
 inline constexpr const char* kNameHint = "HudNameHint";
+// A profile slot button's children: the six colour marks (blue, brown,
+// green, yellow, red, black) and the progress bar.
+inline constexpr const char* kProfileColorMarks[6] = {"ProfileBlue",   "ProfileBrown", "ProfileGreen",
+                                                      "ProfileYellow", "ProfileRed",   "ProfileBlack"};
+inline constexpr const char* kProfileBar = "ProfileBar";
+inline constexpr const char* kCorruptedProfileText = "CorruptedProfile";
+// The profile page's title and its two texts.
+inline constexpr const char* kSelectProfileTitle = "HudSelectProfileTitle";
+inline constexpr const char* kSelectProfileTitleText = "SelectProfile";
+inline constexpr const char* kDeleteProfileTitleText = "DeleteProfile";
 inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsText",
                                                       "HudControlsTwoFingers",     "HudControlsOneFingerLeft",
                                                       "HudControlsOneFingerRight", "HudControlsBack"};
