@@ -149,6 +149,12 @@ inline constexpr const char* kLanguageButtons[13] = {
     "HudLanguageKorean",   "HudLanguageJapanese", "HudLanguagePolish"};
 inline constexpr int kInternetButton = 8;
 inline constexpr const char* kLanguageBack[2] = {"HudLanguageBack", "HudPauseLanguageBack"};
+// The first-run language screen's button keeps the first language above it.
+inline constexpr const char* kLanguageFirstTimeUp = "HudLanguageEnglish";
+// The splash scene's loading ball and stars, and the stars' animation.
+inline constexpr const char* kSplashBall = "SplashLoadingBall";
+inline constexpr const char* kSplashStars = "SplashLoadingStars";
+inline constexpr const char* kSplashStarsAnimation = "Stars";
 // Element 1, the resolution label, 2, 3, the shared options element, 4 to 8.
 inline constexpr const char* kQualityElements[10] = {
     "HudQualityTitle",      "HudQualityResolution", "HudQualityLow",     "HudQualityHigh",    "HudQualityOptions",
