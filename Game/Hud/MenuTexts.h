@@ -155,6 +155,9 @@ inline constexpr const char* kLanguageFirstTimeUp = "HudLanguageEnglish";
 inline constexpr const char* kSplashBall = "SplashLoadingBall";
 inline constexpr const char* kSplashStars = "SplashLoadingStars";
 inline constexpr const char* kSplashStarsAnimation = "Stars";
+// The new-content mark under a menu button, and the minigame button's neighbour.
+inline constexpr const char* kNewContentMark = "NewContent";
+inline constexpr const char* kMinigameButtonNeighbour = "HudExtrasBack";
 // Element 1, the resolution label, 2, 3, the shared options element, 4 to 8.
 inline constexpr const char* kQualityElements[10] = {
     "HudQualityTitle",      "HudQualityResolution", "HudQualityLow",     "HudQualityHigh",    "HudQualityOptions",
