@@ -15,7 +15,6 @@
 #include "ScriptAPI/Transform.h"
 
 using CreatureTesting::CreatureScene;
-using CreatureTesting::StateTrace;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
@@ -78,7 +77,7 @@ struct RudozovozLevel
     Ref<OrvexEngine::GameObject> victim;
     Ref<QZ_Logic> victimLogic;
     Ref<QZ_Physics> victimBody;
-    StateTrace trace;
+    CreatureTesting::StateTrace trace;
 };
 } // namespace RudozovozTestsDetail
 
