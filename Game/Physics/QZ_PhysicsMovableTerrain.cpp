@@ -391,19 +391,30 @@ void QZ_PhysicsMovable::CorrectPositionRoof(QZ_Collision c)
         ApplyCorrection(*this, true, c.paramF + quad.height / 2.0f, c.paramI);
 }
 
+namespace MovableTerrainDetail
+{
+// A body in the air stays that much closer to a wall, to touch sticky paint.
+// A wall met at the column the scan starts from is where the body already
+// stood: the margin was taken when it arrived, and taking it again each frame
+// would sink a body pressing in the air through the wall.
+float SideMargin(QZ_PhysicsMovable& body, const QZ_Collision& c)
+{
+    if (body.IsGrounded() || c.paramI == Truncate(body.lastTerrainPixel.x))
+        return 0.0f;
+    return body.physicsManager->brownStickedPositionMargin;
+}
+} // namespace MovableTerrainDetail
+
 void QZ_PhysicsMovable::CorrectPositionLeft(QZ_Collision c)
 {
-    // A body in the air stays that much closer to the wall, to touch sticky paint.
-    const float margin = IsGrounded() ? 0.0f : physicsManager->brownStickedPositionMargin;
-    const float target = c.paramF - margin;
+    const float target = c.paramF - SideMargin(*this, c);
     if (target > get_transform()->get_position().x)
         ApplyCorrection(*this, false, target, c.paramI);
 }
 
 void QZ_PhysicsMovable::CorrectPositionRight(QZ_Collision c)
 {
-    const float margin = IsGrounded() ? 0.0f : physicsManager->brownStickedPositionMargin;
-    const float target = c.paramF + margin;
+    const float target = c.paramF + SideMargin(*this, c);
     if (target < get_transform()->get_position().x)
         ApplyCorrection(*this, false, target, c.paramI);
 }

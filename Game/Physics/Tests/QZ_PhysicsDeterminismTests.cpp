@@ -18,7 +18,9 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
@@ -37,27 +39,35 @@ namespace PhysicsDeterminismTestsDetail
 {
 constexpr float kGateFrame = 1.0f / 30.0f;
 
+// A terrain picture as rows top first, '#' where the pixel (x, y up) is ground.
+std::vector<std::string> ArtOf(int width, int height, const std::function<bool(int x, int y)>& ground)
+{
+    std::vector<std::string> rows;
+    for (int y = height - 1; y >= 0; y--)
+    {
+        std::string row(size_t(width), '.');
+        for (int x = 0; x < width; x++)
+            if (ground(x, y))
+                row[size_t(x)] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // 128 x 128 pixels, bottom-left at world (0, 0): walls at both ends and a
 // roof (nothing leaves the level), ground
 // ten rows high, a three-row step from x 20 to 40, a ramp of three rows per
 // column from x 60 to a plateau at y 40 that ends in a ledge at x 100.
 std::vector<std::string> CompositeLevel()
 {
-    std::vector<std::string> rows;
-    for (int y = 127; y >= 0; y--)
-    {
-        std::string row(128, '.');
-        for (int x = 0; x < 128; x++)
-        {
-            const bool wall = x < 3 || x >= 125 || y >= 124;
-            const bool ground = y < 10 || (x >= 20 && x < 40 && y < 13);
-            const bool ramp = x >= 60 && x < 100 && y < std::min(10 + 3 * (x - 60), 40);
-            if (wall || ground || ramp)
-                row[size_t(x)] = '#';
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return ArtOf(128, 128,
+                 [](int x, int y)
+                 {
+                     const bool wall = x < 3 || x >= 125 || y >= 124;
+                     const bool ground = y < 10 || (x >= 20 && x < 40 && y < 13);
+                     const bool ramp = x >= 60 && x < 100 && y < std::min(10 + 3 * (x - 60), 40);
+                     return wall || ground || ramp;
+                 });
 }
 
 // FNV-1a over the exact bits of the values folded in.
@@ -162,10 +172,11 @@ struct PlayerLevel
         bornBody = parts.bornBody;
         bornBody->SetCanMove(true);
         bornBody->affectedByGravity = true;
-        // Sized to these small levels: a jump rises about 45 units, and a
-        // slide beats the test world's black friction of 2000.
+        // Sized to these small levels: a jump rises about 45 units. Black
+        // ground brakes as in the game's levels, less than walking pushes
+        // (the test world's own 2000 would hold the player where it stands).
         bornBody->jumpSpeed = 300.0f;
-        bornBody->slidingAcceleration = 2200.0f;
+        scene.world.physics->blackFrictionFactor = 500.0f;
         bornBody->SetPositionWithoutDetectingCollisions(start);
     }
     ~PlayerLevel() { DestroyParticles(*scene.world.world); }
@@ -257,7 +268,8 @@ TEST(QZ_PhysicsDeterminismGate, TenThousandScriptedFramesOnACompositeLevelLeaveT
         EXPECT_EQ(std::string::npos, line.find("no transitions")) << line;
         EXPECT_EQ(std::string::npos, line.find("xception")) << line;
     }
-    EXPECT_EQ(0xed2e0a5cb9f76199ull, run.hash)
+    EXPECT_EQ(0, run.restarts) << "the player left the level";
+    EXPECT_EQ(0x9f14ec443a41cfccull, run.hash)
         << std::hex << run.hash << std::dec << " after " << run.restarts << " restarts\n"
         << run.ending;
 }
@@ -275,36 +287,71 @@ namespace PhysicsDeterminismTestsDetail
 // x 40, and a wall right of x 100.
 std::vector<std::string> LedgeAndWall()
 {
-    std::vector<std::string> rows;
-    for (int y = 63; y >= 0; y--)
-    {
-        std::string row(128, '.');
-        for (int x = 0; x < 128; x++)
-            if (x < 3 || y < 8 || (x < 40 && y < 40) || x >= 100)
-                row[size_t(x)] = '#';
-        rows.push_back(row);
-    }
-    return rows;
+    return ArtOf(128, 64, [](int x, int y) { return x < 3 || y < 8 || (x < 40 && y < 40) || x >= 100; });
 }
 
+// What a trace case does to the level before a frame's input: kill the
+// player, switch modes; it may add a line of its own to the trace.
+using TraceHook = std::function<std::string(PlayerLevel&, int frame)>;
+
 // The player's states frame by frame, one entry per change: "frame State".
-std::string StateTrace(PlayerLevel& level, const std::function<ScriptedInput(int)>& input, int frames)
+// A return to the checkpoint that a death asks for is completed at once, as
+// the end of its fade does, and the respawn position is shown.
+std::string StateTrace(PlayerLevel& level, const std::function<ScriptedInput(int)>& input, int frames,
+                       const TraceHook& before = nullptr)
 {
     std::string trace;
     QZ_Logic::LogicState last = QZ_Logic::LogicState(-1);
     bool lookingRight = true;
+    QZ_GameWorldManager& world = *level.scene.world.world;
     for (int frame = 0; frame < frames; frame++)
     {
+        if (before)
+            trace += before(level, frame);
         level.Frame(input(frame));
-        const QZ_Logic::LogicState now = level.born->GetCurrentState();
+        QZ_Logic::LogicState now = level.born->GetCurrentState();
         if (now != last)
             trace += std::to_string(frame) + " " + LogicStateName(now) + "\n";
+        if (world.isReturningToLastCheckPoint)
+        {
+            world.ResetLevel();
+            const Vector3 at = level.bornBody->GetPosition();
+            now = level.born->GetCurrentState();
+            trace += std::to_string(frame) + " back at (" + std::to_string(int(at.x)) + ", " +
+                     std::to_string(int(at.y)) + ") " + LogicStateName(now) + "\n";
+        }
         if (level.bornBody->isLookingRight != lookingRight)
             trace += std::to_string(frame) + (level.bornBody->isLookingRight ? " faces right\n" : " faces left\n");
         last = now;
         lookingRight = level.bornBody->isLookingRight;
     }
     return trace;
+}
+
+// 128 x 128 pixels: walls of three pixels at the left and from x 100,
+// ground eight rows high, a roof from y 124.
+std::vector<std::string> WalledBox()
+{
+    return ArtOf(128, 128, [](int x, int y) { return x < 3 || y < 8 || x >= 100 || y >= 124; });
+}
+
+// The starting checkpoint of a level, at (30, 20) over the ground (its
+// respawn node two units up); the particle templates leave the scene, as prefabs are
+// not in it, so that the level's reset reaches only what a level holds.
+void GiveStartCheckPoint(PlayerLevel& level, SpriteKitTesting::SpriteKitScene& kit)
+{
+    QZ_GameWorldManager& world = *level.scene.world.world;
+    Ref<QZ_LogicCheckPoint> checkpoint =
+        LevelFlowTesting::MakeCheckPoint(level.scene.world, kit, "Start", Vector3(30.0f, 20.0f, 0.0f), true);
+    checkpoint->GetComponent<QZ_Physics>()->Initialize();
+    checkpoint->Initialize();
+    checkpoint->Reset();
+    checkpoint->SetBornTypeWhenSaved(BornType::Born);
+    world.currentCheckPoint = checkpoint;
+    for (const Ref<OrvexEngine::Object>* prefab :
+         {&world.jumpParticlePrefab, &world.iceParticlePrefab, &world.bounceParticlePrefab, &world.sparkParticlePrefab,
+          &world.fireParticlePrefab, &world.stickedStartParticlePrefab})
+        ScriptRuntime::As<OrvexEngine::GameObject>(*prefab)->SetActive(false);
 }
 } // namespace PhysicsDeterminismTestsDetail
 
@@ -321,24 +368,24 @@ TEST(QZ_PhysicsPlayerTraces, ScriptedInputPlaysOutThePinnedStates)
         const char* trace;
     };
     const Case cases[] = {
-        {"walk, jump off the ledge, fall, land and walk on", LedgeAndWall, Vector3(10.0f, 50.0f, 0.0f),
+        {"walk, jump, fall, land and stop", LedgeAndWall, Vector3(50.0f, 20.0f, 0.0f),
          [](int f) {
-             return ScriptedInput{f >= 20 && f < 90 ? MoveDirection::Right : MoveDirection::Stop, f == 30};
+             return ScriptedInput{f >= 10 && f < 13 ? MoveDirection::Right : MoveDirection::Stop, f == 12};
          },
          120,
-         "0 Idle\n2 Fall\n3 Landing\n4 Idle\n21 WalkStart\n22 Walk\n31 JumpStart\n32 JumpRising\n41 JumpTop\n42 "
-         "Fall\n52 Landing\n53 Idle\n55 WalkStart\n56 Walk\n91 Idle\n"},
-        {"turn", LedgeAndWall, Vector3(20.0f, 50.0f, 0.0f),
+         "0 Idle\n2 Fall\n4 Landing\n5 Idle\n11 WalkStart\n12 Walk\n13 JumpStart\n14 JumpRising\n23 JumpTop\n24 "
+         "Fall\n31 Landing\n32 Idle\n93 IdleBlink\n94 Idle\n"},
+        {"turn", LedgeAndWall, Vector3(60.0f, 20.0f, 0.0f),
          [](int f)
          {
              return ScriptedInput{f < 10   ? MoveDirection::Stop
-                                  : f < 30 ? MoveDirection::Right
-                                  : f < 50 ? MoveDirection::Left
+                                  : f < 18 ? MoveDirection::Right
+                                  : f < 26 ? MoveDirection::Left
                                            : MoveDirection::Stop,
                                   false};
          },
          70,
-         "0 Idle\n2 Fall\n3 Landing\n4 Idle\n11 WalkStart\n12 Walk\n30 faces left\n31 Turn\n32 WalkStart\n33 Walk\n51 "
+         "0 Idle\n2 Fall\n4 Landing\n5 Idle\n11 WalkStart\n12 Walk\n18 faces left\n19 Turn\n20 WalkStart\n21 Walk\n27 "
          "Idle\n"},
         {"idle with a seeded random", LedgeAndWall, Vector3(60.0f, 20.0f, 0.0f), stop, 900,
          "0 Idle\n2 Fall\n4 Landing\n5 Idle\n66 IdleBlink\n67 Idle\n128 IdleBlink\n129 Idle\n190 IdleBlink\n191 "
@@ -352,5 +399,125 @@ TEST(QZ_PhysicsPlayerTraces, ScriptedInputPlaysOutThePinnedStates)
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
         PlayerLevel level(c.art(), c.start);
         EXPECT_EQ(c.trace, StateTrace(level, c.input, c.frames)) << Describe(*level.bornBody);
+    }
+}
+
+TEST(QZ_PhysicsPlayerTraces, ModesAndPaintPlayOutThePinnedStates)
+{
+    SpriteKitTesting::SpriteKitScene kit;
+    struct Case
+    {
+        const char* name;
+        Vector3 start;
+        std::function<ScriptedInput(int)> input;
+        TraceHook before;
+        int frames;
+        const char* trace;
+    };
+    const Case cases[] = {
+        // Jumping at a wall painted brown sticks to it; a jump from there
+        // leaves it up and away, and the player falls to the ground.
+        {"stick to a brown wall and jump off it", Vector3(70.0f, 20.0f, 0.0f),
+         [](int f) {
+             return ScriptedInput{f >= 10 && f < 40 ? MoveDirection::Right : MoveDirection::Stop, f == 12 || f == 60};
+         },
+         [](PlayerLevel& l, int f)
+         {
+             if (f == 0)
+                 for (int32_t y = 30; y < 80; y += 3)
+                     l.scene.Stamp(l.ground, 100, y, TerrainColor::Brown);
+             return std::string();
+         },
+         120,
+         "0 Idle\n2 Fall\n4 Landing\n5 Idle\n11 WalkStart\n12 Walk\n13 JumpStart\n14 JumpRising\n19 faces left\n20 "
+         "StickedStart\n21 StickedLoop\n61 JumpRising\n66 JumpTop\n67 Fall\n80 Landing\n81 Idle\n"},
+        // Killed, the player plays its death and the level returns to the
+        // starting checkpoint, where it stands again and walks.
+        {"death and respawn", Vector3(60.0f, 20.0f, 0.0f),
+         [](int f) {
+             return ScriptedInput{f >= 12 && f < 20 ? MoveDirection::Right : MoveDirection::Stop, false};
+         },
+         [&kit](PlayerLevel& l, int f)
+         {
+             if (f == 0)
+                 GiveStartCheckPoint(l, kit);
+             if (f == 10)
+                 l.born->KillIt(QZ_Logic::Dying::Normal);
+             return std::string();
+         },
+         40,
+         "0 Idle\n2 Fall\n4 Landing\n5 Idle\n11 Die\n11 back at (30, 22) Idle\n13 WalkStart\n14 Fall\n16 Landing\n17 "
+         "Idle\n19 WalkStart\n20 Walk\n21 Idle\n"},
+        // In god mode a kill does nothing, and a jump only lifts the player
+        // against one frame's gravity: pressed each frame in the air it hovers.
+        {"god mode", Vector3(60.0f, 100.0f, 0.0f),
+         [](int f) {
+             return ScriptedInput{MoveDirection::Stop, f >= 4 && f < 16};
+         },
+         [](PlayerLevel& l, int f)
+         {
+             if (f == 0)
+                 l.scene.world.world->SetGodMode(true);
+             if (f == 10)
+                 l.born->KillIt(QZ_Logic::Dying::Normal);
+             const Vector3 at = l.bornBody->GetPosition();
+             return f == 5 || f == 16 || f == 20 ? std::to_string(f) + " at y " + std::to_string(int(at.y)) + "\n"
+                                                 : std::string();
+         },
+         50, "0 Idle\n2 Fall\n5 at y 83\n16 at y 83\n20 at y 76\n28 Landing\n29 Idle\n"},
+        // Automatic movement walks right to the wall and pushes it, deaf to
+        // the walk left and the jump asked meanwhile; once off, the walk left
+        // turns the player round.
+        {"automatic movement", Vector3(30.0f, 20.0f, 0.0f),
+         [](int f) {
+             return ScriptedInput{f >= 20 && f < 60 ? MoveDirection::Left : MoveDirection::Stop, f == 30};
+         },
+         [](PlayerLevel& l, int f)
+         {
+             if (f == 10)
+                 l.born->SetAutoMove(true, MoveDirection::Right);
+             if (f == 50)
+                 l.born->SetAutoMove(false, MoveDirection::Stop);
+             return std::string();
+         },
+         80,
+         "0 Idle\n2 Fall\n4 Landing\n5 Idle\n11 WalkStart\n12 Walk\n26 PushStart\n27 PushLoop\n50 faces left\n52 "
+         "PushEnd\n53 Turn\n54 WalkStart\n55 Walk\n61 Idle\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
+        ScriptLogCapture log;
+        PlayerLevel level(WalledBox(), c.start);
+        EXPECT_EQ(c.trace, StateTrace(level, c.input, c.frames, c.before)) << Describe(*level.bornBody);
+        for (const std::string& line : log.Take())
+            EXPECT_EQ(std::string::npos, line.find("xception")) << line;
+    }
+}
+
+namespace PhysicsDeterminismTestsDetail
+{
+// 64 x 128 pixels: a wall three pixels thin on the left, ground eight rows high.
+std::vector<std::string> ThinWall()
+{
+    return ArtOf(64, 128, [](int x, int y) { return x < 3 || y < 8; });
+}
+} // namespace PhysicsDeterminismTestsDetail
+
+TEST(QZ_PhysicsPlayerTraces, APlayerFallingAlongAThinWallWhileWalkingIntoItStaysOutsideIt)
+{
+    PlayerLevel level(ThinWall(), Vector3(12.0f, 110.0f, 0.0f));
+    // Touching the wall's face the centre is at 8; in the air it may come the
+    // sticking margin closer, never further, and it is never lifted.
+    const float closest = 3.0f + 5.0f - level.scene.world.physics->brownStickedPositionMargin;
+    float lastY = level.bornBody->GetPosition().y;
+    for (int frame = 0; frame < 60; frame++)
+    {
+        level.Frame(ScriptedInput{MoveDirection::Left, false});
+        const Vector3 at = level.bornBody->GetPosition();
+        ASSERT_GE(at.x, closest) << "frame " << frame << ": " << Describe(*level.bornBody);
+        ASSERT_LE(at.y, lastY) << "frame " << frame << ": " << Describe(*level.bornBody);
+        lastY = at.y;
     }
 }
