@@ -42,7 +42,7 @@ Ref<T> MakeInGameButton(HudScene& scene, const std::string& name, bool withTouch
 }
 
 // A tap done by hand: released over the element this read, the finger gone.
-void Tap(const Ref<QZ_HudElement>& element)
+void TapInGameButton(const Ref<QZ_HudElement>& element)
 {
     element->isPressUp = true;
     element->ApplyHudElementEffects();
@@ -222,7 +222,7 @@ TEST(QZ_HudChangeLevelMode, ReloadsTheLevelInTheOtherModeBehindTheLoadingScreen)
         world.SetChallengeModeActivated(c.challenge);
         Ref<QZ_HudChangeLevelMode> button = MakeInGameButton<QZ_HudChangeLevelMode>(scene, "HudChangeMode");
         scene.world.TakeTrace();
-        Tap(button);
+        TapInGameButton(button);
         EXPECT_TRUE(button->hasBeenActivated);
         EXPECT_FALSE(scene.world.loading->hidden);
         EXPECT_EQ(scene.world.loading->currentLoadingColor, LoadingColor::White);
