@@ -15,8 +15,13 @@
 #include "Game/Creatures/QZ_FadeOutWeather.h"
 #include "Game/Creatures/QZ_Flower.h"
 #include "Game/Creatures/QZ_LightningBolt.h"
+#include "Game/Creatures/QZ_LogicBackgorund.h"
+#include "Game/Creatures/QZ_LogicBackgorundManager.h"
 #include "Game/Creatures/Tests/AntenaRig.h"
+#include "Game/Core/QZ_Patrol.h"
 #include "Game/Presentation/AnimatedUV.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Renderer.h"
@@ -176,7 +181,20 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
     flower->tutorialLevel = Game::Text("Level150");
     add(flower);
 
-    bool fadedAway = false, raysFlew = false, flowerTaken = false;
+    // A red background over the field: red paint never stays on its screen.
+    Ref<OrvexEngine::GameObject> backObject = s.world.Make("redBack");
+    backObject->get_transform()->set_position(Vector3(48, 14, 0));
+    s.world.Add<PackedSprite>(backObject);
+    s.world.Add<QZ_GraphicsSprite>(backObject)->Initialize();
+    s.world.Add<QZ_TerrainPainter>(backObject);
+    s.world.MakeWith<QZ_Node>("redBackErase", backObject);
+    Ref<QZ_LogicBackgorund> background = s.world.Add<QZ_LogicBackgorund>(backObject);
+    background->color = TerrainColor::Red;
+    add(background);
+    QZ_LogicBackgorundManager& backgrounds = *s.world.world->GetBackgroundManager();
+    backgrounds.InitializeLevel();
+
+    bool absorbed = false, fadedAway = false, raysFlew = false, flowerTaken = false;
     m.Paint(2, 5, 60, 5);
     for (int frame = 1; frame <= frames; frame++)
     {
@@ -192,6 +210,11 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
             LevelFlowTesting::Enter(nearObject, player);
         if (frame % 600 == 250)
             LevelFlowTesting::Exit(nearObject, player);
+        if (frame % 350 == 175)
+        {
+            s.Select(TerrainColor::Red); // as the finger paints: with the brush it holds
+            s.Stamp(m.field, 56, 7, TerrainColor::Red);
+        }
         if (frame == frames / 2)
             LevelFlowTesting::Enter(flowerObject, player);
         for (const Ref<QZ_PhysicsSolidMovable>& b : bodies)
@@ -207,11 +230,13 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
             m.Erase(40, 4);
         SendGameMessage(magnetObject, GameMessage::PhysicsTriggerStay, box);
         s.world.world->SetPlayedZidoruzeShotThisFrame(false);
+        backgrounds.UpdateBackgorunds();
         std::vector<Ref<QZ_Logic>> step = logic;
         for (int32_t i = 0; i < rain->launchedCocos->Count(); i++)
             step.push_back((*rain->launchedCocos)[i]);
         antena.AddToFrame(step);
         fadedAway |= weather->currentAlpha == 0.0f;
+        absorbed |= background->GetCurrentState() == State::RemovePaintings;
         for (int32_t i = 0; i < antena.antena->antenaRays->Count(); i++)
             raysFlew |= (*antena.antena->antenaRays)[i]->GetCurrentState() == State::Activated;
         flowerTaken |= flower->GetCurrentState() == State::Step03;
@@ -222,9 +247,10 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
         if (line.find("unexpected") != std::string::npos)
             unexpected.push_back(line);
     // The newer mechanisms must have done their work, not merely stood by.
-    if (!fadedAway || !raysFlew || !flowerTaken)
-        unexpected.push_back("the weather faded " + std::to_string(fadedAway) + ", rays flew " +
-                             std::to_string(raysFlew) + ", the flower was taken " + std::to_string(flowerTaken));
+    if (!absorbed || !fadedAway || !raysFlew || !flowerTaken)
+        unexpected.push_back("the background absorbed " + std::to_string(absorbed) + ", the weather faded " +
+                             std::to_string(fadedAway) + ", rays flew " + std::to_string(raysFlew) +
+                             ", the flower was taken " + std::to_string(flowerTaken));
     SoakHash hash;
     for (const Ref<QZ_Logic>& l : logic)
     {
@@ -238,6 +264,7 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
     hash.Add(rain->launchedCocos->Count());
     hash.Add(int32_t(m.receivers[0]->IsConnected()) + 2 * int32_t(m.receivers[1]->IsConnected()));
     hash.Add(weather->currentAlpha);
+    hash.Add(int32_t(s.Code(m.field, 56, 7)));
     hash.Add(antena.antena->antenaRays->Count());
     for (int32_t i = 0; i < antena.antena->antenaRays->Count(); i++)
         hash.Add((*antena.antena->antenaRays)[i]->get_transform()->get_position());
@@ -255,5 +282,5 @@ TEST(CreatureMechanismsSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
     ASSERT_NO_THROW(second = RunSoakLevel(10000, unexpected));
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     EXPECT_EQ(first, second) << "the same level and inputs run the same";
-    EXPECT_EQ(0x35e304b19adfcfbaull, first) << std::hex << first;
+    EXPECT_EQ(0x971ec06b31ee72f9ull, first) << std::hex << first;
 }
