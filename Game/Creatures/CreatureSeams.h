@@ -9,20 +9,12 @@
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Creatures/QZ_LogicVizozuz.h"
+#include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
-
-class QZ_LogicDevuradidu : public QZ_LogicWithGraphicsDisplacementController
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicDevuradidu, QZ_LogicWithGraphicsDisplacementController)
-};
-
-class QZ_LogicVizozuz : public QZ_LogicDevuradidu
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicVizozuz, QZ_LogicDevuradidu)
-};
 
 class QZ_LogicRudozovoz : public QZ_Logic
 {
@@ -32,13 +24,6 @@ class QZ_LogicRudozovoz : public QZ_Logic
 class QZ_LogicDudeved : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicDudeved, QZ_Logic)
-};
-
-// Its game object carries the kill area's trigger body; the activation
-// messages of a function trigger switch its eating.
-class QZ_LogicZazirazovu : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicZazirazovu, QZ_Logic)
 };
 
 // The Rudozovoz's suction area; its game object carries the trigger body.

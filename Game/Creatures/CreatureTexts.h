@@ -1,0 +1,65 @@
+#pragma once
+
+// The text constants of the creatures: sprite animations, sounds, particle
+// animations and log lines. The content uses the same names.
+
+namespace CreatureTexts
+{
+// The Devuradidu's animations; "Walk" is also its ice walk.
+inline constexpr const char* kDevuradiduIdle = "Idle";
+inline constexpr const char* kDevuradiduWalk = "Walk";
+inline constexpr const char* kDevuradiduTurn = "Turn";
+inline constexpr const char* kDevuradiduTransform = "Transform";
+inline constexpr const char* kDevuradiduChase = "Chase";
+inline constexpr const char* kDevuradiduIceChase = "IceChase";
+inline constexpr const char* kDevuradiduAttack = "Attack";
+inline constexpr const char* kDevuradiduScream = "Scream";
+inline constexpr const char* kDevuradiduCrashWalk = "CrashWalk";
+inline constexpr const char* kDevuradiduCrashChase = "CrashChase";
+inline constexpr const char* kDevuradiduFallWalk = "FallWalk";
+inline constexpr const char* kDevuradiduFallChase = "FallChase";
+inline constexpr const char* kDevuradiduLandWalk = "LandWalk";
+inline constexpr const char* kDevuradiduLandChase = "LandChase";
+inline constexpr const char* kDevuradiduDieWalk = "DieWalk";
+inline constexpr const char* kDevuradiduDieChase = "DieChase";
+inline constexpr const char* kDevuradiduStuckRoof = "StuckRoof";
+inline constexpr const char* kDevuradiduStuckWallStartWalk = "StuckWallStartWalk";
+inline constexpr const char* kDevuradiduStuckWallLoopWalk = "StuckWallLoopWalk";
+inline constexpr const char* kDevuradiduStuckWallStartChase = "StuckWallStartChase";
+inline constexpr const char* kDevuradiduStuckWallLoopChase = "StuckWallLoopChase";
+inline constexpr const char* kDevuradiduRespawnParticle = "DevuradiduRespawn";
+// The Devuradidu's sounds.
+inline constexpr const char* kDevuradiduStepSound = "DevuradiduStep";
+inline constexpr const char* kDevuradiduRunSound = "DevuradiduRun";
+inline constexpr const char* kDevuradiduRoarSound = "DevuradiduRoar";
+inline constexpr const char* kDevuradiduCrashSound = "DevuradiduCrash";
+inline constexpr const char* kDevuradiduDeathSound = "DevuradiduDie";
+
+// The Vizozuz's animations, sounds and eaten-paint particles.
+inline constexpr const char* kVizozuzWalk = "Walk";
+inline constexpr const char* kVizozuzTurn = "Turn";
+inline constexpr const char* kVizozuzAttack = "Attack";
+inline constexpr const char* kVizozuzDie = "Die";
+inline constexpr const char* kVizozuzWalkSound = "VizozuzWalk";
+inline constexpr const char* kVizozuzAttackSound = "VizozuzAttack";
+inline constexpr const char* kVizozuzDeathSound = "VizozuzDie";
+inline constexpr const char* kVizozuzPaintParticle = "VizozuzPaint";
+
+// The Zazirazovu's children (its fire checker is the mechanisms' "FireChecker"),
+// animations and sounds.
+inline constexpr const char* kZazirazovuAwakeTrigger = "AwakeTrigger";
+inline constexpr const char* kZazirazovuSleepTrigger = "SleepTrigger";
+inline constexpr const char* kZazirazovuActivateKillTrigger = "ActivateKillTrigger";
+inline constexpr const char* kZazirazovuIdle = "Idle";
+inline constexpr const char* kZazirazovuDie = "Die";
+inline constexpr const char* kZazirazovuAttack = "Attack";
+inline constexpr const char* kZazirazovuWake = "Wake";
+inline constexpr const char* kZazirazovuSleepStart = "SleepStart";
+inline constexpr const char* kZazirazovuInhale = "Inhale";
+inline constexpr const char* kZazirazovuExhale = "Exhale";
+inline constexpr const char* kZazirazovuAttackEnd = "AttackEnd";
+inline constexpr const char* kZazirazovuDeathSound = "ZazirazovuDie";
+inline constexpr const char* kZazirazovuAttackSound = "ZazirazovuAttack";
+inline constexpr const char* kZazirazovuInhaleSound = "ZazirazovuInhale";
+inline constexpr const char* kZazirazovuExhaleSound = "ZazirazovuExhale";
+} // namespace CreatureTexts

@@ -1,0 +1,128 @@
+// A level with every creature built so far, run 10 000 frames twice at
+// 1/30 s with a scripted player and paint that comes and goes: no exception,
+// no unexpected-state line, and the same pinned state both times.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Creatures/QZ_LogicDevuradidu.h"
+#include "Game/Creatures/QZ_LogicVizozuz.h"
+#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
+#include "ScriptAPI/Random.h"
+
+using CreatureTesting::AnimationSpec;
+using CreatureTesting::CreatureScene;
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+using State = QZ_Logic::LogicState;
+
+namespace CreatureSoakDetail
+{
+// FNV-1a over the exact bits of the values.
+struct CreatureSoakHash
+{
+    uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void Add(float v) { Add(&v, sizeof v); }
+    void Add(int32_t v) { Add(&v, sizeof v); }
+};
+
+std::vector<AnimationSpec> SoakWalkerAnimations()
+{
+    return {{"Idle", 4, 10.0f, true},        {"Walk", 8, 16.0f, true},       {"Turn", 4, 20.0f, false},
+            {"Transform", 6, 20.0f, false},  {"Chase", 6, 20.0f, true},      {"IceChase", 6, 20.0f, true},
+            {"Attack", 10, 20.0f, false},    {"Scream", 6, 15.0f, false},    {"CrashWalk", 4, 20.0f, false},
+            {"CrashChase", 4, 20.0f, false}, {"FallWalk", 2, 10.0f, true},   {"FallChase", 2, 10.0f, true},
+            {"LandWalk", 3, 20.0f, false},   {"LandChase", 3, 20.0f, false}, {"DieWalk", 6, 20.0f, false},
+            {"DieChase", 6, 20.0f, false},   {"Die", 6, 20.0f, false}};
+}
+
+uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::set<std::string>& visited)
+{
+    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(11));
+    LogRecorder log;
+    CreatureScene level(CreatureTesting::GroundArt(
+        128, 32, 8, nullptr, [](int x) { return x < 2 || x >= 126; }, 32));
+    level.AddPaintParticleTemplate("DevuradiduRespawn");
+    level.scene.world.world->numberOfToughUpdateFrames = 3;
+    const std::vector<float> route = {100.0f, 300.0f, 450.0f};
+    std::vector<Ref<QZ_LogicDevuradidu>> creatures;
+    auto start = [&](const Ref<QZ_LogicDevuradidu>& c, State initial, bool lookingRight)
+    {
+        c->initialState = initial;
+        c->get_gameObject()->GetComponentInChildren<QZ_PhysicsCharacter>()->isLookingRight = lookingRight;
+        level.Start(Ref<QZ_Logic>(c.Get()));
+        creatures.push_back(c);
+    };
+    start(level.MakeWalker<QZ_LogicDevuradidu>("Walker", Vector3(60.0f, 42.0f, 0.0f), SoakWalkerAnimations(), route),
+          State::Walk, true);
+    Ref<QZ_LogicDevuradidu> guard =
+        level.MakeWalker<QZ_LogicDevuradidu>("Guard", Vector3(400.0f, 42.0f, 0.0f), SoakWalkerAnimations(), route);
+    guard->respawnWhenDead = true;
+    start(guard, State::Idle, false);
+    Ref<QZ_LogicVizozuz> eater = level.MakeWalker<QZ_LogicVizozuz, QZ_PhysicsVizozuz>(
+        "Eater", Vector3(250.0f, 42.0f, 0.0f), SoakWalkerAnimations(), route);
+    eater->removePaintQuadSizeX = 40.0f;
+    eater->removePaintQuadSizeY = 40.0f;
+    eater->removePaintQuadSizeDisplacement = Vector3(24.0f, -10.0f, 0.0f);
+    start(eater, State::Walk, true);
+
+    std::vector<Ref<QZ_Logic>> logic(creatures.begin(), creatures.end());
+    CreatureSoakHash hash;
+    level.scene.Select(TerrainColor::Blue);
+    for (int frame = 1; frame <= frames; frame++)
+    {
+        // The player paces the field, now on the ground, now high above it.
+        const bool low = (frame / 300) % 2 == 0;
+        level.PlacePlayer(Vector3(40.0f + float((frame * 3) % 440), low ? 37.0f : 400.0f, 0.0f));
+        if (frame % 500 == 0)
+            level.scene.Stamp(level.ground, 20 + (frame / 500) % 90, 7, TerrainColor::Blue);
+        if (frame % 1000 == 0)
+            guard->KillIt(QZ_Logic::Dying::Fire);
+        level.Frame(logic);
+        for (const Ref<QZ_Logic>& l : logic)
+            visited.insert(LogicStateName(l->GetCurrentState()));
+        if (frame % 100 == 0)
+            for (const Ref<QZ_Logic>& l : logic)
+            {
+                hash.Add(int32_t(l->GetCurrentState()));
+                const Vector3 at =
+                    Ref<QZ_LogicDevuradidu>(ScriptRuntime::As<QZ_LogicDevuradidu>(l))->physicsComponent->GetPosition();
+                hash.Add(at.x);
+                hash.Add(at.y);
+            }
+    }
+    for (const RecordedLog& line : log.Logs())
+        if (line.message.find("unexpected state") != std::string::npos)
+            unexpected.push_back(line.message);
+    return hash.h;
+}
+} // namespace CreatureSoakDetail
+using namespace CreatureSoakDetail;
+
+TEST(CreatureSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
+{
+    std::vector<std::string> unexpected;
+    std::set<std::string> visited;
+    uint64_t first = 0;
+    ASSERT_NO_THROW(first = RunCreatureSoak(10000, unexpected, visited));
+    uint64_t second = 0;
+    ASSERT_NO_THROW(second = RunCreatureSoak(10000, unexpected, visited));
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+    // The run went through the creatures' lives, not just their walks.
+    for (const char* state : {"Turn", "WalkToChase", "Chase", "Attack"})
+        EXPECT_TRUE(visited.count(state)) << state;
+    // The guard comes back in the frame it would be Disactivated.
+    EXPECT_TRUE(visited.count("DieUnmorphed") + visited.count("DieMorphed") > 0);
+    EXPECT_EQ(first, second) << "the same level and inputs run the same";
+    EXPECT_EQ(0xeb9e170ba6bde931ull, first) << std::hex << first;
+}
