@@ -186,6 +186,63 @@ PAINT_COLOURS = {
     "Brown": (120, 70, 40),
 }
 
+# ---- Menus ---------------------------------------------------------------------------------
+
+
+def hud_png_bytes(width, height, pixels):
+    """A picture for a HUD quad: HUD elements turn half a turn about the vertical
+    axis to face the HUD camera, so the picture is stored mirrored to read the
+    right way round on screen."""
+    return png_bytes(width, height, lambda x, y: pixels(width - 1 - x, y))
+
+
+def menu_frame():
+    # The menus' backdrop: a dusk sky over a black hill splashed with the five paints.
+    rng = Random(7)
+    splashes = [(rng.next() * 240.0, 112.0 + rng.next() * 40.0, 6.0 + rng.next() * 10.0, colour)
+                for colour in [PAINT_COLOURS[n] for n in sorted(PAINT_COLOURS)] * 2]
+
+    def hill(x):
+        return 120 - 12.0 * math.sin(x / 38.0)
+
+    def pixel(x, y):
+        for sx, sy, radius, colour in splashes:
+            if math.hypot(x + 0.5 - sx, y + 0.5 - sy) <= radius and y >= hill(x):
+                return colour + (255,)
+        if y >= hill(x):
+            return (12, 12, 16, 255)
+        t = y / 120.0
+        return (int(30 + 60 * t), int(34 + 40 * t), int(80 + 30 * t), 255)
+
+    return hud_png_bytes(240, 160, pixel)
+
+
+def controls_picture(fingers):
+    # A screen with the fingers that steer: "both" halves, or one side.
+    def pixel(x, y):
+        if x < 2 or y < 2 or x >= 46 or y >= 46:
+            return (250, 250, 250, 255)
+        for fx in fingers:
+            if math.hypot(x + 0.5 - fx, y + 0.5 - 32.0) <= 6.0:
+                return (240, 220, 40, 255)
+        return (40, 50, 70, 230)
+
+    return hud_png_bytes(48, 48, pixel)
+
+
+def back_picture():
+    # An arrow pointing left.
+    def pixel(x, y):
+        cy = abs(y + 0.5 - 12.0)
+        if 4 <= x < 12 and cy <= x - 4:
+            return (250, 250, 250, 255)
+        if 12 <= x < 20 and cy <= 2.5:
+            return (250, 250, 250, 255)
+        return (0, 0, 0, 0) if math.hypot(x + 0.5 - 12.0, y + 0.5 - 12.0) > 11.5 else (60, 70, 90, 220)
+
+    return hud_png_bytes(24, 24, pixel)
+
+
 # ---- Sounds --------------------------------------------------------------------------------
 RATE = 22050
 
@@ -255,6 +312,11 @@ def world_files():
     files["Hud/Slider.png"] = slider_picture()
     files["Hud/Jump.png"] = hud_button((250, 250, 250))
     files["Hud/Pause.png"] = pause_picture()
+    files["Menu/Frame.png"] = menu_frame()
+    files["Menu/TwoFingers.png"] = controls_picture([12.0, 36.0])
+    files["Menu/OneFingerLeft.png"] = controls_picture([12.0])
+    files["Menu/OneFingerRight.png"] = controls_picture([36.0])
+    files["Menu/Back.png"] = back_picture()
     for phase in range(4):
         files["Sprites/Born/BornWalk%d.png" % phase] = born_frame(phase)
     files["Sprites/Born/BornIdle0.png"] = born_frame(0)
