@@ -69,7 +69,8 @@ WheelCollider::WheelCollider(MemLabelId label, ObjectCreationMode mode)
 
 void WheelCollider::InitializeClass()
 {
-    RegisterMessageHandler(ClassID(WheelCollider), kOnTransformChanged, &WheelColliderCpp::OnTransformChanged, ParamInt);
+    RegisterMessageHandler(ClassID(WheelCollider), kOnTransformChanged, &WheelColliderCpp::OnTransformChanged,
+                           ParamInt);
 }
 
 void WheelCollider::Reset()

@@ -210,9 +210,15 @@ TEST_F(PhysicsTest, EveryWheelSetterWakesASleepingBodyAndAWheelWithoutOneSaysSo)
         [&] { wheel.SetCenter(Vector3f(0, -1, 0)); },
         [&] { wheel.SetRadius(0.3f); },
         [&] { wheel.SetSuspensionDistance(0.3f); },
-        [&] { wheel.SetSuspensionSpring(JointSpring{5.0f, 1.0f, 0.5f}); },
-        [&] { wheel.SetForwardFriction({2, 3, 4, 5, 6}); },
-        [&] { wheel.SetSidewaysFriction({2, 3, 4, 5, 6}); },
+        [&] {
+            wheel.SetSuspensionSpring(JointSpring{5.0f, 1.0f, 0.5f});
+        },
+        [&] {
+            wheel.SetForwardFriction({2, 3, 4, 5, 6});
+        },
+        [&] {
+            wheel.SetSidewaysFriction({2, 3, 4, 5, 6});
+        },
         [&] { wheel.SetMass(4.0f); },
     };
     for (size_t i = 0; i < std::size(setters); ++i)
