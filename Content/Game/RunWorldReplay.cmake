@@ -8,10 +8,12 @@
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
-#         [-DCUT=<frame>] -DWORK=<folder> -P RunWorldReplay.cmake
+#         [-DCUT=<frame> [-DRESUME=<replay file>]] -DWORK=<folder> -P RunWorldReplay.cmake
 #
 # With CUT, the replay is also cut at that frame (the player quits there, as
-# on a signal) and played again from the start over the data it saved: the
+# on a signal) and played again from the start over the data it saved (or,
+# with RESUME, that replay is, for a cut after the saved player has reached
+# the level: it comes back through the menus as a returning player does): the
 # saved profile must load without a damaged copy and the level still finish.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
@@ -131,11 +133,15 @@ if(DEFINED CUT)
   foreach(part first second)
     set(frames ${CUT})
     set(endOption)
+    set(replay "${REPLAY}")
     if(part STREQUAL "second")
       set(frames ${FRAMES})
       set(endOption --end-state "${WORK}/cut-second.end")
+      if(DEFINED RESUME)
+        set(replay "${RESUME}")
+      endif()
     endif()
-    execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${REPLAY}" --sandbox "${sandbox}" ${endOption}
+    execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}" ${endOption}
                     WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/cut-${part}.log"
                     ERROR_FILE "${WORK}/cut-${part}.log")
     file(READ "${WORK}/cut-${part}.log" log)

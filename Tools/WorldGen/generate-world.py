@@ -243,6 +243,40 @@ def back_picture():
     return hud_png_bytes(24, 24, pixel)
 
 
+# Digits 1 to 9 in a 3 x 5 grid, a row a string.
+DIGITS = {
+    1: ["010", "110", "010", "010", "111"],
+    2: ["111", "001", "111", "100", "111"],
+    3: ["111", "001", "011", "001", "111"],
+    4: ["101", "101", "111", "001", "001"],
+    5: ["111", "100", "111", "001", "111"],
+    6: ["111", "100", "111", "101", "111"],
+    7: ["111", "001", "010", "010", "010"],
+    8: ["111", "101", "111", "101", "111"],
+    9: ["111", "101", "111", "001", "111"],
+}
+
+
+def level_button(number):
+    # A round blob of blue paint with a light rim and the level's number.
+    r, g, b = PAINT_COLOURS["Blue"]
+    glyph = DIGITS[number]
+
+    def pixel(x, y):
+        gx, gy = (x - 14) // 4, (y - 10) // 4
+        if 0 <= gx < 3 and 0 <= gy < 5 and x >= 14 and y >= 10 and glyph[gy][gx] == "1":
+            return (250, 250, 250, 255)
+        d = math.hypot(x + 0.5 - 20.0, y + 0.5 - 20.0)
+        if d > 19.5:
+            return (0, 0, 0, 0)
+        if d > 17.0:
+            return (240, 240, 240, 255)
+        shade = 1.0 - 0.3 * d / 17.0
+        return (int(r * shade), int(g * shade), int(b * shade), 255)
+
+    return hud_png_bytes(40, 40, pixel)
+
+
 # ---- Sounds --------------------------------------------------------------------------------
 RATE = 22050
 
@@ -317,6 +351,8 @@ def world_files():
     files["Menu/OneFingerLeft.png"] = controls_picture([12.0])
     files["Menu/OneFingerRight.png"] = controls_picture([36.0])
     files["Menu/Back.png"] = back_picture()
+    for number in DIGITS:
+        files["Menu/Level%d.png" % number] = level_button(number)
     for phase in range(4):
         files["Sprites/Born/BornWalk%d.png" % phase] = born_frame(phase)
     files["Sprites/Born/BornIdle0.png"] = born_frame(0)

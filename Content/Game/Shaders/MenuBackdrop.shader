@@ -1,6 +1,6 @@
-// The menus' backdrop: the HUD picture shader drawn first, behind the
-// menu texts and buttons (the texture tinted by _Color, its alpha also scaled
-// by 1 - _FadeColor.a as the HUD pictures do).
+// The menus' backdrop and level buttons: the HUD picture shader drawn first,
+// behind the menu texts and buttons (the texture tinted by _Color, its alpha
+// also scaled by 1 - _FadeColor.a as the HUD pictures do).
 Shader "Orvex/Menu Backdrop" {
 Properties {
     _MainTex ("Picture", 2D) = "white" {}
