@@ -40,6 +40,22 @@ Ref<QZ_LogicTrophyAnimation> MinigameSceneFlash(MinigameScene& scene, const char
 } // namespace
 
 MinigameScene::MinigameScene(const SceneGaps& gaps)
+    : m_OwnClock(std::make_unique<GameTesting::TestClock>()),
+      m_OwnWorld(std::make_unique<GameTesting::GameWorld>()),
+      clock(*m_OwnClock),
+      world(*m_OwnWorld)
+{
+    Build(gaps);
+}
+
+MinigameScene::MinigameScene(GameTesting::GameWorld& w, GameTesting::TestClock& c, const SceneGaps& gaps)
+    : clock(c),
+      world(w)
+{
+    Build(gaps);
+}
+
+void MinigameScene::Build(const SceneGaps& gaps)
 {
     LevelFlowTesting::UseFrameClockForDelayedCalls();
     world.menu->currentGameState = GameState::Minigame;
