@@ -1,5 +1,6 @@
 #include "Game/Minigames/Tests/MinigameScene.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
@@ -118,6 +119,8 @@ void MinigameScene::Start(const Ref<QZ_MiniGameController>& logic)
             flash->Initialize();
             flash->Reset();
         }
+    if (!logic)
+        return;
     logic->Initialize();
     logic->Reset();
 }

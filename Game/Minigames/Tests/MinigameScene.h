@@ -47,7 +47,7 @@ public:
         return logic;
     }
     void Fill(QZ_MiniGameController& logic, float bronze, float silver, float gold, float barSpeed);
-    // Initialize, then the level's reset, as the level set-up runs them.
+    // Initialize, then the level's reset, as the level set-up runs them (the flashes only, without a logic).
     void Start(const Ref<QZ_MiniGameController>& logic);
     // One frame: the clock, the logic's Update (`update`), then the coroutines.
     void Frame(double dt = kFrameTime);
