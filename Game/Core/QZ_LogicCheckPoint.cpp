@@ -10,6 +10,7 @@
 #include "Game/Core/GameTrace.h"
 #include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_ReplayState.h"
 #include "Game/Core/QZ_Screen.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -144,6 +145,8 @@ QZ_Logic::LogicState QZ_LogicCheckPoint::UpdateState()
         if (!IsActivated())
             return currentState;
         gameWorldManager->SetCurrentCheckPoint(Ref<QZ_LogicCheckPoint>(this));
+        if (!startingCheckPoint)
+            QZ_ReplayState::NoteCheckPointActivated(get_transform()->get_position().x);
         initialState = State::Disactivated;
         return startingCheckPoint ? State::Disactivated : State::Flash;
     case State::Flash:

@@ -212,11 +212,21 @@ std::string SaveFileLines(const std::string& bytes)
     }
     return out;
 }
+std::vector<float>& ReachedCheckPoints()
+{
+    static std::vector<float> xs;
+    return xs;
+}
 } // namespace
 
 void QZ_ReplayState::NoteLevelCleared(int32_t levelNumber)
 {
     ClearedLevels().push_back(levelNumber);
+}
+
+void QZ_ReplayState::NoteCheckPointActivated(float x)
+{
+    ReachedCheckPoints().push_back(x);
 }
 
 std::string QZ_ReplayState::DescribeEndState()
@@ -227,6 +237,10 @@ std::string QZ_ReplayState::DescribeEndState()
     out << "cleared";
     for (int32_t level : ClearedLevels())
         out << " " << level;
+    out << "\n";
+    out << "checkpoints";
+    for (float x : ReachedCheckPoints())
+        out << " " << x;
     out << "\n";
     // The game keeps points only for its minigames: a level's score is theirs.
     int32_t score = 0, reached = 0;

@@ -26,8 +26,11 @@ public:
     static void EndTrace();
     // A level's exit recorded the level as cleared.
     static void NoteLevelCleared(int32_t levelNumber);
+    // A level's checkpoint (not its start) was reached, at that x.
+    static void NoteCheckPointActivated(float x);
     // How the run ended, for a person and for golden files: the level being
-    // played, whether a level was finished (and which), the score, and each
+    // played, whether a level was finished (and which), the checkpoints reached,
+    // the score, and each
     // save file's bytes.
     static std::string DescribeEndState();
     // Saves what is waiting to be saved, as quitting does, then writes the
