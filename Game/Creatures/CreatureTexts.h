@@ -85,4 +85,26 @@ inline constexpr const char* kZevirererDiveLoop = "DiveLoop";
 inline constexpr const char* kZevirererCrash = "Crash";
 inline constexpr const char* kZevirererDiveSound = "ZevirererDive";
 inline constexpr const char* kZevirererCrashSound = "ZevirererCrash";
+
+// The Vadizudada's wake trigger child, animations (it dies with the
+// Zazirazovu's animation), sounds (one sound wakes, turns and skids it) and
+// its beam material's tint.
+inline constexpr const char* kVadizudadaAwakeTrigger = "AwakeTrigger";
+inline constexpr const char* kVadizudadaIdle = "Idle";
+inline constexpr const char* kVadizudadaWalk = "Walk";
+inline constexpr const char* kVadizudadaDie = "Die";
+inline constexpr const char* kVadizudadaAttack = "Attack";
+inline constexpr const char* kVadizudadaWake = "Wake";
+inline constexpr const char* kVadizudadaTurn = "Turn";
+inline constexpr const char* kVadizudadaSkid = "Skid";
+inline constexpr const char* kVadizudadaSleepStart = "SleepStart";
+inline constexpr const char* kVadizudadaInhale = "Inhale";
+inline constexpr const char* kVadizudadaExhale = "Exhale";
+inline constexpr const char* kVadizudadaWalkSound = "VadizudadaWalk";
+inline constexpr const char* kVadizudadaTurnSound = "VadizudadaTurn";
+inline constexpr const char* kVadizudadaAttackSound = "VadizudadaAttack";
+inline constexpr const char* kVadizudadaDeathSound = "VadizudadaDie";
+inline constexpr const char* kVadizudadaInhaleSound = "VadizudadaInhale";
+inline constexpr const char* kVadizudadaExhaleSound = "VadizudadaExhale";
+inline constexpr const char* kVadizudadaBeamTint = "_TintColor";
 } // namespace CreatureTexts
