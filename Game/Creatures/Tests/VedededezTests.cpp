@@ -109,7 +109,7 @@ struct VedededezLevel
     Ref<QZ_Physics> victimBody;
     CreatureTesting::StateTrace trace, armTrace;
 };
-constexpr int kHeadAlert = 0, kHeadAwake = 1, kHeadSleep = 2;
+constexpr int kHeadAlert = 0, kHeadAwake = 1;
 } // namespace VedededezTestsDetail
 
 using namespace VedededezTestsDetail;
@@ -181,8 +181,8 @@ TEST(CreatureVedededezTest, TheHeadWakesAttacksWithItsEyeCentredIsStunnedAndFall
     v.Frames(60);
     EXPECT_TRUE(v.trace.Contains({"SleepInhale", "SleepExhale"})) << v.trace.Describe();
     EXPECT_FALSE(head->attackTrigger->IsEnabled()) << "asleep, its zone is off";
-    EXPECT_EQ(State::SleepInhale,
-              v.arms[0]->GetCurrentState() == State::SleepExhale ? State::SleepInhale : v.arms[0]->GetCurrentState());
+    EXPECT_TRUE(v.arms[0]->isSleep && v.arms[1]->isSleep) << "the arms sleep with the head";
+    EXPECT_TRUE(v.armTrace.Contains({"SleepInhale", "SleepExhale"})) << v.armTrace.Describe();
     v.Trigger(kHeadAwake, true);
     v.Trigger(kHeadAlert, true);
     v.level.PlacePlayer(v.eye->center + Vector3(150.0f, 0.0f, 0.0f));
@@ -214,7 +214,6 @@ TEST(CreatureVedededezTest, TheHeadWakesAttacksWithItsEyeCentredIsStunnedAndFall
     v.Trigger(kHeadAlert, false);
     v.Frames(220);
     EXPECT_TRUE(v.trace.Contains({"Stunt", "Alert", "Idle", "SleepInhale"})) << v.trace.Describe();
-    (void)kHeadSleep;
 }
 
 TEST(CreatureVedededezTest, AHeadWithoutItsEyeLogsOnceAndStaysIdle)
