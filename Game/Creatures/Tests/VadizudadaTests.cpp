@@ -10,7 +10,7 @@
 #include "Game/Core/QZ_LogicTriggers.h"
 #include "Game/Core/QZ_ProbeShot.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
-#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
@@ -25,14 +25,6 @@ using State = QZ_Logic::LogicState;
 
 namespace VadizudadaTestsDetail
 {
-std::vector<CreatureTesting::AnimationSpec> VadizudadaAnimations()
-{
-    return {{"Idle", 4, 10.0f, true},       {"Walk", 8, 16.0f, true},    {"Die", 6, 20.0f, false},
-            {"Attack", 20, 20.0f, false},   {"Wake", 4, 10.0f, false},   {"Turn", 4, 20.0f, false},
-            {"Skid", 6, 20.0f, false},      {"Inhale", 6, 10.0f, false}, {"Exhale", 6, 10.0f, false},
-            {"SleepStart", 4, 10.0f, false}};
-}
-
 struct VadizudadaLevel
 {
     VadizudadaLevel()
@@ -42,25 +34,13 @@ struct VadizudadaLevel
     // A Vadizudada on the ground (y 32) at x 100 looking right, with its probe, beam and wake trigger.
     Ref<QZ_LogicVadizudada> Make(bool isStatic, bool sleeper, Vector3 at = Vector3(100.0f, 42.0f, 0.0f))
     {
-        GameTesting::GameWorld& world = level.scene.world;
-        creature =
-            level.MakeWalker<QZ_LogicVadizudada>("Vadizudada", at, VadizudadaAnimations(), {60.0f, 200.0f, 300.0f});
-        Ref<OrvexEngine::GameObject> root = creature->get_gameObject();
-        body = root->GetComponentInChildren<QZ_PhysicsCharacter>();
-        body->isLookingRight = true;
-        Ref<OrvexEngine::GameObject> wake = world.Make("AwakeTrigger", body->get_gameObject());
-        PhysicsTesting::PrepareBody(*wake->AddComponent<QZ_PhysicsTrigger>(), at, 60.0f, 60.0f);
-        wakeTrigger = wake->AddComponent<QZ_LogicSleepingTrigger>();
-        wakeTrigger->Initialize();
-        wakeTrigger->Reset();
-        probe = world.MakeWith<QZ_ProbeShot>("Probe", root);
-        Ref<OrvexEngine::GameObject> beam = world.Make("Beam", root);
-        LevelFlowTesting::GiveRenderer(beam);
-        shoot = beam->AddComponent<QZ_LogicVadizudadaShoot>();
-        shoot->Initialize();
-        creature->staticVadizudada = isStatic;
-        creature->sleeperVadizudada = sleeper;
-        level.Start(Ref<QZ_Logic>(creature.Get()));
+        const CreatureTesting::VadizudadaPrefab made =
+            CreatureTesting::MakeVadizudada(level, "Vadizudada", at, {60.0f, 200.0f, 300.0f}, isStatic, sleeper);
+        creature = made.creature;
+        body = made.body;
+        wakeTrigger = made.wakeTrigger;
+        probe = made.probe;
+        shoot = made.shoot;
         return creature;
     }
     // The probe's answer, as its own frames would leave it.
@@ -235,7 +215,7 @@ TEST(CreatureVadizudadaTest, APrefabWithoutItsBeamLogsOnceAndStaysIdle)
 {
     CreatureScene level(CreatureTesting::GroundArt(32, 16, 4));
     Ref<QZ_LogicVadizudada> creature = level.MakeWalker<QZ_LogicVadizudada>(
-        "Bare", Vector3(40.0f, 26.0f, 0.0f), VadizudadaAnimations(), {20.0f, 60.0f, 100.0f});
+        "Bare", Vector3(40.0f, 26.0f, 0.0f), CreatureTesting::VadizudadaAnimations(), {20.0f, 60.0f, 100.0f});
     level.scene.world.MakeWith<QZ_ProbeShot>("Probe", creature->get_gameObject());
     LogRecorder log;
     level.Start(Ref<QZ_Logic>(creature.Get()));

@@ -8,7 +8,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicTriggers.h"
 #include "Game/Creatures/QZ_LogicVedededez.h"
-#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
@@ -22,16 +22,6 @@ using State = QZ_Logic::LogicState;
 
 namespace VedededezTestsDetail
 {
-const std::vector<CreatureTesting::AnimationSpec>& VedededezAnimations()
-{
-    static const std::vector<CreatureTesting::AnimationSpec> animations = {
-        {"Idle", 4, 10.0f, true},       {"Wake", 4, 10.0f, false},        {"Inhale", 6, 10.0f, false},
-        {"Exhale", 6, 10.0f, false},    {"Stunt", 4, 10.0f, true},        {"Attack", 20, 20.0f, false},
-        {"AttackEnd", 4, 20.0f, false}, {"Alert", 4, 10.0f, true},        {"Rest", 4, 10.0f, true},
-        {"Lift", 4, 20.0f, false},      {"IdleToAlert", 3, 20.0f, false}, {"AlertToIdle", 3, 20.0f, false}};
-    return animations;
-}
-
 // A guardian whose head is at (200, 150) in a level of one screen.
 struct VedededezLevel
 {
@@ -43,39 +33,12 @@ struct VedededezLevel
     Ref<QZ_LogicVedededezHead> Make(bool sleeping)
     {
         GameTesting::GameWorld& world = level.scene.world;
-        const Vector3 at(200.0f, 150.0f, 0.0f);
-        Ref<OrvexEngine::GameObject> root = world.Make("Vedededez");
-        root->get_transform()->set_position(at);
-        PhysicsTesting::PrepareBody(*root->AddComponent<QZ_PhysicsTrigger>(), at, 60.0f, 60.0f);
-        level.AddKitSprite(root, VedededezAnimations(), 60.0f, 60.0f)->Initialize();
-        Ref<OrvexEngine::GameObject> eyeObject = world.Make("Eye", root);
-        eyeObject->get_transform()->set_position(at);
-        LevelFlowTesting::GiveRenderer(eyeObject);
-        eye = eyeObject->AddComponent<QZ_LogicVedededezEye>();
-        for (const char* name : {"AlertTrigger", "AwakeTrigger", "SleepTrigger"})
-        {
-            Ref<QZ_LogicTrigger> trigger = world.MakeWith<QZ_LogicTrigger>(name, root);
-            trigger->Initialize();
-            trigger->Reset();
-            triggers.push_back(trigger);
-        }
-        for (int i = 1; i <= 2; i++)
-        {
-            Ref<OrvexEngine::GameObject> holder = world.Make("Arm" + std::to_string(i) + "Holder", root);
-            Ref<OrvexEngine::GameObject> armObject = world.Make("Arm" + std::to_string(i), holder);
-            const Vector3 armAt(at.x + (i == 1 ? -80.0f : 80.0f), 40.0f, 0.0f);
-            PhysicsTesting::PrepareBody(*armObject->AddComponent<QZ_PhysicsTrigger>(), armAt, 40.0f, 40.0f);
-            level.AddKitSprite(armObject, VedededezAnimations(), 40.0f, 40.0f)->Initialize();
-            Ref<QZ_LogicVedededezArm> arm = armObject->AddComponent<QZ_LogicVedededezArm>();
-            arm->isRightArm = i == 2;
-            arm->Initialize();
-            arms.push_back(arm);
-        }
-        eye->Initialize();
-        head = root->AddComponent<QZ_LogicVedededezHead>();
-        head->isSleepingVedededez = sleeping;
-        head->Initialize();
-        QZ_GameWorldManager::SendMessageReset(root);
+        const CreatureTesting::VedededezPrefab made =
+            CreatureTesting::MakeVedededez(level, "Vedededez", Vector3(200.0f, 150.0f, 0.0f), 40.0f, sleeping);
+        head = made.head;
+        eye = made.eye;
+        arms.assign(made.arms.begin(), made.arms.end());
+        triggers.assign(made.triggers.begin(), made.triggers.end());
         victim = world.Make("Victim");
         victimLogic = victim->AddComponent<QZ_Logic>();
         victimBody = world.MakeWith<QZ_Physics>("VictimBody", victim);
@@ -221,7 +184,7 @@ TEST(CreatureVedededezTest, AHeadWithoutItsEyeLogsOnceAndStaysIdle)
     CreatureScene level(CreatureTesting::GroundArt(8, 8, 2));
     Ref<OrvexEngine::GameObject> root = level.scene.world.Make("Bare");
     root->AddComponent<QZ_PhysicsTrigger>()->Initialize();
-    level.AddKitSprite(root, VedededezAnimations(), 10.0f, 10.0f)->Initialize();
+    level.AddKitSprite(root, CreatureTesting::VedededezAnimations(), 10.0f, 10.0f)->Initialize();
     for (const char* holder : {"Arm1Holder", "Arm2Holder"})
     {
         Ref<OrvexEngine::GameObject> h = level.scene.world.Make(holder, root);
