@@ -11,6 +11,7 @@
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/SoakHash.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 
@@ -22,19 +23,6 @@ using State = QZ_Logic::LogicState;
 
 namespace CreatureSoakDetail
 {
-// FNV-1a over the exact bits of the values.
-struct CreatureSoakHash
-{
-    uint64_t h = 1469598103934665603ull;
-    void Add(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    void Add(float v) { Add(&v, sizeof v); }
-    void Add(int32_t v) { Add(&v, sizeof v); }
-};
 
 std::vector<AnimationSpec> SoakWalkerAnimations()
 {
@@ -77,7 +65,7 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
     start(eater, State::Walk, true);
 
     std::vector<Ref<QZ_Logic>> logic(creatures.begin(), creatures.end());
-    CreatureSoakHash hash;
+    CreatureTesting::SoakHash hash;
     level.scene.Select(TerrainColor::Blue);
     for (int frame = 1; frame <= frames; frame++)
     {
