@@ -8,3 +8,12 @@ namespace SceneryTexts
 inline constexpr const char* kLightningLoopSound = "LightningAmbient";
 inline constexpr const char* kLightningBoltSound = "LightningBolt";
 } // namespace SceneryTexts
+
+namespace SceneryTexts
+{
+// The magenta background's material: its two scrolling textures and the
+// colour that carries its sparks.
+inline constexpr const char* kMagentaFirstTexture = "_MainTex";
+inline constexpr const char* kMagentaSecondTexture = "_SecondTex";
+inline constexpr const char* kMagentaLightingColor = "_Color";
+} // namespace SceneryTexts
