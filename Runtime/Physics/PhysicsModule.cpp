@@ -7,6 +7,7 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
@@ -70,6 +71,7 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<ConfigurableJoint>();
     RegisterOnce<Orvex::Cloth>(&Orvex::Cloth::InitializeClass, &Orvex::Cloth::CleanupClass);
     RegisterOnce<Orvex::InteractiveCloth>();
+    RegisterOnce<ClothRenderer>();
 }
 
 void RegisterPhysicsModule()

@@ -1,11 +1,16 @@
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "Runtime/Core/Geometry/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/KitMath.h"
 
@@ -270,4 +275,100 @@ TEST_F(ClothTest, TheInteractiveClothRoundTripsByteForByte)
     ASSERT_EQ(1u, copy.GetAttachedColliders().size());
     EXPECT_EQ(box.GetInstanceID(), copy.GetAttachedColliders()[0].m_Collider.GetInstanceID());
     EXPECT_EQ(0.25f, copy.GetTearFactor());
+}
+
+class ClothRendererTest : public ClothTest
+{
+protected:
+    void SetUp() override
+    {
+        ClothTest::SetUp();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        ClothTest::TearDown();
+        SetGfxDevice(nullptr);
+    }
+    ClothRenderer& RendererOn(InteractiveCloth& cloth)
+    {
+        auto& renderer = Add<ClothRenderer>(cloth.GetGameObject());
+        renderer.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return renderer;
+    }
+    static VertexChannelBindings Asking(std::initializer_list<int> channels)
+    {
+        VertexChannelBindings bindings;
+        for (int channel : channels)
+            bindings.Bind(channel, GetDefaultVertexInputForChannel(channel));
+        return bindings;
+    }
+
+    NullGfxDevice m_Device;
+};
+
+TEST_F(ClothRendererTest, UploadsTheChannelsAskedForThatTheClothHasAndRecordsTheRest)
+{
+    InteractiveCloth& cloth = MakeCloth(nullptr, 3);
+    ClothRenderer& renderer = RendererOn(cloth);
+    ASSERT_NE(nullptr, renderer.GetVBO());
+    ASSERT_NE(0u, cloth.GetWrittenVertexCount()) << "creation placed the vertices in the world";
+
+    renderer.Render(0, Asking({kShaderChannelVertex, kShaderChannelColor, kShaderChannelTexCoord1}));
+    EXPECT_EQ(0u, cloth.GetWrittenVertexCount()) << "the output was taken";
+    EXPECT_EQ((1u << kShaderChannelVertex) | (1u << kShaderChannelColor), renderer.GetBufferChannels());
+    EXPECT_EQ(1u << kShaderChannelTexCoord1, renderer.GetMissingChannels()) << "the mesh has no second UV";
+    const auto& bytes = static_cast<NullVBO*>(renderer.GetVBO())->GetVertexBytes();
+    ASSERT_GE(bytes.size(), size_t(16 * 9));
+    // Vertex 4 of the 3 x 3 grid sits at (0.1, 2, 0.1); its colour follows it, white.
+    float position[3];
+    std::memcpy(position, bytes.data() + 16 * 4, 12);
+    EXPECT_FLOAT_EQ(0.1f, position[0]);
+    EXPECT_FLOAT_EQ(2.0f, position[1]);
+    EXPECT_EQ(0xFF, bytes[16 * 4 + 12]);
+    EXPECT_EQ(0xFF, bytes[16 * 4 + 15]);
+
+    // The bounds hold the cloth; the world matrix is the identity.
+    renderer.UpdateTransformInfo();
+    EXPECT_EQ(Vector3f(0.1f, 2.0f, 0.1f), renderer.GetWorldAABB().m_Center);
+    EXPECT_TRUE(renderer.GetWorldMatrix().IsIdentity());
+}
+
+TEST_F(ClothRendererTest, AnUnseenClothSleepsOnlyWhenTheRendererSaysSoAndCountsEveryReason)
+{
+    InteractiveCloth& cloth = MakeCloth();
+    ClothRenderer& renderer = RendererOn(cloth);
+    renderer.RendererBecameInvisible();
+    EXPECT_TRUE(Recorded(cloth).isSleeping());
+    renderer.RendererBecameVisible();
+    EXPECT_FALSE(Recorded(cloth).isSleeping());
+
+    // Disabled while unseen: two reasons; being seen again leaves one.
+    renderer.RendererBecameInvisible();
+    cloth.SetEnabled(false);
+    EXPECT_EQ(2, cloth.GetSuspendCount());
+    renderer.RendererBecameVisible();
+    EXPECT_EQ(1, cloth.GetSuspendCount());
+    EXPECT_TRUE(Recorded(cloth).isSleeping());
+    cloth.SetEnabled(true);
+    EXPECT_FALSE(Recorded(cloth).isSleeping());
+
+    InteractiveCloth& other = MakeCloth();
+    ClothRenderer& keeps = RendererOn(other);
+    keeps.SetPauseWhenNotVisible(false);
+    keeps.RendererBecameInvisible();
+    EXPECT_FALSE(Recorded(other).isSleeping()) << "told to keep simulating";
+    EXPECT_EQ(0, other.GetSuspendCount());
+}
+
+TEST_F(ClothRendererTest, TheRendererRoundTripsWithItsOneByte)
+{
+    InteractiveCloth& cloth = MakeCloth();
+    ClothRenderer& original = RendererOn(cloth);
+    original.SetPauseWhenNotVisible(false);
+    auto& copy = Add<ClothRenderer>(NewGameObject("copy"));
+    const RoundTrip trip = WriteReadWrite(original, copy);
+    EXPECT_TRUE(trip.readWhole);
+    EXPECT_EQ(trip.written, trip.rewritten);
+    EXPECT_FALSE(copy.GetPauseWhenNotVisible());
 }
