@@ -17,3 +17,10 @@ inline constexpr const char* kMagentaFirstTexture = "_MainTex";
 inline constexpr const char* kMagentaSecondTexture = "_SecondTex";
 inline constexpr const char* kMagentaLightingColor = "_Color";
 } // namespace SceneryTexts
+
+namespace SceneryTexts
+{
+// The path spawner's debug lines.
+inline constexpr const char* kSpawnerDirectionLine = "Spawner particle heads for its next node";
+inline constexpr const char* kSpawnerReachedLine = "Spawner particle reached its node";
+} // namespace SceneryTexts

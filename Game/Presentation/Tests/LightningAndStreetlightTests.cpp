@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/Presentation/QZ_Streetlight.h"

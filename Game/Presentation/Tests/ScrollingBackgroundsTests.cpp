@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Screen.h"
