@@ -31,6 +31,28 @@ using GameTesting::GameWorld;
 using ScriptRuntime::Ref;
 namespace MT = MenuTexts;
 
+// Every element the screens name that the scene lacks, as a plain element
+// under the HUD object (the name box and the profile display profile buttons
+// with their text child), and the main menu's background controller.
+void MakeMenuElements(GameWorld& world, const std::set<std::string>& leaveOut)
+{
+    Ref<OrvexEngine::GameObject> hudObject = world.hud->get_gameObject();
+    for (const std::string& name : MT::AllElementNames())
+    {
+        if (leaveOut.count(name) || OrvexEngine::GameObject::Find(Game::Text(name)))
+            continue;
+        if (name == MT::kNameBox || name == MT::kProfileDisplay)
+        {
+            Ref<OrvexEngine::GameObject> box = world.Make(name, hudObject);
+            world.Add<QZ_HudButtonProfile>(box);
+            world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
+        }
+        else
+            world.MakeWith<QZ_HudElement>(name, hudObject);
+    }
+    world.MakeWith<QZ_HudMenuBackgroundControllerMainMenu>("MenuBackgrounds");
+}
+
 // A menu scene: every element the screens name, as a plain element under the
 // HUD object (the name box a profile button with its text child), the main
 // menu's background controller, and a selected profile with a name.
@@ -38,21 +60,7 @@ struct MenuScene
 {
     explicit MenuScene(const std::set<std::string>& leaveOut = {})
     {
-        Ref<OrvexEngine::GameObject> hudObject = OrvexEngine::GameObject::Find(Game::Text("HudManager"));
-        for (const std::string& name : MT::AllElementNames())
-        {
-            if (leaveOut.count(name) || OrvexEngine::GameObject::Find(Game::Text(name)))
-                continue;
-            if (name == MT::kNameBox || name == MT::kProfileDisplay)
-            {
-                Ref<OrvexEngine::GameObject> box = world.Make(name, hudObject);
-                world.Add<QZ_HudButtonProfile>(box);
-                world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
-            }
-            else
-                world.MakeWith<QZ_HudElement>(name, hudObject);
-        }
-        world.MakeWith<QZ_HudMenuBackgroundControllerMainMenu>("MenuBackgrounds");
+        MakeMenuElements(world, leaveOut);
         world.InitializeAndStart();
         world.menu->InitializeLevel();
         world.profile->Profile(0).isEmpty = false;
@@ -848,19 +856,7 @@ struct MenuWalk
         Ref<QZ_HudMenuButtonOnlyTextLoadLevel> pageBack = world.Add<QZ_HudMenuButtonOnlyTextLoadLevel>(backObject);
         pageBack->LevelToLoad = Game::Text(MT::kMainMenuLevel);
         pageBack->mStateToLoad = GameState::MainMenu;
-        for (const std::string& name : MT::AllElementNames())
-            if (!OrvexEngine::GameObject::Find(Game::Text(name)))
-            {
-                if (name == MT::kNameBox)
-                {
-                    Ref<OrvexEngine::GameObject> box = world.Make(name, hudObject);
-                    world.Add<QZ_HudButtonProfile>(box);
-                    world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
-                }
-                else
-                    world.MakeWith<QZ_HudElement>(name, hudObject);
-            }
-        world.MakeWith<QZ_HudMenuBackgroundControllerMainMenu>("MenuBackgrounds");
+        MakeMenuElements(world, {});
         world.menu->InitializeLevel();
         world.profile->Profile(0).name = Game::Text("Ana");
         world.profile->Profile(0).level = 204;
