@@ -1,4 +1,4 @@
-// A level with every creature built so far, run 10 000 frames twice at
+// A level with every creature built here, run 10 000 frames twice at
 // 1/30 s with a scripted player and paint that comes and goes: no exception,
 // no unexpected-state line, and the same pinned state both times.
 
@@ -10,7 +10,16 @@
 
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
-#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
+#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Core/QZ_ProbeShot.h"
+#include "Game/Creatures/QZ_LogicDudeved.h"
+#include "Game/Creatures/QZ_LogicRudozovoz.h"
+#include "Game/Creatures/QZ_LogicVadizudada.h"
+#include "Game/Creatures/QZ_LogicVedededez.h"
+#include "Game/Creatures/Tests/CreaturePrefabs.h"
+#include "Game/Creatures/Tests/SoakHash.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 
@@ -22,19 +31,6 @@ using State = QZ_Logic::LogicState;
 
 namespace CreatureSoakDetail
 {
-// FNV-1a over the exact bits of the values.
-struct CreatureSoakHash
-{
-    uint64_t h = 1469598103934665603ull;
-    void Add(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    void Add(float v) { Add(&v, sizeof v); }
-    void Add(int32_t v) { Add(&v, sizeof v); }
-};
 
 std::vector<AnimationSpec> SoakWalkerAnimations()
 {
@@ -76,8 +72,25 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
     eater->removePaintQuadSizeDisplacement = Vector3(24.0f, -10.0f, 0.0f);
     start(eater, State::Walk, true);
 
-    std::vector<Ref<QZ_Logic>> logic(creatures.begin(), creatures.end());
-    CreatureSoakHash hash;
+    // The shooter walks the same route with a probe of real bodies.
+    const CreatureTesting::VadizudadaPrefab shooter =
+        CreatureTesting::MakeVadizudada(level, "Shooter", Vector3(330.0f, 42.0f, 0.0f), route, false, false, 3);
+    creatures.push_back(shooter.creature);
+    // Fixed ones: a sucker hanging over the field, a breeder of three, a guardian at the far end.
+    const CreatureTesting::RudozovozPrefab sucker =
+        CreatureTesting::MakeRudozovoz(level, "Sucker", Vector3(150.0f, 112.0f, 0.0f), Direction::Roof);
+    const CreatureTesting::DudevedPrefab breeder =
+        CreatureTesting::MakeDudeved(level, "Breeder", Vector3(200.0f, 47.0f, 0.0f), 3);
+    const CreatureTesting::VedededezPrefab guardian =
+        CreatureTesting::MakeVedededez(level, "Guardian", Vector3(440.0f, 90.0f, 0.0f), 52.0f, true);
+    std::vector<Ref<QZ_Logic>> fixed = {Ref<QZ_Logic>(shooter.probe.Get()), Ref<QZ_Logic>(shooter.shoot.Get()),
+                                        Ref<QZ_Logic>(sucker.creature.Get()), Ref<QZ_Logic>(breeder.dudeved.Get())};
+    for (const Ref<QZ_Logic>& part : guardian.Logic())
+        fixed.push_back(part);
+    const Ref<QZ_PhysicsCharacter> player = level.parts.bornBody;
+
+    std::vector<Ref<QZ_Logic>> logic;
+    CreatureTesting::SoakHash hash;
     level.scene.Select(TerrainColor::Blue);
     for (int frame = 1; frame <= frames; frame++)
     {
@@ -88,6 +101,18 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
             level.scene.Stamp(level.ground, 20 + (frame / 500) % 90, 7, TerrainColor::Blue);
         if (frame % 1000 == 0)
             guard->KillIt(QZ_Logic::Dying::Fire);
+        // The guardian's triggers come and go with the player.
+        if (frame % 700 == 0)
+        {
+            const bool on = (frame / 700) % 2 == 1;
+            for (const Ref<QZ_LogicTrigger>& t : {guardian.triggers[0], guardian.triggers[1]})
+                SendGameMessage(t->get_gameObject(),
+                                on ? GameMessage::PhysicsTriggerEnter : GameMessage::PhysicsTriggerExit, player);
+        }
+        logic.assign(creatures.begin(), creatures.end());
+        logic.insert(logic.end(), fixed.begin(), fixed.end());
+        for (int32_t z = 0; z < breeder.dudeved->zevirererList->Count(); z++)
+            logic.push_back((*breeder.dudeved->zevirererList)[z]);
         level.Frame(logic);
         for (const Ref<QZ_Logic>& l : logic)
             visited.insert(LogicStateName(l->GetCurrentState()));
@@ -95,8 +120,9 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
             for (const Ref<QZ_Logic>& l : logic)
             {
                 hash.Add(int32_t(l->GetCurrentState()));
+                Ref<QZ_LogicDevuradidu> walker = ScriptRuntime::As<QZ_LogicDevuradidu>(l);
                 const Vector3 at =
-                    Ref<QZ_LogicDevuradidu>(ScriptRuntime::As<QZ_LogicDevuradidu>(l))->physicsComponent->GetPosition();
+                    Game::Alive(walker) ? walker->physicsComponent->GetPosition() : l->get_transform()->get_position();
                 hash.Add(at.x);
                 hash.Add(at.y);
             }
@@ -119,10 +145,11 @@ TEST(CreatureSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
     ASSERT_NO_THROW(second = RunCreatureSoak(10000, unexpected, visited));
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     // The run went through the creatures' lives, not just their walks.
-    for (const char* state : {"Turn", "WalkToChase", "Chase", "Attack"})
+    for (const char* state :
+         {"Turn", "WalkToChase", "Chase", "Attack", "Spawn", "Patrolling", "Crash", "Alert", "AttackStart", "Wake"})
         EXPECT_TRUE(visited.count(state)) << state;
     // The guard comes back in the frame it would be Disactivated.
     EXPECT_TRUE(visited.count("DieUnmorphed") + visited.count("DieMorphed") > 0);
     EXPECT_EQ(first, second) << "the same level and inputs run the same";
-    EXPECT_EQ(0xeb9e170ba6bde931ull, first) << std::hex << first;
+    EXPECT_EQ(0x3fee61a4cd01740cull, first) << std::hex << first;
 }
