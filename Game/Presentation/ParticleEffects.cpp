@@ -4,12 +4,16 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_Patrol.h"
 #include "Game/Core/QZ_Profiler.h"
+#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -25,6 +29,187 @@ OrvexEngine::Quaternion ParticleRotation()
     return OrvexEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
 }
 } // namespace ParticleEffectsCpp
+
+// ---- QZ_ParticleAmbient ------------------------------------------------------------------------
+
+QZ_ParticleAmbient::~QZ_ParticleAmbient() = default;
+
+void QZ_ParticleAmbient::ScriptConstructor()
+{
+    QZ_Logic::ScriptConstructor();
+    rotX = ScriptRuntime::New<ScriptRuntime::List<float>>();
+    rotY = ScriptRuntime::New<ScriptRuntime::List<float>>();
+    whatMaterial = ScriptRuntime::New<ScriptRuntime::List<int32_t>>();
+    disabling = false;
+    enabling = false;
+    width = height = 0.0f;
+    numOfParticles = 20;
+    lastBornX = 0.0f;
+    for (bool& g : grows)
+        g = false;
+    maxAlpha = 1.0f;
+}
+
+float QZ_ParticleAmbient::BornX() const
+{
+    if (!Game::Alive(born) || !Game::Alive(born->GetBornPhysics()))
+        return 0.0f;
+    return born->GetBornPhysics()->get_transform()->get_position().x;
+}
+
+Vector3 QZ_ParticleAmbient::RandomPointOfArea() const
+{
+    return Vector3(OrvexEngine::Random::Range(quad.leftBound, quad.rightBound),
+                   OrvexEngine::Random::Range(quad.bottomBound, quad.topBound), quad.center.z);
+}
+
+void QZ_ParticleAmbient::Initialize()
+{
+    QZ_Logic::Initialize();
+    const Vector3 at = get_transform()->get_position();
+    quad = QZ_Quad(Vector3(at.x + 0.5f * width, at.y + 0.5f * height, at.z), width, height);
+    particles = ScriptRuntime::New<ScriptRuntime::List<Ref<OrvexEngine::GameObject>>>();
+    currentDirection = ScriptRuntime::New<ScriptRuntime::List<Vector3>>();
+    OrvexEngine::Color tint = gameWorldManager->GetWorldAssetColor();
+    tint.a = maxAlpha;
+    Ref<OrvexEngine::Renderer> own = GetComponent<OrvexEngine::Renderer>();
+    const Ref<OrvexEngine::Material> source = own ? own->get_material() : nullptr;
+    // Five shared copies: pulsing costs five colour writes, not one per mote.
+    for (Ref<OrvexEngine::Material>& m : materials)
+    {
+        m = source ? OrvexEngine::Material::New(source) : nullptr;
+        if (m)
+            m->SetColor(Game::Text(GameTexts::kColorProperty), tint);
+    }
+    born = Game::FindObject<QZ_LogicBorn>();
+    lastBornX = BornX();
+    if (numOfParticles < 1)
+    {
+        enabling = true;
+        return;
+    }
+    for (int32_t i = 0; i < numOfParticles; i++)
+    {
+        const Vector3 p = RandomPointOfArea();
+        // The lower half lies in front of the play plane.
+        const float z =
+            p.y >= quad.center.y ? OrvexEngine::Random::Range(-6.0f, 9.5f) : OrvexEngine::Random::Range(-9.5f, -7.0f);
+        Ref<OrvexEngine::GameObject> mote = gameWorldManager->CreateGameObject(
+            Ref<OrvexEngine::Object>(prefabParticles), Vector3(p.x, p.y, z), ParticleEffectsCpp::ParticleRotation());
+        Ref<OrvexEngine::Transform> t = mote->get_transform();
+        if (particleParent)
+            t->set_parent(particleParent);
+        const Vector3 s = t->get_localScale();
+        if (z < -7.0f)
+            t->set_localScale(Vector3(-0.05f * z * s.x, -0.05f * z * s.y, s.z));
+        else
+        {
+            const float f = OrvexEngine::Random::Range(0.1f, 0.5f);
+            t->set_localScale(Vector3(f * s.x, f * s.y, s.z));
+        }
+        AssignMaterial(mote);
+        rotX->Add(OrvexEngine::Random::Range(-1.0f, 1.0f));
+        rotY->Add(OrvexEngine::Random::Range(-1.0f, 1.0f));
+        particles->Add(mote);
+        currentDirection->Add(CalculateNewDir(t->get_position(), z));
+    }
+    enabling = true;
+}
+
+void QZ_ParticleAmbient::AssignMaterial(Ref<OrvexEngine::GameObject> go)
+{
+    const int32_t k = OrvexEngine::Random::Range(1, kGroups + 1);
+    if (Ref<OrvexEngine::Renderer> r = go->GetComponent<OrvexEngine::Renderer>())
+        if (materials[k - 1])
+            r->set_sharedMaterial(materials[k - 1]);
+    whatMaterial->Add(k);
+}
+
+Vector3 QZ_ParticleAmbient::CalculateNewDir(Vector3 partPos, float floatZ)
+{
+    (void)partPos;
+    // Deep motes drift right and up faster; near ones drift left and down.
+    return Vector3(0.4f * floatZ + OrvexEngine::Random::Range(-2.0f, 1.0f),
+                   0.5f * floatZ + OrvexEngine::Random::Range(-0.5f, 0.5f), 0.0f);
+}
+
+void QZ_ParticleAmbient::Reset()
+{
+    // The motes stay where they are.
+    QZ_Logic::Reset();
+}
+
+QZ_Logic::LogicState QZ_ParticleAmbient::UpdateState()
+{
+    if (particles && particles->Count() > 0 && !disabling)
+        MoveAllParticles();
+    return currentState;
+}
+
+void QZ_ParticleAmbient::MoveAllParticles()
+{
+    const float step = 2.0f * OrvexEngine::Time::get_deltaTime();
+    for (int32_t i = 0; i < particles->Count(); i++)
+    {
+        Ref<OrvexEngine::Transform> t = (*particles)[i]->get_transform();
+        t->set_position(t->get_position() + (*currentDirection)[i] * step);
+    }
+    lastBornX = BornX();
+    ChangeMaterialsAlpha();
+}
+
+void QZ_ParticleAmbient::ChangeMaterialsAlpha()
+{
+    const float dt = OrvexEngine::Time::get_deltaTime();
+    const Ref<ScriptRuntime::String> property = Game::Text(GameTexts::kColorProperty);
+    for (int32_t k = 1; k <= kGroups; k++)
+    {
+        const Ref<OrvexEngine::Material>& m = materials[k - 1];
+        if (!m)
+            continue;
+        OrvexEngine::Color c = m->GetColor(property);
+        if (grows[k - 1])
+        {
+            c.a += 0.5f * dt;
+            if (c.a > maxAlpha)
+            {
+                c.a = maxAlpha;
+                grows[k - 1] = false;
+            }
+        }
+        else
+        {
+            // Group 1 fades slowest, group 5 fastest.
+            c.a -= OrvexEngine::Random::Range(0.001f, 0.1f) * dt * float(k + 1);
+            if (c.a < 0.0f)
+            {
+                ResetAllParticlesOfMaterial(k);
+                grows[k - 1] = true;
+            }
+        }
+        m->SetColor(property, c);
+    }
+}
+
+void QZ_ParticleAmbient::ResetAllParticlesOfMaterial(int32_t mat)
+{
+    for (int32_t i = 0; i < particles->Count(); i++)
+    {
+        if ((*whatMaterial)[i] != mat)
+            continue;
+        Ref<OrvexEngine::Transform> t = (*particles)[i]->get_transform();
+        const Vector3 p = RandomPointOfArea();
+        t->set_position(Vector3(p.x, p.y, t->get_position().z));
+    }
+}
+
+void QZ_ParticleAmbient::RespawnParticle(int32_t f)
+{
+    if (!particles || f < 0 || f >= particles->Count())
+        return;
+    const Vector3 p = RandomPointOfArea();
+    (*particles)[f]->get_transform()->set_position(Vector3(p.x, p.y, OrvexEngine::Random::Range(-10.0f, 10.0f)));
+}
 
 // ---- QZ_ParticleSpawner ------------------------------------------------------------------------
 
@@ -307,6 +492,31 @@ void QZ_ParticleSmoke::MoveAllParticles(float time)
 }
 
 // ---- Registration ------------------------------------------------------------------------------
+
+ORVEX_SCRIPT_CLASS(QZ_ParticleAmbient, GameRegistration::kModule, "", "QZ_ParticleAmbient")
+{
+    using namespace GameRegistration;
+    using A = QZ_ParticleAmbient;
+    c.Constructor(&A::ScriptConstructor);
+    c.Field("currentDirection", &A::currentDirection, kRuntime);
+    c.Field("prefabParticles", &A::prefabParticles, kLevelData);
+    c.Field("particles", &A::particles, kRuntime);
+    c.Field("rotX", &A::rotX, kLevelData);
+    c.Field("rotY", &A::rotY, kLevelData);
+    c.Field("whatMaterial", &A::whatMaterial, kLevelData);
+    c.Field("disabling", &A::disabling, kLevelData);
+    c.Field("enabling", &A::enabling, kRuntime);
+    c.Field("born", &A::born, kRuntime);
+    c.Field("width", &A::width, kLevelData);
+    c.Field("height", &A::height, kLevelData);
+    c.Field("numOfParticles", &A::numOfParticles, kLevelData);
+    c.Field("lastBornX", &A::lastBornX, kRuntime);
+    c.Field("particleParent", &A::particleParent, kLevelData);
+    c.Field("maxAlpha", &A::maxAlpha, kLevelData);
+    c.Method<&A::ResetAllParticlesOfMaterial>("ResetAllParticlesOfMaterial");
+    c.Method<&A::RespawnParticle>("RespawnParticle");
+    c.Method<&A::StartMakingDisappearParticles>("StartMakingDisappearParticles");
+}
 
 ORVEX_SCRIPT_CLASS(QZ_ParticleSpawner, GameRegistration::kModule, "", "QZ_ParticleSpawner")
 {

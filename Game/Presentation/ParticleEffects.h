@@ -7,8 +7,61 @@
 
 #include "Game/Core/QZ_Logic.h"
 
+#include "Game/Physics/QZ_Quad.h"
+
+class QZ_LogicBorn;
 class QZ_Node;
 class QZ_Profiler;
+namespace OrvexEngine
+{
+class Material;
+}
+
+// A field of floating motes over a rectangle in the world's colour, in five
+// groups whose transparency pulses at their own rates; a group that has
+// faded out is scattered anew before it fades back in.
+class QZ_ParticleAmbient : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_ParticleAmbient, QZ_Logic)
+public:
+    static constexpr int32_t kGroups = 5;
+
+    ScriptRuntime::Ref<ScriptRuntime::List<OrvexEngine::Vector3>> currentDirection;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> prefabParticles; // level data
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<OrvexEngine::GameObject>>> particles;
+    ScriptRuntime::Ref<ScriptRuntime::List<float>> rotX;
+    ScriptRuntime::Ref<ScriptRuntime::List<float>> rotY;
+    ScriptRuntime::Ref<ScriptRuntime::List<int32_t>> whatMaterial;
+    bool disabling;
+    bool enabling;
+    QZ_Quad quad;
+    ScriptRuntime::Ref<QZ_LogicBorn> born;
+    float width;            // level data
+    float height;           // level data
+    int32_t numOfParticles; // level data
+    float lastBornX;
+    ScriptRuntime::Ref<OrvexEngine::Material> materials[kGroups]; // m1 to m5
+    bool grows[kGroups];                                          // m1grow to m5grow
+    ScriptRuntime::Ref<OrvexEngine::Transform> particleParent;    // level data
+    float maxAlpha;                                               // level data
+
+    ~QZ_ParticleAmbient() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void Reset() override;
+    LogicState UpdateState() override;
+    void AssignMaterial(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
+    OrvexEngine::Vector3 CalculateNewDir(OrvexEngine::Vector3 partPos, float floatZ);
+    void MoveAllParticles();
+    void ChangeMaterialsAlpha();
+    void ResetAllParticlesOfMaterial(int32_t mat);
+    void RespawnParticle(int32_t f);
+    void StartMakingDisappearParticles() { disabling = true; }
+
+private:
+    OrvexEngine::Vector3 RandomPointOfArea() const;
+    float BornX() const;
+};
 
 class QZ_ParticleSpawner : public QZ_Logic
 {

@@ -180,3 +180,69 @@ TEST_F(SceneryParticleTest, SmokeRisesRestartsAtItsHeightAndSleepsWhileThePlayer
     smoke->UpdateByParent();
     EXPECT_EQ(4, shown()) << "and shown again as it comes near";
 }
+
+TEST_F(SceneryParticleTest, MotesPulseInFiveGroupsAndAFadedGroupIsScatteredThenRises)
+{
+    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(8));
+    Ref<OrvexEngine::GameObject> go = world.Make("motes");
+    go->get_transform()->set_position(Vector3(0, 0, 0));
+    LevelFlowTesting::GiveRenderer(go);
+    Ref<QZ_ParticleAmbient> motes = world.Add<QZ_ParticleAmbient>(go);
+    motes->prefabParticles = Prefab();
+    motes->width = 200.0f;
+    motes->height = 100.0f;
+    motes->numOfParticles = 60;
+    motes->Initialize();
+    motes->Reset();
+    ASSERT_EQ(60, motes->particles->Count());
+    for (int32_t i = 0; i < 60; i++)
+    {
+        const int32_t k = (*motes->whatMaterial)[i];
+        ASSERT_LE(1, k);
+        ASSERT_GE(5, k);
+        const Ref<OrvexEngine::GameObject>& mote = (*motes->particles)[i];
+        EXPECT_EQ(motes->materials[k - 1], mote->GetComponent<OrvexEngine::Renderer>()->get_sharedMaterial())
+            << "one shared material per group";
+        const Vector3 p = mote->get_transform()->get_position();
+        const Vector3 s = mote->get_transform()->get_localScale();
+        if (p.y < 50.0f)
+        {
+            EXPECT_GE(-7.0f, p.z) << "the lower half lies in front";
+            EXPECT_NEAR(-0.05f * p.z, s.x, 1e-4f) << "near motes grow with nearness";
+        }
+        else
+            EXPECT_LE(-6.0f, p.z);
+    }
+    // Each group fades from full at its own rate; the first to fade out is scattered and rises again.
+    const Ref<ScriptRuntime::String> color = Game::Text("_Color");
+    std::vector<int> gone(5, -1);
+    int rose = -1;
+    float peak = 0.0f;
+    for (int frame = 1; frame <= 3000 && (gone[0] < 0 || rose < 0); frame++)
+    {
+        Frame(motes);
+        for (int k = 0; k < 5; k++)
+            if (gone[size_t(k)] < 0 && motes->grows[k])
+                gone[size_t(k)] = frame;
+        if (gone[4] > 0 && rose < 0 && !motes->grows[4])
+        {
+            rose = frame;
+            peak = motes->materials[4]->GetColor(color).a;
+        }
+    }
+    ASSERT_LT(0, gone[0]);
+    EXPECT_LT(gone[4], gone[0]) << "group 5 fades fastest, group 1 slowest";
+    // 0.5 a second from about 0 back to full: two seconds.
+    EXPECT_NEAR(60, rose - gone[4], 2);
+    EXPECT_FLOAT_EQ(1.0f, peak) << "up to the highest alpha";
+    for (int32_t i = 0; i < 60; i++)
+    {
+        const Vector3 p = (*motes->particles)[i]->get_transform()->get_position();
+        if ((*motes->whatMaterial)[i] == 5)
+            EXPECT_FALSE(p.x < -50.0f || p.x > 250.0f) << "scattered back into the area";
+    }
+    motes->StartMakingDisappearParticles();
+    const Vector3 frozen = (*motes->particles)[0]->get_transform()->get_position();
+    Frame(motes);
+    EXPECT_EQ(frozen, (*motes->particles)[0]->get_transform()->get_position());
+}
