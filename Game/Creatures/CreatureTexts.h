@@ -62,4 +62,9 @@ inline constexpr const char* kZazirazovuDeathSound = "ZazirazovuDie";
 inline constexpr const char* kZazirazovuAttackSound = "ZazirazovuAttack";
 inline constexpr const char* kZazirazovuInhaleSound = "ZazirazovuInhale";
 inline constexpr const char* kZazirazovuExhaleSound = "ZazirazovuExhale";
+
+// The Void's animation and its two moving magenta backgrounds.
+inline constexpr const char* kVoidAnimation = "Void";
+inline constexpr const char* kVoidMagentaBackground1 = "MagentaBackground1";
+inline constexpr const char* kVoidMagentaBackground2 = "MagentaBackground2";
 } // namespace CreatureTexts

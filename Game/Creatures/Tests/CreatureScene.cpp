@@ -67,18 +67,7 @@ void CreatureScene::FillWalker(const Ref<OrvexEngine::GameObject>& root, const R
 
     Ref<OrvexEngine::GameObject> spriteObject = world.Make("Sprite", root);
     spriteObject->get_transform()->set_position(at);
-    Ref<SuperSprite> super = spriteObject->AddComponent<SuperSprite>();
-    super->animations = ScriptRuntime::ArrayRef<Ref<SuperSpriteAnim>>::New(animations.size());
-    for (size_t i = 0; i < animations.size(); i++)
-    {
-        const AnimationSpec& a = animations[i];
-        std::vector<Ref<OrvexEngine::Sprite>> frames(atlas.cells.begin(), atlas.cells.begin() + a.frames);
-        Ref<PackedSprite> holder = kit.MakePackedSprite(
-            a.name, atlas, {SpriteKitTesting::SpriteKitScene::MakeAnimation(a.name, frames, a.fps, a.loops ? -1 : 0)},
-            w, h, spriteObject);
-        super->animations[i] = SpriteKitTesting::SpriteKitScene::MakeSuperAnim(a.name, holder, a.name);
-    }
-    spriteObject->AddComponent<QZ_GraphicsSpriteWithMultipleAtlas>();
+    AddKitSprite(spriteObject, animations, w, h);
 
     if (!route.empty())
     {
@@ -91,6 +80,24 @@ void CreatureScene::FillWalker(const Ref<OrvexEngine::GameObject>& root, const R
             patrol->Nodes->Add(node->AddComponent<QZ_Node>());
         }
     }
+}
+
+Ref<QZ_GraphicsSpriteWithMultipleAtlas> CreatureScene::AddKitSprite(const Ref<OrvexEngine::GameObject>& on,
+                                                                    const std::vector<AnimationSpec>& animations,
+                                                                    float w, float h)
+{
+    Ref<SuperSprite> super = on->AddComponent<SuperSprite>();
+    super->animations = ScriptRuntime::ArrayRef<Ref<SuperSpriteAnim>>::New(animations.size());
+    for (size_t i = 0; i < animations.size(); i++)
+    {
+        const AnimationSpec& a = animations[i];
+        std::vector<Ref<OrvexEngine::Sprite>> frames(atlas.cells.begin(), atlas.cells.begin() + a.frames);
+        Ref<PackedSprite> holder = kit.MakePackedSprite(
+            a.name, atlas, {SpriteKitTesting::SpriteKitScene::MakeAnimation(a.name, frames, a.fps, a.loops ? -1 : 0)},
+            w, h, on);
+        super->animations[i] = SpriteKitTesting::SpriteKitScene::MakeSuperAnim(a.name, holder, a.name);
+    }
+    return on->AddComponent<QZ_GraphicsSpriteWithMultipleAtlas>();
 }
 
 void CreatureScene::AddPaintParticleTemplate(const std::string& animation)

@@ -62,6 +62,10 @@ public:
     }
     void FillWalker(const Ref<OrvexEngine::GameObject>& root, const Ref<QZ_PhysicsCharacter>& body, Vector3 at,
                     const std::vector<AnimationSpec>& animations, const std::vector<float>& route, float w, float h);
+    // A sprite of the kit on the object: the animations' holders are its children.
+    Ref<QZ_GraphicsSpriteWithMultipleAtlas> AddKitSprite(const Ref<OrvexEngine::GameObject>& on,
+                                                         const std::vector<AnimationSpec>& animations, float w,
+                                                         float h);
     // The brush manager's paint particle: a template whose animation has the name.
     void AddPaintParticleTemplate(const std::string& animation);
     // Live particles of the paint pool.
