@@ -17,7 +17,6 @@ ORVEX_SCRIPT_CLASS(QZ_LogicRudozovoz, GameRegistration::kModule, "", "QZ_LogicRu
 ORVEX_SCRIPT_CLASS(QZ_LogicDudeved, GameRegistration::kModule, "", "QZ_LogicDudeved") {}
 
 ORVEX_SCRIPT_CLASS(QZ_LogicRudozovozSuckingTrigger, GameRegistration::kModule, "", "QZ_LogicRudozovozSuckingTrigger") {}
-ORVEX_SCRIPT_CLASS(QZ_LogicBox, GameRegistration::kModule, "", "QZ_LogicBox") {}
 
 ORVEX_SCRIPT_CLASS(QZ_LogicPlayerVizozuz, GameRegistration::kModule, "", "QZ_LogicPlayerVizozuz")
 {

@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Creatures/QZ_LogicBox.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
@@ -30,11 +31,6 @@ class QZ_LogicDudeved : public QZ_Logic
 class QZ_LogicRudozovozSuckingTrigger : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicRudozovozSuckingTrigger, QZ_Logic)
-};
-
-class QZ_LogicBox : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicBox, QZ_Logic)
 };
 
 class QZ_LogicPlayerVizozuz : public QZ_Logic

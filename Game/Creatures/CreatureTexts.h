@@ -67,4 +67,13 @@ inline constexpr const char* kZazirazovuExhaleSound = "ZazirazovuExhale";
 inline constexpr const char* kVoidAnimation = "Void";
 inline constexpr const char* kVoidMagentaBackground1 = "MagentaBackground1";
 inline constexpr const char* kVoidMagentaBackground2 = "MagentaBackground2";
+
+// The boxes' animations and sounds.
+inline constexpr const char* kBoxIdle = "Idle";
+inline constexpr const char* kBoxSqueezed = "Squeezed";
+inline constexpr const char* kBoxBreak = "Break";
+inline constexpr const char* kBoxSlideSound = "BoxSlide";
+inline constexpr const char* kBoxImpactSound = "BoxImpact";
+inline constexpr const char* kMetalBoxSlideSound = "MetalBoxSlide";
+inline constexpr const char* kMetalBoxLandSound = "MetalBoxLand";
 } // namespace CreatureTexts

@@ -228,7 +228,7 @@ bool QZ_LogicVoidSprite::IsLoadingLevel()
 {
     if (!changeLevels)
         return false;
-    for (int32_t i = 0; i < changeLevels.Length(); i++)
+    for (size_t i = 0; i < changeLevels.Length(); i++)
         if (Game::Alive(changeLevels[i]) && changeLevels[i]->IsLoadingLevel())
             return true;
     return false;

@@ -16,7 +16,6 @@
 
 using CreatureTesting::AnimationSpec;
 using CreatureTesting::CreatureScene;
-using CreatureTesting::StateTrace;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
@@ -72,7 +71,7 @@ struct DevuradiduLevel
 
     CreatureScene level;
     Ref<QZ_LogicDevuradidu> creature;
-    StateTrace trace;
+    CreatureTesting::StateTrace trace;
 };
 } // namespace DevuradiduTestsDetail
 

@@ -12,7 +12,6 @@
 
 using CreatureTesting::AnimationSpec;
 using CreatureTesting::CreatureScene;
-using CreatureTesting::StateTrace;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
@@ -73,7 +72,7 @@ struct VizozuzLevel
 
     CreatureScene level;
     std::vector<Ref<QZ_Logic>> all;
-    StateTrace trace;
+    CreatureTesting::StateTrace trace;
 };
 } // namespace VizozuzTestsDetail
 

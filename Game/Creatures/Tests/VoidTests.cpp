@@ -14,7 +14,6 @@
 #include "ScriptAPI/Transform.h"
 
 using CreatureTesting::CreatureScene;
-using CreatureTesting::StateTrace;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
@@ -99,11 +98,11 @@ struct VoidLevel
     Ref<QZ_LogicVoidSprite> voidSprite;
     Ref<QZ_PhysicsSolidMovable> wallBody;
     Ref<QZ_LogicVoidWall> wall;
-    StateTrace trace;
+    CreatureTesting::StateTrace trace;
 };
 
 // Far right of the Void, so nothing kills the player.
-void PlayerAhead(VoidLevel& v)
+void VoidPlayerAhead(VoidLevel& v)
 {
     v.level.PlacePlayer(Vector3(v.Camera().x + 150.0f, 100.0f, 0.0f));
 }
@@ -114,7 +113,7 @@ using namespace VoidTestsDetail;
 TEST(CreatureVoidTest, SweepsInThenChasesAlongTheScreenCentresAndEatsTheScreenAfterTheLast)
 {
     VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(120.0f, 0.0f, 0.0f), Vector3(200.0f, 60.0f, 0.0f)});
-    PlayerAhead(v);
+    VoidPlayerAhead(v);
     ASSERT_FLOAT_EQ(kVoidSpriteWidth, v.voidSprite->spriteSizeX);
     // The sprite's holder sits half its width right of the Void, less one view.
     const float holderX = v.voidSprite->get_transform()->GetChild(0)->get_localPosition().x;
@@ -133,7 +132,7 @@ TEST(CreatureVoidTest, SweepsInThenChasesAlongTheScreenCentresAndEatsTheScreenAf
     bool climbed = false;
     for (int i = 0; i < 400 && !v.voidSprite->HasArrivedToEndScreen(); i++)
     {
-        PlayerAhead(v);
+        VoidPlayerAhead(v);
         v.Frames(1);
         EXPECT_GE(v.Camera().x, lastX) << "the camera went back";
         lastX = v.Camera().x;
@@ -186,7 +185,7 @@ TEST(CreatureVoidTest, ThePlayerDyingStartsTheEatingAtTheNextStepFromEachMovingS
     for (State from : {State::VoidStart, State::VoidStartToChase, State::Chase})
     {
         VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(4000.0f, 0.0f, 0.0f)});
-        PlayerAhead(v);
+        VoidPlayerAhead(v);
         ASSERT_NE(-1, v.FramesUntil(from, 300)) << LogicStateName(from);
         v.Frames(2);
         ASSERT_EQ(from, v.voidSprite->GetCurrentState()) << LogicStateName(from);
@@ -211,7 +210,7 @@ TEST(CreatureVoidTest, KillsWhatIsInsideItsTriggerAndThePlayerLeftOfItsEdge)
     for (const auto& c : cases)
     {
         VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(4000.0f, 0.0f, 0.0f)});
-        PlayerAhead(v);
+        VoidPlayerAhead(v);
         v.FramesUntil(State::Chase, 300);
         Ref<QZ_LogicBorn> born = v.level.parts.born;
         const float edge = v.trigger->GetCenterLeftPosition().x;
@@ -228,7 +227,7 @@ TEST(CreatureVoidTest, KillsWhatIsInsideItsTriggerAndThePlayerLeftOfItsEdge)
 TEST(CreatureVoidTest, AFrameOverTheLimitLeavesTheVoidAloneButStillMovesTheCamera)
 {
     VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(4000.0f, 0.0f, 0.0f)});
-    PlayerAhead(v);
+    VoidPlayerAhead(v);
     v.FramesUntil(State::Chase, 300);
     v.voidSprite->currentVoidCameraSpeed = 80.0f;
     const float speed = v.voidSprite->currentVoidCameraSpeed;
@@ -250,7 +249,7 @@ TEST(CreatureVoidTest, AFrameOverTheLimitLeavesTheVoidAloneButStillMovesTheCamer
 TEST(CreatureVoidTest, InPlayerSpeedModeTheChaseClimbsToThePlayersTopSpeed)
 {
     VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(40000.0f, 0.0f, 0.0f)});
-    PlayerAhead(v);
+    VoidPlayerAhead(v);
     v.FramesUntil(State::Chase, 300);
     v.level.scene.world.camera->SetChaseSpeedEqualToBornMaxWalkSpeed(true);
     v.level.parts.bornBody->maxVelocityDefault.x = 60.0f;
@@ -263,7 +262,7 @@ TEST(CreatureVoidTest, InPlayerSpeedModeTheChaseClimbsToThePlayersTopSpeed)
 TEST(CreatureVoidTest, WithNoCentreAheadTheVoidHoldsAndSaysSoOnce)
 {
     VoidLevel v({Vector3(-600.0f, 0.0f, 0.0f)});
-    PlayerAhead(v);
+    VoidPlayerAhead(v);
     v.voidSprite->ResetToPositionX(0.0f); // as a cut scene puts it back
     const Vector3 camera = v.Camera();
     v.Frames(200);
@@ -274,7 +273,7 @@ TEST(CreatureVoidTest, WithNoCentreAheadTheVoidHoldsAndSaysSoOnce)
 TEST(CreatureVoidTest, WithoutItsSpriteTheVoidSaysSoOnceAndStaysIdle)
 {
     VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(400.0f, 0.0f, 0.0f)}, false);
-    PlayerAhead(v);
+    VoidPlayerAhead(v);
     const Vector3 camera = v.Camera();
     v.Frames(100);
     v.voidSprite->Reset();
@@ -287,7 +286,7 @@ TEST(CreatureVoidTest, WithoutItsSpriteTheVoidSaysSoOnceAndStaysIdle)
 TEST(CreatureVoidTest, TheWallKeepsItsLeftEdgeOnTheViewsRightEdge)
 {
     VoidLevel v({Vector3(0.0f, 0.0f, 0.0f), Vector3(4000.0f, 0.0f, 0.0f)});
-    PlayerAhead(v);
+    VoidPlayerAhead(v);
     v.FramesUntil(State::Chase, 300);
     v.Frames(20);
     EXPECT_NEAR(v.Camera().x + 240.0f, v.wallBody->GetCenterLeftPosition().x, 1e-3f);

@@ -15,7 +15,6 @@
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Transform.h"
 
-using CreatureTesting::StateTrace;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
@@ -102,7 +101,7 @@ struct ZazirazovuLevel
     Ref<OrvexEngine::GameObject> victim;
     Ref<QZ_Logic> victimLogic;
     Ref<QZ_Physics> victimBody;
-    StateTrace trace;
+    CreatureTesting::StateTrace trace;
 };
 constexpr int kAwake = 0, kSleep = 1, kActivation = 2;
 } // namespace ZazirazovuTestsDetail
