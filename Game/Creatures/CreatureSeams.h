@@ -40,3 +40,23 @@ public:
     int32_t alerts;
     void ActivateAlertState();
 };
+
+// The guiding particles of a paint tutorial, as the paint hints use them
+// until the tutorials land: shown or hidden, and painted once every colour
+// checker among its direct children is.
+class QZ_TutorialParticles : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_TutorialParticles, QZ_Logic)
+public:
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_ColorChecker>>> colorCheckers;
+    bool isHided;
+
+    void Initialize() override;
+    void Reset() override;
+    void Show();
+    void Hide();
+    bool IsHided() const { return isHided; }
+    bool IsPaintedOfRightColor();
+    void StartCheckingColorCheckers();
+    void StopCheckingColorCheckers();
+};
