@@ -14,10 +14,6 @@ void QZ_LogicPlayerVizozuz::ActivateAlertState()
     GameTrace::Record("vizozuz.ActivateAlertState ", Game::Utf8(get_name()));
 }
 
-ORVEX_SCRIPT_CLASS(QZ_LogicRudozovoz, GameRegistration::kModule, "", "QZ_LogicRudozovoz") {}
-ORVEX_SCRIPT_CLASS(QZ_LogicDudeved, GameRegistration::kModule, "", "QZ_LogicDudeved") {}
-
-ORVEX_SCRIPT_CLASS(QZ_LogicRudozovozSuckingTrigger, GameRegistration::kModule, "", "QZ_LogicRudozovozSuckingTrigger") {}
 
 ORVEX_SCRIPT_CLASS(QZ_LogicPlayerVizozuz, GameRegistration::kModule, "", "QZ_LogicPlayerVizozuz")
 {

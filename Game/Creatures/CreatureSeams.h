@@ -10,28 +10,14 @@
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicBox.h"
+#include "Game/Creatures/QZ_LogicDudeved.h"
+#include "Game/Creatures/QZ_LogicRudozovoz.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
-
-class QZ_LogicRudozovoz : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicRudozovoz, QZ_Logic)
-};
-
-class QZ_LogicDudeved : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicDudeved, QZ_Logic)
-};
-
-// The Rudozovoz's suction area; its game object carries the trigger body.
-class QZ_LogicRudozovozSuckingTrigger : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicRudozovozSuckingTrigger, QZ_Logic)
-};
 
 class QZ_LogicPlayerVizozuz : public QZ_Logic
 {

@@ -95,4 +95,27 @@ inline constexpr const char* kBabyJumpSound = "BabyJump";
 inline constexpr const char* kBabyLandingSound = "BabyLanding";
 inline constexpr const char* kBabyDeathSound = "BabyDie";
 inline constexpr const char* kBabyTrailParticle = "BabyTrail";
+
+// The Rudozovoz's animations and sounds (it dies with the Zazirazovu's
+// animation and sound) and its wind material's tint.
+inline constexpr const char* kRudozovozIdle = "Idle";
+inline constexpr const char* kRudozovozAttack = "Attack";
+inline constexpr const char* kRudozovozSuckSound = "RudozovozSuck";
+inline constexpr const char* kRudozovozAttackSound = "RudozovozAttack";
+inline constexpr const char* kRudozovozWindTint = "_TintColor";
+
+// The Dudeved's and the Zevirerer's animations and sounds.
+inline constexpr const char* kDudevedIdle = "Idle";
+inline constexpr const char* kDudevedSpawn = "Spawn";
+inline constexpr const char* kDudevedAttack = "Attack";
+inline constexpr const char* kDudevedDie = "Die";
+inline constexpr const char* kDudevedSpawnSound = "DudevedSpawn";
+inline constexpr const char* kDudevedAttackSound = "DudevedAttack";
+inline constexpr const char* kDudevedDeathSound = "DudevedDie";
+inline constexpr const char* kZevirererIdle = "Idle";
+inline constexpr const char* kZevirererDiveStart = "DiveStart";
+inline constexpr const char* kZevirererDiveLoop = "DiveLoop";
+inline constexpr const char* kZevirererCrash = "Crash";
+inline constexpr const char* kZevirererDiveSound = "ZevirererDive";
+inline constexpr const char* kZevirererCrashSound = "ZevirererCrash";
 } // namespace CreatureTexts

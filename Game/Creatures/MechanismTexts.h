@@ -67,4 +67,19 @@ inline constexpr const char* kZidoRuzeShotSound = "CoconutShot";
 inline constexpr const char* kCoconutFlyingAnimation = "Attack";
 inline constexpr const char* kCoconutCrashAnimation = "Crash";
 inline constexpr const char* kCoconutCrashSound = "CoconutCrash";
+
+// Paint-absorbing backgrounds.
+inline constexpr const char* kBackgroundTransitionAnimation = "ToErasing";
+inline constexpr const char* kBackgroundErasingAnimation = "Erasing";
+inline constexpr const char* kBackgroundErasingSound = "BackgroundErasing";
+
+// Weather and colour flowers.
+inline constexpr const char* kLightningSound = "LightningAmbient";
+inline constexpr const char* kFlowerLight = "FlowerLight";
+inline constexpr const char* kFlowerGlow = "FlowerGlow";
+inline constexpr const char* kFlowerLightPoints = "FlowerLightPoints";
+inline constexpr const char* kFlowerAmbientSound = "FlowerAmbient";
+inline constexpr const char* kFlowerTakeSound = "FlowerTake";
+inline constexpr const char* kFlowerJingleSound = "FlowerJingle";
+inline constexpr const char* kFlowerLightPointsTexture = "_MainTex";
 } // namespace MechanismTexts

@@ -1,38 +1,106 @@
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTrace.h"
+#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Screen.h"
+#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Creatures/QZ_LogicBackgorund.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Terrain/QZ_BrushManager.h"
+#include "ScriptAPI/Transform.h"
 
-void QZ_LogicBackgorundManager::Initialize(const ScriptRuntime::Ref<QZ_BrushManager>&,
-                                           const ScriptRuntime::Ref<QZ_GameWorldManager>&,
-                                           const ScriptRuntime::Ref<QZ_PhysicsManager>&,
-                                           const ScriptRuntime::Ref<QZ_GameCamera>&,
-                                           const ScriptRuntime::Ref<QZ_ScreenManager>&)
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+
+QZ_LogicBackgorundManager::QZ_LogicBackgorundManager() = default;
+QZ_LogicBackgorundManager::~QZ_LogicBackgorundManager() = default;
+
+void QZ_LogicBackgorundManager::Initialize(const Ref<QZ_BrushManager>& bm, const Ref<QZ_GameWorldManager>&,
+                                           const Ref<QZ_PhysicsManager>& pm, const Ref<QZ_GameCamera>& gc,
+                                           const Ref<QZ_ScreenManager>& sm)
 {
+    brushManager = bm;
+    physicsManager = pm;
+    gameCamera = gc;
+    screenManager = sm;
 }
 
 void QZ_LogicBackgorundManager::InitializeLevel()
 {
+    levelBackgorunds = Game::FindObjects<QZ_LogicBackgorund>();
     GameTrace::Record("backgrounds.InitializeLevel");
 }
 
 void QZ_LogicBackgorundManager::Reset()
 {
-    hasActivatedBackGorundLastFrame = false;
+    hasActivatedBackGorund = false;
     GameTrace::Record("backgrounds.Reset");
 }
 
-bool QZ_LogicBackgorundManager::CheckBackgorunds(TerrainColor, const QZ_Quad&)
+bool QZ_LogicBackgorundManager::Absorbs(const QZ_LogicBackgorund& bg, const QZ_Screen* current,
+                                        const QZ_Quad& paintQuad) const
 {
+    const QZ_Screen* s = bg.screen.Get();
+    const bool cameraVoid =
+        Game::Alive(gameCamera) && gameCamera->GetCameraMode() == QZ_GameCamera::CameraMode::CameraVoid;
+    if (s && s == current && s->quadWithAddedSides.Overlaps(paintQuad))
+        return true;
+    if (s && s != current && s->quadWithAddedSides.Overlaps(paintQuad))
+    {
+        // A quad that also touches the current screen goes to the neighbour only
+        // while the camera is leaving that neighbour.
+        if (!current || !current->quadWithAddedSides.Overlaps(paintQuad) ||
+            (Game::Alive(gameCamera) && gameCamera->IsTransitioning() && screenManager->GetLastScreen().Get() == s))
+            return true;
+    }
+    const float gameWidth = QZ_ConfigurationManager::GetInstance().GetGameSize().x;
+    const float distance = Vector3::Distance(paintQuad.GetCenterPosition(), bg.GetErasePosition());
+    if (cameraVoid)
+        return distance < gameWidth;
+    return s && current && s->relativeWidth > 1.0f && s->quad.Overlaps(paintQuad) && s->id == current->id &&
+           distance < gameWidth;
+}
+
+bool QZ_LogicBackgorundManager::CheckBackgorunds(TerrainColor paintingColor, const QZ_Quad& paintQuad)
+{
+    if (levelBackgorunds.empty())
+        return false;
+    const QZ_Screen* current = screenManager->GetCurrentScreen().Get();
+    for (const Ref<QZ_LogicBackgorund>& bg : levelBackgorunds)
+    {
+        if (!Game::Alive(bg) || bg->GetCurrentState() == QZ_Logic::LogicState::Disactivated ||
+            bg->color != paintingColor)
+            continue;
+        if (!Absorbs(*bg, current, paintQuad))
+            continue;
+        const Vector3 centre = paintQuad.GetCenterPosition();
+        bg->AddRemovingQuad(OrvexEngine::Vector2(centre.x, centre.y), brushManager->GetSelectedBrushTerrainColor());
+        hasActivatedBackGorund = true;
+        return true;
+    }
     return false;
 }
 
-void QZ_LogicBackgorundManager::RemovePossiblePaintings(const ScriptRuntime::Ref<QZ_Screen>& newScreen)
+void QZ_LogicBackgorundManager::RemovePossiblePaintings(const Ref<QZ_Screen>& newScreen)
 {
     GameTrace::Record("backgrounds.RemovePossiblePaintings ", newScreen ? newScreen->id : -1);
+    if (!newScreen)
+        return;
+    for (const Ref<QZ_LogicBackgorund>& bg : levelBackgorunds)
+    {
+        if (!Game::Alive(bg) || !bg->screen || bg->screen->id != newScreen->id)
+            continue;
+        physicsManager->RemovePaintingsInsideQuad(RemovePaintingsMode::GraphicsAndPhysics,
+                                                  bg->screen->quadWithAddedSides, true, true, -1.0f,
+                                                  Ref<QZ_Logic>(bg.Get()), false, true, bg->color);
+    }
 }
 
 void QZ_LogicBackgorundManager::UpdateBackgorunds()
 {
-    hasActivatedBackGorundLastFrame = false;
+    hasActivatedBackGorundLastFrame = hasActivatedBackGorund;
+    if (Game::Alive(brushManager) && brushManager->HasTouchedPaintableLastFrame())
+        hasActivatedBackGorund = false;
 }

@@ -25,6 +25,7 @@ inline constexpr const char* kLevelSelectionScene = LevelFlowTexts::kMenuScene;
 inline constexpr const char* kMainMenuTextPack = GameTexts::kMainScene;
 inline constexpr const char* kAlertSound = "Alert";
 inline constexpr const char* kButtonSound = GameTexts::kHudButtonSound;
+inline constexpr const char* kPauseSound = "PausePressed";
 // Main-menu decorations, found per scene.
 inline constexpr const char* kQuadMainMenu = "QuadMainMenu";
 inline constexpr const char* kCostatsL = "CostatsL";
@@ -67,6 +68,16 @@ inline constexpr const char* kProfileDisplay = "HudProfileDisplay";
 inline constexpr const char* kDeleteConfirm[4] = {"HudDeleteTitle", "HudDeleteNo", "HudDeleteYes", "HudDeleteText"};
 inline constexpr const char* kNameBox = "HudNameBox";
 inline constexpr const char* kNameHint = "HudNameHint";
+// A profile slot button's children: the six colour marks (blue, brown,
+// green, yellow, red, black) and the progress bar.
+inline constexpr const char* kProfileColorMarks[6] = {"ProfileBlue",   "ProfileBrown", "ProfileGreen",
+                                                      "ProfileYellow", "ProfileRed",   "ProfileBlack"};
+inline constexpr const char* kProfileBar = "ProfileBar";
+inline constexpr const char* kCorruptedProfileText = "CorruptedProfile";
+// The profile page's title and its two texts.
+inline constexpr const char* kSelectProfileTitle = "HudSelectProfileTitle";
+inline constexpr const char* kSelectProfileTitleText = "SelectProfile";
+inline constexpr const char* kDeleteProfileTitleText = "DeleteProfile";
 inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsText",
                                                       "HudControlsTwoFingers",     "HudControlsOneFingerLeft",
                                                       "HudControlsOneFingerRight", "HudControlsBack"};
@@ -91,6 +102,19 @@ inline constexpr const char* kWorld5Extra = "HudSelectLevelWorld5Extra";
 inline constexpr const char* kLevelButtonPrefix = "HudLevel";
 // Buttons per world page: world 1 has nine, the others eight.
 inline constexpr int kLevelsPerWorld[5] = {9, 8, 8, 8, 8};
+// A level button's children: its animated look and the challenge-mode overlay.
+inline constexpr const char* kLevelAnimationChild = "LevelAnimation";
+inline constexpr const char* kMagentaDarkChild = "MagentaDark";
+// The animations of a level button's animated look.
+inline constexpr const char* kLevelIdle = "LevelIdle";
+inline constexpr const char* kLevelHighlighted = "LevelHighlighted";
+inline constexpr const char* kLevelClearedIdle = "LevelClearedIdle";
+inline constexpr const char* kLevelClearedHighlighted = "LevelClearedHighlighted";
+inline constexpr const char* kLevelLocked = "LevelLocked";
+inline constexpr const char* kLevelClear = "LevelClear";
+inline constexpr const char* kLevelClearSound = "LevelClearReward";
+// The game's last level, unlocked last in challenge mode.
+inline constexpr int32_t kLastLevel = 508;
 
 // ---- Play and pause --------------------------------------------------------------------------
 inline constexpr const char* kPauseFrame = "HudPauseFrame";
@@ -125,6 +149,15 @@ inline constexpr const char* kLanguageButtons[13] = {
     "HudLanguageKorean",   "HudLanguageJapanese", "HudLanguagePolish"};
 inline constexpr int kInternetButton = 8;
 inline constexpr const char* kLanguageBack[2] = {"HudLanguageBack", "HudPauseLanguageBack"};
+// The first-run language screen's button keeps the first language above it.
+inline constexpr const char* kLanguageFirstTimeUp = "HudLanguageEnglish";
+// The splash scene's loading ball and stars, and the stars' animation.
+inline constexpr const char* kSplashBall = "SplashLoadingBall";
+inline constexpr const char* kSplashStars = "SplashLoadingStars";
+inline constexpr const char* kSplashStarsAnimation = "Stars";
+// The new-content mark under a menu button, and the minigame button's neighbour.
+inline constexpr const char* kNewContentMark = "NewContent";
+inline constexpr const char* kMinigameButtonNeighbour = "HudExtrasBack";
 // Element 1, the resolution label, 2, 3, the shared options element, 4 to 8.
 inline constexpr const char* kQualityElements[10] = {
     "HudQualityTitle",      "HudQualityResolution", "HudQualityLow",     "HudQualityHigh",    "HudQualityOptions",

@@ -10,10 +10,12 @@
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudText.h"
 
+class PackedSprite;
 class QZ_GameWorldManager;
 class QZ_HudFocusPointDarkness;
 class QZ_HudFocusPointLightSpark;
 class QZ_HudLoading;
+class QZ_HudLoadingBall;
 class QZ_MenuManager;
 class QZ_ProfileManager;
 
@@ -26,6 +28,21 @@ public:
 
     ~QZ_HudMenuButton() override;
     void Initialize() override;
+    void ApplyHudElementEffects() override;
+};
+
+// The first-run language screen's button, with its neighbour above fixed.
+class QZ_HudButtonLanguageFirstTime : public QZ_HudButton
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudButtonLanguageFirstTime, QZ_HudButton)
+public:
+    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    GameState gameStateWhenPressed;
+    bool mInit;
+
+    ~QZ_HudButtonLanguageFirstTime() override;
+    void Initialize() override;
+    void Reset() override;
     void ApplyHudElementEffects() override;
 };
 
@@ -76,4 +93,62 @@ public:
     void Reset() override;
     void ApplyHudElementEffects() override;
     void Update() override;
+};
+
+// The minigame finish screen's way back to the menus, behind the loading screen.
+class QZ_HudButtonFinishMainMenuMinigame : public QZ_HudButton
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudButtonFinishMainMenuMinigame, QZ_HudButton)
+public:
+    ScriptRuntime::Ref<ScriptRuntime::String> levelName;
+    bool hasBeenActivated;
+    int32_t nextLevelFlags; // stored only
+    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_HudFocusPointDarkness> hudFocusDarkness;
+    ScriptRuntime::Ref<QZ_HudFocusPointLightSpark> hudFocusLightSpark;
+
+    ~QZ_HudButtonFinishMainMenuMinigame() override;
+    void Initialize() override;
+    void Reset() override;
+    void ApplyHudElementEffects() override;
+    void Update() override;
+};
+
+// The art gallery's way back to the main menu, behind the loading screen.
+class QZ_HudButtonLoadLevelArtGallery : public QZ_HudButton
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudButtonLoadLevelArtGallery, QZ_HudButton)
+public:
+    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
+    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_HudFocusPointDarkness> hudFocusDarkness;
+    ScriptRuntime::Ref<QZ_HudFocusPointLightSpark> hudFocusLightSpark;
+    bool hasBeenActivated;
+    bool changeSong;
+
+    ~QZ_HudButtonLoadLevelArtGallery() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void Reset() override;
+    void ApplyHudElementEffects() override;
+    void Update() override;
+};
+
+// The splash scene's behaviour: loads the main scene in the background
+// while the loading ball turns and the stars play.
+class SplashScreenLoader : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(SplashScreenLoader, OrvexEngine::MonoBehaviour)
+public:
+    bool hasStartedLoading;
+    ScriptRuntime::Ref<QZ_HudLoadingBall> hudBall;
+    ScriptRuntime::Ref<PackedSprite> hudStars;
+
+    ~SplashScreenLoader() override;
+    void Start();
+    void Update();
 };

@@ -362,6 +362,8 @@ InGameHud::InGameHud(GameWorld& w)
     pause = HudContentElement<QZ_HudPause>(world, "HudPause", parent, L::kPauseSize, L::kPauseSize, Palette::Pause(),
                                            HudAlignment::TopRight, L::kPauseOffset, L::kPauseOffset);
     pause->priority = 10;
+    pause->normalMesh = pause->GetComponent<OrvexEngine::MeshFilter>()->get_sharedMesh();
+    pause->foilMesh = Quad("PauseFoil", L::kPauseSize, L::kPauseSize);
     // The paint area: the whole game area, below every control.
     Ref<GameObject> painterObject = world.Make("HudTerrainPainter", parent);
     painterObject->get_transform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));

@@ -285,7 +285,7 @@ void Collider::TransformChanged(int changeMask)
         ReCreate();
 }
 
-void Collider::MoveShapeAfterTransformChange(int changeMask)
+void Collider::MoveShapeAfterTransformChange(int changeMask, bool updateMass)
 {
     if (m_Shape == nullptr)
         return;
@@ -294,8 +294,8 @@ void Collider::MoveShapeAfterTransformChange(int changeMask)
         Matrix4x4f local;
         if (ComputeShapeLocalPose(GetTransform(), body->GetTransform(), local))
             m_Shape->setLocalPose(ToKitPose(local));
-        if (body->GetGameObjectPtr() != GetGameObjectPtr() ||
-            (changeMask & (kScaleChanged | kColliderCenterChanged)) != 0)
+        if (updateMass && (body->GetGameObjectPtr() != GetGameObjectPtr() ||
+                           (changeMask & (kScaleChanged | kColliderCenterChanged)) != 0))
             UpdateBodyMassDistribution();
     }
     else

@@ -87,8 +87,9 @@ protected:
     }
     // After a transform change of a live shape: the new local or world pose,
     // the body's mass when the shape moved within it (another object's, a new
-    // scale or centre), then the new dimensions for a scale change.
-    void MoveShapeAfterTransformChange(int changeMask);
+    // scale or centre) unless the class keeps out of the mass, then the new
+    // dimensions for a scale change.
+    void MoveShapeAfterTransformChange(int changeMask, bool updateMass = true);
     // The finiteness check of a local pose, with its message.
     static bool CheckLocalPose(const Matrix4x4f& pose);
     void SetShapeInternal(PhysicsKit::Shape* shape) { m_Shape = shape; }

@@ -107,3 +107,63 @@ void* CreateNxMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform,
         return sdk->createConvexMesh(stream);
     return sdk->createTriangleMesh(stream);
 }
+
+// ---- The mesh's collision handles cook through here ------------------------------
+
+namespace
+{
+class PhysicsMeshCollision final : public IMeshCollision
+{
+public:
+    void* CreateMesh(Mesh& mesh, MeshCollisionKind kind, const Matrix4x4f& transform) override
+    {
+        return CreateNxMeshFromMesh(mesh, kind == kMeshCollisionConvex, transform, 0);
+    }
+    bool CookToStream(Mesh& mesh, MeshCollisionKind kind, const Matrix4x4f& transform, CookedMeshStream& out) override
+    {
+        MemoryStream stream(nullptr, 0);
+        if (!CookMesh(mesh, kind == kMeshCollisionConvex, transform, 0, stream))
+            return false;
+        out.assign(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+        return true;
+    }
+    void* CreateFromStream(const CookedMeshStream& stream, MeshCollisionKind kind) override
+    {
+        PhysicsKit::SDK* sdk = GetPhysicsSDK();
+        if (sdk == nullptr || stream.empty())
+            return nullptr;
+        // Read only: a stream over a given buffer never writes to it.
+        MemoryStream reader(const_cast<uint8_t*>(stream.data()), uint32_t(stream.size()));
+        if (kind == kMeshCollisionConvex)
+            return sdk->createConvexMesh(reader);
+        return sdk->createTriangleMesh(reader);
+    }
+    void ReleaseTriangleMesh(void* handle) override
+    {
+        if (PhysicsKit::SDK* sdk = GetPhysicsSDK(); sdk != nullptr && handle != nullptr)
+            sdk->releaseTriangleMesh(*static_cast<PhysicsKit::TriangleMesh*>(handle));
+    }
+    void ReleaseConvexMesh(void* handle) override
+    {
+        if (PhysicsKit::SDK* sdk = GetPhysicsSDK(); sdk != nullptr && handle != nullptr)
+            sdk->releaseConvexMesh(*static_cast<PhysicsKit::ConvexMesh*>(handle));
+    }
+};
+
+PhysicsMeshCollision gMeshCollision;
+} // namespace
+
+void RegisterMeshCollision()
+{
+    GetModuleSlot<IMeshCollision>().Set(&gMeshCollision);
+}
+
+void UnregisterMeshCollision()
+{
+    // Kit meshes die with the kit: every mesh lets go of its handles first.
+    std::vector<Object*> meshes;
+    Object::FindObjectsOfClass(ClassID(Mesh), &meshes, false);
+    for (Object* object : meshes)
+        static_cast<Mesh*>(object)->GetCollisionData().Release();
+    GetModuleSlot<IMeshCollision>().Set(nullptr);
+}

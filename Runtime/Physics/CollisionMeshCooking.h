@@ -25,3 +25,7 @@ bool CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int flags, M
 MemoryStream* CookMeshToStream(Mesh& mesh, bool convex);
 // A kit convex mesh (convex) or triangle mesh, or null.
 void* CreateNxMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int flags);
+// Seats (and takes away) the physics module's cooking in the meshes' collision
+// handles; taking it away first releases every mesh's handles.
+void RegisterMeshCollision();
+void UnregisterMeshCollision();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
+#include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Geometry/Intersection.h"
@@ -195,6 +196,7 @@ void InitializePhysics()
     if (!PhysicsKit::InitCooking(nullptr, &gErrorStream))
         LogMessage("Couldn't load physics ", 0, "", __LINE__, kError | kFatal);
     gSDK->setParameter(kParam98, 0.0f);
+    RegisterMeshCollision();
     CreatePhysicsScene();
     CreateControllerManager();
     GetGlobalCallbacks()[kDidUnloadLevelObjects].Register(&RecreateSceneIfEmptyCallback);
@@ -211,6 +213,7 @@ void CleanupPhysics()
     GetGlobalCallbacks()[kDidUnloadLevelObjects].Unregister(&RecreateSceneIfEmptyCallback);
     if (gSDK == nullptr)
         return;
+    UnregisterMeshCollision();
     DestroyControllerManager();
     ReleasePhysicMaterials(AllPhysicMaterials());
     RemoveReportCallbacks();

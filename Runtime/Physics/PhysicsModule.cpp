@@ -14,12 +14,14 @@
 #include "Runtime/Physics/SpringJoint.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 namespace PhysicsModuleCpp
 {
@@ -54,6 +56,8 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<CapsuleCollider>();
     RegisterOnce<RaycastCollider>();
     RegisterOnce<TerrainCollider>();
+    RegisterOnce<MeshCollider>(&MeshCollider::InitializeClass);
+    RegisterOnce<WheelCollider>(&WheelCollider::InitializeClass);
     RegisterOnce<ConstantForce>();
     RegisterOnce<CharacterController>(&CharacterController::InitializeClass);
     RegisterOnce<Joint>();
@@ -176,9 +180,9 @@ PPtr<PhysicMaterial> PhysicsModule::GetColliderMaterial(Collider* collider)
     return collider != nullptr ? collider->GetMaterial() : PPtr<PhysicMaterial>();
 }
 
-PPtr<Mesh> PhysicsModule::GetMeshColliderMesh(MeshCollider*)
+PPtr<Mesh> PhysicsModule::GetMeshColliderMesh(MeshCollider* collider)
 {
-    return PPtr<Mesh>();
+    return collider != nullptr ? collider->GetSharedMesh() : PPtr<Mesh>();
 }
 
 bool PhysicsModule::CookMesh(Mesh* mesh, bool convex, const Matrix4x4f& transform, int flags, MemoryStream& stream)

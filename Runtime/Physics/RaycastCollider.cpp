@@ -89,18 +89,7 @@ bool RaycastCollider::ComputeShapeLocalPose(Transform&, Transform& bodyTransform
 
 void RaycastCollider::TransformChanged(int changeMask)
 {
-    if (m_Shape == nullptr)
-        return;
-    if (Rigidbody* body = GetAttachedRigidbody())
-    {
-        Matrix4x4f local;
-        if (ComputeShapeLocalPose(GetTransform(), body->GetTransform(), local))
-            m_Shape->setLocalPose(ToKitPose(local));
-    }
-    else
-        ApplyShapeWorldPose();
-    if (changeMask & kScaleChanged)
-        ScaleChanged();
+    MoveShapeAfterTransformChange(changeMask, false);
 }
 
 void RaycastCollider::ApplyShapeWorldPose()

@@ -46,8 +46,10 @@ CreatureScene::CreatureScene(const std::vector<std::string>& art, float unitsPer
 // The pools' particles are roots the world did not make: they go with the scene.
 CreatureScene::~CreatureScene()
 {
-    for (const Ref<QZ_LogicParticle>& p : PaintParticles())
-        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(p->get_gameObject()));
+    for (QZ_LogicParticle::ParticleType type :
+         {QZ_LogicParticle::ParticleType::Paint, QZ_LogicParticle::ParticleType::Fire})
+        for (const Ref<QZ_LogicParticle>& p : Particles(type))
+            OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(p->get_gameObject()));
 }
 
 void CreatureScene::FillWalker(const Ref<OrvexEngine::GameObject>& root, const Ref<QZ_PhysicsCharacter>& character,
@@ -100,6 +102,32 @@ Ref<QZ_GraphicsSpriteWithMultipleAtlas> CreatureScene::AddKitSprite(const Ref<Or
     return on->AddComponent<QZ_GraphicsSpriteWithMultipleAtlas>();
 }
 
+Ref<QZ_GraphicsSprite> CreatureScene::AddPackedKitSprite(const Ref<OrvexEngine::GameObject>& on,
+                                                         const std::vector<AnimationSpec>& animations, float w, float h)
+{
+    Ref<PackedSprite> packed = on->AddComponent<PackedSprite>();
+    packed->width = w;
+    packed->height = h;
+    packed->animations = ScriptRuntime::ArrayRef<Ref<UVAnimation>>::New(animations.size());
+    for (size_t i = 0; i < animations.size(); i++)
+    {
+        const AnimationSpec& a = animations[i];
+        std::vector<Ref<OrvexEngine::Sprite>> frames(atlas.cells.begin(), atlas.cells.begin() + a.frames);
+        packed->animations[i] =
+            SpriteKitTesting::SpriteKitScene::MakeAnimation(a.name, frames, a.fps, a.loops ? -1 : 0);
+    }
+    return on->AddComponent<QZ_GraphicsSprite>();
+}
+
+void CreatureScene::AddFireParticleTemplate()
+{
+    Ref<OrvexEngine::GameObject> prefab = scene.world.Make("fire particle");
+    prefab->AddComponent<QZ_LogicParticleFire>()->particleAnimation = Game::Text("Fire");
+    AddPackedKitSprite(prefab, {{"FireStart", 4, 20.0f, false}, {"Fire", 4, 10.0f, true}, {"FireEnd", 4, 20.0f, false}},
+                       10.0f, 20.0f);
+    scene.world.world->fireParticlePrefab = Ref<OrvexEngine::Object>(prefab);
+}
+
 void CreatureScene::AddPaintParticleTemplate(const std::string& animation)
 {
     GameTesting::GameWorld& world = scene.world;
@@ -114,8 +142,13 @@ void CreatureScene::AddPaintParticleTemplate(const std::string& animation)
 
 std::vector<Ref<QZ_LogicParticle>> CreatureScene::PaintParticles() const
 {
+    return Particles(QZ_LogicParticle::ParticleType::Paint);
+}
+
+std::vector<Ref<QZ_LogicParticle>> CreatureScene::Particles(QZ_LogicParticle::ParticleType type) const
+{
     std::vector<Ref<QZ_LogicParticle>> live;
-    const QZ_GameWorldManager::ParticleList* pool = scene.world.world->PoolOf(QZ_LogicParticle::ParticleType::Paint);
+    const QZ_GameWorldManager::ParticleList* pool = scene.world.world->PoolOf(type);
     if (pool && *pool)
         for (int32_t i = 0; i < (*pool)->Count(); i++)
             if (Game::Alive((**pool)[i]))

@@ -62,14 +62,22 @@ public:
     }
     void FillWalker(const Ref<OrvexEngine::GameObject>& root, const Ref<QZ_PhysicsCharacter>& body, Vector3 at,
                     const std::vector<AnimationSpec>& animations, const std::vector<float>& route, float w, float h);
-    // A sprite of the kit on the object: the animations' holders are its children.
+    // A multiple-atlas sprite on the object over a super sprite whose kit
+    // animations (1 x 1 frames) live on child packed sprites.
     Ref<QZ_GraphicsSpriteWithMultipleAtlas> AddKitSprite(const Ref<OrvexEngine::GameObject>& on,
                                                          const std::vector<AnimationSpec>& animations, float w,
                                                          float h);
+    // A one-atlas sprite on the object over a packed sprite of the animations.
+    Ref<QZ_GraphicsSprite> AddPackedKitSprite(const Ref<OrvexEngine::GameObject>& on,
+                                              const std::vector<AnimationSpec>& animations, float w, float h);
+    // The world manager's fire particle: a template whose animations are the fire's.
+    void AddFireParticleTemplate();
     // The brush manager's paint particle: a template whose animation has the name.
     void AddPaintParticleTemplate(const std::string& animation);
     // Live particles of the paint pool.
     std::vector<Ref<QZ_LogicParticle>> PaintParticles() const;
+    // Live particles of a pool.
+    std::vector<Ref<QZ_LogicParticle>> Particles(QZ_LogicParticle::ParticleType type) const;
     // Initialize of every part, then the level's reset messages to the root.
     void Start(const Ref<QZ_Logic>& logic);
     // The player's body moved to a position (it stays there).

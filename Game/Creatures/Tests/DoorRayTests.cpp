@@ -115,3 +115,48 @@ TEST_F(CreatureDoorRayTest, AOneUseDoorStaysOpenUntilAResetWhichPlaysNoSound)
     Press(true);
     EXPECT_LT(0, FramesUntilLength(0.0f)) << "usable once more";
 }
+
+TEST_F(CreatureDoorRayTest, AClosingRayCrushesOnlyWhatItPinsAgainstTheTerrainAbove)
+{
+    const struct
+    {
+        const char* what;
+        Direction side;
+        bool pinned, disableKill, held;
+        bool smashed;
+    } cases[] = {
+        {"pinned against the ceiling", Direction::Roof, true, false, false, true},
+        {"on top with room above", Direction::Roof, false, false, false, false},
+        {"pinned, but beside the ray", Direction::Left, true, false, false, false},
+        {"a door that kills nothing", Direction::Roof, true, true, false, false},
+        {"the door held open", Direction::Roof, true, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeDoor(false);
+        door->disableKill = c.disableKill;
+        Ref<QZ_PhysicsMovable> victim = pw.MakeBody<QZ_PhysicsMovable>(c.what, Vector3(0.0f, 65.0f, 0.0f));
+        Ref<QZ_Logic> logic = victim->get_gameObject()->AddComponent<QZ_Logic>();
+        logic->mWayToDie = QZ_Logic::Dying::Fire;
+        if (c.held)
+        {
+            Press(true);
+            FramesUntilLength(0.0f);
+        }
+        QZ_Collision contact{};
+        contact.otherObject = victim;
+        contact.direction = c.side;
+        door->phys->collisionInfo->GetCollisionDirection(c.side)->collisionsWithObjects->Add(contact);
+        if (c.pinned)
+        {
+            QZ_Collision& ceiling = victim->collisionInfo->GetCollisionDirection(c.side)->collisionWithTerrain;
+            ceiling.hasCollided = true;
+            ceiling.collisionColor = TerrainColor::Black;
+        }
+        LevelFlowTesting::Frame(pw.clock, PhysicsWorld::kFrameTime, {plate, door});
+        EXPECT_EQ(c.smashed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Fire, logic->GetWayToDie());
+        if (c.held)
+            Press(false);
+    }
+}

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/PackedSprite.h"
+#include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Transform.h"
@@ -95,4 +102,41 @@ TEST(CreatureEnergy, SparksFarFromThePlayerAreNotMadeButTheirCountdownRestarts)
             EXPECT_FLOAT_EQ(before - MechanismScene::kFrameTime, sparks->timeSinceLastParticleSpawned);
     }
     EXPECT_EQ(0, gm->GetNumberOfPaintParticles());
+}
+
+TEST(CreatureEnergy, SparksNearThePlayerAppearInTheirSquareAboutEveryPointFourSeconds)
+{
+    MechanismScene m(0);
+    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(11));
+    Ref<OrvexEngine::GameObject> particle = m.scene.world.Make("spark particle");
+    m.scene.world.Add<QZ_LogicParticlePaint>(particle);
+    m.scene.world.Add<QZ_GraphicsSprite>(particle);
+    m.scene.world.Add<PackedSprite>(particle)->width = 1.0f; // no animation: each one is over at once
+    m.scene.world.brush->paintParticle = Ref<OrvexEngine::Object>(particle);
+    Ref<QZ_EnergyGeneratorSparks> sparks = m.scene.world.MakeWith<QZ_EnergyGeneratorSparks>("sparks");
+    sparks->get_transform()->set_position(Vector3(8.5f, 6.5f, 0.0f));
+    sparks->particlesCenterDisplacement = Vector3(4.0f, -2.0f, 0.0f);
+    sparks->Initialize();
+    sparks->Reset();
+    Ref<QZ_GameWorldManager> gm = m.scene.world.world;
+    m.scene.world.physics->physicsUpdateRadium =
+        Vector3::Distance(sparks->get_transform()->get_position(), gm->GetBornPosition()) + 1.0f;
+    int expired = 0;
+    for (int i = 0; i < 90; i++) // 3 s
+    {
+        expired += sparks->timeSinceLastParticleSpawned - MechanismScene::kFrameTime <= 0.0f ? 1 : 0;
+        m.scene.clock.Frame(MechanismScene::kFrameTime);
+        sparks->UpdateLogic();
+    }
+    EXPECT_LE(6, expired) << "one spark every 0.36 to 0.44 s";
+    EXPECT_GE(8, expired);
+    ASSERT_LE(1, gm->GetNumberOfPaintParticles()) << "near the player the sparks are made";
+    for (int32_t i = 0; i < gm->paintParticles->Count(); i++)
+    {
+        const Ref<QZ_LogicParticle> p = (*gm->paintParticles)[i];
+        const Vector3 at = p->get_transform()->get_position();
+        EXPECT_GE(10.0f, std::abs(at.x - 12.5f)) << "within the 20-unit square around the displaced centre";
+        EXPECT_GE(10.0f, std::abs(at.y - 4.5f));
+        EXPECT_FLOAT_EQ(-0.02f, at.z) << "just in front of the generator";
+    }
 }

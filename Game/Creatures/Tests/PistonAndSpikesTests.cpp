@@ -3,11 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
+#include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_LogicTimerManager.h"
 #include "Game/Creatures/QZ_Piston.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
+#include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Transform.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationState.h"
 
 using GameTesting::GameWorld;
 using GameTesting::TestClock;
@@ -246,4 +255,49 @@ TEST_F(CreaturePistonTest, ATimerPulsesSpikesOnlyWhenAllAreOutAndJudgesPistonsAp
             for (const Ref<QZ_Logic>& l : logic)
                 EXPECT_TRUE(ScriptRuntime::As<QZ_Spikes>(l)->returning) << "every spike withdraws on the pulse";
     }
+}
+
+// The game's tests run without the 3D physics module, so the door has no
+// collider here; its animation is what is traced.
+TEST(CreatureAnimatedDoor, OpensForwardAndClosesBackwardsFromWhereItIs)
+{
+    PhysicsTesting::PhysicsWorld pw;
+    Ref<OrvexEngine::GameObject> go = pw.world.Make("door");
+    Ref<OrvexEngine::Animation> animation = LevelFlowTesting::GiveAnimation(go, {MechanismTexts::kDoorAnimation});
+    Ref<QZ_AnimatedDoor> door = go->AddComponent<QZ_AnimatedDoor>();
+    door->Initialize();
+    door->Reset();
+    auto animate = [&](double t) { static_cast<::Animation*>(animation->GetNativeObject())->UpdateAnimation(t); };
+
+    // One line per step: the door's flag, whether the door animation plays, and its speed.
+    std::vector<std::string> trace;
+    auto note = [&](const char* step)
+    {
+        float speed = 0.0f;
+        for (::AnimationState* s : static_cast<::Animation*>(animation->GetNativeObject())->GetStates())
+            if (s->GetName() == MechanismTexts::kDoorAnimation)
+                speed = s->GetSpeed();
+        trace.push_back(std::string(step) + (door->Activated ? " open" : " shut") +
+                        (animation->get_isPlaying() ? " playing " : " still ") + std::to_string(int(speed)));
+    };
+    go->SendMessage(Game::Text("HeyActivated"));
+    note("activated");
+    door->Update();
+    note("update while opening");
+    go->SendMessage(Game::Text("HeyDisactivated"));
+    note("disactivated while opening");
+    go->SendMessage(Game::Text("HeyActivated"));
+    animate(10.0);
+    door->Update();
+    note("opened");
+    go->SendMessage(Game::Text("HeyDisactivated"));
+    note("disactivated once open");
+    const std::vector<std::string> golden = {
+        "activated open playing 1",
+        "update while opening open playing 1",
+        "disactivated while opening shut playing -1",
+        "opened open still 1",
+        "disactivated once open shut playing -1",
+    };
+    EXPECT_EQ(golden, trace);
 }

@@ -148,3 +148,55 @@ TEST(CreaturePlatform, TheLiftRisesWhilePoweredStopsWhenCutAndKeepsItsReceiverIn
     EXPECT_FLOAT_EQ(20.0f, lift->currentHeightDisplacement);
     EXPECT_FALSE(lift->goingUp) << "from the top it goes down first";
 }
+
+TEST(CreaturePlatform, TheRisingLiftCrushesOnlyWhatItPinsAgainstTheTerrainAbove)
+{
+    const struct
+    {
+        const char* what;
+        bool pinned, goingUp;
+        bool smashed;
+    } cases[] = {
+        {"pinned against the ceiling while rising", true, true, true},
+        {"carried up with room above", false, true, false},
+        {"pinned while the lift goes down", true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MechanismScene m;
+        Ref<OrvexEngine::GameObject> go = m.scene.world.Make("lift");
+        go->get_transform()->set_position(Vector3(50.0f, 6.5f, 0.0f));
+        Ref<QZ_PhysicsSolidMovable> body = go->AddComponent<QZ_PhysicsSolidMovable>();
+        PhysicsTesting::PrepareBody(*body, Vector3(50.0f, 6.5f, 0.0f), 10.0f, 2.0f);
+        PowerUnder(m, go);
+        Ref<QZ_EnergyMobilePlatform> lift = go->AddComponent<QZ_EnergyMobilePlatform>();
+        lift->maxHeightDisplacement = 20.0f;
+        lift->Initialize();
+        lift->Reset();
+        for (int i = 0; i < 40 && lift->GetCurrentState() != State::Activated; i++)
+        {
+            body->Move();
+            m.Frame({lift});
+        }
+        ASSERT_EQ(State::Activated, lift->GetCurrentState());
+        Ref<OrvexEngine::GameObject> victimObject = m.scene.world.Make(c.what);
+        Ref<QZ_PhysicsMovable> victim = victimObject->AddComponent<QZ_PhysicsMovable>();
+        PhysicsTesting::PrepareBody(*victim, Vector3(50.0f, 12.0f, 0.0f), 2.0f, 2.0f);
+        victim->currentMaxVelocityFactor = 1.0f; // a box the lift can push up
+        Ref<QZ_Logic> logic = victim->get_gameObject()->AddComponent<QZ_Logic>();
+        logic->mWayToDie = QZ_Logic::Dying::Fire;
+        QZ_Collision contact{};
+        contact.otherObject = victim;
+        contact.direction = Direction::Roof;
+        body->collisionInfo->Roof->collisionsWithObjects->Add(contact);
+        if (c.pinned)
+        {
+            victim->collisionInfo->Roof->collisionWithTerrain.hasCollided = true;
+            victim->collisionInfo->Roof->collisionWithTerrain.collisionColor = TerrainColor::Black;
+        }
+        lift->goingUp = c.goingUp;
+        m.Frame({lift});
+        EXPECT_EQ(c.smashed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Fire, logic->GetWayToDie());
+    }
+}

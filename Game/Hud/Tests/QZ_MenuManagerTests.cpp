@@ -9,7 +9,11 @@
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
+#include "Game/SpriteKit/PackedSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
+#include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
@@ -689,4 +693,115 @@ TEST(QZ_MenuManagerTests, MenuAndResumeButtonsSwitchOnAReleasedPress)
     Release(resume);
     EXPECT_EQ(scene.world.menu->GetGameState(), GameState::Playing) << "resume skips the pause screens";
     EXPECT_FALSE(scene.world.world->IsPaused());
+}
+
+// The minigame finish screen and the art gallery leave behind the loading
+// screen like the pause menu's way back: the scene, starting state and song
+// change by button and by where the player came from.
+TEST(QZ_MenuManagerTests, TheFinishAndGalleryButtonsLoadTheirMenuSceneOnceCovered)
+{
+    struct Case
+    {
+        const char* button;
+        GameState before; // gameStateBeforePause
+        bool changeSong;  // the gallery's setting
+        const char* scene;
+        GameState starting;
+    };
+    const std::vector<Case> cases = {
+        {"finish", GameState::Minigame, true, "MinigameMenus", GameState::ExtrasMenu},
+        {"finish", GameState::Playing, true, "MinigameMenus", GameState::SelectLevelMenuWorld03},
+        {"gallery", GameState::ArtGallery, true, MenuTexts::kMainMenuLevel, GameState::MainMenu},
+        {"gallery", GameState::ArtGallery, false, MenuTexts::kMainMenuLevel, GameState::MainMenu},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(305, 305);
+        scene.world.menu->gameStateBeforePause = c.before;
+        scene.world.world->forceNoSoundsBetweenLoads = false;
+        Ref<QZ_HudButton> button;
+        if (std::string(c.button) == "finish")
+        {
+            Ref<QZ_HudButtonFinishMainMenuMinigame> finish =
+                MakeMenuButton<QZ_HudButtonFinishMainMenuMinigame>(scene, "HudTestFinish");
+            finish->levelName = Game::Text("MinigameMenus");
+            button = finish;
+        }
+        else
+        {
+            Ref<QZ_HudButtonLoadLevelArtGallery> gallery =
+                MakeMenuButton<QZ_HudButtonLoadLevelArtGallery>(scene, "HudTestGallery");
+            gallery->changeSong = c.changeSong;
+            button = gallery;
+        }
+        button->Reset();
+        OrvexEngine::Time::set_timeScale(0.0f);
+        Release(button);
+        Release(button);
+        EXPECT_EQ(OrvexEngine::Time::get_timeScale(), 1.0f);
+        button->Update();
+        EXPECT_TRUE(scene.world.TraceStartingWith("world.LoadLevel").empty()) << "loaded under a fading screen";
+        scene.world.loading->ForceShow();
+        button->Update();
+        button->Update();
+        const std::string what = std::string(c.button) + " after " + std::to_string(int(c.before));
+        EXPECT_EQ(1u, scene.world.TraceStartingWith(std::string("world.LoadLevel ") + c.scene).size()) << what;
+        EXPECT_EQ(scene.world.world->GetNextLevelStartingGameState(), c.starting) << what;
+        EXPECT_EQ(scene.world.world->changeSongAfterLoadLevel, c.changeSong) << what;
+    }
+}
+
+// The first-run language button takes the first language as its neighbour
+// above once it is on the screen, then switches like a menu button.
+TEST(QZ_MenuManagerTests, TheFirstRunLanguageButtonFixesItsNeighbourAbove)
+{
+    MenuScene scene;
+    scene.Force(GameState::SelectControlsFirstTime);
+    scene.world.menu->SetGameState(GameState::SelectLanguageFirstTime);
+    Ref<QZ_HudButtonLanguageFirstTime> button =
+        MakeMenuButton<QZ_HudButtonLanguageFirstTime>(scene, "HudTestLanguageDone");
+    button->gameStateWhenPressed = GameState::MainMenu;
+    button->Reset();
+    button->ApplyHudElementEffects();
+    EXPECT_EQ(NameOf(button->mUpHudElement), MenuTexts::kLanguageFirstTimeUp);
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::SelectLanguageFirstTime);
+    Release(button);
+    EXPECT_EQ(scene.world.menu->GetGameState(), GameState::MainMenu);
+}
+
+// The splash hides its ball and stars, then in its first frame starts loading
+// the main scene once, shows them and plays the stars; the ball turns every frame.
+TEST(QZ_MenuManagerTests, TheSplashLoadsTheMainSceneOnceAndTurnsItsBall)
+{
+    MenuScene scene;
+    SpriteKitTesting::SpriteKitScene kit;
+    SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({OrvexEngine::Color(1, 1, 1, 1), OrvexEngine::Color(0, 0, 0, 1)});
+    Ref<PackedSprite> stars = kit.MakePackedSprite(
+        MenuTexts::kSplashStars, atlas,
+        {SpriteKitTesting::SpriteKitScene::MakeAnimation(MenuTexts::kSplashStarsAnimation, atlas.cells, 10, -1)});
+    Ref<OrvexEngine::GameObject> ballObject =
+        scene.world.Make(MenuTexts::kSplashBall, scene.world.hud->get_gameObject());
+    HudTestContent::GiveMesh(ballObject, HudTestContent::Quad("SplashBall", 10.0f, 10.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(1, 1, 1, 1)));
+    Ref<QZ_HudLoadingBall> ball = scene.world.Add<QZ_HudLoadingBall>(ballObject);
+    scene.world.hud->AddHudElement(ballObject->get_name());
+    Ref<SplashScreenLoader> splash = scene.world.MakeWith<SplashScreenLoader>("Splash");
+    splash->Start();
+    auto drawn = [](OrvexEngine::Component& c)
+    { return ScriptRuntime::As<OrvexEngine::Renderer>(c.get_renderer())->get_enabled(); };
+    EXPECT_FALSE(drawn(*stars) || drawn(*ball));
+    scene.world.TakeTrace();
+    GameTesting::TestClock clock;
+    float turned = ball->currentRotation;
+    for (int frame = 0; frame < 3; frame++)
+    {
+        clock.Frame(0.1);
+        splash->Update();
+        EXPECT_NE(turned, ball->currentRotation) << "frame " << frame;
+        turned = ball->currentRotation;
+    }
+    EXPECT_EQ(1u, scene.world.TraceStartingWith("splash.LoadLevelAsync").size());
+    EXPECT_TRUE(drawn(*stars) && drawn(*ball));
+    EXPECT_TRUE(stars->IsAnimating());
 }

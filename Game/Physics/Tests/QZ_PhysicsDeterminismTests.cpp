@@ -398,7 +398,8 @@ TEST(QZ_PhysicsPlayerTraces, ScriptedInputPlaysOutThePinnedStates)
         SCOPED_TRACE(c.name);
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
         PlayerLevel level(c.art(), c.start);
-        EXPECT_EQ(c.trace, StateTrace(level, c.input, c.frames)) << Describe(*level.bornBody);
+        EXPECT_EQ(c.trace, PhysicsDeterminismTestsDetail::StateTrace(level, c.input, c.frames))
+            << Describe(*level.bornBody);
     }
 }
 
@@ -490,7 +491,8 @@ TEST(QZ_PhysicsPlayerTraces, ModesAndPaintPlayOutThePinnedStates)
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(46));
         ScriptLogCapture log;
         PlayerLevel level(WalledBox(), c.start);
-        EXPECT_EQ(c.trace, StateTrace(level, c.input, c.frames, c.before)) << Describe(*level.bornBody);
+        EXPECT_EQ(c.trace, PhysicsDeterminismTestsDetail::StateTrace(level, c.input, c.frames, c.before))
+            << Describe(*level.bornBody);
         for (const std::string& line : log.Take())
             EXPECT_EQ(std::string::npos, line.find("xception")) << line;
     }

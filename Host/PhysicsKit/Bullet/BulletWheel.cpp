@@ -63,6 +63,9 @@ void BtScene::StepWheels(btScalar dt)
             continue;
         btRigidBody& body = *actor->body;
         const btTransform frame = ToBt(actor->getGlobalPose());
+        // The wheels of one body share its mass in the slip limits below.
+        const auto wheels = std::count_if(actor->shapes.begin(), actor->shapes.end(),
+                                          [](const auto& shape) { return shape->IsWheel(); });
         for (const auto& shape : actor->shapes)
         {
             if (!shape->IsWheel())
@@ -117,16 +120,32 @@ void BtScene::StepWheels(btScalar dt)
             const btScalar latSlip = -lateral;
             btScalar longForce = TireForce(w.longitudalTireForceFunction, longSlip);
             btScalar latForce = TireForce(w.lateralTireForceFunction, latSlip);
-            // No force of one step may more than undo the slip that causes it.
-            const btScalar mass = body.getInvMass() > 0 ? btScalar(1) / body.getInvMass() : btScalar(0);
-            const btScalar longLimit = mass * std::fabs(longSlip) / dt;
-            const btScalar latLimit = mass * std::fabs(latSlip) / dt;
+            // No force of one step may more than undo the slip that causes it
+            // (each wheel for its share of the body).
+            // The body's mass as felt at the contact along a direction: the
+            // turn a push off the centre gives counts too.
+            const auto feltMass = [&](const btVector3& direction)
+            {
+                const btVector3 turn = body.getInvInertiaTensorWorld() * arm.cross(direction);
+                const btScalar inverse = body.getInvMass() + direction.dot(turn.cross(arm));
+                return inverse > 0 ? btScalar(1) / (inverse * btScalar(wheels)) : btScalar(0);
+            };
+            const btScalar longLimit = feltMass(forward) * std::fabs(longSlip) / dt;
+            const btScalar latLimit = feltMass(side) * std::fabs(latSlip) / dt;
             longForce = std::clamp(longForce, -longLimit, longLimit);
             latForce = std::clamp(latForce, -latLimit, latLimit);
             body.applyForce(forward * longForce + side * latForce, arm);
 
-            // The wheel's own spin: motor, road and brake.
-            state.axleSpeed += (w.motorTorque - longForce * w.radius) * invMass * dt;
+            // The wheel's own spin: motor, road and brake. The road's pull on a
+            // light wheel may at most take its slip away in one step: more
+            // overshoots, and the spin and the tire force swing ever wider.
+            btScalar road = -longForce * w.radius * invMass * dt;
+            if (w.radius > 0)
+            {
+                const btScalar limit = std::fabs(longSlip) / w.radius;
+                road = std::clamp(road, -limit, limit);
+            }
+            state.axleSpeed += w.motorTorque * invMass * dt + road;
             const btScalar brake = w.brakeTorque * invMass * dt;
             state.axleSpeed = std::fabs(state.axleSpeed) <= brake
                                   ? btScalar(0)

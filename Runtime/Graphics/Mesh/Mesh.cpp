@@ -102,6 +102,10 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    // Users not told yet (no PrepareForDestroy ran) hear it now, before the
+    // collision shapes some of them stand on are released with the mesh.
+    if (m_Users.IsLinked())
+        TellUsersDeleted();
     if (m_VBO != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteVBO(m_VBO);
     m_VBO = nullptr;
@@ -110,14 +114,19 @@ Mesh::~Mesh()
 void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_CollisionData.AwakeFromLoad(mode);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = AllocateMeshID();
 }
 
-bool Mesh::PrepareForDestroy()
+void Mesh::AwakeOnLoadingThread()
 {
-    WaitForRenderThread();
+    m_CollisionData.PrepareOnLoadingThread(*this, m_MeshUsageFlags);
+}
+
+void Mesh::TellUsersDeleted()
+{
     MessageArgument self = MessageArgument::Pointer(ClassID(Mesh), this);
     for (MeshUserLink* link = m_Users.next; link != &m_Users;)
     {
@@ -125,6 +134,12 @@ bool Mesh::PrepareForDestroy()
         SendMessageToObject(link->owner, kOnDidModifyMeshDelete, self);
         link = next;
     }
+}
+
+bool Mesh::PrepareForDestroy()
+{
+    WaitForRenderThread();
+    TellUsersDeleted();
     NotifyNoticeReceivers(kMeshNoticeDeleted);
     m_NoticeReceivers.clear();
     if (m_VBO != nullptr && IsGfxDevice())
@@ -670,7 +685,10 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
     m_VerticesDirty |= channels != 0;
     m_IndicesDirty |= indicesChanged;
     if ((channels & kChannelMaskVertex) != 0 || indicesChanged)
+    {
+        m_CollisionData.MarkStale();
         m_CachedBonesBounds.clear();
+    }
     NotifyUsers(kOnDidModifyMesh);
 }
 

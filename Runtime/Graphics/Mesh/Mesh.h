@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Geometry/MeshCollisionData.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -176,6 +177,8 @@ public:
     ~Mesh() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Cooks the collision shapes the usage flags ask for.
+    void AwakeOnLoadingThread() override;
     bool PrepareForDestroy() override;
     bool SkipReferencesInAssetGC() override { return true; }
 
@@ -296,6 +299,11 @@ public:
     void NotifyUsers(const EngineMessage& message);
     void NotifyNoticeReceivers(int notice);
     void AddUser(MeshUserLink& link);
+
+    // ---- Collision handles: the physics shapes cooked from this mesh ---------
+    MeshCollisionData& GetCollisionData() { return m_CollisionData; }
+    void* GetConvexCollisionHandle() { return m_CollisionData.GetConvexMesh(*this); }
+    void* GetTriangleCollisionHandle() { return m_CollisionData.GetTriangleMesh(*this); }
     void AddNoticeReceiver(MeshNoticeReceiver* receiver);
     void RemoveNoticeReceiver(MeshNoticeReceiver* receiver);
     void WaitForRenderThread();
@@ -318,6 +326,7 @@ private:
     void ComputeSubMeshBounds(SubMesh& subMesh);
     void ClearSkinCaches();
     void AnnounceBoundsChanged();
+    void TellUsersDeleted();
     // Checks what a read left in the fields (reason: a fault the read already
     // found); on failure logs why and empties the mesh so nothing reads past
     // its arrays later.
@@ -345,6 +354,7 @@ private:
     int m_MinBoneIndex = 0;
     AABB m_LocalAABB;
     MeshUserLink m_Users;
+    MeshCollisionData m_CollisionData;
     std::vector<MeshNoticeReceiver*> m_NoticeReceivers;
     uint32_t m_RenderFence = 0;
     bool m_RenderFencePending = false;

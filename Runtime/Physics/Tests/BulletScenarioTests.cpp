@@ -11,9 +11,13 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/KitMath.h"
+#include "Runtime/Core/Geometry/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 using namespace PhysicsTests;
 
@@ -484,4 +488,66 @@ TEST_F(BulletTest, AClothPinnedAlongOneEdgeHangsBelowIt)
     }
     GetPhysicsScene()->releaseCloth(*cloth);
     GetPhysicsSDK()->releaseClothMesh(*mesh);
+}
+
+TEST_F(BulletTest, BallsAndConvexHullsRestOnATriangleMeshFloor)
+{
+    // A 20 x 20 floor of two triangles facing up, at y = 0.
+    const Vector3f corners[4] = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    const int32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    Mesh& floorMesh = Make<Mesh>();
+    floorMesh.SetVertices(corners, 4);
+    ASSERT_TRUE(floorMesh.SetIndices(triangles, 6, 0, kPrimitiveTriangles));
+    auto& floor = Add<MeshCollider>(NewGameObject("floor"));
+    floor.SetSharedMesh(PPtr<Mesh>(&floorMesh));
+    ASSERT_NE(nullptr, floor.GetShape());
+
+    // A unit cube as a convex hull on a body, its corner at the object's origin.
+    const Vector3f cube[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int32_t cubeTriangles[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                       2, 3, 7, 2, 7, 6, 1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3};
+    Mesh& cubeMesh = Make<Mesh>();
+    cubeMesh.SetVertices(cube, 8);
+    ASSERT_TRUE(cubeMesh.SetIndices(cubeTriangles, 36, 0, kPrimitiveTriangles));
+    GameObject& box = NewGameObject("box");
+    box.GetTransform().SetPosition(Vector3f(4, 2, 0));
+    auto& hull = Add<MeshCollider>(box);
+    hull.SetConvex(true);
+    hull.SetSharedMesh(PPtr<Mesh>(&cubeMesh));
+    Add<Rigidbody>(box);
+
+    GameObject& ball = Ball("ball", Vector3f(-3, 2, 1));
+    Steps(150);
+    EXPECT_NEAR(0.5f, ball.GetTransform().GetPosition().y, 0.05f) << "the radius above the floor";
+    EXPECT_NEAR(0.0f, box.GetTransform().GetPosition().y, 0.05f) << "the hull's lowest face on the floor";
+    EXPECT_NEAR(4.0f, box.GetTransform().GetPosition().x, 0.05f);
+}
+
+TEST_F(BulletTest, FourWheelsHoldACarAboveTheGroundOnTheirSuspension)
+{
+    Ground();
+    GameObject& car = NewGameObject("car");
+    car.GetTransform().SetPosition(Vector3f(0, 2, 0));
+    Add<BoxCollider>(car).SetSize(Vector3f(2, 0.5f, 4));
+    Rigidbody& body = Add<Rigidbody>(car);
+    body.SetMass(100.0f);
+    const Vector3f hubs[4] = {{-1, -0.5f, 1.5f}, {1, -0.5f, 1.5f}, {-1, -0.5f, -1.5f}, {1, -0.5f, -1.5f}};
+    for (const Vector3f& hub : hubs)
+    {
+        GameObject& hubObject = NewGameObject("wheel", &car);
+        hubObject.GetTransform().SetLocalPosition(hub);
+        auto& wheel = Add<WheelCollider>(hubObject);
+        wheel.SetRadius(0.4f);
+        wheel.SetSuspensionDistance(0.3f);
+        wheel.SetSuspensionSpring(JointSpring{5000.0f, 500.0f, 0.5f});
+        ASSERT_NE(nullptr, wheel.GetShape());
+    }
+    Steps(300);
+    // The ground's top is at 0.5; resting on its box would put the body's
+    // origin at 0.75. Each spring carries a quarter of the weight: 245 N over
+    // 5000 N/m is 0.049 beyond its target of half the travel, so the hubs
+    // stand 0.4 + 0.3 - 0.199 above the ground and the body 0.5 above them.
+    const float y = car.GetTransform().GetPosition().y;
+    EXPECT_NEAR(1.5f, y, 0.05f) << "the wheels carry the body";
+    EXPECT_LT(Magnitude(body.GetVelocity()), 0.2f) << "and it settles";
 }

@@ -14,7 +14,9 @@
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/TestSupport/TypeTreeMatcher.h"
 
@@ -288,6 +290,26 @@ TEST_F(PhysicsTest, EveryColliderAndTheMaterialRoundTripByteForByte)
          [](Object& o) { static_cast<RaycastCollider&>(o).SetLength(7.0f); },
          {"m_GameObject:PPtr<GameObject>", "m_Material:PPtr<PhysicMaterial>", "m_IsTrigger:bool", "m_Enabled:bool",
           "m_Center:Vector3f", "m_Length:float"}},
+        {ClassID(MeshCollider),
+         [](Object& o)
+         {
+             auto& collider = static_cast<MeshCollider&>(o);
+             collider.SetConvex(true);
+             collider.SetSmoothSphereCollisions(true);
+         },
+         {"m_GameObject:PPtr<GameObject>", "m_Material:PPtr<PhysicMaterial>", "m_IsTrigger:bool", "m_Enabled:bool",
+          "m_SmoothSphereCollisions:bool", "m_Convex:bool", "m_Mesh:PPtr<Mesh>"}},
+        {ClassID(WheelCollider),
+         [](Object& o)
+         {
+             auto& wheel = static_cast<WheelCollider&>(o);
+             wheel.SetRadius(0.4f);
+             wheel.SetMass(20.0f);
+             wheel.SetSidewaysFriction({0.5f, 1.0f, 1.5f, 2.0f, 3.0f});
+         },
+         {"m_GameObject:PPtr<GameObject>", "m_Center:Vector3f", "m_Radius:float", "m_SuspensionDistance:float",
+          "m_SuspensionSpring:JointSpring", "m_Mass:float", "m_ForwardFriction:WheelFrictionCurve",
+          "m_SidewaysFriction:WheelFrictionCurve", "m_Enabled:bool"}},
         {ClassID(TerrainCollider),
          [](Object&) {},
          {"m_GameObject:PPtr<GameObject>", "m_IsTrigger:bool", "m_Enabled:bool", "m_TerrainData:PPtr<Object>",

@@ -1,0 +1,59 @@
+#pragma once
+
+// The flower that gives the player a paint colour: touched, it takes the
+// player's control, tints the aura, fades the music, and after a pause
+// fades the screen to white and loads the colour's tutorial level. A flower
+// whose colour the profile already has stands picked and untouchable.
+
+#include "Game/Core/QZ_Logic.h"
+
+class QZ_LogicBornTrigger;
+class QZ_HudPalette;
+class QZ_InputManager;
+class QZ_HudLoading;
+class QZ_AudioManager;
+class QZ_Physics;
+namespace OrvexEngine
+{
+class Mesh;
+}
+
+class QZ_Flower : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_Flower, QZ_Logic)
+public:
+    ScriptRuntime::Ref<QZ_LogicBornTrigger> soundTrigger;
+    TerrainColor flowerColor;                                // level data
+    ScriptRuntime::Ref<OrvexEngine::Mesh> flowerMesh;        // level data
+    ScriptRuntime::Ref<OrvexEngine::Mesh> takenFlowerMesh;   // level data
+    ScriptRuntime::Ref<ScriptRuntime::String> tutorialLevel; // level data
+    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_InputManager> inputManager;
+    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_AudioManager> audioManager;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> flowerLight;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> flowerGlow;
+    ScriptRuntime::Ref<OrvexEngine::GameObject> flowerLightPoints;
+    float elapsedTimeStep00; // level data
+    float elapsedTimeStep02; // level data
+    bool hasBeenActivated;
+    float currentElapsedTime;
+    float lightPointsMoveSpeed; // level data
+
+    ~QZ_Flower() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void Reset() override;
+    bool IsBorn(ScriptRuntime::Ref<QZ_Physics> p);
+    void PhysicsTriggerEnter(ScriptRuntime::Ref<QZ_Physics> col);
+    LogicState UpdateState() override;
+    void ChangeState(LogicState state) override;
+    void UpdateAmbientSound();
+    void UpdateLogic() override;
+    void UpdateLightPoints();
+
+private:
+    void SetMesh(const ScriptRuntime::Ref<OrvexEngine::Mesh>& mesh);
+    void SetLightsEnabled(bool light, bool glow, bool points);
+    bool AdvanceStepTime(float limit);
+};

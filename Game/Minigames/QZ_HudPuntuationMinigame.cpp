@@ -1,0 +1,78 @@
+#include "Game/Minigames/QZ_HudPuntuationMinigame.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Minigames/MinigameTexts.h"
+
+using ScriptRuntime::Ref;
+using ScriptRuntime::String;
+
+QZ_HudPuntuationMinigame::~QZ_HudPuntuationMinigame() = default;
+
+void QZ_HudPuntuationMinigame::Initialize()
+{
+    QZ_HudText::Initialize();
+    mGameLogic = Game::FindObject<QZ_MiniGameController>();
+    mText = Game::Text("");
+}
+
+void QZ_HudPuntuationMinigame::OnAddedToHudManager()
+{
+    QZ_HudText::OnAddedToHudManager();
+    UpdateText();
+}
+
+std::string QZ_HudPuntuationMinigame::ScoreText(float score)
+{
+    // Seven significant digits; whole numbers below ten million have no decimals.
+    char buffer[32];
+    if (std::fabs(score) < 1.0e7f && score == std::trunc(score))
+        std::snprintf(buffer, sizeof buffer, "%.0f", double(score));
+    else
+    {
+        std::snprintf(buffer, sizeof buffer, "%.6E", double(score));
+        // "1.234568E+007" style exponents are written with two digits at least.
+        std::string text(buffer);
+        const size_t e = text.find('E');
+        std::string mantissa = text.substr(0, e);
+        while (mantissa.find('.') != std::string::npos && (mantissa.back() == '0' || mantissa.back() == '.'))
+            mantissa.pop_back();
+        std::string exponent = text.substr(e + 2);
+        while (exponent.size() > 2 && exponent.front() == '0')
+            exponent.erase(exponent.begin());
+        return mantissa + "E" + text.substr(e + 1, 1) + exponent;
+    }
+    return buffer;
+}
+
+Ref<String> QZ_HudPuntuationMinigame::MakeNumberFormat(Ref<String> text)
+{
+    std::string s = Game::Utf8(text);
+    for (int position = int(s.size()) - 3; position > 0; position -= 3)
+        s.insert(size_t(position), MinigameTexts::kThousandsSeparator);
+    return Game::Text(s);
+}
+
+void QZ_HudPuntuationMinigame::UpdateText()
+{
+    const float score = Game::Alive(mGameLogic) ? mGameLogic->GetPuntuation() : 0.0f;
+    const std::string shown = Game::Utf8(mText) + Game::Utf8(MakeNumberFormat(Game::Text(ScoreText(score))));
+    mShown = Game::Text(shown);
+    SetText(mShown);
+    meshDimensions = CalculateMeshDimensions();
+    RecalculateHudQuad();
+}
+
+ORVEX_SCRIPT_CLASS(QZ_HudPuntuationMinigame, GameRegistration::kModule, "", "QZ_HudPuntuationMinigame")
+{
+    using namespace GameRegistration;
+    c.Field("mGameLogic", &QZ_HudPuntuationMinigame::mGameLogic, kRuntime);
+    c.Field("mText", &QZ_HudPuntuationMinigame::mText, kRuntime);
+    c.Field("mShown", &QZ_HudPuntuationMinigame::mShown, kRuntime);
+    c.Method<&QZ_HudPuntuationMinigame::SetTextPre>("SetTextPre");
+    c.Method<&QZ_HudPuntuationMinigame::MakeNumberFormat>("MakeNumberFormat");
+}
