@@ -14,7 +14,6 @@ void QZ_LogicPlayerVizozuz::ActivateAlertState()
     GameTrace::Record("vizozuz.ActivateAlertState ", Game::Utf8(get_name()));
 }
 
-
 ORVEX_SCRIPT_CLASS(QZ_LogicPlayerVizozuz, GameRegistration::kModule, "", "QZ_LogicPlayerVizozuz")
 {
     using namespace GameRegistration;
