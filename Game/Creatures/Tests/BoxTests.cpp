@@ -11,6 +11,7 @@
 #include "Game/Core/QZ_TextDisplay.h"
 #include "Game/Creatures/QZ_LogicBox.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/VoidAndBoxParts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
@@ -36,40 +37,14 @@ struct BoxLevel
               128, 40, 8, nullptr, [](int x) { return x >= 100; }, 40))
     {
     }
-    // A box prefab: the logic root, a "Body" child and a "Sprite" child.
     template <class T>
     Ref<T> Make(const std::string& name, Vector3 at, State initial)
     {
-        GameTesting::GameWorld& world = level.scene.world;
-        Ref<OrvexEngine::GameObject> root = world.Make(name);
-        root->get_transform()->set_position(at);
-        Ref<OrvexEngine::GameObject> bodyObject = world.Make("Body", root);
-        Ref<QZ_PhysicsMovable> body = bodyObject->AddComponent<QZ_PhysicsMovable>();
-        body->isPushable = true;
-        PhysicsTesting::PrepareBody(*body, at, 20.0f, 20.0f);
-        body->maxVelocityDefault = Vector3(60.0f, 2000.0f, 0.0f);
-        Ref<OrvexEngine::GameObject> spriteObject = world.Make("Sprite", root);
-        spriteObject->get_transform()->set_position(at);
-        std::vector<Ref<UVAnimation>> animations;
-        for (const auto& [n, frames] : {std::pair<const char*, int>{"Idle", 1}, {"Squeezed", 4}, {"Break", 8}})
-        {
-            std::vector<Ref<OrvexEngine::Sprite>> cells(level.atlas.cells.begin(), level.atlas.cells.begin() + frames);
-            animations.push_back(SpriteKitTesting::SpriteKitScene::MakeAnimation(n, cells, 16.0f));
-        }
-        level.kit.AddPackedSprite(spriteObject, level.atlas, animations, 20.0f, 20.0f);
-        Ref<QZ_GraphicsSprite> sprite = spriteObject->AddComponent<QZ_GraphicsSprite>();
-        sprite->Initialize();
-        Ref<T> box = root->AddComponent<T>();
-        box->initialState = initial;
-        box->Initialize();
-        QZ_GameWorldManager::SendMessageReset(root);
+        Ref<T> box = CreatureTesting::MakeBox<T>(level, name, at, initial);
         all.push_back(Ref<QZ_Logic>(box.Get()));
         return box;
     }
-    Ref<QZ_PhysicsMovable> BodyOf(const Ref<QZ_Logic>& box) const
-    {
-        return box->get_gameObject()->GetComponentInChildren<QZ_PhysicsMovable>();
-    }
+    Ref<QZ_PhysicsMovable> BodyOf(const Ref<QZ_Logic>& box) const { return CreatureTesting::BoxBody(box); }
     // A character left of the box walking into it.
     Ref<QZ_PhysicsCharacter> MakePusher(Vector3 at)
     {

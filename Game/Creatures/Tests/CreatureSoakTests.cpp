@@ -1,6 +1,7 @@
-// A level with every creature built so far, run 10 000 frames twice at
-// 1/30 s with a scripted player and paint that comes and goes: no exception,
-// no unexpected-state line, and the same pinned state both times.
+// A level with every creature built so far, the boxes, the Void and a paint
+// hint, run 10 000 frames twice at 1/30 s with a scripted player and paint
+// that comes and goes: no exception, no unexpected-state line, and the same
+// pinned state both times.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@
 
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
+#include "Game/Creatures/CreatureSeams.h"
+#include "Game/Creatures/QZ_PlayerTriggers.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/VoidAndBoxParts.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 
@@ -77,6 +81,31 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
     start(eater, State::Walk, true);
 
     std::vector<Ref<QZ_Logic>> logic(creatures.begin(), creatures.end());
+
+    // The boxes, the Void over the field's screen centres and a paint hint.
+    Ref<QZ_LogicBox> box =
+        CreatureTesting::MakeBox<QZ_LogicBox>(level, "Box", Vector3(330.0f, 42.0f, 0.0f), State::Spawn);
+    Ref<QZ_LogicMetalBox> metal =
+        CreatureTesting::MakeBox<QZ_LogicMetalBox>(level, "Metal", Vector3(180.0f, 42.0f, 0.0f), State::Blocked);
+    const CreatureTesting::VoidParts voidParts = CreatureTesting::MakeVoid(
+        level, {Vector3(0.0f, 0.0f, 0.0f), Vector3(160.0f, 0.0f, 0.0f), Vector3(320.0f, 40.0f, 0.0f)});
+    Ref<OrvexEngine::GameObject> hintObject = level.scene.world.Make("Hint");
+    PhysicsTesting::PrepareBody(*hintObject->AddComponent<QZ_PhysicsTrigger>(), Vector3(200.0f, 60.0f, 0.0f), 80.0f,
+                                80.0f);
+    Ref<QZ_PaintHintTrigger> hint = hintObject->AddComponent<QZ_PaintHintTrigger>();
+    hint->initialState = State::Disactivated;
+    hint->timeUntilItAppearsInSeconds = 2.0f;
+    hint->deadsUntilItAppears = 1;
+    Ref<OrvexEngine::GameObject> guide = level.scene.world.Make("Guide", hintObject);
+    guide->AddComponent<QZ_TutorialParticles>();
+    Ref<QZ_ColorChecker> hintChecker = level.scene.world.Make("Checker", guide)->AddComponent<QZ_ColorChecker>();
+    QZ_GameWorldManager::SendMessageInitialize(hintObject);
+    QZ_GameWorldManager::SendMessageReset(hintObject);
+    std::vector<Ref<QZ_Logic>> mine = {Ref<QZ_Logic>(box.Get()), Ref<QZ_Logic>(metal.Get())};
+    for (const Ref<QZ_Logic>& l : voidParts.Logic())
+        mine.push_back(l);
+    mine.push_back(Ref<QZ_Logic>(hint.Get()));
+    logic.insert(logic.end(), mine.begin(), mine.end());
     CreatureSoakHash hash;
     level.scene.Select(TerrainColor::Blue);
     for (int frame = 1; frame <= frames; frame++)
@@ -88,15 +117,45 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
             level.scene.Stamp(level.ground, 20 + (frame / 500) % 90, 7, TerrainColor::Blue);
         if (frame % 1000 == 0)
             guard->KillIt(QZ_Logic::Dying::Fire);
+        if (frame % 700 == 0)
+            box->KillIt(QZ_Logic::Dying::Normal);
+        // The player walks in and out of the hint, dies now and then and paints its colour.
+        if (frame % 400 == 10)
+            SendGameMessage(hintObject, GameMessage::PhysicsTriggerEnter,
+                            Ref<ScriptRuntime::Object>(level.parts.bornBody.Get()));
+        if (frame % 400 == 200)
+            SendGameMessage(hintObject, GameMessage::PhysicsTriggerExit,
+                            Ref<ScriptRuntime::Object>(level.parts.bornBody.Get()));
+        if (frame % 1200 == 600)
+            QZ_GameWorldManager::SendMessageReset(hintObject);
+        hintChecker->currentState = (frame / 900) % 2 ? State::Activated : State::Disactivated;
+        // The Void starts over from a checkpoint return now and then.
+        if (frame % 2500 == 0)
+            for (const Ref<QZ_Logic>& l : voidParts.Logic())
+                l->Reset();
+        level.scene.world.camera->UpdateCamera();
         level.Frame(logic);
         for (const Ref<QZ_Logic>& l : logic)
             visited.insert(LogicStateName(l->GetCurrentState()));
         if (frame % 100 == 0)
-            for (const Ref<QZ_Logic>& l : logic)
+        {
+            for (const Ref<QZ_Logic>& l : mine)
+                hash.Add(int32_t(l->GetCurrentState()));
+            for (const Ref<QZ_Logic>& b : {Ref<QZ_Logic>(box.Get()), Ref<QZ_Logic>(metal.Get())})
+            {
+                const Vector3 at = CreatureTesting::BoxBody(b)->GetPosition();
+                hash.Add(at.x);
+                hash.Add(at.y);
+            }
+            const Vector3 camera = level.scene.world.camera->get_transform()->get_position();
+            hash.Add(camera.x);
+            hash.Add(camera.y);
+        }
+        if (frame % 100 == 0)
+            for (const Ref<QZ_LogicDevuradidu>& l : creatures)
             {
                 hash.Add(int32_t(l->GetCurrentState()));
-                const Vector3 at =
-                    Ref<QZ_LogicDevuradidu>(ScriptRuntime::As<QZ_LogicDevuradidu>(l))->physicsComponent->GetPosition();
+                const Vector3 at = l->physicsComponent->GetPosition();
                 hash.Add(at.x);
                 hash.Add(at.y);
             }
@@ -119,10 +178,11 @@ TEST(CreatureSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
     ASSERT_NO_THROW(second = RunCreatureSoak(10000, unexpected, visited));
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     // The run went through the creatures' lives, not just their walks.
-    for (const char* state : {"Turn", "WalkToChase", "Chase", "Attack"})
+    for (const char* state : {"Turn", "WalkToChase", "Chase", "Attack", "Crash", "Spawn", "VoidStart", "VoidEatScreen",
+                              "VoidEatScreenEnded", "Activated"})
         EXPECT_TRUE(visited.count(state)) << state;
     // The guard comes back in the frame it would be Disactivated.
     EXPECT_TRUE(visited.count("DieUnmorphed") + visited.count("DieMorphed") > 0);
     EXPECT_EQ(first, second) << "the same level and inputs run the same";
-    EXPECT_EQ(0xeb9e170ba6bde931ull, first) << std::hex << first;
+    EXPECT_EQ(0x028012fecc508111ull, first) << std::hex << first;
 }

@@ -7,6 +7,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/VoidAndBoxParts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
@@ -21,51 +22,21 @@ using CameraMode = QZ_GameCamera::CameraMode;
 
 namespace VoidTestsDetail
 {
-constexpr float kVoidSpriteWidth = 140.0f;
+using CreatureTesting::kVoidSpriteWidth;
 
 struct VoidLevel
 {
     explicit VoidLevel(const std::vector<Vector3>& centres, bool withSprite = true)
-        : level(CreatureTesting::GroundArt(128, 16, 4))
+        : level(CreatureTesting::GroundArt(128, 16, 4)),
+          parts(CreatureTesting::MakeVoid(level, centres, withSprite)),
+          trigger(parts.trigger),
+          kill(parts.kill),
+          voidSprite(parts.voidSprite),
+          wallBody(parts.wallBody),
+          wall(parts.wall)
     {
-        GameTesting::GameWorld& world = level.scene.world;
-        world.camera->cameraZ = -20.0f;
-        world.camera->ForceCameraPos(Vector3(0.0f, 0.0f, 0.0f));
-        world.camera->cameraMode = CameraMode::CameraVoid;
-        world.screens->screenCentersSortedByX->Clear();
-        for (const Vector3& c : centres)
-            world.screens->screenCentersSortedByX->Add(c);
-
-        Ref<OrvexEngine::GameObject> root = world.Make("Void");
-        if (withSprite)
-            level.AddKitSprite(root, {{"Void", 4, 10.0f, true}}, kVoidSpriteWidth, 320.0f);
-        Ref<OrvexEngine::GameObject> killObject = world.Make("KillTrigger", root);
-        trigger = killObject->AddComponent<QZ_PhysicsTrigger>();
-        PhysicsTesting::PrepareBody(*trigger, Vector3(0.0f, 0.0f, 0.0f), 40.0f, 400.0f);
-        kill = killObject->AddComponent<QZ_LogicVoidKillTrigger>();
-        voidSprite = root->AddComponent<QZ_LogicVoidSprite>();
-        voidSprite->initialState = State::Idle;
-        world.camera->voidSprite1 = voidSprite;
-
-        Ref<OrvexEngine::GameObject> wallObject = world.Make("VoidWall");
-        wallBody = wallObject->AddComponent<QZ_PhysicsSolidMovable>();
-        PhysicsTesting::PrepareBody(*wallBody, Vector3(0.0f, 0.0f, 0.0f), 30.0f, 400.0f);
-        wall = wallObject->AddComponent<QZ_LogicVoidWall>();
-        world.camera->voidWall = wall;
-
-        if (withSprite)
-            root->GetComponent<QZ_GraphicsSpriteWithMultipleAtlas>()->Initialize();
-        for (const Ref<QZ_Logic>& l : Logic())
-        {
-            l->Initialize();
-            l->Reset();
-        }
-        world.camera->LateReset();
     }
-    std::vector<Ref<QZ_Logic>> Logic() const
-    {
-        return {Ref<QZ_Logic>(voidSprite.Get()), Ref<QZ_Logic>(kill.Get()), Ref<QZ_Logic>(wall.Get())};
-    }
+    std::vector<Ref<QZ_Logic>> Logic() const { return parts.Logic(); }
     Vector3 Camera() const { return level.scene.world.camera->get_transform()->get_position(); }
     // The game frame's order for these parts: physics, camera, then the logic.
     void Frames(int count, float dt = CreatureScene::kFrameTime)
@@ -93,6 +64,7 @@ struct VoidLevel
 
     CreatureScene level;
     LogRecorder log; // after the world, which sets the log hooks of its own
+    CreatureTesting::VoidParts parts;
     Ref<QZ_PhysicsTrigger> trigger;
     Ref<QZ_LogicVoidKillTrigger> kill;
     Ref<QZ_LogicVoidSprite> voidSprite;
