@@ -48,8 +48,24 @@ inline constexpr const char* kExtrasLabels[5] = {"HudExtrasLabel1", "HudExtrasLa
 // The art gallery.
 inline constexpr const char* kGalleryTextPack = "ArtGallery";
 inline constexpr const char* kGalleryPanel = "HudGalleryPanel";
-inline constexpr const char* kGallerySlots[6] = {"HudGallerySlot1", "HudGallerySlot2", "HudGallerySlot3",
-                                                 "HudGallerySlot4", "HudGallerySlot5", "HudGallerySlot6"};
+// A slot is named by the page prefix, its page, the separator and its slot
+// (0 to 5); the same name keys its title in the gallery's text pack. The
+// screen's six slots are page 0's.
+inline constexpr const char* kGalleryPagePrefix = "HudGalleryPage";
+inline constexpr const char* kGallerySlotSeparator = "_";
+inline constexpr int kGalleryPages = 9;
+inline constexpr int kGallerySlotsPerPage = 6;
+inline constexpr const char* kGallerySlots[6] = {"HudGalleryPage0_0", "HudGalleryPage0_1", "HudGalleryPage0_2",
+                                                 "HudGalleryPage0_3", "HudGalleryPage0_4", "HudGalleryPage0_5"};
+inline std::string GallerySlotName(int page, int slot)
+{
+    return kGalleryPagePrefix + std::to_string(page) + kGallerySlotSeparator + std::to_string(slot);
+}
+// The enlarged view's background button and the full-screen backdrop behind it.
+inline constexpr const char* kGalleryHighBackground = "HudGalleryHighBackground";
+inline constexpr const char* kGalleryBackdrop = "HudGalleryBackdrop";
+// The title key of a locked slot.
+inline constexpr const char* kGalleryLockedText = "HudGalleryLocked";
 inline constexpr const char* kGalleryNext = "HudGalleryNext";
 inline constexpr const char* kGalleryPrevious = "HudGalleryPrevious";
 inline constexpr const char* kGalleryLowResolution = "HudGalleryLowResolution";
@@ -207,6 +223,9 @@ inline std::vector<std::string> AllElementNames()
                              kGalleryNext,
                              kGalleryPrevious,
                              kGalleryLowResolution,
+                             kGalleryHighResolution,
+                             kGalleryHighBackground,
+                             kGalleryBackdrop,
                              kProfileDisplay,
                              kNameBox,
                              kNameHint,
@@ -233,7 +252,9 @@ inline std::vector<std::string> AllElementNames()
     addAll(kShareButtons);
     addAll(kMinigameButtons);
     addAll(kExtrasLabels);
-    addAll(kGallerySlots);
+    for (int page = 0; page < kGalleryPages; page++)
+        for (int slot = 0; slot < kGallerySlotsPerPage; slot++)
+            names.push_back(GallerySlotName(page, slot));
     addAll(kGalleryFurther);
     addAll(kAchievementsElements);
     addAll(kProfiles);

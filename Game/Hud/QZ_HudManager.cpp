@@ -163,6 +163,8 @@ void QZ_HudManager::AddHudElement(Ref<String> name)
         element->Initialize();
     if (!element->isInitialized)
         return; // it lacks a part of its own and has said so
+    if (HasHudElement(name))
+        return; // its initialisation put it on the HUD
     element->SetHudMode(selectedHudMode);
     element->OnAddedToHudManager();
     element->isAddedToHudManager = true;

@@ -6,6 +6,7 @@
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudArtGallery.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
@@ -181,8 +182,12 @@ void QZ_MenuManager::StartArtGalleryMenuState(bool /*aChangeHudElement*/)
     Add(MT::kGalleryPanel);
     Add(MT::kExtrasTitle);
     Add(MT::kGalleryNext);
-    // The low-resolution button puts itself on the HUD when it is initialised.
+    // The display put itself on the HUD when it was initialised; it opens page 0.
     Add(MT::kGalleryLowResolution);
+    if (Ref<QZ_HudElement> display = Element(MT::kGalleryLowResolution))
+        if (Ref<QZ_HudButtonArtGalleryLowResolution> gallery =
+                ScriptRuntime::As<QZ_HudButtonArtGalleryLowResolution>(display))
+            gallery->Init();
     Add(MT::kGalleryFurther[0]);
     for (const char* name : MT::kGallerySlots)
         Add(name);
@@ -200,7 +205,10 @@ void QZ_MenuManager::EndArtGalleryMenuState(bool /*aChangeHudElement*/)
     Remove(MT::kGalleryNext);
     Remove(MT::kGalleryPrevious);
     Remove(MT::kExtrasBack);
+    if (Ref<QZ_HudButtonArtGalleryLowResolution> gallery = Game::FindObject<QZ_HudButtonArtGalleryLowResolution>())
+        gallery->RemoveAllHudElements();
     Remove(MT::kGalleryLowResolution);
+    Remove(MT::kGalleryBackdrop);
     for (const char* name : MT::kGalleryFurther)
         Remove(name);
     for (const char* name : MT::kGallerySlots)

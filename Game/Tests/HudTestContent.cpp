@@ -550,4 +550,12 @@ Ref<QZ_HudAchievementsManager> MakeAchievementsScreen(GameWorld& world, const Re
     }
     return screen;
 }
+
+void TapByHand(QZ_HudElement& element)
+{
+    element.my_enabled = true;
+    element.isPressUp = true;
+    element.ApplyHudElementEffects();
+    element.isPressUp = false;
+}
 } // namespace HudTestContent

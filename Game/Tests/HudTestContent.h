@@ -140,4 +140,6 @@ void DressBorders(GameTesting::GameWorld& world);
 Ref<QZ_HudAchievementsManager> MakeAchievementsScreen(GameTesting::GameWorld& world, const Ref<GameObject>& parent);
 // The element's named object.
 Ref<GameObject> Named(const std::string& name);
+// A tap done by hand on an enabled element: released over it, the finger gone.
+void TapByHand(QZ_HudElement& element);
 } // namespace HudTestContent

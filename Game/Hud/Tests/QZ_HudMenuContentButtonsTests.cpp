@@ -48,14 +48,6 @@ bool MarkOn(QZ_HudElement& b)
     return ScriptRuntime::As<OrvexEngine::Renderer>(mark->get_gameObject()->get_renderer())->get_enabled();
 }
 
-void TapContentButton(QZ_HudElement& e)
-{
-    e.my_enabled = true;
-    e.isPressUp = true;
-    e.ApplyHudElementEffects();
-    e.isPressUp = false;
-}
-
 struct ContentWorld
 {
     ContentWorld()
@@ -217,14 +209,14 @@ TEST(QZ_HudMenuButtonOnlyTextLoadLevel, LoadsOnceInItsStateBehindTheLoadingScree
         b->mStateToLoad = GameState::SelectLevelMenuWorld02;
         w.world.hud->AddHudElement(b->get_gameObject()->get_name());
         w.world.TakeTrace();
-        TapContentButton(*b);
+        HudTestContent::TapByHand(*b);
         EXPECT_FALSE(b->hasBeenActivated) << "the level is already loaded";
         b->LevelToLoad = Game::Text("Extras");
         OrvexEngine::Time::set_timeScale(0.0f);
-        TapContentButton(*b);
+        HudTestContent::TapByHand(*b);
         EXPECT_EQ(1.0f, OrvexEngine::Time::get_timeScale());
         OrvexEngine::Time::set_timeScale(0.5f);
-        TapContentButton(*b);
+        HudTestContent::TapByHand(*b);
         EXPECT_EQ(0.5f, OrvexEngine::Time::get_timeScale()) << "a second release repeated the steps";
         OrvexEngine::Time::set_timeScale(1.0f);
         b->Update();
@@ -247,7 +239,7 @@ TEST(QZ_HudMenuButtonLoadLevel, LoadsItsLevelAndStateButtonsSwitch)
     load->mLevelToLoad = Game::Text("Credits");
     w.world.hud->AddHudElement(load->get_gameObject()->get_name());
     w.world.TakeTrace();
-    TapContentButton(*load);
+    HudTestContent::TapByHand(*load);
     EXPECT_TRUE(load->hasBeenActivated);
     w.world.loading->ForceShow();
     load->Update();
@@ -263,9 +255,9 @@ TEST(QZ_HudMenuButtonLoadLevel, LoadsItsLevelAndStateButtonsSwitch)
     Ref<QZ_HudElement> back =
         w.world.MakeWith<QZ_HudElement>(MT::kMinigameButtonNeighbour, w.world.hud->get_gameObject());
     w.world.hud->AddHudElement(Game::Text(MT::kMinigameButtonNeighbour));
-    TapContentButton(*text);
+    HudTestContent::TapByHand(*text);
     EXPECT_EQ(GameState::SettingsMenu, w.world.menu->GetGameState());
-    TapContentButton(*minigame);
+    HudTestContent::TapByHand(*minigame);
     EXPECT_EQ(GameState::Minigame, w.world.menu->GetGameState());
     EXPECT_EQ(minigame->mUpHudElement, back);
     EXPECT_EQ(minigame->mLeftHudElement, back);

@@ -84,13 +84,6 @@ std::string Text(QZ_HudElement& e)
     return Game::Utf8(Child(e, GameTexts::kHudTextChild)->GetComponent<OrvexEngine::TextMesh>()->get_text());
 }
 
-void TapProfileButton(QZ_HudElement& e)
-{
-    e.my_enabled = true;
-    e.isPressUp = true;
-    e.ApplyHudElementEffects();
-    e.isPressUp = false;
-}
 } // namespace HudProfileButtonsTestsDetail
 using namespace HudProfileButtonsTestsDetail;
 
@@ -197,19 +190,19 @@ TEST(QZ_HudButtonProfile, ThePageSelectsNamesAndDeletesBySlot)
     }
 
     world.menu->currentGameState = GameState::SelectProfileMenu;
-    TapProfileButton(damaged);
+    HudTestContent::TapByHand(damaged);
     EXPECT_EQ(GameState::SelectProfileMenu, world.menu->GetGameState()) << "a damaged slot cannot be played";
-    TapProfileButton(empty);
+    HudTestContent::TapByHand(empty);
     EXPECT_EQ(GameState::KeyboardInputProfileName, world.menu->GetGameState());
     EXPECT_EQ(1, world.menu->currentProfileSlot);
     world.menu->currentGameState = GameState::SelectProfileMenu;
     world.profile->SetSelectedProfile(1, false);
-    TapProfileButton(filled);
+    HudTestContent::TapByHand(filled);
     EXPECT_EQ(GameState::MainMenu, world.menu->GetGameState());
     EXPECT_EQ(0, world.profile->selectedProfile);
 
     world.menu->currentGameState = GameState::SelectProfileMenu;
-    TapProfileButton(*deleteSwitch);
+    HudTestContent::TapByHand(*deleteSwitch);
     EXPECT_TRUE(deleteSwitch->IsDeleteModeActivated());
     EXPECT_EQ(MT::kDeleteProfileTitleText, Game::Utf8(title->textID));
     for (QZ_HudButtonProfile* b : {&filled, &empty, &damaged})
@@ -219,12 +212,12 @@ TEST(QZ_HudButtonProfile, ThePageSelectsNamesAndDeletesBySlot)
     empty.isTouched = false;
     empty.SetTouched(true);
     EXPECT_FALSE(empty.GetComponent<OrvexEngine::Renderer>()->get_enabled()) << "no highlight frame";
-    TapProfileButton(damaged);
+    HudTestContent::TapByHand(damaged);
     EXPECT_EQ(GameState::DeleteProfileConfirmation, world.menu->GetGameState());
     EXPECT_EQ(2, world.menu->GetProfileSlotToDelete());
 
     world.menu->currentGameState = GameState::SelectProfileMenu;
-    TapProfileButton(*deleteSwitch);
+    HudTestContent::TapByHand(*deleteSwitch);
     empty.ApplyHudElementEffects();
     EXPECT_TRUE(empty.isTouchable) << "leaving delete mode makes it touchable again";
 
@@ -235,7 +228,7 @@ TEST(QZ_HudButtonProfile, ThePageSelectsNamesAndDeletesBySlot)
     yes->Initialize();
     world.menu->SetProfileSlotToDelete(0);
     world.menu->currentGameState = GameState::DeleteProfileConfirmation;
-    TapProfileButton(*yes);
+    HudTestContent::TapByHand(*yes);
     EXPECT_EQ(GameState::SelectProfileMenu, world.menu->GetGameState());
     EXPECT_TRUE(world.profile->IsProfileEmpty(0));
     EXPECT_FALSE(ProfileTesting::FileExists(folder.ProfileFile(0, 0)));
@@ -273,7 +266,7 @@ TEST(QZ_HudButtonProfileToPlayGame, RoutesByTheProfiles)
         Ref<OrvexEngine::GameObject> go = world.Make("HudTestToPlay");
         Ref<QZ_HudButtonProfileToPlayGame> b = world.Add<QZ_HudButtonProfileToPlayGame>(go);
         b->Initialize();
-        TapProfileButton(*b);
+        HudTestContent::TapByHand(*b);
         EXPECT_EQ(c.state, world.menu->GetGameState()) << c.level;
         EXPECT_EQ(c.loadsFirstLevel, world.menu->doLoadingFirstLevel) << c.level;
         EXPECT_FALSE(world.input->inputKeyboardModeActive);
