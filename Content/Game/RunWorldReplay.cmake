@@ -8,10 +8,12 @@
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
-#         [-DCUT=<frame>] -DWORK=<folder> -P RunWorldReplay.cmake
+#         [-DCUT=<frame> [-DRESUME=<replay file>]] -DWORK=<folder> -P RunWorldReplay.cmake
 #
 # With CUT, the replay is also cut at that frame (the player quits there, as
-# on a signal) and played again from the start over the data it saved: the
+# on a signal) and played again from the start over the data it saved (or,
+# with RESUME, that replay is, for a cut after the saved player has reached
+# the level: it comes back through the menus as a returning player does): the
 # saved profile must load without a damaged copy and the level still finish.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
@@ -81,6 +83,14 @@ foreach(run es3-1 es3-2 es2-1 es2-2)
   if(NOT finished STREQUAL "finished yes")
     string(APPEND failures "${LEVEL}: the ${run} run did not finish the level (${end})\n")
   endif()
+  # A script exception or a menu element missing from the world's scenes is
+  # a fault of the world even when the level still finishes.
+  file(STRINGS "${WORK}/${run}.log" faults REGEX "Exception|The menu scene has no HUD element")
+  if(faults)
+    list(REMOVE_DUPLICATES faults)
+    string(REPLACE ";" "\n  " faults "${faults}")
+    string(APPEND failures "${LEVEL}: the ${run} run reported faults (${WORK}/${run}.log):\n  ${faults}\n")
+  endif()
   if(run STREQUAL "es3-1" AND "$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
     file(COPY_FILE "${end}" "${GOLDEN}")
     message(STATUS "${LEVEL}: the golden end state was written from the ${run} run")
@@ -123,11 +133,15 @@ if(DEFINED CUT)
   foreach(part first second)
     set(frames ${CUT})
     set(endOption)
+    set(replay "${REPLAY}")
     if(part STREQUAL "second")
       set(frames ${FRAMES})
       set(endOption --end-state "${WORK}/cut-second.end")
+      if(DEFINED RESUME)
+        set(replay "${RESUME}")
+      endif()
     endif()
-    execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${REPLAY}" --sandbox "${sandbox}" ${endOption}
+    execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}" ${endOption}
                     WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/cut-${part}.log"
                     ERROR_FILE "${WORK}/cut-${part}.log")
     file(READ "${WORK}/cut-${part}.log" log)

@@ -10,6 +10,7 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Core/QZ_TextDisplay.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudPalette.h"
@@ -199,6 +200,11 @@ void QZ_InputManager::ProcessKeyboardPC()
         if (next == Language::Internet)
             gameWorldManager->SetGameEventHappened(GameEvent::UnlockedInternetLanguage);
         textManager->SetSelectedLanguage(next);
+        // The level's texts are written again in the new language; a display
+        // the level has not initialised yet has nothing written to redo.
+        for (const Ref<QZ_TextDisplay>& display : Game::FindObjects<QZ_TextDisplay>())
+            if (display->IsInitialized() && Game::Alive(display->textMesh))
+                display->SetText();
     }
     if (inputKeyboardModeActive)
         ProcessTextEntryKeys();

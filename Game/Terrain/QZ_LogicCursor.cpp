@@ -99,9 +99,26 @@ State QZ_LogicCursor::UpdateState()
     const bool eraser = brushManager->GetSelectedBrushTerrainColor() == TerrainColor::Black;
     const bool painting = brushManager->particlesActive;
     const bool done = sprite->IsAnimationDone();
-    const bool vFirst = v != current && current != State::NoPaintLeftStart && current != State::NoPaintLeftLoop &&
-                        current != State::NoPaintLeftEnd && current != State::Disactivated;
-    if (vFirst)
+    // The no-paint-left states, Disactivated and states outside the table
+    // do not look at the visibility first.
+    bool looksAtVisibility = false;
+    switch (current)
+    {
+    case State::Idle:
+    case State::PaintStart:
+    case State::ClickStart:
+    case State::EraseStart:
+    case State::EraseLoop:
+    case State::IdleStart:
+    case State::EraseEnd:
+    case State::PaintLoop:
+    case State::PaintEnd:
+        looksAtVisibility = true;
+        break;
+    default:
+        break;
+    }
+    if (looksAtVisibility && v != current)
         return v;
     const State startPainting = eraser ? State::EraseStart : State::PaintStart;
     switch (current)

@@ -131,6 +131,8 @@ bool QZ_Terrain::CheckFloor(int32_t x, int32_t y0, int32_t y1, float objectWidth
     colorCollisionPixel = Vector2(float(lx), float(y0));
     pixelH = y0 + 1;
     bool hit = false;
+    // Every line of the scan open: nothing under the body to take a slope from.
+    bool scannedOpen = false;
     if (y0 >= y1 && y0 >= 0)
         for (int32_t i = y0;; i--)
         {
@@ -142,6 +144,7 @@ bool QZ_Terrain::CheckFloor(int32_t x, int32_t y0, int32_t y1, float objectWidth
             const bool fits = FitsTerrainLine(lx, i, w, left, right, colorCollision, colorCollisionPixel);
             pixelH--;
             hit = !fits;
+            scannedOpen = fits;
             if (!(fits && i > y1 && i - 1 >= 0))
                 break;
         }
@@ -177,11 +180,13 @@ bool QZ_Terrain::CheckFloor(int32_t x, int32_t y0, int32_t y1, float objectWidth
     }
     else
         hit = false;
+    // An open scan leaves the collision pixel at (0, 0): the picture's first
+    // column, whose slope says nothing about the ground under this body.
     const int32_t px = Game::SaturatingTruncate(colorCollisionPixel.x);
-    terrainAngle = GetTerrainAngleTop(px, pixelH - 1);
+    terrainAngle = scannedOpen ? 0 : GetTerrainAngleTop(px, pixelH - 1);
     isSlidingLeft = false;
     isSlidingRight = false;
-    if (wasOnTerrain)
+    if (wasOnTerrain && !scannedOpen)
     {
         const float angle = float(terrainAngle);
         const float maxAngle = physicsManager->maxTerrainAngle;

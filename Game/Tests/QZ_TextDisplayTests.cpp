@@ -15,10 +15,13 @@
 #include "Game/Tests/PresentationTestContent.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/TextMesh.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Transform.h"
 
 using GameTesting::GameWorld;
@@ -365,4 +368,31 @@ TEST_F(TextDisplayTest, EffectsBlendScrollAndBreatheAboutTheAnchor)
         ASSERT_GE(display->currentScaling, 0.0f);
         ASSERT_LE(display->currentScaling, 1.0f);
     }
+}
+
+TEST_F(TextDisplayTest, TheDebugLanguageKeyWritesTheLevelsTextsAgainInTheNextLanguage)
+{
+    GiveTexts({{"Sign1", "Paint the ice blue"}});
+    Ref<QZ_TextPack> pack;
+    ASSERT_TRUE(world.text->textPacks->TryGetValue(Game::Text(Level()), pack));
+    pack->SetText(Game::Text("Sign1"), Language::French, Game::Text("Peins la glace en bleu"));
+    Ref<QZ_TextDisplay> display = MakeDisplay<QZ_TextDisplay>("Sign1");
+    Start(display);
+    ASSERT_EQ("Paint the ice blue", Game::Utf8(display->textMesh->get_text()));
+    // The fonts every language falls back to, as the game's resources hold them.
+    Ref<OrvexEngine::GameObject> fontsRoot = content.MakeObject("FontResources");
+    Ref<QZ_FontResources> fonts = fontsRoot->AddComponent<QZ_FontResources>();
+    fonts->NormalFont = LevelFlowTesting::MakeFont();
+    content.AddPrefab(TextTexts::kDefaultFontResources, fontsRoot);
+    world.world->debugging = true;
+    InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+    keys.InputEndFrame();
+    keys.SetKeyState(int(OrvexEngine::KeyCode::T), true);
+    keys.ProcessInput();
+    world.input->ProcessKeyboardPC();
+    keys.InputEndFrame();
+    keys.SetKeyState(int(OrvexEngine::KeyCode::T), false);
+    EXPECT_EQ(Language::French, world.text->GetSelectedLanguage()) << "T selects the language after English";
+    EXPECT_EQ("Peins la glace en bleu", Game::Utf8(display->textMesh->get_text()))
+        << "the shown text stayed in the language before";
 }

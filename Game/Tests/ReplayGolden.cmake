@@ -5,7 +5,13 @@
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<json>
 #         -DREPLAY=<replay file> -DFRAMES=<count> -DSTATE_GOLDEN=<file>
-#         [-DTRACE_GOLDEN=<file>] -DWORK=<folder> -P ReplayGolden.cmake
+#         [-DTRACE_GOLDEN=<file>] [-DTRACE_FILTER=<regex>] [-DRUNS=<list>]
+#         [-DLOG_FORBIDDEN=<regex>] -DWORK=<folder> -P ReplayGolden.cmake
+#
+# TRACE_FILTER keeps only the trace lines it matches (a long run's golden
+# trace holds what the run is about); RUNS names the runs (default
+# null-1;null-2;gles-1;gles-2, a "gles" prefix picks the GLES device);
+# LOG_FORBIDDEN fails a run whose log has a line it matches.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's files become
 # the golden ones (after a change meant to alter them; review the diff).
@@ -55,8 +61,13 @@ function(first_difference expectedFile actualFile what out)
   set(${out} "${what} differs from ${expectedFile} only in its line ends" PARENT_SCOPE)
 endfunction()
 
+if(NOT DEFINED RUNS)
+  set(RUNS null-1 null-2 gles-1 gles-2)
+endif()
+list(GET RUNS 0 firstRun)
+
 set(failures "")
-foreach(run null-1 null-2 gles-1 gles-2)
+foreach(run IN LISTS RUNS)
   set(device)
   if(run MATCHES "^gles")
     set(device --gles)
@@ -75,7 +86,18 @@ foreach(run null-1 null-2 gles-1 gles-2)
     file(READ "${WORK}/${run}.log" log)
     message(FATAL_ERROR "the ${run} run failed (${ran}):\n${log}")
   endif()
-  if(run STREQUAL "null-1" AND "$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
+  if(DEFINED LOG_FORBIDDEN)
+    file(STRINGS "${WORK}/${run}.log" forbidden REGEX "${LOG_FORBIDDEN}")
+    foreach(line IN LISTS forbidden)
+      string(APPEND failures "the ${run} run logged: ${line}\n")
+    endforeach()
+  endif()
+  if(DEFINED TRACE_GOLDEN AND DEFINED TRACE_FILTER)
+    file(STRINGS "${trace}" kept REGEX "${TRACE_FILTER}")
+    list(JOIN kept "\n" kept)
+    file(WRITE "${trace}" "${kept}\n")
+  endif()
+  if(run STREQUAL firstRun AND "$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
     file(COPY_FILE "${state}" "${STATE_GOLDEN}")
     if(DEFINED TRACE_GOLDEN)
       file(COPY_FILE "${trace}" "${TRACE_GOLDEN}")
@@ -102,4 +124,5 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}(the runs' files and logs are in ${WORK})")
 endif()
-message(STATUS "four replays (two processes each on the null device and on GLES) match the golden files")
+list(LENGTH RUNS runCount)
+message(STATUS "${runCount} replays, each in a process of its own (${RUNS}), match the golden files")

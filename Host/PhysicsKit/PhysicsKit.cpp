@@ -296,7 +296,7 @@ bool ClothDesc::isValid() const
     return clothMesh != nullptr && PositiveFinite(thickness) && PositiveFinite(density) && bendingStiffness >= 0.0f &&
            bendingStiffness <= 1.0f && stretchingStiffness > 0.0f && stretchingStiffness <= 1.0f &&
            dampingCoefficient >= 0.0f && dampingCoefficient <= 1.0f && friction >= 0.0f && friction <= 1.0f &&
-           pressure >= 0.0f && tearFactor > 1.0f && attachmentTearFactor > 1.0f && solverIterations >= 1 &&
+           pressure >= 0.0f && tearFactor > 1.0f && attachmentTearFactor >= 1.0f && solverIterations >= 1 &&
            meshData.verticesPosBegin != nullptr && meshData.maxVertices > 0;
 }
 

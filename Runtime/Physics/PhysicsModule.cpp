@@ -6,6 +6,9 @@
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothRenderer.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
@@ -66,6 +69,9 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<SpringJoint>();
     RegisterOnce<CharacterJoint>();
     RegisterOnce<ConfigurableJoint>();
+    RegisterOnce<Orvex::Cloth>(&Orvex::Cloth::InitializeClass, &Orvex::Cloth::CleanupClass);
+    RegisterOnce<Orvex::InteractiveCloth>();
+    RegisterOnce<ClothRenderer>();
 }
 
 void RegisterPhysicsModule()

@@ -186,6 +186,97 @@ PAINT_COLOURS = {
     "Brown": (120, 70, 40),
 }
 
+# ---- Menus ---------------------------------------------------------------------------------
+
+
+def hud_png_bytes(width, height, pixels):
+    """A picture for a HUD quad: HUD elements turn half a turn about the vertical
+    axis to face the HUD camera, so the picture is stored mirrored to read the
+    right way round on screen."""
+    return png_bytes(width, height, lambda x, y: pixels(width - 1 - x, y))
+
+
+def menu_frame():
+    # The menus' backdrop: a dusk sky over a black hill splashed with the five paints.
+    rng = Random(7)
+    splashes = [(rng.next() * 240.0, 112.0 + rng.next() * 40.0, 6.0 + rng.next() * 10.0, colour)
+                for colour in [PAINT_COLOURS[n] for n in sorted(PAINT_COLOURS)] * 2]
+
+    def hill(x):
+        return 120 - 12.0 * math.sin(x / 38.0)
+
+    def pixel(x, y):
+        for sx, sy, radius, colour in splashes:
+            if math.hypot(x + 0.5 - sx, y + 0.5 - sy) <= radius and y >= hill(x):
+                return colour + (255,)
+        if y >= hill(x):
+            return (12, 12, 16, 255)
+        t = y / 120.0
+        return (int(30 + 60 * t), int(34 + 40 * t), int(80 + 30 * t), 255)
+
+    return hud_png_bytes(240, 160, pixel)
+
+
+def controls_picture(fingers):
+    # A screen with the fingers that steer: "both" halves, or one side.
+    def pixel(x, y):
+        if x < 2 or y < 2 or x >= 46 or y >= 46:
+            return (250, 250, 250, 255)
+        for fx in fingers:
+            if math.hypot(x + 0.5 - fx, y + 0.5 - 32.0) <= 6.0:
+                return (240, 220, 40, 255)
+        return (40, 50, 70, 230)
+
+    return hud_png_bytes(48, 48, pixel)
+
+
+def back_picture():
+    # An arrow pointing left.
+    def pixel(x, y):
+        cy = abs(y + 0.5 - 12.0)
+        if 4 <= x < 12 and cy <= x - 4:
+            return (250, 250, 250, 255)
+        if 12 <= x < 20 and cy <= 2.5:
+            return (250, 250, 250, 255)
+        return (0, 0, 0, 0) if math.hypot(x + 0.5 - 12.0, y + 0.5 - 12.0) > 11.5 else (60, 70, 90, 220)
+
+    return hud_png_bytes(24, 24, pixel)
+
+
+# Digits 1 to 9 in a 3 x 5 grid, a row a string.
+DIGITS = {
+    1: ["010", "110", "010", "010", "111"],
+    2: ["111", "001", "111", "100", "111"],
+    3: ["111", "001", "011", "001", "111"],
+    4: ["101", "101", "111", "001", "001"],
+    5: ["111", "100", "111", "001", "111"],
+    6: ["111", "100", "111", "101", "111"],
+    7: ["111", "001", "010", "010", "010"],
+    8: ["111", "101", "111", "101", "111"],
+    9: ["111", "101", "111", "001", "111"],
+}
+
+
+def level_button(number):
+    # A round blob of blue paint with a light rim and the level's number.
+    r, g, b = PAINT_COLOURS["Blue"]
+    glyph = DIGITS[number]
+
+    def pixel(x, y):
+        gx, gy = (x - 14) // 4, (y - 10) // 4
+        if 0 <= gx < 3 and 0 <= gy < 5 and x >= 14 and y >= 10 and glyph[gy][gx] == "1":
+            return (250, 250, 250, 255)
+        d = math.hypot(x + 0.5 - 20.0, y + 0.5 - 20.0)
+        if d > 19.5:
+            return (0, 0, 0, 0)
+        if d > 17.0:
+            return (240, 240, 240, 255)
+        shade = 1.0 - 0.3 * d / 17.0
+        return (int(r * shade), int(g * shade), int(b * shade), 255)
+
+    return hud_png_bytes(40, 40, pixel)
+
+
 # ---- Sounds --------------------------------------------------------------------------------
 RATE = 22050
 
@@ -255,6 +346,13 @@ def world_files():
     files["Hud/Slider.png"] = slider_picture()
     files["Hud/Jump.png"] = hud_button((250, 250, 250))
     files["Hud/Pause.png"] = pause_picture()
+    files["Menu/Frame.png"] = menu_frame()
+    files["Menu/TwoFingers.png"] = controls_picture([12.0, 36.0])
+    files["Menu/OneFingerLeft.png"] = controls_picture([12.0])
+    files["Menu/OneFingerRight.png"] = controls_picture([36.0])
+    files["Menu/Back.png"] = back_picture()
+    for number in DIGITS:
+        files["Menu/Level%d.png" % number] = level_button(number)
     for phase in range(4):
         files["Sprites/Born/BornWalk%d.png" % phase] = born_frame(phase)
     files["Sprites/Born/BornIdle0.png"] = born_frame(0)

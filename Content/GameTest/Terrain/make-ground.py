@@ -25,5 +25,6 @@ def png_bytes(width, height, pixels):
             chunk(b"IEND", b""))
 
 
-with open("Ground.png", "wb") as out:
-    out.write(png_bytes(WIDTH, HEIGHT, lambda x, y: BLACK if y >= HEIGHT - GROUND_ROWS else WHITE))
+if __name__ == "__main__":
+    with open("Ground.png", "wb") as out:
+        out.write(png_bytes(WIDTH, HEIGHT, lambda x, y: BLACK if y >= HEIGHT - GROUND_ROWS else WHITE))

@@ -8,7 +8,7 @@
 #include "Game/Core/QZ_Patrol.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyAntena.h"
-#include "Game/Creatures/Tests/MechanismScene.h"
+#include "Game/Creatures/Tests/AntenaRig.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -30,60 +30,13 @@ class CreatureAntenaTest : public ::testing::Test
 protected:
     MechanismScene m{0};
     SpriteKitTesting::SpriteKitScene kit;
-    Ref<QZ_EnergyAntena> antena;
-    Ref<OrvexEngine::GameObject> rayPrefab;
+    MechanismTesting::AntenaRig rig{m, kit, 12.0f, 10.0f, 50.0f, 30.0f};
+    Ref<QZ_EnergyAntena> antena = rig.antena;
 
-    void SetUp() override
-    {
-        m.scene.world.physics->maxElapsedTimeOutOfTerrain = 1.0f;
-        rayPrefab = m.scene.world.Make("ray");
-        PhysicsTesting::PrepareBody(*rayPrefab->AddComponent<QZ_PhysicsTrigger>(), Vector3(0.0f, 12.0f, 0.0f), 2.0f,
-                                    2.0f);
-        LevelFlowTesting::GiveRenderer(rayPrefab);
-        m.scene.world.Add<QZ_GraphicsSprite>(rayPrefab);
-        Ref<QZ_EnergyAntenaRay> ray = rayPrefab->AddComponent<QZ_EnergyAntenaRay>();
-        ray->initialState = State::Disactivated;
-        ray->moveSpeed = 30.0f;
-
-        Ref<OrvexEngine::GameObject> go = m.scene.world.Make("antena");
-        go->get_transform()->set_position(Vector3(30.0f, 12.0f, 0.0f));
-        Side(go, MechanismTexts::kAntenaReciever1, MechanismTexts::kAntenaGenerator1, MechanismTexts::kAntenaHead1,
-             10.0f);
-        Side(go, MechanismTexts::kAntenaReciever2, MechanismTexts::kAntenaGenerator2, MechanismTexts::kAntenaHead2,
-             50.0f);
-        antena = go->AddComponent<QZ_EnergyAntena>();
-        antena->energyAntenaRayPrefab = Ref<OrvexEngine::Object>(rayPrefab);
-        antena->Initialize();
-        antena->Reset();
-    }
-    void Side(const Ref<OrvexEngine::GameObject>& go, const char* reciever, const char* generator, const char* head,
-              float x)
-    {
-        Ref<OrvexEngine::GameObject> r = m.scene.world.Make(reciever, go);
-        r->AddComponent<QZ_EnergyReciever>();
-        m.scene.world.MakeWith<QZ_EnergyGenerator>(generator, r);
-        Ref<OrvexEngine::GameObject> h = m.scene.world.Make(head, r);
-        h->get_transform()->set_position(Vector3(x, 12.0f, 0.0f));
-        h->AddComponent<QZ_Node>();
-        const SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 0.0f, 1.0f)});
-        kit.AddPackedSprite(h, atlas,
-                            {SpriteKitTesting::SpriteKitScene::MakeAnimation(MechanismTexts::kEnergyIdleAnimation,
-                                                                             atlas.cells, 10.0f, -1),
-                             SpriteKitTesting::SpriteKitScene::MakeAnimation(MechanismTexts::kAntenaActiveAnimation,
-                                                                             atlas.cells, 10.0f, -1)});
-        m.scene.world.Add<QZ_GraphicsSprite>(h)->Initialize();
-    }
-    // The physics frame moves each ray to where its last step sent it, then the logic runs.
     void Frame()
     {
-        std::vector<Ref<QZ_Logic>> logic = {antena};
-        for (int32_t i = 0; i < antena->antenaRays->Count(); i++)
-        {
-            Ref<QZ_EnergyAntenaRay> ray = (*antena->antenaRays)[i];
-            if (ray->physicsComponent->IsEnabled())
-                ray->physicsComponent->Move();
-            logic.push_back(ray);
-        }
+        std::vector<Ref<QZ_Logic>> logic;
+        rig.AddToFrame(logic);
         m.Frame(logic);
     }
     int Flying() const

@@ -4,6 +4,7 @@
 
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_LogicDoorRay.h"
+#include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
@@ -158,5 +159,47 @@ TEST_F(CreatureDoorRayTest, AClosingRayCrushesOnlyWhatItPinsAgainstTheTerrainAbo
         EXPECT_EQ(c.smashed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Fire, logic->GetWayToDie());
         if (c.held)
             Press(false);
+    }
+}
+
+// Real physics frames: a released ray grows under a box standing on the
+// ground and lifts it; against the field's ceiling it crushes the box, under
+// open sky it only lifts it.
+TEST(CreatureDoorRay, ThroughPhysicsFramesTheGrowingRayCrushesABoxOnlyAgainstACeiling)
+{
+    for (const MechanismTesting::CeilingCase& c : MechanismTesting::kCeilingCases)
+    {
+        SCOPED_TRACE(c.what);
+        MechanismTesting::MechanismScene m(0, c.ceilingRows);
+        m.StartPhysics();
+        GameTesting::GameWorld& world = m.scene.world;
+        Ref<QZ_LogicTrigger> plate = world.MakeWith<QZ_LogicTrigger>("plate");
+        plate->Initialize();
+        plate->Reset();
+        Ref<QZ_PhysicsSolidMovable> presser = world.MakeWith<QZ_PhysicsSolidMovable>("presser");
+        PhysicsTesting::PrepareBody(*presser, Vector3(300.0f, 0.0f, 0.0f), 10.0f, 10.0f);
+        // A ray rising from the ground at y 8 up to y 14.
+        Ref<OrvexEngine::GameObject> go = world.Make("door");
+        PhysicsTesting::PrepareBody(*go->AddComponent<QZ_PhysicsSolidMovable>(), Vector3(20.0f, 11.0f, 0.0f), 4.0f,
+                                    6.0f);
+        Ref<QZ_LogicDoorRay> door = go->AddComponent<QZ_LogicDoorRay>();
+        door->maxGrowth = 6.0f;
+        door->triggers = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicTrigger>>>();
+        door->triggers->Add(plate);
+        door->Initialize();
+        door->Reset();
+        LevelFlowTesting::Enter(plate->get_gameObject(), presser);
+        for (int i = 0; i < 30 && door->phys->GetHeight() > 0.0f; i++)
+            m.Frame({plate, door});
+        ASSERT_FALSE(door->phys->IsEnabled()) << "held open";
+        LevelFlowTesting::Exit(plate->get_gameObject(), presser);
+        const MechanismTesting::MechanismScene::CrushRun run =
+            m.CrushABox(Vector3(20.0f, 9.0f, 0.0f), {plate, door}, 120);
+        EXPECT_EQ(c.smashed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Fire, run.death)
+            << "after " << run.frames << " frames";
+        if (c.smashed)
+            EXPECT_LE(14.0f, run.highest + 1.0f) << "crushed only once its top met the ceiling at 14";
+        else
+            EXPECT_NEAR(15.0f, run.highest, 0.01f) << "lifted onto the ray's top at 14";
     }
 }

@@ -1,6 +1,10 @@
 #include "Game/Creatures/Tests/MechanismScene.h"
 
+#include <algorithm>
+
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"
 #include "ScriptAPI/Transform.h"
 
@@ -8,16 +12,17 @@ namespace MechanismTesting
 {
 namespace
 {
-std::vector<std::string> MechanismFieldArt()
+std::vector<std::string> MechanismFieldArt(int ceilingRows)
 {
-    std::vector<std::string> rows(8, std::string(64, '.'));
+    std::vector<std::string> rows(size_t(ceilingRows), std::string(64, '#'));
+    rows.resize(8, std::string(64, '.'));
     for (int i = 0; i < 8; i++)
         rows.push_back(std::string(64, '#'));
     return rows;
 }
 } // namespace
 
-MechanismScene::MechanismScene(int pairs)
+MechanismScene::MechanismScene(int pairs, int ceilingRows)
     : scene(
           [](TerrainTesting::TerrainScene& s)
           {
@@ -27,7 +32,8 @@ MechanismScene::MechanismScene(int pairs)
               s.world.brush->eraserHeight = 4;
           })
 {
-    field = scene.AddTerrain("field", MechanismFieldArt(), Vector3(32.0f, 8.0f, 0.0f), Vector2(64.0f, 16.0f));
+    field =
+        scene.AddTerrain("field", MechanismFieldArt(ceilingRows), Vector3(32.0f, 8.0f, 0.0f), Vector2(64.0f, 16.0f));
     for (int i = 0; i < pairs; i++)
     {
         generators.push_back(scene.world.MakeWith<QZ_EnergyGenerator>("generator" + std::to_string(i)));
@@ -35,6 +41,12 @@ MechanismScene::MechanismScene(int pairs)
     }
     scene.StartLevel();
     scene.world.physics->SetElectricityCanBeCut(true);
+}
+
+void MechanismScene::StartPhysics()
+{
+    PhysicsTesting::SetUpPhysics(scene.world);
+    physicsFrames = true;
 }
 
 void MechanismScene::Place(int pair, Vector2 generatorPixel, Vector2 receiverPixel)
@@ -74,10 +86,28 @@ void MechanismScene::Frame(const std::vector<Ref<QZ_Logic>>& logic)
 {
     scene.clock.Frame(kFrameTime);
     scene.world.physics->UpdateYellowPaintingsStuff();
+    if (physicsFrames)
+        scene.world.physics->UpdatePhysics();
     for (const Ref<QZ_EnergyGenerator>& g : generators)
         g->UpdateLogic();
     for (const Ref<QZ_Logic>& l : logic)
         l->UpdateLogic();
+}
+
+MechanismScene::CrushRun MechanismScene::CrushABox(Vector3 at, const std::vector<Ref<QZ_Logic>>& logic, int limit)
+{
+    Ref<QZ_PhysicsMovable> box = scene.world.MakeWith<QZ_PhysicsMovable>("box");
+    PhysicsTesting::PrepareBody(*box, at, 2.0f, 2.0f);
+    Ref<QZ_Logic> life = box->get_gameObject()->AddComponent<QZ_Logic>();
+    life->mWayToDie = QZ_Logic::Dying::Fire;
+    CrushRun run;
+    for (; run.frames < limit && life->GetWayToDie() == QZ_Logic::Dying::Fire; run.frames++)
+    {
+        Frame(logic);
+        run.highest = std::max(run.highest, box->GetPosition().y);
+    }
+    run.death = life->GetWayToDie();
+    return run;
 }
 
 int MechanismScene::FramesUntilConnected(int pair, int limit)

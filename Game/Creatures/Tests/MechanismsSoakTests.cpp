@@ -11,7 +11,20 @@
 #include "Game/Creatures/QZ_Magnet.h"
 #include "Game/Creatures/QZ_Piston.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
-#include "Game/Creatures/Tests/MechanismScene.h"
+#include "Game/Creatures/MechanismTexts.h"
+#include "Game/Creatures/QZ_FadeOutWeather.h"
+#include "Game/Creatures/QZ_Flower.h"
+#include "Game/Creatures/QZ_LightningBolt.h"
+#include "Game/Creatures/QZ_LogicBackgorund.h"
+#include "Game/Creatures/QZ_LogicBackgorundManager.h"
+#include "Game/Creatures/Tests/AntenaRig.h"
+#include "Game/Core/QZ_Patrol.h"
+#include "Game/Presentation/AnimatedUV.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/PackedSprite.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
+#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Renderer.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
@@ -129,9 +142,81 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
     rain->preCreatedCoconuts = 2;
     add(rain);
 
+    // An antenna over the field whose sides are powered in turn, a weather
+    // area with its fog and lightning, and a flower the player comes near
+    // and takes half-way (its loading screen never turns opaque here).
+    SpriteKitTesting::SpriteKitScene kit;
+    const AntenaRig antena(m, kit, 12.0f, 4.0f, 60.0f, 30.0f);
+    const PhysicsTesting::PhysicsParts parts = PhysicsTesting::SetUpPhysics(s.world);
+    const Ref<ScriptRuntime::Object> player(parts.bornBody);
+    Ref<OrvexEngine::GameObject> fogObject = s.world.Make("fog");
+    LevelFlowTesting::GiveRenderer(fogObject);
+    Ref<AnimatedUV> fog = fogObject->AddComponent<AnimatedUV>();
+    fog->Initialize();
+    Ref<QZ_LightningBolt> lightning = s.world.MakeWith<QZ_LightningBolt>("lightning");
+    Ref<OrvexEngine::GameObject> weatherObject = s.world.Make("weather");
+    PhysicsTesting::PrepareBody(*weatherObject->AddComponent<QZ_PhysicsTrigger>(), Vector3(32, 12, 0), 16, 8);
+    Ref<QZ_FadeOutWeather> weather = weatherObject->AddComponent<QZ_FadeOutWeather>();
+    weather->initialState = State::Disactivated;
+    weather->fadeOut = true;
+    weather->fogsToFade = ScriptRuntime::New<ScriptRuntime::List<Ref<AnimatedUV>>>();
+    weather->fogsToFade->Add(fog);
+    weather->lightingbolt = lightning;
+    add(weather);
+    Ref<OrvexEngine::GameObject> flowerObject = s.world.Make("flower");
+    flowerObject->AddComponent<OrvexEngine::MeshFilter>();
+    PhysicsTesting::PrepareBody(*flowerObject->AddComponent<QZ_PhysicsTrigger>(), Vector3(44, 10, 0), 2, 2);
+    for (const char* name :
+         {MechanismTexts::kFlowerLight, MechanismTexts::kFlowerGlow, MechanismTexts::kFlowerLightPoints})
+        LevelFlowTesting::GiveRenderer(s.world.Make(name, flowerObject));
+    Ref<OrvexEngine::GameObject> nearObject = s.world.Make("near", flowerObject);
+    PhysicsTesting::PrepareBody(*nearObject->AddComponent<QZ_PhysicsTrigger>(), Vector3(44, 10, 0), 12, 8);
+    Ref<QZ_LogicBornTrigger> near = nearObject->AddComponent<QZ_LogicBornTrigger>();
+    near->initialState = State::Disactivated;
+    add(near);
+    Ref<QZ_Flower> flower = flowerObject->AddComponent<QZ_Flower>();
+    flower->flowerColor = TerrainColor::Green;
+    flower->flowerMesh = OrvexEngine::Mesh::New();
+    flower->takenFlowerMesh = OrvexEngine::Mesh::New();
+    flower->tutorialLevel = Game::Text("Level150");
+    add(flower);
+
+    // A red background over the field: red paint never stays on its screen.
+    Ref<OrvexEngine::GameObject> backObject = s.world.Make("redBack");
+    backObject->get_transform()->set_position(Vector3(48, 14, 0));
+    s.world.Add<PackedSprite>(backObject);
+    s.world.Add<QZ_GraphicsSprite>(backObject)->Initialize();
+    s.world.Add<QZ_TerrainPainter>(backObject);
+    s.world.MakeWith<QZ_Node>("redBackErase", backObject);
+    Ref<QZ_LogicBackgorund> background = s.world.Add<QZ_LogicBackgorund>(backObject);
+    background->color = TerrainColor::Red;
+    add(background);
+    QZ_LogicBackgorundManager& backgrounds = *s.world.world->GetBackgroundManager();
+    backgrounds.InitializeLevel();
+
+    bool absorbed = false, fadedAway = false, raysFlew = false, flowerTaken = false;
     m.Paint(2, 5, 60, 5);
     for (int frame = 1; frame <= frames; frame++)
     {
+        // Power reaches the antenna's sides in turn; the player walks through
+        // the weather and past the flower.
+        antena.antena->reciever1->isConnected = frame % 500 < 200;
+        antena.antena->reciever2->isConnected = frame % 700 >= 350;
+        if (frame % 400 == 100)
+            LevelFlowTesting::Enter(weatherObject, player);
+        if (frame % 400 == 300)
+            LevelFlowTesting::Exit(weatherObject, player);
+        if (frame % 600 == 50)
+            LevelFlowTesting::Enter(nearObject, player);
+        if (frame % 600 == 250)
+            LevelFlowTesting::Exit(nearObject, player);
+        if (frame % 350 == 175)
+        {
+            s.Select(TerrainColor::Red); // as the finger paints: with the brush it holds
+            s.Stamp(m.field, 56, 7, TerrainColor::Red);
+        }
+        if (frame == frames / 2)
+            LevelFlowTesting::Enter(flowerObject, player);
         for (const Ref<QZ_PhysicsSolidMovable>& b : bodies)
             b->Move();
         // The paint comes and goes: a cut every 7 s, mended 3 s later; blue now and then.
@@ -145,15 +230,27 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
             m.Erase(40, 4);
         SendGameMessage(magnetObject, GameMessage::PhysicsTriggerStay, box);
         s.world.world->SetPlayedZidoruzeShotThisFrame(false);
+        backgrounds.UpdateBackgorunds();
         std::vector<Ref<QZ_Logic>> step = logic;
         for (int32_t i = 0; i < rain->launchedCocos->Count(); i++)
             step.push_back((*rain->launchedCocos)[i]);
+        antena.AddToFrame(step);
+        fadedAway |= weather->currentAlpha == 0.0f;
+        absorbed |= background->GetCurrentState() == State::RemovePaintings;
+        for (int32_t i = 0; i < antena.antena->antenaRays->Count(); i++)
+            raysFlew |= (*antena.antena->antenaRays)[i]->GetCurrentState() == State::Activated;
+        flowerTaken |= flower->GetCurrentState() == State::Step03;
         m.Frame(step);
         timer->LateUpdate();
     }
     for (const std::string& line : s.world.TakeTrace())
         if (line.find("unexpected") != std::string::npos)
             unexpected.push_back(line);
+    // The newer mechanisms must have done their work, not merely stood by.
+    if (!absorbed || !fadedAway || !raysFlew || !flowerTaken)
+        unexpected.push_back("the background absorbed " + std::to_string(absorbed) + ", the weather faded " +
+                             std::to_string(fadedAway) + ", rays flew " + std::to_string(raysFlew) +
+                             ", the flower was taken " + std::to_string(flowerTaken));
     SoakHash hash;
     for (const Ref<QZ_Logic>& l : logic)
     {
@@ -166,6 +263,11 @@ uint64_t RunSoakLevel(int frames, std::vector<std::string>& unexpected)
     hash.Add(lift->currentHeightDisplacement);
     hash.Add(rain->launchedCocos->Count());
     hash.Add(int32_t(m.receivers[0]->IsConnected()) + 2 * int32_t(m.receivers[1]->IsConnected()));
+    hash.Add(weather->currentAlpha);
+    hash.Add(int32_t(s.Code(m.field, 56, 7)));
+    hash.Add(antena.antena->antenaRays->Count());
+    for (int32_t i = 0; i < antena.antena->antenaRays->Count(); i++)
+        hash.Add((*antena.antena->antenaRays)[i]->get_transform()->get_position());
     return hash.h;
 }
 } // namespace MechanismsSoakDetail
@@ -180,5 +282,5 @@ TEST(CreatureMechanismsSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
     ASSERT_NO_THROW(second = RunSoakLevel(10000, unexpected));
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     EXPECT_EQ(first, second) << "the same level and inputs run the same";
-    EXPECT_EQ(0xd773316a282d2535ull, first) << std::hex << first;
+    EXPECT_EQ(0x971ec06b31ee72f9ull, first) << std::hex << first;
 }

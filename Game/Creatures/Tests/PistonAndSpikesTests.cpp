@@ -17,6 +17,11 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsModule.h"
 
 using GameTesting::GameWorld;
 using GameTesting::TestClock;
@@ -257,19 +262,27 @@ TEST_F(CreaturePistonTest, ATimerPulsesSpikesOnlyWhenAllAreOutAndJudgesPistonsAp
     }
 }
 
-// The game's tests run without the 3D physics module, so the door has no
-// collider here; its animation is what is traced.
+// The door's collider is a real box of the 3D physics module, whose classes
+// this test registers: the trace shows the flag the door leaves on it.
 TEST(CreatureAnimatedDoor, OpensForwardAndClosesBackwardsFromWhereItIs)
 {
     PhysicsTesting::PhysicsWorld pw;
+    RegisterPhysicsModuleClasses();
+    Object::InitializeAllClasses();
+    BuildClassMessageTables();
+    GetMonoManager().RebuildClassIDToScriptingClass();
     Ref<OrvexEngine::GameObject> go = pw.world.Make("door");
+    auto* collider = static_cast<::BoxCollider*>(
+        Object::CreateObjectOfClass(ClassID(BoxCollider), 0, kMemBaseObject, kCreateObjectDefault));
+    static_cast<::GameObject*>(go->GetNativeObject())->AddComponentInternal(collider);
     Ref<OrvexEngine::Animation> animation = LevelFlowTesting::GiveAnimation(go, {MechanismTexts::kDoorAnimation});
     Ref<QZ_AnimatedDoor> door = go->AddComponent<QZ_AnimatedDoor>();
     door->Initialize();
     door->Reset();
     auto animate = [&](double t) { static_cast<::Animation*>(animation->GetNativeObject())->UpdateAnimation(t); };
 
-    // One line per step: the door's flag, whether the door animation plays, and its speed.
+    // One line per step: the door's flag, whether the door animation plays,
+    // its speed, and whether the collider lets bodies through.
     std::vector<std::string> trace;
     auto note = [&](const char* step)
     {
@@ -278,7 +291,8 @@ TEST(CreatureAnimatedDoor, OpensForwardAndClosesBackwardsFromWhereItIs)
             if (s->GetName() == MechanismTexts::kDoorAnimation)
                 speed = s->GetSpeed();
         trace.push_back(std::string(step) + (door->Activated ? " open" : " shut") +
-                        (animation->get_isPlaying() ? " playing " : " still ") + std::to_string(int(speed)));
+                        (animation->get_isPlaying() ? " playing " : " still ") + std::to_string(int(speed)) +
+                        (collider->GetIsTrigger() ? " passable" : " solid"));
     };
     go->SendMessage(Game::Text("HeyActivated"));
     note("activated");
@@ -290,14 +304,21 @@ TEST(CreatureAnimatedDoor, OpensForwardAndClosesBackwardsFromWhereItIs)
     animate(10.0);
     door->Update();
     note("opened");
+    door->Update();
+    note("update once open");
     go->SendMessage(Game::Text("HeyDisactivated"));
     note("disactivated once open");
+    animate(20.0);
+    door->Update();
+    note("closed");
     const std::vector<std::string> golden = {
-        "activated open playing 1",
-        "update while opening open playing 1",
-        "disactivated while opening shut playing -1",
-        "opened open still 1",
-        "disactivated once open shut playing -1",
+        "activated open playing 1 solid",
+        "update while opening open playing 1 solid",
+        "disactivated while opening shut playing -1 solid",
+        "opened open still 1 passable",
+        "update once open open still 1 passable",
+        "disactivated once open shut playing -1 solid",
+        "closed shut still -1 solid",
     };
     EXPECT_EQ(golden, trace);
 }

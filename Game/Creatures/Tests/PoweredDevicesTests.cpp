@@ -200,3 +200,31 @@ TEST(CreaturePlatform, TheRisingLiftCrushesOnlyWhatItPinsAgainstTheTerrainAbove)
         EXPECT_EQ(c.smashed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Fire, logic->GetWayToDie());
     }
 }
+
+// Real physics frames: the lift pushes a box up until the field's ceiling
+// stops it, and only then crushes it; without a ceiling it just carries it.
+TEST(CreaturePlatform, ThroughPhysicsFramesTheLiftCrushesABoxOnlyAgainstACeiling)
+{
+    for (const CeilingCase& c : kCeilingCases)
+    {
+        SCOPED_TRACE(c.what);
+        MechanismScene m(1, c.ceilingRows);
+        m.StartPhysics();
+        Ref<OrvexEngine::GameObject> go = m.scene.world.Make("lift");
+        go->get_transform()->set_position(Vector3(50.0f, 6.5f, 0.0f));
+        Ref<QZ_PhysicsSolidMovable> body = go->AddComponent<QZ_PhysicsSolidMovable>();
+        PhysicsTesting::PrepareBody(*body, Vector3(50.0f, 6.5f, 0.0f), 10.0f, 2.0f);
+        PowerUnder(m, go);
+        Ref<QZ_EnergyMobilePlatform> lift = go->AddComponent<QZ_EnergyMobilePlatform>();
+        lift->maxHeightDisplacement = 20.0f;
+        lift->Initialize();
+        lift->Reset();
+        const MechanismScene::CrushRun run = m.CrushABox(Vector3(50.0f, 9.0f, 0.0f), {lift}, 150);
+        EXPECT_EQ(c.smashed ? QZ_Logic::Dying::Smashed : QZ_Logic::Dying::Fire, run.death)
+            << "after " << run.frames << " frames";
+        if (c.smashed)
+            EXPECT_LE(14.0f, run.highest + 1.0f) << "crushed only once its top met the ceiling at 14";
+        else
+            EXPECT_LE(9.0f + 9.0f, run.highest) << "carried up on the lift's 10 units";
+    }
+}

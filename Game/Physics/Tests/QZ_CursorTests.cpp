@@ -221,6 +221,22 @@ TEST_F(QZ_CursorTest, TheCursorFollowsPaintingErasingAnEmptySupplyAndMenus)
         EXPECT_EQ(s.shown, sprite->isEnabled) << s.what;
     }
 
+    // The no-paint-left states do not look at the visibility: the eraser
+    // chosen under a menu starts erasing at once; a state outside the
+    // cursor's table stays whatever the visibility.
+    world.menu->currentGameState = GameState::MainMenu;
+    brush->SetSelectedBrushColor(TerrainColor::Black);
+    for (State from : {State::NoPaintLeftStart, State::NoPaintLeftLoop, State::NoPaintLeftEnd})
+    {
+        cursor->ChangeState(from);
+        EXPECT_EQ(State::EraseStart, cursor->UpdateState()) << LogicStateName(from);
+    }
+    cursor->ChangeState(State::Walk);
+    EXPECT_EQ(State::Walk, cursor->UpdateState());
+    cursor->ChangeState(State::Disactivated);
+    world.menu->currentGameState = GameState::Playing;
+    brush->SetSelectedBrushColor(TerrainColor::Blue);
+
     // A level that hides the cursor keeps its states but never shows it.
     world.world->hideCursor = true;
     brush->mMouseVisible = true;

@@ -353,6 +353,61 @@ TEST_F(QZ_InputManagerTest, KeysWalkJumpAndCancelBouncesWithTheTiltHudModes)
     EXPECT_FLOAT_EQ(0.0f, input->cancelBounceTimePressed);
 }
 
+TEST_F(QZ_InputManagerTest, EachBoundKeyWalksOrJumpsAndTheKeyAwayFromStickyPaintJumpsOff)
+{
+    using OrvexEngine::KeyCode;
+    enum class Stuck
+    {
+        No,
+        Roof,
+        LeftWall,
+        RightWall
+    };
+    const struct
+    {
+        const char* what;
+        KeyCode key;
+        Stuck stuck;
+        MoveDirection move;
+        bool jumps;
+    } cases[] = {
+        {"left arrow", KeyCode::LeftArrow, Stuck::No, MoveDirection::Left, false},
+        {"A", KeyCode::A, Stuck::No, MoveDirection::Left, false},
+        {"right arrow", KeyCode::RightArrow, Stuck::No, MoveDirection::Right, false},
+        {"D", KeyCode::D, Stuck::No, MoveDirection::Right, false},
+        {"space", KeyCode::Space, Stuck::No, MoveDirection::Stop, true},
+        {"W", KeyCode::W, Stuck::No, MoveDirection::Stop, true},
+        {"up arrow", KeyCode::UpArrow, Stuck::No, MoveDirection::Stop, true},
+        {"S only holds for the bounce cancel", KeyCode::S, Stuck::No, MoveDirection::Stop, false},
+        {"down arrow likewise", KeyCode::DownArrow, Stuck::No, MoveDirection::Stop, false},
+        {"down arrow under a sticky roof", KeyCode::DownArrow, Stuck::Roof, MoveDirection::Stop, true},
+        {"S under a sticky roof", KeyCode::S, Stuck::Roof, MoveDirection::Stop, true},
+        {"left arrow off a right wall", KeyCode::LeftArrow, Stuck::RightWall, MoveDirection::Left, true},
+        {"A off a right wall", KeyCode::A, Stuck::RightWall, MoveDirection::Left, true},
+        {"right arrow off a left wall", KeyCode::RightArrow, Stuck::LeftWall, MoveDirection::Right, true},
+        {"D off a left wall", KeyCode::D, Stuck::LeftWall, MoveDirection::Right, true},
+        {"right arrow into a right wall", KeyCode::RightArrow, Stuck::RightWall, MoveDirection::Right, false},
+        {"an unbound key", KeyCode::Q, Stuck::No, MoveDirection::Stop, false},
+    };
+    Ref<QZ_LogicBorn> born = w.born;
+    QZ_PhysicsCharacter& body = *w.bornBody;
+    w.world.hud->selectedHudMode = HudMode::Accelerometer;
+    for (const auto& c : cases)
+    {
+        body.isStickedToTop = c.stuck == Stuck::Roof;
+        body.isStickedToLeft = c.stuck == Stuck::LeftWall;
+        body.isStickedToRight = c.stuck == Stuck::RightWall;
+        born->inputMoveDirection = MoveDirection::Stop;
+        born->doJump = false;
+        KeyFrame({});
+        KeyFrame({c.key});
+        input->ProcessKeyboardPC();
+        EXPECT_EQ(c.move, born->inputMoveDirection) << c.what;
+        EXPECT_EQ(c.jumps, born->doJump) << c.what;
+    }
+    body.isStickedToTop = body.isStickedToLeft = body.isStickedToRight = false;
+}
+
 TEST_F(QZ_InputManagerTest, TextEntryByKeysAppendsErasesAtItsPaceAndEnds)
 {
     using OrvexEngine::KeyCode;

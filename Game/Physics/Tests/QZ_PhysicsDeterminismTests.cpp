@@ -290,6 +290,27 @@ std::vector<std::string> LedgeAndWall()
     return ArtOf(128, 64, [](int x, int y) { return x < 3 || y < 8 || (x < 40 && y < 40) || x >= 100; });
 }
 
+// 128 x 128 pixels: ground eight rows high and, from x 40, a ramp of three
+// rows per column (about 70 degrees) up to a plateau at y 98; walls at both
+// ends. With `notch` a wall stands at the ramp's foot, left of x 40.
+std::vector<std::string> SteepRamp(bool notch)
+{
+    return ArtOf(128, 128,
+                 [notch](int x, int y)
+                 {
+                     const bool ramp = x >= 40 && y < std::min(8 + 3 * (x - 40), 98);
+                     return x < 3 || x >= 125 || y < 8 || ramp || (notch && x < 40 && y < 100);
+                 });
+}
+std::vector<std::string> SteepRampToTheGround()
+{
+    return SteepRamp(false);
+}
+std::vector<std::string> SteepRampIntoAWall()
+{
+    return SteepRamp(true);
+}
+
 // What a trace case does to the level before a frame's input: kill the
 // player, switch modes; it may add a line of its own to the trace.
 using TraceHook = std::function<std::string(PlayerLevel&, int frame)>;
@@ -387,6 +408,24 @@ TEST(QZ_PhysicsPlayerTraces, ScriptedInputPlaysOutThePinnedStates)
          70,
          "0 Idle\n2 Fall\n4 Landing\n5 Idle\n11 WalkStart\n12 Walk\n18 faces left\n19 Turn\n20 WalkStart\n21 Walk\n27 "
          "Idle\n"},
+        // Landing on a ramp steeper than the slope limit slides the player
+        // down, but each step's fall under gravity (the landing zeroed its
+        // vertical speed) is shorter than the three rows per column it moves:
+        // it leaves the ramp, glides, falls and lands again, and the slide is
+        // never long enough for the slide state.
+        {"hop down a steep ramp", SteepRampToTheGround, Vector3(55.0f, 90.0f, 0.0f), stop, 60,
+         "0 Idle\n2 Fall\n6 Landing\n6 faces left\n7 Idle\n9 Fall\n12 Landing\n13 Idle\n16 Fall\n21 Landing\n22 "
+         "Idle\n25 Fall\n29 Landing\n30 Idle\n"},
+        // Where a wall holds it at the ramp, the player keeps sliding in
+        // place and the slide state starts after 0.2 s; walking into the
+        // ramp does not climb it and a jump is refused while it slides.
+        {"slide against a wall", SteepRampIntoAWall, Vector3(55.0f, 90.0f, 0.0f),
+         [](int f) {
+             return ScriptedInput{f >= 40 && f < 50 ? MoveDirection::Right : MoveDirection::Stop, f == 42};
+         },
+         70,
+         "0 Idle\n2 Fall\n6 Landing\n6 faces left\n7 Idle\n9 Fall\n12 Landing\n13 Idle\n16 Fall\n21 Landing\n22 "
+         "Idle\n28 SlideLoop\n40 faces right\n50 faces left\n"},
         {"idle with a seeded random", LedgeAndWall, Vector3(60.0f, 20.0f, 0.0f), stop, 900,
          "0 Idle\n2 Fall\n4 Landing\n5 Idle\n66 IdleBlink\n67 Idle\n128 IdleBlink\n129 Idle\n190 IdleBlink\n191 "
          "Idle\n252 IdleBlink\n253 Idle\n314 IdleBlink\n315 Idle\n376 IdleBlink\n377 Idle\n438 IdleBlink\n439 "

@@ -9,31 +9,34 @@ using OrvexEngine::Vector3;
 
 namespace QZ_TerrainQueriesTestsDetail
 {
+// A picture as rows top first, '#' where the pixel (x, y up) is solid.
+std::vector<std::string> ArtOf(int width, int height, bool (*solid)(int x, int y))
+{
+    std::vector<std::string> rows;
+    for (int y = height - 1; y >= 0; y--)
+    {
+        std::string row;
+        for (int x = 0; x < width; x++)
+            row += solid(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // 32 x 24 pixels on as many world units (centre (16, 12)). Floor tops at
 // row 9, a 3-pixel step up at columns 10..11, a gap at 16..19 and a ceiling
 // over columns 26..31 from row 16.
 std::vector<std::string> QueryArt()
 {
-    std::vector<std::string> rows;
-    for (int y = 23; y >= 0; y--)
-    {
-        std::string row;
-        for (int x = 0; x < 32; x++)
-        {
-            bool solid = false;
-            if (x >= 16 && x <= 19)
-                solid = false;
-            else if (x >= 10 && x <= 11)
-                solid = y <= 12;
-            else
-                solid = y <= 9;
-            if (x >= 26 && y >= 16)
-                solid = true;
-            row += solid ? '#' : '.';
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return ArtOf(32, 24,
+                 [](int x, int y)
+                 {
+                     if (x >= 26 && y >= 16)
+                         return true;
+                     if (x >= 16 && x <= 19)
+                         return false;
+                     return y <= (x >= 10 && x <= 11 ? 12 : 9);
+                 });
 }
 
 class QZ_TerrainQueriesTest : public ::testing::Test
@@ -56,6 +59,24 @@ struct FloorResult
     bool left, right;
     int angle;
 };
+
+// Every output of one floor test (a body six units tall, borders three rows deep).
+struct FloorAnswer
+{
+    bool hit;
+    TerrainColor colour;
+    float terrainH;
+    int pixelH, angle;
+    bool left, right, slideLeft, slideRight;
+    Vector2 pixel;
+};
+FloorAnswer AskFloor(const QZ_Terrain& terrain, int x, int y0, int y1, float width, bool wasOnTerrain)
+{
+    FloorAnswer a{};
+    a.hit = terrain.CheckFloor(x, y0, y1, width, 6.0f, wasOnTerrain, 3.0f, a.colour, a.terrainH, a.pixelH, a.angle,
+                               a.left, a.right, a.pixel, a.slideLeft, a.slideRight);
+    return a;
+}
 } // namespace QZ_TerrainQueriesTestsDetail
 using namespace QZ_TerrainQueriesTestsDetail;
 
@@ -79,22 +100,16 @@ TEST_F(QZ_TerrainQueriesTest, FloorTestsStopOnTheGroundOrHangAtItsBorder)
     };
     for (const auto& c : cases)
     {
-        TerrainColor colour;
-        float terrainH;
-        int pixelH, angle;
-        bool left, right, slideLeft, slideRight;
-        Vector2 pixel;
-        const bool hit = terrain->CheckFloor(c.x, c.y0, c.y1, c.width, 6.0f, c.wasOnTerrain, 3.0f, colour, terrainH,
-                                             pixelH, angle, left, right, pixel, slideLeft, slideRight);
-        EXPECT_EQ(c.expected.hit, hit) << c.what;
-        EXPECT_EQ(c.expected.pixelH, pixelH) << c.what;
-        EXPECT_EQ(c.expected.left, left) << c.what;
-        EXPECT_EQ(c.expected.right, right) << c.what;
-        EXPECT_FLOAT_EQ(float(pixelH), terrainH) << c.what << ": one world unit per pixel, picture bottom at 0";
-        EXPECT_EQ(c.expected.angle, angle) << c.what;
-        EXPECT_FALSE(slideLeft || slideRight) << c.what;
-        if (hit)
-            EXPECT_EQ(TerrainColor::Black, colour) << c.what;
+        const FloorAnswer a = AskFloor(*terrain, c.x, c.y0, c.y1, c.width, c.wasOnTerrain);
+        EXPECT_EQ(c.expected.hit, a.hit) << c.what;
+        EXPECT_EQ(c.expected.pixelH, a.pixelH) << c.what;
+        EXPECT_EQ(c.expected.left, a.left) << c.what;
+        EXPECT_EQ(c.expected.right, a.right) << c.what;
+        EXPECT_FLOAT_EQ(float(a.pixelH), a.terrainH) << c.what << ": one world unit per pixel, picture bottom at 0";
+        EXPECT_EQ(c.expected.angle, a.angle) << c.what;
+        EXPECT_FALSE(a.slideLeft || a.slideRight) << c.what;
+        if (a.hit)
+            EXPECT_EQ(TerrainColor::Black, a.colour) << c.what;
     }
 }
 
@@ -196,4 +211,48 @@ TEST_F(QZ_TerrainQueriesTest, RoofTestsStopTheHeadUnderTheCeiling)
     EXPECT_FALSE(terrain->NearAnglesAreSlope(Direction::Left, 5, 10));
     scene.world.physics->nearAnglesUsedToDetectSliding = 0;
     EXPECT_TRUE(terrain->NearAnglesAreSlope(Direction::Left, 5, 10)) << "no neighbours to ask";
+}
+
+namespace QZ_TerrainQueriesTestsDetail
+{
+// 32 x 40 pixels: a wall three columns wide up to the picture's top (its top
+// falls steeply to the right), a floor topped at row 5 and, from column 20,
+// a ramp of three rows per column.
+std::vector<std::string> SlopeArt()
+{
+    return ArtOf(32, 40, [](int x, int y) { return x < 3 || y <= 5 || (x >= 20 && y <= 5 + 3 * (x - 19)); });
+}
+} // namespace QZ_TerrainQueriesTestsDetail
+
+TEST(QZ_TerrainQueriesSlopes, OnlyTheGroundUnderTheBodyMakesItSlide)
+{
+    TerrainScene scene;
+    Ref<QZ_Terrain> terrain =
+        scene.AddTerrain("slopes", SlopeArt(), Vector3(16.0f, 20.0f, 0.0f), Vector2(32.0f, 40.0f));
+    scene.StartLevel();
+    ASSERT_TRUE(terrain->IsReaded());
+    const struct
+    {
+        int x, y0, y1;
+        bool wasOnTerrain;
+        bool hit, slidesLeft;
+        const char* what;
+    } cases[] = {
+        {24, 30, 10, true, true, true, "landing on the ramp"},
+        {24, 30, 10, false, true, false, "landing on the ramp from the air: no slide yet"},
+        {10, 9, 8, true, false, false, "just off the ground over the flat floor"},
+        {10, 9, 4, true, true, false, "on the flat floor"},
+    };
+    for (const auto& c : cases)
+    {
+        const FloorAnswer a = AskFloor(*terrain, c.x, c.y0, c.y1, 4.0f, c.wasOnTerrain);
+        EXPECT_EQ(c.hit, a.hit) << c.what;
+        EXPECT_EQ(c.slidesLeft, a.slideLeft) << c.what << " (floor angle " << a.angle << ")";
+        // The wall's top at the picture's first column falls to the right as
+        // steeply as a slide: it must not be taken for the floor of a body
+        // whose scan met nothing.
+        EXPECT_FALSE(a.slideRight) << c.what << " (floor angle " << a.angle << ")";
+        if (!a.hit)
+            EXPECT_EQ(0, a.angle) << c.what;
+    }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/FixedJoint.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -550,4 +551,48 @@ TEST_F(BulletTest, FourWheelsHoldACarAboveTheGroundOnTheirSuspension)
     const float y = car.GetTransform().GetPosition().y;
     EXPECT_NEAR(1.5f, y, 0.05f) << "the wheels carry the body";
     EXPECT_LT(Magnitude(body.GetVelocity()), 0.2f) << "and it settles";
+}
+
+TEST_F(BulletTest, AnInteractiveClothHungFromABoxDropsItsFreeEdge)
+{
+    // 8 x 8 points 0.1 apart, flat at y = 2, the row at z = 0 inside a thin box.
+    constexpr int kSide = 8;
+    std::vector<Vector3f> points;
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x)
+            points.push_back(Vector3f(float(x) * 0.1f, 0.0f, float(z) * 0.1f));
+    std::vector<int32_t> triangles;
+    for (int z = 0; z + 1 < kSide; ++z)
+        for (int x = 0; x + 1 < kSide; ++x)
+        {
+            const int32_t i = z * kSide + x;
+            triangles.insert(triangles.end(), {i, i + kSide, i + 1, i + 1, i + kSide, i + kSide + 1});
+        }
+    Mesh& mesh = Make<Mesh>();
+    mesh.SetVertices(points.data(), uint32_t(points.size()));
+    ASSERT_TRUE(mesh.SetIndices(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles));
+    mesh.RecalculateNormals();
+
+    GameObject& pin = NewGameObject("pin");
+    pin.GetTransform().SetPosition(Vector3f(0.35f, 2.0f, 0.0f));
+    auto& box = Add<BoxCollider>(pin);
+    box.SetSize(Vector3f(1.0f, 0.1f, 0.05f));
+    GameObject& go = NewGameObject("cloth");
+    go.GetTransform().SetPosition(Vector3f(0, 2, 0));
+    auto& cloth = Add<Orvex::InteractiveCloth>(go);
+    cloth.SetMesh(PPtr<Mesh>(&mesh));
+    cloth.GetAttachedColliders().push_back({PPtr<Collider>(&box), false, false});
+    cloth.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, cloth.GetKitCloth());
+
+    Steps(100);
+    ASSERT_NE(0u, cloth.GetWrittenVertexCount()) << "the kit wrote this step's positions";
+    cloth.ProcessMeshForRenderer();
+    const std::vector<Vector3f>& drawn = cloth.GetDrawnVertices();
+    for (int x = 0; x < kSide; ++x)
+    {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(2.0f, drawn[size_t(x)].y, 1e-3f) << "the pinned row stays";
+        EXPECT_LT(drawn[size_t((kSide - 1) * kSide + x)].y, 1.6f) << "the free row has dropped";
+    }
 }
