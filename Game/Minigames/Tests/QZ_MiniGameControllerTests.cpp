@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/ProfileTables.h"
 #include "Game/Core/QZ_ProfileManager.h"
