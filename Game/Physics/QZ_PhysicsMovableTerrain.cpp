@@ -315,15 +315,20 @@ void QZ_PhysicsMovable::CheckCollisionsWithTerrain()
             transform->set_position(p);
             currentTerrainPixel.x = x0;
         };
+        // A side tested again starts from where the step took the body: the
+        // first test may have stopped it at the ground's edge before a wall
+        // (the body one row into the ground), and a correction only pushes
+        // away from the wall, so it would stay short of the wall it now touches.
         const float x = transform->get_position().x;
         if (!((!rightContact || rightAngle) && x == lastPosition.x))
         {
+            putBack();
             rightContact = TestTerrainSide(Direction::Right, true, x0, rightAngle);
-            if (!rightContact)
-                putBack();
         }
         if (!((!leftContact || leftAngle) && transform->get_position().x == lastPosition.x))
         {
+            if (!rightContact)
+                putBack();
             leftContact = TestTerrainSide(Direction::Left, true, x0, leftAngle);
             if (!leftContact && !rightContact)
                 putBack();

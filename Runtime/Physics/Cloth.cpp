@@ -320,7 +320,7 @@ void Cloth::SetupClothDesc(PhysicsKit::ClothDesc& desc, bool tearable)
     desc.dampingCoefficient = m_Damping;
     desc.thickness = m_Thickness;
     desc.selfCollisionThickness = m_Thickness;
-    desc.userData = this;
+    desc.userData = static_cast<Object*>(this);
     const auto set = [&desc](uint32_t flag, bool on) { desc.flags = on ? desc.flags | flag : desc.flags & ~flag; };
     set(PhysicsKit::kClothBending, m_BendingStiffness > 0.0f);
     set(PhysicsKit::kClothDamping, m_Damping > 0.0f);

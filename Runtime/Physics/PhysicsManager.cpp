@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Geometry/Intersection.h"
@@ -156,6 +157,11 @@ void* SimulateClothScene(void* userData)
     scene.simulate(job.smoothedFrameTime);
     scene.flushStream();
     scene.fetchResults(PhysicsKit::kRigidBodyFinished, true);
+    // Each cloth writes only its own renderer's output.
+    for (uint32_t i = 0; i < count; ++i)
+        if (auto* cloth = static_cast<Object*>(cloths[i]->userData);
+            cloth != nullptr && cloth->GetClassID() == ClassID(SkinnedCloth))
+            static_cast<Orvex::SkinnedCloth*>(cloth)->WriteBack();
     return nullptr;
 }
 
@@ -197,6 +203,7 @@ void InitializePhysics()
         LogMessage("Couldn't load physics ", 0, "", __LINE__, kError | kFatal);
     gSDK->setParameter(kParam98, 0.0f);
     RegisterMeshCollision();
+    RegisterSkinnedClothFeed();
     CreatePhysicsScene();
     CreateControllerManager();
     GetGlobalCallbacks()[kDidUnloadLevelObjects].Register(&RecreateSceneIfEmptyCallback);
@@ -214,6 +221,7 @@ void CleanupPhysics()
     if (gSDK == nullptr)
         return;
     UnregisterMeshCollision();
+    UnregisterSkinnedClothFeed();
     DestroyControllerManager();
     ReleasePhysicMaterials(AllPhysicMaterials());
     RemoveReportCallbacks();

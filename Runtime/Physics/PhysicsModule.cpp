@@ -21,6 +21,7 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
@@ -72,6 +73,7 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<Orvex::Cloth>(&Orvex::Cloth::InitializeClass, &Orvex::Cloth::CleanupClass);
     RegisterOnce<Orvex::InteractiveCloth>();
     RegisterOnce<ClothRenderer>();
+    RegisterOnce<Orvex::SkinnedCloth>();
 }
 
 void RegisterPhysicsModule()
@@ -223,4 +225,9 @@ PhysicsKit::HeightField* PhysicsModule::CreateNxHeightField(const PhysicsKit::He
     return sdk != nullptr ? sdk->createHeightField(desc) : nullptr;
 }
 
-void PhysicsModule::SetSkinnedClothBuffers(Orvex::SkinnedCloth*, void*, void*, void*, int) {}
+void PhysicsModule::SetSkinnedClothBuffers(Orvex::SkinnedCloth* cloth, void* positions, void* normals, void* tangents,
+                                           int stride)
+{
+    if (cloth != nullptr)
+        cloth->SetUpSkinnedBuffers(positions, normals, tangents, stride);
+}

@@ -243,6 +243,19 @@ def back_picture():
     return hud_png_bytes(24, 24, pixel)
 
 
+def resume_picture():
+    # A triangle pointing right on a dark disc: go on playing.
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 24.0, y + 0.5 - 24.0)
+        if d > 23.5:
+            return (0, 0, 0, 0)
+        if 16 <= x < 34 and abs(y + 0.5 - 24.0) <= (34 - x) * 0.6:
+            return (250, 250, 250, 255)
+        return (60, 70, 90, 220)
+
+    return hud_png_bytes(48, 48, pixel)
+
+
 # Digits 1 to 9 in a 3 x 5 grid, a row a string.
 DIGITS = {
     1: ["010", "110", "010", "010", "111"],
@@ -351,6 +364,7 @@ def world_files():
     files["Menu/OneFingerLeft.png"] = controls_picture([12.0])
     files["Menu/OneFingerRight.png"] = controls_picture([36.0])
     files["Menu/Back.png"] = back_picture()
+    files["Menu/Resume.png"] = resume_picture()
     for number in DIGITS:
         files["Menu/Level%d.png" % number] = level_button(number)
     for phase in range(4):

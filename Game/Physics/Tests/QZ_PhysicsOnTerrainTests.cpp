@@ -37,6 +37,21 @@ std::vector<std::string> GroundWithStepAndWall()
     return rows;
 }
 
+// 64 x 32 pixels: ground eight rows high between walls left of x 8 and from x 56.
+std::vector<std::string> GroundBetweenWalls()
+{
+    std::vector<std::string> rows;
+    for (int y = 31; y >= 0; y--)
+    {
+        std::string row(64, '.');
+        for (int x = 0; x < 64; x++)
+            if (y < 8 || x < 8 || x >= 56)
+                row[size_t(x)] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // 128 x 64 pixels: ground eight rows high; from x 64 a ramp rising `rise`
 // rows per column up to a plateau at y 56.
 std::vector<std::string> GroundWithRamp(int rise)
@@ -231,5 +246,33 @@ TEST_F(QZ_PhysicsOnTerrainTest, WalkingOffALedgeGlidesBeforeFallingAndLongerFrom
         ASSERT_GE(offFrame, 0) << "never left the ledge: " << Describe(*body);
         EXPECT_EQ(c.glideFrames, glide) << Describe(*body);
         EXPECT_TRUE(landed) << "did not fall to the ground: " << Describe(*body);
+    }
+}
+
+TEST_F(QZ_PhysicsOnTerrainTest, ABodyArrivingAtAWallAlongTheGroundStopsTouchingItOnEitherSide)
+{
+    Level(GroundBetweenWalls());
+    const struct
+    {
+        const char* side;
+        float push;   // units per second, as a conveyor lends it
+        float face;   // the wall's face
+        float facing; // which edge of the box meets it: +1 its right, -1 its left
+    } cases[] = {{"right", 240.0f, 56.0f, 1.0f}, {"left", -240.0f, 8.0f, -1.0f}};
+    for (const auto& c : cases)
+    {
+        Ref<QZ_PhysicsMovable> body = Body(Vector3(32.0f, 12.0f, 0.0f));
+        Steps(10);
+        for (int frame = 0; frame < 20; frame++)
+        {
+            body->velocityModifier = Vector3(c.push, 0.0f, 0.0f);
+            Steps(1);
+        }
+        // The ground next to a wall reads as a steep slope at the body's
+        // first test, one row into the ground: that must not hold a body
+        // arriving at speed short of the wall.
+        const float edge = body->GetPosition().x + c.facing * 3.0f;
+        EXPECT_NEAR(c.face, edge, 1.0f) << c.side << ": " << Describe(*body);
+        body->Disable();
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Runtime/Core/Geometry/DynamicVBO.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
@@ -13,10 +14,12 @@
 #include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/KitMath.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 
 using namespace PhysicsTests;
 using Orvex::Cloth;
 using Orvex::InteractiveCloth;
+using Orvex::SkinnedCloth;
 using PhysicsKit::Recording::RecordingCloth;
 
 namespace ClothTestsLocal
@@ -371,4 +374,108 @@ TEST_F(ClothRendererTest, TheRendererRoundTripsWithItsOneByte)
     EXPECT_TRUE(trip.readWhole);
     EXPECT_EQ(trip.written, trip.rewritten);
     EXPECT_FALSE(copy.GetPauseWhenNotVisible());
+}
+
+class SkinnedClothTest : public ClothTest
+{
+protected:
+    // A skinned mesh renderer drawing a side x side grid, and its cloth.
+    SkinnedCloth& ClothOnRenderer(int side = 3)
+    {
+        Mesh& mesh = Make<Mesh>();
+        FillGrid(mesh, side, true);
+        GameObject& go = NewGameObject("skin");
+        auto& renderer = Add<SkinnedMeshRenderer>(go);
+        renderer.SetMesh(&mesh);
+        auto& cloth = Add<SkinnedCloth>(go);
+        cloth.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return cloth;
+    }
+    void Frame(float dt) { Clock().deltaTime = dt; }
+};
+
+TEST_F(SkinnedClothTest, NothingIsBuiltWithoutARendererAndItsMesh)
+{
+    auto& alone = Add<SkinnedCloth>(NewGameObject("alone"));
+    alone.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(nullptr, alone.GetKitCloth());
+    GameObject& go = NewGameObject("empty");
+    Add<SkinnedMeshRenderer>(go);
+    auto& meshless = Add<SkinnedCloth>(go);
+    meshless.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(nullptr, meshless.GetKitCloth());
+}
+
+TEST_F(SkinnedClothTest, DistancesFadeInAfterEnablingAndTheSkinPlacesTheCloth)
+{
+    SkinnedCloth& cloth = ClothOnRenderer();
+    ASSERT_NE(nullptr, cloth.GetKitCloth());
+    RecordingCloth& kit = Recorded(cloth);
+    EXPECT_NE(0u, kit.desc.flags & PhysicsKit::kClothDisableCollision);
+    ASSERT_EQ(9u, cloth.GetCoefficients().size());
+    const ClothConstrainCoefficients& first = cloth.GetCoefficients()[0];
+    EXPECT_EQ(0.05f, first.maxDistance);
+    EXPECT_EQ(0.0f, first.maxDistanceBias);
+    EXPECT_EQ(0.5f, first.collisionSphereRadius);
+    EXPECT_EQ(0.0f, first.collisionSphereDistance);
+
+    cloth.SetEnabled(false);
+    cloth.SetEnabled(true);
+    Frame(0.05f);
+    cloth.LateUpdate();
+    EXPECT_FLOAT_EQ(0.5f, cloth.GetBlend());
+    EXPECT_FLOAT_EQ(0.025f, kit.coefficients[0]) << "the distances times the blend";
+    cloth.LateUpdate();
+    cloth.LateUpdate();
+    EXPECT_FLOAT_EQ(1.0f, cloth.GetBlend()) << "it stops at the target";
+    EXPECT_FLOAT_EQ(0.05f, kit.coefficients[0]);
+    EXPECT_EQ(Vector3f(0, 0, 0), FromKit(kit.current.externalAcceleration)) << "a root at rest adds nothing";
+
+    // The skinned output: 9 vertices of position and normal, 24 bytes apart.
+    std::vector<float> output(9 * 6, 0.0f);
+    for (int i = 0; i < 9; ++i)
+    {
+        output[size_t(i) * 6 + 0] = float(i);
+        output[size_t(i) * 6 + 4] = 1.0f;
+    }
+    cloth.SetUpSkinnedBuffers(output.data(), output.data() + 3, nullptr, 24);
+    ASSERT_EQ(9u, kit.positions.size()) << "the first set-up places the cloth on the skin";
+    EXPECT_FLOAT_EQ(4.0f, kit.positions[4].x);
+    EXPECT_FLOAT_EQ(4.0f, kit.constrainPositions[4].x);
+    cloth.SetUpSkinnedBuffers(output.data(), output.data() + 3, nullptr, 24);
+    EXPECT_EQ(1, PhysicsKit::Recording::CountCalls("Cloth.setPositions")) << "only the first";
+
+    // The simulation's result goes back into the output, vertex by vertex.
+    const_cast<std::vector<Vector3f>&>(cloth.GetSimulationVertices())[4] = Vector3f(7, 8, 9);
+    cloth.WriteBack();
+    EXPECT_FLOAT_EQ(7.0f, output[4 * 6 + 0]);
+    EXPECT_FLOAT_EQ(9.0f, output[4 * 6 + 2]);
+}
+
+TEST_F(SkinnedClothTest, AMeshWithAnotherVertexCountRebuildsTheClothAtTheNextSetUp)
+{
+    SkinnedCloth& cloth = ClothOnRenderer(3);
+    ASSERT_EQ(9u, cloth.GetVertexCount());
+    Mesh& bigger = Make<Mesh>();
+    FillGrid(bigger, 4, true);
+    cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>()->SetMesh(&bigger);
+    std::vector<float> output(16 * 3, 0.0f);
+    cloth.SetUpSkinnedBuffers(output.data(), nullptr, nullptr, 12);
+    EXPECT_EQ(16u, cloth.GetVertexCount());
+    EXPECT_EQ(16u, cloth.GetCoefficients().size());
+    EXPECT_EQ(&cloth, cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>()->GetCloth());
+}
+
+TEST_F(SkinnedClothTest, TheSkinnedClothRoundTripsItsCoefficientsByteForByte)
+{
+    SkinnedCloth& original = ClothOnRenderer();
+    original.GetCoefficients()[2].maxDistance = 0.3f;
+    original.SetWorldVelocityScale(0.25f);
+    auto& copy = Add<SkinnedCloth>(NewGameObject("copy"));
+    const RoundTrip trip = WriteReadWrite(original, copy);
+    EXPECT_TRUE(trip.readWhole);
+    EXPECT_EQ(trip.written, trip.rewritten);
+    ASSERT_EQ(9u, copy.GetCoefficients().size());
+    EXPECT_EQ(0.3f, copy.GetCoefficients()[2].maxDistance);
+    EXPECT_EQ(0.25f, copy.GetWorldVelocityScale());
 }

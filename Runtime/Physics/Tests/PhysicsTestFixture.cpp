@@ -7,6 +7,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -110,6 +111,9 @@ void EnsurePhysicsClasses()
         RegisterPhysicsModuleClasses();
         if (!ClassCallbacksRegistered(ClassID(Mesh)))
             RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
+        if (!ClassCallbacksRegistered(ClassID(SkinnedMeshRenderer)))
+            RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), SkinnedMeshRenderer::RegisterClass,
+                                   SkinnedMeshRenderer::InitializeClass, nullptr, SkinnedMeshRenderer::CleanupClass);
         if (!ClassCallbacksRegistered(ClassID(MeshFilter)))
             RegisterClassCallbacks(ClassID(MeshFilter), MeshFilter::RegisterClass, nullptr, nullptr, nullptr);
         if (!ClassCallbacksRegistered(ClassID(MonoManager)))
