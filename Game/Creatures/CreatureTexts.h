@@ -118,4 +118,53 @@ inline constexpr const char* kZevirererDiveLoop = "DiveLoop";
 inline constexpr const char* kZevirererCrash = "Crash";
 inline constexpr const char* kZevirererDiveSound = "ZevirererDive";
 inline constexpr const char* kZevirererCrashSound = "ZevirererCrash";
+
+// The Vadizudada's wake trigger child, animations (it dies with the
+// Zazirazovu's animation), sounds (one sound wakes, turns and skids it) and
+// its beam material's tint.
+inline constexpr const char* kVadizudadaAwakeTrigger = "AwakeTrigger";
+inline constexpr const char* kVadizudadaIdle = "Idle";
+inline constexpr const char* kVadizudadaWalk = "Walk";
+inline constexpr const char* kVadizudadaDie = "Die";
+inline constexpr const char* kVadizudadaAttack = "Attack";
+inline constexpr const char* kVadizudadaWake = "Wake";
+inline constexpr const char* kVadizudadaTurn = "Turn";
+inline constexpr const char* kVadizudadaSkid = "Skid";
+inline constexpr const char* kVadizudadaSleepStart = "SleepStart";
+inline constexpr const char* kVadizudadaInhale = "Inhale";
+inline constexpr const char* kVadizudadaExhale = "Exhale";
+inline constexpr const char* kVadizudadaWalkSound = "VadizudadaWalk";
+inline constexpr const char* kVadizudadaTurnSound = "VadizudadaTurn";
+inline constexpr const char* kVadizudadaAttackSound = "VadizudadaAttack";
+inline constexpr const char* kVadizudadaDeathSound = "VadizudadaDie";
+inline constexpr const char* kVadizudadaInhaleSound = "VadizudadaInhale";
+inline constexpr const char* kVadizudadaExhaleSound = "VadizudadaExhale";
+inline constexpr const char* kVadizudadaBeamTint = "_TintColor";
+
+// The Vedededez's parts (each arm under a holder of its own), animations of
+// head and arms, sounds and its unexpected-state line.
+inline constexpr const char* kVedededezArm1Holder = "Arm1Holder";
+inline constexpr const char* kVedededezArm1 = "Arm1";
+inline constexpr const char* kVedededezArm2Holder = "Arm2Holder";
+inline constexpr const char* kVedededezArm2 = "Arm2";
+inline constexpr const char* kVedededezEye = "Eye";
+inline constexpr const char* kVedededezAlertTrigger = "AlertTrigger";
+inline constexpr const char* kVedededezAwakeTrigger = "AwakeTrigger";
+inline constexpr const char* kVedededezSleepTrigger = "SleepTrigger";
+inline constexpr const char* kVedededezIdle = "Idle";
+inline constexpr const char* kVedededezWake = "Wake";
+inline constexpr const char* kVedededezInhale = "Inhale";
+inline constexpr const char* kVedededezExhale = "Exhale";
+inline constexpr const char* kVedededezStunt = "Stunt";
+inline constexpr const char* kVedededezAttack = "Attack";
+inline constexpr const char* kVedededezAttackEnd = "AttackEnd";
+inline constexpr const char* kVedededezAlert = "Alert";
+inline constexpr const char* kVedededezArmRest = "Rest";
+inline constexpr const char* kVedededezArmLift = "Lift";
+inline constexpr const char* kVedededezArmIdleToAlert = "IdleToAlert";
+inline constexpr const char* kVedededezArmAlertToIdle = "AlertToIdle";
+inline constexpr const char* kVedededezAttackSound = "VedededezAttack";
+inline constexpr const char* kVedededezStuntSound = "VedededezStunt";
+inline constexpr const char* kVedededezInhaleSound = "VedededezInhale";
+inline constexpr const char* kVedededezExhaleSound = "VedededezExhale";
 } // namespace CreatureTexts

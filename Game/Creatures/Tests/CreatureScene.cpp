@@ -40,7 +40,7 @@ CreatureScene::CreatureScene(const std::vector<std::string>& art, float unitsPer
     ground = scene.AddTerrain("Ground", art, Vector3(w / 2.0f, h / 2.0f, 0.0f), Vector2(w, h));
     scene.StartLevel();
     parts = PhysicsTesting::SetUpPhysics(scene.world);
-    atlas = kit.MakeAtlas(std::vector<OrvexEngine::Color>(12, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    atlas = kit.MakeAtlas(std::vector<OrvexEngine::Color>(24, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
 }
 
 // The pools' particles are roots the world did not make: they go with the scene.

@@ -25,7 +25,7 @@ using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
-// One kit animation of a creature's sprite (at most 12 frames).
+// One kit animation of a creature's sprite (at most 24 frames).
 struct AnimationSpec
 {
     std::string name;

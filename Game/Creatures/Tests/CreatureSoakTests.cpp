@@ -1,4 +1,4 @@
-// A level with every creature built so far, the boxes, the Void and a paint
+// A level with every creature built here, the boxes, the Void and a paint
 // hint, run 10 000 frames twice at 1/30 s with a scripted player and paint
 // that comes and goes: no exception, no unexpected-state line, and the same
 // pinned state both times.
@@ -11,9 +11,18 @@
 
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
+#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Core/QZ_ProbeShot.h"
 #include "Game/Creatures/CreatureSeams.h"
+#include "Game/Creatures/QZ_LogicDudeved.h"
+#include "Game/Creatures/QZ_LogicRudozovoz.h"
+#include "Game/Creatures/QZ_LogicVadizudada.h"
+#include "Game/Creatures/QZ_LogicVedededez.h"
 #include "Game/Creatures/QZ_PlayerTriggers.h"
-#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/CreaturePrefabs.h"
+#include "Game/Creatures/Tests/SoakHash.h"
 #include "Game/Creatures/Tests/VoidAndBoxParts.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
@@ -26,19 +35,6 @@ using State = QZ_Logic::LogicState;
 
 namespace CreatureSoakDetail
 {
-// FNV-1a over the exact bits of the values.
-struct CreatureSoakHash
-{
-    uint64_t h = 1469598103934665603ull;
-    void Add(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    void Add(float v) { Add(&v, sizeof v); }
-    void Add(int32_t v) { Add(&v, sizeof v); }
-};
 
 std::vector<AnimationSpec> SoakWalkerAnimations()
 {
@@ -80,11 +76,26 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
     eater->removePaintQuadSizeDisplacement = Vector3(24.0f, -10.0f, 0.0f);
     start(eater, State::Walk, true);
 
-    std::vector<Ref<QZ_Logic>> logic(creatures.begin(), creatures.end());
+    // The shooter walks the same route with a probe of real bodies.
+    const CreatureTesting::VadizudadaPrefab shooter =
+        CreatureTesting::MakeVadizudada(level, "Shooter", Vector3(330.0f, 42.0f, 0.0f), route, false, false, 3);
+    creatures.push_back(shooter.creature);
+    // Fixed ones: a sucker hanging over the field, a breeder of three, a guardian at the far end.
+    const CreatureTesting::RudozovozPrefab sucker =
+        CreatureTesting::MakeRudozovoz(level, "Sucker", Vector3(150.0f, 112.0f, 0.0f), Direction::Roof);
+    const CreatureTesting::DudevedPrefab breeder =
+        CreatureTesting::MakeDudeved(level, "Breeder", Vector3(200.0f, 47.0f, 0.0f), 3);
+    const CreatureTesting::VedededezPrefab guardian =
+        CreatureTesting::MakeVedededez(level, "Guardian", Vector3(440.0f, 90.0f, 0.0f), 52.0f, true);
+    std::vector<Ref<QZ_Logic>> fixed = {Ref<QZ_Logic>(shooter.probe.Get()), Ref<QZ_Logic>(shooter.shoot.Get()),
+                                        Ref<QZ_Logic>(sucker.creature.Get()), Ref<QZ_Logic>(breeder.dudeved.Get())};
+    for (const Ref<QZ_Logic>& part : guardian.Logic())
+        fixed.push_back(part);
+    const Ref<QZ_PhysicsCharacter> player = level.parts.bornBody;
 
     // The boxes, the Void over the field's screen centres and a paint hint.
     Ref<QZ_LogicBox> box =
-        CreatureTesting::MakeBox<QZ_LogicBox>(level, "Box", Vector3(330.0f, 42.0f, 0.0f), State::Spawn);
+        CreatureTesting::MakeBox<QZ_LogicBox>(level, "Box", Vector3(360.0f, 42.0f, 0.0f), State::Spawn);
     Ref<QZ_LogicMetalBox> metal =
         CreatureTesting::MakeBox<QZ_LogicMetalBox>(level, "Metal", Vector3(180.0f, 42.0f, 0.0f), State::Blocked);
     const CreatureTesting::VoidParts voidParts = CreatureTesting::MakeVoid(
@@ -105,8 +116,9 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
     for (const Ref<QZ_Logic>& l : voidParts.Logic())
         mine.push_back(l);
     mine.push_back(Ref<QZ_Logic>(hint.Get()));
-    logic.insert(logic.end(), mine.begin(), mine.end());
-    CreatureSoakHash hash;
+
+    std::vector<Ref<QZ_Logic>> logic;
+    CreatureTesting::SoakHash hash;
     level.scene.Select(TerrainColor::Blue);
     for (int frame = 1; frame <= frames; frame++)
     {
@@ -117,15 +129,21 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
             level.scene.Stamp(level.ground, 20 + (frame / 500) % 90, 7, TerrainColor::Blue);
         if (frame % 1000 == 0)
             guard->KillIt(QZ_Logic::Dying::Fire);
+        // The guardian's triggers come and go with the player.
+        if (frame % 700 == 0)
+        {
+            const bool on = (frame / 700) % 2 == 1;
+            for (const Ref<QZ_LogicTrigger>& t : {guardian.triggers[0], guardian.triggers[1]})
+                SendGameMessage(t->get_gameObject(),
+                                on ? GameMessage::PhysicsTriggerEnter : GameMessage::PhysicsTriggerExit, player);
+        }
         if (frame % 700 == 0)
             box->KillIt(QZ_Logic::Dying::Normal);
         // The player walks in and out of the hint, dies now and then and paints its colour.
         if (frame % 400 == 10)
-            SendGameMessage(hintObject, GameMessage::PhysicsTriggerEnter,
-                            Ref<ScriptRuntime::Object>(level.parts.bornBody.Get()));
+            SendGameMessage(hintObject, GameMessage::PhysicsTriggerEnter, player);
         if (frame % 400 == 200)
-            SendGameMessage(hintObject, GameMessage::PhysicsTriggerExit,
-                            Ref<ScriptRuntime::Object>(level.parts.bornBody.Get()));
+            SendGameMessage(hintObject, GameMessage::PhysicsTriggerExit, player);
         if (frame % 1200 == 600)
             QZ_GameWorldManager::SendMessageReset(hintObject);
         hintChecker->currentState = (frame / 900) % 2 ? State::Activated : State::Disactivated;
@@ -134,13 +152,26 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
             for (const Ref<QZ_Logic>& l : voidParts.Logic())
                 l->Reset();
         level.scene.world.camera->UpdateCamera();
+        logic.assign(creatures.begin(), creatures.end());
+        logic.insert(logic.end(), fixed.begin(), fixed.end());
+        for (int32_t z = 0; z < breeder.dudeved->zevirererList->Count(); z++)
+            logic.push_back((*breeder.dudeved->zevirererList)[z]);
+        logic.insert(logic.end(), mine.begin(), mine.end());
         level.Frame(logic);
         for (const Ref<QZ_Logic>& l : logic)
             visited.insert(LogicStateName(l->GetCurrentState()));
         if (frame % 100 == 0)
-        {
-            for (const Ref<QZ_Logic>& l : mine)
+            for (const Ref<QZ_Logic>& l : logic)
+            {
                 hash.Add(int32_t(l->GetCurrentState()));
+                Ref<QZ_LogicDevuradidu> walker = ScriptRuntime::As<QZ_LogicDevuradidu>(l);
+                const Vector3 at =
+                    Game::Alive(walker) ? walker->physicsComponent->GetPosition() : l->get_transform()->get_position();
+                hash.Add(at.x);
+                hash.Add(at.y);
+            }
+        if (frame % 100 == 0)
+        {
             for (const Ref<QZ_Logic>& b : {Ref<QZ_Logic>(box.Get()), Ref<QZ_Logic>(metal.Get())})
             {
                 const Vector3 at = CreatureTesting::BoxBody(b)->GetPosition();
@@ -151,14 +182,6 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
             hash.Add(camera.x);
             hash.Add(camera.y);
         }
-        if (frame % 100 == 0)
-            for (const Ref<QZ_LogicDevuradidu>& l : creatures)
-            {
-                hash.Add(int32_t(l->GetCurrentState()));
-                const Vector3 at = l->physicsComponent->GetPosition();
-                hash.Add(at.x);
-                hash.Add(at.y);
-            }
     }
     for (const RecordedLog& line : log.Logs())
         if (line.message.find("unexpected state") != std::string::npos)
@@ -178,11 +201,14 @@ TEST(CreatureSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
     ASSERT_NO_THROW(second = RunCreatureSoak(10000, unexpected, visited));
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     // The run went through the creatures' lives, not just their walks.
-    for (const char* state : {"Turn", "WalkToChase", "Chase", "Attack", "Crash", "Spawn", "VoidStart", "VoidEatScreen",
-                              "VoidEatScreenEnded", "Activated"})
+    for (const char* state :
+         {"Turn", "WalkToChase", "Chase", "Attack", "Spawn", "Patrolling", "Crash", "Alert", "AttackStart", "Wake"})
+        EXPECT_TRUE(visited.count(state)) << state;
+    // The boxes broke and came back, the Void ate the screen, the hint was entered.
+    for (const char* state : {"Blocked", "VoidStart", "VoidEatScreen", "VoidEatScreenEnded", "Activated"})
         EXPECT_TRUE(visited.count(state)) << state;
     // The guard comes back in the frame it would be Disactivated.
     EXPECT_TRUE(visited.count("DieUnmorphed") + visited.count("DieMorphed") > 0);
     EXPECT_EQ(first, second) << "the same level and inputs run the same";
-    EXPECT_EQ(0x028012fecc508111ull, first) << std::hex << first;
+    EXPECT_EQ(0x3672674bb3ef366bull, first) << std::hex << first;
 }

@@ -11,7 +11,7 @@
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicZevirerer.h"
-#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
@@ -34,51 +34,13 @@ struct DudevedLevel
         OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(5));
         level.PlacePlayer(Vector3(20.0f, 33.0f, 0.0f));
     }
-    Ref<OrvexEngine::Object> ZevirererPrefab()
-    {
-        Ref<OrvexEngine::GameObject> prefab = level.scene.world.Make("Zevirerer");
-        prefab->get_transform()->set_position(Vector3(-1000.0f, -1000.0f, 0.0f));
-        Ref<QZ_PhysicsFlyingCharacter> body = prefab->AddComponent<QZ_PhysicsFlyingCharacter>();
-        body->physicsWidth = body->physicsHeight = 10.0f;
-        body->spawnParticles = false;
-        body->maxVelocityDefault = Vector3(2000.0f, 2000.0f, 0.0f);
-        // Released inside their Dudeved and each other, as the layers of the game's prefabs allow.
-        body->collisionLayer = CollisionLayer::Zevirerer;
-        body->doNotCollisionWith->Add(CollisionLayer::Dudeved);
-        body->doNotCollisionWith->Add(CollisionLayer::Zevirerer);
-        level.AddPackedKitSprite(prefab,
-                                 {{"Idle", 4, 10.0f, true},
-                                  {"DiveStart", 3, 20.0f, false},
-                                  {"DiveLoop", 2, 10.0f, true},
-                                  {"Crash", 5, 20.0f, false}},
-                                 10.0f, 10.0f);
-        prefab->AddComponent<QZ_RandomMove>();
-        prefab->AddComponent<QZ_LogicZevirerer>();
-        return Ref<OrvexEngine::Object>(prefab);
-    }
     Ref<QZ_LogicDudeved> Make(int32_t most, int32_t perSpawn = 5)
     {
-        GameTesting::GameWorld& world = level.scene.world;
-        Ref<OrvexEngine::GameObject> root = world.Make("Dudeved");
-        root->get_transform()->set_position(Vector3(200.0f, 47.0f, 0.0f));
-        body = root->AddComponent<QZ_PhysicsSolidMovable>();
-        body->collisionLayer = CollisionLayer::Dudeved;
-        PhysicsTesting::PrepareBody(*body, Vector3(200.0f, 47.0f, 0.0f), 40.0f, 30.0f);
-        level
-            .AddKitSprite(root,
-                          {{"Idle", 4, 10.0f, true},
-                           {"Spawn", 6, 20.0f, false},
-                           {"Attack", 4, 20.0f, false},
-                           {"Die", 6, 20.0f, false}},
-                          40.0f, 30.0f)
-            ->Initialize();
-        checker = world.MakeWith<QZ_ColorChecker>(MechanismTexts::kFireCheckerChild, root);
-        dudeved = root->AddComponent<QZ_LogicDudeved>();
-        dudeved->zevirererPrefab = ZevirererPrefab();
-        dudeved->zevirererMax = most;
-        dudeved->zevirerersCreatedPerSpawnMax = perSpawn;
-        dudeved->Initialize();
-        QZ_GameWorldManager::SendMessageReset(root);
+        const CreatureTesting::DudevedPrefab made =
+            CreatureTesting::MakeDudeved(level, "Dudeved", Vector3(200.0f, 47.0f, 0.0f), most, perSpawn);
+        dudeved = made.dudeved;
+        body = made.body;
+        checker = made.checker;
         return dudeved;
     }
     Ref<QZ_LogicZevirerer> Zevirerer(int32_t slot) const { return (*dudeved->zevirererList)[slot]; }

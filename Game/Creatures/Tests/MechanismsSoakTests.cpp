@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_EnergyMobilePlatform.h"
 #include "Game/Creatures/QZ_LogicLavaWave.h"
@@ -14,10 +15,11 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_FadeOutWeather.h"
 #include "Game/Creatures/QZ_Flower.h"
-#include "Game/Creatures/QZ_LightningBolt.h"
+#include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 #include "Game/Creatures/Tests/AntenaRig.h"
+#include "Game/Creatures/Tests/SoakHash.h"
 #include "Game/Core/QZ_Patrol.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -36,25 +38,7 @@ using State = QZ_Logic::LogicState;
 
 namespace MechanismsSoakDetail
 {
-// FNV-1a over the exact bits of the values.
-struct SoakHash
-{
-    uint64_t h = 1469598103934665603ull;
-    void Add(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; i++)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    void Add(float v) { Add(&v, sizeof v); }
-    void Add(int32_t v) { Add(&v, sizeof v); }
-    void Add(Vector3 v)
-    {
-        Add(v.x);
-        Add(v.y);
-        Add(v.z);
-    }
-};
+using CreatureTesting::SoakHash;
 
 // A level with every mechanism the field can hold, run for a number of frames;
 // the hash of every logic's state and every object's position at the end.

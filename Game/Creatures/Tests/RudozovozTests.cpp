@@ -8,7 +8,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
-#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
@@ -31,27 +31,11 @@ struct RudozovozLevel
     Ref<QZ_LogicRudozovoz> Make(Direction mounting, int fireParticles = 0)
     {
         GameTesting::GameWorld& world = level.scene.world;
-        Ref<OrvexEngine::GameObject> root = world.Make("Rudozovoz");
-        root->get_transform()->set_position(Vector3(200.0f, 200.0f, 0.0f));
-        PhysicsTesting::PrepareBody(*root->AddComponent<QZ_PhysicsSolidMovable>(), Vector3(200.0f, 200.0f, 0.0f), 40.0f,
-                                    20.0f);
-        level
-            .AddKitSprite(root, {{"Idle", 8, 10.0f, true}, {"Attack", 6, 20.0f, false}, {"Die", 6, 20.0f, false}},
-                          40.0f, 20.0f)
-            ->Initialize();
-        Ref<OrvexEngine::GameObject> wind = world.Make("Wind", root);
-        wind->get_transform()->set_position(Vector3(200.0f, 260.0f, 0.0f));
-        windBody = wind->AddComponent<QZ_PhysicsTrigger>();
-        PhysicsTesting::PrepareBody(*windBody, Vector3(200.0f, 260.0f, 0.0f), 40.0f, 100.0f);
-        wind->AddComponent<QZ_LogicRudozovozSuckingTrigger>()->Initialize();
-        checker = world.MakeWith<QZ_ColorChecker>(MechanismTexts::kFireCheckerChild, root);
-        checker->width = 30.0f;
-        checker->height = 10.0f;
-        creature = root->AddComponent<QZ_LogicRudozovoz>();
-        creature->pushDirection = mounting;
-        creature->numberOfFireParticles = fireParticles;
-        creature->Initialize();
-        QZ_GameWorldManager::SendMessageReset(root);
+        const CreatureTesting::RudozovozPrefab made =
+            CreatureTesting::MakeRudozovoz(level, "Rudozovoz", Vector3(200.0f, 200.0f, 0.0f), mounting, fireParticles);
+        creature = made.creature;
+        windBody = made.wind;
+        checker = made.checker;
         victim = world.Make("Victim");
         victimLogic = victim->AddComponent<QZ_Logic>();
         victimBody = world.MakeWith<QZ_Physics>("VictimBody", victim);
