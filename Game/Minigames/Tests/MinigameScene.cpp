@@ -1,5 +1,6 @@
 #include "Game/Minigames/Tests/MinigameScene.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
@@ -40,6 +41,22 @@ Ref<QZ_LogicTrophyAnimation> MinigameSceneFlash(MinigameScene& scene, const char
 } // namespace
 
 MinigameScene::MinigameScene(const SceneGaps& gaps)
+    : m_OwnClock(std::make_unique<GameTesting::TestClock>()),
+      m_OwnWorld(std::make_unique<GameTesting::GameWorld>()),
+      clock(*m_OwnClock),
+      world(*m_OwnWorld)
+{
+    Build(gaps);
+}
+
+MinigameScene::MinigameScene(GameTesting::GameWorld& w, GameTesting::TestClock& c, const SceneGaps& gaps)
+    : clock(c),
+      world(w)
+{
+    Build(gaps);
+}
+
+void MinigameScene::Build(const SceneGaps& gaps)
 {
     LevelFlowTesting::UseFrameClockForDelayedCalls();
     world.menu->currentGameState = GameState::Minigame;
@@ -102,6 +119,8 @@ void MinigameScene::Start(const Ref<QZ_MiniGameController>& logic)
             flash->Initialize();
             flash->Reset();
         }
+    if (!logic)
+        return;
     logic->Initialize();
     logic->Reset();
 }

@@ -8,6 +8,7 @@
 // coroutines and delayed calls as the player loop runs them.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class MinigameScene
 {
 public:
     explicit MinigameScene(const SceneGaps& gaps = {});
+    // The same parts in a world (and on a clock) that another scene owns.
+    MinigameScene(GameTesting::GameWorld& world, GameTesting::TestClock& clock, const SceneGaps& gaps = {});
     ~MinigameScene();
     MinigameScene(const MinigameScene&) = delete;
     MinigameScene& operator=(const MinigameScene&) = delete;
@@ -44,7 +47,7 @@ public:
         return logic;
     }
     void Fill(QZ_MiniGameController& logic, float bronze, float silver, float gold, float barSpeed);
-    // Initialize, then the level's reset, as the level set-up runs them.
+    // Initialize, then the level's reset, as the level set-up runs them (the flashes only, without a logic).
     void Start(const Ref<QZ_MiniGameController>& logic);
     // One frame: the clock, the logic's Update (`update`), then the coroutines.
     void Frame(double dt = kFrameTime);
@@ -57,8 +60,14 @@ public:
 
     static constexpr double kFrameTime = 1.0 / 30.0;
 
-    GameTesting::TestClock clock;
-    GameTesting::GameWorld world;
+private:
+    std::unique_ptr<GameTesting::TestClock> m_OwnClock;
+    std::unique_ptr<GameTesting::GameWorld> m_OwnWorld;
+    void Build(const SceneGaps& gaps);
+
+public:
+    GameTesting::TestClock& clock;
+    GameTesting::GameWorld& world;
     SpriteKitTesting::SpriteKitScene kit;
     Ref<OrvexEngine::GameObject> logicObject;
     std::function<void()> update;
