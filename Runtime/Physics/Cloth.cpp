@@ -316,10 +316,12 @@ void Cloth::SetupClothDesc(PhysicsKit::ClothDesc& desc, bool tearable)
         ErrorString("Failed cooking cloth");
 
     desc.bendingStiffness = m_BendingStiffness;
-    desc.stretchingStiffness = m_StretchingStiffness;
     desc.dampingCoefficient = m_Damping;
-    desc.thickness = m_Thickness;
-    desc.selfCollisionThickness = m_Thickness;
+    // Where the kit needs more than 0, a refused (zero) value keeps the kit's default.
+    if (m_StretchingStiffness > 0.0f)
+        desc.stretchingStiffness = m_StretchingStiffness;
+    if (m_Thickness > 0.0f)
+        desc.thickness = desc.selfCollisionThickness = m_Thickness;
     desc.userData = static_cast<Object*>(this);
     const auto set = [&desc](uint32_t flag, bool on) { desc.flags = on ? desc.flags | flag : desc.flags & ~flag; };
     set(PhysicsKit::kClothBending, m_BendingStiffness > 0.0f);
@@ -418,7 +420,8 @@ void Cloth::SetThickness(float value)
     value = CheckAboveZero(value);
     m_WakeRequest |= value != m_Thickness;
     m_Thickness = value;
-    if (m_KitCloth != nullptr)
+    // The kit needs a positive thickness: a refused value leaves it the last good one.
+    if (m_KitCloth != nullptr && value > 0.0f)
     {
         m_KitCloth->setThickness(value);
         m_KitCloth->setSelfCollisionThickness(value);
@@ -442,7 +445,7 @@ void Cloth::SetStretchingStiffness(float value)
     value = CheckAtMostOne(CheckAboveZero(value));
     m_WakeRequest |= value != m_StretchingStiffness;
     m_StretchingStiffness = value;
-    if (m_KitCloth != nullptr)
+    if (m_KitCloth != nullptr && value > 0.0f)
         m_KitCloth->setStretchingStiffness(value);
 }
 
@@ -497,7 +500,8 @@ void Cloth::FixedUpdate()
 
 void Cloth::ChangeSuspendCount(int delta)
 {
-    m_SuspendCount += delta;
+    // Never below 0: a cloth loaded disabled and then enabled must wake.
+    m_SuspendCount = std::max(0, m_SuspendCount + delta);
     if (m_KitCloth == nullptr)
         return;
     if (m_SuspendCount != 0)

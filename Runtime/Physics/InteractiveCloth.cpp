@@ -64,7 +64,8 @@ void InteractiveCloth::Create()
     PhysicsKit::ClothDesc desc;
     SetClothDescDefaults(desc);
     SetupClothDesc(desc, true);
-    desc.density = m_Density;
+    if (m_Density > 0.0f)
+        desc.density = m_Density;
     desc.pressure = m_Pressure;
     desc.friction = m_Friction;
     if (m_TearFactor > 0.0f)
@@ -122,7 +123,7 @@ void InteractiveCloth::SetDensity(float value)
     m_WakeRequest |= value != m_Density;
     m_Density = value;
     // The kit fixes a cloth's density when it is made.
-    if (m_KitCloth != nullptr && m_KitCloth->getDensity() != value)
+    if (m_KitCloth != nullptr && value > 0.0f && m_KitCloth->getDensity() != value)
         Create();
 }
 

@@ -479,3 +479,37 @@ TEST_F(SkinnedClothTest, TheSkinnedClothRoundTripsItsCoefficientsByteForByte)
     EXPECT_EQ(0.3f, copy.GetCoefficients()[2].maxDistance);
     EXPECT_EQ(0.25f, copy.GetWorldVelocityScale());
 }
+
+TEST_F(ClothTest, RefusedZerosNeverReachTheKitAndTheSuspendCountStopsAtZero)
+{
+    // A cloth made with zero thickness, stretching and density still gets a cloth the kit accepts.
+    InteractiveCloth& zeros = MakeCloth(
+        [](InteractiveCloth& c)
+        {
+            c.SetThickness(0);
+            c.SetStretchingStiffness(0);
+            c.SetDensity(0);
+        });
+    ASSERT_NE(nullptr, zeros.GetKitCloth());
+    const PhysicsKit::ClothDesc& d = Recorded(zeros).desc;
+    EXPECT_GT(d.thickness, 0.0f);
+    EXPECT_GT(d.stretchingStiffness, 0.0f);
+    EXPECT_GT(d.density, 0.0f);
+
+    InteractiveCloth& cloth = MakeCloth();
+    RecordingCloth& kit = Recorded(cloth);
+    cloth.SetThickness(-1);
+    EXPECT_EQ(0.0f, cloth.GetThickness());
+    EXPECT_FLOAT_EQ(0.2f, kit.current.thickness) << "the kit keeps its last good thickness";
+    PhysicsKit::Cloth* before = cloth.GetKitCloth();
+    cloth.SetDensity(-1);
+    EXPECT_EQ(before, cloth.GetKitCloth()) << "no rebuild with a density the kit would refuse";
+
+    // A becoming-visible without a becoming-invisible first leaves no debt.
+    cloth.AdjustSuspendCount(false);
+    EXPECT_EQ(0, cloth.GetSuspendCount());
+    cloth.SetEnabled(false);
+    EXPECT_TRUE(kit.isSleeping());
+    cloth.SetEnabled(true);
+    EXPECT_FALSE(kit.isSleeping());
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/WheelCollider.h"
 
@@ -234,6 +235,12 @@ TEST_F(PhysicsTest, EveryWheelSetterWakesASleepingBodyAndAWheelWithoutOneSaysSo)
     EXPECT_FLOAT_EQ(6.0f, shape.current.lateralTireForceFunction.stiffnessFactor);
     EXPECT_FLOAT_EQ(0.25f, shape.current.inverseWheelMass);
     EXPECT_EQ(Vector3f(0, -1, 0), FromKit(shape.current.localPose.t));
+
+    // A wheel keeps the frictionless material whatever it is given.
+    Log().Clear();
+    wheel.SetMaterial(PPtr<PhysicMaterial>(&Make<PhysicMaterial>()));
+    EXPECT_EQ(1, Log().Count("Setting the Material property is not supported for Colliders of type WheelCollider."));
+    EXPECT_EQ(2, wheel.GetShape()->getMaterial());
 
     Log().Clear();
     auto& alone = Add<WheelCollider>(NewGameObject("alone"));
