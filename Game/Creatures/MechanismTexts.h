@@ -74,7 +74,6 @@ inline constexpr const char* kBackgroundErasingAnimation = "Erasing";
 inline constexpr const char* kBackgroundErasingSound = "BackgroundErasing";
 
 // Weather and colour flowers.
-inline constexpr const char* kLightningSound = "LightningAmbient";
 inline constexpr const char* kFlowerLight = "FlowerLight";
 inline constexpr const char* kFlowerGlow = "FlowerGlow";
 inline constexpr const char* kFlowerLightPoints = "FlowerLightPoints";

@@ -3,7 +3,7 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Creatures/QZ_LightningBolt.h"
+#include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "ScriptAPI/Time.h"

@@ -14,7 +14,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_FadeOutWeather.h"
 #include "Game/Creatures/QZ_Flower.h"
-#include "Game/Creatures/QZ_LightningBolt.h"
+#include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 #include "Game/Creatures/Tests/AntenaRig.h"

@@ -9,7 +9,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_FadeOutWeather.h"
 #include "Game/Creatures/QZ_Flower.h"
-#include "Game/Creatures/QZ_LightningBolt.h"
+#include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Physics/QZ_InputManager.h"

@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_Profile.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudMenuContentButtons.h"
+#include "Game/Hud/QZ_HudPlayerLabels.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
 #include "ScriptAPI/Application.h"
@@ -261,4 +262,90 @@ TEST(QZ_HudMenuButtonLoadLevel, LoadsItsLevelAndStateButtonsSwitch)
     EXPECT_EQ(GameState::Minigame, w.world.menu->GetGameState());
     EXPECT_EQ(minigame->mUpHudElement, back);
     EXPECT_EQ(minigame->mLeftHudElement, back);
+}
+
+namespace HudPlayerLabelsTestsDetail
+{
+// A label of the class under the HUD with a box-font text child; profiles
+// 0 (Ana, with minigame points) and 1 (Bo) filled, 0 selected.
+template <class T>
+Ref<T> MakeLabel(GameTesting::GameWorld& world, const std::string& name)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make(name, world.hud->get_gameObject());
+    Ref<OrvexEngine::GameObject> text = world.Make(GameTexts::kHudTextChild, go);
+    text->AddComponent(Game::Text("MeshRenderer"));
+    text->GetComponent<OrvexEngine::Renderer>()->set_sharedMaterial(HudTestContent::FlatMaterial(Color(1, 1, 1, 1)));
+    world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
+    return world.Add<T>(go);
+}
+
+struct LabelWorld
+{
+    LabelWorld()
+    {
+        HudTestContent::LoadTextPack(world);
+        for (int slot = 0; slot < 2; slot++)
+        {
+            world.profile->Profile(slot).isEmpty = false;
+            world.profile->Profile(slot).name = Game::Text(slot == 0 ? "Ana" : "Bo");
+        }
+        world.profile->SetSelectedProfile(0, false);
+    }
+    GameTesting::GameWorld world;
+};
+
+std::string TextOf(QZ_HudText& label)
+{
+    return Game::Utf8(label.textMesh->get_text());
+}
+} // namespace HudPlayerLabelsTestsDetail
+using namespace HudPlayerLabelsTestsDetail;
+
+// The best-score label shows the first minigame's stored points when it goes
+// on the HUD and another minigame's when an extras entry names it.
+TEST(QZ_HudPuntuationExtras, ShowsTheNamedMinigamesStoredPoints)
+{
+    LabelWorld w;
+    w.world.profile->SetMinigamePoints(Game::Text(MenuTexts::kMinigameButtons[0]), 12500);
+    w.world.profile->SetMinigamePoints(Game::Text(MenuTexts::kMinigameButtons[3]), 7);
+    Ref<QZ_HudPuntuationExtras> label = MakeLabel<QZ_HudPuntuationExtras>(w.world, "HudTestBestScore");
+    w.world.hud->AddHudElement(label->get_gameObject()->get_name());
+    EXPECT_EQ(TextOf(*label), "12.500");
+    const float wide = label->meshDimensions.x;
+    label->SetMinigame(Game::Text(MenuTexts::kMinigameButtons[3]));
+    EXPECT_EQ(TextOf(*label), "7");
+    EXPECT_LT(label->meshDimensions.x, wide) << "the click quad follows the text";
+    label->SetMinigame(Game::Text(MenuTexts::kMinigameButtons[1]));
+    EXPECT_EQ(TextOf(*label), "0") << "no points stored";
+}
+
+// The profile label names the selected slot, follows a change of slot, and
+// takes the touched and selected colours without changing its size.
+TEST(QZ_HudProfileLabel, NamesTheSelectedProfileAndOnlyRecolours)
+{
+    LabelWorld w;
+    Ref<QZ_HudProfileLabel> label = MakeLabel<QZ_HudProfileLabel>(w.world, "HudTestProfileLabel");
+    w.world.hud->AddHudElement(label->get_gameObject()->get_name());
+    EXPECT_EQ(TextOf(*label), "Ana");
+    w.world.profile->SetSelectedProfile(1, false);
+    label->UpdateText();
+    EXPECT_EQ(TextOf(*label), "Bo");
+    label->doNotLoadText = true;
+    w.world.profile->SetSelectedProfile(0, false);
+    label->UpdateText();
+    EXPECT_EQ(TextOf(*label), "Bo") << "a label told not to load keeps its text";
+
+    auto colour = [&] { return label->textMesh->GetComponent<OrvexEngine::Renderer>()->get_material()->get_color(); };
+    const OrvexEngine::Vector3 scale = label->get_transform()->get_localScale();
+    const OrvexEngine::Vector3 textScale = label->textMesh->get_transform()->get_localScale();
+    label->SetSelected(true);
+    EXPECT_EQ(colour(), label->colorWhenSelected);
+    label->SetTouched(true);
+    EXPECT_EQ(colour(), label->colorWhenActive);
+    label->SetTouched(false);
+    EXPECT_EQ(colour(), label->colorWhenSelected) << "released while selected";
+    label->SetSelected(false);
+    EXPECT_EQ(colour(), label->colorWhenNotActive);
+    EXPECT_EQ(label->get_transform()->get_localScale(), scale);
+    EXPECT_EQ(label->textMesh->get_transform()->get_localScale(), textScale);
 }

@@ -1,0 +1,349 @@
+#include "Game/Presentation/ParticleEffects.h"
+
+#include <cmath>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_Patrol.h"
+#include "Game/Core/QZ_Profiler.h"
+#include "Game/Presentation/SceneryTexts.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Time.h"
+#include "ScriptAPI/Transform.h"
+
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+
+namespace ParticleEffectsCpp
+{
+OrvexEngine::Quaternion ParticleRotation()
+{
+    return OrvexEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
+}
+} // namespace ParticleEffectsCpp
+
+// ---- QZ_ParticleSpawner ------------------------------------------------------------------------
+
+QZ_ParticleSpawner::~QZ_ParticleSpawner() = default;
+
+void QZ_ParticleSpawner::ScriptConstructor()
+{
+    QZ_Logic::ScriptConstructor();
+    particlesFaded = 0;
+    particlesEnabled = 0;
+    disabling = false;
+    enabling = false;
+    timeToFadeParticles = 0.5f;
+    currentTimeToFadeParticles = 0.0f;
+}
+
+Vector3 QZ_ParticleSpawner::NodePosition(int32_t n) const
+{
+    const Ref<QZ_Node> node = (*nodes)[n];
+    return Game::Alive(node) ? node->get_transform()->get_position() : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void QZ_ParticleSpawner::Initialize()
+{
+    QZ_Logic::Initialize();
+    particles = ScriptRuntime::New<ScriptRuntime::List<Ref<OrvexEngine::GameObject>>>();
+    currentDirection = ScriptRuntime::New<ScriptRuntime::List<Vector3>>();
+    currentNode = ScriptRuntime::New<ScriptRuntime::List<int32_t>>();
+    const Vector3 at = get_transform()->get_position();
+    for (int32_t i = 0; i < kParticles; i++)
+    {
+        Ref<OrvexEngine::GameObject> p = gameWorldManager->CreateGameObject(Ref<OrvexEngine::Object>(prefabParticles),
+                                                                            at, ParticleEffectsCpp::ParticleRotation());
+        particles->Add(p);
+        p->set_active(false);
+        currentNode->Add(0);
+        // A path needs its first node.
+        currentDirection->Add(CalculateNewDir(at, NodePosition(0)));
+    }
+    currentTimeToFadeParticles = timeToFadeParticles;
+    enabling = true;
+}
+
+void QZ_ParticleSpawner::SetFirstNode()
+{
+    if (!currentNode)
+        return;
+    for (int32_t i = 0; i < currentNode->Count(); i++)
+        (*currentNode)[i] = 0;
+}
+
+void QZ_ParticleSpawner::Reset()
+{
+    SetFirstNode();
+    QZ_Logic::Reset();
+}
+
+Vector3 QZ_ParticleSpawner::CalculateNewDir(Vector3 partPos, Vector3 node)
+{
+    OrvexEngine::Debug::Log(Game::Text(SceneryTexts::kSpawnerDirectionLine));
+    const float dx = node.x - partPos.x, dy = node.y - partPos.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    // Standing on the node already: no direction, and the particle counts as arrived.
+    if (length == 0.0f)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    return Vector3(dx / length, dy / length, 0.0f);
+}
+
+QZ_Logic::LogicState QZ_ParticleSpawner::UpdateState()
+{
+    if (enabling)
+        EnableParticles();
+    if (particles && particles->Count() > 0 && Game::Alive((*particles)[0]) && !disabling)
+        MoveAllParticles();
+    if (disabling)
+        FadeParticles();
+    return currentState;
+}
+
+void QZ_ParticleSpawner::EnableParticles()
+{
+    if (currentTimeToFadeParticles <= 0.0f)
+    {
+        currentTimeToFadeParticles = timeToFadeParticles;
+        EnableNextParticle();
+    }
+    currentTimeToFadeParticles -= OrvexEngine::Time::get_deltaTime();
+}
+
+void QZ_ParticleSpawner::EnableNextParticle()
+{
+    if (particlesEnabled < particles->Count())
+        (*particles)[particlesEnabled]->set_active(true);
+    particlesEnabled++;
+    if (particlesEnabled >= particles->Count())
+    {
+        enabling = false;
+        particlesFaded = 0;
+    }
+}
+
+void QZ_ParticleSpawner::MoveAllParticles()
+{
+    const float step = OrvexEngine::Time::get_deltaTime() * 50.0f;
+    for (int32_t i = 0; i < particles->Count(); i++)
+    {
+        const Ref<OrvexEngine::GameObject>& p = (*particles)[i];
+        if (p->get_activeSelf())
+            p->get_transform()->set_position(p->get_transform()->get_position() + (*currentDirection)[i] * step);
+    }
+    const int32_t count = nodes ? nodes->Count() : 0;
+    for (int32_t i = 0; i < particles->Count(); i++)
+    {
+        const Ref<OrvexEngine::GameObject>& p = (*particles)[i];
+        if (!p->get_activeSelf() || count == 0)
+            continue;
+        const Vector3 at = p->get_transform()->get_position();
+        int32_t& n = (*currentNode)[i];
+        if (n >= count || !ReachedNode(at, NodePosition(n), (*currentDirection)[i]))
+            continue;
+        n++;
+        if (n >= count)
+            disabling = true;
+        else
+            (*currentDirection)[i] = CalculateNewDir(at, NodePosition(n));
+    }
+}
+
+bool QZ_ParticleSpawner::ReachedNode(Vector3 part, Vector3 node, Vector3 dir)
+{
+    // Reached or passed along the way it flies: any direction, vertical too;
+    // no direction at all means it stands on the node.
+    const float ahead = (node.x - part.x) * dir.x + (node.y - part.y) * dir.y;
+    const bool reached = ahead <= 0.0f;
+    if (reached)
+        OrvexEngine::Debug::Log(Game::Text(SceneryTexts::kSpawnerReachedLine));
+    return reached;
+}
+
+void QZ_ParticleSpawner::FadeParticles()
+{
+    if (currentTimeToFadeParticles <= 0.0f)
+    {
+        currentTimeToFadeParticles = timeToFadeParticles;
+        FadeNextParticle();
+    }
+    currentTimeToFadeParticles -= OrvexEngine::Time::get_deltaTime();
+}
+
+void QZ_ParticleSpawner::FadeNextParticle()
+{
+    if (particlesFaded < particles->Count())
+        (*particles)[particlesFaded]->set_active(false);
+    particlesFaded++;
+    if (particlesFaded < particles->Count())
+        return;
+    disabling = false;
+    enabling = true;
+    SetFirstNode();
+    particlesEnabled = 0;
+    const Vector3 at = get_transform()->get_position();
+    for (int32_t i = 0; i < particles->Count(); i++)
+        (*particles)[i]->get_transform()->set_position(at);
+}
+
+// ---- QZ_ParticleSmoke --------------------------------------------------------------------------
+
+QZ_ParticleSmoke::~QZ_ParticleSmoke() = default;
+
+void QZ_ParticleSmoke::ScriptConstructor()
+{
+    QZ_Logic::ScriptConstructor();
+    numberOfParticles = 0;
+    heightKill = 50;
+    dev = 1.5f;
+    wasTooFarLastFrame = false;
+    maxUpdateDistance = 1000.0f;
+}
+
+void QZ_ParticleSmoke::Initialize()
+{
+    QZ_Logic::Initialize();
+    profiler = Game::FindObject<QZ_Profiler>();
+    const int32_t n = numberOfParticles > 0 ? numberOfParticles : 0;
+    particles = ScriptRuntime::ArrayRef<Ref<OrvexEngine::GameObject>>::New(n);
+    currentDirection = ScriptRuntime::ArrayRef<Vector3>::New(n);
+    currentDisplacement = ScriptRuntime::ArrayRef<Vector3>::New(n);
+    const Vector3 s = get_transform()->get_localScale();
+    const Vector3 puffScale(32.0f * s.x, 32.0f * s.y, 1.0f);
+    const Vector3 at = get_transform()->get_position();
+    for (int32_t i = 0; i < n; i++)
+    {
+        Ref<OrvexEngine::GameObject> p = gameWorldManager->CreateGameObject(Ref<OrvexEngine::Object>(prefabParticles),
+                                                                            at, ParticleEffectsCpp::ParticleRotation());
+        if (particleParent)
+            p->get_transform()->set_parent(particleParent);
+        particles[i] = p;
+        currentDirection[i] = CalculateDir();
+        currentDisplacement[i] = Vector3(0.0f, 0.0f, 0.0f);
+        p->get_transform()->set_localScale(puffScale);
+        if (Ref<OrvexEngine::Renderer> r = p->GetComponent<OrvexEngine::Renderer>())
+            r->set_enabled(false);
+    }
+}
+
+Vector3 QZ_ParticleSmoke::CalculateDir()
+{
+    return Vector3(OrvexEngine::Random::Range(-dev, dev), OrvexEngine::Random::Range(5.0f, 10.0f), 0.0f);
+}
+
+void QZ_ParticleSmoke::Reset()
+{
+    QZ_Logic::Reset();
+    wasTooFarLastFrame = true;
+    CalculateRandomInitPos(false);
+}
+
+void QZ_ParticleSmoke::ShowPuffs(bool shown)
+{
+    if (!particles)
+        return;
+    for (int32_t i = 0; i < particles.Length(); i++)
+        if (Game::Alive(particles[i]))
+            if (Ref<OrvexEngine::Renderer> r = particles[i]->GetComponent<OrvexEngine::Renderer>())
+                r->set_enabled(shown);
+}
+
+void QZ_ParticleSmoke::CalculateRandomInitPos(bool rendererEnabled)
+{
+    if (!currentDisplacement)
+        return;
+    for (int32_t i = 0; i < currentDisplacement.Length(); i++)
+        currentDisplacement[i] =
+            Vector3(OrvexEngine::Random::Range(-dev, dev), float(OrvexEngine::Random::Range(0, heightKill)), 0.0f);
+    ShowPuffs(rendererEnabled);
+}
+
+QZ_Logic::LogicState QZ_ParticleSmoke::UpdateState()
+{
+    // Its owner moves it.
+    return currentState;
+}
+
+void QZ_ParticleSmoke::UpdateByParent()
+{
+    MoveAllParticles(OrvexEngine::Time::get_deltaTime());
+}
+
+void QZ_ParticleSmoke::MoveAllParticles(float time)
+{
+    // A long frame is skipped, not caught up.
+    if (!isInitialized || OrvexEngine::Time::get_deltaTime() > 0.1f)
+        return;
+    const Vector3 at = get_transform()->get_position();
+    const float d = Game::Alive(gameWorldManager) ? std::fabs(at.x - gameWorldManager->GetBornPosition().x) : 0.0f;
+    if (d > maxUpdateDistance)
+    {
+        if (!wasTooFarLastFrame && particles && particles.Length() > 0)
+            ShowPuffs(false);
+        wasTooFarLastFrame = true;
+        return;
+    }
+    if (wasTooFarLastFrame)
+    {
+        wasTooFarLastFrame = false;
+        CalculateRandomInitPos(true);
+        return;
+    }
+    for (int32_t i = 0; i < particles.Length(); i++)
+    {
+        Vector3& off = currentDisplacement[i];
+        off.x += 2.0f * time * currentDirection[i].x;
+        off.y += 2.0f * time * currentDirection[i].y;
+        off.z = 0.0f;
+        if (off.y > float(heightKill))
+            off = Vector3(0.0f, 0.0f, 0.0f);
+        if (Game::Alive(particles[i]))
+            particles[i]->get_transform()->set_position(at + off);
+    }
+}
+
+// ---- Registration ------------------------------------------------------------------------------
+
+ORVEX_SCRIPT_CLASS(QZ_ParticleSpawner, GameRegistration::kModule, "", "QZ_ParticleSpawner")
+{
+    using namespace GameRegistration;
+    using S = QZ_ParticleSpawner;
+    c.Constructor(&S::ScriptConstructor);
+    c.Field("nodes", &S::nodes, kLevelData);
+    c.Field("currentNode", &S::currentNode, kRuntime);
+    c.Field("particlesFaded", &S::particlesFaded, kRuntime);
+    c.Field("particlesEnabled", &S::particlesEnabled, kRuntime);
+    c.Field("currentDirection", &S::currentDirection, kRuntime);
+    c.Field("prefabParticles", &S::prefabParticles, kLevelData);
+    c.Field("particles", &S::particles, kRuntime);
+    c.Field("disabling", &S::disabling, kRuntime);
+    c.Field("enabling", &S::enabling, kRuntime);
+    c.Field("timeToFadeParticles", &S::timeToFadeParticles, kLevelData);
+    c.Field("currentTimeToFadeParticles", &S::currentTimeToFadeParticles, kRuntime);
+    c.Method<&S::SetFirstNode>("SetFirstNode");
+    c.Method<&S::StartMakingDisappearParticles>("StartMakingDisappearParticles");
+}
+
+ORVEX_SCRIPT_CLASS(QZ_ParticleSmoke, GameRegistration::kModule, "", "QZ_ParticleSmoke")
+{
+    using namespace GameRegistration;
+    using S = QZ_ParticleSmoke;
+    c.Constructor(&S::ScriptConstructor);
+    c.Field("currentDirection", &S::currentDirection, kRuntime);
+    c.Field("currentDisplacement", &S::currentDisplacement, kRuntime);
+    c.Field("prefabParticles", &S::prefabParticles, kLevelData);
+    c.Field("particles", &S::particles, kRuntime);
+    c.Field("numberOfParticles", &S::numberOfParticles, kLevelData);
+    c.Field("parent", &S::parent, kLevelData);
+    c.Field("heightKill", &S::heightKill, kLevelData);
+    c.Field("dev", &S::dev, kLevelData);
+    c.Field("wasTooFarLastFrame", &S::wasTooFarLastFrame, kRuntime);
+    c.Field("particleParent", &S::particleParent, kLevelData);
+    c.Field("profiler", &S::profiler, kRuntime);
+    c.Field("maxUpdateDistance", &S::maxUpdateDistance, kLevelData);
+    c.Method<&S::UpdateByParent>("UpdateByParent");
+}
