@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Creatures/QZ_LogicBox.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
@@ -18,15 +19,30 @@
 class QZ_Physics;
 class QZ_PhysicsTrigger;
 
-class QZ_LogicBox : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicBox, QZ_Logic)
-};
-
 class QZ_LogicPlayerVizozuz : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicPlayerVizozuz, QZ_Logic)
 public:
     int32_t alerts;
     void ActivateAlertState();
+};
+
+// The guiding particles of a paint tutorial, as the paint hints use them
+// until the tutorials land: shown or hidden, and painted once every colour
+// checker among its direct children is.
+class QZ_TutorialParticles : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_TutorialParticles, QZ_Logic)
+public:
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_ColorChecker>>> colorCheckers;
+    bool isHided;
+
+    void Initialize() override;
+    void Reset() override;
+    void Show();
+    void Hide();
+    bool IsHided() const { return isHided; }
+    bool IsPaintedOfRightColor();
+    void StartCheckingColorCheckers();
+    void StopCheckingColorCheckers();
 };

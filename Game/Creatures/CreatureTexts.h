@@ -63,6 +63,39 @@ inline constexpr const char* kZazirazovuAttackSound = "ZazirazovuAttack";
 inline constexpr const char* kZazirazovuInhaleSound = "ZazirazovuInhale";
 inline constexpr const char* kZazirazovuExhaleSound = "ZazirazovuExhale";
 
+// The Void's animation and its two moving magenta backgrounds.
+inline constexpr const char* kVoidAnimation = "Void";
+inline constexpr const char* kVoidMagentaBackground1 = "MagentaBackground1";
+inline constexpr const char* kVoidMagentaBackground2 = "MagentaBackground2";
+
+// The boxes' animations and sounds.
+inline constexpr const char* kBoxIdle = "Idle";
+inline constexpr const char* kBoxSqueezed = "Squeezed";
+inline constexpr const char* kBoxBreak = "Break";
+inline constexpr const char* kBoxSlideSound = "BoxSlide";
+inline constexpr const char* kBoxImpactSound = "BoxImpact";
+inline constexpr const char* kMetalBoxSlideSound = "MetalBoxSlide";
+inline constexpr const char* kMetalBoxLandSound = "MetalBoxLand";
+
+// The baby form's animations (idle, walk and turn as the creatures'), sounds
+// and trail particle.
+inline constexpr const char* kBabyIdle = "Idle";
+inline constexpr const char* kBabyWalk = "Walk";
+inline constexpr const char* kBabyTurn = "Turn";
+inline constexpr const char* kBabyJumpStart = "BabyJumpStart";
+inline constexpr const char* kBabyJump = "BabyJump";
+inline constexpr const char* kBabyJumpTop = "BabyJumpTop";
+inline constexpr const char* kBabyFall = "BabyFall";
+inline constexpr const char* kBabyLanding = "BabyLanding";
+inline constexpr const char* kBabyPush = "BabyPush";
+inline constexpr const char* kBabyLearnColor = "BabyLearnColor";
+inline constexpr const char* kBabyLook = "BabyLook";
+inline constexpr const char* kBabyTransform = "BabyTransform";
+inline constexpr const char* kBabyJumpSound = "BabyJump";
+inline constexpr const char* kBabyLandingSound = "BabyLanding";
+inline constexpr const char* kBabyDeathSound = "BabyDie";
+inline constexpr const char* kBabyTrailParticle = "BabyTrail";
+
 // The Rudozovoz's animations and sounds (it dies with the Zazirazovu's
 // animation and sound) and its wind material's tint.
 inline constexpr const char* kRudozovozIdle = "Idle";

@@ -221,7 +221,7 @@ TEST_F(LevelChangeTest, InVoidModeTheLoadingScreenWaitsForTheVoidToEatTheScreenU
         Frame(exit);
         world.TakeTrace();
         Frame(exit); // Activated
-        EXPECT_TRUE(voidSprite->chaseSpeedEqualToBornMaxWalkSpeed) << "the Void does not chase at the player's speed";
+        EXPECT_TRUE(voidSprite->bornSpeedModeActivated) << "the Void does not chase at the player's speed";
         if (wait)
         {
             for (int i = 0; i < 10; i++)

@@ -1,6 +1,7 @@
-// A level with every creature built here, run 10 000 frames twice at
-// 1/30 s with a scripted player and paint that comes and goes: no exception,
-// no unexpected-state line, and the same pinned state both times.
+// A level with every creature built here, the boxes, the Void and a paint
+// hint, run 10 000 frames twice at 1/30 s with a scripted player and paint
+// that comes and goes: no exception, no unexpected-state line, and the same
+// pinned state both times.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,15 @@
 #include "Game/Core/GameMessages.h"
 #include "Game/Core/QZ_LogicTriggers.h"
 #include "Game/Core/QZ_ProbeShot.h"
+#include "Game/Creatures/CreatureSeams.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
 #include "Game/Creatures/QZ_LogicVedededez.h"
+#include "Game/Creatures/QZ_PlayerTriggers.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Creatures/Tests/SoakHash.h"
+#include "Game/Creatures/Tests/VoidAndBoxParts.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 
@@ -89,6 +93,30 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
         fixed.push_back(part);
     const Ref<QZ_PhysicsCharacter> player = level.parts.bornBody;
 
+    // The boxes, the Void over the field's screen centres and a paint hint.
+    Ref<QZ_LogicBox> box =
+        CreatureTesting::MakeBox<QZ_LogicBox>(level, "Box", Vector3(360.0f, 42.0f, 0.0f), State::Spawn);
+    Ref<QZ_LogicMetalBox> metal =
+        CreatureTesting::MakeBox<QZ_LogicMetalBox>(level, "Metal", Vector3(180.0f, 42.0f, 0.0f), State::Blocked);
+    const CreatureTesting::VoidParts voidParts = CreatureTesting::MakeVoid(
+        level, {Vector3(0.0f, 0.0f, 0.0f), Vector3(160.0f, 0.0f, 0.0f), Vector3(320.0f, 40.0f, 0.0f)});
+    Ref<OrvexEngine::GameObject> hintObject = level.scene.world.Make("Hint");
+    PhysicsTesting::PrepareBody(*hintObject->AddComponent<QZ_PhysicsTrigger>(), Vector3(200.0f, 60.0f, 0.0f), 80.0f,
+                                80.0f);
+    Ref<QZ_PaintHintTrigger> hint = hintObject->AddComponent<QZ_PaintHintTrigger>();
+    hint->initialState = State::Disactivated;
+    hint->timeUntilItAppearsInSeconds = 2.0f;
+    hint->deadsUntilItAppears = 1;
+    Ref<OrvexEngine::GameObject> guide = level.scene.world.Make("Guide", hintObject);
+    guide->AddComponent<QZ_TutorialParticles>();
+    Ref<QZ_ColorChecker> hintChecker = level.scene.world.Make("Checker", guide)->AddComponent<QZ_ColorChecker>();
+    QZ_GameWorldManager::SendMessageInitialize(hintObject);
+    QZ_GameWorldManager::SendMessageReset(hintObject);
+    std::vector<Ref<QZ_Logic>> mine = {Ref<QZ_Logic>(box.Get()), Ref<QZ_Logic>(metal.Get())};
+    for (const Ref<QZ_Logic>& l : voidParts.Logic())
+        mine.push_back(l);
+    mine.push_back(Ref<QZ_Logic>(hint.Get()));
+
     std::vector<Ref<QZ_Logic>> logic;
     CreatureTesting::SoakHash hash;
     level.scene.Select(TerrainColor::Blue);
@@ -109,10 +137,26 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
                 SendGameMessage(t->get_gameObject(),
                                 on ? GameMessage::PhysicsTriggerEnter : GameMessage::PhysicsTriggerExit, player);
         }
+        if (frame % 700 == 0)
+            box->KillIt(QZ_Logic::Dying::Normal);
+        // The player walks in and out of the hint, dies now and then and paints its colour.
+        if (frame % 400 == 10)
+            SendGameMessage(hintObject, GameMessage::PhysicsTriggerEnter, player);
+        if (frame % 400 == 200)
+            SendGameMessage(hintObject, GameMessage::PhysicsTriggerExit, player);
+        if (frame % 1200 == 600)
+            QZ_GameWorldManager::SendMessageReset(hintObject);
+        hintChecker->currentState = (frame / 900) % 2 ? State::Activated : State::Disactivated;
+        // The Void starts over from a checkpoint return now and then.
+        if (frame % 2500 == 0)
+            for (const Ref<QZ_Logic>& l : voidParts.Logic())
+                l->Reset();
+        level.scene.world.camera->UpdateCamera();
         logic.assign(creatures.begin(), creatures.end());
         logic.insert(logic.end(), fixed.begin(), fixed.end());
         for (int32_t z = 0; z < breeder.dudeved->zevirererList->Count(); z++)
             logic.push_back((*breeder.dudeved->zevirererList)[z]);
+        logic.insert(logic.end(), mine.begin(), mine.end());
         level.Frame(logic);
         for (const Ref<QZ_Logic>& l : logic)
             visited.insert(LogicStateName(l->GetCurrentState()));
@@ -126,6 +170,18 @@ uint64_t RunCreatureSoak(int frames, std::vector<std::string>& unexpected, std::
                 hash.Add(at.x);
                 hash.Add(at.y);
             }
+        if (frame % 100 == 0)
+        {
+            for (const Ref<QZ_Logic>& b : {Ref<QZ_Logic>(box.Get()), Ref<QZ_Logic>(metal.Get())})
+            {
+                const Vector3 at = CreatureTesting::BoxBody(b)->GetPosition();
+                hash.Add(at.x);
+                hash.Add(at.y);
+            }
+            const Vector3 camera = level.scene.world.camera->get_transform()->get_position();
+            hash.Add(camera.x);
+            hash.Add(camera.y);
+        }
     }
     for (const RecordedLog& line : log.Logs())
         if (line.message.find("unexpected state") != std::string::npos)
@@ -148,8 +204,11 @@ TEST(CreatureSoak, TenThousandFramesTwiceGiveTheSamePinnedState)
     for (const char* state :
          {"Turn", "WalkToChase", "Chase", "Attack", "Spawn", "Patrolling", "Crash", "Alert", "AttackStart", "Wake"})
         EXPECT_TRUE(visited.count(state)) << state;
+    // The boxes broke and came back, the Void ate the screen, the hint was entered.
+    for (const char* state : {"Blocked", "VoidStart", "VoidEatScreen", "VoidEatScreenEnded", "Activated"})
+        EXPECT_TRUE(visited.count(state)) << state;
     // The guard comes back in the frame it would be Disactivated.
     EXPECT_TRUE(visited.count("DieUnmorphed") + visited.count("DieMorphed") > 0);
     EXPECT_EQ(first, second) << "the same level and inputs run the same";
-    EXPECT_EQ(0x3fee61a4cd01740cull, first) << std::hex << first;
+    EXPECT_EQ(0x3672674bb3ef366bull, first) << std::hex << first;
 }
