@@ -8,13 +8,19 @@
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
-#         [-DCUT=<frame> [-DRESUME=<replay file>]] -DWORK=<folder> -P RunWorldReplay.cmake
+#         [-DCUT=<frame> [-DRESUME=<replay file>]
+#          [-DSHOT=<frame> -DSHOT_NAME=<what it shows> -DSHOT_PROBES=<probe|probe...> -DPYTHON=<python3>
+#           -DPIXELS=<png-pixels.py>]] -DWORK=<folder> -P RunWorldReplay.cmake
 #
 # With CUT, the replay is also cut at that frame (the player quits there, as
 # on a signal) and played again from the start over the data it saved (or,
 # with RESUME, that replay is, for a cut after the saved player has reached
 # the level: it comes back through the menus as a returning player does): the
 # saved profile must load without a damaged copy and the level still finish.
+#
+# With SHOT, the second half of the cut replay also writes its frame SHOT as a
+# picture, and the probes (scripts/png-pixels.py's) must hold in it: what a
+# returning player sees on the way back through the menus.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
 # becomes the golden one (after a change meant to alter it; review the diff).
@@ -137,6 +143,9 @@ if(DEFINED CUT)
     if(part STREQUAL "second")
       set(frames ${FRAMES})
       set(endOption --end-state "${WORK}/cut-second.end")
+      if(DEFINED SHOT)
+        list(APPEND endOption --screenshot ${SHOT} "${WORK}/cut-second-shot.png")
+      endif()
       if(DEFINED RESUME)
         set(replay "${RESUME}")
       endif()
@@ -152,6 +161,15 @@ if(DEFINED CUT)
       string(APPEND failures "${LEVEL}: the profile saved by the replay cut at frame ${CUT} did not load whole (${WORK}/cut-${part}.log)\n")
     endif()
   endforeach()
+  if(DEFINED SHOT)
+    string(REPLACE "|" ";" probes "${SHOT_PROBES}")
+    execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${WORK}/cut-second-shot.png" ${probes}
+                    RESULT_VARIABLE pixelsHold OUTPUT_VARIABLE pixelsOutput ERROR_VARIABLE pixelsOutput)
+    if(NOT pixelsHold EQUAL 0)
+      string(APPEND failures "${LEVEL}: frame ${SHOT} of the replay resumed after the cut does not show ${SHOT_NAME} "
+                             "(${WORK}/cut-second-shot.png):\n${pixelsOutput}")
+    endif()
+  endif()
   file(STRINGS "${WORK}/cut-second.end" finished REGEX "^finished ")
   if(NOT finished STREQUAL "finished yes")
     string(APPEND failures "${LEVEL}: replayed over the data of the replay cut at frame ${CUT}, the level was not finished\n")
