@@ -8,6 +8,7 @@
 #include "Game/Hud/QZ_HudInGameButtons.h"
 #include "Game/Hud/QZ_HudPaletteResetLevel.h"
 #include "Game/Hud/QZ_HudPause.h"
+#include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Tests/HudScene.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
@@ -258,6 +259,32 @@ TEST(QZ_HudGodMode, TheTouchedMeshFollowsTheModeNotTheFinger)
         scene.Frame();
         EXPECT_EQ(on, scene.world.world->IsGodModeActivated());
         EXPECT_EQ(ShownMesh(*button), on ? button->touchedMesh : button->normalMesh);
+    }
+}
+
+// The skip button asks the scene's cut scene to skip on a tap, not while it
+// is only shown; without a cut scene a tap does nothing.
+TEST(QZ_HudSkipCutScene, ATapAsksTheScenesCutSceneToSkip)
+{
+    for (bool withCutScene : {true, false})
+    {
+        HudScene scene;
+        Ref<QZ_CutScene> cutScene;
+        if (withCutScene)
+            cutScene = scene.world.Add<QZ_CutScene>(scene.world.Make("CutScene"));
+        Ref<OrvexEngine::GameObject> go = scene.world.Make("HudSkipCutScene", scene.world.hud->get_gameObject());
+        scene.world.Add<OrvexEngine::TextMesh>(scene.world.Make(GameTexts::kHudTextChild, go));
+        Ref<QZ_HudSkipCutScene> button = scene.world.Add<QZ_HudSkipCutScene>(go);
+        button->doNotLoadText = true;
+        scene.world.hud->AddHudElement(go->get_name());
+        button->Reset();
+        EXPECT_EQ(withCutScene, Game::Alive(button->cutScene));
+        button->ApplyHudElementEffects();
+        if (withCutScene)
+            EXPECT_FALSE(cutScene->skip) << "no tap yet";
+        TapInGameButton(button);
+        if (withCutScene)
+            EXPECT_TRUE(cutScene->skip);
     }
 }
 
