@@ -28,9 +28,9 @@ def solid(x, y):
 
 def write_picture(path):
     # The ground script's PNG writer (picture rows top first).
-    spec = importlib.util.spec_from_file_location("make_ground", os.path.join("Terrain", "make-ground.py"))
-    ground = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(ground)
+    found = importlib.util.spec_from_file_location("make_ground", os.path.join("Terrain", "make-ground.py"))
+    ground = importlib.util.module_from_spec(found)
+    found.loader.exec_module(ground)
     with open(path, "wb") as out:
         out.write(ground.png_bytes(SIZE, SIZE, lambda x, y: ground.BLACK if solid(x, SIZE - 1 - y) else ground.WHITE))
 
