@@ -1,0 +1,549 @@
+// Cut scenes on a fixed frame time: the story's steps and displays, skipping
+// at every step, scenes with pieces missing, the text display's fade, voice
+// and line breaks, and the screens' fades and movements.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/GameTexts.h"
+#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Hud/QZ_HudSkipCutScene.h"
+#include "Game/Presentation/CutSceneScreens.h"
+#include "Game/Presentation/CutSceneTexts.h"
+#include "Game/Presentation/QZ_CutSceneStoryTelling.h"
+#include "Game/Tests/GameTestWorld.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/Tests/PresentationTestContent.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/TextMesh.h"
+#include "ScriptAPI/Transform.h"
+
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+using State = QZ_Logic::LogicState;
+
+namespace CutSceneTestsDetail
+{
+// An exact binary frame time: a step of s seconds ends on its 8 s-th update.
+constexpr double kDt = 0.125;
+constexpr const char* kStoryPack = "Story";
+constexpr const char* kStoryXml = "<Texts><Pack>Story"
+                                  "<Text><Id>A</Id><English>One</English><Spanish>Uno</Spanish></Text>"
+                                  "<Text><Id>B</Id><English>Two</English><Spanish>Dos</Spanish></Text>"
+                                  "<Text><Id>C</Id><English>Three</English><Spanish>Tres</Spanish></Text>"
+                                  "<Text><Id>D</Id><English>Four</English></Text>"
+                                  "</Pack></Texts>";
+
+// A scene object with a renderer and a text mesh, as a text display's object has them.
+Ref<OrvexEngine::GameObject> MakeTextObject(GameTesting::GameWorld& world, const std::string& name,
+                                            const Ref<OrvexEngine::GameObject>& parent)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make(name, parent);
+    ::GameObject& native = *static_cast<::GameObject*>(go->GetNativeObject());
+    AddComponentByName(native, "MeshRenderer", nullptr);
+    AddComponentByName(native, "TextMesh", nullptr);
+    go->GetComponent<OrvexEngine::Renderer>()->set_material(LevelFlowTesting::MakeMaterial());
+    return go;
+}
+
+class CutSceneTest : public ::testing::Test
+{
+protected:
+    PresentationTesting::PresentationContent content;
+    GameTesting::GameWorld world;
+    GameTesting::TestClock clock;
+    std::vector<Ref<QZ_Logic>> logic; // updated each frame after the cut scene
+    std::vector<Ref<QZ_StoryTellingTextDisplay>> displays;
+
+    CutSceneTest()
+    {
+        content.AddTextResource(TextTexts::kTextResource, kStoryXml);
+        Ref<QZ_FontResources> fonts = world.MakeWith<QZ_FontResources>("FontResources");
+        fonts->NormalFont = LevelFlowTesting::MakeFont();
+        world.text->currentFontResources = fonts;
+        world.menu->currentGameState = GameState::Playing;
+    }
+    ~CutSceneTest() override { TextMeshGenerator::Flush(); }
+
+    // The cut scene's object with `displayCount` named text displays and the skip button.
+    template <class T>
+    Ref<T> MakeCutScene(int displayCount, bool withSkipButton = true)
+    {
+        Ref<OrvexEngine::GameObject> go = world.Make("CutScene");
+        go->get_transform()->set_localPosition(Vector3(3.0f, 2.0f, 0.0f));
+        for (int i = 0; i < displayCount; i++)
+        {
+            Ref<OrvexEngine::GameObject> d = MakeTextObject(world, CutSceneTexts::kTextDisplayChildren[i], go);
+            displays.push_back(world.Add<QZ_StoryTellingTextDisplay>(d));
+        }
+        if (withSkipButton)
+            world.Add<QZ_HudSkipCutScene>(world.Make(CutSceneTexts::kSkipButtonChild, go));
+        Ref<T> cut = world.Add<T>(go);
+        for (const Ref<QZ_StoryTellingTextDisplay>& d : displays)
+        {
+            d->Initialize();
+            d->Reset();
+            logic.push_back(d);
+        }
+        return cut;
+    }
+    template <class T>
+    void Start(const Ref<T>& cut)
+    {
+        cut->Initialize();
+        cut->Reset();
+    }
+    void Frame(const Ref<QZ_CutScene>& cut)
+    {
+        clock.Frame(kDt);
+        cut->UpdateLogic();
+        for (const Ref<QZ_Logic>& l : logic)
+            l->UpdateLogic();
+        world.loading->Update();
+        world.loading->LateUpdate();
+    }
+    // Frames until the state changes (at most `limit`); the number of frames run.
+    int RunWhile(const Ref<QZ_CutScene>& cut, State state, int limit = 400)
+    {
+        int n = 0;
+        while (cut->GetCurrentState() == state && n < limit)
+        {
+            Frame(cut);
+            n++;
+        }
+        return n;
+    }
+    std::string Written(const Ref<QZ_StoryTellingTextDisplay>& d) { return Game::Utf8(d->textToWrite); }
+    std::string Requested() { return world.world->loadLevelName ? Game::Utf8(world.world->loadLevelName) : ""; }
+};
+
+Ref<QZ_CutSceneStoryTelling> Story(CutSceneTest& t, Ref<QZ_CutSceneStoryTelling> cut)
+{
+    cut->storyTellingTextPackId = Game::Text(kStoryPack);
+    cut->nextLevel = Game::Text("Level101");
+    cut->hideSpeedNormal = cut->showSpeedNormal = 2.0f;
+    cut->hideSpeedSkip = cut->showSpeedSkip = 8.0f;
+    (void)t;
+    return cut;
+}
+} // namespace CutSceneTestsDetail
+using namespace CutSceneTestsDetail;
+
+// Four texts on displays 1, 2, 3, 1 in the selected language, each for its
+// step time; then the wait, the loading screen, and the level asked for on
+// entering Step06 with control given back.
+TEST_F(CutSceneTest, AStoryOfFourTextsTakesTurnsOnThreeDisplaysThenAsksForTheLevel)
+{
+    struct Case
+    {
+        Language language;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : {Case{Language::English, {"One", "Two", "Three", "Four"}},
+                          Case{Language::Spanish, {"Uno", "Dos", "Tres", TextTexts::kMissingText}}})
+    {
+        SCOPED_TRACE(int(c.language));
+        displays.clear();
+        logic.clear();
+        world.text->selectedLanguage = c.language;
+        world.world->loadLevelName = nullptr;
+        Ref<QZ_CutSceneStoryTelling> cut = Story(*this, MakeCutScene<QZ_CutSceneStoryTelling>(3));
+        world.menu->currentGameState = GameState::CutSceneStoryTelling;
+        Start(cut);
+        EXPECT_EQ(Vector3(-2.9f, -1.9f, 0.0f), cut->skipCutSceneButton->get_transform()->get_localPosition())
+            << "the skip button sits near the view's corner whatever the cut scene's place";
+        Frame(cut);
+        EXPECT_TRUE(cut->CutSceneStarted()) << "a story level is not played, so it starts at once";
+        EXPECT_FALSE(world.input->canControl);
+        RunWhile(cut, State::Idle);
+        ASSERT_EQ(State::Step00, cut->GetCurrentState());
+        EXPECT_EQ(8 + 1, RunWhile(cut, State::Step00)) << "1 s, then the entry frame of the next step";
+        const int order[4] = {0, 1, 2, 0};
+        const State steps[4] = {State::Step01, State::Step02, State::Step03, State::Step01};
+        for (int i = 0; i < 4; i++)
+        {
+            ASSERT_EQ(steps[i], cut->GetCurrentState()) << "text " << i;
+            const Ref<QZ_StoryTellingTextDisplay>& d = displays[size_t(order[i])];
+            EXPECT_EQ(c.texts[size_t(i)], Written(d));
+            EXPECT_FALSE(d->isHiding);
+            EXPECT_EQ(5 * 8 + 1, RunWhile(cut, steps[i])) << "5 s per text";
+            EXPECT_TRUE(d->isHiding) << "a text fades out as its step ends";
+            EXPECT_EQ(2.0f, d->hideSpeed) << "the normal speed when not skipped";
+        }
+        ASSERT_EQ(State::Step04, cut->GetCurrentState()) << "the pack is told";
+        EXPECT_EQ(5 * 8 + 1, RunWhile(cut, State::Step04));
+        ASSERT_EQ(State::Step05, cut->GetCurrentState());
+        EXPECT_GE(RunWhile(cut, State::Step05), 1) << "waits for the loading screen";
+        EXPECT_TRUE(world.loading->IsOpaque());
+        EXPECT_EQ(State::Step06, cut->GetCurrentState());
+        EXPECT_EQ("Level101", Requested()) << "asked for on entering Step06";
+        EXPECT_TRUE(world.input->canControl);
+        EXPECT_TRUE(world.text->GetLoadedTextPacks().empty() || world.text->GetLoadedTextPacks().back() != kStoryPack)
+            << "the pack goes with the story";
+    }
+}
+
+// One press of the skip button ends the step that waits on time at its next
+// update; the text fades with the skip speeds. From the loading screen on the
+// press changes nothing.
+TEST_F(CutSceneTest, TheSkipButtonAdvancesEveryTimedStepByOne)
+{
+    Ref<QZ_CutSceneStoryTelling> cut = Story(*this, MakeCutScene<QZ_CutSceneStoryTelling>(3));
+    Start(cut);
+    cut->StartCutScene();
+    const std::vector<State> expected = {State::Step00, State::Step01, State::Step02, State::Step03,
+                                         State::Step01, State::Step04, State::Step05};
+    RunWhile(cut, State::Idle);
+    for (size_t i = 0; i + 1 < expected.size(); i++)
+    {
+        ASSERT_EQ(expected[i], cut->GetCurrentState());
+        Frame(cut);
+        cut->skipCutSceneButton->cutScene = Game::FindObject<QZ_CutScene>();
+        cut->skipCutSceneButton->cutScene->Skip(); // what a tap on the button does
+        Frame(cut);                                // the step ends
+        Frame(cut);                                // the next one is entered
+        EXPECT_EQ(expected[i + 1], cut->GetCurrentState()) << "after a skip in " << LogicStateName(expected[i]);
+        EXPECT_FALSE(cut->skip) << "the entry clears the request";
+        if (i >= 1 && i <= 4)
+        {
+            EXPECT_EQ(8.0f, displays[(i - 1) % 3]->hideSpeed) << "the skipped text fades out fast";
+        }
+    }
+    // The loading screen's fade is not skipped, nor are the waits after the request.
+    cut->Skip();
+    Frame(cut);
+    EXPECT_EQ(State::Step05, cut->GetCurrentState());
+    RunWhile(cut, State::Step05);
+    for (State s : {State::Step06, State::Step07})
+    {
+        ASSERT_EQ(s, cut->GetCurrentState());
+        cut->Skip();
+        EXPECT_EQ(8 + 1, RunWhile(cut, s)) << "Step06 on ignore the skip";
+    }
+}
+
+// Whatever is missing from the scene (the text displays, the loading screen,
+// the pack) is logged once, and the story still asks for the level at its times.
+TEST_F(CutSceneTest, AStoryWithPiecesMissingLogsOnceAndEndsOnTime)
+{
+    struct Case
+    {
+        const char* name;
+        int displays;
+        bool loading;
+        const char* pack;
+        int frames; // from Step00 to Step06
+    };
+    // 1 s, four texts of 5 s, 5 s: 26 s of steps and their entry frames.
+    const int told = (8 + 1) + 4 * (40 + 1) + (40 + 1);
+    const int empty = (8 + 1) + (40 + 1);
+    for (const Case& c :
+         {Case{"no displays", 0, true, kStoryPack, told}, Case{"no loading screen", 3, false, kStoryPack, told},
+          Case{"no such pack", 3, true, "Missing", empty}})
+    {
+        SCOPED_TRACE(c.name);
+        displays.clear();
+        logic.clear();
+        world.world->loadLevelName = nullptr;
+        if (!c.loading)
+            world.loading->get_gameObject()->set_name(Game::Text("Elsewhere"));
+        ScriptLogCapture logs;
+        Ref<QZ_CutSceneStoryTelling> cut = Story(*this, MakeCutScene<QZ_CutSceneStoryTelling>(c.displays));
+        cut->storyTellingTextPackId = Game::Text(c.pack);
+        Start(cut);
+        cut->StartCutScene();
+        RunWhile(cut, State::Idle);
+        int frames = 0;
+        while (cut->GetCurrentState() != State::Step06 && frames < 1000)
+        {
+            Frame(cut);
+            frames++;
+        }
+        if (c.loading)
+            EXPECT_LT(frames - c.frames, 40) << "only the loading screen's fade on top";
+        else
+            EXPECT_EQ(c.frames + 1, frames) << "nothing to wait for without a loading screen";
+        EXPECT_EQ("Level101", Requested());
+        int missing = 0;
+        for (const std::string& line : logs.Take())
+            missing += line.find("is missing") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(c.displays == 0 || !c.loading ? 1 : 0, missing) << "once, not every frame";
+        world.loading->get_gameObject()->set_name(Game::Text(GameTexts::kLoadingScreen));
+        world.text->UnLoadTextPack(Game::Text(kStoryPack));
+    }
+}
+
+// A cut scene starts when the game is not being played, or when the level
+// has no enabled player; it disables control once, however often it is started.
+TEST_F(CutSceneTest, ACutSceneStartsOnceAndGivesControlBackAtItsEnd)
+{
+    Ref<QZ_CutScene> cut = world.MakeWith<QZ_CutScene>("Plain");
+    world.world->SetBorn(world.MakeBorn("Born"), BornType::Born);
+    cut->Initialize();
+    world.world->SetBornEnabled(true);
+    cut->Reset();
+    Frame(cut);
+    EXPECT_FALSE(cut->CutSceneStarted()) << "playing, with the player enabled";
+    world.menu->currentGameState = GameState::CutSceneStoryTelling;
+    for (int i = 0; i < 3; i++)
+        Frame(cut);
+    EXPECT_TRUE(cut->CutSceneStarted());
+    EXPECT_FALSE(world.input->canControl);
+    world.input->canControl = true; // something else gave control back
+    cut->StartCutScene();
+    EXPECT_TRUE(world.input->canControl) << "a started cut scene does not take it again";
+    cut->EndCutScene();
+    world.menu->currentGameState = GameState::Playing;
+    world.world->SetBornEnabled(false);
+    cut->Reset();
+    EXPECT_TRUE(cut->CutSceneStarted()) << "no enabled player at reset";
+}
+
+// The display fades in at its show speed, draws its text only when a fade-in
+// starts, and is pure black until then, dark grey from then on.
+TEST_F(CutSceneTest, ATextDisplayWritesItsTextWhenItStartsToShow)
+{
+    Ref<OrvexEngine::GameObject> go = MakeTextObject(world, "Display", nullptr);
+    go->get_transform()->set_position(Vector3(4.0f, 5.0f, 1.0f));
+    Ref<QZ_StoryTellingTextDisplay> d = world.Add<QZ_StoryTellingTextDisplay>(go);
+    d->color = FontColor::Black;
+    d->Initialize();
+    d->Reset();
+    EXPECT_EQ(Vector3(4.0f, 5.0f, -8.5f), go->get_transform()->get_position());
+    auto colour = [&]
+    { return go->GetComponent<OrvexEngine::Renderer>()->get_material()->GetColor(Game::Text("_Color")); };
+    EXPECT_EQ(OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f), colour());
+    d->SetText(Ref<QZ_Text>());
+    EXPECT_EQ(LevelFlowTexts::kTextFallback, Written(d)) << "no text object: the fallback";
+    EXPECT_EQ("", Game::Utf8(d->textMesh->get_text())) << "not drawn before a show";
+    d->showSpeed = 2.0f;
+    d->Show();
+    std::vector<float> alphas;
+    for (int i = 0; i < 6; i++)
+    {
+        clock.Frame(kDt);
+        d->UpdateLogic();
+        alphas.push_back(d->currentA);
+    }
+    EXPECT_EQ(LevelFlowTexts::kTextFallback, Game::Utf8(d->textMesh->get_text()));
+    EXPECT_EQ((std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f}), alphas);
+    EXPECT_NEAR(0.2f, colour().r, 1e-6f);
+    EXPECT_EQ(1.0f, colour().a);
+    clock.Frame(kDt);
+    d->UpdateLogic();
+    EXPECT_EQ(State::Idle, d->GetCurrentState()) << "fully shown";
+    d->SetText(Ref<QZ_Text>());
+    d->textToWrite = Game::Text("changed");
+    clock.Frame(kDt);
+    d->UpdateLogic();
+    EXPECT_EQ(LevelFlowTexts::kTextFallback, Game::Utf8(d->textMesh->get_text())) << "a shown display keeps its text";
+}
+
+// Line breaks after the first space once the limit is counted; a newline in
+// the text restarts the count, long words stay whole.
+TEST(QZ_StoryTellingTextDisplay, PutReturnBreaksAfterTheFirstSpaceOnceTheLimitIsCounted)
+{
+    struct Case
+    {
+        int limit;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {20, "the cat sat on the mat and then it ran far away off", // 51 characters
+         "the cat sat on the mat \nand then it ran far away \noff"},
+        {20, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bb", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa \nbb"},
+        {20, "nospacesatallinthistextwhatsoever", "nospacesatallinthistextwhatsoever"},
+        {5, "ab\ncdefg hi", "ab\ncdefg \nhi"},
+        {5, "abcde\nfg hi", "abcde\nfg \nhi"},
+        {5, "", ""},
+    };
+    GameTesting::GameWorld world;
+    Ref<QZ_StoryTellingTextDisplay> d = world.MakeWith<QZ_StoryTellingTextDisplay>("Display");
+    for (const Case& c : cases)
+    {
+        d->charsUntilReturn = c.limit;
+        d->textToWrite = Game::Text(c.in);
+        d->PutReturn();
+        EXPECT_EQ(c.out, Game::Utf8(d->textToWrite)) << c.in;
+    }
+}
+
+namespace CutSceneTestsDetail
+{
+class CutSceneScreenTest : public ::testing::Test
+{
+protected:
+    GameTesting::GameWorld world;
+    GameTesting::TestClock clock;
+
+    template <class T>
+    Ref<T> MakeScreen(const std::string& name, Vector3 position = Vector3(0.0f, 0.0f, 0.0f),
+                      const Ref<OrvexEngine::GameObject>& parent = nullptr)
+    {
+        Ref<OrvexEngine::GameObject> go = world.Make(name, parent);
+        LevelFlowTesting::GiveRenderer(go);
+        go->get_transform()->set_position(position);
+        Ref<T> screen = world.Add<T>(go);
+        screen->Initialize();
+        screen->Reset();
+        return screen;
+    }
+    static bool Drawn(const Ref<QZ_CutSceneScreen>& s)
+    {
+        return s->GetComponent<OrvexEngine::Renderer>()->get_enabled();
+    }
+    static float DrawnAlpha(const Ref<QZ_CutSceneScreen>& s)
+    {
+        return s->GetComponent<OrvexEngine::Renderer>()->get_sharedMaterial()->GetColor(Game::Text("_Color")).a;
+    }
+    // Frames until the screen's flag says its fade is done (at most 100).
+    int FramesUntilDone(const Ref<QZ_CutSceneScreen>& s)
+    {
+        int n = 0;
+        while (!s->IsAnimationDone() && n < 100)
+        {
+            clock.Frame(kDt);
+            s->UpdateLogic();
+            n++;
+        }
+        return n;
+    }
+};
+} // namespace CutSceneTestsDetail
+
+// Fades between the hidden and the shown alpha at their speeds, the renderer
+// off only when nothing would be drawn; a fade-out that is asked for while
+// the screen still fades in waits for the fade-in and leaves it shown.
+TEST_F(CutSceneScreenTest, ScreensFadeAtTheirSpeedsAndDrawOnlyWhatIsSeen)
+{
+    Ref<QZ_CutSceneScreen> s = MakeScreen<QZ_CutSceneScreen>("Screen");
+    s->ForceShow();
+    s->Hide();
+    EXPECT_TRUE(Drawn(s));
+    EXPECT_EQ(6, FramesUntilDone(s)) << "1 / 1.5 s at 8 frames a second";
+    EXPECT_TRUE(s->hidden);
+    EXPECT_FALSE(Drawn(s));
+    EXPECT_EQ(0.0f, DrawnAlpha(s));
+
+    s->Show();
+    EXPECT_TRUE(Drawn(s)) << "on at once";
+    EXPECT_EQ(4, FramesUntilDone(s)) << "1 / 2.5 s";
+    EXPECT_EQ(1.0f, DrawnAlpha(s));
+
+    s->alphaWhenHidden = 0.3f;
+    s->ForceHide();
+    EXPECT_TRUE(Drawn(s)) << "a screen hidden at 0.3 is still seen";
+    EXPECT_EQ(0.3f, DrawnAlpha(s));
+
+    s->alphaWhenHidden = 0.0f;
+    s->ForceHide();
+    s->Show();
+    clock.Frame(kDt);
+    s->UpdateLogic();
+    s->HideCompletely();
+    FramesUntilDone(s);
+    EXPECT_FALSE(s->hidden) << "the fade-in ends first and clears the request";
+    EXPECT_FALSE(s->IsHidingCompletely());
+    EXPECT_EQ(1.0f, s->currentAlpha);
+    s->HideCompletely();
+    EXPECT_EQ(6, FramesUntilDone(s));
+    EXPECT_TRUE(s->hidden);
+    EXPECT_FALSE(Drawn(s));
+}
+
+// A pack holds the screens among its direct children, in child order.
+TEST_F(CutSceneScreenTest, APackHoldsTheScreensOfItsChildrenInOrder)
+{
+    Ref<QZ_CutSceneScreenPack> pack = world.MakeWith<QZ_CutSceneScreenPack>("Pack");
+    std::vector<Ref<QZ_CutSceneScreen>> screens;
+    for (int i = 0; i < 5; i++)
+    {
+        if (i == 1 || i == 3)
+            world.Make("Plain", pack->get_gameObject());
+        else
+            screens.push_back(MakeScreen<QZ_CutSceneScreen>("Screen", Vector3(), pack->get_gameObject()));
+    }
+    pack->Initialize();
+    ASSERT_EQ(3u, pack->cutSceneScreens.Length());
+    for (size_t i = 0; i < 3; i++)
+        EXPECT_EQ(screens[i].Get(), pack->cutSceneScreens[i].Get());
+    pack->ForceHide();
+    for (const Ref<QZ_CutSceneScreen>& s : screens)
+        EXPECT_TRUE(s->hidden && !Drawn(s));
+    pack->ForceShow();
+    for (const Ref<QZ_CutSceneScreen>& s : screens)
+        EXPECT_TRUE(!s->hidden && Drawn(s) && s->currentAlpha == 1.0f);
+}
+
+// A Void screen moves along the line from the centre through its place: in
+// at its show speed, out at its hide speed; one at the centre stays there.
+TEST_F(CutSceneScreenTest, AVoidScreenClosesInAndGoesOutAlongItsLine)
+{
+    struct Case
+    {
+        Vector3 start;
+        float target;
+        int frames;
+        Vector3 end;
+    };
+    const Case cases[] = {
+        {Vector3(0.0f, 0.0f, 2.0f), 0.5f, 16, Vector3(0.0f, 20.0f, 2.0f)},    // 20 units at 10 a second
+        {Vector3(0.0f, 0.0f, 2.0f), 1.5f, 6, Vector3(0.0f, -20.0f, 2.0f)},    // 20 units at 30 a second
+        {Vector3(30.0f, 40.0f, 0.0f), 0.5f, 12, Vector3(15.0f, 40.0f, 0.0f)}, // 15 units
+        {Vector3(0.0f, 40.0f, 0.0f), 0.5f, 0, Vector3(0.0f, 40.0f, 0.0f)},    // at the centre
+    };
+    for (const Case& c : cases)
+    {
+        Ref<QZ_CutSceneScreenVoid> v = MakeScreen<QZ_CutSceneScreenVoid>("Void", c.start);
+        v->ForceShow();
+        v->SetTargetDistanceToScreenCenter(c.target);
+        int n = 0;
+        while (v->distanceToScreenCenter != v->targetDistanceToScreenCenter && n < 100)
+        {
+            clock.Frame(kDt);
+            v->Update();
+            n++;
+        }
+        EXPECT_EQ(c.frames, n) << c.start.x << "," << c.start.y << " to " << c.target;
+        const Vector3 p = v->get_transform()->get_position();
+        EXPECT_NEAR(c.end.x, p.x, 1e-4f);
+        EXPECT_NEAR(c.end.y, p.y, 1e-4f);
+        EXPECT_EQ(c.end.z, p.z);
+        v->ForceHide();
+        v->SetTargetDistanceToScreenCenter(1.0f);
+        clock.Frame(kDt);
+        v->Update();
+        EXPECT_EQ(p, v->get_transform()->get_position()) << "a hidden Void screen stays put";
+    }
+}
+
+// The flower screen's angle wraps at a full turn without a jump in its step.
+TEST_F(CutSceneScreenTest, AFlowerScreenCurlsAboutItsPlaceAndItsAngleWraps)
+{
+    Ref<QZ_CutSceneScreenFlower> f = MakeScreen<QZ_CutSceneScreenFlower>("Flower", Vector3(10.0f, 0.0f, 3.0f));
+    EXPECT_NEAR(10.06f, f->get_transform()->get_position().x, 1e-5f) << "reset places it at angle 0";
+    f->rotationSpeed = 8.0f; // one radian a frame
+    float last = f->currentAngle;
+    for (int i = 0; i < 10; i++)
+    {
+        clock.Frame(kDt);
+        f->Update();
+        float step = f->currentAngle - last;
+        if (step < 0.0f)
+            step += 6.2831855f;
+        EXPECT_NEAR(1.0f, step, 1e-5f);
+        EXPECT_LT(f->currentAngle, 6.2831855f);
+        last = f->currentAngle;
+    }
+    EXPECT_EQ(3.0f, f->get_transform()->get_position().z);
+}
