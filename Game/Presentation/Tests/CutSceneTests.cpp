@@ -11,9 +11,11 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/LevelFlowTexts.h"
+#include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Presentation/CutSceneScreens.h"
 #include "Game/Presentation/CutSceneTexts.h"
+#include "Game/Presentation/QZ_CutSceneEndGame.h"
 #include "Game/Presentation/QZ_CutSceneStoryTelling.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
@@ -36,12 +38,20 @@ namespace CutSceneTestsDetail
 // An exact binary frame time: a step of s seconds ends on its 8 s-th update.
 constexpr double kDt = 0.125;
 constexpr const char* kStoryPack = "Story";
-constexpr const char* kStoryXml = "<Texts><Pack>Story"
-                                  "<Text><Id>A</Id><English>One</English><Spanish>Uno</Spanish></Text>"
-                                  "<Text><Id>B</Id><English>Two</English><Spanish>Dos</Spanish></Text>"
-                                  "<Text><Id>C</Id><English>Three</English><Spanish>Tres</Spanish></Text>"
-                                  "<Text><Id>D</Id><English>Four</English></Text>"
-                                  "</Pack></Texts>";
+constexpr const char* kEndingPack = "Ending";
+// The story's four texts (the last one only in English) and the ending's fourteen.
+std::string StoryXml()
+{
+    std::string xml = "<Texts><Pack>Story"
+                      "<Text><Id>A</Id><English>One</English><Spanish>Uno</Spanish></Text>"
+                      "<Text><Id>B</Id><English>Two</English><Spanish>Dos</Spanish></Text>"
+                      "<Text><Id>C</Id><English>Three</English><Spanish>Tres</Spanish></Text>"
+                      "<Text><Id>D</Id><English>Four</English></Text>"
+                      "</Pack><Pack>Ending";
+    for (int i = 1; i <= 14; i++)
+        xml += "<Text><Id>E" + std::to_string(i) + "</Id><English>E" + std::to_string(i) + "</English></Text>";
+    return xml + "</Pack></Texts>";
+}
 
 // A scene object with a renderer and a text mesh, as a text display's object has them.
 Ref<OrvexEngine::GameObject> MakeTextObject(GameTesting::GameWorld& world, const std::string& name,
@@ -66,7 +76,7 @@ protected:
 
     CutSceneTest()
     {
-        content.AddTextResource(TextTexts::kTextResource, kStoryXml);
+        content.AddTextResource(TextTexts::kTextResource, StoryXml());
         Ref<QZ_FontResources> fonts = world.MakeWith<QZ_FontResources>("FontResources");
         fonts->NormalFont = LevelFlowTesting::MakeFont();
         world.text->currentFontResources = fonts;
@@ -546,4 +556,139 @@ TEST_F(CutSceneScreenTest, AFlowerScreenCurlsAboutItsPlaceAndItsAngleWraps)
         last = f->currentAngle;
     }
     EXPECT_EQ(3.0f, f->get_transform()->get_position().z);
+}
+
+namespace CutSceneTestsDetail
+{
+class EndGameTest : public CutSceneTest
+{
+protected:
+    Ref<QZ_CutSceneEndGame> cut;
+    std::vector<std::string> told;      // "display:text" as each text is set
+    Ref<QZ_LogicVoidSprite> voidSprite; // the level's Void, done eating unless told otherwise
+    int voidEatingFrames = 0;           // frames the Void eats in each eating step
+    int framesInStep = 0;
+    float pack8AfterWalk = -1.0f; // where Step21 left pack 8
+
+    // Sixteen screen packs, the four Void screens in pack 6, pack 8 right of the centre.
+    void SetUp() override
+    {
+        cut = MakeCutScene<QZ_CutSceneEndGame>(6);
+        cut->storyTellingTextPackId = Game::Text(kEndingPack);
+        cut->nextLevel = Game::Text("Credits");
+        cut->hideSpeedNormal = cut->showSpeedNormal = 4.0f;
+        cut->cutSceneScreenPacks = ScriptRuntime::ArrayRef<Ref<QZ_CutSceneScreenPack>>::New(16);
+        for (size_t k = 0; k < 16; k++)
+        {
+            Ref<QZ_CutSceneScreenPack> pack = world.MakeWith<QZ_CutSceneScreenPack>("Pack" + std::to_string(k));
+            if (k == 6)
+                for (const char* name : CutSceneTexts::kVoidChildren)
+                {
+                    Ref<OrvexEngine::GameObject> go = world.Make(name, pack->get_gameObject());
+                    LevelFlowTesting::GiveRenderer(go);
+                    go->get_transform()->set_position(Vector3(0.0f, 0.0f, 0.0f));
+                    Ref<QZ_CutSceneScreenVoid> v = world.Add<QZ_CutSceneScreenVoid>(go);
+                    v->Initialize();
+                    v->Reset();
+                }
+            pack->Initialize();
+            cut->cutSceneScreenPacks[k] = pack;
+        }
+        cut->cutSceneScreenPacks[8]->get_transform()->set_position(Vector3(16.0f, 0.0f, 1.0f));
+        voidSprite = world.MakeWith<QZ_LogicVoidSprite>("VoidSprite");
+        world.MakeWith<QZ_LogicVoidWall>("VoidWall");
+        Start(cut);
+    }
+    void Step()
+    {
+        // The step whose test runs in this frame is the one entered at its start.
+        const State state = cut->newState;
+        framesInStep = state == cut->GetCurrentState() ? framesInStep + 1 : 0;
+        const bool eating = state == State::Step02 || state == State::Step06 || state == State::Step10 ||
+                            state == State::Step14 || state == State::Step18;
+        voidSprite->currentState =
+            eating && framesInStep < voidEatingFrames ? State::VoidEatScreen : State::VoidEatScreenEnded;
+        std::vector<std::string> before;
+        for (const Ref<QZ_StoryTellingTextDisplay>& d : displays)
+            before.push_back(d->textToWrite ? Written(d) : "");
+        Frame(cut);
+        for (size_t i = 0; i < displays.size(); i++)
+            if (displays[i]->textToWrite && Written(displays[i]) != before[i])
+                told.push_back(std::to_string(i + 1) + ":" + Written(displays[i]));
+    }
+    // Frames spent in each step from Step00 to Step45 (entry frame included).
+    std::vector<int> RunToTheEnd(bool skipEveryStep)
+    {
+        std::vector<int> frames(46, 0);
+        for (int n = 0; n < 5000 && cut->GetCurrentState() != State::Step45; n++)
+        {
+            const int step = QZ_CutSceneEndGame::StepIndex(cut->GetCurrentState());
+            if (step == 22 && frames[22] == 0)
+                pack8AfterWalk = cut->cutSceneScreenPacks[8]->get_transform()->get_position().x;
+            if (step >= 0)
+                frames[size_t(step)]++;
+            if (skipEveryStep && step >= 0 && cut->newState == cut->GetCurrentState())
+                cut->Skip();
+            Step();
+        }
+        return frames;
+    }
+    const std::vector<std::string> kTold = {"1:E1", "1:E2", "1:E3",  "1:E4",  "1:E5",  "2:E6",  "2:E7",
+                                            "3:E8", "4:E9", "4:E10", "5:E11", "5:E12", "5:E13", "6:E14"};
+};
+} // namespace CutSceneTestsDetail
+
+// The ending tells its fourteen texts on displays 1 x5, 2 x2, 3, 4 x2, 5 x3
+// and 6, waits each step's time (Step18 and Step19 at least theirs even when
+// the Void and the curtain are done), walks pack 8 to the centre, grants the
+// chapter only outside the challenge mode, and then asks for the next level.
+TEST_F(EndGameTest, TheEndingTellsItsTextsOnItsSixDisplaysAndLoadsTheNextLevel)
+{
+    for (bool challenge : {true, false}) // the challenge first: the normal ending grants for good
+    {
+        SCOPED_TRACE(challenge ? "challenge" : "normal");
+        told.clear();
+        for (const Ref<QZ_StoryTellingTextDisplay>& d : displays)
+            d->textToWrite = nullptr;
+        world.world->loadLevelName = nullptr;
+        world.world->challengeModeActivated = challenge;
+        voidEatingFrames = 24;
+        cut->cutSceneScreenPacks[8]->get_transform()->set_position(Vector3(16.0f, 0.0f, 1.0f));
+        const GameEvent chapter = QZ_GameWorldManager::AchievementToEvent(Achievements::CHAPTER_5_NORMAL);
+        cut->Reset();
+        cut->StartCutScene();
+        Step();
+        EXPECT_FALSE(world.input->canControl);
+        const std::vector<int> frames = RunToTheEnd(false);
+        EXPECT_EQ(kTold, told);
+        for (int step : {0, 1, 4, 5, 8, 9, 12, 13, 16, 17, 20, 22, 23, 24, 25, 26, 27, 31, 33, 34, 35, 37, 43, 44})
+            EXPECT_EQ(int(std::ceil(cut->StepTime(step) * 8.0f)) + 1, frames[size_t(step)]) << "Step" << step;
+        for (int step : {2, 6, 10, 14})
+            EXPECT_EQ(24 + 1, frames[size_t(step)]) << "Step" << step << " waits for the Void to eat the screen";
+        EXPECT_EQ(5 * 8 + 1, frames[18]) << "the Void ate in 3 s, the text still waits 5";
+        EXPECT_GE(frames[19], 3 * 8 + 1);
+        EXPECT_EQ(6 * 8, frames[21]) << "pack 8 walks 6 units at 1 a second, longer than the step";
+        EXPECT_EQ(10.0f, pack8AfterWalk);
+        EXPECT_EQ(frames[33], frames[32]) << "Step32 waits as long as Step33";
+        Step();
+        EXPECT_EQ("Credits", Requested());
+        EXPECT_TRUE(world.input->canControl);
+        EXPECT_EQ(!challenge, world.profile->EventHappened(chapter));
+    }
+}
+
+// A skip in every step ends it at its next update (Step29 lasts no time); all entries still run, so
+// every text is told in order, and the level is still asked for.
+TEST_F(EndGameTest, SkippingEveryStepStillRunsEveryEntryInOrder)
+{
+    voidEatingFrames = 1000; // the Void never finishes: only the skip ends its steps
+    cut->StartCutScene();
+    Step();
+    const std::vector<int> frames = RunToTheEnd(true);
+    for (int step = 0; step < 45; step++)
+        EXPECT_EQ(step == 29 ? 1 : 2, frames[size_t(step)]) << "Step" << step << ": its first update, then the skip";
+    EXPECT_EQ(kTold, told);
+    EXPECT_EQ(10.0f, pack8AfterWalk) << "snapped to the centre";
+    Step();
+    EXPECT_EQ("Credits", Requested());
 }
