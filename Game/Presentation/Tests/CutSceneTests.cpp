@@ -11,8 +11,10 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/LevelFlowTexts.h"
+#include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
+#include "Game/Presentation/CreditsCutScenes.h"
 #include "Game/Presentation/CutSceneScreens.h"
 #include "Game/Presentation/CutSceneTexts.h"
 #include "Game/Presentation/QZ_CutSceneEndGame.h"
@@ -96,7 +98,11 @@ protected:
             displays.push_back(world.Add<QZ_StoryTellingTextDisplay>(d));
         }
         if (withSkipButton)
-            world.Add<QZ_HudSkipCutScene>(world.Make(CutSceneTexts::kSkipButtonChild, go));
+        {
+            Ref<OrvexEngine::GameObject> b = world.Make(CutSceneTexts::kSkipButtonChild, go);
+            world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, b));
+            world.Add<QZ_HudSkipCutScene>(b)->doNotLoadText = true;
+        }
         Ref<T> cut = world.Add<T>(go);
         for (const Ref<QZ_StoryTellingTextDisplay>& d : displays)
         {
@@ -136,7 +142,8 @@ protected:
     std::string Requested() { return world.world->loadLevelName ? Game::Utf8(world.world->loadLevelName) : ""; }
 };
 
-Ref<QZ_CutSceneStoryTelling> Story(CutSceneTest& t, Ref<QZ_CutSceneStoryTelling> cut)
+template <class T>
+Ref<T> Story(CutSceneTest& t, Ref<T> cut)
 {
     cut->storyTellingTextPackId = Game::Text(kStoryPack);
     cut->nextLevel = Game::Text("Level101");
@@ -691,4 +698,163 @@ TEST_F(EndGameTest, SkippingEveryStepStillRunsEveryEntryInOrder)
     EXPECT_EQ(10.0f, pack8AfterWalk) << "snapped to the centre";
     Step();
     EXPECT_EQ("Credits", Requested());
+}
+
+namespace CutSceneTestsDetail
+{
+class CreditsTest : public CutSceneTest
+{
+protected:
+    Ref<QZ_CutSceneCredits> credits;
+
+    void SetUp() override
+    {
+        for (const char* label : {CutSceneTexts::kUnlockedChallengeLabel, CutSceneTexts::kUnlockedInternetLabel})
+        {
+            Ref<OrvexEngine::GameObject> go = world.Make(label, world.hud->get_gameObject());
+            world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, go));
+            world.Add<QZ_HudText>(go)->doNotLoadText = true;
+        }
+        credits = MakeCutScene<QZ_CutSceneCredits>(3);
+        Story(*this, credits);
+        credits->challengeModeUnlockedLevel = Game::Text("UnlockChallenge");
+        credits->internetLanguageUnlockedLevel = Game::Text("UnlockInternet");
+        credits->nextLevel = Game::Text("Menu");
+        credits->Initialize();
+    }
+    bool OnHud(const char* name) { return world.hud->HasHudElement(Game::Text(name)); }
+    // The credits from their reset to the level request; what the HUD showed in each text step.
+    std::vector<std::string> Play()
+    {
+        world.world->loadLevelName = nullptr;
+        credits->Reset();
+        credits->StartCutScene();
+        std::vector<std::string> hud;
+        State last = State::Idle;
+        for (int n = 0; n < 1000 && credits->GetCurrentState() != State::Step06; n++)
+        {
+            Frame(credits);
+            if (credits->GetCurrentState() != last)
+            {
+                last = credits->GetCurrentState();
+                std::string seen = LogicStateName(last);
+                for (const char* e : {CutSceneTexts::kSkipButtonChild, CutSceneTexts::kUnlockedChallengeLabel,
+                                      CutSceneTexts::kUnlockedInternetLabel})
+                    if (OnHud(e))
+                        seen += std::string(" ") + e;
+                hud.push_back(seen);
+            }
+        }
+        return hud;
+    }
+};
+} // namespace CutSceneTestsDetail
+
+// After the credits the game goes to the announcement the profile has not
+// seen yet: the challenge mode after the story, the language after the
+// challenge mode, else the level after the credits.
+TEST_F(CreditsTest, TheCreditsGoOnToTheAnnouncementNotSeenYet)
+{
+    struct Case
+    {
+        bool challenge;
+        bool challengeCutSceneDone;
+        bool languageCutSceneDone;
+        const char* next;
+    };
+    for (const Case& c : {Case{false, false, false, "UnlockChallenge"}, Case{false, true, false, "Menu"},
+                          Case{true, true, false, "UnlockInternet"}, Case{true, true, true, "Menu"},
+                          Case{true, false, false, "UnlockInternet"}})
+    {
+        SCOPED_TRACE(c.next);
+        world.world->challengeModeActivated = c.challenge;
+        // A fresh profile per case: the events of the earlier ones are forgotten.
+        for (GameEvent e : {GameEvent::HasDoneUnlockedChallengeModeCutScene,
+                            GameEvent::HasDoneUnlockedInternetLanguageCutScene, GameEvent::HasSeenCredits})
+            world.profile->RemoveEventHappened(e);
+        if (c.challengeCutSceneDone)
+            world.world->SetGameEventHappened(GameEvent::HasDoneUnlockedChallengeModeCutScene);
+        if (c.languageCutSceneDone)
+            world.world->SetGameEventHappened(GameEvent::HasDoneUnlockedInternetLanguageCutScene);
+        Play();
+        EXPECT_EQ(c.next, Requested());
+        EXPECT_TRUE(world.world->EventHappened(GameEvent::HasSeenCredits));
+        EXPECT_TRUE(world.world->EventHappened(c.challenge ? GameEvent::HasDoneUnlockedInternetLanguageCutScene
+                                                           : GameEvent::HasDoneUnlockedChallengeModeCutScene));
+        EXPECT_FALSE(OnHud(CutSceneTexts::kSkipButtonChild)) << "the button goes with the credits";
+    }
+}
+
+// The first credits cannot be skipped; the unlock label shows from the second
+// text to the third, once per profile.
+TEST_F(CreditsTest, SeenCreditsCanBeSkippedAndAnUnlockIsAnnouncedOnce)
+{
+    world.world->SetGameEventHappened(GameEvent::UnlockedChallengeMode);
+    const std::vector<std::string> first = Play();
+    const std::vector<std::string> expectedFirst = {
+        "Step00", "Step01", "Step02 HudUnlockedChallengeMode", "Step03", "Step01", "Step04", "Step05", "Step06"};
+    EXPECT_EQ(expectedFirst, first);
+    const std::vector<std::string> second = Play();
+    const std::vector<std::string> expectedSecond = {
+        "Step00 HudSkipCutScene", "Step01 HudSkipCutScene", "Step02 HudSkipCutScene", "Step03 HudSkipCutScene",
+        "Step01 HudSkipCutScene", "Step04 HudSkipCutScene", "Step05 HudSkipCutScene", "Step06"};
+    EXPECT_EQ(expectedSecond, second);
+}
+
+// The Internet-language announcement starts with the level, without the
+// player, and ends behind a black loading screen on its next level.
+TEST_F(CutSceneTest, TheLanguageAnnouncementStartsAtOnceAndEndsOnItsLevel)
+{
+    world.world->SetBorn(world.MakeBorn("Born"), BornType::Born);
+    world.world->SetBornEnabled(true);
+    Ref<QZ_CutSceneUnlockInternetLanguage> cut = Story(*this, MakeCutScene<QZ_CutSceneUnlockInternetLanguage>(3));
+    Start(cut);
+    EXPECT_TRUE(cut->CutSceneStarted());
+    EXPECT_FALSE(world.world->IsBornEnabled());
+    EXPECT_FALSE(world.input->canControl);
+    int frames = 0;
+    while (cut->GetCurrentState() != State::Step06 && frames < 1000)
+    {
+        Frame(cut);
+        frames++;
+        if (cut->GetCurrentState() == State::Step05)
+        {
+            EXPECT_EQ(LoadingColor::Black, world.loading->currentLoadingColor);
+        }
+    }
+    EXPECT_EQ("Level101", Requested());
+}
+
+// The Void particles' cells, column by column over a grid centred on the
+// object, and the deactivation that passes over particles already gone.
+TEST(QZ_ChallengeWorldWithVoid, CellsAreCentredOnTheObjectAndDeactivationSkipsTheGone)
+{
+    GameTesting::GameWorld world;
+    Ref<QZ_ChallengeWorldWithVoid> grid = world.MakeWith<QZ_ChallengeWorldWithVoid>("World1");
+    grid->get_transform()->set_position(Vector3(100.0f, 50.0f, 4.0f));
+    grid->Initialize();
+    ASSERT_EQ(25, grid->GetNumParticles());
+    struct Case
+    {
+        int index;
+        float x, y;
+    };
+    for (const Case& c : {Case{0, 80.0f, 30.0f}, Case{7, 90.0f, 50.0f}, Case{4, 80.0f, 70.0f}, Case{24, 120.0f, 70.0f}})
+    {
+        const Vector3 p = grid->GetQuadDistributedPosition(c.index);
+        EXPECT_EQ(Vector3(c.x, c.y, 4.0f), p) << c.index;
+    }
+    std::vector<Ref<QZ_LogicParticle>> particles;
+    for (size_t i = 0; i < 6; i++)
+    {
+        particles.push_back(world.MakeWith<QZ_LogicParticle>("Particle"));
+        grid->voidParticles[i] = particles.back();
+        if (i < 2)
+            particles.back()->currentState = State::Disactivated;
+    }
+    grid->DisactivateParticles(3);
+    for (size_t i = 0; i < 6; i++)
+        EXPECT_EQ(i < 5, particles[i]->GetCurrentState() == State::Disactivated) << i;
+    for (size_t i = 2; i < 5; i++)
+        EXPECT_TRUE(particles[i]->finishParticle);
 }
