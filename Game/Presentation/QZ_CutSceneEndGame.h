@@ -21,13 +21,14 @@ class QZ_StoryTellingTextDisplay;
 class QZ_TextManager;
 
 // The steps with a duration of their own, with their defaults in seconds.
-#define QZ_END_GAME_STEP_TIMES(X)                                                                                      \
-    X(00, 2.0f)                                                                                                        \
-    X(01, 0.8f) X(04, 2.0f) X(05, 0.8f) X(08, 2.0f) X(09, 0.8f) X(12, 2.0f) X(13, 0.8f) X(16, 2.0f) X(17, 0.8f)        \
-        X(18, 5.0f) X(19, 3.0f) X(20, 4.0f) X(21, 4.0f) X(22, 2.0f) X(23, 8.0f) X(24, 9.0f) X(25, 1.0f) X(26, 3.0f)    \
-            X(27, 4.0f) X(28, 0.1f) X(29, 0.0f) X(30, 3.0f) X(31, 3.7f) X(33, 4.7f) X(34, 1.5f) X(35, 6.0f)            \
-                X(37, 5.0f) X(38, 1.0f) X(39, 4.0f) X(40, 1.0f) X(41, 5.0f) X(42, 2.0f) X(43, 12.0f) X(44, 1.0f)       \
-                    X(45, 0.0f)
+// clang-format off
+#define QZ_END_GAME_STEP_TIMES(X) \
+    X(00, 2.0f) X(01, 0.8f) X(04, 2.0f) X(05, 0.8f) X(08, 2.0f) X(09, 0.8f) X(12, 2.0f) X(13, 0.8f) \
+    X(16, 2.0f) X(17, 0.8f) X(18, 5.0f) X(19, 3.0f) X(20, 4.0f) X(21, 4.0f) X(22, 2.0f) X(23, 8.0f) \
+    X(24, 9.0f) X(25, 1.0f) X(26, 3.0f) X(27, 4.0f) X(28, 0.1f) X(29, 0.0f) X(30, 3.0f) X(31, 3.7f) \
+    X(33, 4.7f) X(34, 1.5f) X(35, 6.0f) X(37, 5.0f) X(38, 1.0f) X(39, 4.0f) X(40, 1.0f) X(41, 5.0f) \
+    X(42, 2.0f) X(43, 12.0f) X(44, 1.0f) X(45, 0.0f)
+// clang-format on
 
 class QZ_CutSceneEndGame : public QZ_CutScene
 {
