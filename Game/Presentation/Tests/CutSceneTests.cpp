@@ -16,6 +16,7 @@
 #include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Presentation/CreditsCutScenes.h"
 #include "Game/Presentation/CutSceneScreens.h"
+#include "Game/Presentation/InLevelCutScenes.h"
 #include "Game/Presentation/CutSceneTexts.h"
 #include "Game/Presentation/QZ_CutSceneEndGame.h"
 #include "Game/Presentation/QZ_CutSceneStoryTelling.h"
@@ -857,4 +858,101 @@ TEST(QZ_ChallengeWorldWithVoid, CellsAreCentredOnTheObjectAndDeactivationSkipsTh
         EXPECT_EQ(i < 5, particles[i]->GetCurrentState() == State::Disactivated) << i;
     for (size_t i = 2; i < 5; i++)
         EXPECT_TRUE(particles[i]->finishParticle);
+}
+
+// The opening: started by the player's body entering its trigger (no other
+// body), it keeps the view black until the darkness hole is shown and gives
+// control back after 11.5 s of steps, switching the start text on before.
+TEST_F(CutSceneTest, TheGameStartGivesControlBackAfterElevenAndAHalfSeconds)
+{
+    Ref<QZ_LogicBorn> born = world.MakeBorn("Born");
+    world.world->SetBorn(born, BornType::Born);
+    world.world->SetBornEnabled(true);
+    Ref<OrvexEngine::GameObject> quad = world.Make(CutSceneTexts::kBlackQuad);
+    LevelFlowTesting::GiveRenderer(quad);
+    Ref<QZ_CutSceneW00L01GameStart> cut = world.MakeWith<QZ_CutSceneW00L01GameStart>("GameStart");
+    Start(cut);
+    Frame(cut);
+    EXPECT_FALSE(cut->CutSceneStarted()) << "played, with the player: it waits for its trigger";
+    cut->PhysicsTriggerEnter(world.MakeWith<QZ_Physics>("Box"));
+    EXPECT_FALSE(cut->CutSceneStarted()) << "another body";
+    cut->PhysicsTriggerEnter(born->GetBornPhysics());
+    ASSERT_TRUE(cut->CutSceneStarted());
+    constexpr double dt = 1.0 / 64.0;
+    int frames = 0, blackUntil = -1;
+    while (cut->GetCurrentState() != State::Step10 && frames < 2000)
+    {
+        EXPECT_FALSE(world.input->canControl);
+        clock.Frame(dt);
+        cut->UpdateLogic();
+        frames++;
+        if (quad->GetComponent<OrvexEngine::Renderer>()->get_enabled())
+            blackUntil = frames;
+        if (cut->GetCurrentState() == State::Step07 && blackUntil == frames)
+            ADD_FAILURE() << "the black cover stays while the darkness hole shows";
+    }
+    const double seconds = double(frames - 1) * dt;
+    EXPECT_GE(seconds, 11.5);
+    EXPECT_LE(seconds, 11.5 + 20.0 * dt) << "the ten steps' entry frames and roundings on top";
+    EXPECT_NEAR(1.0 + 1.5 + 0.1 + 1.3 + 0.1 + 1.5 + 0.3, double(blackUntil) * dt, 14.0 * dt)
+        << "the cover goes on entering Step07";
+    EXPECT_TRUE(world.input->canControl);
+}
+
+// The end of a world: with the Void it eats the screen, grants the world's
+// achievement outside the challenge mode and loads the next world; with only
+// the text there is no Void, no effect and no achievement. Either way the
+// text shows 3 s after the curtain is opaque, for 6 s, then the song starts.
+TEST_F(CutSceneTest, TheEndOfAWorldShowsItsTextBehindTheCurtainAndLoadsTheNextWorld)
+{
+    world.MakeWith<QZ_LogicVoidSprite>("VoidSprite");
+    world.MakeWith<QZ_LogicVoidWall>("VoidWall");
+    for (bool onlyText : {true, false})
+    {
+        SCOPED_TRACE(onlyText ? "only the text" : "with the Void");
+        displays.clear();
+        logic.clear();
+        world.world->loadLevelName = nullptr;
+        Ref<QZ_CutSceneStoryTellingEndWorld> cut = MakeCutScene<QZ_CutSceneStoryTellingEndWorld>(1);
+        cut->showOnlyText = onlyText;
+        cut->nextLevel = Game::Text("Level201");
+        cut->songToPlayWhenStartingNewWorld = Game::Text("SongWorld2");
+        cut->UnlocksAchievement = true;
+        cut->achievementsNormalModeToUnlock = Achievements::CHAPTER_1_NORMAL;
+        cut->hideSpeedNormal = cut->showSpeedNormal = 2.0f;
+        Start(cut);
+        world.TakeTrace();
+        cut->StartCutScene();
+        std::vector<std::string> steps;
+        int opaqueAt = -1, shownAt = -1, hiddenAt = -1, frames = 0, eating = 0;
+        while (cut->GetCurrentState() != State::Step10 && frames < 1000)
+        {
+            // The camera's Void eats the screen for 2 s.
+            if (cut->GetCurrentState() == State::Step01 && Game::Alive(world.camera->voidSprite1))
+                world.camera->voidSprite1->currentState =
+                    ++eating > 16 ? State::VoidEatScreenEnded : State::VoidEatScreen;
+            Frame(cut);
+            frames++;
+            if (steps.empty() || steps.back() != LogicStateName(cut->GetCurrentState()))
+                steps.push_back(LogicStateName(cut->GetCurrentState()));
+            if (opaqueAt < 0 && world.loading->IsOpaque())
+                opaqueAt = frames;
+            if (shownAt < 0 && !displays[0]->isHiding)
+                shownAt = frames;
+            if (shownAt >= 0 && hiddenAt < 0 && displays[0]->isHiding)
+                hiddenAt = frames;
+        }
+        EXPECT_EQ(onlyText ? "Step03" : "Step00", steps[1]);
+        EXPECT_EQ(onlyText ? 0 : 18, eating) << "the Void's step waits for it (and its entry frame)";
+        EXPECT_EQ(onlyText, world.TraceStartingWith("audio.PlayFx").empty()) << "the Void's effect";
+        EXPECT_EQ(!onlyText, world.profile->EventHappened(
+                                 QZ_GameWorldManager::AchievementToEvent(Achievements::CHAPTER_1_NORMAL)));
+        EXPECT_NEAR(3.0, (shownAt - opaqueAt) * kDt, 6 * kDt) << "3 s after the curtain is opaque, and steps of 0 s";
+        EXPECT_NEAR(6.0, (hiddenAt - shownAt) * kDt, 2 * kDt) << "shown for 6 s";
+        EXPECT_EQ(1u, world.TraceStartingWith("audio.PlaySong SongWorld2 true").size());
+        Frame(cut);
+        EXPECT_EQ("Level201", Requested());
+        EXPECT_TRUE(world.input->canControl);
+        world.loading->ForceHide();
+    }
 }
