@@ -956,3 +956,62 @@ TEST_F(CutSceneTest, TheEndOfAWorldShowsItsTextBehindTheCurtainAndLoadsTheNextWo
         world.loading->ForceHide();
     }
 }
+
+// The voice is asked for once the text is a quarter visible, once per
+// fade-in: a display hidden during its fade-in speaks again when shown again.
+TEST_F(CutSceneTest, ATextDisplaySpeaksWhenAQuarterVisibleOncePerFadeIn)
+{
+    const Ref<ScriptRuntime::String> packId = Game::Text("Voiced");
+    Ref<QZ_TextPack> pack = ScriptRuntime::New<QZ_TextPack>();
+    pack->Initialize(packId, world.text, world.world);
+    pack->SetText(Game::Text("V"), Language::English, Game::Text("Hello"));
+    world.text->textPacks->set_Item(packId, pack);
+    content.AddHandlerPrefab();
+    content.AddClip(std::string(TextTexts::kDefaultVoicesFolder) + "Voiced/Voiced-V", 3.0);
+    content.AddVoicePrefab(Game::Utf8(pack->GetVoicePrefabName(packId, Game::Text("V"), Language::English)),
+                           "Voiced-V");
+    world.text->LoadVoices(packId, Language::English);
+    world.audio->InitializeLevelVoices();
+    Ref<QZ_Text> text = world.text->GetText(packId, Game::Text("V"));
+    ASSERT_TRUE(text && text->GetVoice());
+
+    Ref<QZ_StoryTellingTextDisplay> d = world.Add<QZ_StoryTellingTextDisplay>(MakeTextObject(world, "D", nullptr));
+    d->Initialize();
+    d->Reset();
+    d->SetText(text);
+    world.TakeTrace();
+    auto asked = [&]
+    {
+        return world.audio->IsVoiceInQueue(text->GetVoice()->clipName, text->GetVoice()->get_gameObject()) ||
+               world.audio->IsVoicePlaying(text->GetVoice()->clipName, text->GetVoice()->get_gameObject());
+    };
+    d->Show();
+    std::vector<float> alphaWhenAsked;
+    for (int fadeIn = 0; fadeIn < 2; fadeIn++)
+    {
+        bool wasAsked = asked();
+        for (int i = 0; i < 6; i++)
+        {
+            clock.Frame(kDt);
+            d->UpdateLogic();
+            if (d->hasPlayedVoice && !wasAsked)
+            {
+                EXPECT_TRUE(asked());
+                alphaWhenAsked.push_back(d->currentA);
+                wasAsked = true;
+            }
+        }
+        d->Hide();
+        d->StopVoice();
+        clock.Frame(kDt);
+        d->UpdateLogic();
+        clock.Frame(kDt);
+        d->UpdateLogic();
+        EXPECT_FALSE(d->hasPlayedVoice) << "entering Hide forgets the voice";
+        EXPECT_FALSE(asked());
+        d->Show();
+    }
+    // From 0 at one alpha a second the first frame above 0.25 is at 0.375; the
+    // second fade-in starts where the short fade-out left it, already above.
+    EXPECT_EQ((std::vector<float>{0.375f, 0.625f}), alphaWhenAsked);
+}
