@@ -171,10 +171,10 @@ void QZ_HudMenuBackgroundController::ApplyHudElementEffects()
             const float f = minRelativeDisplacementToReachMaxMovement * GetDeviceFactor();
             const float d = CameraX() - initialCameraPosition;
             const int32_t reached = ReachedLevel();
-            const bool swipeLeft = d < -minCameraMovementToChangeWorld ||
-                                   (h < -f && s < -displacementSpeedToActivate && h <= 0.0f);
-            const bool swipeRight = d > minCameraMovementToChangeWorld ||
-                                    (h > f && s > displacementSpeedToActivate && h >= 0.0f);
+            const bool swipeLeft =
+                d < -minCameraMovementToChangeWorld || (h < -f && s < -displacementSpeedToActivate && h <= 0.0f);
+            const bool swipeRight =
+                d > minCameraMovementToChangeWorld || (h > f && s > displacementSpeedToActivate && h >= 0.0f);
             if (swipeLeft && levelToMoveLeft >= 1 && reached >= levelToMoveLeft)
                 MoveToLeft(false, defaultTransitionTime);
             else if (swipeRight && levelToMoveRight >= 1 && reached >= levelToMoveRight)
@@ -328,15 +328,15 @@ void QZ_HudMenuBackgroundController::SetAlphas()
     const bool hasRight = Game::Alive(hudMenuBackgroundControllerToShowRight);
     if (Game::Alive(menuBackgroundToControl))
     {
-        const float t = maxCameraMovementWhileTransition == 0.0f ? 0.0f : std::fabs(d) / maxCameraMovementWhileTransition;
+        const float t =
+            maxCameraMovementWhileTransition == 0.0f ? 0.0f : std::fabs(d) / maxCameraMovementWhileTransition;
         if ((d <= 0.0f && hasLeft && reached >= levelToMoveLeft) ||
             (d >= 0.0f && hasRight && reached >= levelToMoveRight))
         {
             menuBackgroundToControl->SetLastBackgroundsAlphaPerc((1.0f - t * t) * 0.5f + 0.5f);
             const float range = maxCameraMovementWhileTransition - maxCameraMovementToNotFadeOut;
-            const float k = range == 0.0f
-                                ? 1.0f
-                                : std::max(std::fabs(d) - std::fabs(maxCameraMovementToNotFadeOut), 0.0f) / range;
+            const float k =
+                range == 0.0f ? 1.0f : std::max(std::fabs(d) - std::fabs(maxCameraMovementToNotFadeOut), 0.0f) / range;
             menuBackgroundToControl->SetNonLastBackgroundsAlphaPerc(1.0f - k);
         }
         ShowTree(*menuBackgroundToControl);
@@ -472,7 +472,8 @@ void QZ_HudPaintings::Initialize()
     meshDimensions = CalculateMeshDimensions();
     screenManager = Game::FindObject<QZ_ScreenManager>();
     QZ_HudElementTextured::Initialize();
-    if (Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_gameObject()->get_renderer()))
+    if (Ref<OrvexEngine::Renderer> renderer =
+            ScriptRuntime::As<OrvexEngine::Renderer>(get_gameObject()->get_renderer()))
         if (Ref<OrvexEngine::Material> material = renderer->get_material())
             material->SetColor(Game::Text(GameTexts::kHudTintProperty), OrvexEngine::Color(1, 1, 1, alphaValue));
     if (Game::Alive(screenManager))

@@ -58,8 +58,7 @@ float Alpha(QZ_MenuBackground& layer)
 // settled there. A button of the screen is blocked while the camera is away.
 struct WorldScreen
 {
-    explicit WorldScreen(int32_t reached, int32_t levelLeft = 101, int32_t levelRight = 301,
-                         bool forceCentre = true)
+    explicit WorldScreen(int32_t reached, int32_t levelLeft = 101, int32_t levelRight = 301, bool forceCentre = true)
     {
         world.profile->Profile(0).isEmpty = false;
         world.profile->Profile(0).level = reached;
@@ -189,14 +188,18 @@ TEST(QZ_HudMenuBackgroundController, ReleaseDecidesBetweenTheCentreAndANeighbour
         {"slow drag of 150 units", Slow150Right, 350, 101, 301, {}, BackgroundMoveDirection::ToCenter},
         {"slow drag of 201 units", Slow201Right, 350, 101, 301, {}, BackgroundMoveDirection::ToRightLevel},
         {"slow drag of 201 units the other way", Slow201Left, 350, 101, 301, {}, BackgroundMoveDirection::ToLeftLevel},
-        {"201 units towards a world not reached", Slow201Right, 250, 101, 301, {},
-         BackgroundMoveDirection::ToCenter},
+        {"201 units towards a world not reached", Slow201Right, 250, 101, 301, {}, BackgroundMoveDirection::ToCenter},
         {"201 units with no world that side", Slow201Left, 350, -1, 301, {}, BackgroundMoveDirection::ToCenter},
         {"a flick", FastFlickRight, 350, 101, 301, {}, BackgroundMoveDirection::ToRightLevel},
         {"a flick with the default limits", FastFlickRight, 350, -1, -1, {}, BackgroundMoveDirection::ToCenter},
         {"a short flick on a phone", ShortFlickRight, 350, 101, 301, {}, BackgroundMoveDirection::ToCenter},
         {"a short flick on a tablet", ShortFlickRight, 350, 101, 301, 10002, BackgroundMoveDirection::ToRightLevel},
-        {"a fast drag held still before the release", LongDragHeldStill, 350, 101, 301, {},
+        {"a fast drag held still before the release",
+         LongDragHeldStill,
+         350,
+         101,
+         301,
+         {},
          BackgroundMoveDirection::ToCenter},
     };
     for (const auto& k : cases)
