@@ -28,6 +28,9 @@ inline constexpr const char* kUnlockedChallengeLabel = "HudUnlockedChallengeMode
 inline constexpr const char* kUnlockedInternetLabel = "HudUnlockedInternetLanguage";
 inline constexpr const char* kMenuLevel = "Menu";
 inline constexpr const char* kVoidParticleLoops[2] = {"VoidLoop", "VoidLoopSlow"};
+inline constexpr const char* kVoidParticleAnimation = "VoidLoop";
+// The end of the challenge mode: the worlds' Void goes, the normal background comes.
+inline constexpr const char* kChallengeEndingFx[2] = {"CutSceneVoidFades", "CutSceneWorldReturns"};
 
 // In-level cut scenes.
 inline constexpr const char* kEndWorldTextPack = "EndWorld";

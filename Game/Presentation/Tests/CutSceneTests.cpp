@@ -14,6 +14,8 @@
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
+#include "Game/Hud/QZ_MenuBackground.h"
+#include "Game/Presentation/ChallengeCutScenes.h"
 #include "Game/Presentation/CreditsCutScenes.h"
 #include "Game/Presentation/CutSceneScreens.h"
 #include "Game/Presentation/InLevelCutScenes.h"
@@ -1014,4 +1016,105 @@ TEST_F(CutSceneTest, ATextDisplaySpeaksWhenAQuarterVisibleOncePerFadeIn)
     // From 0 at one alpha a second the first frame above 0.25 is at 0.375; the
     // second fade-in starts where the short fade-out left it, already above.
     EXPECT_EQ((std::vector<float>{0.375f, 0.625f}), alphaWhenAsked);
+}
+
+namespace CutSceneTestsDetail
+{
+// The seven world backgrounds of the challenge scenes, each a layer with a renderer.
+template <class Scene>
+std::vector<Ref<QZ_MenuBackground>> GiveWorlds(GameTesting::GameWorld& world, Scene& s)
+{
+    Ref<QZ_MenuBackground>* slots[8] = {&s.worldsWithVoidGeneral, &s.worldsWithVoidOnlyNormal, &s.worldsWithVoid01,
+                                        &s.worldsWithVoid02,      &s.worldsWithVoid03,         &s.worldsWithVoid04,
+                                        &s.worldsWithVoid05,      &s.challengeBackground};
+    std::vector<Ref<QZ_MenuBackground>> made;
+    for (int i = 0; i < 8; i++)
+    {
+        Ref<OrvexEngine::GameObject> go = world.Make("Background" + std::to_string(i));
+        LevelFlowTesting::GiveRenderer(go);
+        *slots[i] = world.Add<QZ_MenuBackground>(go);
+        (*slots[i])->Initialize();
+        made.push_back(*slots[i]);
+    }
+    return made;
+}
+} // namespace CutSceneTestsDetail
+
+// The challenge ending keeps its own timing (3 s, five worlds of 1 s, 2 s,
+// 8 s, then the curtain) whatever the scene holds; each world's Void fades
+// in its step, then the normal background replaces the challenge one.
+TEST_F(CutSceneTest, TheChallengeEndingFadesTheWorldsOneByOneOnItsOwnTiming)
+{
+    for (bool skipping : {false, true})
+    {
+        SCOPED_TRACE(skipping ? "skipping every step" : "waiting");
+        displays.clear();
+        logic.clear();
+        world.world->loadLevelName = nullptr;
+        world.loading->ForceHide();
+        Ref<QZ_CutSceneEndGameChallenge> cut = Story(*this, MakeCutScene<QZ_CutSceneEndGameChallenge>(3));
+        cut->elapsedTimeStep00 = cut->elapsedTimeStep07 = 100.0f; // the scene's values do not count
+        const std::vector<Ref<QZ_MenuBackground>> b = GiveWorlds(world, *cut);
+        cut->Initialize();
+        cut->Reset();
+        EXPECT_TRUE(cut->CutSceneStarted());
+        std::vector<int> frames(11, 0);
+        std::vector<float> worldAlphaAtEnd(5, -1.0f);
+        for (int n = 0; n < 2000 && cut->GetCurrentState() != State::Step10; n++)
+        {
+            const int step = int(cut->GetCurrentState()) - int(State::Step00);
+            if (step >= 0 && step <= 9)
+                frames[size_t(step)]++;
+            if (skipping && step >= 0 && cut->newState == cut->GetCurrentState())
+                cut->Skip();
+            Frame(cut);
+            if (step >= 1 && step <= 5 && cut->GetCurrentState() != State(int(State::Step00) + step))
+                worldAlphaAtEnd[size_t(step - 1)] = b[size_t(step + 1)]->currentAlphaPerc;
+        }
+        if (!skipping)
+        {
+            const std::vector<int> timed = {3 * 8 + 1, 9, 9, 9, 9, 9, 2 * 8 + 1, 8 * 8 + 1, 1};
+            EXPECT_EQ(timed, std::vector<int>(frames.begin(), frames.begin() + 9));
+            EXPECT_EQ(std::vector<float>(5, 0.0f), worldAlphaAtEnd) << "each world's Void gone with its step";
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 1}),
+                      std::vector<int>(frames.begin(), frames.begin() + 9));
+        }
+        if (!skipping)
+        {
+            EXPECT_EQ(0.0f, b[7]->currentAlphaPerc) << "the challenge background went";
+            EXPECT_EQ(1.0f, b[1]->currentAlphaPerc) << "the normal one came";
+        }
+        EXPECT_EQ(LoadingColor::White, world.loading->currentLoadingColor);
+        Frame(cut);
+        EXPECT_EQ("Level101", Requested());
+        EXPECT_TRUE(world.input->canControl);
+    }
+}
+
+// The challenge announcement starts with the level over the worlds with
+// their Void and returns to the first world's level selection.
+TEST_F(CutSceneTest, TheChallengeAnnouncementReturnsToTheFirstWorldsLevels)
+{
+    Ref<QZ_CutSceneUnlockChallengeMode> cut = Story(*this, MakeCutScene<QZ_CutSceneUnlockChallengeMode>(3));
+    const std::vector<Ref<QZ_MenuBackground>> b = GiveWorlds(world, *cut);
+    Ref<QZ_ChallengeWorldWithVoid> grid = world.MakeWith<QZ_ChallengeWorldWithVoid>("World1Void");
+    grid->Initialize();
+    Start(cut);
+    ASSERT_EQ(1u, cut->worldsWithVoid.Length());
+    EXPECT_TRUE(cut->CutSceneStarted());
+    EXPECT_EQ(0.0f, b[1]->currentAlphaPerc) << "the normal background is hidden";
+    for (size_t i : {0, 2, 3, 4, 5, 6, 7})
+        EXPECT_EQ(1.0f, b[i]->currentAlphaPerc) << i;
+    int frames = 0;
+    while (cut->GetCurrentState() != State::Step06 && frames < 1000)
+    {
+        Frame(cut);
+        frames++;
+    }
+    EXPECT_EQ(TextTexts::kMenuPack, Requested());
+    EXPECT_TRUE(world.world->HasToSetNextLevelStartingGameState());
+    EXPECT_EQ(GameState::SelectLevelMenuWorld01, world.world->nextLevelStartingGameState);
 }
