@@ -73,6 +73,7 @@ Ref<OrvexEngine::GameObject> MakeTextObject(GameTesting::GameWorld& world, const
 class CutSceneTest : public ::testing::Test
 {
 protected:
+    PresentationTesting::ManualAudio engineAudio; // voices and effects mix nothing and leave nothing behind
     PresentationTesting::PresentationContent content;
     GameTesting::GameWorld world;
     GameTesting::TestClock clock;
@@ -1016,6 +1017,7 @@ TEST_F(CutSceneTest, ATextDisplaySpeaksWhenAQuarterVisibleOncePerFadeIn)
     // From 0 at one alpha a second the first frame above 0.25 is at 0.375; the
     // second fade-in starts where the short fade-out left it, already above.
     EXPECT_EQ((std::vector<float>{0.375f, 0.625f}), alphaWhenAsked);
+    world.text->UnLoadTextPack(packId); // the voice objects go with the pack
 }
 
 namespace CutSceneTestsDetail
