@@ -221,6 +221,20 @@ def no_paint_picture():
     return png_bytes(64, 64, pixel)
 
 
+def piston_picture():
+    # A steel ram: a riveted head over a striped shaft.
+    def pixel(x, y):
+        if y < 14:
+            if (x - 5) % 22 < 3 and 4 <= y < 8:
+                return (60, 64, 72, 255)
+            return (150, 156, 168, 255)
+        if 8 <= x < 24:
+            return (200, 170, 40, 255) if (y // 6) % 2 == 0 else (40, 40, 44, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(32, 48, pixel)
+
+
 PAINT_COLOURS = {
     "Blue": (40, 80, 230),
     "Red": (220, 40, 40),
@@ -424,6 +438,7 @@ def world_files():
     files["Hud/PaintBar.png"] = paint_bar_picture((40, 80, 230))
     files["Hud/PaintBarEmpty.png"] = paint_bar_picture((50, 54, 66))
     files["Hud/NoPaint.png"] = no_paint_picture()
+    files["Mechanisms/Piston.png"] = piston_picture()
     return files
 
 
