@@ -215,6 +215,12 @@ inline constexpr const char* kQualityEntryNeighbour[2] = {"HudSettingsBack", "Hu
 // The resolution label's separator between width and height.
 inline constexpr const char* kResolutionSeparator = " x ";
 inline constexpr const char* kResolutionDebugLine = "Resolution chooser on the minigame pause settings";
+// The challenge-mode switch's background object, its animated child and its
+// two animations (the overlay child is the level buttons' kMagentaDarkChild).
+inline constexpr const char* kChallengeBackground = "HudChallengeBackground";
+inline constexpr const char* kChallengeAnimationsChild = "ChallengeAnimations";
+inline constexpr const char* kChallengeIdle = "ChallengeIdle";
+inline constexpr const char* kChallengeSelected = "ChallengeSelected";
 
 // Every element name above that a menu scene must hold (the level buttons
 // spelt out), for the content that builds the scene and the tests that check it.
