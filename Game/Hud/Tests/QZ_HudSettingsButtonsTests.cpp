@@ -7,11 +7,14 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudOnOffToggle.h"
 #include "Game/Hud/QZ_HudSettingsButtons.h"
+#include "Game/Hud/QZ_HudSlidingBar.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
+#include "Game/Tests/ProfileTestSupport.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
@@ -334,5 +337,65 @@ TEST(QZ_HudScreenResolutionApply, AnEmptyListShowsNothingAndAppliesNothing)
     EXPECT_EQ(back, apply->mRightAuxHudElement);
     EXPECT_TRUE(world.TraceStartingWith("hud.UpdateResolution").empty()) << "a resolution was applied";
     EXPECT_EQ(0, QZ_ConfigurationManager::GetInstance().GetCurrentIndexResolution());
+}
+// The settings changed through the screens' controls are saved with the
+// profile and come back when the game starts again; v-sync is written with
+// the profile but a start always begins with it off, as the profile's
+// selection sets the quality options.
+TEST(QZ_SettingsRoundTrip, ChangedSettingsComeBackAfterARestart)
+{
+    ProfileTesting::ProfileFolder folder;
+    {
+        GameTesting::GameWorld& world = folder.Start();
+        world.profile->CreateProfile(Game::Text("Ana"), 0);
+        world.profile->SetSelectedProfile(0, false);
+        world.hud->SetHudMode(HudMode::TwoFingers);
+        world.text->SetSelectedLanguage(Language::English);
+
+        Ref<OrvexEngine::GameObject> barObject = MeshObject(world, MT::kSettings2To6[0], world.hud->get_gameObject());
+        MeshObject(world, MT::kSlidingBarKnob, barObject);
+        Ref<QZ_HudSlidingBarMusic> music = world.Add<QZ_HudSlidingBarMusic>(barObject);
+        Ref<QZ_HudButtonSelectControls> controls[3];
+        const HudMode modes[3] = {HudMode::TwoFingers, HudMode::OneFingerLeft, HudMode::OneFingerRight};
+        for (int i = 0; i < 3; i++)
+            controls[i] = MakeControls(world, MT::kSettingsControls[i], modes[i]);
+        Ref<QZ_HudButtonSelectLanguage> french = world.Add<QZ_HudButtonSelectLanguage>(
+            MeshObject(world, MT::kLanguageButtons[2], world.hud->get_gameObject()));
+        french->language = Language::French;
+        Ref<OrvexEngine::GameObject> vsyncObject =
+            MeshObject(world, MT::kQualityElements[6], world.hud->get_gameObject());
+        world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, vsyncObject))
+            ->GetComponent<OrvexEngine::Renderer>()
+            ->set_sharedMaterial(HudTestContent::FlatMaterial(Color(1, 1, 1, 1)));
+        Ref<QZ_VSyncSettings> vsync = world.Add<QZ_VSyncSettings>(vsyncObject);
+        for (const char* name : {MT::kSettings2To6[0], MT::kSettingsControls[0], MT::kSettingsControls[1],
+                                 MT::kSettingsControls[2], MT::kLanguageButtons[2], MT::kQualityElements[6]})
+            world.hud->AddHudElement(Game::Text(name));
+        ASSERT_FALSE(world.world->GetVSyncActive());
+
+        music->my_enabled = music->isActivated = true;
+        music->relativeClickPosition = OrvexEngine::Vector2(0.35f, 0.5f);
+        music->ApplyHudElementEffects();
+        music->isActivated = false;
+        Press(*controls[2], true, true);
+        Press(*controls[2], false, false);
+        world.menu->currentGameState = GameState::SelectLanguage;
+        Tap(*french);
+        Press(*vsync, true, true);
+        Press(*vsync, false, false);
+        ASSERT_FLOAT_EQ(0.25f, world.audio->GetSongVolume());
+        ASSERT_EQ(HudMode::OneFingerRight, world.hud->GetHudMode());
+        ASSERT_EQ(Language::French, world.text->GetSelectedLanguage());
+        ASSERT_TRUE(world.world->GetVSyncActive());
+        world.profile->SaveGame();
+        world.profile->SaveIfNeeded();
+    }
+    GameTesting::GameWorld& world = folder.Start();
+    EXPECT_EQ(0, world.profile->GetSelectedProfileNumber());
+    EXPECT_EQ("Ana", Game::Utf8(world.profile->GetProfileName(0)));
+    EXPECT_FLOAT_EQ(0.25f, world.audio->GetSongVolume());
+    EXPECT_EQ(HudMode::OneFingerRight, world.hud->GetHudMode());
+    EXPECT_EQ(Language::French, world.text->GetSelectedLanguage());
+    EXPECT_FALSE(world.world->GetVSyncActive());
 }
 } // namespace HudSettingsButtonsTestsDetail
