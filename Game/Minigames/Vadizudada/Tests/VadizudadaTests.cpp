@@ -225,9 +225,9 @@ TEST(VadizudadaGame, ADoubleTapShootsOnceAndARecycledObjectCanBeShotAgain)
     EXPECT_FALSE(box->RendererOn());
     g.scene.Frames(3);
     EXPECT_EQ(box->GetCurrentState(), QZ_Logic::LogicState::Disactivated);
-    // The beam was aimed at the box, thrown straight up from x 0.
+    // The beam was aimed where the box was tapped, at its launch point.
     EXPECT_NEAR(g.scene.shooter->mGunShootPositionFinal.x, 0.0f, 1e-3f);
-    EXPECT_GT(g.scene.shooter->mGunShootPositionFinal.y, -170.0f);
+    EXPECT_NEAR(g.scene.shooter->mGunShootPositionFinal.y, -170.0f, 1e-3f);
     // The same pooled box on its next flight.
     g.Throw(g.scene.spawner->mTargetsList);
     g.scene.Frame({box});
