@@ -88,6 +88,7 @@ VadizudadaScene::VadizudadaScene(const VadizudadaSetup& gaps)
     logic->RangoProbabilidadTarget = 0.8f;
     logic->RangoProbabilidadBonus = 0.9f;
     logic->RangoProbabilidadBomb = 0.95f;
+    logic->mMaxLifes = gaps.lives;
 
     minigame.Start(nullptr);
     logic->Initialize();

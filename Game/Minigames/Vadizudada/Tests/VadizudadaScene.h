@@ -31,6 +31,7 @@ struct VadizudadaSetup
     // Seconds between launches, and the cap after each interval change; below 0 nothing is launched.
     float launchInterval = 0.5f;
     float minimumInterval = 0.4f;
+    int lives = 5;
 };
 
 class VadizudadaScene
