@@ -1,6 +1,7 @@
 #include "Game/Presentation/ChallengeCutScenes.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudLoading.h"

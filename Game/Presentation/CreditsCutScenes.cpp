@@ -1,6 +1,8 @@
 #include "Game/Presentation/CreditsCutScenes.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Physics/QZ_InputManager.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Hud/QZ_HudLoading.h"

@@ -1,6 +1,7 @@
 #include "Game/Presentation/InLevelCutScenes.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_GameCamera.h"

@@ -1,6 +1,7 @@
 #include "Game/Presentation/QZ_CutSceneStoryTelling.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
