@@ -310,3 +310,10 @@ inline std::vector<std::string> AllElementNames()
     return names;
 }
 } // namespace MenuTexts
+
+namespace MenuTexts
+{
+// The minigame finish label's texts: the score earned a medal, or it did not.
+inline constexpr const char* kScoreLabelMedal = "MinigameFinishScoreMedal";
+inline constexpr const char* kScoreLabelNoMedal = "MinigameFinishScoreNoMedal";
+} // namespace MenuTexts
