@@ -1,6 +1,9 @@
 #include "Game/Presentation/ChallengeCutScenes.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"

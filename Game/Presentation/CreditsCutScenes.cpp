@@ -1,6 +1,9 @@
 #include "Game/Presentation/CreditsCutScenes.h"
 
 #include "Game/Core/GameRegistration.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
+#include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Core/QZ_GameWorldManager.h"

@@ -5,6 +5,7 @@
 // of the unlocked Internet language; and the grid of Void particles laid over
 // a world picture in the challenge announcement.
 
+#include "Game/Core/GameWorldEnums.h"
 #include "Game/Physics/QZ_Quad.h"
 #include "Game/Presentation/QZ_CutSceneStoryTelling.h"
 

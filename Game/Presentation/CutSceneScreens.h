@@ -6,6 +6,7 @@
 // during a lesson, and the pack that shows or hides the screens under it.
 
 #include "Game/Core/QZ_Logic.h"
+#include "ScriptAPI/ColorTypes.h"
 
 class QZ_GraphicsSprite;
 class QZ_GraphicsSpriteWithMultipleAtlas;
