@@ -83,8 +83,8 @@ TEST(GeneratedQuads, ADiagonalQuadGivesABarTemplateItsSizeAndTextureRectangle)
     ASSERT_EQ(4u, q.positions.size());
     EXPECT_FLOAT_EQ(12.0f, std::fabs(q.positions[1].x - q.positions[2].x));
     EXPECT_FLOAT_EQ(40.0f, std::fabs(q.positions[1].y - q.positions[0].y));
-    EXPECT_FLOAT_EQ(0.0f, q.uv[0].x);                         // the smallest u
-    EXPECT_FLOAT_EQ(0.0f, q.uv[1].y);                         // the smallest v
+    EXPECT_FLOAT_EQ(0.0f, q.uv[0].x);                        // the smallest u
+    EXPECT_FLOAT_EQ(0.0f, q.uv[1].y);                        // the smallest v
     EXPECT_FLOAT_EQ(1.0f, std::fabs(q.uv[1].x - q.uv[0].x)); // the whole width
     EXPECT_FLOAT_EQ(1.0f, std::fabs(q.uv[0].y - q.uv[1].y)); // the whole height
 }
