@@ -293,3 +293,9 @@ namespace MenuTexts
 inline constexpr const char* kScoreLabelMedal = "MinigameFinishScoreMedal";
 inline constexpr const char* kScoreLabelNoMedal = "MinigameFinishScoreNoMedal";
 } // namespace MenuTexts
+
+namespace MenuTexts
+{
+// A minigame button's trophy object is named after the minigame's scene with this suffix.
+inline constexpr const char* kMinigameTrophySuffix = "Trophy";
+} // namespace MenuTexts
