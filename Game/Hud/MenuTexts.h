@@ -299,3 +299,11 @@ namespace MenuTexts
 // A minigame button's trophy object is named after the minigame's scene with this suffix.
 inline constexpr const char* kMinigameTrophySuffix = "Trophy";
 } // namespace MenuTexts
+
+namespace MenuTexts
+{
+// The promotion buttons' content: the game's page on the social service and
+// the shader of the banner when the scene gives it no material.
+inline constexpr const char* kSocialPageAddress = "https://www.facebook.com/orvexgame";
+inline constexpr const char* kBannerShader = "Orvex/Hud Flat";
+} // namespace MenuTexts
