@@ -307,3 +307,10 @@ namespace MenuTexts
 inline constexpr const char* kSocialPageAddress = "https://www.facebook.com/orvexgame";
 inline constexpr const char* kBannerShader = "Orvex/Hud Flat";
 } // namespace MenuTexts
+
+namespace MenuTexts
+{
+// The main-menu title's material: the scrolled texture and the alpha it takes.
+inline constexpr const char* kTitleTextureProperty = "_MainTex";
+inline constexpr const char* kTitleAlphaProperty = "_Alpha";
+} // namespace MenuTexts
