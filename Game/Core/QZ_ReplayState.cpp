@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/TerrainColor.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
@@ -217,7 +219,60 @@ std::vector<float>& ReachedCheckPoints()
     static std::vector<float> xs;
     return xs;
 }
+
+struct ReplayTouchPaint
+{
+    int32_t strokes = 0;
+    int32_t samples = 0;
+};
+ReplayTouchPaint& TouchPaint()
+{
+    static ReplayTouchPaint paint;
+    return paint;
+}
+
+// Each read terrain's cells of each paint colour: the paint the run left.
+std::string PaintLeftOnTerrains()
+{
+    const std::pair<TerrainColor, const char*> paints[] = {{TerrainColor::Blue, "blue"},
+                                                           {TerrainColor::Red, "red"},
+                                                           {TerrainColor::Yellow, "yellow"},
+                                                           {TerrainColor::Green, "green"},
+                                                           {TerrainColor::Brown, "brown"}};
+    std::vector<std::string> terrains;
+    for (const Ref<QZ_Terrain>& terrain : Game::FindObjects<QZ_Terrain>())
+    {
+        if (!terrain->IsReaded() || terrain->GetTextureReader() == nullptr)
+            continue;
+        int32_t counts[std::size(paints)] = {};
+        const int32_t width = terrain->GetWidthInPixels();
+        const int32_t height = terrain->GetHeightInPixels();
+        for (int32_t y = 0; y < height; y++)
+            for (int32_t x = 0; x < width; x++)
+            {
+                const TerrainColor color = terrain->GetColor(x, y);
+                for (size_t i = 0; i < std::size(paints); i++)
+                    counts[i] += paints[i].first == color ? 1 : 0;
+            }
+        std::string line = " " + Game::Utf8(terrain->get_name());
+        for (size_t i = 0; i < std::size(paints); i++)
+            if (counts[i] > 0)
+                line += std::string(" ") + paints[i].second + " " + std::to_string(counts[i]);
+        terrains.push_back(line);
+    }
+    std::sort(terrains.begin(), terrains.end());
+    std::string out;
+    for (const std::string& terrain : terrains)
+        out += terrain;
+    return out;
+}
 } // namespace
+
+void QZ_ReplayState::NoteTouchPaint(bool newStroke)
+{
+    TouchPaint().strokes += newStroke ? 1 : 0;
+    TouchPaint().samples++;
+}
 
 void QZ_ReplayState::NoteLevelCleared(int32_t levelNumber)
 {
@@ -242,6 +297,8 @@ std::string QZ_ReplayState::DescribeEndState()
     for (float x : ReachedCheckPoints())
         out << " " << x;
     out << "\n";
+    out << "touch paint " << TouchPaint().strokes << " strokes " << TouchPaint().samples << " samples\n";
+    out << "paint" << PaintLeftOnTerrains() << "\n";
     // The game keeps points only for its minigames: a level's score is theirs.
     int32_t score = 0, reached = 0;
     if (Ref<QZ_ProfileManager> profiles = Game::FindObject<QZ_ProfileManager>(); Game::Alive(profiles))

@@ -28,10 +28,12 @@ public:
     static void NoteLevelCleared(int32_t levelNumber);
     // A level's checkpoint (not its start) was reached, at that x.
     static void NoteCheckPointActivated(float x);
+    // The paint area handed a touch sample to the painting (the first of a stroke or not).
+    static void NoteTouchPaint(bool newStroke);
     // How the run ended, for a person and for golden files: the level being
     // played, whether a level was finished (and which), the checkpoints reached,
-    // the score, and each
-    // save file's bytes.
+    // the touch paint strokes and each read terrain's paint cells by colour,
+    // the score, and each save file's bytes.
     static std::string DescribeEndState();
     // Saves what is waiting to be saved, as quitting does, then writes the
     // end state; false (with a logged error) when the file cannot be written.

@@ -4,6 +4,7 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Core/QZ_ReplayState.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
@@ -80,6 +81,7 @@ void QZ_HudTerrainPainter::ApplyHudElementEffects()
             const float x = hudManager->HudToScreenClickX(relativeClickPosition.x * scale.x);
             const float y = hudManager->HudToScreenClickY(relativeClickPosition.y * scale.y);
             physicsManager->PaintNextTouch(x, y, newLine);
+            QZ_ReplayState::NoteTouchPaint(newLine);
             paintedThisFrame = true;
             paintedNewLine = newLine;
         }

@@ -16,6 +16,7 @@
 #include "Game/Physics/QZ_KeyboardInput.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Terrain/TerrainTexts.h"
 #include "Game/Core/SmallGameServices.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Material.h"
@@ -659,8 +660,10 @@ void QZ_MenuManager::StartPlayingGameState(bool /*aChangeHudElement*/)
                         profileManager->EventHappened(GameEvent::GetRedColor);
     const bool yellow = profileManager->EventHappened(GameEvent::GetYellowColor) &&
                         gameWorldManager->GetBornType() != BornType::BabyBorn;
+    // The paint area brings the palette onto the HUD with it: a palette
+    // alone would show the colours with nothing taking the painting touches.
     if (!doNotAddPalette && (colour || yellow))
-        Add(GameTexts::kPalette);
+        Add(TerrainTexts::kHudTerrainPainter);
     gameWorldManager->Unpause();
 }
 
@@ -685,6 +688,7 @@ void QZ_MenuManager::RemoveAllPlayingHudStuff()
     Remove(GameTexts::kHudJump);
     Remove(GameTexts::kHudSlider);
     Remove(MT::kHudPause);
+    Remove(TerrainTexts::kHudTerrainPainter);
     Remove(GameTexts::kPalette);
 }
 

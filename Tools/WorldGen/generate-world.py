@@ -178,6 +178,49 @@ def pause_picture():
     return png_bytes(32, 32, pixel)
 
 
+def palette_picture(width, height):
+    # A painter's palette: a pale board with a thumb hole and a dab of each paint.
+    dabs = [(0.30, 0.30, (40, 80, 230)), (0.55, 0.24, (220, 40, 40)), (0.78, 0.36, (240, 220, 40)),
+            (0.74, 0.66, (40, 200, 70)), (0.48, 0.74, (120, 70, 40))]
+    rx, ry = width / 2.0, height / 2.0
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / width, (y + 0.5) / height
+        if math.hypot((u - 0.5) * 2.0, (v - 0.5) * 2.0) > 1.0:
+            return (0, 0, 0, 0)
+        if math.hypot((u - 0.24) * width / rx, (v - 0.66) * height / ry) < 0.16:
+            return (0, 0, 0, 0)
+        for du, dv, colour in dabs:
+            if math.hypot((u - du) * width / rx, (v - dv) * height / ry) < 0.17:
+                return colour + (255,)
+        return (214, 184, 140, 255)
+
+    return hud_png_bytes(width, height, pixel)
+
+
+def paint_bar_picture(colour):
+    # The paint counter's and the empty bar's tube: a rim round the paint.
+    def pixel(x, y):
+        if x < 1 or x > 10 or y < 1 or y > 38:
+            return (250, 250, 250, 255)
+        return colour + (255,)
+
+    return png_bytes(12, 40, pixel)
+
+
+def no_paint_picture():
+    # A crossed-out dab: no paint left.
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 32.0, y + 0.5 - 32.0)
+        if d > 30.0:
+            return (0, 0, 0, 0)
+        if d > 25.0 or abs((x + 0.5) - (y + 0.5)) < 4.0:
+            return (220, 40, 40, 255)
+        return (40, 80, 230, 160)
+
+    return png_bytes(64, 64, pixel)
+
+
 PAINT_COLOURS = {
     "Blue": (40, 80, 230),
     "Red": (220, 40, 40),
@@ -375,6 +418,12 @@ def world_files():
     for seed, (name, colour) in enumerate(sorted(PAINT_COLOURS.items())):
         files["Paint/Paint%s.png" % name] = paint_texture(colour, 100 + seed)
         files["Hud/Button%s.png" % name] = hud_button(colour)
+    files["Hud/ButtonEraser.png"] = hud_button((30, 30, 34))
+    files["Hud/PaletteFolded.png"] = palette_picture(64, 64)
+    files["Hud/PaletteUnfolded.png"] = palette_picture(160, 120)
+    files["Hud/PaintBar.png"] = paint_bar_picture((40, 80, 230))
+    files["Hud/PaintBarEmpty.png"] = paint_bar_picture((50, 54, 66))
+    files["Hud/NoPaint.png"] = no_paint_picture()
     return files
 
 
