@@ -10,7 +10,9 @@
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
 #         [-DCUT=<frame> [-DRESUME=<replay file>]
 #          [-DSHOT=<frame> -DSHOT_NAME=<what it shows> -DSHOT_PROBES=<probe|probe...> -DPYTHON=<python3>
-#           -DPIXELS=<png-pixels.py>]] -DWORK=<folder> -P RunWorldReplay.cmake
+#           -DPIXELS=<png-pixels.py>]]
+#         [-DPLAY_SHOT=<frame> -DPLAY_SHOT_NAME=<what it shows> -DPLAY_SHOT_PROBES=<probe|probe...>
+#          -DPYTHON=<python3> -DPIXELS=<png-pixels.py>] -DWORK=<folder> -P RunWorldReplay.cmake
 #
 # With CUT, the replay is also cut at that frame (the player quits there, as
 # on a signal) and played again from the start over the data it saved (or,
@@ -21,6 +23,9 @@
 # With SHOT, the second half of the cut replay also writes its frame SHOT as a
 # picture, and the probes (scripts/png-pixels.py's) must hold in it: what a
 # returning player sees on the way back through the menus.
+#
+# With PLAY_SHOT, each of the four runs also writes its frame PLAY_SHOT as a
+# picture, and the probes must hold in it: what the player sees on the way.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
 # becomes the golden one (after a change meant to alter it; review the diff).
@@ -70,6 +75,16 @@ function(value_of_line lines index out)
   set(${out} "line \"${what}\"" PARENT_SCOPE)
 endfunction()
 
+# Adds a failure unless the probes (separated by |) hold in the picture.
+macro(check_picture picture probeList frame shows)
+  string(REPLACE "|" ";" probes "${probeList}")
+  execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${picture}" ${probes}
+                  RESULT_VARIABLE pixelsHold OUTPUT_VARIABLE pixelsOutput ERROR_VARIABLE pixelsOutput)
+  if(NOT pixelsHold EQUAL 0)
+    string(APPEND failures "${LEVEL}: ${frame} does not show ${shows} (${picture}):\n${pixelsOutput}")
+  endif()
+endmacro()
+
 set(failures "")
 foreach(run es3-1 es3-2 es2-1 es2-2)
   set(environment)
@@ -77,8 +92,12 @@ foreach(run es3-1 es3-2 es2-1 es2-2)
     set(environment MESA_GLES_VERSION_OVERRIDE=2.0)
   endif()
   set(end "${WORK}/${run}.end")
+  set(shotOption)
+  if(DEFINED PLAY_SHOT)
+    set(shotOption --screenshot ${PLAY_SHOT} "${WORK}/${run}-shot.png")
+  endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${PLAYER}" "${data}" ${FRAMES} --gles
-                          --replay "${REPLAY}" --end-state "${end}"
+                          --replay "${REPLAY}" --end-state "${end}" ${shotOption}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${run}.log"
                   ERROR_FILE "${WORK}/${run}.log")
   if(NOT ran EQUAL 0 OR NOT EXISTS "${end}")
@@ -96,6 +115,10 @@ foreach(run es3-1 es3-2 es2-1 es2-2)
     list(REMOVE_DUPLICATES faults)
     string(REPLACE ";" "\n  " faults "${faults}")
     string(APPEND failures "${LEVEL}: the ${run} run reported faults (${WORK}/${run}.log):\n  ${faults}\n")
+  endif()
+  if(DEFINED PLAY_SHOT)
+    check_picture("${WORK}/${run}-shot.png" "${PLAY_SHOT_PROBES}" "frame ${PLAY_SHOT} of the ${run} run"
+                  "${PLAY_SHOT_NAME}")
   endif()
   if(run STREQUAL "es3-1" AND "$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
     file(COPY_FILE "${end}" "${GOLDEN}")
@@ -162,13 +185,8 @@ if(DEFINED CUT)
     endif()
   endforeach()
   if(DEFINED SHOT)
-    string(REPLACE "|" ";" probes "${SHOT_PROBES}")
-    execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${WORK}/cut-second-shot.png" ${probes}
-                    RESULT_VARIABLE pixelsHold OUTPUT_VARIABLE pixelsOutput ERROR_VARIABLE pixelsOutput)
-    if(NOT pixelsHold EQUAL 0)
-      string(APPEND failures "${LEVEL}: frame ${SHOT} of the replay resumed after the cut does not show ${SHOT_NAME} "
-                             "(${WORK}/cut-second-shot.png):\n${pixelsOutput}")
-    endif()
+    check_picture("${WORK}/cut-second-shot.png" "${SHOT_PROBES}"
+                  "frame ${SHOT} of the replay resumed after the cut" "${SHOT_NAME}")
   endif()
   file(STRINGS "${WORK}/cut-second.end" finished REGEX "^finished ")
   if(NOT finished STREQUAL "finished yes")

@@ -1,6 +1,7 @@
 #include "Game/Core/QZ_MiniGameController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
@@ -15,6 +16,7 @@
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -196,6 +198,16 @@ QZ_MiniGameController::Medal QZ_MiniGameController::MedalOf(float score) const
     return Medal::None;
 }
 
+int32_t QZ_MiniGameController::GetStoredRecord()
+{
+    const int32_t stored = mProfileManager->GetMinigamePoints(mMinigameName);
+    if (stored >= 0)
+        return stored;
+    OrvexEngine::Debug::LogWarning(Game::Text("The profile's record of " + Game::Utf8(mMinigameName) + " is " +
+                                              std::to_string(stored) + ", which no game scores; it counts as none"));
+    return 0;
+}
+
 // ---- Logo -----------------------------------------------------------------------------------
 
 void QZ_MiniGameController::AppearLogo()
@@ -229,7 +241,7 @@ ScriptRuntime::Enumerator QZ_MiniGameController::SpawnFinishMenu()
 {
     co_yield OrvexEngine::WaitForSeconds::New(2.5f);
     FinishMenuStart();
-    if (mPuntuation > mProfileManager->GetMinigamePoints(mMinigameName))
+    if (mPuntuation > GetStoredRecord())
     {
         mProfileManager->SetMinigamePoints(mMinigameName, mPuntuation);
         const char* trophy = ProfileTables::kNoTrophy;

@@ -113,6 +113,8 @@ public:
     bool IsInitialized() const { return isInitialized; }
     TGameStates GetGameState() const { return mGameState; }
     Medal MedalOf(float score) const;
+    // The record stored in the profile; a corrupt one (below zero) reads as none (0).
+    int32_t GetStoredRecord();
     Medal GetMedal() const { return MedalOf(GetPuntuation()); }
 
     // ---- Intro logo ---------------------------------------------------------------------------

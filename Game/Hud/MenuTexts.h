@@ -198,6 +198,30 @@ inline constexpr const char* kMinigameScreens[5][4] = {
      "HudMinigamePauseConfirmReset4"},
 };
 
+// ---- Settings controls ------------------------------------------------------------------------
+// A sliding bar's knob child, the effect its sound test plays and the text
+// whose voice the test speaks (pack, id).
+inline constexpr const char* kSlidingBarKnob = "SlidingBarKnob";
+inline constexpr const char* kSlidingBarTestFx = "SettingsSoundTest";
+inline constexpr const char* kSlidingBarVoiceTest[2] = {"Settings", "SettingsVoiceTest"};
+// The mouse bar's neighbour: the minigame pause settings' back button there, the main one elsewhere.
+inline constexpr const char* kMouseBarNeighbour[2] = {"HudMinigameSettingsBack", "HudSettingsBack"};
+// The control-mode toggles' animations.
+inline constexpr const char* kControlsIdleAnimation = "ControlsIdle";
+inline constexpr const char* kControlsChosenAnimation = "ControlsChosen";
+// The language entry's flag element, the quality entry's neighbours (menu, pause).
+inline constexpr const char* kLanguageFlag = "HudSettingsLanguageFlag";
+inline constexpr const char* kQualityEntryNeighbour[2] = {"HudSettingsBack", "HudPauseSettingsBack"};
+// The resolution label's separator between width and height.
+inline constexpr const char* kResolutionSeparator = " x ";
+inline constexpr const char* kResolutionDebugLine = "Resolution chooser on the minigame pause settings";
+// The challenge-mode switch's background object, its animated child and its
+// two animations (the overlay child is the level buttons' kMagentaDarkChild).
+inline constexpr const char* kChallengeBackground = "HudChallengeBackground";
+inline constexpr const char* kChallengeAnimationsChild = "ChallengeAnimations";
+inline constexpr const char* kChallengeIdle = "ChallengeIdle";
+inline constexpr const char* kChallengeSelected = "ChallengeSelected";
+
 // Every element name above that a menu scene must hold (the level buttons
 // spelt out), for the content that builds the scene and the tests that check it.
 inline std::vector<std::string> AllElementNames()

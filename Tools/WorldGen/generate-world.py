@@ -221,6 +221,40 @@ def no_paint_picture():
     return png_bytes(64, 64, pixel)
 
 
+def piston_picture():
+    # A steel ram: a riveted head over a striped shaft.
+    def pixel(x, y):
+        if y < 14:
+            if (x - 5) % 22 < 3 and 4 <= y < 8:
+                return (60, 64, 72, 255)
+            return (150, 156, 168, 255)
+        if 8 <= x < 24:
+            return (200, 170, 40, 255) if (y // 6) % 2 == 0 else (40, 40, 44, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(32, 48, pixel)
+
+
+def zazirazovu_frame(step):
+    # A spiny purple lump; its spines lengthen as it breathes and strikes.
+    reach = [11.0, 12.5, 15.0][step]
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - 16.0, y + 0.5 - 18.0
+        d = math.hypot(dx, dy)
+        angle = math.atan2(dy, dx)
+        spine = reach + 3.0 * max(0.0, math.cos(angle * 7.0))
+        if d < 9.0:
+            if abs(dx + 3.0) < 1.6 and abs(dy + 2.0) < 1.6 or abs(dx - 3.0) < 1.6 and abs(dy + 2.0) < 1.6:
+                return (250, 240, 120, 255)
+            return (120, 50, 150, 255)
+        if d < spine and dy < 6.0:
+            return (80, 30, 110, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(32, 32, pixel)
+
+
 PAINT_COLOURS = {
     "Blue": (40, 80, 230),
     "Red": (220, 40, 40),
@@ -424,6 +458,9 @@ def world_files():
     files["Hud/PaintBar.png"] = paint_bar_picture((40, 80, 230))
     files["Hud/PaintBarEmpty.png"] = paint_bar_picture((50, 54, 66))
     files["Hud/NoPaint.png"] = no_paint_picture()
+    files["Mechanisms/Piston.png"] = piston_picture()
+    for step in range(3):
+        files["Sprites/Zazirazovu/Zazirazovu%d.png" % step] = zazirazovu_frame(step)
     return files
 
 

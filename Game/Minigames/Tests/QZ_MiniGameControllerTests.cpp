@@ -188,6 +188,8 @@ TEST(QZ_MiniGameController, TheFinishStoresOnlyABetterScore)
         {"better without a medal", 10, 60, true, ProfileTables::kNoTrophy},
         {"equal to the record", 250, 250, false, nullptr},
         {"below the record", 250, 80, false, nullptr},
+        {"over a corrupt record", -40, 60, true, ProfileTables::kNoTrophy},
+        {"0 over a corrupt record", -40, 0, false, nullptr},
     };
     for (const Case& c : cases)
     {
