@@ -168,7 +168,8 @@ void QZ_InternetAdLoader::Initialize(const Ref<QZ_GameWorldManager>& gwm, const 
     isLoadingInfo = false;
     if (ServerPrefix().empty())
     {
-        Log("no promotion");
+        // Logged only: a run without promotion is the usual case.
+        OrvexEngine::Debug::Log(Game::Text("no promotion"));
         return;
     }
     infoURL = GetBaseURL() + infoFilename;

@@ -10,6 +10,7 @@
 #include "Game/Hud/QZ_InternetAdLoader.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "ScriptAPI/Texture.h"
@@ -83,9 +84,11 @@ TEST(QZ_InternetAdLoader, WithoutAServerNothingIsFetched)
     GameTesting::GameWorld world;
     QZ_InternetAdLoader loader;
     world.TakeTrace();
+    ConsoleCapture capture;
     loader.Initialize(world.world, world.profile);
     EXPECT_FALSE(loader.IsLoading());
-    EXPECT_EQ(std::vector<std::string>{"adLoader no promotion"}, world.TraceStartingWith("adLoader "));
+    EXPECT_NE(std::string::npos, capture.AllText().find("no promotion")) << capture.AllText();
+    EXPECT_TRUE(world.TraceStartingWith("adLoader ").empty()) << "nothing was fetched or parsed";
     loader.Update();
     EXPECT_FALSE(loader.HasToShowAdd() || loader.IsUpdateNeeded() || loader.HasTimeouted());
 }
