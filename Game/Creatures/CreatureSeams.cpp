@@ -8,19 +8,6 @@
 #include "Game/Physics/QZ_Physics.h"
 #include "ScriptAPI/Transform.h"
 
-void QZ_LogicPlayerVizozuz::ActivateAlertState()
-{
-    alerts++;
-    GameTrace::Record("vizozuz.ActivateAlertState ", Game::Utf8(get_name()));
-}
-
-ORVEX_SCRIPT_CLASS(QZ_LogicPlayerVizozuz, GameRegistration::kModule, "", "QZ_LogicPlayerVizozuz")
-{
-    using namespace GameRegistration;
-    c.Field("alerts", &QZ_LogicPlayerVizozuz::alerts, kRuntime);
-    c.Method<&QZ_LogicPlayerVizozuz::ActivateAlertState>("ActivateAlertState");
-}
-
 void QZ_TutorialParticles::Initialize()
 {
     QZ_Logic::Initialize();

@@ -4,7 +4,7 @@
 // conditions name, as they use them until the creatures land: logic objects
 // whose state and way of dying are set from outside (nothing drives them
 // yet), the kill and suction areas' trigger bodies (the colour checker and the
-// coconut rain have their own files) and the minigame creature's alert.
+// coconut rain have their own files).
 
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_Logic.h"
@@ -15,17 +15,10 @@
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
+#include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 
 class QZ_Physics;
 class QZ_PhysicsTrigger;
-
-class QZ_LogicPlayerVizozuz : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicPlayerVizozuz, QZ_Logic)
-public:
-    int32_t alerts;
-    void ActivateAlertState();
-};
 
 // The guiding particles of a paint tutorial, as the paint hints use them
 // until the tutorials land: shown or hidden, and painted once every colour

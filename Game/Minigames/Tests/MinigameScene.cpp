@@ -8,7 +8,10 @@
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Runtime/Core/Utilities/ModuleSlot.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
@@ -157,5 +160,28 @@ bool MinigameScene::RendererOn(const Ref<GameObject>& go) const
 float MinigameScene::BarFraction() const
 {
     return bar->get_transform()->get_localScale().y;
+}
+
+void HoldKeys(std::initializer_list<OrvexEngine::KeyCode> down)
+{
+    InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+    keys.InputEndFrame();
+    for (int key = 1; key < kKeyCodeCount; ++key)
+    {
+        bool wanted = false;
+        for (OrvexEngine::KeyCode k : down)
+            wanted = wanted || int(k) == key;
+        if (keys.GetKey(key) != wanted)
+            keys.SetKeyState(key, wanted);
+    }
+    keys.ProcessInput();
+}
+
+void ReleaseKeys()
+{
+    InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+    for (int key = 1; key < kKeyCodeCount; ++key)
+        keys.SetKeyState(key, false);
+    keys.InputEndFrame();
 }
 } // namespace MinigameTesting

@@ -8,6 +8,7 @@
 // coroutines and delayed calls as the player loop runs them.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "ScriptAPI/Input.h"
 
 namespace MinigameTesting
 {
@@ -77,4 +79,8 @@ public:
     Ref<QZ_LogicTrophyAnimation> medalFlash;
     std::vector<Ref<OrvexEngine::Mesh>> meshes; // bar bronze, silver, gold, trophy bronze, silver, gold
 };
+
+// The keys held this frame, as the shell feeds them to the input manager; and all let go.
+void HoldKeys(std::initializer_list<OrvexEngine::KeyCode> down);
+void ReleaseKeys();
 } // namespace MinigameTesting

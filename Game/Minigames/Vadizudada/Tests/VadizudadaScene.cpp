@@ -39,7 +39,6 @@ Ref<GameObject> VadizudadaHudObject(GameTesting::GameWorld& world, const std::st
 VadizudadaScene::VadizudadaScene(const VadizudadaSetup& gaps)
 {
     GameTesting::GameWorld& world = minigame.world;
-    m_Keys = &ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
 
     world.Add<QZ_HudElement>(VadizudadaHudObject(world, VadizudadaNames::kLivesPanel));
     for (const char* name : VadizudadaNames::kLifeIcons)
@@ -106,9 +105,7 @@ VadizudadaScene::~VadizudadaScene()
     // The pools are instances the world does not own.
     for (const Ref<QZ_LogicElementsVadizudada>& thrown : spawner->AllObjects())
         OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(thrown->get_gameObject().Get()));
-    for (int key = 1; key < kKeyCodeCount; ++key)
-        m_Keys->SetKeyState(key, false);
-    m_Keys->InputEndFrame();
+    MinigameTesting::ReleaseKeys();
 }
 
 Ref<GameObject> VadizudadaScene::Template(const char* name, bool box, bool bomb)
@@ -130,27 +127,13 @@ Ref<GameObject> VadizudadaScene::Template(const char* name, bool box, bool bomb)
     return go;
 }
 
-void VadizudadaScene::Keys(std::initializer_list<OrvexEngine::KeyCode> down)
-{
-    m_Keys->InputEndFrame();
-    for (int key = 1; key < kKeyCodeCount; ++key)
-    {
-        bool wanted = false;
-        for (OrvexEngine::KeyCode k : down)
-            wanted = wanted || int(k) == key;
-        if (m_Keys->GetKey(key) != wanted)
-            m_Keys->SetKeyState(key, wanted);
-    }
-    m_Keys->ProcessInput();
-}
-
 void VadizudadaScene::Frame(std::initializer_list<Ref<QZ_LogicElementsVadizudada>> taps,
                             std::initializer_list<OrvexEngine::KeyCode> keys)
 {
     GameTesting::GameWorld& world = minigame.world;
     minigame.clock.Frame(MinigameTesting::MinigameScene::kFrameTime);
     SpriteAnimationPump::StepAll(float(MinigameTesting::MinigameScene::kFrameTime));
-    Keys(keys);
+    MinigameTesting::HoldKeys(keys);
     world.hud->PrepareForNextRead();
     for (const Ref<QZ_LogicElementsVadizudada>& thrown : taps)
         if (world.hud->HasHudElement(thrown->hudElement->get_gameObject()->get_name()))

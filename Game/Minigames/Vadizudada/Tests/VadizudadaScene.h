@@ -17,8 +17,6 @@
 #include "Game/Minigames/Vadizudada/QZ_VadizudadaActors.h"
 #include "ScriptAPI/Input.h"
 
-class InputManager;
-
 namespace VadizudadaTesting
 {
 using ScriptRuntime::Ref;
@@ -58,7 +56,5 @@ public:
 
 private:
     Ref<OrvexEngine::GameObject> Template(const char* name, bool box, bool bomb);
-    void Keys(std::initializer_list<OrvexEngine::KeyCode> down);
-    InputManager* m_Keys = nullptr;
 };
 } // namespace VadizudadaTesting

@@ -1,0 +1,287 @@
+// The Vizozuz paint-eating game over a flat floor from -260 to 260: the box
+// row, the drop search, the colour draws, the intro clock and the walking
+// limits.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Core/QZ_ColliderFade.h"
+#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Minigames/Tests/MinigameScene.h"
+#include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
+#include "Game/Minigames/Vizozuz/QZ_LogicVizozuzBox.h"
+#include "Game/Minigames/Vizozuz/QZ_MiniGameVizozuzLogic.h"
+#include "Game/Minigames/Vizozuz/QZ_MiniGameVizozuzObjectManager.h"
+#include "Game/Minigames/Vizozuz/VizozuzTexts.h"
+#include "Game/Physics/QZ_PhysicsCharacter.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/Terrain/Tests/TerrainTestScene.h"
+#include "Game/Tests/LevelFlowTestSupport.h"
+#include "Runtime/Core/Utilities/ModuleSlot.h"
+#include "Runtime/Player/InputManager.h"
+#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Random.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/Transform.h"
+
+using OrvexEngine::KeyCode;
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+using VizozuzState = QZ_Logic::LogicState;
+
+namespace VizozuzMinigameTestsDetail
+{
+constexpr float kVizozuzFloorTop = 40.0f;
+constexpr float kVizozuzBoxSize = 40.0f;
+
+std::vector<std::string> VizozuzFloorArt()
+{
+    return CreatureTesting::GroundArt(130, 75, 10);
+}
+
+struct VizozuzMinigameLevel
+{
+    explicit VizozuzMinigameLevel(float vizozuzX = 40.0f, bool withBoxPrefab = true)
+        : minigame(terrain.world, terrain.clock)
+    {
+        OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(58));
+        GameTesting::GameWorld& world = terrain.world;
+        terrain.AddTerrain("Ground", VizozuzFloorArt(), Vector3(0.0f, 150.0f, 0.0f), Vector2(520.0f, 300.0f));
+        terrain.StartLevel();
+        parts = PhysicsTesting::SetUpPhysics(world);
+        // The game's own player (the terrain is read around it) at the floor's left end, out of the boxes' way.
+        parts.bornBody->SetPositionWithoutDetectingCollisions(Vector3(-250.0f, kVizozuzFloorTop + 10.5f, 0.0f));
+        // Every body of the minigame's field stays awake, however far the player is.
+        world.physics->physicsUpdateRadium = 1e6f;
+        atlas = minigame.kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), OrvexEngine::Color(1, 0, 0, 1)});
+
+        Ref<OrvexEngine::GameObject> root = world.Make("Vizozuz");
+        Ref<OrvexEngine::GameObject> bodyObject = world.Make("Body", root);
+        body = bodyObject->AddComponent<QZ_PhysicsCharacter>();
+        PhysicsTesting::PrepareBody(*body, Vector3(vizozuzX, kVizozuzFloorTop + 10.5f, 0.0f), 20.0f, 20.0f);
+        Ref<OrvexEngine::GameObject> look = world.Make("Sprite", root);
+        minigame.kit.AddPackedSprite(
+            look, atlas, {SpriteKitTesting::SpriteKitScene::MakeAnimation("Look", {atlas.cells[0]}, 10.0f)});
+        world.Add<QZ_GraphicsSprite>(look);
+        vizozuz = root->AddComponent<QZ_LogicPlayerVizozuz>();
+        vizozuz->removePaintQuadSizeX = 20.0f;
+        vizozuz->removePaintQuadSizeY = 10.0f;
+        vizozuz->removePaintQuadSizeDisplacement = Vector3(12.0f, -8.0f, 0.0f);
+
+        spawner = world.MakeWith<QZ_MiniGameVizozuzObjectManager>("VizozuzBoxes");
+        if (withBoxPrefab)
+            spawner->mBallon = BoxPrefab();
+        logic = minigame.AddLogic<QZ_MiniGameVizozuzLogic>(150, 600, 1500);
+        logic->TimerSpawn = 0.5f;
+        logic->TimerChangeSpawn = 3.0f;
+        logic->TimerSpawnVariation = 0.05f;
+
+        world.hud->InitializeLevel();
+        for (const Ref<QZ_LogicTrophyAnimation>& flash : {minigame.barFlash, minigame.medalFlash})
+        {
+            flash->Initialize();
+            flash->Reset();
+        }
+        body->Initialize();
+        vizozuz->Initialize();
+        logic->Initialize();
+        QZ_GameWorldManager::SendMessageReset(root);
+        logic->Reset();
+        spawner->Reset();
+        logic->LateReset();
+    }
+    ~VizozuzMinigameLevel()
+    {
+        MinigameTesting::ReleaseKeys();
+        for (int32_t i = 0; i < spawner->SlotCount(); i++)
+            OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>((*spawner->mObjectList)[i].mBox.Get()));
+    }
+    // A box: its logic on the root, its sprite, body and picture children.
+    Ref<OrvexEngine::GameObject> BoxPrefab()
+    {
+        GameTesting::GameWorld& world = terrain.world;
+        Ref<OrvexEngine::GameObject> go = world.Make("VizozuzBox");
+        // Above the row, inside the field's terrain; the template's body stays off.
+        const Vector3 parking(0.0f, 270.0f, 0.0f);
+        go->get_transform()->set_position(parking);
+        Ref<OrvexEngine::GameObject> look = world.Make("Sprite", go);
+        minigame.kit.AddPackedSprite(
+            look, atlas,
+            {SpriteKitTesting::SpriteKitScene::MakeAnimation(VizozuzTexts::kBoxIdle, {atlas.cells[0]}, 10.0f, -1),
+             SpriteKitTesting::SpriteKitScene::MakeAnimation(VizozuzTexts::kBoxCrash, {atlas.cells[0], atlas.cells[1]},
+                                                             10.0f)});
+        world.Add<QZ_GraphicsSprite>(look);
+        Ref<OrvexEngine::GameObject> boxBody = world.Make(VizozuzTexts::kBoxBody, go);
+        Ref<QZ_PhysicsMovable> templateBody = boxBody->AddComponent<QZ_PhysicsMovable>();
+        PhysicsTesting::PrepareBody(*templateBody, parking, kVizozuzBoxSize, kVizozuzBoxSize);
+        templateBody->Disable();
+        LevelFlowTesting::GiveRenderer(world.Make(VizozuzTexts::kBoxRenderer, go));
+        go->AddComponent<QZ_LogicVizozuzBox>();
+        return go;
+    }
+    void Keys(std::initializer_list<KeyCode> down) { MinigameTesting::HoldKeys(down); }
+    // One game frame: clock and sprites, keys, the physics, the Vizozuz and the boxes, the game, coroutines.
+    void Frame(std::initializer_list<KeyCode> down = {}, double dt = CreatureTesting::CreatureScene::kFrameTime)
+    {
+        terrain.clock.Frame(dt);
+        SpriteAnimationPump::StepAll(float(dt));
+        Keys(down);
+        if (terrain.world.menu->GetGameState() == GameState::Minigame)
+            logic->ProcessKeyboardInput();
+        terrain.world.physics->UpdatePhysics();
+        vizozuz->UpdateLogic();
+        for (int32_t i = 0; i < spawner->SlotCount(); i++)
+            spawner->BoxAt(i)->UpdateLogic();
+        logic->Update();
+        LevelFlowTesting::RunCoroutines();
+        frame++;
+    }
+    int BoxesInPlay() const
+    {
+        int n = 0;
+        for (int32_t i = 0; i < spawner->SlotCount(); i++)
+            n += spawner->BoxAt(i)->GetCurrentState() != VizozuzState::Disactivated ? 1 : 0;
+        return n;
+    }
+
+    TerrainTesting::TerrainScene terrain;
+    MinigameTesting::MinigameScene minigame;
+    PhysicsTesting::PhysicsParts parts;
+    SpriteKitTesting::TestAtlas atlas;
+    Ref<QZ_PhysicsCharacter> body;
+    Ref<QZ_LogicPlayerVizozuz> vizozuz;
+    Ref<QZ_MiniGameVizozuzObjectManager> spawner;
+    Ref<QZ_MiniGameVizozuzLogic> logic;
+    int frame = 0;
+};
+} // namespace VizozuzMinigameTestsDetail
+
+using namespace VizozuzMinigameTestsDetail;
+
+TEST(VizozuzBoxes, TheColourDrawsFollowTheirTable)
+{
+    const struct
+    {
+        float r;
+        TerrainColor withBlack, withoutBlack;
+    } cases[] = {
+        {0.0f, TerrainColor::Blue, TerrainColor::Blue},     {0.16f, TerrainColor::Blue, TerrainColor::Blue},
+        {0.17f, TerrainColor::Green, TerrainColor::Blue},   {0.2f, TerrainColor::Green, TerrainColor::Green},
+        {0.34f, TerrainColor::Brown, TerrainColor::Green},  {0.5f, TerrainColor::Red, TerrainColor::Brown},
+        {0.67f, TerrainColor::Yellow, TerrainColor::Red},   {0.81f, TerrainColor::Yellow, TerrainColor::Yellow},
+        {0.84f, TerrainColor::Black, TerrainColor::Yellow}, {1.0f, TerrainColor::Black, TerrainColor::Blue}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(QZ_MiniGameVizozuzObjectManager::ColorOfDraw(c.r, true), c.withBlack) << c.r;
+        EXPECT_EQ(QZ_MiniGameVizozuzObjectManager::ColorOfDraw(c.r, false), c.withoutBlack) << c.r;
+    }
+}
+
+TEST(VizozuzBoxes, TheDropSearchExaminesHalfTheRowAndSkipsSlotZero)
+{
+    const struct
+    {
+        int start, count;
+        std::vector<int32_t> examined;
+    } cases[] = {{0, 11, {0, 1, 2, 3, 4, 5}},
+                 {9, 11, {9, 10, 1, 2, 3, 4}},
+                 {10, 11, {10, 1, 2, 3, 4, 5}},
+                 {3, 4, {3, 1}},
+                 {0, 1, {0}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QZ_MiniGameVizozuzObjectManager::DropSearch(c.start, c.count), c.examined)
+            << c.start << " of " << c.count;
+}
+
+TEST(VizozuzBoxes, TheRowFillsTheScreenAndAFullSearchDropsNothingForAWholeInterval)
+{
+    VizozuzMinigameLevel level;
+    QZ_MiniGameVizozuzObjectManager& row = *level.spawner;
+    // 480 / 41 = 11.7: eleven slots 41 apart, centred.
+    ASSERT_EQ(row.SlotCount(), 11);
+    const float x0 = 20.0f - 240.0f + 40.0f * (480.0f / 41.0f - 11.0f) * 0.5f;
+    for (int32_t i = 0; i < 11; i++)
+        EXPECT_NEAR((*row.mObjectList)[i].mRespawnPositionX, x0 + float(i) * 41.0f, 1e-3f) << i;
+    EXPECT_EQ(level.BoxesInPlay(), 0);
+    // Every slot busy: each search drops nothing and the next one waits a whole interval.
+    for (int32_t i = 0; i < 11; i++)
+        row.BoxAt(i)->currentState = VizozuzState::Crash;
+    row.TimerSpawn = 0.0f;
+    for (int i = 0; i < 30; i++)
+    {
+        row.mTimer = 1.0f;
+        row.UpdateManager();
+        EXPECT_EQ(row.mTimer, 0.0f) << "the timer kept running after a search";
+    }
+    for (int32_t i = 0; i < 11; i++)
+        EXPECT_EQ(row.BoxAt(i)->GetCurrentState(), VizozuzState::Crash) << "slot " << i << " was started twice";
+    // One slot free: a search that reaches it starts its box with a colour of the table.
+    row.BoxAt(4)->currentState = VizozuzState::Disactivated;
+    for (int i = 0; i < 200 && row.BoxAt(4)->GetCurrentState() == VizozuzState::Disactivated; i++)
+    {
+        row.mTimer = 1.0f;
+        row.UpdateManager();
+    }
+    EXPECT_EQ(row.BoxAt(4)->GetCurrentState(), VizozuzState::Idle) << "the free slot was never reached";
+    EXPECT_TRUE(row.BoxAt(4)->RendererOn());
+    EXPECT_FALSE(row.BoxAt(4)->forceFall) << "a dropped box fell at once";
+}
+
+TEST(VizozuzGame, AnIntroFrameOfHalfASecondDoesNotAdvanceTheIntroClock)
+{
+    VizozuzMinigameLevel level;
+    level.Frame({}, 0.5);
+    EXPECT_EQ(level.logic->mTimerIntro, 0.0f);
+    level.Frame({}, 0.1);
+    EXPECT_NEAR(level.logic->mTimerIntro, 0.1f, 1e-6f);
+    for (int i = 0; i < 8; i++)
+        level.Frame({}, 0.1);
+    EXPECT_EQ(level.BoxesInPlay(), 0) << "a box dropped before 1 s";
+    level.Frame({}, 0.5);
+    EXPECT_EQ(level.BoxesInPlay(), 0) << "a long frame moved the intro on";
+    level.Frame({}, 0.1);
+    EXPECT_EQ(level.BoxesInPlay(), 2) << "the first two intro boxes";
+    level.Frame({}, 0.1);
+    level.Frame({}, 0.1);
+    EXPECT_EQ(level.BoxesInPlay(), 3) << "the third intro box";
+    for (int i = 0; i < 60 && level.logic->GetGameState() == QZ_MiniGameController::TGameStates::INTRO; i++)
+        level.Frame({}, 0.1);
+    EXPECT_EQ(level.logic->GetGameState(), QZ_MiniGameController::TGameStates::PLAY);
+    EXPECT_NEAR(level.logic->mTimerIntro, 6.0f, 0.11f);
+}
+
+TEST(VizozuzGame, TheVizozuzWalksWithinTheFloorAndBothKeysStopIt)
+{
+    const struct
+    {
+        float x;
+        KeyCode key;
+        bool moves;
+    } cases[] = {{0.0f, KeyCode::D, true},    {0.0f, KeyCode::LeftArrow, true}, {229.0f, KeyCode::RightArrow, true},
+                 {231.0f, KeyCode::D, false}, {-231.0f, KeyCode::A, false},     {-229.0f, KeyCode::A, true}};
+    for (const auto& c : cases)
+    {
+        VizozuzMinigameLevel level(c.x);
+        level.logic->mGameState = QZ_MiniGameController::TGameStates::PLAY;
+        level.body->hasTriedToMoveLeft = level.body->hasTriedToMoveRight = false;
+        level.Keys({c.key});
+        level.logic->ProcessKeyboardInput();
+        EXPECT_EQ(level.body->HasTriedToMove(), c.moves) << c.x << " key " << int(c.key);
+    }
+    VizozuzMinigameLevel level;
+    level.logic->mGameState = QZ_MiniGameController::TGameStates::PLAY;
+    level.Keys({KeyCode::A, KeyCode::D});
+    level.logic->ProcessKeyboardInput();
+    EXPECT_FALSE(level.body->HasTriedToMove()) << "both keys moved it";
+    EXPECT_EQ(level.body->lastInputDirection, MoveDirection::Stop);
+}
