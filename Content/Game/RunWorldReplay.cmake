@@ -11,8 +11,9 @@
 #         [-DCUT=<frame> [-DRESUME=<replay file>]
 #          [-DSHOT=<frame> -DSHOT_NAME=<what it shows> -DSHOT_PROBES=<probe|probe...> -DPYTHON=<python3>
 #           -DPIXELS=<png-pixels.py>]]
-#         [-DPLAY_SHOT=<frame> -DPLAY_SHOT_NAME=<what it shows> -DPLAY_SHOT_PROBES=<probe|probe...>
-#          -DPYTHON=<python3> -DPIXELS=<png-pixels.py>] -DWORK=<folder> -P RunWorldReplay.cmake
+#         [-DPLAY_SHOTS=<frame,frame...> -DPLAY_SHOT_NAME_<frame>=<what it shows>
+#          -DPLAY_SHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
+#         -DWORK=<folder> -P RunWorldReplay.cmake
 #
 # With CUT, the replay is also cut at that frame (the player quits there, as
 # on a signal) and played again from the start over the data it saved (or,
@@ -24,8 +25,9 @@
 # picture, and the probes (scripts/png-pixels.py's) must hold in it: what a
 # returning player sees on the way back through the menus.
 #
-# With PLAY_SHOT, each of the four runs also writes its frame PLAY_SHOT as a
-# picture, and the probes must hold in it: what the player sees on the way.
+# With PLAY_SHOTS, each of the four runs also writes each of those frames as a
+# picture, and the frame's probes must hold in it: what the player sees on the
+# way.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
 # becomes the golden one (after a change meant to alter it; review the diff).
@@ -93,9 +95,10 @@ foreach(run es3-1 es3-2 es2-1 es2-2)
   endif()
   set(end "${WORK}/${run}.end")
   set(shotOption)
-  if(DEFINED PLAY_SHOT)
-    set(shotOption --screenshot ${PLAY_SHOT} "${WORK}/${run}-shot.png")
-  endif()
+  string(REPLACE "," ";" playShots "${PLAY_SHOTS}")
+  foreach(shot ${playShots})
+    list(APPEND shotOption --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
+  endforeach()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${PLAYER}" "${data}" ${FRAMES} --gles
                           --replay "${REPLAY}" --end-state "${end}" ${shotOption}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${run}.log"
@@ -116,10 +119,10 @@ foreach(run es3-1 es3-2 es2-1 es2-2)
     string(REPLACE ";" "\n  " faults "${faults}")
     string(APPEND failures "${LEVEL}: the ${run} run reported faults (${WORK}/${run}.log):\n  ${faults}\n")
   endif()
-  if(DEFINED PLAY_SHOT)
-    check_picture("${WORK}/${run}-shot.png" "${PLAY_SHOT_PROBES}" "frame ${PLAY_SHOT} of the ${run} run"
-                  "${PLAY_SHOT_NAME}")
-  endif()
+  foreach(shot ${playShots})
+    check_picture("${WORK}/${run}-shot${shot}.png" "${PLAY_SHOT_PROBES_${shot}}" "frame ${shot} of the ${run} run"
+                  "${PLAY_SHOT_NAME_${shot}}")
+  endforeach()
   if(run STREQUAL "es3-1" AND "$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
     file(COPY_FILE "${end}" "${GOLDEN}")
     message(STATUS "${LEVEL}: the golden end state was written from the ${run} run")

@@ -255,6 +255,22 @@ def zazirazovu_frame(step):
     return png_bytes(32, 32, pixel)
 
 
+def profile_plate(rim):
+    # A player's name plate: a dark rounded bar with a rim (silver for the
+    # first worlds, gold once the later ones are reached).
+    def pixel(x, y):
+        cx = max(abs(x + 0.5 - 80.0) - 64.0, 0.0)
+        cy = abs(y + 0.5 - 16.0)
+        d = math.hypot(cx, cy)
+        if d > 15.5:
+            return (0, 0, 0, 0)
+        if d > 13.0:
+            return rim + (255,)
+        return (36, 40, 58, 230)
+
+    return hud_png_bytes(160, 32, pixel)
+
+
 PAINT_COLOURS = {
     "Blue": (40, 80, 230),
     "Red": (220, 40, 40),
@@ -459,6 +475,8 @@ def world_files():
     files["Hud/PaintBarEmpty.png"] = paint_bar_picture((50, 54, 66))
     files["Hud/NoPaint.png"] = no_paint_picture()
     files["Mechanisms/Piston.png"] = piston_picture()
+    files["Menu/ProfilePlate.png"] = profile_plate((200, 204, 216))
+    files["Menu/ProfilePlateGold.png"] = profile_plate((230, 190, 60))
     for step in range(3):
         files["Sprites/Zazirazovu/Zazirazovu%d.png" % step] = zazirazovu_frame(step)
     return files
