@@ -77,7 +77,6 @@ QZ_HudButtonChallengeMode::~QZ_HudButtonChallengeMode() = default;
 
 void QZ_HudButtonChallengeMode::ScriptConstructor()
 {
-    QZ_HudButton::ScriptConstructor();
     timeToSkipBeforeAutoActivate = 2.0f;
     mFramesToChangeTime = 20.0f;
     mTimeToWait = 0.1f;

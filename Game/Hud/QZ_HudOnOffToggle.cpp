@@ -17,7 +17,6 @@ QZ_HudOnOffToggle::~QZ_HudOnOffToggle() = default;
 
 void QZ_HudOnOffToggle::ScriptConstructor()
 {
-    QZ_HudButtonWithText::ScriptConstructor();
     textColorDisabled = Color(0.5f, 0.5f, 0.5f, 1.0f);
 }
 

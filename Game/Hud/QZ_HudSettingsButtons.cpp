@@ -46,7 +46,6 @@ QZ_HudButtonSelectControls::~QZ_HudButtonSelectControls() = default;
 
 void QZ_HudButtonSelectControls::ScriptConstructor()
 {
-    QZ_HudButton::ScriptConstructor();
     colorMultiplierWhenNotSelected = Color(0.5f, 0.5f, 0.5f, 1.0f);
 }
 

@@ -101,7 +101,6 @@ QZ_HudSlidingBar::~QZ_HudSlidingBar() = default;
 
 void QZ_HudSlidingBar::ScriptConstructor()
 {
-    QZ_HudButton::ScriptConstructor();
     margin = 0.2f;
 }
 

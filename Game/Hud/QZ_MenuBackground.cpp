@@ -7,6 +7,7 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_GameCamera.h"
+#include "Game/Hud/QZ_HudButtonChallengeMode.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
@@ -190,6 +191,35 @@ void QZ_HudWorldSelector::SetSelected(bool selected)
     RecalculateHudQuad();
 }
 
+void QZ_MenuBackground::LateUpdate()
+{
+    if (!isTVModeBackground && showInChallenge != showInNormal)
+        if (Ref<OrvexEngine::Material> material = OwnRenderer() ? GetUsedMaterial() : nullptr)
+        {
+            Color c = material->GetColor(colorToSet);
+            if (Game::Alive(challengeModeButton))
+            {
+                const float a = challengeModeButton->GetCurrentChallengeModeAlpha();
+                c.a = showInChallenge ? currentAlphaPerc * a * maxAlpha : currentAlphaPerc * (1.0f - a * maxAlpha);
+            }
+            else
+                c.a = currentAlphaPerc * maxAlpha;
+            material->SetColor(colorToSet, c);
+        }
+    if (syncScaleWithScreenSize)
+    {
+        const OrvexEngine::Vector2 game = QZ_ConfigurationManager::GetInstance().GetGameSize();
+        const Vector3 scale = get_transform()->get_localScale();
+        get_transform()->set_localScale(
+            Vector3(initialLocalScaleUnit.x * game.x, initialLocalScaleUnit.y * game.y, scale.z));
+    }
+    if (followCamera && Game::Alive(gameCamera))
+    {
+        const Vector3 camera = gameCamera->get_transform()->get_position();
+        get_transform()->set_position(Vector3(camera.x, camera.y, get_transform()->get_position().z));
+    }
+}
+
 ORVEX_SCRIPT_CLASS(QZ_MenuBackground, GameRegistration::kModule, "", "QZ_MenuBackground")
 {
     using namespace GameRegistration;
@@ -203,6 +233,7 @@ ORVEX_SCRIPT_CLASS(QZ_MenuBackground, GameRegistration::kModule, "", "QZ_MenuBac
     c.Field("isLastBackground", &T::isLastBackground, kLevelData);
     c.Field("relativePosWhenSetZ", &T::relativePosWhenSetZ, kLevelData);
     c.Field("currentAlphaPerc", &T::currentAlphaPerc, kRuntime);
+    c.Field("challengeModeButton", &T::challengeModeButton, kLevelData);
     c.Field("colorToSet", &T::colorToSet, kLevelData);
     c.Field("useSharedMaterial", &T::useSharedMaterial, kLevelData);
     c.Field("maxAlpha", &T::maxAlpha, kLevelData);

@@ -13,6 +13,7 @@
 
 class BackgroundMoving;
 class QZ_GameCamera;
+class QZ_HudButtonChallengeMode;
 
 class QZ_MenuBackground : public QZ_Logic
 {
@@ -26,6 +27,7 @@ public:
     bool isLastBackground;
     float relativePosWhenSetZ;
     float currentAlphaPerc;
+    ScriptRuntime::Ref<QZ_HudButtonChallengeMode> challengeModeButton; // optional
     ScriptRuntime::Ref<ScriptRuntime::String> colorToSet;
     bool useSharedMaterial;
     float maxAlpha;
@@ -37,6 +39,9 @@ public:
     ~QZ_MenuBackground() override;
     void ScriptConstructor();
     void Initialize() override;
+    // A layer shown in one mode only cross-fades with the challenge
+    // background; the layer may follow the game size and the camera.
+    void LateUpdate() override;
 
     virtual void FadeIn();
     virtual void FadeOut();

@@ -16,7 +16,6 @@ QZ_MenuButtonSelectProfile::~QZ_MenuButtonSelectProfile() = default;
 
 void QZ_MenuButtonSelectProfile::ScriptConstructor()
 {
-    QZ_HudButtonWithText::ScriptConstructor();
     maxXSize = 275.0f;
 }
 

@@ -26,6 +26,8 @@ void QZ_HudRoundsCounter::UpdateText()
         return;
     const int32_t rounds = Game::Alive(mGameLogic) ? mGameLogic->GetRoundCount() : 0;
     SetText(Game::Text(CounterText(Game::Utf8(mPreText), rounds)));
+    meshDimensions = CalculateMeshDimensions();
+    RecalculateHudQuad();
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudRoundsCounter, GameRegistration::kModule, "", "QZ_HudRoundsCounter")
