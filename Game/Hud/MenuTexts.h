@@ -317,3 +317,40 @@ namespace MenuTexts
 inline constexpr const char* kScoreLabelMedal = "MinigameFinishScoreMedal";
 inline constexpr const char* kScoreLabelNoMedal = "MinigameFinishScoreNoMedal";
 } // namespace MenuTexts
+
+namespace MenuTexts
+{
+// A minigame button's trophy object is named after the minigame's scene with this suffix.
+inline constexpr const char* kMinigameTrophySuffix = "Trophy";
+} // namespace MenuTexts
+
+namespace MenuTexts
+{
+// The promotion buttons' content: the game's page on the social service and
+// the shader of the banner when the scene gives it no material.
+inline constexpr const char* kSocialPageAddress = "https://www.facebook.com/orvexgame";
+inline constexpr const char* kBannerShader = "Orvex/Hud Flat";
+} // namespace MenuTexts
+
+namespace MenuTexts
+{
+// The main-menu title's material: the scrolled texture and the alpha it takes.
+inline constexpr const char* kTitleTextureProperty = "_MainTex";
+inline constexpr const char* kTitleAlphaProperty = "_Alpha";
+} // namespace MenuTexts
+
+namespace MenuTexts
+{
+// The cross-promotion server's layout: a platform folder under the server
+// prefix holding the record and the two pictures.
+inline constexpr const char* kAdPlatformIPhone = "iphone/";
+inline constexpr const char* kAdPlatformAndroid = "android/";
+inline constexpr const char* kAdPlatformOther = "other/";
+inline constexpr const char* kAdInfoFile = "promotion.xml";
+inline constexpr const char* kAdIdlePicture = "promotion_idle.png";
+inline constexpr const char* kAdPushPicture = "promotion_push.png";
+// The record's elements: version, show flag, width, height, x, y, alignment, address.
+inline constexpr const char* kAdElements[8] = {"version", "show", "width", "height", "x", "y", "alignment", "url"};
+// The alignment words for Center, BottomLeft, BottomRight, TopLeft and TopRight.
+inline constexpr const char* kAdAlignmentWords[5] = {"center", "bottomleft", "bottomright", "topleft", "topright"};
+} // namespace MenuTexts

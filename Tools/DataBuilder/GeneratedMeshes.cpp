@@ -41,17 +41,18 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         light = CreateLightShape(MakeLightPyramid());
     if (light != nullptr)
         return light;
-    // "quad" or "quad <width> <height>".
+    // "quad" or "quad <width> <height>"; "diagonal-quad" the same.
     float width = 1.0f, height = 1.0f;
     std::istringstream words(shape);
     std::string word, rest;
-    const bool quad = (words >> word) && word == "quad" &&
-                      (words.eof() || ((words >> width >> height) && !(words >> rest) && width > 0.0f &&
-                                       height > 0.0f && width <= 100000.0f && height <= 100000.0f));
+    const bool named = (words >> word) && (word == "quad" || word == "diagonal-quad");
+    const bool quad = named && (words.eof() || ((words >> width >> height) && !(words >> rest) && width > 0.0f &&
+                                                height > 0.0f && width <= 100000.0f && height <= 100000.0f));
     if (!quad)
     {
         error = "unknown generated mesh '" + shape +
-                "' (expected quad, quad <width> <height>, icosahedron, icosphere or pyramid)";
+                "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
+                "icosahedron, icosphere or pyramid)";
         return nullptr;
     }
     Mesh* mesh =
@@ -63,10 +64,18 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
     }
     mesh->Reset();
     const float w = width / 2.0f, h = height / 2.0f;
-    const Vector3f positions[4] = {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
-    const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
-    mesh->SetVertices(positions, 4);
+    // Corners counter-clockwise from the bottom left, or top left, bottom
+    // right, bottom left, top right: the order bar templates take their size
+    // and texture rectangle from (corners 0 and 1 opposite, 1 and 2 a row).
+    const bool diagonal = word == "diagonal-quad";
+    const Vector3f positions[2][4] = {{{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}},
+                                      {{-w, h, 0}, {w, -h, 0}, {-w, -h, 0}, {w, h, 0}}};
+    const Vector2f uvs[2][4] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1}, {1, 0}, {0, 0}, {1, 1}}};
+    const int32_t triangles[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 3, 1}};
+    const Vector3f* const positionsOf = positions[diagonal ? 1 : 0];
+    const Vector2f* const uv = uvs[diagonal ? 1 : 0];
+    const int32_t* const indices = triangles[diagonal ? 1 : 0];
+    mesh->SetVertices(positionsOf, 4);
     mesh->SetUv(0, uv, 4);
     mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateNormals();

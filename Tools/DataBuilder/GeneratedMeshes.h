@@ -7,6 +7,10 @@
 //     texture coordinates 0..1 and one triangle list; "quad 96 48" the same
 //     quad 96 wide and 48 high.
 //
+//   "diagonal-quad", "diagonal-quad 12 40": the same quad with its corners
+//     in the order top left, bottom right, bottom left, top right (a
+//     template a bar reads its size and texture rectangle from).
+//
 //   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
 //     the light pre-pass (positions only, one triangle list).
 //

@@ -309,6 +309,7 @@ struct RoundsLevel
 
     RoundsFloor floor;
     TerrainTesting::TerrainScene& scene;
+    PhysicsTesting::PhysicsParts& parts = floor.parts;
     MinigameTesting::MinigameScene minigame;
     SpriteKitTesting::SpriteKitScene kit;
     SpriteKitTesting::TestAtlas atlas;
@@ -509,6 +510,46 @@ TEST(DuvozovazMinigame, StrikesKillOnTheFramesOfTheirWindowOnly)
     target->physicsComponent->framesForGrounding = 0;
     r.head->PhysicsTriggerStay(target->physicsComponent);
     EXPECT_FALSE(target->isDead);
+}
+
+TEST(DuvozovazMinigame, TheHeadStrikesOnlyOnceItsEyeIsAtTheCentre)
+{
+    RoundsLevel r;
+    r.ToPlay();
+    const Vector3 center = r.eyeLogic->center;
+    r.eyeLogic->get_transform()->set_position(center + Vector3(30.0f, 10.0f, 0.0f));
+    r.eyeLogic->SetFree();
+    r.Frame();
+    r.head->Attack();
+    r.Frame();
+    EXPECT_EQ(r.head->GetCurrentState(), RoundsTestState::Alert) << "it struck before the eye was back";
+    int frames = 0;
+    for (; frames < 30 && r.head->GetCurrentState() != RoundsTestState::AttackStart; frames++)
+        r.Frame();
+    ASSERT_EQ(r.head->GetCurrentState(), RoundsTestState::AttackStart);
+    EXPECT_GE(frames, 3) << "31.6 units at 200 a second take five frames";
+    EXPECT_TRUE(r.eyeLogic->get_transform()->get_position() == center);
+    EXPECT_FALSE(r.eyeLogic->GetComponent<OrvexEngine::Renderer>()->get_enabled()) << "the eye shows during the strike";
+}
+
+TEST(DuvozovazMinigame, AnArmsVolumeReportsLeavingBodiesAndKeepsItsListsWhilePaused)
+{
+    RoundsLevel r;
+    r.ToPlay();
+    Ref<QZ_PhysicsTriggerDuvozovaz> volume = r.arms[0]->attackTrigger;
+    Ref<QZ_Physics> body = r.parts.bornBody;
+    volume->NotifyOverlaping(body);
+    volume->NotifyOverlaping(body);
+    EXPECT_EQ(volume->GetInsideTriggerObjects()->Count(), 1) << "a body listed twice";
+    volume->Pause();
+    for (int i = 0; i < 3; i++)
+        volume->LateUpdate();
+    EXPECT_TRUE(volume->IsInsideTrigger(body)) << "a paused volume dropped a body";
+    volume->Unpause();
+    volume->LateUpdate();
+    EXPECT_TRUE(volume->IsInsideTrigger(body)) << "the body was still inside this frame";
+    volume->LateUpdate();
+    EXPECT_FALSE(volume->IsInsideTrigger(body)) << "the body left a frame ago";
 }
 
 TEST(DuvozovazMinigame, EveryAttackCountsOnceAndKeysCountOnlyWhileTheRoundRuns)

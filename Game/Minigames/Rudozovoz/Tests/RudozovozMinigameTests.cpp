@@ -665,6 +665,41 @@ TEST(RudozovozMinigame, ASceneMissingACounterOrAPoolLogsOnceAndStillEnds)
     }
 }
 
+TEST(RudozovozMinigame, TheDragHandleLiftsTheFoodOutOfPlayAndPutsItBack)
+{
+    FeedLevel r;
+    GameTesting::GameWorld& world = r.level.scene.world;
+    Ref<OrvexEngine::GameObject> food = world.Make("Carried");
+    Ref<QZ_PhysicsMovable> body = food->AddComponent<QZ_PhysicsMovable>();
+    PhysicsTesting::PrepareBody(*body, Vector3(40.0f, 60.0f, -6.8f), 16.0f, 16.0f);
+    LevelFlowTesting::GiveRenderer(food);
+    Ref<OrvexEngine::GameObject> handleObject = world.Make("Handle", food);
+    HudTestContent::GiveMesh(handleObject, HudTestContent::Quad("handle", 16.0f, 16.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    Ref<QZ_HudElementDragableMinigame> handle = world.Add<QZ_HudElementDragableMinigame>(handleObject);
+    handle->gameobjectToControl = food;
+    Ref<QZ_LogicAlimentRudozovoz> logic = food->AddComponent<QZ_LogicAlimentRudozovoz>();
+    logic->Initialize();
+    // Every handle gets a name of its own.
+    EXPECT_EQ(Game::Utf8(handleObject->get_name()),
+              "Handle" + std::string(FeedTestNames::kHandleSeparator) + std::to_string(logic->GetInstanceID()));
+    handle->Initialize();
+    ASSERT_EQ(handle->physics.Get(), body.Get());
+    body->SetVelocity(Vector3(0.0f, -80.0f, 0.0f));
+    handle->OnGrabGameObject();
+    EXPECT_TRUE(handle->grabbed);
+    EXPECT_FALSE(body->IsEnabled());
+    EXPECT_TRUE(body->IsGravityTemporarilyDisactivated());
+    EXPECT_TRUE(body->ignoreObjectCollisions);
+    EXPECT_FALSE(body->canActivateTriggers) << "a carried item reached a mouth";
+    EXPECT_EQ(body->GetVelocity(), Vector3(0.0f, 0.0f, 0.0f));
+    handle->OnReleaseGameObject();
+    EXPECT_TRUE(body->IsEnabled());
+    EXPECT_FALSE(body->IsGravityTemporarilyDisactivated());
+    EXPECT_FALSE(body->ignoreObjectCollisions);
+    EXPECT_TRUE(body->canActivateTriggers);
+}
+
 TEST(RudozovozMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
 {
     const FeedRun first = PlayFeedReplay();

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Game/Core/GameLookup.h"
+#include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudPromotionButtons.h"
+#include "Game/Hud/QZ_InternetAdLoader.h"
+#include "Game/Tests/GameTestWorld.h"
+#include "Host/Net/Tests/LoopbackHTTPServer.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/WebRequest/WebRequestModule.h"
+#include "ScriptAPI/Texture.h"
+
+using LoopbackHTTP::Response;
+using ScriptRuntime::Ref;
+namespace MT = MenuTexts;
+
+namespace InternetAdLoaderTestsDetail
+{
+std::string PNGOf(int width, int height)
+{
+    ScriptRuntime::ArrayRef<uint8_t> bytes = OrvexEngine::Texture2D::New(width, height)->EncodeToPNG();
+    return std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.Length());
+}
+
+const std::string kValid = "<promotion><version>3</version><show>true</show><width>120</width><height>40</height>"
+                           "<x>0.5</x><y>0.25</y><alignment>bottomright</alignment>"
+                           "<url>https://example.org/game</url></promotion>";
+
+// A world, the web requests pumped by the test, and a loopback server under
+// the loader's server prefix; a loader of the test's own.
+struct PromotionServer
+{
+    PromotionServer()
+    {
+        InstallWebRequests();
+        QZ_InternetAdLoader::SetServerPrefix(server.URL("/"));
+        base = QZ_InternetAdLoader().GetBaseURL().substr(server.URL("/").size());
+    }
+    ~PromotionServer()
+    {
+        QZ_InternetAdLoader::SetServerPrefix("");
+        GetTimeManager().SetMaximumTimestep(maximumStep);
+    }
+    void Serve(const std::string& file, const std::string& body, const std::string& type)
+    {
+        server.Route("/" + base + file,
+                     [body, type](const LoopbackHTTP::Request&) { return Response::Text(200, "OK", body, type); });
+    }
+    void ServeAll(const std::string& xml, const std::string& idle, const std::string& push)
+    {
+        Serve(MT::kAdInfoFile, xml, "text/xml");
+        Serve(MT::kAdIdlePicture, idle, "image/png");
+        Serve(MT::kAdPushPicture, push, "image/png");
+    }
+    // Frames of 1/60 s until the loader is done.
+    bool RunUntilDone()
+    {
+        for (int i = 0; i < 3000 && loader.IsLoading(); i++)
+        {
+            PumpWebRequests(2);
+            clock.Frame(1.0 / 60);
+            loader.Update();
+        }
+        return !loader.IsLoading();
+    }
+
+    GameTesting::GameWorld world;
+    GameTesting::TestClock clock;
+    LoopbackHTTP::Server server;
+    std::string base;
+    QZ_InternetAdLoader loader;
+    const float maximumStep = GetTimeManager().GetMaximumTimestep();
+};
+} // namespace InternetAdLoaderTestsDetail
+using namespace InternetAdLoaderTestsDetail;
+
+TEST(QZ_InternetAdLoader, WithoutAServerNothingIsFetched)
+{
+    GameTesting::GameWorld world;
+    QZ_InternetAdLoader loader;
+    world.TakeTrace();
+    ConsoleCapture capture;
+    loader.Initialize(world.world, world.profile);
+    EXPECT_FALSE(loader.IsLoading());
+    EXPECT_NE(std::string::npos, capture.AllText().find("no promotion")) << capture.AllText();
+    EXPECT_TRUE(world.TraceStartingWith("adLoader ").empty()) << "nothing was fetched or parsed";
+    loader.Update();
+    EXPECT_FALSE(loader.HasToShowAdd() || loader.IsUpdateNeeded() || loader.HasTimeouted());
+}
+
+// Each record served on the loopback ends in its banner state: shown or not,
+// the pictures asked for or not, the fields it set.
+TEST(QZ_InternetAdLoader, RecordVariantsEndInTheirBannerStates)
+{
+    const std::string tall = PNGOf(4, QZ_InternetAdLoader::kMaxPictureSide + 1);
+    const struct
+    {
+        const char* what;
+        std::string xml;
+        std::string idle;
+        bool picturesAsked, shown, updated;
+        HudAlignment alignment;
+        const char* url;
+    } cases[] = {
+        {"valid", kValid, "", true, true, true, HudAlignment::BottomRight, "https://example.org/game"},
+        {"reordered",
+         "<promotion><url>https://example.org/game</url><alignment>bottomright</alignment><y>0.25</y><x>0.5</x>"
+         "<height>40</height><width>120</width><show>true</show><version>3</version></promotion>",
+         "", true, true, true, HudAlignment::BottomRight, "https://example.org/game"},
+        {"nested", "<a><b>" + kValid + "</b><c>ignored</c></a>", "", true, true, true, HudAlignment::BottomRight,
+         "https://example.org/game"},
+        {"no version", "<promotion><show>true</show><url>https://example.org/</url></promotion>", "", false, false,
+         false, HudAlignment::TopLeft, nullptr},
+        {"show=false before the version", "<promotion><show>false</show><version>3</version></promotion>", "", false,
+         false, false, HudAlignment::TopLeft, nullptr},
+        {"show=false after the version", "<promotion><version>3</version><show>false</show></promotion>", "", true,
+         false, true, HudAlignment::TopLeft, nullptr},
+        {"bad alignment", "<promotion><version>1</version><show>true</show><alignment>middle</alignment></promotion>",
+         "", true, true, true, HudAlignment::TopLeft, nullptr},
+        {"non-numeric width", "<promotion><version>1</version><show>true</show><width>wide</width></promotion>", "",
+         false, false, false, HudAlignment::TopLeft, nullptr},
+        {"an empty element", "<promotion><version>1</version><show>true</show><width/></promotion>", "", false, false,
+         false, HudAlignment::TopLeft, nullptr},
+        {"not well-formed", "<promotion><version>1</version><show>true</show>", "", false, false, false,
+         HudAlignment::TopLeft, nullptr},
+        {"a javascript: link",
+         "<promotion><version>1</version><show>true</show><url>javascript:alert(1)</url></promotion>", "", true, true,
+         true, HudAlignment::TopLeft, "javascript:alert(1)"},
+        {"a file: link", "<promotion><version>1</version><show>true</show><url>file:///etc/passwd</url></promotion>",
+         "", true, true, true, HudAlignment::TopLeft, "file:///etc/passwd"},
+        {"an oversized picture", kValid, tall, true, false, true, HudAlignment::BottomRight,
+         "https://example.org/game"},
+    };
+    const std::string picture = PNGOf(8, 4);
+    for (const auto& k : cases)
+    {
+        PromotionServer s;
+        s.ServeAll(k.xml, k.idle.empty() ? picture : k.idle, picture);
+        s.loader.Initialize(s.world.world, s.world.profile);
+        ASSERT_TRUE(s.RunUntilDone()) << k.what;
+        EXPECT_EQ(k.picturesAsked ? 3u : 1u, s.server.RequestCount()) << k.what;
+        EXPECT_EQ(k.shown, s.loader.HasToShowAdd()) << k.what;
+        EXPECT_EQ(k.updated, s.loader.IsUpdateNeeded()) << k.what;
+        EXPECT_EQ(k.alignment, s.loader.adInfo.hudAlignment) << k.what;
+        EXPECT_EQ(k.url ? std::string(k.url) : std::string(),
+                  s.loader.adInfo.adURL ? Game::Utf8(s.loader.adInfo.adURL) : std::string())
+            << k.what;
+        if (k.url)
+            EXPECT_EQ(std::string(k.url).rfind("https:", 0) == 0, PromotionLinks::IsWebAddress(k.url))
+                << k.what << ": the banner opens only web addresses";
+        if (k.shown)
+        {
+            EXPECT_EQ(8, s.loader.adInfo.textureIdle->get_width()) << k.what;
+            EXPECT_FALSE(s.loader.HasTimeouted()) << k.what;
+        }
+    }
+    PromotionServer s;
+    s.ServeAll(kValid, picture, picture);
+    s.loader.Initialize(s.world.world, s.world.profile);
+    ASSERT_TRUE(s.RunUntilDone());
+    EXPECT_EQ(3, s.loader.adInfo.currentVersion);
+    EXPECT_EQ(120, s.loader.adInfo.sizeX);
+    EXPECT_EQ(40, s.loader.adInfo.sizeY);
+    EXPECT_FLOAT_EQ(0.5f, s.loader.adInfo.positionX);
+    EXPECT_FLOAT_EQ(0.25f, s.loader.adInfo.positionY);
+    const std::vector<LoopbackHTTP::Request> seen = s.server.Requests();
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ("/" + s.base + MT::kAdIdlePicture, seen[1].Path()) << "the idle picture first";
+    EXPECT_EQ("/" + s.base + MT::kAdPushPicture, seen[2].Path());
+}
+
+TEST(QZ_InternetAdLoader, AMissingRecordIsLoggedAndShowsNothing)
+{
+    PromotionServer s;
+    s.world.TakeTrace();
+    s.loader.Initialize(s.world.world, s.world.profile);
+    ASSERT_TRUE(s.RunUntilDone());
+    EXPECT_EQ(1u, s.server.RequestCount());
+    EXPECT_EQ(1u, s.world.TraceStartingWith("adLoader ").size()) << "only the download's error";
+    EXPECT_FALSE(s.loader.HasToShowAdd() || s.loader.IsUpdateNeeded());
+}
+
+// A server that never answers reaches the time-out after 15 s of counted
+// frame time; a frame of a second or more does not count, and nothing is
+// cancelled.
+TEST(QZ_InternetAdLoader, AServerThatNeverAnswersTimesOutInVirtualTime)
+{
+    PromotionServer s;
+    s.server.Route("/" + s.base + MT::kAdInfoFile,
+                   [](const LoopbackHTTP::Request&)
+                   {
+                       Response r;
+                       r.silent = true;
+                       return r;
+                   });
+    GetTimeManager().SetMaximumTimestep(10.0f);
+    s.loader.Initialize(s.world.world, s.world.profile);
+    for (int i = 0; i < 149; i++)
+    {
+        s.clock.Frame(0.1);
+        s.loader.Update();
+    }
+    s.clock.Frame(5.0);
+    s.loader.Update();
+    EXPECT_FALSE(s.loader.HasTimeouted()) << "the 5 s frame counted";
+    EXPECT_NEAR(14.9f, s.loader.elapsedTimeSinceInitialize, 1e-3f);
+    s.clock.Frame(0.1);
+    s.loader.Update();
+    EXPECT_TRUE(s.loader.HasTimeouted());
+    EXPECT_FLOAT_EQ(15.0f, s.loader.elapsedTimeSinceInitialize);
+    EXPECT_TRUE(s.loader.IsLoading()) << "the download goes on";
+}

@@ -1,0 +1,102 @@
+// The generated quads: both corner orders cover the same rectangle the same
+// way round, and the diagonal one gives a bar template its full size and
+// texture rectangle from its first corners.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/GeneratedMeshes.h"
+
+using namespace DataBuilder;
+
+namespace GeneratedQuadsTestsDetail
+{
+struct QuadData
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uv;
+    std::vector<int32_t> triangles;
+};
+
+QuadData ReadQuad(const std::string& shape)
+{
+    InitializeDataBuilderClasses();
+    std::string error;
+    Object* object = CreateGeneratedMesh(shape, error);
+    QuadData data;
+    EXPECT_NE(nullptr, object) << shape << ": " << error;
+    if (object == nullptr)
+        return data;
+    Mesh& mesh = static_cast<Mesh&>(*object);
+    data.positions.resize(mesh.GetVertexCount());
+    data.uv.resize(mesh.GetVertexCount());
+    mesh.ExtractVertexArray(data.positions.data());
+    mesh.ExtractUvArray(0, data.uv.data());
+    mesh.GetTriangles(data.triangles);
+    DeleteObjectNowSkipPersistence(object);
+    return data;
+}
+
+TEST(GeneratedQuads, BothCornerOrdersCoverTheRectangleFacingTheSameWay)
+{
+    for (const char* shape : {"quad 12 40", "diagonal-quad 12 40"})
+    {
+        SCOPED_TRACE(shape);
+        const QuadData q = ReadQuad(shape);
+        ASSERT_EQ(4u, q.positions.size());
+        ASSERT_EQ(6u, q.triangles.size());
+        for (size_t i = 0; i < 4; i++)
+        {
+            // A corner of the 12 x 40 rectangle, with the texture's corner
+            // on the same side.
+            EXPECT_FLOAT_EQ(6.0f, std::fabs(q.positions[i].x));
+            EXPECT_FLOAT_EQ(20.0f, std::fabs(q.positions[i].y));
+            EXPECT_FLOAT_EQ(0.0f, q.positions[i].z);
+            EXPECT_FLOAT_EQ(q.positions[i].x > 0 ? 1.0f : 0.0f, q.uv[i].x);
+            EXPECT_FLOAT_EQ(q.positions[i].y > 0 ? 1.0f : 0.0f, q.uv[i].y);
+        }
+        // Two triangles, each turning clockwise seen from -z, covering it.
+        float area = 0.0f;
+        for (size_t t = 0; t < 6; t += 3)
+        {
+            const Vector3f& a = q.positions[size_t(q.triangles[t])];
+            const Vector3f& b = q.positions[size_t(q.triangles[t + 1])];
+            const Vector3f& c = q.positions[size_t(q.triangles[t + 2])];
+            const float signedArea = 0.5f * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            EXPECT_LT(signedArea, 0.0f) << "triangle " << t / 3;
+            area += signedArea;
+        }
+        EXPECT_FLOAT_EQ(-480.0f, area);
+    }
+}
+
+TEST(GeneratedQuads, ADiagonalQuadGivesABarTemplateItsSizeAndTextureRectangle)
+{
+    // What a bar reads from its template: corners 0, 1, 2 and the first two
+    // texture corners.
+    const QuadData q = ReadQuad("diagonal-quad 12 40");
+    ASSERT_EQ(4u, q.positions.size());
+    EXPECT_FLOAT_EQ(12.0f, std::fabs(q.positions[1].x - q.positions[2].x));
+    EXPECT_FLOAT_EQ(40.0f, std::fabs(q.positions[1].y - q.positions[0].y));
+    EXPECT_FLOAT_EQ(0.0f, q.uv[0].x);                        // the smallest u
+    EXPECT_FLOAT_EQ(0.0f, q.uv[1].y);                        // the smallest v
+    EXPECT_FLOAT_EQ(1.0f, std::fabs(q.uv[1].x - q.uv[0].x)); // the whole width
+    EXPECT_FLOAT_EQ(1.0f, std::fabs(q.uv[0].y - q.uv[1].y)); // the whole height
+}
+
+TEST(GeneratedQuads, AShapeWithAWrongSizeIsRefusedWithTheShapesKnown)
+{
+    InitializeDataBuilderClasses();
+    for (const char* shape : {"diagonal-quad 12", "diagonal-quad 0 40", "diagonal-quad 12 40 1", "diagonalquad"})
+    {
+        std::string error;
+        EXPECT_EQ(nullptr, CreateGeneratedMesh(shape, error)) << shape;
+        EXPECT_NE(std::string::npos, error.find("diagonal-quad <width> <height>")) << shape << ": " << error;
+    }
+}
+} // namespace GeneratedQuadsTestsDetail
