@@ -52,7 +52,9 @@ std::string QZ_HudPuntuationMinigame::ScoreText(float score)
 Ref<String> QZ_HudPuntuationMinigame::MakeNumberFormat(Ref<String> text)
 {
     std::string s = Game::Utf8(text);
-    for (int position = int(s.size()) - 3; position > 0; position -= 3)
+    // A minus sign is no digit: "-100" stays whole rather than "-.100".
+    const int firstDigit = !s.empty() && s.front() == '-' ? 1 : 0;
+    for (int position = int(s.size()) - 3; position > firstDigit; position -= 3)
         s.insert(size_t(position), MinigameTexts::kThousandsSeparator);
     return Game::Text(s);
 }

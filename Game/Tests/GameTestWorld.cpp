@@ -10,8 +10,11 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
@@ -118,6 +121,7 @@ GameWorld::GameWorld(bool start, int screenWidth, int screenHeight, const std::s
     m_DocumentsBefore = GetDocumentsFolder();
     SetDocumentsFolder(documentsFolder.empty() ? m_Documents.Path() : documentsFolder);
     StartEngineForGame(screenWidth, screenHeight);
+    m_ObjectsBefore = LiveObjectIDs();
     QZ_ConfigurationManager::DestroyInstance();
     GameTrace::SetSink([this](const std::string& line) { m_Trace.push_back(line); });
 
@@ -171,7 +175,43 @@ GameWorld::~GameWorld()
     for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
         if (Object* go = FindObjectByInstanceID(*it))
             DestroyObjectWithChecks(go);
+    // Clones, meshes, materials and textures the game made during the test
+    // go too: left behind, every later test's object searches would walk them.
+    // The roots first, taking their children and components with them.
+    auto destroyNew = [this](bool gameObjects)
+    {
+        for (int32_t id : LiveObjectIDs())
+        {
+            Object* object = m_ObjectsBefore.count(id) != 0 ? nullptr : FindObjectByInstanceID(id);
+            if (object == nullptr || object->IsPersistent())
+                continue;
+            const int classID = object->GetClassID();
+            if (gameObjects && classID == ClassID(GameObject))
+            {
+                const Transform* transform = static_cast<::GameObject*>(object)->GetTransformPtr();
+                if (transform == nullptr || transform->GetParent() == nullptr)
+                    DestroyObjectWithChecks(object);
+            }
+            else if (!gameObjects &&
+                     (classID == ClassID(Mesh) || classID == ClassID(Material) || classID == ClassID(Texture2D)))
+                DestroyObjectWithChecks(object);
+        }
+    };
+    destroyNew(true);
+    destroyNew(false);
+    // The texts' cached layouts too: they hold the strings the test showed.
+    TextMeshGenerator::Flush();
     SetDocumentsFolder(m_DocumentsBefore);
+}
+
+std::unordered_set<int32_t> GameWorld::LiveObjectIDs()
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfClass(ClassID(Object), &objects, false);
+    std::unordered_set<int32_t> ids;
+    for (Object* object : objects)
+        ids.insert(object->GetInstanceID());
+    return ids;
 }
 
 Ref<GameObject> GameWorld::Make(const std::string& name, const Ref<GameObject>& parent)

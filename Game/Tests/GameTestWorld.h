@@ -6,6 +6,7 @@
 // makes goes when the world goes. The trace of the game is kept while it lives.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Game/Core/QZ_GameCamera.h"
@@ -116,6 +117,9 @@ private:
     TestSupport::TempFolder m_Documents;
     std::string m_DocumentsBefore;
     std::vector<int32_t> m_Roots;
+    // The objects alive before the world, which its end leaves alone.
+    static std::unordered_set<int32_t> LiveObjectIDs();
+    std::unordered_set<int32_t> m_ObjectsBefore;
     std::vector<std::string> m_Trace;
 };
 } // namespace GameTesting

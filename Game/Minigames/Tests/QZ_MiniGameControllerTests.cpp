@@ -116,7 +116,8 @@ TEST(QZ_MiniGameController, ScoreOperationsFollowTheMultiplierAndPenaltyRules)
 TEST(QZ_MiniGameController, TheScoreDisplaySeparatesThousands)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "0"}, {"999", "999"}, {"1000", "1.000"}, {"1234567", "1.234.567"}, {"123456", "123.456"}};
+        {"0", "0"},       {"999", "999"},      {"1000", "1.000"},      {"1234567", "1.234.567"}, {"123456", "123.456"},
+        {"-100", "-100"}, {"-1000", "-1.000"}, {"-123456", "-123.456"}};
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(Game::Utf8(QZ_HudPuntuationMinigame::MakeNumberFormat(Game::Text(text))), shown) << text;
     EXPECT_EQ(QZ_HudPuntuationMinigame::ScoreText(12345678.0f), "1.234568E+07");
