@@ -543,6 +543,63 @@ def controls_frame(fingers, chosen):
     return hud_png_bytes(48, 48, pixel)
 
 
+# ---- Extras --------------------------------------------------------------------------------
+# The minigames' buttons in the extras screen's order: a creature's face in
+# its colour, with a feature of its game; then the same greyed with a lock.
+MINIGAME_ICONS = [("Devuradidu", (230, 130, 40)), ("Rudozovoz", (60, 170, 80)), ("Vadizudada", (150, 70, 190)),
+                  ("Vizozuz", (50, 110, 220)), ("Duvozovaz", (210, 50, 60))]
+
+
+def minigame_face(index, colour, locked):
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if x < 2 or y < 2 or x >= 62 or y >= 62:
+            return (250, 250, 250, 255)
+        if locked and 24.0 <= cx <= 40.0 and 30.0 <= cy <= 44.0:
+            return (230, 230, 235, 255)
+        if locked and 22.0 <= math.hypot(cx - 32.0, cy - 30.0) * 3.0 <= 30.0 and cy <= 30.0:
+            return (230, 230, 235, 255)
+        body = math.hypot(cx - 32.0, cy - 36.0) <= 20.0
+        eye = math.hypot(cx - 25.0, cy - 32.0) <= 3.5 or math.hypot(cx - 39.0, cy - 32.0) <= 3.5
+        features = [
+            abs(cx - 32.0) <= 12.0 and 56.0 <= cy <= 60.0 and int(cx) % 8 < 4,  # running feet
+            math.hypot(cx - 32.0, cy - 44.0) <= 6.0,  # a wide mouth
+            abs(cx - 32.0) <= 1.5 and 6.0 <= cy <= 16.0 or abs(cy - 11.0) <= 1.5 and 27.0 <= cx <= 37.0,  # a sight
+            math.hypot(cx - 48.0, cy - 14.0) <= 5.0,  # a drop of paint
+            8.0 <= cx <= 14.0 and 20.0 <= cy <= 40.0 or 50.0 <= cx <= 56.0 and 20.0 <= cy <= 40.0,  # arms
+        ]
+        tint = (120, 120, 126) if locked else colour
+        if eye and body:
+            return (20, 20, 24, 255)
+        if features[index]:
+            return (60, 60, 66, 255) if locked else (250, 240, 200, 255)
+        if body:
+            return tint + (255,)
+        return (40, 50, 70, 230)
+
+    return pixel
+
+
+def minigame_picture(index, colour):
+    return stacked_png(64, 64, [minigame_face(index, colour, False), minigame_face(index, colour, True)])
+
+
+def trophies_picture():
+    # Bronze, silver and gold cups' discs.
+    def look(colour):
+        def pixel(x, y):
+            d = math.hypot(x + 0.5 - 12.0, y + 0.5 - 12.0)
+            if d <= 8.0:
+                return colour + (255,)
+            if d <= 10.0:
+                return (250, 250, 250, 255)
+            return (0, 0, 0, 0)
+
+        return pixel
+
+    return stacked_png(24, 24, [look((176, 110, 50)), look((190, 196, 206)), look((240, 200, 60))])
+
+
 # ---- Sounds --------------------------------------------------------------------------------
 RATE = 22050
 
@@ -646,6 +703,9 @@ def world_files():
     files["Menu/BarVoices.png"] = bar_picture(voices_sign)
     files["Menu/Knob.png"] = knob_picture()
     files["Menu/Next.png"] = next_picture()
+    for index, (name, colour) in enumerate(MINIGAME_ICONS):
+        files["Menu/Minigame%s.png" % name] = minigame_picture(index, colour)
+    files["Menu/Trophies.png"] = trophies_picture()
     for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
