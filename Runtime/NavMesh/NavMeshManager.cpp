@@ -21,6 +21,22 @@ void NavMeshManager::Update()
 
 void NavMeshManager::CleanupCrowd() {}
 
+void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery* heightQuery)
+{
+    CleanupCrowd();
+    m_NavMesh = mesh;
+    m_HeightQuery = heightQuery;
+}
+
+void NavMeshManager::OnNavMeshDestroyed(const Nav::dtNavMesh* mesh)
+{
+    if (mesh == nullptr || mesh != m_NavMesh)
+        return;
+    CleanupCrowd();
+    m_NavMesh = nullptr;
+    m_HeightQuery = nullptr;
+}
+
 void CreateNavMeshManager()
 {
     if (NavMeshManagerCpp::gManager != nullptr)

@@ -9,6 +9,12 @@
 
 #include "Runtime/NavMesh/INavigation.h"
 
+namespace Nav
+{
+class dtNavMesh;
+class dtHeightQuery;
+} // namespace Nav
+
 class NavMeshManager : public INavigation
 {
 public:
@@ -23,11 +29,19 @@ public:
     // Detaches everything registered from the crowd and destroys it.
     void CleanupCrowd();
 
+    // Takes the scene's navigation mesh (and its height query) as the active one.
+    void LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery* heightQuery);
+    // A navigation mesh goes away: when it is the active one, the crowd goes with it.
+    void OnNavMeshDestroyed(const Nav::dtNavMesh* mesh);
+    Nav::dtNavMesh* GetActiveNavMesh() const { return m_NavMesh; }
+
     // Frames stepped since creation (tests and the boot check).
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
 
 private:
     uint64_t m_UpdateCount = 0;
+    Nav::dtNavMesh* m_NavMesh = nullptr;
+    const Nav::dtHeightQuery* m_HeightQuery = nullptr;
 };
 
 // Created and installed as the navigation module by the class initialisation
