@@ -1,5 +1,8 @@
 #include "Runtime/NavMesh/NavMeshManager.h"
 
+#include "Runtime/NavMesh/Carving/NavMeshCarving.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+
 namespace NavMeshManagerCpp
 {
 NavMeshManager* gManager = nullptr;
@@ -10,11 +13,17 @@ NavMeshManager::NavMeshManager() = default;
 NavMeshManager::~NavMeshManager()
 {
     CleanupCrowd();
+    delete m_Carving;
 }
 
 void NavMeshManager::Update()
 {
     m_UpdateCount++;
+    if (m_Carving != nullptr)
+    {
+        NavMeshSettings* settings = GetNavMeshSettingsPtr();
+        m_Carving->Update(settings != nullptr ? static_cast<NavMesh*>(settings->m_NavMesh) : nullptr);
+    }
     if (!HasCrowd())
         return;
 }
@@ -23,6 +32,8 @@ void NavMeshManager::CleanupCrowd() {}
 
 void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery* heightQuery)
 {
+    if (m_Carving == nullptr)
+        m_Carving = new NavMeshCarving();
     CleanupCrowd();
     m_NavMesh = mesh;
     m_HeightQuery = heightQuery;

@@ -15,6 +15,8 @@ class dtNavMesh;
 class dtHeightQuery;
 } // namespace Nav
 
+class NavMeshCarving;
+
 class NavMeshManager : public INavigation
 {
 public:
@@ -34,6 +36,8 @@ public:
     // A navigation mesh goes away: when it is the active one, the crowd goes with it.
     void OnNavMeshDestroyed(const Nav::dtNavMesh* mesh);
     Nav::dtNavMesh* GetActiveNavMesh() const { return m_NavMesh; }
+    // Made by the first LoadNavMesh; lives until the manager goes.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
 
     // Frames stepped since creation (tests and the boot check).
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
@@ -42,6 +46,7 @@ private:
     uint64_t m_UpdateCount = 0;
     Nav::dtNavMesh* m_NavMesh = nullptr;
     const Nav::dtHeightQuery* m_HeightQuery = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
 };
 
 // Created and installed as the navigation module by the class initialisation

@@ -680,6 +680,7 @@ dtStatus dtNavMesh::removeTile(dtTileRef ref, uint8_t** data, int* dataSize)
             unconnectLinks(neis[j], tile);
     }
 
+    m_polyTotal -= tile->header->polyCount;
     if (tile->flags & DT_TILE_FREE_DATA)
     {
         dtFreeTileData(tile->data);
@@ -695,7 +696,6 @@ dtStatus dtNavMesh::removeTile(dtTileRef ref, uint8_t** data, int* dataSize)
         if (dataSize != nullptr)
             *dataSize = tile->dataSize;
     }
-    m_polyTotal -= tile->header->polyCount;
     const uint32_t salt = tile->salt;
     *tile = dtMeshTile();
     tile->salt = (salt + 1) & ((1u << m_saltBits) - 1);

@@ -14,7 +14,6 @@ static_assert(sizeof(::dtPolyRef) == 4, "the oracle uses 32-bit references");
 
 namespace NavMeshOracleMeshCpp
 {
-constexpr int kMaxTiles = 4;
 constexpr int kMaxPolys = 256;
 constexpr float kTileSize = 8.0f;
 
@@ -123,25 +122,28 @@ unsigned char* NavMeshOracleTile(const uint8_t* data, int size, int* outSize)
     return out;
 }
 
-NavMeshOracleMesh::NavMeshOracleMesh(bool carve)
+NavMeshOracleMesh::NavMeshOracleMesh(bool carve, int tilesPerSide, int cells)
 {
     using namespace NavMeshOracleMeshCpp;
     using namespace NavMeshTestTiles;
-    const Nav::dtNavMeshParams ourParams{{0, 0, 0}, kTileSize, kTileSize, kMaxTiles, kMaxPolys};
+    const int tileCount = tilesPerSide * tilesPerSide;
+    const int maxTiles = tileCount < 4 ? 4 : tileCount;
+    const Nav::dtNavMeshParams ourParams{{0, 0, 0}, kTileSize, kTileSize, maxTiles, kMaxPolys};
     ::dtNavMeshParams oracleParams{};
     oracleParams.tileWidth = oracleParams.tileHeight = kTileSize;
-    oracleParams.maxTiles = kMaxTiles;
+    oracleParams.maxTiles = maxTiles;
     oracleParams.maxPolys = kMaxPolys;
     oracleMesh = ::dtAllocNavMesh();
     oracleQuery = ::dtAllocNavMeshQuery();
     if (Nav::dtStatusFailed(ourMesh.init(ourParams)) || ::dtStatusFailed(oracleMesh->init(&oracleParams)))
         return;
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < tileCount; ++slot)
     {
         GridSpec spec;
-        spec.tileX = slot % 2;
-        spec.tileY = slot / 2;
+        spec.tileX = slot % tilesPerSide;
+        spec.tileY = slot / tilesPerSide;
         spec.tileSize = kTileSize;
+        spec.cells = cells;
         spec.area = [slot](int i, int j) { return LayerOfCell(slot, i, j); };
         const std::vector<uint8_t> baked = MakeGridTile(spec);
         Nav::dtNavMesh scratch;
@@ -156,7 +158,7 @@ NavMeshOracleMesh::NavMeshOracleMesh(bool carve)
             centre[k] = (tile.header->bmin[k] + tile.header->bmax[k]) * 0.5f;
         CarveMesh carved(kTileSize);
         carved.LoadTile(tile, centre);
-        if (carve && (slot == 0 || slot == 3))
+        if (carve && slot % 3 == 0)
         {
             // A box turned 30 degrees about y, off the tile centre.
             const float a = 0.5235988f;
@@ -176,7 +178,7 @@ NavMeshOracleMesh::NavMeshOracleMesh(bool carve)
             return;
         int oracleSize = 0;
         unsigned char* oracleData = NavMeshOracleTile(data, size, &oracleSize);
-        const uint32_t ref = TileRefFor(kMaxTiles, kMaxPolys, slot);
+        const uint32_t ref = TileRefFor(maxTiles, kMaxPolys, slot);
         if (Nav::dtStatusFailed(ourMesh.addTile(data, size, Nav::DT_TILE_FREE_DATA, ref, nullptr)))
         {
             Nav::dtFreeTileData(data);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The 2 x 2-tile test mesh (4 x 4 cells per tile over layers 0, 3, 7 and 15,
-// optionally with a hole carved into two tiles), written by the carved-tile
+// The test mesh (by default 2 x 2 tiles of 4 x 4 cells over layers 0, 3, 7
+// and 15, optionally with holes carved into some tiles), written by the carved-tile
 // writer and loaded both into our core and, rewritten in its own tile
 // layout, into Debian's Detour. Shared by the oracle tests and the bench.
 
@@ -24,7 +24,9 @@
 
 struct NavMeshOracleMesh
 {
-    explicit NavMeshOracleMesh(bool carve);
+    // tilesPerSide x tilesPerSide tiles of cells x cells quads; with carve,
+    // every third tile has a turned box cut out of it.
+    explicit NavMeshOracleMesh(bool carve, int tilesPerSide = 2, int cells = 4);
     ~NavMeshOracleMesh();
     NavMeshOracleMesh(const NavMeshOracleMesh&) = delete;
     NavMeshOracleMesh& operator=(const NavMeshOracleMesh&) = delete;
