@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 #include "Runtime/NavMesh/Carving/NavMeshCarving.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 namespace NavMeshManagerCpp
@@ -29,6 +30,25 @@ void NavMeshManager::Update()
 }
 
 void NavMeshManager::CleanupCrowd() {}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle)
+{
+    if (obstacle.m_RegistryIndex != -1)
+        return;
+    obstacle.m_RegistryIndex = int(m_Obstacles.size());
+    m_Obstacles.push_back(&obstacle);
+}
+
+void NavMeshManager::UnregisterObstacle(NavMeshObstacle& obstacle)
+{
+    const int index = obstacle.m_RegistryIndex;
+    if (index < 0 || size_t(index) >= m_Obstacles.size() || m_Obstacles[index] != &obstacle)
+        return;
+    m_Obstacles[index] = m_Obstacles.back();
+    m_Obstacles[index]->m_RegistryIndex = index;
+    m_Obstacles.pop_back();
+    obstacle.m_RegistryIndex = -1;
+}
 
 void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery* heightQuery)
 {

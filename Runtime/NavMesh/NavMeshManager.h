@@ -6,6 +6,7 @@
 // class initialisation to shutdown, with or without a mesh. Main thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/NavMesh/INavigation.h"
 
@@ -16,6 +17,7 @@ class dtHeightQuery;
 } // namespace Nav
 
 class NavMeshCarving;
+class NavMeshObstacle;
 
 class NavMeshManager : public INavigation
 {
@@ -39,6 +41,11 @@ public:
     // Made by the first LoadNavMesh; lives until the manager goes.
     NavMeshCarving* GetCarving() const { return m_Carving; }
 
+    // Enabled obstacles; the obstacle keeps its registry index.
+    void RegisterObstacle(NavMeshObstacle& obstacle);
+    void UnregisterObstacle(NavMeshObstacle& obstacle);
+    const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
+
     // Frames stepped since creation (tests and the boot check).
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
 
@@ -47,6 +54,7 @@ private:
     Nav::dtNavMesh* m_NavMesh = nullptr;
     const Nav::dtHeightQuery* m_HeightQuery = nullptr;
     NavMeshCarving* m_Carving = nullptr;
+    std::vector<NavMeshObstacle*> m_Obstacles;
 };
 
 // Created and installed as the navigation module by the class initialisation

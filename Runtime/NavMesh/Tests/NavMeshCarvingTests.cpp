@@ -43,34 +43,10 @@ private:
     bool m_Moved = false;
 };
 
-// Slots in file order, or reversed so that record order differs from slot order.
-std::vector<uint8_t> CarvingSet(bool reversed)
-{
-    std::vector<SetTile> tiles;
-    for (int slot = 0; slot < 4; ++slot)
-    {
-        GridSpec spec;
-        spec.tileX = slot % 2;
-        spec.tileY = slot / 2;
-        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(spec)});
-    }
-    if (reversed)
-        std::reverse(tiles.begin(), tiles.end());
-    return MakeNavMeshSet(8.0f, 4, 64, tiles);
-}
-
 // Whether the point stands on a polygon (not just near one).
 bool OnMesh(NavMesh& asset, float x, float z)
 {
-    const float p[3] = {x, 0, z}, extents[3] = {0.05f, 1, 0.05f};
-    Nav::dtQueryFilter filter;
-    Nav::dtPolyRef ref = 0;
-    float nearest[3];
-    asset.GetInternalNavMeshQuery()->findNearestPoly(p, extents, &filter, &ref, nearest);
-    bool over = false;
-    if (ref != 0)
-        asset.GetInternalNavMeshQuery()->closestPointOnPoly(ref, p, nearest, &over);
-    return ref != 0 && over;
+    return StandsOnMesh(*asset.GetInternalNavMeshQuery(), x, z);
 }
 
 int TilePolys(NavMesh& asset, int x, int y)
@@ -87,7 +63,7 @@ TEST_F(NavigationTest, CarvedHoleFollowsItsObstacleAndIsRestoredBehindIt)
     {
         SCOPED_TRACE(reversed ? "records in reverse slot order" : "records in slot order");
         NavMesh& asset = Make<NavMesh>();
-        asset.SetMeshData(CarvingSet(reversed));
+        asset.SetMeshData(TwoByTwoGridSet(reversed));
         asset.Create();
         ASSERT_NE(asset.GetInternalNavMesh(), nullptr);
         NavMeshCarving carving;

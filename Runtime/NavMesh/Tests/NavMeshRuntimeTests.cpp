@@ -22,15 +22,7 @@ constexpr int kMaxPolys = 64;
 
 std::vector<uint8_t> TwoByTwoSet()
 {
-    std::vector<SetTile> tiles;
-    for (int slot = 0; slot < 4; ++slot)
-    {
-        GridSpec spec;
-        spec.tileX = slot % 2;
-        spec.tileY = slot / 2;
-        tiles.push_back({TileRefFor(kMaxTiles, kMaxPolys, slot), MakeGridTile(spec)});
-    }
-    return MakeNavMeshSet(8.0f, kMaxTiles, kMaxPolys, tiles);
+    return TwoByTwoGridSet();
 }
 
 template <class T>

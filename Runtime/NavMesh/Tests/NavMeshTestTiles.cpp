@@ -1,5 +1,6 @@
 #include "Runtime/NavMesh/Tests/NavMeshTestTiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NavMeshTestTiles
@@ -144,6 +145,34 @@ std::vector<uint8_t> MakeNavMeshSet(float tileSize, int maxTiles, int maxPolys, 
         out.insert(out.end(), tile.data.begin(), tile.data.end());
     }
     return out;
+}
+
+std::vector<uint8_t> TwoByTwoGridSet(bool reversed)
+{
+    std::vector<SetTile> tiles;
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        GridSpec spec;
+        spec.tileX = slot % 2;
+        spec.tileY = slot / 2;
+        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(spec)});
+    }
+    if (reversed)
+        std::reverse(tiles.begin(), tiles.end());
+    return MakeNavMeshSet(8.0f, 4, 64, tiles);
+}
+
+bool StandsOnMesh(const Nav::dtNavMeshQuery& query, float x, float z)
+{
+    const float p[3] = {x, 0, z}, extents[3] = {0.05f, 1, 0.05f};
+    Nav::dtQueryFilter filter;
+    Nav::dtPolyRef ref = 0;
+    float nearest[3];
+    query.findNearestPoly(p, extents, &filter, &ref, nearest);
+    bool over = false;
+    if (ref != 0)
+        query.closestPointOnPoly(ref, p, nearest, &over);
+    return ref != 0 && over;
 }
 
 uint32_t TileRefFor(int maxTiles, int maxPolys, int slot)

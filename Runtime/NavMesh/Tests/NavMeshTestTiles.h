@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/NavMesh/Detour/NavMeshTypes.h"
+#include "Runtime/NavMesh/Detour/NavMeshQuery.h"
 
 namespace NavMeshTestTiles
 {
@@ -44,6 +44,13 @@ struct SetTile
 
 // A tile set blob with the grid at the world origin.
 std::vector<uint8_t> MakeNavMeshSet(float tileSize, int maxTiles, int maxPolys, const std::vector<SetTile>& tiles);
+
+// The 2 x 2 set of default grid tiles (4 x 64 reference bits), its records in
+// slot order or reversed.
+std::vector<uint8_t> TwoByTwoGridSet(bool reversed = false);
+
+// Whether the point stands on a polygon of the query's mesh (not just near one).
+bool StandsOnMesh(const Nav::dtNavMeshQuery& query, float x, float z);
 
 // The reference a mesh with these sizes gives slot `slot` at salt 1.
 uint32_t TileRefFor(int maxTiles, int maxPolys, int slot);
