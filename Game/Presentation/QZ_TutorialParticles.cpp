@@ -281,9 +281,13 @@ void QZ_TutorialParticles::FadeParticles()
         enabling = true;
         SetFirstNode();
         particlesEnabled = 0;
+        // Each run heads from node 0 to node 1, not along the last leg's direction.
         for (int32_t i = 0; i < n; i++)
+        {
             if (Game::Alive((*particles)[i]))
                 (*particles)[i]->get_transform()->set_position(GetNode(0));
+            (*currentDirection)[i] = CalculateNewDir(GetNode(0), GetNode(1));
+        }
     }
     currentTimeToFadeParticles -= OrvexEngine::Time::get_deltaTime();
 }

@@ -18,6 +18,7 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_LogicTutorialControls.h"
 #include "Game/Presentation/TutorialTexts.h"
+#include "Game/Presentation/Tests/TutorialTestSupport.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Material.h"
@@ -41,21 +42,7 @@ struct ControlTutorialLevel
         scene.world.hud->SetHudMode(mode);
         scene.ShowInGameHud();
         parts = PhysicsTesting::SetUpPhysics(scene.world);
-        Ref<OrvexEngine::GameObject> hudObject = scene.world.hud->get_gameObject();
-        spark = scene.world.MakeWith<QZ_HudFocusPointLightSpark>(TutorialTexts::kLightSpark, hudObject);
-        auto part = [&](const char* name)
-        {
-            Ref<OrvexEngine::GameObject> go = scene.world.Make(name, hudObject);
-            HudTestContent::GiveMesh(go, HudTestContent::Quad(name, 1.0f, 1.0f),
-                                     HudTestContent::FlatMaterial(OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
-            Ref<QZ_HudLightSparkElement> e = go->AddComponent<QZ_HudLightSparkElement>();
-            e->Initialize();
-            return e;
-        };
-        spark->hudLight = part(GameTexts::kHudFocusLight);
-        spark->spark = part(GameTexts::kHudFocusSpark);
-        spark->Initialize();
-        scene.world.hud->AddHudElement(Game::Text(TutorialTexts::kLightSpark));
+        spark = TutorialTesting::MakeLightSpark(scene.world);
     }
 
     template <class T>
