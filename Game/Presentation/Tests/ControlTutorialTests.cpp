@@ -21,6 +21,7 @@
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Host/UIKit/DeviceModel.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -159,27 +160,39 @@ TEST(TutorialControlsTest, EachLayoutForbidsRemovesAndBringsBackItsOwnControls)
 }
 
 // Two fingers: the mark comes 0.5 s after the player enters, with the light
-// 200 and the spark 1.1 times that, and goes when the player leaves.
+// 200 and the spark 1.1 times that (on an iPad the HUD factor times more),
+// and goes when the player leaves.
 TEST(TutorialControlsTest, TheFocusMarkComesHalfASecondLateAndGoesWhenThePlayerLeaves)
 {
-    ControlTutorialLevel level(HudMode::TwoFingers);
-    level.Make<QZ_LogicTutorialMove>();
-    level.Enter();
-    level.Frames(1); // the trigger's state change
-    level.Frames(1);
-    ASSERT_TRUE(level.tutorial->HasBeenActivated());
-    EXPECT_EQ(0.0f, level.spark->hudLight->targetScale) << "not at once";
-    level.Frames(2);
-    EXPECT_EQ(0.0f, level.spark->hudLight->targetScale) << "0.25 s after";
-    level.Frames(2);
-    EXPECT_EQ(200.0f, level.spark->hudLight->targetScale) << "0.5 s after";
-    EXPECT_FLOAT_EQ(220.0f, level.spark->spark->targetScale);
-    EXPECT_EQ(35.0f, level.spark->spark->rotationSpeed);
-    EXPECT_EQ(0.0f, level.spark->hudLight->rotationSpeed);
+    for (const bool iPad : {false, true})
+    {
+        SCOPED_TRACE(iPad ? "iPad" : "iPhone");
+        DeviceModel::SetDeviceModelOverride(std::string(iPad ? "iPad3,1" : "iPhone5,1"));
+        struct Restore
+        {
+            ~Restore() { DeviceModel::SetDeviceModelOverride(std::nullopt); }
+        } restore;
+        ControlTutorialLevel level(HudMode::TwoFingers);
+        level.scene.world.hud->iPadHudFactor = 1.5f;
+        const float s = iPad ? 300.0f : 200.0f;
+        level.Make<QZ_LogicTutorialMove>();
+        level.Enter();
+        level.Frames(1); // the trigger's state change
+        level.Frames(1);
+        ASSERT_TRUE(level.tutorial->HasBeenActivated());
+        EXPECT_EQ(0.0f, level.spark->hudLight->targetScale) << "not at once";
+        level.Frames(2);
+        EXPECT_EQ(0.0f, level.spark->hudLight->targetScale) << "0.25 s after";
+        level.Frames(2);
+        EXPECT_EQ(s, level.spark->hudLight->targetScale) << "0.5 s after";
+        EXPECT_FLOAT_EQ(1.1f * s, level.spark->spark->targetScale);
+        EXPECT_EQ(35.0f, level.spark->spark->rotationSpeed);
+        EXPECT_EQ(0.0f, level.spark->hudLight->rotationSpeed);
 
-    level.Leave();
-    level.Frames(2);
-    EXPECT_EQ(0.0f, level.spark->hudLight->targetScale) << "hidden once the player left";
+        level.Leave();
+        level.Frames(2);
+        EXPECT_EQ(0.0f, level.spark->hudLight->targetScale) << "hidden once the player left";
+    }
 }
 
 // Tilt control: the hint fades in at its speed inside the trigger; leaving
