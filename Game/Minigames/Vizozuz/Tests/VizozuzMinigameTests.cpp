@@ -89,9 +89,10 @@ struct VizozuzMinigameLevel
             look, atlas, {SpriteKitTesting::SpriteKitScene::MakeAnimation("Look", {atlas.cells[0]}, 10.0f)});
         world.Add<QZ_GraphicsSprite>(look);
         vizozuz = root->AddComponent<QZ_LogicPlayerVizozuz>();
-        vizozuz->removePaintQuadSizeX = 20.0f;
-        vizozuz->removePaintQuadSizeY = 10.0f;
-        vizozuz->removePaintQuadSizeDisplacement = Vector3(12.0f, -8.0f, 0.0f);
+        // A mouth that takes in a whole stamp of the floor's paint.
+        vizozuz->removePaintQuadSizeX = 40.0f;
+        vizozuz->removePaintQuadSizeY = 40.0f;
+        vizozuz->removePaintQuadSizeDisplacement = Vector3(20.0f, -10.0f, 0.0f);
 
         spawner = world.MakeWith<QZ_MiniGameVizozuzObjectManager>("VizozuzBoxes");
         if (withBoxPrefab)
@@ -114,6 +115,8 @@ struct VizozuzMinigameLevel
         logic->Reset();
         spawner->Reset();
         logic->LateReset();
+        // The level's start left the menus playing; a minigame runs in its own state.
+        world.menu->currentGameState = GameState::Minigame;
     }
     ~VizozuzMinigameLevel()
     {
@@ -460,10 +463,6 @@ TEST(VizozuzGame, WalkingOverPaintEatsItForFiftyPointsAParticleAndStandingStillS
         VizozuzMinigameLevel level(40.0f);
         level.runGame = false;
         level.logic->mMultiplicadorPuntos = c.multiplier;
-        // A mouth that takes in a whole stamp of the floor's paint.
-        level.vizozuz->removePaintQuadSizeX = 40.0f;
-        level.vizozuz->removePaintQuadSizeY = 40.0f;
-        level.vizozuz->removePaintQuadSizeDisplacement = Vector3(20.0f, -10.0f, 0.0f);
         // Paint all along the floor to the Vizozuz's right, and under its mouth.
         for (float px = 40.0f; px <= 200.0f; px += 6.0f)
             level.terrain.world.physics->PaintPoint(Vector3(px, kVizozuzFloorTop - 2.0f, 0.0f), TerrainColor::Red,
@@ -492,4 +491,54 @@ TEST(VizozuzGame, WalkingOverPaintEatsItForFiftyPointsAParticleAndStandingStillS
         EXPECT_GT(eaten, 0) << "the paint it walked over is all still there";
         EXPECT_EQ(level.ColorAt(40.0f + walked + 32.0f, kVizozuzFloorTop - 2.0f), TerrainColor::Red);
     }
+}
+
+namespace VizozuzMinigameTestsDetail
+{
+struct VizozuzRun
+{
+    int score;
+    QZ_MiniGameController::Medal medal;
+    int stored;
+    std::string trophy;
+    int frames;
+    bool operator==(const VizozuzRun&) const = default;
+};
+
+// The seeded replay: the player walks the Vizozuz right and left on a fixed
+// rhythm, resting between, until a box lands on it and the finish screen is up.
+VizozuzRun PlayVizozuzReplay()
+{
+    VizozuzMinigameLevel level;
+    const auto finished = [&] { return level.terrain.world.menu->GetGameState() == GameState::MinigameFinish; };
+    // Frames of each beat: right, rest, left, rest.
+    const struct
+    {
+        int frames;
+        std::initializer_list<KeyCode> keys;
+    } beats[] = {{10, {KeyCode::D}},          {6, {}}, {18, {KeyCode::LeftArrow}}, {6, {}},
+                 {18, {KeyCode::RightArrow}}, {6, {}}, {8, {KeyCode::A}},          {6, {}}};
+    for (size_t beat = 0; level.frame < 6000 && !finished(); beat = (beat + 1) % std::size(beats))
+        for (int i = 0; i < beats[beat].frames && !finished(); i++)
+        {
+            level.Frame(beats[beat].keys);
+        }
+    Ref<QZ_ProfileManager> profile = level.terrain.world.profile;
+    const Ref<ScriptRuntime::String> name = Game::Text(VizozuzTexts::kMinigameName);
+    return {level.logic->mPuntuation, level.logic->GetMedal(), profile->GetMinigamePoints(name),
+            Game::Utf8(profile->GetMinigameTrophy(name)), level.frame};
+}
+} // namespace VizozuzMinigameTestsDetail
+
+TEST(VizozuzMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
+{
+    const VizozuzRun first = PlayVizozuzReplay();
+    const VizozuzRun second = PlayVizozuzReplay();
+    EXPECT_EQ(first, second) << "the replay is not deterministic: " << first.score << " vs " << second.score;
+    EXPECT_LT(first.frames, 6000) << "the run never reached the finish screen";
+    EXPECT_EQ(first.stored, first.score) << "the record was not saved";
+    // The golden run: four meals, a box on the Vizozuz 17.7 s in, a silver medal saved.
+    const VizozuzRun golden{600, QZ_MiniGameController::Medal::Silver, 600, "Silver", 574};
+    EXPECT_EQ(first, golden) << "score " << first.score << ", medal " << int(first.medal) << ", trophy " << first.trophy
+                             << ", " << first.frames << " frames";
 }
