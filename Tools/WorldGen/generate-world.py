@@ -357,6 +357,22 @@ def resume_picture():
     return hud_png_bytes(48, 48, pixel)
 
 
+def finish_menu_picture():
+    # Three stacked bars and an arrow pointing left on a blue disc: back to
+    # the menu the game was started from.
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 24.0, y + 0.5 - 24.0)
+        if d > 23.5:
+            return (0, 0, 0, 0)
+        if 22 <= x < 36 and any(abs(y + 0.5 - row) <= 2.0 for row in (15.0, 24.0, 33.0)):
+            return (250, 250, 250, 255)
+        if 10 <= x < 20 and abs(y + 0.5 - 24.0) <= (x + 0.5 - 10.0) * 0.8:
+            return (250, 250, 250, 255)
+        return (40, 110, 170, 255)
+
+    return hud_png_bytes(48, 48, pixel)
+
+
 # Digits 1 to 9 in a 3 x 5 grid, a row a string.
 DIGITS = {
     1: ["010", "110", "010", "010", "111"],
@@ -723,6 +739,7 @@ def world_files():
     files["Menu/OneFingerRight.png"] = controls_picture([36.0])
     files["Menu/Back.png"] = back_picture()
     files["Menu/Resume.png"] = resume_picture()
+    files["Menu/FinishMenu.png"] = finish_menu_picture()
     for number in DIGITS:
         files["Menu/Level%d.png" % number] = level_button(number)
     for phase in range(4):
