@@ -147,7 +147,7 @@ void QZ_Profile::SaveProfileStuff(Ref<ScriptRuntime::XmlTextWriter> xmlWriter,
     row(ProfileRow::FullScreen, FormatBoolean(configuration.GetFullscreen()));
     row(ProfileRow::RenderToTexturePaintings, FormatBoolean(gameWorldManager->GetRenderToTexturePaintingsActive()));
     row(ProfileRow::HDTextures, FormatBoolean(gameWorldManager->GetHDTexturesActive()));
-    row(ProfileRow::VSync, FormatBoolean(gameWorldManager->GetVSyncActive()));
+    row(ProfileRow::VSync, FormatBoolean(lVSync));
     ProfileRecordSets::WriteElements(writer, ProfileRow::HappenedEvent, happenedEvents);
     ProfileRecordSets::WriteElements(writer, ProfileRow::ClearedLevelInChallengeMode, clearedLevelsInChallengeMode);
     ProfileRecordSets::WriteElements(writer, ProfileRow::UnlockedMinigame, mUnlockedMinigames);
@@ -308,6 +308,7 @@ ORVEX_SCRIPT_CLASS(QZ_Profile, GameRegistration::kModule, "", "QZ_Profile")
     c.Field("lWidth", &T::lWidth, kRuntime);
     c.Field("lHeight", &T::lHeight, kRuntime);
     c.Field("lFullscreen", &T::lFullscreen, kRuntime);
+    c.Field("lVSync", &T::lVSync, kRuntime);
     c.Method<&T::Initialize>("Initialize");
     c.Method<&T::Reset>("Reset");
     c.Method<&T::SaveProfileStuff>("SaveProfileStuff");

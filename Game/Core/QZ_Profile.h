@@ -60,6 +60,7 @@ public:
     float lWidth; // pixels
     float lHeight;
     bool lFullscreen;
+    bool lVSync; // the selected profile's is the world manager's while it plays
 
     // A record as its script constructor leaves it, initialised.
     static ScriptRuntime::Ref<QZ_Profile> Create();

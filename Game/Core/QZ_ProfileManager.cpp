@@ -158,9 +158,13 @@ void QZ_ProfileManager::SetSelectedProfile(int32_t profileSlot, bool saveProfile
         brushManager->SetSelectedBrushColor(record.selectedBrushManagerColor);
         if (saveProfileMetadata)
             SaveMetaProfileDataForReal();
-        // The quality options are not read back from the profile.
+        // V-sync comes back from the profile; the other quality options are
+        // not read back.
         gameWorldManager->DeactivateRenderToTexturePaintings();
-        gameWorldManager->DeactivateVSync();
+        if (record.lVSync)
+            gameWorldManager->ActivateVSync();
+        else
+            gameWorldManager->DeactivateVSync();
         gameWorldManager->ActivateHDTextures();
         configuration.Initialize(int32_t(record.lWidth), int32_t(record.lHeight), record.lFullscreen);
         OrvexEngine::Debug::Log(Game::Text("Playing profile " + std::to_string(profileSlot) + " \"" +
@@ -296,6 +300,7 @@ void QZ_ProfileManager::CreateProfile(Ref<String> newName, int32_t profileSlot)
     record.lWidth = configuration.GetScreenWidth();
     record.lHeight = configuration.GetScreenHeight();
     record.lFullscreen = configuration.GetFullscreen();
+    record.lVSync = gameWorldManager->GetVSyncActive();
     // Written at once; a copy that fails leaves the save pending.
     if (!WriteBothProfileCopies(profileSlot))
         RequestSave(profileSlot);

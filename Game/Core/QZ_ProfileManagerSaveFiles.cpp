@@ -163,9 +163,11 @@ void ApplyProfileRow(QZ_Profile& p, ProfileRow row, const std::string& text)
     case ProfileRow::FullScreen:
         p.lFullscreen = ReadBoolean(e, text);
         break;
+    case ProfileRow::VSync:
+        p.lVSync = ReadBoolean(e, text);
+        break;
     case ProfileRow::RenderToTexturePaintings:
     case ProfileRow::HDTextures:
-    case ProfileRow::VSync:
         break; // written, never read back
     case ProfileRow::HappenedEvent:
         p.SetGameEventHappened(ReadMember<GameEvent>(e, text));
@@ -288,6 +290,9 @@ std::string QZ_ProfileManager::BuildProfileDocument(int32_t profileSlot)
     writer->set_Formatting(ScriptRuntime::Formatting::Indented);
     writer->WriteStartDocument();
     writer->WriteStartElement(std::string_view(ProfileTables::kProfileDocument.root));
+    // V-sync is played from the world manager; another slot keeps its own.
+    if (profileSlot == selectedProfile && Game::Alive(gameWorldManager))
+        Profile(profileSlot).lVSync = gameWorldManager->GetVSyncActive();
     Profile(profileSlot).SaveProfileStuff(writer, gameWorldManager);
     writer->WriteEndElement();
     writer->WriteWhitespace(std::string_view(ProfileTables::kLineBreakAfterRoot));

@@ -30,6 +30,8 @@ inline constexpr const char* kPauseSound = "PausePressed";
 inline constexpr const char* kQuadMainMenu = "QuadMainMenu";
 inline constexpr const char* kCostatsL = "CostatsL";
 inline constexpr const char* kCostatsR = "CostatsR";
+// The loop of the menu background that sounds while it is shown.
+inline constexpr const char* kMenuBackgroundLoopSound = "MenuBackgroundLoop";
 
 // ---- Main menu and extras ----------------------------------------------------------------
 inline constexpr const char* kMenuFrame = "HudMenuFrame";

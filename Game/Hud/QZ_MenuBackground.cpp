@@ -53,6 +53,8 @@ void QZ_MenuBackground::Initialize()
     menuBackgrounds = nullptr;
     EnsureChildren();
     backgroundMoving = GetComponent<BackgroundMoving>();
+    if (!Game::Alive(challengeModeButton))
+        challengeModeButton = Game::FindObject<QZ_HudButtonChallengeMode>();
     if (OwnRenderer())
         if (Ref<OrvexEngine::Material> material = GetUsedMaterial())
             currentAlphaPerc = material->GetColor(colorToSet).a;
@@ -241,8 +243,10 @@ ORVEX_SCRIPT_CLASS(QZ_MenuBackground, GameRegistration::kModule, "", "QZ_MenuBac
     c.Field("initialLocalScaleUnit", &T::initialLocalScaleUnit, kRuntime);
     c.Field("isTVModeBackground", &T::isTVModeBackground, kLevelData);
     c.Field("followCamera", &T::followCamera, kLevelData);
-    c.Method<&T::SetVisible>("SetVisible");
-    c.Method<&T::SetInvisible>("SetInvisible");
+    c.Method<&T::FadeIn>("FadeIn", kVirtual);
+    c.Method<&T::FadeOut>("FadeOut", kVirtual);
+    c.Method<&T::SetVisible>("SetVisible", kVirtual);
+    c.Method<&T::SetInvisible>("SetInvisible", kVirtual);
     c.Method<&T::SetAllAlphaPerc>("SetAllAlphaPerc");
 }
 

@@ -16,6 +16,7 @@
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Screen.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
 
@@ -338,10 +339,8 @@ TEST(QZ_HudScreenResolutionApply, AnEmptyListShowsNothingAndAppliesNothing)
     EXPECT_TRUE(world.TraceStartingWith("hud.UpdateResolution").empty()) << "a resolution was applied";
     EXPECT_EQ(0, QZ_ConfigurationManager::GetInstance().GetCurrentIndexResolution());
 }
-// The settings changed through the screens' controls are saved with the
-// profile and come back when the game starts again; v-sync is written with
-// the profile but a start always begins with it off, as the profile's
-// selection sets the quality options.
+// The settings changed through the screens' controls, v-sync among them,
+// are saved with the profile and come back when the game starts again.
 TEST(QZ_SettingsRoundTrip, ChangedSettingsComeBackAfterARestart)
 {
     ProfileTesting::ProfileFolder folder;
@@ -396,6 +395,7 @@ TEST(QZ_SettingsRoundTrip, ChangedSettingsComeBackAfterARestart)
     EXPECT_FLOAT_EQ(0.25f, world.audio->GetSongVolume());
     EXPECT_EQ(HudMode::OneFingerRight, world.hud->GetHudMode());
     EXPECT_EQ(Language::French, world.text->GetSelectedLanguage());
-    EXPECT_FALSE(world.world->GetVSyncActive());
+    EXPECT_TRUE(world.world->GetVSyncActive());
+    EXPECT_EQ(0, OrvexEngine::QualitySettings::GetQualityLevel()) << "the level of HD textures with v-sync";
 }
 } // namespace HudSettingsButtonsTestsDetail
