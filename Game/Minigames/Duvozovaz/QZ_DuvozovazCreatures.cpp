@@ -17,6 +17,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

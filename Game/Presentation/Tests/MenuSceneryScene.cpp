@@ -6,18 +6,23 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Patrol.h"
 #include "Game/Core/QZ_Screen.h"
+#include "Game/Hud/QZ_MenuScenery.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Presentation/AmbientScenery.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/ParticleEffects.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
 #include "Game/Tests/HudTestContent.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Texture.h"
 #include "ScriptAPI/Transform.h"
 
@@ -35,6 +40,57 @@ void GiveSceneryQuad(const Ref<GameObject>& go, float width, float height, const
 {
     HudTestContent::GiveMesh(go, HudTestContent::Quad(Game::Utf8(go->get_name()), width, height), material);
     go->GetComponent<OrvexEngine::Renderer>()->set_enabled(true);
+}
+
+// The magenta layer's look: its two scrolling textures multiplied, the spark
+// light added, blended over what lies behind (the queue of the other
+// scenery, so that depth alone orders them).
+constexpr const char* kMagentaLayerShader = R"(Shader "Test/Magenta Layer" {
+Properties {
+    _MainTex ("First", 2D) = "white" {}
+    _SecondTex ("Second", 2D) = "white" {}
+    _Color ("Light", Color) = (0,0,0,1)
+}
+SubShader {
+    Tags { "Queue" = "Overlay" }
+    Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }
+    Blend SrcAlpha OneMinusSrcAlpha
+    Pass {
+        BindChannels { Bind "vertex", vertex Bind "texcoord", texcoord }
+        SetTexture [_MainTex] { combine texture }
+        SetTexture [_SecondTex] { combine texture * previous }
+        SetTexture [_SecondTex] { constantColor [_Color] combine previous + constant, previous }
+    }
+}
+Fallback Off
+})";
+
+Ref<OrvexEngine::Shader> MagentaLayerShader()
+{
+    static ::Shader* shader = []
+    {
+        ScriptAPITesting::InitializeModuleClassesForScriptAPI();
+        ::Shader* made = static_cast<::Shader*>(::Shader::Produce(kMemShader, kCreateObjectDefault));
+        ::Object::AssignNewInstanceID(made);
+        made->SetScriptText(kMagentaLayerShader);
+        made->SetHideFlags(kDontSave);
+        return made;
+    }();
+    ScriptMapper& mapper = ScriptAPITesting::ManagerInSlot<ScriptMapper>(kScriptMapper);
+    if (mapper.FindShader(shader->GetShaderName()) == nullptr)
+        mapper.AddShader(*shader, shader->GetShaderName());
+    return ScriptRuntime::As<OrvexEngine::Shader>(Ref<ScriptRuntime::Object>(GetOrCreateScriptingWrapper(shader)));
+}
+
+// A picture of `n` x `n` pixels where every `every`-th pixel is lit.
+Ref<OrvexEngine::Texture2D> SparsePicture(int n, int every, const Color& lit, const Color& dark)
+{
+    Ref<OrvexEngine::Texture2D> picture = OrvexEngine::Texture2D::New(n, n);
+    for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++)
+            picture->SetPixel(x, y, (x * 3 + y * 5) % every == 0 ? lit : dark);
+    picture->Apply();
+    return picture;
 }
 
 // The depths of the parallax bands, far to near (one per band).
@@ -65,6 +121,20 @@ MenuScenery::MenuScenery(int pixels, const SceneryCounts& counts)
     Ref<GameObject> backdrop = world.Make("backdrop");
     GiveSceneryQuad(backdrop, size * 8.0f, size * 2.0f, HudTestContent::FlatMaterial(Color(0.05f, 0.04f, 0.12f, 1.0f)));
     backdrop->get_transform()->set_position(Vector3(0.0f, 0.0f, 9.9f));
+
+    // The magenta layer just in front of the backdrop, following the camera.
+    Ref<OrvexEngine::Material> magentaLook = OrvexEngine::Material::New(MagentaLayerShader());
+    magentaLook->SetTexture(Game::Text("_MainTex"),
+                            SparsePicture(8, 3, Color(1.0f, 0.3f, 1.0f, 0.9f), Color(0.3f, 0.1f, 0.4f, 0.5f)));
+    magentaLook->SetTexture(Game::Text("_SecondTex"),
+                            SparsePicture(8, 4, Color(1.0f, 1.0f, 1.0f, 1.0f), Color(0.6f, 0.5f, 0.7f, 0.6f)));
+    Ref<GameObject> magentaObject = world.Make("magenta");
+    GiveSceneryQuad(magentaObject, size, size, magentaLook);
+    magenta = world.Add<QZ_MenuBackgroundMagenta>(magentaObject);
+    magenta->zPosition = 9.5f;
+    magenta->followCamera = true;
+    magenta->Initialize();
+    magenta->Reset();
 
     for (int i = 0; i < counts.bands; i++)
     {
@@ -152,6 +222,7 @@ void MenuScenery::Frame(double dt)
     clock.Frame(dt);
     Ref<OrvexEngine::Transform> camera = world.camera->get_transform();
     camera->set_position(camera->get_position() + Vector3(float(dt) * float(m_Pixels) / 16.0f, 0.0f, 0.0f));
+    magenta->UpdateLogic();
     motes->UpdateLogic();
     fog->UpdateLogic();
     for (int32_t i = 0; i < fog->spawnedFogs->Count(); i++)
@@ -162,11 +233,13 @@ void MenuScenery::Frame(double dt)
         band->LateUpdate();
     if (sprite)
         sprite->LateUpdate();
+    magenta->LateUpdate();
 }
 
 std::vector<Ref<OrvexEngine::Transform>> MenuScenery::MovedTransforms() const
 {
     std::vector<Ref<OrvexEngine::Transform>> moved;
+    moved.push_back(magenta->get_transform());
     for (const Ref<BackgroundMoving>& band : bands)
         moved.push_back(band->get_transform());
     for (int32_t i = 0; i < motes->particles->Count(); i++)

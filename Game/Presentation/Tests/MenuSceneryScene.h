@@ -1,7 +1,7 @@
 #pragma once
 
-// The main menu's scenery built in code over a game test world: parallax
-// layers in flat colours at depths of their own bands, a field of motes,
+// The main menu's scenery built in code over a game test world: the magenta
+// layer with its sparks, parallax layers in flat colours at depths of their own bands, a field of motes,
 // fog puffs around an emitter and a spinning, scrolling sprite, seen by an
 // orthographic camera that pans slowly so the layers part. Every random draw
 // is seeded, so a frame at a given time is always the same.
@@ -13,6 +13,7 @@
 
 class AnimatedUV;
 class BackgroundMoving;
+class QZ_MenuBackgroundMagenta;
 class QZ_MovingFoggySpawner;
 class QZ_ParticleAmbient;
 namespace OrvexEngine
@@ -49,6 +50,7 @@ public:
 
     GameTesting::TestClock clock;
     GameTesting::GameWorld world;
+    Ref<QZ_MenuBackgroundMagenta> magenta;
     std::vector<Ref<BackgroundMoving>> bands;
     Ref<QZ_ParticleAmbient> motes;
     Ref<QZ_MovingFoggySpawner> fog;
