@@ -1,7 +1,6 @@
 // The main menu's scenery drawn through the OpenGL ES 2.0 device on Mesa's
 // software driver at 128 x 128: the magenta layer, parallax layers, motes,
-// fog and a spinning
-// sprite at a fixed time, and again 100 frames later. Moving, pulsing,
+// fog and a spinning sprite at a fixed time, and again 100 frames later. Moving, pulsing,
 // blended layers cannot be worked out by hand, so each frame is compared with
 // a small PNG golden, every channel within 2. ORVEX_UPDATE_GOLDEN=1 writes
 // the goldens anew from the frames drawn.
