@@ -41,17 +41,28 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         light = CreateLightShape(MakeLightPyramid());
     if (light != nullptr)
         return light;
-    // "quad" or "quad <width> <height>"; "diagonal-quad" the same.
+    // "quad" or "quad <width> <height>", optionally followed by "uv <left>
+    // <bottom> <right> <top>", the part of the texture it shows (looks that
+    // share one picture); "diagonal-quad" the same.
     float width = 1.0f, height = 1.0f;
+    float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     std::istringstream words(shape);
     std::string word, rest;
     const bool named = (words >> word) && (word == "quad" || word == "diagonal-quad");
-    const bool quad = named && (words.eof() || ((words >> width >> height) && !(words >> rest) && width > 0.0f &&
-                                                height > 0.0f && width <= 100000.0f && height <= 100000.0f));
+    bool quad = named && (words.eof() || ((words >> width >> height) && width > 0.0f && height > 0.0f &&
+                                          width <= 100000.0f && height <= 100000.0f));
+    if (quad && !words.eof() && (words >> rest))
+    {
+        quad = rest == "uv" && (words >> rect[0] >> rect[1] >> rect[2] >> rect[3]) && !(words >> rest);
+        for (float edge : rect)
+            quad = quad && edge >= 0.0f && edge <= 1.0f;
+        quad = quad && rect[0] < rect[2] && rect[1] < rect[3];
+    }
     if (!quad)
     {
         error = "unknown generated mesh '" + shape +
                 "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
+                "either quad's size followed by uv <left> <bottom> <right> <top> within 0..1, "
                 "icosahedron, icosphere or pyramid)";
         return nullptr;
     }
@@ -70,7 +81,8 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
     const bool diagonal = word == "diagonal-quad";
     const Vector3f positions[2][4] = {{{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}},
                                       {{-w, h, 0}, {w, -h, 0}, {-w, -h, 0}, {w, h, 0}}};
-    const Vector2f uvs[2][4] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1}, {1, 0}, {0, 0}, {1, 1}}};
+    const float l = rect[0], b = rect[1], r = rect[2], t = rect[3];
+    const Vector2f uvs[2][4] = {{{l, b}, {r, b}, {r, t}, {l, t}}, {{l, t}, {r, b}, {l, b}, {r, t}}};
     const int32_t triangles[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 3, 1}};
     const Vector3f* const positionsOf = positions[diagonal ? 1 : 0];
     const Vector2f* const uv = uvs[diagonal ? 1 : 0];

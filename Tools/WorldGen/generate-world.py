@@ -310,7 +310,7 @@ def menu_frame():
     return hud_png_bytes(240, 160, pixel)
 
 
-def controls_picture(fingers):
+def controls_pixel(fingers):
     # A screen with the fingers that steer: "both" halves, or one side.
     def pixel(x, y):
         if x < 2 or y < 2 or x >= 46 or y >= 46:
@@ -320,10 +320,14 @@ def controls_picture(fingers):
                 return (240, 220, 40, 255)
         return (40, 50, 70, 230)
 
-    return hud_png_bytes(48, 48, pixel)
+    return pixel
 
 
-def back_picture():
+def controls_picture(fingers):
+    return hud_png_bytes(48, 48, controls_pixel(fingers))
+
+
+def back_picture_pixel():
     # An arrow pointing left.
     def pixel(x, y):
         cy = abs(y + 0.5 - 12.0)
@@ -333,7 +337,11 @@ def back_picture():
             return (250, 250, 250, 255)
         return (0, 0, 0, 0) if math.hypot(x + 0.5 - 12.0, y + 0.5 - 12.0) > 11.5 else (60, 70, 90, 220)
 
-    return hud_png_bytes(24, 24, pixel)
+    return pixel
+
+
+def back_picture():
+    return hud_png_bytes(24, 24, back_picture_pixel())
 
 
 def resume_picture():
@@ -381,6 +389,215 @@ def level_button(number):
         return (int(r * shade), int(g * shade), int(b * shade), 255)
 
     return hud_png_bytes(40, 40, pixel)
+
+
+# ---- Settings screens ----------------------------------------------------------------------
+# Pictures that swap looks share one texture: their looks are stacked from the
+# top, each a full-width band, so the HUD's mirroring keeps each band whole and
+# a quad's texture rectangle picks one (see world.json's "uv" meshes).
+
+# The language badges' codes, in a 3 x 5 pixel font of our own.
+GLYPHS = {
+    "A": ["010", "101", "111", "101", "101"], "C": ["011", "100", "100", "100", "011"],
+    "D": ["110", "101", "101", "101", "110"], "E": ["111", "100", "110", "100", "111"],
+    "F": ["111", "100", "110", "100", "100"], "G": ["011", "100", "101", "101", "011"],
+    "H": ["101", "101", "111", "101", "101"], "I": ["111", "010", "010", "010", "111"],
+    "J": ["001", "001", "001", "101", "010"], "K": ["101", "110", "100", "110", "101"],
+    "L": ["100", "100", "100", "100", "111"], "N": ["110", "101", "101", "101", "101"],
+    "O": ["010", "101", "101", "101", "010"], "P": ["110", "101", "110", "100", "100"],
+    "R": ["110", "101", "110", "101", "101"], "S": ["011", "100", "010", "001", "110"],
+    "T": ["111", "010", "010", "010", "010"], "U": ["101", "101", "101", "101", "111"],
+    "W": ["101", "101", "111", "111", "101"], "Z": ["111", "001", "010", "100", "111"],
+}
+
+# In the order of the language screen's buttons: code and two band colours.
+LANGUAGE_BADGES = [
+    ("English", "EN", (40, 60, 150), (200, 40, 50)), ("German", "DE", (30, 30, 30), (220, 180, 30)),
+    ("French", "FR", (40, 70, 170), (230, 230, 235)), ("Italian", "IT", (40, 150, 70), (210, 50, 50)),
+    ("Spanish", "ES", (200, 40, 40), (240, 200, 40)), ("Galician", "GL", (90, 150, 220), (235, 235, 240)),
+    ("Catalan", "CA", (230, 190, 40), (190, 40, 40)), ("Russian", "RU", (50, 80, 170), (200, 50, 50)),
+    ("Internet", "WW", (40, 160, 170), (120, 60, 170)), ("Chinese", "ZH", (200, 40, 40), (240, 200, 60)),
+    ("Korean", "KO", (235, 235, 240), (50, 80, 170)), ("Japanese", "JA", (235, 235, 240), (200, 40, 60)),
+    ("Polish", "PL", (235, 235, 240), (210, 40, 60)),
+]
+BADGE_W, BADGE_H = 56, 36
+
+
+def stacked_png(width, band, looks):
+    """looks: pixel functions (x, y within the band) drawn top to bottom."""
+    return hud_png_bytes(width, band * len(looks), lambda x, y: looks[y // band](x, y % band))
+
+
+def language_badge(code, top, bottom, chosen):
+    # Two bands and the language's code; the chosen one has a golden rim.
+    def pixel(x, y):
+        rim = 3 if chosen else 1
+        if x < rim or y < rim or x >= BADGE_W - rim or y >= BADGE_H - rim:
+            return (240, 200, 60, 255) if chosen else (250, 250, 250, 255)
+        for i, letter in enumerate(code):
+            gx, gy = (x - (BADGE_W // 2 - 11) - i * 12) // 3, (y - 10) // 3
+            if 0 <= gx < 3 and 0 <= gy < 5 and x - (BADGE_W // 2 - 11) - i * 12 >= 0 and y >= 10:
+                if GLYPHS[letter][gy][gx] == "1":
+                    return (250, 250, 250, 255) if sum(top) < 600 else (20, 20, 24, 255)
+        return (top if y < BADGE_H // 2 else bottom) + (255,)
+
+    return pixel
+
+
+def languages_picture():
+    looks = []
+    for _, code, top, bottom in LANGUAGE_BADGES:
+        looks.append(language_badge(code, top, bottom, False))
+        looks.append(language_badge(code, top, bottom, True))
+    return stacked_png(BADGE_W, BADGE_H, looks)
+
+
+def switch_look(on, disabled):
+    # A rounded slot with its knob at the right (on) or the left (off).
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        slot = abs(cy - 12.0) <= 9.0 and 6.0 <= cx <= 42.0 or math.hypot(cx - 12.0, cy - 12.0) <= 9.0 or \
+            math.hypot(cx - 36.0, cy - 12.0) <= 9.0
+        knob = math.hypot(cx - (36.0 if on else 12.0), cy - 12.0) <= 7.0
+        if knob:
+            return (150, 150, 150, 255) if disabled else (250, 250, 250, 255)
+        if slot:
+            if disabled:
+                return (70, 70, 76, 200)
+            return (40, 180, 80, 255) if on else (90, 96, 110, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def switch_picture():
+    # On, off, greyed out, and an empty band for elements that show only text.
+    return stacked_png(48, 24, [switch_look(True, False), switch_look(False, False), switch_look(False, True),
+                                lambda x, y: (0, 0, 0, 0)])
+
+
+def bar_picture(icon):
+    # A volume track: its sign at the left, then a groove from 32 to 156.
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if icon(cx, cy):
+            return (250, 250, 250, 255)
+        if 32.0 <= cx <= 156.0 and abs(cy - 12.0) <= 3.0:
+            return (200, 204, 216, 255)
+        return (0, 0, 0, 0)
+
+    return hud_png_bytes(160, 24, pixel)
+
+
+def music_sign(x, y):
+    # A note: a head and its stem.
+    return math.hypot(x - 10.0, y - 17.0) <= 4.0 or (13.0 <= x <= 15.0 and 4.0 <= y <= 17.0)
+
+
+def effects_sign(x, y):
+    # A burst: a star of four points.
+    dx, dy = abs(x - 12.0), abs(y - 12.0)
+    return dx + dy <= 6.0 or (dx <= 1.5 and dy <= 10.0) or (dy <= 1.5 and dx <= 10.0)
+
+
+def voices_sign(x, y):
+    # A speech bubble with its tail.
+    return (((x - 13.0) / 10.0) ** 2 + ((y - 10.0) / 7.0) ** 2 <= 1.0) or (6.0 <= x <= 10.0 and 15.0 <= y <= 21.0 - (x - 6.0))
+
+
+def knob_picture():
+    # The bars' knob: white, then with a golden rim while it is held.
+    def look(rim):
+        def pixel(x, y):
+            d = math.hypot(x + 0.5 - 12.0, y + 0.5 - 12.0)
+            if d <= 7.0:
+                return (250, 250, 250, 255)
+            if d <= 10.0:
+                return rim + (255,)
+            return (0, 0, 0, 0)
+
+        return pixel
+
+    return stacked_png(24, 24, [look((60, 70, 90)), look((240, 200, 60))])
+
+
+def next_picture():
+    # The back arrow turned round: an arrow pointing right.
+    back = back_picture_pixel()
+    return hud_png_bytes(24, 24, lambda x, y: back(23 - x, y))
+
+
+def controls_frame(fingers, chosen):
+    # The settings screen's ways to steer: as the first run's, with a golden
+    # frame round the chosen one.
+    plain = controls_pixel(fingers)
+
+    def pixel(x, y):
+        if chosen and (x < 4 or y < 4 or x >= 44 or y >= 44):
+            return (240, 200, 60, 255)
+        colour = plain(x, y)
+        if not chosen and colour[3] == 230:
+            return (26, 30, 40, 200)
+        return colour
+
+    return hud_png_bytes(48, 48, pixel)
+
+
+# ---- Extras --------------------------------------------------------------------------------
+# The minigames' buttons in the extras screen's order: a creature's face in
+# its colour, with a feature of its game; then the same greyed with a lock.
+MINIGAME_ICONS = [("Devuradidu", (230, 130, 40)), ("Rudozovoz", (60, 170, 80)), ("Vadizudada", (150, 70, 190)),
+                  ("Vizozuz", (50, 110, 220)), ("Duvozovaz", (210, 50, 60))]
+
+
+def minigame_face(index, colour, locked):
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if x < 2 or y < 2 or x >= 62 or y >= 62:
+            return (250, 250, 250, 255)
+        if locked and 24.0 <= cx <= 40.0 and 30.0 <= cy <= 44.0:
+            return (230, 230, 235, 255)
+        if locked and 22.0 <= math.hypot(cx - 32.0, cy - 30.0) * 3.0 <= 30.0 and cy <= 30.0:
+            return (230, 230, 235, 255)
+        body = math.hypot(cx - 32.0, cy - 36.0) <= 20.0
+        eye = math.hypot(cx - 25.0, cy - 32.0) <= 3.5 or math.hypot(cx - 39.0, cy - 32.0) <= 3.5
+        features = [
+            abs(cx - 32.0) <= 12.0 and 56.0 <= cy <= 60.0 and int(cx) % 8 < 4,  # running feet
+            math.hypot(cx - 32.0, cy - 44.0) <= 6.0,  # a wide mouth
+            abs(cx - 32.0) <= 1.5 and 6.0 <= cy <= 16.0 or abs(cy - 11.0) <= 1.5 and 27.0 <= cx <= 37.0,  # a sight
+            math.hypot(cx - 48.0, cy - 14.0) <= 5.0,  # a drop of paint
+            8.0 <= cx <= 14.0 and 20.0 <= cy <= 40.0 or 50.0 <= cx <= 56.0 and 20.0 <= cy <= 40.0,  # arms
+        ]
+        tint = (120, 120, 126) if locked else colour
+        if eye and body:
+            return (20, 20, 24, 255)
+        if features[index]:
+            return (60, 60, 66, 255) if locked else (250, 240, 200, 255)
+        if body:
+            return tint + (255,)
+        return (40, 50, 70, 230)
+
+    return pixel
+
+
+def minigame_picture(index, colour):
+    return stacked_png(64, 64, [minigame_face(index, colour, False), minigame_face(index, colour, True)])
+
+
+def trophies_picture():
+    # Bronze, silver and gold cups' discs.
+    def look(colour):
+        def pixel(x, y):
+            d = math.hypot(x + 0.5 - 12.0, y + 0.5 - 12.0)
+            if d <= 8.0:
+                return colour + (255,)
+            if d <= 10.0:
+                return (250, 250, 250, 255)
+            return (0, 0, 0, 0)
+
+        return pixel
+
+    return stacked_png(24, 24, [look((176, 110, 50)), look((190, 196, 206)), look((240, 200, 60))])
 
 
 # ---- Sounds --------------------------------------------------------------------------------
@@ -479,6 +696,19 @@ def world_files():
     files["Menu/ProfilePlateGold.png"] = profile_plate((230, 190, 60))
     for step in range(3):
         files["Sprites/Zazirazovu/Zazirazovu%d.png" % step] = zazirazovu_frame(step)
+    files["Menu/Languages.png"] = languages_picture()
+    files["Menu/Switch.png"] = switch_picture()
+    files["Menu/BarMusic.png"] = bar_picture(music_sign)
+    files["Menu/BarEffects.png"] = bar_picture(effects_sign)
+    files["Menu/BarVoices.png"] = bar_picture(voices_sign)
+    files["Menu/Knob.png"] = knob_picture()
+    files["Menu/Next.png"] = next_picture()
+    for index, (name, colour) in enumerate(MINIGAME_ICONS):
+        files["Menu/Minigame%s.png" % name] = minigame_picture(index, colour)
+    files["Menu/Trophies.png"] = trophies_picture()
+    for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
+        files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
+        files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
     return files
 
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,38 @@ TEST(GeneratedQuads, ADiagonalQuadGivesABarTemplateItsSizeAndTextureRectangle)
     EXPECT_FLOAT_EQ(0.0f, q.uv[1].y);                        // the smallest v
     EXPECT_FLOAT_EQ(1.0f, std::fabs(q.uv[1].x - q.uv[0].x)); // the whole width
     EXPECT_FLOAT_EQ(1.0f, std::fabs(q.uv[0].y - q.uv[1].y)); // the whole height
+}
+
+// A quad given a texture rectangle shows exactly that part of the texture,
+// each corner the rectangle's corner on its own side, in both corner orders.
+TEST(GeneratedQuads, ATextureRectangleMapsOntoTheCornersOnTheirSides)
+{
+    for (const char* shape :
+         {"quad 56 36 uv 0 0.25 1 0.5", "diagonal-quad 56 36 uv 0 0.25 1 0.5", "quad 24 24 uv 0.125 0.5 0.75 1"})
+    {
+        SCOPED_TRACE(shape);
+        float left = 0, bottom = 0, right = 0, top = 0;
+        ASSERT_EQ(4, std::sscanf(std::strstr(shape, "uv") + 2, "%f %f %f %f", &left, &bottom, &right, &top));
+        const QuadData q = ReadQuad(shape);
+        ASSERT_EQ(4u, q.positions.size());
+        for (size_t i = 0; i < 4; i++)
+        {
+            EXPECT_FLOAT_EQ(q.positions[i].x > 0 ? right : left, q.uv[i].x) << "corner " << i;
+            EXPECT_FLOAT_EQ(q.positions[i].y > 0 ? top : bottom, q.uv[i].y) << "corner " << i;
+        }
+    }
+}
+
+TEST(GeneratedQuads, ABadTextureRectangleIsRefused)
+{
+    InitializeDataBuilderClasses();
+    for (const char* shape : {"quad 12 40 uv 0 0 1", "quad 12 40 uv 0 0 1 1.5", "quad 12 40 uv 0.5 0 0.25 1",
+                              "quad 12 40 uv 0 0.5 1 0.5", "quad 12 40 uv 0 0 1 1 2", "quad 12 40 rect 0 0 1 1"})
+    {
+        std::string error;
+        EXPECT_EQ(nullptr, CreateGeneratedMesh(shape, error)) << shape;
+        EXPECT_NE(std::string::npos, error.find("uv <left> <bottom> <right> <top>")) << shape << ": " << error;
+    }
 }
 
 TEST(GeneratedQuads, AShapeWithAWrongSizeIsRefusedWithTheShapesKnown)
