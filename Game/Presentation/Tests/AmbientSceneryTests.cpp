@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,22 +292,50 @@ TEST_F(SceneryFogTest, EachPrefabMaterialGetsFadingCopiesThatFollowTheCycleAndTh
 
 TEST_F(SceneryFogTest, AMagentaEmitterPlacesPuffsOnlyOverUnpaintableGroundElseAtItsNode)
 {
-    // Magenta on the left half of a 20 × 20 terrain, one pixel per unit, its corner at the origin.
+    // 20 × 20 terrains of one pixel per unit, their corners at the origin and, for the
+    // neighbour, at x = 20; candidates fall over both and beyond them.
     const std::vector<std::string> half(20, "MMMMMMMMMM##########");
     const std::vector<std::string> none(20, "####################");
-    for (const auto* art : {&half, &none})
+    const std::vector<std::string> all(20, "MMMMMMMMMMMMMMMMMMMM");
+    const struct
     {
-        TerrainTesting::ReadArt map(*art);
+        const char* what;
+        const std::vector<std::string>* own;
+        const std::vector<std::string>* neighbour;
+        bool onOwnMagenta; // else at the node
+    } cases[] = {
+        {"magenta on the left half", &half, nullptr, true},
+        {"no magenta: at the node after 40 candidates", &none, nullptr, false},
+        // The neighbour's pixels are its own: read in the emitter's terrain they would
+        // land on that terrain's magenta half.
+        {"a magenta neighbour is not the emitter's ground", &none, &all, false},
+        {"the neighbour's pixels are not read in the emitter's terrain", &half, &none, true},
+    };
+    std::vector<std::unique_ptr<TerrainTesting::ReadArt>> maps;
+    auto terrainOf = [&](const std::vector<std::string>& art, float left)
+    {
+        maps.push_back(std::make_unique<TerrainTesting::ReadArt>(art));
         Ref<QZ_Terrain> terrain = world.MakeWith<QZ_Terrain>("Terrain");
         terrain->worldToTerrainPixelFactor = OrvexEngine::Vector2(1.0f, 1.0f);
-        terrain->quad = QZ_Quad(Vector3(10, 10, 0), 20.0f, 20.0f);
+        terrain->quad = QZ_Quad(Vector3(left + 10.0f, 10, 0), 20.0f, 20.0f);
         terrain->terrainConnections = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
-        terrain->SetTextureReader(&map.reader);
-        world.physics->ClearTerrains();
+        terrain->SetTextureReader(&maps.back()->reader);
         world.physics->AddTerrain(terrain);
+        return terrain;
+    };
+    std::vector<Ref<QZ_Terrain>> made;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.physics->ClearTerrains();
+        Ref<QZ_Terrain> terrain = terrainOf(*c.own, 0.0f);
+        made.push_back(terrain);
+        if (c.neighbour)
+            made.push_back(terrainOf(*c.neighbour, 20.0f));
         Ref<QZ_SpawnerMagentaEffect> s = FogEmitter<QZ_SpawnerMagentaEffect>({Prefab<QZ_MovingFoggy>("puff")},
                                                                              Vector3(10, 10, 0), Vector3(15, 3, 0));
-        s->spawnRangeWidth = s->spawnRangeHeight = 20.0f;
+        s->spawnRangeWidth = c.neighbour ? 40.0f : 20.0f;
+        s->spawnRangeHeight = 20.0f;
         s->Initialize();
         s->Reset();
         ASSERT_EQ(terrain, s->terrain);
@@ -316,18 +345,19 @@ TEST_F(SceneryFogTest, AMagentaEmitterPlacesPuffsOnlyOverUnpaintableGroundElseAt
         for (int32_t i = 0; i < 10; i++)
         {
             const Vector3 p = (*s->spawnedFogs)[i]->get_transform()->get_position();
-            if (art == &half)
+            if (c.onOwnMagenta)
                 EXPECT_TRUE(p.x >= 0.0f && p.x < 10.0f && p.y >= 0.0f && p.y < 20.0f) << p.x << ", " << p.y;
             else
-                EXPECT_EQ(Vector3(15, 3, 0), p) << "gathered at the node after 40 candidates";
+                EXPECT_EQ(Vector3(15, 3, 0), p);
         }
-        world.physics->ClearTerrains();
-        terrain->SetTextureReader(nullptr);
     }
+    world.physics->ClearTerrains();
+    for (const Ref<QZ_Terrain>& t : made)
+        t->SetTextureReader(nullptr);
     // The world manager's helper knows the level's magenta emitters.
     QZ_SpawnerMagentaManager manager;
     manager.InitializeLevel();
-    EXPECT_EQ(2u, manager.levelMagentaSpawner.size());
+    EXPECT_EQ(4u, manager.levelMagentaSpawner.size());
 }
 
 TEST_F(SceneryFogTest, CloudSpeedSetsDepthAndLifetimeAndAStillEmitterGivesStillClouds)
