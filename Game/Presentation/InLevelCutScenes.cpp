@@ -19,6 +19,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/CutSceneTexts.h"
 #include "Game/Presentation/QZ_CutSceneStoryTelling.h"
+#include "Game/Presentation/QZ_LogicTutorialControls.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Renderer.h"
@@ -255,6 +256,7 @@ void QZ_CutSceneW00L01GameStart::Initialize()
     gameCamera = Game::FindObject<QZ_GameCamera>();
     hudManager = Game::FindObject<QZ_HudManager>();
     audioManager = Game::FindObject<QZ_AudioManager>();
+    tutorialMove = Game::FindObject<QZ_LogicTutorialMove>();
     Ref<OrvexEngine::GameObject> quad = named(CutSceneTexts::kBlackQuad);
     blackQuad = quad ? quad->GetComponent<OrvexEngine::Renderer>() : nullptr;
     Ref<OrvexEngine::GameObject> text = named(CutSceneTexts::kStartGameText);
@@ -390,6 +392,12 @@ void QZ_CutSceneW00L01GameStart::ChangeState(LogicState state)
         break;
     case State::Step10:
         EndCutScene();
+        // The movement tutorial takes the slider away until the player reaches it.
+        if (Game::Alive(tutorialMove) && !tutorialMove->IsEnabled())
+        {
+            tutorialMove->SetupTutorial();
+            tutorialMove->isEnabled = true;
+        }
         if (Game::Alive(gameWorldManager) && Game::Alive(gameWorldManager->GetBorn()))
             gameWorldManager->GetBorn()->SetCanControl(true);
         break;
@@ -454,6 +462,7 @@ ORVEX_SCRIPT_CLASS(QZ_CutSceneW00L01GameStart, GameRegistration::kModule, "", "Q
     c.Field("gameCamera", &S::gameCamera, kRuntime);
     c.Field("hudManager", &S::hudManager, kRuntime);
     c.Field("audioManager", &S::audioManager, kRuntime);
+    c.Field("tutorialMove", &S::tutorialMove, kRuntime);
     c.Field("blackQuad", &S::blackQuad, kLevelData);
     c.Field("textSystemStartGame", &S::textSystemStartGame, kLevelData);
     c.Field("elapsedTimeStep00", &S::elapsedTimeStep00, kLevelData);

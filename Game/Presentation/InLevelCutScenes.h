@@ -19,6 +19,7 @@ class QZ_HudFocusPointDarkness;
 class QZ_HudFocusPointLightSpark;
 class QZ_HudLoading;
 class QZ_HudManager;
+class QZ_LogicTutorialMove;
 class QZ_ScreenManager;
 class QZ_StoryTellingTextDisplay;
 class QZ_TextDisplay;
@@ -72,6 +73,7 @@ public:
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
+    ScriptRuntime::Ref<QZ_LogicTutorialMove> tutorialMove;
     ScriptRuntime::Ref<OrvexEngine::Renderer> blackQuad;
     ScriptRuntime::Ref<QZ_TextDisplay> textSystemStartGame;
     float elapsedTimeStep00;

@@ -10,6 +10,13 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+namespace Nav
+{
+class dtNavMesh;
+class dtNavMeshQuery;
+} // namespace Nav
+class HeightMeshQuery;
+
 struct HeightmapData
 {
     Vector3f position;
@@ -30,6 +37,19 @@ class NavMesh : public NamedObject
     DECLARE_OBJECT_SERIALIZE()
 public:
     NavMesh(MemLabelId label, ObjectCreationMode mode);
+    ~NavMesh() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    // Rebuilds the navigation mesh, its path query and the height query from
+    // the stored tile set; logs "Creating NavMesh failed" when the set is bad.
+    void Create();
+    // Releases the runtime objects (the navigation manager is told first).
+    void Cleanup();
+
+    Nav::dtNavMesh* GetInternalNavMesh() const { return m_NavMesh; }
+    Nav::dtNavMeshQuery* GetInternalNavMeshQuery() const { return m_NavMeshQuery; }
+    const HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -48,4 +68,8 @@ public:
 private:
     std::vector<uint8_t> m_MeshData;
     std::vector<HeightmapData> m_Heightmaps;
+
+    Nav::dtNavMesh* m_NavMesh = nullptr;
+    Nav::dtNavMeshQuery* m_NavMeshQuery = nullptr;
+    HeightMeshQuery* m_HeightMeshQuery = nullptr;
 };

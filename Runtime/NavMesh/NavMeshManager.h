@@ -6,8 +6,18 @@
 // class initialisation to shutdown, with or without a mesh. Main thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/NavMesh/INavigation.h"
+
+namespace Nav
+{
+class dtNavMesh;
+class dtHeightQuery;
+} // namespace Nav
+
+class NavMeshCarving;
+class NavMeshObstacle;
 
 class NavMeshManager : public INavigation
 {
@@ -23,11 +33,28 @@ public:
     // Detaches everything registered from the crowd and destroys it.
     void CleanupCrowd();
 
+    // Takes the scene's navigation mesh (and its height query) as the active one.
+    void LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery* heightQuery);
+    // A navigation mesh goes away: when it is the active one, the crowd goes with it.
+    void OnNavMeshDestroyed(const Nav::dtNavMesh* mesh);
+    Nav::dtNavMesh* GetActiveNavMesh() const { return m_NavMesh; }
+    // Made by the first LoadNavMesh; lives until the manager goes.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
+
+    // Enabled obstacles; the obstacle keeps its registry index.
+    void RegisterObstacle(NavMeshObstacle& obstacle);
+    void UnregisterObstacle(NavMeshObstacle& obstacle);
+    const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
+
     // Frames stepped since creation (tests and the boot check).
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
 
 private:
     uint64_t m_UpdateCount = 0;
+    Nav::dtNavMesh* m_NavMesh = nullptr;
+    const Nav::dtHeightQuery* m_HeightQuery = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
+    std::vector<NavMeshObstacle*> m_Obstacles;
 };
 
 // Created and installed as the navigation module by the class initialisation

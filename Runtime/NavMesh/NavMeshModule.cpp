@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 namespace NavMeshModuleCpp
@@ -28,6 +29,7 @@ void RegisterNavMeshModuleClasses()
     RegisterOnce<NavMeshLayers>();
     RegisterOnce<NavMesh>();
     RegisterSettings();
+    RegisterOnce<NavMeshObstacle>(&NavMeshObstacle::InitializeClass);
 }
 
 void RegisterNavMeshPlayerClasses()

@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 IMPLEMENT_CLASS(NavMeshSettings)
@@ -30,8 +31,20 @@ void NavMeshSettings::CleanupClass()
 void NavMeshSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    NavMesh* mesh = m_NavMesh;
+    if (mesh != nullptr)
+    {
+        mesh->Create();
+        if (manager != nullptr)
+            manager->LoadNavMesh(mesh->GetInternalNavMesh(), mesh->GetHeightMeshQuery());
+        return;
+    }
+    if (manager != nullptr)
+    {
         manager->CleanupCrowd();
+        manager->LoadNavMesh(nullptr, nullptr);
+    }
 }
 
 NavMeshSettings* GetNavMeshSettingsPtr()

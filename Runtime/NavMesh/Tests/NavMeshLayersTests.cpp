@@ -15,66 +15,7 @@
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
-
-namespace
-{
-std::vector<std::string>& NavMeshLayersLogs()
-{
-    static std::vector<std::string> logs;
-    return logs;
-}
-
-void NavMeshLayersRecordLog(const std::string& message, std::string&, std::string&, int, std::string&, int&, unsigned,
-                            int)
-{
-    NavMeshLayersLogs().push_back(message);
-}
-
-int NavMeshLayersSilence(int, const char*, va_list)
-{
-    return 0;
-}
-
-class NavigationTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        static const bool done = []
-        {
-            SetPlayMode(true);
-            if (GetPersistentManagerPtr() == nullptr)
-                CreatePersistentManager();
-            RegisterNativeClasses();
-            RegisterNavMeshModuleClasses();
-            Object::InitializeAllClasses();
-            CreateMessageHandlerTable();
-            Object::CallInitializeClass();
-            BuildClassMessageTables();
-            return true;
-        }();
-        (void)done;
-        NavMeshLayersLogs().clear();
-        SetPreLogHook(&NavMeshLayersRecordLog);
-        SetConsoleHook(&NavMeshLayersSilence);
-    }
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindObjectByInstanceID(*it))
-                DestroyObjectWithChecks(object);
-        SetPreLogHook(nullptr);
-        SetConsoleHook(nullptr);
-    }
-    template <class T>
-    T& Make()
-    {
-        Object* object = Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object->GetInstanceID());
-        return *static_cast<T*>(object);
-    }
-    std::vector<int> m_Objects;
-};
+#include "Runtime/NavMesh/Tests/NavigationTestFixture.h"
 
 TEST_F(NavigationTest, LayerDefaultsAndCosts)
 {
@@ -170,4 +111,3 @@ TEST_F(NavigationTest, ManagerRunsWithoutAMesh)
     WriteObjectToVector(settings, stream);
     EXPECT_EQ(stream.size(), 8u) << "the settings hold one mesh reference";
 }
-} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+// Queries on a navigation mesh: the nearest polygon, A* paths across tiles,
+// and ray casts along the ground that can add up the traversal cost.
+
+#include <vector>
+
+#include "Runtime/NavMesh/Detour/NavMeshCore.h"
+
+namespace Nav
+{
+class dtQueryFilter
+{
+public:
+    dtQueryFilter();
+    bool passFilter(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly) const
+    {
+        (void)ref;
+        (void)tile;
+        return (poly->flags & m_includeFlags) != 0 && (poly->flags & m_excludeFlags) == 0;
+    }
+    float getCost(const float* pa, const float* pb, const dtPoly* curPoly) const;
+
+    float getAreaCost(int area) const { return m_areaCost[area]; }
+    void setAreaCost(int area, float cost) { m_areaCost[area] = cost; }
+    uint32_t getIncludeFlags() const { return m_includeFlags; }
+    void setIncludeFlags(uint32_t flags) { m_includeFlags = flags; }
+    uint32_t getExcludeFlags() const { return m_excludeFlags; }
+    void setExcludeFlags(uint32_t flags) { m_excludeFlags = flags; }
+
+private:
+    float m_areaCost[DT_MAX_AREAS];
+    uint32_t m_includeFlags = 0xffffffff;
+    uint32_t m_excludeFlags = 0;
+};
+
+struct dtRaycastHit
+{
+    float t = 0;
+    float hitNormal[3] = {0, 0, 0};
+    int hitEdgeIndex = -1;
+    dtPolyRef* path = nullptr;
+    int pathCount = 0;
+    int maxPath = 0;
+    float pathCost = 0;
+};
+
+struct dtNode
+{
+    float pos[3];
+    float cost;
+    float total;
+    uint32_t pidx : 24;
+    uint32_t state : 2;
+    uint32_t flags : 3;
+    dtPolyRef id;
+};
+
+class dtNavMeshQuery
+{
+public:
+    dtNavMeshQuery();
+    ~dtNavMeshQuery();
+    dtNavMeshQuery(const dtNavMeshQuery&) = delete;
+    dtNavMeshQuery& operator=(const dtNavMeshQuery&) = delete;
+
+    dtStatus init(const dtNavMesh* nav, int maxNodes);
+    const dtNavMesh* getAttachedNavMesh() const { return m_nav; }
+
+    dtStatus findNearestPoly(const float* center, const float* halfExtents, const dtQueryFilter* filter,
+                             dtPolyRef* nearestRef, float* nearestPt) const;
+    dtStatus findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
+                      const dtQueryFilter* filter, dtPolyRef* path, int* pathCount, int maxPath);
+    dtStatus raycast(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter* filter,
+                     int options, dtRaycastHit* hit, dtPolyRef prevRef = 0) const;
+    dtStatus closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
+    dtStatus getPolyHeight(dtPolyRef ref, const float* pos, float* height) const;
+    dtStatus getPortalPoints(dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to,
+                             const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
+
+    // The height hook its polygon height lookups consult (may be null).
+    void setHeightQuery(const dtHeightQuery* query) { m_heightQuery = query; }
+    const dtHeightQuery* getHeightQuery() const { return m_heightQuery; }
+
+private:
+    dtNode* getNode(dtPolyRef id, uint8_t state);
+    dtNode* nodeAtIdx(uint32_t idx) { return idx != 0 ? &m_nodes[idx - 1] : nullptr; }
+    uint32_t nodeIdx(const dtNode* node) const { return uint32_t(node - m_nodes.data()) + 1; }
+    void clearNodes();
+    void heapPush(dtNode* node);
+    dtNode* heapPop();
+    void heapModify(dtNode* node);
+    void bubbleUp(int i, dtNode* node);
+    void trickleDown(int i, dtNode* node);
+    dtStatus getPathToNode(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath);
+
+    const dtNavMesh* m_nav = nullptr;
+    const dtHeightQuery* m_heightQuery = nullptr;
+    std::vector<dtNode> m_nodes;
+    int m_nodeCount = 0;
+    std::vector<uint32_t> m_first; // hash buckets of node indices (+1)
+    std::vector<uint32_t> m_nextInBucket;
+    std::vector<dtNode*> m_heap;
+    int m_heapSize = 0;
+};
+
+dtNavMeshQuery* dtAllocNavMeshQuery();
+void dtFreeNavMeshQuery(dtNavMeshQuery* query);
+
+} // namespace Nav

@@ -1,0 +1,203 @@
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+
+IMPLEMENT_CLASS(NavMeshObstacle)
+IMPLEMENT_OBJECT_SERIALIZE(NavMeshObstacle)
+
+namespace NavMeshObstacleCpp
+{
+constexpr float kMinimumSize = 1e-5f;
+
+void OnTransformChangedHandler(Object* receiver, int, MessageArgument& argument)
+{
+    static_cast<NavMeshObstacle*>(receiver)->OnTransformChanged(argument.GetInt());
+}
+
+void OnDidVelocityChangeHandler(Object* receiver, int, MessageArgument& argument)
+{
+    if (const Vector3f* velocity = static_cast<const Vector3f*>(argument.GetPointer()))
+        static_cast<NavMeshObstacle*>(receiver)->OnDidVelocityChange(*velocity);
+}
+
+float DistanceSq(const Vector3f& a, const Vector3f& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+} // namespace NavMeshObstacleCpp
+
+NavMeshObstacle::NavMeshObstacle(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode)
+{
+}
+
+NavMeshObstacle::~NavMeshObstacle() = default;
+
+void NavMeshObstacle::InitializeClass()
+{
+    RegisterMessageHandler(ClassID(NavMeshObstacle), kOnTransformChanged, NavMeshObstacleCpp::OnTransformChangedHandler,
+                           ParamInt);
+    RegisterMessageHandler(ClassID(NavMeshObstacle), kOnDidVelocityChange,
+                           NavMeshObstacleCpp::OnDidVelocityChangeHandler, ParamVelocity);
+}
+
+void NavMeshObstacle::Reset()
+{
+    Super::Reset();
+    m_Radius = 0.5f;
+    m_Height = 2.0f;
+    m_MoveThreshold = 0.0f;
+    m_Carve = false;
+}
+
+void NavMeshObstacle::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // NaN counts as out of range.
+    if (!(m_Radius > NavMeshObstacleCpp::kMinimumSize))
+        m_Radius = NavMeshObstacleCpp::kMinimumSize;
+    if (!(m_Height > NavMeshObstacleCpp::kMinimumSize))
+        m_Height = NavMeshObstacleCpp::kMinimumSize;
+    if (!(m_MoveThreshold > 0))
+        m_MoveThreshold = 0;
+}
+
+void NavMeshObstacle::SetRadius(float value)
+{
+    m_Radius = value > NavMeshObstacleCpp::kMinimumSize ? value : NavMeshObstacleCpp::kMinimumSize;
+}
+
+void NavMeshObstacle::SetHeight(float value)
+{
+    m_Height = value > NavMeshObstacleCpp::kMinimumSize ? value : NavMeshObstacleCpp::kMinimumSize;
+}
+
+Vector3f NavMeshObstacle::GetWorldScale() const
+{
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return Vector3f(1, 1, 1);
+    // The lengths of the world matrix's axes.
+    const Matrix3x3f rs = transform->GetWorldRotationAndScale();
+    Vector3f scale;
+    float* out[3] = {&scale.x, &scale.y, &scale.z};
+    for (int c = 0; c < 3; ++c)
+        *out[c] = std::sqrt(rs.Get(0, c) * rs.Get(0, c) + rs.Get(1, c) * rs.Get(1, c) + rs.Get(2, c) * rs.Get(2, c));
+    return scale;
+}
+
+float NavMeshObstacle::GetScaledRadius() const
+{
+    const Vector3f scale = GetWorldScale();
+    return m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+}
+
+float NavMeshObstacle::GetScaledHeight() const
+{
+    return m_Height * std::fabs(GetWorldScale().y);
+}
+
+void NavMeshObstacle::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_RegistryIndex != -1)
+        UpdateCarvingState();
+}
+
+void NavMeshObstacle::AddToUpdateManager()
+{
+    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+        manager->RegisterObstacle(*this);
+    UpdateCarvingState();
+}
+
+void NavMeshObstacle::RemoveFromUpdateManager()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (manager != nullptr)
+        manager->UnregisterObstacle(*this);
+    if (m_CarvingIndex != -1 && manager != nullptr && manager->GetCarving() != nullptr)
+        manager->GetCarving()->RemoveObstacle(m_CarvingIndex);
+    m_CarvingIndex = -1;
+}
+
+void NavMeshObstacle::UpdateCarvingState()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    NavMeshCarving* carving = manager != nullptr ? manager->GetCarving() : nullptr;
+    if (carving != nullptr)
+    {
+        if (m_Carve && m_CarvingIndex == -1)
+            m_CarvingIndex = carving->AddObstacle(*this);
+        else if (!m_Carve && m_CarvingIndex != -1)
+            carving->RemoveObstacle(m_CarvingIndex);
+    }
+    m_ChangeFlags |= kShapeChanged;
+}
+
+void NavMeshObstacle::OnTransformChanged(int mask)
+{
+    if (mask & 1)
+        m_ChangeFlags |= kMoved;
+    if (mask & 2)
+        m_ChangeFlags |= kRotated;
+    if (mask & 8)
+        m_ChangeFlags |= kRescaled;
+}
+
+void NavMeshObstacle::GetCarveShape(CarveShape& shape)
+{
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    if (transform != nullptr)
+        matrix = transform->GetLocalToWorldMatrix();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            shape.axes[c][r] = matrix.Get(r, c);
+    for (int r = 0; r < 3; ++r)
+        shape.translation[r] = matrix.Get(r, 3);
+    shape.halfExtents[0] = m_Radius;
+    shape.halfExtents[1] = m_Height;
+    shape.halfExtents[2] = m_Radius;
+    if (transform != nullptr)
+        transform->GetPositionAndRotation(m_SnapshotPosition, m_SnapshotRotation);
+    m_SnapshotScale = GetWorldScale();
+    m_SnapshotExtentsSq = m_Radius * m_Radius * 2 + m_Height * m_Height;
+    m_ChangeFlags = 0;
+}
+
+bool NavMeshObstacle::NeedsCarveUpdate()
+{
+    using NavMeshObstacleCpp::DistanceSq;
+    if (m_ChangeFlags == 0)
+        return false;
+    if (m_ChangeFlags & kShapeChanged)
+        return true;
+    const float thresholdSq = m_MoveThreshold * m_MoveThreshold;
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return false;
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    if ((m_ChangeFlags & kMoved) && DistanceSq(m_SnapshotPosition, position) > thresholdSq)
+        return true;
+    if (m_ChangeFlags & kRotated)
+    {
+        const float angle = 2.0f * std::acos(std::min(std::fabs(Dot(m_SnapshotRotation, rotation)), 1.0f));
+        const Vector3f& s = m_SnapshotScale;
+        if (angle * angle * m_SnapshotExtentsSq * (s.x * s.x + s.y * s.y + s.z * s.z) > thresholdSq)
+            return true;
+    }
+    if ((m_ChangeFlags & kRescaled) && m_SnapshotExtentsSq * DistanceSq(m_SnapshotScale, GetWorldScale()) > thresholdSq)
+        return true;
+    return false;
+}
