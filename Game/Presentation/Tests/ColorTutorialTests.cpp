@@ -187,6 +187,8 @@ TEST(TutorialColorTest, AnOpenedPaletteAChosenColourAndAPaintedPathWalkItsTwelve
     palette->SetHideColorsState();
     EXPECT_EQ(20, t.RunWhile(State::Step04, 20)) << "another colour keeps it here";
     ExpectNear(t.ScreenOf(blue), t.darkness->currentRelativePosition, "the hole follows the blue button");
+    const Vector2 atPalette = t.ScreenOf(palette), atBlue = t.ScreenOf(blue);
+    EXPECT_GT(std::hypot(atPalette.x - atBlue.x, atPalette.y - atBlue.y), 0.1f) << "the two places are apart";
     t.m.scene.Select(TerrainColor::Blue);
     t.RunWhile(State::Step04);
     EXPECT_FALSE(palette->canControl) << "the palette is locked once the colour is chosen";
