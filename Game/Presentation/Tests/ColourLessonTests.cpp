@@ -1,7 +1,7 @@
 // The colour lesson on a fixed frame time: its texts on three displays in
 // turn, the HUD it hides and gives back per HUD mode, its clouds and
-// backgrounds, the landing it waits for, skipping at every step, and a scene
-// with its pieces missing.
+// backgrounds, the landing it waits for, a voice that outlasts its step,
+// skipping at every step, and a scene with its pieces missing.
 
 #include <gtest/gtest.h>
 
@@ -360,4 +360,63 @@ TEST_F(ColourLessonTest, ALessonWithPiecesMissingLogsOnceAndEndsOnTime)
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
     EXPECT_EQ(unique.size(), missing.size()) << "each once, not every frame";
     EXPECT_LE(8u, missing.size()) << "displays, clouds, player, pause button";
+}
+
+// A first text whose voice outlasts its 4.5 s stays until the voice ends; a
+// skip ends it at once and silences display 1's voice.
+TEST_F(ColourLessonTest, AVoiceLongerThanItsStepHoldsTheTextUntilItEndsOrIsSkipped)
+{
+    const Ref<ScriptRuntime::String> packId = Game::Text(ColourLessonTexts::kTextPack);
+    content.AddHandlerPrefab();
+    content.AddClip(std::string(TextTexts::kDefaultVoicesFolder) + "ColorLesson/ColorLesson-A", 6.0);
+    for (const bool skipped : {false, true})
+    {
+        SCOPED_TRACE(skipped ? "skipped" : "told");
+        displays.clear();
+        logic.clear();
+        clouds.clear();
+        Ref<QZ_CutSceneStoryTellingColors> cut = Lesson();
+        Ref<QZ_TextPack> pack = world.text->FindPack(packId);
+        ASSERT_TRUE(pack);
+        if (!skipped)
+            content.AddVoicePrefab(Game::Utf8(pack->GetVoicePrefabName(packId, Game::Text("A"), Language::English)),
+                                   "ColorLesson-A");
+        world.text->LoadVoices(packId, Language::English);
+        world.audio->InitializeLevelVoices();
+        cut->StartCutScene();
+        // Frames short enough for the audio manager to run its voices.
+        constexpr double dt = 1.0 / 16.0;
+        auto frame = [&]
+        {
+            engineAudio.Frame(clock, dt);
+            cut->UpdateLogic();
+            for (const Ref<QZ_Logic>& l : logic)
+                l->UpdateLogic();
+            world.audio->UpdateAudio(); // starts the queued voice, as the world manager's frame does
+        };
+        while (cut->GetCurrentState() != State::Step01)
+            frame();
+        int frames = 0;
+        bool spoke = false;
+        while (cut->GetCurrentState() == State::Step01 && frames < 400)
+        {
+            if (skipped && frames == 16)
+                cut->Skip();
+            frame();
+            frames++;
+            spoke = spoke || world.audio->IsVoicePlaying();
+        }
+        EXPECT_TRUE(spoke);
+        if (skipped)
+        {
+            EXPECT_EQ(16 + 2, frames) << "ends on the skip";
+            EXPECT_FALSE(world.audio->IsVoicePlaying()) << "display 1's voice stops on a skip";
+        }
+        else
+        {
+            EXPECT_GT(frames, 72 + 1) << "longer than 4.5 s";
+            EXPECT_NEAR(6.0 / dt, frames, 8) << "until the 6 s voice has ended";
+        }
+        world.text->UnLoadTextPack(packId);
+    }
 }
