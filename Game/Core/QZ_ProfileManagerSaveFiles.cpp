@@ -53,6 +53,19 @@ int32_t ReadInt32(const char* element, const std::string& text)
     return value;
 }
 
+// A minigame's best score that is no whole number in range (letters, "NaN",
+// a fraction, too many digits) counts as no record, and the rest of the copy
+// is kept: one damaged score must not cost the player the whole profile.
+int32_t ReadRecord(const char* element, const std::string& text)
+{
+    int32_t value = 0;
+    if (IC::ParseInt32(text, value))
+        return value;
+    OrvexEngine::Debug::LogWarning(
+        Game::Text("The value \"" + text + "\" of " + ElementText(element) + " is no score; it counts as no record"));
+    return 0;
+}
+
 float ReadSingle(const char* element, const std::string& text)
 {
     float value = 0.0f;
@@ -191,31 +204,31 @@ void ApplyProfileRow(QZ_Profile& p, ProfileRow row, const std::string& text)
         p.SetUnviewedSettings(ReadMember<SettingsUnviewedElements>(e, text));
         break;
     case ProfileRow::DevuradiduPoints:
-        p.DevuradiduPoints = ReadInt32(e, text);
+        p.DevuradiduPoints = ReadRecord(e, text);
         break;
     case ProfileRow::DevuradiduTrophy:
         p.DevuradiduTrophy = Game::Text(text);
         break;
     case ProfileRow::RudozovozPoints:
-        p.RudozovozPoints = ReadInt32(e, text);
+        p.RudozovozPoints = ReadRecord(e, text);
         break;
     case ProfileRow::RudozovozTrophy:
         p.RudozovozTrophy = Game::Text(text);
         break;
     case ProfileRow::VadizudadaPoints:
-        p.VadizudadaPoints = ReadInt32(e, text);
+        p.VadizudadaPoints = ReadRecord(e, text);
         break;
     case ProfileRow::VadizudadaTrophy:
         p.VadizudadaTrophy = Game::Text(text);
         break;
     case ProfileRow::VizozuzPoints:
-        p.VizozuzPoints = ReadInt32(e, text);
+        p.VizozuzPoints = ReadRecord(e, text);
         break;
     case ProfileRow::VizozuzTrophy:
         p.VizozuzTrophy = Game::Text(text);
         break;
     case ProfileRow::DuvozovazPoints:
-        p.DuvozovazPoints = ReadInt32(e, text);
+        p.DuvozovazPoints = ReadRecord(e, text);
         break;
     case ProfileRow::DuvozovazTrophy:
         p.DuvozovazTrophy = Game::Text(text);

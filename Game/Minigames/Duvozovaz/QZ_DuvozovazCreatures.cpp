@@ -243,7 +243,17 @@ void QZ_MiniGameDuvozovazObjectManager::ResetRound()
 void QZ_LogicBornDuvozovaz::ScriptConstructor()
 {
     QZ_Logic::ScriptConstructor();
+    timeToActivateSlidingState = 0.2f;
     physicsHeightWhenNotStickedRatio = 0.5f;
+    alternateIdle1Probability = alternateIdle2Probability = 0.04f;
+    timeBetweenBlinks = timeBeforeTransform = 2.0f;
+    minFrameToSwitchAnimationIdleToHot = 4;
+    widthPercToCenterParticle = 0.05f;
+}
+
+Ref<QZ_Terrain> QZ_LogicBornDuvozovaz::GetCurrentTerrain() const
+{
+    return physicsComponent ? physicsComponent->GetCurrentTerrain() : Ref<QZ_Terrain>();
 }
 
 void QZ_LogicBornDuvozovaz::Initialize()
@@ -681,24 +691,51 @@ ORVEX_SCRIPT_CLASS(QZ_LogicBornDuvozovaz, GameRegistration::kModule, "", "QZ_Log
     c.Field("sprite", &T::sprite, kRuntime);
     c.Field("bornAuraSprite", &T::bornAuraSprite, kRuntime);
     c.Field("bornAura", &T::bornAura, kRuntime);
+    c.Field("timeToActivateSlidingState", &T::timeToActivateSlidingState, kLevelData);
+    c.Field("learnColor", &T::learnColor, kLevelData);
+    c.Field("inStoryTellingMode", &T::inStoryTellingMode, kLevelData);
     c.Field("isDead", &T::isDead, kRuntime);
     c.Field("canControl", &T::canControl, kRuntime);
+    c.Field("jumpButtonPressed", &T::jumpButtonPressed, kRuntime);
+    c.Field("cancelBounce", &T::cancelBounce, kRuntime);
+    c.Field("lastSlideLoopWasRight", &T::lastSlideLoopWasRight, kRuntime);
+    c.Field("pushStartLookingRight", &T::pushStartLookingRight, kRuntime);
     c.Field("nextLandIsCrash", &T::nextLandIsCrash, kRuntime);
+    c.Field("subtractColor", &T::subtractColor, kLevelData);
     c.Field("physicsHeightWhenNotSticked", &T::physicsHeightWhenNotSticked, kRuntime);
     c.Field("physicsHeightWhenSticked", &T::physicsHeightWhenSticked, kRuntime);
     c.Field("physicsHeightWhenNotStickedRatio", &T::physicsHeightWhenNotStickedRatio, kLevelData);
+    c.Field("timeSinceNotSticked", &T::timeSinceNotSticked, kRuntime);
+    c.Field("timeToChangeToNotStickedState", &T::timeToChangeToNotStickedState, kLevelData);
     c.Field("dieAnim", &T::dieAnim, kRuntime);
     c.Field("allowMove", &T::allowMove, kRuntime);
     c.Field("allowJump", &T::allowJump, kRuntime);
+    c.Field("alternateIdle1Probability", &T::alternateIdle1Probability, kLevelData);
+    c.Field("alternateIdle2Probability", &T::alternateIdle2Probability, kLevelData);
     c.Field("lookingRightBeforeTurn", &T::lookingRightBeforeTurn, kRuntime);
     c.Field("autoMoveActivated", &T::autoMoveActivated, kRuntime);
     c.Field("autoMoveDirection", &T::autoMoveDirection, kRuntime);
     c.Field("inputMoveDirection", &T::inputMoveDirection, kRuntime);
     c.Field("enableDie", &T::enableDie, kRuntime);
+    c.Field("wasLookingRightWhenStartedLanding", &T::wasLookingRightWhenStartedLanding, kRuntime);
     c.Field("doLookAnimation", &T::doLookAnimation, kRuntime);
+    c.Field("doJump", &T::doJump, kRuntime);
+    c.Field("doIdleHot", &T::doIdleHot, kRuntime);
+    c.Field("doIdleCold", &T::doIdleCold, kRuntime);
+    c.Field("doSneeze", &T::doSneeze, kRuntime);
+    c.Field("timeBetweenBlinks", &T::timeBetweenBlinks, kLevelData);
+    c.Field("timeBeforeTransform", &T::timeBeforeTransform, kLevelData);
+    c.Field("currentTimeBetweenLinksLeft", &T::currentTimeBetweenLinksLeft, kRuntime);
+    c.Field("minFrameToSwitchAnimationIdleToHot", &T::minFrameToSwitchAnimationIdleToHot, kLevelData);
     c.Field("hasTriedToMove", &T::hasTriedToMove, kRuntime);
+    c.Field("stickedStartDirection", &T::stickedStartDirection, kRuntime);
+    c.Field("widthPercToCenterParticle", &T::widthPercToCenterParticle, kLevelData);
     c.Field("mJump", &T::mJump, kRuntime);
     c.Method<&T::Jump>("Jump");
+    c.Method<&T::GetBornPhysics>("GetBornPhysics");
+    c.Method<&T::isHudLoading>("isHudLoading");
+    c.Method<&T::GetAura>("GetAura");
+    c.Method<&T::GetCurrentTerrain>("GetCurrentTerrain");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_LogicDevuradiduDuvozovaz, GameRegistration::kModule, "", "QZ_LogicDevuradiduDuvozovaz")

@@ -22,6 +22,7 @@ class QZ_LogicBornAura;
 class QZ_MiniGameDuvozovazLogic;
 class QZ_PhysicsCharacter;
 class QZ_PhysicsManager;
+class QZ_Terrain;
 namespace OrvexEngine
 {
 class Renderer;
@@ -97,24 +98,49 @@ public:
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite;
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> bornAuraSprite;
     ScriptRuntime::Ref<QZ_LogicBornAura> bornAura;
+    // The walking creature's settings this game does not read are kept, with
+    // their defaults, so that the creature's scene data loads as it is.
+    float timeToActivateSlidingState;
+    bool learnColor;
+    bool inStoryTellingMode;
     bool isDead;
     bool canControl;
+    bool jumpButtonPressed;
+    bool cancelBounce;
+    bool lastSlideLoopWasRight;
+    bool pushStartLookingRight;
     bool nextLandIsCrash;
+    OrvexEngine::Color subtractColor;
     float physicsHeightWhenNotSticked;
     float physicsHeightWhenSticked;
     float physicsHeightWhenNotStickedRatio;
+    float timeSinceNotSticked;
+    float timeToChangeToNotStickedState;
     Dying dieAnim;
     ScriptRuntime::Ref<QZ_GraphicsDisplacementController> graphicsDisplacementController;
     ScriptRuntime::Ref<QZ_GraphicsDisplacementController> graphicsDisplacementControllerAura;
     bool allowMove;
     bool allowJump;
+    float alternateIdle1Probability;
+    float alternateIdle2Probability;
     bool lookingRightBeforeTurn;
     bool autoMoveActivated;
     MoveDirection autoMoveDirection;
     MoveDirection inputMoveDirection;
     bool enableDie;
+    bool wasLookingRightWhenStartedLanding;
     bool doLookAnimation;
+    bool doJump;
+    bool doIdleHot;
+    bool doIdleCold;
+    bool doSneeze;
+    float timeBetweenBlinks;
+    float timeBeforeTransform;
+    float currentTimeBetweenLinksLeft;
+    int32_t minFrameToSwitchAnimationIdleToHot;
     bool hasTriedToMove;
+    Direction stickedStartDirection;
+    float widthPercToCenterParticle;
     bool mJump;
 
     ~QZ_LogicBornDuvozovaz() override;
@@ -145,7 +171,11 @@ public:
     void DoLookAnimation();
     void SetCanControl(bool can);
     bool GetCanControl() const { return canControl; }
+    ScriptRuntime::Ref<QZ_PhysicsCharacter> GetBornPhysics() const { return physicsComponent; }
+    ScriptRuntime::Ref<QZ_HudLoading> isHudLoading() const { return hudLoading; }
+    ScriptRuntime::Ref<QZ_LogicBornAura> GetAura() const { return bornAura; }
     bool HasTriedToMove() const { return hasTriedToMove; }
+    ScriptRuntime::Ref<QZ_Terrain> GetCurrentTerrain() const;
     bool AcelerometerCanResetCancelJump() const;
     void ForceDirection(MoveDirection direction);
     void Move(MoveDirection direction);

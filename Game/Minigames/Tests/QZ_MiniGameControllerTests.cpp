@@ -15,6 +15,9 @@
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/Tests/MinigameScene.h"
+#include "Game/Tests/ProfileTestSupport.h"
+#include "Host/ScriptRuntime/File.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -311,5 +314,60 @@ TEST(QZ_MiniGameController, AMissingSceneObjectLeavesTheControllerUninitialised)
         Ref<ControllerTestLogic> logic = scene.AddLogic<ControllerTestLogic>(100, 200, 300);
         EXPECT_THROW(logic->Initialize(), ScriptRuntime::ScriptException);
         EXPECT_FALSE(logic->IsInitialized());
+    }
+}
+
+TEST(QZ_MiniGameController, ACorruptStoredRecordReadsAsNoRecordAndTheProfileIsKept)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t points;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"abc", 0, true},
+        {"NaN", 0, true},
+        {"12.5", 0, true},
+        {"1e3", 0, true},
+        {"99999999999", 0, true},
+        {"-2147483649", 0, true},
+        {"", 0, true},
+        {" 80 ", 80, false},
+        {"+70", 70, false},
+        {"2147483647", 2147483647, false},
+        // Reads, and the controller counts it as none.
+        {"-40", -40, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        ProfileTesting::ProfileFolder folder;
+        std::string document;
+        {
+            QZ_ProfileManager& pm = *folder.Start().profile;
+            pm.EncryptData = false;
+            ProfileTesting::FillEveryRow(pm.Profile(0), "Zero");
+            document = pm.BuildProfileDocument(0);
+        }
+        const size_t at = document.find("<VizozuzPoints>");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = document.find("</VizozuzPoints>", at);
+        document.replace(at, end - at, std::string("<VizozuzPoints>") + c.text);
+        // Both copies hold the same damaged score: there is no sound copy to fall back on.
+        for (int copy : {0, 1})
+            ProfileTesting::WriteFileBytes(folder.ProfileFile(0, copy), document);
+
+        ScriptLogCapture log;
+        QZ_ProfileManager& pm = *folder.Start().profile;
+        int warnings = 0;
+        for (const std::string& line : log.Take())
+            warnings += line.find("of <VizozuzPoints> is no score; it counts as no record") != std::string::npos;
+        const QZ_Profile& slot = pm.Profile(0);
+        EXPECT_FALSE(slot.isCorrupted) << "one damaged score cost the whole profile";
+        EXPECT_EQ(Game::Utf8(slot.name), "Zero");
+        EXPECT_EQ(slot.level, 305) << "the rest of the profile was not read";
+        EXPECT_EQ(slot.VizozuzPoints, c.points);
+        EXPECT_EQ(warnings, c.warned ? 1 : 0);
     }
 }

@@ -157,8 +157,8 @@ void QZ_LogicVizozuzBox::ChangeState(BoxState state)
         break;
     case BoxState::Crash:
         physics->Disable();
-        if (Game::Alive(gameWorldManager))
-            gameWorldManager->PlayFx(Game::Text(VizozuzNames::kCrashSound), GetFxGameObject());
+        if (Game::Alive(audioManager))
+            audioManager->PlayFx(Game::Text(VizozuzNames::kCrashSound), GetFxGameObject());
         if (sprite)
             sprite->SetAnimation(Game::Text(VizozuzNames::kBoxCrash));
         StopCoroutineByName(Game::Text(VizozuzNames::kStartPhysics));
