@@ -138,8 +138,8 @@ Ref<T> ReuseOrCreate(S& emitter)
             return item;
         }
     }
-    if (emitter.spawnedFogs->Count() >= emitter.maxFogsAtOnce || emitter.movingFoggyPrefabs.Length() == 0 ||
-        !Game::Alive(emitter.gameWorldManager))
+    if (emitter.spawnedFogs->Count() >= emitter.maxFogsAtOnce || !emitter.movingFoggyPrefabs ||
+        emitter.movingFoggyPrefabs.Length() == 0 || !Game::Alive(emitter.gameWorldManager))
         return nullptr;
     Ref<OrvexEngine::Transform> own = emitter.get_transform();
     Ref<OrvexEngine::GameObject> go = emitter.gameWorldManager->CreateGameObject(
@@ -287,6 +287,8 @@ void QZ_MovingFoggySpawner::Initialize()
 
 void QZ_MovingFoggySpawner::InitMaterials()
 {
+    if (!movingFoggyPrefabs)
+        return;
     for (int32_t i = 0; i < movingFoggyPrefabs.Length(); i++)
     {
         const Ref<OrvexEngine::Material> m = SharedMaterialOf(movingFoggyPrefabs[i]);

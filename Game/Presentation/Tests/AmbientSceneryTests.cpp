@@ -457,3 +457,39 @@ TEST_F(SceneryFogTest, StoppedCloudsRestAndNeverAgeOutAndALateResetHidesThemAll)
     CloudFrame(s);
     EXPECT_EQ(counter, s->currentTimeSinceLastSpawn) << "no spawning while switched off";
 }
+
+// Content mistakes: an emitter without prefabs makes nothing, and a cycle of
+// no length is over every frame instead of dividing by zero.
+TEST_F(SceneryFogTest, AnEmitterWithoutPrefabsOrWithAZeroCycleStaysSound)
+{
+    Ref<QZ_MovingFoggySpawner> empty = FogEmitter<QZ_MovingFoggySpawner>({});
+    empty->Initialize();
+    empty->Reset();
+    Ref<QZ_StoryTellingCloudSpawner> clouds = world.MakeWith<QZ_StoryTellingCloudSpawner>("clouds");
+    clouds->Initialize();
+    clouds->Reset();
+    for (int i = 0; i < 10; i++)
+    {
+        FogFrame(empty);
+        CloudFrame(clouds);
+    }
+    EXPECT_EQ(0, empty->spawnedFogs->Count());
+    EXPECT_EQ(0, clouds->spawnedFogs->Count());
+
+    Ref<QZ_MovingFoggySpawner> s = FogEmitter<QZ_MovingFoggySpawner>({Prefab<QZ_MovingFoggy>("puff")});
+    s->alphaCycleTime = 0.0f;
+    s->timeBetweenSpawns = 0.0f;
+    s->Initialize();
+    s->Reset();
+    std::vector<State> seen;
+    for (int i = 0; i < 8; i++)
+    {
+        FogFrame(s);
+        for (const auto& entry : s->fogMaterials)
+            EXPECT_TRUE(std::isfinite(entry.second.GetFadeIn()->GetColor(Game::Text("_Color")).a));
+        const State now = (*s->spawnedFogs)[0]->GetCurrentState();
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+    }
+    EXPECT_EQ((std::vector<State>{State::Idle, State::FadeIn, State::Moving}), seen) << "a step each frame";
+}
