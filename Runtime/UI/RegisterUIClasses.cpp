@@ -1,0 +1,10 @@
+#include "Runtime/UI/RegisterUIClasses.h"
+
+#include "Runtime/UI/RectTransform.h"
+
+void RegisterUIClassCallbacks()
+{
+    if (!ClassCallbacksRegistered(ClassID(RectTransform)))
+        RegisterClassCallbacks(ClassID(RectTransform), &UI::RectTransform::RegisterClass,
+                               &UI::RectTransform::InitializeClass, nullptr, nullptr);
+}
