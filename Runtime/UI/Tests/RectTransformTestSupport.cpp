@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/UI/CanvasGroup.h"
 
 namespace RectTransformTesting
 {
@@ -45,13 +46,16 @@ void RectTransformTest::SetUp()
     GameObject::RegisterClass();
     Transform::RegisterClass();
     UI::RectTransform::RegisterClass();
+    UI::CanvasGroup::RegisterClass();
     UIMessageRecorder::RegisterClass();
     Object::InitializeAllClasses();
     GameObject::InitializeClass();
     CreateMessageHandlerTable();
     UI::RectTransform::InitializeClass();
+    UI::CanvasGroup::InitializeClass();
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformDimensionsChange, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformRemoved, &RecordUIMessage, 0);
+    RegisterMessageHandler(kUIRecorderClassID, kOnCanvasGroupChanged, &RecordUIMessage, 0);
     BuildClassMessageTables();
     UIMessages().clear();
 }
