@@ -273,3 +273,89 @@ TEST_F(RectTransformTest, TypeTreeNamesTheFiveVectorsAndTheOldPositionName)
     EXPECT_EQ(1u, oldNames->count("m_Position"));
 }
 } // namespace
+
+namespace
+{
+// Stands in for the sprite renderer class, whose module is not linked here.
+class SpriteRendererStandIn : public Orvex::Component
+{
+    ORVEX_TEST_CLASS(SpriteRendererStandIn, Orvex::Component, 212, "SpriteRenderer", false)
+    SpriteRendererStandIn(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+};
+
+class FixedSpriteContext : public UI::IRectTransformSpriteContext
+{
+public:
+    bool hasSprite = false;
+    SpriteShape shape{};
+    bool GetSpriteShape(Orvex::Component&, SpriteShape& out) override
+    {
+        out = shape;
+        return hasSprite;
+    }
+};
+
+TEST_F(RectTransformTest, ResetFromContextTakesSizeAndPivotFromTheSprite)
+{
+    SpriteRendererStandIn::RegisterClass();
+    struct Case
+    {
+        const char* name;
+        bool hasRenderer, hasSprite;
+        UI::IRectTransformSpriteContext::SpriteShape shape;
+        Vector2f sizeDelta, pivot;
+    };
+    const Case cases[] = {
+        {"no sprite renderer", false, false, {}, {100, 100}, {0.5f, 0.5f}},
+        {"renderer without sprite", true, false, {}, {1, 1}, {0.5f, 0.5f}},
+        {"sprite with its pivot at the lower quarter",
+         true,
+         true,
+         {{64, 32}, 32, {-0.5f, -0.25f}},
+         {2, 1},
+         {0.25f, 0.25f}},
+        {"empty sprite keeps the pivot", true, true, {{0, 32}, 32, {0, -0.5f}}, {0, 1}, {0.5f, 0.5f}},
+    };
+    FixedSpriteContext context;
+    ScopedModuleRegistration<UI::IRectTransformSpriteContext> registration(context);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UI::RectTransform* rect = MakeRect("sprite");
+        if (c.hasRenderer)
+            rect->GetGameObjectPtr()->AddComponentInternal(static_cast<Orvex::Component*>(
+                Object::CreateObjectOfClass(212, 0, kMemBaseObject, kCreateObjectDefault)));
+        context.hasSprite = c.hasSprite;
+        context.shape = c.shape;
+        rect->ResetFromContext();
+        EXPECT_EQ(c.sizeDelta, rect->GetSizeDelta());
+        EXPECT_EQ(c.pivot, rect->GetPivot());
+    }
+}
+
+TEST_F(RectTransformTest, AnEmptyRectangleIsComputedAgainOnEveryRead)
+{
+    UI::RectTransform* empty = MakeRect("empty", MakeRect("emptyParent"));
+    UI::RectTransform* sized = MakeRect("sized", MakeRect("sizedParent"));
+    for (UI::RectTransform* child : {empty, sized})
+    {
+        child->SetAnchorMin(Vector2f(0, 0));
+        child->SetAnchorMax(Vector2f(1, 1));
+        child->SetSizeDelta(Vector2f(-100, -100));
+    }
+    sized->SetSizeDelta(Vector2f(-90, -90));
+    ASSERT_EQ(Rectf(), empty->GetRect());
+    ASSERT_EQ(Rectf(-5, -5, 10, 10), sized->GetRect());
+
+    // Moved without any notification: only the empty rectangle is recomputed.
+    UI::RectTransform* bigger = MakeRect("bigger");
+    bigger->SetSizeDelta(Vector2f(150, 150));
+    empty->SetParent(bigger, kDisableTransformChanged);
+    sized->SetParent(bigger, kDisableTransformChanged);
+    EXPECT_EQ(Rectf(-25, -25, 50, 50), empty->GetRect());
+    EXPECT_EQ(Rectf(-5, -5, 10, 10), sized->GetRect());
+}
+} // namespace
