@@ -24,6 +24,39 @@ bool Overlaps(const Box& a, const Box& b)
     return true;
 }
 
+// What scripts set on a tile's baked off-mesh connections survives the
+// tile being rebuilt (restored or carved): ids, costs and activation.
+struct SavedLinks
+{
+    std::vector<uint32_t> userIds;
+    std::vector<Nav::dtOffMeshState> states;
+};
+
+SavedLinks SaveLinks(const Nav::dtMeshTile& tile)
+{
+    SavedLinks saved;
+    for (int i = 0; i < tile.header->offMeshConCount; ++i)
+        saved.userIds.push_back(tile.offMeshCons[i].userId);
+    saved.states = tile.offMeshStates;
+    return saved;
+}
+
+void RestoreLinks(Nav::dtNavMesh& mesh, int slot, const SavedLinks& saved)
+{
+    const Nav::dtMeshTile* tile = mesh.getTile(slot);
+    if (tile->header == nullptr)
+        return;
+    const Nav::dtPolyRef base = mesh.getPolyRefBase(tile);
+    const size_t count = std::min(saved.userIds.size(), size_t(tile->header->offMeshConCount));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Nav::dtPolyRef ref = base | Nav::dtPolyRef(tile->header->offMeshBase + int(i));
+        mesh.setOffMeshConnectionUserID(ref, saved.userIds[i]);
+        mesh.setOffMeshConnectionCostOverride(ref, saved.states[i].costOverride);
+        mesh.setOffMeshConnectionActive(ref, saved.states[i].active);
+    }
+}
+
 float LengthSq(const float* v)
 {
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -135,6 +168,7 @@ bool NavMeshCarving::TilePass(NavMesh& asset, const std::vector<int>& changed)
         // Restore: the baked record whose reference names this slot (the
         // records need not follow slot order), under an advanced salt.
         touched = true;
+        const NavMeshCarvingCpp::SavedLinks links = NavMeshCarvingCpp::SaveLinks(*tile);
         mesh.removeTile(mesh.getTileRef(tile), nullptr, nullptr);
         const Nav::dtNavMeshSetRecord* record = nullptr;
         for (const Nav::dtNavMeshSetRecord& candidate : records)
@@ -155,6 +189,7 @@ bool NavMeshCarving::TilePass(NavMesh& asset, const std::vector<int>& changed)
             Nav::dtFreeTileData(data);
             continue;
         }
+        NavMeshCarvingCpp::RestoreLinks(mesh, i, links);
         if (carve)
             CarveTile(asset, i, collected);
     }
@@ -190,7 +225,12 @@ void NavMeshCarving::CarveTile(NavMesh& asset, int slot, std::vector<const Entry
     if (data == nullptr)
         return;
     const Nav::dtTileRef ref = mesh.getTileRef(tile);
+    const NavMeshCarvingCpp::SavedLinks links = NavMeshCarvingCpp::SaveLinks(*tile);
     mesh.removeTile(ref, nullptr, nullptr);
     if (Nav::dtStatusFailed(mesh.addTile(data, size, Nav::DT_TILE_FREE_DATA, ref, nullptr)))
+    {
         Nav::dtFreeTileData(data);
+        return;
+    }
+    NavMeshCarvingCpp::RestoreLinks(mesh, slot, links);
 }

@@ -340,6 +340,66 @@ dtStatus dtNavMesh::setPolyFlags(dtPolyRef ref, uint32_t flags)
     return DT_SUCCESS;
 }
 
+dtOffMeshState* dtNavMesh::offMeshState(dtPolyRef ref, int* index)
+{
+    if (!isValidPolyRef(ref))
+        return nullptr;
+    dtMeshTile& tile = m_tiles[decodePolyIdTile(ref)];
+    const int ip = int(decodePolyIdPoly(ref));
+    if (tile.polys[ip].getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+        return nullptr;
+    const int i = ip - tile.header->offMeshBase;
+    if (i < 0 || size_t(i) >= tile.offMeshStates.size())
+        return nullptr;
+    *index = i;
+    return &tile.offMeshStates[i];
+}
+
+const dtOffMeshConnection* dtNavMesh::getOffMeshConnectionByRef(dtPolyRef ref) const
+{
+    int i;
+    if (const_cast<dtNavMesh*>(this)->offMeshState(ref, &i) == nullptr)
+        return nullptr;
+    return &m_tiles[decodePolyIdTile(ref)].offMeshCons[i];
+}
+
+const dtOffMeshState* dtNavMesh::getOffMeshStateByRef(dtPolyRef ref) const
+{
+    int i;
+    return const_cast<dtNavMesh*>(this)->offMeshState(ref, &i);
+}
+
+dtStatus dtNavMesh::setOffMeshConnectionUserID(dtPolyRef ref, uint32_t userId)
+{
+    int i;
+    if (offMeshState(ref, &i) == nullptr)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    m_tiles[decodePolyIdTile(ref)].offMeshCons[i].userId = userId;
+    return DT_SUCCESS;
+}
+
+dtStatus dtNavMesh::setOffMeshConnectionCostOverride(dtPolyRef ref, float cost)
+{
+    int i;
+    dtOffMeshState* state = offMeshState(ref, &i);
+    if (state == nullptr)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    state->costOverride = cost >= 0 ? cost : -1.0f;
+    m_changeStamp++;
+    return DT_SUCCESS;
+}
+
+dtStatus dtNavMesh::setOffMeshConnectionActive(dtPolyRef ref, bool active)
+{
+    int i;
+    dtOffMeshState* state = offMeshState(ref, &i);
+    if (state == nullptr)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    state->active = active;
+    m_changeStamp++;
+    return DT_SUCCESS;
+}
+
 uint32_t dtNavMesh::allocLink(dtMeshTile* tile)
 {
     if (tile->linksFreeList == DT_NULL_LINK)
@@ -616,7 +676,9 @@ dtStatus dtNavMesh::addTile(uint8_t* data, int dataSize, int flags, dtTileRef la
         tile->links[i].next = i + 1 < header->maxLinkCount ? uint32_t(i + 1) : DT_NULL_LINK;
 
     tile->header = header;
+    tile->offMeshStates.assign(size_t(header->offMeshConCount), dtOffMeshState());
     m_polyTotal += header->polyCount;
+    m_changeStamp++;
     tile->data = data;
     tile->dataSize = dataSize;
     tile->flags = flags;
@@ -681,6 +743,7 @@ dtStatus dtNavMesh::removeTile(dtTileRef ref, uint8_t** data, int* dataSize)
     }
 
     m_polyTotal -= tile->header->polyCount;
+    m_changeStamp++;
     if (tile->flags & DT_TILE_FREE_DATA)
     {
         dtFreeTileData(tile->data);

@@ -59,6 +59,16 @@ public:
     void getTileAndPolyByRefUnsafe(dtPolyRef ref, const dtMeshTile** tile, const dtPoly** poly) const;
     dtStatus setPolyFlags(dtPolyRef ref, uint32_t flags);
 
+    // Baked off-mesh connections by their polygon reference.
+    const dtOffMeshConnection* getOffMeshConnectionByRef(dtPolyRef ref) const;
+    const dtOffMeshState* getOffMeshStateByRef(dtPolyRef ref) const;
+    dtStatus setOffMeshConnectionUserID(dtPolyRef ref, uint32_t userId);
+    // A negative cost is stored as -1 (none). Both advance the change stamp.
+    dtStatus setOffMeshConnectionCostOverride(dtPolyRef ref, float cost);
+    dtStatus setOffMeshConnectionActive(dtPolyRef ref, bool active);
+    // Advanced by every change that can make planned paths stale.
+    uint32_t getChangeStamp() const { return m_changeStamp; }
+
     dtPolyRef encodePolyId(uint32_t salt, uint32_t it, uint32_t ip) const
     {
         return (salt << (m_polyBits + m_tileBits)) | (it << m_polyBits) | ip;
@@ -87,6 +97,7 @@ public:
 private:
     uint32_t allocLink(dtMeshTile* tile);
     void freeLink(dtMeshTile* tile, uint32_t link);
+    dtOffMeshState* offMeshState(dtPolyRef ref, int* index);
     void prependLink(dtMeshTile* tile, dtPoly* poly, dtPolyRef ref, uint8_t edge, uint8_t side);
     // The ground polygon an off-mesh endpoint lands on within its radius, or 0.
     dtPolyRef landOffMeshEnd(const dtMeshTile* tile, const dtOffMeshConnection* con, const float* p, float climb,
@@ -107,6 +118,7 @@ private:
     float m_tileWidth = 0, m_tileHeight = 0;
     int m_maxTiles = 0;
     int m_polyTotal = 0;
+    uint32_t m_changeStamp = 0;
     std::vector<dtMeshTile> m_tiles;
     dtMeshTile* m_nextFree = nullptr;
     uint32_t m_saltBits = 0, m_tileBits = 0, m_polyBits = 0;

@@ -37,9 +37,31 @@ dtQueryFilter::dtQueryFilter()
         cost = 1.0f;
 }
 
-float dtQueryFilter::getCost(const float* pa, const float* pb, const dtPoly* curPoly) const
+namespace NavMeshQueryCpp
 {
-    return NavMeshQueryCpp::Dist(pa, pb) * m_areaCost[curPoly->getArea()];
+const dtOffMeshState* StateOf(const dtMeshTile* tile, const dtPoly* poly)
+{
+    if (poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+        return nullptr;
+    const ptrdiff_t i = (poly - tile->polys) - tile->header->offMeshBase;
+    return i >= 0 && size_t(i) < tile->offMeshStates.size() ? &tile->offMeshStates[size_t(i)] : nullptr;
+}
+} // namespace NavMeshQueryCpp
+
+bool dtQueryFilter::passFilter(dtPolyRef, const dtMeshTile* tile, const dtPoly* poly) const
+{
+    if ((poly->flags & m_includeFlags) == 0 || (poly->flags & m_excludeFlags) != 0)
+        return false;
+    const dtOffMeshState* state = NavMeshQueryCpp::StateOf(tile, poly);
+    return state == nullptr || state->active;
+}
+
+float dtQueryFilter::getCost(const float* pa, const float* pb, const dtMeshTile* curTile, const dtPoly* curPoly) const
+{
+    const dtOffMeshState* state = NavMeshQueryCpp::StateOf(curTile, curPoly);
+    const float factor =
+        state != nullptr && state->costOverride >= 0 ? state->costOverride : m_areaCost[curPoly->getArea()];
+    return NavMeshQueryCpp::Dist(pa, pb) * factor;
 }
 
 dtNavMeshQuery* dtAllocNavMeshQuery()
@@ -383,14 +405,14 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
             float cost, heuristic;
             if (neighbourRef == endRef)
             {
-                const float curCost = filter->getCost(bestNode->pos, neighbourNode->pos, bestPoly);
-                const float endCost = filter->getCost(neighbourNode->pos, endPos, neighbourPoly);
+                const float curCost = filter->getCost(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
+                const float endCost = filter->getCost(neighbourNode->pos, endPos, neighbourTile, neighbourPoly);
                 cost = bestNode->cost + curCost + endCost;
                 heuristic = 0;
             }
             else
             {
-                cost = bestNode->cost + filter->getCost(bestNode->pos, neighbourNode->pos, bestPoly);
+                cost = bestNode->cost + filter->getCost(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
                 heuristic = Dist(neighbourNode->pos, endPos) * kHeuristicScale;
             }
             const float total = cost + heuristic;
@@ -492,7 +514,7 @@ dtStatus dtNavMeshQuery::raycast(dtPolyRef startRef, const float* startPos, cons
             hit->t = std::numeric_limits<float>::max();
             hit->pathCount = n;
             if (options & DT_RAYCAST_USE_COSTS)
-                hit->pathCost += filter->getCost(curPos, endPos, poly);
+                hit->pathCost += filter->getCost(curPos, endPos, tile, poly);
             return status;
         }
 
@@ -546,7 +568,7 @@ dtStatus dtNavMeshQuery::raycast(dtPolyRef startRef, const float* startPos, cons
             const float diff[3] = {curPos[0] - e1[0], curPos[1] - e1[1], curPos[2] - e1[2]};
             const float s = eDir[0] * eDir[0] > eDir[2] * eDir[2] ? diff[0] / eDir[0] : diff[2] / eDir[2];
             curPos[1] = e1[1] + eDir[1] * s;
-            hit->pathCost += filter->getCost(lastPos, curPos, poly);
+            hit->pathCost += filter->getCost(lastPos, curPos, tile, poly);
         }
 
         if (nextRef == 0)

@@ -13,13 +13,10 @@ class dtQueryFilter
 {
 public:
     dtQueryFilter();
-    bool passFilter(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly) const
-    {
-        (void)ref;
-        (void)tile;
-        return (poly->flags & m_includeFlags) != 0 && (poly->flags & m_excludeFlags) == 0;
-    }
-    float getCost(const float* pa, const float* pb, const dtPoly* curPoly) const;
+    // An inactive off-mesh connection passes no filter.
+    bool passFilter(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly) const;
+    // Distance times the area's cost, or an off-mesh connection's cost override.
+    float getCost(const float* pa, const float* pb, const dtMeshTile* curTile, const dtPoly* curPoly) const;
 
     float getAreaCost(int area) const { return m_areaCost[area]; }
     void setAreaCost(int area, float cost) { m_areaCost[area] = cost; }

@@ -7,6 +7,7 @@
 // linked beside it (the tests compare against one).
 
 #include <cstdint>
+#include <vector>
 
 namespace Nav
 {
@@ -160,6 +161,13 @@ static_assert(__builtin_offsetof(dtMeshHeader, flags) == 60);
 
 constexpr int kDetailTriStride = 4; // three 16-bit indices and the edge-flags word
 
+// What scripts set on a baked off-mesh connection at run time.
+struct dtOffMeshState
+{
+    float costOverride = -1.0f; // negative: the layer's cost applies
+    bool active = true;         // inactive: no filter passes it
+};
+
 struct dtMeshTile
 {
     uint32_t salt = 0;
@@ -177,6 +185,7 @@ struct dtMeshTile
     int dataSize = 0;
     int flags = 0;
     dtMeshTile* next = nullptr;
+    std::vector<dtOffMeshState> offMeshStates; // one per off-mesh connection
 };
 
 struct dtNavMeshParams

@@ -133,3 +133,84 @@ TEST_F(NavigationTest, RemovingAnObstacleMovesTheLastIntoItsIndex)
     EXPECT_EQ(b.m_Index, 1);
     EXPECT_EQ(carving.GetObstacleCount(), 2u);
 }
+
+namespace NavMeshCarvingTestsCpp
+{
+struct LinkView
+{
+    uint32_t userId;
+    float cost;
+    bool active;
+};
+
+LinkView ViewLink(Nav::dtNavMesh& mesh, int index)
+{
+    const Nav::dtMeshTile* tile = mesh.getTileAt(0, 0, 0);
+    const Nav::dtPolyRef ref = mesh.getPolyRefBase(tile) | Nav::dtPolyRef(tile->header->offMeshBase + index);
+    const Nav::dtOffMeshConnection* con = mesh.getOffMeshConnectionByRef(ref);
+    const Nav::dtOffMeshState* state = mesh.getOffMeshStateByRef(ref);
+    if (con == nullptr || state == nullptr)
+        return {0, -100, false};
+    return {con->userId, state->costOverride, state->active};
+}
+} // namespace NavMeshCarvingTestsCpp
+
+TEST_F(NavigationTest, BakedLinksKeepTheirIdCostAndActivationWhenTheirTileIsRebuilt)
+{
+    using namespace NavMeshCarvingTestsCpp;
+    std::vector<SetTile> tiles;
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        GridSpec spec;
+        spec.tileX = slot % 2;
+        spec.tileY = slot / 2;
+        if (slot == 0)
+            spec.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 2, 0}, {{7, 0, 1}, {7, 0, 7}, 0.5f, false, 2, 0}};
+        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(spec)});
+    }
+    NavMesh& asset = Make<NavMesh>();
+    asset.SetMeshData(MakeNavMeshSet(8.0f, 4, 64, tiles));
+    asset.Create();
+    Nav::dtNavMesh& mesh = *asset.GetInternalNavMesh();
+    const Nav::dtMeshTile* tile = mesh.getTileAt(0, 0, 0);
+    const Nav::dtPolyRef first = mesh.getPolyRefBase(tile) | Nav::dtPolyRef(tile->header->offMeshBase);
+    const Nav::dtPolyRef ground = mesh.getPolyRefBase(tile);
+
+    // Setting them: ids only on connections; negative costs mean none.
+    EXPECT_TRUE(Nav::dtStatusFailed(mesh.setOffMeshConnectionUserID(ground, 5)));
+    const uint32_t stamp = mesh.getChangeStamp();
+    ASSERT_TRUE(Nav::dtStatusSucceed(mesh.setOffMeshConnectionUserID(first, 77)));
+    ASSERT_TRUE(Nav::dtStatusSucceed(mesh.setOffMeshConnectionCostOverride(first, -5)));
+    EXPECT_EQ(mesh.getOffMeshStateByRef(first)->costOverride, -1.0f);
+    ASSERT_TRUE(Nav::dtStatusSucceed(mesh.setOffMeshConnectionCostOverride(first, 3)));
+    ASSERT_TRUE(Nav::dtStatusSucceed(mesh.setOffMeshConnectionActive(first, false)));
+    ASSERT_TRUE(Nav::dtStatusSucceed(mesh.setOffMeshConnectionUserID(first + 1, 88)));
+    EXPECT_EQ(mesh.getChangeStamp(), stamp + 3) << "cost and activation make planned paths stale";
+
+    // An inactive connection passes no filter; an override replaces the layer's cost.
+    Nav::dtQueryFilter filter;
+    filter.setAreaCost(2, 10);
+    const Nav::dtPoly* linkPoly = &tile->polys[tile->header->offMeshBase];
+    EXPECT_FALSE(filter.passFilter(first, tile, linkPoly));
+    EXPECT_TRUE(filter.passFilter(first + 1, tile, linkPoly + 1));
+    const float a[3] = {0, 0, 0}, b[3] = {0, 0, 2};
+    EXPECT_FLOAT_EQ(filter.getCost(a, b, tile, linkPoly), 6.0f);
+    EXPECT_FLOAT_EQ(filter.getCost(a, b, tile, linkPoly + 1), 20.0f);
+
+    NavMeshCarving carving;
+    BoxObstacle obstacle(4, 4, 1);
+    obstacle.m_Index = carving.AddObstacle(obstacle);
+    for (const char* step : {"carved", "restored"})
+    {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(carving.Update(&asset));
+        const LinkView one = ViewLink(mesh, 0), two = ViewLink(mesh, 1);
+        EXPECT_EQ(one.userId, 77u);
+        EXPECT_EQ(one.cost, 3.0f);
+        EXPECT_FALSE(one.active) << "an inactive link stays inactive";
+        EXPECT_EQ(two.userId, 88u);
+        EXPECT_EQ(two.cost, -1.0f);
+        EXPECT_TRUE(two.active);
+        obstacle.MoveTo(12, 12);
+    }
+}
