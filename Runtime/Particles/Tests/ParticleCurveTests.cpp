@@ -287,6 +287,11 @@ TEST(ParticleCurveTest, RangesCoverTheValuesAndIntegrals)
         {"one curve, polynomials", MakeParticleCurve(kParticleCurveCurve, dip, ramp, 2.0f)},
         {"two curves, polynomials", MakeParticleCurve(kParticleCurveTwoCurves, dip, ramp, 1.5f)},
         {"two curves, segmented", MakeParticleCurve(kParticleCurveTwoCurves, wiggle, ramp, 1.0f)},
+        // Both ends lie inside one segment (near +-0.577 at 0.21 and 0.79).
+        {"one segment overshooting both ways",
+         MakeParticleCurve(kParticleCurveCurve,
+                           MakeParticleTestCurve({Keyframe(0.0f, 0.0f, 0.0f, 6.0f), Keyframe(1.0f, 0.0f, 6.0f, 0.0f)}),
+                           ramp, 1.0f)},
         // A negative scale swaps which end is the minimum.
         {"negative scale", MakeParticleCurve(kParticleCurveCurve, wiggle, ramp, -2.0f)},
     };
