@@ -10,6 +10,7 @@
 #include "ScriptAPI/YieldInstructions.h"
 
 class QZ_BrushManager;
+class QZ_ParticleSmoke;
 class QZ_GameCamera;
 class QZ_Profiler;
 class QZ_ScreenManager;
@@ -44,6 +45,7 @@ public:
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
+    ScriptRuntime::Ref<QZ_ParticleSmoke> sonLateUpdate; // level data: smoke moved right after the layer
 
     ~BackgroundMoving() override;
     void ScriptConstructor();

@@ -11,12 +11,14 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Screen.h"
 #include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Presentation/ParticleEffects.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;
@@ -115,6 +117,40 @@ TEST_F(SceneryBackgroundTest, VerticalParallaxAndAStoppedLayer)
     far->SetNoNeedToUpdate(false);
     far->LateUpdate();
     EXPECT_EQ(before, far->get_transform()->get_position()) << "and while the game is paused";
+}
+
+// A layer's smoke is moved right after the layer, from where the layer has
+// just put it, and stands still with a layer that does not update.
+TEST_F(SceneryBackgroundTest, ALayersSmokeRisesFromWhereTheLayerJustMovedIt)
+{
+    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(15));
+    const float c = screen->GetCameraCenter().x;
+    Camera(c, 0.0f);
+    Ref<BackgroundMoving> layer = Layer<BackgroundMoving>(Vector3(c, 0.0f, 6.0f));
+    Ref<OrvexEngine::GameObject> puff = world.Make("puff");
+    LevelFlowTesting::GiveRenderer(puff);
+    Ref<QZ_ParticleSmoke> smoke = world.MakeWith<QZ_ParticleSmoke>("chimney", layer->get_gameObject());
+    smoke->prefabParticles = puff;
+    smoke->numberOfParticles = 2;
+    smoke->Initialize();
+    smoke->Reset();
+    layer->sonLateUpdate = smoke;
+    clock.Frame(kBackgroundFrame);
+    layer->LateUpdate(); // wakes the smoke: scattered and shown, not yet moved
+    ASSERT_TRUE(smoke->particles[0]->GetComponent<OrvexEngine::Renderer>()->get_enabled());
+    Camera(c + 10.0f, 0.0f);
+    clock.Frame(kBackgroundFrame);
+    layer->LateUpdate();
+    const Vector3 emitter = smoke->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(c + 10.0f, emitter.x) << "the far band moves one to one";
+    for (int32_t i = 0; i < 2; i++)
+        EXPECT_EQ(emitter + smoke->currentDisplacement[i], smoke->particles[i]->get_transform()->get_position())
+            << "placed from the layer's new place in the same frame";
+    const Vector3 risen = smoke->particles[0]->get_transform()->get_position();
+    layer->SetNoNeedToUpdate(true);
+    clock.Frame(kBackgroundFrame);
+    layer->LateUpdate();
+    EXPECT_EQ(risen, smoke->particles[0]->get_transform()->get_position()) << "a still layer's smoke stays";
 }
 
 TEST_F(SceneryBackgroundTest, ADriftingLayerKeepsDriftingWhileTheCameraIsOffZero)
