@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_Profiler.h"
 #include "Game/Core/QZ_Screen.h"
 #include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Presentation/ParticleEffects.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Material.h"
@@ -127,6 +128,8 @@ void BackgroundMoving::LateUpdate()
     if (noNeedToUpdate || !CanUpdate())
         return;
     MoveBackground();
+    if (Game::Alive(sonLateUpdate))
+        sonLateUpdate->MoveAllParticles(OrvexEngine::Time::get_deltaTime());
 }
 
 void BackgroundMoving::MoveBackground()
@@ -521,6 +524,7 @@ ORVEX_SCRIPT_CLASS(BackgroundMoving, GameRegistration::kModule, "", "BackgroundM
     c.Field("screenManager", &B::screenManager, kRuntime);
     c.Field("gameCamera", &B::gameCamera, kRuntime);
     c.Field("profiler", &B::profiler, kRuntime);
+    c.Field("sonLateUpdate", &B::sonLateUpdate, kLevelData);
     c.Method<&B::SetInitDisplacement>("SetInitDisplacement");
     c.Method<&B::SetNoNeedToUpdate>("SetNoNeedToUpdate");
     c.Method<&B::MoveBackground>("MoveBackground");

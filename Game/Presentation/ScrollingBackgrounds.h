@@ -11,6 +11,7 @@
 
 class QZ_BrushManager;
 class QZ_GameCamera;
+class QZ_ParticleSmoke;
 class QZ_Profiler;
 class QZ_ScreenManager;
 
@@ -44,6 +45,8 @@ public:
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
+    // Optional smoke carried by the layer: moved right after it, by the frame time.
+    ScriptRuntime::Ref<QZ_ParticleSmoke> sonLateUpdate; // level data
 
     ~BackgroundMoving() override;
     void ScriptConstructor();

@@ -11,6 +11,7 @@
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Screen.h"
 #include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Presentation/ParticleEffects.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -115,6 +116,54 @@ TEST_F(SceneryBackgroundTest, VerticalParallaxAndAStoppedLayer)
     far->SetNoNeedToUpdate(false);
     far->LateUpdate();
     EXPECT_EQ(before, far->get_transform()->get_position()) << "and while the game is paused";
+}
+
+TEST_F(SceneryBackgroundTest, ACarriedSmokeMovesByTheFrameTimeOnlyWhenItsLayerIsUpdated)
+{
+    const struct
+    {
+        bool hidden;
+        bool paused;
+        bool moved;
+        const char* what;
+    } cases[] = {
+        {false, false, true, "due: right after the layer"},
+        {false, true, false, "not while the game is paused"},
+        {true, false, false, "not while the layer needs no update"},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        Ref<OrvexEngine::GameObject> puff = world.Make("puff");
+        LevelFlowTesting::GiveRenderer(puff);
+        Ref<QZ_ParticleSmoke> smoke = world.Add<QZ_ParticleSmoke>(world.Make("smoke"));
+        smoke->prefabParticles = puff;
+        smoke->numberOfParticles = 1;
+        smoke->heightKill = 1000; // no restart within the test
+        smoke->Initialize();
+        smoke->Reset();
+        Ref<BackgroundMoving> layer = Layer<BackgroundMoving>(Vector3(0.0f, 0.0f, 3.0f));
+        layer->sonLateUpdate = smoke;
+        // The first move after a reset only wakes the smoke.
+        clock.Frame(kBackgroundFrame);
+        layer->LateUpdate();
+        ASSERT_FALSE(smoke->wasTooFarLastFrame);
+        const Vector3 before = smoke->currentDisplacement[0];
+        const Vector3 direction = smoke->currentDirection[0];
+        layer->SetNoNeedToUpdate(k.hidden);
+        layer->canUpdate = !k.paused;
+        clock.Frame(kBackgroundFrame);
+        layer->LateUpdate();
+        const Vector3 after = smoke->currentDisplacement[0];
+        const float dt = float(kBackgroundFrame);
+        EXPECT_FLOAT_EQ(k.moved ? before.y + 2.0f * dt * direction.y : before.y, after.y);
+        EXPECT_FLOAT_EQ(k.moved ? before.x + 2.0f * dt * direction.x : before.x, after.x);
+    }
+    // Without a smoke the layer moves alone.
+    Ref<BackgroundMoving> alone = Layer<BackgroundMoving>(Vector3(0.0f, 0.0f, 1.0f));
+    Camera(screen->GetCameraCenter().x + 10.0f, 0.0f);
+    alone->LateUpdate();
+    EXPECT_NEAR(3.0f, alone->get_transform()->get_position().x, 1e-3f);
 }
 
 TEST_F(SceneryBackgroundTest, ADriftingLayerKeepsDriftingWhileTheCameraIsOffZero)
