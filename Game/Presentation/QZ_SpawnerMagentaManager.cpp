@@ -1,6 +1,11 @@
 #include "Game/Presentation/QZ_SpawnerMagentaManager.h"
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTrace.h"
+#include "Game/Presentation/AmbientScenery.h"
+
+QZ_SpawnerMagentaManager::QZ_SpawnerMagentaManager() = default;
+QZ_SpawnerMagentaManager::~QZ_SpawnerMagentaManager() = default;
 
 void QZ_SpawnerMagentaManager::Initialize() {}
 
@@ -12,4 +17,5 @@ void QZ_SpawnerMagentaManager::Reset()
 void QZ_SpawnerMagentaManager::InitializeLevel()
 {
     GameTrace::Record("magenta.InitializeLevel");
+    levelMagentaSpawner = Game::FindObjects<QZ_SpawnerMagentaEffect>();
 }

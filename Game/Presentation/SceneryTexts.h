@@ -24,3 +24,9 @@ namespace SceneryTexts
 inline constexpr const char* kSpawnerDirectionLine = "Spawner particle heads for its next node";
 inline constexpr const char* kSpawnerReachedLine = "Spawner particle reached its node";
 } // namespace SceneryTexts
+
+namespace SceneryTexts
+{
+// The fog material's float that blends its two textures.
+inline constexpr const char* kFogTextureBlend = "_Blend";
+} // namespace SceneryTexts

@@ -128,6 +128,7 @@ void BackgroundMoving::LateUpdate()
     if (noNeedToUpdate || !CanUpdate())
         return;
     MoveBackground();
+    // The smoke follows its layer in the same frame.
     if (Game::Alive(sonLateUpdate))
         sonLateUpdate->MoveAllParticles(OrvexEngine::Time::get_deltaTime());
 }

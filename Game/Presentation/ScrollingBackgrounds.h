@@ -10,8 +10,8 @@
 #include "ScriptAPI/YieldInstructions.h"
 
 class QZ_BrushManager;
-class QZ_GameCamera;
 class QZ_ParticleSmoke;
+class QZ_GameCamera;
 class QZ_Profiler;
 class QZ_ScreenManager;
 
@@ -45,8 +45,7 @@ public:
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
-    // Optional smoke carried by the layer: moved right after it, by the frame time.
-    ScriptRuntime::Ref<QZ_ParticleSmoke> sonLateUpdate; // level data
+    ScriptRuntime::Ref<QZ_ParticleSmoke> sonLateUpdate; // level data: smoke moved right after the layer
 
     ~BackgroundMoving() override;
     void ScriptConstructor();

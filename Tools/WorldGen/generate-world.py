@@ -600,6 +600,54 @@ def trophies_picture():
     return stacked_png(24, 24, [look((176, 110, 50)), look((190, 196, 206)), look((240, 200, 60))])
 
 
+# ---- The Devuradidu runner ------------------------------------------------------------------
+
+
+def runner_frame(phase, look):
+    # The runner: an orange round body on running feet; "attack" pushes a
+    # fist ahead, "dead" is greyed.
+    body = (120, 120, 126) if look == "dead" else (230, 130, 40)
+
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if math.hypot(cx - 16.0, cy - 15.0) <= 11.0:
+            if abs(cx - 20.0) <= 1.5 and 10.0 <= cy <= 14.0:
+                return (20, 20, 30, 255)
+            return body + (255,)
+        if look == "attack" and math.hypot(cx - 29.0, cy - 16.0) <= 3.0:
+            return (250, 240, 200, 255)
+        for fx in ((10.0, 20.0) if phase % 2 == 0 else (13.0, 23.0)):
+            if abs(cx - fx) <= 2.0 and 26.0 <= cy <= 30.0:
+                return (250, 240, 200, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(32, 32, pixel)
+
+
+def track_thing(kind, step):
+    # The runner's track, 16 x 16: a crate (and its splinters), a coin (and
+    # its sparkle), the spikes, and the medal flash.
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if kind == "box":
+            if step == 0 and (x in (0, 15) or y in (0, 15) or x == y or x == 15 - y):
+                return (90, 50, 20, 255)
+            if step == 0:
+                return (170, 110, 50, 255)
+            return (170, 110, 50, 255) if (x + 2 * y) % 5 == 0 else (0, 0, 0, 0)
+        if kind == "coin":
+            d = math.hypot(cx - 8.0, cy - 8.0)
+            if step == 0:
+                return (240, 200, 60, 255) if d <= 6.0 else (0, 0, 0, 0)
+            return (250, 240, 200, 255) if abs(d - 5.0) <= 1.0 else (0, 0, 0, 0)
+        if kind == "spikes":
+            return (200, 204, 216, 255) if cy >= 16.0 - 2.0 * (4.0 - abs((cx % 8.0) - 4.0)) * 2.0 else (0, 0, 0, 0)
+        d = math.hypot(cx - 8.0, cy - 8.0)
+        return (250, 250, 250, 255) if d <= 2.0 + 2.0 * step else (0, 0, 0, 0)
+
+    return png_bytes(16, 16, pixel)
+
+
 # ---- Sounds --------------------------------------------------------------------------------
 RATE = 22050
 
@@ -706,6 +754,16 @@ def world_files():
     for index, (name, colour) in enumerate(MINIGAME_ICONS):
         files["Menu/Minigame%s.png" % name] = minigame_picture(index, colour)
     files["Menu/Trophies.png"] = trophies_picture()
+    for phase in range(4):
+        files["Sprites/Devuradidu/RunnerRun%d.png" % phase] = runner_frame(phase, "run")
+    files["Sprites/Devuradidu/RunnerAttack.png"] = runner_frame(0, "attack")
+    files["Sprites/Devuradidu/RunnerDead.png"] = runner_frame(0, "dead")
+    for kind in ("box", "coin"):
+        for step in range(2):
+            files["Sprites/Devuradidu/Track%s%d.png" % (kind.capitalize(), step)] = track_thing(kind, step)
+    files["Sprites/Devuradidu/TrackSpikes0.png"] = track_thing("spikes", 0)
+    for step in range(3):
+        files["Sprites/Devuradidu/TrackFlash%d.png" % step] = track_thing("flash", step)
     for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)

@@ -18,6 +18,7 @@
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;
@@ -118,18 +119,16 @@ TEST_F(SceneryBackgroundTest, VerticalParallaxAndAStoppedLayer)
     EXPECT_EQ(before, far->get_transform()->get_position()) << "and while the game is paused";
 }
 
-TEST_F(SceneryBackgroundTest, ACarriedSmokeMovesByTheFrameTimeOnlyWhenItsLayerIsUpdated)
+TEST_F(SceneryBackgroundTest, ACarriedSmokeMovesByTheFrameTimeButNotWhileTheGameIsPaused)
 {
     const struct
     {
-        bool hidden;
         bool paused;
         bool moved;
         const char* what;
     } cases[] = {
-        {false, false, true, "due: right after the layer"},
-        {false, true, false, "not while the game is paused"},
-        {true, false, false, "not while the layer needs no update"},
+        {false, true, "due: by the frame time"},
+        {true, false, "not while the game is paused"},
     };
     for (const auto& k : cases)
     {
@@ -150,7 +149,6 @@ TEST_F(SceneryBackgroundTest, ACarriedSmokeMovesByTheFrameTimeOnlyWhenItsLayerIs
         ASSERT_FALSE(smoke->wasTooFarLastFrame);
         const Vector3 before = smoke->currentDisplacement[0];
         const Vector3 direction = smoke->currentDirection[0];
-        layer->SetNoNeedToUpdate(k.hidden);
         layer->canUpdate = !k.paused;
         clock.Frame(kBackgroundFrame);
         layer->LateUpdate();
@@ -159,11 +157,40 @@ TEST_F(SceneryBackgroundTest, ACarriedSmokeMovesByTheFrameTimeOnlyWhenItsLayerIs
         EXPECT_FLOAT_EQ(k.moved ? before.y + 2.0f * dt * direction.y : before.y, after.y);
         EXPECT_FLOAT_EQ(k.moved ? before.x + 2.0f * dt * direction.x : before.x, after.x);
     }
-    // Without a smoke the layer moves alone.
-    Ref<BackgroundMoving> alone = Layer<BackgroundMoving>(Vector3(0.0f, 0.0f, 1.0f));
-    Camera(screen->GetCameraCenter().x + 10.0f, 0.0f);
-    alone->LateUpdate();
-    EXPECT_NEAR(3.0f, alone->get_transform()->get_position().x, 1e-3f);
+}
+
+// A layer's smoke is moved right after the layer, from where the layer has
+// just put it, and stands still with a layer that does not update.
+TEST_F(SceneryBackgroundTest, ALayersSmokeRisesFromWhereTheLayerJustMovedIt)
+{
+    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(15));
+    const float c = screen->GetCameraCenter().x;
+    Camera(c, 0.0f);
+    Ref<BackgroundMoving> layer = Layer<BackgroundMoving>(Vector3(c, 0.0f, 6.0f));
+    Ref<OrvexEngine::GameObject> puff = world.Make("puff");
+    LevelFlowTesting::GiveRenderer(puff);
+    Ref<QZ_ParticleSmoke> smoke = world.MakeWith<QZ_ParticleSmoke>("chimney", layer->get_gameObject());
+    smoke->prefabParticles = puff;
+    smoke->numberOfParticles = 2;
+    smoke->Initialize();
+    smoke->Reset();
+    layer->sonLateUpdate = smoke;
+    clock.Frame(kBackgroundFrame);
+    layer->LateUpdate(); // wakes the smoke: scattered and shown, not yet moved
+    ASSERT_TRUE(smoke->particles[0]->GetComponent<OrvexEngine::Renderer>()->get_enabled());
+    Camera(c + 10.0f, 0.0f);
+    clock.Frame(kBackgroundFrame);
+    layer->LateUpdate();
+    const Vector3 emitter = smoke->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(c + 10.0f, emitter.x) << "the far band moves one to one";
+    for (int32_t i = 0; i < 2; i++)
+        EXPECT_EQ(emitter + smoke->currentDisplacement[i], smoke->particles[i]->get_transform()->get_position())
+            << "placed from the layer's new place in the same frame";
+    const Vector3 risen = smoke->particles[0]->get_transform()->get_position();
+    layer->SetNoNeedToUpdate(true);
+    clock.Frame(kBackgroundFrame);
+    layer->LateUpdate();
+    EXPECT_EQ(risen, smoke->particles[0]->get_transform()->get_position()) << "a still layer's smoke stays";
 }
 
 TEST_F(SceneryBackgroundTest, ADriftingLayerKeepsDriftingWhileTheCameraIsOffZero)

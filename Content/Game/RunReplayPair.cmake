@@ -1,0 +1,111 @@
+# Plays two replays of the game world headless, one after the other over the
+# same saved data, and checks how they end: the first (FIRST) makes the saved
+# data the second (SECOND) starts from, as a returning player's. Each run
+# fails on a crash, a script exception or a screen element missing from the
+# world. Given its goldens, the first run's trace (the screens shown, the
+# state changes, the language set, the saves and the presses' sounds) and end
+# state must match them; the second's end state (the save files' bytes, the
+# last frame's digest) must match its golden, and its SHOTS frames must hold
+# scripts/png-pixels.py's probes. A difference names the file, the line and
+# both values.
+#
+#   cmake -DNAME=<what the pair plays> -DPLAYER=<orvex> -DDATA=<world data folder>
+#         -DFIRST=<replay> -DFIRST_FRAMES=<count> [-DFIRST_TRACE_GOLDEN=<file>] [-DFIRST_END_GOLDEN=<file>]
+#         -DSECOND=<replay> -DSECOND_FRAMES=<count> -DSECOND_END_GOLDEN=<file>
+#         [-DSHOTS=<frame,frame...> -DSHOT_NAME_<frame>=<what it shows>
+#          -DSHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
+#         -DWORK=<folder> -P RunReplayPair.cmake
+#
+# With ORVEX_UPDATE_GOLDEN=1 in the environment the goldens are written from
+# this run (after a change meant to alter them; review the diff).
+
+foreach(required NAME PLAYER DATA FIRST FIRST_FRAMES SECOND SECOND_FRAMES SECOND_END_GOLDEN WORK)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "RunReplayPair.cmake needs -D${required}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/sandbox")
+set(failures "")
+
+# Runs the player over the shared sandbox; fails on a crash, a script
+# exception or a screen element missing from the world.
+function(play name replay frames)
+  execute_process(COMMAND "${PLAYER}" "${DATA}" ${frames} --gles --replay "${replay}" --sandbox "${WORK}/sandbox"
+                          --end-state "${WORK}/${name}.end" --trace-out "${WORK}/${name}.trace" ${ARGN}
+                  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${name}.log"
+                  ERROR_FILE "${WORK}/${name}.log")
+  file(READ "${WORK}/${name}.log" log)
+  if(NOT ran EQUAL 0 OR NOT EXISTS "${WORK}/${name}.end")
+    message(FATAL_ERROR "${NAME}: the ${name} run failed (${ran}):\n${log}")
+  endif()
+  if(log MATCHES "Exception|The menu scene has no HUD element|damaged file|Could not (save|load|read)")
+    message(FATAL_ERROR "${NAME}: the ${name} run reported faults (${WORK}/${name}.log)")
+  endif()
+endfunction()
+
+# Adds a failure naming the first line where the file differs from its golden.
+macro(compare golden got what)
+  if("$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
+    file(COPY_FILE "${got}" "${golden}")
+    message(STATUS "${NAME}: the ${what} was written to ${golden}")
+  endif()
+  file(STRINGS "${golden}" wantLines)
+  file(STRINGS "${got}" gotLines)
+  list(LENGTH wantLines wantCount)
+  list(LENGTH gotLines gotCount)
+  set(index 0)
+  while(index LESS wantCount OR index LESS gotCount)
+    set(a "(the end of the file)")
+    set(b "(the end of the file)")
+    if(index LESS wantCount)
+      list(GET wantLines ${index} a)
+    endif()
+    if(index LESS gotCount)
+      list(GET gotLines ${index} b)
+    endif()
+    if(NOT a STREQUAL b)
+      math(EXPR line "${index} + 1")
+      string(APPEND failures "${NAME}: the ${what} differs from ${golden} at line ${line}:\n"
+                             "  golden: ${a}\n  run:    ${b}\n")
+      break()
+    endif()
+    math(EXPR index "${index} + 1")
+  endwhile()
+endmacro()
+
+play(first "${FIRST}" ${FIRST_FRAMES})
+if(DEFINED FIRST_TRACE_GOLDEN)
+  # The run's own lines of the trace: the frame loop's are left out.
+  file(STRINGS "${WORK}/first.trace" walked
+       REGEX "^[0-9]+ (menu\\.SetGameState|text\\.SetSelectedLanguage|profile\\.SaveIfNeeded|hud\\.AddHudElement|audio\\.PlayFx) ")
+  string(REPLACE ";" "\n" walked "${walked}")
+  file(WRITE "${WORK}/first.steps" "${walked}\n")
+  compare("${FIRST_TRACE_GOLDEN}" "${WORK}/first.steps" "first run's trace")
+endif()
+if(DEFINED FIRST_END_GOLDEN)
+  compare("${FIRST_END_GOLDEN}" "${WORK}/first.end" "first run's end state")
+endif()
+
+set(shotOptions)
+string(REPLACE "," ";" shots "${SHOTS}")
+foreach(shot ${shots})
+  list(APPEND shotOptions --screenshot ${shot} "${WORK}/second-shot${shot}.png")
+endforeach()
+play(second "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
+foreach(shot ${shots})
+  string(REPLACE "|" ";" probes "${SHOT_PROBES_${shot}}")
+  execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${WORK}/second-shot${shot}.png" ${probes}
+                  RESULT_VARIABLE hold OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT hold EQUAL 0)
+    string(APPEND failures "${NAME}: frame ${shot} of the second run does not show ${SHOT_NAME_${shot}} "
+                           "(${WORK}/second-shot${shot}.png):\n${output}")
+  endif()
+endforeach()
+compare("${SECOND_END_GOLDEN}" "${WORK}/second.end" "second run's end state")
+
+if(failures)
+  message(FATAL_ERROR "${failures}(the runs' end states, traces and logs are in ${WORK})")
+endif()
+message(STATUS "${NAME}: both runs match their goldens")
