@@ -183,8 +183,12 @@ function(orvex_tests target)
     list(JOIN apart ":" apart)
     set(filter "--gtest_filter=-${apart}")
   endif()
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
-  set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}")
+  # An entry of its own that takes every test ("*") leaves no main entry,
+  # which would otherwise pass without running anything.
+  if(NOT apart STREQUAL "*")
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
+    set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABEL}")
+  endif()
   foreach(test ${ARG_FRESH_PROCESS})
     add_test(NAME ${target}.${test} COMMAND ${target} --gtest_brief=1 --gtest_filter=${test})
     # A skip here would mean the process was not fresh after all.

@@ -3,10 +3,33 @@
 #include "Runtime/NavMesh/Carving/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 
 namespace NavMeshManagerCpp
 {
 NavMeshManager* gManager = nullptr;
+
+// Members keep their index in m_RegistryIndex; removal moves the last one in.
+template <class T>
+void RegistryAdd(std::vector<T*>& registry, T& member)
+{
+    if (member.m_RegistryIndex != -1)
+        return;
+    member.m_RegistryIndex = int(registry.size());
+    registry.push_back(&member);
+}
+
+template <class T>
+void RegistryRemove(std::vector<T*>& registry, T& member)
+{
+    const int index = member.m_RegistryIndex;
+    if (index < 0 || size_t(index) >= registry.size() || registry[size_t(index)] != &member)
+        return;
+    registry[size_t(index)] = registry.back();
+    registry[size_t(index)]->m_RegistryIndex = index;
+    registry.pop_back();
+    member.m_RegistryIndex = -1;
+}
 } // namespace NavMeshManagerCpp
 
 NavMeshManager::NavMeshManager() = default;
@@ -29,25 +52,31 @@ void NavMeshManager::Update()
         return;
 }
 
-void NavMeshManager::CleanupCrowd() {}
+void NavMeshManager::CleanupCrowd()
+{
+    // The mesh's connections go with it.
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->OnNavMeshCleanup();
+}
 
 void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle)
 {
-    if (obstacle.m_RegistryIndex != -1)
-        return;
-    obstacle.m_RegistryIndex = int(m_Obstacles.size());
-    m_Obstacles.push_back(&obstacle);
+    NavMeshManagerCpp::RegistryAdd(m_Obstacles, obstacle);
 }
 
 void NavMeshManager::UnregisterObstacle(NavMeshObstacle& obstacle)
 {
-    const int index = obstacle.m_RegistryIndex;
-    if (index < 0 || size_t(index) >= m_Obstacles.size() || m_Obstacles[index] != &obstacle)
-        return;
-    m_Obstacles[index] = m_Obstacles.back();
-    m_Obstacles[index]->m_RegistryIndex = index;
-    m_Obstacles.pop_back();
-    obstacle.m_RegistryIndex = -1;
+    NavMeshManagerCpp::RegistryRemove(m_Obstacles, obstacle);
+}
+
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link)
+{
+    NavMeshManagerCpp::RegistryAdd(m_OffMeshLinks, link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(OffMeshLink& link)
+{
+    NavMeshManagerCpp::RegistryRemove(m_OffMeshLinks, link);
 }
 
 void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery* heightQuery)
@@ -57,6 +86,8 @@ void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery*
     CleanupCrowd();
     m_NavMesh = mesh;
     m_HeightQuery = heightQuery;
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->OnNavMeshLoaded();
 }
 
 void NavMeshManager::OnNavMeshDestroyed(const Nav::dtNavMesh* mesh)

@@ -18,6 +18,7 @@ class dtHeightQuery;
 
 class NavMeshCarving;
 class NavMeshObstacle;
+class OffMeshLink;
 
 class NavMeshManager : public INavigation
 {
@@ -46,6 +47,11 @@ public:
     void UnregisterObstacle(NavMeshObstacle& obstacle);
     const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
 
+    // Dynamic off-mesh links; the link keeps its registry index.
+    void RegisterOffMeshLink(OffMeshLink& link);
+    void UnregisterOffMeshLink(OffMeshLink& link);
+    const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
+
     // Frames stepped since creation (tests and the boot check).
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
 
@@ -55,6 +61,7 @@ private:
     const Nav::dtHeightQuery* m_HeightQuery = nullptr;
     NavMeshCarving* m_Carving = nullptr;
     std::vector<NavMeshObstacle*> m_Obstacles;
+    std::vector<OffMeshLink*> m_OffMeshLinks;
 };
 
 // Created and installed as the navigation module by the class initialisation

@@ -5,6 +5,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 
 namespace NavMeshModuleCpp
 {
@@ -30,6 +31,7 @@ void RegisterNavMeshModuleClasses()
     RegisterOnce<NavMesh>();
     RegisterSettings();
     RegisterOnce<NavMeshObstacle>(&NavMeshObstacle::InitializeClass);
+    RegisterOnce<OffMeshLink>();
 }
 
 void RegisterNavMeshPlayerClasses()

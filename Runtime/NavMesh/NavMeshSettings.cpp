@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/NavMesh/Detour/NavMeshCore.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 
@@ -45,6 +46,33 @@ void NavMeshSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
         manager->CleanupCrowd();
         manager->LoadNavMesh(nullptr, nullptr);
     }
+}
+
+namespace NavMeshSettingsCpp
+{
+Nav::dtNavMesh* ActiveMesh()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    return manager != nullptr ? manager->GetActiveNavMesh() : nullptr;
+}
+} // namespace NavMeshSettingsCpp
+
+bool NavMeshSettings::SetOffMeshConnectionUserID(uint32_t ref, uint32_t userId)
+{
+    Nav::dtNavMesh* mesh = NavMeshSettingsCpp::ActiveMesh();
+    return mesh != nullptr && Nav::dtStatusSucceed(mesh->setOffMeshConnectionUserID(ref, userId));
+}
+
+void NavMeshSettings::SetOffMeshConnectionCostOverride(uint32_t ref, float cost)
+{
+    if (Nav::dtNavMesh* mesh = NavMeshSettingsCpp::ActiveMesh())
+        mesh->setOffMeshConnectionCostOverride(ref, cost);
+}
+
+void NavMeshSettings::SetOffMeshConnectionActive(uint32_t ref, bool active)
+{
+    if (Nav::dtNavMesh* mesh = NavMeshSettingsCpp::ActiveMesh())
+        mesh->setOffMeshConnectionActive(ref, active);
 }
 
 NavMeshSettings* GetNavMeshSettingsPtr()

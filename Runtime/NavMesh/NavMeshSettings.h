@@ -31,6 +31,13 @@ public:
     }
 
     PPtr<NavMesh> m_NavMesh;
+
+    // Baked off-mesh connections of the active mesh; false when there is
+    // none or it does not know the reference.
+    static bool SetOffMeshConnectionUserID(uint32_t ref, uint32_t userId);
+    // A negative cost is stored as -1: the layer's cost applies.
+    static void SetOffMeshConnectionCostOverride(uint32_t ref, float cost);
+    static void SetOffMeshConnectionActive(uint32_t ref, bool active);
 };
 
 // Manager slot 21, or null.

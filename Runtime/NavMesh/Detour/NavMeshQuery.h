@@ -72,6 +72,17 @@ public:
                      int options, dtRaycastHit* hit, dtPolyRef prevRef = 0) const;
     dtStatus closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
     dtStatus getPolyHeight(dtPolyRef ref, const float* pos, float* height) const;
+    // The point of the polygon's outline nearest pos (pos itself when it lies
+    // over the polygon), in the xz plane.
+    dtStatus closestPointOnPolyBoundary(dtPolyRef ref, const float* pos, float* closest) const;
+    // The corners of the shortest way through a polygon corridor (string
+    // pulling through the portals), each with its flags and the polygon it
+    // enters; options add corners at edge crossings. Flags and refs may be null.
+    dtStatus findStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
+                              float* straightPath, uint8_t* straightPathFlags, dtPolyRef* straightPathRefs,
+                              int* straightPathCount, int maxStraightPath, int options = 0) const;
+    dtStatus getPortalPoints(dtPolyRef from, dtPolyRef to, float* left, float* right, uint8_t* fromType,
+                             uint8_t* toType) const;
     dtStatus getPortalPoints(dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to,
                              const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
 
@@ -90,6 +101,17 @@ private:
     void bubbleUp(int i, dtNode* node);
     void trickleDown(int i, dtNode* node);
     dtStatus getPathToNode(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath);
+
+    struct StraightPathOut
+    {
+        float* points;
+        uint8_t* flags;
+        dtPolyRef* refs;
+        int count;
+        int max;
+    };
+    dtStatus appendPortals(int startIdx, int endIdx, const float* endPos, const dtPolyRef* path, StraightPathOut& out,
+                           int options) const;
 
     const dtNavMesh* m_nav = nullptr;
     const dtHeightQuery* m_heightQuery = nullptr;

@@ -72,6 +72,21 @@ enum dtRaycastOptions : int
     DT_RAYCAST_USE_COSTS = 1
 };
 
+// What a corner of a straight path is.
+enum dtStraightPathFlags : uint8_t
+{
+    DT_STRAIGHTPATH_START = 0x01,
+    DT_STRAIGHTPATH_END = 0x02,
+    DT_STRAIGHTPATH_OFFMESH_CONNECTION = 0x04 // the corner starts an off-mesh connection
+};
+
+// Extra corners where the straight path crosses polygon edges.
+enum dtStraightPathOptions : int
+{
+    DT_STRAIGHTPATH_AREA_CROSSINGS = 0x01, // where the layer changes
+    DT_STRAIGHTPATH_ALL_CROSSINGS = 0x02   // at every edge
+};
+
 struct dtPoly
 {
     uint32_t firstLink;

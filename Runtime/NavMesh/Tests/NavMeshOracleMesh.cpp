@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/NavMesh/Carving/CarvedTileData.h"
 #include "Runtime/NavMesh/Tests/NavMeshTestTiles.h"
@@ -122,7 +123,7 @@ unsigned char* NavMeshOracleTile(const uint8_t* data, int size, int* outSize)
     return out;
 }
 
-NavMeshOracleMesh::NavMeshOracleMesh(bool carve, int tilesPerSide, int cells)
+NavMeshOracleMesh::NavMeshOracleMesh(bool carve, int tilesPerSide, int cells, bool links)
 {
     using namespace NavMeshOracleMeshCpp;
     using namespace NavMeshTestTiles;
@@ -145,6 +146,19 @@ NavMeshOracleMesh::NavMeshOracleMesh(bool carve, int tilesPerSide, int cells)
         spec.tileSize = kTileSize;
         spec.cells = cells;
         spec.area = [slot](int i, int j) { return LayerOfCell(slot, i, j); };
+        if (links && slot >= 1 && slot <= 3)
+        {
+            // Corner to corner across the tile, on the cheap layer 7.
+            const float x0 = spec.tileX * kTileSize, z0 = spec.tileY * kTileSize;
+            OffMeshSpec link{
+                {x0 + 0.5f, 0, z0 + 0.5f}, {x0 + kTileSize - 0.5f, 0, z0 + kTileSize - 0.5f}, 0.5f, slot == 1, 7,
+                100u + uint32_t(slot)};
+            if (slot == 2)
+                std::swap(link.start[2], link.end[2]);
+            if (slot == 3)
+                std::swap(link.start, link.end);
+            spec.offMesh.push_back(link);
+        }
         const std::vector<uint8_t> baked = MakeGridTile(spec);
         Nav::dtNavMesh scratch;
         if (Nav::dtStatusFailed(scratch.init(ourParams)))

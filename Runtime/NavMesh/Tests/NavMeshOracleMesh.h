@@ -25,8 +25,9 @@
 struct NavMeshOracleMesh
 {
     // tilesPerSide x tilesPerSide tiles of cells x cells quads; with carve,
-    // every third tile has a turned box cut out of it.
-    explicit NavMeshOracleMesh(bool carve, int tilesPerSide = 2, int cells = 4);
+    // every third tile has a turned box cut out of it; with links, the second
+    // and fourth tiles have two-way off-mesh connections, the third a one-way one.
+    explicit NavMeshOracleMesh(bool carve, int tilesPerSide = 2, int cells = 4, bool links = false);
     ~NavMeshOracleMesh();
     NavMeshOracleMesh(const NavMeshOracleMesh&) = delete;
     NavMeshOracleMesh& operator=(const NavMeshOracleMesh&) = delete;

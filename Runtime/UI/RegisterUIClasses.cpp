@@ -1,0 +1,14 @@
+#include "Runtime/UI/RegisterUIClasses.h"
+
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/RectTransform.h"
+
+void RegisterUIClassCallbacks()
+{
+    if (!ClassCallbacksRegistered(ClassID(RectTransform)))
+        RegisterClassCallbacks(ClassID(RectTransform), &UI::RectTransform::RegisterClass,
+                               &UI::RectTransform::InitializeClass, nullptr, nullptr);
+    if (!ClassCallbacksRegistered(ClassID(CanvasGroup)))
+        RegisterClassCallbacks(ClassID(CanvasGroup), &UI::CanvasGroup::RegisterClass, &UI::CanvasGroup::InitializeClass,
+                               nullptr, nullptr);
+}
