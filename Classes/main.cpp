@@ -6,6 +6,7 @@
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
 //         [--lose-context <frame>] [--audio-wav <file>]
 //         [--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>]
+//         [--promotion-server <url>]
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
@@ -29,6 +30,9 @@
 // to the end state's file name with the extension ".png"), summed up on
 // standard output.
 // --record writes a window's input, with those settings, as such a file.
+// --promotion-server gives the game the http or https address its promotion
+// banner is fetched from (none by default: no banner, nothing fetched). The
+// scripts read it from the command line, which the player hands them whole.
 // Closing the window, SIGINT and SIGTERM quit the way the application quits:
 // the game saves what it has to and the player exits with status 0.
 
@@ -55,6 +59,7 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
+#include "Host/ScriptRuntime/Environment.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
 #include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
@@ -316,11 +321,12 @@ void LoseContextBeforeFrame(long frame)
 
 int Usage()
 {
-    std::fprintf(
-        stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
-                "[--lose-context <frame>] [--audio-wav <file>] "
-                "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>]\n");
+    std::fprintf(stderr,
+                 "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
+                 "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+                 "[--lose-context <frame>] [--audio-wav <file>] "
+                 "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
+                 "[--promotion-server <url>]\n");
     return 1;
 }
 
@@ -388,6 +394,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.record = FromStartFolder(argv[++i]);
         else if (std::strcmp(a, "--end-state") == 0 && i + 1 < argc)
             args.endState = FromStartFolder(argv[++i]);
+        else if (std::strcmp(a, "--promotion-server") == 0 && i + 1 < argc)
+            ++i; // the game's: the scripts read it from the command line
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -461,6 +469,7 @@ int main(int argc, char** argv)
         PlayerCleanupProcess();
         return 1;
     }
+    ScriptRuntime::Environment::SetCommandLineArgs(argc, argv);
     // The sandbox of the application's own folders; the environment of the
     // libraries it loads stays as it is.
     if (!args.sandbox.empty())

@@ -9,6 +9,8 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudPromotionButtons.h"
+#include "Host/ScriptRuntime/Environment.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
@@ -121,9 +123,30 @@ QZ_InternetAdLoader::QZ_InternetAdLoader()
 
 QZ_InternetAdLoader::~QZ_InternetAdLoader() = default;
 
-void QZ_InternetAdLoader::SetServerPrefix(const std::string& prefix)
+bool QZ_InternetAdLoader::SetServerPrefix(const std::string& prefix)
 {
+    if (!prefix.empty() && !PromotionLinks::IsWebAddress(prefix))
+    {
+        ServerPrefix().clear();
+        const std::string message =
+            "the promotion server \"" + prefix + "\" is refused: only http:// and https:// addresses are fetched";
+        GameTrace::Record("adLoader ", message);
+        OrvexEngine::Debug::LogWarning(Game::Text(message));
+        return false;
+    }
     ServerPrefix() = prefix;
+    return true;
+}
+
+void QZ_InternetAdLoader::UseServerOption(const ScriptRuntime::ArrayRef<Ref<ScriptRuntime::String>>& args)
+{
+    const size_t count = args ? args.Length() : 0;
+    for (size_t i = 0; i + 1 < count; i++)
+        if (args[i] && Game::Utf8(args[i]) == kServerOption)
+        {
+            SetServerPrefix(args[i + 1] ? Game::Utf8(args[i + 1]) : std::string());
+            return;
+        }
 }
 
 const std::string& QZ_InternetAdLoader::GetServerPrefix()
@@ -166,6 +189,7 @@ void QZ_InternetAdLoader::Initialize(const Ref<QZ_GameWorldManager>& gwm, const 
     elapsedTimeSinceInitialize = 0.0f;
     maxTimeout = 15.0f;
     isLoadingInfo = false;
+    UseServerOption(ScriptRuntime::Environment::GetCommandLineArgs());
     if (ServerPrefix().empty())
     {
         // Logged only: a run without promotion is the usual case.

@@ -4,6 +4,8 @@
 // record, then the banner's idle and pushed pictures, and tells the banner
 // when both are there. Nothing is cached or retried. The server address is a
 // setting, empty by default: then nothing is fetched and no banner shows.
+// The player's --promotion-server option sets it; only http and https
+// servers are taken.
 // The record comes unauthenticated, so a record that does not parse counts
 // as none, and pictures over a size cap are refused. Main thread; the
 // downloads are polled once per frame, never waited for.
@@ -46,8 +48,15 @@ public:
     ~QZ_InternetAdLoader();
 
     // The server prefix every later Initialize uses; "" turns the promotion off.
-    static void SetServerPrefix(const std::string& prefix);
+    // A prefix that is not an http or https address is refused with a logged
+    // message and leaves the promotion off; false then.
+    static bool SetServerPrefix(const std::string& prefix);
     static const std::string& GetServerPrefix();
+    // The value after the option in a command line, through SetServerPrefix;
+    // without the option the prefix stays as it is. Initialize calls it with
+    // the process's command line.
+    static constexpr const char* kServerOption = "--promotion-server";
+    static void UseServerOption(const ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>>& args);
     // Width or height in pixels over which a downloaded picture is refused.
     static constexpr int32_t kMaxPictureSide = 1024;
 

@@ -10,6 +10,7 @@
 #include "Game/Hud/QZ_InternetAdLoader.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
+#include "Host/ScriptRuntime/Environment.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
@@ -76,6 +77,17 @@ struct PromotionServer
     QZ_InternetAdLoader loader;
     const float maximumStep = GetTimeManager().GetMaximumTimestep();
 };
+// The process's command line as the scripts see it, for one test.
+struct CommandLine
+{
+    explicit CommandLine(std::vector<std::string> args)
+        : saved(ScriptRuntime::Environment::CommandLineArgsUtf8())
+    {
+        ScriptRuntime::Environment::SetCommandLineArgs(std::move(args));
+    }
+    ~CommandLine() { ScriptRuntime::Environment::SetCommandLineArgs(saved); }
+    std::vector<std::string> saved;
+};
 } // namespace InternetAdLoaderTestsDetail
 using namespace InternetAdLoaderTestsDetail;
 
@@ -91,6 +103,69 @@ TEST(QZ_InternetAdLoader, WithoutAServerNothingIsFetched)
     EXPECT_TRUE(world.TraceStartingWith("adLoader ").empty()) << "nothing was fetched or parsed";
     loader.Update();
     EXPECT_FALSE(loader.HasToShowAdd() || loader.IsUpdateNeeded() || loader.HasTimeouted());
+}
+
+// The player's option sets the server; anything but an http or https address
+// is refused aloud and leaves the promotion off.
+TEST(QZ_InternetAdLoader, TheServerOptionTakesOnlyWebAddresses)
+{
+    const std::string kept = "http://kept.example/";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> args;
+        std::string prefix; // afterwards
+        bool refused;
+    } cases[] = {
+        {"absent", {"orvex", "data"}, kept, false},
+        {"without a value", {"orvex", "data", "--promotion-server"}, kept, false},
+        {"http",
+         {"orvex", "data", "--promotion-server", "http://127.0.0.1:8080/ads/"},
+         "http://127.0.0.1:8080/ads/",
+         false},
+        {"https in capitals",
+         {"orvex", "--promotion-server", "HTTPS://promo.example/", "data"},
+         "HTTPS://promo.example/",
+         false},
+        {"file:", {"orvex", "data", "--promotion-server", "file:///etc/"}, "", true},
+        {"javascript:", {"orvex", "data", "--promotion-server", "javascript:alert(1)//"}, "", true},
+        {"no host", {"orvex", "data", "--promotion-server", "https://"}, "", true},
+        {"empty: off", {"orvex", "data", "--promotion-server", ""}, "", false},
+    };
+    GameTesting::GameWorld world;
+    for (const auto& k : cases)
+    {
+        const std::string what = k.what;
+        QZ_InternetAdLoader::SetServerPrefix(kept);
+        ConsoleCapture capture;
+        CommandLine line(k.args);
+        QZ_InternetAdLoader::UseServerOption(ScriptRuntime::Environment::GetCommandLineArgs());
+        EXPECT_EQ(k.prefix, QZ_InternetAdLoader::GetServerPrefix()) << what;
+        const bool logged = capture.AllText().find("is refused: only http:// and https://") != std::string::npos;
+        EXPECT_EQ(k.refused, logged) << what << ": " << capture.AllText();
+        if (k.prefix.empty())
+        {
+            QZ_InternetAdLoader loader;
+            loader.Initialize(world.world, world.profile);
+            EXPECT_FALSE(loader.IsLoading()) << what << ": nothing is fetched";
+        }
+    }
+    QZ_InternetAdLoader::SetServerPrefix("");
+}
+
+// The loader fetches from the server the command line names.
+TEST(QZ_InternetAdLoader, TheLoaderFetchesFromTheServerOfTheCommandLine)
+{
+    PromotionServer s;
+    const std::string address = s.server.URL("/");
+    QZ_InternetAdLoader::SetServerPrefix("");
+    const std::string picture = PNGOf(8, 4);
+    s.ServeAll(kValid, picture, picture);
+    CommandLine line({"orvex", "data", "--promotion-server", address});
+    s.loader.Initialize(s.world.world, s.world.profile);
+    ASSERT_TRUE(s.RunUntilDone());
+    EXPECT_EQ(3u, s.server.RequestCount());
+    EXPECT_TRUE(s.loader.HasToShowAdd());
 }
 
 // Each record served on the loopback ends in its banner state: shown or not,

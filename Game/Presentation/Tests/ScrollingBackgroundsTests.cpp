@@ -119,6 +119,46 @@ TEST_F(SceneryBackgroundTest, VerticalParallaxAndAStoppedLayer)
     EXPECT_EQ(before, far->get_transform()->get_position()) << "and while the game is paused";
 }
 
+TEST_F(SceneryBackgroundTest, ACarriedSmokeMovesByTheFrameTimeButNotWhileTheGameIsPaused)
+{
+    const struct
+    {
+        bool paused;
+        bool moved;
+        const char* what;
+    } cases[] = {
+        {false, true, "due: by the frame time"},
+        {true, false, "not while the game is paused"},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        Ref<OrvexEngine::GameObject> puff = world.Make("puff");
+        LevelFlowTesting::GiveRenderer(puff);
+        Ref<QZ_ParticleSmoke> smoke = world.Add<QZ_ParticleSmoke>(world.Make("smoke"));
+        smoke->prefabParticles = puff;
+        smoke->numberOfParticles = 1;
+        smoke->heightKill = 1000; // no restart within the test
+        smoke->Initialize();
+        smoke->Reset();
+        Ref<BackgroundMoving> layer = Layer<BackgroundMoving>(Vector3(0.0f, 0.0f, 3.0f));
+        layer->sonLateUpdate = smoke;
+        // The first move after a reset only wakes the smoke.
+        clock.Frame(kBackgroundFrame);
+        layer->LateUpdate();
+        ASSERT_FALSE(smoke->wasTooFarLastFrame);
+        const Vector3 before = smoke->currentDisplacement[0];
+        const Vector3 direction = smoke->currentDirection[0];
+        layer->canUpdate = !k.paused;
+        clock.Frame(kBackgroundFrame);
+        layer->LateUpdate();
+        const Vector3 after = smoke->currentDisplacement[0];
+        const float dt = float(kBackgroundFrame);
+        EXPECT_FLOAT_EQ(k.moved ? before.y + 2.0f * dt * direction.y : before.y, after.y);
+        EXPECT_FLOAT_EQ(k.moved ? before.x + 2.0f * dt * direction.x : before.x, after.x);
+    }
+}
+
 // A layer's smoke is moved right after the layer, from where the layer has
 // just put it, and stands still with a layer that does not update.
 TEST_F(SceneryBackgroundTest, ALayersSmokeRisesFromWhereTheLayerJustMovedIt)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Host/ScriptRuntime/Environment.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
 namespace SR = ScriptRuntime;
@@ -133,4 +135,19 @@ TEST(ClassLibraryTests, AnExceptionMadeByItsClassHasOneOwner)
     SR::Ref<SR::FormatException> exception = SR::CreateException<SR::FormatException>("bad");
     EXPECT_EQ(exception->GetRefCount(), 1u) << "the exception would never be freed";
     EXPECT_EQ(exception->GetMessage(), "bad");
+}
+
+TEST(ClassLibraryTests, TheCommandLineComesAsANewArrayOfTheArgumentsEachCall)
+{
+    const std::vector<std::string> saved = SR::Environment::CommandLineArgsUtf8();
+    const char* argv[] = {"orvex", "data", "--promotion-server", "https://example.org/é"};
+    SR::Environment::SetCommandLineArgs(4, argv);
+    SR::ArrayRef<SR::Ref<SR::String>> first = SR::Environment::GetCommandLineArgs();
+    ASSERT_EQ(4u, first.Length());
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(argv[i], SR::ToUtf8(first[i]));
+    first[1] = Text("changed");
+    EXPECT_EQ("data", SR::ToUtf8(SR::Environment::GetCommandLineArgs()[1])) << "a script's change stays its own";
+    EXPECT_NE(nullptr, SR::Environment::StaticClass().FindMethod("GetCommandLineArgs")) << "reachable by name";
+    SR::Environment::SetCommandLineArgs(saved);
 }

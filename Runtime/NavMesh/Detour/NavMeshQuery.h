@@ -81,6 +81,11 @@ public:
     dtStatus findStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
                               float* straightPath, uint8_t* straightPathFlags, dtPolyRef* straightPathRefs,
                               int* straightPathCount, int maxStraightPath, int options = 0) const;
+    // Moves from startPos towards endPos along the ground, stopping at walls;
+    // visited lists the polygons passed, from the start one.
+    dtStatus moveAlongSurface(dtPolyRef startRef, const float* startPos, const float* endPos,
+                              const dtQueryFilter* filter, float* resultPos, dtPolyRef* visited, int* visitedCount,
+                              int maxVisitedSize) const;
     dtStatus getPortalPoints(dtPolyRef from, dtPolyRef to, float* left, float* right, uint8_t* fromType,
                              uint8_t* toType) const;
     dtStatus getPortalPoints(dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to,
