@@ -1,0 +1,106 @@
+#include "Runtime/Particles/ParticleStartValues.h"
+
+#include "Runtime/Particles/ParticleStorage.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <algorithm>
+
+ColorRGBA32 ParticleGradient::Evaluate(uint8_t b, float /*t*/) const
+{
+    if (mode != kParticleGradientRandomBetweenColors)
+        return maxColor;
+    auto blend = [b](uint8_t low, uint8_t high) {
+        return uint8_t(int(low) + ((int(high) - int(low)) * int(b)) / 256);
+    };
+    return ColorRGBA32(blend(minColor.r, maxColor.r), blend(minColor.g, maxColor.g), blend(minColor.b, maxColor.b),
+                       blend(minColor.a, maxColor.a));
+}
+
+StartValuesModule::Draw StartValuesModule::DrawValues(float t)
+{
+    const uint32_t o = random.Next();
+    const float r = float(o & 0x7FFFFFu) * (1.0f / 8388608.0f);
+    const uint8_t b = uint8_t((o >> 15) & 0xFFu);
+    Draw draw;
+    draw.color = startColor.Evaluate(b, t);
+    draw.size = startSize.Evaluate(t, r);
+    draw.lifetime = startLifetime.Evaluate(t, r);
+    draw.rotation = startRotation.Evaluate(t, r);
+    return draw;
+}
+
+void StartValuesModule::Write(ParticleStorage& storage, size_t i, const Matrix4x4f& frame, const Draw& draw,
+                              float lifetime)
+{
+    storage.position[i] = frame.GetPosition();
+    storage.velocity[i] = frame.GetAxisZ();
+    storage.animatedVelocity[i] = Vector3f::zero;
+    storage.lifetime[i] = lifetime;
+    storage.startLifetime[i] = std::max(draw.lifetime, 0.0f);
+    storage.size[i] = std::max(draw.size, 0.0f);
+    storage.rotation[i] = draw.rotation;
+    if (storage.hasRotationalSpeed)
+        storage.rotationalSpeed[i] = 0.0f;
+    storage.color[i] = draw.color;
+    storage.randomSeed[i] = random.Next();
+    if (storage.hasAxisOfRotation)
+        storage.axisOfRotation[i] = Vector3f::zAxis;
+    for (int a = 0; a < storage.emitAccumulatorCount; ++a)
+        storage.emitAccumulator[a][i] = 0.0f;
+}
+
+void StartValuesModule::Start(const ParticleSystemSettings& settings, ParticleStorage& storage,
+                              const Matrix4x4f& frame, size_t first, float emissionTime)
+{
+    const float t = emissionTime / settings.duration;
+    for (size_t i = first; i < storage.Count(); ++i)
+    {
+        const Draw draw = DrawValues(t);
+        Write(storage, i, frame, draw, std::max(draw.lifetime, 0.0f));
+    }
+}
+
+void StartValuesModule::EmitDeferred(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                                     ParticleStorage& storage, const ParticleEmitRequest& request)
+{
+    Matrix4x4f frame;
+    if (!settings.simulateInLocalSpace)
+        frame = state.localToWorld;
+    const float t = request.time / settings.duration;
+    for (int32_t k = 0; k < request.count; ++k)
+    {
+        const Draw draw = DrawValues(t);
+        const float spaced = uint64_t(k) < request.rateCount ? (float(k) + request.carry) * request.spacing : 0.0f;
+        const float remaining = std::max(draw.lifetime, 0.0f) - request.age - spaced;
+        if (remaining < 0.0f)
+            continue;
+        const size_t i = storage.Count();
+        storage.Resize(i + 1);
+        Write(storage, i, frame, draw, remaining);
+    }
+}
+
+Vector3f StartValuesModule::GetGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                                       float gravityModifier)
+{
+    if (!state.hasSceneGravity)
+        return Vector3f::zero;
+    Vector3f g = state.sceneGravity * gravityModifier;
+    if (settings.simulateInLocalSpace)
+        g = state.worldToLocal.MultiplyVector3(g);
+    return g;
+}
+
+void StartValuesModule::UpdateGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                                      ParticleStorage& storage, size_t first, size_t end, float step) const
+{
+    const Vector3f d = GetGravity(settings, state) * step;
+    if (d.x * d.x + d.y * d.y + d.z * d.z >= 9.99999905e-9f)
+        for (size_t i = first; i < end; ++i)
+            storage.velocity[i] += d;
+    for (size_t i = first; i < end; ++i)
+        storage.animatedVelocity[i] = Vector3f::zero;
+    if (storage.hasRotationalSpeed)
+        for (size_t i = first; i < end; ++i)
+            storage.rotationalSpeed[i] = 0.0f;
+}

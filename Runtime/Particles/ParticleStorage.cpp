@@ -1,0 +1,112 @@
+#include "Runtime/Particles/ParticleStorage.h"
+
+#include <utility>
+
+void ParticleStorage::Resize(size_t count)
+{
+    position.resize(count);
+    velocity.resize(count);
+    animatedVelocity.resize(count);
+    if (hasAxisOfRotation)
+        axisOfRotation.resize(count);
+    rotation.resize(count);
+    if (hasRotationalSpeed)
+        rotationalSpeed.resize(count);
+    size.resize(count);
+    color.resize(count);
+    randomSeed.resize(count);
+    lifetime.resize(count);
+    startLifetime.resize(count);
+    for (int a = 0; a < emitAccumulatorCount; ++a)
+        emitAccumulator[a].resize(count);
+}
+
+void ParticleStorage::EnsureAxisOfRotation()
+{
+    hasAxisOfRotation = 1;
+    axisOfRotation.resize(Count());
+    for (Vector3f& axis : axisOfRotation)
+        axis = Vector3f::yAxis;
+}
+
+void ParticleStorage::EnsureRotationalSpeed()
+{
+    hasRotationalSpeed = 1;
+    rotationalSpeed.resize(Count());
+    for (float& speed : rotationalSpeed)
+        speed = 0.0f;
+}
+
+void ParticleStorage::SetEmitAccumulatorCount(int count)
+{
+    for (int a = emitAccumulatorCount; a < count; ++a)
+    {
+        emitAccumulator[a].resize(Count());
+        for (float& value : emitAccumulator[a])
+            value = 0.0f;
+    }
+    emitAccumulatorCount = count;
+}
+
+void ParticleStorage::CopyParticle(size_t to, size_t from)
+{
+    position[to] = position[from];
+    velocity[to] = velocity[from];
+    animatedVelocity[to] = animatedVelocity[from];
+    if (hasAxisOfRotation)
+        axisOfRotation[to] = axisOfRotation[from];
+    rotation[to] = rotation[from];
+    if (hasRotationalSpeed)
+        rotationalSpeed[to] = rotationalSpeed[from];
+    size[to] = size[from];
+    color[to] = color[from];
+    randomSeed[to] = randomSeed[from];
+    lifetime[to] = lifetime[from];
+    startLifetime[to] = startLifetime[from];
+    for (int a = 0; a < emitAccumulatorCount; ++a)
+        emitAccumulator[a][to] = emitAccumulator[a][from];
+}
+
+void ParticleStorage::SwapParticles(size_t i, size_t j)
+{
+    std::swap(position[i], position[j]);
+    std::swap(velocity[i], velocity[j]);
+    std::swap(animatedVelocity[i], animatedVelocity[j]);
+    if (hasAxisOfRotation)
+        std::swap(axisOfRotation[i], axisOfRotation[j]);
+    std::swap(rotation[i], rotation[j]);
+    if (hasRotationalSpeed)
+        std::swap(rotationalSpeed[i], rotationalSpeed[j]);
+    std::swap(size[i], size[j]);
+    std::swap(color[i], color[j]);
+    std::swap(randomSeed[i], randomSeed[j]);
+    std::swap(lifetime[i], lifetime[j]);
+    std::swap(startLifetime[i], startLifetime[j]);
+    for (int a = 0; a < emitAccumulatorCount; ++a)
+        std::swap(emitAccumulator[a][i], emitAccumulator[a][j]);
+}
+
+void ParticleStorage::CopyRange(const ParticleStorage& source, size_t at, bool withAxis, bool withAccumulators)
+{
+    const size_t n = source.Count();
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t to = at + k;
+        position[to] = source.position[k];
+        velocity[to] = source.velocity[k];
+        animatedVelocity[to] = source.animatedVelocity[k];
+        rotation[to] = source.rotation[k];
+        if (hasRotationalSpeed)
+            rotationalSpeed[to] = source.hasRotationalSpeed ? source.rotationalSpeed[k] : 0.0f;
+        size[to] = source.size[k];
+        color[to] = source.color[k];
+        randomSeed[to] = source.randomSeed[k];
+        lifetime[to] = source.lifetime[k];
+        startLifetime[to] = source.startLifetime[k];
+        if (withAxis && hasAxisOfRotation)
+            axisOfRotation[to] = source.hasAxisOfRotation ? source.axisOfRotation[k] : Vector3f::yAxis;
+        if (withAccumulators)
+            for (int a = 0; a < emitAccumulatorCount; ++a)
+                emitAccumulator[a][to] = a < source.emitAccumulatorCount ? source.emitAccumulator[a][k] : 0.0f;
+    }
+}

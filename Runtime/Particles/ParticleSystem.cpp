@@ -1,0 +1,164 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include "Runtime/Particles/ParticleRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+float ParticleSystem::StepLength(float scaled)
+{
+    if (scaled <= kMaxStep)
+        return scaled;
+    return scaled / std::ceil(scaled / kMaxStep);
+}
+
+void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t collisionBudget, float deltaTime)
+{
+    state.collisionBudget = collisionBudget;
+    const float scaled = std::max(settings.playbackSpeed, 0.0f) * deltaTime;
+    const float step = fixedStepMode ? fixedTimeStep : StepLength(scaled);
+    if (!(step >= kMinStep))
+        return;
+    if (state.playing)
+    {
+        state.accumulatedTime += scaled;
+        StepSystem(store, step);
+    }
+}
+
+void ParticleSystem::StepSystem(ParticleStorage& store, float step)
+{
+    if (state.delayRemaining > 0.0f)
+    {
+        const float left = state.delayRemaining - state.accumulatedTime;
+        state.accumulatedTime = std::max(-left, 0.0f);
+        state.delayRemaining = std::max(left, 0.0f);
+    }
+    if (state.accumulatedTime < step)
+        return;
+    while (state.accumulatedTime >= step)
+    {
+        state.time += step;
+        if (settings.looping)
+        {
+            if (state.time > settings.duration)
+            {
+                state.time -= settings.duration;
+                state.loopCount += 1;
+            }
+        }
+        else
+            state.time = std::min(state.time, settings.duration);
+        if (!settings.looping && state.time >= settings.duration)
+        {
+            state.durationReached = 1;
+            state.emissionStopped = 1;
+        }
+        UpdateModulesIncremental(store, 0, step);
+        // Per-step emission over the step's time span joins here with the
+        // emission module.
+        state.accumulatedTime -= step;
+        MergeAddedParticles();
+    }
+}
+
+void ParticleSystem::UpdateModulesIncremental(ParticleStorage& store, size_t first, float step)
+{
+    UpdateModulesPreSimulation(store, first, store.Count(), step);
+    Integrate(store, first, step);
+    UpdateModulesPostSimulation(store, first, step);
+}
+
+void ParticleSystem::UpdateModulesPreSimulation(ParticleStorage& store, size_t first, size_t end, float step)
+{
+    startValues.UpdateGravity(settings, state, store, first, end, step);
+}
+
+void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& /*store*/, size_t /*first*/, float /*step*/) {}
+
+void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)
+{
+    for (size_t i = first; i < store.Count();)
+    {
+        store.lifetime[i] -= step;
+        if (store.lifetime[i] < 0.0f)
+            KillParticle(store, i);
+        else
+            ++i;
+    }
+    const size_t count = store.Count();
+    for (size_t i = first; i < count; ++i)
+        store.position[i] += (store.velocity[i] + store.animatedVelocity[i]) * step;
+    if (store.hasRotationalSpeed)
+        for (size_t i = first; i < count; ++i)
+            store.rotation[i] += store.rotationalSpeed[i] * step;
+}
+
+void ParticleSystem::KillParticle(ParticleStorage& store, size_t i)
+{
+    const size_t last = store.Count() - 1;
+    store.CopyParticle(i, last);
+    store.Resize(last);
+}
+
+void ParticleSystem::EmitFromRate(ParticleStorage& store, uint64_t rateCount, uint64_t total, float time, float step,
+                                  int stepsAfter)
+{
+    if (total == 0)
+        return;
+    const size_t first = store.Count();
+    const uint64_t limit = uint64_t(std::max(startValues.maxParticles, 0));
+    const size_t count = size_t(std::min<uint64_t>(limit, uint64_t(first) + total));
+    if (count <= first)
+        return;
+    store.Resize(count);
+    Matrix4x4f matrix;
+    if (!settings.simulateInLocalSpace)
+        matrix = state.localToWorld;
+    StartParticles(store, matrix, first, rateCount, state.emitterVelocity, step, time, stepsAfter);
+}
+
+void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first,
+                                    uint64_t rateCount, const Vector3f& emitterVelocity, float step, float time,
+                                    int stepsAfter)
+{
+    startValues.Start(settings, store, matrix, first, time);
+    const float t = time / settings.duration;
+    for (size_t i = first; i < store.Count(); ++i)
+    {
+        const float r = Random01(store.randomSeed[i], kParticleRandomStartSpeed);
+        store.velocity[i] *= startValues.startSpeed.Evaluate(t, r);
+        store.velocity[i] += startValues.inheritVelocity * emitterVelocity;
+    }
+    const ParticleEmissionState& emission = state.emissionState;
+    for (size_t i = first; i < store.Count();)
+    {
+        const size_t k = i - first;
+        const float f = uint64_t(k) < rateCount
+                            ? std::clamp((float(k) + emission.carry) * emission.timePerParticle, 0.0f, 1.0f)
+                            : 0.0f;
+        const float age = f * step;
+        UpdateModulesPreSimulation(store, i, i + 1, age);
+        store.position[i] -= (f + float(stepsAfter)) * step * emitterVelocity;
+        store.lifetime[i] -= age;
+        if (store.lifetime[i] < 0.0f)
+        {
+            KillParticle(store, i);
+            continue;
+        }
+        store.position[i] += f * step * (store.velocity[i] + store.animatedVelocity[i]);
+        if (store.hasRotationalSpeed)
+            store.rotation[i] += f * step * store.rotationalSpeed[i];
+        ++i;
+    }
+}
+
+void ParticleSystem::MergeAddedParticles()
+{
+    if (addedParticles.Count() == 0)
+        return;
+    const size_t at = particles.Count();
+    particles.Resize(at + addedParticles.Count());
+    particles.CopyRange(addedParticles, at, particles.hasAxisOfRotation != 0, particles.emitAccumulatorCount > 0);
+    addedParticles.Resize(0);
+}

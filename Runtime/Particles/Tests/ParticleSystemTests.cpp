@@ -1,0 +1,222 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace ParticleSystemTestsLocal
+{
+// Appends a particle whose seed names it, at x = seed, moving +x at 1 m/s.
+void AddParticle(ParticleStorage& store, uint32_t seed, float lifetime)
+{
+    const size_t i = store.Count();
+    store.Resize(i + 1);
+    store.position[i] = Vector3f(float(seed), 0.0f, 0.0f);
+    store.velocity[i] = Vector3f(1.0f, 0.0f, 0.0f);
+    store.animatedVelocity[i] = Vector3f::zero;
+    store.rotation[i] = 0.0f;
+    store.size[i] = 1.0f;
+    store.color[i] = ColorRGBA32(255, 255, 255, 255);
+    store.randomSeed[i] = seed;
+    store.lifetime[i] = lifetime;
+    store.startLifetime[i] = lifetime;
+}
+
+// A playing system that emits nothing, with a long looping duration.
+ParticleSystem MakePlayingSystem()
+{
+    ParticleSystem system;
+    system.settings.duration = 100.0f;
+    system.state.playing = 1;
+    return system;
+}
+} // namespace ParticleSystemTestsLocal
+
+using namespace ParticleSystemTestsLocal;
+
+TEST(ParticleSystemStepTest, FramesAreCutIntoEqualStepsOfAtMostThirtyMilliseconds)
+{
+    struct Case
+    {
+        float deltaTime;
+        float step;
+        int steps;
+    };
+    for (const Case& c : {Case{0.03f, 0.03f, 1}, Case{0.05f, 0.025f, 2}, Case{0.1f, 0.025f, 4}, Case{0.02f, 0.02f, 1}})
+    {
+        SCOPED_TRACE(c.deltaTime);
+        EXPECT_FLOAT_EQ(ParticleSystem::StepLength(c.deltaTime), c.step);
+
+        ParticleSystem system = MakePlayingSystem();
+        AddParticle(system.particles, 0, 10.0f);
+        system.Update(system.particles, false, 0, c.deltaTime);
+        // Each step ages and moves the particle once.
+        EXPECT_NEAR(system.particles.lifetime[0], 10.0f - c.steps * c.step, 1e-5f);
+        EXPECT_NEAR(system.particles.position[0].x, c.steps * c.step, 1e-6f);
+        EXPECT_NEAR(system.state.time, c.steps * c.step, 1e-6f);
+        EXPECT_LT(system.state.accumulatedTime, c.step);
+    }
+}
+
+TEST(ParticleSystemStepTest, NoStepRunsWithoutPlaybackOrWhileTheStartDelayLasts)
+{
+    ParticleSystem stopped = MakePlayingSystem();
+    stopped.settings.playbackSpeed = -1.0f;
+    AddParticle(stopped.particles, 0, 1.0f);
+    stopped.Update(stopped.particles, false, 7, 0.1f);
+    EXPECT_EQ(stopped.state.time, 0.0f);
+    EXPECT_EQ(stopped.state.accumulatedTime, 0.0f);
+    EXPECT_EQ(stopped.particles.lifetime[0], 1.0f);
+
+    // 0.05 s of delay swallows the first 0.05 s; the rest of 0.06 s is stepped.
+    ParticleSystem delayed = MakePlayingSystem();
+    delayed.state.delayRemaining = 0.05f;
+    delayed.Update(delayed.particles, false, 0, 0.03f);
+    EXPECT_EQ(delayed.state.time, 0.0f);
+    EXPECT_NEAR(delayed.state.delayRemaining, 0.02f, 1e-7f);
+    delayed.Update(delayed.particles, false, 0, 0.03f);
+    EXPECT_EQ(delayed.state.delayRemaining, 0.0f);
+    EXPECT_NEAR(delayed.state.accumulatedTime, 0.01f, 1e-6f);
+    EXPECT_EQ(delayed.state.time, 0.0f);
+}
+
+TEST(ParticleSystemStepTest, FixedStepModeStepsByTheFixedTimeStep)
+{
+    ParticleSystem system = MakePlayingSystem();
+    system.fixedTimeStep = 0.01f;
+    system.Update(system.particles, true, 0, 0.035f);
+    EXPECT_NEAR(system.state.time, 0.03f, 1e-6f);
+    EXPECT_NEAR(system.state.accumulatedTime, 0.005f, 1e-6f);
+}
+
+TEST(ParticleSystemStepTest, TimeWrapsOnceAtTheEndOfALoopAndStopsAtTheEndWithoutLooping)
+{
+    struct Case
+    {
+        bool looping;
+        float time;
+        float expectedTime;
+        int loops;
+        bool stopped;
+    };
+    for (const Case& c : {Case{true, 1.9921875f, 0.0078125f, 1, false}, Case{true, 1.0f, 1.015625f, 0, false},
+                          Case{false, 1.9921875f, 2.0f, 0, true}, Case{false, 1.0f, 1.015625f, 0, false}})
+    {
+        SCOPED_TRACE(c.time);
+        ParticleSystem system = MakePlayingSystem();
+        system.settings.duration = 2.0f;
+        system.settings.looping = c.looping;
+        system.state.time = c.time;
+        system.state.accumulatedTime = 0.015625f;
+        system.StepSystem(system.particles, 0.015625f);
+        EXPECT_EQ(system.state.time, c.expectedTime);
+        EXPECT_EQ(system.state.loopCount, c.loops);
+        EXPECT_EQ(system.state.durationReached != 0, c.stopped);
+        EXPECT_EQ(system.state.emissionStopped != 0, c.stopped);
+    }
+}
+
+TEST(ParticleSystemIntegrateTest, DeadParticlesAreReplacedByTheLastWhichIsAgedInTheSamePass)
+{
+    struct Survivor
+    {
+        uint32_t seed;
+        float lifetime;
+    };
+    struct Case
+    {
+        std::vector<float> lifetimes;
+        std::vector<Survivor> survivors;
+    };
+    const std::vector<Case> cases = {
+        {{0.5f, 0.01f, 0.5f, 0.7f}, {{0, 0.48f}, {3, 0.68f}, {2, 0.48f}}},
+        // The last particle moves into the hole and dies there too.
+        {{0.5f, 0.01f, 0.5f, 0.005f}, {{0, 0.48f}, {2, 0.48f}}},
+        {{0.01f, 0.01f, 0.01f}, {}},
+        // Lifetime exactly used up is not below 0: it lives to the next step.
+        {{0.02f}, {{0, 0.0f}}},
+        // Born with no lifetime: dead in its first step.
+        {{0.0f, 0.3f}, {{1, 0.28f}}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem system;
+        for (size_t i = 0; i < c.lifetimes.size(); ++i)
+            AddParticle(system.particles, uint32_t(i), c.lifetimes[i]);
+        system.Integrate(system.particles, 0, 0.02f);
+        ParticleStorage& store = system.particles;
+        ASSERT_EQ(store.Count(), c.survivors.size());
+        ASSERT_EQ(store.velocity.size(), c.survivors.size());
+        ASSERT_EQ(store.startLifetime.size(), c.survivors.size());
+        for (size_t i = 0; i < c.survivors.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(store.randomSeed[i], c.survivors[i].seed);
+            EXPECT_NEAR(store.lifetime[i], c.survivors[i].lifetime, 1e-6f);
+            // Moved once, after the kills.
+            EXPECT_NEAR(store.position[i].x, float(c.survivors[i].seed) + 0.02f, 1e-6f);
+        }
+    }
+}
+
+TEST(ParticleStorageTest, AParticleBornWithoutLifetimeIsFullyAged)
+{
+    ParticleStorage store;
+    ParticleSystemTestsLocal::AddParticle(store, 0, 0.0f);
+    ParticleSystemTestsLocal::AddParticle(store, 1, 2.0f);
+    store.lifetime[1] = 0.5f;
+    EXPECT_EQ(store.NormalizedAge(0), 1.0f);
+    EXPECT_EQ(store.NormalizedAge(1), 0.75f);
+}
+
+TEST(ParticleStorageTest, OptionalArraysFollowTheCountAndTravelWithTheirParticles)
+{
+    ParticleStorage store;
+    AddParticle(store, 0, 1.0f);
+    AddParticle(store, 1, 1.0f);
+    store.EnsureAxisOfRotation();
+    store.EnsureRotationalSpeed();
+    store.SetEmitAccumulatorCount(2);
+    EXPECT_EQ(store.axisOfRotation[1], Vector3f::yAxis);
+    EXPECT_EQ(store.rotationalSpeed[1], 0.0f);
+    EXPECT_EQ(store.emitAccumulator[1][1], 0.0f);
+
+    AddParticle(store, 2, 1.0f);
+    ASSERT_EQ(store.axisOfRotation.size(), 3u);
+    ASSERT_EQ(store.emitAccumulator[1].size(), 3u);
+    store.axisOfRotation[2] = Vector3f::xAxis;
+    store.rotationalSpeed[2] = 4.0f;
+    store.emitAccumulator[1][2] = 0.5f;
+    store.SwapParticles(0, 2);
+    EXPECT_EQ(store.randomSeed[0], 2u);
+    EXPECT_EQ(store.axisOfRotation[0], Vector3f::xAxis);
+    EXPECT_EQ(store.rotationalSpeed[0], 4.0f);
+    EXPECT_EQ(store.emitAccumulator[1][0], 0.5f);
+    EXPECT_EQ(store.emitAccumulator[1][2], 0.0f);
+
+    // Lowering the count keeps the arrays; raising it again clears them.
+    store.SetEmitAccumulatorCount(1);
+    store.Resize(2);
+    EXPECT_EQ(store.emitAccumulator[1].size(), 3u);
+    store.SetEmitAccumulatorCount(2);
+    EXPECT_EQ(store.emitAccumulator[1].size(), 2u);
+    EXPECT_EQ(store.emitAccumulator[1][0], 0.0f);
+}
+
+TEST(ParticleSystemTest, AddedParticlesAreMergedBehindTheLiveOnes)
+{
+    ParticleSystem system;
+    system.particles.EnsureAxisOfRotation();
+    system.particles.EnsureRotationalSpeed();
+    AddParticle(system.particles, 0, 1.0f);
+    AddParticle(system.addedParticles, 5, 2.0f);
+    AddParticle(system.addedParticles, 6, 3.0f);
+    system.MergeAddedParticles();
+    ASSERT_EQ(system.particles.Count(), 3u);
+    EXPECT_EQ(system.addedParticles.Count(), 0u);
+    EXPECT_EQ(system.particles.randomSeed[2], 6u);
+    EXPECT_EQ(system.particles.lifetime[1], 2.0f);
+    EXPECT_EQ(system.particles.axisOfRotation[2], Vector3f::yAxis);
+    EXPECT_EQ(system.particles.rotationalSpeed[2], 0.0f);
+}
