@@ -9,9 +9,8 @@ ColorRGBA32 ParticleGradient::Evaluate(uint8_t b, float /*t*/) const
 {
     if (mode != kParticleGradientRandomBetweenColors)
         return maxColor;
-    auto blend = [b](uint8_t low, uint8_t high) {
-        return uint8_t(int(low) + ((int(high) - int(low)) * int(b)) / 256);
-    };
+    auto blend = [b](uint8_t low, uint8_t high)
+    { return uint8_t(int(low) + (((int(high) - int(low)) * int(b)) >> 8)); };
     return ColorRGBA32(blend(minColor.r, maxColor.r), blend(minColor.g, maxColor.g), blend(minColor.b, maxColor.b),
                        blend(minColor.a, maxColor.a));
 }
@@ -49,8 +48,8 @@ void StartValuesModule::Write(ParticleStorage& storage, size_t i, const Matrix4x
         storage.emitAccumulator[a][i] = 0.0f;
 }
 
-void StartValuesModule::Start(const ParticleSystemSettings& settings, ParticleStorage& storage,
-                              const Matrix4x4f& frame, size_t first, float emissionTime)
+void StartValuesModule::Start(const ParticleSystemSettings& settings, ParticleStorage& storage, const Matrix4x4f& frame,
+                              size_t first, float emissionTime)
 {
     const float t = emissionTime / settings.duration;
     for (size_t i = first; i < storage.Count(); ++i)

@@ -29,7 +29,8 @@ struct ParticleGradient
     ColorRGBA32 maxColor{255, 255, 255, 255};
     uint16_t mode = kParticleGradientConstant;
 
-    // b weighs maxColor by b / 256, so 255 stops just short of it.
+    // 8-bit fixed point: b weighs maxColor by b / 256 (rounded down), so 255
+    // stops just short of it.
     ColorRGBA32 Evaluate(uint8_t b, float t) const;
 };
 

@@ -118,9 +118,8 @@ void ParticleSystem::EmitFromRate(ParticleStorage& store, uint64_t rateCount, ui
     StartParticles(store, matrix, first, rateCount, state.emitterVelocity, step, time, stepsAfter);
 }
 
-void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first,
-                                    uint64_t rateCount, const Vector3f& emitterVelocity, float step, float time,
-                                    int stepsAfter)
+void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
+                                    const Vector3f& emitterVelocity, float step, float time, int stepsAfter)
 {
     startValues.Start(settings, store, matrix, first, time);
     const float t = time / settings.duration;
