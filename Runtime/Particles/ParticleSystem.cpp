@@ -161,3 +161,128 @@ void ParticleSystem::MergeAddedParticles()
     particles.CopyRange(addedParticles, at, particles.hasAxisOfRotation != 0, particles.emitAccumulatorCount > 0);
     addedParticles.Resize(0);
 }
+
+namespace
+{
+DynamicArray<ParticleSystem*>& ParticleSystemPlayingList()
+{
+    static DynamicArray<ParticleSystem*> list = []
+    {
+        DynamicArray<ParticleSystem*> made;
+        made.reserve(32);
+        return made;
+    }();
+    return list;
+}
+} // namespace
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : particles(other.particles),
+      addedParticles(other.addedParticles),
+      settings(other.settings),
+      state(other.state),
+      startValues(other.startValues),
+      collision(other.collision),
+      jobDeltaTime(other.jobDeltaTime),
+      lastCollisionQuality(other.lastCollisionQuality),
+      collisionSkipPeriod(other.collisionSkipPeriod),
+      collisionSkipCountdown(other.collisionSkipCountdown),
+      collisionRaycastBudget(other.collisionRaycastBudget),
+      ownerActive(other.ownerActive),
+      fixedTimeStep(other.fixedTimeStep)
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    RemoveFromPlayingList(*this);
+}
+
+const DynamicArray<ParticleSystem*>& ParticleSystem::PlayingList()
+{
+    return ParticleSystemPlayingList();
+}
+
+void ParticleSystem::AddToPlayingList(ParticleSystem& system)
+{
+    if (!system.ownerActive)
+        return;
+    system.state.playing = 1;
+    system.state.emissionStopped = 1;
+    if (system.playingListIndex >= 0)
+        return;
+    DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
+    system.playingListIndex = int32_t(list.size());
+    list.push_back(&system);
+}
+
+void ParticleSystem::RemoveFromPlayingList(ParticleSystem& system)
+{
+    const int32_t index = system.playingListIndex;
+    if (index < 0)
+        return;
+    DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
+    system.playingListIndex = -1;
+    ParticleSystem* last = list.back();
+    list[size_t(index)] = last;
+    list.pop_back();
+    if (last != &system)
+        last->playingListIndex = index;
+}
+
+bool ParticleSystem::UsesWorldCollision() const
+{
+    return ownerActive && collision.enabled && collision.type == ParticleCollisionModule::kWorld &&
+           collisionSkipCountdown == 0;
+}
+
+void ParticleSystem::DistributeCollisionBudget(int32_t qualityRaycastBudget)
+{
+    DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
+    int32_t shared = 0;
+    for (ParticleSystem* system : list)
+    {
+        const int32_t q = system->collision.quality;
+        if (q != system->lastCollisionQuality)
+        {
+            system->collisionSkipPeriod = system->collisionSkipCountdown = q == 2 ? 4 : 0;
+            system->lastCollisionQuality = q;
+        }
+        system->collisionRaycastBudget = 0;
+        if (system->UsesWorldCollision())
+        {
+            if (q <= 0)
+                system->collisionRaycastBudget = int32_t(system->particles.Count());
+            else
+                ++shared;
+        }
+    }
+    if (shared > 0)
+    {
+        const int32_t share = std::max(qualityRaycastBudget / shared, 0);
+        int32_t left = qualityRaycastBudget;
+        auto sharing = [](const ParticleSystem& system)
+        { return system.collision.quality > 0 && system.UsesWorldCollision(); };
+        for (ParticleSystem* system : list)
+            if (sharing(*system))
+            {
+                system->collisionRaycastBudget = std::min(share, int32_t(system->particles.Count()));
+                left = std::max(left - system->collisionRaycastBudget, 0);
+            }
+        for (ParticleSystem* system : list)
+            if (sharing(*system))
+            {
+                const int32_t extra =
+                    std::min(int32_t(system->particles.Count()) - system->collisionRaycastBudget, left);
+                system->collisionRaycastBudget += extra;
+                left -= extra;
+            }
+    }
+    for (ParticleSystem* system : list)
+    {
+        if (system->collisionSkipCountdown != 0)
+            --system->collisionSkipCountdown;
+        else
+            system->collisionSkipCountdown = system->collisionSkipPeriod;
+    }
+}

@@ -55,6 +55,21 @@ struct ParticleSystemState
     ParticleEmissionState emissionState;
 };
 
+// What the per-frame collision budget reads of the collision module.
+struct ParticleCollisionModule
+{
+    enum Type : int32_t
+    {
+        kPlanes = 0,
+        kWorld = 1,
+    };
+    uint8_t enabled = 0;
+    int32_t type = kPlanes;
+    // 0 casts a ray for every particle; above 0 the quality level's budget is
+    // shared; 2 also casts only one frame in five.
+    int32_t quality = 0;
+};
+
 class ParticleSystem
 {
 public:
@@ -66,8 +81,15 @@ public:
     ParticleSystemSettings settings;
     ParticleSystemState state;
     StartValuesModule startValues;
+    ParticleCollisionModule collision;
     float jobDeltaTime = 0.0f;
+    int32_t lastCollisionQuality = 0;
+    int32_t collisionSkipPeriod = 0;
+    int32_t collisionSkipCountdown = 0;
     int32_t collisionRaycastBudget = 0;
+    int32_t playingListIndex = -1;
+    // The owning game object exists and is active in the hierarchy.
+    bool ownerActive = true;
     // The time manager's fixed step, used in fixed-step mode.
     float fixedTimeStep = 0.02f;
 
@@ -90,4 +112,20 @@ public:
     void StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
                         const Vector3f& emitterVelocity, float step, float time, int stepsAfter);
     void MergeAddedParticles();
+
+    ParticleSystem() = default;
+    ParticleSystem(const ParticleSystem& other);
+    ParticleSystem& operator=(const ParticleSystem& other) = delete;
+    // A listed system leaves the playing list.
+    ~ParticleSystem();
+
+    // The systems that play, in list order; a removed system's slot takes the last one.
+    static const DynamicArray<ParticleSystem*>& PlayingList();
+    // Only for an active owner: sets playing and emissionStopped and lists it once.
+    static void AddToPlayingList(ParticleSystem& system);
+    static void RemoveFromPlayingList(ParticleSystem& system);
+    // Shares the quality level's raycast budget among the listed systems that
+    // collide with the world, and runs their skip countdowns.
+    static void DistributeCollisionBudget(int32_t qualityRaycastBudget);
+    bool UsesWorldCollision() const;
 };

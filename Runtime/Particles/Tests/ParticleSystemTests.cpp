@@ -220,3 +220,109 @@ TEST(ParticleSystemTest, AddedParticlesAreMergedBehindTheLiveOnes)
     EXPECT_EQ(system.particles.axisOfRotation[2], Vector3f::yAxis);
     EXPECT_EQ(system.particles.rotationalSpeed[2], 0.0f);
 }
+
+namespace ParticleSystemTestsLocal
+{
+void GiveParticles(ParticleSystem& system, int count)
+{
+    for (int i = 0; i < count; ++i)
+        AddParticle(system.particles, uint32_t(i), 1.0f);
+}
+
+void CollideWithWorld(ParticleSystem& system, int32_t quality)
+{
+    system.collision.enabled = 1;
+    system.collision.type = ParticleCollisionModule::kWorld;
+    system.collision.quality = quality;
+}
+} // namespace ParticleSystemTestsLocal
+
+TEST(ParticlePlayingListTest, RemovingASystemMovesTheLastIntoItsSlot)
+{
+    ParticleSystem a, b, c, inactive;
+    inactive.ownerActive = false;
+    for (ParticleSystem* system : {&a, &b, &c, &inactive, &a})
+        ParticleSystem::AddToPlayingList(*system);
+    ASSERT_EQ(ParticleSystem::PlayingList().size(), 3u);
+    EXPECT_TRUE(a.state.playing && a.state.emissionStopped);
+    EXPECT_FALSE(inactive.state.playing);
+    EXPECT_EQ(inactive.playingListIndex, -1);
+
+    ParticleSystem::RemoveFromPlayingList(b);
+    EXPECT_EQ(b.playingListIndex, -1);
+    EXPECT_EQ(c.playingListIndex, 1);
+    ASSERT_EQ(ParticleSystem::PlayingList().size(), 2u);
+    EXPECT_EQ(ParticleSystem::PlayingList()[1], &c);
+    ParticleSystem::RemoveFromPlayingList(b);
+    EXPECT_EQ(ParticleSystem::PlayingList().size(), 2u);
+    {
+        // A copy is not listed; destroying it leaves the original listed.
+        ParticleSystem copy(c);
+    }
+    EXPECT_EQ(ParticleSystem::PlayingList()[1], &c);
+    ParticleSystem::RemoveFromPlayingList(c);
+    ParticleSystem::RemoveFromPlayingList(a);
+    EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
+}
+
+TEST(ParticlePlayingListTest, TheRaycastBudgetIsSharedAndTheRemainderGoesInListOrder)
+{
+    struct Case
+    {
+        int32_t budget;
+        std::vector<int32_t> qualities;
+        std::vector<int> counts;
+        std::vector<int32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {100, {1, 1, 1}, {50, 50, 50}, {34, 33, 33}},
+        // Quality 0 casts for every particle, outside the shared budget.
+        {100, {0, 1, 1}, {70, 60, 10}, {70, 60, 10}},
+        {30, {1, 1}, {5, 40}, {5, 25}},
+        {0, {1}, {8}, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.budget);
+        std::vector<ParticleSystem> systems(c.counts.size());
+        for (size_t i = 0; i < systems.size(); ++i)
+        {
+            GiveParticles(systems[i], c.counts[i]);
+            CollideWithWorld(systems[i], c.qualities[i]);
+            ParticleSystem::AddToPlayingList(systems[i]);
+        }
+        ParticleSystem::DistributeCollisionBudget(c.budget);
+        for (size_t i = 0; i < systems.size(); ++i)
+            EXPECT_EQ(systems[i].collisionRaycastBudget, c.expected[i]) << i;
+    }
+    EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
+}
+
+TEST(ParticlePlayingListTest, QualityTwoCastsOneFrameInFiveAndOnlyForActiveWorldCollision)
+{
+    ParticleSystem fast, planes, inactive;
+    GiveParticles(fast, 10);
+    GiveParticles(planes, 10);
+    GiveParticles(inactive, 10);
+    CollideWithWorld(fast, 2);
+    CollideWithWorld(inactive, 1);
+    planes.collision.enabled = 1;
+    planes.collision.quality = 1;
+    for (ParticleSystem* system : {&fast, &planes, &inactive})
+        ParticleSystem::AddToPlayingList(*system);
+    inactive.ownerActive = false;
+
+    std::vector<int> castingFrames;
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        ParticleSystem::DistributeCollisionBudget(100);
+        if (fast.collisionRaycastBudget > 0)
+        {
+            castingFrames.push_back(frame);
+            EXPECT_EQ(fast.collisionRaycastBudget, 10);
+        }
+        EXPECT_EQ(planes.collisionRaycastBudget, 0);
+        EXPECT_EQ(inactive.collisionRaycastBudget, 0);
+    }
+    EXPECT_EQ(castingFrames, (std::vector<int>{5, 10}));
+}
