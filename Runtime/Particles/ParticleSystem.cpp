@@ -1,5 +1,6 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
 #include <algorithm>
@@ -189,7 +190,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       collisionSkipCountdown(other.collisionSkipCountdown),
       collisionRaycastBudget(other.collisionRaycastBudget),
       ownerActive(other.ownerActive),
-      fixedTimeStep(other.fixedTimeStep)
+      fixedTimeStep(other.fixedTimeStep),
+      emitterTransform(other.emitterTransform),
+      emitterScale(other.emitterScale)
 {
 }
 
@@ -284,5 +287,127 @@ void ParticleSystem::DistributeCollisionBudget(int32_t qualityRaycastBudget)
             --system->collisionSkipCountdown;
         else
             system->collisionSkipCountdown = system->collisionSkipPeriod;
+    }
+}
+
+namespace
+{
+struct ParticleSystemFrame
+{
+    JobScheduler* scheduler = nullptr;
+    float deltaTime = 0.0f;
+    bool jobsPending = false;
+    int worldCollisionGroup = -1;
+    int otherGroup = -1;
+};
+
+ParticleSystemFrame& CurrentParticleFrame()
+{
+    static ParticleSystemFrame frame;
+    return frame;
+}
+
+constexpr float kParticleMinFrameTime = 1e-4f;
+} // namespace
+
+void ParticleSystem::PrepareForUpdate(float deltaTime)
+{
+    const Vector3f oldPosition = state.localToWorld.GetPosition();
+    state.localToWorld = emitterTransform;
+    Matrix4x4f inverse = emitterTransform;
+    inverse[12] = inverse[13] = inverse[14] = 0.0f;
+    inverse.Transpose();
+    state.worldToLocal = inverse;
+    state.worldScale = emitterScale;
+    if (state.playing && deltaTime > kParticleMinFrameTime)
+    {
+        Vector3f moved = emitterTransform.GetPosition() - oldPosition;
+        moved /= deltaTime;
+        state.emitterVelocity = settings.simulateInLocalSpace ? Vector3f::zero : moved;
+    }
+    MergeAddedParticles();
+}
+
+void* ParticleSystem::UpdateJob(void* data)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(data);
+    system.Update(system.particles, false, uint64_t(std::max(system.collisionRaycastBudget, 0)), system.jobDeltaTime);
+    return nullptr;
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    MergeAddedParticles();
+}
+
+void ParticleSystem::BeginUpdateAll(JobScheduler* scheduler, float deltaTime, int32_t qualityRaycastBudget)
+{
+    ParticleSystemFrame& frame = CurrentParticleFrame();
+    frame.deltaTime = deltaTime;
+    if (!(deltaTime >= kParticleMinFrameTime))
+        return;
+    DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
+    for (size_t i = 0; i < list.size();)
+    {
+        ParticleSystem& system = *list[i];
+        if (!system.ownerActive)
+        {
+            RemoveFromPlayingList(system);
+            continue;
+        }
+        system.state.recordSubEmitterEvents = 1;
+        system.PrepareForUpdate(deltaTime);
+        ++i;
+    }
+    frame.jobsPending = true;
+    frame.scheduler = scheduler;
+    DistributeCollisionBudget(qualityRaycastBudget);
+
+    int colliding = 0;
+    for (ParticleSystem* system : list)
+        colliding += system->collisionRaycastBudget > 0 ? 1 : 0;
+    const int others = int(list.size()) - colliding;
+    frame.worldCollisionGroup = scheduler && colliding > 0 ? scheduler->BeginGroup(colliding) : -1;
+    frame.otherGroup = scheduler && others > 0 ? scheduler->BeginGroup(others) : -1;
+    for (ParticleSystem* system : list)
+    {
+        system->jobDeltaTime = deltaTime;
+        const int group = system->collisionRaycastBudget >= 1 ? frame.worldCollisionGroup : frame.otherGroup;
+        if (group < 0 || !scheduler->SubmitJob(group, &ParticleSystem::UpdateJob, system, nullptr))
+            UpdateJob(system);
+    }
+    if (frame.worldCollisionGroup >= 0)
+        scheduler->WaitForGroup(frame.worldCollisionGroup);
+    frame.worldCollisionGroup = -1;
+}
+
+void ParticleSystem::CompleteUpdateJobs()
+{
+    ParticleSystemFrame& frame = CurrentParticleFrame();
+    if (!frame.jobsPending)
+        return;
+    if (frame.otherGroup >= 0)
+        frame.scheduler->WaitForGroup(frame.otherGroup);
+    frame.otherGroup = -1;
+    if (frame.deltaTime >= kParticleMinFrameTime)
+        for (ParticleSystem* system : ParticleSystemPlayingList())
+            system->FinishUpdate();
+    frame.jobsPending = false;
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    CompleteUpdateJobs();
+    DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
+    for (size_t i = 0; i < list.size();)
+    {
+        ParticleSystem& system = *list[i];
+        if (system.particles.Count() == 0 && system.state.playing && system.state.emissionStopped)
+        {
+            system.state.playing = 0;
+            RemoveFromPlayingList(system);
+            continue;
+        }
+        ++i;
     }
 }

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class JobScheduler;
+
 struct ParticleSystemSettings
 {
     float duration = 5.0f;
@@ -92,6 +94,10 @@ public:
     bool ownerActive = true;
     // The time manager's fixed step, used in fixed-step mode.
     float fixedTimeStep = 0.02f;
+    // The owner's world rotation and position without scale, and its lossy
+    // scale, read at the start of every frame.
+    Matrix4x4f emitterTransform;
+    Vector3f emitterScale = Vector3f::one;
 
     // The step length for a frame of scaled seconds: equal parts of at most
     // kMaxStep, the part count taken in single precision.
@@ -128,4 +134,16 @@ public:
     // collide with the world, and runs their skip countdowns.
     static void DistributeCollisionBudget(int32_t qualityRaycastBudget);
     bool UsesWorldCollision() const;
+
+    // The frame: prepares every listed system and starts one job each on the
+    // scheduler (inline without one); world-collision jobs are done on return.
+    // Frames shorter than 1e-4 s change nothing.
+    static void BeginUpdateAll(JobScheduler* scheduler, float deltaTime, int32_t qualityRaycastBudget);
+    // Waits for the jobs and finishes the systems; idempotent within a frame.
+    static void CompleteUpdateJobs();
+    // Drops systems that stopped emitting and have no particles left.
+    static void EndUpdateAll();
+    void PrepareForUpdate(float deltaTime);
+    void FinishUpdate();
+    static void* UpdateJob(void* system);
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,11 @@ void AddParticle(ParticleStorage& store, uint32_t seed, float lifetime)
     store.randomSeed[i] = seed;
     store.lifetime[i] = lifetime;
     store.startLifetime[i] = lifetime;
+}
+
+bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return std::abs(a.x - b.x) <= 1e-4f && std::abs(a.y - b.y) <= 1e-4f && std::abs(a.z - b.z) <= 1e-4f;
 }
 
 // A playing system that emits nothing, with a long looping duration.
@@ -325,4 +332,81 @@ TEST(ParticlePlayingListTest, QualityTwoCastsOneFrameInFiveAndOnlyForActiveWorld
         EXPECT_EQ(inactive.collisionRaycastBudget, 0);
     }
     EXPECT_EQ(castingFrames, (std::vector<int>{5, 10}));
+}
+
+TEST(ParticleSystemFrameTest, JobsUpdateEveryListedSystemAlikeWithOrWithoutWorkers)
+{
+    auto run = [](JobScheduler* scheduler)
+    {
+        std::vector<ParticleSystem> systems(6);
+        for (size_t s = 0; s < systems.size(); ++s)
+        {
+            ParticleSystem& system = systems[s];
+            system.settings.duration = 1.0f;
+            system.startValues.gravityModifier = 1.0f;
+            system.state.hasSceneGravity = 1;
+            system.state.sceneGravity = Vector3f(0.0f, -9.81f, 0.0f);
+            for (int i = 0; i < 40; ++i)
+                AddParticle(system.particles, uint32_t(i), 0.01f * float(i + int(s)));
+            // Half collide with the world, so both job groups run.
+            if (s % 2)
+                CollideWithWorld(system, 1);
+            ParticleSystem::AddToPlayingList(system);
+        }
+        std::vector<float> out;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ParticleSystem::BeginUpdateAll(scheduler, 1.0f / 60.0f, 25);
+            ParticleSystem::CompleteUpdateJobs();
+            ParticleSystem::CompleteUpdateJobs();
+            ParticleSystem::EndUpdateAll();
+        }
+        for (const ParticleSystem& system : systems)
+        {
+            out.push_back(float(system.particles.Count()));
+            out.push_back(float(system.playingListIndex));
+            for (size_t i = 0; i < system.particles.Count(); ++i)
+            {
+                out.push_back(system.particles.position[i].x);
+                out.push_back(system.particles.position[i].y);
+                out.push_back(system.particles.lifetime[i]);
+            }
+        }
+        return out;
+    };
+    const std::vector<float> inline_ = run(nullptr);
+    JobScheduler scheduler(2, JobScheduler::kDefaultGroupCount, -1);
+    EXPECT_EQ(run(&scheduler), inline_);
+    // 20 frames of 1/60 s leave the particles born with more than 1/3 s.
+    EXPECT_EQ(inline_[0], 6.0f);
+    EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
+}
+
+TEST(ParticleSystemFrameTest, FrameStartDropsInactiveSystemsAndFrameEndDropsFinishedOnes)
+{
+    ParticleSystem inactive, finished, alive, moving;
+    GiveParticles(inactive, 1);
+    GiveParticles(alive, 1);
+    GiveParticles(moving, 1);
+    for (ParticleSystem* system : {&inactive, &finished, &alive, &moving})
+        ParticleSystem::AddToPlayingList(*system);
+    inactive.ownerActive = false;
+    moving.emitterTransform[12] = 0.5f;
+
+    // Too short a frame steps nothing, but a system without particles that
+    // stopped emitting still leaves at its end.
+    ParticleSystem::BeginUpdateAll(nullptr, 5e-5f, 0);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_EQ(alive.particles.lifetime[0], 1.0f);
+    EXPECT_EQ(inactive.playingListIndex, 0);
+    EXPECT_EQ(finished.playingListIndex, -1);
+    EXPECT_FALSE(finished.state.playing);
+
+    ParticleSystem::BeginUpdateAll(nullptr, 0.025f, 0);
+    EXPECT_EQ(inactive.playingListIndex, -1);
+    EXPECT_TRUE(Near(moving.state.emitterVelocity, Vector3f(20.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(moving.state.localToWorld[12], 0.5f);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_NEAR(alive.particles.lifetime[0], 0.975f, 1e-6f);
+    EXPECT_EQ(ParticleSystem::PlayingList().size(), 2u);
 }
