@@ -13,7 +13,8 @@ float ParticleSystem::StepLength(float scaled)
     return scaled / std::ceil(scaled / kMaxStep);
 }
 
-void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t collisionBudget, float deltaTime)
+void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t collisionBudget, float deltaTime,
+                            bool proceduralMode)
 {
     state.collisionBudget = collisionBudget;
     const float scaled = std::max(settings.playbackSpeed, 0.0f) * deltaTime;
@@ -23,11 +24,13 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
     if (state.playing)
     {
         state.accumulatedTime += scaled;
-        StepSystem(store, step);
+        StepSystem(store, step, proceduralMode);
+        if (proceduralMode)
+            ProcessEmitRequests(store);
     }
 }
 
-void ParticleSystem::StepSystem(ParticleStorage& store, float step)
+void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool proceduralMode)
 {
     if (state.delayRemaining > 0.0f)
     {
@@ -55,7 +58,11 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step)
             state.durationReached = 1;
             state.emissionStopped = 1;
         }
-        UpdateModulesIncremental(store, 0, step);
+        if (proceduralMode)
+            for (ParticleEmitRequest& request : state.emitRequests)
+                request.age += step;
+        else
+            UpdateModulesIncremental(store, 0, step);
         // Per-step emission over the step's time span joins here with the
         // emission module.
         state.accumulatedTime -= step;
@@ -409,5 +416,54 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::QueueEmitRequest(uint64_t rateCount, uint64_t total, float time, float step)
+{
+    int64_t fits = std::max(startValues.maxParticles, 0);
+    for (const ParticleEmitRequest& queued : state.emitRequests)
+        fits -= queued.count;
+    const int64_t count = std::min<int64_t>(fits, int64_t(std::min<uint64_t>(total, uint64_t(INT32_MAX))));
+    if (count <= 0)
+        return;
+    ParticleEmitRequest request;
+    request.time = time;
+    request.carry = state.emissionState.carry;
+    request.spacing = state.emissionState.timePerParticle * step;
+    request.count = int32_t(count);
+    request.rateCount = rateCount;
+    state.emitRequests.push_back(request);
+}
+
+void ParticleSystem::ProcessEmitRequests(ParticleStorage& store)
+{
+    store.Resize(0);
+    const Vector3f g = startValues.GetGravity(settings, state);
+    DynamicArray<ParticleEmitRequest>& requests = state.emitRequests;
+    for (size_t r = 0; r < requests.size();)
+    {
+        const ParticleEmitRequest& request = requests[r];
+        const size_t first = store.Count();
+        startValues.EmitDeferred(settings, state, store, request);
+        if (store.Count() == first)
+        {
+            requests[r] = requests.back();
+            requests.pop_back();
+            continue;
+        }
+        const float t = request.time / settings.duration;
+        for (size_t i = first; i < store.Count(); ++i)
+        {
+            const float speed =
+                startValues.startSpeed.Evaluate(t, Random01(store.randomSeed[i], kParticleRandomStartSpeed));
+            store.velocity[i] *= speed;
+            // Its age since emission: skipped particles leave gaps in the
+            // request's spacing, so the age is read from the particle itself.
+            const float a = store.startLifetime[i] - store.lifetime[i];
+            store.position[i] += store.velocity[i] * a + (0.5f * a * a) * g;
+            store.velocity[i] += g * a;
+        }
+        ++r;
     }
 }

@@ -9,6 +9,8 @@
 #include "Runtime/Particles/ParticleStartValues.h"
 #include "Runtime/Particles/ParticleStorage.h"
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +57,8 @@ struct ParticleSystemState
     uint8_t hasSceneGravity = 0;
     Vector3f sceneGravity = Vector3f::zero;
     ParticleEmissionState emissionState;
+    // Queued emissions of the procedural mode, replayed whole every frame.
+    DynamicArray<ParticleEmitRequest> emitRequests;
 };
 
 // What the per-frame collision budget reads of the collision module.
@@ -103,8 +107,14 @@ public:
     // kMaxStep, the part count taken in single precision.
     static float StepLength(float scaled);
 
-    void Update(ParticleStorage& store, bool fixedStepMode, uint64_t collisionBudget, float deltaTime);
-    void StepSystem(ParticleStorage& store, float step);
+    // In procedural mode the store is rebuilt from the queued emissions
+    // instead of being stepped.
+    void Update(ParticleStorage& store, bool fixedStepMode, uint64_t collisionBudget, float deltaTime,
+                bool proceduralMode = false);
+    void StepSystem(ParticleStorage& store, float step, bool proceduralMode = false);
+    // Queues what still fits under maxParticles after the queued requests.
+    void QueueEmitRequest(uint64_t rateCount, uint64_t total, float time, float step);
+    void ProcessEmitRequests(ParticleStorage& store);
     void UpdateModulesIncremental(ParticleStorage& store, size_t first, float step);
     void UpdateModulesPreSimulation(ParticleStorage& store, size_t first, size_t end, float step);
     void UpdateModulesPostSimulation(ParticleStorage& store, size_t first, float step);

@@ -410,3 +410,47 @@ TEST(ParticleSystemFrameTest, FrameStartDropsInactiveSystemsAndFrameEndDropsFini
     EXPECT_NEAR(alive.particles.lifetime[0], 0.975f, 1e-6f);
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 2u);
 }
+
+TEST(ParticleSystemProceduralTest, RequestsAreCappedByWhatIsQueuedAndReplayedAtTheirAges)
+{
+    ParticleSystem system = MakePlayingSystem();
+    system.settings.simulateInLocalSpace = 1;
+    system.startValues.maxParticles = 10;
+    system.startValues.startLifetime.scale = 3.0f;
+    system.startValues.startSpeed.scale = 2.0f;
+    system.startValues.gravityModifier = 1.0f;
+    system.state.hasSceneGravity = 1;
+    system.state.sceneGravity = Vector3f(0.0f, -10.0f, 0.0f);
+    system.state.emissionState.carry = 0.5f;
+    system.state.emissionState.timePerParticle = 0.2f;
+
+    system.QueueEmitRequest(2, 3, 4.0f, 0.5f);
+    system.QueueEmitRequest(0, 20, 4.0f, 0.5f);
+    system.QueueEmitRequest(0, 1, 4.0f, 0.5f);
+    const DynamicArray<ParticleEmitRequest>& requests = system.state.emitRequests;
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].count, 3);
+    EXPECT_EQ(requests[0].carry, 0.5f);
+    EXPECT_EQ(requests[0].spacing, 0.1f);
+    EXPECT_EQ(requests[1].count, 7);
+
+    // Two frames of 0.25 s age both requests by 0.5 s.
+    system.Update(system.particles, false, 0, 0.25f, true);
+    system.Update(system.particles, false, 0, 0.25f, true);
+    ASSERT_EQ(system.particles.Count(), 10u);
+    EXPECT_NEAR(requests[0].age, 0.5f, 1e-6f);
+    const float ages[] = {0.55f, 0.65f, 0.5f};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const float a = ages[i];
+        EXPECT_NEAR(system.particles.lifetime[i], 3.0f - a, 1e-5f);
+        EXPECT_TRUE(Near(system.particles.position[i], Vector3f(0.0f, -5.0f * a * a, 2.0f * a)));
+        EXPECT_TRUE(Near(system.particles.velocity[i], Vector3f(0.0f, -10.0f * a, 2.0f)));
+    }
+
+    // Past every lifetime, the requests yield nothing and leave the queue.
+    system.Update(system.particles, false, 0, 3.0f, true);
+    EXPECT_EQ(system.particles.Count(), 0u);
+    EXPECT_EQ(requests.size(), 0u);
+}
