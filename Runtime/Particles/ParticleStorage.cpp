@@ -110,3 +110,34 @@ void ParticleStorage::CopyRange(const ParticleStorage& source, size_t at, bool w
                 emitAccumulator[a][to] = a < source.emitAccumulatorCount ? source.emitAccumulator[a][k] : 0.0f;
     }
 }
+
+namespace
+{
+template <typename T>
+void BorrowParticleArray(DynamicArray<T>& array, unsigned char*& cursor, size_t capacity)
+{
+    T* begin = reinterpret_cast<T*>(cursor);
+    array.assign_external(begin, begin + capacity);
+    cursor += sizeof(T) * capacity;
+}
+} // namespace
+
+void ParticleStorage::AttachExternal(void* block, size_t capacity)
+{
+    unsigned char* cursor = static_cast<unsigned char*>(block);
+    BorrowParticleArray(position, cursor, capacity);
+    BorrowParticleArray(velocity, cursor, capacity);
+    BorrowParticleArray(animatedVelocity, cursor, capacity);
+    BorrowParticleArray(rotation, cursor, capacity);
+    if (hasRotationalSpeed)
+        BorrowParticleArray(rotationalSpeed, cursor, capacity);
+    BorrowParticleArray(size, cursor, capacity);
+    BorrowParticleArray(color, cursor, capacity);
+    BorrowParticleArray(randomSeed, cursor, capacity);
+    BorrowParticleArray(lifetime, cursor, capacity);
+    BorrowParticleArray(startLifetime, cursor, capacity);
+    if (hasAxisOfRotation)
+        BorrowParticleArray(axisOfRotation, cursor, capacity);
+    for (int a = 0; a < emitAccumulatorCount; ++a)
+        BorrowParticleArray(emitAccumulator[a], cursor, capacity);
+}

@@ -46,6 +46,11 @@ struct ParticleStorage
     void SwapParticles(size_t i, size_t j);
     // Copies all of source to slots at.. of this store, already resized to hold them.
     void CopyRange(const ParticleStorage& source, size_t at, bool withAxis, bool withAccumulators);
+    // Makes the present arrays borrow consecutive parts of block, capacity
+    // particles each (the count becomes capacity); kMaxBytesPerParticle a
+    // particle holds every array. The block outlives the borrowing.
+    static constexpr size_t kMaxBytesPerParticle = 84;
+    void AttachExternal(void* block, size_t capacity);
 
     // (startLifetime - lifetime) / startLifetime; a particle born with no
     // lifetime counts as fully aged rather than 0/0.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace ParticleSystemTestsLocal
@@ -209,6 +211,32 @@ TEST(ParticleStorageTest, OptionalArraysFollowTheCountAndTravelWithTheirParticle
     store.SetEmitAccumulatorCount(2);
     EXPECT_EQ(store.emitAccumulator[1].size(), 2u);
     EXPECT_EQ(store.emitAccumulator[1][0], 0.0f);
+}
+
+TEST(ParticleStorageTest, AnAttachedBlockHoldsEveryArrayBackToBack)
+{
+    constexpr size_t kCapacity = 5;
+    alignas(16) unsigned char block[ParticleStorage::kMaxBytesPerParticle * kCapacity] = {};
+    ParticleStorage store;
+    store.EnsureAxisOfRotation();
+    store.EnsureRotationalSpeed();
+    store.SetEmitAccumulatorCount(2);
+    store.AttachExternal(block, kCapacity);
+    EXPECT_EQ(store.Count(), kCapacity);
+    EXPECT_FALSE(store.position.owns_data());
+    EXPECT_EQ(static_cast<void*>(store.position.data()), static_cast<void*>(block));
+    EXPECT_EQ(static_cast<void*>(store.rotation.data()), static_cast<void*>(block + 36 * kCapacity));
+    EXPECT_EQ(static_cast<void*>(store.axisOfRotation.data()), static_cast<void*>(block + 64 * kCapacity));
+    EXPECT_EQ(static_cast<void*>(store.emitAccumulator[1].data() + kCapacity), static_cast<void*>(std::end(block)));
+
+    // Writes land in the block; growing past it copies the particles out.
+    store.randomSeed[2] = 77u;
+    uint32_t inBlock = 0;
+    std::memcpy(&inBlock, block + 52 * kCapacity + 2 * sizeof(uint32_t), sizeof(inBlock));
+    EXPECT_EQ(inBlock, 77u);
+    store.Resize(kCapacity + 1);
+    EXPECT_TRUE(store.randomSeed.owns_data());
+    EXPECT_EQ(store.randomSeed[2], 77u);
 }
 
 TEST(ParticleSystemTest, AddedParticlesAreMergedBehindTheLiveOnes)
