@@ -203,11 +203,6 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 {
 }
 
-ParticleSystem::~ParticleSystem()
-{
-    RemoveFromPlayingList(*this);
-}
-
 const DynamicArray<ParticleSystem*>& ParticleSystem::PlayingList()
 {
     return ParticleSystemPlayingList();
@@ -316,6 +311,14 @@ ParticleSystemFrame& CurrentParticleFrame()
 
 constexpr float kParticleMinFrameTime = 1e-4f;
 } // namespace
+
+ParticleSystem::~ParticleSystem()
+{
+    // Its job may still be running.
+    if (playingListIndex >= 0 && CurrentParticleFrame().jobsPending)
+        CompleteUpdateJobs();
+    RemoveFromPlayingList(*this);
+}
 
 void ParticleSystem::PrepareForUpdate(float deltaTime)
 {

@@ -439,6 +439,24 @@ TEST(ParticleSystemFrameTest, FrameStartDropsInactiveSystemsAndFrameEndDropsFini
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 2u);
 }
 
+TEST(ParticleSystemFrameTest, DestroyingASystemWaitsForTheFramesJobs)
+{
+    JobScheduler scheduler(2, JobScheduler::kDefaultGroupCount, -1);
+    {
+        std::vector<ParticleSystem> systems(4);
+        for (ParticleSystem& system : systems)
+        {
+            GiveParticles(system, 2000);
+            ParticleSystem::AddToPlayingList(system);
+        }
+        ParticleSystem::BeginUpdateAll(&scheduler, 0.1f, 0);
+    }
+    EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
+    // The frame was finished on the way.
+    ParticleSystem::CompleteUpdateJobs();
+    ParticleSystem::EndUpdateAll();
+}
+
 TEST(ParticleSystemProceduralTest, RequestsAreCappedByWhatIsQueuedAndReplayedAtTheirAges)
 {
     ParticleSystem system = MakePlayingSystem();
