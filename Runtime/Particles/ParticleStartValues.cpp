@@ -5,14 +5,77 @@
 
 #include <algorithm>
 
-ColorRGBA32 ParticleGradient::Evaluate(uint8_t b, float /*t*/) const
+ColorRGBA32 ParticleGradient::Lerp(ColorRGBA32 from, ColorRGBA32 to, int f)
 {
-    if (mode != kParticleGradientRandomBetweenColors)
+    auto channel = [f](uint8_t low, uint8_t high) { return uint8_t(int(low) + (((int(high) - int(low)) * f) >> 8)); };
+    return ColorRGBA32(channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a));
+}
+
+uint32_t ParticleGradient::FixedTime(float t)
+{
+    if (t > 1.0f)
+        return 65535u;
+    if (!(t > 0.0f))
+        return 0u;
+    return uint32_t(t * 65535.0f + 0.5f);
+}
+
+namespace
+{
+// The segment of a key list holding T (clamped to the list), as its first key
+// and the 8-bit fraction into it; false for fewer than two keys.
+bool FindParticleGradientSegment(const uint16_t* times, int count, uint32_t T, int& key, int& fraction)
+{
+    if (count < 2)
+        return false;
+    T = std::clamp<uint32_t>(T, times[0], times[count - 1]);
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        if (T > times[i + 1])
+            continue;
+        uint32_t span = uint32_t(times[i + 1]) - times[i];
+        if (span == 0)
+            span = 1;
+        key = i;
+        fraction = int((((T - times[i]) << 16) / span) >> 8);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+ColorRGBA32 ParticleGradient::EvaluateGradient(const Gradient& gradient, uint32_t T)
+{
+    ColorRGBA32 out(255, 255, 255, 255);
+    int key = 0, f = 0;
+    if (FindParticleGradientSegment(gradient.ctime, std::min<int>(gradient.m_NumColorKeys, Gradient::kMaxKeys), T, key,
+                                    f))
+    {
+        const ColorRGBA32 rgb = Lerp(gradient.key[key], gradient.key[key + 1], f);
+        out.r = rgb.r, out.g = rgb.g, out.b = rgb.b;
+    }
+    if (FindParticleGradientSegment(gradient.atime, std::min<int>(gradient.m_NumAlphaKeys, Gradient::kMaxKeys), T, key,
+                                    f))
+    {
+        const int a0 = gradient.key[key].a, a1 = gradient.key[key + 1].a;
+        out.a = uint8_t(a0 + (((a1 - a0) * f) >> 8));
+    }
+    return out;
+}
+
+ColorRGBA32 ParticleGradient::Evaluate(uint8_t b, float t) const
+{
+    switch (mode)
+    {
+    case kParticleGradient:
+        return EvaluateGradient(maxGradient, FixedTime(t));
+    case kParticleGradientRandomBetweenColors:
+        return Lerp(minColor, maxColor, b);
+    case kParticleGradientRandomBetweenGradients:
+        return Lerp(EvaluateGradient(maxGradient, FixedTime(t)), EvaluateGradient(minGradient, FixedTime(t)), b);
+    default:
         return maxColor;
-    auto blend = [b](uint8_t low, uint8_t high)
-    { return uint8_t(int(low) + (((int(high) - int(low)) * int(b)) >> 8)); };
-    return ColorRGBA32(blend(minColor.r, maxColor.r), blend(minColor.g, maxColor.g), blend(minColor.b, maxColor.b),
-                       blend(minColor.a, maxColor.a));
+    }
 }
 
 StartValuesModule::Draw StartValuesModule::DrawValues(float t)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Utilities/EngineUtilities/Gradient.h"
 #include "Runtime/Particles/ParticleCurve.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
@@ -19,19 +20,29 @@ struct ParticleSystemState;
 enum ParticleGradientMode : uint16_t
 {
     kParticleGradientConstant = 0,
+    kParticleGradient = 1,
     kParticleGradientRandomBetweenColors = 2,
+    kParticleGradientRandomBetweenGradients = 3,
 };
 
-// Start colour: a constant, or a random blend of two colours by a byte.
+// A particle colour: a constant, a gradient over t, or a random blend by a
+// byte of two colours or of two gradients. All in 8-bit fixed point.
 struct ParticleGradient
 {
+    Gradient maxGradient;
+    Gradient minGradient;
     ColorRGBA32 minColor{255, 255, 255, 255};
     ColorRGBA32 maxColor{255, 255, 255, 255};
     uint16_t mode = kParticleGradientConstant;
 
-    // 8-bit fixed point: b weighs maxColor by b / 256 (rounded down), so 255
-    // stops just short of it.
+    // b weighs maxColor by b / 256 (rounded down), so 255 stops just short
+    // of it; between gradients b weighs minGradient. t is clamped to [0, 1].
     ColorRGBA32 Evaluate(uint8_t b, float t) const;
+    // The gradient at T (65535 for 1): colour and alpha keys each searched on
+    // their own; opaque white where a list has no segment.
+    static ColorRGBA32 EvaluateGradient(const Gradient& gradient, uint32_t T);
+    static ColorRGBA32 Lerp(ColorRGBA32 from, ColorRGBA32 to, int f);
+    static uint32_t FixedTime(float t);
 };
 
 // One batch of deferred emission: count particles emitted at time, now age

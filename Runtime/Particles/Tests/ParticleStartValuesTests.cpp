@@ -38,27 +38,49 @@ bool Near(const Vector3f& a, const Vector3f& b, float tolerance)
 
 using namespace ParticleStartValuesTestsLocal;
 
-TEST(ParticleStartValuesTest, StartColourBlendsTwoColoursByAByteInFixedPoint)
+TEST(ParticleStartValuesTest, StartColoursBlendInEightBitFixedPoint)
 {
     ParticleGradient gradient;
     gradient.minColor = ColorRGBA32(0, 100, 200, 255);
     gradient.maxColor = ColorRGBA32(255, 0, 200, 10);
+    // Colour from black to (255, 100, 0) over [0, 1]; alpha from 255 to 0
+    // over [0, 0.5], on keys of their own.
+    gradient.maxGradient.key[0] = ColorRGBA32(0, 0, 0, 255);
+    gradient.maxGradient.key[1] = ColorRGBA32(255, 100, 0, 0);
+    gradient.maxGradient.atime[1] = 32768;
     struct Case
     {
         uint16_t mode;
         uint8_t b;
+        float t;
         ColorRGBA32 expected;
     };
-    for (const Case& c : {Case{kParticleGradientConstant, 77, gradient.maxColor},
-                          Case{kParticleGradientRandomBetweenColors, 0, gradient.minColor},
-                          // 255 / 256 of the way: short of maxColor in every changing channel.
-                          Case{kParticleGradientRandomBetweenColors, 255, ColorRGBA32(254, 0, 200, 10)},
-                          Case{kParticleGradientRandomBetweenColors, 128, ColorRGBA32(127, 50, 200, 132)}})
+    const Case cases[] = {
+        {kParticleGradientConstant, 77, 0.5f, gradient.maxColor},
+        {kParticleGradientRandomBetweenColors, 0, 0.5f, gradient.minColor},
+        // 255 / 256 of the way: short of maxColor in every changing channel.
+        {kParticleGradientRandomBetweenColors, 255, 0.5f, ColorRGBA32(254, 0, 200, 10)},
+        {kParticleGradientRandomBetweenColors, 128, 0.5f, ColorRGBA32(127, 50, 200, 132)},
+        {kParticleGradient, 0, 0.5f, ColorRGBA32(127, 50, 0, 0)},
+        {kParticleGradient, 0, 0.25f, ColorRGBA32(63, 25, 0, 127)},
+        // Beyond the duration only the gradient's end is read.
+        {kParticleGradient, 0, 2.0f, ColorRGBA32(255, 100, 0, 0)},
+        {kParticleGradient, 0, -1.0f, ColorRGBA32(0, 0, 0, 255)},
+        // From the max gradient towards the (white) min gradient.
+        {kParticleGradientRandomBetweenGradients, 0, 2.0f, ColorRGBA32(255, 100, 0, 0)},
+        {kParticleGradientRandomBetweenGradients, 128, 2.0f, ColorRGBA32(255, 177, 127, 127)},
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(int(c.b));
+        SCOPED_TRACE(testing::Message() << c.mode << " " << int(c.b) << " " << c.t);
         gradient.mode = c.mode;
-        EXPECT_EQ(gradient.Evaluate(c.b, 0.5f), c.expected);
+        EXPECT_EQ(gradient.Evaluate(c.b, c.t), c.expected);
     }
+
+    // A key list without a segment reads as opaque white.
+    gradient.mode = kParticleGradient;
+    gradient.maxGradient.m_NumColorKeys = 1;
+    EXPECT_EQ(gradient.Evaluate(0, 0.5f), ColorRGBA32(255, 255, 255, 0));
 }
 
 TEST(ParticleStartValuesTest, NewParticlesTakeTheirValuesFromOneDrawAndTheirSeedFromTheNext)
