@@ -1,24 +1,38 @@
 #include "Runtime/Particles/ParticleStorage.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace
+{
+// Capacity at least doubles, so particles appended one by one cost amortised
+// constant time.
+template <typename T>
+void ResizeParticleArray(DynamicArray<T>& array, size_t count)
+{
+    if (count > array.capacity() || (!array.owns_data() && count > array.size()))
+        array.reserve(std::max(count, array.capacity() * 2));
+    array.resize(count);
+}
+} // namespace
 
 void ParticleStorage::Resize(size_t count)
 {
-    position.resize(count);
-    velocity.resize(count);
-    animatedVelocity.resize(count);
+    ResizeParticleArray(position, count);
+    ResizeParticleArray(velocity, count);
+    ResizeParticleArray(animatedVelocity, count);
     if (hasAxisOfRotation)
-        axisOfRotation.resize(count);
-    rotation.resize(count);
+        ResizeParticleArray(axisOfRotation, count);
+    ResizeParticleArray(rotation, count);
     if (hasRotationalSpeed)
-        rotationalSpeed.resize(count);
-    size.resize(count);
-    color.resize(count);
-    randomSeed.resize(count);
-    lifetime.resize(count);
-    startLifetime.resize(count);
+        ResizeParticleArray(rotationalSpeed, count);
+    ResizeParticleArray(size, count);
+    ResizeParticleArray(color, count);
+    ResizeParticleArray(randomSeed, count);
+    ResizeParticleArray(lifetime, count);
+    ResizeParticleArray(startLifetime, count);
     for (int a = 0; a < emitAccumulatorCount; ++a)
-        emitAccumulator[a].resize(count);
+        ResizeParticleArray(emitAccumulator[a], count);
 }
 
 void ParticleStorage::EnsureAxisOfRotation()

@@ -213,6 +213,22 @@ TEST(ParticleStorageTest, OptionalArraysFollowTheCountAndTravelWithTheirParticle
     EXPECT_EQ(store.emitAccumulator[1][0], 0.0f);
 }
 
+TEST(ParticleStorageTest, AppendingOneByOneMovesTheArraysOnlyLogarithmicallyOften)
+{
+    ParticleStorage store;
+    store.EnsureRotationalSpeed();
+    int moves = 0;
+    const float* lifetimes = nullptr;
+    for (int i = 0; i < 4096; ++i)
+    {
+        store.Resize(store.Count() + 1);
+        moves += store.lifetime.data() != lifetimes ? 1 : 0;
+        lifetimes = store.lifetime.data();
+    }
+    EXPECT_LE(moves, 13);
+    EXPECT_EQ(store.rotationalSpeed.size(), 4096u);
+}
+
 TEST(ParticleStorageTest, AnAttachedBlockHoldsEveryArrayBackToBack)
 {
     constexpr size_t kCapacity = 5;
