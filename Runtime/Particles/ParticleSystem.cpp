@@ -82,6 +82,7 @@ void ParticleSystem::UpdateModulesPreSimulation(ParticleStorage& store, size_t f
     startValues.UpdateGravity(settings, state, store, first, end, step);
 }
 
+// Sub-emitter births and collisions run here once those modules exist.
 void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& /*store*/, size_t /*first*/, float /*step*/) {}
 
 void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)

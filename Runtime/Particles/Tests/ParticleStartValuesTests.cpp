@@ -178,6 +178,11 @@ TEST(ParticleStartValuesTest, AParticleOlderThanItsLifetimeAtBirthIsKilledAtOnce
     ASSERT_EQ(system.particles.Count(), 1u);
     EXPECT_EQ(system.particles.lifetime[0], 0.005f);
     EXPECT_EQ(system.particles.velocity.size(), 1u);
+
+    // Lowering the maximum below the live count emits nothing and kills nothing.
+    system.startValues.maxParticles = 0;
+    system.EmitFromRate(system.particles, 0, 5, 0.0f, 0.02f, 0);
+    EXPECT_EQ(system.particles.Count(), 1u);
 }
 
 TEST(ParticleStartValuesTest, DeferredEmissionAppendsOnlyParticlesStillAlive)
