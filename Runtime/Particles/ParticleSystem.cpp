@@ -23,7 +23,19 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
         return;
     if (state.playing)
     {
+        const float before = state.accumulatedTime;
         state.accumulatedTime += scaled;
+        // Emission over distance looks at the whole frame and ignores emissionStopped.
+        if (emission.kind == EmissionModule::kOverDistance)
+        {
+            float end = state.time + before + scaled;
+            end = settings.looping ? std::fmod(end, settings.duration) : std::min(end, settings.duration);
+            ParticleEmissionCounts counts;
+            if (emission.enabled)
+                counts = emission.ComputeEmission(state.emissionState, state.emitterVelocity, state.time, end, scaled,
+                                                  settings.duration);
+            EmitFromRate(store, counts.rateCount, counts.total, end, scaled, 0);
+        }
         StepSystem(store, step, proceduralMode);
         if (proceduralMode)
             ProcessEmitRequests(store);
@@ -40,8 +52,10 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool procedu
     }
     if (state.accumulatedTime < step)
         return;
-    while (state.accumulatedTime >= step)
+    const float accumulated = state.accumulatedTime;
+    for (int n = 0; state.accumulatedTime >= step; ++n)
     {
+        const float t0 = state.time;
         state.time += step;
         if (settings.looping)
         {
@@ -63,8 +77,18 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool procedu
                 request.age += step;
         else
             UpdateModulesIncremental(store, 0, step);
-        // Per-step emission over the step's time span joins here with the
-        // emission module.
+        if (emission.kind != EmissionModule::kOverDistance && !state.emissionStopped)
+        {
+            ParticleEmissionCounts counts;
+            if (emission.enabled)
+                counts = emission.ComputeEmission(state.emissionState, state.emitterVelocity, t0, state.time, step,
+                                                  settings.duration);
+            if (proceduralMode)
+                QueueEmitRequest(counts.rateCount, counts.total, state.time, step);
+            else
+                EmitFromRate(store, counts.rateCount, counts.total, state.time, step,
+                             int(std::floor(accumulated / step)) - n - 1);
+        }
         state.accumulatedTime -= step;
         MergeAddedParticles();
     }
@@ -191,6 +215,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       settings(other.settings),
       state(other.state),
       startValues(other.startValues),
+      emission(other.emission),
       collision(other.collision),
       jobDeltaTime(other.jobDeltaTime),
       lastCollisionQuality(other.lastCollisionQuality),

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Particles/ParticleEmission.h"
 #include "Runtime/Particles/ParticleStartValues.h"
 #include "Runtime/Particles/ParticleStorage.h"
 
@@ -24,14 +25,6 @@ struct ParticleSystemSettings
     float playbackSpeed = 1.0f;
     uint8_t looping = 1;
     uint8_t simulateInLocalSpace = 0;
-};
-
-// Running emission of a system: the carry of fractional particles and the
-// spacing of rate-emitted particles within a step, as fractions of it.
-struct ParticleEmissionState
-{
-    float carry = 0.0f;
-    float timePerParticle = 0.0f;
 };
 
 struct ParticleSystemState
@@ -87,6 +80,7 @@ public:
     ParticleSystemSettings settings;
     ParticleSystemState state;
     StartValuesModule startValues;
+    EmissionModule emission;
     ParticleCollisionModule collision;
     float jobDeltaTime = 0.0f;
     int32_t lastCollisionQuality = 0;
