@@ -1,5 +1,6 @@
 #include "Runtime/UI/RegisterUIClasses.h"
 
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/RectTransform.h"
 
@@ -11,4 +12,7 @@ void RegisterUIClassCallbacks()
     if (!ClassCallbacksRegistered(ClassID(CanvasGroup)))
         RegisterClassCallbacks(ClassID(CanvasGroup), &UI::CanvasGroup::RegisterClass, &UI::CanvasGroup::InitializeClass,
                                nullptr, nullptr);
+    if (!ClassCallbacksRegistered(ClassID(Canvas)))
+        RegisterClassCallbacks(ClassID(Canvas), &UI::Canvas::RegisterClass, &UI::Canvas::InitializeClass, nullptr,
+                               nullptr);
 }

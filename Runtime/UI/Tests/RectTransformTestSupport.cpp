@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 
 namespace RectTransformTesting
@@ -47,21 +49,26 @@ void RectTransformTest::SetUp()
     Transform::RegisterClass();
     UI::RectTransform::RegisterClass();
     UI::CanvasGroup::RegisterClass();
+    UI::Canvas::RegisterClass();
+    Camera::RegisterClass();
     UIMessageRecorder::RegisterClass();
     Object::InitializeAllClasses();
     GameObject::InitializeClass();
     CreateMessageHandlerTable();
     UI::RectTransform::InitializeClass();
     UI::CanvasGroup::InitializeClass();
+    UI::Canvas::InitializeClass();
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformDimensionsChange, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformRemoved, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnCanvasGroupChanged, &RecordUIMessage, 0);
+    RegisterMessageHandler(kUIRecorderClassID, kOnCanvasHierarchyChanged, &RecordUIMessage, 0);
     BuildClassMessageTables();
     UIMessages().clear();
 }
 
 void RectTransformTest::TearDown()
 {
+    UI::GetIndependentCanvases().clear();
     GameObject::CleanupClass();
 }
 
