@@ -11,6 +11,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 
 IMPLEMENT_CLASS(UI::Canvas)
@@ -67,8 +68,6 @@ std::vector<Canvas*>& GetIndependentCanvases()
 Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode),
       m_RenderMode(kRenderModeWorldSpace),
-      m_GeometryDirty(true),
-      m_OrderDirty(true),
       m_ParentCanvas(nullptr),
       m_RenderOrderIndex(0.0f),
       m_ScaleFactor(1.0f),
@@ -87,6 +86,7 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
       m_BoundsDirty(1),
       m_CachedSortingLayerValue(0)
 {
+    m_Batch.canvas = this;
 }
 
 Canvas::~Canvas()
@@ -97,6 +97,9 @@ Canvas::~Canvas()
         CanvasCpp::RemoveFrom(m_ParentCanvas->m_ChildCanvases, this);
     for (Canvas* child : m_ChildCanvases)
         child->m_ParentCanvas = nullptr;
+    m_Batch.Clear();
+    for (CanvasRenderer* renderer : m_DirtyRenderers)
+        renderer->ForgetCanvas(this);
 }
 
 void Canvas::InitializeClass()
@@ -307,7 +310,7 @@ void Canvas::LeaveSortingPlace()
     else
     {
         CanvasCpp::RemoveFrom(m_ParentCanvas->m_ChildCanvases, this);
-        m_ParentCanvas->m_OrderDirty = true;
+        m_ParentCanvas->m_Batch.orderDirty = 1;
     }
 }
 
@@ -318,7 +321,7 @@ void Canvas::TakeSortingPlace()
     else
     {
         CanvasCpp::AddOnce(m_ParentCanvas->m_ChildCanvases, this);
-        m_ParentCanvas->m_OrderDirty = true;
+        m_ParentCanvas->m_Batch.orderDirty = 1;
     }
 }
 
@@ -350,9 +353,9 @@ void Canvas::AddToUpdateManager()
     CanvasCpp::AddOnce(GetIndependentCanvases(), this);
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
     UpdateWorldToLocalMatrix();
-    m_GeometryDirty = m_OrderDirty = true;
+    m_Batch.geometryDirty = m_Batch.orderDirty = 1;
     if (m_ParentCanvas != nullptr)
-        m_ParentCanvas->m_GeometryDirty = m_ParentCanvas->m_OrderDirty = true;
+        m_ParentCanvas->m_Batch.geometryDirty = m_ParentCanvas->m_Batch.orderDirty = 1;
 }
 
 void Canvas::RemoveFromUpdateManager()
@@ -360,14 +363,15 @@ void Canvas::RemoveFromUpdateManager()
     LeaveSortingPlace();
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
-    // The batched meshes and elements go with the batcher's data.
-    m_GeometryDirty = m_OrderDirty = true;
+    // Re-enabling gathers and batches again.
+    m_Batch.Clear();
+    m_Batch.geometryDirty = m_Batch.orderDirty = 1;
 }
 
 void Canvas::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    m_GeometryDirty = m_OrderDirty = true;
+    m_Batch.geometryDirty = m_Batch.orderDirty = 1;
     if (IsAddedToManager() && mode == 0)
     {
         UpdateCanvasRectTransform(true);
@@ -388,13 +392,13 @@ void Canvas::CheckConsistency()
         if (!present && !m_OverrideSorting)
         {
             siblings.push_back(this);
-            m_ParentCanvas->m_OrderDirty = true;
+            m_ParentCanvas->m_Batch.orderDirty = 1;
             CanvasCpp::RemoveFrom(GetIndependentCanvases(), this);
         }
         else if (present && m_OverrideSorting)
         {
             CanvasCpp::RemoveFrom(siblings, this);
-            m_ParentCanvas->m_OrderDirty = true;
+            m_ParentCanvas->m_Batch.orderDirty = 1;
             CanvasCpp::AddOnce(GetIndependentCanvases(), this);
         }
     }
@@ -403,7 +407,7 @@ void Canvas::CheckConsistency()
 void Canvas::UpdateWorldToLocalMatrix()
 {
     if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->GetTransformPtr() != nullptr)
-        m_WorldToLocal = GetTransform().GetWorldToLocalMatrix();
+        m_Batch.worldToLocal = GetTransform().GetWorldToLocalMatrix();
 }
 
 float Canvas::CalculateAlpha()
@@ -413,6 +417,45 @@ float Canvas::CalculateAlpha()
     return CalculateGroupAlpha(&GetTransform(), parentTransform, inherited);
 }
 
+void Canvas::MarkRenderersCanvasMoved(Transform& t, bool own)
+{
+    GameObject* go = t.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (!own && go->QueryComponentExactClass(ClassID(Canvas)) != nullptr)
+        return;
+    if (auto* renderer = static_cast<CanvasRenderer*>(go->QueryComponentExactClass(ClassID(CanvasRenderer))))
+        renderer->SetCanvasMoved();
+    for (int i = 0; i < t.GetChildrenCount(); ++i)
+        if (Transform* child = t.GetChild(i))
+            MarkRenderersCanvasMoved(*child, false);
+}
+
+void Canvas::AddDirtyRenderer(CanvasRenderer* renderer)
+{
+    if (std::find(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer) == m_DirtyRenderers.end())
+        m_DirtyRenderers.push_back(renderer);
+}
+
+void Canvas::RemoveDirtyRenderer(CanvasRenderer* renderer)
+{
+    m_DirtyRenderers.erase(std::remove(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer),
+                           m_DirtyRenderers.end());
+}
+
+void Canvas::SyncDirtyRenderers()
+{
+    // A renderer that keeps its flags (inactive) stays listed.
+    std::vector<CanvasRenderer*> pending;
+    pending.swap(m_DirtyRenderers);
+    for (CanvasRenderer* renderer : pending)
+    {
+        renderer->SyncToElements();
+        if (renderer->GetDirtyFlags() != 0)
+            m_DirtyRenderers.push_back(renderer);
+    }
+}
+
 void Canvas::OnTransformChanged(int mask)
 {
     if (!IsAddedToManager())
@@ -420,7 +463,8 @@ void Canvas::OnTransformChanged(int mask)
     if ((mask & kParentChanged) != 0)
         UpdateParentCanvas();
     if ((mask & kSiblingOrderChanged) != 0 && m_ParentCanvas != nullptr)
-        m_ParentCanvas->m_OrderDirty = true;
+        m_ParentCanvas->m_Batch.orderDirty = 1;
+    MarkRenderersCanvasMoved(GetTransform(), true);
     UpdateWorldToLocalMatrix();
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/UI/CanvasBatchData.h"
 #include "Runtime/UI/RectTransformUtility.h"
 
 namespace UI
@@ -100,7 +101,8 @@ public:
     void UpdateCameraCanvasPlacement();
     void UpdateParentCanvas();
     void UpdateWorldToLocalMatrix();
-    const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
+    const Matrix4x4f& GetWorldToLocalMatrix() const { return m_Batch.worldToLocal; }
+    CanvasBatchData& GetBatchData() { return m_Batch; }
     float CalculateAlpha();
     void OnTransformChanged(int mask);
 
@@ -112,10 +114,17 @@ public:
     float GetRenderOrderIndex() const { return m_RenderOrderIndex; }
     void SetRenderOrderIndex(float index) { m_RenderOrderIndex = index; }
 
-    bool IsGeometryDirty() const { return m_GeometryDirty; }
-    bool IsOrderDirty() const { return m_OrderDirty; }
-    void SetGeometryDirty(bool dirty) { m_GeometryDirty = dirty; }
-    void SetOrderDirty(bool dirty) { m_OrderDirty = dirty; }
+    bool IsGeometryDirty() const { return m_Batch.geometryDirty != 0; }
+    bool IsOrderDirty() const { return m_Batch.orderDirty != 0; }
+    void SetGeometryDirty(bool dirty) { m_Batch.geometryDirty = dirty ? 1 : 0; }
+    void SetOrderDirty(bool dirty) { m_Batch.orderDirty = dirty ? 1 : 0; }
+
+    // Renderers whose flags the next update of this canvas applies, each once.
+    void AddDirtyRenderer(CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(CanvasRenderer* renderer);
+    const std::vector<CanvasRenderer*>& GetDirtyRenderers() const { return m_DirtyRenderers; }
+    // Applies and forgets the dirty renderers' flags.
+    void SyncDirtyRenderers();
     bool IsBoundsDirty() const { return m_BoundsDirty != 0; }
     void SetBoundsDirty() { m_BoundsDirty = 1; }
 
@@ -123,14 +132,14 @@ private:
     RectTransform* GetRectTransform() const;
     void BroadcastToHierarchy(const EngineMessage& message);
     void LeaveSortingPlace();
+    void MarkRenderersCanvasMoved(Transform& t, bool own);
     void TakeSortingPlace();
 
     int32_t m_RenderMode;
     PPtr<Camera> m_Camera;
     Matrix4x4f m_OverlayMatrix;
-    Matrix4x4f m_WorldToLocal;
-    bool m_GeometryDirty;
-    bool m_OrderDirty;
+    CanvasBatchData m_Batch;
+    std::vector<CanvasRenderer*> m_DirtyRenderers;
     Canvas* m_ParentCanvas;
     float m_RenderOrderIndex;
     float m_ScaleFactor;

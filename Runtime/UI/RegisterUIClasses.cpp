@@ -2,6 +2,7 @@
 
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 
 void RegisterUIClassCallbacks()
@@ -15,4 +16,7 @@ void RegisterUIClassCallbacks()
     if (!ClassCallbacksRegistered(ClassID(Canvas)))
         RegisterClassCallbacks(ClassID(Canvas), &UI::Canvas::RegisterClass, &UI::Canvas::InitializeClass, nullptr,
                                nullptr);
+    if (!ClassCallbacksRegistered(ClassID(CanvasRenderer)))
+        RegisterClassCallbacks(ClassID(CanvasRenderer), &UI::CanvasRenderer::RegisterClass,
+                               &UI::CanvasRenderer::InitializeClass, nullptr, nullptr);
 }

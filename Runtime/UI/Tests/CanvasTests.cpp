@@ -214,8 +214,8 @@ TEST_F(CanvasTest, ScaleFactorAndPixelsPerUnitSettersWorkOnTheRoot)
         float given, stored;
         bool notifies;
     };
-    const Case cases[] = {{2.0f, 2.0f, true}, {2.0f, 2.0f, false}, {0.0f, 1e-4f, true}, {NAN, 1e-4f, false},
-                          {-3.0f, 1e-4f, false}};
+    const Case cases[] = {
+        {2.0f, 2.0f, true}, {2.0f, 2.0f, false}, {0.0f, 1e-4f, true}, {NAN, 1e-4f, false}, {-3.0f, 1e-4f, false}};
     UI::RectTransform* rootRect = MakeRect("root");
     UI::Canvas* root = AddCanvas(*rootRect);
     UI::Canvas* nested = AddCanvas(*MakeRect("nested", rootRect));
@@ -345,11 +345,10 @@ TEST_F(CanvasTest, StoredFormIsVersionTwoAndRoundTripsByteForByte)
     GenerateTypeTree(*canvas, tree);
     EXPECT_EQ(2, tree.m_Version);
     EXPECT_EQ(TestSupport::TypeTreeFields(tree),
-              (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_RenderMode:int",
-                                        "m_Camera:PPtr<Camera>", "m_PlaneDistance:float", "m_PixelPerfect:bool",
-                                        "m_ReceivesEvents:bool", "m_OverrideSorting:bool",
-                                        "m_OverridePixelPerfect:bool", "m_SortingLayerID:unsigned int",
-                                        "m_SortingOrder:SInt16"}));
+              (std::vector<std::string>{
+                  "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_RenderMode:int", "m_Camera:PPtr<Camera>",
+                  "m_PlaneDistance:float", "m_PixelPerfect:bool", "m_ReceivesEvents:bool", "m_OverrideSorting:bool",
+                  "m_OverridePixelPerfect:bool", "m_SortingLayerID:unsigned int", "m_SortingOrder:SInt16"}));
 
     std::vector<uint8_t> bytes;
     WriteObjectToVector(*canvas, bytes, kIgnoreObjectLinks);

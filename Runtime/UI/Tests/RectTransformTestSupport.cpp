@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace RectTransformTesting
 {
@@ -50,6 +51,7 @@ void RectTransformTest::SetUp()
     UI::RectTransform::RegisterClass();
     UI::CanvasGroup::RegisterClass();
     UI::Canvas::RegisterClass();
+    UI::CanvasRenderer::RegisterClass();
     Camera::RegisterClass();
     UIMessageRecorder::RegisterClass();
     Object::InitializeAllClasses();
@@ -58,6 +60,7 @@ void RectTransformTest::SetUp()
     UI::RectTransform::InitializeClass();
     UI::CanvasGroup::InitializeClass();
     UI::Canvas::InitializeClass();
+    UI::CanvasRenderer::InitializeClass();
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformDimensionsChange, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformRemoved, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnCanvasGroupChanged, &RecordUIMessage, 0);
