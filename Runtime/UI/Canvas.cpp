@@ -172,6 +172,12 @@ Canvas* Canvas::GetSortingCanvas()
     return c;
 }
 
+int Canvas::GetRenderOrder() const
+{
+    const std::vector<Canvas*>& list = GetIndependentCanvases();
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
 CanvasPixelGrid Canvas::GetPixelGrid()
 {
     CanvasPixelGrid grid;

@@ -86,6 +86,9 @@ public:
     const std::vector<Canvas*>& GetChildCanvases() const { return m_ChildCanvases; }
     float GetScaleFactor() { return GetRootCanvas()->m_ScaleFactor; }
     float GetReferencePixelsPerUnit() { return GetRootCanvas()->m_ReferencePixelsPerUnit; }
+    // Position among the canvases drawn on their own; their count when this
+    // one sorts inside its parent.
+    int GetRenderOrder() const;
     // What pixel snapping needs of this canvas.
     CanvasPixelGrid GetPixelGrid();
 

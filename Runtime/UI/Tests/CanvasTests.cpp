@@ -252,6 +252,8 @@ TEST_F(CanvasTest, CanvasesFindTheirParentsAndDrawOnTheirOwnOnlyAsRootsOrOverrid
     EXPECT_EQ(middle, leaf->GetParentCanvas());
     EXPECT_EQ(std::vector<UI::Canvas*>{middle}, top->GetChildCanvases());
     EXPECT_EQ(top, leaf->GetRootCanvas());
+    EXPECT_EQ(0, top->GetRenderOrder());
+    EXPECT_EQ(1, middle->GetRenderOrder()) << "absent: the list's length";
     EXPECT_TRUE(middle->IsOrderDirty());
 
     // A disabled canvas is skipped: the leaf sorts inside the top canvas.
@@ -268,6 +270,7 @@ TEST_F(CanvasTest, CanvasesFindTheirParentsAndDrawOnTheirOwnOnlyAsRootsOrOverrid
     middle->SetOverrideSorting(true);
     middle->CheckConsistency();
     EXPECT_EQ((std::vector<UI::Canvas*>{top, middle}), own);
+    EXPECT_EQ(1, middle->GetRenderOrder());
     EXPECT_TRUE(top->GetChildCanvases().empty());
     EXPECT_TRUE(top->IsOrderDirty());
     EXPECT_EQ(middle, leaf->GetSortingCanvas());
