@@ -200,3 +200,36 @@ TEST_F(CanvasRendererTest, MovingTheCanvasRefreshesMatricesWithoutARebuild)
     EXPECT_EQ(0x403, r->GetDirtyFlags());
 }
 } // namespace
+
+namespace
+{
+TEST_F(CanvasRendererTest, DisablingTheCanvasDropsItsElementsAndReparentingRegathers)
+{
+    UI::RectTransform* firstRoot = MakeRect("first");
+    UI::Canvas* first = AddCanvasTo(*firstRoot);
+    UI::RectTransform* secondRoot = MakeRect("second");
+    UI::Canvas* second = AddCanvasTo(*secondRoot);
+    UI::RectTransform* image = MakeRect("image", firstRoot);
+    UI::CanvasRenderer* r = AddRenderer(*image);
+    UI::GatherCanvasRenderers(*first);
+    ASSERT_EQ(0, r->GetAbsoluteDepth());
+    EXPECT_EQ(first, r->GetCanvas());
+
+    // Moving under another canvas: both lists gather again; the new canvas takes it.
+    second->SetOrderDirty(false);
+    first->SetOrderDirty(false);
+    image->SetParent(secondRoot, kWorldPositionStays);
+    EXPECT_EQ(second, r->GetCanvas());
+    EXPECT_TRUE(second->IsOrderDirty());
+    EXPECT_TRUE(first->IsOrderDirty());
+    UI::GatherCanvasRenderers(*first);
+    UI::GatherCanvasRenderers(*second);
+    EXPECT_TRUE(first->GetBatchData().elements.empty());
+    EXPECT_EQ((std::vector<std::string>{"image"}), ElementOrder(*second));
+
+    second->SetEnabled(false);
+    EXPECT_TRUE(second->GetBatchData().elements.empty());
+    EXPECT_EQ(-1, r->GetAbsoluteDepth());
+    EXPECT_TRUE(second->IsOrderDirty()) << "enabling again gathers anew";
+}
+} // namespace
