@@ -10,6 +10,8 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
@@ -57,7 +59,35 @@ bool IsAncestorOrSelf(const Transform& ancestor, const Transform* t)
             return true;
     return false;
 }
+Orvex::Material* DefaultMaterial(int& instanceID, const char* shaderName, const char* materialName)
+{
+    if (instanceID != 0)
+    {
+        Object* kept = PPtr<Object>::FromInstanceID(instanceID).Resolve();
+        if (kept != nullptr && kept->IsDerivedFrom(ClassID(Material)))
+            return static_cast<Orvex::Material*>(kept);
+    }
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    constexpr int kCreatedFromCodeHideFlags = 13;
+    Orvex::Material* material = Orvex::Material::CreateMaterial(shader, kCreatedFromCodeHideFlags);
+    material->SetName(materialName);
+    instanceID = material->GetInstanceID();
+    return material;
+}
 } // namespace CanvasCpp
+
+Orvex::Material* GetDefaultUIMaterial()
+{
+    static int instanceID = 0;
+    return CanvasCpp::DefaultMaterial(instanceID, "UI/Default", "Default UI Material");
+}
+
+Orvex::Material* GetDefaultUITextMaterial()
+{
+    static int instanceID = 0;
+    return CanvasCpp::DefaultMaterial(instanceID, "UI/Default Font", "Default Text Material");
+}
 
 std::vector<Canvas*>& GetIndependentCanvases()
 {

@@ -18,6 +18,11 @@
 #include "Runtime/UI/CanvasBatchData.h"
 #include "Runtime/UI/RectTransformUtility.h"
 
+namespace Orvex
+{
+class Material;
+}
+
 namespace UI
 {
 class RectTransform;
@@ -160,6 +165,12 @@ private:
     int16_t m_CachedSortingLayerValue;
     std::vector<Canvas*> m_ChildCanvases;
 };
+
+// The materials elements without their own draw with: "UI/Default" and
+// "UI/Default Font" under "Default UI Material" and "Default Text Material".
+// Made on first use and kept; made again only if something destroyed them.
+Orvex::Material* GetDefaultUIMaterial();
+Orvex::Material* GetDefaultUITextMaterial();
 
 // The canvases that draw on their own (roots and those overriding sorting),
 // in the order they joined. The canvas manager draws from it.

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
-namespace CanvasRendererStencilTests
+namespace CanvasMaterialTests
 {
 using Orvex::Material;
 
@@ -69,4 +73,47 @@ SubShader { Pass { } }
     DeleteObjectNow(shader);
     SetGfxDevice(nullptr);
 }
-} // namespace CanvasRendererStencilTests
+} // namespace CanvasMaterialTests
+
+namespace CanvasMaterialTests
+{
+TEST(CanvasDefaultMaterials, AreFoundByShaderNameNamedAndKept)
+{
+    RegisterShaderClasses();
+    Object::InitializeAllClasses();
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    auto* mapper = static_cast<ScriptMapper*>(ScriptMapper::Produce(kMemDefault, kCreateObjectDefault));
+    Object::AssignNewInstanceID(mapper);
+    SetGameManager(kScriptMapper, mapper);
+    struct Case
+    {
+        const char* shaderName;
+        Material* (*get)();
+        const char* materialName;
+    };
+    const Case cases[] = {{"UI/Default", &UI::GetDefaultUIMaterial, "Default UI Material"},
+                          {"UI/Default Font", &UI::GetDefaultUITextMaterial, "Default Text Material"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shaderName);
+        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+        Object::AssignNewInstanceID(shader);
+        shader->SetScriptText(std::string("Shader \"") + c.shaderName + "\" { SubShader { Pass { } } }");
+        mapper->AddShader(*shader, c.shaderName);
+        Material* material = c.get();
+        EXPECT_EQ(shader, material->GetShader());
+        EXPECT_STREQ(c.materialName, material->GetName());
+        EXPECT_EQ(13, int(material->GetHideFlags()));
+        EXPECT_EQ(material, c.get()) << "made once";
+        DeleteObjectNow(material);
+        Material* again = c.get();
+        EXPECT_NE(nullptr, again) << "a destroyed one is made again";
+        DeleteObjectNow(again);
+        DeleteObjectNow(shader);
+    }
+    SetGameManager(kScriptMapper, nullptr);
+    DeleteObjectNow(mapper);
+    SetGfxDevice(nullptr);
+}
+} // namespace CanvasMaterialTests
