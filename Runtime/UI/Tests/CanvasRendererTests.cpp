@@ -233,3 +233,32 @@ TEST_F(CanvasRendererTest, DisablingTheCanvasDropsItsElementsAndReparentingRegat
     EXPECT_TRUE(second->IsOrderDirty()) << "enabling again gathers anew";
 }
 } // namespace
+
+namespace
+{
+TEST_F(CanvasRendererTest, PixelPerfectScreenCanvasesAskMovedGraphicsToSnapAgain)
+{
+    struct Case
+    {
+        int mode;
+        bool pixelPerfect, asks;
+    };
+    const Case cases[] = {{UI::kRenderModeScreenSpaceOverlay, true, true},
+                          {UI::kRenderModeScreenSpaceOverlay, false, false},
+                          {UI::kRenderModeWorldSpace, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.pixelPerfect);
+        UI::RectTransform* root = MakeRect("root");
+        UI::Canvas* canvas = AddCanvasTo(*root);
+        canvas->SetRenderMode(c.mode);
+        canvas->SetPixelPerfect(c.pixelPerfect);
+        UI::RectTransform* image = MakeRect("image", root);
+        AddRenderer(*image);
+        UI::GatherCanvasRenderers(*canvas);
+        RectTransformTesting::UIMessages().clear();
+        image->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f));
+        EXPECT_EQ(c.asks, !Receivers("OnRectTransformDimensionsChange").empty());
+    }
+}
+} // namespace
