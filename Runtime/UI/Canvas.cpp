@@ -127,9 +127,12 @@ Canvas::~Canvas()
         CanvasCpp::RemoveFrom(m_ParentCanvas->m_ChildCanvases, this);
     for (Canvas* child : m_ChildCanvases)
         child->m_ParentCanvas = nullptr;
-    m_Batch.Clear();
+    for (CanvasRendererSlot* slot : m_Batch.owners)
+        if (slot != nullptr && slot->renderer != nullptr)
+            slot->renderer->ForgetCanvas(this);
     for (CanvasRenderer* renderer : m_DirtyRenderers)
         renderer->ForgetCanvas(this);
+    m_Batch.Clear();
 }
 
 void Canvas::InitializeClass()

@@ -86,7 +86,7 @@ CanvasRenderer::CanvasRenderer(MemLabelId label, ObjectCreationMode mode)
       m_TextureID(0),
       m_DirtyFlags(0),
       m_IsMask(0),
-      m_Canvas(nullptr),
+      m_CanvasID(0),
       m_CanvasMoved(0)
 {
     m_ElementSlot.renderer = this;
@@ -97,8 +97,21 @@ CanvasRenderer::~CanvasRenderer()
 {
     RemoveElements();
     DestroyStencilMaterials();
-    if (m_Canvas != nullptr)
-        m_Canvas->RemoveDirtyRenderer(this);
+    if (Canvas* canvas = GetCanvas())
+        canvas->RemoveDirtyRenderer(this);
+}
+
+Canvas* CanvasRenderer::GetCanvas() const
+{
+    if (m_CanvasID == 0)
+        return nullptr;
+    Object* object = PPtr<Object>::FromInstanceID(m_CanvasID).Resolve();
+    return object != nullptr && object->IsDerivedFrom(ClassID(Canvas)) ? static_cast<Canvas*>(object) : nullptr;
+}
+
+void CanvasRenderer::SetCanvas(Canvas* canvas)
+{
+    m_CanvasID = canvas != nullptr ? canvas->GetInstanceID() : 0;
 }
 
 void CanvasRenderer::InitializeClass()
@@ -112,8 +125,8 @@ void CanvasRenderer::InitializeClass()
 void CanvasRenderer::AddFlags(uint16_t flags)
 {
     m_DirtyFlags = uint16_t(m_DirtyFlags | flags);
-    if (m_Canvas != nullptr)
-        m_Canvas->AddDirtyRenderer(this);
+    if (Canvas* canvas = GetCanvas())
+        canvas->AddDirtyRenderer(this);
 }
 
 Canvas* CanvasRenderer::FindCanvas() const
@@ -124,8 +137,8 @@ Canvas* CanvasRenderer::FindCanvas() const
 
 void CanvasRenderer::ForgetCanvas(Canvas* canvas)
 {
-    if (m_Canvas == canvas)
-        m_Canvas = nullptr;
+    if (canvas != nullptr && m_CanvasID == canvas->GetInstanceID())
+        m_CanvasID = 0;
     if (m_ElementSlot.list != nullptr && m_ElementSlot.list->canvas == canvas)
         m_ElementSlot.Reset();
     if (m_MaskEndSlot.list != nullptr && m_MaskEndSlot.list->canvas == canvas)
@@ -329,7 +342,10 @@ void CanvasRenderer::SyncToElements()
         each([&](Target& t) { t.element->color = m_Color; }, true);
     if (flags & kDirtyGroupAlpha)
     {
-        Transform* stop = m_Canvas != nullptr ? m_Canvas->GetGameObjectPtr()->GetTransformPtr() : nullptr;
+        const Canvas* canvas = GetCanvas();
+        Transform* stop = canvas != nullptr && canvas->GetGameObjectPtr() != nullptr
+                              ? canvas->GetGameObjectPtr()->GetTransformPtr()
+                              : nullptr;
         const float alpha = CalculateGroupAlpha(&GetTransform(), stop, 1.0f);
         each([&](Target& t) { t.element->groupAlpha = alpha; }, true);
     }
@@ -363,8 +379,9 @@ void CanvasRenderer::OnTransformChanged(int mask)
     if (m_CanvasMoved)
     {
         m_CanvasMoved = 0;
+        const Canvas* moved = GetCanvas();
         const bool pixelPerfect =
-            m_Canvas != nullptr && m_Canvas->GetRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect();
+            moved != nullptr && moved->GetRenderMode() != kRenderModeWorldSpace && moved->GetPixelPerfect();
         if ((mask & kChangedThroughAncestor) != 0 && !pixelPerfect)
         {
             // The whole canvas moved: the batched geometry stays valid.
@@ -374,13 +391,14 @@ void CanvasRenderer::OnTransformChanged(int mask)
     }
     if (mask & kParentChanged)
     {
-        if (m_Canvas != nullptr)
-            m_Canvas->RemoveDirtyRenderer(this);
-        m_Canvas = FindCanvas();
-        if (m_Canvas != nullptr)
+        if (Canvas* old = GetCanvas())
+            old->RemoveDirtyRenderer(this);
+        Canvas* found = FindCanvas();
+        SetCanvas(found);
+        if (found != nullptr)
         {
-            MarkCanvasesOrderDirty(m_Canvas);
-            if (m_ElementSlot.list != nullptr && m_ElementSlot.list != &m_Canvas->GetBatchData())
+            MarkCanvasesOrderDirty(found);
+            if (m_ElementSlot.list != nullptr && m_ElementSlot.list != &found->GetBatchData())
                 m_ElementSlot.list->orderDirty = 1;
         }
         else if (m_ElementSlot.list != nullptr)
@@ -388,8 +406,9 @@ void CanvasRenderer::OnTransformChanged(int mask)
     }
     if ((mask & kSiblingOrderChanged) && m_ElementSlot.list != nullptr)
         m_ElementSlot.list->orderDirty = 1;
-    if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0 && m_Canvas != nullptr &&
-        m_Canvas->GetRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect())
+    const Canvas* canvas = GetCanvas();
+    if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0 && canvas != nullptr &&
+        canvas->GetRenderMode() != kRenderModeWorldSpace && canvas->GetPixelPerfect())
     {
         MessageArgument none;
         GetGameObjectPtr()->SendMessageToComponents(kOnRectTransformDimensionsChange, none);
@@ -410,9 +429,10 @@ void CanvasRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActive() || m_ElementSlot.HasElement() || (mode & 0x1) != 0)
         return;
-    m_Canvas = FindCanvas();
-    if (m_Canvas != nullptr)
-        MarkCanvasesOrderDirty(m_Canvas);
+    Canvas* found = FindCanvas();
+    SetCanvas(found);
+    if (found != nullptr)
+        MarkCanvasesOrderDirty(found);
 }
 
 void CanvasRenderer::CheckConsistency()
@@ -441,9 +461,10 @@ void CanvasRenderer::RemoveElements()
 
 Canvas* CanvasRenderer::AddElement(int slotChoice, Canvas& c)
 {
-    m_Canvas = FindCanvas();
-    if (m_Canvas != &c)
-        return m_Canvas;
+    Canvas* found = FindCanvas();
+    SetCanvas(found);
+    if (found != &c)
+        return found;
     CanvasBatchData& list = c.GetBatchData();
     CanvasRendererSlot& slot = (slotChoice & kMaskEndSlot) != 0 ? m_MaskEndSlot : m_ElementSlot;
     list.elements.emplace_back();
@@ -453,7 +474,7 @@ Canvas* CanvasRenderer::AddElement(int slotChoice, Canvas& c)
     list.owners.push_back(&slot);
     list.geometryDirty = list.orderDirty = 1;
     AddFlags(0x5ff);
-    return m_Canvas;
+    return found;
 }
 
 void GatherCanvasRenderers(Canvas& c)

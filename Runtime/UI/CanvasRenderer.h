@@ -78,7 +78,8 @@ public:
     int GetVertexCount() const { return int(m_Vertices.size()); }
     const UIVertex* GetVertices() const { return m_Vertices.data(); }
     uint16_t GetDirtyFlags() const { return m_DirtyFlags; }
-    Canvas* GetCanvas() const { return m_Canvas; }
+    // Null once the canvas is destroyed.
+    Canvas* GetCanvas() const;
     // -1 without element.
     int GetAbsoluteDepth() const { return m_ElementSlot.HasElement() ? m_ElementSlot.absoluteDepth : -1; }
     const CanvasRendererSlot& GetElementSlot() const { return m_ElementSlot; }
@@ -99,6 +100,7 @@ public:
 private:
     void AddFlags(uint16_t flags);
     Canvas* FindCanvas() const;
+    void SetCanvas(Canvas* canvas);
     void MarkCanvasesOrderDirty(Canvas* canvas);
     void CreateStencilMaterials();
     void DestroyStencilMaterials();
@@ -112,7 +114,8 @@ private:
     int32_t m_TextureID;
     uint16_t m_DirtyFlags;
     uint8_t m_IsMask;
-    Canvas* m_Canvas;
+    // By instance id: the canvas may be destroyed before the renderer.
+    int32_t m_CanvasID;
     uint8_t m_CanvasMoved;
     CanvasRendererSlot m_ElementSlot;
     CanvasRendererSlot m_MaskEndSlot;

@@ -262,3 +262,26 @@ TEST_F(CanvasRendererTest, PixelPerfectScreenCanvasesAskMovedGraphicsToSnapAgain
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(CanvasRendererTest, ARendererOutlivesItsDestroyedCanvas)
+{
+    UI::RectTransform* root = MakeRect("root");
+    UI::Canvas* canvas = AddCanvasTo(*root);
+    UI::CanvasRenderer* gathered = AddRenderer(*MakeRect("gathered", root));
+    UI::GatherCanvasRenderers(*canvas);
+    canvas->SyncDirtyRenderers();
+    UI::CanvasRenderer* late = AddRenderer(*MakeRect("late", root));
+    late->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_EQ(canvas, late->GetCanvas());
+    DestroyObjectWithChecks(canvas);
+    EXPECT_EQ(nullptr, gathered->GetCanvas());
+    EXPECT_EQ(nullptr, late->GetCanvas());
+    EXPECT_EQ(-1, gathered->GetAbsoluteDepth());
+    // Setters after the canvas went touch nothing of it.
+    gathered->SetColor(ColorRGBAf(0, 0, 0, 1));
+    late->SetColor(ColorRGBAf(0, 0, 0, 1));
+    EXPECT_EQ(0x440, late->GetDirtyFlags());
+}
+} // namespace
