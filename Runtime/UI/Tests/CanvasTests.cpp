@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -391,5 +392,27 @@ TEST_F(CanvasTest, PixelGridCarriesTheCanvasTransformModeAndRootScale)
     EXPECT_EQ(nestedRect, grid.canvasTransform);
     EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, grid.renderMode);
     EXPECT_EQ(2.0f, grid.scaleFactor);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CanvasTest, AwakeningAnActiveRootSizesItAndTellsTheHierarchy)
+{
+    UI::RectTransform* rect = MakeRect("canvas");
+    MakeRect("child", rect);
+    UI::Canvas* canvas = AddCanvas(*rect);
+    m_Screen.width = 640;
+    m_Screen.height = 480;
+    UIMessages().clear();
+    canvas->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(Vector2f(100, 100), rect->GetSizeDelta()) << "only the plain awake sizes";
+    EXPECT_TRUE(Receivers("OnRectTransformDimensionsChange").empty());
+    canvas->SetGeometryDirty(false);
+    canvas->AwakeAfterLoad(AwakeFromLoadMode(0));
+    EXPECT_EQ(Vector2f(640, 480), rect->GetSizeDelta());
+    EXPECT_TRUE(canvas->IsGeometryDirty());
+    const std::vector<std::string> told = Receivers("OnRectTransformDimensionsChange");
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "child"));
 }
 } // namespace
