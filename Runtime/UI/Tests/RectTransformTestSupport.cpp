@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 namespace RectTransformTesting
 {
@@ -47,21 +50,28 @@ void RectTransformTest::SetUp()
     Transform::RegisterClass();
     UI::RectTransform::RegisterClass();
     UI::CanvasGroup::RegisterClass();
+    UI::Canvas::RegisterClass();
+    UI::CanvasRenderer::RegisterClass();
+    Camera::RegisterClass();
     UIMessageRecorder::RegisterClass();
     Object::InitializeAllClasses();
     GameObject::InitializeClass();
     CreateMessageHandlerTable();
     UI::RectTransform::InitializeClass();
     UI::CanvasGroup::InitializeClass();
+    UI::Canvas::InitializeClass();
+    UI::CanvasRenderer::InitializeClass();
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformDimensionsChange, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnRectTransformRemoved, &RecordUIMessage, 0);
     RegisterMessageHandler(kUIRecorderClassID, kOnCanvasGroupChanged, &RecordUIMessage, 0);
+    RegisterMessageHandler(kUIRecorderClassID, kOnCanvasHierarchyChanged, &RecordUIMessage, 0);
     BuildClassMessageTables();
     UIMessages().clear();
 }
 
 void RectTransformTest::TearDown()
 {
+    UI::GetIndependentCanvases().clear();
     GameObject::CleanupClass();
 }
 

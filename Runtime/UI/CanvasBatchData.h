@@ -1,0 +1,97 @@
+#pragma once
+
+// The element list a canvas batches: one element per drawn canvas renderer,
+// one per open mask's closing step and one placeholder per nested canvas.
+// Renderers own their elements through slots; a slot knows its list and
+// indices so that clearing the list can reset every slot pointing into it.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Text/UIVertex.h"
+
+static_assert(sizeof(UIVertex) == 60, "batched meshes store the vertex record unchanged");
+
+namespace UI
+{
+class Canvas;
+class CanvasRenderer;
+struct CanvasBatchData;
+
+enum CanvasStencilKind
+{
+    kStencilNone = 0,
+    kStencilMask = 1,
+    kStencilMaskEnd = 2,
+};
+
+struct CanvasBatchElement
+{
+    int32_t materialID = 0;
+    int32_t textureID = 0;
+    int32_t orderIndex = 0;
+    Matrix4x4f matrix;
+    Vector3f boundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::infinity()};
+    Vector3f boundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+    float rectX = 0.0f, rectY = 0.0f, rectWidth = 0.0f, rectHeight = 0.0f;
+    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
+    float groupAlpha = 1.0f;
+    const UIVertex* vertices = nullptr;
+    int32_t vertexCount = 0;
+    int32_t stencilKind = kStencilNone;
+    uint8_t nestedCanvas = 0;
+};
+
+// A renderer's hold on one element of a list.
+struct CanvasRendererSlot
+{
+    CanvasBatchData* list = nullptr;
+    int32_t elementIndex = -1;
+    int32_t ownerIndex = -1;
+    int32_t absoluteDepth = -1;
+    CanvasRenderer* renderer = nullptr;
+
+    bool HasElement() const { return list != nullptr && elementIndex >= 0; }
+    CanvasBatchElement* Element() const;
+    void Reset()
+    {
+        list = nullptr;
+        elementIndex = ownerIndex = absoluteDepth = -1;
+    }
+};
+
+struct CanvasBatchData
+{
+    Matrix4x4f worldToLocal;
+    // Indexed by the slots' owner index; null where a slot was removed.
+    std::vector<CanvasRendererSlot*> owners;
+    std::vector<CanvasBatchElement> elements;
+    uint8_t geometryDirty = 1;
+    uint8_t orderDirty = 1;
+    Canvas* canvas = nullptr;
+
+    // Resets every slot that points into this list, then empties it.
+    void Clear();
+};
+
+inline CanvasBatchElement* CanvasRendererSlot::Element() const
+{
+    return HasElement() && size_t(elementIndex) < list->elements.size() ? &list->elements[size_t(elementIndex)]
+                                                                        : nullptr;
+}
+
+inline void CanvasBatchData::Clear()
+{
+    for (CanvasRendererSlot* slot : owners)
+        if (slot != nullptr && slot->list == this)
+            slot->Reset();
+    owners.clear();
+    elements.clear();
+}
+} // namespace UI
