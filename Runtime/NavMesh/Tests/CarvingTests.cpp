@@ -22,10 +22,10 @@ struct LoadedTile
     Nav::dtNavMesh mesh;
     const Nav::dtMeshTile* tile = nullptr;
 
-    explicit LoadedTile(const GridSpec& spec)
-        : data(MakeGridTile(spec))
+    explicit LoadedTile(const GridLayout& layout)
+        : data(MakeGridTile(layout))
     {
-        Nav::dtNavMeshParams params{{0, 0, 0}, spec.tileSize, spec.tileSize, 4, 64};
+        Nav::dtNavMeshParams params{{0, 0, 0}, layout.tileSize, layout.tileSize, 4, 64};
         EXPECT_TRUE(Nav::dtStatusSucceed(mesh.init(params)));
         EXPECT_TRUE(Nav::dtStatusSucceed(mesh.addTile(data.data(), int(data.size()), 0, 0, nullptr)));
         tile = mesh.getTile(0);
@@ -111,12 +111,12 @@ TEST_F(NavigationTest, HullPlanesOfABoxDependOnItsTurn)
 TEST_F(NavigationTest, CarvingCutsAHoleOfConvexWeldedPieces)
 {
     using namespace CarvingTestsCpp;
-    GridSpec spec;
-    spec.cells = 2; // four 4 x 4 quads
-    LoadedTile source(spec);
+    GridLayout layout;
+    layout.cells = 2; // four 4 x 4 quads
+    LoadedTile source(layout);
     float centre[3];
     source.Centre(centre);
-    CarveMesh mesh(spec.tileSize);
+    CarveMesh mesh(layout.tileSize);
     EXPECT_FLOAT_EQ(mesh.GetQuantum(), 1.0f / 2048.0f);
     ASSERT_TRUE(mesh.LoadTile(*source.tile, centre));
     EXPECT_EQ(mesh.GetPolygons().size(), 4u);
@@ -183,9 +183,9 @@ TEST_F(NavigationTest, CarvingCutsAHoleOfConvexWeldedPieces)
 TEST_F(NavigationTest, CarvingLeavesPolygonsOutsideAndDropsThoseInside)
 {
     using namespace CarvingTestsCpp;
-    GridSpec spec;
-    spec.cells = 2;
-    LoadedTile source(spec);
+    GridLayout layout;
+    layout.cells = 2;
+    LoadedTile source(layout);
     float centre[3];
     source.Centre(centre);
     struct Case
@@ -205,7 +205,7 @@ TEST_F(NavigationTest, CarvingLeavesPolygonsOutsideAndDropsThoseInside)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CarveMesh mesh(spec.tileSize);
+        CarveMesh mesh(layout.tileSize);
         ASSERT_TRUE(mesh.LoadTile(*source.tile, centre));
         EXPECT_EQ(mesh.Carve({BoxHull(c.cx, c.cz, c.half)}), c.removed);
         size_t untouched = 0;
@@ -247,14 +247,14 @@ TEST_F(NavigationTest, WeldingMergesVerticesOfOneCell)
 TEST_F(NavigationTest, CarvedTileDataKeepsHeaderDetailAndOffMeshConnections)
 {
     using namespace CarvingTestsCpp;
-    GridSpec spec;
-    spec.cells = 2;
-    spec.area = [](int i, int j) { return uint8_t(i == 1 && j == 1 ? 33 : 2); };
-    spec.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 4, 11}, {{7, 0, 1}, {7, 0, 7}, 0.5f, false, 5, 12}};
-    LoadedTile source(spec);
+    GridLayout layout;
+    layout.cells = 2;
+    layout.area = [](int i, int j) { return uint8_t(i == 1 && j == 1 ? 33 : 2); };
+    layout.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 4, 11}, {{7, 0, 1}, {7, 0, 7}, 0.5f, false, 5, 12}};
+    LoadedTile source(layout);
     float centre[3];
     source.Centre(centre);
-    CarveMesh mesh(spec.tileSize);
+    CarveMesh mesh(layout.tileSize);
     ASSERT_TRUE(mesh.LoadTile(*source.tile, centre));
     // Cut a triangle-making hole into the lower left quad only.
     ASSERT_TRUE(mesh.Carve({BoxHull(-2, -2, 1)}));
@@ -343,16 +343,16 @@ TEST_F(NavigationTest, CarvedTileDataKeepsHeaderDetailAndOffMeshConnections)
 TEST_F(NavigationTest, CarvedTileDataRefusesMoreThan4096Polygons)
 {
     using namespace CarvingTestsCpp;
-    GridSpec spec;
-    spec.cells = 1;
-    LoadedTile source(spec);
+    GridLayout layout;
+    layout.cells = 1;
+    LoadedTile source(layout);
     float centre[3];
     source.Centre(centre);
     for (int count : {4096, 4097})
     {
         SCOPED_TRACE(count);
         NavMeshLayersLogs().clear();
-        CarveMesh mesh(spec.tileSize);
+        CarveMesh mesh(layout.tileSize);
         const float corners[3][3] = {{-4, 0, -4}, {-4, 0, 4}, {4, 0, 4}};
         uint16_t verts[3];
         for (int k = 0; k < 3; ++k)

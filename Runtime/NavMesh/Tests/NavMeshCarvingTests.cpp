@@ -161,12 +161,12 @@ TEST_F(NavigationTest, BakedLinksKeepTheirIdCostAndActivationWhenTheirTileIsRebu
     std::vector<SetTile> tiles;
     for (int slot = 0; slot < 4; ++slot)
     {
-        GridSpec spec;
-        spec.tileX = slot % 2;
-        spec.tileY = slot / 2;
+        GridLayout layout;
+        layout.tileX = slot % 2;
+        layout.tileY = slot / 2;
         if (slot == 0)
-            spec.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 2, 0}, {{7, 0, 1}, {7, 0, 7}, 0.5f, false, 2, 0}};
-        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(spec)});
+            layout.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 2, 0}, {{7, 0, 1}, {7, 0, 7}, 0.5f, false, 2, 0}};
+        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(layout)});
     }
     NavMesh& asset = Make<NavMesh>();
     asset.SetMeshData(MakeNavMeshSet(8.0f, 4, 64, tiles));

@@ -140,16 +140,16 @@ NavMeshOracleMesh::NavMeshOracleMesh(bool carve, int tilesPerSide, int cells, bo
         return;
     for (int slot = 0; slot < tileCount; ++slot)
     {
-        GridSpec spec;
-        spec.tileX = slot % tilesPerSide;
-        spec.tileY = slot / tilesPerSide;
-        spec.tileSize = kTileSize;
-        spec.cells = cells;
-        spec.area = [slot](int i, int j) { return LayerOfCell(slot, i, j); };
+        GridLayout layout;
+        layout.tileX = slot % tilesPerSide;
+        layout.tileY = slot / tilesPerSide;
+        layout.tileSize = kTileSize;
+        layout.cells = cells;
+        layout.area = [slot](int i, int j) { return LayerOfCell(slot, i, j); };
         if (links && slot >= 1 && slot <= 3)
         {
             // Corner to corner across the tile, on the cheap layer 7.
-            const float x0 = spec.tileX * kTileSize, z0 = spec.tileY * kTileSize;
+            const float x0 = layout.tileX * kTileSize, z0 = layout.tileY * kTileSize;
             OffMeshSpec link{
                 {x0 + 0.5f, 0, z0 + 0.5f}, {x0 + kTileSize - 0.5f, 0, z0 + kTileSize - 0.5f}, 0.5f, slot == 1, 7,
                 100u + uint32_t(slot)};
@@ -157,9 +157,9 @@ NavMeshOracleMesh::NavMeshOracleMesh(bool carve, int tilesPerSide, int cells, bo
                 std::swap(link.start[2], link.end[2]);
             if (slot == 3)
                 std::swap(link.start, link.end);
-            spec.offMesh.push_back(link);
+            layout.offMesh.push_back(link);
         }
-        const std::vector<uint8_t> baked = MakeGridTile(spec);
+        const std::vector<uint8_t> baked = MakeGridTile(layout);
         Nav::dtNavMesh scratch;
         if (Nav::dtStatusFailed(scratch.init(ourParams)))
             return;

@@ -58,7 +58,7 @@ TEST_F(NavigationTest, TileSetsThatBuildNoMeshSayWhetherTheyFailed)
         {"no tiles", [](std::vector<uint8_t>& b) { b = MakeNavMeshSet(8.0f, 4, 64, {}); }, false},
         {"records of reference 0 or size 0",
          [](std::vector<uint8_t>& b) {
-             b = MakeNavMeshSet(8.0f, 4, 64, {{0, MakeGridTile(GridSpec())}, {TileRefFor(4, 64, 1), {}}});
+             b = MakeNavMeshSet(8.0f, 4, 64, {{0, MakeGridTile(GridLayout())}, {TileRefFor(4, 64, 1), {}}});
          },
          false},
         {"wrong magic", [](std::vector<uint8_t>& b) { PokeAt<uint32_t>(b, 0, 0x12345678); }, true},

@@ -23,20 +23,20 @@ int BitsFor(int v)
 }
 } // namespace
 
-std::vector<uint8_t> MakeGridTile(const GridSpec& spec)
+std::vector<uint8_t> MakeGridTile(const GridLayout& layout)
 {
     using namespace Nav;
-    const int n = spec.cells;
-    const float cell = spec.tileSize / float(n);
-    const float x0 = spec.tileX * spec.tileSize, z0 = spec.tileY * spec.tileSize;
+    const int n = layout.cells;
+    const float cell = layout.tileSize / float(n);
+    const float x0 = layout.tileX * layout.tileSize, z0 = layout.tileY * layout.tileSize;
     const int ground = n * n;
-    const int k = int(spec.offMesh.size());
+    const int k = int(layout.offMesh.size());
 
     dtMeshHeader h{};
     h.magic = DT_NAVMESH_MAGIC;
     h.version = DT_NAVMESH_VERSION;
-    h.x = spec.tileX;
-    h.y = spec.tileY;
+    h.x = layout.tileX;
+    h.y = layout.tileY;
     h.polyCount = ground + k;
     h.vertCount = (n + 1) * (n + 1) + 2 * k;
     h.maxLinkCount = ground * 4 + k * 4;
@@ -48,11 +48,11 @@ std::vector<uint8_t> MakeGridTile(const GridSpec& spec)
     h.walkableRadius = 0.5f;
     h.walkableClimb = 0.4f;
     h.bmin[0] = x0;
-    h.bmin[1] = spec.height - 1.0f;
+    h.bmin[1] = layout.height - 1.0f;
     h.bmin[2] = z0;
-    h.bmax[0] = x0 + spec.tileSize;
-    h.bmax[1] = spec.height + 1.0f;
-    h.bmax[2] = z0 + spec.tileSize;
+    h.bmax[0] = x0 + layout.tileSize;
+    h.bmax[1] = layout.height + 1.0f;
+    h.bmax[2] = z0 + layout.tileSize;
     h.bvQuantFactor = 1.0f;
 
     std::vector<uint8_t> out;
@@ -60,10 +60,10 @@ std::vector<uint8_t> MakeGridTile(const GridSpec& spec)
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
         {
-            const float v[3] = {x0 + i * cell, spec.height, z0 + j * cell};
+            const float v[3] = {x0 + i * cell, layout.height, z0 + j * cell};
             AppendPod(out, v);
         }
-    for (const OffMeshSpec& con : spec.offMesh)
+    for (const OffMeshSpec& con : layout.offMesh)
     {
         AppendPod(out, con.start);
         AppendPod(out, con.end);
@@ -82,7 +82,7 @@ std::vector<uint8_t> MakeGridTile(const GridSpec& spec)
             p.neis[1] = j < n - 1 ? uint16_t((j + 1) * n + i + 1) : uint16_t(0x8002);
             p.neis[2] = i < n - 1 ? uint16_t(j * n + i + 1 + 1) : uint16_t(0x8000);
             p.neis[3] = j > 0 ? uint16_t((j - 1) * n + i + 1) : uint16_t(0x8006);
-            const uint8_t area = spec.area ? spec.area(i, j) : 0;
+            const uint8_t area = layout.area ? layout.area(i, j) : 0;
             p.setArea(area);
             p.setType(DT_POLYTYPE_GROUND);
             p.flags = 1u << (area % 32);
@@ -94,9 +94,9 @@ std::vector<uint8_t> MakeGridTile(const GridSpec& spec)
         p.vertCount = 2;
         p.verts[0] = uint16_t((n + 1) * (n + 1) + 2 * c);
         p.verts[1] = uint16_t((n + 1) * (n + 1) + 2 * c + 1);
-        p.setArea(spec.offMesh[c].area);
+        p.setArea(layout.offMesh[c].area);
         p.setType(DT_POLYTYPE_OFFMESH_CONNECTION);
-        p.flags = 1u << (spec.offMesh[c].area % 32);
+        p.flags = 1u << (layout.offMesh[c].area % 32);
         AppendPod(out, p);
     }
     out.resize(out.size() + size_t(h.maxLinkCount) * sizeof(dtLink), 0);
@@ -112,7 +112,7 @@ std::vector<uint8_t> MakeGridTile(const GridSpec& spec)
     }
     for (int c = 0; c < k; ++c)
     {
-        const OffMeshSpec& s = spec.offMesh[c];
+        const OffMeshSpec& s = layout.offMesh[c];
         dtOffMeshConnection con{};
         std::memcpy(con.pos, s.start, 12);
         std::memcpy(con.pos + 3, s.end, 12);
@@ -152,10 +152,10 @@ std::vector<uint8_t> TwoByTwoGridSet(bool reversed)
     std::vector<SetTile> tiles;
     for (int slot = 0; slot < 4; ++slot)
     {
-        GridSpec spec;
-        spec.tileX = slot % 2;
-        spec.tileY = slot / 2;
-        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(spec)});
+        GridLayout layout;
+        layout.tileX = slot % 2;
+        layout.tileY = slot / 2;
+        tiles.push_back({TileRefFor(4, 64, slot), MakeGridTile(layout)});
     }
     if (reversed)
         std::reverse(tiles.begin(), tiles.end());

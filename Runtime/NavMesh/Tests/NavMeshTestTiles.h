@@ -22,7 +22,7 @@ struct OffMeshSpec
     uint32_t userId;
 };
 
-struct GridSpec
+struct GridLayout
 {
     int tileX = 0;
     int tileY = 0;
@@ -34,7 +34,7 @@ struct GridSpec
     std::vector<OffMeshSpec> offMesh;
 };
 
-std::vector<uint8_t> MakeGridTile(const GridSpec& spec);
+std::vector<uint8_t> MakeGridTile(const GridLayout& layout);
 
 struct SetTile
 {

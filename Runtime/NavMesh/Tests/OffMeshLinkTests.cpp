@@ -20,9 +20,9 @@ protected:
     void SetUp() override
     {
         NavigationTest::SetUp();
-        NavMeshTestTiles::GridSpec spec;
-        spec.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 2, 0}};
-        std::vector<NavMeshTestTiles::SetTile> tiles{{NavMeshTestTiles::TileRefFor(4, 64, 0), MakeGridTile(spec)}};
+        NavMeshTestTiles::GridLayout layout;
+        layout.offMesh = {{{1, 0, 1}, {1, 0, 7}, 0.5f, true, 2, 0}};
+        std::vector<NavMeshTestTiles::SetTile> tiles{{NavMeshTestTiles::TileRefFor(4, 64, 0), MakeGridTile(layout)}};
         NavMesh& asset = Make<NavMesh>();
         asset.SetMeshData(NavMeshTestTiles::MakeNavMeshSet(8.0f, 4, 64, tiles));
         asset.Create();
