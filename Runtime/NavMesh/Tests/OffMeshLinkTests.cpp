@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/NavMesh/Detour/NavMeshCore.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/NavMesh/Tests/NavMeshTestTiles.h"
 #include "Runtime/NavMesh/Tests/NavigationTestFixture.h"
@@ -424,4 +427,46 @@ TEST_F(DynamicLinkTest, LinksThatMustNotConnectStayUnconnected)
     manager.LoadNavMesh(m_Mesh, nullptr);
     EXPECT_EQ(still.GetDynamicPolyRef(), 0u);
     EXPECT_TRUE(still.GetNeedsUpdate());
+}
+
+TEST_F(DynamicLinkTest, CarvingRemakesEveryLinkOnce)
+{
+    NavMesh& asset = Make<NavMesh>();
+    asset.SetMeshData(NavMeshTestTiles::TwoByTwoGridSet());
+    NavMeshSettings& settings = Make<NavMeshSettings>();
+    settings.m_NavMesh = &asset;
+    SetGameManager(kNavMeshSettings, &settings);
+    settings.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    NavMeshManager& manager = *GetNavMeshManagerPtr();
+    const Nav::dtNavMesh& mesh = *asset.GetInternalNavMesh();
+    ASSERT_EQ(manager.GetActiveNavMesh(), &mesh);
+
+    // One link starts in the tile the obstacle carves, one in a tile it leaves alone.
+    OffMeshLink& carved = NewDynamicLink(NewPoint(6, 0, 6), NewPoint(10, 0, 6), false);
+    OffMeshLink& untouched = NewDynamicLink(NewPoint(12, 0, 12), NewPoint(12, 0, 10), false);
+    ASSERT_NE(carved.GetDynamicPolyRef(), 0u);
+    ASSERT_NE(untouched.GetDynamicPolyRef(), 0u);
+
+    GameObject& go = CreateGameObject("Obstacle", "Transform", nullptr);
+    m_Objects.push_back(go.GetInstanceID());
+    go.QueryComponent<Transform>()->SetPosition(Vector3f(3, 0, 3));
+    std::string error;
+    NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(AddComponent(go, ClassID(NavMeshObstacle), &error));
+    ASSERT_NE(obstacle, nullptr) << error;
+    obstacle->SetCarving(true);
+    obstacle->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    manager.Update();
+    ASSERT_FALSE(NavMeshTestTiles::StandsOnMesh(*asset.GetInternalNavMeshQuery(), 3, 3)) << "carved";
+
+    for (OffMeshLink* link : {&carved, &untouched})
+    {
+        EXPECT_FALSE(link->GetNeedsUpdate());
+        ASSERT_NE(mesh.getOffMeshConnectionByRef(link->GetDynamicPolyRef()), nullptr);
+    }
+    // The untouched tile holds just the one connection, not the old one beside the new.
+    int live = 0;
+    for (const Nav::dtOffMeshState& state : mesh.getTileAt(1, 1, 0)->offMeshStates)
+        live += state.kind == Nav::DT_OFFMESH_DYNAMIC ? 1 : 0;
+    EXPECT_EQ(live, 1);
+    SetGameManager(kNavMeshSettings, nullptr);
 }
