@@ -406,7 +406,7 @@ dtPolyRef dtNavMesh::addDynamicOffMeshConnection(const float* start, const float
     if (slot == -1)
     {
         const dtMeshHeader& h = *startTile->header;
-        if (uint32_t(h.polyCount) + 1 > (1u << m_polyBits) || h.vertCount + 2 > 0xffff)
+        if (uint32_t(h.polyCount) + 1 > (1u << m_polyBits) || h.polyCount + 1 > 0xffff || h.vertCount + 2 > 0xffff)
             return 0;
     }
     ownSections(startTile);
