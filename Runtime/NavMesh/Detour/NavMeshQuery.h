@@ -98,6 +98,18 @@ public:
     dtStatus getPortalPoints(dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to,
                              const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
 
+    // The polygons around startRef that a circle reaches, grown across portals
+    // and without overlapping each other in xz (so a level above or below is
+    // left out); startRef comes first. Parents may be null.
+    dtStatus findLocalNeighbourhood(dtPolyRef startRef, const float* centerPos, float radius,
+                                    const dtQueryFilter* filter, dtPolyRef* resultRef, dtPolyRef* resultParent,
+                                    int* resultCount, int maxResult) const;
+    // The polygon's edges that lead nowhere the filter allows, as (start, end)
+    // pairs of points; with segmentRefs also the passable portals, each with
+    // its neighbour (0 for walls).
+    dtStatus getPolyWallSegments(dtPolyRef ref, const dtQueryFilter* filter, float* segmentVerts,
+                                 dtPolyRef* segmentRefs, int* segmentCount, int maxSegments) const;
+
     // The height hook its polygon height lookups consult (may be null).
     void setHeightQuery(const dtHeightQuery* query) { m_heightQuery = query; }
     const dtHeightQuery* getHeightQuery() const { return m_heightQuery; }
