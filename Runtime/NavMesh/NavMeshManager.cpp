@@ -46,8 +46,20 @@ void NavMeshManager::Update()
     if (m_Carving != nullptr)
     {
         NavMeshSettings* settings = GetNavMeshSettingsPtr();
-        m_Carving->Update(settings != nullptr ? static_cast<NavMesh*>(settings->m_NavMesh) : nullptr);
+        if (m_Carving->Update(settings != nullptr ? static_cast<NavMesh*>(settings->m_NavMesh) : nullptr))
+        {
+            // Replaced tiles took their dynamic connections along; the others
+            // are dropped too so every link is re-made against the new tiles.
+            for (OffMeshLink* link : m_OffMeshLinks)
+            {
+                link->RemoveDynamicConnection(false);
+                link->OnNavMeshLoaded();
+            }
+        }
     }
+    // Links first: the crowd moves over the connections as they are now.
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->Update();
     if (!HasCrowd())
         return;
 }

@@ -75,6 +75,19 @@ void NavMeshSettings::SetOffMeshConnectionActive(uint32_t ref, bool active)
         mesh->setOffMeshConnectionActive(ref, active);
 }
 
+uint32_t NavMeshSettings::CreateDynamicOffMeshConnection(const float* start, const float* end, uint32_t userId,
+                                                         bool bidirectional, uint8_t layer)
+{
+    Nav::dtNavMesh* mesh = NavMeshSettingsCpp::ActiveMesh();
+    return mesh != nullptr ? mesh->addDynamicOffMeshConnection(start, end, userId, bidirectional, layer) : 0;
+}
+
+void NavMeshSettings::RemoveDynamicOffMeshConnection(uint32_t ref)
+{
+    if (Nav::dtNavMesh* mesh = NavMeshSettingsCpp::ActiveMesh())
+        mesh->removeDynamicOffMeshConnection(ref);
+}
+
 NavMeshSettings* GetNavMeshSettingsPtr()
 {
     return static_cast<NavMeshSettings*>(GetGameManagerRaw(kNavMeshSettings));

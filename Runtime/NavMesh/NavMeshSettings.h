@@ -38,6 +38,12 @@ public:
     // A negative cost is stored as -1: the layer's cost applies.
     static void SetOffMeshConnectionCostOverride(uint32_t ref, float cost);
     static void SetOffMeshConnectionActive(uint32_t ref, bool active);
+
+    // Dynamic connections of the active mesh: 0 when there is none or the
+    // ends do not land on it.
+    static uint32_t CreateDynamicOffMeshConnection(const float* start, const float* end, uint32_t userId,
+                                                   bool bidirectional, uint8_t layer);
+    static void RemoveDynamicOffMeshConnection(uint32_t ref);
 };
 
 // Manager slot 21, or null.

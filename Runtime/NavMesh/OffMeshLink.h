@@ -42,6 +42,16 @@ public:
         transfer.Transfer(m_AutoUpdatePositions, "m_AutoUpdatePositions");
     }
 
+    // The frame step, run by the manager for every registered link.
+    void Update();
+    // Re-creates the dynamic connection (deactivating a baked one it stands in for).
+    void Rebuild();
+    void CreateDynamicConnection();
+    void RemoveDynamicConnection(bool unregister);
+    // Whether the end points left the connection's radius (or there is no
+    // connection to compare with).
+    bool EndPointsMoved() const;
+
     // The mesh and its connections are gone.
     void OnNavMeshCleanup() { m_DynamicPolyRef = 0; }
     // A mesh was loaded, or carving rebuilt its connections: redo at the next step.
@@ -74,6 +84,7 @@ public:
 
 private:
     bool IsDynamic() const { return m_DtPolyRef == 0 || m_AutoUpdatePositions; }
+    bool EndPosition(const PPtr<Transform>& end, float* out) const;
     void Register();
     void Unregister();
     void ApplyBakedActivation();

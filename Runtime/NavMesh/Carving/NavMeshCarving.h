@@ -5,6 +5,7 @@
 // (or left) is restored from the asset's baked tiles and rebuilt without the
 // obstacles' hulls, under the same tile reference.
 
+#include <cstddef>
 #include <vector>
 
 class NavMesh;

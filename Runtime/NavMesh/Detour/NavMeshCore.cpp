@@ -340,6 +340,185 @@ dtStatus dtNavMesh::setPolyFlags(dtPolyRef ref, uint32_t flags)
     return DT_SUCCESS;
 }
 
+void dtNavMesh::ownSections(dtMeshTile* tile)
+{
+    if (tile->ownsSections)
+        return;
+    const dtMeshHeader& h = *tile->header;
+    tile->ownedHeader = h;
+    tile->ownedVerts.assign(tile->verts, tile->verts + size_t(h.vertCount) * 3);
+    tile->ownedPolys.assign(tile->polys, tile->polys + h.polyCount);
+    tile->ownedLinks.assign(tile->links, tile->links + h.maxLinkCount);
+    tile->ownedOffMeshCons.assign(tile->offMeshCons, tile->offMeshCons + h.offMeshConCount);
+    tile->header = &tile->ownedHeader;
+    tile->verts = tile->ownedVerts.data();
+    tile->polys = tile->ownedPolys.data();
+    tile->links = tile->ownedLinks.data();
+    tile->offMeshCons = tile->ownedOffMeshCons.data();
+    tile->ownsSections = true;
+}
+
+dtPolyRef dtNavMesh::snapDynamicEnd(const dtMeshTile* tile, const float* p, const float* halfExtents,
+                                    float* nearestPt) const
+{
+    if (tile == nullptr)
+        return 0;
+    const dtPolyRef ref = findNearestPolyInTile(tile, p, halfExtents, nearestPt);
+    if (ref == 0)
+        return 0;
+    const float dx = nearestPt[0] - p[0], dz = nearestPt[2] - p[2];
+    if (dx * dx + dz * dz > halfExtents[0] * halfExtents[0] || std::fabs(nearestPt[1] - p[1]) > halfExtents[1])
+        return 0;
+    return ref;
+}
+
+dtPolyRef dtNavMesh::addDynamicOffMeshConnection(const float* start, const float* end, uint32_t userId,
+                                                 bool bidirectional, uint8_t area)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(start[i]) || !std::isfinite(end[i]))
+            return 0;
+    int sx, sy, ex, ey;
+    calcTileLoc(start, &sx, &sy);
+    calcTileLoc(end, &ex, &ey);
+    if (std::abs(ex - sx) > 1 || std::abs(ey - sy) > 1)
+        return 0;
+    dtMeshTile* startTile = const_cast<dtMeshTile*>(getTileAt(sx, sy, 0));
+    dtMeshTile* endTile = const_cast<dtMeshTile*>(getTileAt(ex, ey, 0));
+    if (startTile == nullptr || endTile == nullptr)
+        return 0;
+    const float radius = startTile->header->walkableRadius;
+    const float halfExtents[3] = {radius, startTile->header->walkableClimb, radius};
+    float startPt[3], endPt[3];
+    const dtPolyRef startRef = snapDynamicEnd(startTile, start, halfExtents, startPt);
+    const dtPolyRef endRef = snapDynamicEnd(endTile, end, halfExtents, endPt);
+    if (startRef == 0 || endRef == 0)
+        return 0;
+
+    // Reuse a freed slot, else append one (its index must fit the reference).
+    int slot = -1;
+    for (size_t i = 0; i < startTile->offMeshStates.size(); ++i)
+        if (startTile->offMeshStates[i].kind == DT_OFFMESH_FREE)
+        {
+            slot = int(i);
+            break;
+        }
+    if (slot == -1)
+    {
+        const dtMeshHeader& h = *startTile->header;
+        if (uint32_t(h.polyCount) + 1 > (1u << m_polyBits) || h.polyCount + 1 > 0xffff || h.vertCount + 2 > 0xffff)
+            return 0;
+    }
+    ownSections(startTile);
+    ownSections(endTile);
+    dtMeshHeader& h = startTile->ownedHeader;
+    if (slot == -1)
+    {
+        slot = h.offMeshConCount;
+        dtPoly poly{};
+        poly.firstLink = DT_NULL_LINK;
+        poly.verts[0] = uint16_t(h.vertCount);
+        poly.verts[1] = uint16_t(h.vertCount + 1);
+        poly.vertCount = 2;
+        startTile->ownedPolys.push_back(poly);
+        startTile->ownedVerts.resize(startTile->ownedVerts.size() + 6);
+        startTile->ownedOffMeshCons.push_back(dtOffMeshConnection{});
+        startTile->offMeshStates.push_back(dtOffMeshState());
+        h.vertCount += 2;
+        h.polyCount += 1;
+        h.offMeshConCount += 1;
+        m_polyTotal += 1;
+        startTile->verts = startTile->ownedVerts.data();
+        startTile->polys = startTile->ownedPolys.data();
+        startTile->offMeshCons = startTile->ownedOffMeshCons.data();
+    }
+    const int polyIndex = h.offMeshBase + slot;
+    dtPoly& poly = startTile->polys[polyIndex];
+    poly.firstLink = DT_NULL_LINK;
+    poly.flags = 1u << (area % 32);
+    poly.setArea(area);
+    poly.setType(DT_POLYTYPE_OFFMESH_CONNECTION);
+    std::memcpy(&startTile->verts[poly.verts[0] * 3], startPt, sizeof(startPt));
+    std::memcpy(&startTile->verts[poly.verts[1] * 3], endPt, sizeof(endPt));
+    dtOffMeshConnection& con = startTile->offMeshCons[slot];
+    std::memcpy(&con.pos[0], start, 3 * sizeof(float));
+    std::memcpy(&con.pos[3], end, 3 * sizeof(float));
+    con.rad = radius;
+    con.userId = userId;
+    con.poly = uint16_t(polyIndex);
+    con.flags = bidirectional ? DT_OFFMESH_CON_BIDIR : 0;
+    con.side = 0xff;
+    con.reserved = 0;
+    dtOffMeshState& state = startTile->offMeshStates[slot];
+    state = dtOffMeshState();
+    state.kind = DT_OFFMESH_DYNAMIC;
+
+    const dtPolyRef ref = getPolyRefBase(startTile) | dtPolyRef(polyIndex);
+    // Same layout as a baked connection: start ground <-> connection, connection -> end,
+    // and end -> connection when it can be used backwards.
+    prependLink(startTile, &poly, startRef, 0, 0xff);
+    prependLink(startTile, &startTile->polys[decodePolyIdPoly(startRef)], ref, 0xff, 0xff);
+    prependLink(startTile, &startTile->polys[polyIndex], endRef, 1, 0xff);
+    if (bidirectional)
+        prependLink(endTile, &endTile->polys[decodePolyIdPoly(endRef)], ref, 0xff, 0xff);
+    m_changeStamp++;
+    return ref;
+}
+
+void dtNavMesh::unlinkFrom(dtPolyRef from, dtPolyRef to)
+{
+    if (!isValidPolyRef(from))
+        return;
+    dtMeshTile* tile = &m_tiles[decodePolyIdTile(from)];
+    dtPoly* poly = &tile->polys[decodePolyIdPoly(from)];
+    uint32_t j = poly->firstLink, pj = DT_NULL_LINK;
+    while (j != DT_NULL_LINK)
+    {
+        const uint32_t nj = tile->links[j].next;
+        if (tile->links[j].ref == to)
+        {
+            if (pj == DT_NULL_LINK)
+                poly->firstLink = nj;
+            else
+                tile->links[pj].next = nj;
+            freeLink(tile, j);
+        }
+        else
+            pj = j;
+        j = nj;
+    }
+}
+
+dtStatus dtNavMesh::removeDynamicOffMeshConnection(dtPolyRef ref)
+{
+    int i;
+    dtOffMeshState* state = offMeshState(ref, &i);
+    if (state == nullptr || state->kind != DT_OFFMESH_DYNAMIC)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    dtMeshTile* tile = &m_tiles[decodePolyIdTile(ref)];
+    dtPoly* poly = &tile->polys[decodePolyIdPoly(ref)];
+    for (uint32_t j = poly->firstLink; j != DT_NULL_LINK;)
+    {
+        const uint32_t nj = tile->links[j].next;
+        unlinkFrom(tile->links[j].ref, ref);
+        freeLink(tile, j);
+        j = nj;
+    }
+    poly->firstLink = DT_NULL_LINK;
+    state->kind = DT_OFFMESH_FREE;
+    state->active = false;
+    state->costOverride = -1.0f;
+    tile->offMeshCons[i].userId = 0;
+    m_changeStamp++;
+    return DT_SUCCESS;
+}
+
+bool dtNavMesh::isDynamicOffMeshConnection(dtPolyRef ref) const
+{
+    const dtOffMeshState* state = getOffMeshStateByRef(ref);
+    return state != nullptr && state->kind == DT_OFFMESH_DYNAMIC;
+}
+
 dtOffMeshState* dtNavMesh::offMeshState(dtPolyRef ref, int* index)
 {
     if (!isValidPolyRef(ref))
@@ -349,7 +528,7 @@ dtOffMeshState* dtNavMesh::offMeshState(dtPolyRef ref, int* index)
     if (tile.polys[ip].getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
         return nullptr;
     const int i = ip - tile.header->offMeshBase;
-    if (i < 0 || size_t(i) >= tile.offMeshStates.size())
+    if (i < 0 || size_t(i) >= tile.offMeshStates.size() || tile.offMeshStates[i].kind == DT_OFFMESH_FREE)
         return nullptr;
     *index = i;
     return &tile.offMeshStates[i];
@@ -402,6 +581,14 @@ dtStatus dtNavMesh::setOffMeshConnectionActive(dtPolyRef ref, bool active)
 
 uint32_t dtNavMesh::allocLink(dtMeshTile* tile)
 {
+    if (tile->linksFreeList == DT_NULL_LINK && tile->ownsSections)
+    {
+        // Owned links grow; callers index tile->links afresh after this.
+        tile->ownedLinks.push_back(dtLink{0, DT_NULL_LINK, 0, 0, 0, 0});
+        tile->links = tile->ownedLinks.data();
+        tile->ownedHeader.maxLinkCount = int32_t(tile->ownedLinks.size());
+        tile->linksFreeList = uint32_t(tile->ownedLinks.size() - 1);
+    }
     if (tile->linksFreeList == DT_NULL_LINK)
         return DT_NULL_LINK;
     const uint32_t link = tile->linksFreeList;

@@ -66,6 +66,17 @@ public:
     // A negative cost is stored as -1 (none). Both advance the change stamp.
     dtStatus setOffMeshConnectionCostOverride(dtPolyRef ref, float cost);
     dtStatus setOffMeshConnectionActive(dtPolyRef ref, bool active);
+
+    // Connections made at run time. The start tile is the layer-0 tile whose
+    // cell holds start; end must lie in that tile or the one next to it. Both
+    // ends snap to the nearest polygon within the start tile's walkable radius
+    // (horizontally) and climb (vertically). Returns the connection's
+    // reference, or 0 when a condition fails.
+    dtPolyRef addDynamicOffMeshConnection(const float* start, const float* end, uint32_t userId, bool bidirectional,
+                                          uint8_t area);
+    dtStatus removeDynamicOffMeshConnection(dtPolyRef ref);
+    bool isDynamicOffMeshConnection(dtPolyRef ref) const;
+
     // Advanced by every change that can make planned paths stale.
     uint32_t getChangeStamp() const { return m_changeStamp; }
 
@@ -98,6 +109,9 @@ private:
     uint32_t allocLink(dtMeshTile* tile);
     void freeLink(dtMeshTile* tile, uint32_t link);
     dtOffMeshState* offMeshState(dtPolyRef ref, int* index);
+    void ownSections(dtMeshTile* tile);
+    dtPolyRef snapDynamicEnd(const dtMeshTile* tile, const float* p, const float* halfExtents, float* nearestPt) const;
+    void unlinkFrom(dtPolyRef from, dtPolyRef to);
     void prependLink(dtMeshTile* tile, dtPoly* poly, dtPolyRef ref, uint8_t edge, uint8_t side);
     // The ground polygon an off-mesh endpoint lands on within its radius, or 0.
     dtPolyRef landOffMeshEnd(const dtMeshTile* tile, const dtOffMeshConnection* con, const float* p, float climb,

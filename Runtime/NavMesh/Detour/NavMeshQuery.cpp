@@ -330,21 +330,40 @@ dtStatus dtNavMeshQuery::getPathToNode(dtNode* endNode, dtPolyRef* path, int* pa
 dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
                                   const dtQueryFilter* filter, dtPolyRef* path, int* pathCount, int maxPath)
 {
-    using namespace NavMeshQueryCpp;
     if (pathCount == nullptr)
         return DT_FAILURE | DT_INVALID_PARAM;
     *pathCount = 0;
-    if (m_nav == nullptr || !m_nav->isValidPolyRef(startRef) || !m_nav->isValidPolyRef(endRef) || startPos == nullptr ||
-        endPos == nullptr || filter == nullptr || path == nullptr || maxPath <= 0)
+    if (path == nullptr || maxPath <= 0)
         return DT_FAILURE | DT_INVALID_PARAM;
+    const dtStatus status = initSlicedFindPath(startRef, endRef, startPos, endPos, filter);
+    if (dtStatusFailed(status))
+        return status;
+    updateSlicedFindPath(std::numeric_limits<int>::max(), nullptr);
+    return finalizeSlicedFindPath(path, pathCount, maxPath);
+}
+
+dtStatus dtNavMeshQuery::initSlicedFindPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos,
+                                            const float* endPos, const dtQueryFilter* filter)
+{
+    using namespace NavMeshQueryCpp;
+    SlicedSearch& st = m_sliced;
+    st = SlicedSearch();
+    st.status = DT_FAILURE | DT_INVALID_PARAM;
+    if (m_nav == nullptr || !m_nav->isValidPolyRef(startRef) || !m_nav->isValidPolyRef(endRef) || startPos == nullptr ||
+        endPos == nullptr || filter == nullptr || m_nodes.empty())
+        return st.status;
     for (int i = 0; i < 3; i++)
         if (!std::isfinite(startPos[i]) || !std::isfinite(endPos[i]))
-            return DT_FAILURE | DT_INVALID_PARAM;
+            return st.status;
+    st.startRef = startRef;
+    st.endRef = endRef;
+    std::memcpy(st.startPos, startPos, sizeof(st.startPos));
+    std::memcpy(st.endPos, endPos, sizeof(st.endPos));
+    st.filter = filter;
     if (startRef == endRef)
     {
-        path[0] = startRef;
-        *pathCount = 1;
-        return DT_SUCCESS;
+        st.status = DT_SUCCESS;
+        return st.status;
     }
     clearNodes();
     dtNode* startNode = getNode(startRef, 0);
@@ -354,26 +373,51 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
     startNode->total = Dist(startPos, endPos) * kHeuristicScale;
     startNode->flags = kNodeOpen;
     heapPush(startNode);
+    st.lastBestNode = startNode;
+    st.lastBestNodeCost = startNode->total;
+    st.status = DT_IN_PROGRESS;
+    return st.status;
+}
 
-    dtNode* lastBestNode = startNode;
-    float lastBestNodeCost = startNode->total;
-    bool outOfNodes = false;
-    while (m_heapSize > 0)
+dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
+{
+    using namespace NavMeshQueryCpp;
+    SlicedSearch& st = m_sliced;
+    if (doneIters != nullptr)
+        *doneIters = 0;
+    if (!(st.status & DT_IN_PROGRESS))
+        return st.status;
+    int iter = 0;
+    while (iter < maxIter && m_heapSize > 0)
     {
+        iter++;
         dtNode* bestNode = heapPop();
         bestNode->flags = (bestNode->flags & ~kNodeOpen) | kNodeClosed;
-        if (bestNode->id == endRef)
+        if (bestNode->id == st.endRef)
         {
-            lastBestNode = bestNode;
+            st.lastBestNode = bestNode;
+            st.status = DT_SUCCESS;
             break;
         }
         const dtPolyRef bestRef = bestNode->id;
         const dtMeshTile* bestTile;
         const dtPoly* bestPoly;
-        m_nav->getTileAndPolyByRefUnsafe(bestRef, &bestTile, &bestPoly);
+        // The mesh may change between slices: a vanished polygon ends the search.
+        if (dtStatusFailed(m_nav->getTileAndPolyByRef(bestRef, &bestTile, &bestPoly)))
+        {
+            st.status = DT_FAILURE;
+            break;
+        }
         dtPolyRef parentRef = 0;
         if (bestNode->pidx != 0)
+        {
             parentRef = nodeAtIdx(bestNode->pidx)->id;
+            if (!m_nav->isValidPolyRef(parentRef))
+            {
+                st.status = DT_FAILURE;
+                break;
+            }
+        }
 
         for (uint32_t i = bestPoly->firstLink; i != DT_NULL_LINK; i = bestTile->links[i].next)
         {
@@ -383,7 +427,7 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
             const dtMeshTile* neighbourTile;
             const dtPoly* neighbourPoly;
             m_nav->getTileAndPolyByRefUnsafe(neighbourRef, &neighbourTile, &neighbourPoly);
-            if (!filter->passFilter(neighbourRef, neighbourTile, neighbourPoly))
+            if (!st.filter->passFilter(neighbourRef, neighbourTile, neighbourPoly))
                 continue;
             // One node per tile side crossed, so paths through a border portal stay apart.
             uint8_t crossSide = 0;
@@ -392,7 +436,7 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
             dtNode* neighbourNode = getNode(neighbourRef, crossSide);
             if (neighbourNode == nullptr)
             {
-                outOfNodes = true;
+                st.outOfNodes = true;
                 continue;
             }
             if (neighbourNode->flags == 0)
@@ -403,17 +447,17 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
                     neighbourNode->pos[k] = (left[k] + right[k]) * 0.5f;
             }
             float cost, heuristic;
-            if (neighbourRef == endRef)
+            if (neighbourRef == st.endRef)
             {
-                const float curCost = filter->getCost(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
-                const float endCost = filter->getCost(neighbourNode->pos, endPos, neighbourTile, neighbourPoly);
+                const float curCost = st.filter->getCost(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
+                const float endCost = st.filter->getCost(neighbourNode->pos, st.endPos, neighbourTile, neighbourPoly);
                 cost = bestNode->cost + curCost + endCost;
                 heuristic = 0;
             }
             else
             {
-                cost = bestNode->cost + filter->getCost(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
-                heuristic = Dist(neighbourNode->pos, endPos) * kHeuristicScale;
+                cost = bestNode->cost + st.filter->getCost(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
+                heuristic = Dist(neighbourNode->pos, st.endPos) * kHeuristicScale;
             }
             const float total = cost + heuristic;
             if ((neighbourNode->flags & kNodeOpen) && total >= neighbourNode->total)
@@ -432,18 +476,50 @@ dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const fl
                 neighbourNode->flags = neighbourNode->flags | kNodeOpen;
                 heapPush(neighbourNode);
             }
-            if (heuristic < lastBestNodeCost)
+            if (heuristic < st.lastBestNodeCost)
             {
-                lastBestNodeCost = heuristic;
-                lastBestNode = neighbourNode;
+                st.lastBestNodeCost = heuristic;
+                st.lastBestNode = neighbourNode;
             }
         }
     }
-    dtStatus status = getPathToNode(lastBestNode, path, pathCount, maxPath);
-    if (lastBestNode->id != endRef)
-        status |= DT_PARTIAL_RESULT;
-    if (outOfNodes)
-        status |= DT_OUT_OF_NODES;
+    if ((st.status & DT_IN_PROGRESS) && m_heapSize == 0)
+        st.status = DT_SUCCESS; // open list exhausted: the closest node reached
+    if (doneIters != nullptr)
+        *doneIters = iter;
+    return st.status;
+}
+
+dtStatus dtNavMeshQuery::finalizeSlicedFindPath(dtPolyRef* path, int* pathCount, int maxPath)
+{
+    SlicedSearch& st = m_sliced;
+    if (pathCount == nullptr)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    *pathCount = 0;
+    if (path == nullptr || maxPath <= 0)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    if (dtStatusFailed(st.status))
+    {
+        st = SlicedSearch();
+        return DT_FAILURE;
+    }
+    dtStatus status;
+    if (st.startRef == st.endRef)
+    {
+        path[0] = st.startRef;
+        *pathCount = 1;
+        status = DT_SUCCESS;
+    }
+    else
+    {
+        // Unfinished searches give the best path found so far.
+        status = getPathToNode(st.lastBestNode, path, pathCount, maxPath);
+        if (st.lastBestNode->id != st.endRef)
+            status |= DT_PARTIAL_RESULT;
+        if (st.outOfNodes)
+            status |= DT_OUT_OF_NODES;
+    }
+    st = SlicedSearch();
     return status;
 }
 

@@ -70,6 +70,13 @@ public:
                       const dtQueryFilter* filter, dtPolyRef* path, int* pathCount, int maxPath);
     dtStatus raycast(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter* filter,
                      int options, dtRaycastHit* hit, dtPolyRef prevRef = 0) const;
+    // findPath in slices: init, then update with an iteration budget until it
+    // no longer reports in-progress, then finalize (which also ends an
+    // unfinished search with its best partial path). The filter must outlive it.
+    dtStatus initSlicedFindPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
+                                const dtQueryFilter* filter);
+    dtStatus updateSlicedFindPath(int maxIter, int* doneIters);
+    dtStatus finalizeSlicedFindPath(dtPolyRef* path, int* pathCount, int maxPath);
     dtStatus closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
     dtStatus getPolyHeight(dtPolyRef ref, const float* pos, float* height) const;
     // The point of the polygon's outline nearest pos (pos itself when it lies
@@ -90,6 +97,18 @@ public:
                              uint8_t* toType) const;
     dtStatus getPortalPoints(dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to,
                              const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
+
+    // The polygons around startRef that a circle reaches, grown across portals
+    // and without overlapping each other in xz (so a level above or below is
+    // left out); startRef comes first. Parents may be null.
+    dtStatus findLocalNeighbourhood(dtPolyRef startRef, const float* centerPos, float radius,
+                                    const dtQueryFilter* filter, dtPolyRef* resultRef, dtPolyRef* resultParent,
+                                    int* resultCount, int maxResult) const;
+    // The polygon's edges that lead nowhere the filter allows, as (start, end)
+    // pairs of points; with segmentRefs also the passable portals, each with
+    // its neighbour (0 for walls).
+    dtStatus getPolyWallSegments(dtPolyRef ref, const dtQueryFilter* filter, float* segmentVerts,
+                                 dtPolyRef* segmentRefs, int* segmentCount, int maxSegments) const;
 
     // The height hook its polygon height lookups consult (may be null).
     void setHeightQuery(const dtHeightQuery* query) { m_heightQuery = query; }
@@ -118,8 +137,20 @@ private:
     dtStatus appendPortals(int startIdx, int endIdx, const float* endPos, const dtPolyRef* path, StraightPathOut& out,
                            int options) const;
 
+    struct SlicedSearch
+    {
+        dtStatus status = 0;
+        dtNode* lastBestNode = nullptr;
+        float lastBestNodeCost = 0;
+        dtPolyRef startRef = 0, endRef = 0;
+        float startPos[3] = {0, 0, 0}, endPos[3] = {0, 0, 0};
+        const dtQueryFilter* filter = nullptr;
+        bool outOfNodes = false;
+    };
+
     const dtNavMesh* m_nav = nullptr;
     const dtHeightQuery* m_heightQuery = nullptr;
+    SlicedSearch m_sliced;
     std::vector<dtNode> m_nodes;
     int m_nodeCount = 0;
     std::vector<uint32_t> m_first; // hash buckets of node indices (+1)

@@ -181,6 +181,14 @@ struct dtOffMeshState
 {
     float costOverride = -1.0f; // negative: the layer's cost applies
     bool active = true;         // inactive: no filter passes it
+    uint8_t kind = 0;           // dtOffMeshKind
+};
+
+enum dtOffMeshKind : uint8_t
+{
+    DT_OFFMESH_BAKED = 0,
+    DT_OFFMESH_DYNAMIC = 1,
+    DT_OFFMESH_FREE = 2 // a removed dynamic connection's slot, reused by the next one
 };
 
 struct dtMeshTile
@@ -201,6 +209,15 @@ struct dtMeshTile
     int flags = 0;
     dtMeshTile* next = nullptr;
     std::vector<dtOffMeshState> offMeshStates; // one per off-mesh connection
+    // Dynamic connections append polygons, vertices, links and connection
+    // records, so a tile that gets one moves those sections out of its data
+    // block into these (the block itself is left as it was handed in).
+    bool ownsSections = false;
+    dtMeshHeader ownedHeader{};
+    std::vector<float> ownedVerts;
+    std::vector<dtPoly> ownedPolys;
+    std::vector<dtLink> ownedLinks;
+    std::vector<dtOffMeshConnection> ownedOffMeshCons;
 };
 
 struct dtNavMeshParams

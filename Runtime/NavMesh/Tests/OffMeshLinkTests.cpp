@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/NavMesh/Detour/NavMeshCore.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/NavMesh/Tests/NavMeshTestTiles.h"
 #include "Runtime/NavMesh/Tests/NavigationTestFixture.h"
@@ -166,4 +169,304 @@ TEST_F(OffMeshLinkTest, DynamicLinksRegisterAndAreFlaggedWhenAMeshLoads)
     EXPECT_EQ(b.m_RegistryIndex, 0);
     DestroyObjectWithChecks(&b.GetGameObject());
     EXPECT_TRUE(manager.GetOffMeshLinks().empty());
+}
+
+namespace OffMeshLinkTestsCpp
+{
+// Three tiles in a row, the middle one raised out of climbing reach, so only
+// an off-mesh connection leads from tile 0 up onto tile 1.
+class DynamicLinkTest : public NavigationTest
+{
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        std::vector<NavMeshTestTiles::SetTile> tiles;
+        const float heights[] = {0.0f, 3.0f, 0.0f};
+        for (int x = 0; x < 3; ++x)
+        {
+            NavMeshTestTiles::GridSpec spec;
+            spec.tileX = x;
+            spec.height = heights[x];
+            tiles.push_back({NavMeshTestTiles::TileRefFor(4, 64, x), MakeGridTile(spec)});
+        }
+        NavMesh& asset = Make<NavMesh>();
+        asset.SetMeshData(NavMeshTestTiles::MakeNavMeshSet(8.0f, 4, 64, tiles));
+        asset.Create();
+        m_Mesh = asset.GetInternalNavMesh();
+        ASSERT_NE(m_Mesh, nullptr);
+        ASSERT_TRUE(Nav::dtStatusSucceed(m_Query.init(m_Mesh, 256)));
+        GetNavMeshManagerPtr()->LoadNavMesh(m_Mesh, nullptr);
+    }
+    void TearDown() override
+    {
+        GetNavMeshManagerPtr()->LoadNavMesh(nullptr, nullptr);
+        NavigationTest::TearDown();
+    }
+
+    // Whether a path from a to b reaches b's polygon, and through which connection.
+    bool Reaches(const float* a, const float* b, Nav::dtPolyRef* via = nullptr)
+    {
+        const float ext[3] = {0.5f, 1.0f, 0.5f};
+        Nav::dtPolyRef ra = 0, rb = 0;
+        float pa[3], pb[3];
+        m_Query.findNearestPoly(a, ext, &m_Filter, &ra, pa);
+        m_Query.findNearestPoly(b, ext, &m_Filter, &rb, pb);
+        EXPECT_NE(ra, 0u);
+        EXPECT_NE(rb, 0u);
+        Nav::dtPolyRef path[64];
+        int count = 0;
+        m_Query.findPath(ra, rb, pa, pb, &m_Filter, path, &count, 64);
+        if (via != nullptr)
+        {
+            *via = 0;
+            for (int i = 0; i < count; ++i)
+                if (m_Mesh->getOffMeshConnectionByRef(path[i]) != nullptr)
+                    *via = path[i];
+        }
+        return count > 0 && path[count - 1] == rb;
+    }
+
+    Transform& NewPoint(float x, float y, float z)
+    {
+        GameObject& go = CreateGameObject("Point", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        Transform& t = *static_cast<Transform*>(go.QueryComponentExactClass(ClassID(Transform)));
+        t.SetPosition(Vector3f(x, y, z));
+        return t;
+    }
+    OffMeshLink& NewDynamicLink(Transform& start, Transform& end, bool autoUpdate, uint32_t layer = 0)
+    {
+        GameObject& go = CreateGameObject("Link", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        go.SetActive(false);
+        std::string error;
+        OffMeshLink* link = static_cast<OffMeshLink*>(AddComponent(go, ClassID(OffMeshLink), &error));
+        EXPECT_NE(link, nullptr) << error;
+        link->SetStartTransform(&start);
+        link->SetEndTransform(&end);
+        link->SetAutoUpdatePositions(autoUpdate);
+        link->SetNavMeshLayer(layer);
+        link->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        // Enabling makes the connection; the flag awakening leaves is taken by the first step.
+        go.SetActive(true);
+        GetNavMeshManagerPtr()->Update();
+        EXPECT_FALSE(link->GetNeedsUpdate());
+        return *link;
+    }
+
+    Nav::dtNavMesh* m_Mesh = nullptr;
+    Nav::dtNavMeshQuery m_Query;
+    Nav::dtQueryFilter m_Filter;
+    const float m_Low[3] = {2, 0, 4};
+    const float m_High[3] = {12, 3, 4};
+    const float m_LinkStart[3] = {7.5f, 0, 4};
+    const float m_LinkEnd[3] = {8.5f, 3, 4};
+};
+} // namespace OffMeshLinkTestsCpp
+
+using OffMeshLinkTestsCpp::DynamicLinkTest;
+
+TEST_F(DynamicLinkTest, ConnectionCarriesPathsOneWayOrBothAndRemovalRestores)
+{
+    ASSERT_FALSE(Reaches(m_Low, m_High));
+    for (bool bidirectional : {false, true})
+    {
+        SCOPED_TRACE(bidirectional);
+        const uint32_t stamp = m_Mesh->getChangeStamp();
+        const Nav::dtPolyRef ref = m_Mesh->addDynamicOffMeshConnection(m_LinkStart, m_LinkEnd, 77, bidirectional, 0);
+        ASSERT_NE(ref, 0u);
+        EXPECT_GT(m_Mesh->getChangeStamp(), stamp);
+        const Nav::dtOffMeshConnection* con = m_Mesh->getOffMeshConnectionByRef(ref);
+        ASSERT_NE(con, nullptr);
+        EXPECT_EQ(con->userId, 77u);
+        EXPECT_EQ(con->rad, 0.5f);
+        EXPECT_EQ(m_Mesh->getOffMeshStateByRef(ref)->costOverride, -1.0f);
+
+        Nav::dtPolyRef via = 0;
+        EXPECT_TRUE(Reaches(m_Low, m_High, &via));
+        EXPECT_EQ(via, ref);
+        EXPECT_EQ(Reaches(m_High, m_Low), bidirectional);
+
+        ASSERT_TRUE(Nav::dtStatusSucceed(m_Mesh->removeDynamicOffMeshConnection(ref)));
+        EXPECT_EQ(m_Mesh->getOffMeshConnectionByRef(ref), nullptr);
+        EXPECT_FALSE(Reaches(m_Low, m_High));
+        EXPECT_FALSE(Reaches(m_High, m_Low));
+        EXPECT_TRUE(Nav::dtStatusFailed(m_Mesh->removeDynamicOffMeshConnection(ref)));
+    }
+}
+
+TEST_F(DynamicLinkTest, ConnectionsThatCannotLandAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float start[3];
+        float end[3];
+    } const cases[] = {
+        {"start off the mesh", {-2.0f, 0, 4}, {8.5f, 3, 4}},
+        {"end beyond the radius", {7.5f, 0, 4}, {8.5f, 3, -0.7f}},
+        {"end above the climb", {7.5f, 0, 4}, {8.5f, 3.5f, 4}},
+        {"end two tiles away", {7.5f, 0, 4}, {17.0f, 0, 4}},
+        {"not finite", {7.5f, 0, 4}, {nan, 3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const uint32_t stamp = m_Mesh->getChangeStamp();
+        EXPECT_EQ(m_Mesh->addDynamicOffMeshConnection(c.start, c.end, 1, true, 0), 0u);
+        EXPECT_EQ(m_Mesh->getChangeStamp(), stamp);
+    }
+    // A baked reference is not a dynamic one to remove.
+    EXPECT_TRUE(Nav::dtStatusFailed(
+        m_Mesh->removeDynamicOffMeshConnection(m_Mesh->getPolyRefBase(m_Mesh->getTileAt(0, 0, 0)))));
+}
+
+TEST_F(DynamicLinkTest, RemadeConnectionsReuseTheirSlotAndLinks)
+{
+    const Nav::dtMeshTile* low = m_Mesh->getTileAt(0, 0, 0);
+    const Nav::dtMeshTile* high = m_Mesh->getTileAt(1, 0, 0);
+    const Nav::dtPolyRef first = m_Mesh->addDynamicOffMeshConnection(m_LinkStart, m_LinkEnd, 1, true, 0);
+    ASSERT_NE(first, 0u);
+    const size_t lowLinks = low->ownedLinks.size(), highLinks = high->ownedLinks.size();
+    const int polys = m_Mesh->getPolyTotal();
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_TRUE(Nav::dtStatusSucceed(m_Mesh->removeDynamicOffMeshConnection(first)));
+        ASSERT_EQ(m_Mesh->addDynamicOffMeshConnection(m_LinkStart, m_LinkEnd, 1, true, 0), first);
+    }
+    EXPECT_EQ(low->ownedLinks.size(), lowLinks);
+    EXPECT_EQ(high->ownedLinks.size(), highLinks);
+    EXPECT_EQ(m_Mesh->getPolyTotal(), polys);
+    EXPECT_TRUE(Reaches(m_High, m_Low));
+
+    // Taking the lower tile away also drops the raised tile's links back into it.
+    ASSERT_TRUE(Nav::dtStatusSucceed(m_Mesh->removeTile(m_Mesh->getTileRef(low), nullptr, nullptr)));
+    for (int p = 0; p < high->header->offMeshBase; ++p)
+        for (uint32_t k = high->polys[p].firstLink; k != Nav::DT_NULL_LINK; k = high->links[k].next)
+            EXPECT_NE(m_Mesh->decodePolyIdTile(high->links[k].ref), 0u);
+    const float highGoal[3] = {14, 3, 6};
+    EXPECT_TRUE(Reaches(m_High, highGoal));
+}
+
+TEST_F(DynamicLinkTest, LinkComponentMakesFollowsAndRemovesItsConnection)
+{
+    NavMeshManager& manager = *GetNavMeshManagerPtr();
+    Transform& start = NewPoint(m_LinkStart[0], m_LinkStart[1], m_LinkStart[2]);
+    Transform& end = NewPoint(m_LinkEnd[0], m_LinkEnd[1], m_LinkEnd[2]);
+    OffMeshLink& link = NewDynamicLink(start, end, true);
+    const Nav::dtPolyRef ref = link.GetDynamicPolyRef();
+    ASSERT_NE(ref, 0u);
+    EXPECT_EQ(m_Mesh->getOffMeshConnectionByRef(ref)->userId, uint32_t(link.GetInstanceID()));
+    Nav::dtPolyRef via = 0;
+    EXPECT_TRUE(Reaches(m_Low, m_High, &via));
+    EXPECT_EQ(via, ref);
+
+    // Within the radius the connection stays; at the radius it is re-made there.
+    end.SetPosition(Vector3f(8.5f, 3.0f, 4.25f));
+    EXPECT_FALSE(link.EndPointsMoved());
+    manager.Update();
+    EXPECT_EQ(m_Mesh->getOffMeshConnectionByRef(ref)->pos[5], 4.0f);
+    end.SetPosition(Vector3f(8.5f, 3.0f, 4.5f));
+    EXPECT_TRUE(link.EndPointsMoved());
+    manager.Update();
+    ASSERT_NE(link.GetDynamicPolyRef(), 0u);
+    EXPECT_EQ(m_Mesh->getOffMeshConnectionByRef(link.GetDynamicPolyRef())->pos[5], 4.5f);
+    EXPECT_TRUE(Reaches(m_Low, m_High));
+
+    // An end off the mesh leaves it unconnected, retried every step while following.
+    end.SetPosition(Vector3f(8.5f, 3.0f, -3.0f));
+    manager.Update();
+    EXPECT_EQ(link.GetDynamicPolyRef(), 0u);
+    EXPECT_FALSE(Reaches(m_Low, m_High));
+    end.SetPosition(Vector3f(8.5f, 3.0f, 4.0f));
+    manager.Update();
+    EXPECT_NE(link.GetDynamicPolyRef(), 0u);
+    EXPECT_TRUE(Reaches(m_Low, m_High));
+
+    // Disabling removes it; enabling makes it again; destroying removes it for good.
+    link.SetEnabled(false);
+    EXPECT_EQ(link.GetDynamicPolyRef(), 0u);
+    EXPECT_FALSE(Reaches(m_Low, m_High));
+    link.SetEnabled(true);
+    EXPECT_TRUE(Reaches(m_Low, m_High));
+    DestroyObjectWithChecks(&link.GetGameObject());
+    EXPECT_FALSE(Reaches(m_Low, m_High));
+    EXPECT_TRUE(manager.GetOffMeshLinks().empty());
+}
+
+TEST_F(DynamicLinkTest, LinksThatMustNotConnectStayUnconnected)
+{
+    NavMeshManager& manager = *GetNavMeshManagerPtr();
+    Transform& start = NewPoint(m_LinkStart[0], m_LinkStart[1], m_LinkStart[2]);
+    Transform& far = NewPoint(8.5f, 3.0f, -3.0f);
+    Transform& end = NewPoint(m_LinkEnd[0], m_LinkEnd[1], m_LinkEnd[2]);
+
+    // The built-in not-walkable layer makes none.
+    OffMeshLink& notWalkable = NewDynamicLink(start, end, false, 1);
+    EXPECT_EQ(notWalkable.GetDynamicPolyRef(), 0u);
+
+    // Without following its end points a failed link is not retried.
+    OffMeshLink& still = NewDynamicLink(start, far, false);
+    EXPECT_EQ(still.GetDynamicPolyRef(), 0u);
+    far.SetPosition(Vector3f(m_LinkEnd[0], m_LinkEnd[1], m_LinkEnd[2]));
+    manager.Update();
+    EXPECT_EQ(still.GetDynamicPolyRef(), 0u);
+    EXPECT_FALSE(Reaches(m_Low, m_High));
+
+    // Deactivated: none, until activated again and stepped.
+    still.SetActivated(false);
+    manager.Update();
+    EXPECT_EQ(still.GetDynamicPolyRef(), 0u);
+    still.SetActivated(true);
+    manager.Update();
+    EXPECT_NE(still.GetDynamicPolyRef(), 0u);
+
+    // A new mesh load drops the reference and the next step re-creates it.
+    manager.LoadNavMesh(m_Mesh, nullptr);
+    EXPECT_EQ(still.GetDynamicPolyRef(), 0u);
+    EXPECT_TRUE(still.GetNeedsUpdate());
+}
+
+TEST_F(DynamicLinkTest, CarvingRemakesEveryLinkOnce)
+{
+    NavMesh& asset = Make<NavMesh>();
+    asset.SetMeshData(NavMeshTestTiles::TwoByTwoGridSet());
+    NavMeshSettings& settings = Make<NavMeshSettings>();
+    settings.m_NavMesh = &asset;
+    SetGameManager(kNavMeshSettings, &settings);
+    settings.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    NavMeshManager& manager = *GetNavMeshManagerPtr();
+    const Nav::dtNavMesh& mesh = *asset.GetInternalNavMesh();
+    ASSERT_EQ(manager.GetActiveNavMesh(), &mesh);
+
+    // One link starts in the tile the obstacle carves, one in a tile it leaves alone.
+    OffMeshLink& carved = NewDynamicLink(NewPoint(6, 0, 6), NewPoint(10, 0, 6), false);
+    OffMeshLink& untouched = NewDynamicLink(NewPoint(12, 0, 12), NewPoint(12, 0, 10), false);
+    ASSERT_NE(carved.GetDynamicPolyRef(), 0u);
+    ASSERT_NE(untouched.GetDynamicPolyRef(), 0u);
+
+    GameObject& go = CreateGameObject("Obstacle", "Transform", nullptr);
+    m_Objects.push_back(go.GetInstanceID());
+    go.QueryComponent<Transform>()->SetPosition(Vector3f(3, 0, 3));
+    std::string error;
+    NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(AddComponent(go, ClassID(NavMeshObstacle), &error));
+    ASSERT_NE(obstacle, nullptr) << error;
+    obstacle->SetCarving(true);
+    obstacle->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    manager.Update();
+    ASSERT_FALSE(NavMeshTestTiles::StandsOnMesh(*asset.GetInternalNavMeshQuery(), 3, 3)) << "carved";
+
+    for (OffMeshLink* link : {&carved, &untouched})
+    {
+        EXPECT_FALSE(link->GetNeedsUpdate());
+        ASSERT_NE(mesh.getOffMeshConnectionByRef(link->GetDynamicPolyRef()), nullptr);
+    }
+    // The untouched tile holds just the one connection, not the old one beside the new.
+    int live = 0;
+    for (const Nav::dtOffMeshState& state : mesh.getTileAt(1, 1, 0)->offMeshStates)
+        live += state.kind == Nav::DT_OFFMESH_DYNAMIC ? 1 : 0;
+    EXPECT_EQ(live, 1);
+    SetGameManager(kNavMeshSettings, nullptr);
 }
