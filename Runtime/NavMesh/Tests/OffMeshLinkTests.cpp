@@ -185,10 +185,10 @@ protected:
         const float heights[] = {0.0f, 3.0f, 0.0f};
         for (int x = 0; x < 3; ++x)
         {
-            NavMeshTestTiles::GridSpec spec;
-            spec.tileX = x;
-            spec.height = heights[x];
-            tiles.push_back({NavMeshTestTiles::TileRefFor(4, 64, x), MakeGridTile(spec)});
+            NavMeshTestTiles::GridLayout layout;
+            layout.tileX = x;
+            layout.height = heights[x];
+            tiles.push_back({NavMeshTestTiles::TileRefFor(4, 64, x), MakeGridTile(layout)});
         }
         NavMesh& asset = Make<NavMesh>();
         asset.SetMeshData(NavMeshTestTiles::MakeNavMeshSet(8.0f, 4, 64, tiles));
