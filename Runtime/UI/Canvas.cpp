@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/UI/CanvasBatching.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
@@ -133,6 +134,7 @@ Canvas::~Canvas()
     for (CanvasRenderer* renderer : m_DirtyRenderers)
         renderer->ForgetCanvas(this);
     m_Batch.Clear();
+    CanvasBatching::ClearMeshes(m_Batch.meshes);
 }
 
 void Canvas::InitializeClass()
