@@ -281,8 +281,7 @@ void FillMesh(const CanvasBatch* batches, int batchCount, CanvasMeshEntry& entry
                         }
                         o.color = ColorRGBA32(ToByte(r * fr), ToByte(g * fg), ToByte(bl * fb),
                                               ToByte(in.color.a / 255.0f * fa));
-                        if (std::isfinite(o.position.x) && std::isfinite(o.position.y) &&
-                            std::isfinite(o.position.z))
+                        if (std::isfinite(o.position.x) && std::isfinite(o.position.y) && std::isfinite(o.position.z))
                             meshBox.Encapsulate(o.position);
                     }
                 }

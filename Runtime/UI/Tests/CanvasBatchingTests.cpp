@@ -159,8 +159,8 @@ TEST(CanvasBatchSort, BatchesMergeEqualNeighboursAcrossDepthsAndIsolatePlacehold
 {
     const std::vector<UIVertex> two = QuadVertices(2);
     std::vector<CanvasBatchElement> sorted = {Element(0, 1, 0, 0, 0, 1, 1, &two), Element(1, 1, 0, 0, 0, 1, 1, &two),
-                                              Element(2, 1, 0, 0, 0, 1, 1, nullptr),
-                                              Element(3, 2, 0, 0, 0, 1, 1, &two), Element(5, 2, 0, 0, 0, 1, 1, &two)};
+                                              Element(2, 1, 0, 0, 0, 1, 1, nullptr), Element(3, 2, 0, 0, 0, 1, 1, &two),
+                                              Element(5, 2, 0, 0, 0, 1, 1, &two)};
     CanvasBatchElement placeholder;
     placeholder.nestedCanvas = 1;
     sorted.insert(sorted.begin() + 4, placeholder);
@@ -230,8 +230,7 @@ TEST_F(CanvasBatchingTest, AnOversizedBatchLeavesItsMeshWithoutGeometryAndDrawsN
 {
     const std::vector<UIVertex> huge = QuadVertices(17500);
     const std::vector<UIVertex> small = QuadVertices(1);
-    const CanvasBatchElement elements[] = {Element(0, 1, 0, 0, 0, 1, 1, &huge),
-                                           Element(1, 2, 0, 5, 5, 1, 1, &small)};
+    const CanvasBatchElement elements[] = {Element(0, 1, 0, 0, 0, 1, 1, &huge), Element(1, 2, 0, 5, 5, 1, 1, &small)};
     PreLogCapture logs;
     CB::BuildMeshes(elements, 2, m_Meshes, 1.0f);
     EXPECT_NE(nullptr, logs.Find("Canvas element contains more than 65535 vertices. This is not supported"));
@@ -286,8 +285,7 @@ TEST_F(CanvasBatchingTest, VertexColoursTakeElementColourGroupAndCanvasAlphaAndC
         CB::BuildMeshes(&e, 1, m_Meshes, c.canvas);
         Mesh* mesh = m_Meshes.at(0).GetMesh();
         ASSERT_EQ(4u, mesh->GetVertexCount());
-        const ColorRGBA32 got =
-            mesh->GetVertexData().MakeStrideIterator<ColorRGBA32>(kShaderChannelColor)[2];
+        const ColorRGBA32 got = mesh->GetVertexData().MakeStrideIterator<ColorRGBA32>(kShaderChannelColor)[2];
         EXPECT_EQ(c.expected.r, got.r);
         EXPECT_EQ(c.expected.g, got.g);
         EXPECT_EQ(c.expected.b, got.b);
