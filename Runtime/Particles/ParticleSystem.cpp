@@ -1,10 +1,26 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
 #include <algorithm>
 #include <cmath>
+
+IMPLEMENT_CLASS(ParticleSystem)
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
+    : Component(label, mode)
+{
+}
+
+bool ParticleSystem::OwnerActive() const
+{
+    return GetGameObjectPtr() != nullptr && IsActive();
+}
 
 float ParticleSystem::StepLength(float scaled)
 {
@@ -18,7 +34,7 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
 {
     state.collisionBudget = collisionBudget;
     const float scaled = std::max(settings.playbackSpeed, 0.0f) * deltaTime;
-    const float step = fixedStepMode ? fixedTimeStep : StepLength(scaled);
+    const float step = fixedStepMode ? GetModule<IParticleHost>().GetFixedDeltaTime() : StepLength(scaled);
     if (!(step >= kMinStep))
         return;
     if (state.playing)
@@ -57,6 +73,8 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool procedu
     {
         const float t0 = state.time;
         state.time += step;
+        for (SubEmitterEvent& event : state.subEmitterEvents)
+            event.age += step;
         if (settings.looping)
         {
             if (state.time > settings.duration)
@@ -106,8 +124,11 @@ void ParticleSystem::UpdateModulesPreSimulation(ParticleStorage& store, size_t f
     startValues.UpdateGravity(settings, state, store, first, end, step);
 }
 
-// Sub-emitter births and collisions run here once those modules exist.
-void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& /*store*/, size_t /*first*/, float /*step*/) {}
+void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& store, size_t first, float step)
+{
+    if (subEmitters.enabled)
+        UpdateSubEmitterBirth(store, first, store.Count(), step);
+}
 
 void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)
 {
@@ -129,6 +150,12 @@ void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)
 
 void ParticleSystem::KillParticle(ParticleStorage& store, size_t i)
 {
+    for (size_t s = 0; s < state.deathSnapshots.size(); ++s)
+    {
+        ParticleEmissionState emission;
+        CreateSubEmitterEvent(emission, state.deathSnapshots[s], store, kSubEmitterDeath, int32_t(s), i, 0.0f, 1e-4f,
+                              1.0f);
+    }
     const size_t last = store.Count() - 1;
     store.CopyParticle(i, last);
     store.Resize(last);
@@ -148,10 +175,11 @@ void ParticleSystem::EmitFromRate(ParticleStorage& store, uint64_t rateCount, ui
     Matrix4x4f matrix;
     if (!settings.simulateInLocalSpace)
         matrix = state.localToWorld;
-    StartParticles(store, matrix, first, rateCount, state.emitterVelocity, step, time, stepsAfter);
+    StartParticles(state.emissionState, store, matrix, first, rateCount, state.emitterVelocity, step, time, stepsAfter);
 }
 
-void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
+void ParticleSystem::StartParticles(const ParticleEmissionState& emission, ParticleStorage& store,
+                                    const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
                                     const Vector3f& emitterVelocity, float step, float time, int stepsAfter)
 {
     startValues.Start(settings, store, matrix, first, time);
@@ -162,7 +190,6 @@ void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& ma
         store.velocity[i] *= startValues.startSpeed.Evaluate(t, r);
         store.velocity[i] += startValues.inheritVelocity * emitterVelocity;
     }
-    const ParticleEmissionState& emission = state.emissionState;
     for (size_t i = first; i < store.Count();)
     {
         const size_t k = i - first;
@@ -181,6 +208,8 @@ void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& ma
         store.position[i] += f * step * (store.velocity[i] + store.animatedVelocity[i]);
         if (store.hasRotationalSpeed)
             store.rotation[i] += f * step * store.rotationalSpeed[i];
+        if (subEmitters.enabled)
+            UpdateSubEmitterBirth(store, i, i + 1, age);
         ++i;
     }
 }
@@ -210,7 +239,8 @@ DynamicArray<ParticleSystem*>& ParticleSystemPlayingList()
 } // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : particles(other.particles),
+    : Component(kMemBaseObject, kCreateObjectDefault),
+      particles(other.particles),
       addedParticles(other.addedParticles),
       settings(other.settings),
       state(other.state),
@@ -221,11 +251,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       lastCollisionQuality(other.lastCollisionQuality),
       collisionSkipPeriod(other.collisionSkipPeriod),
       collisionSkipCountdown(other.collisionSkipCountdown),
-      collisionRaycastBudget(other.collisionRaycastBudget),
-      ownerActive(other.ownerActive),
-      fixedTimeStep(other.fixedTimeStep),
-      emitterTransform(other.emitterTransform),
-      emitterScale(other.emitterScale)
+      collisionRaycastBudget(other.collisionRaycastBudget)
 {
 }
 
@@ -236,7 +262,7 @@ const DynamicArray<ParticleSystem*>& ParticleSystem::PlayingList()
 
 void ParticleSystem::AddToPlayingList(ParticleSystem& system)
 {
-    if (!system.ownerActive)
+    if (!system.OwnerActive())
         return;
     system.state.playing = 1;
     system.state.emissionStopped = 1;
@@ -263,7 +289,7 @@ void ParticleSystem::RemoveFromPlayingList(ParticleSystem& system)
 
 bool ParticleSystem::UsesWorldCollision() const
 {
-    return ownerActive && collision.enabled && collision.type == ParticleCollisionModule::kWorld &&
+    return OwnerActive() && collision.enabled && collision.type == ParticleCollisionModule::kWorld &&
            collisionSkipCountdown == 0;
 }
 
@@ -336,6 +362,7 @@ ParticleSystemFrame& CurrentParticleFrame()
 }
 
 constexpr float kParticleMinFrameTime = 1e-4f;
+constexpr int64_t kParticleMaxEventsPerFrame = 1024;
 } // namespace
 
 ParticleSystem::~ParticleSystem()
@@ -349,19 +376,42 @@ ParticleSystem::~ParticleSystem()
 void ParticleSystem::PrepareForUpdate(float deltaTime)
 {
     const Vector3f oldPosition = state.localToWorld.GetPosition();
-    state.localToWorld = emitterTransform;
-    Matrix4x4f inverse = emitterTransform;
+    if (const Transform* transform = GetTransformPtr())
+    {
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        state.worldScale = transform->GetLossyScale();
+    }
+    Matrix4x4f inverse = state.localToWorld;
     inverse[12] = inverse[13] = inverse[14] = 0.0f;
     inverse.Transpose();
     state.worldToLocal = inverse;
-    state.worldScale = emitterScale;
+    Vector3f gravity;
+    state.hasSceneGravity = GetModule<IParticleHost>().GetGravity(gravity) ? 1 : 0;
+    state.sceneGravity = state.hasSceneGravity ? gravity : Vector3f::zero;
     if (state.playing && deltaTime > kParticleMinFrameTime)
     {
-        Vector3f moved = emitterTransform.GetPosition() - oldPosition;
+        Vector3f moved = state.localToWorld.GetPosition() - oldPosition;
         moved /= deltaTime;
         state.emitterVelocity = settings.simulateInLocalSpace ? Vector3f::zero : moved;
     }
     MergeAddedParticles();
+    if (subEmitters.enabled)
+    {
+        const int births = subEmitters.CountSystems(kSubEmitterBirth);
+        if (births > 0)
+        {
+            particles.SetEmitAccumulatorCount(births);
+            addedParticles.SetEmitAccumulatorCount(births);
+        }
+    }
+    const int snapshots = SnapshotSubEmitters();
+    if (state.recordSubEmitterEvents)
+    {
+        const int64_t capacity =
+            std::min<int64_t>(kParticleMaxEventsPerFrame, int64_t(EstimateEventCapacity(false, deltaTime)) * snapshots);
+        state.subEmitterEventCapacity = int32_t(capacity);
+        state.subEmitterEvents.reserve(size_t(capacity));
+    }
 }
 
 void* ParticleSystem::UpdateJob(void* data)
@@ -373,6 +423,10 @@ void* ParticleSystem::UpdateJob(void* data)
 
 void ParticleSystem::FinishUpdate()
 {
+    if (!state.subEmitterEvents.empty())
+        ProcessSubEmitterEvents();
+    FreeSubEmitterSnapshots();
+    state.recordSubEmitterEvents = 0;
     MergeAddedParticles();
 }
 
@@ -386,7 +440,7 @@ void ParticleSystem::BeginUpdateAll(JobScheduler* scheduler, float deltaTime, in
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem& system = *list[i];
-        if (!system.ownerActive)
+        if (!system.OwnerActive())
         {
             RemoveFromPlayingList(system);
             continue;
