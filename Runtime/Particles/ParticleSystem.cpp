@@ -122,6 +122,42 @@ void ParticleSystem::UpdateModulesIncremental(ParticleStorage& store, size_t fir
 void ParticleSystem::UpdateModulesPreSimulation(ParticleStorage& store, size_t first, size_t end, float step)
 {
     startValues.UpdateGravity(settings, state, store, first, end, step);
+    if (first >= end)
+        return;
+    if (rotationOverLifetime.enabled)
+        rotationOverLifetime.Update(store, first, end);
+    if (velocityOverLifetime.enabled)
+        velocityOverLifetime.Update(settings, state, store, first, end);
+    if (forceOverLifetime.enabled)
+        forceOverLifetime.Update(settings, state, store, first, end, step);
+    if (wind.enabled)
+        wind.Update(settings, state, store, first, end, step);
+    if (velocityLimit.enabled)
+        velocityLimit.Update(settings, state, store, first, end);
+    if (rotationBySpeed.enabled)
+        rotationBySpeed.Update(store, first, end);
+}
+
+void ParticleSystem::ApplyColorAndSize(const ParticleStorage& store, ColorRGBA32* colors, float* sizes, float* frames,
+                                       size_t first, size_t end) const
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        colors[i] = store.color[i];
+        sizes[i] = store.size[i];
+        if (frames != nullptr)
+            frames[i] = 0.0f;
+    }
+    if (colorOverLifetime.enabled)
+        colorOverLifetime.Update(store, colors, first, end);
+    if (colorBySpeed.enabled)
+        colorBySpeed.Update(store, colors, first, end);
+    if (sizeOverLifetime.enabled)
+        sizeOverLifetime.Update(store, sizes, first, end);
+    if (sizeBySpeed.enabled)
+        sizeBySpeed.Update(store, sizes, first, end);
+    if (textureSheet.enabled && frames != nullptr)
+        textureSheet.Update(store, frames, first, end);
 }
 
 void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& store, size_t first, float step)
@@ -246,7 +282,19 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       state(other.state),
       startValues(other.startValues),
       emission(other.emission),
+      sizeOverLifetime(other.sizeOverLifetime),
+      rotationOverLifetime(other.rotationOverLifetime),
+      colorOverLifetime(other.colorOverLifetime),
+      textureSheet(other.textureSheet),
+      velocityOverLifetime(other.velocityOverLifetime),
+      forceOverLifetime(other.forceOverLifetime),
+      wind(other.wind),
+      velocityLimit(other.velocityLimit),
+      sizeBySpeed(other.sizeBySpeed),
+      rotationBySpeed(other.rotationBySpeed),
+      colorBySpeed(other.colorBySpeed),
       collision(other.collision),
+      subEmitters(other.subEmitters),
       jobDeltaTime(other.jobDeltaTime),
       lastCollisionQuality(other.lastCollisionQuality),
       collisionSkipPeriod(other.collisionSkipPeriod),
@@ -395,6 +443,10 @@ void ParticleSystem::PrepareForUpdate(float deltaTime)
         state.emitterVelocity = settings.simulateInLocalSpace ? Vector3f::zero : moved;
     }
     MergeAddedParticles();
+    if (rotationOverLifetime.enabled || rotationBySpeed.enabled)
+        for (ParticleStorage* store : {&particles, &addedParticles})
+            if (!store->hasRotationalSpeed)
+                store->EnsureRotationalSpeed();
     if (subEmitters.enabled)
     {
         const int births = subEmitters.CountSystems(kSubEmitterBirth);

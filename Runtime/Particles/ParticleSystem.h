@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/ParticleEmission.h"
+#include "Runtime/Particles/ParticleModules.h"
 #include "Runtime/Particles/ParticleStartValues.h"
 #include "Runtime/Particles/ParticleStorage.h"
 #include "Runtime/Particles/ParticleSubEmitters.h"
@@ -59,7 +60,13 @@ struct ParticleSystemState
     Matrix4x4f worldToLocal;
     Vector3f emitterVelocity = Vector3f::zero;
     Vector3f worldScale = Vector3f::one;
+    // Bounds of the particles in simulation space.
+    Vector3f boundsMin = Vector3f::zero;
+    Vector3f boundsMax = Vector3f::zero;
+    float minimumBoundsPadding = 0.0f;
     float time = 0.0f;
+    // The frame's wind sources; the scene offers none yet, tests add them.
+    DynamicArray<WindSnapshot> windSources;
     // The scene's gravity, when a physics module provides one (read at the
     // start of every frame).
     uint8_t hasSceneGravity = 0;
@@ -118,6 +125,17 @@ public:
     ParticleSystemState state;
     StartValuesModule startValues;
     EmissionModule emission;
+    SizeOverLifetimeModule sizeOverLifetime;
+    RotationOverLifetimeModule rotationOverLifetime;
+    ColorOverLifetimeModule colorOverLifetime;
+    TextureSheetModule textureSheet;
+    VelocityOverLifetimeModule velocityOverLifetime;
+    ForceOverLifetimeModule forceOverLifetime;
+    WindModule wind;
+    VelocityLimitModule velocityLimit;
+    SizeBySpeedModule sizeBySpeed;
+    RotationBySpeedModule rotationBySpeed;
+    ColorBySpeedModule colorBySpeed;
     ParticleCollisionModule collision;
     SubEmitterModule subEmitters;
     float jobDeltaTime = 0.0f;
@@ -158,6 +176,10 @@ public:
                         size_t first, uint64_t rateCount, const Vector3f& emitterVelocity, float step, float time,
                         int stepsAfter);
     void MergeAddedParticles();
+    // The arrays a draw reads: stored colours and sizes changed by the colour,
+    // size and texture-sheet modules (frames only with that module on).
+    void ApplyColorAndSize(const ParticleStorage& store, ColorRGBA32* colors, float* sizes, float* frames, size_t first,
+                           size_t end) const;
 
     // Copies the sub-emitters' emission settings for the frame and marks
     // them as sub-emitters; returns how many there are of all kinds.
@@ -218,6 +240,17 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(settings, "settings");
     transfer.Transfer(startValues, "startValues");
     transfer.Transfer(emission, "emission");
+    transfer.Transfer(sizeOverLifetime, "sizeOverLifetime");
+    transfer.Transfer(rotationOverLifetime, "rotationOverLifetime");
+    transfer.Transfer(colorOverLifetime, "colorOverLifetime");
+    transfer.Transfer(textureSheet, "textureSheet");
+    transfer.Transfer(velocityOverLifetime, "velocityOverLifetime");
+    transfer.Transfer(forceOverLifetime, "forceOverLifetime");
+    transfer.Transfer(wind, "wind");
+    transfer.Transfer(velocityLimit, "velocityLimit");
+    transfer.Transfer(sizeBySpeed, "sizeBySpeed");
+    transfer.Transfer(rotationBySpeed, "rotationBySpeed");
+    transfer.Transfer(colorBySpeed, "colorBySpeed");
     transfer.Transfer(collision, "collision");
     transfer.Transfer(subEmitters, "subEmitters");
 }

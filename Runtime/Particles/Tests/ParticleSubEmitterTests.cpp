@@ -9,25 +9,6 @@
 
 namespace ParticleSubEmitterTestsLocal
 {
-// A particle at position moving at velocity, living lifetime seconds more.
-void AddMovingParticle(ParticleStorage& store, const Vector3f& position, const Vector3f& velocity, float lifetime,
-                       float startLifetime)
-{
-    const size_t i = store.Count();
-    store.Resize(i + 1);
-    store.position[i] = position;
-    store.velocity[i] = velocity;
-    store.animatedVelocity[i] = Vector3f::zero;
-    store.rotation[i] = 0.0f;
-    store.size[i] = 1.0f;
-    store.color[i] = ColorRGBA32(255, 255, 255, 255);
-    store.randomSeed[i] = uint32_t(i + 1);
-    store.lifetime[i] = lifetime;
-    store.startLifetime[i] = startLifetime;
-    for (int a = 0; a < store.emitAccumulatorCount; ++a)
-        store.emitAccumulator[a][i] = 0.0f;
-}
-
 // A system that emits only by events: a burst, or a rate, per second of its own time.
 void MakeSubEmitter(ParticleSystem& child, uint16_t burst, float rate, float lifetime)
 {

@@ -25,6 +25,38 @@ inline bool NearVector(const Vector3f& a, const Vector3f& b, float tolerance = 1
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
 
+// A particle at position moving at velocity, living lifetime seconds more of
+// startLifetime, its seed its index + 1.
+inline void AddMovingParticle(ParticleStorage& store, const Vector3f& position, const Vector3f& velocity,
+                              float lifetime, float startLifetime)
+{
+    const size_t i = store.Count();
+    store.Resize(i + 1);
+    store.position[i] = position;
+    store.velocity[i] = velocity;
+    store.animatedVelocity[i] = Vector3f::zero;
+    store.rotation[i] = 0.0f;
+    if (store.hasRotationalSpeed)
+        store.rotationalSpeed[i] = 0.0f;
+    store.size[i] = 1.0f;
+    store.color[i] = ColorRGBA32(255, 255, 255, 255);
+    store.randomSeed[i] = uint32_t(i + 1);
+    store.lifetime[i] = lifetime;
+    store.startLifetime[i] = startLifetime;
+    for (int a = 0; a < store.emitAccumulatorCount; ++a)
+        store.emitAccumulator[a][i] = 0.0f;
+}
+
+// A curve rising linearly from low at 0 to high at 1, its polynomials built.
+inline void SetRampCurve(ParticleCurve& curve, float low, float high)
+{
+    const Keyframe keys[] = {Keyframe(0.0f, low, high - low, high - low), Keyframe(1.0f, high, high - low, high - low)};
+    curve.maxCurve.Assign(keys, keys + 2);
+    curve.mode = kParticleCurveCurve;
+    curve.scale = 1.0f;
+    curve.UpdatePolynomials();
+}
+
 class TestParticleHost : public IParticleHost
 {
 public:
@@ -94,5 +126,7 @@ private:
 };
 } // namespace ParticleTestSupport
 
+using ParticleTestSupport::AddMovingParticle;
 using ParticleTestSupport::NearVector;
 using ParticleTestSupport::ParticleTest;
+using ParticleTestSupport::SetRampCurve;
