@@ -219,6 +219,8 @@ void ParticleSystem::StartParticles(const ParticleEmissionState& emission, Parti
                                     const Vector3f& emitterVelocity, float step, float time, int stepsAfter)
 {
     startValues.Start(settings, store, matrix, first, time);
+    if (shape.enabled)
+        shape.Emit(matrix, state.worldScale, store, first);
     const float t = time / settings.duration;
     for (size_t i = first; i < store.Count(); ++i)
     {
@@ -281,6 +283,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       settings(other.settings),
       state(other.state),
       startValues(other.startValues),
+      shape(other.shape),
       emission(other.emission),
       sizeOverLifetime(other.sizeOverLifetime),
       rotationOverLifetime(other.rotationOverLifetime),
@@ -587,6 +590,9 @@ void ParticleSystem::ProcessEmitRequests(ParticleStorage& store)
             requests.pop_back();
             continue;
         }
+        if (shape.enabled)
+            shape.Emit(settings.simulateInLocalSpace ? Matrix4x4f() : state.localToWorld, state.worldScale, store,
+                       first);
         const float t = request.time / settings.duration;
         for (size_t i = first; i < store.Count(); ++i)
         {

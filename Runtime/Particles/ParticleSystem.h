@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/ParticleEmission.h"
 #include "Runtime/Particles/ParticleModules.h"
+#include "Runtime/Particles/ParticleShape.h"
 #include "Runtime/Particles/ParticleStartValues.h"
 #include "Runtime/Particles/ParticleStorage.h"
 #include "Runtime/Particles/ParticleSubEmitters.h"
@@ -124,6 +125,7 @@ public:
     ParticleSystemSettings settings;
     ParticleSystemState state;
     StartValuesModule startValues;
+    ShapeModule shape;
     EmissionModule emission;
     SizeOverLifetimeModule sizeOverLifetime;
     RotationOverLifetimeModule rotationOverLifetime;
@@ -239,6 +241,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(settings, "settings");
     transfer.Transfer(startValues, "startValues");
+    transfer.Transfer(shape, "shape");
     transfer.Transfer(emission, "emission");
     transfer.Transfer(sizeOverLifetime, "sizeOverLifetime");
     transfer.Transfer(rotationOverLifetime, "rotationOverLifetime");
