@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ParticleModulesCpp
 {
@@ -110,6 +111,34 @@ void ParticleCurve3::Evaluate(const ParticleStorage& store, size_t first, size_t
             (&value.x)[a] = v;
         }
     }
+}
+
+void ParticleCurve3::CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& frame,
+                                               float T, bool doubleIntegral, bool inWorldSpace) const
+{
+    const ParticleCurve* axes[3] = {&x, &y, &z};
+    const float factor = doubleIntegral ? T * T : T;
+    for (int a = 0; a < 3; ++a)
+    {
+        const ParticleValueRange range = doubleIntegral ? axes[a]->BuildDoubleIntegral() : axes[a]->BuildIntegral();
+        (&boundsMin.x)[a] = range.min * factor;
+        (&boundsMax.x)[a] = range.max * factor;
+    }
+    if (!inWorldSpace)
+        return;
+    const Matrix4x4f inverse = ParticleModulesCpp::InverseRotationOf(frame);
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f low(inf, inf, inf), high(-inf, -inf, -inf);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p((corner & 1) ? boundsMax.x : boundsMin.x, (corner & 2) ? boundsMax.y : boundsMin.y,
+                         (corner & 4) ? boundsMax.z : boundsMin.z);
+        const Vector3f q = inverse.MultiplyVector3(p);
+        low = Min(low, q);
+        high = Max(high, q);
+    }
+    boundsMin = low;
+    boundsMax = high;
 }
 
 void VelocityOverLifetimeModule::Update(const ParticleSystemSettings& settings, const ParticleSystemState& state,

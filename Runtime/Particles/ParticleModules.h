@@ -62,6 +62,11 @@ struct ParticleCurve3
     // own random values (three draws from its seed plus offset). Mixed modes
     // with valid polynomials read the max polynomial on every axis.
     void Evaluate(const ParticleStorage& store, size_t first, size_t end, uint32_t offset, Vector3f* out) const;
+    // The box of the axes' first (or second) integrals over a lifetime of
+    // T, times T (or T²); values in world space are brought into the frame's
+    // rotation.
+    void CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& frame, float T,
+                                   bool doubleIntegral, bool inWorldSpace) const;
 };
 
 struct VelocityOverLifetimeModule
@@ -82,6 +87,10 @@ struct VelocityOverLifetimeModule
     }
     void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& store,
                 size_t first, size_t end) const;
+    void CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& frame, float T) const
+    {
+        curves.CalculateProceduralBounds(boundsMin, boundsMax, frame, T, false, inWorldSpace != 0);
+    }
 };
 
 struct ForceOverLifetimeModule
@@ -106,6 +115,10 @@ struct ForceOverLifetimeModule
     }
     void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& store,
                 size_t first, size_t end, float step);
+    void CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& frame, float T) const
+    {
+        curves.CalculateProceduralBounds(boundsMin, boundsMax, frame, T, true, inWorldSpace != 0);
+    }
 };
 
 // One scene wind source as a frame sees it.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -56,6 +57,62 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
         if (proceduralMode)
             ProcessEmitRequests(store);
     }
+    UpdateBounds(store);
+}
+
+bool ParticleSystem::CanUseProceduralBounds() const
+{
+    return state.proceduralBoundsSupported && !state.proceduralBoundsInvalid;
+}
+
+void ParticleSystem::UpdateBounds(const ParticleStorage& store)
+{
+    if (store.Count() == 0)
+    {
+        state.boundsMin = state.boundsMax = Vector3f::zero;
+        return;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f low(inf, inf, inf), high(-inf, -inf, -inf);
+    if (CanUseProceduralBounds())
+    {
+        const float T = startValues.startLifetime.GetScalarRange().max;
+        const ParticleValueRange speed = startValues.startSpeed.GetScalarRange();
+        const float near = T * speed.min, far = T * speed.max;
+        low = Vector3f(0.0f, 0.0f, std::min({0.0f, near, far}));
+        high = Vector3f(0.0f, 0.0f, std::max({0.0f, near, far}));
+        if (shape.enabled)
+            shape.CalculateProceduralBounds(low, high, state.worldScale, near, far);
+        const Vector3f G = startValues.GetGravity(settings, state) * (0.5f * T * T);
+        low += Min(G, Vector3f::zero);
+        high += Max(G, Vector3f::zero);
+        Vector3f moveLow, moveHigh;
+        if (velocityOverLifetime.enabled)
+        {
+            velocityOverLifetime.CalculateProceduralBounds(moveLow, moveHigh, state.localToWorld, T);
+            low += moveLow, high += moveHigh;
+        }
+        if (forceOverLifetime.enabled)
+        {
+            forceOverLifetime.CalculateProceduralBounds(moveLow, moveHigh, state.localToWorld, T);
+            low += moveLow, high += moveHigh;
+        }
+    }
+    else
+        for (size_t i = 0; i < store.Count(); ++i)
+        {
+            low = Min(low, store.position[i]);
+            high = Max(high, store.position[i]);
+        }
+    float padding = startValues.startSize.GetScalarRange().max * 0.71f;
+    if (sizeOverLifetime.enabled)
+        padding *= sizeOverLifetime.curve.GetScalarRange().max;
+    if (sizeBySpeed.enabled)
+        padding *= sizeBySpeed.curve.GetScalarRange().max;
+    padding = std::max(padding, state.minimumBoundsPadding);
+    const Vector3f pad(padding, padding, padding);
+    state.boundsMin = low - pad;
+    state.boundsMax = high + pad;
 }
 
 void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool proceduralMode)
@@ -109,6 +166,9 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool procedu
         }
         state.accumulatedTime -= step;
         MergeAddedParticles();
+        // The wind reads the bounds of the step before.
+        if (!proceduralMode && wind.enabled && state.accumulatedTime >= step)
+            UpdateBounds(store);
     }
 }
 

@@ -178,6 +178,11 @@ public:
                         size_t first, uint64_t rateCount, const Vector3f& emitterVelocity, float step, float time,
                         int stepsAfter);
     void MergeAddedParticles();
+    // The box around the store's particles in simulation space, measured or,
+    // when allowed, estimated from the start values and modules; padded by
+    // the particles' largest half size.
+    void UpdateBounds(const ParticleStorage& store);
+    bool CanUseProceduralBounds() const;
     // The arrays a draw reads: stored colours and sizes changed by the colour,
     // size and texture-sheet modules (frames only with that module on).
     void ApplyColorAndSize(const ParticleStorage& store, ColorRGBA32* colors, float* sizes, float* frames, size_t first,
