@@ -4,20 +4,6 @@
 
 #include <vector>
 
-namespace ParticleBoundsTestsLocal
-{
-void SetConstantRange(ParticleCurve& curve, float low, float high)
-{
-    curve.mode = kParticleCurveTwoConstants;
-    curve.scale = high;
-    ParticleCurve::SetConstantCurve(curve.maxCurve, curve.maxPolynomial, 1.0f);
-    ParticleCurve::SetConstantCurve(curve.minCurve, curve.minPolynomial, low / high);
-    curve.UpdatePolynomials();
-}
-} // namespace ParticleBoundsTestsLocal
-
-using namespace ParticleBoundsTestsLocal;
-
 TEST(ParticleBoundsTest, BoxesAreMeasuredOrEstimatedAndPaddedByTheLargestHalfSize)
 {
     struct Case

@@ -37,15 +37,6 @@ uint64_t HashParticles(const std::vector<ParticleSystem*>& systems)
     return hash;
 }
 
-void SetConstantRange(ParticleCurve& curve, float low, float high)
-{
-    curve.mode = kParticleCurveTwoConstants;
-    curve.scale = high;
-    ParticleCurve::SetConstantCurve(curve.maxCurve, curve.maxPolynomial, 1.0f);
-    ParticleCurve::SetConstantCurve(curve.minCurve, curve.minPolynomial, low / high);
-    curve.UpdatePolynomials();
-}
-
 // Every module on, the shape and seeds varying with the system's number;
 // system 2k + 1 is the death and birth sub-emitter of system 2k.
 void ConfigureEverything(ParticleSystem& system, int index)

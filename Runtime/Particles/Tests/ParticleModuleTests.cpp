@@ -26,15 +26,6 @@ void SetConstants(ParticleCurve3& curves, const Vector3f& value)
     curves.z.scale = value.z;
 }
 
-void SetTwoConstants(ParticleCurve& curve, float low, float high)
-{
-    curve.mode = kParticleCurveTwoConstants;
-    curve.scale = high;
-    ParticleCurve::SetConstantCurve(curve.maxCurve, curve.maxPolynomial, 1.0f);
-    ParticleCurve::SetConstantCurve(curve.minCurve, curve.minPolynomial, low / high);
-    curve.UpdatePolynomials();
-}
-
 Gradient BlackToWhite()
 {
     Gradient gradient;
@@ -134,9 +125,9 @@ TEST(ParticleVelocityModulesTest, RandomValuesFollowTheParticleUnlessForceRandom
         ForceOverLifetimeModule& force = system.forceOverLifetime;
         force.randomizePerFrame = perFrame;
         force.random = XorShiftRandom(5u);
-        SetTwoConstants(force.curves.x, 0.0f, 10.0f);
-        SetTwoConstants(force.curves.y, 0.0f, 10.0f);
-        SetTwoConstants(force.curves.z, 0.0f, 10.0f);
+        SetConstantRange(force.curves.x, 0.0f, 10.0f);
+        SetConstantRange(force.curves.y, 0.0f, 10.0f);
+        SetConstantRange(force.curves.z, 0.0f, 10.0f);
         AddMovingParticle(system.particles, Vector3f::zero, Vector3f::zero, 1.0f, 1.0f);
         std::vector<float> pushes;
         for (int step = 0; step < 3; ++step)
@@ -155,7 +146,7 @@ TEST(ParticleVelocityModulesTest, RandomValuesFollowTheParticleUnlessForceRandom
     ParticleSystem mixed;
     AddMovingParticle(mixed.particles, Vector3f::zero, Vector3f::zero, 1.0f, 1.0f);
     ParticleCurve3 curves;
-    SetTwoConstants(curves.x, 0.0f, 10.0f);
+    SetConstantRange(curves.x, 0.0f, 10.0f);
     SetRampCurve(curves.y, 0.0f, 4.0f);
     curves.z.UpdatePolynomials();
     Vector3f value;

@@ -57,6 +57,16 @@ inline void SetRampCurve(ParticleCurve& curve, float low, float high)
     curve.UpdatePolynomials();
 }
 
+// A random choice between low and high (high not 0).
+inline void SetConstantRange(ParticleCurve& curve, float low, float high)
+{
+    curve.mode = kParticleCurveTwoConstants;
+    curve.scale = high;
+    ParticleCurve::SetConstantCurve(curve.maxCurve, curve.maxPolynomial, 1.0f);
+    ParticleCurve::SetConstantCurve(curve.minCurve, curve.minPolynomial, low / high);
+    curve.UpdatePolynomials();
+}
+
 class TestParticleHost : public IParticleHost
 {
 public:
@@ -129,4 +139,5 @@ private:
 using ParticleTestSupport::AddMovingParticle;
 using ParticleTestSupport::NearVector;
 using ParticleTestSupport::ParticleTest;
+using ParticleTestSupport::SetConstantRange;
 using ParticleTestSupport::SetRampCurve;
