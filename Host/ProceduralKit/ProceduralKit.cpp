@@ -538,12 +538,22 @@ int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** data, 
         return kSubstanceInvalidArgument;
     if (int code = KitCallFails(kSubstanceCallLink))
         return code;
-    if (handle->selected.empty())
+    if (handle->selecting && handle->selected.empty())
         return kSubstanceInvalidState;
     // Only the graph the selected outputs need goes into the linked data.
     std::vector<LinkedOutput> selected;
     std::set<uint32_t> needed;
+    // A selected output brings the shuffled outputs made from it (their red source).
+    std::vector<uint32_t> selection = handle->selected;
+    if (!handle->selecting)
+        for (const Output& o : handle->graph.outputs)
+            selection.push_back(o.id);
     for (uint32_t id : handle->selected)
+        for (const LinkedOutput& s : handle->shuffled)
+            if (s.shuffle.channels[0].outputId == id &&
+                std::find(selection.begin(), selection.end(), s.id) == selection.end())
+                selection.push_back(s.id);
+    for (uint32_t id : selection)
     {
         auto shuffled = std::find_if(handle->shuffled.begin(), handle->shuffled.end(),
                                      [&](const LinkedOutput& o) { return o.id == id; });

@@ -133,8 +133,11 @@ int substanceLinkerHandleCreateOutputShuffled(SubstanceLinkerHandle* handle, uin
                                               int32_t mipmaps, uint32_t constant,
                                               const SubstanceChannelsShuffle* shuffle);
 int substanceLinkerHandleSetConstantInput(SubstanceLinkerHandle* handle, uint32_t identifier, const int32_t values[4]);
+// Selecting an output also selects every shuffled output made from it (the
+// source of its red channel).
 int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, uint32_t mode, uint32_t outputId);
-// The data stays owned by the linker handle until it is released.
+// Without any selection call every output is linked. The data stays owned
+// by the linker handle until it is released.
 int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** data, size_t* size);
 int substanceLinkerHandleRelease(SubstanceLinkerHandle* handle);
 
