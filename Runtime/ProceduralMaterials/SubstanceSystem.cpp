@@ -79,8 +79,20 @@ SubstanceRequest* SubstanceSystem::FindRequest(SubstanceListNode& list, const Pr
 
 bool SubstanceSystem::IsIdle() const
 {
-    return !m_Pending.IsInList() && !m_Queue.IsInList() && m_CurrentJob == nullptr && !m_Results.IsInList() &&
-           m_LoadList.empty();
+    auto empty = [](Mutex& lock, const SubstanceListNode& list)
+    {
+        Mutex::AutoLock guard(lock);
+        return !list.IsInList();
+    };
+    if (!empty(m_PendingLock, m_Pending) || !empty(m_QueueLock, m_Queue) || !empty(m_ResultsLock, m_Results))
+        return false;
+    {
+        Mutex::AutoLock lock(m_JobLock);
+        if (m_CurrentJob != nullptr)
+            return false;
+    }
+    Mutex::AutoLock lock(m_LoadLock);
+    return m_LoadList.empty();
 }
 
 void SubstanceSystem::Wake()

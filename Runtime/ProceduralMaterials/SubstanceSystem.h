@@ -83,8 +83,8 @@ public:
 
     void Update(bool quitting);
     // Nothing pending, queued, running or waiting for integration, and the
-    // load list empty. Reads without the locks: a stale answer only delays
-    // the wake to the next update.
+    // load list empty. Each list is looked at under its own lock; the answer
+    // may be stale at once, which only delays the wake to the next update.
     bool IsIdle() const;
     bool IsCurrentLoadDone();
     void WaitForCurrentLoad(SubstanceLoadProgress* progress);
@@ -136,16 +136,16 @@ private:
     SubstanceContext* m_KitContext = nullptr;
     double (*m_Clock)() = nullptr;
     std::atomic<int> m_CurrentLoadingID{0};
-    Mutex m_PendingLock;
-    Mutex m_QueueLock;
-    Mutex m_ResultsLock;
-    Mutex m_LoadLock;
-    Mutex m_JobLock;
+    mutable Mutex m_PendingLock;
+    mutable Mutex m_QueueLock;
+    mutable Mutex m_ResultsLock;
+    mutable Mutex m_LoadLock;
+    mutable Mutex m_JobLock;
     ProceduralMaterial* m_LastMaterial = nullptr;
     Mutex m_LastMaterialLock;
     Mutex m_AnimationLock;
     Mutex m_RemovalLock;
-    bool m_Waiting = false;
+    std::atomic<bool> m_Waiting{false};
     sem_t m_WakeSemaphore;
     std::atomic<int> m_WakeFlag{0};
     std::atomic<int> m_WakePosts{0};
