@@ -213,16 +213,7 @@ void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery*
         return;
     }
     m_Crowd->SetHeightMeshQuery(heightQuery);
-    // Quality levels 1 (low) to 4 (high) of the agents' obstacle avoidance.
-    const uint8_t quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-    for (int i = 1; i <= 4; ++i)
-    {
-        Nav::dtObstacleAvoidanceParams& params = m_Crowd->GetAvoidanceParams(i);
-        params = m_Crowd->GetAvoidanceParams(0);
-        params.adaptiveDivs = quality[i - 1][0];
-        params.adaptiveRings = quality[i - 1][1];
-        params.adaptiveDepth = quality[i - 1][2];
-    }
+    m_Crowd->SetAvoidanceQualityLevels();
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->OnNavMeshChanged();
     for (NavMeshObstacle* obstacle : m_Obstacles)

@@ -653,6 +653,18 @@ void CrowdManager::SetObstacleShape(CrowdObstacleHandle handle, float radius, fl
     m_Obstacles[size_t(handle)].height = height;
 }
 
+void CrowdManager::SetAvoidanceQualityLevels()
+{
+    const uint8_t quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 1; i <= 4; ++i)
+    {
+        m_AvoidanceParams[i] = m_AvoidanceParams[0];
+        m_AvoidanceParams[i].adaptiveDivs = quality[i - 1][0];
+        m_AvoidanceParams[i].adaptiveRings = quality[i - 1][1];
+        m_AvoidanceParams[i].adaptiveDepth = quality[i - 1][2];
+    }
+}
+
 int CrowdManager::JobCount(int workers, int activeAgents)
 {
     if (workers <= 0 || activeAgents < kMinAgentsPerJob)

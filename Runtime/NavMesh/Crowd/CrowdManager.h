@@ -42,7 +42,7 @@ enum CrowdUpdateFlags : uint8_t
     kCrowdAutoBraking = 4
 };
 
-enum CrowdAgentState : uint8_t
+enum CrowdAgentMotion : uint8_t
 {
     kCrowdAgentIdle = 0,
     kCrowdAgentWalking = 1,
@@ -207,6 +207,8 @@ public:
     const CrowdObstacle* GetObstacle(CrowdObstacleHandle handle) const;
 
     Nav::dtObstacleAvoidanceParams& GetAvoidanceParams(int type) { return m_AvoidanceParams[type]; }
+    // Sets 1 (low) to 4 (high quality) from set 0 with finer sampling each.
+    void SetAvoidanceQualityLevels();
     Nav::dtNavMeshQuery* GetNavMeshQuery() { return m_Query.get(); }
     const Nav::dtNavMesh* GetNavMesh() const { return m_NavMesh; }
     const float* GetQueryHalfExtents() const { return m_HalfExtents; }

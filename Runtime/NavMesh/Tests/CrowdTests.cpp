@@ -44,15 +44,7 @@ std::unique_ptr<CrowdManager> MakeCrowd(const Nav::dtNavMesh& mesh)
     auto crowd = std::make_unique<CrowdManager>();
     EXPECT_TRUE(crowd->Init(4, 100));
     EXPECT_TRUE(crowd->SetNavMesh(&mesh, 10 * 0.5f));
-    const uint8_t quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-    for (int i = 1; i <= 4; ++i)
-    {
-        Nav::dtObstacleAvoidanceParams& params = crowd->GetAvoidanceParams(i);
-        params = crowd->GetAvoidanceParams(0);
-        params.adaptiveDivs = quality[i - 1][0];
-        params.adaptiveRings = quality[i - 1][1];
-        params.adaptiveDepth = quality[i - 1][2];
-    }
+    crowd->SetAvoidanceQualityLevels();
     return crowd;
 }
 

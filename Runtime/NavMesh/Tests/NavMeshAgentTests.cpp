@@ -311,3 +311,27 @@ TEST_F(AgentTest, ObstacleKeepsACrowdCylinderWhileItDoesNotCarve)
     GetNavMeshManagerPtr()->LoadNavMesh(m_Mesh, nullptr);
     EXPECT_NE(obstacle->GetCrowdHandle(), -1);
 }
+
+// A new destination on the same polygon moves the path's end without a
+// search; a reloaded mesh relocates the agent, which plans its way again.
+TEST_F(AgentTest, DestinationsAdjustOnTheirPolygonAndSurviveAMeshReload)
+{
+    NavMeshAgent& agent = NewAgent(Vector3f(2, 0, 2));
+    CrowdManager& crowd = *GetNavMeshManagerPtr()->GetCrowd();
+    ASSERT_TRUE(agent.SetDestination(Vector3f(13, 0, 13)));
+    Frames(2);
+    ASSERT_EQ(crowd.GetMoveRequestCount(), 0);
+    ASSERT_TRUE(agent.SetDestination(Vector3f(13.5f, 0, 13.25f)));
+    ASSERT_EQ(crowd.GetMoveRequestCount(), 1);
+    EXPECT_EQ(crowd.GetMoveRequest(0)->state, CrowdMoveRequest::kAdjust);
+    Frames(1);
+    EXPECT_FLOAT_EQ(CrowdSlot(agent).corridor.getTarget()[0], 13.5f);
+    EXPECT_FLOAT_EQ(CrowdSlot(agent).corridor.getTarget()[2], 13.25f);
+    Frames(20);
+
+    GetNavMeshManagerPtr()->LoadNavMesh(m_Mesh, nullptr);
+    ASSERT_TRUE(agent.InCrowd());
+    Frames(200);
+    const Vector3f p = TransformOf(agent).GetPosition();
+    EXPECT_LT(std::hypot(p.x - 13.5f, p.z - 13.25f), 0.1f);
+}
