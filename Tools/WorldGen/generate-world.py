@@ -15,6 +15,9 @@ import struct
 import sys
 import zlib
 
+sys.dont_write_bytecode = True  # the level modules beside this script stay free of caches
+import level103  # noqa: E402
+
 # ---- File writers --------------------------------------------------------------------------
 
 
@@ -784,6 +787,7 @@ def world_files():
     for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
+    files.update(level103.world_files(sys.modules[__name__]))
     return files
 
 
