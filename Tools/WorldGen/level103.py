@@ -85,6 +85,41 @@ def zevirerer_frame(gen, look, step):
     return gen.png_bytes(size, size, pixel)
 
 
+def rudozovoz_frame(gen, look, step):
+    # A green barrel lying on its side with a wide mouth on its upper edge
+    # (the side it sucks from); "attack" gapes, "die" closes it.
+    width, height = 40, 20
+    gape = {"idle": 10.0 + 2.0 * step, "attack": 16.0, "die": 4.0}[look]
+
+    def pixel(x, y):
+        cx = abs(x + 0.5 - 20.0)
+        if cx > 19.0 or y < 2:
+            return (0, 0, 0, 0)
+        if y < 7 and cx < gape:
+            return (40, 15, 20, 255) if y >= 3 else (0, 0, 0, 0)
+        if (y + x // 5) % 6 == 0:
+            return (60, 120, 50, 255)
+        return (90, 170, 70, 255)
+
+    return gen.png_bytes(width, height, pixel)
+
+
+def wind_picture(gen):
+    # Pale streaks along the picture's height: the air drawn into a mouth.
+    rng = gen.Random(103)
+    streaks = [(rng.next() * 32.0, 0.5 + rng.next()) for _ in range(7)]
+
+    def pixel(x, y):
+        alpha = 0
+        for sx, width in streaks:
+            if abs(x + 0.5 - sx) < width and (y + int(sx * 3)) % 24 < 14:
+                alpha = 150
+        return (230, 245, 255, alpha)
+
+    return gen.png_bytes(32, 64, pixel)
+
+
+RUDOZOVOZ_FRAMES = [("idle", 0), ("idle", 1), ("attack", 0), ("die", 0)]
 DUDEVED_FRAMES = [("idle", 0), ("idle", 1), ("spawn", 0), ("spawn", 1), ("die", 0)]
 ZEVIRERER_FRAMES = [("fly", 0), ("fly", 1), ("dive", 0), ("crash", 0)]
 VIZOZUZ_FRAMES = [("walk", 0), ("walk", 1), ("walk", 2), ("walk", 3), ("attack", 0), ("attack", 1),
@@ -100,4 +135,7 @@ def world_files(gen):
         files["Sprites/Dudeved/Dudeved%s%d.png" % (look.capitalize(), step)] = dudeved_frame(gen, look, step)
     for look, step in ZEVIRERER_FRAMES:
         files["Sprites/Dudeved/Zevirerer%s%d.png" % (look.capitalize(), step)] = zevirerer_frame(gen, look, step)
+    for look, step in RUDOZOVOZ_FRAMES:
+        files["Sprites/Rudozovoz/Rudozovoz%s%d.png" % (look.capitalize(), step)] = rudozovoz_frame(gen, look, step)
+    files["Mechanisms/Wind.png"] = wind_picture(gen)
     return files
