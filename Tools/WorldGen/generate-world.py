@@ -15,8 +15,9 @@ import struct
 import sys
 import zlib
 
-sys.dont_write_bytecode = True  # the level modules beside this script stay free of caches
+sys.dont_write_bytecode = True  # keeps the source tree free of compiled files
 import level103  # noqa: E402
+import level104  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -788,6 +789,7 @@ def world_files():
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
     files.update(level103.world_files(sys.modules[__name__]))
+    files.update(level104.files(sys.modules[__name__]))
     return files
 
 
