@@ -198,6 +198,10 @@ void QZ_HudScoreLabel::Initialize()
 
 void QZ_HudScoreLabel::OnAddedToHudManager()
 {
+    // The HUD outlives the scenes: a label first set up elsewhere takes the
+    // current scene's controller.
+    if (!Game::Alive(miniGameController))
+        miniGameController = Game::FindObject<QZ_MiniGameController>();
     if (Game::Alive(miniGameController))
     {
         const bool medal = miniGameController->GetPuntuation() >= miniGameController->mBronzeMedalPoints;

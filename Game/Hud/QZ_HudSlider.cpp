@@ -14,10 +14,13 @@ namespace HudControls
 void SetFoil(QZ_HudElementTextured& control, bool& isFoil, bool foil, const Ref<OrvexEngine::Mesh>& foilMesh,
              const Ref<OrvexEngine::Mesh>& normalMesh)
 {
-    if (foil != isFoil)
+    // A look the content leaves out keeps the one shown: a control switched
+    // to no mesh would vanish and take no more touches.
+    const Ref<OrvexEngine::Mesh>& look = foil ? foilMesh : normalMesh;
+    if (foil != isFoil && look)
     {
         if (Ref<OrvexEngine::MeshFilter> filter = control.GetComponent<OrvexEngine::MeshFilter>())
-            filter->set_sharedMesh(foil ? foilMesh : normalMesh);
+            filter->set_sharedMesh(look);
         control.meshDimensions = control.CalculateMeshDimensions();
         control.RecalculateHudQuad();
     }

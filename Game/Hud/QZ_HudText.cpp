@@ -9,7 +9,6 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Application.h"
-#include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"
@@ -272,8 +271,25 @@ void QZ_HudText::Reset()
         UpdateText();
     SetTouched(false);
     isSelected = false;
-    distorsionX = 100.0f * OrvexEngine::Random::get_value();
-    distorsionY = 100.0f * OrvexEngine::Random::get_value();
+    distorsionX = NextDistortionPhase();
+    distorsionY = NextDistortionPhase();
+}
+
+float QZ_HudText::NextDistortionPhase()
+{
+    if (distortionRandom == 0)
+    {
+        // FNV-1a of the name; xorshift needs a state other than zero.
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : Game::Utf8(get_gameObject()->get_name()))
+            hash = (hash ^ c) * 16777619u;
+        distortionRandom = hash != 0 ? hash : 0x9E3779B9u;
+    }
+    distortionRandom ^= distortionRandom << 13;
+    distortionRandom ^= distortionRandom >> 17;
+    distortionRandom ^= distortionRandom << 5;
+    // 0 to 1 inclusive, as the shared generator's value.
+    return 100.0f * (static_cast<float>(distortionRandom & 0x7FFFFFu) * (1.0f / 8388607.0f));
 }
 
 void QZ_HudText::OnAddedToHudManager()

@@ -5,6 +5,8 @@
 // click area twice the text's extent around its centre, and shown in a rest,
 // a touched and a selected look (colour and size). It can float gently.
 
+#include <cstdint>
+
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
@@ -73,6 +75,13 @@ protected:
     ScriptRuntime::Ref<OrvexEngine::Renderer> TextRenderer() const;
     // The selected language's font and font material on the text, then the colour.
     void ApplyLanguageFontAndColor(const OrvexEngine::Color& color, bool characterSize = false);
+
+private:
+    // The floating phases come from a generator of the text's own, seeded
+    // from its object's name, so adding a text to a screen leaves every other
+    // object's draws from the shared generator where they were.
+    uint32_t distortionRandom = 0;
+    float NextDistortionPhase();
 };
 
 namespace HudTexts

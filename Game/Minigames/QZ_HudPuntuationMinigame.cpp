@@ -61,6 +61,10 @@ Ref<String> QZ_HudPuntuationMinigame::MakeNumberFormat(Ref<String> text)
 
 void QZ_HudPuntuationMinigame::UpdateText()
 {
+    // The HUD outlives the scenes: a display first set up in another scene
+    // (or by an earlier minigame) takes the current scene's controller.
+    if (!Game::Alive(mGameLogic))
+        mGameLogic = Game::FindObject<QZ_MiniGameController>();
     const float score = Game::Alive(mGameLogic) ? mGameLogic->GetPuntuation() : 0.0f;
     const std::string shown = Game::Utf8(mText) + Game::Utf8(MakeNumberFormat(Game::Text(ScoreText(score))));
     mShown = Game::Text(shown);

@@ -9,6 +9,8 @@
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Tests/HudScene.h"
+#include "Game/Hud/QZ_HudPause.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Transform.h"
 
@@ -226,6 +228,36 @@ TEST(QZ_HudJump, OneJumpPerPressAndEveryFrameInGodMode)
         }
         EXPECT_EQ(c.jumps, jumps) << c.reads << (c.god ? " in god mode" : "");
     }
+}
+
+// A control whose content gives no pressed or rest look keeps the look it has:
+// a pause button pressed once (opening the pause) is still drawn, and still
+// touchable where it stands, when play goes on.
+TEST(QZ_HudPause, APressWithoutItsLooksKeepsTheButtonShown)
+{
+    HudScene scene;
+    scene.ShowInGameHud();
+    QZ_HudPause& pause = *scene.content.pause;
+    Ref<OrvexEngine::MeshFilter> filter = pause.GetComponent<OrvexEngine::MeshFilter>();
+    const Ref<OrvexEngine::Mesh> drawn = filter->get_sharedMesh();
+    const Vector2 size = pause.meshDimensions;
+    ASSERT_TRUE(drawn && size.x > 0.0f);
+    pause.foilMesh = nullptr;
+    pause.normalMesh = nullptr;
+
+    // A frame held down, then the release.
+    pause.my_enabled = pause.isActivated = true;
+    pause.ApplyHudElementEffects();
+    EXPECT_EQ(drawn, filter->get_sharedMesh()) << "while pressed";
+    pause.isActivated = false;
+    HudTestContent::TapByHand(pause);
+    EXPECT_EQ(GameState::PauseMainMenu, scene.world.menu->GetGameState());
+    scene.world.menu->SetGameState(GameState::Playing);
+    ASSERT_TRUE(scene.world.hud->HasHudElement(pause.get_gameObject()->get_name()));
+    scene.Frame();
+    EXPECT_EQ(drawn, filter->get_sharedMesh());
+    EXPECT_EQ(size.x, pause.meshDimensions.x);
+    EXPECT_EQ(size.y, pause.meshDimensions.y);
 }
 
 // Hiding by moving slides the element out through its anchor corner by its

@@ -14,7 +14,9 @@
 #include "Game/Tests/HudScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "ScriptAPI/Material.h"
+#include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
 
 using HudTesting::HudScene;
@@ -396,6 +398,55 @@ TEST(QZ_HudText, MissingChildOrTextIdLogsOnceAndStaysInert)
     EXPECT_EQ(1, log.CountContaining("NoSuchText"));
     EXPECT_FALSE(childless->isInitialized);
     EXPECT_FALSE(scene.world.hud->HasHudElement(Game::Text("BareText")));
+}
+
+// A text's floating phases come from a generator of its own: putting texts
+// on the HUD leaves the shared generator's sequence where it was (other
+// objects' draws, and so replays, do not move), the phases repeat for a text
+// of the same name and change with each reset.
+TEST(QZ_HudText, FloatingPhasesLeaveTheSharedGeneratorAlone)
+{
+    struct Phases
+    {
+        float x, y;
+        bool operator==(const Phases&) const = default;
+    };
+    auto lateText = [](HudScene& scene, const char* name)
+    {
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(name, scene.world.hud->get_gameObject());
+        Ref<QZ_HudText> text = scene.world.Add<QZ_HudText>(go);
+        scene.world.Add<OrvexEngine::TextMesh>(scene.world.Make(GameTexts::kHudTextChild, go))
+            ->set_font(HudTestContent::BoxFont());
+        scene.world.hud->AddHudElement(go->get_name());
+        return text;
+    };
+    auto run = [&lateText](std::vector<Phases>& phases)
+    {
+        HudScene scene;
+        scene.ShowInGameHud();
+        const OrvexEngine::RandomState pinned = OrvexEngine::MakeRandomStateFromSeed(7u);
+        OrvexEngine::SetRandomState(pinned);
+        Ref<QZ_HudText> first = lateText(scene, "LateTextOne");
+        Ref<QZ_HudText> second = lateText(scene, "LateTextTwo");
+        phases.push_back({first->distorsionX, first->distorsionY});
+        phases.push_back({second->distorsionX, second->distorsionY});
+        first->Reset();
+        phases.push_back({first->distorsionX, first->distorsionY});
+        const OrvexEngine::RandomState now = OrvexEngine::GetRandomState();
+        EXPECT_TRUE(now.x == pinned.x && now.y == pinned.y && now.z == pinned.z && now.w == pinned.w);
+    };
+    std::vector<Phases> once, again;
+    run(once);
+    run(again);
+    EXPECT_EQ(once, again);
+    for (const Phases& p : once)
+    {
+        EXPECT_TRUE(p.x >= 0.0f && p.x <= 100.0f) << p.x;
+        EXPECT_TRUE(p.y >= 0.0f && p.y <= 100.0f) << p.y;
+        EXPECT_NE(p.x, p.y);
+    }
+    EXPECT_FALSE(once[0] == once[1]); // another name, other phases
+    EXPECT_FALSE(once[0] == once[2]); // drawn anew by the reset
 }
 
 // With the loading screen off, its stars and ball fade out on their own

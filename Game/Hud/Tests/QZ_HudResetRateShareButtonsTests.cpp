@@ -9,6 +9,8 @@
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudResetRateShareButtons.h"
+#include "Game/Minigames/MinigameTexts.h"
+#include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/PresentationTestContent.h"
@@ -187,4 +189,25 @@ TEST(QZ_HudScoreLabel, SaysWhetherTheScoreEarnedAMedal)
         Ref<QZ_HudScoreLabel> label = MakeResetButton<QZ_HudScoreLabel>(world, "HudTestScoreLabel");
         EXPECT_EQ(k.text, Game::Utf8(label->textID)) << k.score;
     }
+}
+
+// The HUD outlives the scenes, so the finish screen's labels are set up in a
+// scene without a minigame. Put on the HUD once a minigame runs, they read
+// that minigame's score: its medal text and its points, not nothing and 0.
+TEST(QZ_HudScoreLabel, LabelsSetUpBeforeTheMinigameReadItsScore)
+{
+    GameTesting::GameWorld world;
+    Ref<QZ_HudScoreLabel> label = MakeResetButton<QZ_HudScoreLabel>(world, "HudTestScoreLabel");
+    Ref<QZ_HudPuntuationMinigame> points = MakeResetButton<QZ_HudPuntuationMinigame>(world, "HudTestPoints");
+    ASSERT_TRUE(label->isInitialized && points->isInitialized);
+    world.hud->RemoveHudElement(Game::Text("HudTestScoreLabel"));
+    world.hud->RemoveHudElement(Game::Text("HudTestPoints"));
+
+    Ref<QZ_MiniGameController> controller = world.MakeWith<QZ_MiniGameController>("HudTestMinigame");
+    controller->mBronzeMedalPoints = 1000.0f;
+    controller->mPuntuation = 2450;
+    world.hud->AddHudElement(Game::Text("HudTestScoreLabel"));
+    world.hud->AddHudElement(Game::Text("HudTestPoints"));
+    EXPECT_EQ(MenuTexts::kScoreLabelMedal, Game::Utf8(label->textID));
+    EXPECT_EQ("2" + std::string(MinigameTexts::kThousandsSeparator) + "450", Game::Utf8(points->textMesh->get_text()));
 }

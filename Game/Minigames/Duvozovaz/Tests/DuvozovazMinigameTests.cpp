@@ -676,7 +676,7 @@ TEST(DuvozovazMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
     EXPECT_LT(first.frames, 4000) << "the run never reached the finish screen";
     EXPECT_EQ(first.stored, first.score) << "the record was not saved";
     // The golden run: two rounds cleared, a friend smashed in the third.
-    const RoundsRun golden{549, QZ_MiniGameController::Medal::Bronze, 549, 3, 766};
+    const RoundsRun golden{620, QZ_MiniGameController::Medal::Bronze, 620, 3, 880};
     EXPECT_EQ(first, golden) << "score " << first.score << ", medal " << int(first.medal) << ", rounds " << first.rounds
                              << ", " << first.frames << " frames";
 }

@@ -445,8 +445,8 @@ TEST(VadizudadaReplay, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
     EXPECT_EQ(first, second) << "the replay is not deterministic: " << first.score << " vs " << second.score;
     EXPECT_LT(first.frames, 3000) << "the run never reached the finish screen";
     EXPECT_EQ(first.stored, first.score) << "the record was not saved";
-    // The golden run: the finish screen 19.6 s in, a gold medal saved.
-    const VadizudadaRun golden{1550, QZ_MiniGameController::Medal::Gold, 1550, "Gold", 589};
+    // The golden run: the finish screen 18.8 s in, a silver medal saved.
+    const VadizudadaRun golden{1100, QZ_MiniGameController::Medal::Silver, 1100, "Silver", 563};
     EXPECT_EQ(first, golden) << "score " << first.score << ", medal " << int(first.medal) << ", trophy " << first.trophy
                              << ", " << first.frames << " frames";
 }

@@ -57,10 +57,10 @@ std::vector<std::string> VizozuzFloorArt()
 
 struct VizozuzMinigameLevel
 {
-    explicit VizozuzMinigameLevel(float vizozuzX = 40.0f, bool withBoxPrefab = true)
+    explicit VizozuzMinigameLevel(float vizozuzX = 40.0f, bool withBoxPrefab = true, uint32_t seed = 58)
         : minigame(terrain.world, terrain.clock)
     {
-        OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(58));
+        OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(seed));
         GameTesting::GameWorld& world = terrain.world;
         ground = terrain.AddTerrain("Ground", VizozuzFloorArt(), Vector3(0.0f, 150.0f, 0.0f), Vector2(512.0f, 300.0f));
         terrain.StartLevel();
@@ -509,7 +509,7 @@ struct VizozuzRun
 // rhythm, resting between, until a box lands on it and the finish screen is up.
 VizozuzRun PlayVizozuzReplay()
 {
-    VizozuzMinigameLevel level;
+    VizozuzMinigameLevel level(40.0f, true, 18);
     const auto finished = [&] { return level.terrain.world.menu->GetGameState() == GameState::MinigameFinish; };
     // Frames of each beat: right, rest, left, rest.
     const struct
@@ -537,8 +537,8 @@ TEST(VizozuzMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
     EXPECT_EQ(first, second) << "the replay is not deterministic: " << first.score << " vs " << second.score;
     EXPECT_LT(first.frames, 6000) << "the run never reached the finish screen";
     EXPECT_EQ(first.stored, first.score) << "the record was not saved";
-    // The golden run: four meals, a box on the Vizozuz 17.7 s in, a silver medal saved.
-    const VizozuzRun golden{600, QZ_MiniGameController::Medal::Silver, 600, "Silver", 574};
+    // The golden run: four meals, a box on the Vizozuz 17.6 s in, a silver medal saved.
+    const VizozuzRun golden{600, QZ_MiniGameController::Medal::Silver, 600, "Silver", 572};
     EXPECT_EQ(first, golden) << "score " << first.score << ", medal " << int(first.medal) << ", trophy " << first.trophy
                              << ", " << first.frames << " frames";
 }
