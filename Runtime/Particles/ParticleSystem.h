@@ -182,6 +182,12 @@ public:
     // when allowed, estimated from the start values and modules; padded by
     // the particles' largest half size.
     void UpdateBounds(const ParticleStorage& store);
+    // The texture sheet's columns and rows; 1 and 1 while it is off.
+    void GetEmitterTiles(int32_t& tilesX, int32_t& tilesY) const
+    {
+        tilesX = textureSheet.enabled ? textureSheet.tilesX : 1;
+        tilesY = textureSheet.enabled ? textureSheet.tilesY : 1;
+    }
     bool CanUseProceduralBounds() const;
     // The arrays a draw reads: stored colours and sizes changed by the colour,
     // size and texture-sheet modules (frames only with that module on).
