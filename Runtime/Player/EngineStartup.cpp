@@ -55,6 +55,7 @@
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/RegisterTextClasses.h"
+#include "Runtime/UI/RegisterUIClasses.h"
 
 namespace
 {
@@ -146,6 +147,7 @@ void RegisterAllEngineClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
+    RegisterUIClassCallbacks();
     RegisterAudioPlayerClasses();
     RegisterPhysicsPlayerClasses();
     RegisterAnimationClassCallbacks();
