@@ -667,4 +667,10 @@ void ParticleSystem::ProcessEmitRequests(ParticleStorage& store)
         }
         ++r;
     }
+    if (rotationOverLifetime.enabled)
+        rotationOverLifetime.UpdateDeferred(store);
+    if (velocityOverLifetime.enabled)
+        velocityOverLifetime.UpdateDeferred(settings, state, store);
+    if (forceOverLifetime.enabled)
+        forceOverLifetime.UpdateDeferred(settings, state, store);
 }
