@@ -14,7 +14,12 @@
 #         -DSECOND=<replay> -DSECOND_FRAMES=<count> -DSECOND_END_GOLDEN=<file>
 #         [-DSHOTS=<frame,frame...> -DSHOT_NAME_<frame>=<what it shows>
 #          -DSHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
+#         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2]
 #         -DWORK=<folder> -P RunReplayPair.cmake
+#
+# With SECOND_RUNS the second replay is played once per name, each time over
+# a fresh copy of what the first saved, on OpenGL ES 2.0 for names starting
+# "es2" (ES 3.0 otherwise); every run must hold the shots and the one golden.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the goldens are written from
 # this run (after a change meant to alter them; review the diff).
@@ -32,7 +37,8 @@ set(failures "")
 # Runs the player over the shared sandbox; fails on a crash, a script
 # exception or a screen element missing from the world.
 function(play name replay frames)
-  execute_process(COMMAND "${PLAYER}" "${DATA}" ${frames} --gles --replay "${replay}" --sandbox "${WORK}/sandbox"
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${playEnvironment} "${PLAYER}" "${DATA}" ${frames} --gles
+                          --replay "${replay}" --sandbox "${WORK}/sandbox"
                           --end-state "${WORK}/${name}.end" --trace-out "${WORK}/${name}.trace" ${ARGN}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${name}.log"
                   ERROR_FILE "${WORK}/${name}.log")
@@ -88,22 +94,37 @@ if(DEFINED FIRST_END_GOLDEN)
   compare("${FIRST_END_GOLDEN}" "${WORK}/first.end" "first run's end state")
 endif()
 
-set(shotOptions)
 string(REPLACE "," ";" shots "${SHOTS}")
-foreach(shot ${shots})
-  list(APPEND shotOptions --screenshot ${shot} "${WORK}/second-shot${shot}.png")
-endforeach()
-play(second "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
-foreach(shot ${shots})
-  string(REPLACE "|" ";" probes "${SHOT_PROBES_${shot}}")
-  execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${WORK}/second-shot${shot}.png" ${probes}
-                  RESULT_VARIABLE hold OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT hold EQUAL 0)
-    string(APPEND failures "${NAME}: frame ${shot} of the second run does not show ${SHOT_NAME_${shot}} "
-                           "(${WORK}/second-shot${shot}.png):\n${output}")
+set(runs second)
+if(DEFINED SECOND_RUNS)
+  string(REPLACE "," ";" runs "${SECOND_RUNS}")
+  file(RENAME "${WORK}/sandbox" "${WORK}/first-sandbox")
+endif()
+foreach(run ${runs})
+  set(playEnvironment)
+  if(DEFINED SECOND_RUNS)
+    file(REMOVE_RECURSE "${WORK}/sandbox")
+    file(COPY "${WORK}/first-sandbox/" DESTINATION "${WORK}/sandbox")
+    if(run MATCHES "^es2")
+      set(playEnvironment MESA_GLES_VERSION_OVERRIDE=2.0)
+    endif()
   endif()
+  set(shotOptions)
+  foreach(shot ${shots})
+    list(APPEND shotOptions --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
+  endforeach()
+  play(${run} "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
+  foreach(shot ${shots})
+    string(REPLACE "|" ";" probes "${SHOT_PROBES_${shot}}")
+    execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${WORK}/${run}-shot${shot}.png" ${probes}
+                    RESULT_VARIABLE hold OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT hold EQUAL 0)
+      string(APPEND failures "${NAME}: frame ${shot} of the ${run} run does not show ${SHOT_NAME_${shot}} "
+                             "(${WORK}/${run}-shot${shot}.png):\n${output}")
+    endif()
+  endforeach()
+  compare("${SECOND_END_GOLDEN}" "${WORK}/${run}.end" "${run} run's end state")
 endforeach()
-compare("${SECOND_END_GOLDEN}" "${WORK}/second.end" "second run's end state")
 
 if(failures)
   message(FATAL_ERROR "${failures}(the runs' end states, traces and logs are in ${WORK})")

@@ -15,6 +15,9 @@ import struct
 import sys
 import zlib
 
+sys.dont_write_bytecode = True  # keeps the source tree free of compiled files
+import level104  # noqa: E402
+
 # ---- File writers --------------------------------------------------------------------------
 
 
@@ -784,6 +787,7 @@ def world_files():
     for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
+    files.update(level104.files(sys.modules[__name__]))
     return files
 
 

@@ -1,0 +1,94 @@
+"""The fourth level's terrain and mechanism pictures, drawn for generate-world.py.
+
+files(gen) takes the generator's own writers (gen.png_bytes, gen.terrain and its
+terrain colours) so every picture comes out byte for byte the same on each run.
+"""
+
+
+def level104_terrain(gen):
+    # 640 x 128 pixels over 1280 x 256 units: a flat run of paintable ground
+    # where the yellow line joins the generator to the lift's receiver, a
+    # magenta slab the paint does not take, and cyan air above.
+    def top(x):
+        return 80
+
+    return gen.terrain(640, 128, top, [(470, 76, 500, 80, gen.MAGENTA), (0, 0, 640, 4, gen.CYAN)])
+
+
+def lift_picture(gen):
+    # The powered lift: a steel slab with a yellow and black warning edge.
+    def pixel(x, y):
+        if y < 6:
+            return (240, 220, 40, 255) if ((x + y) // 5) % 2 == 0 else (30, 30, 34, 255)
+        if x < 3 or x >= 37 or y >= 77:
+            return (70, 74, 84, 255)
+        if (y - 10) % 16 < 2:
+            return (110, 116, 128, 255)
+        return (150, 156, 168, 255)
+
+    return gen.png_bytes(40, 80, pixel)
+
+
+def pole_picture(gen):
+    # The lift's column: a dark ribbed shaft.
+    def pixel(x, y):
+        return (60, 64, 72, 255) if y % 8 < 6 else (90, 96, 106, 255)
+
+    return gen.png_bytes(8, 32, pixel)
+
+
+def energy_point_picture(gen, core):
+    # A generator or receiver: a round plate with a coloured core.
+    def pixel(x, y):
+        d2 = (x - 11.5) ** 2 + (y - 11.5) ** 2
+        if d2 <= 4.5 ** 2:
+            return core + (255,)
+        if d2 <= 9.0 ** 2:
+            return (80, 84, 96, 255)
+        if d2 <= 11.5 ** 2:
+            return (40, 42, 48, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(24, 24, pixel)
+
+
+# The signal light's four looks side by side: lit, lit brighter, dark, darker.
+LIGHT_LOOKS = [(60, 230, 80), (170, 255, 170), (90, 30, 30), (60, 20, 20)]
+
+
+def light_picture(gen):
+    def pixel(x, y):
+        colour = LIGHT_LOOKS[x // 16]
+        d2 = (x % 16 - 7.5) ** 2 + (y - 7.5) ** 2
+        if d2 <= 6.0 ** 2:
+            return colour + (255,)
+        if d2 <= 7.5 ** 2:
+            return (30, 30, 34, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(64, 16, pixel)
+
+
+def spark_picture(gen):
+    # One quad of the electricity along the yellow line: a white-hot star.
+    def pixel(x, y):
+        dx, dy = abs(x - 7.5), abs(y - 7.5)
+        if dx + dy <= 3.0:
+            return (255, 255, 230, 255)
+        if min(dx, dy) <= 1.0 and max(dx, dy) <= 7.0:
+            return (250, 240, 90, 230)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(16, 16, pixel)
+
+
+def files(gen):
+    return {
+        "Terrain/Level104.png": level104_terrain(gen),
+        "Mechanisms/Lift.png": lift_picture(gen),
+        "Mechanisms/LiftPole.png": pole_picture(gen),
+        "Mechanisms/Generator.png": energy_point_picture(gen, (240, 220, 40)),
+        "Mechanisms/Receiver.png": energy_point_picture(gen, (60, 200, 230)),
+        "Mechanisms/Light.png": light_picture(gen),
+        "Mechanisms/Spark.png": spark_picture(gen),
+    }
