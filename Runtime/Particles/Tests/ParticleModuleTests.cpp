@@ -295,7 +295,9 @@ TEST(ParticleDrawModulesTest, TextureSheetFramesCycleOverTheSheetOrStayInTheirRo
         EXPECT_GE(frame, c.low - 1e-5f);
         EXPECT_LE(frame, c.high + 1e-5f);
         if (c.type == 1)
+        {
             EXPECT_LT(frame, c.high);
+        }
     }
 
     // A random row is the particle's own for its whole life; seeds spread over rows.
