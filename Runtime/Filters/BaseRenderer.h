@@ -27,6 +27,7 @@ enum RendererKind : uint8_t
     kRendererMesh = 1,
     kRendererSkinnedMesh = 2,
     kRendererCloth = 3,
+    kRendererParticle = 8,
     kRendererIntermediate = 9,
 };
 

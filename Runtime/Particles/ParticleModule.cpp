@@ -3,6 +3,7 @@
 #include "Runtime/Particles/IParticles.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 namespace ParticleModuleCpp
 {
@@ -31,6 +32,7 @@ void RegisterOnce()
 void RegisterParticleModuleClasses()
 {
     ParticleModuleCpp::RegisterOnce<ParticleSystem>();
+    ParticleModuleCpp::RegisterOnce<ParticleSystemRenderer>();
 }
 
 void InstallParticleModule()

@@ -4,7 +4,7 @@
 // Start-up installs the frame steps (they run over an empty playing list
 // while no content makes particle systems); the class list is run by tests.
 
-// The module's class list: ParticleSystem.
+// The module's class list: ParticleSystem, ParticleSystemRenderer.
 void RegisterParticleModuleClasses();
 // Replaces the null particle module with this one; Remove puts it back.
 void InstallParticleModule();

@@ -113,6 +113,116 @@ void ParticleCurve3::Evaluate(const ParticleStorage& store, size_t first, size_t
     }
 }
 
+void ParticleCurveIntegral::Build(const ParticleCurve& curve, bool usePolynomials, bool secondIntegral)
+{
+    twoSegment = usePolynomials;
+    second = secondIntegral;
+    if (usePolynomials)
+    {
+        high = curve.maxPolynomial;
+        low = curve.minPolynomial;
+        for (TwoSegmentPolynomial* p : {&high, &low})
+            secondIntegral ? p->MakeDoubleIntegral() : p->MakeIntegral();
+        return;
+    }
+    segmentedHigh.BuildFromCurve(curve.maxCurve, curve.scale);
+    segmentedLow.BuildFromCurve(curve.UsesMinCurve() ? curve.minCurve : curve.maxCurve, curve.scale);
+    for (SegmentedPolynomial* p : {&segmentedHigh, &segmentedLow})
+        secondIntegral ? p->MakeDoubleIntegral() : p->MakeIntegral();
+}
+
+float ParticleCurveIntegral::Evaluate(float t, float r) const
+{
+    float h, l;
+    if (twoSegment)
+    {
+        h = second ? high.EvaluateDoubleIntegral(t) : high.EvaluateIntegral(t);
+        l = second ? low.EvaluateDoubleIntegral(t) : low.EvaluateIntegral(t);
+    }
+    else
+    {
+        h = second ? segmentedHigh.EvaluateDoubleIntegral(t) : segmentedHigh.EvaluateIntegral(t);
+        l = second ? segmentedLow.EvaluateDoubleIntegral(t) : segmentedLow.EvaluateIntegral(t);
+    }
+    return (1.0f - r) * l + r * h;
+}
+
+void ParticleCurve3::BuildIntegrals(ParticleCurveIntegral out[3], bool secondIntegral) const
+{
+    const bool polynomials = x.polynomialsValid && y.polynomialsValid && z.polynomialsValid;
+    out[0].Build(x, polynomials, secondIntegral);
+    out[1].Build(y, polynomials, secondIntegral);
+    out[2].Build(z, polynomials, secondIntegral);
+}
+
+namespace ParticleModulesCpp
+{
+// The three per-axis random values of a particle.
+void AxisRandoms(uint32_t seed, uint32_t offset, float r[3])
+{
+    XorShiftRandom draws(seed + offset);
+    for (int a = 0; a < 3; ++a)
+        r[a] = draws.Next01();
+}
+
+Vector3f EvaluateAxes(const ParticleCurveIntegral integrals[3], float t, const float r[3])
+{
+    return Vector3f(integrals[0].Evaluate(t, r[0]), integrals[1].Evaluate(t, r[1]), integrals[2].Evaluate(t, r[2]));
+}
+
+Matrix4x4f ValueSpace(const ParticleSystemSettings& settings, const ParticleSystemState& state, bool inWorldSpace)
+{
+    Matrix4x4f F;
+    ParticleModule::GetSpaceMatrix(F, !settings.simulateInLocalSpace, inWorldSpace, state.localToWorld);
+    return F;
+}
+
+// body(i, lifetime at birth, normalised age, the three axis randoms) for every particle.
+template <class Body>
+void ForEachAged(const ParticleStorage& store, uint32_t offset, const Body& body)
+{
+    for (size_t i = 0; i < store.Count(); ++i)
+    {
+        float r[3];
+        AxisRandoms(store.randomSeed[i], offset, r);
+        body(i, store.startLifetime[i], store.NormalizedAge(i), r);
+    }
+}
+} // namespace ParticleModulesCpp
+
+void VelocityOverLifetimeModule::UpdateDeferred(const ParticleSystemSettings& settings,
+                                                const ParticleSystemState& state, ParticleStorage& store) const
+{
+    using namespace ParticleModulesCpp;
+    const Matrix4x4f F = ValueSpace(settings, state, inWorldSpace != 0);
+    ParticleCurveIntegral first[3];
+    curves.BuildIntegrals(first, false);
+    ForEachAged(store, kParticleRandomVelocityOverLifetime,
+                [&](size_t i, float L, float t, const float r[3])
+                {
+                    store.position[i] += F.MultiplyVector3(EvaluateAxes(first, t, r) * L);
+                    const Vector3f value(curves.x.Evaluate(t, r[0]), curves.y.Evaluate(t, r[1]),
+                                         curves.z.Evaluate(t, r[2]));
+                    store.animatedVelocity[i] += F.MultiplyVector3(value);
+                });
+}
+
+void ForceOverLifetimeModule::UpdateDeferred(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                                             ParticleStorage& store) const
+{
+    using namespace ParticleModulesCpp;
+    const Matrix4x4f F = ValueSpace(settings, state, inWorldSpace != 0);
+    ParticleCurveIntegral first[3], second[3];
+    curves.BuildIntegrals(first, false);
+    curves.BuildIntegrals(second, true);
+    ForEachAged(store, kParticleRandomForceOverLifetime,
+                [&](size_t i, float L, float t, const float r[3])
+                {
+                    store.position[i] += F.MultiplyVector3(EvaluateAxes(second, t, r) * (L * L));
+                    store.velocity[i] += F.MultiplyVector3(EvaluateAxes(first, t, r) * L);
+                });
+}
+
 void ParticleCurve3::CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& frame,
                                                float T, bool doubleIntegral, bool inWorldSpace) const
 {
@@ -295,6 +405,17 @@ void RotationOverLifetimeModule::Update(ParticleStorage& store, size_t first, si
     Evaluate(store, first, end, false, kParticleRandomRotationOverLifetime, values.data());
     for (size_t i = first; i < end; ++i)
         store.rotationalSpeed[i] += values[i - first];
+}
+
+void RotationOverLifetimeModule::UpdateDeferred(ParticleStorage& store) const
+{
+    ParticleCurveIntegral integral;
+    integral.Build(curve, curve.polynomialsValid != 0, false);
+    for (size_t i = 0; i < store.Count(); ++i)
+    {
+        const float r = Random01(store.randomSeed[i], kParticleRandomRotationOverLifetime);
+        store.rotation[i] += store.startLifetime[i] * integral.Evaluate(store.NormalizedAge(i), r);
+    }
 }
 
 void RotationBySpeedModule::Update(ParticleStorage& store, size_t first, size_t end) const

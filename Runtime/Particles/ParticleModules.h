@@ -46,6 +46,21 @@ void GetSpaceMatrix(Matrix4x4f& to, bool simulatesInWorld, bool valuesInWorld, c
 float MapSpeed(float speed, float low, float high);
 } // namespace ParticleModule
 
+// A curve's first or second integral from 0 to t, for both of its ends:
+// (1 - r)·low + r·high.
+struct ParticleCurveIntegral
+{
+    bool twoSegment = true;
+    bool second = false;
+    TwoSegmentPolynomial high, low;
+    SegmentedPolynomial segmentedHigh, segmentedLow;
+
+    // With polynomials, from the curve's polynomial copies; otherwise from its
+    // keyframe curves (the max curve twice when it has no min curve).
+    void Build(const ParticleCurve& curve, bool usePolynomials, bool secondIntegral);
+    float Evaluate(float t, float r) const;
+};
+
 // Three curves read together, one value per axis.
 struct ParticleCurve3
 {
@@ -67,6 +82,8 @@ struct ParticleCurve3
     // rotation.
     void CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& frame, float T,
                                    bool doubleIntegral, bool inWorldSpace) const;
+    // The three axes' integrals, from polynomials only when every axis has them.
+    void BuildIntegrals(ParticleCurveIntegral out[3], bool secondIntegral) const;
 };
 
 struct VelocityOverLifetimeModule
@@ -91,6 +108,9 @@ struct VelocityOverLifetimeModule
     {
         curves.CalculateProceduralBounds(boundsMin, boundsMax, frame, T, false, inWorldSpace != 0);
     }
+    // Moves every particle of a rebuilt store by its age at once.
+    void UpdateDeferred(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                        ParticleStorage& store) const;
 };
 
 struct ForceOverLifetimeModule
@@ -119,6 +139,8 @@ struct ForceOverLifetimeModule
     {
         curves.CalculateProceduralBounds(boundsMin, boundsMax, frame, T, true, inWorldSpace != 0);
     }
+    void UpdateDeferred(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                        ParticleStorage& store) const;
 };
 
 // One scene wind source as a frame sees it.
@@ -217,6 +239,8 @@ struct RotationOverLifetimeModule : ParticleCurveModule
         TransferCurve(transfer, false);
     }
     void Update(ParticleStorage& store, size_t first, size_t end) const;
+    // Turns every particle of a rebuilt store by its age at once.
+    void UpdateDeferred(ParticleStorage& store) const;
 };
 
 struct RotationBySpeedModule : ParticleCurveModule

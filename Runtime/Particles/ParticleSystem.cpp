@@ -5,6 +5,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,9 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
 
 bool ParticleSystem::CanUseProceduralBounds() const
 {
+    const ParticleSystemRenderer* renderer = GetRenderer();
+    if (renderer != nullptr && renderer->renderMode == kParticleStretched)
+        return false;
     return state.proceduralBoundsSupported && !state.proceduralBoundsInvalid;
 }
 
@@ -99,11 +103,23 @@ void ParticleSystem::UpdateBounds(const ParticleStorage& store)
         }
     }
     else
+    {
+        const ParticleSystemRenderer* renderer = GetRenderer();
+        const bool stretched = renderer != nullptr && renderer->renderMode == kParticleStretched;
         for (size_t i = 0; i < store.Count(); ++i)
         {
             low = Min(low, store.position[i]);
             high = Max(high, store.position[i]);
+            const float speed2 = SqrMagnitude(store.velocity[i] + store.animatedVelocity[i]);
+            if (!stretched || !(speed2 > 1e-5f))
+                continue;
+            // A stretched particle reaches back along its velocity.
+            const float k = renderer->velocityScale + renderer->lengthScale * store.size[i] / std::sqrt(speed2);
+            const Vector3f tail = store.position[i] - k * store.velocity[i];
+            low = Min(low, tail);
+            high = Max(high, tail);
         }
+    }
     float padding = startValues.startSize.GetScalarRange().max * 0.71f;
     if (sizeOverLifetime.enabled)
         padding *= sizeOverLifetime.curve.GetScalarRange().max;
@@ -506,6 +522,9 @@ void ParticleSystem::PrepareForUpdate(float deltaTime)
         state.emitterVelocity = settings.simulateInLocalSpace ? Vector3f::zero : moved;
     }
     MergeAddedParticles();
+    if (const ParticleSystemRenderer* renderer = GetRenderer())
+        if (renderer->renderMode == kParticleMesh)
+            EnsureAxisOfRotation();
     if (rotationOverLifetime.enabled || rotationBySpeed.enabled)
         for (ParticleStorage* store : {&particles, &addedParticles})
             if (!store->hasRotationalSpeed)
@@ -543,6 +562,13 @@ void ParticleSystem::FinishUpdate()
     FreeSubEmitterSnapshots();
     state.recordSubEmitterEvents = 0;
     MergeAddedParticles();
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        Vector3f low(inf, inf, inf), high(-inf, -inf, -inf);
+        CombineBounds(low, high);
+        renderer->SetRendererBounds((low + high) * 0.5f, (high - low) * 0.5f);
+    }
 }
 
 void ParticleSystem::BeginUpdateAll(JobScheduler* scheduler, float deltaTime, int32_t qualityRaycastBudget)
@@ -667,4 +693,10 @@ void ParticleSystem::ProcessEmitRequests(ParticleStorage& store)
         }
         ++r;
     }
+    if (rotationOverLifetime.enabled)
+        rotationOverLifetime.UpdateDeferred(store);
+    if (velocityOverLifetime.enabled)
+        velocityOverLifetime.UpdateDeferred(settings, state, store);
+    if (forceOverLifetime.enabled)
+        forceOverLifetime.UpdateDeferred(settings, state, store);
 }

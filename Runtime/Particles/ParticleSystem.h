@@ -20,6 +20,8 @@
 #include <cstdint>
 
 class JobScheduler;
+class ParticleSystemRenderer;
+struct ParticleRenderArrays;
 
 struct ParticleSystemSettings
 {
@@ -182,6 +184,25 @@ public:
     // when allowed, estimated from the start values and modules; padded by
     // the particles' largest half size.
     void UpdateBounds(const ParticleStorage& store);
+    // The renderer on the owner, or null.
+    ParticleSystemRenderer* GetRenderer() const;
+    // The particles this system's renderer draws: its own and those of the
+    // descendants' systems without a renderer of their own.
+    size_t CountRenderedParticles();
+    // Copies them into target from counter on (turned into world space where
+    // they are local) with their colours, sizes and sheet frames.
+    void GatherRenderedParticles(size_t& counter, ParticleStorage& target, ParticleRenderArrays& arrays, bool withAxis);
+    // Gives this system and its rendered descendants axes of rotation.
+    void EnsureAxisOfRotation();
+    // Widens the box by the bounds of this system and its rendered
+    // descendants, in the space of this system's renderer.
+    void CombineBounds(Vector3f& boundsMin, Vector3f& boundsMax);
+    // The texture sheet's columns and rows; 1 and 1 while it is off.
+    void GetEmitterTiles(int32_t& tilesX, int32_t& tilesY) const
+    {
+        tilesX = textureSheet.enabled ? textureSheet.tilesX : 1;
+        tilesY = textureSheet.enabled ? textureSheet.tilesY : 1;
+    }
     bool CanUseProceduralBounds() const;
     // The arrays a draw reads: stored colours and sizes changed by the colour,
     // size and texture-sheet modules (frames only with that module on).

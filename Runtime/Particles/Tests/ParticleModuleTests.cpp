@@ -295,7 +295,9 @@ TEST(ParticleDrawModulesTest, TextureSheetFramesCycleOverTheSheetOrStayInTheirRo
         EXPECT_GE(frame, c.low - 1e-5f);
         EXPECT_LE(frame, c.high + 1e-5f);
         if (c.type == 1)
+        {
             EXPECT_LT(frame, c.high);
+        }
     }
 
     // A random row is the particle's own for its whole life; seeds spread over rows.
@@ -386,4 +388,34 @@ TEST(ParticleDrawModulesTest, ColourModulesMultiplyTheDrawnColourInFixedPoint)
         distinct += first[i].r != first[0].r ? 1 : 0;
     }
     EXPECT_GT(distinct, 0);
+}
+
+TEST(ParticleVelocityModulesTest, RebuiltStoresMoveAndTurnEachParticleByItsAgeAtOnce)
+{
+    ParticleSystem system = MakeSteppingSystem();
+    system.settings.simulateInLocalSpace = 1;
+    system.startValues.startLifetime.scale = 3.0f;
+    system.startValues.startSpeed.scale = 2.0f;
+    system.startValues.startRotation.scale = 0.0f;
+    system.velocityOverLifetime.enabled = 1;
+    SetConstants(system.velocityOverLifetime.curves, Vector3f(1, 0, 0));
+    system.forceOverLifetime.enabled = 1;
+    SetConstants(system.forceOverLifetime.curves, Vector3f(0, 4, 0));
+    system.rotationOverLifetime.enabled = 1;
+    system.rotationOverLifetime.curve.scale = 2.0f;
+    for (ParticleCurve* curve :
+         {&system.velocityOverLifetime.curves.x, &system.velocityOverLifetime.curves.y,
+          &system.velocityOverLifetime.curves.z, &system.forceOverLifetime.curves.x, &system.forceOverLifetime.curves.y,
+          &system.forceOverLifetime.curves.z, &system.rotationOverLifetime.curve})
+        curve->UpdatePolynomials();
+    system.QueueEmitRequest(0, 1, 4.0f, 0.5f);
+    // Replayed twice, 0.5 s old the second time: the same as stepping it.
+    for (int frame = 0; frame < 2; ++frame)
+        system.Update(system.particles, false, 0, 0.25f, true);
+    ASSERT_EQ(system.particles.Count(), 1u);
+    const float a = 0.5f;
+    EXPECT_TRUE(NearVector(system.particles.position[0], Vector3f(1.0f * a, 0.5f * 4.0f * a * a, 2.0f * a)));
+    EXPECT_TRUE(NearVector(system.particles.velocity[0], Vector3f(0, 4.0f * a, 2)));
+    EXPECT_TRUE(NearVector(system.particles.animatedVelocity[0], Vector3f(1, 0, 0)));
+    EXPECT_NEAR(system.particles.rotation[0], 2.0f * a, 1e-5f);
 }

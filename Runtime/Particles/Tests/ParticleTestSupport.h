@@ -12,6 +12,7 @@
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,15 @@ protected:
         Component* component = AddComponent(go, ParticleSystem::kClassIDStatic, nullptr);
         EXPECT_NE(component, nullptr);
         return *static_cast<ParticleSystem*>(component);
+    }
+    // A system whose game object is a child of parent's, with a renderer when asked.
+    ParticleSystem& MakeChildSystem(ParticleSystem& parent, bool withRenderer)
+    {
+        ParticleSystem& child = MakeSystem();
+        child.GetTransform().SetParent(&parent.GetTransform());
+        if (withRenderer)
+            AddComponent(child.GetGameObject(), ParticleSystemRenderer::kClassIDStatic, nullptr);
+        return child;
     }
     std::vector<ParticleSystem*> MakeSystems(size_t count)
     {
