@@ -84,6 +84,7 @@
 #include "Runtime/Platform/Modules/RenderingModule.h"
 #include "Runtime/Platform/Modules/ShadersModule.h"
 #include "Runtime/Platform/Modules/TextModule.h"
+#include "Runtime/Platform/Modules/UICanvasModule.h"
 #include "Runtime/Platform/MotionSensors.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellEvents.h"
@@ -186,6 +187,7 @@ struct ShellModules
     RenderingModule rendering;
     ShadersModule shaders;
     TextModule text;
+    UICanvasModule canvas;
     LightmapsModule lightmaps;
     GUIModule gui;
     AudioModule audio;
@@ -197,6 +199,7 @@ struct ShellModules
     ScopedModuleRegistration<IPlatform> platformRegistration{platform};
     ScopedModuleRegistration<IShaders> shadersRegistration{shaders};
     ScopedModuleRegistration<IText> textRegistration{text};
+    ScopedModuleRegistration<IUICanvas> canvasRegistration{canvas};
     ScopedModuleRegistration<IRendering> renderingRegistration{rendering};
     ScopedModuleRegistration<ILightmaps> lightmapsRegistration{lightmaps};
     ScopedModuleRegistration<IGUI> guiRegistration{gui};

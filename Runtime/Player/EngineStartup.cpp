@@ -53,6 +53,7 @@
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/RegisterTextClasses.h"
+#include "Runtime/UI/RegisterUIClasses.h"
 
 namespace
 {
@@ -143,6 +144,7 @@ void RegisterAllEngineClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTextClassCallbacks();
+    RegisterUIClassCallbacks();
     RegisterAudioPlayerClasses();
     RegisterPhysicsPlayerClasses();
     RegisterAnimationClassCallbacks();

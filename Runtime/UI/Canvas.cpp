@@ -9,10 +9,13 @@
 #include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/UI/CanvasBatching.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 
@@ -33,6 +36,18 @@ void OnCanvasHierarchyChangedHandler(Object* receiver, int, MessageArgument&)
     auto* canvas = static_cast<Canvas*>(receiver);
     if (canvas->IsAddedToManager())
         canvas->UpdateParentCanvas();
+}
+
+void AddToManager(Canvas* canvas)
+{
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddCanvas(canvas);
+}
+
+void RemoveFromManagerList(Canvas* canvas)
+{
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveFromList(canvas);
 }
 
 void RemoveFrom(std::vector<Canvas*>& list, Canvas* canvas)
@@ -91,8 +106,11 @@ Orvex::Material* GetDefaultUITextMaterial()
 
 std::vector<Canvas*>& GetIndependentCanvases()
 {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        return manager->GetCanvases();
+    static std::vector<Canvas*> none;
+    none.clear();
+    return none;
 }
 
 Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
@@ -122,7 +140,9 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
 Canvas::~Canvas()
 {
     // A canvas destroyed while listed must not stay reachable.
-    CanvasCpp::RemoveFrom(GetIndependentCanvases(), this);
+    const std::vector<CanvasRenderer*> dirty = GetDirtyRenderers();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveCanvas(this);
     if (m_ParentCanvas != nullptr)
         CanvasCpp::RemoveFrom(m_ParentCanvas->m_ChildCanvases, this);
     for (Canvas* child : m_ChildCanvases)
@@ -130,15 +150,22 @@ Canvas::~Canvas()
     for (CanvasRendererSlot* slot : m_Batch.owners)
         if (slot != nullptr && slot->renderer != nullptr)
             slot->renderer->ForgetCanvas(this);
-    for (CanvasRenderer* renderer : m_DirtyRenderers)
+    for (CanvasRenderer* renderer : dirty)
         renderer->ForgetCanvas(this);
     m_Batch.Clear();
+    CanvasBatching::ClearMeshes(m_Batch.meshes);
 }
 
 void Canvas::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Canvas), kOnTransformChanged, CanvasCpp::OnTransformChangedHandler, ParamInt);
     RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged, CanvasCpp::OnCanvasHierarchyChangedHandler, 0);
+    CreateCanvasManager();
+}
+
+void Canvas::CleanupClass()
+{
+    DestroyCanvasManager();
 }
 
 Camera* Canvas::GetCamera() const
@@ -207,8 +234,8 @@ Canvas* Canvas::GetSortingCanvas()
 
 int Canvas::GetRenderOrder() const
 {
-    const std::vector<Canvas*>& list = GetIndependentCanvases();
-    return int(std::find(list.begin(), list.end(), this) - list.begin());
+    const CanvasManager* manager = GetCanvasManagerPtr();
+    return manager != nullptr ? manager->GetCanvasIndex(this) : 0;
 }
 
 CanvasPixelGrid Canvas::GetPixelGrid()
@@ -345,7 +372,7 @@ void Canvas::UpdateCameraCanvasPlacement()
 void Canvas::LeaveSortingPlace()
 {
     if (m_ParentCanvas == nullptr || m_OverrideSorting)
-        CanvasCpp::RemoveFrom(GetIndependentCanvases(), this);
+        CanvasCpp::RemoveFromManagerList(this);
     else
     {
         CanvasCpp::RemoveFrom(m_ParentCanvas->m_ChildCanvases, this);
@@ -356,7 +383,7 @@ void Canvas::LeaveSortingPlace()
 void Canvas::TakeSortingPlace()
 {
     if (m_ParentCanvas == nullptr || m_OverrideSorting)
-        CanvasCpp::AddOnce(GetIndependentCanvases(), this);
+        CanvasCpp::AddToManager(this);
     else
     {
         CanvasCpp::AddOnce(m_ParentCanvas->m_ChildCanvases, this);
@@ -389,7 +416,7 @@ void Canvas::UpdateParentCanvas()
 
 void Canvas::AddToUpdateManager()
 {
-    CanvasCpp::AddOnce(GetIndependentCanvases(), this);
+    CanvasCpp::AddToManager(this);
     BroadcastToHierarchy(kOnCanvasHierarchyChanged);
     UpdateWorldToLocalMatrix();
     m_Batch.geometryDirty = m_Batch.orderDirty = 1;
@@ -432,15 +459,17 @@ void Canvas::CheckConsistency()
         {
             siblings.push_back(this);
             m_ParentCanvas->m_Batch.orderDirty = 1;
-            CanvasCpp::RemoveFrom(GetIndependentCanvases(), this);
+            CanvasCpp::RemoveFromManagerList(this);
         }
         else if (present && m_OverrideSorting)
         {
             CanvasCpp::RemoveFrom(siblings, this);
             m_ParentCanvas->m_Batch.orderDirty = 1;
-            CanvasCpp::AddOnce(GetIndependentCanvases(), this);
+            CanvasCpp::AddToManager(this);
         }
     }
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->SortCanvases();
 }
 
 void Canvas::UpdateWorldToLocalMatrix()
@@ -472,27 +501,57 @@ void Canvas::MarkRenderersCanvasMoved(Transform& t, bool own)
 
 void Canvas::AddDirtyRenderer(CanvasRenderer* renderer)
 {
-    if (std::find(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer) == m_DirtyRenderers.end())
-        m_DirtyRenderers.push_back(renderer);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddDirtyRenderer(this, renderer);
 }
 
 void Canvas::RemoveDirtyRenderer(CanvasRenderer* renderer)
 {
-    m_DirtyRenderers.erase(std::remove(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer),
-                           m_DirtyRenderers.end());
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(this, renderer);
+}
+
+std::vector<CanvasRenderer*> Canvas::GetDirtyRenderers() const
+{
+    const CanvasManager* manager = GetCanvasManagerPtr();
+    const std::set<CanvasRenderer*>* set = manager != nullptr ? manager->GetDirtyRenderers(this) : nullptr;
+    return set != nullptr ? std::vector<CanvasRenderer*>(set->begin(), set->end()) : std::vector<CanvasRenderer*>();
 }
 
 void Canvas::SyncDirtyRenderers()
 {
-    // A renderer that keeps its flags (inactive) stays listed.
-    std::vector<CanvasRenderer*> pending;
-    pending.swap(m_DirtyRenderers);
-    for (CanvasRenderer* renderer : pending)
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->SyncDirtyRenderers(this);
+}
+
+AABB Canvas::GetBounds()
+{
+    if (m_BoundsDirty)
     {
-        renderer->SyncToElements();
-        if (renderer->GetDirtyFlags() != 0)
-            m_DirtyRenderers.push_back(renderer);
+        MinMaxAABB box;
+        bool any = false;
+        auto add = [&](const AABB& bounds)
+        {
+            if (!any)
+                box = MinMaxAABB(bounds);
+            box.Encapsulate(bounds.GetMin());
+            box.Encapsulate(bounds.GetMax());
+            any = true;
+        };
+        for (const auto& [number, entry] : m_Batch.meshes)
+        {
+            const Mesh* mesh = entry.GetMesh();
+            add(mesh != nullptr ? mesh->GetLocalAABB() : AABB());
+        }
+        for (Canvas* child : m_ChildCanvases)
+            add(child->GetBounds());
+        m_BoundsMin = any ? box.m_Min : Vector3f(0, 0, 0);
+        m_BoundsMax = any ? box.m_Max : Vector3f(0, 0, 0);
+        m_BoundsDirty = 0;
     }
+    AABB result;
+    result.SetMinMax(m_BoundsMin, m_BoundsMax);
+    return result;
 }
 
 void Canvas::OnTransformChanged(int mask)

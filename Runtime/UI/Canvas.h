@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -42,8 +43,10 @@ public:
     Canvas(MemLabelId label, ObjectCreationMode mode);
     ~Canvas() override;
 
-    // Registers the transform-change and hierarchy-change handlers.
+    // Registers the transform-change and hierarchy-change handlers and
+    // makes the canvas manager; clean-up drops it.
     static void InitializeClass();
+    static void CleanupClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
@@ -128,13 +131,19 @@ public:
     void SetOrderDirty(bool dirty) { m_Batch.orderDirty = dirty ? 1 : 0; }
 
     // Renderers whose flags the next update of this canvas applies, each once.
+    // Kept by the canvas manager.
     void AddDirtyRenderer(CanvasRenderer* renderer);
     void RemoveDirtyRenderer(CanvasRenderer* renderer);
-    const std::vector<CanvasRenderer*>& GetDirtyRenderers() const { return m_DirtyRenderers; }
+    std::vector<CanvasRenderer*> GetDirtyRenderers() const;
     // Applies and forgets the dirty renderers' flags.
     void SyncDirtyRenderers();
     bool IsBoundsDirty() const { return m_BoundsDirty != 0; }
     void SetBoundsDirty() { m_BoundsDirty = 1; }
+    // The box of this canvas's meshes and, each in its own canvas space,
+    // of its child canvases; recomputed when bounds-dirty.
+    AABB GetBounds();
+    const Matrix4x4f& GetOverlayMatrix() const { return m_OverlayMatrix; }
+    void SetOverlayMatrix(const Matrix4x4f& matrix) { m_OverlayMatrix = matrix; }
 
 private:
     RectTransform* GetRectTransform() const;
@@ -147,7 +156,6 @@ private:
     PPtr<Camera> m_Camera;
     Matrix4x4f m_OverlayMatrix;
     CanvasBatchData m_Batch;
-    std::vector<CanvasRenderer*> m_DirtyRenderers;
     Canvas* m_ParentCanvas;
     float m_RenderOrderIndex;
     float m_ScaleFactor;

@@ -7,12 +7,17 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Text/UIVertex.h"
+
+class Mesh;
 
 static_assert(sizeof(UIVertex) == 60, "batched meshes store the vertex record unchanged");
 
@@ -48,6 +53,26 @@ struct CanvasBatchElement
     uint8_t nestedCanvas = 0;
 };
 
+// What one batched mesh of a canvas draws: a material and an optional
+// texture block per sub-mesh, and where a sub-mesh stands for a nested canvas.
+struct CanvasMeshEntry
+{
+    std::vector<int32_t> materialIDs;
+    // The sub-mesh's texture under "_MainTex", or null.
+    std::vector<std::unique_ptr<ShaderPropertyBlock>> propertyBlocks;
+    // By instance id: whatever tears the scene down may destroy it first.
+    int32_t meshID = 0;
+    std::vector<uint8_t> nestedFlags;
+
+    Mesh* GetMesh() const;
+    // The sub-meshes that can be drawn: a mesh left without geometry has
+    // none, whatever its material list says.
+    int GetDrawableSubMeshCount() const;
+};
+
+// Mesh number to entry; entries are never erased.
+using CanvasMeshMap = std::map<int32_t, CanvasMeshEntry>;
+
 // A renderer's hold on one element of a list.
 struct CanvasRendererSlot
 {
@@ -75,6 +100,7 @@ struct CanvasBatchData
     uint8_t geometryDirty = 1;
     uint8_t orderDirty = 1;
     Canvas* canvas = nullptr;
+    CanvasMeshMap meshes;
 
     // Resets every slot that points into this list, then empties it.
     void Clear();

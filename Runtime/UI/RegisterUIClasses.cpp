@@ -15,7 +15,7 @@ void RegisterUIClassCallbacks()
                                nullptr, nullptr);
     if (!ClassCallbacksRegistered(ClassID(Canvas)))
         RegisterClassCallbacks(ClassID(Canvas), &UI::Canvas::RegisterClass, &UI::Canvas::InitializeClass, nullptr,
-                               nullptr);
+                               &UI::Canvas::CleanupClass);
     if (!ClassCallbacksRegistered(ClassID(CanvasRenderer)))
         RegisterClassCallbacks(ClassID(CanvasRenderer), &UI::CanvasRenderer::RegisterClass,
                                &UI::CanvasRenderer::InitializeClass, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
 namespace RectTransformTesting
@@ -73,6 +74,7 @@ void RectTransformTest::TearDown()
 {
     UI::GetIndependentCanvases().clear();
     GameObject::CleanupClass();
+    UI::DestroyCanvasManager();
 }
 
 UI::RectTransform* RectTransformTest::MakeRect(const char* name, Transform* parent)
