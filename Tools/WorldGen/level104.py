@@ -130,6 +130,33 @@ def switch_picture(gen):
     return gen.png_bytes(64, 4, pixel)
 
 
+def magnet_picture(gen):
+    # A horseshoe magnet, its poles pointing down.
+    def pixel(x, y):
+        d = ((x - 15.5) ** 2 + (y - 12.0) ** 2) ** 0.5
+        if y >= 12 and (x < 8 or x >= 24):
+            return (240, 240, 244, 255) if y >= 20 else (200, 40, 40, 255)
+        if y < 12 and 8.0 <= d <= 15.5:
+            return (200, 40, 40, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(32, 24, pixel)
+
+
+def magnet_wave_frame(gen):
+    # The magnet's field: a broken blue ring that the magnet turns.
+    import math
+
+    def pixel(x, y):
+        dx, dy = x - 23.5, y - 23.5
+        d = (dx * dx + dy * dy) ** 0.5
+        if 17.0 <= d <= 21.0 and int((math.atan2(dy, dx) + math.pi) / (math.pi / 4)) % 2 == 0:
+            return (80, 160, 255, 200)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(48, 48, pixel)
+
+
 def files(gen):
     return {
         "Terrain/Level104.png": level104_terrain(gen),
@@ -143,4 +170,6 @@ def files(gen):
         "Mechanisms/DoorBase.png": door_base_picture(gen),
         "Mechanisms/Switch.png": switch_picture(gen),
         **{"Sprites/Box/Box%d.png" % step: box_frame(gen, step) for step in range(4)},
+        "Mechanisms/Magnet.png": magnet_picture(gen),
+        "Sprites/Magnet/MagnetWave0.png": magnet_wave_frame(gen),
     }
