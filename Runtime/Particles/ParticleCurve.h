@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Animation/AnimationCurve.h"
 #include "Runtime/Particles/ParticlePolynomials.h"
+#include "Runtime/Serialize/TransferFunctions/AnimationCurveTransfer.h"
 
 #include <cstdint>
 
@@ -29,6 +30,20 @@ struct ParticleCurve
     AnimationCurve minCurve;
 
     ParticleCurve() { Reset(); }
+
+    static const char* GetTypeString() { return "ParticleCurve"; }
+    // The polynomials are rebuilt after reading, not stored.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(scale, "scale");
+        transfer.Transfer(maxCurve, "maxCurve");
+        transfer.Transfer(minCurve, "minCurve");
+        transfer.Transfer(mode, "mode");
+        transfer.Align();
+        if (transfer.IsReading())
+            UpdatePolynomials();
+    }
 
     // Scale 1, constant; max curve flat at 1, min curve flat at 0.
     void Reset();

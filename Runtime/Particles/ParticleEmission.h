@@ -41,6 +41,26 @@ struct EmissionModule
     uint16_t burstCounts[kMaxBursts] = {};
     uint8_t burstCount = 0;
 
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(kind, "kind");
+        transfer.Transfer(rate, "rate");
+        for (int i = 0; i < kMaxBursts; ++i)
+            transfer.Transfer(burstTimes[i], kBurstTimeNames[i]);
+        for (int i = 0; i < kMaxBursts; ++i)
+            transfer.Transfer(burstCounts[i], kBurstCountNames[i]);
+        transfer.Transfer(burstCount, "burstCount");
+        transfer.Align();
+        if (transfer.IsReading() && burstCount > kMaxBursts)
+            burstCount = kMaxBursts;
+    }
+    static constexpr const char* kBurstTimeNames[kMaxBursts] = {"time0", "time1", "time2", "time3"};
+    static constexpr const char* kBurstCountNames[kMaxBursts] = {"count0", "count1", "count2", "count3"};
+
     // Counts for the interval t0..t1 of a loop of duration seconds (t1 < t0
     // when it wrapped), lasting dt, while the emitter moves at velocity.
     ParticleEmissionCounts ComputeEmission(ParticleEmissionState& state, const Vector3f& velocity, float t0, float t1,

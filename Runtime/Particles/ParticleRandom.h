@@ -29,6 +29,16 @@ public:
     float Next01() { return float(Next() & 0x7FFFFFu) * (1.0f / 8388608.0f); }
     uint8_t NextByte() { return uint8_t((Next() >> 15) & 0xFFu); }
 
+    static const char* GetTypeString() { return "XorShiftRandom"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "x");
+        transfer.Transfer(m_Y, "y");
+        transfer.Transfer(m_Z, "z");
+        transfer.Transfer(m_W, "w");
+    }
+
 private:
     uint32_t m_X, m_Y, m_Z, m_W;
 };

@@ -35,6 +35,20 @@ struct ParticleGradient
     ColorRGBA32 maxColor{255, 255, 255, 255};
     uint16_t mode = kParticleGradientConstant;
 
+    static const char* GetTypeString() { return "ParticleGradient"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(maxGradient, "maxGradient");
+        transfer.Transfer(minGradient, "minGradient");
+        GradientKeyField minField{minColor};
+        GradientKeyField maxField{maxColor};
+        transfer.Transfer(minField, "minColor");
+        transfer.Transfer(maxField, "maxColor");
+        transfer.Transfer(mode, "mode");
+        transfer.Align();
+    }
+
     // b weighs maxColor by b / 256 (rounded down), so 255 stops just short
     // of it; between gradients b weighs minGradient. t is clamped to [0, 1].
     ColorRGBA32 Evaluate(uint8_t b, float t) const;
@@ -68,6 +82,21 @@ struct StartValuesModule
     float inheritVelocity = 0.0f;
     int32_t maxParticles = 1000;
     XorShiftRandom random{0u};
+
+    static const char* GetTypeString() { return "StartValuesModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(startLifetime, "startLifetime");
+        transfer.Transfer(startSpeed, "startSpeed");
+        transfer.Transfer(startColor, "startColor");
+        transfer.Transfer(startSize, "startSize");
+        transfer.Transfer(startRotation, "startRotation");
+        transfer.Transfer(gravityModifier, "gravityModifier");
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+        transfer.Transfer(maxParticles, "maxParticles");
+        transfer.Transfer(random, "random");
+    }
 
     // Initialises particles first.. to the end of storage, emitted at
     // emissionTime from the frame's position along its +z axis.

@@ -1,10 +1,27 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+IMPLEMENT_CLASS(ParticleSystem)
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
+    : Component(label, mode)
+{
+}
+
+bool ParticleSystem::OwnerActive() const
+{
+    return GetGameObjectPtr() != nullptr && IsActive();
+}
 
 float ParticleSystem::StepLength(float scaled)
 {
@@ -18,7 +35,7 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
 {
     state.collisionBudget = collisionBudget;
     const float scaled = std::max(settings.playbackSpeed, 0.0f) * deltaTime;
-    const float step = fixedStepMode ? fixedTimeStep : StepLength(scaled);
+    const float step = fixedStepMode ? GetModule<IParticleHost>().GetFixedDeltaTime() : StepLength(scaled);
     if (!(step >= kMinStep))
         return;
     if (state.playing)
@@ -40,6 +57,62 @@ void ParticleSystem::Update(ParticleStorage& store, bool fixedStepMode, uint64_t
         if (proceduralMode)
             ProcessEmitRequests(store);
     }
+    UpdateBounds(store);
+}
+
+bool ParticleSystem::CanUseProceduralBounds() const
+{
+    return state.proceduralBoundsSupported && !state.proceduralBoundsInvalid;
+}
+
+void ParticleSystem::UpdateBounds(const ParticleStorage& store)
+{
+    if (store.Count() == 0)
+    {
+        state.boundsMin = state.boundsMax = Vector3f::zero;
+        return;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f low(inf, inf, inf), high(-inf, -inf, -inf);
+    if (CanUseProceduralBounds())
+    {
+        const float T = startValues.startLifetime.GetScalarRange().max;
+        const ParticleValueRange speed = startValues.startSpeed.GetScalarRange();
+        const float near = T * speed.min, far = T * speed.max;
+        low = Vector3f(0.0f, 0.0f, std::min({0.0f, near, far}));
+        high = Vector3f(0.0f, 0.0f, std::max({0.0f, near, far}));
+        if (shape.enabled)
+            shape.CalculateProceduralBounds(low, high, state.worldScale, near, far);
+        const Vector3f G = startValues.GetGravity(settings, state) * (0.5f * T * T);
+        low += Min(G, Vector3f::zero);
+        high += Max(G, Vector3f::zero);
+        Vector3f moveLow, moveHigh;
+        if (velocityOverLifetime.enabled)
+        {
+            velocityOverLifetime.CalculateProceduralBounds(moveLow, moveHigh, state.localToWorld, T);
+            low += moveLow, high += moveHigh;
+        }
+        if (forceOverLifetime.enabled)
+        {
+            forceOverLifetime.CalculateProceduralBounds(moveLow, moveHigh, state.localToWorld, T);
+            low += moveLow, high += moveHigh;
+        }
+    }
+    else
+        for (size_t i = 0; i < store.Count(); ++i)
+        {
+            low = Min(low, store.position[i]);
+            high = Max(high, store.position[i]);
+        }
+    float padding = startValues.startSize.GetScalarRange().max * 0.71f;
+    if (sizeOverLifetime.enabled)
+        padding *= sizeOverLifetime.curve.GetScalarRange().max;
+    if (sizeBySpeed.enabled)
+        padding *= sizeBySpeed.curve.GetScalarRange().max;
+    padding = std::max(padding, state.minimumBoundsPadding);
+    const Vector3f pad(padding, padding, padding);
+    state.boundsMin = low - pad;
+    state.boundsMax = high + pad;
 }
 
 void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool proceduralMode)
@@ -57,6 +130,8 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool procedu
     {
         const float t0 = state.time;
         state.time += step;
+        for (SubEmitterEvent& event : state.subEmitterEvents)
+            event.age += step;
         if (settings.looping)
         {
             if (state.time > settings.duration)
@@ -91,6 +166,9 @@ void ParticleSystem::StepSystem(ParticleStorage& store, float step, bool procedu
         }
         state.accumulatedTime -= step;
         MergeAddedParticles();
+        // The wind reads the bounds of the step before.
+        if (!proceduralMode && wind.enabled && state.accumulatedTime >= step)
+            UpdateBounds(store);
     }
 }
 
@@ -104,10 +182,49 @@ void ParticleSystem::UpdateModulesIncremental(ParticleStorage& store, size_t fir
 void ParticleSystem::UpdateModulesPreSimulation(ParticleStorage& store, size_t first, size_t end, float step)
 {
     startValues.UpdateGravity(settings, state, store, first, end, step);
+    if (first >= end)
+        return;
+    if (rotationOverLifetime.enabled)
+        rotationOverLifetime.Update(store, first, end);
+    if (velocityOverLifetime.enabled)
+        velocityOverLifetime.Update(settings, state, store, first, end);
+    if (forceOverLifetime.enabled)
+        forceOverLifetime.Update(settings, state, store, first, end, step);
+    if (wind.enabled)
+        wind.Update(settings, state, store, first, end, step);
+    if (velocityLimit.enabled)
+        velocityLimit.Update(settings, state, store, first, end);
+    if (rotationBySpeed.enabled)
+        rotationBySpeed.Update(store, first, end);
 }
 
-// Sub-emitter births and collisions run here once those modules exist.
-void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& /*store*/, size_t /*first*/, float /*step*/) {}
+void ParticleSystem::ApplyColorAndSize(const ParticleStorage& store, ColorRGBA32* colors, float* sizes, float* frames,
+                                       size_t first, size_t end) const
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        colors[i] = store.color[i];
+        sizes[i] = store.size[i];
+        if (frames != nullptr)
+            frames[i] = 0.0f;
+    }
+    if (colorOverLifetime.enabled)
+        colorOverLifetime.Update(store, colors, first, end);
+    if (colorBySpeed.enabled)
+        colorBySpeed.Update(store, colors, first, end);
+    if (sizeOverLifetime.enabled)
+        sizeOverLifetime.Update(store, sizes, first, end);
+    if (sizeBySpeed.enabled)
+        sizeBySpeed.Update(store, sizes, first, end);
+    if (textureSheet.enabled && frames != nullptr)
+        textureSheet.Update(store, frames, first, end);
+}
+
+void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& store, size_t first, float step)
+{
+    if (subEmitters.enabled)
+        UpdateSubEmitterBirth(store, first, store.Count(), step);
+}
 
 void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)
 {
@@ -129,6 +246,12 @@ void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)
 
 void ParticleSystem::KillParticle(ParticleStorage& store, size_t i)
 {
+    for (size_t s = 0; s < state.deathSnapshots.size(); ++s)
+    {
+        ParticleEmissionState emission;
+        CreateSubEmitterEvent(emission, state.deathSnapshots[s], store, kSubEmitterDeath, int32_t(s), i, 0.0f, 1e-4f,
+                              1.0f);
+    }
     const size_t last = store.Count() - 1;
     store.CopyParticle(i, last);
     store.Resize(last);
@@ -148,13 +271,16 @@ void ParticleSystem::EmitFromRate(ParticleStorage& store, uint64_t rateCount, ui
     Matrix4x4f matrix;
     if (!settings.simulateInLocalSpace)
         matrix = state.localToWorld;
-    StartParticles(store, matrix, first, rateCount, state.emitterVelocity, step, time, stepsAfter);
+    StartParticles(state.emissionState, store, matrix, first, rateCount, state.emitterVelocity, step, time, stepsAfter);
 }
 
-void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
+void ParticleSystem::StartParticles(const ParticleEmissionState& emission, ParticleStorage& store,
+                                    const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
                                     const Vector3f& emitterVelocity, float step, float time, int stepsAfter)
 {
     startValues.Start(settings, store, matrix, first, time);
+    if (shape.enabled)
+        shape.Emit(matrix, state.worldScale, store, first);
     const float t = time / settings.duration;
     for (size_t i = first; i < store.Count(); ++i)
     {
@@ -162,7 +288,6 @@ void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& ma
         store.velocity[i] *= startValues.startSpeed.Evaluate(t, r);
         store.velocity[i] += startValues.inheritVelocity * emitterVelocity;
     }
-    const ParticleEmissionState& emission = state.emissionState;
     for (size_t i = first; i < store.Count();)
     {
         const size_t k = i - first;
@@ -181,6 +306,8 @@ void ParticleSystem::StartParticles(ParticleStorage& store, const Matrix4x4f& ma
         store.position[i] += f * step * (store.velocity[i] + store.animatedVelocity[i]);
         if (store.hasRotationalSpeed)
             store.rotation[i] += f * step * store.rotationalSpeed[i];
+        if (subEmitters.enabled)
+            UpdateSubEmitterBirth(store, i, i + 1, age);
         ++i;
     }
 }
@@ -210,22 +337,32 @@ DynamicArray<ParticleSystem*>& ParticleSystemPlayingList()
 } // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : particles(other.particles),
+    : Component(kMemBaseObject, kCreateObjectDefault),
+      particles(other.particles),
       addedParticles(other.addedParticles),
       settings(other.settings),
       state(other.state),
       startValues(other.startValues),
+      shape(other.shape),
       emission(other.emission),
+      sizeOverLifetime(other.sizeOverLifetime),
+      rotationOverLifetime(other.rotationOverLifetime),
+      colorOverLifetime(other.colorOverLifetime),
+      textureSheet(other.textureSheet),
+      velocityOverLifetime(other.velocityOverLifetime),
+      forceOverLifetime(other.forceOverLifetime),
+      wind(other.wind),
+      velocityLimit(other.velocityLimit),
+      sizeBySpeed(other.sizeBySpeed),
+      rotationBySpeed(other.rotationBySpeed),
+      colorBySpeed(other.colorBySpeed),
       collision(other.collision),
+      subEmitters(other.subEmitters),
       jobDeltaTime(other.jobDeltaTime),
       lastCollisionQuality(other.lastCollisionQuality),
       collisionSkipPeriod(other.collisionSkipPeriod),
       collisionSkipCountdown(other.collisionSkipCountdown),
-      collisionRaycastBudget(other.collisionRaycastBudget),
-      ownerActive(other.ownerActive),
-      fixedTimeStep(other.fixedTimeStep),
-      emitterTransform(other.emitterTransform),
-      emitterScale(other.emitterScale)
+      collisionRaycastBudget(other.collisionRaycastBudget)
 {
 }
 
@@ -236,7 +373,7 @@ const DynamicArray<ParticleSystem*>& ParticleSystem::PlayingList()
 
 void ParticleSystem::AddToPlayingList(ParticleSystem& system)
 {
-    if (!system.ownerActive)
+    if (!system.OwnerActive())
         return;
     system.state.playing = 1;
     system.state.emissionStopped = 1;
@@ -263,7 +400,7 @@ void ParticleSystem::RemoveFromPlayingList(ParticleSystem& system)
 
 bool ParticleSystem::UsesWorldCollision() const
 {
-    return ownerActive && collision.enabled && collision.type == ParticleCollisionModule::kWorld &&
+    return OwnerActive() && collision.enabled && collision.type == ParticleCollisionModule::kWorld &&
            collisionSkipCountdown == 0;
 }
 
@@ -336,6 +473,7 @@ ParticleSystemFrame& CurrentParticleFrame()
 }
 
 constexpr float kParticleMinFrameTime = 1e-4f;
+constexpr int64_t kParticleMaxEventsPerFrame = 1024;
 } // namespace
 
 ParticleSystem::~ParticleSystem()
@@ -349,19 +487,46 @@ ParticleSystem::~ParticleSystem()
 void ParticleSystem::PrepareForUpdate(float deltaTime)
 {
     const Vector3f oldPosition = state.localToWorld.GetPosition();
-    state.localToWorld = emitterTransform;
-    Matrix4x4f inverse = emitterTransform;
+    if (const Transform* transform = GetTransformPtr())
+    {
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        state.worldScale = transform->GetLossyScale();
+    }
+    Matrix4x4f inverse = state.localToWorld;
     inverse[12] = inverse[13] = inverse[14] = 0.0f;
     inverse.Transpose();
     state.worldToLocal = inverse;
-    state.worldScale = emitterScale;
+    Vector3f gravity;
+    state.hasSceneGravity = GetModule<IParticleHost>().GetGravity(gravity) ? 1 : 0;
+    state.sceneGravity = state.hasSceneGravity ? gravity : Vector3f::zero;
     if (state.playing && deltaTime > kParticleMinFrameTime)
     {
-        Vector3f moved = emitterTransform.GetPosition() - oldPosition;
+        Vector3f moved = state.localToWorld.GetPosition() - oldPosition;
         moved /= deltaTime;
         state.emitterVelocity = settings.simulateInLocalSpace ? Vector3f::zero : moved;
     }
     MergeAddedParticles();
+    if (rotationOverLifetime.enabled || rotationBySpeed.enabled)
+        for (ParticleStorage* store : {&particles, &addedParticles})
+            if (!store->hasRotationalSpeed)
+                store->EnsureRotationalSpeed();
+    if (subEmitters.enabled)
+    {
+        const int births = subEmitters.CountSystems(kSubEmitterBirth);
+        if (births > 0)
+        {
+            particles.SetEmitAccumulatorCount(births);
+            addedParticles.SetEmitAccumulatorCount(births);
+        }
+    }
+    const int snapshots = SnapshotSubEmitters();
+    if (state.recordSubEmitterEvents)
+    {
+        const int64_t capacity =
+            std::min<int64_t>(kParticleMaxEventsPerFrame, int64_t(EstimateEventCapacity(false, deltaTime)) * snapshots);
+        state.subEmitterEventCapacity = int32_t(capacity);
+        state.subEmitterEvents.reserve(size_t(capacity));
+    }
 }
 
 void* ParticleSystem::UpdateJob(void* data)
@@ -373,6 +538,10 @@ void* ParticleSystem::UpdateJob(void* data)
 
 void ParticleSystem::FinishUpdate()
 {
+    if (!state.subEmitterEvents.empty())
+        ProcessSubEmitterEvents();
+    FreeSubEmitterSnapshots();
+    state.recordSubEmitterEvents = 0;
     MergeAddedParticles();
 }
 
@@ -386,7 +555,7 @@ void ParticleSystem::BeginUpdateAll(JobScheduler* scheduler, float deltaTime, in
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem& system = *list[i];
-        if (!system.ownerActive)
+        if (!system.OwnerActive())
         {
             RemoveFromPlayingList(system);
             continue;
@@ -481,6 +650,9 @@ void ParticleSystem::ProcessEmitRequests(ParticleStorage& store)
             requests.pop_back();
             continue;
         }
+        if (shape.enabled)
+            shape.Emit(settings.simulateInLocalSpace ? Matrix4x4f() : state.localToWorld, state.worldScale, store,
+                       first);
         const float t = request.time / settings.duration;
         for (size_t i = first; i < store.Count(); ++i)
         {

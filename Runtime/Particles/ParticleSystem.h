@@ -4,11 +4,15 @@
 // frame's time is cut into equal steps of at most 0.03 s, each step ages,
 // moves and kills particles and then emits new ones.
 
+#include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/ParticleEmission.h"
+#include "Runtime/Particles/ParticleModules.h"
+#include "Runtime/Particles/ParticleShape.h"
 #include "Runtime/Particles/ParticleStartValues.h"
 #include "Runtime/Particles/ParticleStorage.h"
+#include "Runtime/Particles/ParticleSubEmitters.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 
@@ -19,6 +23,18 @@ class JobScheduler;
 
 struct ParticleSystemSettings
 {
+    static const char* GetTypeString() { return "ParticleSystemSettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(duration, "duration");
+        transfer.Transfer(startDelay, "startDelay");
+        transfer.Transfer(playbackSpeed, "playbackSpeed");
+        transfer.Transfer(looping, "looping");
+        transfer.Transfer(simulateInLocalSpace, "simulateInLocalSpace");
+        transfer.Align();
+    }
+
     float duration = 5.0f;
     float startDelay = 0.0f;
     // Multiplies the frame time; negative counts as 0.
@@ -45,10 +61,24 @@ struct ParticleSystemState
     Matrix4x4f worldToLocal;
     Vector3f emitterVelocity = Vector3f::zero;
     Vector3f worldScale = Vector3f::one;
+    // Bounds of the particles in simulation space.
+    Vector3f boundsMin = Vector3f::zero;
+    Vector3f boundsMax = Vector3f::zero;
+    float minimumBoundsPadding = 0.0f;
     float time = 0.0f;
-    // The scene's gravity, when a physics module provides one.
+    // The frame's wind sources; the scene offers none yet, tests add them.
+    DynamicArray<WindSnapshot> windSources;
+    // The scene's gravity, when a physics module provides one (read at the
+    // start of every frame).
     uint8_t hasSceneGravity = 0;
     Vector3f sceneGravity = Vector3f::zero;
+    // The frame's sub-emitter copies and the events its job recorded, from
+    // PrepareForUpdate to FinishUpdate.
+    DynamicArray<SubEmitterSnapshot> birthSnapshots;
+    DynamicArray<SubEmitterSnapshot> collisionSnapshots;
+    DynamicArray<SubEmitterSnapshot> deathSnapshots;
+    DynamicArray<SubEmitterEvent> subEmitterEvents;
+    int32_t subEmitterEventCapacity = 0;
     ParticleEmissionState emissionState;
     // Queued emissions of the procedural mode, replayed whole every frame.
     DynamicArray<ParticleEmitRequest> emitRequests;
@@ -57,6 +87,16 @@ struct ParticleSystemState
 // What the per-frame collision budget reads of the collision module.
 struct ParticleCollisionModule
 {
+    static const char* GetTypeString() { return "CollisionModule"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(quality, "quality");
+    }
+
     enum Type : int32_t
     {
         kPlanes = 0,
@@ -69,8 +109,13 @@ struct ParticleCollisionModule
     int32_t quality = 0;
 };
 
-class ParticleSystem
+// A component: its owner's activity, transform and the engine's clocks and
+// gravity (through IParticleHost) drive it. Made in code; its stored form
+// holds the settings and modules, never the particles.
+class ParticleSystem : public Component
 {
+    REGISTER_DERIVED_CLASS(ParticleSystem, Component)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     static constexpr float kMaxStep = 0.03f;
     static constexpr float kMinStep = 1e-5f;
@@ -80,22 +125,32 @@ public:
     ParticleSystemSettings settings;
     ParticleSystemState state;
     StartValuesModule startValues;
+    ShapeModule shape;
     EmissionModule emission;
+    SizeOverLifetimeModule sizeOverLifetime;
+    RotationOverLifetimeModule rotationOverLifetime;
+    ColorOverLifetimeModule colorOverLifetime;
+    TextureSheetModule textureSheet;
+    VelocityOverLifetimeModule velocityOverLifetime;
+    ForceOverLifetimeModule forceOverLifetime;
+    WindModule wind;
+    VelocityLimitModule velocityLimit;
+    SizeBySpeedModule sizeBySpeed;
+    RotationBySpeedModule rotationBySpeed;
+    ColorBySpeedModule colorBySpeed;
     ParticleCollisionModule collision;
+    SubEmitterModule subEmitters;
     float jobDeltaTime = 0.0f;
     int32_t lastCollisionQuality = 0;
     int32_t collisionSkipPeriod = 0;
     int32_t collisionSkipCountdown = 0;
     int32_t collisionRaycastBudget = 0;
     int32_t playingListIndex = -1;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
     // The owning game object exists and is active in the hierarchy.
-    bool ownerActive = true;
-    // The time manager's fixed step, used in fixed-step mode.
-    float fixedTimeStep = 0.02f;
-    // The owner's world rotation and position without scale, and its lossy
-    // scale, read at the start of every frame.
-    Matrix4x4f emitterTransform;
-    Vector3f emitterScale = Vector3f::one;
+    bool OwnerActive() const;
 
     // The step length for a frame of scaled seconds: equal parts of at most
     // kMaxStep, the part count taken in single precision.
@@ -119,15 +174,48 @@ public:
     // stepsAfter is the number of whole steps of this frame still to come.
     void EmitFromRate(ParticleStorage& store, uint64_t rateCount, uint64_t total, float time, float step,
                       int stepsAfter);
-    void StartParticles(ParticleStorage& store, const Matrix4x4f& matrix, size_t first, uint64_t rateCount,
-                        const Vector3f& emitterVelocity, float step, float time, int stepsAfter);
+    void StartParticles(const ParticleEmissionState& emission, ParticleStorage& store, const Matrix4x4f& matrix,
+                        size_t first, uint64_t rateCount, const Vector3f& emitterVelocity, float step, float time,
+                        int stepsAfter);
     void MergeAddedParticles();
+    // The box around the store's particles in simulation space, measured or,
+    // when allowed, estimated from the start values and modules; padded by
+    // the particles' largest half size.
+    void UpdateBounds(const ParticleStorage& store);
+    bool CanUseProceduralBounds() const;
+    // The arrays a draw reads: stored colours and sizes changed by the colour,
+    // size and texture-sheet modules (frames only with that module on).
+    void ApplyColorAndSize(const ParticleStorage& store, ColorRGBA32* colors, float* sizes, float* frames, size_t first,
+                           size_t end) const;
 
-    ParticleSystem() = default;
+    // Copies the sub-emitters' emission settings for the frame and marks
+    // them as sub-emitters; returns how many there are of all kinds.
+    int SnapshotSubEmitters();
+    void FreeSubEmitterSnapshots();
+    // An upper estimate of the events the coming frame's steps can raise.
+    int32_t EstimateEventCapacity(bool fixedStepMode, float deltaTime) const;
+    // Counts the event's particles with the snapshot's emission over t0..t0 +
+    // dt of a sub-emitter duration; emits them at once into the sub-emitter's
+    // added particles outside the frame's jobs, else records the event
+    // (dropped when the array is full). Returns the total.
+    uint64_t CreateSubEmitterEvent(ParticleEmissionState& emission, const SubEmitterSnapshot& snapshot,
+                                   const ParticleStorage& store, int32_t kind, int32_t index, size_t particle, float t0,
+                                   float dt, float duration);
+    // Emits the event's particles into this system, then ages them by the
+    // time the event waited.
+    void Emit(const SubEmitterEvent& event, bool intoAdded);
+    void ProcessSubEmitterEvents();
+    // The birth sub-emitters' pass over particles first..end of a step.
+    void UpdateSubEmitterBirth(ParticleStorage& store, size_t first, size_t end, float step);
+    void GetWorldPositionAndVelocity(const ParticleStorage& store, size_t i, Vector3f& position,
+                                     Vector3f& velocity) const;
+
+    explicit ParticleSystem(MemLabelId label = kMemBaseObject, ObjectCreationMode mode = kCreateObjectDefault);
+    // Copies the simulation only: the copy has no owner and is not listed.
     ParticleSystem(const ParticleSystem& other);
     ParticleSystem& operator=(const ParticleSystem& other) = delete;
     // A listed system leaves the playing list.
-    ~ParticleSystem();
+    ~ParticleSystem() override;
 
     // The systems that play, in list order; a removed system's slot takes the last one.
     static const DynamicArray<ParticleSystem*>& PlayingList();
@@ -151,3 +239,26 @@ public:
     void FinishUpdate();
     static void* UpdateJob(void* system);
 };
+
+template <class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(settings, "settings");
+    transfer.Transfer(startValues, "startValues");
+    transfer.Transfer(shape, "shape");
+    transfer.Transfer(emission, "emission");
+    transfer.Transfer(sizeOverLifetime, "sizeOverLifetime");
+    transfer.Transfer(rotationOverLifetime, "rotationOverLifetime");
+    transfer.Transfer(colorOverLifetime, "colorOverLifetime");
+    transfer.Transfer(textureSheet, "textureSheet");
+    transfer.Transfer(velocityOverLifetime, "velocityOverLifetime");
+    transfer.Transfer(forceOverLifetime, "forceOverLifetime");
+    transfer.Transfer(wind, "wind");
+    transfer.Transfer(velocityLimit, "velocityLimit");
+    transfer.Transfer(sizeBySpeed, "sizeBySpeed");
+    transfer.Transfer(rotationBySpeed, "rotationBySpeed");
+    transfer.Transfer(colorBySpeed, "colorBySpeed");
+    transfer.Transfer(collision, "collision");
+    transfer.Transfer(subEmitters, "subEmitters");
+}

@@ -30,11 +30,13 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/LegacyAnimationModule.h"
 #include "Runtime/Player/PhysicsPlayerModule.h"
+#include "Runtime/Player/PlayerParticleHost.h"
 #include "Runtime/Player/PlayerPhysics2DHost.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
@@ -59,6 +61,7 @@ namespace
 {
 bool gGraphicsInitialized = false;
 PlayerPhysics2DHost gPhysics2DHost;
+PlayerParticleHost gParticleHost;
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
@@ -157,6 +160,10 @@ bool InitializeEngineNoGraphics()
     ORVEX_ASSERT_MAIN_THREAD();
     RecordMainThreadID();
     GetModuleSlot<IPhysics2DHost>().Set(&gPhysics2DHost);
+    // The particle frame steps run every frame, over an empty list until
+    // something makes a particle system.
+    GetModuleSlot<IParticleHost>().Set(&gParticleHost);
+    InstallParticleModule();
     RegisterAllEngineClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
@@ -223,6 +230,9 @@ void CleanupEngine()
     PlayerPrefs::RemovePreferenceTextStore();
     if (GetModuleSlot<IPhysics2DHost>().GetRegistered() == &gPhysics2DHost)
         GetModuleSlot<IPhysics2DHost>().Set(nullptr);
+    RemoveParticleModule();
+    if (GetModuleSlot<IParticleHost>().GetRegistered() == &gParticleHost)
+        GetModuleSlot<IParticleHost>().Set(nullptr);
     gGraphicsInitialized = false;
 }
 

@@ -116,6 +116,8 @@ enum ClassIDType : int
     CLASS_NavMesh = 194,
     CLASS_NavMeshAgent = 195,
     CLASS_NavMeshSettings = 196,
+    CLASS_ParticleSystem = 198,
+    CLASS_ParticleSystemRenderer = 199,
     CLASS_Motion = 207,
     CLASS_NavMeshObstacle = 208,
     CLASS_Sprite = 213,

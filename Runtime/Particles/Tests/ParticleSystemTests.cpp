@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Particles/Tests/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +91,10 @@ TEST(ParticleSystemStepTest, NoStepRunsWithoutPlaybackOrWhileTheStartDelayLasts)
     EXPECT_EQ(delayed.state.time, 0.0f);
 }
 
-TEST(ParticleSystemStepTest, FixedStepModeStepsByTheFixedTimeStep)
+TEST_F(ParticleTest, FixedStepModeStepsByTheFixedTimeStep)
 {
     ParticleSystem system = MakePlayingSystem();
-    system.fixedTimeStep = 0.01f;
+    host.fixedDeltaTime = 0.01f;
     system.Update(system.particles, true, 0, 0.035f);
     EXPECT_NEAR(system.state.time, 0.03f, 1e-6f);
     EXPECT_NEAR(system.state.accumulatedTime, 0.005f, 1e-6f);
@@ -288,16 +289,18 @@ void CollideWithWorld(ParticleSystem& system, int32_t quality)
 }
 } // namespace ParticleSystemTestsLocal
 
-TEST(ParticlePlayingListTest, RemovingASystemMovesTheLastIntoItsSlot)
+TEST_F(ParticleTest, RemovingASystemFromThePlayingListMovesTheLastIntoItsSlot)
 {
-    ParticleSystem a, b, c, inactive;
-    inactive.ownerActive = false;
-    for (ParticleSystem* system : {&a, &b, &c, &inactive, &a})
+    ParticleSystem &a = MakeSystem(), &b = MakeSystem(), &c = MakeSystem(), &inactive = MakeSystem();
+    ParticleSystem ownerless;
+    inactive.GetGameObject().SetActive(false);
+    for (ParticleSystem* system : {&a, &b, &c, &inactive, &a, &ownerless})
         ParticleSystem::AddToPlayingList(*system);
     ASSERT_EQ(ParticleSystem::PlayingList().size(), 3u);
     EXPECT_TRUE(a.state.playing && a.state.emissionStopped);
     EXPECT_FALSE(inactive.state.playing);
     EXPECT_EQ(inactive.playingListIndex, -1);
+    EXPECT_EQ(ownerless.playingListIndex, -1);
 
     ParticleSystem::RemoveFromPlayingList(b);
     EXPECT_EQ(b.playingListIndex, -1);
@@ -316,7 +319,7 @@ TEST(ParticlePlayingListTest, RemovingASystemMovesTheLastIntoItsSlot)
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
 }
 
-TEST(ParticlePlayingListTest, TheRaycastBudgetIsSharedAndTheRemainderGoesInListOrder)
+TEST_F(ParticleTest, TheRaycastBudgetIsSharedAndTheRemainderGoesInListOrder)
 {
     struct Case
     {
@@ -335,23 +338,25 @@ TEST(ParticlePlayingListTest, TheRaycastBudgetIsSharedAndTheRemainderGoesInListO
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.budget);
-        std::vector<ParticleSystem> systems(c.counts.size());
+        const std::vector<ParticleSystem*> systems = MakeSystems(c.counts.size());
         for (size_t i = 0; i < systems.size(); ++i)
         {
-            GiveParticles(systems[i], c.counts[i]);
-            CollideWithWorld(systems[i], c.qualities[i]);
-            ParticleSystem::AddToPlayingList(systems[i]);
+            GiveParticles(*systems[i], c.counts[i]);
+            CollideWithWorld(*systems[i], c.qualities[i]);
+            ParticleSystem::AddToPlayingList(*systems[i]);
         }
         ParticleSystem::DistributeCollisionBudget(c.budget);
         for (size_t i = 0; i < systems.size(); ++i)
-            EXPECT_EQ(systems[i].collisionRaycastBudget, c.expected[i]) << i;
+            EXPECT_EQ(systems[i]->collisionRaycastBudget, c.expected[i]) << i;
+        for (ParticleSystem* system : systems)
+            ParticleSystem::RemoveFromPlayingList(*system);
     }
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
 }
 
-TEST(ParticlePlayingListTest, QualityTwoCastsOneFrameInFiveAndOnlyForActiveWorldCollision)
+TEST_F(ParticleTest, QualityTwoCastsOneFrameInFiveAndOnlyForActiveWorldCollision)
 {
-    ParticleSystem fast, planes, inactive;
+    ParticleSystem &fast = MakeSystem(), &planes = MakeSystem(), &inactive = MakeSystem();
     GiveParticles(fast, 10);
     GiveParticles(planes, 10);
     GiveParticles(inactive, 10);
@@ -361,7 +366,7 @@ TEST(ParticlePlayingListTest, QualityTwoCastsOneFrameInFiveAndOnlyForActiveWorld
     planes.collision.quality = 1;
     for (ParticleSystem* system : {&fast, &planes, &inactive})
         ParticleSystem::AddToPlayingList(*system);
-    inactive.ownerActive = false;
+    inactive.GetGameObject().SetActive(false);
 
     std::vector<int> castingFrames;
     for (int frame = 1; frame <= 10; ++frame)
@@ -378,18 +383,18 @@ TEST(ParticlePlayingListTest, QualityTwoCastsOneFrameInFiveAndOnlyForActiveWorld
     EXPECT_EQ(castingFrames, (std::vector<int>{5, 10}));
 }
 
-TEST(ParticleSystemFrameTest, JobsUpdateEveryListedSystemAlikeWithOrWithoutWorkers)
+TEST_F(ParticleTest, JobsUpdateEveryListedSystemAlikeWithOrWithoutWorkers)
 {
-    auto run = [](JobScheduler* scheduler)
+    host.hasGravity = true;
+    host.gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    auto run = [this](JobScheduler* scheduler)
     {
-        std::vector<ParticleSystem> systems(6);
+        const std::vector<ParticleSystem*> systems = MakeSystems(6);
         for (size_t s = 0; s < systems.size(); ++s)
         {
-            ParticleSystem& system = systems[s];
+            ParticleSystem& system = *systems[s];
             system.settings.duration = 1.0f;
             system.startValues.gravityModifier = 1.0f;
-            system.state.hasSceneGravity = 1;
-            system.state.sceneGravity = Vector3f(0.0f, -9.81f, 0.0f);
             for (int i = 0; i < 40; ++i)
                 AddParticle(system.particles, uint32_t(i), 0.01f * float(i + int(s)));
             // Half collide with the world, so both job groups run.
@@ -405,8 +410,9 @@ TEST(ParticleSystemFrameTest, JobsUpdateEveryListedSystemAlikeWithOrWithoutWorke
             ParticleSystem::CompleteUpdateJobs();
             ParticleSystem::EndUpdateAll();
         }
-        for (const ParticleSystem& system : systems)
+        for (const ParticleSystem* listed : systems)
         {
+            const ParticleSystem& system = *listed;
             out.push_back(float(system.particles.Count()));
             out.push_back(float(system.playingListIndex));
             for (size_t i = 0; i < system.particles.Count(); ++i)
@@ -416,6 +422,8 @@ TEST(ParticleSystemFrameTest, JobsUpdateEveryListedSystemAlikeWithOrWithoutWorke
                 out.push_back(system.particles.lifetime[i]);
             }
         }
+        for (ParticleSystem* system : systems)
+            ParticleSystem::RemoveFromPlayingList(*system);
         return out;
     };
     const std::vector<float> inline_ = run(nullptr);
@@ -426,16 +434,16 @@ TEST(ParticleSystemFrameTest, JobsUpdateEveryListedSystemAlikeWithOrWithoutWorke
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
 }
 
-TEST(ParticleSystemFrameTest, FrameStartDropsInactiveSystemsAndFrameEndDropsFinishedOnes)
+TEST_F(ParticleTest, FrameStartDropsInactiveSystemsAndFrameEndDropsFinishedOnes)
 {
-    ParticleSystem inactive, finished, alive, moving;
+    ParticleSystem &inactive = MakeSystem(), &finished = MakeSystem(), &alive = MakeSystem(), &moving = MakeSystem();
     GiveParticles(inactive, 1);
     GiveParticles(alive, 1);
     GiveParticles(moving, 1);
     for (ParticleSystem* system : {&inactive, &finished, &alive, &moving})
         ParticleSystem::AddToPlayingList(*system);
-    inactive.ownerActive = false;
-    moving.emitterTransform[12] = 0.5f;
+    inactive.GetGameObject().SetActive(false);
+    moving.GetTransform().SetPosition(Vector3f(0.5f, 0.0f, 0.0f));
 
     // Too short a frame steps nothing, but a system without particles that
     // stopped emitting still leaves at its end.
@@ -453,19 +461,23 @@ TEST(ParticleSystemFrameTest, FrameStartDropsInactiveSystemsAndFrameEndDropsFini
     ParticleSystem::EndUpdateAll();
     EXPECT_NEAR(alive.particles.lifetime[0], 0.975f, 1e-6f);
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 2u);
+    ParticleSystem::RemoveFromPlayingList(alive);
+    ParticleSystem::RemoveFromPlayingList(moving);
 }
 
-TEST(ParticleSystemFrameTest, DestroyingASystemWaitsForTheFramesJobs)
+TEST_F(ParticleTest, DestroyingASystemWaitsForTheFramesJobs)
 {
     JobScheduler scheduler(2, JobScheduler::kDefaultGroupCount, -1);
     {
-        std::vector<ParticleSystem> systems(4);
-        for (ParticleSystem& system : systems)
+        for (ParticleSystem* system : MakeSystems(4))
         {
-            GiveParticles(system, 2000);
-            ParticleSystem::AddToPlayingList(system);
+            GiveParticles(*system, 2000);
+            ParticleSystem::AddToPlayingList(*system);
         }
         ParticleSystem::BeginUpdateAll(&scheduler, 0.1f, 0);
+        for (ParticleSystem* system :
+             std::vector<ParticleSystem*>(ParticleSystem::PlayingList().begin(), ParticleSystem::PlayingList().end()))
+            DestroyObjectWithChecks(system);
     }
     EXPECT_EQ(ParticleSystem::PlayingList().size(), 0u);
     // The frame was finished on the way.

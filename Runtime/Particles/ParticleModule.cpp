@@ -1,0 +1,45 @@
+#include "Runtime/Particles/ParticleModule.h"
+
+#include "Runtime/Particles/IParticles.h"
+#include "Runtime/Particles/ParticleHost.h"
+#include "Runtime/Particles/ParticleSystem.h"
+
+namespace ParticleModuleCpp
+{
+class ParticleModule : public IParticles
+{
+public:
+    void BeginUpdateAll() override
+    {
+        IParticleHost& host = GetModule<IParticleHost>();
+        ParticleSystem::BeginUpdateAll(host.GetJobScheduler(), host.GetDeltaTime(), host.GetParticleRaycastBudget());
+    }
+    void UpdateLegacyParticles() override {}
+    void EndUpdateAll() override { ParticleSystem::EndUpdateAll(); }
+};
+
+ParticleModule gModule;
+
+template <class T>
+void RegisterOnce()
+{
+    if (!ClassCallbacksRegistered(T::kClassIDStatic))
+        RegisterClassCallbacks(T::kClassIDStatic, T::RegisterClass, nullptr, nullptr, nullptr);
+}
+} // namespace ParticleModuleCpp
+
+void RegisterParticleModuleClasses()
+{
+    ParticleModuleCpp::RegisterOnce<ParticleSystem>();
+}
+
+void InstallParticleModule()
+{
+    GetModuleSlot<IParticles>().Set(&ParticleModuleCpp::gModule);
+}
+
+void RemoveParticleModule()
+{
+    if (GetModuleSlot<IParticles>().GetRegistered() == &ParticleModuleCpp::gModule)
+        GetModuleSlot<IParticles>().Set(nullptr);
+}
