@@ -157,6 +157,19 @@ def magnet_wave_frame(gen):
     return gen.png_bytes(48, 48, pixel)
 
 
+def spikes_picture(gen):
+    # A strip of steel spikes over a dark rail.
+    def pixel(x, y):
+        if y >= 16:
+            return (50, 52, 60, 255)
+        half = (16 - y) * 4 // 16
+        if abs(x % 8 - 3.5) <= 4 - half - 0.5:
+            return (210, 214, 222, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(32, 20, pixel)
+
+
 def files(gen):
     return {
         "Terrain/Level104.png": level104_terrain(gen),
@@ -171,5 +184,6 @@ def files(gen):
         "Mechanisms/Switch.png": switch_picture(gen),
         **{"Sprites/Box/Box%d.png" % step: box_frame(gen, step) for step in range(4)},
         "Mechanisms/Magnet.png": magnet_picture(gen),
+        "Mechanisms/Spikes.png": spikes_picture(gen),
         "Sprites/Magnet/MagnetWave0.png": magnet_wave_frame(gen),
     }
