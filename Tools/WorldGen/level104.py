@@ -8,11 +8,12 @@ terrain colours) so every picture comes out byte for byte the same on each run.
 def level104_terrain(gen):
     # 640 x 128 pixels over 1280 x 256 units: a flat run of paintable ground
     # where the yellow line joins the generator to the lift's receiver, a
-    # magenta slab the paint does not take, and cyan air above.
+    # magenta slab the paint does not take on the way, flat ground again for
+    # the pushed box, and cyan air above.
     def top(x):
         return 80
 
-    return gen.terrain(640, 128, top, [(470, 76, 500, 80, gen.MAGENTA), (0, 0, 640, 4, gen.CYAN)])
+    return gen.terrain(640, 128, top, [(300, 76, 330, 80, gen.MAGENTA), (0, 0, 640, 4, gen.CYAN)])
 
 
 def lift_picture(gen):
@@ -82,6 +83,93 @@ def spark_picture(gen):
     return gen.png_bytes(16, 16, pixel)
 
 
+def box_frame(gen, step):
+    # A wooden crate; its break frames shift its planks further apart.
+    spread = [0, 2, 5, 9][step]
+
+    def pixel(x, y):
+        band = y // 8
+        dx = x - (spread if band % 2 == 0 else -spread)
+        if not 0 <= dx < 32:
+            return (0, 0, 0, 0)
+        if y % 8 == 7 or dx < 2 or dx >= 30:
+            return (90, 52, 24, 255)
+        if abs(dx - y) < 2 and step == 0:
+            return (120, 72, 34, 255)
+        return (170, 112, 56, 255)
+
+    return gen.png_bytes(32, 32, pixel)
+
+
+def door_ray_picture(gen):
+    # The barrier of light: a red core fading to its edges.
+    def pixel(x, y):
+        edge = abs(x - 3.5)
+        if edge < 1.0:
+            return (255, 200, 200, 255)
+        return (230, 40, 60, int(220 - 50 * edge))
+
+    return gen.png_bytes(8, 32, pixel)
+
+
+def door_base_picture(gen):
+    # The ray's base: a dark housing with a red lens.
+    def pixel(x, y):
+        if 9 <= x < 15 and y < 4:
+            return (230, 40, 60, 255)
+        return (50, 52, 60, 255) if y > 1 else (90, 94, 104, 255)
+
+    return gen.png_bytes(24, 12, pixel)
+
+
+def switch_picture(gen):
+    # The pressure plate along the ground before and past the door.
+    def pixel(x, y):
+        return (200, 60, 60, 255) if y < 2 else (70, 74, 84, 255)
+
+    return gen.png_bytes(64, 4, pixel)
+
+
+def magnet_picture(gen):
+    # A horseshoe magnet, its poles pointing down.
+    def pixel(x, y):
+        d = ((x - 15.5) ** 2 + (y - 12.0) ** 2) ** 0.5
+        if y >= 12 and (x < 8 or x >= 24):
+            return (240, 240, 244, 255) if y >= 20 else (200, 40, 40, 255)
+        if y < 12 and 8.0 <= d <= 15.5:
+            return (200, 40, 40, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(32, 24, pixel)
+
+
+def magnet_wave_frame(gen):
+    # The magnet's field: a broken blue ring that the magnet turns.
+    import math
+
+    def pixel(x, y):
+        dx, dy = x - 23.5, y - 23.5
+        d = (dx * dx + dy * dy) ** 0.5
+        if 17.0 <= d <= 21.0 and int((math.atan2(dy, dx) + math.pi) / (math.pi / 4)) % 2 == 0:
+            return (80, 160, 255, 200)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(48, 48, pixel)
+
+
+def spikes_picture(gen):
+    # A strip of steel spikes over a dark rail.
+    def pixel(x, y):
+        if y >= 16:
+            return (50, 52, 60, 255)
+        half = (16 - y) * 4 // 16
+        if abs(x % 8 - 3.5) <= 4 - half - 0.5:
+            return (210, 214, 222, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(32, 20, pixel)
+
+
 def files(gen):
     return {
         "Terrain/Level104.png": level104_terrain(gen),
@@ -91,4 +179,11 @@ def files(gen):
         "Mechanisms/Receiver.png": energy_point_picture(gen, (60, 200, 230)),
         "Mechanisms/Light.png": light_picture(gen),
         "Mechanisms/Spark.png": spark_picture(gen),
+        "Mechanisms/DoorRay.png": door_ray_picture(gen),
+        "Mechanisms/DoorBase.png": door_base_picture(gen),
+        "Mechanisms/Switch.png": switch_picture(gen),
+        **{"Sprites/Box/Box%d.png" % step: box_frame(gen, step) for step in range(4)},
+        "Mechanisms/Magnet.png": magnet_picture(gen),
+        "Mechanisms/Spikes.png": spikes_picture(gen),
+        "Sprites/Magnet/MagnetWave0.png": magnet_wave_frame(gen),
     }
