@@ -86,6 +86,15 @@ GridLayout Floor(int tileX, int tileY, float tileSize, int cells, float height =
     layout.height = height;
     return layout;
 }
+// A wall of layer 5 down the middle of one tile, crossed by a one-way link.
+GridLayout WalledFloor()
+{
+    GridLayout layout = Floor(0, 0, 16, 8);
+    layout.area = [](int i, int) -> uint8_t { return (i == 3 || i == 4) ? 5 : 0; };
+    layout.offMesh.push_back({{5, 0, 8}, {11, 0, 8}, 0.5f, false, 0, 0});
+    return layout;
+}
+constexpr uint32_t kNoWall = ~(1u << 5);
 } // namespace CrowdTestsCpp
 
 using namespace CrowdTestsCpp;
@@ -275,13 +284,10 @@ TEST(Crowd, AgentsWalkAroundObstacles)
 // second agent waits at the link until the first is over.
 TEST(Crowd, AnOccupiedLinkMakesTheNextAgentWait)
 {
-    GridLayout layout = Floor(0, 0, 16, 8);
-    layout.area = [](int i, int) -> uint8_t { return (i == 3 || i == 4) ? 5 : 0; };
-    layout.offMesh.push_back({{5, 0, 8}, {11, 0, 8}, 0.5f, false, 0, 0});
-    CrowdTestMesh floor({layout});
+    CrowdTestMesh floor({WalledFloor()});
     ASSERT_TRUE(floor.ok);
     auto crowd = MakeCrowd(floor.mesh);
-    const uint32_t mask = ~(1u << 5);
+    const uint32_t mask = kNoWall;
     CrowdAgentHandle a = -1, b = -1;
     const float pa[3] = {1, 0, 6}, pb[3] = {1, 0, 10}, goal[3] = {14, 0, 8};
     ASSERT_TRUE(crowd->AddAgent(a, pa, AgentParams(0.3f, mask)));
@@ -352,4 +358,30 @@ TEST(Crowd, ACrossingWithoutHorizontalLengthEndsAtTheLinkEnd)
     EXPECT_FLOAT_EQ(crowd->GetAgent(agent)->position[1], 3.0f)
         << crowd->GetAgent(agent)->position[0] << " " << crowd->GetAgent(agent)->position[2];
     EXPECT_LT(Dist2D(crowd->GetAgent(agent)->position, goal), 0.3f);
+}
+
+// Without automatic traversal an agent entering a link stays on it, at its
+// start, until it is relocated; the link stays occupied meanwhile.
+TEST(Crowd, AgentsWithoutAutomaticTraversalStayOnTheLink)
+{
+    CrowdTestMesh floor({WalledFloor()});
+    ASSERT_TRUE(floor.ok);
+    auto crowd = MakeCrowd(floor.mesh);
+    CrowdAgentParams params = AgentParams(0.3f, kNoWall);
+    params.updateFlags &= uint8_t(~kCrowdAutoTraverseOffMeshLink);
+    CrowdAgentHandle agent = -1;
+    const float start[3] = {1, 0, 8}, goal[3] = {14, 0, 8};
+    ASSERT_TRUE(crowd->AddAgent(agent, start, params));
+    ASSERT_TRUE(SendTo(*crowd, agent, goal));
+    for (int frame = 0; frame < 100; ++frame)
+        crowd->Update(nullptr, 0.05f);
+    ASSERT_EQ(crowd->GetAgent(agent)->state, kCrowdAgentTraversingLink);
+    const CrowdAgentAnimation* anim = crowd->GetAgentAnimation(agent);
+    EXPECT_EQ(anim->progress, 0.0f);
+    EXPECT_TRUE(crowd->IsOffMeshConnectionOccupied(anim->offMeshConnection));
+    EXPECT_TRUE(std::isinf(crowd->GetRemainingDistance(agent)));
+    const Nav::dtPolyRef connection = anim->offMeshConnection;
+    crowd->RemoveAgent(agent);
+    crowd->Update(nullptr, 0.05f);
+    EXPECT_FALSE(crowd->IsOffMeshConnectionOccupied(connection));
 }
