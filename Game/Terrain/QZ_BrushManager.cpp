@@ -316,6 +316,12 @@ void QZ_BrushManager::Reset()
 void QZ_BrushManager::EndLevel()
 {
     FinishAllParticles();
+    // The meshes of erased paint flying to the palette come from the level's pool and go
+    // with the level: the own painter lets go of them, or the next scene's frames touch them.
+    addedRemovingQuads = false;
+    if (terrainPainter)
+        terrainPainter->InitializeTerrainPainter(Ref<QZ_BrushManager>(this), nullptr, physicsManager, removingSpeed,
+                                                 removingDistance, false, 0.0f);
 }
 
 void QZ_BrushManager::Update()

@@ -16,6 +16,7 @@ import sys
 import zlib
 
 sys.dont_write_bytecode = True  # keeps the source tree free of compiled files
+import level103  # noqa: E402
 import level104  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
@@ -787,6 +788,7 @@ def world_files():
     for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
+    files.update(level103.world_files(sys.modules[__name__]))
     files.update(level104.files(sys.modules[__name__]))
     return files
 

@@ -255,6 +255,27 @@ TEST(BrushSupply, SpendingAndRefundsClampToTheSupplyAndTheEraserPaintsWithoutIt)
     EXPECT_EQ(1u, bm->terrainPainter->removingQuadsToPaint.size()) << "a new frame, a new count";
 }
 
+TEST(BrushSupply, ErasedPaintFlyingToThePaletteEndsWithItsLevel)
+{
+    TerrainScene scene;
+    Ref<QZ_BrushManager> bm = scene.world.brush;
+    for (int i = 0; i < 3; i++)
+        bm->AddRemovingQuad(Vector3(float(i), 0.0f, -8.9f), TerrainColor::Blue);
+    bm->Update();
+    ASSERT_TRUE(bm->IsRemovingPaintings());
+    const std::vector<Ref<QZ_Paint>> levelMeshes = bm->terrainPainter->allPaintsSortedByZ;
+    ASSERT_FALSE(levelMeshes.empty());
+    // The level ends and the next scene loads: the pool's meshes are destroyed with it.
+    bm->EndLevel();
+    for (const Ref<QZ_Paint>& mesh : levelMeshes)
+        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(mesh->get_gameObject()));
+    EXPECT_FALSE(bm->IsRemovingPaintings()) << "nothing of the old level is still flying";
+    EXPECT_NO_THROW(bm->Update()) << "the next scene's frames touch no destroyed mesh";
+    bm->AddRemovingQuad(Vector3(0.0f, 0.0f, -8.9f), TerrainColor::Red);
+    EXPECT_NO_THROW(bm->Update());
+    EXPECT_TRUE(bm->IsRemovingPaintings()) << "erasing in the next level flies again, on new meshes";
+}
+
 TEST(BrushSupply, TheRoundMaskCoversEveryRowAndTheSelectionFollowsTheProfile)
 {
     TerrainScene scene;
