@@ -13,6 +13,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/ProceduralMaterials/ProceduralMaterialsModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Shaders/Shader.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     RegisterAnimationClassCallbacks();
     RegisterPhysicsModuleClasses();
     RegisterPhysics2DModuleClasses();
+    RegisterProceduralMaterialsModuleClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();
