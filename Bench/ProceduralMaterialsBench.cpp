@@ -121,7 +121,8 @@ static void BM_ProceduralSystemGenerateAndUpload(benchmark::State& state)
 }
 BENCHMARK(BM_ProceduralSystemGenerateAndUpload)->Unit(benchmark::kMillisecond);
 
-// The real worker: updates are frames; a change is done when its upload lands.
+// The real worker: updates come once per 60 Hz frame; a change is done when
+// its upload lands.
 static void BM_ProceduralInputChangeToDeviceLatency(benchmark::State& state)
 {
     ProceduralMaterialsBench::BenchScene scene;
@@ -133,12 +134,16 @@ static void BM_ProceduralInputChangeToDeviceLatency(benchmark::State& state)
         red = red > 0.9f ? 0.0f : red + 0.01f;
         scene.ChangeInput(red);
         // The worker's result leaves the results list when the update integrates it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Frames at 60 Hz: one update per frame until the new image is on the device.
+        const auto start = std::chrono::steady_clock::now();
+        auto frame = start;
         do
         {
+            frame += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(frame);
             GetSubstanceSystem()->Update(false);
             ++frames;
-        } while ((!GetSubstanceSystem()->IsIdle()) && std::chrono::steady_clock::now() < deadline);
+        } while (!GetSubstanceSystem()->IsIdle() && frame - start < std::chrono::seconds(10));
         ++changes;
     }
     state.counters["frames_per_change"] = changes ? double(frames) / double(changes) : 0.0;

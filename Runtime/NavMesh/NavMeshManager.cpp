@@ -1,6 +1,9 @@
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 #include "Runtime/NavMesh/Carving/NavMeshCarving.h"
+#include "Runtime/NavMesh/Crowd/CrowdManager.h"
+#include "Runtime/NavMesh/Detour/NavMeshCore.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
@@ -32,7 +35,10 @@ void RegistryRemove(std::vector<T*>& registry, T& member)
 }
 } // namespace NavMeshManagerCpp
 
-NavMeshManager::NavMeshManager() = default;
+NavMeshManager::NavMeshManager()
+    : m_Profiler(std::make_unique<CrowdProfiler>())
+{
+}
 
 NavMeshManager::~NavMeshManager()
 {
@@ -40,9 +46,69 @@ NavMeshManager::~NavMeshManager()
     delete m_Carving;
 }
 
+Nav::dtNavMeshQuery* NavMeshManager::GetNavMeshQuery() const
+{
+    return m_Crowd != nullptr && m_Crowd->GetNavMesh() != nullptr ? m_Crowd->GetNavMeshQuery() : nullptr;
+}
+
+void NavMeshManager::RecordTraversals()
+{
+    m_Traversals.clear();
+    const Nav::dtNavMesh* mesh = m_Crowd->GetNavMesh();
+    for (NavMeshAgent* agent : m_Agents)
+    {
+        const Nav::dtPolyRef ref = agent->GetOffMeshConnection();
+        if (ref == 0 || !mesh->isValidPolyRef(ref))
+            continue;
+        const int tile = int(mesh->decodePolyIdTile(ref));
+        Traversal record{agent->m_RegistryIndex, tile, -1, 0};
+        if (mesh->isDynamicOffMeshConnection(ref))
+        {
+            const Nav::dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(ref);
+            record.userId = con != nullptr ? con->userId : 0;
+            if (record.userId == 0)
+                continue;
+        }
+        else
+            record.bakedIndex = int(mesh->decodePolyIdPoly(ref)) - mesh->getTile(tile)->header->offMeshBase;
+        m_Traversals.push_back(record);
+    }
+}
+
+void NavMeshManager::RepairTraversals()
+{
+    const Nav::dtNavMesh* mesh = m_Crowd->GetNavMesh();
+    for (const Traversal& record : m_Traversals)
+    {
+        if (record.agent < 0 || size_t(record.agent) >= m_Agents.size())
+            continue;
+        Nav::dtPolyRef ref = 0;
+        if (record.bakedIndex < 0)
+        {
+            // The link that made the connection holds its new reference; a
+            // destroyed link leaves the traversal on the old one.
+            Object* object = FindObjectByInstanceID(int(record.userId));
+            if (OffMeshLink* link = dynamic_cast<OffMeshLink*>(object))
+                ref = link->GetDynamicPolyRef();
+        }
+        else
+        {
+            const Nav::dtMeshTile* tile = mesh->getTile(record.tile);
+            if (tile->header != nullptr && record.bakedIndex < tile->header->offMeshConCount)
+                ref = mesh->encodePolyId(tile->salt, uint32_t(record.tile),
+                                         uint32_t(tile->header->offMeshBase + record.bakedIndex));
+        }
+        if (ref != 0)
+            m_Agents[size_t(record.agent)]->SetOffMeshConnection(ref);
+    }
+}
+
 void NavMeshManager::Update()
 {
     m_UpdateCount++;
+    if (!HasCrowd())
+        return;
+    RecordTraversals();
     if (m_Carving != nullptr)
     {
         NavMeshSettings* settings = GetNavMeshSettingsPtr();
@@ -55,20 +121,49 @@ void NavMeshManager::Update()
                 link->RemoveDynamicConnection(false);
                 link->OnNavMeshLoaded();
             }
+            for (size_t i = 0; i < m_Agents.size(); ++i)
+                m_Agents[i]->OnNavMeshChanged();
         }
     }
     // Links first: the crowd moves over the connections as they are now.
     for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
         m_OffMeshLinks[i]->Update();
-    if (!HasCrowd())
+    RepairTraversals();
+
+    const float deltaTime = m_DeltaTimeSource != nullptr ? m_DeltaTimeSource() : 0.0f;
+    if (deltaTime == 0.0f)
         return;
+    m_Crowd->Update(m_Profiler.get(), deltaTime);
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->UpdateState();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->UpdateTransform(deltaTime);
 }
 
 void NavMeshManager::CleanupCrowd()
 {
+    for (NavMeshAgent* agent : m_Agents)
+        agent->RemoveFromCrowd();
+    for (NavMeshObstacle* obstacle : m_Obstacles)
+        obstacle->RemoveFromCrowd();
     // The mesh's connections go with it.
     for (OffMeshLink* link : m_OffMeshLinks)
         link->OnNavMeshCleanup();
+    if (m_Crowd != nullptr)
+    {
+        m_Crowd->Purge();
+        m_Crowd.reset();
+    }
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent)
+{
+    NavMeshManagerCpp::RegistryAdd(m_Agents, agent);
+}
+
+void NavMeshManager::UnregisterAgent(NavMeshAgent& agent)
+{
+    NavMeshManagerCpp::RegistryRemove(m_Agents, agent);
 }
 
 void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle)
@@ -95,9 +190,34 @@ void NavMeshManager::LoadNavMesh(Nav::dtNavMesh* mesh, const Nav::dtHeightQuery*
 {
     if (m_Carving == nullptr)
         m_Carving = new NavMeshCarving();
-    CleanupCrowd();
     m_NavMesh = mesh;
     m_HeightQuery = heightQuery;
+    const Nav::dtMeshTile* first = mesh != nullptr && mesh->getMaxTiles() > 0 ? mesh->getTile(0) : nullptr;
+    if (mesh == nullptr || mesh->getTileCount() == 0 || first == nullptr || first->header == nullptr)
+    {
+        CleanupCrowd();
+        return;
+    }
+    if (m_Crowd == nullptr)
+    {
+        m_Crowd = std::make_unique<CrowdManager>();
+        if (!m_Crowd->Init(4, 100))
+        {
+            CleanupCrowd();
+            return;
+        }
+    }
+    if (!m_Crowd->SetNavMesh(mesh, 10.0f * first->header->walkableRadius))
+    {
+        CleanupCrowd();
+        return;
+    }
+    m_Crowd->SetHeightMeshQuery(heightQuery);
+    m_Crowd->SetAvoidanceQualityLevels();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->OnNavMeshChanged();
+    for (NavMeshObstacle* obstacle : m_Obstacles)
+        obstacle->OnNavMeshLoaded();
     for (OffMeshLink* link : m_OffMeshLinks)
         link->OnNavMeshLoaded();
 }

@@ -6,6 +6,7 @@
 // class initialisation to shutdown, with or without a mesh. Main thread.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/NavMesh/INavigation.h"
@@ -16,9 +17,17 @@ class dtNavMesh;
 class dtHeightQuery;
 } // namespace Nav
 
+class CrowdManager;
+class CrowdProfiler;
+class NavMeshAgent;
 class NavMeshCarving;
 class NavMeshObstacle;
 class OffMeshLink;
+
+namespace Nav
+{
+class dtNavMeshQuery;
+}
 
 class NavMeshManager : public INavigation
 {
@@ -30,7 +39,13 @@ public:
     void Update() override;
 
     // Whether a crowd is built on a loaded mesh.
-    bool HasCrowd() const { return false; }
+    bool HasCrowd() const { return GetNavMeshQuery() != nullptr; }
+    // Present while a mesh is loaded; components reach the crowd through it.
+    CrowdManager* GetCrowd() const { return m_Crowd.get(); }
+    // The crowd's path query, or null when no mesh is loaded.
+    Nav::dtNavMeshQuery* GetNavMeshQuery() const;
+    // The frame's delta time comes from here (0 when unset: the crowd rests).
+    void SetDeltaTimeSource(float (*source)()) { m_DeltaTimeSource = source; }
     // Detaches everything registered from the crowd and destroys it.
     void CleanupCrowd();
 
@@ -41,6 +56,11 @@ public:
     Nav::dtNavMesh* GetActiveNavMesh() const { return m_NavMesh; }
     // Made by the first LoadNavMesh; lives until the manager goes.
     NavMeshCarving* GetCarving() const { return m_Carving; }
+
+    // Enabled agents; the agent keeps its registry index.
+    void RegisterAgent(NavMeshAgent& agent);
+    void UnregisterAgent(NavMeshAgent& agent);
+    const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
 
     // Enabled obstacles; the obstacle keeps its registry index.
     void RegisterObstacle(NavMeshObstacle& obstacle);
@@ -56,7 +76,22 @@ public:
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
 
 private:
+    struct Traversal
+    {
+        int agent;
+        int tile;
+        int bakedIndex; // -1: a dynamic connection
+        uint32_t userId;
+    };
+    void RecordTraversals();
+    void RepairTraversals();
+
     uint64_t m_UpdateCount = 0;
+    float (*m_DeltaTimeSource)() = nullptr;
+    std::unique_ptr<CrowdManager> m_Crowd;
+    std::unique_ptr<CrowdProfiler> m_Profiler;
+    std::vector<NavMeshAgent*> m_Agents;
+    std::vector<Traversal> m_Traversals;
     Nav::dtNavMesh* m_NavMesh = nullptr;
     const Nav::dtHeightQuery* m_HeightQuery = nullptr;
     NavMeshCarving* m_Carving = nullptr;

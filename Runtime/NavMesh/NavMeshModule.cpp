@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
@@ -29,9 +30,10 @@ void RegisterNavMeshModuleClasses()
     using namespace NavMeshModuleCpp;
     RegisterOnce<NavMeshLayers>();
     RegisterOnce<NavMesh>();
+    RegisterOnce<NavMeshAgent>(&NavMeshAgent::InitializeClass);
     RegisterSettings();
-    RegisterOnce<NavMeshObstacle>(&NavMeshObstacle::InitializeClass);
     RegisterOnce<OffMeshLink>();
+    RegisterOnce<NavMeshObstacle>(&NavMeshObstacle::InitializeClass);
 }
 
 void RegisterNavMeshPlayerClasses()

@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/NavMesh/Crowd/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 IMPLEMENT_CLASS(NavMeshObstacle)
@@ -38,7 +39,10 @@ NavMeshObstacle::NavMeshObstacle(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-NavMeshObstacle::~NavMeshObstacle() = default;
+NavMeshObstacle::~NavMeshObstacle()
+{
+    RemoveFromCrowd();
+}
 
 void NavMeshObstacle::InitializeClass()
 {
@@ -72,11 +76,69 @@ void NavMeshObstacle::CheckConsistency()
 void NavMeshObstacle::SetRadius(float value)
 {
     m_Radius = value > NavMeshObstacleCpp::kMinimumSize ? value : NavMeshObstacleCpp::kMinimumSize;
+    PushCrowdShape();
 }
 
 void NavMeshObstacle::SetHeight(float value)
 {
     m_Height = value > NavMeshObstacleCpp::kMinimumSize ? value : NavMeshObstacleCpp::kMinimumSize;
+    PushCrowdShape();
+}
+
+void NavMeshObstacle::PushCrowdPosition()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (m_CrowdHandle == -1 || manager == nullptr || manager->GetCrowd() == nullptr || transform == nullptr)
+        return;
+    const Vector3f position = transform->GetPosition();
+    const float p[3] = {position.x, position.y, position.z};
+    manager->GetCrowd()->SetObstaclePosition(m_CrowdHandle, p);
+}
+
+void NavMeshObstacle::PushCrowdShape()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (m_CrowdHandle == -1 || manager == nullptr || manager->GetCrowd() == nullptr)
+        return;
+    manager->GetCrowd()->SetObstacleShape(m_CrowdHandle, GetScaledRadius(), GetScaledHeight());
+}
+
+void NavMeshObstacle::AddToCrowd()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (m_CrowdHandle != -1 || manager == nullptr || manager->GetNavMeshQuery() == nullptr)
+        return;
+    if (!manager->GetCrowd()->AddObstacle(m_CrowdHandle))
+        return;
+    // The velocity stays zero until the game object reports one.
+    PushCrowdPosition();
+    PushCrowdShape();
+}
+
+void NavMeshObstacle::RemoveFromCrowd()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (m_CrowdHandle != -1 && manager != nullptr && manager->GetCrowd() != nullptr)
+        manager->GetCrowd()->RemoveObstacle(m_CrowdHandle);
+    m_CrowdHandle = -1;
+}
+
+void NavMeshObstacle::OnNavMeshLoaded()
+{
+    if (m_CrowdHandle == -1)
+        AddToCrowd();
+    m_ChangeFlags |= kShapeChanged;
+}
+
+void NavMeshObstacle::OnDidVelocityChange(const Vector3f& velocity)
+{
+    m_Velocity = velocity;
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (m_CrowdHandle == -1 || manager == nullptr || manager->GetCrowd() == nullptr)
+        return;
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+    manager->GetCrowd()->SetObstacleVelocity(m_CrowdHandle, v);
 }
 
 Vector3f NavMeshObstacle::GetWorldScale() const
@@ -109,17 +171,21 @@ void NavMeshObstacle::AwakeAfterLoad(AwakeFromLoadMode mode)
     Super::AwakeAfterLoad(mode);
     if (m_RegistryIndex != -1)
         UpdateCarvingState();
+    PushCrowdPosition();
+    PushCrowdShape();
 }
 
 void NavMeshObstacle::AddToUpdateManager()
 {
     if (NavMeshManager* manager = GetNavMeshManagerPtr())
         manager->RegisterObstacle(*this);
+    AddToCrowd();
     UpdateCarvingState();
 }
 
 void NavMeshObstacle::RemoveFromUpdateManager()
 {
+    RemoveFromCrowd();
     NavMeshManager* manager = GetNavMeshManagerPtr();
     if (manager != nullptr)
         manager->UnregisterObstacle(*this);
@@ -135,9 +201,15 @@ void NavMeshObstacle::UpdateCarvingState()
     if (carving != nullptr)
     {
         if (m_Carve && m_CarvingIndex == -1)
+        {
             m_CarvingIndex = carving->AddObstacle(*this);
+            RemoveFromCrowd();
+        }
         else if (!m_Carve && m_CarvingIndex != -1)
+        {
             carving->RemoveObstacle(m_CarvingIndex);
+            AddToCrowd();
+        }
     }
     m_ChangeFlags |= kShapeChanged;
 }
@@ -150,6 +222,10 @@ void NavMeshObstacle::OnTransformChanged(int mask)
         m_ChangeFlags |= kRotated;
     if (mask & 8)
         m_ChangeFlags |= kRescaled;
+    if (mask & 1)
+        PushCrowdPosition();
+    if (mask & 8)
+        PushCrowdShape();
 }
 
 void NavMeshObstacle::GetCarveShape(CarveShape& shape)

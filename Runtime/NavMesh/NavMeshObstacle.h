@@ -67,7 +67,15 @@ public:
     int GetCarvingIndex() const { return m_CarvingIndex; }
 
     void OnTransformChanged(int mask);
-    void OnDidVelocityChange(const Vector3f& velocity) { m_Velocity = velocity; }
+    void OnDidVelocityChange(const Vector3f& velocity);
+
+    // The crowd's cylinder of a non-carving obstacle, while a mesh is loaded.
+    void AddToCrowd();
+    void RemoveFromCrowd();
+    int GetCrowdHandle() const { return m_CrowdHandle; }
+    // A mesh was loaded: every obstacle gets its cylinder and is carved again.
+    void OnNavMeshLoaded();
+    void OnNavMeshCleanup() { RemoveFromCrowd(); }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     uint32_t GetChangeFlags() const { return m_ChangeFlags; }
 
@@ -76,6 +84,8 @@ public:
 private:
     void UpdateCarvingState();
     Vector3f GetWorldScale() const;
+    void PushCrowdPosition();
+    void PushCrowdShape();
 
     float m_Radius = 0.5f;
     float m_Height = 2.0f;
@@ -89,4 +99,5 @@ private:
     float m_SnapshotExtentsSq = 0;
     uint32_t m_ChangeFlags = kShapeChanged;
     int m_CarvingIndex = -1;
+    int m_CrowdHandle = -1;
 };

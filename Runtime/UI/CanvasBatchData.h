@@ -60,6 +60,10 @@ struct CanvasMeshEntry
     std::vector<int32_t> materialIDs;
     // The sub-mesh's texture under "_MainTex", or null.
     std::vector<std::unique_ptr<ShaderPropertyBlock>> propertyBlocks;
+    // Instance id of the texture of each block (0 without), so direct draws
+    // can bind it through the material: the device takes no texture from a
+    // block.
+    std::vector<int32_t> textureIDs;
     // By instance id: whatever tears the scene down may destroy it first.
     int32_t meshID = 0;
     std::vector<uint8_t> nestedFlags;

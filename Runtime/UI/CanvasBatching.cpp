@@ -307,6 +307,7 @@ void FillMesh(const CanvasBatch* batches, int batchCount, CanvasMeshEntry& entry
     entry.propertyBlocks.clear();
     entry.propertyBlocks.resize(size_t(std::max(batchCount, 0)));
     entry.nestedFlags.assign(size_t(std::max(batchCount, 0)), 0);
+    entry.textureIDs.assign(size_t(std::max(batchCount, 0)), 0);
     for (int b = 0; b < batchCount; ++b)
     {
         const CanvasBatch& batch = batches[b];
@@ -321,6 +322,7 @@ void FillMesh(const CanvasBatch* batches, int batchCount, CanvasMeshEntry& entry
             auto block = std::make_unique<ShaderPropertyBlock>();
             block->AddTexture(kMainTex.index, texture->GetDimension(), texture->GetTextureID());
             entry.propertyBlocks[size_t(b)] = std::move(block);
+            entry.textureIDs[size_t(b)] = texture->GetInstanceID();
         }
     }
 }
@@ -334,6 +336,7 @@ void ClearMeshes(CanvasMeshMap& meshes)
         entry.meshID = 0;
         std::vector<int32_t>().swap(entry.materialIDs);
         entry.propertyBlocks.clear();
+        entry.textureIDs.clear();
     }
 }
 

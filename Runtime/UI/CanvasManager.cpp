@@ -336,6 +336,14 @@ void DrawCanvasSubMesh(const CanvasMeshEntry& entry, int subMesh)
     const ShaderPropertyBlock* block =
         size_t(subMesh) < entry.propertyBlocks.size() ? entry.propertyBlocks[size_t(subMesh)].get() : nullptr;
     const Tintforge::SubShader& sub = runtime->GetActiveSubShader();
+    // The sub-mesh's texture is bound through the material for these draws
+    // and the material's own put back afterwards.
+    const int textureID = size_t(subMesh) < entry.textureIDs.size() ? entry.textureIDs[size_t(subMesh)] : 0;
+    Object* texture = textureID != 0 ? PPtr<Object>::FromInstanceID(textureID).Resolve() : nullptr;
+    Object* previous = texture != nullptr ? material->GetTexture(mainTex.index) : nullptr;
+    const int previousID = previous != nullptr ? previous->GetInstanceID() : 0;
+    if (texture != nullptr)
+        material->SetTexture(mainTex.index, texture);
     const int passes = material->GetPassCount();
     for (int pass = 0; pass < passes && pass < sub.GetPassCount(); ++pass)
     {
@@ -347,6 +355,9 @@ void DrawCanvasSubMesh(const CanvasMeshEntry& entry, int subMesh)
         SetCustomPropertiesOnDevice(block);
         DrawMeshSubset(*channels, *mesh, uint32_t(subMesh));
     }
+    if (texture != nullptr)
+        material->SetTexture(mainTex.index,
+                             previousID != 0 ? PPtr<Object>::FromInstanceID(previousID).Resolve() : nullptr);
 }
 
 void CanvasManager::SubmitCanvas(Canvas* canvas, Camera* camera, int& counter, bool relayout, bool force)

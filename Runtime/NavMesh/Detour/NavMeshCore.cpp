@@ -513,6 +513,35 @@ dtStatus dtNavMesh::removeDynamicOffMeshConnection(dtPolyRef ref)
     return DT_SUCCESS;
 }
 
+dtStatus dtNavMesh::getOffMeshConnectionPolyEndPoints(dtPolyRef prevRef, dtPolyRef polyRef, float* startPos,
+                                                      float* endPos) const
+{
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (polyRef == 0 || dtStatusFailed(getTileAndPolyByRef(polyRef, &tile, &poly)))
+        return DT_FAILURE | DT_INVALID_PARAM;
+    if (poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+        return DT_FAILURE;
+    // The link of edge 0 leads to the start side; entered from elsewhere, it runs backwards.
+    int idx0 = 0, idx1 = 1;
+    for (uint32_t i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next)
+        if (tile->links[i].edge == 0)
+        {
+            if (tile->links[i].ref != prevRef)
+            {
+                idx0 = 1;
+                idx1 = 0;
+            }
+            break;
+        }
+    for (int k = 0; k < 3; ++k)
+    {
+        startPos[k] = tile->verts[poly->verts[idx0] * 3 + k];
+        endPos[k] = tile->verts[poly->verts[idx1] * 3 + k];
+    }
+    return DT_SUCCESS;
+}
+
 bool dtNavMesh::isDynamicOffMeshConnection(dtPolyRef ref) const
 {
     const dtOffMeshState* state = getOffMeshStateByRef(ref);

@@ -76,6 +76,10 @@ public:
                                           uint8_t area);
     dtStatus removeDynamicOffMeshConnection(dtPolyRef ref);
     bool isDynamicOffMeshConnection(dtPolyRef ref) const;
+    // The ends of an off-mesh connection polygon in the direction of travel
+    // when it is entered from prevRef.
+    dtStatus getOffMeshConnectionPolyEndPoints(dtPolyRef prevRef, dtPolyRef polyRef, float* startPos,
+                                               float* endPos) const;
 
     // Advanced by every change that can make planned paths stale.
     uint32_t getChangeStamp() const { return m_changeStamp; }

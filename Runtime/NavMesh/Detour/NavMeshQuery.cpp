@@ -79,7 +79,7 @@ dtNavMeshQuery::~dtNavMeshQuery() = default;
 
 dtStatus dtNavMeshQuery::init(const dtNavMesh* nav, int maxNodes)
 {
-    if (nav == nullptr || maxNodes <= 0 || maxNodes > (1 << 24) - 1)
+    if (nav == nullptr || maxNodes < 0 || maxNodes > (1 << 24) - 1)
         return DT_FAILURE | DT_INVALID_PARAM;
     m_nav = nav;
     m_nodes.assign(size_t(maxNodes), dtNode());

@@ -116,12 +116,14 @@ void dtPathCorridor::setCorridor(const float* target, const dtPolyRef* path, int
 }
 
 int dtPathCorridor::findCorners(float* cornerVerts, uint8_t* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
-                                const dtNavMeshQuery* navquery, const dtQueryFilter*) const
+                                const dtNavMeshQuery* navquery, const dtQueryFilter*, dtStatus* status) const
 {
     constexpr float kMinTargetDist = 0.01f;
     int ncorners = 0;
-    navquery->findStraightPath(m_pos, m_target, m_path.data(), m_npath, cornerVerts, cornerFlags, cornerPolys,
-                               &ncorners, maxCorners);
+    const dtStatus found = navquery->findStraightPath(m_pos, m_target, m_path.data(), m_npath, cornerVerts, cornerFlags,
+                                                      cornerPolys, &ncorners, maxCorners);
+    if (status != nullptr)
+        *status = found;
     // Drop corners the agent already stands on (an off-mesh start stays).
     while (ncorners > 0)
     {
@@ -160,6 +162,14 @@ void dtPathCorridor::optimizePathVisibility(const float* next, float pathOptimiz
     for (int k = 0; k < 3; ++k)
         goal[k] = m_pos[k] + (next[k] - m_pos[k]) * scale;
 
+    optimizePathVisibility(goal, navquery, filter);
+}
+
+void dtPathCorridor::optimizePathVisibility(const float* goal, const dtNavMeshQuery* navquery,
+                                            const dtQueryFilter* filter)
+{
+    if (m_npath == 0)
+        return;
     constexpr int kMaxResults = 32;
     dtPolyRef res[kMaxResults];
     dtRaycastHit hit;
@@ -186,6 +196,47 @@ bool dtPathCorridor::movePosition(const float* npos, const dtNavMeshQuery* navqu
     navquery->getPolyHeight(m_path[0], result, &h);
     result[1] = h;
     std::memcpy(m_pos, result, sizeof(m_pos));
+    return true;
+}
+
+bool dtPathCorridor::moveOverOffmeshConnection(dtPolyRef offMeshConRef, dtPolyRef* refs, float* startPos, float* endPos,
+                                               const dtNavMeshQuery* navquery)
+{
+    dtPolyRef prevRef = 0, polyRef = m_npath > 0 ? m_path[0] : 0;
+    int npos = 0;
+    while (npos < m_npath && polyRef != offMeshConRef)
+    {
+        prevRef = polyRef;
+        polyRef = m_path[size_t(npos)];
+        npos++;
+    }
+    if (npos == m_npath || polyRef != offMeshConRef)
+        return false;
+    std::memmove(m_path.data(), m_path.data() + npos, size_t(m_npath - npos) * sizeof(dtPolyRef));
+    m_npath -= npos;
+    refs[0] = prevRef;
+    refs[1] = polyRef;
+    const dtNavMesh* nav = navquery->getAttachedNavMesh();
+    if (nav == nullptr || dtStatusFailed(nav->getOffMeshConnectionPolyEndPoints(refs[0], refs[1], startPos, endPos)))
+        return false;
+    std::memcpy(m_pos, endPos, sizeof(m_pos));
+    return true;
+}
+
+bool dtPathCorridor::optimizePathTopology(dtNavMeshQuery* navquery, const dtQueryFilter* filter)
+{
+    if (m_npath < 3)
+        return false;
+    constexpr int kMaxIter = 32;
+    constexpr int kMaxRes = 32;
+    dtPolyRef res[kMaxRes];
+    int nres = 0;
+    navquery->initSlicedFindPath(m_path[0], m_path[size_t(m_npath - 1)], m_pos, m_target, filter);
+    navquery->updateSlicedFindPath(kMaxIter, nullptr);
+    const dtStatus status = navquery->finalizeSlicedFindPath(res, &nres, kMaxRes);
+    if (!dtStatusSucceed(status) || nres <= 0)
+        return false;
+    m_npath = dtMergeCorridorStartShortcut(m_path.data(), m_npath, m_maxPath, res, nres);
     return true;
 }
 

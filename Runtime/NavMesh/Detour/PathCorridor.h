@@ -20,12 +20,20 @@ public:
     // The next corners of the straight way, without those the agent stands
     // on and ending at the first off-mesh connection.
     int findCorners(float* cornerVerts, uint8_t* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
-                    const dtNavMeshQuery* navquery, const dtQueryFilter* filter) const;
+                    const dtNavMeshQuery* navquery, const dtQueryFilter* filter, dtStatus* status = nullptr) const;
     // Shortcuts the corridor's start when the ground is clear towards next
     // (looking at most pathOptimizationRange ahead).
     void optimizePathVisibility(const float* next, float pathOptimizationRange, const dtNavMeshQuery* navquery,
                                 const dtQueryFilter* filter);
+    // The same, casting right up to next.
+    void optimizePathVisibility(const float* next, const dtNavMeshQuery* navquery, const dtQueryFilter* filter);
     bool movePosition(const float* npos, const dtNavMeshQuery* navquery, const dtQueryFilter* filter);
+    // Drops the corridor up to and over the connection; refs get the polygon
+    // before it and the connection, and the ends of the crossing are returned.
+    bool moveOverOffmeshConnection(dtPolyRef offMeshConRef, dtPolyRef* refs, float* startPos, float* endPos,
+                                   const dtNavMeshQuery* navquery);
+    // Searches a little way from the start for a cheaper route to the corridor's end.
+    bool optimizePathTopology(dtNavMeshQuery* navquery, const dtQueryFilter* filter);
     bool moveTargetPosition(const float* npos, const dtNavMeshQuery* navquery, const dtQueryFilter* filter);
 
     const float* getPos() const { return m_pos; }
