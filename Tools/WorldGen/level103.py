@@ -119,6 +119,23 @@ def wind_picture(gen):
     return gen.png_bytes(32, 64, pixel)
 
 
+def background_frame(gen, step):
+    # A round window of rings that takes the colour it absorbs; erasing, the
+    # rings turn inwards, step by step.
+    size = 64
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - 32.0, y + 0.5 - 32.0
+        d = math.hypot(dx, dy)
+        if d > 31.0:
+            return (0, 0, 0, 0)
+        ring = (d + 3.0 * step + 2.0 * math.atan2(dy, dx) * step) % 8.0
+        shade = 235 if ring < 4.0 else 200
+        return (shade, shade, shade, 255 if d < 29.0 else 160)
+
+    return gen.png_bytes(size, size, pixel)
+
+
 RUDOZOVOZ_FRAMES = [("idle", 0), ("idle", 1), ("attack", 0), ("die", 0)]
 DUDEVED_FRAMES = [("idle", 0), ("idle", 1), ("spawn", 0), ("spawn", 1), ("die", 0)]
 ZEVIRERER_FRAMES = [("fly", 0), ("fly", 1), ("dive", 0), ("crash", 0)]
@@ -138,4 +155,6 @@ def world_files(gen):
     for look, step in RUDOZOVOZ_FRAMES:
         files["Sprites/Rudozovoz/Rudozovoz%s%d.png" % (look.capitalize(), step)] = rudozovoz_frame(gen, look, step)
     files["Mechanisms/Wind.png"] = wind_picture(gen)
+    for step in range(3):
+        files["Sprites/Background/Background%d.png" % step] = background_frame(gen, step)
     return files
