@@ -130,7 +130,7 @@ void NavMeshManager::Update()
         m_OffMeshLinks[i]->Update();
     RepairTraversals();
 
-    const float deltaTime = m_DeltaTimeSource != nullptr ? m_DeltaTimeSource() : 0.0f;
+    const float deltaTime = CurrentDeltaTime();
     if (deltaTime == 0.0f)
         return;
     m_Crowd->Update(m_Profiler.get(), deltaTime);

@@ -46,6 +46,8 @@ public:
     Nav::dtNavMeshQuery* GetNavMeshQuery() const;
     // The frame's delta time comes from here (0 when unset: the crowd rests).
     void SetDeltaTimeSource(float (*source)()) { m_DeltaTimeSource = source; }
+    // The frame's time as the agents see it; 0 until the player hands a source.
+    float CurrentDeltaTime() const { return m_DeltaTimeSource != nullptr ? m_DeltaTimeSource() : 0.0f; }
     // Detaches everything registered from the crowd and destroys it.
     void CleanupCrowd();
 

@@ -29,6 +29,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Player/LegacyAnimationModule.h"
 #include "Runtime/Player/PhysicsPlayerModule.h"
 #include "Runtime/Player/PlayerParticleHost.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/PlayerPhysics2DHost.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ModuleInterfaces/IGUI.h"
@@ -62,6 +64,12 @@ namespace
 bool gGraphicsInitialized = false;
 PlayerPhysics2DHost gPhysics2DHost;
 PlayerParticleHost gParticleHost;
+
+float NavigationDeltaTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
+}
 
 const char* kEngineVersion = "1.7.3r2 (5d1e0a93c47f)";
 const int kClassIDAssetBundle = 142;
@@ -180,6 +188,9 @@ bool InitializeEngineNoGraphics()
     Object::CallInitializeClass();
     InstallLegacyAnimationModule();
     InstallPhysicsPlayerModule();
+    // Agents walk by the game's clock: scaled, and still while it is paused.
+    if (NavMeshManager* navigation = GetNavMeshManagerPtr())
+        navigation->SetDeltaTimeSource(&NavigationDeltaTime);
     return true;
 }
 

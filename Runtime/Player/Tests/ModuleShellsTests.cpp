@@ -84,6 +84,9 @@ TEST(ModuleShellsTest, HeadlessFramesTickThe2DWorldPerFixedStepAndNavigationPerF
     EXPECT_EQ(GetPhysics2DManager()->GetFixedStepCount() - steps2D, uint64_t(fixedSteps))
         << "the 2D hook did not run once per fixed step";
     EXPECT_EQ(GetNavMeshManagerPtr()->GetUpdateCount() - navigationSteps, 100u);
+    EXPECT_GT(time.GetDeltaTime(), 0.0f);
+    EXPECT_EQ(GetNavMeshManagerPtr()->CurrentDeltaTime(), time.GetDeltaTime())
+        << "agents would not walk by the game's clock";
 
     SetTimeSinceStartupSource(nullptr);
     SetDelayedCallManager(nullptr);
