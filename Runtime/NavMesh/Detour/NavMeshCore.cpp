@@ -461,7 +461,7 @@ dtPolyRef dtNavMesh::addDynamicOffMeshConnection(const float* start, const float
     prependLink(startTile, &startTile->polys[polyIndex], endRef, 1, 0xff);
     if (bidirectional)
         prependLink(endTile, &endTile->polys[decodePolyIdPoly(endRef)], ref, 0xff, 0xff);
-    m_changeStamp++;
+    m_changeStamp = dtNextChangeStamp(m_changeStamp);
     return ref;
 }
 
@@ -509,7 +509,7 @@ dtStatus dtNavMesh::removeDynamicOffMeshConnection(dtPolyRef ref)
     state->active = false;
     state->costOverride = -1.0f;
     tile->offMeshCons[i].userId = 0;
-    m_changeStamp++;
+    m_changeStamp = dtNextChangeStamp(m_changeStamp);
     return DT_SUCCESS;
 }
 
@@ -593,7 +593,7 @@ dtStatus dtNavMesh::setOffMeshConnectionCostOverride(dtPolyRef ref, float cost)
     if (state == nullptr)
         return DT_FAILURE | DT_INVALID_PARAM;
     state->costOverride = cost >= 0 ? cost : -1.0f;
-    m_changeStamp++;
+    m_changeStamp = dtNextChangeStamp(m_changeStamp);
     return DT_SUCCESS;
 }
 
@@ -604,7 +604,7 @@ dtStatus dtNavMesh::setOffMeshConnectionActive(dtPolyRef ref, bool active)
     if (state == nullptr)
         return DT_FAILURE | DT_INVALID_PARAM;
     state->active = active;
-    m_changeStamp++;
+    m_changeStamp = dtNextChangeStamp(m_changeStamp);
     return DT_SUCCESS;
 }
 
@@ -894,7 +894,7 @@ dtStatus dtNavMesh::addTile(uint8_t* data, int dataSize, int flags, dtTileRef la
     tile->header = header;
     tile->offMeshStates.assign(size_t(header->offMeshConCount), dtOffMeshState());
     m_polyTotal += header->polyCount;
-    m_changeStamp++;
+    m_changeStamp = dtNextChangeStamp(m_changeStamp);
     tile->data = data;
     tile->dataSize = dataSize;
     tile->flags = flags;
@@ -959,7 +959,7 @@ dtStatus dtNavMesh::removeTile(dtTileRef ref, uint8_t** data, int* dataSize)
     }
 
     m_polyTotal -= tile->header->polyCount;
-    m_changeStamp++;
+    m_changeStamp = dtNextChangeStamp(m_changeStamp);
     if (tile->flags & DT_TILE_FREE_DATA)
     {
         dtFreeTileData(tile->data);

@@ -20,6 +20,13 @@ public:
     virtual dtStatus GetHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* height) const = 0;
 };
 
+// The stamp after a change. 0 means "plan again" to the paths that hold a
+// stamp, so a fresh mesh starts at 1 and the stamp skips 0 when it wraps.
+inline uint32_t dtNextChangeStamp(uint32_t stamp)
+{
+    return stamp == 0xffffffffu ? 1u : stamp + 1u;
+}
+
 class dtNavMesh
 {
 public:
@@ -136,7 +143,7 @@ private:
     float m_tileWidth = 0, m_tileHeight = 0;
     int m_maxTiles = 0;
     int m_polyTotal = 0;
-    uint32_t m_changeStamp = 0;
+    uint32_t m_changeStamp = 1;
     std::vector<dtMeshTile> m_tiles;
     dtMeshTile* m_nextFree = nullptr;
     uint32_t m_saltBits = 0, m_tileBits = 0, m_polyBits = 0;

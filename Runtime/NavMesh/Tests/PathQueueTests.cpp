@@ -121,6 +121,15 @@ TEST_F(PathQueueTest, ResultsCarryTheStampOfTheirStartOrZeroWhenStale)
     EXPECT_EQ(path[0], m_StartRef);
 }
 
+// 0 in a path's stamp means "plan again": no mesh state may carry it.
+TEST(NavMeshChangeStamp, StartsAtOneAndSkipsZeroWhenItWraps)
+{
+    EXPECT_EQ(Nav::dtNavMesh().getChangeStamp(), 1u);
+    const uint32_t cases[][2] = {{1u, 2u}, {0x7fffffffu, 0x80000000u}, {0xfffffffeu, 0xffffffffu}, {0xffffffffu, 1u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Nav::dtNextChangeStamp(c[0]), c[1]) << "after " << c[0];
+}
+
 TEST_F(PathQueueTest, SlotsFillUpAndUnclaimedResultsExpire)
 {
     std::vector<Nav::dtPathQueueRef> refs;
