@@ -11,6 +11,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/NavMesh/Detour/NavMeshCore.h"
+#include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 
@@ -97,6 +98,18 @@ void NavMeshAgent::CheckConsistency()
 
 void NavMeshAgent::ResetFromContext()
 {
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GetNavMeshLocalBounds(GetGameObject(), bounds))
+    {
+        const Vector3f top = bounds.m_Center + bounds.m_Extent;
+        const auto floored = [](float value) { return value > 1e-5f ? value : 1e-5f; };
+        m_Radius = floored(std::max(top.x, top.z));
+        UpdateParameters();
+        m_Height = floored(2.0f * top.y);
+        UpdateParameters();
+        SetBaseOffset(top.y);
+        return;
+    }
     // Without bounds to fit to: the defaults.
     m_Radius = 0.5f;
     UpdateParameters();

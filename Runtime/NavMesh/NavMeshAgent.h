@@ -62,6 +62,9 @@ public:
     void UpdateTransform(float deltaTime);
     void UpdateParameters();
     void SetBaseOffset(float offset);
+    float GetRadius() const { return m_Radius; }
+    float GetHeight() const { return m_Height; }
+    float GetBaseOffset() const { return m_BaseOffset; }
     CrowdAgentParams GetParameters() const;
     // One frame's turn of the heading (yaw, radians) towards the velocity's
     // direction, at most angularSpeed degrees per second.

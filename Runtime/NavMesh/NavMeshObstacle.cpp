@@ -7,6 +7,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/NavMesh/Crowd/CrowdManager.h"
+#include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 IMPLEMENT_CLASS(NavMeshObstacle)
@@ -59,6 +60,20 @@ void NavMeshObstacle::Reset()
     m_Height = 2.0f;
     m_MoveThreshold = 0.0f;
     m_Carve = false;
+}
+
+void NavMeshObstacle::ResetFromContext()
+{
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GetNavMeshLocalBounds(GetGameObject(), bounds))
+    {
+        const Vector3f top = bounds.m_Center + bounds.m_Extent;
+        SetRadius(std::max(top.x, top.z));
+        SetHeight(2.0f * top.y);
+        return;
+    }
+    SetRadius(0.5f);
+    SetHeight(2.0f);
 }
 
 void NavMeshObstacle::CheckConsistency()
@@ -240,9 +255,17 @@ void NavMeshObstacle::GetCarveShape(CarveShape& shape)
             shape.axes[c][r] = matrix.Get(r, c);
     for (int r = 0; r < 3; ++r)
         shape.translation[r] = matrix.Get(r, 3);
-    shape.halfExtents[0] = m_Radius;
-    shape.halfExtents[1] = m_Height;
-    shape.halfExtents[2] = m_Radius;
+    // The object's own box when it has one; the centre offset is not used.
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GetNavMeshLocalBounds(GetGameObject(), bounds))
+        for (int r = 0; r < 3; ++r)
+            shape.halfExtents[r] = bounds.m_Extent[r];
+    else
+    {
+        shape.halfExtents[0] = m_Radius;
+        shape.halfExtents[1] = m_Height;
+        shape.halfExtents[2] = m_Radius;
+    }
     if (transform != nullptr)
         transform->GetPositionAndRotation(m_SnapshotPosition, m_SnapshotRotation);
     m_SnapshotScale = GetWorldScale();

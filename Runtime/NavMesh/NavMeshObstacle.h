@@ -33,6 +33,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    void ResetFromContext() override;
     uint32_t GetMessageInterestMask() override { return 32; }
     void AddToUpdateManager() override;
     void RemoveFromUpdateManager() override;

@@ -18,6 +18,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Camera/ObjectBounds.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
 #include "Runtime/Particles/ParticleModule.h"
@@ -191,6 +193,7 @@ bool InitializeEngineNoGraphics()
     // Agents walk by the game's clock: scaled, and still while it is paused.
     if (NavMeshManager* navigation = GetNavMeshManagerPtr())
         navigation->SetDeltaTimeSource(&NavigationDeltaTime);
+    SetNavMeshLocalBoundsFunction(&CalculateLocalAABB);
     return true;
 }
 

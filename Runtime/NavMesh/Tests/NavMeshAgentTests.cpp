@@ -7,8 +7,10 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/NavMesh/Carving/NavMeshCarving.h"
 #include "Runtime/NavMesh/Crowd/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/Tests/NavMeshTestTiles.h"
 #include "Runtime/NavMesh/Tests/NavigationTestFixture.h"
@@ -334,4 +336,67 @@ TEST_F(AgentTest, DestinationsAdjustOnTheirPolygonAndSurviveAMeshReload)
     Frames(200);
     const Vector3f p = TransformOf(agent).GetPosition();
     EXPECT_LT(std::hypot(p.x - 13.5f, p.z - 13.25f), 0.1f);
+}
+
+namespace NavMeshAgentTestsCpp
+{
+AABB gLocalBox;
+bool gHasLocalBox = false;
+bool LocalBox(GameObject&, AABB& out)
+{
+    out = gLocalBox;
+    return gHasLocalBox;
+}
+} // namespace NavMeshAgentTestsCpp
+
+// Fitting to the object's own box: the top of the box gives the radius (the
+// wider of x and z), twice its height and the base offset; sizes floored to
+// 1e-5; without a box (or no one to ask) the defaults.
+TEST_F(AgentTest, ResetFromContextFitsAgentsAndObstaclesToTheObjectsBox)
+{
+    using namespace NavMeshAgentTestsCpp;
+    struct Case
+    {
+        bool hasBox;
+        Vector3f centre, extent;
+        float radius, height, baseOffset, obstacleRadius, obstacleHeight;
+    };
+    const Case cases[] = {
+        {true, Vector3f(0, 1, 0), Vector3f(0.5f, 1, 0.25f), 0.5f, 4.0f, 2.0f, 0.5f, 4.0f},
+        {true, Vector3f(1, 0.5f, 2), Vector3f(0.5f, 0.5f, 1), 3.0f, 2.0f, 1.0f, 3.0f, 2.0f},
+        {true, Vector3f(0, -3, 0), Vector3f(1, 1, 1), 1.0f, 1e-5f, -2.0f, 1.0f, 1e-5f},
+        {false, Vector3f(0, 0, 0), Vector3f(9, 9, 9), 0.5f, 2.0f, 0.0f, 0.5f, 2.0f},
+    };
+    SetNavMeshLocalBoundsFunction(&LocalBox);
+    for (const Case& c : cases)
+    {
+        gHasLocalBox = c.hasBox;
+        gLocalBox = AABB(c.centre, c.extent);
+        NavMeshAgent& agent = NewAgent(Vector3f(4, 0, 4));
+        agent.ResetFromContext();
+        EXPECT_FLOAT_EQ(agent.GetRadius(), c.radius);
+        EXPECT_FLOAT_EQ(agent.GetHeight(), c.height);
+        EXPECT_FLOAT_EQ(agent.GetBaseOffset(), c.baseOffset);
+
+        GameObject& go = CreateGameObject("Obstacle", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        std::string error;
+        auto* obstacle = static_cast<NavMeshObstacle*>(AddComponent(go, ClassID(NavMeshObstacle), &error));
+        ASSERT_NE(obstacle, nullptr) << error;
+        obstacle->ResetFromContext();
+        EXPECT_FLOAT_EQ(obstacle->GetRadius(), c.obstacleRadius);
+        EXPECT_FLOAT_EQ(obstacle->GetHeight(), c.obstacleHeight);
+        // The carve box takes the object's extents as they are.
+        CarveShape shape;
+        obstacle->GetCarveShape(shape);
+        const Vector3f halfExtents =
+            c.hasBox ? c.extent : Vector3f(c.obstacleRadius, c.obstacleHeight, c.obstacleRadius);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_FLOAT_EQ(shape.halfExtents[r], halfExtents[r]) << "axis " << r;
+    }
+    SetNavMeshLocalBoundsFunction(nullptr);
+    gHasLocalBox = true;
+    NavMeshAgent& agent = NewAgent(Vector3f(4, 0, 4));
+    agent.ResetFromContext();
+    EXPECT_FLOAT_EQ(agent.GetRadius(), 0.5f) << "without a bounds reader the defaults hold";
 }
