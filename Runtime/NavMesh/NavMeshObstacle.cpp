@@ -269,7 +269,8 @@ void NavMeshObstacle::GetCarveShape(CarveShape& shape)
     if (transform != nullptr)
         transform->GetPositionAndRotation(m_SnapshotPosition, m_SnapshotRotation);
     m_SnapshotScale = GetWorldScale();
-    m_SnapshotExtentsSq = m_Radius * m_Radius * 2 + m_Height * m_Height;
+    m_SnapshotExtentsSq = shape.halfExtents[0] * shape.halfExtents[0] + shape.halfExtents[1] * shape.halfExtents[1] +
+                          shape.halfExtents[2] * shape.halfExtents[2];
     m_ChangeFlags = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/NavMesh/Detour/NavMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/Tests/NavMeshTestTiles.h"
 #include "Runtime/NavMesh/Tests/NavigationTestFixture.h"
@@ -127,6 +128,36 @@ TEST_F(ObstacleTest, CarvingObstacleNeedsRecarvingOnlyBeyondItsThreshold)
     obstacle.SetMoveThreshold(0);
     transform.SetPosition(Vector3f(0.6001f, 0, 0));
     EXPECT_TRUE(obstacle.NeedsCarveUpdate()) << "with threshold 0 any move counts";
+}
+
+namespace NavMeshObstacleTestsCpp
+{
+// A box of half extents (0.6, 0.8, 0): length 1, whatever the radius and height.
+bool UnitLengthBox(GameObject&, AABB& out)
+{
+    out = AABB(Vector3f(3, 3, 3), Vector3f(0.6f, 0.8f, 0));
+    return true;
+}
+} // namespace NavMeshObstacleTestsCpp
+
+// With a box of its own the obstacle's turn is weighed by the box's extents,
+// not by the radius and height (0.5 and 2 would call for re-carving at 0.14).
+TEST_F(ObstacleTest, ObjectsBoxSetsTheCarveExtentsAndTheTurnThreshold)
+{
+    SetNavMeshLocalBoundsFunction(&NavMeshObstacleTestsCpp::UnitLengthBox);
+    NavMeshObstacle& obstacle = NewObstacle(Vector3f(0, 0, 0), true);
+    obstacle.SetMoveThreshold(0.5f);
+    Transform& transform = TransformOf(obstacle);
+    CarveShape shape;
+    obstacle.GetCarveShape(shape);
+    EXPECT_FLOAT_EQ(shape.halfExtents[0], 0.6f);
+    EXPECT_FLOAT_EQ(shape.halfExtents[1], 0.8f);
+    EXPECT_FLOAT_EQ(shape.halfExtents[2], 0.0f);
+    transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.28f));
+    EXPECT_FALSE(obstacle.NeedsCarveUpdate());
+    transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.30f));
+    EXPECT_TRUE(obstacle.NeedsCarveUpdate());
+    SetNavMeshLocalBoundsFunction(nullptr);
 }
 
 TEST_F(ObstacleTest, EnabledCarvingObstacleCutsTheSceneMeshUntilDisabled)
