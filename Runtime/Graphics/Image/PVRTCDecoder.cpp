@@ -173,9 +173,10 @@ void DecodePVRTCTexture(bool twoBit, int width, int height, const uint8_t* sourc
         {
             const uint32_t bx = uint32_t(gx);
             const uint32_t bx1 = (bx + 1) & (columns - 1);
-            const uint8_t* blocks[4] = {
-                source + 8 * TextureBlocks::PVRTCBlockIndex(bx, by, columns, rows), source + 8 * TextureBlocks::PVRTCBlockIndex(bx1, by, columns, rows),
-                source + 8 * TextureBlocks::PVRTCBlockIndex(bx, by1, columns, rows), source + 8 * TextureBlocks::PVRTCBlockIndex(bx1, by1, columns, rows)};
+            const uint8_t* blocks[4] = {source + 8 * TextureBlocks::PVRTCBlockIndex(bx, by, columns, rows),
+                                        source + 8 * TextureBlocks::PVRTCBlockIndex(bx1, by, columns, rows),
+                                        source + 8 * TextureBlocks::PVRTCBlockIndex(bx, by1, columns, rows),
+                                        source + 8 * TextureBlocks::PVRTCBlockIndex(bx1, by1, columns, rows)};
             for (int i = 0; i < 4; ++i)
             {
                 const uint32_t colourWord = ReadLittleEndian32(blocks[i] + 4);
