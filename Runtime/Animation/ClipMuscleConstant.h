@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Animation/Kinetra/BlobTransfer.h"
+#include "Runtime/Kinetra/BlobTransfer.h"
+#include "Runtime/Kinetra/ValueArray.h"
 
 namespace kinetra
 {
@@ -126,38 +127,6 @@ struct ConstantClip
     void Transfer(TransferFunction& transfer)
     {
         TransferOffsetArray(dataSize, data, "data", transfer);
-    }
-};
-
-struct ValueConstant
-{
-    uint32_t m_ID = 0;
-    uint32_t m_TypeID = 0;
-    uint32_t m_Type = 10;
-    uint32_t m_Index = 0;
-
-    static const char* GetTypeString() { return "ValueConstant"; }
-    static constexpr size_t kStreamSize = 16;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_ID, "m_ID");
-        transfer.Transfer(m_TypeID, "m_TypeID");
-        transfer.Transfer(m_Type, "m_Type");
-        transfer.Transfer(m_Index, "m_Index");
-    }
-};
-
-struct ValueArrayConstant
-{
-    uint32_t m_Count = 0;
-    OffsetPtr<ValueConstant> m_ValueArray;
-
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferOffsetArray(m_Count, m_ValueArray, "m_ValueArray", transfer);
     }
 };
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <type_traits>
 
-#include "Runtime/Animation/Kinetra/Blob.h"
-#include "Runtime/Animation/Kinetra/ChainedAllocator.h"
+#include "Runtime/Kinetra/Blob.h"
+#include "Runtime/Kinetra/ChainedAllocator.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
