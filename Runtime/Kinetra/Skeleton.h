@@ -32,8 +32,8 @@ struct Node
 // Angles (radians) a muscle reaches at -1 and +1, per lane.
 struct Limit
 {
-    float4 m_Min{0, 0, 0, 0};
-    float4 m_Max{0, 0, 0, 0};
+    float4 m_Min{1, 1, 1, 1};
+    float4 m_Max{-1, -1, -1, -1};
 
     static const char* GetTypeString() { return "Limit"; }
     static constexpr size_t kStreamSize = 32;
@@ -53,7 +53,7 @@ struct Axes
     float4 m_Sgn{1, 1, 1, 1};
     Limit m_Limit;
     float m_Length = 1.0f;
-    uint32_t m_Type = 0;
+    uint32_t m_Type = 3;
 
     static const char* GetTypeString() { return "Axes"; }
     static constexpr size_t kStreamSize = 88;
@@ -78,6 +78,15 @@ struct Skeleton
     OffsetPtr<Axes> m_AxesArray;
 
     static const char* GetTypeString() { return "Skeleton"; }
+    // The node count is stored twice, before the nodes and before the ids.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetArray(m_Count, m_Node, "m_Node", transfer);
+        TransferSharedCountArray(m_Count, m_ID, "m_ID", transfer);
+        TransferOffsetArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer);
+    }
+    const char* Check() const;
 };
 
 struct SkeletonPose
@@ -86,6 +95,11 @@ struct SkeletonPose
     OffsetPtr<xform> m_X;
 
     static const char* GetTypeString() { return "SkeletonPose"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetArray(m_Count, m_X, "m_X", transfer);
+    }
 };
 
 // Three value indices per node (position, rotation, scale); -1 for none.
@@ -103,6 +117,10 @@ void DestroySkeleton(Skeleton* skeleton, memory::Allocator& allocator);
 // Why the skeleton cannot be evaluated (a parent at or after its node, an axes
 // index out of range, arrays missing), or null when it is sound.
 const char* CheckSkeleton(const Skeleton& skeleton);
+inline const char* Skeleton::Check() const
+{
+    return CheckSkeleton(*this);
+}
 
 SkeletonPose* CreateSkeletonPose(const Skeleton* skeleton, memory::Allocator& allocator);
 void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator);
