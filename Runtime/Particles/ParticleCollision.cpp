@@ -121,8 +121,7 @@ void ParticleCollisionModule::Update(ParticleSystem& system, ParticleStorage& st
     if (first >= count)
         return;
     store.SetUsesCollisionEvents(sendCollisionMessages != 0);
-    const size_t start =
-        state.collisionNextIndex < count ? std::max(size_t(state.collisionNextIndex), first) : first;
+    const size_t start = state.collisionNextIndex < count ? std::max(size_t(state.collisionNextIndex), first) : first;
     const bool local = system.settings.simulateInLocalSpace != 0;
 
     DynamicArray<ParticleCollisionRecord>& records = state.collisionRecords;
@@ -170,7 +169,8 @@ void ParticleCollisionModule::Update(ParticleSystem& system, ParticleStorage& st
         {
             DynamicArray<BatchedRaycastResult> hits;
             hits.resize(rays.size());
-            const int hitCount = raycast->BatchRaycast(rays.data(), int(rays.size()), hits.data(), collidesWith, cached);
+            const int hitCount =
+                raycast->BatchRaycast(rays.data(), int(rays.size()), hits.data(), collidesWith, cached);
             for (int h = 0; h < hitCount; ++h)
             {
                 const BatchedRaycastResult& hit = hits[size_t(h)];
@@ -265,8 +265,8 @@ void ParticleCollisionModule::Update(ParticleSystem& system, ParticleStorage& st
         for (size_t s = 0; s < state.collisionSnapshots.size(); ++s)
         {
             ParticleEmissionState emission;
-            system.CreateSubEmitterEvent(emission, state.collisionSnapshots[s], store, kSubEmitterCollision,
-                                         int32_t(s), i, 0.0f, 1e-4f, 1.0f);
+            system.CreateSubEmitterEvent(emission, state.collisionSnapshots[s], store, kSubEmitterCollision, int32_t(s),
+                                         i, 0.0f, 1e-4f, 1.0f);
         }
         store.lifetime[i] -= lifetimeLoss * store.startLifetime[i];
         if (store.usesCollisionEvents && record.colliderInstanceID != 0)
@@ -274,8 +274,7 @@ void ParticleCollisionModule::Update(ParticleSystem& system, ParticleStorage& st
             const bool toWorldSpace = local;
             store.collisionEvents.Add(ParticleCollisionEvent::Construct(
                 toWorldSpace ? toWorld.MultiplyPoint3(c) : c, toWorldSpace ? toWorld.MultiplyVector3(n) : n,
-                toWorldSpace ? toWorld.MultiplyVector3(v) : v, record.colliderInstanceID,
-                record.hitObjectInstanceID));
+                toWorldSpace ? toWorld.MultiplyVector3(v) : v, record.colliderInstanceID, record.hitObjectInstanceID));
         }
         const Vector3f after = store.velocity[i] + store.animatedVelocity[i];
         if (store.lifetime[i] < 0.0f || SqrMagnitude(after) < minKillSpeed * minKillSpeed)
@@ -293,7 +292,8 @@ void ParticleCollisionModule::Update(ParticleSystem& system, ParticleStorage& st
 void CollisionEventBuffer::SortCurrent()
 {
     DynamicArray<ParticleCollisionEvent>& list = events[current];
-    std::sort(list.begin(), list.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b)
+    std::sort(list.begin(), list.end(),
+              [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b)
               { return a.hitObjectInstanceID < b.hitObjectInstanceID; });
 }
 

@@ -4,6 +4,7 @@
 // messages: one array collects the running frame's hits while the other
 // holds the hits of the frame before, which the messages read.
 
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Vector3.h"
 
@@ -46,4 +47,22 @@ struct CollisionEventBuffer
     const DynamicArray<ParticleCollisionEvent>& Current() const { return events[current]; }
     // The hits of the frame before the last flip.
     const DynamicArray<ParticleCollisionEvent>& Recorded() const { return events[current ^ 1]; }
+};
+
+// While collision messages are delivered, receivers' destroys wait for the
+// frame's deferred destruction, so the sender's arrays stay valid.
+class ParticleMessageDestroyDeferral
+{
+public:
+    ParticleMessageDestroyDeferral()
+        : m_Previous(GetDisallowImmediateDestroy())
+    {
+        SetDisallowImmediateDestroy(1);
+    }
+    ~ParticleMessageDestroyDeferral() { SetDisallowImmediateDestroy(m_Previous); }
+    ParticleMessageDestroyDeferral(const ParticleMessageDestroyDeferral&) = delete;
+    ParticleMessageDestroyDeferral& operator=(const ParticleMessageDestroyDeferral&) = delete;
+
+private:
+    int m_Previous;
 };

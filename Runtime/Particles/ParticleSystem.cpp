@@ -636,7 +636,8 @@ void ParticleSystem::EndUpdateAll()
 {
     CompleteUpdateJobs();
     DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
-    // Receivers may destroy systems, which leave the list: walk a copy by id.
+    // Receivers' destroys wait; still, walk a copy of the list by id.
+    ParticleMessageDestroyDeferral deferral;
     DynamicArray<int> messaging;
     for (ParticleSystem* system : list)
         if (system->OwnerActive() && system->collision.enabled && system->collision.sendCollisionMessages)

@@ -212,12 +212,11 @@ TEST_F(ParticleCollisionTest, CollisionsTakeLifetimeAndKillSlowParticles)
         int collisions;
         size_t alive;
     } cases[] = {
-        {0.5f, 0.0f, 0.0f, 1, 1}, // lifetime 0.9 → 0.4
-        {0.5f, 0.0f, 0.0f, 2, 0}, // below 0 on the second
-        {0.0f, 1.5f, 0.0f, 1, 0}, // speed √2 below 1.5
-        {0.0f, 1.4f, 0.0f, 1, 1},
-        {0.0f, 1.0f, 0.5f, 1, 0}, // halved speed √2/2 < 1
-        {0.0f, 0.7f, 0.5f, 1, 1}, // √2/2 ≈ 0.707 ≥ 0.7
+        {0.5f, 0.0f, 0.0f, 1, 1},                           // lifetime 0.9 → 0.4
+        {0.5f, 0.0f, 0.0f, 2, 0},                           // below 0 on the second
+        {0.0f, 1.5f, 0.0f, 1, 0},                           // speed √2 below 1.5
+        {0.0f, 1.4f, 0.0f, 1, 1}, {0.0f, 1.0f, 0.5f, 1, 0}, // halved speed √2/2 < 1
+        {0.0f, 0.7f, 0.5f, 1, 1},                           // √2/2 ≈ 0.707 ≥ 0.7
     };
     for (const auto& c : cases)
     {
@@ -319,8 +318,7 @@ TEST_F(ParticleCollisionTest, BudgetedRaysWalkThroughTheParticlesFrameByFrame)
         AddMovingParticle(system.particles, Vector3f(float(i) * 3.0f, 3, 0), Vector3f(0, -1, 0), 1.0f, 1.0f);
     // Frames of two steps with a budget of 4: what the first step leaves
     // goes on from the start.
-    const std::vector<std::vector<uint32_t>> expected = {
-        {0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 0, 1}, {2, 3, 4, 5}};
+    const std::vector<std::vector<uint32_t>> expected = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 0, 1}, {2, 3, 4, 5}};
     for (const std::vector<uint32_t>& frame : expected)
     {
         raycast.cast.clear();
