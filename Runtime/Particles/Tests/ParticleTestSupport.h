@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -125,6 +126,8 @@ protected:
         {
             RegisterNativeClasses();
             RegisterParticleModuleClasses();
+            // The mesh emitter's tests make meshes.
+            TestSupport::RegisterClassCallbacksOnce<Mesh>();
             TestSupport::RegisterClassCallbacksOnce<ParticleMessageProbe>(&ParticleMessageProbe::InitializeClass);
             Object::InitializeAllClasses();
             CreateMessageHandlerTable();
