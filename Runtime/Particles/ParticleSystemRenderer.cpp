@@ -50,7 +50,8 @@ void DrawParticleRun(const BatchInstance* instances, size_t count, const BatchPa
 // the camera being drawn; without one sizes are not limited.
 void ReadCamera(ParticleBillboardParameters& parameters, const Matrix4x4f& view)
 {
-    const Camera* camera = GetRenderManager().GetCurrentCamera();
+    const RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (camera == nullptr)
     {
         parameters.orthographic = true;

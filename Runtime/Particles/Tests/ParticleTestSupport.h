@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -98,6 +99,9 @@ protected:
         {
             RegisterNativeClasses();
             RegisterParticleModuleClasses();
+            // Mesh particles draw meshes.
+            if (!ClassCallbacksRegistered(ClassID(Mesh)))
+                RegisterClassCallbacks(ClassID(Mesh), Mesh::RegisterClass, nullptr, nullptr, nullptr);
             Object::InitializeAllClasses();
             CreateMessageHandlerTable();
             Object::CallInitializeClass();
