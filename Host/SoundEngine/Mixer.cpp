@@ -107,6 +107,12 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
             continue;
         }
         MixBlock(n);
+        if (!master->live)
+        {
+            std::fill(target, target + size_t(n) * channels, 0.0f);
+            done += n;
+            continue;
+        }
         const float* mix = master->buffer.data();
         for (unsigned i = 0; i < n; ++i)
         {
@@ -129,10 +135,13 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
 
 void System::Impl::MixBlock(unsigned frames)
 {
+    // Most groups stay silent (a source's dry and wet groups while it
+    // does not play): they are zeroed only once something is mixed into them.
     for (GroupImpl* group : groups)
     {
-        group->buffer.resize(size_t(frames) * 2);
-        std::fill(group->buffer.begin(), group->buffer.end(), 0.0f);
+        if (group->buffer.size() < size_t(frames) * 2)
+            group->buffer.resize(size_t(frames) * 2);
+        group->live = false;
     }
     const bool reverbOn = reverb && reverbZone != nullptr && reverbWeight > 0.0f;
     if (reverbOn)
@@ -148,24 +157,42 @@ void System::Impl::MixBlock(unsigned frames)
     blocksMixed++;
 }
 
+float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames)
+{
+    if (!group.live)
+    {
+        std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(frames) * 2, 0.0f);
+        group.live = true;
+    }
+    return group.buffer.data();
+}
+
 void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
 {
-    float* buffer = group.buffer.data();
     for (GroupImpl* child : group.children)
     {
         ProcessGroup(*child, frames);
+        if (!child->live)
+            continue;
+        float* buffer = LiveBuffer(group, frames);
         const float* c = child->buffer.data();
         for (size_t i = 0; i < size_t(frames) * 2; ++i)
             buffer[i] += c[i];
     }
     if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
-        reverb->ProcessWet(sendBuffer.data(), buffer, frames);
+        reverb->ProcessWet(sendBuffer.data(), LiveBuffer(group, frames), frames);
     // A unit's chain may change its own group (a custom unit's script);
-    // walk a copy.
-    std::vector<DSPImpl*> chain = group.dsps;
-    for (DSPImpl* dsp : chain)
-        if (dsps.count(dsp) != 0 && dsp->group == &group)
-            RunDSP(*dsp, buffer, frames);
+    // walk a copy. Units run on silence too: they can make sound of their own.
+    if (!group.dsps.empty())
+    {
+        std::vector<DSPImpl*> chain = group.dsps;
+        for (DSPImpl* dsp : chain)
+            if (dsps.count(dsp) != 0 && dsp->group == &group)
+                RunDSP(*dsp, LiveBuffer(group, frames), frames);
+    }
+    if (!group.live)
+        return;
+    float* buffer = group.buffer.data();
     const float gain = group.mute ? 0.0f : group.volume;
     if (gain != 1.0f)
         for (size_t i = 0; i < size_t(frames) * 2; ++i)
@@ -247,7 +274,7 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
         pan = std::clamp(pan + voice.panLevel * (voice.pan3D - pan), -1.0f, 1.0f);
         step *= voice.doppler;
     }
-    float* out = voice.group->buffer.data();
+    float* out = LiveBuffer(*voice.group, frames);
     const float send = voice.is3D && reverbZone != nullptr && reverbWeight > 0.0f
                            ? MillibelsToGain(float(voice.reverb.room)) * reverbWeight
                            : 0.0f;

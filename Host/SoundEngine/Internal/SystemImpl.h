@@ -105,6 +105,8 @@ struct GroupImpl final : ChannelGroup
     float volume = 1.0f;
     bool mute = false;
     int voiceCount = 0;
+    // Holds sound this block; a silent group's buffer is never zeroed or read.
+    bool live = false;
     EngineVector<float, kMemoryDSPBuffer> buffer;
 };
 
@@ -217,6 +219,7 @@ struct System::Impl
     void MixBlock(unsigned frames);
     void MixVoice(Voice& voice, unsigned frames);
     void ProcessGroup(GroupImpl& group, unsigned frames);
+    float* LiveBuffer(GroupImpl& group, unsigned frames);
     void RunDSP(DSPImpl& dsp, float* buffer, unsigned frames);
     // Frames i and i + 1 of a streamed voice, in its window; false when the
     // decoder has none yet (stalled) or none more (ended).

@@ -321,6 +321,46 @@ TEST(SoundMixer, UnitsOfAGroupRunInOrderAndPassThroughWhenBypassed)
     EXPECT_EQ(system.Mix(4)[0], 0.5f);
 }
 
+TEST(SoundMixer, AGroupFallenSilentGivesSilenceAndUnitsStillSoundOnSilence)
+{
+    // A short sound in a nested group: the next block must not repeat it.
+    {
+        ManualSystem system;
+        ChannelGroup *outer = nullptr, *inner = nullptr;
+        system->CreateChannelGroup("outer", &outer);
+        system->CreateChannelGroup("inner", &inner);
+        outer->AddGroup(inner);
+        Channel channel = Play(system.Get(), MakeRawSound(system.Get(), std::vector<float>(100 * 2, 0.5f), 2, 48000));
+        channel.SetChannelGroup(inner);
+        const std::vector<float> first = system.Mix(1024);
+        EXPECT_EQ(first[0], 0.5f);
+        EXPECT_EQ(first[2 * 200], 0.0f);
+        const std::vector<float> second = system.Mix(1024);
+        EXPECT_TRUE(std::all_of(second.begin(), second.end(), [](float v) { return v == 0.0f; }));
+    }
+    // A unit on a group no voice plays into makes its sound from silence.
+    struct Tone
+    {
+        static Result Read(DSP*, const float* in, float* out, unsigned length, int channels)
+        {
+            for (unsigned i = 0; i < length * unsigned(channels); ++i)
+                out[i] = in[i] + 0.25f;
+            return kOK;
+        }
+    };
+    ManualSystem system;
+    ChannelGroup* group = nullptr;
+    system->CreateChannelGroup("g", &group);
+    DSPDescription tone;
+    tone.read = &Tone::Read;
+    DSP* unit = nullptr;
+    system->CreateDSP(&tone, &unit);
+    group->AddDSP(unit);
+    group->SetVolume(0.5f);
+    const std::vector<float> out = system.Mix(64);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.125f; }));
+}
+
 TEST(SoundMixer, AUnitPlayedAsAVoiceMakesItsOwnSound)
 {
     struct Tone
