@@ -10,12 +10,16 @@
 # both values.
 #
 #   cmake -DNAME=<what the pair plays> -DPLAYER=<orvex> -DDATA=<world data folder>
-#         -DFIRST=<replay> -DFIRST_FRAMES=<count> [-DFIRST_TRACE_GOLDEN=<file>] [-DFIRST_END_GOLDEN=<file>]
+#         {-DFIRST=<replay> -DFIRST_FRAMES=<count> [-DFIRST_TRACE_GOLDEN=<file>] [-DFIRST_END_GOLDEN=<file>]
+#          | -DFIRST_SAVED=<folder>}
 #         -DSECOND=<replay> -DSECOND_FRAMES=<count> -DSECOND_END_GOLDEN=<file>
 #         [-DSHOTS=<frame,frame...> -DSHOT_NAME_<frame>=<what it shows>
 #          -DSHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
 #         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2]
 #         -DWORK=<folder> -P RunReplayPair.cmake
+#
+# With FIRST_SAVED the first replay is not played: the folder its saved data
+# was left in (by another test that played it) is copied instead.
 #
 # With SECOND_RUNS the second replay is played once per name, each time over
 # a fresh copy of what the first saved, on OpenGL ES 2.0 for names starting
@@ -24,7 +28,11 @@
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the goldens are written from
 # this run (after a change meant to alter them; review the diff).
 
-foreach(required NAME PLAYER DATA FIRST FIRST_FRAMES SECOND SECOND_FRAMES SECOND_END_GOLDEN WORK)
+set(requiredValues NAME PLAYER DATA SECOND SECOND_FRAMES SECOND_END_GOLDEN WORK)
+if(NOT DEFINED FIRST_SAVED)
+  list(APPEND requiredValues FIRST FIRST_FRAMES)
+endif()
+foreach(required ${requiredValues})
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "RunReplayPair.cmake needs -D${required}=...")
   endif()
@@ -81,7 +89,14 @@ macro(compare golden got what)
   endwhile()
 endmacro()
 
-play(first "${FIRST}" ${FIRST_FRAMES})
+if(DEFINED FIRST_SAVED)
+  if(NOT EXISTS "${FIRST_SAVED}/Documents")
+    message(FATAL_ERROR "${NAME}: no saved data in ${FIRST_SAVED} (the test that plays the first replay leaves it)")
+  endif()
+  file(COPY "${FIRST_SAVED}/" DESTINATION "${WORK}/sandbox")
+else()
+  play(first "${FIRST}" ${FIRST_FRAMES})
+endif()
 if(DEFINED FIRST_TRACE_GOLDEN)
   # The run's own lines of the trace: the frame loop's are left out.
   file(STRINGS "${WORK}/first.trace" walked

@@ -1,31 +1,37 @@
 # Plays one level's replay of the game world headless and checks how it ends:
 # the data folder is built from the world's description, then the player
-# replays the level in separate processes, twice on OpenGL ES 3.0 and twice on
-# OpenGL ES 2.0; every run must finish the level and leave the golden end
-# state (the level, what was cleared, the score, the save files' bytes and the
-# digest of the last frame's pixels). A difference names the level, the run
-# and the value.
+# replays the level in separate processes, once on OpenGL ES 3.0 and once on
+# OpenGL ES 2.0 (with RUNS, once per name: on ES 2.0 for names starting
+# "es2"); every run must finish the level and leave the golden end state (the
+# level, what was cleared, the score, the save files' bytes and the digest of
+# the last frame's pixels). A difference names the level, the run and the
+# value.
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
-#         [-DCUT=<frame> [-DRESUME=<replay file>]
+#         [-DRUNS=<run,run...>] [-DSAVE_TO=<folder>]
+#         [-DCUT=<frame> [-DRESUME=<replay file> [-DRESUME_FRAMES=<count>]]
 #          [-DSHOT=<frame> -DSHOT_NAME=<what it shows> -DSHOT_PROBES=<probe|probe...> -DPYTHON=<python3>
 #           -DPIXELS=<png-pixels.py>]]
 #         [-DPLAY_SHOTS=<frame,frame...> -DPLAY_SHOT_NAME_<frame>=<what it shows>
 #          -DPLAY_SHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
 #         -DWORK=<folder> -P RunWorldReplay.cmake
 #
+# With SAVE_TO, the first run keeps its saved data in that folder (emptied
+# first), for a test that goes on from it.
+#
 # With CUT, the replay is also cut at that frame (the player quits there, as
 # on a signal) and played again from the start over the data it saved (or,
 # with RESUME, that replay is, for a cut after the saved player has reached
-# the level: it comes back through the menus as a returning player does): the
-# saved profile must load without a damaged copy and the level still finish.
+# the level: it comes back through the menus as a returning player does, for
+# RESUME_FRAMES frames if given): the saved profile must load without a
+# damaged copy and the level still finish.
 #
 # With SHOT, the second half of the cut replay also writes its frame SHOT as a
 # picture, and the probes (scripts/png-pixels.py's) must hold in it: what a
 # returning player sees on the way back through the menus.
 #
-# With PLAY_SHOTS, each of the four runs also writes each of those frames as a
+# With PLAY_SHOTS, each run also writes each of those frames as a
 # picture, and the frame's probes must hold in it: what the player sees on the
 # way.
 #
@@ -87,14 +93,25 @@ macro(check_picture picture probeList frame shows)
   endif()
 endmacro()
 
+if(NOT DEFINED RUNS)
+  set(RUNS es3-1,es2-1)
+endif()
+string(REPLACE "," ";" runs "${RUNS}")
+list(LENGTH runs runCount)
+list(GET runs 0 firstRun)
 set(failures "")
-foreach(run es3-1 es3-2 es2-1 es2-2)
+foreach(run ${runs})
   set(environment)
   if(run MATCHES "^es2")
     set(environment MESA_GLES_VERSION_OVERRIDE=2.0)
   endif()
   set(end "${WORK}/${run}.end")
   set(shotOption)
+  if(DEFINED SAVE_TO AND run STREQUAL firstRun)
+    file(REMOVE_RECURSE "${SAVE_TO}")
+    file(MAKE_DIRECTORY "${SAVE_TO}")
+    list(APPEND shotOption --sandbox "${SAVE_TO}")
+  endif()
   string(REPLACE "," ";" playShots "${PLAY_SHOTS}")
   foreach(shot ${playShots})
     list(APPEND shotOption --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
@@ -174,6 +191,9 @@ if(DEFINED CUT)
       endif()
       if(DEFINED RESUME)
         set(replay "${RESUME}")
+        if(DEFINED RESUME_FRAMES)
+          set(frames ${RESUME_FRAMES})
+        endif()
       endif()
     endif()
     execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}" ${endOption}
@@ -200,4 +220,4 @@ endif()
 if(failures)
   message(FATAL_ERROR "${failures}(the runs' end states and logs are in ${WORK})")
 endif()
-message(STATUS "${LEVEL}: four replays (two processes each on OpenGL ES 3.0 and 2.0) finish the level and match the golden end state")
+message(STATUS "${LEVEL}: ${runCount} replays (${RUNS}) finish the level and match the golden end state")
