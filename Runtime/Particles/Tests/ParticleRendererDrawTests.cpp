@@ -225,3 +225,51 @@ TEST_F(ParticleDrawTest, LocalSpaceBillboardsAreBuiltWithTheirTransformAloneOrGa
     placeLocal(child);
     EXPECT_TRUE(NearVector(centreOfDrawnQuad(parentRenderer), Vector3f(10, 0, -1))) << "gathered by its parent";
 }
+
+namespace ParticleRendererDrawTestsLocal
+{
+// A buffer that never has room.
+class RefusingDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, DynamicVBORenderMode, void**, void**) override
+    {
+        ++requests;
+        return false;
+    }
+    void ReleaseChunk(uint32_t, uint32_t) override { ++releases; }
+    void DrawChunk(const VertexChannelBindings&) override { ++draws; }
+    int requests = 0, releases = 0, draws = 0;
+};
+
+class FullBufferDevice : public RecordingGfxDevice
+{
+public:
+    DynamicVBO& GetDynamicVBO() override { return full; }
+    RefusingDynamicVBO full;
+};
+} // namespace ParticleRendererDrawTestsLocal
+
+TEST_F(ParticleDrawTest, AFullBufferSkipsTheDrawInsteadOfWaitingForRoom)
+{
+    auto device = std::make_unique<FullBufferDevice>();
+    SetGfxDevice(device.get());
+    struct Case
+    {
+        size_t particles;
+        int requests;
+    };
+    // A shared group asks once; a system drawn alone asks twice, then gives up.
+    const Case cases[] = {{10, 1}, {6000, 2}};
+    for (const Case& c : cases)
+    {
+        auto [system, renderer] = SystemWith(c.particles);
+        device->full = RefusingDynamicVBO();
+        ParticleSystemRenderer::RenderBatch(&renderer, 1, Channels(0x0D));
+        EXPECT_EQ(device->full.requests, c.requests) << c.particles;
+        EXPECT_EQ(device->full.releases, 0);
+        EXPECT_EQ(device->full.draws, 0);
+        system->particles.Resize(0);
+    }
+    SetGfxDevice(m_Device.get());
+}
