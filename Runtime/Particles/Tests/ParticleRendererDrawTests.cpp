@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -189,4 +190,86 @@ TEST_F(ParticleDrawTest, MeshParticleBatchesKeepToSixteenBitIndices)
     m_Device->ClearCalls();
     ParticleSystemRenderer::RenderBatch(&one, 1, Channels(0x0D));
     EXPECT_EQ(m_Device->CountCalls("GetChunk"), 0);
+}
+
+TEST_F(ParticleDrawTest, LocalSpaceBillboardsAreBuiltWithTheirTransformAloneOrGatheredByAParent)
+{
+    // Local (1, 0, 0) of a system at (10, 0, 0) turned a quarter about y is
+    // world (10, 0, -1); with an identity view that is the quad's centre.
+    auto centreOfDrawnQuad = [this](ParticleSystemRenderer* renderer)
+    {
+        m_Device->SetViewMatrix(Matrix4x4f::Identity());
+        ParticleSystemRenderer::RenderBatch(&renderer, 1, Channels(0x0D));
+        const std::vector<uint8_t>& bytes =
+            static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO()).GetChunkVertexBytes();
+        EXPECT_EQ(bytes.size(), 4u * sizeof(ParticleBillboardVertex));
+        std::vector<ParticleBillboardVertex> quad(4);
+        std::memcpy(quad.data(), bytes.data(), std::min(bytes.size(), 4 * sizeof(ParticleBillboardVertex)));
+        return (quad[0].position + quad[2].position) * 0.5f;
+    };
+    auto placeLocal = [](ParticleSystem& system)
+    {
+        system.settings.simulateInLocalSpace = 1;
+        system.GetTransform().SetPosition(Vector3f(10, 0, 0));
+        system.GetTransform().SetLocalRotation(AxisAngleToQuaternion(Vector3f::yAxis, 1.5707964f));
+        AddMovingParticle(system.particles, Vector3f(1, 0, 0), Vector3f::zero, 1.0f, 1.0f);
+    };
+
+    auto [alone, aloneRenderer] = SystemWith(0);
+    placeLocal(*alone);
+    EXPECT_TRUE(NearVector(centreOfDrawnQuad(aloneRenderer), Vector3f(10, 0, -1))) << "drawn by its own renderer";
+    alone->particles.Resize(0);
+
+    auto [parent, parentRenderer] = SystemWith(0);
+    ParticleSystem& child = MakeChildSystem(*parent, false);
+    placeLocal(child);
+    EXPECT_TRUE(NearVector(centreOfDrawnQuad(parentRenderer), Vector3f(10, 0, -1))) << "gathered by its parent";
+}
+
+namespace ParticleRendererDrawTestsLocal
+{
+// A buffer that never has room.
+class RefusingDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, DynamicVBORenderMode, void**, void**) override
+    {
+        ++requests;
+        return false;
+    }
+    void ReleaseChunk(uint32_t, uint32_t) override { ++releases; }
+    void DrawChunk(const VertexChannelBindings&) override { ++draws; }
+    int requests = 0, releases = 0, draws = 0;
+};
+
+class FullBufferDevice : public RecordingGfxDevice
+{
+public:
+    DynamicVBO& GetDynamicVBO() override { return full; }
+    RefusingDynamicVBO full;
+};
+} // namespace ParticleRendererDrawTestsLocal
+
+TEST_F(ParticleDrawTest, AFullBufferSkipsTheDrawInsteadOfWaitingForRoom)
+{
+    auto device = std::make_unique<FullBufferDevice>();
+    SetGfxDevice(device.get());
+    struct Case
+    {
+        size_t particles;
+        int requests;
+    };
+    // A shared group asks once; a system drawn alone asks twice, then gives up.
+    const Case cases[] = {{10, 1}, {6000, 2}};
+    for (const Case& c : cases)
+    {
+        auto [system, renderer] = SystemWith(c.particles);
+        device->full = RefusingDynamicVBO();
+        ParticleSystemRenderer::RenderBatch(&renderer, 1, Channels(0x0D));
+        EXPECT_EQ(device->full.requests, c.requests) << c.particles;
+        EXPECT_EQ(device->full.releases, 0);
+        EXPECT_EQ(device->full.draws, 0);
+        system->particles.Resize(0);
+    }
+    SetGfxDevice(m_Device.get());
 }
