@@ -192,11 +192,14 @@ TEST_F(LegacyParticleTest, TheMeshEmitterPlacesParticlesOnItsTriangles)
     mesh->SetVertices(vertices, 3);
     const int32_t indices[] = {0, 1, 2};
     ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    // The filter hands its mesh to an emitter added after it.
     GameObject& go = MakeObject("Mesh");
+    MeshFilter& filter = Add<MeshFilter>(go);
+    filter.SetSharedMesh(mesh);
     LegacyMeshEmitter& emitter = Add<LegacyMeshEmitter>(go);
+    ASSERT_EQ(emitter.mesh.Resolve(), mesh);
     emitter.minEmission = emitter.maxEmission = 300.0f;
     emitter.normalVelocity = 2.0f;
-    emitter.SetMesh(mesh);
     LegacyParticleEmitter::UpdateAll(1.0f);
     ASSERT_EQ(emitter.particles.size(), 300u);
     Vector3f mean = Vector3f::zero;
@@ -213,9 +216,10 @@ TEST_F(LegacyParticleTest, TheMeshEmitterPlacesParticlesOnItsTriangles)
     EXPECT_NEAR(mean.x, 2.0f / 3.0f, 0.06f);
     EXPECT_NEAR(mean.z, 2.0f / 3.0f, 0.06f);
 
-    // Without a mesh nothing is emitted.
+    // Without a mesh nothing is emitted; the filter's change reaches it.
     emitter.particles.clear();
-    emitter.SetMesh(PPtr<Mesh>());
+    filter.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(emitter.mesh.Resolve(), nullptr);
     LegacyParticleEmitter::UpdateAll(1.0f);
     EXPECT_TRUE(emitter.particles.empty());
     DestroyObjectWithChecks(mesh);
