@@ -44,7 +44,10 @@ void RegisterOnce()
 void RegisterParticleModuleClasses()
 {
     ParticleModuleCpp::RegisterOnce<ParticleSystem>();
-    ParticleModuleCpp::RegisterOnce<ParticleSystemRenderer>();
+    // The renderer installs the particle batch drawer when classes initialise.
+    if (!ClassCallbacksRegistered(ParticleSystemRenderer::kClassIDStatic))
+        RegisterClassCallbacks(ParticleSystemRenderer::kClassIDStatic, ParticleSystemRenderer::RegisterClass,
+                               ParticleSystemRenderer::InitializeClass, nullptr, ParticleSystemRenderer::CleanupClass);
     ParticleModuleCpp::RegisterOnce<LegacyParticleEmitter>();
     ParticleModuleCpp::RegisterOnce<EllipsoidParticleEmitter>();
     ParticleModuleCpp::RegisterOnce<LegacyMeshEmitter>();
