@@ -22,7 +22,7 @@
 
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/ChainedAllocator.h"
+#include "Runtime/Kinetra/ChainedAllocator.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/BaseClasses/UserList.h"
 #include "Runtime/Core/Containers/DynamicArray.h"

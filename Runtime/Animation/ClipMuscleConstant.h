@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Animation/Kinetra/BlobTransfer.h"
+#include "Runtime/Kinetra/BlobTransfer.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ValueArray.h"
 
 namespace kinetra
 {
@@ -77,110 +79,6 @@ struct HumanPose
         transfer.Transfer(m_LeftHandPose, "m_LeftHandPose");
         transfer.Transfer(m_RightHandPose, "m_RightHandPose");
         TransferStaticVector(m_DoFArray, "m_DoFArray", transfer);
-    }
-};
-
-struct StreamedClip
-{
-    uint32_t dataSize = 0;
-    OffsetPtr<uint32_t> data;
-    uint32_t curveCount = 0;
-
-    static const char* GetTypeString() { return "StreamedClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferOffsetArray(dataSize, data, "data", transfer);
-        transfer.Transfer(curveCount, "curveCount");
-    }
-};
-
-struct DenseClip
-{
-    int32_t m_FrameCount = 0;
-    uint32_t m_CurveCount = 0;
-    float m_SampleRate = 0.0f;
-    float m_BeginTime = 0.0f;
-    uint32_t m_SampleArraySize = 0;
-    OffsetPtr<float> m_SampleArray;
-
-    static const char* GetTypeString() { return "DenseClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_FrameCount, "m_FrameCount");
-        transfer.Transfer(m_CurveCount, "m_CurveCount");
-        transfer.Transfer(m_SampleRate, "m_SampleRate");
-        transfer.Transfer(m_BeginTime, "m_BeginTime");
-        TransferOffsetArray(m_SampleArraySize, m_SampleArray, "m_SampleArray", transfer);
-    }
-};
-
-struct ConstantClip
-{
-    uint32_t dataSize = 0;
-    OffsetPtr<float> data;
-
-    static const char* GetTypeString() { return "ConstantClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferOffsetArray(dataSize, data, "data", transfer);
-    }
-};
-
-struct ValueConstant
-{
-    uint32_t m_ID = 0;
-    uint32_t m_TypeID = 0;
-    uint32_t m_Type = 10;
-    uint32_t m_Index = 0;
-
-    static const char* GetTypeString() { return "ValueConstant"; }
-    static constexpr size_t kStreamSize = 16;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_ID, "m_ID");
-        transfer.Transfer(m_TypeID, "m_TypeID");
-        transfer.Transfer(m_Type, "m_Type");
-        transfer.Transfer(m_Index, "m_Index");
-    }
-};
-
-struct ValueArrayConstant
-{
-    uint32_t m_Count = 0;
-    OffsetPtr<ValueConstant> m_ValueArray;
-
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferOffsetArray(m_Count, m_ValueArray, "m_ValueArray", transfer);
-    }
-};
-
-struct Clip
-{
-    StreamedClip m_StreamedClip;
-    DenseClip m_DenseClip;
-    ConstantClip m_ConstantClip;
-    OffsetPtr<ValueArrayConstant> m_Binding;
-
-    static const char* GetTypeString() { return "Clip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_StreamedClip, "m_StreamedClip");
-        transfer.Transfer(m_DenseClip, "m_DenseClip");
-        transfer.Transfer(m_ConstantClip, "m_ConstantClip");
-        TransferOffsetRecord(m_Binding, "m_Binding", transfer);
-    }
-    // Streamed, dense, then constant curves.
-    uint64_t GetCurveCount() const
-    {
-        return uint64_t(m_StreamedClip.curveCount) + m_DenseClip.m_CurveCount + m_ConstantClip.dataSize;
     }
 };
 

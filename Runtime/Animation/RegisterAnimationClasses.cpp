@@ -2,9 +2,16 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 
 void RegisterAnimationClassCallbacks()
 {
     RegisterAnimationClass();
     RegisterAnimationClipClasses();
+}
+
+void RegisterAnimationModuleClasses()
+{
+    RegisterAnimationClassCallbacks();
+    RegisterRuntimeAnimatorControllerClass();
 }

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Kinetra/BlobTransfer.h"
+#include "Runtime/Kinetra/BlobTransfer.h"
 
 namespace kinetra
 {

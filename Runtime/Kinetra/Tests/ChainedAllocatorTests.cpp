@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Kinetra/ChainedAllocator.h"
+#include "Runtime/Kinetra/ChainedAllocator.h"
 
 #include <gtest/gtest.h>
 

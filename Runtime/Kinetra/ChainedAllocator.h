@@ -1,7 +1,6 @@
 #pragma once
 
-// The allocators that the state-machine runtime and the animation assets build
-// their constant blobs with. An asset embeds a ChainedAllocator: a chain of
+// An asset embeds a ChainedAllocator for its constant blobs: a chain of
 // large blocks taken from the engine under one memory label, handed out front
 // to back and freed only all at once (Reset). Reserving the stored size of a
 // blob before reading it puts the whole blob in one block. Not synchronised:
@@ -10,24 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/Memory/MemoryLabels.h"
+#include "Runtime/Kinetra/Allocator.h"
 
 namespace kinetra
 {
 namespace memory
 {
-// No virtual destructor: allocators are values embedded in their owners.
-class Allocator
-{
-public:
-    // At least size bytes aligned to alignment (a power of two), or null.
-    virtual void* Allocate(uint64_t size, uint64_t alignment) = 0;
-    virtual void Deallocate(void* pointer) = 0;
-
-protected:
-    ~Allocator() = default;
-};
-
 class ChainedAllocator final : public Allocator
 {
 public:

@@ -15,47 +15,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Runtime/Kinetra/Math.h"
+
 namespace kinetra
 {
-struct alignas(16) float4
-{
-    float x;
-    float y;
-    float z;
-    float w;
-
-    static const char* GetTypeString() { return "float4"; }
-    static constexpr size_t kStreamSize = 16;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
-// Translation, rotation quaternion, scale; all four components of each kept.
-struct xform
-{
-    float4 t;
-    float4 q;
-    float4 s;
-
-    static xform Identity() { return xform{{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 1}}; }
-    static const char* GetTypeString() { return "xform"; }
-    static constexpr size_t kStreamSize = 48;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(t, "t");
-        transfer.Transfer(q, "q");
-        transfer.Transfer(s, "s");
-    }
-};
-static_assert(sizeof(xform) == 48, "three float4");
-
 // Not copyable: a copied pointer would measure its distance from the wrong place.
 template <class T>
 class OffsetPtr

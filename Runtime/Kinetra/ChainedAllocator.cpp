@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Kinetra/ChainedAllocator.h"
+#include "Runtime/Kinetra/ChainedAllocator.h"
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
@@ -6,15 +6,6 @@ namespace kinetra
 {
 namespace memory
 {
-namespace
-{
-uint8_t* AlignUp(uint8_t* address, uint64_t alignment)
-{
-    const uintptr_t value = reinterpret_cast<uintptr_t>(address);
-    return address + ((~value + 1) & (alignment - 1));
-}
-} // namespace
-
 ChainedAllocator::Block* ChainedAllocator::AppendBlock(uint64_t capacity)
 {
     if (capacity > UINT64_MAX - kBlockOverhead)
