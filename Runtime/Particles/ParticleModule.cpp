@@ -1,5 +1,6 @@
 #include "Runtime/Particles/ParticleModule.h"
 
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Particles/IParticles.h"
 #include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleHost.h"
@@ -25,6 +26,13 @@ public:
 
 ParticleModule gModule;
 
+void SetEmitterMesh(Component& emitter, const PPtr<Mesh>& mesh)
+{
+    LegacyMeshEmitter& target = static_cast<LegacyMeshEmitter&>(emitter);
+    if (target.mesh != mesh)
+        target.SetMesh(mesh);
+}
+
 template <class T>
 void RegisterOnce()
 {
@@ -46,6 +54,7 @@ void RegisterParticleModuleClasses()
     ParticleModuleCpp::RegisterOnce<ParticleAnimator>();
     ParticleModuleCpp::RegisterOnce<WorldParticleCollider>();
     ParticleModuleCpp::RegisterOnce<LegacyParticleRenderer>();
+    MeshFilter::SetMeshEmitterHook(&ParticleModuleCpp::SetEmitterMesh);
 }
 
 void InstallParticleModule()
