@@ -467,6 +467,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
     {
         const TextureBindingRecord& binding = bindings[i];
         SetTexture(kShaderFragment, i, i, binding.textureID, TextureDimension(binding.GetDimension()), binding.mipBias);
+        m_Units[i].propertyName = binding.nameID;
         SetTextureTransform(i, TextureDimension(binding.GetDimension()), TexGenMode(binding.GetTexGen()),
                             binding.IsIdentityMatrix(), binding.matrix.GetPtr());
         m_Units[i].envColor = colors[i];
@@ -1275,18 +1276,29 @@ void GfxDeviceGLES20::ApplyPropertyTextures(const GpuProgramParamTable& table)
             continue;
         uint32_t bits = 0;
         std::memcpy(&bits, &m_CustomPropertyValues[size_t(record.offset)], sizeof(bits));
+        // A program's sampler of that name; without program, the fixed-function
+        // stage the pass bound that name to.
+        int unit = -1;
         for (const GpuProgramParamTable::TextureParameter& param : table.GetTextureParams())
-        {
-            if (param.name != record.nameID || param.samplerUnit < 0 || param.samplerUnit >= 32)
-                continue;
-            const TextureUnitStateGLES20& state = m_Units[param.samplerUnit];
-            PropertyTextureOverride taken{param.samplerUnit, state.glName, state.dimension, 0};
-            SetTexture(kShaderFragment, param.samplerUnit, 0, TextureID(bits),
-                       TextureDimension(record.textureDimension), INFINITY);
-            taken.name = m_Units[param.samplerUnit].glName;
-            m_PropertyTextureOverrides.push_back(taken);
-            break;
-        }
+            if (param.name == record.nameID && param.samplerUnit >= 0 && param.samplerUnit < 32)
+            {
+                unit = param.samplerUnit;
+                break;
+            }
+        if (unit < 0 && m_CurrentProgram == nullptr)
+            for (int i = 0; i < m_ActiveStageCount && i < 32; ++i)
+                if (m_Units[i].propertyName == record.nameID)
+                {
+                    unit = i;
+                    break;
+                }
+        if (unit < 0)
+            continue;
+        const TextureUnitStateGLES20& state = m_Units[unit];
+        PropertyTextureOverride taken{unit, state.glName, state.dimension, 0};
+        SetTexture(kShaderFragment, unit, 0, TextureID(bits), TextureDimension(record.textureDimension), INFINITY);
+        taken.name = m_Units[unit].glName;
+        m_PropertyTextureOverrides.push_back(taken);
     }
 }
 

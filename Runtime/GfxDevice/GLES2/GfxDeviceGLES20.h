@@ -29,6 +29,8 @@ struct TextureUnitStateGLES20
     Vector4f envColor;
     float mipBias = 1000000.0f;
     int glName = -1;
+    // The property the pass's fixed-function stage samples (-1: none).
+    int propertyName = -1;
     uint32_t colorCombine = 0xFFFFFFFFu;
     uint32_t alphaCombine = 0xFFFFFFFFu;
     int dimension = 0;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Host/EAGL/GLESHost.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
@@ -15,6 +17,8 @@
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
+#include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -90,6 +94,8 @@ protected:
 
     void TearDown() override
     {
+        for (Texture2D* texture : m_Textures)
+            DestroyObjectWithChecks(texture);
         if (m_White != nullptr)
             DestroyObjectWithChecks(m_White);
         RectTransformTest::TearDown();
@@ -136,6 +142,96 @@ protected:
         return r;
     }
 
+    // A 2x2 texture of one colour.
+    Texture2D* NewFlatTexture(const ColorRGBAf& color)
+    {
+        Object* object = Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault);
+        object->Reset();
+        object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        auto* texture = static_cast<Texture2D*>(object);
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatARGB32));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture->SetPixel(0, x, y, color);
+        texture->Apply(false, false);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+
+    // A world canvas in the camera's view and a camera canvas in front of
+    // it, each with one quad whose texture tints its colour; both reach the
+    // screen only through the camera's render, as one-frame renderers.
+    void CheckCameraAndWorldCanvases()
+    {
+        if (GetRenderManagerPtr() == nullptr)
+            RenderManager::InitializeClass();
+        CreateIntermediateRendererPools();
+        CreateSceneCullingState();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+        Object::AssignNewInstanceID(shader);
+        ASSERT_TRUE(shader->SetScriptText(ReadBuiltinShader("UI-Default.shader")));
+        Orvex::Material* material = Orvex::Material::CreateMaterial(shader, kHideAndDontSave);
+
+        // One world unit per pixel, the view centred on the origin.
+        Transform* eye = MakePlain("camera");
+        eye->SetPosition(Vector3f(0, 0, -10));
+        std::string error;
+        auto* camera = static_cast<Camera*>(AddComponent(*eye->GetGameObjectPtr(), ClassID(Camera), &error));
+        ASSERT_NE(nullptr, camera) << error;
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(kSize * 0.5f);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0.5f, 1));
+
+        UI::RectTransform* world = MakeRect("world");
+        AddCanvas(*world)->SetRenderMode(UI::kRenderModeWorldSpace);
+        AddQuad(*world, "yellow", 8, 8, 56, 56, ColorRGBAf(1, 1, 0, 1), material)
+            ->SetMaterial(material, NewFlatTexture(ColorRGBAf(0, 1, 1, 1)));
+        UI::RectTransform* screen = MakeRect("screen");
+        UI::Canvas* cameraCanvas = AddCanvas(*screen);
+        cameraCanvas->SetRenderMode(UI::kRenderModeScreenSpaceCamera);
+        cameraCanvas->SetCamera(camera);
+        cameraCanvas->SetPlaneDistance(5.0f);
+        AddQuad(*screen, "white", 72, 72, 120, 120, ColorRGBAf(1, 1, 1, 1), material)
+            ->SetMaterial(material, NewFlatTexture(ColorRGBAf(1, 0, 1, 1)));
+
+        UI::CanvasManager& manager = *UI::GetCanvasManagerPtr();
+        manager.UpdateLayout();
+        manager.PlaceCameraCanvases();
+        manager.RenderWorldSpaceCanvases();
+        manager.RenderCameraSpaceCanvases();
+        m_Device->ResetFrameStats();
+        m_Device->BeginFrameStats();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrameStats();
+        EXPECT_EQ(2, m_Device->GetFrameStats().drawCalls) << "one draw per canvas";
+        const std::vector<uint8_t> pixels = ReadAll();
+        struct Probe
+        {
+            const char* what;
+            int x, y;
+            int r, g, b;
+        };
+        const Probe probes[] = {
+            {"the world canvas's yellow through its cyan texture", 30, 30, 0, 255, 0},
+            {"the camera canvas's white through its magenta texture", 100, 100, 255, 0, 255},
+            {"the clear colour", 100, 30, 0, 0, 128},
+            {"the clear colour", 30, 100, 0, 0, 128},
+        };
+        for (const Probe& p : probes)
+        {
+            const uint8_t* px = &pixels[(size_t(p.y) * kSize + size_t(p.x)) * 4];
+            EXPECT_TRUE(std::abs(px[0] - p.r) <= 2 && std::abs(px[1] - p.g) <= 2 && std::abs(px[2] - p.b) <= 2)
+                << p.what << " at (" << p.x << ", " << p.y << "): got (" << int(px[0]) << ", " << int(px[1]) << ", "
+                << int(px[2]) << ")";
+        }
+        GetSceneCullingState().ClearIntermediateRenderers();
+        DestroySceneCullingState();
+        RenderManager::CleanupClass();
+        DestroyIntermediateRendererPools();
+    }
+
     std::vector<uint8_t> ReadAll()
     {
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
@@ -150,6 +246,7 @@ protected:
     // Canvas renderers hand their texture to the batch; the default one of
     // the shader is not there without the built-in resources.
     Texture2D* m_White = nullptr;
+    std::vector<Texture2D*> m_Textures;
 };
 
 class GLES2CanvasFrame : public CanvasFrameBase
@@ -223,6 +320,16 @@ TEST_F(GLES2CanvasFrame, AnOverlayCanvasBlendsMasksAndSortsItsNestedCanvas)
             << p.what << " at (" << p.x << ", " << p.y << "): got (" << int(px[0]) << ", " << int(px[1]) << ", "
             << int(px[2]) << ")";
     }
+}
+
+TEST_F(GLES2CanvasFrame, CameraAndWorldCanvasesDrawThroughTheCameraWithTheirTextures)
+{
+    CheckCameraAndWorldCanvases();
+}
+
+TEST_F(GLES3CanvasFrame, CameraAndWorldCanvasesDrawThroughTheCameraWithTheirTextures)
+{
+    CheckCameraAndWorldCanvases();
 }
 
 TEST_F(GLES3CanvasFrame, AnOverlayCanvasDrawsTheSameOnES3)
