@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+#include "Host/TextureBlocks/PVRTCBlockOrder.h"
+
 using namespace ProceduralKit;
 
 // ---- failure injection ----
@@ -826,24 +828,6 @@ void RenderNode(const SubstanceHandle& handle, const Output& node, const std::ma
     }
 }
 
-uint32_t PVRTCTwiddle(uint32_t bx, uint32_t by, uint32_t columns, uint32_t rows)
-{
-    const uint32_t minDim = std::min(columns, rows);
-    uint32_t index = 0, bit = 1, out = 1, shift = 0;
-    while (bit < minDim)
-    {
-        if (by & bit)
-            index |= out;
-        if (bx & bit)
-            index |= out << 1;
-        bit <<= 1;
-        out <<= 2;
-        ++shift;
-    }
-    const uint32_t rest = (columns > rows ? bx : by) >> shift;
-    return index | (rest << (2 * shift));
-}
-
 bool IsPowerOfTwo(int v)
 {
     return v > 0 && (v & (v - 1)) == 0;
@@ -1049,7 +1033,7 @@ std::vector<uint8_t> ProceduralKit::EncodePVRTC4(const uint8_t* rgba, int width,
                 modulation |= m << (2 * k);
             }
             const uint32_t colours = b << 16 | (a & 0xFFFEu);
-            uint8_t* block = out.data() + 8 * size_t(PVRTCTwiddle(bx, by, columns, rows));
+            uint8_t* block = out.data() + 8 * size_t(TextureBlocks::PVRTCBlockIndex(bx, by, columns, rows));
             for (int i = 0; i < 4; ++i)
             {
                 block[i] = uint8_t(modulation >> (8 * i));

@@ -29,6 +29,7 @@ enum RendererKind : uint8_t
     kRendererCloth = 3,
     kRendererParticle = 8,
     kRendererIntermediate = 9,
+    kRendererLegacyParticle = 10,
 };
 
 class BaseRenderer : public BatchableRenderer

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleModule.h"
 
 #include "Runtime/Particles/IParticles.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -15,7 +16,10 @@ public:
         IParticleHost& host = GetModule<IParticleHost>();
         ParticleSystem::BeginUpdateAll(host.GetJobScheduler(), host.GetDeltaTime(), host.GetParticleRaycastBudget());
     }
-    void UpdateLegacyParticles() override {}
+    void UpdateLegacyParticles() override
+    {
+        LegacyParticleEmitter::UpdateAll(GetModule<IParticleHost>().GetDeltaTime());
+    }
     void EndUpdateAll() override { ParticleSystem::EndUpdateAll(); }
 };
 
@@ -33,6 +37,12 @@ void RegisterParticleModuleClasses()
 {
     ParticleModuleCpp::RegisterOnce<ParticleSystem>();
     ParticleModuleCpp::RegisterOnce<ParticleSystemRenderer>();
+    ParticleModuleCpp::RegisterOnce<LegacyParticleEmitter>();
+    ParticleModuleCpp::RegisterOnce<EllipsoidParticleEmitter>();
+    ParticleModuleCpp::RegisterOnce<LegacyMeshEmitter>();
+    ParticleModuleCpp::RegisterOnce<ParticleAnimator>();
+    ParticleModuleCpp::RegisterOnce<WorldParticleCollider>();
+    ParticleModuleCpp::RegisterOnce<LegacyParticleRenderer>();
 }
 
 void InstallParticleModule()

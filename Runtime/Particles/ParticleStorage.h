@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Particles/ParticleCollisionEvents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ struct ParticleStorage
     DynamicArray<float> lifetime;
     DynamicArray<float> startLifetime;
     DynamicArray<float> emitAccumulator[kMaxEmitAccumulators];
+    // Hits on colliders of this frame and the one before.
+    CollisionEventBuffer collisionEvents;
     uint8_t hasAxisOfRotation = 0;
     uint8_t hasRotationalSpeed = 0;
     uint8_t usesCollisionEvents = 0;
@@ -40,7 +43,13 @@ struct ParticleStorage
     void EnsureRotationalSpeed();
     // Lowering the count keeps the arrays beyond it.
     void SetEmitAccumulatorCount(int count);
-    void SetUsesCollisionEvents(bool uses) { usesCollisionEvents = uses ? 1 : 0; }
+    // Switching it off frees the recorded hits.
+    void SetUsesCollisionEvents(bool uses)
+    {
+        usesCollisionEvents = uses ? 1 : 0;
+        if (!uses)
+            collisionEvents.Clear();
+    }
 
     void CopyParticle(size_t to, size_t from);
     void SwapParticles(size_t i, size_t j);

@@ -240,6 +240,8 @@ void ParticleSystem::UpdateModulesPostSimulation(ParticleStorage& store, size_t 
 {
     if (subEmitters.enabled)
         UpdateSubEmitterBirth(store, first, store.Count(), step);
+    if (collision.enabled)
+        collision.Update(*this, store, first, step);
 }
 
 void ParticleSystem::Integrate(ParticleStorage& store, size_t first, float step)
@@ -546,6 +548,8 @@ void ParticleSystem::PrepareForUpdate(float deltaTime)
         state.subEmitterEventCapacity = int32_t(capacity);
         state.subEmitterEvents.reserve(size_t(capacity));
     }
+    if (collision.enabled)
+        collision.PreparePlanes(*this);
 }
 
 void* ParticleSystem::UpdateJob(void* data)
@@ -560,6 +564,8 @@ void ParticleSystem::FinishUpdate()
     if (!state.subEmitterEvents.empty())
         ProcessSubEmitterEvents();
     FreeSubEmitterSnapshots();
+    ParticleCollisionModule::FreePlanes(*this);
+    state.collisionRecords.free();
     state.recordSubEmitterEvents = 0;
     MergeAddedParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
@@ -630,6 +636,18 @@ void ParticleSystem::EndUpdateAll()
 {
     CompleteUpdateJobs();
     DynamicArray<ParticleSystem*>& list = ParticleSystemPlayingList();
+    // Receivers' destroys wait; still, walk a copy of the list by id.
+    ParticleMessageDestroyDeferral deferral;
+    DynamicArray<int> messaging;
+    for (ParticleSystem* system : list)
+        if (system->OwnerActive() && system->collision.enabled && system->collision.sendCollisionMessages)
+            messaging.push_back(system->GetInstanceID());
+    for (const int id : messaging)
+        if (ParticleSystem* system = dynamic_pptr_cast<ParticleSystem>(FindObjectByInstanceID(id)))
+        {
+            system->particles.collisionEvents.Flip();
+            system->SendCollisionMessages();
+        }
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem& system = *list[i];

@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/Component.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Particles/ParticleCollision.h"
 #include "Runtime/Particles/ParticleEmission.h"
 #include "Runtime/Particles/ParticleModules.h"
 #include "Runtime/Particles/ParticleShape.h"
@@ -84,31 +85,10 @@ struct ParticleSystemState
     ParticleEmissionState emissionState;
     // Queued emissions of the procedural mode, replayed whole every frame.
     DynamicArray<ParticleEmitRequest> emitRequests;
-};
-
-// What the per-frame collision budget reads of the collision module.
-struct ParticleCollisionModule
-{
-    static const char* GetTypeString() { return "CollisionModule"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(enabled, "enabled");
-        transfer.Align();
-        transfer.Transfer(type, "type");
-        transfer.Transfer(quality, "quality");
-    }
-
-    enum Type : int32_t
-    {
-        kPlanes = 0,
-        kWorld = 1,
-    };
-    uint8_t enabled = 0;
-    int32_t type = kPlanes;
-    // 0 casts a ray for every particle; above 0 the quality level's budget is
-    // shared; 2 also casts only one frame in five.
-    int32_t quality = 0;
+    // The frame's collision planes in simulation space, and the planes the
+    // particles of one collision pass found.
+    DynamicArray<ParticleCollisionPlane> collisionScratch;
+    DynamicArray<ParticleCollisionRecord> collisionRecords;
 };
 
 // A component: its owner's activity, transform and the engine's clocks and
@@ -254,8 +234,12 @@ public:
     static void BeginUpdateAll(JobScheduler* scheduler, float deltaTime, int32_t qualityRaycastBudget);
     // Waits for the jobs and finishes the systems; idempotent within a frame.
     static void CompleteUpdateJobs();
-    // Drops systems that stopped emitting and have no particles left.
+    // Sends the collision messages of the systems that ask for them, then
+    // drops systems that stopped emitting and have no particles left.
     static void EndUpdateAll();
+    // "OnParticleCollision" once per hit object of the recorded hits, to this
+    // system's game object and to the hit object's.
+    void SendCollisionMessages();
     void PrepareForUpdate(float deltaTime);
     void FinishUpdate();
     static void* UpdateJob(void* system);

@@ -16,13 +16,16 @@ IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
 
 namespace ProceduralMaterialCpp
 {
-// Resolves a reference: on the loading thread only an object of the class counts.
+// Resolves a reference: on the loading thread only an object already made
+// and of the class counts; the main thread dereferences, which loads an
+// object of the same file not read yet.
 template <class T>
 T* Resolve(PPtr<T>& reference, bool onLoadingThread)
 {
     if (reference.GetInstanceID() == 0)
         return nullptr;
-    Object* object = FindObjectByInstanceID(reference.GetInstanceID());
+    Object* object = onLoadingThread ? FindObjectByInstanceID(reference.GetInstanceID())
+                                     : DereferenceInstanceID(reference.GetInstanceID());
     if (object == nullptr || (onLoadingThread && object->GetClassID() != T::kClassIDStatic))
     {
         reference = PPtr<T>();

@@ -105,6 +105,9 @@ public:
     void SetLinkedData(SubstanceLinkedData* data) { m_LinkedData = data; }
     const std::vector<ProceduralTexture*>& GetTexturePointers() const { return m_TexturePointers; }
     std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
+    // The records of the image inputs, in input order, with their resolved textures.
+    size_t GetImageInputCount() const { return m_ImageInputs.size(); }
+    Texture2D* GetImageInputTexture(size_t i) const { return m_ImageInputs[i].texture; }
 
     PPtr<SubstanceArchive> m_SubstancePackage;
     std::string m_PrototypeName;

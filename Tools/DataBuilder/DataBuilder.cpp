@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
+#include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
@@ -51,6 +52,7 @@ void InitializeDataBuilderClasses()
     RegisterAllEngineClasses();
     RegisterShaderClasses();
     RegisterCameraClassCallbacks();
+    RegisterProceduralAssetClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     Object::CallInitializeClass();
@@ -324,6 +326,20 @@ std::unique_ptr<ClassDefaults> DataFolderBuilder::MakeClassDefaults(Object& obje
     return defaults;
 }
 
+const ClassDefaults* DataFolderBuilder::KeepObjectDefaults(const std::string& key, Object* object,
+                                                           const std::string& className, std::string& error)
+{
+    if (object == nullptr)
+        return nullptr;
+    std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*object, className, error);
+    DeleteObjectNowSkipPersistence(object);
+    if (defaults == nullptr)
+        return nullptr;
+    const ClassDefaults* result = defaults.get();
+    m_Classes.emplace(key, std::move(defaults));
+    return result;
+}
+
 const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& className, std::string& error)
 {
     auto found = m_Classes.find(className);
@@ -471,9 +487,13 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         }
         std::string classError;
         const auto generated = description.find("generated");
-        if (generated != description.end() &&
-            ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") || !generated->is_string()))
-            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, got " +
+        if (generated != description.end() && className == "SubstanceArchive")
+            entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
+        else if (generated != description.end() &&
+                 ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") ||
+                  !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, or "
+                         "describes a SubstanceArchive's graph, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);

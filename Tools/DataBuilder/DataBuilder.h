@@ -19,7 +19,8 @@
 //     A Mesh may say "generated": "quad" instead of giving its vertex data
 //     (GeneratedMeshes.h), a Texture2D "generated": "soft" instead of its
 //     texels (GeneratedTextures.h; the GUI skin's kinds in
-//     GeneratedGUISkinTextures.h). An entry with "gameObject" is a whole game
+//     GeneratedGUISkinTextures.h), a SubstanceArchive "generated": { graph }
+//     instead of its package bytes (ProceduralAssets.h). An entry with "gameObject" is a whole game
 //     object tree with its components and children (GameObjectTrees.h).
 //   Field values: numbers and booleans for scalars, strings for strings, arrays
 //   for arrays (a map also takes an object with text keys, a pair a two-element
@@ -115,6 +116,8 @@ public:
     // A generated mesh (GeneratedMeshes.h) or texture (GeneratedTextures.h) as the defaults.
     const ClassDefaults* GetGeneratedDefaults(const std::string& className, const std::string& shape,
                                               std::string& error);
+    // A procedural package made from its described graph (ProceduralAssets.h) as the defaults.
+    const ClassDefaults* GetGeneratedPackageDefaults(const nlohmann::json& description, std::string& error);
     // A script behaviour class (MonoBehaviour or derived) bound to the script
     // class: its type tree and defaults end with that class's fields. Null (with
     // an error) when the class is missing or not a behaviour or scriptable object.
@@ -128,6 +131,10 @@ private:
     // Scene objects (scene true) take local ids from 1 to kMaxSceneLocalID.
     bool CollectFile(const std::string& fileName, const nlohmann::json& objects, bool scene);
     std::unique_ptr<ClassDefaults> MakeClassDefaults(Object& object, const std::string& className, std::string& error);
+    // The defaults of an object made for them (null: its maker's error stands),
+    // kept under the key; the object is destroyed.
+    const ClassDefaults* KeepObjectDefaults(const std::string& key, Object* object, const std::string& className,
+                                            std::string& error);
     void ResolveScriptDefaults(ObjectEntry& object);
     void BuildObject(FileEntry& file, ObjectEntry& object);
     void ApplyJSON(const std::string& where, Value& value, const nlohmann::json& json);

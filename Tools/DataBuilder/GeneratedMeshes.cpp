@@ -105,14 +105,6 @@ const ClassDefaults* DataFolderBuilder::GetGeneratedDefaults(const std::string& 
     Object* object = className == "Texture2D"   ? CreateGeneratedTexture(shape, error)
                      : className == "AudioClip" ? CreateGeneratedClip(shape, error)
                                                 : CreateGeneratedMesh(shape, error);
-    if (object == nullptr)
-        return nullptr;
-    std::unique_ptr<ClassDefaults> defaults = MakeClassDefaults(*object, className, error);
-    DeleteObjectNowSkipPersistence(object);
-    if (defaults == nullptr)
-        return nullptr;
-    const ClassDefaults* result = defaults.get();
-    m_Classes.emplace(key, std::move(defaults));
-    return result;
+    return KeepObjectDefaults(key, object, className, error);
 }
 } // namespace DataBuilder

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Host/TextureBlocks/PVRTCBlockOrder.h"
 #include "Runtime/Graphics/Image/Internal/BlockDecoders.h"
 
 // PVRTC 1 (2 and 4 bits per pixel). Each pixel blends the colours A and B of
@@ -46,27 +47,6 @@ BlockColours UnpackColours(uint32_t word)
     else
         c.a = Colour{Widen4((a >> 8) & 15), Widen4((a >> 4) & 15), Widen3((a >> 1) & 7), int(((a >> 12) & 7) << 1)};
     return c;
-}
-
-// Block (bx, by) in the twiddled order: by's bits at even positions, bx's at
-// odd ones, for as many bits as the smaller dimension needs; the larger
-// dimension's remaining bits above.
-uint32_t TwiddleIndex(uint32_t bx, uint32_t by, uint32_t columns, uint32_t rows)
-{
-    const uint32_t minDim = std::min(columns, rows);
-    uint32_t index = 0, bit = 1, out = 1, shift = 0;
-    while (bit < minDim)
-    {
-        if (by & bit)
-            index |= out;
-        if (bx & bit)
-            index |= out << 1;
-        bit <<= 1;
-        out <<= 2;
-        ++shift;
-    }
-    const uint32_t rest = (columns > rows ? bx : by) >> shift;
-    return index | (rest << (2 * shift));
 }
 
 enum AverageMode
@@ -193,9 +173,10 @@ void DecodePVRTCTexture(bool twoBit, int width, int height, const uint8_t* sourc
         {
             const uint32_t bx = uint32_t(gx);
             const uint32_t bx1 = (bx + 1) & (columns - 1);
-            const uint8_t* blocks[4] = {
-                source + 8 * TwiddleIndex(bx, by, columns, rows), source + 8 * TwiddleIndex(bx1, by, columns, rows),
-                source + 8 * TwiddleIndex(bx, by1, columns, rows), source + 8 * TwiddleIndex(bx1, by1, columns, rows)};
+            const uint8_t* blocks[4] = {source + 8 * TextureBlocks::PVRTCBlockIndex(bx, by, columns, rows),
+                                        source + 8 * TextureBlocks::PVRTCBlockIndex(bx1, by, columns, rows),
+                                        source + 8 * TextureBlocks::PVRTCBlockIndex(bx, by1, columns, rows),
+                                        source + 8 * TextureBlocks::PVRTCBlockIndex(bx1, by1, columns, rows)};
             for (int i = 0; i < 4; ++i)
             {
                 const uint32_t colourWord = ReadLittleEndian32(blocks[i] + 4);

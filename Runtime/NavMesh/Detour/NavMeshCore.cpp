@@ -838,6 +838,9 @@ dtStatus dtNavMesh::addTile(uint8_t* data, int dataSize, int flags, dtTileRef la
     if (dtStatusFailed(valid))
         return valid;
     dtMeshHeader* header = reinterpret_cast<dtMeshHeader*>(data);
+    // References could not address every polygon of the tile.
+    if (uint32_t(header->polyCount) > (1u << m_polyBits))
+        return DT_FAILURE | DT_INVALID_PARAM;
     if (getTileAt(header->x, header->y, header->layer) != nullptr)
         return DT_FAILURE;
 

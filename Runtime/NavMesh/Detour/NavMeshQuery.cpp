@@ -119,6 +119,15 @@ dtNode* dtNavMeshQuery::getNode(dtPolyRef id, uint8_t state)
     return &node;
 }
 
+dtNode* dtNavMeshQuery::findAnyNode(dtPolyRef id)
+{
+    const uint32_t bucket = NavMeshQueryCpp::HashRef(id) & uint32_t(m_first.size() - 1);
+    for (uint32_t i = m_first[bucket]; i != 0; i = m_nextInBucket[i - 1])
+        if (m_nodes[i - 1].id == id)
+            return &m_nodes[i - 1];
+    return nullptr;
+}
+
 void dtNavMeshQuery::bubbleUp(int i, dtNode* node)
 {
     int parent = (i - 1) / 2;
@@ -492,6 +501,24 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
 
 dtStatus dtNavMeshQuery::finalizeSlicedFindPath(dtPolyRef* path, int* pathCount, int maxPath)
 {
+    return finalizeSliced(nullptr, 0, path, pathCount, maxPath);
+}
+
+dtStatus dtNavMeshQuery::finalizeSlicedFindPathPartial(const dtPolyRef* existing, int existingSize, dtPolyRef* path,
+                                                       int* pathCount, int maxPath)
+{
+    if (existing == nullptr || existingSize <= 0)
+    {
+        if (pathCount != nullptr)
+            *pathCount = 0;
+        return DT_FAILURE | DT_INVALID_PARAM;
+    }
+    return finalizeSliced(existing, existingSize, path, pathCount, maxPath);
+}
+
+dtStatus dtNavMeshQuery::finalizeSliced(const dtPolyRef* existing, int existingSize, dtPolyRef* path, int* pathCount,
+                                        int maxPath)
+{
     SlicedSearch& st = m_sliced;
     if (pathCount == nullptr)
         return DT_FAILURE | DT_INVALID_PARAM;
@@ -512,9 +539,15 @@ dtStatus dtNavMeshQuery::finalizeSlicedFindPath(dtPolyRef* path, int* pathCount,
     }
     else
     {
-        // Unfinished searches give the best path found so far.
-        status = getPathToNode(st.lastBestNode, path, pathCount, maxPath);
-        if (st.lastBestNode->id != st.endRef)
+        // The furthest polygon of the existing path the search reached; else
+        // (and for unfinished searches without one) the best node so far.
+        dtNode* node = nullptr;
+        for (int i = existingSize - 1; i >= 0 && node == nullptr; --i)
+            node = findAnyNode(existing[i]);
+        if (node == nullptr)
+            node = st.lastBestNode;
+        status = getPathToNode(node, path, pathCount, maxPath);
+        if (node->id != st.endRef)
             status |= DT_PARTIAL_RESULT;
         if (st.outOfNodes)
             status |= DT_OUT_OF_NODES;

@@ -77,6 +77,11 @@ public:
                                 const dtQueryFilter* filter);
     dtStatus updateSlicedFindPath(int maxIter, int* doneIters);
     dtStatus finalizeSlicedFindPath(dtPolyRef* path, int* pathCount, int maxPath);
+    // Ends the search with the path to the furthest polygon of `existing`
+    // that it reached, so that an unfinished search still joins that path
+    // (the best partial path when it reached none of them).
+    dtStatus finalizeSlicedFindPathPartial(const dtPolyRef* existing, int existingSize, dtPolyRef* path, int* pathCount,
+                                           int maxPath);
     dtStatus closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
     dtStatus getPolyHeight(dtPolyRef ref, const float* pos, float* height) const;
     // The point of the polygon's outline nearest pos (pos itself when it lies
@@ -116,6 +121,8 @@ public:
 
 private:
     dtNode* getNode(dtPolyRef id, uint8_t state);
+    // The latest node made for the polygon, in any state; null when none.
+    dtNode* findAnyNode(dtPolyRef id);
     dtNode* nodeAtIdx(uint32_t idx) { return idx != 0 ? &m_nodes[idx - 1] : nullptr; }
     uint32_t nodeIdx(const dtNode* node) const { return uint32_t(node - m_nodes.data()) + 1; }
     void clearNodes();
@@ -125,6 +132,7 @@ private:
     void bubbleUp(int i, dtNode* node);
     void trickleDown(int i, dtNode* node);
     dtStatus getPathToNode(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath);
+    dtStatus finalizeSliced(const dtPolyRef* existing, int existingSize, dtPolyRef* path, int* pathCount, int maxPath);
 
     struct StraightPathOut
     {

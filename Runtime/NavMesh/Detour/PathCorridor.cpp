@@ -233,7 +233,7 @@ bool dtPathCorridor::optimizePathTopology(dtNavMeshQuery* navquery, const dtQuer
     int nres = 0;
     navquery->initSlicedFindPath(m_path[0], m_path[size_t(m_npath - 1)], m_pos, m_target, filter);
     navquery->updateSlicedFindPath(kMaxIter, nullptr);
-    const dtStatus status = navquery->finalizeSlicedFindPath(res, &nres, kMaxRes);
+    const dtStatus status = navquery->finalizeSlicedFindPathPartial(m_path.data(), m_npath, res, &nres, kMaxRes);
     if (!dtStatusSucceed(status) || nres <= 0)
         return false;
     m_npath = dtMergeCorridorStartShortcut(m_path.data(), m_npath, m_maxPath, res, nres);

@@ -385,3 +385,137 @@ TEST(Crowd, AgentsWithoutAutomaticTraversalStayOnTheLink)
     crowd->Update(nullptr, 0.05f);
     EXPECT_FALSE(crowd->IsOffMeshConnectionOccupied(connection));
 }
+
+namespace CrowdTestsCpp
+{
+// Walls of layer 5 across a wide floor, open at alternate ends, so that a
+// search from one side to the other needs several frames of iterations.
+GridLayout Serpentine()
+{
+    GridLayout layout = Floor(0, 0, 44, 22);
+    layout.area = [](int i, int j) -> uint8_t
+    {
+        if (i % 6 != 5)
+            return 0;
+        const bool openAtTop = (i / 6) % 2 == 0;
+        return j == (openAtTop ? 21 : 0) ? 0 : 5;
+    };
+    return layout;
+}
+
+Nav::dtPolyRef PolyAt(CrowdManager& crowd, CrowdAgentHandle handle, const float* point, float* nearest)
+{
+    Nav::dtPolyRef ref = 0;
+    crowd.GetNavMeshQuery()->findNearestPoly(point, crowd.GetQueryHalfExtents(), crowd.GetAgentFilter(handle), &ref,
+                                             nearest);
+    return ref;
+}
+} // namespace CrowdTestsCpp
+
+// Changing the target while the agent's search runs: an adjustment is folded
+// into the running request and its path end joined to the result; a new
+// request restarts the search and the old result is never used.
+TEST(Crowd, TargetsChangedWhileTheSearchRunsAreHonoured)
+{
+    CrowdTestMesh floor({Serpentine()});
+    ASSERT_TRUE(floor.ok);
+    const float start[3] = {1, 0, 1}, first[3] = {43, 0, 39}, adjusted[3] = {43, 0, 43}, other[3] = {37, 0, 3};
+    enum class Change
+    {
+        Adjust,
+        Request,
+        AdjustThenRequest
+    };
+    struct Case
+    {
+        Change change;
+        const float* expected;
+    };
+    const Case cases[] = {{Change::Adjust, adjusted}, {Change::Request, other}, {Change::AdjustThenRequest, other}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "change " << int(c.change));
+        auto crowd = MakeCrowd(floor.mesh);
+        CrowdAgentHandle agent = -1;
+        ASSERT_TRUE(crowd->AddAgent(agent, start, AgentParams(0.4f, kNoWall)));
+        float target[3];
+        const Nav::dtPolyRef firstPoly = PolyAt(*crowd, agent, first, target);
+        ASSERT_NE(firstPoly, 0u);
+        ASSERT_TRUE(crowd->RequestMoveTarget(agent, firstPoly, target));
+        crowd->Update(nullptr, 0.05f);
+        ASSERT_EQ(crowd->GetMoveRequestCount(), 1);
+        ASSERT_EQ(crowd->GetMoveRequest(0)->state, CrowdMoveRequest::kWaitingForPath) << "the search runs on";
+
+        float expected[3];
+        const Nav::dtPolyRef expectedPoly = PolyAt(*crowd, agent, c.expected, expected);
+        ASSERT_NE(expectedPoly, 0u);
+        if (c.change != Change::Request)
+        {
+            float at[3];
+            const Nav::dtPolyRef poly = PolyAt(*crowd, agent, adjusted, at);
+            ASSERT_TRUE(crowd->AdjustMoveTarget(agent, poly, at));
+        }
+        if (c.change != Change::Adjust)
+            ASSERT_TRUE(crowd->RequestMoveTarget(agent, expectedPoly, expected));
+        crowd->Update(nullptr, 0.05f);
+        if (c.change == Change::Adjust)
+        {
+            // Folded in: the request now ends at the adjusted point, over the polygons moved through.
+            ASSERT_EQ(crowd->GetMoveRequestCount(), 1) << "the search still runs";
+            const CrowdMoveRequest& request = *crowd->GetMoveRequest(0);
+            EXPECT_EQ(request.adjustedPoly, 0u);
+            EXPECT_FLOAT_EQ(request.targetPosition[0], expected[0]);
+            EXPECT_FLOAT_EQ(request.targetPosition[2], expected[2]);
+            EXPECT_GT(request.pathEndCount, 1);
+            EXPECT_EQ(request.pathEnd[request.pathEndCount - 1], expectedPoly);
+        }
+        int frames = 0;
+        while (crowd->GetMoveRequestCount() > 0 && frames < 20)
+        {
+            crowd->Update(nullptr, 0.05f);
+            frames++;
+        }
+        ASSERT_EQ(crowd->GetMoveRequestCount(), 0);
+        const CrowdAgent& state = *crowd->GetAgent(agent);
+        EXPECT_EQ(state.corridorState, kCrowdPathValid) << "valid and not partial";
+        EXPECT_EQ(state.corridor.getLastPoly(), expectedPoly);
+        EXPECT_FLOAT_EQ(state.corridor.getTarget()[0], expected[0]);
+        EXPECT_FLOAT_EQ(state.corridor.getTarget()[2], expected[2]);
+        for (int frame = 0; frame < 1200; ++frame)
+            crowd->Update(nullptr, 0.05f);
+        EXPECT_LT(Dist2D(crowd->GetAgent(agent)->position, expected), 0.3f);
+    }
+}
+
+// Walking agents with corridors of three polygons or more gather time; once
+// per frame the one with the most above half a second (the first on ties)
+// has its topology optimised and starts again from 0.
+TEST(Crowd, OneTopologyOptimisationPerFrameGoesToTheLongestWaiting)
+{
+    CrowdTestMesh floor({Floor(0, 0, 16, 8)});
+    ASSERT_TRUE(floor.ok);
+    auto crowd = MakeCrowd(floor.mesh);
+    CrowdAgentHandle a = -1, b = -1, shortPath = -1;
+    const float pa[3] = {1, 0, 1}, pb[3] = {1, 0, 15}, pc[3] = {13, 0, 9};
+    const float ga[3] = {15, 0, 7}, gb[3] = {15, 0, 13}, gc[3] = {15, 0, 9};
+    ASSERT_TRUE(crowd->AddAgent(a, pa, AgentParams()));
+    ASSERT_TRUE(crowd->AddAgent(b, pb, AgentParams()));
+    ASSERT_TRUE(crowd->AddAgent(shortPath, pc, AgentParams()));
+    ASSERT_TRUE(SendTo(*crowd, a, ga));
+    ASSERT_TRUE(SendTo(*crowd, b, gb));
+    ASSERT_TRUE(SendTo(*crowd, shortPath, gc));
+    // Times after each frame of 0.3 s: a and b tie at 0.6 and a, first in
+    // order, goes first; b follows with 0.9 the frame after.
+    const float expected[][2] = {{0.3f, 0.3f}, {0.0f, 0.6f}, {0.3f, 0.0f}, {0.0f, 0.3f}};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        crowd->Update(nullptr, 0.3f);
+        ASSERT_GE(crowd->GetAgent(a)->corridor.getPathCount(), 3);
+        ASSERT_GE(crowd->GetAgent(b)->corridor.getPathCount(), 3);
+        ASSERT_LE(crowd->GetAgent(shortPath)->corridor.getPathCount(), 2);
+        EXPECT_FLOAT_EQ(crowd->GetAgent(a)->topologyTime, expected[frame][0]);
+        EXPECT_FLOAT_EQ(crowd->GetAgent(b)->topologyTime, expected[frame][1]);
+        EXPECT_EQ(crowd->GetAgent(shortPath)->topologyTime, 0.0f) << "two polygons gather no time";
+    }
+}

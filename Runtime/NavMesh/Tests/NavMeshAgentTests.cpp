@@ -400,3 +400,49 @@ TEST_F(AgentTest, ResetFromContextFitsAgentsAndObstaclesToTheObjectsBox)
     agent.ResetFromContext();
     EXPECT_FLOAT_EQ(agent.GetRadius(), 0.5f) << "without a bounds reader the defaults hold";
 }
+
+// An agent walking when an obstacle carves a hole across its way is relocated
+// on the carved mesh, plans again and walks around the hole to its destination.
+TEST_F(AgentTest, AgentMidPathWhenAnObstacleCarvesGoesAroundTheHole)
+{
+    NavMesh& asset = UseSceneNavMesh(NavMeshTestTiles::TwoByTwoGridSet());
+    ASSERT_EQ(GetNavMeshManagerPtr()->GetActiveNavMesh(), asset.GetInternalNavMesh());
+
+    NavMeshAgent& agent = NewAgent(Vector3f(1, 0, 4));
+    ASSERT_TRUE(agent.InCrowd());
+    const Vector3f goal(15, 0, 4);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Frames(20);
+    const float walked = TransformOf(agent).GetPosition().x;
+    ASSERT_GT(walked, 2.0f);
+    ASSERT_LT(walked, 6.0f) << "still short of where the hole comes";
+
+    GameObject& go = CreateGameObject("Obstacle", "Transform", nullptr);
+    m_Objects.push_back(go.GetInstanceID());
+    go.QueryComponent<Transform>()->SetPosition(Vector3f(9, 0, 4));
+    go.QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 1, 3));
+    std::string error;
+    NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(AddComponent(go, ClassID(NavMeshObstacle), &error));
+    ASSERT_NE(obstacle, nullptr) << error;
+    obstacle->SetCarving(true);
+    obstacle->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Frames(1);
+    const Nav::dtNavMeshQuery& query = *asset.GetInternalNavMeshQuery();
+    ASSERT_FALSE(NavMeshTestTiles::StandsOnMesh(query, 9, 4)) << "carved";
+    EXPECT_TRUE(agent.InCrowd());
+    EXPECT_GE(TransformOf(agent).GetPosition().x, walked) << "relocated where it stood";
+
+    bool planned = false;
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        Frames(1);
+        const Vector3f p = TransformOf(agent).GetPosition();
+        ASSERT_TRUE(NavMeshTestTiles::StandsOnMesh(query, p.x, p.z))
+            << "frame " << frame << " at " << p.x << "," << p.z;
+        planned = planned || (agent.IsPathValid() && !agent.IsPathPartial() && !agent.IsPathStale());
+    }
+    EXPECT_TRUE(planned) << "a full path around the hole";
+    const Vector3f p = TransformOf(agent).GetPosition();
+    EXPECT_LT(std::hypot(p.x - goal.x, p.z - goal.z), 0.1f);
+    SetGameManager(kNavMeshSettings, nullptr);
+}

@@ -170,4 +170,68 @@ TEST_F(NavigationTest, PathCorridorFollowsTheOracleStepByStep)
     EXPECT_GT(optimised, 0) << "some corridors are shortcut";
 }
 
+TEST_F(NavigationTest, TopologyOptimisationJoinsDetoursLikeTheOracle)
+{
+    // Large enough that 32 search iterations often do not reach the goal,
+    // so the result has to join the corridor where the search got to.
+    NavMeshOracleMesh meshes(/*carve*/ true, /*tilesPerSide*/ 3, /*cells*/ 8);
+    ASSERT_TRUE(meshes.ok);
+    Filters filters;
+    const float extents[3] = {2, 2, 2};
+    // Start, a point the corridor is bent through, goal.
+    const float trips[][3][3] = {{{0.5f, 0, 0.5f}, {0.6f, 0, 23.2f}, {23.4f, 0, 23.1f}},
+                                 {{1.2f, 0, 11.8f}, {12.2f, 0, 0.7f}, {22.9f, 0, 12.3f}},
+                                 {{3.3f, 0, 3.1f}, {20.6f, 0, 3.4f}, {5.1f, 0, 6.2f}},
+                                 {{11.9f, 0, 0.4f}, {0.3f, 0, 12.1f}, {12.3f, 0, 23.6f}},
+                                 {{2.2f, 0, 21.7f}, {2.6f, 0, 2.4f}, {21.8f, 0, 2.1f}}};
+    int shortened = 0, unfinished = 0;
+    for (const auto& trip : trips)
+    {
+        SCOPED_TRACE(testing::Message() << "trip from " << trip[0][0] << "," << trip[0][2]);
+        Nav::dtPolyRef refs[3] = {};
+        float points[3][3];
+        for (int k = 0; k < 3; ++k)
+        {
+            meshes.ourQuery.findNearestPoly(trip[k], extents, &filters.ours, &refs[k], points[k]);
+            ASSERT_NE(refs[k], 0u) << "point " << k;
+        }
+        Nav::dtPolyRef legs[2][128];
+        int counts[2] = {};
+        for (int leg = 0; leg < 2; ++leg)
+        {
+            meshes.ourQuery.findPath(refs[leg], refs[leg + 1], points[leg], points[leg + 1], &filters.ours, legs[leg],
+                                     &counts[leg], 128);
+            ASSERT_GT(counts[leg], 1);
+            ASSERT_EQ(legs[leg][counts[leg] - 1], refs[leg + 1]) << "leg " << leg << " reaches its end";
+        }
+        std::vector<Nav::dtPolyRef> bent(legs[0], legs[0] + counts[0]);
+        bent.insert(bent.end(), legs[1] + 1, legs[1] + counts[1]);
+
+        Nav::dtPathCorridor ours;
+        ::dtPathCorridor oracle;
+        ASSERT_TRUE(ours.init(256));
+        ASSERT_TRUE(oracle.init(256));
+        ours.reset(refs[0], points[0]);
+        oracle.reset(refs[0], points[0]);
+        ours.setCorridor(points[2], bent.data(), int(bent.size()));
+        oracle.setCorridor(points[2], bent.data(), int(bent.size()));
+        EXPECT_EQ(ours.optimizePathTopology(&meshes.ourQuery, &filters.ours),
+                  oracle.optimizePathTopology(meshes.oracleQuery, &filters.oracle));
+        ASSERT_EQ(ours.getPathCount(), oracle.getPathCount());
+        for (int i = 0; i < ours.getPathCount(); ++i)
+            ASSERT_EQ(ours.getPath()[i], oracle.getPath()[i]) << "corridor polygon " << i;
+        EXPECT_EQ(ours.getPath()[ours.getPathCount() - 1], refs[2]) << "the corridor still ends at the goal";
+        shortened += ours.getPathCount() < int(bent.size());
+
+        // Whether this corridor is one the budget cannot search through.
+        meshes.ourQuery.initSlicedFindPath(refs[0], refs[2], points[0], points[2], &filters.ours);
+        unfinished += meshes.ourQuery.updateSlicedFindPath(32, nullptr) == DT_IN_PROGRESS;
+        Nav::dtPolyRef scratch[4];
+        int nscratch = 0;
+        meshes.ourQuery.finalizeSlicedFindPath(scratch, &nscratch, 4);
+    }
+    EXPECT_GT(shortened, 0);
+    EXPECT_GT(unfinished, 0);
+}
+
 #endif

@@ -305,3 +305,32 @@ TEST_F(NavigationTest, TileSetReaderSurvivesCorruptedBlobs)
     }
     EXPECT_GT(built, 0) << "some corruptions leave a usable mesh";
 }
+
+// A tile with more polygons than the mesh's references can number would make
+// references run into the tile bits; such a tile is refused.
+TEST_F(NavigationTest, TilesWithMorePolygonsThanReferencesCanNumberAreRefused)
+{
+    using namespace NavMeshRuntimeTestsCpp;
+    struct Case
+    {
+        int maxPolys;
+        int links; // each off-mesh connection is one more polygon after the 64 cells
+        bool added;
+    };
+    const Case cases[] = {{64, 0, true}, {64, 1, false}, {65, 1, true}, {128, 3, true}, {32, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.maxPolys << " polygons, " << c.links << " links");
+        GridLayout layout;
+        layout.tileSize = 16;
+        layout.cells = 8;
+        for (int k = 0; k < c.links; ++k)
+            layout.offMesh.push_back({{1.0f + 2 * k, 0, 1}, {1.0f + 2 * k, 0, 13}, 0.5f, true, 0, 0});
+        std::vector<uint8_t> tile = MakeGridTile(layout);
+        Nav::dtNavMesh mesh;
+        const Nav::dtNavMeshParams params{{0, 0, 0}, 16, 16, 4, c.maxPolys};
+        ASSERT_TRUE(Nav::dtStatusSucceed(mesh.init(params)));
+        EXPECT_EQ(Nav::dtStatusSucceed(mesh.addTile(tile.data(), int(tile.size()), 0, 0, nullptr)), c.added);
+        EXPECT_EQ(mesh.getTileCount(), c.added ? 1 : 0);
+    }
+}

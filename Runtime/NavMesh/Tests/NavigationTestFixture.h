@@ -7,6 +7,7 @@
 #include <cstdarg>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
@@ -78,6 +79,18 @@ protected:
         Object* object = Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault);
         m_Objects.push_back(object->GetInstanceID());
         return *static_cast<T*>(object);
+    }
+    // A mesh asset from the set's bytes, made the scene's by its settings
+    // (carving restores tiles from it), loaded into the manager.
+    NavMesh& UseSceneNavMesh(std::vector<uint8_t> setBytes)
+    {
+        NavMesh& asset = Make<NavMesh>();
+        asset.SetMeshData(std::move(setBytes));
+        NavMeshSettings& settings = Make<NavMeshSettings>();
+        settings.m_NavMesh = &asset;
+        SetGameManager(kNavMeshSettings, &settings);
+        settings.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return asset;
     }
     std::vector<int> m_Objects;
 };

@@ -6,7 +6,9 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/NavMesh/Crowd/CrowdManager.h"
 #include "Runtime/NavMesh/Detour/NavMeshCore.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
@@ -431,12 +433,7 @@ TEST_F(DynamicLinkTest, LinksThatMustNotConnectStayUnconnected)
 
 TEST_F(DynamicLinkTest, CarvingRemakesEveryLinkOnce)
 {
-    NavMesh& asset = Make<NavMesh>();
-    asset.SetMeshData(NavMeshTestTiles::TwoByTwoGridSet());
-    NavMeshSettings& settings = Make<NavMeshSettings>();
-    settings.m_NavMesh = &asset;
-    SetGameManager(kNavMeshSettings, &settings);
-    settings.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    NavMesh& asset = UseSceneNavMesh(NavMeshTestTiles::TwoByTwoGridSet());
     NavMeshManager& manager = *GetNavMeshManagerPtr();
     const Nav::dtNavMesh& mesh = *asset.GetInternalNavMesh();
     ASSERT_EQ(manager.GetActiveNavMesh(), &mesh);
@@ -469,4 +466,130 @@ TEST_F(DynamicLinkTest, CarvingRemakesEveryLinkOnce)
         live += state.kind == Nav::DT_OFFMESH_DYNAMIC ? 1 : 0;
     EXPECT_EQ(live, 1);
     SetGameManager(kNavMeshSettings, nullptr);
+}
+
+namespace OffMeshLinkTestsCpp
+{
+float CarvedTraversalFrameTime()
+{
+    return 0.05f;
+}
+} // namespace OffMeshLinkTestsCpp
+
+// An agent halfway across a link when an obstacle carves the link's tile keeps
+// crossing: its traversal takes the connection's new reference, for a baked
+// link (the rebuilt tile's new salt) and for a link component's connection
+// (made again after carving).
+TEST_F(NavigationTest, CarvingKeepsTheTraversalOfAnAgentOnALink)
+{
+    const float start[3] = {5, 0, 8}, end[3] = {11, 0, 8};
+    for (bool baked : {true, false})
+    {
+        SCOPED_TRACE(baked ? "baked link" : "link component");
+        const size_t madeBefore = m_Objects.size();
+        // A wall of layer 5 the agent may not walk on splits the tile; only the link crosses it.
+        NavMeshTestTiles::GridLayout layout;
+        layout.tileSize = 16;
+        layout.cells = 8;
+        layout.area = [](int i, int) -> uint8_t { return (i == 3 || i == 4) ? 5 : 0; };
+        if (baked)
+            layout.offMesh = {{{start[0], start[1], start[2]}, {end[0], end[1], end[2]}, 0.5f, false, 0, 0}};
+        std::vector<NavMeshTestTiles::SetTile> tiles{{NavMeshTestTiles::TileRefFor(4, 128, 0), MakeGridTile(layout)}};
+        NavMesh& asset = UseSceneNavMesh(NavMeshTestTiles::MakeNavMeshSet(16.0f, 4, 128, tiles));
+        NavMeshManager& manager = *GetNavMeshManagerPtr();
+        manager.SetDeltaTimeSource(&OffMeshLinkTestsCpp::CarvedTraversalFrameTime);
+        const Nav::dtNavMesh& mesh = *asset.GetInternalNavMesh();
+        ASSERT_EQ(manager.GetActiveNavMesh(), &mesh);
+
+        OffMeshLink* link = nullptr;
+        if (!baked)
+        {
+            GameObject* ends[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                const float* at = k == 0 ? start : end;
+                ends[k] = &CreateGameObject("End", "Transform", nullptr);
+                m_Objects.push_back(ends[k]->GetInstanceID());
+                ends[k]->QueryComponent<Transform>()->SetPosition(Vector3f(at[0], at[1], at[2]));
+            }
+            GameObject& go = CreateGameObject("Link", "Transform", nullptr);
+            m_Objects.push_back(go.GetInstanceID());
+            go.SetActive(false);
+            std::string error;
+            link = static_cast<OffMeshLink*>(AddComponent(go, ClassID(OffMeshLink), &error));
+            ASSERT_NE(link, nullptr) << error;
+            link->SetStartTransform(ends[0]->QueryComponent<Transform>());
+            link->SetEndTransform(ends[1]->QueryComponent<Transform>());
+            link->SetBiDirectional(false);
+            link->AwakeAfterLoad(kDefaultAwakeFromLoad);
+            go.SetActive(true);
+        }
+
+        GameObject& agentObject = CreateGameObject("Agent", "Transform", nullptr);
+        m_Objects.push_back(agentObject.GetInstanceID());
+        agentObject.SetActive(false);
+        agentObject.QueryComponent<Transform>()->SetPosition(Vector3f(1, 0, 8));
+        std::string error;
+        NavMeshAgent* agent = static_cast<NavMeshAgent*>(AddComponent(agentObject, ClassID(NavMeshAgent), &error));
+        ASSERT_NE(agent, nullptr) << error;
+        agent->m_Speed = 2.0f;
+        agent->m_WalkableMask = ~(1u << 5);
+        agent->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        agentObject.SetActive(true);
+        ASSERT_NE(agent->GetCrowdHandle(), -1);
+        const Vector3f goal(14, 0, 8);
+        manager.Update();
+        ASSERT_TRUE(agent->SetDestination(goal));
+
+        const CrowdAgentAnimation* anim = manager.GetCrowd()->GetAgentAnimation(agent->GetCrowdHandle());
+        for (int frame = 0; frame < 200 && !(agent->IsOnOffMeshLink() && anim->progress > 0); ++frame)
+            manager.Update();
+        ASSERT_TRUE(agent->IsOnOffMeshLink());
+        const Nav::dtPolyRef before = agent->GetOffMeshConnection();
+        const float progress = anim->progress;
+        ASSERT_NE(mesh.getOffMeshConnectionByRef(before), nullptr);
+
+        // The obstacle carves the link's tile, away from the link.
+        GameObject& go = CreateGameObject("Obstacle", "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        go.QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 1));
+        NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(AddComponent(go, ClassID(NavMeshObstacle), &error));
+        ASSERT_NE(obstacle, nullptr) << error;
+        obstacle->SetCarving(true);
+        obstacle->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        manager.Update();
+        ASSERT_FALSE(NavMeshTestTiles::StandsOnMesh(*asset.GetInternalNavMeshQuery(), 2, 1)) << "carved";
+
+        EXPECT_TRUE(agent->IsOnOffMeshLink()) << "still crossing";
+        EXPECT_GT(anim->progress, progress) << "and moving on";
+        const Nav::dtPolyRef after = agent->GetOffMeshConnection();
+        EXPECT_NE(after, before) << "the old reference is gone with the rebuilt tile or connection";
+        ASSERT_NE(mesh.getOffMeshConnectionByRef(after), nullptr) << "the traversal holds a live connection";
+        if (link != nullptr)
+            EXPECT_EQ(after, link->GetDynamicPolyRef());
+        EXPECT_TRUE(manager.GetCrowd()->IsOffMeshConnectionOccupied(after));
+
+        for (int frame = 0; frame < 200 && agent->IsOnOffMeshLink(); ++frame)
+            manager.Update();
+        EXPECT_FALSE(manager.GetCrowd()->IsOffMeshConnectionOccupied(after));
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            manager.Update();
+        }
+        const Vector3f at = agentObject.QueryComponent<Transform>()->GetPosition();
+        EXPECT_NEAR(at.x, goal.x, 0.3f);
+        EXPECT_NEAR(at.y, goal.y, 0.01f);
+        EXPECT_NEAR(at.z, goal.z, 0.3f);
+
+        manager.SetDeltaTimeSource(nullptr);
+        SetGameManager(kNavMeshSettings, nullptr);
+        manager.LoadNavMesh(nullptr, nullptr);
+        // This case's agent must not stand in the next case's way.
+        while (m_Objects.size() > madeBefore)
+        {
+            if (Object* object = FindObjectByInstanceID(m_Objects.back()))
+                DestroyObjectWithChecks(object);
+            m_Objects.pop_back();
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Mono/IPhysics.h"
 #include "Runtime/Particles/Tests/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,34 @@ uint64_t HashParticles(const std::vector<ParticleSystem*>& systems)
     return hash;
 }
 
+// A floor at y = -1 for every segment crossing it downwards, answered the
+// same from any thread.
+class ParticleDeterminismFloor : public IRaycast
+{
+public:
+    int BatchRaycast(const RaycastSegment* segments, int count, BatchedRaycastResult* hits, int, bool) override
+    {
+        int written = 0;
+        for (int s = 0; s < count; ++s)
+        {
+            const Vector3f a = segments[s].start, b = segments[s].end;
+            if (!(a.y >= -1.0f && b.y < -1.0f))
+                continue;
+            RaycastHitRecord hit;
+            hit.point = a + (b - a) * ((-1.0f - a.y) / (b.y - a.y));
+            hit.normal = Vector3f::yAxis;
+            hit.colliderInstanceID = hit.rigidbodyOrColliderInstanceID = colliderID;
+            hits[written++] = BatchedRaycastResult{s, hit};
+        }
+        return written;
+    }
+    bool Raycast(const Ray&, int, RaycastHitRecord&, float) override { return false; }
+    int colliderID = 0;
+};
+
 // Every module on, the shape and seeds varying with the system's number;
 // system 2k + 1 is the death and birth sub-emitter of system 2k.
-void ConfigureEverything(ParticleSystem& system, int index)
+void ConfigureEverything(ParticleSystem& system, int index, Transform& floor)
 {
     system.settings.duration = 2.0f;
     system.settings.simulateInLocalSpace = uint8_t(index % 3 == 0);
@@ -91,6 +117,17 @@ void ConfigureEverything(ParticleSystem& system, int index)
     system.sizeBySpeed.enabled = 1;
     system.colorBySpeed.enabled = 1;
     system.state.proceduralBoundsSupported = uint8_t(index % 2);
+    // Odd systems collide with the world at every quality, even ones with
+    // the floor as a plane.
+    system.collision.enabled = 1;
+    system.collision.type = index % 2;
+    system.collision.quality = index % 3;
+    system.collision.bounce = 0.6f;
+    system.collision.dampen = 0.1f;
+    system.collision.lifetimeLoss = 0.1f;
+    system.collision.minKillSpeed = 0.2f;
+    system.collision.sendCollisionMessages = 1;
+    system.collision.plane0 = &floor;
 }
 } // namespace ParticleDeterminismTestsLocal
 
@@ -101,13 +138,18 @@ TEST_F(ParticleTest, TenSystemsWithEveryModuleRepeatExactlyWithOneOrTwoWorkers)
     host.hasGravity = true;
     host.gravity = Vector3f(0, -9.81f, 0);
     host.fixedDeltaTime = 0.02f;
-    auto run = [this](JobScheduler* scheduler)
+    ParticleDeterminismFloor raycast;
+    ScopedModuleRegistration<IRaycast> raycastRegistration(raycast);
+    Transform& floor = MakeObject("Floor").GetTransform();
+    floor.SetPosition(Vector3f(0, -1, 0));
+    raycast.colliderID = floor.GetInstanceID();
+    auto run = [this, &floor](JobScheduler* scheduler)
     {
         const std::vector<ParticleSystem*> systems = MakeSystems(10);
         for (int i = 0; i < 10; ++i)
         {
             ParticleSystem& system = *systems[size_t(i)];
-            ConfigureEverything(system, i);
+            ConfigureEverything(system, i, floor);
             if (i % 2 == 0)
             {
                 system.subEmitters.enabled = 1;
@@ -124,7 +166,7 @@ TEST_F(ParticleTest, TenSystemsWithEveryModuleRepeatExactlyWithOneOrTwoWorkers)
             for (int i = 0; i < 10; ++i)
                 systems[size_t(i)]->GetTransform().SetPosition(
                     Vector3f(std::cos(0.05f * float(frame + i)), 0.0f, std::sin(0.05f * float(frame + i))));
-            ParticleSystem::BeginUpdateAll(scheduler, 1.0f / 60.0f, 0);
+            ParticleSystem::BeginUpdateAll(scheduler, 1.0f / 60.0f, 40);
             ParticleSystem::EndUpdateAll();
             if (frame == 150)
                 midway = HashParticles(systems);
@@ -145,5 +187,5 @@ TEST_F(ParticleTest, TenSystemsWithEveryModuleRepeatExactlyWithOneOrTwoWorkers)
     EXPECT_EQ(run(&one), inline_);
     EXPECT_EQ(run(&two), inline_);
     // Pinned: a change of any module's arithmetic or draw order shows here.
-    EXPECT_EQ(inline_, (std::vector<uint64_t>{0xe3827544a5fdd50dull, 0xa9dc344ee653e5c9ull, 1748u}));
+    EXPECT_EQ(inline_, (std::vector<uint64_t>{0xcb71d4dfeced649full, 0xe03057b096422006ull, 1732u}));
 }

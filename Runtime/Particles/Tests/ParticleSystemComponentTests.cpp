@@ -32,6 +32,10 @@ TEST_F(ParticleTest, TheStoredFormCarriesSettingsAndModulesByteForByte)
     system.collision.enabled = 1;
     system.collision.type = ParticleCollisionModule::kWorld;
     system.collision.quality = 2;
+    system.collision.bounce = 0.25f;
+    system.collision.voxelSize = 0.75f;
+    system.collision.sendCollisionMessages = 1;
+    system.collision.plane4 = &system.GetTransform();
     // Particles are never stored.
     system.particles.Resize(3);
 
@@ -49,6 +53,10 @@ TEST_F(ParticleTest, TheStoredFormCarriesSettingsAndModulesByteForByte)
     EXPECT_EQ(copy.startValues.startColor.minColor.g, 20);
     EXPECT_EQ(copy.emission.burstCounts[1], 9);
     EXPECT_EQ(copy.collision.quality, 2);
+    EXPECT_EQ(copy.collision.bounce, 0.25f);
+    EXPECT_EQ(copy.collision.voxelSize, 0.75f);
+    EXPECT_EQ(copy.collision.sendCollisionMessages, 1);
+    EXPECT_EQ(copy.collision.plane4.Resolve(), &system.GetTransform());
     EXPECT_EQ(copy.particles.Count(), 0u);
     // The curve's polynomials were rebuilt: the lifetime blends 2 to 4.
     EXPECT_FLOAT_EQ(copy.startValues.startLifetime.Evaluate(0.3f, 0.5f), 3.0f);

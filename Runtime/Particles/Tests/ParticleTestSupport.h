@@ -9,14 +9,17 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/TestSupport/TestClass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ParticleTestSupport
@@ -68,6 +71,31 @@ inline void SetConstantRange(ParticleCurve& curve, float low, float high)
     curve.UpdatePolynomials();
 }
 
+// A component that records the particle collision messages its game object
+// receives, as "<receiver> <argument>" by game object names, in one log for
+// all probes. Its class id is taken by no engine class.
+class ParticleMessageProbe : public ::Component
+{
+    ORVEX_TEST_CLASS(ParticleMessageProbe, ::Component, 187, "ParticleMessageProbe", false)
+public:
+    ParticleMessageProbe(MemLabelId label, ObjectCreationMode mode)
+        : ::Component(label, mode)
+    {
+    }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static void Record(Object* receiver, int /*messageID*/, MessageArgument& argument)
+    {
+        const GameObject* other = argument.GetPointerAs<GameObject>();
+        Log().push_back(std::string(static_cast<Component*>(receiver)->GetGameObject().GetName()) + " " +
+                        (other != nullptr ? other->GetName() : "-"));
+    }
+    static void InitializeClass() { RegisterMessageHandler(kClassIDStatic, kOnParticleCollision, &Record, 0); }
+};
+
 class TestParticleHost : public IParticleHost
 {
 public:
@@ -98,6 +126,9 @@ protected:
         {
             RegisterNativeClasses();
             RegisterParticleModuleClasses();
+            // The mesh emitter's tests make meshes.
+            TestSupport::RegisterClassCallbacksOnce<Mesh>();
+            TestSupport::RegisterClassCallbacksOnce<ParticleMessageProbe>(&ParticleMessageProbe::InitializeClass);
             Object::InitializeAllClasses();
             CreateMessageHandlerTable();
             Object::CallInitializeClass();
@@ -130,6 +161,13 @@ protected:
             AddComponent(child.GetGameObject(), ParticleSystemRenderer::kClassIDStatic, nullptr);
         return child;
     }
+    // An active game object with a transform, destroyed after the test.
+    GameObject& MakeObject(const char* name)
+    {
+        GameObject& go = CreateGameObject(name, "Transform", nullptr);
+        m_Objects.push_back(go.GetInstanceID());
+        return go;
+    }
     std::vector<ParticleSystem*> MakeSystems(size_t count)
     {
         std::vector<ParticleSystem*> systems;
@@ -148,6 +186,7 @@ private:
 
 using ParticleTestSupport::AddMovingParticle;
 using ParticleTestSupport::NearVector;
+using ParticleTestSupport::ParticleMessageProbe;
 using ParticleTestSupport::ParticleTest;
 using ParticleTestSupport::SetConstantRange;
 using ParticleTestSupport::SetRampCurve;

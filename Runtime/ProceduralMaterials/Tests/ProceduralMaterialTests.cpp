@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ProceduralMaterials/ProceduralPacking.h"
 #include "Runtime/ProceduralMaterials/Tests/ProceduralTestFixture.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
@@ -453,3 +454,116 @@ TEST_F(ProceduralTest, PackingCallsTakeTurns)
     EXPECT_TRUE(material.HasKitHandle());
 }
 } // namespace
+
+// Reloading every material: generated textures get new device textures on
+// their next generation when uploading, are only unloaded when not; the
+// textures of a material of loading behaviour 3 are unloaded and uploaded
+// again from their baked data.
+TEST_F(ProceduralTest, ReloadAllRegeneratesOrUnloadsByItsFlags)
+{
+    struct Case
+    {
+        const char* what;
+        bool unload, upload;
+        bool regenerated;
+        int stateAfter;
+    } cases[] = {
+        {"upload: regenerated into new device textures", false, true, true, kProceduralUploadGenerated},
+        {"unload and upload: regenerated", true, true, true, kProceduralUploadGenerated},
+        {"unload only: left unloaded", true, false, false, kProceduralUploadNothing},
+        {"neither: nothing", false, false, false, kProceduralUploadGenerated},
+    };
+    // Reloading waits for the loads it causes: the real worker does them.
+    System().StartWorker();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SubstanceArchive& package = MakePackage();
+        ProceduralTexture& rgba = MakeTexture(1, 1);
+        ProceduralTexture& checker = MakeTexture(2, 1);
+        ProceduralMaterial& material = MakeMaterial(package, {&rgba, &checker}, 1);
+        System().WaitForCurrentLoad(nullptr);
+        ASSERT_EQ(kProceduralUploadGenerated, rgba.GetUploadState());
+        ASSERT_EQ(kProceduralUploadGenerated, checker.GetUploadState());
+        const size_t before = Device().uploads.size();
+
+        ProceduralMaterial::ReloadAll(c.unload, c.upload);
+        EXPECT_EQ(c.stateAfter, rgba.GetUploadState());
+        EXPECT_EQ(c.stateAfter, checker.GetUploadState());
+        const size_t uploads = Device().uploads.size() - before;
+        if (c.regenerated)
+        {
+            ASSERT_EQ(2u, uploads);
+            EXPECT_EQ(1u, LastUpload(rgba)->flags & 1u) << "a new device texture, though the size is the same";
+            EXPECT_EQ(RenderDirectly(material, rgba).pixels, LastUpload(rgba)->bytes);
+        }
+        else
+            EXPECT_EQ(0u, uploads);
+        Destroy(material);
+        Destroy(rgba);
+        Destroy(checker);
+        Destroy(package);
+    }
+
+    // Loading behaviour 3: the baked data goes up again.
+    SubstanceArchive& package = MakePackage();
+    ProceduralTexture& baked = Make<ProceduralTexture>("baked");
+    baked.m_SubstanceTextureUID = uint64_t(1) << 32;
+    baked.m_BakedData = {9, 8, 7, 6, 5, 4, 3, 2};
+    baked.m_BakedParameters = ProceduralTextureParameters{2, 1, 1, kTexFormatRGBA32};
+    baked.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(kProceduralUploadBaked, baked.GetUploadState());
+    baked.m_BakedData = {9, 8, 7, 6, 5, 4, 3, 2}; // as kept by a readable texture
+    MakeMaterial(package, {&baked}, 3);
+    System().WaitForCurrentLoad(nullptr);
+    const size_t before = Device().uploads.size();
+    ProceduralMaterial::ReloadAll(true, false);
+    EXPECT_EQ(kProceduralUploadNothing, baked.GetUploadState());
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_EQ(kProceduralUploadBaked, baked.GetUploadState());
+    EXPECT_EQ(before + 1, Device().uploads.size());
+    EXPECT_EQ((std::vector<uint8_t>{9, 8, 7, 6, 5, 4, 3, 2}), LastUpload(baked)->bytes);
+}
+
+// Image inputs keep one record each, in input order, with the texture they
+// name; a reference to no texture, or on the loading thread to an object of
+// another class, resolves to none; resolving again reuses the records.
+TEST_F(ProceduralTest, ImageInputsResolveTheirTexturesIntoRecordsInOrder)
+{
+    SubstanceArchive& package = MakePackage();
+    ProceduralTexture& output = MakeTexture(1, 1);
+    Texture2D& first = Make<Texture2D>("first");
+    Texture2D& second = Make<Texture2D>("second");
+    auto imageInput = [](const char* name, Texture2D* texture)
+    {
+        SubstanceInput input;
+        input.name = name;
+        input.internalType = kSubstanceInternalTypeImage;
+        input.value.texture = PPtr<Texture2D>(texture);
+        return input;
+    };
+    for (bool onLoadingThread : {false, true})
+    {
+        SCOPED_TRACE(onLoadingThread ? "loading thread" : "main thread");
+        ProceduralMaterial& material = Make<ProceduralMaterial>("images");
+        material.Reset();
+        material.m_SubstancePackage = PPtr<SubstanceArchive>(&package);
+        material.m_Textures = {PPtr<ProceduralTexture>(&output)};
+        material.m_Inputs = {imageInput("a", &first), ColorInput("tint", 1, 1, 1, 1), imageInput("b", nullptr),
+                             imageInput("c", &second)};
+        // A texture reference holding an object of another class.
+        material.m_Inputs.push_back(imageInput("d", nullptr));
+        material.m_Inputs.back().value.texture.SetInstanceID(output.GetInstanceID());
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            material.ResolveReferences(onLoadingThread);
+            ASSERT_EQ(4u, material.GetImageInputCount()) << "pass " << pass;
+            EXPECT_EQ(&first, material.GetImageInputTexture(0));
+            EXPECT_EQ(nullptr, material.GetImageInputTexture(1));
+            EXPECT_EQ(&second, material.GetImageInputTexture(2));
+            EXPECT_EQ(nullptr, material.GetImageInputTexture(3));
+        }
+        EXPECT_FALSE(material.IsBroken()) << "image inputs do not break the material";
+        Destroy(material);
+    }
+}
