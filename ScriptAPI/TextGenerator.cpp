@@ -28,7 +28,16 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::UIVertex, "OrvexEngine.dll", "OrvexEngine", "UIV
     c.Field("uv0", &UIVertex::uv0);
     c.Field("uv1", &UIVertex::uv1);
     c.Field("tangent", &UIVertex::tangent);
+    c.StaticField("s_DefaultColor", &UIVertex::s_DefaultColor, SR::FieldAttr::Private);
+    c.StaticField("s_DefaultTangent", &UIVertex::s_DefaultTangent, SR::FieldAttr::Private);
+    c.StaticField("simpleVert", &UIVertex::simpleVert);
 }
+
+OrvexEngine::Color32 OrvexEngine::UIVertex::s_DefaultColor{255, 255, 255, 255};
+OrvexEngine::Vector4 OrvexEngine::UIVertex::s_DefaultTangent{1.0f, 0.0f, 0.0f, -1.0f};
+OrvexEngine::UIVertex OrvexEngine::UIVertex::simpleVert{{0.0f, 0.0f, 0.0f},   {0.0f, 0.0f, -1.0f},
+                                                        {255, 255, 255, 255}, {0.0f, 0.0f},
+                                                        {0.0f, 0.0f},         {1.0f, 0.0f, 0.0f, -1.0f}};
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::UICharInfo, "OrvexEngine.dll", "OrvexEngine", "UICharInfo")
 {

@@ -40,6 +40,11 @@ public:
     Vector2 uv0;
     Vector2 uv1;
     Vector4 tangent;
+
+    // What a fresh vertex holds: white, normal (0, 0, -1), tangent (1, 0, 0, -1).
+    static Color32 s_DefaultColor;
+    static Vector4 s_DefaultTangent;
+    static UIVertex simpleVert;
 };
 
 struct UICharInfo

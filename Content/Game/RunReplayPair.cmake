@@ -16,7 +16,11 @@
 #         [-DSHOTS=<frame,frame...> -DSHOT_NAME_<frame>=<what it shows>
 #          -DSHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
 #         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2]
+#         [-DFIRST_SHOTS=<frame,frame...> -DFIRST_SHOT_NAME_<frame>=<what it shows>
+#          -DFIRST_SHOT_PROBES_<frame>=<probe|probe...>...]
 #         -DWORK=<folder> -P RunReplayPair.cmake
+#
+# With FIRST_SHOTS the first run's frames are checked the same way.
 #
 # With FIRST_SAVED the first replay is not played: the folder its saved data
 # was left in (by another test that played it) is copied instead.
@@ -59,6 +63,9 @@ function(play name replay frames)
   endif()
 endfunction()
 
+set(checkName "${NAME}")
+include("${CMAKE_CURRENT_LIST_DIR}/CheckPicture.cmake")
+
 # Adds a failure naming the first line where the file differs from its golden.
 macro(compare golden got what)
   if("$ENV{ORVEX_UPDATE_GOLDEN}" STREQUAL "1")
@@ -95,7 +102,16 @@ if(DEFINED FIRST_SAVED)
   endif()
   file(COPY "${FIRST_SAVED}/" DESTINATION "${WORK}/sandbox")
 else()
-  play(first "${FIRST}" ${FIRST_FRAMES})
+  string(REPLACE "," ";" firstShots "${FIRST_SHOTS}")
+  set(firstShotOptions)
+  foreach(shot ${firstShots})
+    list(APPEND firstShotOptions --screenshot ${shot} "${WORK}/first-shot${shot}.png")
+  endforeach()
+  play(first "${FIRST}" ${FIRST_FRAMES} ${firstShotOptions})
+  foreach(shot ${firstShots})
+    check_picture("${WORK}/first-shot${shot}.png" "${FIRST_SHOT_PROBES_${shot}}"
+               "frame ${shot} of the first run" "${FIRST_SHOT_NAME_${shot}}")
+  endforeach()
 endif()
 if(DEFINED FIRST_TRACE_GOLDEN)
   # The run's own lines of the trace: the frame loop's are left out.
@@ -130,13 +146,8 @@ foreach(run ${runs})
   endforeach()
   play(${run} "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
   foreach(shot ${shots})
-    string(REPLACE "|" ";" probes "${SHOT_PROBES_${shot}}")
-    execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${WORK}/${run}-shot${shot}.png" ${probes}
-                    RESULT_VARIABLE hold OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT hold EQUAL 0)
-      string(APPEND failures "${NAME}: frame ${shot} of the ${run} run does not show ${SHOT_NAME_${shot}} "
-                             "(${WORK}/${run}-shot${shot}.png):\n${output}")
-    endif()
+    check_picture("${WORK}/${run}-shot${shot}.png" "${SHOT_PROBES_${shot}}" "frame ${shot} of the ${run} run"
+               "${SHOT_NAME_${shot}}")
   endforeach()
   compare("${SECOND_END_GOLDEN}" "${WORK}/${run}.end" "${run} run's end state")
 endforeach()

@@ -83,15 +83,8 @@ function(value_of_line lines index out)
   set(${out} "line \"${what}\"" PARENT_SCOPE)
 endfunction()
 
-# Adds a failure unless the probes (separated by |) hold in the picture.
-macro(check_picture picture probeList frame shows)
-  string(REPLACE "|" ";" probes "${probeList}")
-  execute_process(COMMAND "${PYTHON}" "${PIXELS}" "${picture}" ${probes}
-                  RESULT_VARIABLE pixelsHold OUTPUT_VARIABLE pixelsOutput ERROR_VARIABLE pixelsOutput)
-  if(NOT pixelsHold EQUAL 0)
-    string(APPEND failures "${LEVEL}: ${frame} does not show ${shows} (${picture}):\n${pixelsOutput}")
-  endif()
-endmacro()
+set(checkName "${LEVEL}")
+include("${CMAKE_CURRENT_LIST_DIR}/CheckPicture.cmake")
 
 if(NOT DEFINED RUNS)
   set(RUNS es3-1,es2-1)

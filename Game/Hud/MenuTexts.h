@@ -96,7 +96,9 @@ inline constexpr const char* kCorruptedProfileText = "CorruptedProfile";
 inline constexpr const char* kSelectProfileTitle = "HudSelectProfileTitle";
 inline constexpr const char* kSelectProfileTitleText = "SelectProfile";
 inline constexpr const char* kDeleteProfileTitleText = "DeleteProfile";
-inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsText",
+// The first run's ways to steer: its title, the button that starts the game
+// with the way chosen, the three ways (toggles, chosen on touch) and the way back.
+inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsPlay",
                                                       "HudControlsTwoFingers",     "HudControlsOneFingerLeft",
                                                       "HudControlsOneFingerRight", "HudControlsBack"};
 

@@ -10,21 +10,23 @@ void SetCustomPropertiesOnDevice(const ShaderPropertyBlock* block)
 {
     if (block == nullptr || block->GetPropertyCount() == 0)
         return;
-    // Textures are not taken per draw.
     std::vector<GfxPropertyRecord> records;
     records.reserve(block->GetPropertyCount());
     for (size_t i = 0; i < block->GetPropertyCount(); ++i)
     {
         const MaterialProperty& property = block->GetProperty(i);
-        // Floats, four-component values and 4x4 matrices; two- and
-        // three-component entries are not overrides.
+        // Floats, four-component values, 4x4 matrices and textures (one
+        // float of id bits); two- and three-component entries are not
+        // overrides.
         const bool floatOrVector = property.rows == 1 && (property.cols == 1 || property.cols == 4);
         const bool matrix = property.rows == 4 && property.cols == 4;
-        if (property.texDim != 0 || !(floatOrVector || matrix))
+        const bool texture = property.texDim != 0;
+        if (texture ? (property.rows != 1 || property.cols != 1) : !(floatOrVector || matrix))
             continue;
         GfxPropertyRecord& record = records.emplace_back();
         record.nameID = property.name;
-        record.kind = property.rows == 4 ? 4 : 1;
+        record.kind = texture ? kGfxPropertyTexture : property.rows == 4 ? kGfxPropertyMatrix : kGfxPropertyFloats;
+        record.textureDimension = property.texDim;
         record.columnCount = property.cols;
         record.rowCount = property.rows;
         record.offset = property.offset;

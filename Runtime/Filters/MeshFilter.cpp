@@ -11,6 +11,8 @@ IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
 
 namespace
 {
+MeshFilter::MeshEmitterHook gMeshFilterEmitterHook = nullptr;
+
 void OnDidAddComponent(Object* receiver, int, MessageArgument&)
 {
     static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
@@ -43,11 +45,19 @@ Mesh* MeshFilter::GetInstantiatedMesh()
     return instance;
 }
 
+void MeshFilter::SetMeshEmitterHook(MeshEmitterHook hook)
+{
+    gMeshFilterEmitterHook = hook;
+}
+
 void MeshFilter::AssignMeshToRenderer()
 {
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr)
         return;
+    if (gMeshFilterEmitterHook != nullptr)
+        if (Component* emitter = go->QueryComponentExactClass(ClassID(LegacyMeshEmitter)))
+            gMeshFilterEmitterHook(*emitter, m_Mesh);
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
         Component* component = go->GetComponentPtrAtIndex(i);

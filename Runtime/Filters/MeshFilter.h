@@ -25,6 +25,11 @@ public:
     Mesh* GetInstantiatedMesh();
     void AssignMeshToRenderer();
 
+    // The sibling mesh particle emitter takes the mesh through this hook; the
+    // particle module, which sits above this library, installs it.
+    using MeshEmitterHook = void (*)(Component& emitter, const PPtr<Mesh>& mesh);
+    static void SetMeshEmitterHook(MeshEmitterHook hook);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

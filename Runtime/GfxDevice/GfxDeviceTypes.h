@@ -373,14 +373,21 @@ struct TextureBindingRecord
 static_assert(sizeof(TextureBindingRecord) == 88, "texture bindings are 88 bytes");
 
 // One entry of a per-renderer property block: the property, its kind
-// (1 float data, 4 matrix), its shape, and where its floats start.
+// (1 float data, 2 texture, 4 matrix), its shape, and where its floats start.
+// A texture's one float holds the raw bits of its 32-bit device id.
+enum GfxPropertyKind : uint8_t
+{
+    kGfxPropertyFloats = 1,
+    kGfxPropertyTexture = 2,
+    kGfxPropertyMatrix = 4,
+};
 struct GfxPropertyRecord
 {
     ShaderPropertyID nameID = -1;
     uint8_t kind = 0;
     uint8_t columnCount = 0;
     uint8_t rowCount = 0;
-    uint8_t padding = 0;
+    uint8_t textureDimension = 0; // a texture's TextureDimension
     int32_t offset = 0;
     int32_t arraySize = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 IMPLEMENT_ABSTRACT_CLASS(LegacyParticleEmitter)
@@ -137,7 +138,7 @@ void LegacyParticleEmitter::Update(float deltaTime)
     if (WorldParticleCollider* collider = owner->QueryComponent<WorldParticleCollider>())
         collider->Update(particles, context, deltaTime);
     if (LegacyParticleRenderer* renderer = owner->QueryComponent<LegacyParticleRenderer>())
-        renderer->SetTransformInfoDirty();
+        renderer->UpdateParticleBounds(context, GetTransform());
 }
 
 void LegacyParticleEmitter::EmitForFrame(float deltaTime)
@@ -294,3 +295,31 @@ LegacyParticleRenderer::LegacyParticleRenderer(MemLabelId label, ObjectCreationM
 }
 
 LegacyParticleRenderer::~LegacyParticleRenderer() = default;
+
+void LegacyParticleRenderer::UpdateParticleBounds(const LegacyParticleContext& context, const Transform& transform)
+{
+    Vector3f low = context.boundsMin, high = context.boundsMax;
+    if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z))
+        low = high = context.useWorldSpace ? transform.GetPosition() : Vector3f::zero;
+    const Vector3f pad(context.maxGrownSize, context.maxGrownSize, context.maxGrownSize);
+    low -= pad;
+    high += pad;
+    if (context.useWorldSpace)
+    {
+        // The corners of the world box, in the transform's space.
+        const float inf = std::numeric_limits<float>::infinity();
+        Vector3f localLow(inf, inf, inf), localHigh(-inf, -inf, -inf);
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f p((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                             (corner & 4) ? high.z : low.z);
+            const Vector3f local = transform.InverseTransformPoint(p);
+            localLow = Min(localLow, local);
+            localHigh = Max(localHigh, local);
+        }
+        low = localLow;
+        high = localHigh;
+    }
+    SetLocalAABB(AABB((low + high) * 0.5f, (high - low) * 0.5f));
+    SetTransformInfoDirty();
+}

@@ -215,6 +215,7 @@ public:
 };
 
 // Draws an emitter's particles; here it keeps their bounds for culling.
+class Transform;
 class LegacyParticleRenderer : public Renderer
 {
     REGISTER_DERIVED_CLASS(LegacyParticleRenderer, Renderer)
@@ -228,6 +229,9 @@ public:
         Super::Transfer(transfer);
     }
     void Render(int /*subsetIndex*/, const VertexChannelBindings& /*channels*/) override {}
+    // The box of the context's bounds, widened by the largest grown size, in
+    // the space of the renderer's transform; marks the transform data changed.
+    void UpdateParticleBounds(const LegacyParticleContext& context, const Transform& transform);
 };
 
 template <class TransferFunction>

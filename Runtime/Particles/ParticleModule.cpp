@@ -1,5 +1,6 @@
 #include "Runtime/Particles/ParticleModule.h"
 
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Particles/IParticles.h"
 #include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleHost.h"
@@ -25,6 +26,13 @@ public:
 
 ParticleModule gModule;
 
+void SetEmitterMesh(Component& emitter, const PPtr<Mesh>& mesh)
+{
+    LegacyMeshEmitter& target = static_cast<LegacyMeshEmitter&>(emitter);
+    if (target.mesh != mesh)
+        target.SetMesh(mesh);
+}
+
 template <class T>
 void RegisterOnce()
 {
@@ -36,13 +44,17 @@ void RegisterOnce()
 void RegisterParticleModuleClasses()
 {
     ParticleModuleCpp::RegisterOnce<ParticleSystem>();
-    ParticleModuleCpp::RegisterOnce<ParticleSystemRenderer>();
+    // The renderer installs the particle batch drawer when classes initialise.
+    if (!ClassCallbacksRegistered(ParticleSystemRenderer::kClassIDStatic))
+        RegisterClassCallbacks(ParticleSystemRenderer::kClassIDStatic, ParticleSystemRenderer::RegisterClass,
+                               ParticleSystemRenderer::InitializeClass, nullptr, ParticleSystemRenderer::CleanupClass);
     ParticleModuleCpp::RegisterOnce<LegacyParticleEmitter>();
     ParticleModuleCpp::RegisterOnce<EllipsoidParticleEmitter>();
     ParticleModuleCpp::RegisterOnce<LegacyMeshEmitter>();
     ParticleModuleCpp::RegisterOnce<ParticleAnimator>();
     ParticleModuleCpp::RegisterOnce<WorldParticleCollider>();
     ParticleModuleCpp::RegisterOnce<LegacyParticleRenderer>();
+    MeshFilter::SetMeshEmitterHook(&ParticleModuleCpp::SetEmitterMesh);
 }
 
 void InstallParticleModule()

@@ -5,8 +5,12 @@
 // Its settings say how particles become quads or meshes; the systems hand it
 // their combined local bounds after every frame.
 
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Particles/ParticleBillboards.h"
+
+class Mesh;
+class ParticleSystem;
 
 class ParticleSystemRenderer : public Renderer
 {
@@ -29,8 +33,35 @@ public:
         transfer.Transfer(normalDirection, "normalDirection");
     }
 
-    // Drawing runs through the particle batch; a single subset draws nothing.
-    void Render(int /*subsetIndex*/, const VertexChannelBindings& /*channels*/) override {}
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Draws this renderer alone, as a run of one.
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    // Mesh particles are never merged with other renderers.
+    int GetParticleRenderMode() const override { return renderMode; }
+    // The system on the same game object, or null.
+    ParticleSystem* GetSystem() const;
+
+    // A run of particle renderers drawn with the current pass: systems are
+    // packed into shared chunks of at most 5 333 particles; channels are
+    // the pass's (normals and tangents reach mesh particles only when it
+    // reads them).
+    static void RenderBatch(ParticleSystemRenderer* const* renderers, size_t count,
+                            const VertexChannelBindings& channels);
+    // One group whose rendered particles total particles, in one chunk when
+    // they fit and none of them draws meshes.
+    static void RenderGroup(ParticleSystemRenderer* const* renderers, size_t count, size_t particles,
+                            const VertexChannelBindings& channels);
+    // One system's geometry (with its renderer-less descendants'): into
+    // target when given, else drawn here.
+    static void Render(ParticleSystem& system, ParticleSystemRenderer& renderer, const VertexChannelBindings& channels,
+                       ParticleBillboardVertex* target, size_t particles);
+
+    // Mesh particles draw mesh slot index (0..3); its triangle list is taken
+    // from the mesh now (null clears the slot).
+    void SetMesh(int index, Mesh* mesh);
+    static constexpr int kMaxMeshes = 4;
     // The local box of everything it draws; the bounds are marked changed.
     void SetRendererBounds(const Vector3f& centre, const Vector3f& extents);
 
@@ -42,4 +73,7 @@ public:
     float velocityScale = 0.0f;
     float lengthScale = 2.0f;
     float normalDirection = 1.0f;
+    // Mesh mode draws slots up to the first missing or empty one.
+    PPtr<Mesh> meshes[kMaxMeshes];
+    DynamicArray<uint16_t> meshTriangles[kMaxMeshes];
 };

@@ -10,6 +10,7 @@ namespace DataBuilder
 namespace
 {
 constexpr int kTransformClassID = 4;
+constexpr int kRectTransformClassID = 224;
 constexpr int kMonoBehaviourClassID = 114;
 constexpr const char* kScriptAssembly = "Assembly-CSharp.dll";
 
@@ -70,14 +71,16 @@ private:
     // Returns the tree's Transform name.
     std::string ExpandTree(const json& tree, const std::string& path, const std::string& parentTransform, json& out)
     {
-        static const std::set<std::string> kTreeKeys = {"gameObject", "name",  "active",     "layer",   "position",
-                                                        "rotation",   "scale", "components", "children"};
+        static const std::set<std::string> kTreeKeys = {"gameObject", "name",  "active",     "layer",    "position",
+                                                        "rotation",   "scale", "components", "children", "rect"};
         for (const auto& [key, value] : tree.items())
             if (kTreeKeys.count(key) == 0)
                 Error(path, "unknown key '" + key + "' of a game object tree");
-        const std::string transformName = path + ".Transform";
+        const bool isRect = tree.contains("rect");
+        const std::string transformName = path + (isRect ? ".RectTransform" : ".Transform");
         json components = json::array();
-        components.push_back({{"first", kTransformClassID}, {"second", transformName}});
+        components.push_back(
+            {{"first", isRect ? kRectTransformClassID : kTransformClassID}, {"second", transformName}});
         std::vector<json> componentObjects;
         std::map<std::string, int> seen;
         if (tree.contains("components"))
@@ -105,8 +108,11 @@ private:
                                                                  : "m_LocalScale"] = tree[key];
         if (!parentTransform.empty())
             transformFields["m_Father"] = parentTransform;
+        if (isRect)
+            AddRectFields(tree["rect"], path, transformFields);
         const size_t transformAt = out.size();
-        out.push_back({{"class", "Transform"}, {"name", transformName}, {"fields", transformFields}});
+        out.push_back(
+            {{"class", isRect ? "RectTransform" : "Transform"}, {"name", transformName}, {"fields", transformFields}});
         for (json& component : componentObjects)
             out.push_back(std::move(component));
 
@@ -130,6 +136,32 @@ private:
         }
         out[transformAt]["fields"]["m_Children"] = children;
         return transformName;
+    }
+
+    // A UI element's layout: "rect" names the rect transform's own values
+    // (each a pair; what is left out keeps the class's default).
+    void AddRectFields(const json& rect, const std::string& path, json& fields)
+    {
+        static const std::map<std::string, std::string> kRectKeys = {{"anchorMin", "m_AnchorMin"},
+                                                                     {"anchorMax", "m_AnchorMax"},
+                                                                     {"anchoredPosition", "m_AnchoredPosition"},
+                                                                     {"sizeDelta", "m_SizeDelta"},
+                                                                     {"pivot", "m_Pivot"}};
+        if (!rect.is_object())
+        {
+            Error(path, "\"rect\" must be a JSON object");
+            return;
+        }
+        for (const auto& [key, value] : rect.items())
+        {
+            const auto field = kRectKeys.find(key);
+            if (field == kRectKeys.end())
+                Error(path, "unknown key '" + key + "' of a rect");
+            else if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+                Error(path, "rect value '" + key + "' must be a pair of numbers");
+            else
+                fields[field->second] = value;
+        }
     }
 
     json MakeComponent(const json& component, const std::string& path, std::map<std::string, int>& seen,

@@ -329,10 +329,6 @@ def controls_pixel(fingers):
     return pixel
 
 
-def controls_picture(fingers):
-    return hud_png_bytes(48, 48, controls_pixel(fingers))
-
-
 def back_picture_pixel():
     # An arrow pointing left.
     def pixel(x, y):
@@ -550,7 +546,7 @@ def next_picture():
 
 
 def controls_frame(fingers, chosen):
-    # The settings screen's ways to steer: as the first run's, with a golden
+    # The ways to steer (of the first run and of the options), with a golden
     # frame round the chosen one.
     plain = controls_pixel(fingers)
 
@@ -740,9 +736,6 @@ def world_files():
     files["Hud/Jump.png"] = hud_button((250, 250, 250))
     files["Hud/Pause.png"] = pause_picture()
     files["Menu/Frame.png"] = menu_frame()
-    files["Menu/TwoFingers.png"] = controls_picture([12.0, 36.0])
-    files["Menu/OneFingerLeft.png"] = controls_picture([12.0])
-    files["Menu/OneFingerRight.png"] = controls_picture([36.0])
     files["Menu/Back.png"] = back_picture()
     files["Menu/Resume.png"] = resume_picture()
     files["Menu/FinishMenu.png"] = finish_menu_picture()

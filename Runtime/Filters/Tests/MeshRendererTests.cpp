@@ -364,6 +364,25 @@ TEST_F(MeshRendererTest, OnlyFloatsVectorsAndMatricesOverrideADraw)
     }
 }
 
+// A texture entry reaches the draw with its dimension; its one float carries the id.
+TEST_F(MeshRendererTest, ATextureOfTheBlockReachesTheDraw)
+{
+    ShaderPropertyBlock block;
+    block.AddFloat(201, 0.5f);
+    block.AddTexture(202, kTexDimCUBE, TextureID(77));
+    SetCustomPropertiesOnDevice(&block);
+    const std::vector<GfxPropertyRecord>& records = m_Device->GetShaderPropertyRecords();
+    ASSERT_EQ(2u, records.size());
+    const GfxPropertyRecord& texture = records[1];
+    EXPECT_EQ(202, texture.nameID);
+    EXPECT_EQ(kGfxPropertyTexture, texture.kind);
+    EXPECT_EQ(kTexDimCUBE, texture.textureDimension);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &m_Device->GetShaderPropertyValues()[size_t(texture.offset)], sizeof(bits));
+    EXPECT_EQ(77u, bits);
+    EXPECT_EQ(kGfxPropertyFloats, records[0].kind);
+}
+
 TEST_F(MeshRendererTest, SortingLayerIDsAnswerOnlyForLayersThatExist)
 {
     TagManager* tags = static_cast<TagManager*>(

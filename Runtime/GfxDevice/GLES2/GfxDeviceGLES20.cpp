@@ -1250,15 +1250,70 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         }
     }
     UploadInstanceMatrices(GetBuiltinParamIndices(kShaderVertex));
+    RestorePropertyTextures();
     if (!m_CustomPropertyRecords.empty())
     {
         if (propertyTable != nullptr)
+        {
             ApplyShaderPropertiesGLES(m_GL, *propertyCache, *propertyTable, m_CustomPropertyRecords.data(),
                                       int(m_CustomPropertyRecords.size()), m_CustomPropertyValues.data(),
                                       int(m_CustomPropertyValues.size()));
+            ApplyPropertyTextures(*propertyTable);
+        }
         m_CustomPropertyRecords.clear();
         m_CustomPropertyValues.clear();
     }
+}
+
+void GfxDeviceGLES20::ApplyPropertyTextures(const GpuProgramParamTable& table)
+{
+    for (const GfxPropertyRecord& record : m_CustomPropertyRecords)
+    {
+        // The block comes from script data: its offsets are not trusted.
+        if (record.kind != kGfxPropertyTexture || record.offset < 0 ||
+            size_t(record.offset) >= m_CustomPropertyValues.size())
+            continue;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &m_CustomPropertyValues[size_t(record.offset)], sizeof(bits));
+        for (const GpuProgramParamTable::TextureParameter& param : table.GetTextureParams())
+        {
+            if (param.name != record.nameID || param.samplerUnit < 0 || param.samplerUnit >= 32)
+                continue;
+            const TextureUnitStateGLES20& state = m_Units[param.samplerUnit];
+            PropertyTextureOverride taken{param.samplerUnit, state.glName, state.dimension, 0};
+            SetTexture(kShaderFragment, param.samplerUnit, 0, TextureID(bits),
+                       TextureDimension(record.textureDimension), INFINITY);
+            taken.name = m_Units[param.samplerUnit].glName;
+            m_PropertyTextureOverrides.push_back(taken);
+            break;
+        }
+    }
+}
+
+void GfxDeviceGLES20::RestorePropertyTextures()
+{
+    // Latest first, so a unit taken twice ends with what it held at the start.
+    for (auto it = m_PropertyTextureOverrides.rbegin(); it != m_PropertyTextureOverrides.rend(); ++it)
+    {
+        TextureUnitStateGLES20& state = m_Units[it->unit];
+        if (state.glName != it->name)
+            continue;
+        if (it->unit != m_ActiveTextureUnit)
+        {
+            m_GL.glActiveTexture(GLenum(GL_TEXTURE0 + it->unit));
+            m_ActiveTextureUnit = it->unit;
+        }
+        const GLuint previous = it->previousName < 0 ? 0 : GLuint(it->previousName);
+        if (it->previousDimension == kTexDimCUBE)
+            m_GL.glBindTexture(GL_TEXTURE_CUBE_MAP, previous);
+        else if (it->previousDimension == kTexDim3D && m_APIVersion >= 3)
+            m_GL.glBindTexture(GL_TEXTURE_3D, previous);
+        else
+            m_GL.glBindTexture(GL_TEXTURE_2D, previous);
+        state.glName = it->previousName;
+        state.dimension = it->previousDimension;
+    }
+    m_PropertyTextureOverrides.clear();
 }
 
 void GfxDeviceGLES20::ReloadResources()

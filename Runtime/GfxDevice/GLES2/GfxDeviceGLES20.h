@@ -256,6 +256,19 @@ protected:
     mutable int m_MatrixDirty = 7;
     TextureUnitStateGLES20 m_Units[32];
     int m_ActiveStageCount = 0;
+    // The units a property block's textures took for one draw, with what
+    // they held before; put back at the next draw unless a pass bound
+    // something else there meanwhile.
+    struct PropertyTextureOverride
+    {
+        int unit;
+        int previousName;
+        int previousDimension;
+        int name;
+    };
+    std::vector<PropertyTextureOverride> m_PropertyTextureOverrides;
+    void RestorePropertyTextures();
+    void ApplyPropertyTextures(const GpuProgramParamTable& table);
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParamTable* m_CurrentParams = nullptr;
     std::vector<uint8_t> m_CurrentValues;

@@ -192,11 +192,14 @@ TEST_F(LegacyParticleTest, TheMeshEmitterPlacesParticlesOnItsTriangles)
     mesh->SetVertices(vertices, 3);
     const int32_t indices[] = {0, 1, 2};
     ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    // The filter hands its mesh to an emitter added after it.
     GameObject& go = MakeObject("Mesh");
+    MeshFilter& filter = Add<MeshFilter>(go);
+    filter.SetSharedMesh(mesh);
     LegacyMeshEmitter& emitter = Add<LegacyMeshEmitter>(go);
+    ASSERT_EQ(emitter.mesh.Resolve(), mesh);
     emitter.minEmission = emitter.maxEmission = 300.0f;
     emitter.normalVelocity = 2.0f;
-    emitter.SetMesh(mesh);
     LegacyParticleEmitter::UpdateAll(1.0f);
     ASSERT_EQ(emitter.particles.size(), 300u);
     Vector3f mean = Vector3f::zero;
@@ -213,9 +216,10 @@ TEST_F(LegacyParticleTest, TheMeshEmitterPlacesParticlesOnItsTriangles)
     EXPECT_NEAR(mean.x, 2.0f / 3.0f, 0.06f);
     EXPECT_NEAR(mean.z, 2.0f / 3.0f, 0.06f);
 
-    // Without a mesh nothing is emitted.
+    // Without a mesh nothing is emitted; the filter's change reaches it.
     emitter.particles.clear();
-    emitter.SetMesh(PPtr<Mesh>());
+    filter.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(emitter.mesh.Resolve(), nullptr);
     LegacyParticleEmitter::UpdateAll(1.0f);
     EXPECT_TRUE(emitter.particles.empty());
     DestroyObjectWithChecks(mesh);
@@ -445,4 +449,45 @@ TEST_F(LegacyParticleTest, TheStoredFormsRoundTripByteForByte)
     roundTrip(meshEmitter, MakeObject("MeshTarget"), LegacyMeshEmitter::kClassIDStatic);
     EXPECT_EQ(target.QueryComponent<ParticleAnimator>()->colorAnimation[3].b, 3);
     EXPECT_EQ(target.QueryComponent<EllipsoidParticleEmitter>()->ellipsoid.z, 3.0f);
+}
+
+TEST_F(LegacyParticleTest, TheRendererBoxHoldsTheParticlesInItsOwnSpace)
+{
+    for (const bool worldSpace : {true, false})
+    {
+        EllipsoidParticleEmitter& emitter = MakeEmitter(200.0f, 2.0f);
+        emitter.useWorldSpace = worldSpace ? 1 : 0;
+        emitter.minSize = emitter.maxSize = 0.5f;
+        emitter.ellipsoid = Vector3f(1, 2, 3);
+        GameObject& go = emitter.GetGameObject();
+        go.GetTransform().SetPosition(Vector3f(10, 0, 0));
+        go.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f::yAxis, 0.7f));
+        ParticleAnimator& animator = Add<ParticleAnimator>(go);
+        animator.sizeGrow = 1.0f;
+        LegacyParticleRenderer& renderer = Add<LegacyParticleRenderer>(go);
+        LegacyParticleEmitter::UpdateAll(0.1f);
+        ASSERT_EQ(emitter.particles.size(), 20u);
+        const AABB& box = renderer.GetLocalAABB();
+        // Padded by the size particles reach over their longest life: 0.5 × 2².
+        float low = 1e9f, high = -1e9f;
+        for (const LegacyParticle& p : emitter.particles)
+        {
+            low = std::min(low, p.position.y);
+            high = std::max(high, p.position.y);
+        }
+        EXPECT_NEAR(box.m_Extent.y, 0.5f * (high - low) + 2.0f, 1e-4f);
+        animator.sizeGrow = 0.0f;
+        LegacyParticleEmitter::UpdateAll(0.1f);
+        for (const LegacyParticle& p : emitter.particles)
+        {
+            const Vector3f local = worldSpace ? go.GetTransform().InverseTransformPoint(p.position) : p.position;
+            const Vector3f offset = Abs(local - box.m_Center);
+            EXPECT_LE(offset.x, box.m_Extent.x - 0.5f + 1e-4f);
+            EXPECT_LE(offset.y, box.m_Extent.y - 0.5f + 1e-4f);
+            EXPECT_LE(offset.z, box.m_Extent.z - 0.5f + 1e-4f);
+        }
+        EXPECT_LE(renderer.GetLocalAABB().m_Extent.y, 2.5f + 1e-4f);
+        EXPECT_TRUE(renderer.IsTransformInfoDirty());
+        DestroyObjectWithChecks(&go);
+    }
 }

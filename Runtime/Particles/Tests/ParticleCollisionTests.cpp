@@ -503,3 +503,38 @@ TEST_F(ParticleCollisionMessageTest, AFrameOfWorldCollisionMessagesTheColliderHi
     EXPECT_TRUE(ParticleMessageProbe::Log().empty());
     EXPECT_TRUE(system.particles.collisionEvents.Recorded().empty());
 }
+
+TEST_F(ParticleCollisionTest, ACollisionThatUsesUpTheLifetimeFiresTheDeathSubEmitters)
+{
+    ParticleSystem& system = MakeCollidingSystem(ParticleCollisionModule::kPlanes);
+    system.collision.plane0 = &MakePlane(0.0f);
+    system.collision.lifetimeLoss = 0.5f;
+    system.emission.enabled = 0;
+    ParticleSystem& embers = MakeSystem();
+    embers.emission.enabled = 1;
+    embers.emission.rate.scale = 0.0f;
+    embers.emission.burstCount = 1;
+    embers.emission.burstTimes[0] = 0.0f;
+    embers.emission.burstCounts[0] = 2;
+    system.subEmitters.enabled = 1;
+    system.subEmitters.death0 = &embers;
+    // Each frame both start just above the floor, falling through it.
+    AddMovingParticle(system.particles, Vector3f(0, 0.01f, 0), Vector3f(0, -1, 0), 5.0f, 5.0f);
+    AddMovingParticle(system.particles, Vector3f(3, 0.01f, 0), Vector3f(0, -1, 0), 5.0f, 5.0f);
+    ParticleSystem::AddToPlayingList(system);
+    system.state.emissionStopped = 0;
+    const size_t expectedAlive[] = {2, 0};
+    const size_t expectedEmbers[] = {0, 4};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        for (size_t i = 0; i < system.particles.Count(); ++i)
+        {
+            system.particles.position[i].y = 0.01f;
+            system.particles.velocity[i] = Vector3f(0, -1, 0);
+        }
+        ParticleSystem::BeginUpdateAll(nullptr, 0.02f, 0);
+        ParticleSystem::EndUpdateAll();
+        EXPECT_EQ(system.particles.Count(), expectedAlive[frame]) << "frame " << frame;
+        EXPECT_EQ(embers.particles.Count(), expectedEmbers[frame]) << "frame " << frame;
+    }
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleModule.h"
@@ -128,6 +129,7 @@ protected:
             RegisterParticleModuleClasses();
             // The mesh emitter's tests make meshes.
             TestSupport::RegisterClassCallbacksOnce<Mesh>();
+            TestSupport::RegisterClassCallbacksOnce<MeshFilter>(&MeshFilter::InitializeClass);
             TestSupport::RegisterClassCallbacksOnce<ParticleMessageProbe>(&ParticleMessageProbe::InitializeClass);
             Object::InitializeAllClasses();
             CreateMessageHandlerTable();

@@ -90,6 +90,9 @@ TEST(GameObjectTreesTest, MalformedTreesAreNamedInTheErrors)
          "either \"class\" or \"script\""},
         {{{"gameObject", "A"}, {"components", {{{"class", "Teapot"}}}}}, "A.Teapot: unknown class 'Teapot'"},
         {{{"gameObject", "A"}, {"children", {{{"active", true}}}}}, "A: each child needs a \"name\""},
+        {{{"gameObject", "A"}, {"rect", {{"anchor", {0, 0}}}}}, "A: unknown key 'anchor' of a rect"},
+        {{{"gameObject", "A"}, {"rect", {{"pivot", {0.5}}}}}, "A: rect value 'pivot' must be a pair of numbers"},
+        {{{"gameObject", "A"}, {"rect", 3}}, "A: \"rect\" must be a JSON object"},
     };
     for (const auto& c : cases)
     {
@@ -99,6 +102,58 @@ TEST(GameObjectTreesTest, MalformedTreesAreNamedInTheErrors)
         ASSERT_FALSE(errors.empty()) << c.error;
         EXPECT_NE(std::string::npos, errors[0].find(c.error)) << errors[0];
     }
+}
+
+TEST(GameObjectTreesTest, ARectMakesTheTransformARectTransformWithItsLayout)
+{
+    json description = {
+        {"levels",
+         {{{"scene",
+            {{{"gameObject", "Canvas"},
+              {"rect", {{"pivot", {0, 1}}}},
+              {"children",
+               {{{"name", "Panel"}, {"rect", {{"anchorMin", {0.25, 0.5}}, {"sizeDelta", {40, 30}}}}}}}}}}}}}};
+    std::vector<std::string> errors;
+    ExpandGameObjectTrees(description, FakeClassIDOf, errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const json& scene = description["levels"][0]["scene"];
+    EXPECT_EQ(json({{"first", 224}, {"second", "Canvas.RectTransform"}}),
+              (*Named(scene, "Canvas"))["fields"]["m_Component"][0]);
+    const json* panel = Named(scene, "Canvas/Panel.RectTransform");
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ("RectTransform", (*panel)["class"]);
+    EXPECT_EQ(json({0.25, 0.5}), (*panel)["fields"]["m_AnchorMin"]);
+    EXPECT_EQ(json({40, 30}), (*panel)["fields"]["m_SizeDelta"]);
+    EXPECT_FALSE((*panel)["fields"].contains("m_Pivot"));
+    EXPECT_EQ("Canvas.RectTransform", (*panel)["fields"]["m_Father"]);
+    EXPECT_EQ(json({"Canvas/Panel.RectTransform"}), (*Named(scene, "Canvas.RectTransform"))["fields"]["m_Children"]);
+}
+
+TEST(GameObjectTreesTest, TheBuilderBuildsCanvasTreesWithTheUIClasses)
+{
+    InitializeDataBuilderClasses();
+    const json description = {
+        {"levels",
+         {{{"scene",
+            {{{"gameObject", "Canvas"},
+              {"rect", {{"pivot", {0.5, 0.5}}}},
+              {"components", {{{"class", "Canvas"}, {"fields", {{"m_RenderMode", 0}, {"m_SortingOrder", -3}}}}}},
+              {"children",
+               {{{"name", "Panel"},
+                 {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}},
+                 {"components",
+                  {{{"class", "CanvasGroup"}, {"fields", {{"m_Alpha", 0.5}}}},
+                   {{"class", "CanvasRenderer"}}}}}}}}}}}}}};
+    DataFolderBuilder builder;
+    std::vector<BuiltFile> files;
+    ASSERT_TRUE(builder.Build(description, files)) << builder.GetErrors()[0];
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(7, files[0].objectCount) << "two game objects, two rect transforms, a canvas, a group and a renderer";
+
+    json wrongField = description;
+    wrongField["levels"][0]["scene"][0]["components"][0]["fields"]["m_Mode"] = 1;
+    DataFolderBuilder refusing;
+    EXPECT_FALSE(refusing.Build(wrongField, files));
 }
 
 TEST(GameObjectTreesTest, TheBuilderBuildsADescriptionOfTrees)

@@ -311,6 +311,94 @@ TEST_P(GLESScenes, PropertyBlockSetsMatchingValuesForOneDraw)
     device->SetShadersThreadable(none, tables, buffers);
 }
 
+// A program showing its texture's middle texel, as ES 2.0 and ES 3.0 texts.
+std::string SampleProgram(int apiVersion)
+{
+    const bool es3 = apiVersion >= 3;
+    return std::string(es3 ? "!!GLES3" : "!!GLES") + "#ifdef VERTEX\n" + (es3 ? "in" : "attribute") +
+           " vec4 _glesVertex;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "void main() {\n"
+           "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "uniform sampler2D _MainTex;\n" +
+           (es3 ? "out mediump vec4 _glesFragData;\nvoid main() { _glesFragData = texture(_MainTex, vec2(0.5)); }\n"
+                : "void main() { gl_FragColor = texture2D(_MainTex, vec2(0.5)); }\n") +
+           "#endif\n";
+}
+
+TEST_P(GLESScenes, PropertyBlockTextureReplacesThePassTextureForOneDraw)
+{
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GpuProgram> program(device->CreateGpuProgram(SampleProgram(GetParam()), output));
+    ASSERT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParamTable> params = output.TakeParams();
+    ASSERT_EQ(1u, params->GetTextureParams().size());
+    const TextureID green = MakeSolidTexture(0, 255, 0, 255);
+    const TextureID red = MakeSolidTexture(255, 0, 0, 255);
+    // The pass's own texture, bound by the program at every draw.
+    TextureBindingRecord passTexture;
+    passTexture.textureID = green;
+    passTexture.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, true);
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program.get()};
+    const GpuProgramParamTable* tables[kShaderTypeCount] = {nullptr, params.get()};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, reinterpret_cast<const uint8_t*>(&passTexture)};
+    const uint32_t redBits = uint32_t(red);
+    float redValue;
+    std::memcpy(&redValue, &redBits, sizeof(redValue));
+
+    struct Case
+    {
+        const char* what;
+        GfxPropertyRecord record;
+        std::vector<float> values;
+        Pixel expected;
+    };
+    const ShaderPropertyID mainTex = FastPropertyName("_MainTex").index;
+    const ShaderPropertyID other = FastPropertyName("_NotInTheProgram").index;
+    const Case cases[] = {
+        {"texture of the program",
+         {mainTex, kGfxPropertyTexture, 1, 1, kTexDim2D, 0, 1},
+         {redValue},
+         Pixel{255, 0, 0, 255}},
+        {"texture after a float",
+         {mainTex, kGfxPropertyTexture, 1, 1, kTexDim2D, 1, 1},
+         {0, redValue},
+         Pixel{255, 0, 0, 255}},
+        {"offset past the block",
+         {mainTex, kGfxPropertyTexture, 1, 1, kTexDim2D, 1, 1},
+         {redValue},
+         Pixel{0, 255, 0, 255}},
+        {"name the program lacks",
+         {other, kGfxPropertyTexture, 1, 1, kTexDim2D, 0, 1},
+         {redValue},
+         Pixel{0, 255, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->SetShadersThreadable(programs, tables, buffers);
+
+        GfxPropertyBlockView block;
+        block.records = &c.record;
+        block.recordCount = 1;
+        block.values = c.values.data();
+        block.valueCount = int(c.values.size());
+        device->SetShaderProperties(block);
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_PIXEL_NEAR(c.expected, ReadPixel(16, 16)) << c.what;
+        DrawQuad(-1, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_PIXEL_NEAR((Pixel{0, 255, 0, 255}), ReadPixel(16, 16)) << c.what << ", the draw after";
+    }
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+    GpuProgram* none[kShaderTypeCount] = {};
+    device->SetShadersThreadable(none, tables, buffers);
+    device->DeleteTexture(green);
+    device->DeleteTexture(red);
+}
+
 // Keys of every class the generator knows; each must compile and link.
 struct KeyCase
 {

@@ -1,0 +1,58 @@
+// The behaviour of the canvas frame's level (Content/UICanvasFrame): each
+// element hands its canvas renderer one quad covering its rect transform's
+// rectangle, in its colour, with the default UI material, as a script-side
+// image does. It reports the quad it sent, so the check can tell a missing
+// quad from a wrongly drawn one.
+
+#include <string>
+
+#include "ScriptAPI/Canvas.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/MonoBehaviour.h"
+
+namespace UICanvasFrame
+{
+using ScriptRuntime::Ref;
+
+class UICanvasQuad : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(UICanvasQuad, OrvexEngine::MonoBehaviour)
+public:
+    OrvexEngine::Color color;
+
+    void Start()
+    {
+        Ref<OrvexEngine::RectTransform> rect =
+            ScriptRuntime::As<OrvexEngine::RectTransform>(Ref<ScriptRuntime::Object>(get_transform()));
+        Ref<OrvexEngine::CanvasRenderer> renderer = GetComponent<OrvexEngine::CanvasRenderer>();
+        if (!rect || !renderer)
+        {
+            OrvexEngine::Debug::LogError(
+                ScriptRuntime::String::FromUtf8("A canvas quad needs a rect transform and a canvas renderer"));
+            return;
+        }
+        auto corners = ScriptRuntime::ArrayRef<OrvexEngine::Vector3>::New(4);
+        rect->GetLocalCorners(corners);
+        auto vertices = ScriptRuntime::New<ScriptRuntime::List<OrvexEngine::UIVertex>>();
+        for (size_t i = 0; i < 4; ++i)
+        {
+            OrvexEngine::UIVertex v = OrvexEngine::UIVertex::simpleVert;
+            v.position = corners[i];
+            v.color = OrvexEngine::Color32(color);
+            vertices->Add(v);
+        }
+        renderer->SetMaterial(OrvexEngine::Canvas::GetDefaultCanvasMaterial(), nullptr);
+        renderer->SetVertices(vertices);
+        const std::string name = ScriptRuntime::ToUtf8(get_gameObject()->get_name());
+        OrvexEngine::Debug::Log(ScriptRuntime::String::FromUtf8("Canvas quad " + name + " has " +
+                                                                std::to_string(vertices->Count()) + " vertices"));
+    }
+};
+} // namespace UICanvasFrame
+
+ORVEX_SCRIPT_CLASS(UICanvasFrame::UICanvasQuad, "UICanvasFrame.dll", "", "UICanvasQuad")
+{
+    c.Field("color", &UICanvasFrame::UICanvasQuad::color);
+    c.Method<&UICanvasFrame::UICanvasQuad::Start>("Start");
+}
