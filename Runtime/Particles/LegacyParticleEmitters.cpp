@@ -2,8 +2,12 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleStorage.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,6 +299,37 @@ LegacyParticleRenderer::LegacyParticleRenderer(MemLabelId label, ObjectCreationM
 }
 
 LegacyParticleRenderer::~LegacyParticleRenderer() = default;
+
+void LegacyParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelBindings& channels)
+{
+    GameObject* owner = GetGameObjectPtr();
+    LegacyParticleEmitter* emitter = owner != nullptr ? owner->QueryComponent<LegacyParticleEmitter>() : nullptr;
+    if (emitter == nullptr || emitter->particles.empty())
+        return;
+    const size_t count = emitter->particles.size();
+    ParticleStorage store;
+    store.Resize(count);
+    ParticleRenderArrays arrays;
+    arrays.colors.resize(count);
+    arrays.sizes.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const LegacyParticle& particle = emitter->particles[i];
+        store.position[i] = particle.position;
+        store.velocity[i] = particle.velocity;
+        store.rotation[i] = particle.rotation;
+        store.size[i] = particle.size;
+        store.color[i] = particle.color;
+        store.lifetime[i] = particle.energy;
+        store.startLifetime[i] = particle.startEnergy;
+        arrays.colors[i] = particle.color;
+        arrays.sizes[i] = particle.size;
+    }
+    ParticleBillboardParameters parameters;
+    parameters.view = GetGfxDevice().GetViewMatrix();
+    parameters.world = emitter->useWorldSpace ? Matrix4x4f::Identity() : GetTransform().GetLocalToWorldMatrix();
+    ParticleSystemRenderer::DrawBillboards(parameters, store, arrays, channels);
+}
 
 void LegacyParticleRenderer::UpdateParticleBounds(const LegacyParticleContext& context, const Transform& transform)
 {

@@ -228,7 +228,9 @@ public:
     {
         Super::Transfer(transfer);
     }
-    void Render(int /*subsetIndex*/, const VertexChannelBindings& /*channels*/) override {}
+    // The emitter's particles as camera-facing quads with the particle
+    // renderer's billboard code.
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
     // The box of the context's bounds, widened by the largest grown size, in
     // the space of the renderer's transform; marks the transform data changed.
     void UpdateParticleBounds(const LegacyParticleContext& context, const Transform& transform);

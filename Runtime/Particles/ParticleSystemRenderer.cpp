@@ -287,6 +287,13 @@ void ParticleSystemRenderer::SetMesh(int index, Mesh* mesh)
         meshTriangles[index].push_back(uint16_t(t));
 }
 
+void ParticleSystemRenderer::DrawBillboards(ParticleBillboardParameters& parameters, const ParticleStorage& store,
+                                            const ParticleRenderArrays& arrays, const VertexChannelBindings& channels)
+{
+    ParticleSystemRendererCpp::ReadCamera(parameters, parameters.view);
+    ParticleSystemRendererCpp::DrawBillboardChunks(parameters, store, arrays, channels);
+}
+
 void ParticleSystemRenderer::Render(int /*subsetIndex*/, const VertexChannelBindings& channels)
 {
     ParticleSystemRenderer* self = this;

@@ -11,6 +11,7 @@
 
 class Mesh;
 class ParticleSystem;
+struct ParticleStorage;
 
 class ParticleSystemRenderer : public Renderer
 {
@@ -60,6 +61,11 @@ public:
 
     // Mesh particles draw mesh slot index (0..3); its triangle list is taken
     // from the mesh now (null clears the slot).
+    // Camera-facing quads of the store in dynamic-buffer chunks, sized by the
+    // camera being drawn; for renderers that keep particles of their own.
+    static void DrawBillboards(ParticleBillboardParameters& parameters, const ParticleStorage& store,
+                               const ParticleRenderArrays& arrays, const VertexChannelBindings& channels);
+
     void SetMesh(int index, Mesh* mesh);
     static constexpr int kMaxMeshes = 4;
     // The local box of everything it draws; the bounds are marked changed.

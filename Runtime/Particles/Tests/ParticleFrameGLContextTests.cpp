@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/Tests/ParticleTestSupport.h"
 
 #include <fstream>
@@ -128,6 +129,60 @@ protected:
         EXPECT_RGB_NEAR((RGB{0, 0, 0}), At(-59.5f, 0.5f + 1), "above the last row");
     }
 
+    // Legacy particles: an emitter's own particles drawn by the legacy
+    // renderer beside it, in world space and in the space of an emitter moved
+    // 20 to the right.
+    void DrawsLegacyParticlesWhereTheyAre()
+    {
+        auto newEmitter = [&](const char* name, bool worldSpace)
+        {
+            GameObject& go = NewGameObject(name);
+            auto* emitter = static_cast<EllipsoidParticleEmitter*>(
+                AddComponent(go, EllipsoidParticleEmitter::kClassIDStatic, nullptr));
+            auto* renderer =
+                static_cast<LegacyParticleRenderer*>(AddComponent(go, LegacyParticleRenderer::kClassIDStatic, nullptr));
+            EXPECT_NE(emitter, nullptr);
+            EXPECT_NE(renderer, nullptr);
+            emitter->useWorldSpace = worldSpace ? 1 : 0;
+            emitter->emit = 0;
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterialInstanceID(m_Material->GetInstanceID(), 0);
+            return std::pair{emitter, renderer};
+        };
+        auto add = [](LegacyParticleEmitter& emitter, const Vector3f& position, float size, const ColorRGBA32& colour)
+        {
+            LegacyParticle particle;
+            particle.position = position;
+            particle.size = size;
+            particle.energy = particle.startEnergy = 1.0f;
+            particle.color = colour;
+            emitter.particles.push_back(particle);
+        };
+        auto fitBounds = [](LegacyParticleEmitter& emitter, LegacyParticleRenderer& renderer)
+        {
+            emitter.context.boundsMin = Vector3f(-60, -60, -1);
+            emitter.context.boundsMax = Vector3f(60, 60, 1);
+            emitter.context.useWorldSpace = emitter.useWorldSpace;
+            renderer.UpdateParticleBounds(emitter.context, emitter.GetTransform());
+        };
+        auto [world, worldRenderer] = newEmitter("legacy world", true);
+        add(*world, Vector3f(-30.5f, -20.5f, 0), 20.0f, ColorRGBA32(255, 0, 0, 255));
+        add(*world, Vector3f(30.5f, -20.5f, 0), 16.0f, ColorRGBA32(0, 255, 0, 128));
+        fitBounds(*world, *worldRenderer);
+        auto [local, localRenderer] = newEmitter("legacy local", false);
+        local->GetTransform().SetPosition(Vector3f(20, 0, 0));
+        add(*local, Vector3f(-19.5f, 30.5f, 0), 10.0f, ColorRGBA32(0, 0, 255, 255));
+        fitBounds(*local, *localRenderer);
+        DrawFrame();
+
+        EXPECT_RGB_NEAR((RGB{255, 0, 0}), At(-30.5f, -20.5f), "red centre");
+        EXPECT_RGB_NEAR((RGB{255, 0, 0}), At(-30.5f + 9, -20.5f - 9), "red, just inside its corner");
+        EXPECT_RGB_NEAR((RGB{0, 0, 0}), At(-30.5f + 11, -20.5f), "right of red");
+        EXPECT_RGB_NEAR((RGB{0, 128, 0}), At(30.5f, -20.5f), "half-transparent green over black");
+        EXPECT_RGB_NEAR((RGB{0, 0, 255}), At(0.5f, 30.5f), "the local particle moved with its emitter");
+        EXPECT_RGB_NEAR((RGB{0, 0, 0}), At(-19.5f, 30.5f), "nothing where the local particle would be unmoved");
+    }
+
     Orvex::Material* m_Material = nullptr;
 };
 
@@ -152,6 +207,11 @@ TEST_F(GLES2ParticleFrame, ASystemOfSixThousandParticlesIsDrawnWhole)
     DrawsASystemLargerThanOneChunk();
 }
 
+TEST_F(GLES2ParticleFrame, LegacyParticlesAreDrawnWhereTheirEmitterKeepsThem)
+{
+    DrawsLegacyParticlesWhereTheyAre();
+}
+
 TEST_F(GLES3ParticleFrame, BillboardsShowTheirColourSizeSortingAndSizeLimit)
 {
     DrawsSquaresOfTheirSizeAndColour();
@@ -160,5 +220,10 @@ TEST_F(GLES3ParticleFrame, BillboardsShowTheirColourSizeSortingAndSizeLimit)
 TEST_F(GLES3ParticleFrame, ASystemOfSixThousandParticlesIsDrawnWhole)
 {
     DrawsASystemLargerThanOneChunk();
+}
+
+TEST_F(GLES3ParticleFrame, LegacyParticlesAreDrawnWhereTheirEmitterKeepsThem)
+{
+    DrawsLegacyParticlesWhereTheyAre();
 }
 } // namespace ParticleFrameGLContextTests
