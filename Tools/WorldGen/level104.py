@@ -101,6 +101,18 @@ def box_frame(gen, step):
     return gen.png_bytes(32, 32, pixel)
 
 
+def metal_box_frame(gen):
+    # A steel crate: a grey plate with a darker rim and a rivet in each corner.
+    def pixel(x, y):
+        if x < 2 or y < 2 or x >= 30 or y >= 30:
+            return (70, 76, 86, 255)
+        if min(abs(x - 5.5), abs(x - 25.5)) < 1.5 and min(abs(y - 5.5), abs(y - 25.5)) < 1.5:
+            return (60, 64, 72, 255)
+        return (150, 158, 170, 255)
+
+    return gen.png_bytes(32, 32, pixel)
+
+
 def door_ray_picture(gen):
     # The barrier of light: a red core fading to its edges.
     def pixel(x, y):
@@ -183,6 +195,7 @@ def files(gen):
         "Mechanisms/DoorBase.png": door_base_picture(gen),
         "Mechanisms/Switch.png": switch_picture(gen),
         **{"Sprites/Box/Box%d.png" % step: box_frame(gen, step) for step in range(4)},
+        "Sprites/MetalBox/MetalBox0.png": metal_box_frame(gen),
         "Mechanisms/Magnet.png": magnet_picture(gen),
         "Mechanisms/Spikes.png": spikes_picture(gen),
         "Sprites/Magnet/MagnetWave0.png": magnet_wave_frame(gen),

@@ -1,0 +1,198 @@
+#include "Runtime/Terrain/Heightmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace HeightmapCpp
+{
+constexpr int kGridSize = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
+} // namespace HeightmapCpp
+
+bool Heightmap::IsConsistent() const
+{
+    if (m_Levels < 0 || m_Levels > 10)
+        return false;
+    const int side = kPatchCells * (1 << m_Levels) + 1;
+    const size_t patches = size_t(PatchCount(m_Levels));
+    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side) &&
+           m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+}
+
+float Heightmap::GetHeight(int x, int y) const
+{
+    if (m_Width <= 0 || m_Height <= 0 || m_Heights.size() < size_t(m_Width) * size_t(m_Height))
+        return 0.0f;
+    x = std::clamp(x, 0, m_Width - 1);
+    y = std::clamp(y, 0, m_Height - 1);
+    return float(m_Heights[size_t(x) * size_t(m_Height) + size_t(y)]) * m_Scale.y / kMaxSample;
+}
+
+Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+{
+    auto h = [this](int i, int j) { return GetHeight(i, j); };
+    // Each side summed first, so that equal sides cancel exactly.
+    const float dx = ((h(x + 1, y + 1) + 2 * h(x + 1, y) + h(x + 1, y - 1)) -
+                      (h(x - 1, y + 1) + 2 * h(x - 1, y) + h(x - 1, y - 1))) /
+                     m_Scale.x;
+    const float dz = ((h(x + 1, y + 1) + 2 * h(x, y + 1) + h(x - 1, y + 1)) -
+                      (h(x + 1, y - 1) + 2 * h(x, y - 1) + h(x - 1, y - 1))) /
+                     m_Scale.z;
+    const float length = std::sqrt(dx * dx + 64.0f + dz * dz);
+    return Vector3f(-dx / length, 8.0f / length, -dz / length);
+}
+
+float Heightmap::GetInterpolatedHeight(float u, float v) const
+{
+    const float fx = float(m_Width - 1) * u, fy = float(m_Height - 1) * v;
+    const int ix = int(fx), iy = int(fy);
+    const float tx = fx - float(ix), ty = fy - float(iy);
+    const float h00 = GetHeight(ix, iy);
+    if (tx > ty)
+        return h00 + tx * (GetHeight(ix + 1, iy) - h00) + ty * (GetHeight(ix + 1, iy + 1) - GetHeight(ix + 1, iy));
+    return h00 + ty * (GetHeight(ix, iy + 1) - h00) + tx * (GetHeight(ix + 1, iy + 1) - GetHeight(ix, iy + 1));
+}
+
+Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
+{
+    const float fx = float(m_Width - 1) * u, fy = float(m_Height - 1) * v;
+    const int ix = int(fx), iy = int(fy);
+    const float tx = fx - float(ix), ty = fy - float(iy);
+    const Vector3f n00 = CalculateNormalSobel(ix, iy), n10 = CalculateNormalSobel(ix + 1, iy);
+    const Vector3f n01 = CalculateNormalSobel(ix, iy + 1), n11 = CalculateNormalSobel(ix + 1, iy + 1);
+    const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+    const Vector3f n(n00.x * w00 + n10.x * w10 + n01.x * w01 + n11.x * w11,
+                     n00.y * w00 + n10.y * w10 + n01.y * w01 + n11.y * w11,
+                     n00.z * w00 + n10.z * w10 + n01.z * w01 + n11.z * w11);
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0.0f ? Vector3f(n.x / length, n.y / length, n.z / length) : n;
+}
+
+Vector3f Heightmap::GetSize() const
+{
+    return Vector3f(m_Scale.x * float(m_Width - 1), m_Scale.y, m_Scale.z * float(m_Height - 1));
+}
+
+int Heightmap::GetPatchIndex(int x, int y, int level) const
+{
+    int offset = 0;
+    for (int i = 0; i < level; ++i)
+        offset += 1 << (2 * (m_Levels - i));
+    return offset + x + y * (1 << (m_Levels - level));
+}
+
+float Heightmap::GetMaximumHeightError(int x, int y, int level) const
+{
+    return m_PrecomputedError[size_t(GetPatchIndex(x, y, level))];
+}
+
+AABB Heightmap::GetPatchBounds(int x, int y, int level) const
+{
+    const int index = GetPatchIndex(x, y, level);
+    const float span = float(kPatchCells * (1 << level));
+    const float x0 = float(x) * span * m_Scale.x, x1 = float(x + 1) * span * m_Scale.x;
+    const float z0 = float(y) * span * m_Scale.z, z1 = float(y + 1) * span * m_Scale.z;
+    const float lo = m_MinMaxPatchHeights[2 * size_t(index)] * m_Scale.y;
+    const float hi = m_MinMaxPatchHeights[2 * size_t(index) + 1] * m_Scale.y;
+    return AABB(Vector3f((x0 + x1) / 2, (lo + hi) / 2, (z0 + z1) / 2),
+                Vector3f((x1 - x0) / 2, (hi - lo) / 2, (z1 - z0) / 2));
+}
+
+void Heightmap::GetPatchHeights(int x, int y, int level, float* grid) const
+{
+    const int step = 1 << level;
+    for (int i = 0; i < kPatchVertices; ++i)
+    {
+        const size_t sx = size_t((x * kPatchCells + i) * step);
+        for (int j = 0; j < kPatchVertices; ++j)
+        {
+            const size_t sy = size_t((y * kPatchCells + j) * step);
+            grid[i * kPatchVertices + j] = float(m_Heights[sx * size_t(m_Height) + sy]) * m_Scale.y / kMaxSample;
+        }
+    }
+}
+
+float Heightmap::InterpolatePatchHeight(const float* grid, float s, float t)
+{
+    const float fx = float(kPatchVertices) * s, fy = float(kPatchVertices) * t;
+    const int ix = int(fx), iy = int(fy);
+    const int nx = std::min(ix + 1, kPatchCells), ny = std::min(iy + 1, kPatchCells);
+    const float ax = fx - float(ix), ay = fy - float(iy);
+    const float a = grid[ix * kPatchVertices + iy] * (1 - ay) + grid[ix * kPatchVertices + ny] * ay;
+    const float b = grid[nx * kPatchVertices + iy] * (1 - ay) + grid[nx * kPatchVertices + ny] * ay;
+    return a * (1 - ax) + b * ax;
+}
+
+float Heightmap::ComputeMaximumHeightError(int x, int y, int level) const
+{
+    if (level == 0)
+        return 0.0f;
+    std::vector<float> grid(HeightmapCpp::kGridSize);
+    GetPatchHeights(x, y, level, grid.data());
+    const int n = kPatchCells * (1 << level) + 1;
+    const float factor = 1.0f / float(kPatchVertices * (1 << level));
+    const int baseX = x * kPatchCells * (1 << level), baseY = y * kPatchCells * (1 << level);
+    float error = 0.0f;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            const float a = InterpolatePatchHeight(grid.data(), float(i) * factor, float(j) * factor);
+            const float b = GetHeight(baseX + i, baseY + j);
+            error = std::max(error, std::fabs(b - a));
+        }
+    return error;
+}
+
+void Heightmap::RecalculateMinMaxHeight(int x, int y, int level)
+{
+    std::vector<float> grid(HeightmapCpp::kGridSize);
+    GetPatchHeights(x, y, level, grid.data());
+    const auto [lo, hi] = std::minmax_element(grid.begin(), grid.end());
+    const size_t index = size_t(GetPatchIndex(x, y, level));
+    m_MinMaxPatchHeights[2 * index] = *lo / m_Scale.y;
+    m_MinMaxPatchHeights[2 * index + 1] = *hi / m_Scale.y;
+}
+
+void Heightmap::RecomputeInvalidPatches(std::vector<int>& recomputed)
+{
+    recomputed.clear();
+    if (!IsConsistent())
+        return;
+    for (int level = 0; level <= m_Levels; ++level)
+    {
+        const int count = 1 << (m_Levels - level);
+        for (int y = 0; y < count; ++y)
+            for (int x = 0; x < count; ++x)
+            {
+                const int index = GetPatchIndex(x, y, level);
+                if (m_PrecomputedError[size_t(index)] != std::numeric_limits<float>::infinity())
+                    continue;
+                m_PrecomputedError[size_t(index)] = ComputeMaximumHeightError(x, y, level);
+                RecalculateMinMaxHeight(x, y, level);
+                recomputed.push_back(index);
+            }
+    }
+}
+
+void Heightmap::RecomputeAllPatches()
+{
+    const size_t patches = size_t(PatchCount(m_Levels));
+    m_PrecomputedError.assign(patches, std::numeric_limits<float>::infinity());
+    m_MinMaxPatchHeights.assign(2 * patches, 0.0f);
+    std::vector<int> recomputed;
+    RecomputeInvalidPatches(recomputed);
+}
+
+uint32_t Heightmap::HeightFieldSampleWord(int16_t sample, int materialIndex)
+{
+    const uint32_t m = uint32_t(materialIndex) & 0x7f;
+    return uint32_t(uint16_t(sample)) | (m << 16) | (1u << 23) | (m << 24);
+}
+
+std::vector<uint32_t> Heightmap::BuildHeightFieldSamples(int materialIndex) const
+{
+    std::vector<uint32_t> words(m_Heights.size());
+    for (size_t i = 0; i < m_Heights.size(); ++i)
+        words[i] = HeightFieldSampleWord(m_Heights[i], materialIndex);
+    return words;
+}

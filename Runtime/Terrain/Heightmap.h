@@ -1,0 +1,68 @@
+#pragma once
+
+// The height part of a terrain: a square grid of signed 16-bit samples
+// (x-major, 32766 standing for the full height `m_Scale.y`), and per patch of
+// 16 x 16 cells at each level of detail its largest height error and its
+// height range. Level 0 is the finest, with 2^L x 2^L patches; level L is one
+// patch over the whole grid. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+class Heightmap
+{
+public:
+    static constexpr int kPatchCells = 16;
+    static constexpr int kPatchVertices = kPatchCells + 1;
+    static constexpr float kMaxSample = 32766.0f;
+
+    Heightmap() = default;
+    virtual ~Heightmap() = default;
+
+    // Whether width, height, levels and the three arrays fit together
+    // (W = H = 16 x 2^L + 1, W x H samples, one error and two heights per
+    // patch); the patch operations need it.
+    bool IsConsistent() const;
+    static int PatchCount(int levels) { return int(((int64_t(1) << (2 * (levels + 1))) - 1) / 3); }
+
+    // Sampling; (x, y) sample indices, clamped; (u, v) from 0 to 1 across.
+    float GetHeight(int x, int y) const;
+    Vector3f CalculateNormalSobel(int x, int y) const;
+    float GetInterpolatedHeight(float u, float v) const;
+    Vector3f GetInterpolatedNormal(float u, float v) const;
+    Vector3f GetSize() const;
+
+    // Patch data; patches must lie inside their level.
+    int GetPatchIndex(int x, int y, int level) const;
+    float GetMaximumHeightError(int x, int y, int level) const;
+    AABB GetPatchBounds(int x, int y, int level) const;
+    float ComputeMaximumHeightError(int x, int y, int level) const;
+    void RecalculateMinMaxHeight(int x, int y, int level);
+    // Recomputes every patch whose error is +infinity, finest level first;
+    // `recomputed` receives their indices.
+    void RecomputeInvalidPatches(std::vector<int>& recomputed);
+    // Fills both per-patch arrays for every patch (a freshly made grid).
+    void RecomputeAllPatches();
+
+    // The physics height field's sample word: the raw 16 bits, the material
+    // index's low seven bits at 16 and 24, the tessellation flag at 23.
+    static uint32_t HeightFieldSampleWord(int16_t sample, int materialIndex);
+    // Every sample's word, word (row x, column y) at x x H + y.
+    std::vector<uint32_t> BuildHeightFieldSamples(int materialIndex) const;
+
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_Levels = 0;
+    Vector3f m_Scale = Vector3f(1, 1, 1);
+    std::vector<int16_t> m_Heights;
+    std::vector<float> m_PrecomputedError;
+    std::vector<float> m_MinMaxPatchHeights;
+
+private:
+    // The patch's 17 x 17 vertex heights, entry i x 17 + j.
+    void GetPatchHeights(int x, int y, int level, float* grid) const;
+    static float InterpolatePatchHeight(const float* grid, float s, float t);
+};
