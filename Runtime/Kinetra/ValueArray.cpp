@@ -368,17 +368,40 @@ float4 QuatWeight(const float4& q, float w)
 
 namespace ValueArrayDetail
 {
-// Sum of weights times one kind's element i, plus the default's share of what the weights leave.
+// Output = sum of weight times input over the flagged values, in input order,
+// then the default's share of what the weights leave. Inputs go in chunks whose
+// arrays are resolved once, so a blend of a few inputs is one pass.
 template <class T, class Member>
-T WeightedSum(const ValueArray* defaults, const ValueArray* const* inputs, const float* weights, uint32_t count,
-              float total, Member member, uint32_t i, T zero)
+void WeightedSum(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
+                 uint32_t count, float total, Member member, uint32_t n, const OffsetPtr<bool>& mask, T zero)
 {
-    T sum = zero;
-    for (uint32_t j = 0; j < count; ++j)
-        sum = sum + weights[j] * (inputs[j]->*member).Get()[i];
-    if (defaults != nullptr && total < 1.0f)
-        sum = sum + (1.0f - total) * (defaults->*member).Get()[i];
-    return sum;
+    constexpr uint32_t kChunk = 8;
+    const bool* flags = mask.Get();
+    T* out = (output.*member).Get();
+    const T* d = defaults != nullptr && total < 1.0f ? (defaults->*member).Get() : nullptr;
+    const float rest = 1.0f - total;
+    uint32_t first = 0;
+    do
+    {
+        const uint32_t chunk = std::min(kChunk, count - first);
+        const T* x[kChunk];
+        for (uint32_t j = 0; j < chunk; ++j)
+            x[j] = (inputs[first + j]->*member).Get();
+        const float* w = weights + first;
+        const bool last = first + chunk == count;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            if (!flags[i])
+                continue;
+            T sum = first == 0 ? zero : out[i];
+            for (uint32_t j = 0; j < chunk; ++j)
+                sum = sum + w[j] * x[j][i];
+            if (last && d != nullptr)
+                sum = sum + rest * d[i];
+            out[i] = sum;
+        }
+        first += chunk;
+    } while (first < count);
 }
 } // namespace ValueArrayDetail
 
@@ -390,44 +413,37 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
         total += weights[j];
     const float4 zero4{0, 0, 0, 0};
 
-    const bool* flags = mask.m_PositionValues.Get();
-    float4* positions = output.m_PositionValues.Get();
-    for (uint32_t i = 0; i < output.m_PositionCount; ++i)
-        if (flags[i])
-            positions[i] =
-                WeightedSum(defaults, inputs, weights, count, total, &ValueArray::m_PositionValues, i, zero4);
+    WeightedSum(defaults, output, inputs, weights, count, total, &ValueArray::m_PositionValues, output.m_PositionCount,
+                mask.m_PositionValues, zero4);
 
-    flags = mask.m_QuaternionValues.Get();
+    // Each input is sign-aligned to the running sum before it is added.
+    const bool* flags = mask.m_QuaternionValues.Get();
     float4* rotations = output.m_QuaternionValues.Get();
-    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
+    const uint32_t rotationCount = output.m_QuaternionCount;
+    for (uint32_t i = 0; i < rotationCount; ++i)
+        if (flags[i])
+            rotations[i] = zero4;
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        const float4* x = inputs[j]->m_QuaternionValues.Get();
+        for (uint32_t i = 0; i < rotationCount; ++i)
+            if (flags[i])
+                rotations[i] = rotations[i] + (SignOfDot(rotations[i], x[i]) * weights[j]) * x[i];
+    }
+    const float4* d = defaults != nullptr && total < 1.0f ? defaults->m_QuaternionValues.Get() : nullptr;
+    for (uint32_t i = 0; i < rotationCount; ++i)
     {
         if (!flags[i])
             continue;
-        float4 a = zero4;
-        for (uint32_t j = 0; j < count; ++j)
-        {
-            const float4& x = inputs[j]->m_QuaternionValues.Get()[i];
-            a = a + (SignOfDot(a, x) * weights[j]) * x;
-        }
-        if (defaults != nullptr && total < 1.0f)
-        {
-            const float4& d = defaults->m_QuaternionValues.Get()[i];
-            a = a + (SignOfDot(a, d) * (1.0f - total)) * d;
-        }
-        rotations[i] = Normalize(a);
+        if (d != nullptr)
+            rotations[i] = rotations[i] + (SignOfDot(rotations[i], d[i]) * (1.0f - total)) * d[i];
+        rotations[i] = Normalize(rotations[i]);
     }
 
-    flags = mask.m_ScaleValues.Get();
-    float4* scales = output.m_ScaleValues.Get();
-    for (uint32_t i = 0; i < output.m_ScaleCount; ++i)
-        if (flags[i])
-            scales[i] = WeightedSum(defaults, inputs, weights, count, total, &ValueArray::m_ScaleValues, i, zero4);
-
-    flags = mask.m_FloatValues.Get();
-    float* floats = output.m_FloatValues.Get();
-    for (uint32_t i = 0; i < output.m_FloatCount; ++i)
-        if (flags[i])
-            floats[i] = WeightedSum(defaults, inputs, weights, count, total, &ValueArray::m_FloatValues, i, 0.0f);
+    WeightedSum(defaults, output, inputs, weights, count, total, &ValueArray::m_ScaleValues, output.m_ScaleCount,
+                mask.m_ScaleValues, zero4);
+    WeightedSum(defaults, output, inputs, weights, count, total, &ValueArray::m_FloatValues, output.m_FloatCount,
+                mask.m_FloatValues, 0.0f);
 
     if (count == 0)
         return;

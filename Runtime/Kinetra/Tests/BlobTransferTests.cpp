@@ -9,6 +9,7 @@
 #include "Runtime/Kinetra/Crc32.h"
 #include "Runtime/Kinetra/Skeleton.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Kinetra/Tests/KinetraTestSupport.h"
 #include "Runtime/Kinetra/ValueArray.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
@@ -47,60 +48,6 @@ struct BlobTestAvatar
     }
 };
 
-template <class T>
-std::vector<uint8_t> WriteBlob(T& root, memory::Allocator& allocator)
-{
-    std::vector<uint8_t> bytes;
-    BlobTransferContext context;
-    context.allocator = &allocator;
-    StreamedBinaryWrite writer;
-    writer.SetUserData(&context);
-    MemoryCacheWriter sink(bytes);
-    writer.Init(0).InitWrite(sink);
-    writer.Transfer(root, "root");
-    writer.GetCursor().CompleteWriting();
-    return bytes;
-}
-
-template <class T>
-T* ReadBlob(const std::vector<uint8_t>& bytes, memory::Allocator& allocator, std::string& error)
-{
-    // The cursor reports a read past the end in the log; the test checks the returned reason instead.
-    ConsoleCapture quiet;
-    StreamedBinaryRead reader;
-    MemoryCacheReader source(bytes);
-    CacheReadCursor& cursor = reader.Init(0);
-    cursor.InitRead(source, 0, bytes.size());
-    T* root = ReadConstantTree<T>(reader, allocator, "m_Avatar", error);
-    cursor.EndRead();
-    return root;
-}
-
-// One line per node: indentation, name, type; the version when not 1; "align" when flagged.
-void DumpTypeTree(const TypeTree& node, int depth, std::string& out)
-{
-    out += std::string(size_t(depth) * 2, ' ') + node.m_Name + " " + node.m_Type;
-    if (node.m_Version != 1)
-        out += " v" + std::to_string(node.m_Version);
-    if ((node.m_MetaFlag & kAlignBytesFlag) != 0)
-        out += " align";
-    out += "\n";
-    for (const auto& child : node.m_Children)
-        DumpTypeTree(*child, depth + 1, out);
-}
-
-template <class T>
-std::string TypeTreeDump()
-{
-    TypeTree root;
-    TypeTreeBuilder builder(root, 0);
-    T sample;
-    builder.Transfer(sample, "m_Avatar");
-    std::string out;
-    DumpTypeTree(root, 0, out);
-    return out;
-}
-
 // A generic three-node avatar: hips, a spine under it and a prop under the hips.
 BlobTestAvatar* MakeThreeNodeAvatar(memory::Allocator& allocator)
 {
@@ -137,7 +84,7 @@ BlobTestAvatar* MakeThreeNodeAvatar(memory::Allocator& allocator)
 
 TEST(BlobTransfer, TypeTreeOfTheBuildingBlocks)
 {
-    EXPECT_EQ(TypeTreeDump<BlobTestAvatar>(), R"(m_Avatar BlobTestAvatar
+    EXPECT_EQ(KinetraTests::TypeTreeDump<BlobTestAvatar>("m_Avatar"), R"(m_Avatar BlobTestAvatar
   m_AvatarSkeleton OffsetPtr
     data Skeleton
       m_Node vector
@@ -249,7 +196,7 @@ TEST(BlobTransfer, AThreeNodeAvatarRoundTripsByteForByte)
 {
     memory::ChainedAllocator source(4096);
     BlobTestAvatar* avatar = MakeThreeNodeAvatar(source);
-    const std::vector<uint8_t> bytes = WriteBlob(*avatar, source);
+    const std::vector<uint8_t> bytes = KinetraTests::WriteBlob(*avatar, source);
 
     // The layout depth first: the node count before the nodes and again before the ids.
     int32_t words[4];
@@ -268,10 +215,10 @@ TEST(BlobTransfer, AThreeNodeAvatarRoundTripsByteForByte)
     memory::ChainedAllocator target(4096);
     target.Reserve(CappedConstantReservation(uint64_t(bytes.size()) * 2, bytes.size()));
     std::string error;
-    BlobTestAvatar* read = ReadBlob<BlobTestAvatar>(bytes, target, error);
+    BlobTestAvatar* read = KinetraTests::ReadBlob<BlobTestAvatar>(bytes, target, error);
     ASSERT_NE(read, nullptr) << error;
     EXPECT_EQ(target.GetFirstBlock(), target.GetLastBlock()) << "the whole tree lies in the reserved block";
-    EXPECT_EQ(WriteBlob(*read, target), bytes);
+    EXPECT_EQ(KinetraTests::WriteBlob(*read, target), bytes);
     EXPECT_EQ(read->m_AvatarSkeletonPose.Get()->m_X.Get()[2].q, (float4{0, 0.6f, 0, 0.8f}));
     EXPECT_EQ(SkeletonFindNode(read->m_AvatarSkeleton.Get(), CRC32("Hips/Prop")), 2);
     EXPECT_TRUE(read->m_Values.Get()[1].Get()->m_ValueArray.IsNull()) << "an empty array reads back as null";
@@ -286,7 +233,7 @@ TEST(BlobTransfer, ATreeNeverHeldIsWrittenWhole)
 {
     memory::ChainedAllocator allocator(4096);
     BlobTestAvatar empty;
-    const std::vector<uint8_t> bytes = WriteBlob(empty, allocator);
+    const std::vector<uint8_t> bytes = KinetraTests::WriteBlob(empty, allocator);
     // Every pointer got a default target: three empty arrays, two empty poses, then empty lists.
     EXPECT_EQ(bytes.size(), size_t(12 + 4 + 4 + 4 + 4 + 4));
     EXPECT_FALSE(empty.m_AvatarSkeleton.IsNull());
@@ -343,7 +290,7 @@ TEST(BlobTransfer, TheNameTableIsOrderedUnsignedAndKeepsTheFirstText)
     TypeTreeBuilder builder(root, 0);
     TransferNameTable(table, "m_TOS", builder);
     std::string dump;
-    DumpTypeTree(root, 0, dump);
+    KinetraTests::DumpTypeTree(root, 0, dump);
     EXPECT_EQ(dump, R"(m_TOS map
   Array Array
     size int
@@ -360,7 +307,7 @@ TEST(BlobTransfer, DamagedBlobsAreRefusedWithAReason)
 {
     memory::ChainedAllocator source(4096);
     BlobTestAvatar* avatar = MakeThreeNodeAvatar(source);
-    const std::vector<uint8_t> good = WriteBlob(*avatar, source);
+    const std::vector<uint8_t> good = KinetraTests::WriteBlob(*avatar, source);
     const auto patched = [&](size_t offset, int32_t value)
     {
         std::vector<uint8_t> bytes = good;
@@ -390,7 +337,7 @@ TEST(BlobTransfer, DamagedBlobsAreRefusedWithAReason)
     {
         memory::ChainedAllocator target(4096);
         std::string error;
-        EXPECT_EQ(ReadBlob<BlobTestAvatar>(c.bytes, target, error), nullptr) << c.what;
+        EXPECT_EQ(KinetraTests::ReadBlob<BlobTestAvatar>(c.bytes, target, error), nullptr) << c.what;
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.what << ": " << error;
         uint64_t reserved = 0;
         for (const auto* block = target.GetFirstBlock(); block != nullptr; block = block->next)
@@ -405,13 +352,13 @@ TEST(BlobTransfer, TruncatedAndScrambledBlobsNeverCrash)
 {
     memory::ChainedAllocator source(4096);
     BlobTestAvatar* avatar = MakeThreeNodeAvatar(source);
-    const std::vector<uint8_t> good = WriteBlob(*avatar, source);
+    const std::vector<uint8_t> good = KinetraTests::WriteBlob(*avatar, source);
     for (size_t length = 0; length < good.size(); ++length)
     {
         memory::ChainedAllocator target(4096);
         std::string error;
         const std::vector<uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(length));
-        EXPECT_EQ(ReadBlob<BlobTestAvatar>(cut, target, error), nullptr) << length;
+        EXPECT_EQ(KinetraTests::ReadBlob<BlobTestAvatar>(cut, target, error), nullptr) << length;
         EXPECT_FALSE(error.empty()) << length;
     }
     std::mt19937 random(61);
@@ -423,7 +370,7 @@ TEST(BlobTransfer, TruncatedAndScrambledBlobsNeverCrash)
             bytes[random() % bytes.size()] = uint8_t(random());
         memory::ChainedAllocator target(4096);
         std::string error;
-        BlobTestAvatar* read = ReadBlob<BlobTestAvatar>(bytes, target, error);
+        BlobTestAvatar* read = KinetraTests::ReadBlob<BlobTestAvatar>(bytes, target, error);
         if (read == nullptr)
         {
             EXPECT_FALSE(error.empty());

@@ -1,0 +1,222 @@
+#include "Runtime/Kinetra/Human.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Kinetra/Crc32.h"
+#include "Runtime/Kinetra/Tests/KinetraTestSupport.h"
+
+using namespace kinetra;
+
+namespace
+{
+// A humanoid of 24 nodes, one per human bone, each under the bone it hangs from.
+Human* MakeTwentyFourBoneHuman(memory::Allocator& allocator)
+{
+    const int32_t parents[kLastHumanBone] = {-1, 0,  0,  1,  2,  3,  4,  0, 7, 8,  9,  8,
+                                             8,  11, 12, 13, 14, 15, 16, 5, 6, 10, 10, 10};
+    Human* human = memory::NewRecord<Human>(allocator, 16);
+    Skeleton* skeleton = CreateSkeleton(kLastHumanBone, 2, allocator);
+    for (int i = 0; i < kLastHumanBone; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = parents[i];
+        skeleton->m_ID.Get()[i] = CRC32(BoneName(i));
+        human->m_HumanBoneIndex[i] = i;
+    }
+    skeleton->m_Node.Get()[kLeftUpperArm].m_AxesId = 0;
+    skeleton->m_Node.Get()[kRightUpperArm].m_AxesId = 1;
+    human->m_Skeleton.Set(skeleton);
+    SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+    for (int i = 1; i < kLastHumanBone; ++i)
+        pose->m_X.Get()[i].t = float4{0, 0.1f * float(i), 0, 0};
+    human->m_SkeletonPose.Set(pose);
+    Hand* left = memory::NewRecord<Hand>(allocator);
+    left->m_HandBoneIndex[0] = kLeftHand;
+    human->m_LeftHand.Set(left);
+    human->m_HasLeftHand = true;
+    human->m_Scale = 1.75f;
+    return human;
+}
+} // namespace
+
+TEST(Human, DefaultsMapNoBoneAndMassesAddUpToOne)
+{
+    const Human human;
+    float total = 0.0f;
+    for (int i = 0; i < kLastHumanBone; ++i)
+    {
+        EXPECT_EQ(human.m_HumanBoneIndex[i], -1);
+        EXPECT_EQ(human.m_ColliderIndex[i], -1);
+        total += human.m_HumanBoneMass[i];
+    }
+    EXPECT_NEAR(total, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(human.m_HumanBoneMass[kHips], 0.14545455f);
+    EXPECT_FLOAT_EQ(human.m_HumanBoneMass[kChest], 24.0f / 82.5f);
+    EXPECT_EQ(human.m_HumanBoneMass[kJaw], 0.0f);
+    EXPECT_EQ(human.m_ArmTwist, 0.5f);
+    EXPECT_EQ(human.m_LegStretch, 0.05f);
+    EXPECT_STREQ(BoneName(kRightToes), "RightToes");
+    EXPECT_STREQ(MuscleName(21), "Left Lower Leg Stretch");
+    EXPECT_STREQ(MuscleName(kHumanMuscleCount - 1), "Right Hand In-Out");
+    EXPECT_STREQ(BoneName(kLastHumanBone), "") << "an index past the table";
+    EXPECT_STREQ(MuscleName(-1), "");
+}
+
+TEST(Human, ATwentyFourBoneHumanoidRoundTripsByteForByte)
+{
+    memory::ChainedAllocator source(4096);
+    Human* human = MakeTwentyFourBoneHuman(source);
+    const std::vector<uint8_t> bytes = KinetraTests::WriteBlob(*human, source);
+    memory::ChainedAllocator target(4096);
+    std::string error;
+    Human* read = KinetraTests::ReadBlob<Human>(bytes, target, error, "m_Human");
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_EQ(KinetraTests::WriteBlob(*read, target), bytes);
+    EXPECT_EQ(bytes.size() % 4, 0u) << "the stream ends aligned after the two flags";
+    EXPECT_EQ(read->m_Skeleton.Get()->m_Count, 24u);
+    EXPECT_EQ(SkeletonFindNode(read->m_Skeleton.Get(), CRC32("LeftHand")), int32_t(kLeftHand));
+    EXPECT_EQ(read->m_LeftHand.Get()->m_HandBoneIndex[0], int32_t(kLeftHand));
+    EXPECT_EQ(read->m_RightHand.Get()->m_HandBoneIndex[0], -1) << "a hand never held is written as a default";
+    EXPECT_TRUE(read->m_HasLeftHand);
+    EXPECT_FALSE(read->m_HasRightHand);
+    EXPECT_EQ(read->m_Scale, 1.75f);
+
+    const std::string tree = KinetraTests::TypeTreeDump<Human>("m_Human");
+    const std::string head = tree.substr(0, tree.find("  m_Skeleton OffsetPtr"));
+    EXPECT_EQ(head, R"(m_Human Human
+  m_RootX xform
+    t float4
+      x float
+      y float
+      z float
+      w float
+    q float4
+      x float
+      y float
+      z float
+      w float
+    s float4
+      x float
+      y float
+      z float
+      w float
+)");
+    const std::string tail = tree.substr(tree.find("  m_LeftHand OffsetPtr"));
+    EXPECT_EQ(tail, R"(  m_LeftHand OffsetPtr
+    data Hand
+      m_HandBoneIndex staticvector
+        Array Array
+          size int
+          data int
+  m_RightHand OffsetPtr
+    data Hand
+      m_HandBoneIndex staticvector
+        Array Array
+          size int
+          data int
+  m_Handles vector
+    Array Array
+      size int
+      data Handle
+        m_X xform
+          t float4
+            x float
+            y float
+            z float
+            w float
+          q float4
+            x float
+            y float
+            z float
+            w float
+          s float4
+            x float
+            y float
+            z float
+            w float
+        m_ParentHumanIndex unsigned int
+        m_ID unsigned int
+  m_ColliderArray vector
+    Array Array
+      size int
+      data Collider
+        m_X xform
+          t float4
+            x float
+            y float
+            z float
+            w float
+          q float4
+            x float
+            y float
+            z float
+            w float
+          s float4
+            x float
+            y float
+            z float
+            w float
+        m_Type unsigned int
+        m_XMotionType unsigned int
+        m_YMotionType unsigned int
+        m_ZMotionType unsigned int
+        m_MinLimitX float
+        m_MaxLimitX float
+        m_MaxLimitY float
+        m_MaxLimitZ float
+  m_HumanBoneIndex staticvector
+    Array Array
+      size int
+      data int
+  m_HumanBoneMass staticvector
+    Array Array
+      size int
+      data float
+  m_ColliderIndex staticvector
+    Array Array
+      size int
+      data int
+  m_Scale float
+  m_ArmTwist float
+  m_ForeArmTwist float
+  m_UpperLegTwist float
+  m_LegTwist float
+  m_ArmStretch float
+  m_LegStretch float
+  m_FeetSpacing float
+  m_HasLeftHand bool
+  m_HasRightHand bool align
+)");
+}
+
+TEST(Human, CheckRefusesIndicesOutsideTheSkeleton)
+{
+    const struct
+    {
+        const char* what;
+        void (*damage)(Human&);
+        const char* reason;
+    } cases[] = {
+        {"sound", [](Human&) {}, nullptr},
+        {"a bone past the skeleton", [](Human& h) { h.m_HumanBoneIndex[kHead] = 24; },
+         "a human bone names a node the skeleton lacks"},
+        {"a negative bone", [](Human& h) { h.m_HumanBoneIndex[kHead] = -2; },
+         "a human bone names a node the skeleton lacks"},
+        {"a finger past the skeleton", [](Human& h) { h.m_LeftHand.Get()->m_HandBoneIndex[3] = 99; },
+         "a finger bone names a node the skeleton lacks"},
+        {"a collider the description lacks", [](Human& h) { h.m_ColliderIndex[kHips] = 0; },
+         "a human bone names a collider the description lacks"},
+        {"a rest pose of another size", [](Human& h) { h.m_SkeletonPose.Get()->m_Count = 3; },
+         "the human's rest pose does not match its skeleton"},
+    };
+    for (const auto& c : cases)
+    {
+        memory::ChainedAllocator allocator(4096);
+        Human* human = MakeTwentyFourBoneHuman(allocator);
+        c.damage(*human);
+        const char* reason = human->Check();
+        EXPECT_STREQ(reason != nullptr ? reason : "", c.reason != nullptr ? c.reason : "") << c.what;
+    }
+}
