@@ -30,14 +30,16 @@ bool ClipBindingsIsRotationW(int slot)
 template <class ValueOfCurve>
 void ClipBindingsFillPose(const ClipMuscleConstant& constant, HumanPose& pose, ValueOfCurve&& valueOfCurve)
 {
-    auto v = [&](int slot) {
+    auto v = [&](int slot)
+    {
         const int32_t curve = constant.m_IndexArray[slot];
         float value = ClipBindingsIsRotationW(slot) ? 1.0f : 0.0f;
         if (curve >= 0)
             valueOfCurve(uint32_t(curve), value);
         return value;
     };
-    auto readXform = [&](int first, xform& x) {
+    auto readXform = [&](int first, xform& x)
+    {
         x.t = {v(first), v(first + 1), v(first + 2), 0.0f};
         x.q = Normalize(float4{v(first + 3), v(first + 4), v(first + 5), v(first + 6)});
     };
@@ -112,10 +114,12 @@ void HumanPoseFromClipValues(const ClipMuscleConstant& constant, const float* va
 void HumanPoseFromValueDeltas(const ClipMuscleConstant& constant, const ValueDelta* deltas, uint32_t deltaCount,
                               HumanPose& pose)
 {
-    ClipBindingsFillPose(constant, pose, [deltas, deltaCount](uint32_t curve, float& value) {
-        if (curve < deltaCount)
-            value = deltas[curve].m_Start;
-    });
+    ClipBindingsFillPose(constant, pose,
+                         [deltas, deltaCount](uint32_t curve, float& value)
+                         {
+                             if (curve < deltaCount)
+                                 value = deltas[curve].m_Start;
+                         });
 }
 
 void ClipStartHumanPose(const ClipMuscleConstant& constant, const ValueDelta* deltas, uint32_t deltaCount,

@@ -231,8 +231,8 @@ void HumanPoseAddMasked(HumanPose& destination, const HumanPose& source, const H
     }
     for (int g = 0; g < HumanPose::kGoalCount; ++g)
         if (mask.Test(HumanPoseMask::kFirstGoalBit + g))
-            destination.m_GoalArray[g].m_X = XformMul(destination.m_GoalArray[g].m_X,
-                                                      HumanPoseWeightedXform(source.m_GoalArray[g].m_X, weight));
+            destination.m_GoalArray[g].m_X =
+                XformMul(destination.m_GoalArray[g].m_X, HumanPoseWeightedXform(source.m_GoalArray[g].m_X, weight));
     if (mask.Test(HumanPoseMask::kRootBit))
         destination.m_RootX = XformMul(destination.m_RootX, HumanPoseWeightedXform(source.m_RootX, weight));
 }
