@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Kinetra/Crc32.h"
+#include "Runtime/Kinetra/Hand.h"
 #include "Runtime/Kinetra/Human.h"
 
 namespace kinetra
@@ -64,8 +65,6 @@ void InitializeMuscleCurveTable()
                                                      "RootQ.x",   "RootQ.y",   "RootQ.z",   "RootQ.w"};
     static const int kGoalBones[4] = {kLeftFoot, kRightFoot, kLeftHand, kRightHand};
     static const char* const kComponents[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
-    static const char* const kFingers[5] = {"Thumb", "Index", "Middle", "Ring", "Little"};
-    static const char* const kFingerMuscles[4] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
 
     MuscleCurveTable& table = gMuscleCurveTable;
     std::memset(table.m_Names, 0, sizeof(table.m_Names));
@@ -86,9 +85,9 @@ void InitializeMuscleCurveTable()
             {
                 char* name = table.m_Names[(side == 0 ? kFirstLeftFingerSlot : kFirstRightFingerSlot) + 4 * f + m];
                 ClipBindingsAppend(name, side == 0 ? "LeftHand." : "RightHand.");
-                ClipBindingsAppend(name, kFingers[f]);
+                ClipBindingsAppend(name, FingerName(f));
                 ClipBindingsAppend(name, ".");
-                ClipBindingsAppend(name, kFingerMuscles[m]);
+                ClipBindingsAppend(name, FingerMuscleName(m));
             }
     for (int i = 0; i < kMuscleCurveSlotCount; ++i)
         table.m_Entries[i] = {uint32_t(i), CRC32(table.m_Names[i])};
