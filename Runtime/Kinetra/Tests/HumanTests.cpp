@@ -1,4 +1,6 @@
 #include "Runtime/Kinetra/Human.h"
+#include "Runtime/Kinetra/HumanSkeleton.h"
+#include "Runtime/Kinetra/Muscle.h"
 
 #include <gtest/gtest.h>
 
@@ -347,4 +349,91 @@ TEST(Human, OrientationFollowsTheBodyAndIsRelativeToTheRoot)
     body.human.m_RootX.q = turn;
     q = HumanComputeOrientation(body.human, body.pose);
     HumanMeasureExpectNear(SignOfDot(q, float4{0, 0, 0, 1}) * q, float4{0, 0, 0, 1}, 1e-5f);
+}
+
+TEST(Human, MusclesOfMissingBonesMoveToTheirCarriers)
+{
+    const struct
+    {
+        int missing;
+        int from;
+        float value;
+        int to;
+        float expected;
+    } cases[] = {
+        {kChest, 3, 0.2f, 0, 0.1f + 0.2f},
+        {kNeck, 7, 0.3f, 10, 0.1f + 0.3f},
+        {kLeftShoulder, 34, 1.0f, 36, 0.1f + 0.15f},
+        {kLeftShoulder, 35, 1.0f, 37, 0.1f + 0.28125f},
+        {kRightShoulder, 43, 1.0f, 45, 0.1f + 0.15f},
+    };
+    for (const auto& c : cases)
+    {
+        Human human;
+        for (int bone = 0; bone < kLastHumanBone; ++bone)
+            human.m_HumanBoneIndex[bone] = bone == c.missing ? -1 : bone;
+        HumanPose pose;
+        pose.m_DoFArray[c.to] = 0.1f;
+        pose.m_DoFArray[c.from] = c.value;
+        HumanTransferMissingBoneMuscles(human, pose);
+        EXPECT_FLOAT_EQ(pose.m_DoFArray[c.to], c.expected) << c.missing;
+        EXPECT_EQ(pose.m_DoFArray[c.from], 0.0f);
+
+        // A mapped bone keeps its muscles.
+        Human full;
+        for (int bone = 0; bone < kLastHumanBone; ++bone)
+            full.m_HumanBoneIndex[bone] = bone;
+        HumanPose kept;
+        kept.m_DoFArray[c.from] = c.value;
+        HumanTransferMissingBoneMuscles(full, kept);
+        EXPECT_EQ(kept.m_DoFArray[c.from], c.value);
+    }
+}
+
+TEST(Human, PoseToSkeletonPoseScalesTheRootAndPullsFootGoalsBack)
+{
+    memory::ChainedAllocator allocator(4096);
+    Human* human = MakeTwentyFourBoneHuman(allocator);
+    human->m_Scale = 2.0f;
+    Skeleton* skeleton = human->m_Skeleton.Get();
+    skeleton->m_AxesArray.Get()[0].m_Length = 0.2f;
+    skeleton->m_Node.Get()[kLeftFoot].m_AxesId = 0;
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    HumanPose source;
+    source.m_RootX.t = {0, 1, 0, 0};
+    source.m_DoFArray[0] = 0.5f; // the spine bends
+    HumanPose work;
+    HumanPoseToSkeletonPose(*human, source, nullptr, xform::Identity(), work, *local, *global);
+    EXPECT_EQ(local->m_X.Get()[0].t, (float4{0, 2, 0, 0}));
+    EXPECT_EQ(work.m_RootX.t, (float4{0, 2, 0, 0}));
+    EXPECT_NEAR(work.m_GoalArray[0].m_X.t.x, -0.2f, 1e-6f);
+    EXPECT_EQ(work.m_GoalArray[1].m_X.t.x, 0.0f) << "the right foot has no axes";
+    const float4 spine = local->m_X.Get()[kSpine].q;
+    EXPECT_GT(std::fabs(spine.z), 0.01f) << "front-back drives the z lane";
+}
+
+TEST(Human, TwistMovesTheUpperRollIntoTheLowerBone)
+{
+    memory::ChainedAllocator allocator(4096);
+    Human* human = MakeTwentyFourBoneHuman(allocator);
+    Skeleton* skeleton = human->m_Skeleton.Get();
+    for (const float weight : {1.0f, 0.0f, 0.5f})
+    {
+        SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+        SkeletonPose* scratch = CreateSkeletonPose(skeleton, allocator);
+        // The forearm (no axes) rolled and bent; the hand bent.
+        local->m_X.Get()[kLeftLowerArm].q = Normalize(float4{0.3f, 0, 0.2f, 1});
+        local->m_X.Get()[kLeftHand].q = Normalize(float4{0, 0.1f, 0.25f, 1});
+        const float4 before = QuatMul(local->m_X.Get()[kLeftLowerArm].q, local->m_X.Get()[kLeftHand].q);
+        const float rollBefore = SkeletonGetDoF(*skeleton, *local, kLeftLowerArm).x;
+        HumanFixTwist(*human, *local, *scratch, kLeftLowerArm, kLeftHand, float4{weight, weight, weight, weight});
+        const float4 after = QuatMul(local->m_X.Get()[kLeftLowerArm].q, local->m_X.Get()[kLeftHand].q);
+        EXPECT_NEAR(SkeletonGetDoF(*skeleton, *local, kLeftLowerArm).x, weight * rollBefore, 1e-5f) << weight;
+        const float s = Dot4(before, after) < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(s * after.x, before.x, 1e-5f) << "the hand keeps its orientation";
+        EXPECT_NEAR(s * after.y, before.y, 1e-5f);
+        EXPECT_NEAR(s * after.z, before.z, 1e-5f);
+        EXPECT_NEAR(s * after.w, before.w, 1e-5f);
+    }
 }
