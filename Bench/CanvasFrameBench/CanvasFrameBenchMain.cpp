@@ -3,8 +3,9 @@
 // layout update and overlay draw, with nothing changed and with one quad's
 // colour changed, which rebuilds the canvas's meshes), and drawn as 10 000
 // sprites (mesh renderers culled and drawn by a camera through the render
-// loop's dynamic batching). Both use the same four materials of the built-in
-// UI shader over one texture, and each frame waits for the driver to finish.
+// loop's dynamic batching, in a layer per material or in the quads' order).
+// Both use the same four materials of the built-in UI shader over one
+// texture, and each frame waits for the driver to finish.
 //
 // The quads follow the canvas rebatch benchmark's scene: 12 x 12 images every
 // 10 units, each overlapping its neighbours, materials cycling through 4; the
@@ -230,6 +231,7 @@ Mesh* MakeQuadMesh(const ColorRGBAf& colour)
 void BM_GLES2SpriteFrame(benchmark::State& state)
 {
     GfxDeviceGLES20& device = *g_World->device;
+    const bool inQuadOrder = state.range(0) != 0;
     // One unit per pixel, origin at the centre.
     GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
     cameraObject.GetTransform().SetPosition(Vector3f(0, 0, -10));
@@ -252,8 +254,9 @@ void BM_GLES2SpriteFrame(benchmark::State& state)
         MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
         renderer.SetMaterialCount(1);
         renderer.SetMaterialInstanceID(g_World->materials[size_t(i % kMaterials)]->GetInstanceID(), 0);
-        // A layer per material, as sprite scenes sort their atlases.
-        renderer.SetSortingOrder(int16_t(i % kMaterials));
+        // A layer per material, as sprite scenes sort their atlases; or each
+        // sprite its own, keeping the canvas's back-to-front order.
+        renderer.SetSortingOrder(int16_t(inQuadOrder ? i : i % kMaterials));
         renderer.UpdateLayeringKey();
         sprites.push_back(&go);
     }
@@ -281,7 +284,7 @@ void BM_GLES2SpriteFrame(benchmark::State& state)
     for (Mesh* mesh : meshes)
         DestroyObjectWithChecks(mesh);
 }
-BENCHMARK(BM_GLES2SpriteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GLES2SpriteFrame)->ArgName("inQuadOrder")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 bool CreateWorld(CanvasFrameWorld& world)
 {
