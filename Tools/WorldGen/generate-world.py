@@ -702,6 +702,13 @@ def chime(notes, note_seconds):
     return out
 
 
+def press(frequency, seconds):
+    # A button press: a short tick high above the songs' notes, so a mix
+    # check can hear it over the music.
+    count = int(seconds * RATE)
+    return [0.5 * math.exp(-30.0 * i / RATE) * math.sin(2.0 * math.pi * frequency * i / RATE) for i in range(count)]
+
+
 def song(notes, beat_seconds):
     # A short loop: a plucked melody over a soft fifth.
     out = []
@@ -727,6 +734,7 @@ def world_files():
         "Sounds/Paint.wav": wav_bytes(splash(0.2, 11), RATE),
         "Sounds/CheckPoint.wav": wav_bytes(chime([523.25, 659.25, 783.99], 0.12), RATE),
         "Sounds/LevelEnd.wav": wav_bytes(chime([392.0, 523.25, 659.25, 1046.5], 0.15), RATE),
+        "Sounds/Press.wav": wav_bytes(press(1500.0, 0.12), RATE),
         "Sounds/SongOne.wav": wav_bytes(song([261.63, 329.63, 392.0, 329.63, 293.66, 349.23, 440.0, 349.23], 0.25),
                                         RATE),
         "Sounds/SongTwo.wav": wav_bytes(song([220.0, 261.63, 329.63, 261.63, 246.94, 293.66, 349.23, 293.66], 0.25),

@@ -16,6 +16,20 @@ def level104_terrain(gen):
     return gen.terrain(640, 128, top, [(300, 76, 330, 80, gen.MAGENTA), (0, 0, 640, 4, gen.CYAN)])
 
 
+def slab_picture(gen):
+    # The face of the ground the paint does not take: slate blocks with a lit
+    # top edge, drawn over the terrain picture's magenta (which reads as a
+    # missing material).
+    def pixel(x, y):
+        if y < 2:
+            return (128, 120, 150, 255)
+        if y == 7 or (x + (12 if y >= 5 else 0)) % 24 == 0:
+            return (40, 36, 52, 255)
+        return (84, 78, 104, 255)
+
+    return gen.png_bytes(60, 8, pixel)
+
+
 def lift_picture(gen):
     # The powered lift: a steel slab with a yellow and black warning edge.
     def pixel(x, y):
@@ -185,6 +199,7 @@ def spikes_picture(gen):
 def files(gen):
     return {
         "Terrain/Level104.png": level104_terrain(gen),
+        "Mechanisms/Slab.png": slab_picture(gen),
         "Mechanisms/Lift.png": lift_picture(gen),
         "Mechanisms/LiftPole.png": pole_picture(gen),
         "Mechanisms/Generator.png": energy_point_picture(gen, (240, 220, 40)),
