@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
 #include "Runtime/Kinetra/ChainedAllocator.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/BaseClasses/UserList.h"

@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Kinetra/ClipBindings.h"
+#include "Runtime/Kinetra/Crc32.h"
 
 void RegisterAnimationClassCallbacks()
 {
@@ -14,4 +16,7 @@ void RegisterAnimationModuleClasses()
 {
     RegisterAnimationClassCallbacks();
     RegisterRuntimeAnimatorControllerClass();
+    // Before any animator exists; the channel identifiers hash with the same table.
+    kinetra::GetCRC32Table();
+    kinetra::InitializeMuscleCurveTable();
 }

@@ -169,3 +169,17 @@ struct Human
     const char* Check() const;
 };
 } // namespace kinetra
+
+namespace kinetra
+{
+// Body measures over a global skeleton pose of the human's skeleton. A bone
+// without a node has no centre: the result is the origin.
+float4 HumanGetBoneCenter(const Human& human, const SkeletonPose& globalPose, int bone);
+// Mass-weighted mean of the mapped bones' centres.
+float4 HumanComputeMassCenter(const Human& human, const SkeletonPose& globalPose);
+// Rotation of the body frame (right across the legs and arms, up from hips
+// to shoulders) relative to the human's root.
+float4 HumanComputeOrientation(const Human& human, const SkeletonPose& globalPose);
+// The rotation whose matrix has the columns x, y, z (orthonormal).
+float4 QuatFromBasis(const float4& x, const float4& y, const float4& z);
+} // namespace kinetra

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,131 @@ TEST(Human, CheckRefusesIndicesOutsideTheSkeleton)
         const char* reason = human->Check();
         EXPECT_STREQ(reason != nullptr ? reason : "", c.reason != nullptr ? c.reason : "") << c.what;
     }
+}
+
+namespace
+{
+// A standing body facing +z, left side at -x, every bone mapped to node = bone.
+struct HumanMeasureBody
+{
+    Human human;
+    xform nodes[kLastHumanBone];
+    SkeletonPose pose;
+
+    HumanMeasureBody()
+    {
+        const float4 positions[kLastHumanBone] = {{0, 1, 0, 0},
+                                                  {-0.1f, 0.95f, 0, 0},
+                                                  {0.1f, 0.95f, 0, 0},
+                                                  {-0.1f, 0.5f, 0, 0},
+                                                  {0.1f, 0.5f, 0, 0},
+                                                  {-0.1f, 0.1f, 0, 0},
+                                                  {0.1f, 0.1f, 0, 0},
+                                                  {0, 1.1f, 0, 0},
+                                                  {0, 1.3f, 0, 0},
+                                                  {0, 1.5f, 0, 0},
+                                                  {0, 1.6f, 0, 0},
+                                                  {-0.05f, 1.45f, 0, 0},
+                                                  {0.05f, 1.45f, 0, 0},
+                                                  {-0.2f, 1.45f, 0, 0},
+                                                  {0.2f, 1.45f, 0, 0},
+                                                  {-0.45f, 1.45f, 0.05f, 0},
+                                                  {0.45f, 1.45f, 0.05f, 0},
+                                                  {-0.7f, 1.45f, 0.1f, 0},
+                                                  {0.7f, 1.45f, 0.1f, 0},
+                                                  {-0.1f, 0, 0.1f, 0},
+                                                  {0.1f, 0, 0.1f, 0},
+                                                  {-0.03f, 1.65f, 0.08f, 0},
+                                                  {0.03f, 1.65f, 0.08f, 0},
+                                                  {0, 1.55f, 0.05f, 0}};
+        for (int i = 0; i < kLastHumanBone; ++i)
+        {
+            human.m_HumanBoneIndex[i] = i;
+            nodes[i] = xform::Identity();
+            nodes[i].t = positions[i];
+        }
+        pose.m_Count = kLastHumanBone;
+        pose.m_X.Set(nodes);
+    }
+    float4 At(int bone) const { return nodes[bone].t; }
+};
+
+void HumanMeasureExpectNear(const float4& a, const float4& b, float tolerance)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+    EXPECT_NEAR(a.w, b.w, tolerance);
+}
+} // namespace
+
+TEST(Human, BoneCentresFollowTheirNeighbours)
+{
+    HumanMeasureBody body;
+    auto mid = [&](int a, int b) { return 0.5f * (body.At(a) + body.At(b)); };
+    const struct
+    {
+        int bone;
+        float4 centre;
+    } cases[] = {
+        {kHips, 0.33333334f * (body.At(kLeftUpperLeg) + body.At(kRightUpperLeg) + body.At(kSpine))},
+        {kLeftLowerLeg, mid(kLeftLowerLeg, kLeftFoot)},
+        {kSpine, mid(kSpine, kChest)},
+        {kChest, 0.25f * (body.At(kChest) + body.At(kNeck) + body.At(kLeftShoulder) + body.At(kRightShoulder))},
+        {kRightShoulder, mid(kRightShoulder, kRightUpperArm)},
+        {kLeftLowerArm, mid(kLeftLowerArm, kLeftHand)},
+        {kRightLowerArm, mid(kRightLowerArm, kRightHand)},
+        {kHead, body.At(kHead)},
+        {kJaw, body.At(kJaw)},
+    };
+    for (const auto& c : cases)
+        HumanMeasureExpectNear(HumanGetBoneCenter(body.human, body.pose, c.bone), c.centre, 1e-6f);
+
+    body.human.m_HumanBoneIndex[kNeck] = -1;
+    HumanMeasureExpectNear(HumanGetBoneCenter(body.human, body.pose, kChest),
+                           0.33333334f * (body.At(kChest) + body.At(kLeftUpperArm) + body.At(kRightUpperArm)), 1e-6f);
+    body.human.m_HumanBoneIndex[kChest] = -1;
+    HumanMeasureExpectNear(HumanGetBoneCenter(body.human, body.pose, kSpine),
+                           0.1f * body.At(kSpine) + 0.45f * (body.At(kLeftUpperArm) + body.At(kRightUpperArm)), 1e-6f);
+}
+
+TEST(Human, MassCentreOfASymmetricBodyIsOnItsMiddleAndSkipsUnmappedBones)
+{
+    HumanMeasureBody body;
+    const float4 centre = HumanComputeMassCenter(body.human, body.pose);
+    EXPECT_NEAR(centre.x, 0.0f, 1e-6f) << "left and right forearms weigh in alike";
+    EXPECT_GT(centre.y, 0.9f);
+    EXPECT_LT(centre.y, 1.3f);
+
+    // Unmapped toes far away do not pull the centre.
+    body.human.m_HumanBoneIndex[kLeftToes] = -1;
+    body.human.m_HumanBoneIndex[kRightToes] = -1;
+    body.nodes[kLeftToes].t = {-100, -100, 0, 0};
+    body.nodes[kRightToes].t = {-100, -100, 0, 0};
+    const float4 withoutToes = HumanComputeMassCenter(body.human, body.pose);
+    EXPECT_NEAR(withoutToes.x, 0.0f, 1e-6f);
+    EXPECT_GT(withoutToes.y, centre.y);
+
+    // One mapped bone: its own centre, its mass divided out.
+    Human headOnly;
+    headOnly.m_HumanBoneIndex[kHead] = kHead;
+    HumanMeasureExpectNear(HumanComputeMassCenter(headOnly, body.pose), body.At(kHead), 1e-6f);
+}
+
+TEST(Human, OrientationFollowsTheBodyAndIsRelativeToTheRoot)
+{
+    HumanMeasureBody body;
+    HumanMeasureExpectNear(HumanComputeOrientation(body.human, body.pose), float4{0, 0, 0, 1}, 1e-6f);
+
+    // The body turned a quarter about y.
+    const float half = std::sqrt(0.5f);
+    const float4 turn = {0, half, 0, half};
+    for (xform& node : body.nodes)
+        node.t = QuatRotate(turn, node.t);
+    float4 q = HumanComputeOrientation(body.human, body.pose);
+    HumanMeasureExpectNear(SignOfDot(q, turn) * q, turn, 1e-5f);
+
+    body.human.m_RootX.q = turn;
+    q = HumanComputeOrientation(body.human, body.pose);
+    HumanMeasureExpectNear(SignOfDot(q, float4{0, 0, 0, 1}) * q, float4{0, 0, 0, 1}, 1e-5f);
 }

@@ -12,76 +12,11 @@
 
 #include "Runtime/Kinetra/BlobTransfer.h"
 #include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/HumanPose.h"
 #include "Runtime/Kinetra/ValueArray.h"
 
 namespace kinetra
 {
-struct HumanGoal
-{
-    xform m_X = xform::Identity();
-    float m_WeightT = 0.0f;
-    float m_WeightR = 0.0f;
-
-    static const char* GetTypeString() { return "HumanGoal"; }
-    static constexpr size_t kStreamSize = 56;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_X, "m_X");
-        transfer.Transfer(m_WeightT, "m_WeightT");
-        transfer.Transfer(m_WeightR, "m_WeightR");
-    }
-};
-
-struct HandPose
-{
-    static constexpr int kDoFCount = 20;
-    xform m_GrabX = xform::Identity();
-    float m_DoFArray[kDoFCount] = {};
-    float m_Override = 0.0f;
-    float m_CloseOpen = 0.0f;
-    float m_InOut = 0.0f;
-    float m_Grab = 0.0f;
-
-    static const char* GetTypeString() { return "HandPose"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_GrabX, "m_GrabX");
-        TransferStaticVector(m_DoFArray, "m_DoFArray", transfer);
-        transfer.Transfer(m_Override, "m_Override");
-        transfer.Transfer(m_CloseOpen, "m_CloseOpen");
-        transfer.Transfer(m_InOut, "m_InOut");
-        transfer.Transfer(m_Grab, "m_Grab");
-    }
-};
-
-struct HumanPose
-{
-    static constexpr int kGoalCount = 4;
-    static constexpr int kDoFCount = 52;
-    xform m_RootX = xform::Identity();
-    float4 m_LookAtPosition = {0, 0, 0, 0};
-    float4 m_LookAtWeight = {0, 0, 0, 0};
-    HumanGoal m_GoalArray[kGoalCount];
-    HandPose m_LeftHandPose;
-    HandPose m_RightHandPose;
-    float m_DoFArray[kDoFCount] = {};
-
-    static const char* GetTypeString() { return "HumanPose"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_RootX, "m_RootX");
-        transfer.Transfer(m_LookAtPosition, "m_LookAtPosition");
-        transfer.Transfer(m_LookAtWeight, "m_LookAtWeight");
-        TransferStaticVector(m_GoalArray, "m_GoalArray", transfer);
-        transfer.Transfer(m_LeftHandPose, "m_LeftHandPose");
-        transfer.Transfer(m_RightHandPose, "m_RightHandPose");
-        TransferStaticVector(m_DoFArray, "m_DoFArray", transfer);
-    }
-};
-
 struct ValueDelta
 {
     float m_Start = 0.0f;

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
 
 #include "Runtime/Core/Utilities/FormatString.h"
 
