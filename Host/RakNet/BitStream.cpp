@@ -5,7 +5,8 @@
 namespace RakNet
 {
 BitStream::BitStream(const uint8_t* data, size_t byteCount)
-    : m_Data(data, data + byteCount), m_BitsUsed(uint32_t(byteCount * 8))
+    : m_Data(data, data + byteCount),
+      m_BitsUsed(uint32_t(byteCount * 8))
 {
 }
 
@@ -158,7 +159,8 @@ bool BitStream::ReadUInt32Bits(uint32_t& value, uint32_t bitCount)
     uint8_t memory[4] = {};
     if (bitCount > 32 || !ReadBits(memory, bitCount))
         return false;
-    value = uint32_t(memory[0]) | (uint32_t(memory[1]) << 8) | (uint32_t(memory[2]) << 16) | (uint32_t(memory[3]) << 24);
+    value =
+        uint32_t(memory[0]) | (uint32_t(memory[1]) << 8) | (uint32_t(memory[2]) << 16) | (uint32_t(memory[3]) << 24);
     return true;
 }
 } // namespace RakNet

@@ -7,12 +7,17 @@
 
 NetworkStatePacker::NetworkStatePacker(RakNet::BitStream& stream, std::vector<uint8_t>* newState,
                                        const uint8_t* previous, int previousSize, bool reading)
-    : m_Stream(stream), m_PreviousData(previous), m_PreviousSize(previous ? previousSize : 0), m_NewState(newState),
+    : m_Stream(stream),
+      m_PreviousData(previous),
+      m_PreviousSize(previous ? previousSize : 0),
+      m_NewState(newState),
       m_Reading(reading)
 {
 }
 
-NetworkStatePacker::NetworkStatePacker(RakNet::BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading)
+NetworkStatePacker::NetworkStatePacker(RakNet::BitStream& stream, bool reading)
+    : m_Stream(stream),
+      m_Reading(reading)
 {
 }
 
@@ -98,7 +103,8 @@ void NetworkStatePacker::SerializeFloat(float* value, float threshold)
 {
     SerializeDelta(
         value,
-        [threshold](float v, float p) {
+        [threshold](float v, float p)
+        {
             // A NaN difference fails the comparison and so counts as changed.
             return std::fabs(v - p) < threshold;
         },

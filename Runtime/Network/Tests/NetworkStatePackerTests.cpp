@@ -262,11 +262,11 @@ struct ViewIDCase
 TEST(NetworkViewID, CompactFormsRoundTrip)
 {
     const ViewIDCase cases[] = {
-        {NetworkViewID::Scene(1023, 15), 16},       {NetworkViewID::Scene(1024, 15), 32},
-        {NetworkViewID::Scene(16383, 32767), 32},   {NetworkViewID::Scene(16384, 0), 0},
-        {NetworkViewID::Scene(1, 32768), 0},        {NetworkViewID::Allocated(16383), 16},
-        {NetworkViewID::Allocated(16384), 32},      {NetworkViewID::Allocated(536870911), 32},
-        {NetworkViewID::Allocated(536870912), 0},   {NetworkViewID(), 16},
+        {NetworkViewID::Scene(1023, 15), 16},     {NetworkViewID::Scene(1024, 15), 32},
+        {NetworkViewID::Scene(16383, 32767), 32}, {NetworkViewID::Scene(16384, 0), 0},
+        {NetworkViewID::Scene(1, 32768), 0},      {NetworkViewID::Allocated(16383), 16},
+        {NetworkViewID::Allocated(16384), 32},    {NetworkViewID::Allocated(536870911), 32},
+        {NetworkViewID::Allocated(536870912), 0}, {NetworkViewID(), 16},
     };
     for (const ViewIDCase& c : cases)
     {
