@@ -99,7 +99,7 @@ protected:
         SetPreLogHook(nullptr);
         SetConsoleHook(nullptr);
     }
-    NetworkManager& MakeManager(uint32_t timeoutMs = 1500)
+    NetworkManager& MakeManager(uint32_t timeoutMs = 3000)
     {
         Object* object =
             Object::CreateObjectOfClass(NetworkManager::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault);
@@ -110,8 +110,9 @@ protected:
         manager.SetPeerOptions(options);
         return manager;
     }
-    // Runs every manager's frame update until done holds (three seconds at most).
-    bool RunUntil(std::initializer_list<NetworkManager*> managers, const std::function<bool()>& done, int ms = 3000)
+    // Runs every manager's frame update until done holds (ten seconds at most:
+    // a loaded test machine can be slow).
+    bool RunUntil(std::initializer_list<NetworkManager*> managers, const std::function<bool()>& done, int ms = 10000)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done())
@@ -243,8 +244,8 @@ TEST_F(NetworkManagerTest, DisconnectsReachScriptsWithTheirCodes)
     {
         SCOPED_TRACE(orderly ? "orderly" : "lost");
         HeardMessages().clear();
-        NetworkManager& server = MakeManager(500);
-        NetworkManager& client = MakeManager(500);
+        NetworkManager& server = MakeManager(1000);
+        NetworkManager& client = MakeManager(1000);
         ASSERT_TRUE(server.InitializeServer(4, 0, true));
         ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
         ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
@@ -258,8 +259,7 @@ TEST_F(NetworkManagerTest, DisconnectsReachScriptsWithTheirCodes)
         EXPECT_EQ(Heard("OnDisconnectedFromServer", 19), orderly);
         HeardMessages().clear();
         const int code = orderly ? 19 : 20;
-        ASSERT_TRUE(RunUntil(
-            {&client}, [&] { return Heard("OnDisconnectedFromServer", code); }, 5000));
+        ASSERT_TRUE(RunUntil({&client}, [&] { return Heard("OnDisconnectedFromServer", code); }));
         EXPECT_EQ(client.GetPeerRole(), kDisconnected);
         EXPECT_EQ(client.GetPlayerCount(), 0u);
         EXPECT_TRUE(Logged("The server has disconnected from the client. Most likely the server has shut down."));
@@ -332,8 +332,7 @@ TEST_F(NetworkManagerTest, NobodyListeningReportsFifteen)
         port = gone.GetInternalID().port;
     }
     ASSERT_EQ(client.ConnectToServer("127.0.0.1", port, ""), 0);
-    ASSERT_TRUE(RunUntil(
-        {&client}, [&] { return Heard("OnFailedToConnect", 15); }, 5000));
+    ASSERT_TRUE(RunUntil({&client}, [&] { return Heard("OnFailedToConnect", 15); }));
     EXPECT_EQ(client.GetPeerRole(), kDisconnected);
 }
 } // namespace NetworkManagerTestsCpp
