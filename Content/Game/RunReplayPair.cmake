@@ -15,7 +15,7 @@
 #         -DSECOND=<replay> -DSECOND_FRAMES=<count> -DSECOND_END_GOLDEN=<file>
 #         [-DSHOTS=<frame,frame...> -DSHOT_NAME_<frame>=<what it shows>
 #          -DSHOT_PROBES_<frame>=<probe|probe...>... -DPYTHON=<python3> -DPIXELS=<png-pixels.py>]
-#         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2]
+#         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2] [-DSAVE_TO=<folder>]
 #         [-DFIRST_SHOTS=<frame,frame...> -DFIRST_SHOT_NAME_<frame>=<what it shows>
 #          -DFIRST_SHOT_PROBES_<frame>=<probe|probe...>...]
 #         -DWORK=<folder> -P RunReplayPair.cmake
@@ -28,6 +28,9 @@
 # With SECOND_RUNS the second replay is played once per name, each time over
 # a fresh copy of what the first saved, on OpenGL ES 2.0 for names starting
 # "es2" (ES 3.0 otherwise); every run must hold the shots and the one golden.
+#
+# With SAVE_TO the saved data of the second replay's first run is kept in
+# that folder (emptied first), for a later pair to start from.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the goldens are written from
 # this run (after a change meant to alter them; review the diff).
@@ -145,6 +148,11 @@ foreach(run ${runs})
     list(APPEND shotOptions --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
   endforeach()
   play(${run} "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
+  if(DEFINED SAVE_TO AND NOT savedTo)
+    set(savedTo TRUE)
+    file(REMOVE_RECURSE "${SAVE_TO}")
+    file(COPY "${WORK}/sandbox/" DESTINATION "${SAVE_TO}")
+  endif()
   foreach(shot ${shots})
     check_picture("${WORK}/${run}-shot${shot}.png" "${SHOT_PROBES_${shot}}" "frame ${shot} of the ${run} run"
                "${SHOT_NAME_${shot}}")
