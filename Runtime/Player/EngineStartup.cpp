@@ -58,6 +58,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Text/RegisterTextClasses.h"
 #include "Runtime/UI/RegisterUIClasses.h"
 
@@ -163,6 +164,7 @@ void RegisterAllEngineClasses()
     RegisterAnimationClassCallbacks();
     RegisterPhysics2DPlayerClasses();
     RegisterNavMeshPlayerClasses();
+    RegisterTerrainPlayerClasses();
 }
 
 bool InitializeEngineNoGraphics()
