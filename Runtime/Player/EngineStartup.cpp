@@ -33,6 +33,7 @@
 #include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
@@ -165,6 +166,7 @@ void RegisterAllEngineClasses()
     RegisterPhysics2DPlayerClasses();
     RegisterNavMeshPlayerClasses();
     RegisterTerrainPlayerClasses();
+    RegisterNetworkPlayerClasses();
 }
 
 bool InitializeEngineNoGraphics()
