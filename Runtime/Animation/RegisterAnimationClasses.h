@@ -5,5 +5,5 @@
 void RegisterAnimationClassCallbacks();
 
 // The module's class list: the classes above, then the abstract controller
-// base (class 93), which start-up leaves out.
+// base (class 93) and the Avatar (90), which start-up leaves out.
 void RegisterAnimationModuleClasses();
