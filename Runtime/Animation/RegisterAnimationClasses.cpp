@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Kinetra/ClipBindings.h"
@@ -11,6 +12,7 @@ void RegisterAnimationClassCallbacks()
 {
     RegisterAnimationClass();
     RegisterAnimationClipClasses();
+    RegisterAnimatorClass();
 }
 
 void RegisterAnimationModuleClasses()
