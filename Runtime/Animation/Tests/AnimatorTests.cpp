@@ -438,3 +438,59 @@ TEST_F(AnimatorTest, SkinningMapsBoneHashesAndReportsAMismatchOncePerRuntime)
     animator.SetAvatar(nullptr);
     EXPECT_FALSE(skinning.CalculateBoneMatrices(animator, nodes, 2, matrices)) << "no skeleton without an avatar";
 }
+
+TEST_F(AnimatorTest, CullingByRenderersFollowsEveryRendererOfTheHierarchy)
+{
+    GameObject& rig = NewGameObject("rig");
+    GameObject& body = NewGameObject("body", &rig);
+    GameObject& hat = NewGameObject("hat", &body);
+    Animator& animator = AddAnimator(rig);
+    animator.SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator.InitializeCulling();
+    EXPECT_FALSE(animator.IsVisible()) << "no renderer: never seen";
+
+    std::string error;
+    Renderer& bodyRenderer = *static_cast<Renderer*>(AddComponent(body, ClassID(MeshRenderer), &error));
+    Renderer& hatRenderer = *static_cast<Renderer*>(AddComponent(hat, ClassID(MeshRenderer), &error));
+    EXPECT_TRUE(animator.GetRenderers().empty()) << "the animator hears of renderers added to its own object only";
+    Renderer& rigRenderer = *static_cast<Renderer*>(AddComponent(rig, ClassID(MeshRenderer), &error));
+    EXPECT_EQ(animator.GetRenderers(), (std::vector<Renderer*>{&rigRenderer, &bodyRenderer, &hatRenderer}))
+        << "a renderer added beside it gathers the hierarchy again, parents first";
+    EXPECT_FALSE(animator.IsVisible());
+    DestroyObjectWithChecks(&rigRenderer);
+
+    struct Step
+    {
+        const char* what;
+        Renderer* renderer;
+        bool visible;
+        bool expected;
+    };
+    const Step steps[] = {
+        {"the hat shows", &hatRenderer, true, true},
+        {"the body shows too", &bodyRenderer, true, true},
+        {"the hat hides while the body shows", &hatRenderer, false, true},
+        {"the body hides as well", &bodyRenderer, false, false},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.visible)
+            step.renderer->RendererBecameVisible();
+        else
+            step.renderer->RendererBecameInvisible();
+        EXPECT_EQ(animator.IsVisible(), step.expected) << step.what;
+    }
+
+    hatRenderer.RendererBecameVisible();
+    DestroyObjectWithChecks(&hatRenderer);
+    EXPECT_EQ(animator.GetRenderers(), std::vector<Renderer*>{&bodyRenderer}) << "a destroyed renderer leaves";
+    EXPECT_FALSE(animator.IsVisible()) << "the one that showed is gone";
+
+    animator.SetCullingMode(Animator::kCullAlwaysAnimate);
+    animator.InitializeCulling();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_TRUE(animator.GetRenderers().empty());
+    bodyRenderer.RendererBecameVisible();
+    bodyRenderer.RendererBecameInvisible();
+    EXPECT_TRUE(animator.IsVisible()) << "no longer listening to the renderers";
+}
