@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level103  # noqa: E402
 import level104  # noqa: E402
 import level105  # noqa: E402
+import level106  # noqa: E402
 import menus  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
@@ -828,6 +829,7 @@ def world_files():
     files.update(level103.world_files(sys.modules[__name__]))
     files.update(level104.files(sys.modules[__name__]))
     files.update(level105.files(sys.modules[__name__]))
+    files.update(level106.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     return files
 
