@@ -5,11 +5,14 @@
 // messages of connection events. Everything runs on the main thread: the
 // peer is pumped from the frame update.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Host/RakNet/BitStream.h"
@@ -73,6 +76,8 @@ enum NetworkMessageID : uint8_t
     kMsgProxyAnswer = 136,
 };
 
+struct PingTime;
+
 class NetworkManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(NetworkManager, GlobalGameManager)
@@ -120,6 +125,11 @@ public:
     void NetworkLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void NetworkLogFull(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+    // Queues a ping; the ping thread takes its own reference. The frame
+    // update starts the oldest when no ping runs.
+    void QueuePing(PingTime* ping);
+    bool IsPingRunning() const { return m_PingRunning.load(); }
+
     // Seconds since start-up, as the send pass measures it.
     void SetRealtimeSource(std::function<double()> source) { m_Realtime = std::move(source); }
     // Replaces the peer (tests give peers their own clocks and time-outs).
@@ -157,6 +167,12 @@ private:
     std::vector<bool> m_PlayerStateIndices;
     int m_MaxConnections = 0;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
+    std::deque<PingTime*> m_PingQueue;
+    std::thread m_PingThread;
+    std::atomic<bool> m_PingRunning{false};
+
+    void StartNextPing();
+    void StopPingThread();
 };
 
 template <class TransferFunction>

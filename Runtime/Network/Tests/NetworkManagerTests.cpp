@@ -21,6 +21,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
@@ -440,5 +441,24 @@ TEST_F(NetworkManagerTest, PacketsFromTheMasterServerNeverReachTheManagersDispat
     for (const std::string& log : Logs())
         EXPECT_EQ(log.find("Unhandled"), std::string::npos) << log;
     EXPECT_TRUE(received.empty()) << "the manager answered the master server";
+}
+
+TEST_F(NetworkManagerTest, PingsRunOneAtATimeFromTheFrameUpdate)
+{
+    NetworkManager& manager = MakeManager();
+    PingTime* first = new PingTime("");
+    PingTime* second = new PingTime("");
+    manager.QueuePing(first);
+    manager.QueuePing(second);
+    EXPECT_FALSE(manager.IsPingRunning());
+    ASSERT_TRUE(RunUntil({&manager}, [&] { return first->IsDone() && second->IsDone(); }));
+    EXPECT_EQ(first->GetTime(), -1);
+    first->Release();
+    second->Release();
+    // A ping still queued when the manager goes is let go with it.
+    PingTime* queued = new PingTime("");
+    manager.QueuePing(queued);
+    queued->Release();
+    manager.ShutdownForQuit();
 }
 } // namespace NetworkManagerTestsCpp
