@@ -196,6 +196,7 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
     m_LastSendTime = -1.0;
     m_ConnectingAsClient = false;
     m_PlayerStateIndices.clear();
+    m_RPCBuffer.clear();
 }
 
 void NetworkManager::ShutdownForQuit()
@@ -275,6 +276,16 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
     switch (id)
     {
     case 1: // unconnected ping
+        return;
+    case RakNet::ID_RPC:
+    {
+        const std::string error = m_Peer->HandleRPCPacket(packet.data, packet.length, packet.systemAddress);
+        if (!error.empty())
+            NetworkError("%s", error.c_str());
+        return;
+    }
+    case kMsgRemoveRPCs:
+        OnRemoveRPCs(packet);
         return;
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
         OnConnectionAccepted(packet);
@@ -398,6 +409,7 @@ void NetworkManager::OnInitializationRequest(const Packet& packet)
         NetworkLog("Sent initalization to player %d", playerIndex);
     else
         AlwaysError("Failed to send initialization message to new client");
+    SendBufferedRPCs(m_Players.back());
     SendToAll(kOnPlayerConnected, MessageArgument::Int(playerIndex));
 }
 
