@@ -394,6 +394,12 @@ TEST_F(AnimatorTest, TheRuntimeBindsTheAvatarOrADefaultConstantAndLetsGoOnAChang
     EXPECT_EQ(released, 1) << "a reloaded avatar releases the runtime";
     EXPECT_EQ(avatar.GetUsers().GetSize(), 0);
     EXPECT_EQ(animator.GetAvatarConstant(), avatar.GetAsset()) << "built again on the next need";
+    EXPECT_EQ(avatar.GetUsers().GetSize(), 1);
+
+    const int beforeDeactivation = released;
+    go.Deactivate(kNormalDeactivate);
+    EXPECT_EQ(released, beforeDeactivation + 1) << "deactivation releases the runtime";
+    EXPECT_EQ(avatar.GetUsers().GetSize(), 0);
     animator.RemoveEvent(count, &released);
 }
 
