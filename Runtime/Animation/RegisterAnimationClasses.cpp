@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Kinetra/ClipBindings.h"
 #include "Runtime/Kinetra/Crc32.h"
@@ -16,6 +17,7 @@ void RegisterAnimationModuleClasses()
 {
     RegisterAnimationClassCallbacks();
     RegisterRuntimeAnimatorControllerClass();
+    RegisterAnimatorControllerClass();
     // Before any animator exists; the channel identifiers hash with the same table.
     kinetra::GetCRC32Table();
     kinetra::InitializeMuscleCurveTable();
