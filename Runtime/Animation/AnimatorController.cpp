@@ -167,7 +167,8 @@ void AnimatorController::TransferRead(StreamedBinaryRead& reader)
 void RegisterAnimatorControllerClass()
 {
     RegisterRuntimeAnimatorControllerClass();
-    if (!ClassCallbacksRegistered(ClassID(AnimatorController)))
-        RegisterClassCallbacks(ClassID(AnimatorController), &AnimatorController::RegisterClass,
-                               &AnimatorController::InitializeClass, nullptr, nullptr);
+    if (Object::ClassIDToRTTI(ClassID(AnimatorController)) != nullptr)
+        return;
+    AnimatorController::RegisterClass();
+    AnimatorController::InitializeClass();
 }

@@ -60,5 +60,5 @@ private:
     std::string m_ReadFailure;
 };
 
-// Registers the class callbacks (and the base class) once.
+// Registers the class (after its base) and its handler and conversions, once.
 void RegisterAnimatorControllerClass();
