@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True  # keeps the source tree free of compiled files
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level103  # noqa: E402
 import level104  # noqa: E402
+import level105  # noqa: E402
 import menus  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
@@ -793,6 +794,7 @@ def world_files():
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
     files.update(level103.world_files(sys.modules[__name__]))
     files.update(level104.files(sys.modules[__name__]))
+    files.update(level105.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     return files
 
