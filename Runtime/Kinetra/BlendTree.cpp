@@ -4,16 +4,10 @@ namespace kinetra
 {
 namespace
 {
-const BlendTreeNodeConstant* BlendTreeNodeAt(const BlendTreeConstant& tree, uint32_t index)
-{
-    const OffsetPtr<BlendTreeNodeConstant>* nodes = tree.m_NodeArray.Get();
-    return nodes != nullptr && index < tree.m_NodeCount ? nodes[index].Get() : nullptr;
-}
-
 // Children out of order are not followed, so the walk always ends.
 uint32_t BlendTreeNodeLeafBound(const BlendTreeConstant& tree, uint32_t index)
 {
-    const BlendTreeNodeConstant* node = BlendTreeNodeAt(tree, index);
+    const BlendTreeNodeConstant* node = tree.GetNode(index);
     if (node == nullptr)
         return 0;
     const uint32_t own = node->IsLeaf() ? 1u : 0u;
@@ -38,16 +32,18 @@ uint32_t GetBlendTreeMaxLeafCount(const BlendTreeConstant& tree)
     return tree.m_NodeCount != 0 ? BlendTreeNodeLeafBound(tree, 0) : 0u;
 }
 
-const char* BlendTreeConstant::Check() const
+namespace
 {
-    for (uint32_t i = 0; i < m_NodeCount; ++i)
+const char* BlendTreeFault(const BlendTreeConstant& tree)
+{
+    for (uint32_t i = 0; i < tree.m_NodeCount; ++i)
     {
-        const BlendTreeNodeConstant* node = BlendTreeNodeAt(*this, i);
+        const BlendTreeNodeConstant* node = tree.GetNode(i);
         if (node == nullptr)
             return "a blend tree node is missing";
         const uint32_t* children = node->m_ChildIndices.Get();
         for (uint32_t c = 0; c < node->m_ChildCount; ++c)
-            if (children[c] <= i || children[c] >= m_NodeCount)
+            if (children[c] <= i || children[c] >= tree.m_NodeCount)
                 return "a blend tree child index is not after its parent or lies past the nodes";
         if (node->m_ChildCount == 0)
             continue;
@@ -69,11 +65,20 @@ const char* BlendTreeConstant::Check() const
                 return "a 2D blend node's data does not match its children";
             const MotionNeighborList* lists = data->m_ChildNeighborListArray.Get();
             for (uint32_t l = 0; lists != nullptr && l < data->m_ChildNeighborListCount; ++l)
-                for (uint32_t k = 0; k < lists[l].m_Count; ++k)
+                for (uint32_t k = 0; k < lists[l].m_NeighborCount; ++k)
                     if (lists[l].m_NeighborArray.Get()[k] >= n)
                         return "a 2D blend neighbour index lies past the children";
         }
     }
     return nullptr;
+}
+} // namespace
+
+bool CheckBlendTreeConstant(const BlendTreeConstant& tree, std::string& reason)
+{
+    const char* fault = BlendTreeFault(tree);
+    if (fault != nullptr)
+        reason = fault;
+    return fault == nullptr;
 }
 } // namespace kinetra

@@ -5,6 +5,7 @@
 // Node 0 is the root; every child index is greater than its parent's.
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Kinetra/BlobTransfer.h"
 
@@ -19,7 +20,7 @@ enum BlendTreeType : uint32_t
 };
 
 // A child position on the blend plane.
-struct BlendVector2
+struct float2
 {
     float x = 0;
     float y = 0;
@@ -55,7 +56,7 @@ struct Blend1dDataConstant
 
 struct MotionNeighborList
 {
-    uint32_t m_Count = 0;
+    uint32_t m_NeighborCount = 0;
     OffsetPtr<uint32_t> m_NeighborArray;
 
     static const char* GetTypeString() { return "MotionNeighborList"; }
@@ -64,7 +65,7 @@ struct MotionNeighborList
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferOffsetArray(m_Count, m_NeighborArray, "m_NeighborArray", transfer);
+        TransferOffsetArray(m_NeighborCount, m_NeighborArray, "m_NeighborArray", transfer);
     }
 };
 
@@ -72,11 +73,11 @@ struct MotionNeighborList
 struct Blend2dDataConstant
 {
     uint32_t m_ChildCount = 0;
-    OffsetPtr<BlendVector2> m_ChildPositionArray;
+    OffsetPtr<float2> m_ChildPositionArray;
     uint32_t m_ChildMagnitudeCount = 0;
     OffsetPtr<float> m_ChildMagnitudeArray;
     uint32_t m_ChildPairVectorCount = 0;
-    OffsetPtr<BlendVector2> m_ChildPairVectorArray;
+    OffsetPtr<float2> m_ChildPairVectorArray;
     uint32_t m_ChildPairAvgMagInvCount = 0;
     OffsetPtr<float> m_ChildPairAvgMagInvArray;
     uint32_t m_ChildNeighborListCount = 0;
@@ -96,17 +97,19 @@ struct Blend2dDataConstant
     }
 };
 
+constexpr uint32_t kBlendTreeNoID = 0xFFFFFFFFu;
+
 struct BlendTreeNodeConstant
 {
     uint32_t m_BlendType = kBlend1d;
-    uint32_t m_BlendEventID = 0xFFFFFFFFu;
-    uint32_t m_BlendEventYID = 0xFFFFFFFFu;
+    uint32_t m_BlendEventID = kBlendTreeNoID;
+    uint32_t m_BlendEventYID = kBlendTreeNoID;
     uint32_t m_ChildCount = 0;
     OffsetPtr<uint32_t> m_ChildIndices;
     OffsetPtr<Blend1dDataConstant> m_Blend1dData;
     OffsetPtr<Blend2dDataConstant> m_Blend2dData;
-    uint32_t m_ClipID = 0xFFFFFFFFu;
-    uint32_t m_ClipIndex = 0xFFFFFFFFu;
+    uint32_t m_ClipID = kBlendTreeNoID;
+    uint32_t m_ClipIndex = kBlendTreeNoID;
     float m_Duration = 0;
     float m_CycleOffset = 0;
     bool m_Mirror = false;
@@ -114,7 +117,7 @@ struct BlendTreeNodeConstant
     static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
     // The least one takes: ten words, the child count, the data counts and the padded flag.
     static constexpr size_t kStreamSize = 60;
-    bool IsLeaf() const { return m_ClipID != 0xFFFFFFFFu; }
+    bool IsLeaf() const { return m_ClipID != kBlendTreeNoID; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -140,15 +143,24 @@ struct BlendTreeConstant
     uint32_t m_NodeCount = 0;
     OffsetPtr<OffsetPtr<BlendTreeNodeConstant>> m_NodeArray;
 
+    const BlendTreeNodeConstant* GetNode(uint32_t index) const
+    {
+        const OffsetPtr<BlendTreeNodeConstant>* nodes = m_NodeArray.Get();
+        return nodes != nullptr && index < m_NodeCount ? nodes[index].Get() : nullptr;
+    }
+
     static const char* GetTypeString() { return "BlendTreeConstant"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         TransferOffsetPtrArray(m_NodeCount, m_NodeArray, "m_NodeArray", transfer);
     }
-    // Why the tree cannot be walked safely (child order, data sizes against the children), or null.
-    const char* Check() const;
 };
+
+// Whether the tree can be walked: every node present, children after their
+// parent and in range, each inner node's data sized for its children
+// (neighbours in range). reason names the first fault.
+bool CheckBlendTreeConstant(const BlendTreeConstant& tree, std::string& reason);
 
 // Upper bound of the leaves one evaluation of the tree can weight at once (0 for an empty tree).
 uint32_t GetBlendTreeMaxLeafCount(const BlendTreeConstant& tree);

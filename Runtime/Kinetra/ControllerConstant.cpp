@@ -1,5 +1,7 @@
 #include "Runtime/Kinetra/ControllerConstant.h"
 
+#include <string>
+
 namespace kinetra
 {
 namespace
@@ -53,8 +55,10 @@ const char* CheckControllerState(const StateConstant* state, const StateMachineC
         const BlendTreeConstant* tree = ConstantAt(state->m_BlendTreeConstantArray, state->m_BlendTreeCount, i);
         if (tree == nullptr)
             return "a blend tree is missing";
-        if (const char* reason = tree->Check())
-            return reason;
+        // The reason outlives the call only until the next check on this thread; readers format it at once.
+        thread_local std::string treeFault;
+        if (!CheckBlendTreeConstant(*tree, treeFault))
+            return treeFault.c_str();
     }
     for (uint32_t i = 0; i < state->m_TransitionConstantCount; ++i)
         if (const char* reason = CheckControllerTransition(

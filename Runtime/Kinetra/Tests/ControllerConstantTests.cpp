@@ -245,7 +245,7 @@ TEST(ControllerConstant, Vector2NodesCarryTheirFlagAndNodesTheirVersion)
     EXPECT_EQ(2, root.m_Version);
     const TypeTree* vector = ControllerTreeNode(root, "Vector2f");
     ASSERT_NE(vector, nullptr);
-    EXPECT_EQ(BlendVector2::kTypeTreeMetaFlag, vector->m_MetaFlag & BlendVector2::kTypeTreeMetaFlag);
+    EXPECT_EQ(float2::kTypeTreeMetaFlag, vector->m_MetaFlag & float2::kTypeTreeMetaFlag);
     const TypeTree* threshold = ControllerTreeNode(*root.m_Children[4], "Blend2dDataConstant");
     ASSERT_NE(threshold, nullptr) << "the 1D data is named as the 2D data";
     ASSERT_EQ(1u, threshold->m_Children.size());
