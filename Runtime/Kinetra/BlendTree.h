@@ -1,56 +1,37 @@
 #pragma once
 
-// The constant records of blend trees: a tree of nodes whose inner nodes mix
-// their children by one or two float parameters and whose leaves name clips.
-// Node 0 is the root; every child index is greater than its parent's.
+// Blend trees as the runtime plays them: read-only node records whose inner
+// nodes weight their children by one or two float parameters and whose leaves
+// name clips, the four weight algorithms, and the walk that turns a tree into
+// the list of leaves playing this frame. Input, output and workspace are
+// caller-owned and sized once; evaluation allocates nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Kinetra/Allocator.h"
 #include "Runtime/Kinetra/BlobTransfer.h"
 
 namespace kinetra
 {
-enum BlendTreeType : uint32_t
-{
-    kBlend1d = 0,
-    kBlendSimpleDirectional2d = 1,
-    kBlendFreeformDirectional2d = 2,
-    kBlendFreeformCartesian2d = 3
-};
+struct ValueArrayConstant;
+struct ValueArray;
+struct ClipMuscleConstant;
 
-// A child position on the blend plane.
+// Two floats, streamed as a "Vector2f".
 struct float2
 {
-    float x = 0;
-    float y = 0;
+    float x = 0.0f;
+    float y = 0.0f;
 
     static const char* GetTypeString() { return "Vector2f"; }
     static constexpr size_t kStreamSize = 8;
-    // Stored files mark the node so; readers of the type tree rely on it.
-    static constexpr uint32_t kTypeTreeMetaFlag = 0x200000;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
-            transfer.GetCurrent()->m_MetaFlag |= kTypeTreeMetaFlag;
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
-    }
-};
-
-// One threshold per child, ascending. Files name its node type as the 2D data's.
-struct Blend1dDataConstant
-{
-    uint32_t m_ChildCount = 0;
-    OffsetPtr<float> m_ChildThresholdArray;
-
-    static const char* GetTypeString() { return "Blend2dDataConstant"; }
-    static constexpr size_t kStreamSize = 4;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferOffsetArray(m_ChildCount, m_ChildThresholdArray, "m_ChildThresholdArray", transfer);
     }
 };
 
@@ -60,8 +41,6 @@ struct MotionNeighborList
     OffsetPtr<uint32_t> m_NeighborArray;
 
     static const char* GetTypeString() { return "MotionNeighborList"; }
-    // The least one takes: its count.
-    static constexpr size_t kStreamSize = 4;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -69,7 +48,23 @@ struct MotionNeighborList
     }
 };
 
-// Per child (n): position and its length, neighbours; per pair (i + j * n): vector and inverse factor.
+// One threshold per child, ascending. Files name its node like the 2D data.
+struct Blend1dDataConstant
+{
+    uint32_t m_ChildCount = 0;
+    OffsetPtr<float> m_ChildThresholdArray;
+
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetArray(m_ChildCount, m_ChildThresholdArray, "m_ChildThresholdArray", transfer);
+    }
+};
+
+// n children: positions and their lengths, then per pair (i, j) at i + j·n the
+// precomputed pair vector and inverse average magnitude, then per child the
+// children that bound it.
 struct Blend2dDataConstant
 {
     uint32_t m_ChildCount = 0;
@@ -84,7 +79,6 @@ struct Blend2dDataConstant
     OffsetPtr<MotionNeighborList> m_ChildNeighborListArray;
 
     static const char* GetTypeString() { return "Blend2dDataConstant"; }
-    static constexpr size_t kStreamSize = 20;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -95,6 +89,14 @@ struct Blend2dDataConstant
                             transfer);
         TransferOffsetArray(m_ChildNeighborListCount, m_ChildNeighborListArray, "m_ChildNeighborListArray", transfer);
     }
+};
+
+enum BlendTreeType : uint32_t
+{
+    kBlend1d = 0,
+    kBlendSimpleDirectional2d = 1,
+    kBlendFreeformDirectional2d = 2,
+    kBlendFreeformCartesian2d = 3,
 };
 
 constexpr uint32_t kBlendTreeNoID = 0xFFFFFFFFu;
@@ -110,19 +112,18 @@ struct BlendTreeNodeConstant
     OffsetPtr<Blend2dDataConstant> m_Blend2dData;
     uint32_t m_ClipID = kBlendTreeNoID;
     uint32_t m_ClipIndex = kBlendTreeNoID;
-    float m_Duration = 0;
-    float m_CycleOffset = 0;
+    // Multiplies the clip's length; negative plays it backwards.
+    float m_Duration = 0.0f;
+    float m_CycleOffset = 0.0f;
     bool m_Mirror = false;
 
-    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
-    // The least one takes: ten words, the child count, the data counts and the padded flag.
-    static constexpr size_t kStreamSize = 60;
     bool IsLeaf() const { return m_ClipID != kBlendTreeNoID; }
+
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
-            transfer.SetVersion(2);
+        transfer.SetVersion(2);
         transfer.Transfer(m_BlendType, "m_BlendType");
         transfer.Transfer(m_BlendEventID, "m_BlendEventID");
         transfer.Transfer(m_BlendEventYID, "m_BlendEventYID");
@@ -138,6 +139,7 @@ struct BlendTreeNodeConstant
     }
 };
 
+// Node 0 is the root; every child's index is greater than its parent's.
 struct BlendTreeConstant
 {
     uint32_t m_NodeCount = 0;
@@ -158,10 +160,79 @@ struct BlendTreeConstant
 };
 
 // Whether the tree can be walked: every node present, children after their
-// parent and in range, each inner node's data sized for its children
+// parent and in range, and each inner node's data sized for its children
 // (neighbours in range). reason names the first fault.
 bool CheckBlendTreeConstant(const BlendTreeConstant& tree, std::string& reason);
 
-// Upper bound of the leaves one evaluation of the tree can weight at once (0 for an empty tree).
+struct BlendTreeInput
+{
+    const ValueArrayConstant* m_ValuesConstant = nullptr;
+    const ValueArray* m_Values = nullptr;
+};
+
+struct BlendTreeLeaf
+{
+    float m_Weight = 0.0f;
+    // -1 ends the used slots.
+    int32_t m_ID = -1;
+    bool m_Reverse = false;
+    bool m_Mirror = false;
+    float m_CycleOffset = 0.0f;
+};
+
+struct BlendTreeOutput
+{
+    uint32_t m_MaxLeafCount = 0;
+    float m_Duration = 0.0f;
+    BlendTreeLeaf* m_Leaves = nullptr;
+};
+
+struct BlendTreeWorkspace
+{
+    uint32_t m_NodeCount = 0;
+    float* m_NodeWeights = nullptr;
+    float* m_ChildWeights = nullptr;
+    uint32_t* m_Scratch = nullptr;
+    // Per child its polar coordinates (freeform directional) or its offset from the input (cartesian).
+    float2* m_PairScratch = nullptr;
+};
+
+// Where the clips of a tree's leaves are: m_First points at the clip pointer
+// of entry 0, the next entry's pointer m_Stride bytes further on (a plain
+// pointer array, or the clip field of an array of larger entries).
+struct BlendTreeClipList
+{
+    const ClipMuscleConstant* const* m_First = nullptr;
+    uint32_t m_Count = 0;
+    size_t m_Stride = sizeof(const ClipMuscleConstant*);
+
+    // Stop time minus start time; 0 for an entry without clip or past the end.
+    float ClipLength(uint32_t index) const;
+};
+
+BlendTreeInput* CreateBlendTreeInput(memory::Allocator& allocator);
+void DestroyBlendTreeInput(BlendTreeInput* input, memory::Allocator& allocator);
+BlendTreeOutput* CreateBlendTreeOutput(uint32_t leafCapacity, memory::Allocator& allocator);
+void DestroyBlendTreeOutput(BlendTreeOutput* output, memory::Allocator& allocator);
+BlendTreeWorkspace* CreateBlendTreeWorkspace(uint32_t nodeCapacity, memory::Allocator& allocator);
+void DestroyBlendTreeWorkspace(BlendTreeWorkspace* workspace, memory::Allocator& allocator);
+
+// Fills the output with the leaves of positive weight, in node order, and the
+// weighted duration (1 when no leaf plays); returns how many were written.
+// Leaf k of the tree plays clip list entry firstClipIndex + k.
+uint32_t EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output,
+                           BlendTreeWorkspace& workspace, const BlendTreeClipList& clips, uint32_t firstClipIndex);
+
+// The weights of the node's children by its blend type; other types leave the weights as they were.
+void ComputeBlendNodeWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* childWeights,
+                             float x, float y);
+void ComputeBlend1dWeights(const Blend1dDataConstant& data, float* childWeights, float x);
+void ComputeBlendSimpleDirectional2dWeights(const Blend2dDataConstant& data, float* childWeights, float x, float y);
+void ComputeBlendFreeformDirectional2dWeights(const Blend2dDataConstant& data, float* childWeights, uint32_t* scratch,
+                                              float2* polar, float x, float y);
+void ComputeBlendFreeformCartesian2dWeights(const Blend2dDataConstant& data, float* childWeights, uint32_t* scratch,
+                                            float2* offsets, float x, float y);
+
+// The most leaves that can play at once (0 for an empty tree).
 uint32_t GetBlendTreeMaxLeafCount(const BlendTreeConstant& tree);
 } // namespace kinetra

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Network/MasterServerInterface.h"
 
 IMPLEMENT_CLASS(NetworkManager)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
@@ -170,6 +171,11 @@ void NetworkManager::SetIncomingPassword(const std::string& password)
 
 void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->DisconnectQueryPeer();
+    }
     m_Peer->Shutdown(blockMs);
     if (m_PeerRole == kServer || m_PeerRole == kClient)
         SendToAll(kOnDisconnectedFromServer, MessageArgument::Int(RakNet::ID_DISCONNECTION_NOTIFICATION));
@@ -204,7 +210,12 @@ void NetworkManager::FrameUpdate()
         // A time-stamped packet names its message after the 8-byte stamp.
         if (id == RakNet::ID_TIMESTAMP)
             id = packet->length >= 10 ? packet->data[9] : uint8_t(RakNet::ID_TIMESTAMP);
-        Dispatch(*packet, id);
+        // The master server's packets are its client's, whatever their id.
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet->systemAddress == master->GetMasterServerAddress())
+            master->ProcessPacket(*packet, id);
+        else
+            Dispatch(*packet, id);
         m_Peer->DeallocatePacket(packet);
         packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
