@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Kinetra/Allocator.h"
+#include "Runtime/Kinetra/BlendTree.h"
 #include "Runtime/Kinetra/Clip.h"
 #include "Runtime/Kinetra/ClipMuscleConstant.h"
 #include "Runtime/Kinetra/ValueArray.h"
@@ -57,4 +58,14 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator);
 AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet* set, bool constantClipCount,
                                              memory::Allocator& allocator);
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, memory::Allocator& allocator);
+
+// The set's clips as blend trees and state machines read their lengths.
+inline BlendTreeClipList AnimationSetClipList(const AnimationSet& set)
+{
+    BlendTreeClipList clips;
+    clips.m_First = set.m_ClipConstant != nullptr ? &set.m_ClipConstant[0].m_Clip : nullptr;
+    clips.m_Count = clips.m_First != nullptr ? set.m_ClipCount : 0;
+    clips.m_Stride = sizeof(AnimationSetClip);
+    return clips;
+}
 } // namespace kinetra

@@ -245,7 +245,7 @@ TEST(ControllerConstant, Vector2NodesCarryTheirFlagAndNodesTheirVersion)
     EXPECT_EQ(2, root.m_Version);
     const TypeTree* vector = ControllerTreeNode(root, "Vector2f");
     ASSERT_NE(vector, nullptr);
-    EXPECT_EQ(float2::kTypeTreeMetaFlag, vector->m_MetaFlag & float2::kTypeTreeMetaFlag);
+    EXPECT_EQ(uint32_t(float2::kTypeTreeMetaFlags), vector->m_MetaFlag & uint32_t(float2::kTypeTreeMetaFlags));
     const TypeTree* threshold = ControllerTreeNode(*root.m_Children[4], "Blend2dDataConstant");
     ASSERT_NE(threshold, nullptr) << "the 1D data is named as the 2D data";
     ASSERT_EQ(1u, threshold->m_Children.size());
@@ -323,8 +323,10 @@ TEST(ControllerConstant, IndicesPastWhatTheyNameAreRefusedOnRead)
         {"destination",
          [=](ControllerConstant& c) { stateOf(c, 0)->m_TransitionConstantArray.Get()[0]->m_DestinationState = 2; },
          "destination state"},
-        {"child before parent", [=](ControllerConstant& c) { rootOf(c)->m_ChildIndices.Get()[1] = 0; }, "child index"},
-        {"child past the nodes", [=](ControllerConstant& c) { rootOf(c)->m_ChildIndices.Get()[2] = 4; }, "child index"},
+        {"child before parent", [=](ControllerConstant& c) { rootOf(c)->m_ChildIndices.Get()[1] = 0; },
+         "names child 0"},
+        {"child past the nodes", [=](ControllerConstant& c) { rootOf(c)->m_ChildIndices.Get()[2] = 4; },
+         "names child 4"},
         {"threshold count", [=](ControllerConstant& c) { rootOf(c)->m_Blend1dData->m_ChildCount = 2; }, "threshold"},
         {"blend tree index", [=](ControllerConstant& c) { stateOf(c, 1)->m_BlendTreeConstantIndexArray.Get()[0] = 1; },
          "blend tree index"},
