@@ -157,6 +157,8 @@ void AnimatorController::TransferRead(StreamedBinaryRead& reader)
     ErrorStringObject(FormatString("The AnimatorController '%s' could not be read: %s.", GetName(), failure.c_str()),
                       GetInstanceID());
     m_Controller = nullptr;
+    // Without a constant the recorded size means nothing, and a damaged one must not size a later write.
+    m_ControllerSize = 0;
     m_TOS.clear();
     m_AnimationClips.clear();
     // Bindings already built keep their blocks.

@@ -186,10 +186,26 @@ TEST_F(AnimatorControllerTest, LeafClipsPastTheClipListRefuseTheController)
     PreLogCapture logs;
     ReadObjectFromVector(copy, bytes);
     EXPECT_EQ(nullptr, copy.GetAsset());
+    EXPECT_EQ(0u, copy.GetControllerSize());
     EXPECT_EQ(1, CountLogs(logs, "The AnimatorController 'Locomotion' could not be read: m_Controller: a state's "
                                  "leaf clips lie past the clip list."));
     copy.AwakeAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(nullptr, copy.GetAnimationSetBindings());
+}
+
+TEST_F(AnimatorControllerTest, AHugeRecordedSizeReservesNoMoreThanTheStreamCanHold)
+{
+    AnimatorController& controller = NewTwoStateController();
+    controller.SetControllerSize(0xFFFFFF00u);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(controller, bytes);
+    AnimatorController& copy = New<AnimatorController>();
+    ASSERT_TRUE(ReadObjectFromVector(copy, bytes));
+    ASSERT_NE(copy.GetAsset(), nullptr) << copy.GetReadFailure();
+    EXPECT_EQ(0xFFFFFF00u, copy.GetControllerSize()) << "the recorded size is kept for the next write";
+    const kinetra::memory::ChainedAllocator::Block* block = copy.GetAllocator().GetFirstBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_LT(block->capacity, uint64_t(1) << 20);
 }
 
 TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingsOnceAndLinksTheClips)
