@@ -146,7 +146,7 @@ void Skeleton2BoneIK(const Skeleton& skeleton, int32_t top, int32_t middle, int3
     const float w = weight.x;
     const float4 keptTop = l[top].q;
     const float4 keptMiddle = l[middle].q;
-    // A slight pre-bend gives a straight limb a direction to fold in.
+    // The middle joint starts from its roll and most of its bend, without side swing.
     SkeletonSetDoF(skeleton, localPose, SkeletonGetDoF(skeleton, localPose, middle) * float4{1, 0, 0.9f, 0}, middle);
     SkeletonPoseComputeGlobalChain(skeleton, localPose, globalPose, end, middle);
 
