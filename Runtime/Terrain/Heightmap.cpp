@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
+
 namespace HeightmapCpp
 {
 constexpr int kGridSize = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
@@ -62,9 +65,9 @@ float Heightmap::GetHeight(int x, int y) const
     return float(m_Heights[size_t(x) * size_t(m_Height) + size_t(y)]) * m_Scale.y / kMaxSample;
 }
 
-Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+template <class HeightFunction>
+Vector3f Heightmap::SobelNormal(int x, int y, HeightFunction h) const
 {
-    auto h = [this](int i, int j) { return GetHeight(i, j); };
     // Each side summed first, so that equal sides cancel exactly.
     const float dx = ((h(x + 1, y + 1) + 2 * h(x + 1, y) + h(x + 1, y - 1)) -
                       (h(x - 1, y + 1) + 2 * h(x - 1, y) + h(x - 1, y - 1))) /
@@ -74,6 +77,56 @@ Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
                      m_Scale.z;
     const float length = std::sqrt(dx * dx + 64.0f + dz * dz);
     return Vector3f(-dx / length, 8.0f / length, -dz / length);
+}
+
+Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+{
+    return SobelNormal(x, y, [this](int i, int j) { return GetHeight(i, j); });
+}
+
+Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    return SobelNormal(x, y, [this, renderer](int i, int j) { return GetHeightRespectingNeighbors(i, j, renderer); });
+}
+
+float Heightmap::GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    const Heightmap* map = this;
+    // The neighbour in a direction, when its data still resolves.
+    auto step = [&renderer](TerrainPatchRenderer::Direction direction) -> const Heightmap*
+    {
+        const TerrainPatchRenderer* next = renderer != nullptr ? renderer->GetNeighbor(direction) : nullptr;
+        TerrainData* data = next != nullptr ? next->GetTerrainData() : nullptr;
+        if (data == nullptr)
+            return nullptr;
+        renderer = next;
+        return &data->GetHeightmap();
+    };
+    if (x < 0)
+        if (const Heightmap* left = step(TerrainPatchRenderer::kLeft))
+        {
+            x += left->m_Width - 1;
+            map = left;
+        }
+    if (x >= map->m_Width)
+        if (const Heightmap* right = step(TerrainPatchRenderer::kRight))
+        {
+            x += 1 - map->m_Width;
+            map = right;
+        }
+    if (y < 0)
+        if (const Heightmap* bottom = step(TerrainPatchRenderer::kBottom))
+        {
+            y += bottom->m_Height - 1;
+            map = bottom;
+        }
+    if (y >= map->m_Height)
+        if (const Heightmap* top = step(TerrainPatchRenderer::kTop))
+        {
+            y += 1 - map->m_Height;
+            map = top;
+        }
+    return map->GetHeight(x, y);
 }
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 class PhysicMaterial;
+class TerrainPatchRenderer;
 
 class Heightmap
 {
@@ -35,6 +36,12 @@ public:
     // Sampling; (x, y) sample indices, clamped; (u, v) from 0 to 1 across.
     float GetHeight(int x, int y) const;
     Vector3f CalculateNormalSobel(int x, int y) const;
+    // Past the grid's borders these step into the neighbour terrains of the
+    // patch renderer (left, right, bottom, top, once each; the border samples
+    // are shared), so that normals match across terrain borders. A neighbour
+    // whose data is gone is not stepped into: the index is clamped instead.
+    float GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const;
+    Vector3f CalculateNormalSobelRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const;
     float GetInterpolatedHeight(float u, float v) const;
     Vector3f GetInterpolatedNormal(float u, float v) const;
     Vector3f GetSize() const;
@@ -80,6 +87,8 @@ public:
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
 
 private:
+    template <class HeightFunction>
+    Vector3f SobelNormal(int x, int y, HeightFunction h) const;
     // The patch's 17 x 17 vertex heights, entry i x 17 + j.
     void GetPatchHeights(int x, int y, int level, float* grid) const;
     static float InterpolatePatchHeight(const float* grid, float s, float t);
