@@ -16,6 +16,8 @@
 
 class PhysicMaterial;
 class TerrainPatchRenderer;
+class VBO;
+struct TerrainPatch;
 
 class Heightmap
 {
@@ -57,6 +59,21 @@ public:
     void RecomputeInvalidPatches(std::vector<int>& recomputed);
     // Fills both per-patch arrays for every patch (a freshly made grid).
     void RecomputeAllPatches();
+
+    // Patch geometry. The 289 vertices of patch (x, y, level), vertex
+    // i x 17 + j at sample ((x x 16 + i) 2^level, (y x 16 + j) 2^level), with
+    // normals that look into neighbour terrains; the patch must lie inside
+    // its level of a consistent heightmap.
+    void FillPatchVertices(Vector3f* positions, Vector3f* normals, float* uvs, int x, int y, int level,
+                           const TerrainPatchRenderer* renderer) const;
+    // Uploads the patch's vertices as one interleaved stream (position,
+    // normal, both texture coordinates sharing one pair; 32 bytes a vertex)
+    // and records their count and the patch bounds.
+    void UpdatePatchMesh(VBO& buffer, TerrainPatch& patch, int x, int y, int level,
+                         const TerrainPatchRenderer* renderer) const;
+    // Makes the buffer's indices the edge mask's strip; records its count.
+    static void UpdatePatchIndices(VBO& buffer, TerrainPatch& patch, int edgeMask);
+    static constexpr int kPatchVertexStride = 32;
 
     // The physics height field's sample word: the raw 16 bits, the material
     // index's low seven bits at 16 and 24, the tessellation flag at 23.

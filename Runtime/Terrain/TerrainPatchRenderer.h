@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 class TerrainData;
+class VBO;
 
 struct TerrainPatch
 {
@@ -31,8 +33,11 @@ struct TerrainPatch
         kIndicesDirty = 4
     };
 
+    VBO* vertexBuffer = nullptr;
     int firstIndex = 0;
     int indexCount = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangleStripDeprecated;
+    int firstVertex = 0;
     int vertexCount = 0;
     AABB localBounds;
     uint8_t edgeMask = 15;

@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
@@ -282,4 +284,57 @@ TEST_F(PatchRendererTest, HeightsAndNormalsStepIntoNeighbourTerrains)
     DestroyObjectWithChecks(&left, true);
     EXPECT_EQ(map.GetHeight(0, 5), map.GetHeightRespectingNeighbors(-1, 5, &c));
     EXPECT_EQ(map.CalculateNormalSobel(0, 5), map.CalculateNormalSobelRespectingNeighbors(0, 5, &c));
+}
+
+TEST_F(PatchRendererTest, PatchVerticesAndStripsGoToTheVertexBuffer)
+{
+    TerrainData& data = NewTerrain();
+    FillTerrain(data, 1, 9);
+    TerrainData& right = NewTerrain();
+    FillTerrain(right, 1, 10);
+    TerrainPatchRenderer renderer(&data, Vector3f(0, 0, 0), -1), neighbor(&right, Vector3f(64, 0, 0), -1);
+    renderer.SetNeighbors(nullptr, &neighbor, nullptr, nullptr);
+    const Heightmap& map = data.GetHeightmap();
+    NullGfxDevice device;
+    NullVBO buffer(device);
+    const struct
+    {
+        int x, y, level, i, j;
+    } cases[] = {{1, 0, 0, 16, 16}, {1, 1, 0, 0, 3}, {0, 0, 1, 1, 0}, {0, 0, 1, 16, 7}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "patch " << c.x << "," << c.y << " level " << c.level);
+        TerrainPatch& patch = renderer.GetPatch(c.x, c.y, c.level);
+        map.UpdatePatchMesh(buffer, patch, c.x, c.y, c.level, &renderer);
+        EXPECT_EQ(289, patch.vertexCount);
+        ASSERT_EQ(289u * 32u, buffer.GetVertexBytes().size());
+        EXPECT_EQ(map.GetPatchBounds(c.x, c.y, c.level).m_Center, patch.localBounds.m_Center);
+        const int sx = (c.x * 16 + c.i) << c.level, sy = (c.y * 16 + c.j) << c.level;
+        float vertex[8];
+        std::memcpy(vertex, buffer.GetVertexBytes().data() + (c.i * 17 + c.j) * 32, sizeof(vertex));
+        EXPECT_EQ(Vector3f(float(sx) * 2, map.GetHeight(sx, sy), float(sy) * 3),
+                  Vector3f(vertex[0], vertex[1], vertex[2]));
+        EXPECT_EQ(map.CalculateNormalSobelRespectingNeighbors(sx, sy, &renderer),
+                  Vector3f(vertex[3], vertex[4], vertex[5]));
+        EXPECT_FLOAT_EQ(float(sx) / 32, vertex[6]);
+        EXPECT_FLOAT_EQ(float(sy) / 32, vertex[7]);
+    }
+    // The right border's normals see the neighbour terrain.
+    TerrainPatch& border = renderer.GetPatch(1, 0, 0);
+    map.UpdatePatchMesh(buffer, border, 1, 0, 0, &renderer);
+    float normalY;
+    std::memcpy(&normalY, buffer.GetVertexBytes().data() + (16 * 17 + 4) * 32 + 16, 4);
+    EXPECT_NE(map.CalculateNormalSobel(32, 4).y, normalY);
+
+    for (int mask : {15, 6, 0})
+    {
+        TerrainPatch& patch = renderer.GetPatch(0, 0, 0);
+        Heightmap::UpdatePatchIndices(buffer, patch, mask);
+        const PatchIndexStrips::Strip strip = PatchIndexStrips::GetPatchIndexStrip(mask);
+        EXPECT_EQ(strip.indexCount, patch.indexCount);
+        EXPECT_EQ(kPrimitiveTriangleStripDeprecated, patch.topology);
+        const VertexChannelBindings channels;
+        buffer.DrawVBO(channels, 0, uint32_t(patch.indexCount), patch.topology, 0, 289);
+        EXPECT_EQ(std::vector<uint16_t>(strip.indices, strip.indices + strip.indexCount), buffer.GetLastDrawnIndices());
+    }
 }
