@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "ScriptAPI/EventSystems/InputModules.h"
 #include "ScriptAPI/EventSystems/Tests/UIEventsTestSupport.h"
 
 namespace
@@ -167,5 +168,36 @@ TEST(UIEventsMoveDirection, DeadZoneAndTiesGoVertical)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ES::BaseInputModule::DetermineMoveDirection(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+} // namespace
+
+namespace
+{
+TEST(UIEventsPointerModule, DragStartsAtTheThresholdSquared)
+{
+    using ES::PointerInputModule;
+    const OrvexEngine::Vector2 press(10.0f, 10.0f);
+    EXPECT_TRUE(PointerInputModule::ShouldStartDrag(press, OrvexEngine::Vector2(13.0f, 14.0f), 5.0f, true));
+    EXPECT_FALSE(PointerInputModule::ShouldStartDrag(press, OrvexEngine::Vector2(13.0f, 13.9f), 5.0f, true));
+    EXPECT_TRUE(PointerInputModule::ShouldStartDrag(press, OrvexEngine::Vector2(10.0f, 10.0f), 5.0f, false));
+}
+
+TEST_F(UIEventsSystem, PhysicsRaycastersWithoutACameraHitNothing)
+{
+    Ref<ES::EventSystem> system = NewEventSystem();
+    ::GameObject& go = NewGameObject("Raycasters");
+    Ref<ES::PhysicsRaycaster> physics = Add<ES::PhysicsRaycaster>(go);
+    Ref<ES::Physics2DRaycaster> physics2D = Add<ES::Physics2DRaycaster>(go);
+    for (const Ref<ES::PhysicsRaycaster>& caster : {physics, Ref<ES::PhysicsRaycaster>(physics2D.Get())})
+    {
+        EXPECT_EQ(caster->get_eventMask().m_Mask, -1);
+        if (ES::IsAlive(OrvexEngine::Camera::get_main()))
+            continue; // another suite's camera would serve as the main camera
+        EXPECT_EQ(caster->get_depth(), 0xFFFFFF);
+        EXPECT_EQ(caster->get_finalEventMask(), -1);
+    }
+    ES::RaycastResultList results;
+    system->RaycastAll(ES::PointerEventData::New(system), results);
+    EXPECT_TRUE(results.empty());
 }
 } // namespace

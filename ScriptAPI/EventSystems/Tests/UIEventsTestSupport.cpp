@@ -46,6 +46,23 @@ void UIEvRaycaster::Raycast(const Ref<ES::PointerEventData>&, ES::RaycastResultL
     }
 }
 
+void UIEvRectRaycaster::Raycast(const Ref<ES::PointerEventData>& eventData, ES::RaycastResultList& resultAppendList)
+{
+    const OrvexEngine::Vector2 p = eventData->position;
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        const Target& t = targets[i];
+        if (!ES::IsAlive(t.go) || p.x < t.xMin || p.x >= t.xMax || p.y < t.yMin || p.y >= t.yMax)
+            continue;
+        ES::RaycastResult hit;
+        hit.m_GameObject = t.go;
+        hit.module = Ref<ES::BaseRaycaster>(this);
+        hit.depth = static_cast<int32_t>(i);
+        hit.index = static_cast<float>(resultAppendList.size());
+        resultAppendList.push_back(hit);
+    }
+}
+
 void UIEventsFixture::SetUp()
 {
     ScriptAPITesting::InitializeEngineForScriptAPI();
@@ -88,6 +105,7 @@ using UIEventsTesting::UIEvClickOnly;
 using UIEventsTesting::UIEvModule;
 using UIEventsTesting::UIEvProbe;
 using UIEventsTesting::UIEvRaycaster;
+using UIEventsTesting::UIEvRectRaycaster;
 namespace UIEvES = OrvexEngine::EventSystems;
 
 ORVEX_SCRIPT_CLASS(UIEvProbe, "Assembly-CSharp.dll", "", "UIEvProbe")
@@ -119,3 +137,5 @@ ORVEX_SCRIPT_CLASS(UIEvClickOnly, "Assembly-CSharp.dll", "", "UIEvClickOnly")
 ORVEX_SCRIPT_CLASS(UIEvModule, "Assembly-CSharp.dll", "", "UIEvModule") {}
 
 ORVEX_SCRIPT_CLASS(UIEvRaycaster, "Assembly-CSharp.dll", "", "UIEvRaycaster") {}
+
+ORVEX_SCRIPT_CLASS(UIEvRectRaycaster, "Assembly-CSharp.dll", "", "UIEvRectRaycaster") {}

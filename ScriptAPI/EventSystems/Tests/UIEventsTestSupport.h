@@ -105,6 +105,22 @@ public:
     int32_t get_sortOrderPriority() override { return sortOrder; }
 };
 
+// Hits every listed object whose screen rectangle holds the pointer; later
+// entries lie on top (a greater depth).
+class UIEvRectRaycaster : public ES::BaseRaycaster
+{
+    ORVEX_SCRIPT_OBJECT(UIEvRectRaycaster, ES::BaseRaycaster)
+public:
+    struct Target
+    {
+        Ref<OrvexEngine::GameObject> go;
+        float xMin, yMin, xMax, yMax;
+    };
+    std::vector<Target> targets;
+    void Raycast(const Ref<ES::PointerEventData>& eventData, ES::RaycastResultList& resultAppendList) override;
+    Ref<OrvexEngine::Camera> get_eventCamera() override { return nullptr; }
+};
+
 class UIEventsFixture : public ::testing::Test
 {
 protected:
