@@ -18,6 +18,7 @@
 #         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2]
 #         [-DFIRST_SHOTS=<frame,frame...> -DFIRST_SHOT_NAME_<frame>=<what it shows>
 #          -DFIRST_SHOT_PROBES_<frame>=<probe|probe...>...]
+#         [-DSAVE_TO=<folder>]
 #         -DWORK=<folder> -P RunReplayPair.cmake
 #
 # With FIRST_SHOTS the first run's frames are checked the same way.
@@ -28,6 +29,9 @@
 # With SECOND_RUNS the second replay is played once per name, each time over
 # a fresh copy of what the first saved, on OpenGL ES 2.0 for names starting
 # "es2" (ES 3.0 otherwise); every run must hold the shots and the one golden.
+#
+# With SAVE_TO, the data the second replay's first run saved is kept in that
+# folder (emptied first), for a test that goes on from it.
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the goldens are written from
 # this run (after a change meant to alter them; review the diff).
@@ -44,6 +48,9 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/sandbox")
+if(DEFINED SAVE_TO)
+  file(REMOVE_RECURSE "${SAVE_TO}")
+endif()
 set(failures "")
 
 # Runs the player over the shared sandbox; fails on a crash, a script
@@ -150,6 +157,10 @@ foreach(run ${runs})
                "${SHOT_NAME_${shot}}")
   endforeach()
   compare("${SECOND_END_GOLDEN}" "${WORK}/${run}.end" "${run} run's end state")
+  if(DEFINED SAVE_TO AND NOT EXISTS "${SAVE_TO}/Documents")
+    file(REMOVE_RECURSE "${SAVE_TO}")
+    file(COPY "${WORK}/sandbox/" DESTINATION "${SAVE_TO}")
+  endif()
 endforeach()
 
 if(failures)
