@@ -466,3 +466,37 @@ TEST_F(UILayoutFixture, UILayoutCanvasScalerScalesTheCanvas)
     UIS::CanvasScaler::SetScreenSource(nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(UILayoutFixture, UILayoutFitterSizesTheRectBeforeItsGroupPlacesChildren)
+{
+    // A group that is also fitted to its content's preferred width: the row
+    // is placed inside the width the fitter just set.
+    Ref<ScriptRect> group = NewRect("fitted group", 50, 100);
+    Ref<UIS::HorizontalLayoutGroup> h = Add<UIS::HorizontalLayoutGroup>(group);
+    h->set_childForceExpandWidth(false);
+    h->set_childAlignment(OrvexEngine::TextAnchor::UpperRight);
+    Ref<UIS::ContentSizeFitter> fitter = Add<UIS::ContentSizeFitter>(group);
+    fitter->set_horizontalFit(UIS::ContentSizeFitter::FitMode::PreferredSize);
+    Ref<ScriptRect> child = NewRect("child", 1, 1, group);
+    AddElement(child, 10, 120, 0);
+    Frame();
+    EXPECT_EQ(group->get_sizeDelta().x, 120.0f);
+    // Placed in the 50-wide rect, a right-aligned child would sit at -70.
+    EXPECT_EQ(Horizontal(child), std::make_pair(0.0f, 120.0f));
+}
+
+TEST_F(UILayoutFixture, UILayoutMarkingWithoutAnActiveControllerDoesNothing)
+{
+    Ref<ScriptRect> group = NewRect("disabled group", 300, 100);
+    Add<UIS::HorizontalLayoutGroup>(group)->set_enabled(false);
+    Ref<ScriptRect> child = NewRect("child", 7, 7, group);
+    AddElement(child, 50, 100, 0);
+    Frame();
+    UIS::LayoutRebuilder::MarkLayoutForRebuild(child);
+    UIS::LayoutRebuilder::MarkLayoutForRebuild(group);
+    Frame();
+    EXPECT_EQ(child->get_sizeDelta(), Vector2(7, 7));
+}
+} // namespace
