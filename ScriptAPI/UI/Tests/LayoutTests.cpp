@@ -500,3 +500,22 @@ TEST_F(UILayoutFixture, UILayoutMarkingWithoutAnActiveControllerDoesNothing)
     EXPECT_EQ(child->get_sizeDelta(), Vector2(7, 7));
 }
 } // namespace
+
+#include "ScriptAPI/Tests/StoredFieldLayout.h"
+
+namespace
+{
+TEST_F(UILayoutFixture, UILayoutGroupReadsItsAlignmentUnderTheFormerName)
+{
+    using namespace StoredFieldTesting;
+    StoredLayout stored = StoreFields(
+        [](auto& transfer)
+        {
+            int32_t alignment = 4; // middle centre
+            transfer.Transfer(alignment, "m_Alignment");
+        });
+    Ref<UIS::HorizontalLayoutGroup> group = Add<UIS::HorizontalLayoutGroup>(NewRect("stored group", 10, 10));
+    ASSERT_TRUE(ReadStoredFields(stored, *group));
+    EXPECT_EQ(group->get_childAlignment(), OrvexEngine::TextAnchor::MiddleCenter);
+}
+} // namespace
