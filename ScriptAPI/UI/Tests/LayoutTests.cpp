@@ -12,6 +12,7 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/RegisterUIClasses.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/Tests/StoredFieldLayout.h"
 #include "ScriptAPI/UI/Fitters.h"
 #include "ScriptAPI/UI/LayoutGroups.h"
 
@@ -500,8 +501,6 @@ TEST_F(UILayoutFixture, UILayoutMarkingWithoutAnActiveControllerDoesNothing)
     EXPECT_EQ(child->get_sizeDelta(), Vector2(7, 7));
 }
 } // namespace
-
-#include "ScriptAPI/Tests/StoredFieldLayout.h"
 
 namespace
 {
