@@ -84,6 +84,17 @@ def antenna_ray_frame(x, y):
     return (0, 0, 0, 0)
 
 
+def void_frame(x, y):
+    # The Void: a wall of dark violet nothing with a ragged, glowing front
+    # at its right.
+    edge = 40 + int(4 * math.sin(y * 0.7) + 3 * math.sin(y * 1.9 + 1.0))
+    if x > edge:
+        return (0, 0, 0, 0)
+    if x > edge - 3:
+        return (200, 90, 255, 255)
+    return (34, 10, 52, 255) if (x * 7 + y * 3) % 11 else (70, 30, 100, 255)
+
+
 def files(gen):
     out = {"Terrain/Level106.png": level106_terrain(gen), "Mechanisms/Fog.png": fog_picture(gen)}
     for step in range(2):
@@ -93,4 +104,6 @@ def files(gen):
     for active in range(2):
         out["Sprites/Antena/AntenaHead%d.png" % active] = gen.png_bytes(16, 24, antenna_head_frame(active))
     out["Sprites/Antena/AntenaRay0.png"] = gen.png_bytes(16, 24, antenna_ray_frame)
+    out["Sprites/Void/Void0.png"] = gen.png_bytes(48, 64, void_frame)
+    out["Mechanisms/VoidBackdrop.png"] = gen.png_bytes(4, 4, lambda x, y: (34, 10, 52, 255))
     return out
