@@ -34,36 +34,46 @@ BlockInfo FormatBlock(PixelFormat format)
     {
     case PixelFormatA8Unorm:
     case PixelFormatR8Unorm:
-    case PixelFormatStencil8: return {1, 1, 1, 1};
+    case PixelFormatStencil8:
+        return {1, 1, 1, 1};
     case PixelFormatR16Unorm:
     case PixelFormatB5G6R5Unorm:
-    case PixelFormatABGR4Unorm: return {1, 1, 2, 1};
+    case PixelFormatABGR4Unorm:
+        return {1, 1, 2, 1};
     case PixelFormatRGBA8Unorm:
     case PixelFormatRGBA8Unorm_sRGB:
     case PixelFormatBGRA8Unorm:
     case PixelFormatBGRA8Unorm_sRGB:
-    case PixelFormatDepth32Float: return {1, 1, 4, 1};
-    case PixelFormatRGBA16Float: return {1, 1, 8, 1};
-    case PixelFormatRGBA32Float: return {1, 1, 16, 1};
+    case PixelFormatDepth32Float:
+        return {1, 1, 4, 1};
+    case PixelFormatRGBA16Float:
+        return {1, 1, 8, 1};
+    case PixelFormatRGBA32Float:
+        return {1, 1, 16, 1};
     case PixelFormatPVRTC_RGB_2BPP:
     case PixelFormatPVRTC_RGB_2BPP_sRGB:
     case PixelFormatPVRTC_RGBA_2BPP:
-    case PixelFormatPVRTC_RGBA_2BPP_sRGB: return {8, 4, 8, 2};
+    case PixelFormatPVRTC_RGBA_2BPP_sRGB:
+        return {8, 4, 8, 2};
     case PixelFormatPVRTC_RGB_4BPP:
     case PixelFormatPVRTC_RGB_4BPP_sRGB:
     case PixelFormatPVRTC_RGBA_4BPP:
-    case PixelFormatPVRTC_RGBA_4BPP_sRGB: return {4, 4, 8, 2};
+    case PixelFormatPVRTC_RGBA_4BPP_sRGB:
+        return {4, 4, 8, 2};
     case PixelFormatEAC_R11Unorm:
     case PixelFormatEAC_R11Snorm:
     case PixelFormatETC2_RGB8:
     case PixelFormatETC2_RGB8_sRGB:
     case PixelFormatETC2_RGB8A1:
-    case PixelFormatETC2_RGB8A1_sRGB: return {4, 4, 8, 1};
+    case PixelFormatETC2_RGB8A1_sRGB:
+        return {4, 4, 8, 1};
     case PixelFormatEAC_RG11Unorm:
     case PixelFormatEAC_RG11Snorm:
     case PixelFormatEAC_RGBA8:
-    case PixelFormatEAC_RGBA8_sRGB: return {4, 4, 16, 1};
-    default: return {1, 1, 0, 1};
+    case PixelFormatEAC_RGBA8_sRGB:
+        return {4, 4, 16, 1};
+    default:
+        return {1, 1, 0, 1};
     }
 }
 
@@ -79,7 +89,10 @@ std::string Num(uint32_t v)
     return text;
 }
 
-std::string NameOf(const Resource* r) { return r ? r->name() : std::string("none"); }
+std::string NameOf(const Resource* r)
+{
+    return r ? r->name() : std::string("none");
+}
 
 const char* PrimitiveName(PrimitiveType type)
 {
@@ -88,7 +101,10 @@ const char* PrimitiveName(PrimitiveType type)
 }
 } // namespace
 
-void SetViolationHandler(ViolationHandler handler) { HandlerSlot() = std::move(handler); }
+void SetViolationHandler(ViolationHandler handler)
+{
+    HandlerSlot() = std::move(handler);
+}
 
 void ReportViolation(const std::string& message)
 {
@@ -113,7 +129,10 @@ size_t PixelFormatBytesPerImage(PixelFormat format, uint32_t width, uint32_t hei
     return PixelFormatBytesPerRow(format, width) * BlocksAcross(height, b.blockHeight, b.minBlocks);
 }
 
-uint32_t PixelFormatBlockHeight(PixelFormat format) { return FormatBlock(format).blockHeight; }
+uint32_t PixelFormatBlockHeight(PixelFormat format)
+{
+    return FormatBlock(format).blockHeight;
+}
 
 const char* LoadActionName(LoadAction action)
 {
@@ -135,12 +154,16 @@ Bundle::Bundle()
     add("MTLDepthStencilDescriptor", [] { return std::make_shared<DepthStencilDescriptor>(); });
     add("MTLStencilDescriptor", [] { return std::make_shared<StencilDescriptor>(); });
     add("MTLRenderPipelineDescriptor", [] { return std::make_shared<RenderPipelineDescriptor>(); });
-    add("MTLRenderPipelineColorAttachmentDescriptor", [] { return std::make_shared<RenderPipelineColorAttachmentDescriptor>(); });
+    add("MTLRenderPipelineColorAttachmentDescriptor",
+        [] { return std::make_shared<RenderPipelineColorAttachmentDescriptor>(); });
     add("MTLRenderPassDescriptor", [] { return std::make_shared<RenderPassDescriptor>(); });
     add("MTLRenderPassAttachmentDescriptor", [] { return std::make_shared<RenderPassAttachmentDescriptor>(); });
-    add("MTLRenderPassColorAttachmentDescriptor", [] { return std::make_shared<RenderPassColorAttachmentDescriptor>(); });
-    add("MTLRenderPassDepthAttachmentDescriptor", [] { return std::make_shared<RenderPassDepthAttachmentDescriptor>(); });
-    add("MTLRenderPassStencilAttachmentDescriptor", [] { return std::make_shared<RenderPassStencilAttachmentDescriptor>(); });
+    add("MTLRenderPassColorAttachmentDescriptor",
+        [] { return std::make_shared<RenderPassColorAttachmentDescriptor>(); });
+    add("MTLRenderPassDepthAttachmentDescriptor",
+        [] { return std::make_shared<RenderPassDepthAttachmentDescriptor>(); });
+    add("MTLRenderPassStencilAttachmentDescriptor",
+        [] { return std::make_shared<RenderPassStencilAttachmentDescriptor>(); });
     add("MTLSamplerDescriptor", [] { return std::make_shared<SamplerDescriptor>(); });
     add("MTLVertexDescriptor", [] { return std::make_shared<VertexDescriptor>(); });
     add("MTLVertexAttributeDescriptor", [] { return std::make_shared<VertexAttributeDescriptor>(); });
@@ -162,9 +185,13 @@ const Class* Bundle::classNamed(const std::string& name) const
     return nullptr;
 }
 
-RenderPassDescriptor::RenderPassDescriptor() : Object("MTLRenderPassDescriptor") {}
+RenderPassDescriptor::RenderPassDescriptor()
+    : Object("MTLRenderPassDescriptor")
+{
+}
 
-VertexDescriptor::VertexDescriptor() : Object("MTLVertexDescriptor")
+VertexDescriptor::VertexDescriptor()
+    : Object("MTLVertexDescriptor")
 {
     for (auto& a : attributes)
         a = std::make_shared<VertexAttributeDescriptor>();
@@ -172,7 +199,8 @@ VertexDescriptor::VertexDescriptor() : Object("MTLVertexDescriptor")
         l = std::make_shared<VertexBufferLayoutDescriptor>();
 }
 
-RenderPipelineDescriptor::RenderPipelineDescriptor() : Object("MTLRenderPipelineDescriptor")
+RenderPipelineDescriptor::RenderPipelineDescriptor()
+    : Object("MTLRenderPipelineDescriptor")
 {
     for (auto& c : colorAttachments)
         c = std::make_shared<RenderPipelineColorAttachmentDescriptor>();
@@ -180,27 +208,56 @@ RenderPipelineDescriptor::RenderPipelineDescriptor() : Object("MTLRenderPipeline
 
 // ---- resources
 
-Resource::Resource(Device& device, const char* kind) : m_Device(&device), m_Id(device.nextId(kind)) {}
+Resource::Resource(Device& device, const char* kind)
+    : m_Device(&device),
+      m_Id(device.nextId(kind))
+{
+}
 
-Buffer::Buffer(Device& device, size_t length) : Resource(device, "buffer"), m_Bytes(length, 0) {}
+Buffer::Buffer(Device& device, size_t length)
+    : Resource(device, "buffer"),
+      m_Bytes(length, 0)
+{
+}
 
-Texture::Texture(Device& device, const TextureDescriptor& desc) : Resource(device, "texture"), m_Desc(desc)
+Texture::Texture(Device& device, const TextureDescriptor& desc)
+    : Resource(device, "texture"),
+      m_Desc(desc)
 {
     m_Desc.mipmapLevelCount = std::max(1u, m_Desc.mipmapLevelCount);
     uint32_t slices = sliceCount();
     m_Levels.resize(size_t(slices) * m_Desc.mipmapLevelCount);
     for (uint32_t s = 0; s < slices; ++s)
         for (uint32_t l = 0; l < m_Desc.mipmapLevelCount; ++l)
-            storage(l, s).assign(PixelFormatBytesPerImage(m_Desc.pixelFormat, levelWidth(l), levelHeight(l)) * levelDepth(l), 0);
+            storage(l, s).assign(
+                PixelFormatBytesPerImage(m_Desc.pixelFormat, levelWidth(l), levelHeight(l)) * levelDepth(l), 0);
 }
 
-uint32_t Texture::sliceCount() const { return (m_Desc.textureType == TextureTypeCube ? 6u : 1u) * std::max(1u, m_Desc.arrayLength); }
-uint32_t Texture::levelWidth(uint32_t level) const { return std::max(1u, m_Desc.width >> level); }
-uint32_t Texture::levelHeight(uint32_t level) const { return std::max(1u, m_Desc.height >> level); }
-uint32_t Texture::levelDepth(uint32_t level) const { return m_Desc.textureType == TextureType3D ? std::max(1u, m_Desc.depth >> level) : 1u; }
+uint32_t Texture::sliceCount() const
+{
+    return (m_Desc.textureType == TextureTypeCube ? 6u : 1u) * std::max(1u, m_Desc.arrayLength);
+}
+uint32_t Texture::levelWidth(uint32_t level) const
+{
+    return std::max(1u, m_Desc.width >> level);
+}
+uint32_t Texture::levelHeight(uint32_t level) const
+{
+    return std::max(1u, m_Desc.height >> level);
+}
+uint32_t Texture::levelDepth(uint32_t level) const
+{
+    return m_Desc.textureType == TextureType3D ? std::max(1u, m_Desc.depth >> level) : 1u;
+}
 
-std::vector<uint8_t>& Texture::storage(uint32_t level, uint32_t slice) { return m_Levels[size_t(slice) * m_Desc.mipmapLevelCount + level]; }
-const std::vector<uint8_t>& Texture::storage(uint32_t level, uint32_t slice) const { return m_Levels[size_t(slice) * m_Desc.mipmapLevelCount + level]; }
+std::vector<uint8_t>& Texture::storage(uint32_t level, uint32_t slice)
+{
+    return m_Levels[size_t(slice) * m_Desc.mipmapLevelCount + level];
+}
+const std::vector<uint8_t>& Texture::storage(uint32_t level, uint32_t slice) const
+{
+    return m_Levels[size_t(slice) * m_Desc.mipmapLevelCount + level];
+}
 
 bool Texture::checkRegion(const Region& region, uint32_t level, uint32_t slice, const char* call) const
 {
@@ -210,7 +267,8 @@ bool Texture::checkRegion(const Region& region, uint32_t level, uint32_t slice, 
         return false;
     }
     const Region& r = region;
-    if (uint64_t(r.origin.x) + r.size.width > levelWidth(level) || uint64_t(r.origin.y) + r.size.height > levelHeight(level) ||
+    if (uint64_t(r.origin.x) + r.size.width > levelWidth(level) ||
+        uint64_t(r.origin.y) + r.size.height > levelHeight(level) ||
         uint64_t(r.origin.z) + r.size.depth > levelDepth(level))
     {
         ReportViolation(std::string(call) + ": region outside level " + Num(level) + " of " + name());
@@ -228,8 +286,8 @@ namespace
 {
 // Copies a region between a tightly stored level and caller memory; block
 // formats move whole block rows.
-void CopyRegion(const Texture& tex, std::vector<uint8_t>& level, uint32_t levelIndex, const Region& r, uint8_t* user, size_t bytesPerRow, size_t bytesPerImage,
-                bool toTexture)
+void CopyRegion(const Texture& tex, std::vector<uint8_t>& level, uint32_t levelIndex, const Region& r, uint8_t* user,
+                size_t bytesPerRow, size_t bytesPerImage, bool toTexture)
 {
     PixelFormat f = tex.pixelFormat();
     uint32_t bh = PixelFormatBlockHeight(f);
@@ -254,20 +312,24 @@ void CopyRegion(const Texture& tex, std::vector<uint8_t>& level, uint32_t levelI
 }
 } // namespace
 
-void Texture::replaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage)
+void Texture::replaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow,
+                            size_t bytesPerImage)
 {
     if (!checkRegion(region, level, slice, "replaceRegion"))
         return;
-    if (bytesPerRow < PixelFormatBytesPerRow(pixelFormat(), region.size.width) && PixelFormatBlockHeight(pixelFormat()) == 1)
+    if (bytesPerRow < PixelFormatBytesPerRow(pixelFormat(), region.size.width) &&
+        PixelFormatBlockHeight(pixelFormat()) == 1)
     {
         ReportViolation("replaceRegion: bytesPerRow below the region's row size for " + name());
         return;
     }
     if (bytesPerImage == 0)
         bytesPerImage = bytesPerRow * region.size.height;
-    CopyRegion(*this, storage(level, slice), level, region, static_cast<uint8_t*>(const_cast<void*>(bytes)), bytesPerRow, bytesPerImage, true);
-    device().record("replaceRegion " + name() + " level=" + Num(level) + " slice=" + Num(slice) + " at=" + Num(region.origin.x) + "," +
-                    Num(region.origin.y) + " size=" + Num(region.size.width) + "x" + Num(region.size.height));
+    CopyRegion(*this, storage(level, slice), level, region, static_cast<uint8_t*>(const_cast<void*>(bytes)),
+               bytesPerRow, bytesPerImage, true);
+    device().record("replaceRegion " + name() + " level=" + Num(level) + " slice=" + Num(slice) +
+                    " at=" + Num(region.origin.x) + "," + Num(region.origin.y) + " size=" + Num(region.size.width) +
+                    "x" + Num(region.size.height));
 }
 
 void Texture::getBytes(void* out, size_t bytesPerRow, const Region& region, uint32_t level, uint32_t slice) const
@@ -275,13 +337,16 @@ void Texture::getBytes(void* out, size_t bytesPerRow, const Region& region, uint
     if (!checkRegion(region, level, slice, "getBytes"))
         return;
     auto& self = const_cast<Texture&>(*this);
-    CopyRegion(*this, self.storage(level, slice), level, region, static_cast<uint8_t*>(out), bytesPerRow, bytesPerRow * region.size.height, false);
-    device().record("getBytes " + name() + " level=" + Num(level) + " at=" + Num(region.origin.x) + "," + Num(region.origin.y) +
-                    " size=" + Num(region.size.width) + "x" + Num(region.size.height));
+    CopyRegion(*this, self.storage(level, slice), level, region, static_cast<uint8_t*>(out), bytesPerRow,
+               bytesPerRow * region.size.height, false);
+    device().record("getBytes " + name() + " level=" + Num(level) + " at=" + Num(region.origin.x) + "," +
+                    Num(region.origin.y) + " size=" + Num(region.size.width) + "x" + Num(region.size.height));
 }
 
 Library::Library(Device& device, std::string source, std::vector<std::string> entryPoints)
-    : Resource(device, "library"), m_Source(std::move(source)), m_EntryPoints(std::move(entryPoints))
+    : Resource(device, "library"),
+      m_Source(std::move(source)),
+      m_EntryPoints(std::move(entryPoints))
 {
 }
 
@@ -294,7 +359,11 @@ std::shared_ptr<Function> Library::newFunctionWithName(const std::string& name)
 
 // ---- encoders
 
-CommandEncoder::CommandEncoder(CommandBuffer& buffer, const char* kind) : m_Buffer(buffer), m_Kind(kind) {}
+CommandEncoder::CommandEncoder(CommandBuffer& buffer, const char* kind)
+    : m_Buffer(buffer),
+      m_Kind(kind)
+{
+}
 
 bool CommandEncoder::checkOpen(const char* call) const
 {
@@ -311,7 +380,10 @@ bool CommandEncoder::checkOpen(const char* call) const
     return true;
 }
 
-void CommandEncoder::trace(const std::string& line) const { m_Buffer.device().record(line); }
+void CommandEncoder::trace(const std::string& line) const
+{
+    m_Buffer.device().record(line);
+}
 
 void CommandEncoder::endEncoding()
 {
@@ -321,11 +393,15 @@ void CommandEncoder::endEncoding()
     trace(std::string("end ") + m_Kind);
 }
 
-RenderCommandEncoder::RenderCommandEncoder(CommandBuffer& buffer, const RenderPassDescriptor& pass) : CommandEncoder(buffer, "render"), m_Pass(pass)
+RenderCommandEncoder::RenderCommandEncoder(CommandBuffer& buffer, const RenderPassDescriptor& pass)
+    : CommandEncoder(buffer, "render"),
+      m_Pass(pass)
 {
     std::string line = "beginRender";
-    auto describe = [&line](const char* slot, const RenderPassAttachmentDescriptor& a) {
-        line += std::string(" ") + slot + "(" + NameOf(a.texture.get()) + " " + LoadActionName(a.loadAction) + "/" + StoreActionName(a.storeAction);
+    auto describe = [&line](const char* slot, const RenderPassAttachmentDescriptor& a)
+    {
+        line += std::string(" ") + slot + "(" + NameOf(a.texture.get()) + " " + LoadActionName(a.loadAction) + "/" +
+                StoreActionName(a.storeAction);
         if (a.level || a.slice)
             line += " level=" + Num(a.level) + " slice=" + Num(a.slice);
         if (a.resolveTexture)
@@ -361,7 +437,8 @@ void RenderCommandEncoder::setViewport(const Viewport& v)
     if (!checkOpen("setViewport"))
         return;
     char text[128];
-    std::snprintf(text, sizeof text, "setViewport %g,%g %gx%g depth=%g..%g", v.originX, v.originY, v.width, v.height, v.znear, v.zfar);
+    std::snprintf(text, sizeof text, "setViewport %g,%g %gx%g depth=%g..%g", v.originX, v.originY, v.width, v.height,
+                  v.znear, v.zfar);
     trace(text);
 }
 
@@ -371,7 +448,8 @@ void RenderCommandEncoder::setScissorRect(const ScissorRect& r)
         return;
     if (uint64_t(r.x) + r.width > m_TargetWidth || uint64_t(r.y) + r.height > m_TargetHeight)
     {
-        ReportViolation("setScissorRect: rectangle outside the " + Num(m_TargetWidth) + "x" + Num(m_TargetHeight) + " target");
+        ReportViolation("setScissorRect: rectangle outside the " + Num(m_TargetWidth) + "x" + Num(m_TargetHeight) +
+                        " target");
         return;
     }
     trace("setScissorRect " + Num(r.x) + "," + Num(r.y) + " " + Num(r.width) + "x" + Num(r.height));
@@ -497,29 +575,36 @@ bool RenderCommandEncoder::checkDraw(const char* call)
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, size_t vertexStart, size_t vertexCount)
 {
     if (checkDraw("drawPrimitives"))
-        trace(std::string("drawPrimitives ") + PrimitiveName(type) + " start=" + std::to_string(vertexStart) + " count=" + std::to_string(vertexCount));
+        trace(std::string("drawPrimitives ") + PrimitiveName(type) + " start=" + std::to_string(vertexStart) +
+              " count=" + std::to_string(vertexCount));
 }
 
-void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, size_t indexCount, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer,
-                                                 size_t indexBufferOffset)
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, size_t indexCount, IndexType indexType,
+                                                 const std::shared_ptr<Buffer>& indexBuffer, size_t indexBufferOffset)
 {
     if (!checkDraw("drawIndexedPrimitives"))
         return;
     size_t indexSize = indexType == IndexTypeUInt32 ? 4 : 2;
-    if (!indexBuffer || indexBufferOffset % indexSize != 0 || indexBufferOffset + indexCount * indexSize > indexBuffer->length())
+    if (!indexBuffer || indexBufferOffset % indexSize != 0 ||
+        indexBufferOffset + indexCount * indexSize > indexBuffer->length())
     {
-        ReportViolation("drawIndexedPrimitives: " + std::to_string(indexCount) + " indices at " + std::to_string(indexBufferOffset) + " outside " +
-                        NameOf(indexBuffer.get()));
+        ReportViolation("drawIndexedPrimitives: " + std::to_string(indexCount) + " indices at " +
+                        std::to_string(indexBufferOffset) + " outside " + NameOf(indexBuffer.get()));
         return;
     }
-    trace(std::string("drawIndexedPrimitives ") + PrimitiveName(type) + " count=" + std::to_string(indexCount) + (indexSize == 4 ? " u32 " : " u16 ") +
-          indexBuffer->name() + " offset=" + std::to_string(indexBufferOffset));
+    trace(std::string("drawIndexedPrimitives ") + PrimitiveName(type) + " count=" + std::to_string(indexCount) +
+          (indexSize == 4 ? " u32 " : " u16 ") + indexBuffer->name() + " offset=" + std::to_string(indexBufferOffset));
 }
 
-BlitCommandEncoder::BlitCommandEncoder(CommandBuffer& buffer) : CommandEncoder(buffer, "blit") { trace("beginBlit"); }
+BlitCommandEncoder::BlitCommandEncoder(CommandBuffer& buffer)
+    : CommandEncoder(buffer, "blit")
+{
+    trace("beginBlit");
+}
 
-void BlitCommandEncoder::copyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, Origin sourceOrigin,
-                                         Size sourceSize, const std::shared_ptr<Texture>& destination, uint32_t destinationSlice,
+void BlitCommandEncoder::copyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice,
+                                         uint32_t sourceLevel, Origin sourceOrigin, Size sourceSize,
+                                         const std::shared_ptr<Texture>& destination, uint32_t destinationSlice,
                                          uint32_t destinationLevel, Origin destinationOrigin)
 {
     if (!checkOpen("copyFromTexture"))
@@ -534,15 +619,20 @@ void BlitCommandEncoder::copyFromTexture(const std::shared_ptr<Texture>& source,
         !destination->checkRegion(to, destinationLevel, destinationSlice, "copyFromTexture"))
         return;
     size_t row = PixelFormatBytesPerRow(source->pixelFormat(), sourceSize.width);
-    std::vector<uint8_t> bytes(PixelFormatBytesPerImage(source->pixelFormat(), sourceSize.width, sourceSize.height) * sourceSize.depth);
-    CopyRegion(*source, source->storage(sourceLevel, sourceSlice), sourceLevel, from, bytes.data(), row, row * sourceSize.height, false);
-    CopyRegion(*destination, destination->storage(destinationLevel, destinationSlice), destinationLevel, to, bytes.data(), row, row * sourceSize.height, true);
-    trace("copyFromTexture " + source->name() + " at=" + Num(sourceOrigin.x) + "," + Num(sourceOrigin.y) + " size=" + Num(sourceSize.width) + "x" +
-          Num(sourceSize.height) + " to " + destination->name() + " at=" + Num(destinationOrigin.x) + "," + Num(destinationOrigin.y));
+    std::vector<uint8_t> bytes(PixelFormatBytesPerImage(source->pixelFormat(), sourceSize.width, sourceSize.height) *
+                               sourceSize.depth);
+    CopyRegion(*source, source->storage(sourceLevel, sourceSlice), sourceLevel, from, bytes.data(), row,
+               row * sourceSize.height, false);
+    CopyRegion(*destination, destination->storage(destinationLevel, destinationSlice), destinationLevel, to,
+               bytes.data(), row, row * sourceSize.height, true);
+    trace("copyFromTexture " + source->name() + " at=" + Num(sourceOrigin.x) + "," + Num(sourceOrigin.y) +
+          " size=" + Num(sourceSize.width) + "x" + Num(sourceSize.height) + " to " + destination->name() +
+          " at=" + Num(destinationOrigin.x) + "," + Num(destinationOrigin.y));
 }
 
-void BlitCommandEncoder::copyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset, size_t sourceBytesPerRow, size_t sourceBytesPerImage,
-                                        Size sourceSize, const std::shared_ptr<Texture>& destination, uint32_t destinationSlice,
+void BlitCommandEncoder::copyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
+                                        size_t sourceBytesPerRow, size_t sourceBytesPerImage, Size sourceSize,
+                                        const std::shared_ptr<Texture>& destination, uint32_t destinationSlice,
                                         uint32_t destinationLevel, Origin destinationOrigin)
 {
     if (!checkOpen("copyFromBuffer"))
@@ -555,9 +645,10 @@ void BlitCommandEncoder::copyFromBuffer(const std::shared_ptr<Buffer>& source, s
         ReportViolation("copyFromBuffer: source range outside " + source->name());
         return;
     }
-    CopyRegion(*destination, destination->storage(destinationLevel, destinationSlice), destinationLevel, to, source->contents() + sourceOffset,
-               sourceBytesPerRow, sourceBytesPerImage, true);
-    trace("copyFromBuffer " + source->name() + " offset=" + std::to_string(sourceOffset) + " to " + destination->name() + " level=" + Num(destinationLevel));
+    CopyRegion(*destination, destination->storage(destinationLevel, destinationSlice), destinationLevel, to,
+               source->contents() + sourceOffset, sourceBytesPerRow, sourceBytesPerImage, true);
+    trace("copyFromBuffer " + source->name() + " offset=" + std::to_string(sourceOffset) + " to " +
+          destination->name() + " level=" + Num(destinationLevel));
 }
 
 void BlitCommandEncoder::generateMipmapsForTexture(const std::shared_ptr<Texture>& texture)
@@ -565,12 +656,14 @@ void BlitCommandEncoder::generateMipmapsForTexture(const std::shared_ptr<Texture
     if (!checkOpen("generateMipmapsForTexture") || !texture)
         return;
     BlockInfo b = FormatBlock(texture->pixelFormat());
-    bool byteChannels = b.blockWidth == 1 && (texture->pixelFormat() == PixelFormatA8Unorm || texture->pixelFormat() == PixelFormatR8Unorm ||
-                                              b.blockBytes == 4) &&
+    bool byteChannels = b.blockWidth == 1 &&
+                        (texture->pixelFormat() == PixelFormatA8Unorm || texture->pixelFormat() == PixelFormatR8Unorm ||
+                         b.blockBytes == 4) &&
                         texture->pixelFormat() != PixelFormatDepth32Float;
     if (!byteChannels)
     {
-        ReportViolation("generateMipmapsForTexture: pixel format " + Num(texture->pixelFormat()) + " of " + texture->name() + " is not filterable here");
+        ReportViolation("generateMipmapsForTexture: pixel format " + Num(texture->pixelFormat()) + " of " +
+                        texture->name() + " is not filterable here");
         return;
     }
     uint32_t px = b.blockBytes;
@@ -587,7 +680,8 @@ void BlitCommandEncoder::generateMipmapsForTexture(const std::shared_ptr<Texture
                     {
                         uint32_t x0 = std::min(2 * x, uw - 1), x1 = std::min(2 * x + 1, uw - 1);
                         uint32_t y0 = std::min(2 * y, uh - 1), y1 = std::min(2 * y + 1, uh - 1);
-                        uint32_t sum = up[(y0 * uw + x0) * px + c] + up[(y0 * uw + x1) * px + c] + up[(y1 * uw + x0) * px + c] + up[(y1 * uw + x1) * px + c];
+                        uint32_t sum = up[(y0 * uw + x0) * px + c] + up[(y0 * uw + x1) * px + c] +
+                                       up[(y1 * uw + x0) * px + c] + up[(y1 * uw + x1) * px + c];
                         down[(y * w + x) * px + c] = uint8_t((sum + 2) / 4);
                     }
         }
@@ -611,11 +705,13 @@ bool CommandBuffer::checkEncodable(const char* call)
     return true;
 }
 
-std::shared_ptr<RenderCommandEncoder> CommandBuffer::renderCommandEncoderWithDescriptor(const RenderPassDescriptor& pass)
+std::shared_ptr<RenderCommandEncoder> CommandBuffer::renderCommandEncoderWithDescriptor(
+    const RenderPassDescriptor& pass)
 {
     if (!checkEncodable("renderCommandEncoderWithDescriptor"))
         return nullptr;
-    bool any = (pass.depthAttachment && pass.depthAttachment->texture) || (pass.stencilAttachment && pass.stencilAttachment->texture);
+    bool any = (pass.depthAttachment && pass.depthAttachment->texture) ||
+               (pass.stencilAttachment && pass.stencilAttachment->texture);
     for (const auto& c : pass.colorAttachments)
         any = any || (c && c->texture);
     if (!any)
@@ -685,7 +781,10 @@ std::shared_ptr<CommandBuffer> CommandQueue::commandBuffer()
 
 // ---- device
 
-Device::Device(std::string name) : m_Name(std::move(name)) {}
+Device::Device(std::string name)
+    : m_Name(std::move(name))
+{
+}
 
 std::string Device::nextId(const char* kind)
 {
@@ -704,7 +803,10 @@ int Device::createdCount(const std::string& kind) const
     return 0;
 }
 
-void Device::injectFailure(Failure kind, int count) { m_Failures[int(kind)] += count; }
+void Device::injectFailure(Failure kind, int count)
+{
+    m_Failures[int(kind)] += count;
+}
 
 bool Device::takeFailure(Failure kind)
 {
@@ -714,7 +816,10 @@ bool Device::takeFailure(Failure kind)
     return true;
 }
 
-std::shared_ptr<CommandQueue> Device::newCommandQueue() { return std::make_shared<CommandQueue>(*this); }
+std::shared_ptr<CommandQueue> Device::newCommandQueue()
+{
+    return std::make_shared<CommandQueue>(*this);
+}
 
 std::shared_ptr<Buffer> Device::newBufferWithLength(size_t length)
 {
@@ -735,10 +840,11 @@ std::shared_ptr<Texture> Device::newTextureWithDescriptor(const TextureDescripto
 {
     if (takeFailure(Failure::TextureAllocation))
         return nullptr;
-    if (desc.width == 0 || desc.height == 0 || desc.pixelFormat == PixelFormatInvalid || FormatBlock(desc.pixelFormat).blockBytes == 0)
+    if (desc.width == 0 || desc.height == 0 || desc.pixelFormat == PixelFormatInvalid ||
+        FormatBlock(desc.pixelFormat).blockBytes == 0)
     {
-        ReportViolation("newTextureWithDescriptor: size " + Num(desc.width) + "x" + Num(desc.height) + " or pixel format " + Num(desc.pixelFormat) +
-                        " not valid");
+        ReportViolation("newTextureWithDescriptor: size " + Num(desc.width) + "x" + Num(desc.height) +
+                        " or pixel format " + Num(desc.pixelFormat) + " not valid");
         return nullptr;
     }
     uint32_t largest = std::max(desc.width, desc.height);
@@ -762,7 +868,8 @@ std::shared_ptr<Library> Device::newLibraryWithSource(const std::string& source,
             *error = "compilation failed (injected)";
         return nullptr;
     }
-    static const std::regex entry(R"((?:^|[^A-Za-z0-9_])(?:vertex|fragment|kernel)\s+[A-Za-z_][A-Za-z0-9_:<>]*\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    static const std::regex entry(
+        R"((?:^|[^A-Za-z0-9_])(?:vertex|fragment|kernel)\s+[A-Za-z_][A-Za-z0-9_:<>]*\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(source.begin(), source.end(), entry); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1].str());
@@ -775,9 +882,11 @@ std::shared_ptr<Library> Device::newLibraryWithSource(const std::string& source,
     return std::make_shared<Library>(*this, source, std::move(names));
 }
 
-std::shared_ptr<RenderPipelineState> Device::newRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& desc, std::string* error)
+std::shared_ptr<RenderPipelineState> Device::newRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& desc,
+                                                                                  std::string* error)
 {
-    auto fail = [error](const char* why) -> std::shared_ptr<RenderPipelineState> {
+    auto fail = [error](const char* why) -> std::shared_ptr<RenderPipelineState>
+    {
         if (error)
             *error = why;
         return nullptr;
@@ -794,9 +903,15 @@ std::shared_ptr<DepthStencilState> Device::newDepthStencilStateWithDescriptor(co
     return std::make_shared<DepthStencilState>(*this, desc);
 }
 
-std::shared_ptr<SamplerState> Device::newSamplerStateWithDescriptor(const SamplerDescriptor& desc) { return std::make_shared<SamplerState>(*this, desc); }
+std::shared_ptr<SamplerState> Device::newSamplerStateWithDescriptor(const SamplerDescriptor& desc)
+{
+    return std::make_shared<SamplerState>(*this, desc);
+}
 
-void UseRecordingDriver(bool on) { RecordingDriverFlag() = on; }
+void UseRecordingDriver(bool on)
+{
+    RecordingDriverFlag() = on;
+}
 
 std::shared_ptr<Device> CreateSystemDefaultDevice()
 {

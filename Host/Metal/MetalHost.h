@@ -117,7 +117,10 @@ struct Region
     Origin origin;
     Size size;
 };
-inline Region MakeRegion2D(uint32_t x, uint32_t y, uint32_t w, uint32_t h) { return Region{{x, y, 0}, {w, h, 1}}; }
+inline Region MakeRegion2D(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
+{
+    return Region{{x, y, 0}, {w, h, 1}};
+}
 
 struct Viewport
 {
@@ -153,7 +156,10 @@ public:
     const std::string& className() const { return m_ClassName; }
 
 protected:
-    explicit Object(std::string className) : m_ClassName(std::move(className)) {}
+    explicit Object(std::string className)
+        : m_ClassName(std::move(className))
+    {
+    }
 
 private:
     std::string m_ClassName;
@@ -163,7 +169,11 @@ private:
 class Class
 {
 public:
-    Class(std::string name, std::function<std::shared_ptr<Object>()> make) : m_Name(std::move(name)), m_Make(std::move(make)) {}
+    Class(std::string name, std::function<std::shared_ptr<Object>()> make)
+        : m_Name(std::move(name)),
+          m_Make(std::move(make))
+    {
+    }
     const std::string& name() const { return m_Name; }
     std::shared_ptr<Object> alloc_init() const { return m_Make(); }
 
@@ -173,7 +183,7 @@ private:
 };
 
 // Creates an object of the class and checks it is the expected type.
-template<typename T>
+template <typename T>
 std::shared_ptr<T> New(const Class* cls)
 {
     if (!cls)
@@ -200,7 +210,10 @@ class Function;
 class TextureDescriptor : public Object
 {
 public:
-    TextureDescriptor() : Object("MTLTextureDescriptor") {}
+    TextureDescriptor()
+        : Object("MTLTextureDescriptor")
+    {
+    }
     TextureType textureType = TextureType2D;
     PixelFormat pixelFormat = PixelFormatRGBA8Unorm;
     uint32_t width = 1, height = 1, depth = 1;
@@ -210,7 +223,10 @@ public:
 class RenderPassAttachmentDescriptor : public Object
 {
 public:
-    RenderPassAttachmentDescriptor() : Object("MTLRenderPassAttachmentDescriptor") {}
+    RenderPassAttachmentDescriptor()
+        : Object("MTLRenderPassAttachmentDescriptor")
+    {
+    }
     std::shared_ptr<Texture> texture;
     uint32_t level = 0, slice = 0, depthPlane = 0;
     LoadAction loadAction = LoadActionDontCare;
@@ -219,27 +235,39 @@ public:
     uint32_t resolveLevel = 0, resolveSlice = 0;
 
 protected:
-    explicit RenderPassAttachmentDescriptor(std::string name) : Object(std::move(name)) {}
+    explicit RenderPassAttachmentDescriptor(std::string name)
+        : Object(std::move(name))
+    {
+    }
 };
 
 class RenderPassColorAttachmentDescriptor : public RenderPassAttachmentDescriptor
 {
 public:
-    RenderPassColorAttachmentDescriptor() : RenderPassAttachmentDescriptor("MTLRenderPassColorAttachmentDescriptor") {}
+    RenderPassColorAttachmentDescriptor()
+        : RenderPassAttachmentDescriptor("MTLRenderPassColorAttachmentDescriptor")
+    {
+    }
     ClearColor clearColor;
 };
 
 class RenderPassDepthAttachmentDescriptor : public RenderPassAttachmentDescriptor
 {
 public:
-    RenderPassDepthAttachmentDescriptor() : RenderPassAttachmentDescriptor("MTLRenderPassDepthAttachmentDescriptor") {}
+    RenderPassDepthAttachmentDescriptor()
+        : RenderPassAttachmentDescriptor("MTLRenderPassDepthAttachmentDescriptor")
+    {
+    }
     double clearDepth = 1.0;
 };
 
 class RenderPassStencilAttachmentDescriptor : public RenderPassAttachmentDescriptor
 {
 public:
-    RenderPassStencilAttachmentDescriptor() : RenderPassAttachmentDescriptor("MTLRenderPassStencilAttachmentDescriptor") {}
+    RenderPassStencilAttachmentDescriptor()
+        : RenderPassAttachmentDescriptor("MTLRenderPassStencilAttachmentDescriptor")
+    {
+    }
     uint32_t clearStencil = 0;
 };
 
@@ -256,7 +284,10 @@ public:
 class RenderPipelineColorAttachmentDescriptor : public Object
 {
 public:
-    RenderPipelineColorAttachmentDescriptor() : Object("MTLRenderPipelineColorAttachmentDescriptor") {}
+    RenderPipelineColorAttachmentDescriptor()
+        : Object("MTLRenderPipelineColorAttachmentDescriptor")
+    {
+    }
     PixelFormat pixelFormat = PixelFormatInvalid;
     bool blendingEnabled = false;
     uint32_t sourceRGBBlendFactor = 1, destinationRGBBlendFactor = 0, rgbBlendOperation = 0;
@@ -267,14 +298,20 @@ public:
 class VertexAttributeDescriptor : public Object
 {
 public:
-    VertexAttributeDescriptor() : Object("MTLVertexAttributeDescriptor") {}
+    VertexAttributeDescriptor()
+        : Object("MTLVertexAttributeDescriptor")
+    {
+    }
     uint32_t format = 0, offset = 0, bufferIndex = 0;
 };
 
 class VertexBufferLayoutDescriptor : public Object
 {
 public:
-    VertexBufferLayoutDescriptor() : Object("MTLVertexBufferLayoutDescriptor") {}
+    VertexBufferLayoutDescriptor()
+        : Object("MTLVertexBufferLayoutDescriptor")
+    {
+    }
     uint32_t stride = 0, stepFunction = 1, stepRate = 1;
 };
 
@@ -294,7 +331,8 @@ public:
     RenderPipelineDescriptor();
     std::shared_ptr<Function> vertexFunction, fragmentFunction;
     std::shared_ptr<VertexDescriptor> vertexDescriptor;
-    std::shared_ptr<RenderPipelineColorAttachmentDescriptor> colorAttachments[RenderPassDescriptor::kMaxColorAttachments];
+    std::shared_ptr<RenderPipelineColorAttachmentDescriptor>
+        colorAttachments[RenderPassDescriptor::kMaxColorAttachments];
     PixelFormat depthAttachmentPixelFormat = PixelFormatInvalid;
     PixelFormat stencilAttachmentPixelFormat = PixelFormatInvalid;
     uint32_t sampleCount = 1;
@@ -303,7 +341,10 @@ public:
 class StencilDescriptor : public Object
 {
 public:
-    StencilDescriptor() : Object("MTLStencilDescriptor") {}
+    StencilDescriptor()
+        : Object("MTLStencilDescriptor")
+    {
+    }
     uint32_t stencilCompareFunction = 7; // always
     uint32_t stencilFailureOperation = 0, depthFailureOperation = 0, depthStencilPassOperation = 0;
     uint32_t readMask = 0xFFFFFFFFu, writeMask = 0xFFFFFFFFu;
@@ -312,7 +353,10 @@ public:
 class DepthStencilDescriptor : public Object
 {
 public:
-    DepthStencilDescriptor() : Object("MTLDepthStencilDescriptor") {}
+    DepthStencilDescriptor()
+        : Object("MTLDepthStencilDescriptor")
+    {
+    }
     uint32_t depthCompareFunction = 7; // always
     bool depthWriteEnabled = false;
     std::shared_ptr<StencilDescriptor> frontFaceStencil, backFaceStencil;
@@ -321,7 +365,10 @@ public:
 class SamplerDescriptor : public Object
 {
 public:
-    SamplerDescriptor() : Object("MTLSamplerDescriptor") {}
+    SamplerDescriptor()
+        : Object("MTLSamplerDescriptor")
+    {
+    }
     uint32_t minFilter = 0, magFilter = 0, mipFilter = 0, maxAnisotropy = 1;
     uint32_t sAddressMode = 0, tAddressMode = 0, rAddressMode = 0;
     float lodMinClamp = 0.0f, lodMaxClamp = 3.40282347e+38f;
@@ -373,8 +420,12 @@ public:
     uint32_t levelHeight(uint32_t level) const;
     uint32_t levelDepth(uint32_t level) const;
 
-    void replaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow, size_t bytesPerImage);
-    void replaceRegion(const Region& region, uint32_t level, const void* bytes, size_t bytesPerRow) { replaceRegion(region, level, 0, bytes, bytesPerRow, 0); }
+    void replaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow,
+                       size_t bytesPerImage);
+    void replaceRegion(const Region& region, uint32_t level, const void* bytes, size_t bytesPerRow)
+    {
+        replaceRegion(region, level, 0, bytes, bytesPerRow, 0);
+    }
     void getBytes(void* out, size_t bytesPerRow, const Region& region, uint32_t level, uint32_t slice = 0) const;
 
     // The stored bytes of one level and slice (rows of levelWidth, tight).
@@ -391,7 +442,11 @@ private:
 class Function : public Resource
 {
 public:
-    Function(Device& device, std::string functionName) : Resource(device, "function"), m_FunctionName(std::move(functionName)) {}
+    Function(Device& device, std::string functionName)
+        : Resource(device, "function"),
+          m_FunctionName(std::move(functionName))
+    {
+    }
     const std::string& functionName() const { return m_FunctionName; }
 
 private:
@@ -415,21 +470,33 @@ private:
 class RenderPipelineState : public Resource
 {
 public:
-    RenderPipelineState(Device& device, const RenderPipelineDescriptor& desc) : Resource(device, "pipeline"), descriptor(desc) {}
+    RenderPipelineState(Device& device, const RenderPipelineDescriptor& desc)
+        : Resource(device, "pipeline"),
+          descriptor(desc)
+    {
+    }
     const RenderPipelineDescriptor descriptor;
 };
 
 class DepthStencilState : public Resource
 {
 public:
-    DepthStencilState(Device& device, const DepthStencilDescriptor& desc) : Resource(device, "depthStencil"), descriptor(desc) {}
+    DepthStencilState(Device& device, const DepthStencilDescriptor& desc)
+        : Resource(device, "depthStencil"),
+          descriptor(desc)
+    {
+    }
     const DepthStencilDescriptor descriptor;
 };
 
 class SamplerState : public Resource
 {
 public:
-    SamplerState(Device& device, const SamplerDescriptor& desc) : Resource(device, "sampler"), descriptor(desc) {}
+    SamplerState(Device& device, const SamplerDescriptor& desc)
+        : Resource(device, "sampler"),
+          descriptor(desc)
+    {
+    }
     const SamplerDescriptor descriptor;
 };
 
@@ -478,7 +545,8 @@ public:
     void setVertexSamplerState(const std::shared_ptr<SamplerState>& sampler, uint32_t index);
     void setFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, uint32_t index);
     void drawPrimitives(PrimitiveType type, size_t vertexStart, size_t vertexCount);
-    void drawIndexedPrimitives(PrimitiveType type, size_t indexCount, IndexType indexType, const std::shared_ptr<Buffer>& indexBuffer, size_t indexBufferOffset);
+    void drawIndexedPrimitives(PrimitiveType type, size_t indexCount, IndexType indexType,
+                               const std::shared_ptr<Buffer>& indexBuffer, size_t indexBufferOffset);
 
     // Render-target size (of the first attachment with a texture).
     uint32_t targetWidth() const { return m_TargetWidth; }
@@ -498,10 +566,12 @@ class BlitCommandEncoder : public CommandEncoder
 {
 public:
     explicit BlitCommandEncoder(CommandBuffer& buffer);
-    void copyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, Origin sourceOrigin, Size sourceSize,
-                         const std::shared_ptr<Texture>& destination, uint32_t destinationSlice, uint32_t destinationLevel, Origin destinationOrigin);
-    void copyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset, size_t sourceBytesPerRow, size_t sourceBytesPerImage, Size sourceSize,
-                        const std::shared_ptr<Texture>& destination, uint32_t destinationSlice, uint32_t destinationLevel, Origin destinationOrigin);
+    void copyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel,
+                         Origin sourceOrigin, Size sourceSize, const std::shared_ptr<Texture>& destination,
+                         uint32_t destinationSlice, uint32_t destinationLevel, Origin destinationOrigin);
+    void copyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset, size_t sourceBytesPerRow,
+                        size_t sourceBytesPerImage, Size sourceSize, const std::shared_ptr<Texture>& destination,
+                        uint32_t destinationSlice, uint32_t destinationLevel, Origin destinationOrigin);
     // Box-filters every level from the one above (8-bit channels averaged).
     void generateMipmapsForTexture(const std::shared_ptr<Texture>& texture);
 };
@@ -509,7 +579,10 @@ public:
 class CommandBuffer : public Resource, public std::enable_shared_from_this<CommandBuffer>
 {
 public:
-    explicit CommandBuffer(Device& device) : Resource(device, "commandBuffer") {}
+    explicit CommandBuffer(Device& device)
+        : Resource(device, "commandBuffer")
+    {
+    }
     std::shared_ptr<RenderCommandEncoder> renderCommandEncoderWithDescriptor(const RenderPassDescriptor& pass);
     std::shared_ptr<BlitCommandEncoder> blitCommandEncoder();
     void addCompletedHandler(std::function<void(CommandBuffer&)> handler);
@@ -531,7 +604,10 @@ private:
 class CommandQueue : public Resource
 {
 public:
-    explicit CommandQueue(Device& device) : Resource(device, "queue") {}
+    explicit CommandQueue(Device& device)
+        : Resource(device, "queue")
+    {
+    }
     std::shared_ptr<CommandBuffer> commandBuffer();
 };
 
@@ -556,7 +632,8 @@ public:
     // Entry points are the functions the source declares `vertex`, `fragment`
     // or `kernel`; a source with none fails to compile.
     std::shared_ptr<Library> newLibraryWithSource(const std::string& source, std::string* error);
-    std::shared_ptr<RenderPipelineState> newRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& desc, std::string* error);
+    std::shared_ptr<RenderPipelineState> newRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& desc,
+                                                                              std::string* error);
     std::shared_ptr<DepthStencilState> newDepthStencilStateWithDescriptor(const DepthStencilDescriptor& desc);
     std::shared_ptr<SamplerState> newSamplerStateWithDescriptor(const SamplerDescriptor& desc);
 

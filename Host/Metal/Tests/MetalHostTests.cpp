@@ -17,7 +17,8 @@ struct MetalHostRuleLog
     ~MetalHostRuleLog() { mtl::SetViolationHandler({}); }
 };
 
-std::shared_ptr<mtl::Texture> MakeTexture(mtl::Device& device, mtl::PixelFormat format, uint32_t w, uint32_t h, uint32_t levels = 1)
+std::shared_ptr<mtl::Texture> MakeTexture(mtl::Device& device, mtl::PixelFormat format, uint32_t w, uint32_t h,
+                                          uint32_t levels = 1)
 {
     mtl::TextureDescriptor desc;
     desc.pixelFormat = format;
@@ -27,7 +28,8 @@ std::shared_ptr<mtl::Texture> MakeTexture(mtl::Device& device, mtl::PixelFormat 
     return device.newTextureWithDescriptor(desc);
 }
 
-mtl::RenderPassDescriptor ColorPass(const std::shared_ptr<mtl::Texture>& texture, mtl::LoadAction load, mtl::StoreAction store)
+mtl::RenderPassDescriptor ColorPass(const std::shared_ptr<mtl::Texture>& texture, mtl::LoadAction load,
+                                    mtl::StoreAction store)
 {
     mtl::RenderPassDescriptor pass;
     pass.colorAttachments[0] = std::make_shared<mtl::RenderPassColorAttachmentDescriptor>();
@@ -72,7 +74,8 @@ TEST(MetalHost, ClassesAreFetchedByNameAndMakeTheirDescriptor)
         EXPECT_EQ(cls->alloc_init()->className(), name);
     }
     EXPECT_EQ(mtl::Bundle::Framework().classNamed("MTLNoSuchDescriptor"), nullptr);
-    auto depth = mtl::New<mtl::RenderPassDepthAttachmentDescriptor>(mtl::Bundle::Framework().classNamed("MTLRenderPassDepthAttachmentDescriptor"));
+    auto depth = mtl::New<mtl::RenderPassDepthAttachmentDescriptor>(
+        mtl::Bundle::Framework().classNamed("MTLRenderPassDepthAttachmentDescriptor"));
     ASSERT_NE(depth, nullptr);
     EXPECT_EQ(depth->clearDepth, 1.0);
     // A class of another type does not pass for the one asked for.
@@ -232,7 +235,9 @@ TEST(MetalHost, LibraryCompileChecksEntryPointsAndFailsOnRequest)
 {
     mtl::Device device;
     std::string error;
-    auto library = device.newLibraryWithSource("#include <metal_stdlib>\nvertex VOut vmain(VIn in [[stage_in]]) {}\nfragment half4 fmain(VOut in) {}\n", &error);
+    auto library = device.newLibraryWithSource(
+        "#include <metal_stdlib>\nvertex VOut vmain(VIn in [[stage_in]]) {}\nfragment half4 fmain(VOut in) {}\n",
+        &error);
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->functionNames(), (std::vector<std::string>{"vmain", "fmain"}));
     EXPECT_NE(library->newFunctionWithName("fmain"), nullptr);
@@ -264,7 +269,8 @@ TEST(MetalHost, BrokenRulesAreReported)
         const char* name;
         std::function<void(mtl::Device&)> run;
     };
-    auto pipelineFor = [](mtl::Device& device) {
+    auto pipelineFor = [](mtl::Device& device)
+    {
         std::string error;
         auto lib = device.newLibraryWithSource("vertex float4 v() {}\nfragment half4 f() {}\n", &error);
         mtl::RenderPipelineDescriptor pd;
@@ -274,66 +280,85 @@ TEST(MetalHost, BrokenRulesAreReported)
     };
     const Case cases[] = {
         {"call after endEncoding",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
-             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
+             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(
+                 MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
              enc->endEncoding();
              enc->setViewport({0, 0, 4, 4, 0, 1});
          }},
         {"draw without a pipeline",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
-             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
+             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(
+                 MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
              enc->drawPrimitives(mtl::PrimitiveTypeTriangle, 0, 3);
          }},
-        {"pass without an attachment", [](mtl::Device& d) { d.newCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(mtl::RenderPassDescriptor()); }},
+        {"pass without an attachment", [](mtl::Device& d)
+         { d.newCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(mtl::RenderPassDescriptor()); }},
         {"region outside the texture",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              uint8_t bytes[64] = {};
-             MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4)->replaceRegion(mtl::MakeRegion2D(2, 0, 4, 1), 0, bytes, 16);
+             MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4)
+                 ->replaceRegion(mtl::MakeRegion2D(2, 0, 4, 1), 0, bytes, 16);
          }},
         {"read-back below the last level",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              uint8_t bytes[64] = {};
              MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4, 2)->getBytes(bytes, 16, mtl::MakeRegion2D(0, 0, 1, 1), 2);
          }},
         {"encoding into a committed buffer",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
              cmd->commit();
              cmd->blitCommandEncoder();
          }},
         {"two encoders open at once",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
              auto blit = cmd->blitCommandEncoder();
              cmd->blitCommandEncoder();
          }},
         {"commit with an open encoder",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
              auto blit = cmd->blitCommandEncoder();
              cmd->commit();
          }},
         {"index range past the buffer",
-         [pipelineFor](mtl::Device& d) {
+         [pipelineFor](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
-             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
+             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(
+                 MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
              enc->setRenderPipelineState(pipelineFor(d));
-             enc->drawIndexedPrimitives(mtl::PrimitiveTypeTriangle, 7, mtl::IndexTypeUInt16, d.newBufferWithLength(12), 0);
+             enc->drawIndexedPrimitives(mtl::PrimitiveTypeTriangle, 7, mtl::IndexTypeUInt16, d.newBufferWithLength(12),
+                                        0);
          }},
         {"scissor outside the target",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              auto cmd = d.newCommandQueue()->commandBuffer();
-             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
+             auto enc = cmd->renderCommandEncoderWithDescriptor(ColorPass(
+                 MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionStore));
              enc->setScissorRect({1, 0, 4, 4});
          }},
         {"resolve without a resolve texture",
-         [](mtl::Device& d) {
+         [](mtl::Device& d)
+         {
              d.newCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(
-                 ColorPass(MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad, mtl::StoreActionMultisampleResolve));
+                 ColorPass(MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4), mtl::LoadActionLoad,
+                           mtl::StoreActionMultisampleResolve));
          }},
-        {"wait on an uncommitted buffer", [](mtl::Device& d) { d.newCommandQueue()->commandBuffer()->waitUntilCompleted(); }},
+        {"wait on an uncommitted buffer",
+         [](mtl::Device& d) { d.newCommandQueue()->commandBuffer()->waitUntilCompleted(); }},
         {"more levels than the size has", [](mtl::Device& d) { MakeTexture(d, mtl::PixelFormatRGBA8Unorm, 4, 4, 4); }},
     };
     for (const Case& c : cases)
