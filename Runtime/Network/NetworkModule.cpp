@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkModule.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 
 namespace NetworkModuleCpp
@@ -16,9 +17,11 @@ void RegisterOnce()
 void RegisterNetworkModuleClasses()
 {
     NetworkModuleCpp::RegisterOnce<NetworkManager>();
+    NetworkModuleCpp::RegisterOnce<MasterServerInterface>();
 }
 
 void RegisterNetworkPlayerClasses()
 {
     NetworkModuleCpp::RegisterOnce<NetworkManager>();
+    NetworkModuleCpp::RegisterOnce<MasterServerInterface>();
 }

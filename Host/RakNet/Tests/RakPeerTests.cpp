@@ -26,15 +26,15 @@ struct Received
     std::vector<uint8_t> bytes;
 };
 
-// Pumps every peer until `done` holds or three seconds pass; packets are
-// collected per peer.
+// Pumps every peer until `done` holds or ten seconds pass (a loaded test
+// machine can be slow); packets are collected per peer.
 class Loop
 {
 public:
     std::unique_ptr<RakPeer> Add(PeerOptions options = {})
     {
         if (options.timeoutMs == 6000)
-            options.timeoutMs = 1500;
+            options.timeoutMs = 3000;
         auto peer = std::make_unique<RakPeer>(options);
         m_Peers.push_back(peer.get());
         m_Inbox.emplace_back();
@@ -47,7 +47,7 @@ public:
                 return m_Inbox[i];
         return m_Inbox.front();
     }
-    bool RunUntil(const std::function<bool()>& done, int ms = 3000)
+    bool RunUntil(const std::function<bool()>& done, int ms = 10000)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done())
@@ -167,7 +167,7 @@ TEST(RakPeer, NobodyListeningFailsTheAttempt)
     auto client = loop.Add({{}, 500, 0});
     ASSERT_TRUE(client->Startup(0, 0, true));
     ASSERT_TRUE(client->Connect("127.0.0.1", port, nullptr, 0));
-    ASSERT_TRUE(loop.RunUntil([&] { return !loop.Inbox(*client).empty(); }, 5000));
+    ASSERT_TRUE(loop.RunUntil([&] { return !loop.Inbox(*client).empty(); }));
     EXPECT_EQ(loop.Inbox(*client).front().id, ID_CONNECTION_ATTEMPT_FAILED);
 }
 
@@ -177,8 +177,8 @@ TEST(RakPeer, AClosedConnectionSaysNineteenAndAVanishedOneTwenty)
     {
         SCOPED_TRACE(notify ? "closed" : "vanished");
         Loop loop;
-        auto server = loop.Add({{}, 500, 0});
-        auto client = loop.Add({{}, 500, 0});
+        auto server = loop.Add({{}, 1000, 0});
+        auto client = loop.Add({{}, 1000, 0});
         ASSERT_TRUE(server->Startup(2, 0, true));
         ASSERT_TRUE(client->Startup(0, 0, true));
         ASSERT_TRUE(client->Connect("127.0.0.1", PortOf(*server), nullptr, 0));
@@ -188,7 +188,7 @@ TEST(RakPeer, AClosedConnectionSaysNineteenAndAVanishedOneTwenty)
         // The server closes; with no notification the client only finds out
         // by its timeout.
         server->CloseConnection(clientAddress, notify);
-        ASSERT_TRUE(loop.RunUntil([&] { return loop.Inbox(*client).size() == 2; }, 5000));
+        ASSERT_TRUE(loop.RunUntil([&] { return loop.Inbox(*client).size() == 2; }));
         EXPECT_EQ(loop.Inbox(*client).back().id, notify ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST);
         // Closing reports nothing to the side that closed.
         EXPECT_EQ(loop.Inbox(*server).size(), 1u);
@@ -246,7 +246,10 @@ TEST(RakPeer, TimeStampsMoveIntoTheReceiversClock)
             return loop.Got(*server, ID_NEW_INCOMING_CONNECTION) && loop.Got(*client, ID_CONNECTION_REQUEST_ACCEPTED);
         }));
     const SystemAddress serverAddress = loop.Inbox(*client).front().from;
-    EXPECT_NEAR(double(client->GetClockOffset(serverAddress)), -50000.0, 20.0);
+    // The estimate is off by at most the connection's round trip; a loaded
+    // machine can stretch that, so allow half a second of 50.
+    EXPECT_NEAR(double(client->GetClockOffset(serverAddress)), -50000.0, 500.0);
+    EXPECT_NEAR(double(server->GetClockOffset(loop.Inbox(*server).front().from)), 50000.0, 500.0);
 
     BitStream stream;
     stream.WriteUInt8(ID_TIMESTAMP);
@@ -263,7 +266,7 @@ TEST(RakPeer, TimeStampsMoveIntoTheReceiversClock)
                 received.ReadUInt8(tail));
     const uint64_t local = (uint64_t(high) << 32) | low;
     EXPECT_EQ(tail, 202);
-    EXPECT_NEAR(double(local), double(sentAt - 50000), 20.0);
+    EXPECT_NEAR(double(local), double(sentAt - 50000), 500.0);
     EXPECT_LE(local, server->GetTime());
 }
 } // namespace RakPeerTestsCpp

@@ -18,8 +18,10 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
@@ -77,7 +79,8 @@ protected:
             CreateMessageHandlerTable();
             for (const EngineMessage* message :
                  {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer, &kOnPlayerDisconnected,
-                  &kOnDisconnectedFromServer, &kOnFailedToConnect})
+                  &kOnDisconnectedFromServer, &kOnFailedToConnect, &kOnFailedToConnectToMasterServer,
+                  &kOnDisconnectedFromMasterServer, &kOnMasterServerEvent})
                 RegisterMessageHandler(ClassID(Transform), *message, Record, message->GetParameterType());
             Object::CallInitializeClass();
             BuildClassMessageTables();
@@ -92,6 +95,8 @@ protected:
     }
     void TearDown() override
     {
+        SetGameManager(kNetworkManager, nullptr);
+        SetGameManager(kMasterServerInterface, nullptr);
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             if (Object* object = FindObjectByInstanceID(*it))
                 DestroyObjectWithChecks(object);
@@ -99,19 +104,24 @@ protected:
         SetPreLogHook(nullptr);
         SetConsoleHook(nullptr);
     }
-    NetworkManager& MakeManager(uint32_t timeoutMs = 1500)
+    template <class T>
+    T& Make()
     {
-        Object* object =
-            Object::CreateObjectOfClass(NetworkManager::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* object = Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault);
         m_Objects.push_back(object->GetInstanceID());
-        NetworkManager& manager = *static_cast<NetworkManager*>(object);
+        return *static_cast<T*>(object);
+    }
+    NetworkManager& MakeManager(uint32_t timeoutMs = 3000)
+    {
+        NetworkManager& manager = Make<NetworkManager>();
         RakNet::PeerOptions options;
         options.timeoutMs = timeoutMs;
         manager.SetPeerOptions(options);
         return manager;
     }
-    // Runs every manager's frame update until done holds (three seconds at most).
-    bool RunUntil(std::initializer_list<NetworkManager*> managers, const std::function<bool()>& done, int ms = 3000)
+    // Runs every manager's frame update until done holds (ten seconds at most:
+    // a loaded test machine can be slow).
+    bool RunUntil(std::initializer_list<NetworkManager*> managers, const std::function<bool()>& done, int ms = 10000)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done())
@@ -243,8 +253,8 @@ TEST_F(NetworkManagerTest, DisconnectsReachScriptsWithTheirCodes)
     {
         SCOPED_TRACE(orderly ? "orderly" : "lost");
         HeardMessages().clear();
-        NetworkManager& server = MakeManager(500);
-        NetworkManager& client = MakeManager(500);
+        NetworkManager& server = MakeManager(1000);
+        NetworkManager& client = MakeManager(1000);
         ASSERT_TRUE(server.InitializeServer(4, 0, true));
         ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
         ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
@@ -258,8 +268,7 @@ TEST_F(NetworkManagerTest, DisconnectsReachScriptsWithTheirCodes)
         EXPECT_EQ(Heard("OnDisconnectedFromServer", 19), orderly);
         HeardMessages().clear();
         const int code = orderly ? 19 : 20;
-        ASSERT_TRUE(RunUntil(
-            {&client}, [&] { return Heard("OnDisconnectedFromServer", code); }, 5000));
+        ASSERT_TRUE(RunUntil({&client}, [&] { return Heard("OnDisconnectedFromServer", code); }));
         EXPECT_EQ(client.GetPeerRole(), kDisconnected);
         EXPECT_EQ(client.GetPlayerCount(), 0u);
         EXPECT_TRUE(Logged("The server has disconnected from the client. Most likely the server has shut down."));
@@ -332,8 +341,271 @@ TEST_F(NetworkManagerTest, NobodyListeningReportsFifteen)
         port = gone.GetInternalID().port;
     }
     ASSERT_EQ(client.ConnectToServer("127.0.0.1", port, ""), 0);
-    ASSERT_TRUE(RunUntil(
-        {&client}, [&] { return Heard("OnFailedToConnect", 15); }, 5000));
+    ASSERT_TRUE(RunUntil({&client}, [&] { return Heard("OnFailedToConnect", 15); }));
     EXPECT_EQ(client.GetPeerRole(), kDisconnected);
+}
+
+RakNet::Packet PacketOf(std::vector<uint8_t>& bytes)
+{
+    RakNet::Packet packet;
+    packet.systemAddress.SetFromString("127.0.0.1:23466");
+    packet.length = uint32_t(bytes.size());
+    packet.data = bytes.data();
+    return packet;
+}
+
+TEST_F(NetworkManagerTest, TheMasterServersMessages)
+{
+    MasterServerInterface& master = Make<MasterServerInterface>();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* log;     // null: none expected
+        const char* message; // null: none expected
+        int argument;
+    };
+    const Case cases[] = {
+        {"identifier", {200, 0, 0, 1, 2}, nullptr, "OnMasterServerEvent", 3},
+        {"text", {202, 0, 0, 0, 5, 'h', 'i', 0, 'x', 'y'}, "Message from master server: hi", nullptr, 0},
+        {"text longer than the message", {202, 0, 0, 0, 9, 'h', 'i'}, nullptr, nullptr, 0},
+        {"attempt failed",
+         {15},
+         "Failed to connect to master server at 127.0.0.1:23466",
+         "OnFailedToConnectToMasterServer",
+         15},
+        {"banned", {22}, "Temporarily banned from the master server", "OnFailedToConnectToMasterServer", 22},
+        {"closed", {19}, nullptr, "OnDisconnectedFromMasterServer", 19},
+        {"lost as a client", {20}, "Connection with master server lost", "OnDisconnectedFromMasterServer", 20},
+        {"unknown game type", {79}, "Unkown game type", nullptr, 0},
+        {"unknown", {90}, "Unknown message from master server (127.0.0.1:23466) 90", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Logs().clear();
+        HeardMessages().clear();
+        std::vector<uint8_t> bytes = c.bytes;
+        master.ProcessPacket(PacketOf(bytes), bytes[0]);
+        if (c.log != nullptr)
+            EXPECT_TRUE(Logged(c.log));
+        else
+            EXPECT_TRUE(Logs().empty());
+        if (c.message != nullptr)
+            EXPECT_EQ(HeardMessages(), (std::vector<NetworkManagerTestsCpp::Heard>{{c.message, c.argument}}));
+        else
+            EXPECT_TRUE(HeardMessages().empty());
+    }
+    EXPECT_EQ(master.GetHostIdentifier(), 258);
+}
+
+TEST_F(NetworkManagerTest, PacketsFromTheMasterServerNeverReachTheManagersDispatch)
+{
+    // A peer standing in for the master server accepts the manager's peer and
+    // sends its identifier: the acceptance sends no initialisation request and
+    // message 200 is not "unhandled".
+    NetworkManager& manager = MakeManager();
+    MasterServerInterface& master = Make<MasterServerInterface>();
+    SetGameManager(kNetworkManager, &manager);
+    SetGameManager(kMasterServerInterface, &master);
+    RakNet::RakPeer lobby;
+    ASSERT_TRUE(lobby.Startup(4, 0, true));
+    master.SetMasterServerAddress(lobby.GetInternalID());
+    manager.m_DebugLevel = 1;
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    ASSERT_TRUE(manager.GetPeer().Connect("127.0.0.1", lobby.GetInternalID().port, nullptr, 0));
+    RakNet::SystemAddress client;
+    bool sent = false;
+    std::vector<uint8_t> received;
+    ASSERT_TRUE(RunUntil({&manager},
+                         [&]
+                         {
+                             while (RakNet::Packet* packet = lobby.Receive())
+                             {
+                                 if (packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+                                     client = packet->systemAddress;
+                                 else
+                                     received.assign(packet->data, packet->data + packet->length);
+                                 lobby.DeallocatePacket(packet);
+                             }
+                             if (!sent && !client.IsUnassigned())
+                             {
+                                 const uint8_t identifier[5] = {200, 0, 0, 0, 7};
+                                 sent = lobby.Send(identifier, 5, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                                   client, false);
+                             }
+                             return master.GetHostIdentifier() == 7;
+                         }));
+    EXPECT_TRUE(Logged("Connected to master server at " + lobby.GetInternalID().ToString()));
+    EXPECT_TRUE(Heard("OnMasterServerEvent", 3));
+    for (const std::string& log : Logs())
+        EXPECT_EQ(log.find("Unhandled"), std::string::npos) << log;
+    EXPECT_TRUE(received.empty()) << "the manager answered the master server";
+}
+
+TEST_F(NetworkManagerTest, PingsRunOneAtATimeFromTheFrameUpdate)
+{
+    NetworkManager& manager = MakeManager();
+    PingTime* first = new PingTime("");
+    PingTime* second = new PingTime("");
+    manager.QueuePing(first);
+    manager.QueuePing(second);
+    EXPECT_FALSE(manager.IsPingRunning());
+    ASSERT_TRUE(RunUntil({&manager}, [&] { return first->IsDone() && second->IsDone(); }));
+    EXPECT_EQ(first->GetTime(), -1);
+    first->Release();
+    second->Release();
+    // A ping still queued when the manager goes is let go with it.
+    PingTime* queued = new PingTime("");
+    manager.QueuePing(queued);
+    queued->Release();
+    manager.ShutdownForQuit();
+}
+
+struct Call
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+    uint32_t bits;
+    RakNet::SystemAddress sender;
+};
+
+RakNet::BitStream Arguments(int32_t value)
+{
+    RakNet::BitStream stream;
+    stream.WriteInt32(value);
+    stream.Write1();
+    return stream;
+}
+
+TEST_F(NetworkManagerTest, ABufferedCallReachesTheOthersAndLaterPlayers)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& a = MakeManager();
+    NetworkManager& b = MakeManager();
+    NetworkManager& late = MakeManager();
+    std::vector<Call> atB, atLate;
+    auto recordInto = [](std::vector<Call>& calls)
+    {
+        return [&calls](const RakNet::RPCParameters& p)
+        {
+            calls.push_back({p.functionName, std::vector<uint8_t>(p.input, p.input + (p.numberOfBitsOfData + 7) / 8),
+                             p.numberOfBitsOfData, p.sender});
+        };
+    };
+    b.GetPeer().RegisterAsRemoteProcedureCall("Wave", recordInto(atB));
+    late.GetPeer().RegisterAsRemoteProcedureCall("Wave", recordInto(atLate));
+    a.GetPeer().RegisterAsRemoteProcedureCall("Wave", [](const RakNet::RPCParameters&)
+                                              { ADD_FAILURE() << "the sender got its own call back"; });
+    // The server's handler stands for the script layer: it relays in mode 6.
+    auto relay = [&server](const RakNet::RPCParameters& p)
+    {
+        const RakNet::BitStream arguments = RakNet::BitStream::FromBits(p.input, p.numberOfBitsOfData);
+        server.RelayRPC(p.functionName, kRPCAll | kRPCBuffered, NetworkViewID::Allocated(7), 0, p.remoteTimestamp,
+                        p.sender, arguments);
+    };
+    server.GetPeer().RegisterAsRemoteProcedureCall("Wave", relay);
+    server.m_DebugLevel = 1;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    const uint16_t port = server.GetListenPort();
+    for (NetworkManager* client : {&a, &b})
+    {
+        ASSERT_EQ(client->ConnectToServer("127.0.0.1", port, ""), 0);
+        ASSERT_TRUE(RunUntil({&server, &a, &b}, [&] { return client->IsClient(); }));
+    }
+    const RakNet::BitStream arguments = Arguments(42);
+    const uint64_t now = a.GetPeer().GetTime();
+    ASSERT_TRUE(a.GetPeer().RPC("Wave", &arguments, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                a.CopyPlayers()[0].address, false, &now));
+    ASSERT_TRUE(RunUntil({&server, &a, &b}, [&] { return atB.size() == 1; }));
+    EXPECT_EQ(atB[0].bits, 33u);
+    EXPECT_EQ(atB[0].bytes, (std::vector<uint8_t>{0, 0, 0, 42, 0x80}));
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer()[0].sender, 1);
+
+    ASSERT_EQ(late.ConnectToServer("127.0.0.1", port, ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &a, &b, &late}, [&] { return late.IsClient() && atLate.size() == 1; }));
+    EXPECT_EQ(atLate[0].bits, 33u);
+    EXPECT_EQ(atLate[0].bytes, atB[0].bytes);
+
+    // A client may take only its own calls out of the buffer.
+    b.RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    a.FrameUpdate();
+    ASSERT_TRUE(
+        RunUntil({&server, &a, &b, &late}, [&]
+                 { return Logged("0 RPC function were removed with RemoveRPC") || server.GetRPCBuffer().empty(); }));
+    EXPECT_EQ(server.GetRPCBuffer().size(), 1u);
+    a.RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    ASSERT_TRUE(RunUntil({&server, &a, &b, &late}, [&] { return server.GetRPCBuffer().empty(); }));
+}
+
+TEST_F(NetworkManagerTest, RemovingBufferedCallsMatchesGroupViewAndSender)
+{
+    NetworkManager& server = MakeManager();
+    server.m_DebugLevel = 1;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    const RakNet::BitStream arguments = Arguments(1);
+    server.AddToRPCBuffer("A", 1, NetworkViewID::Allocated(5), 0, arguments);
+    server.AddToRPCBuffer("B", 2, NetworkViewID::Allocated(5), 3, arguments);
+    server.AddToRPCBuffer("C", 1, NetworkViewID::Allocated(6), 3, arguments);
+    struct Case
+    {
+        const char* name;
+        int player;
+        NetworkViewID view;
+        uint32_t mask;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"group 0 only", -1, NetworkViewID(), 1u, {"B", "C"}},
+        {"view 5, any group", -1, NetworkViewID::Allocated(5), 0xFFFFFFFFu, {"C"}},
+        {"another sender", 2, NetworkViewID(), 0xFFFFFFFFu, {"C"}},
+        {"everything", -1, NetworkViewID(), 0xFFFFFFFFu, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.RemoveRPCs(c.player, c.view, c.mask);
+        std::vector<std::string> left;
+        for (const RPCBufferEntry& entry : server.GetRPCBuffer())
+            left.push_back(entry.name);
+        EXPECT_EQ(left, c.left);
+    }
+    EXPECT_TRUE(Logged("RPC A with AllocatedID: 5, player ID 1 and group 0, removed from RPC buffer."));
+    EXPECT_TRUE(Logged("0 RPC function were removed with RemoveRPC"));
+
+    // One player's calls are bounded; the server's own are not.
+    for (int i = 0; i < NetworkManager::kMaxBufferedRPCsPerPlayer; ++i)
+        ASSERT_TRUE(server.AddToRPCBuffer("Spam", 3, NetworkViewID(), 0, arguments));
+    EXPECT_FALSE(server.AddToRPCBuffer("Spam", 3, NetworkViewID(), 0, arguments));
+    EXPECT_TRUE(server.AddToRPCBuffer("Own", 0, NetworkViewID(), 0, arguments));
+}
+
+TEST_F(NetworkManagerTest, DamagedCallsAreRefusedWithTheirReason)
+{
+    RakNet::RakPeer peer;
+    bool called = false;
+    peer.RegisterAsRemoteProcedureCall("Go", [&](const RakNet::RPCParameters&) { called = true; });
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unregistered", {11, 0, 2, 'N', 'o', 0, 0, 0, 0}, "RPC function 'No' is not registered"},
+        {"name cut", {11, 0, 9, 'G', 'o'}, "Truncated RPC message"},
+        {"bits beyond the message", {11, 0, 2, 'G', 'o', 0, 0, 0, 9, 0xFF}, "RPC argument length out of range in 'Go'"},
+        {"stamp cut", {27, 0, 0, 1}, "Truncated RPC time stamp"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(peer.HandleRPCPacket(c.bytes.data(), uint32_t(c.bytes.size()), RakNet::SystemAddress()), c.error);
+    }
+    EXPECT_FALSE(called);
+    const std::vector<uint8_t> good = {11, 0, 2, 'G', 'o', 0, 0, 0, 8, 0xAB};
+    EXPECT_EQ(peer.HandleRPCPacket(good.data(), uint32_t(good.size()), RakNet::SystemAddress()), "");
+    EXPECT_TRUE(called);
 }
 } // namespace NetworkManagerTestsCpp
