@@ -4,17 +4,20 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 
 TerrainManager::TerrainManager() = default;
 TerrainManager::~TerrainManager() = default;
 
+PhysicsKit::HeightField* TerrainManager::GetPhysicsHeightField(Heightmap& heightmap)
+{
+    return heightmap.GetPhysicsHeightField();
+}
+
 int TerrainManager::GetPhysicsMaterialIndex(Heightmap& heightmap)
 {
-    const PhysicMaterial* material = heightmap.m_DefaultPhysicMaterial.Resolve();
-    return material != nullptr ? material->GetMaterialIndex() : 0;
+    return heightmap.GetPhysicsMaterialIndex();
 }
 
 Vector3f TerrainManager::GetHeightmapSize(const Heightmap& heightmap)

@@ -24,6 +24,7 @@ public:
     TerrainManager();
     ~TerrainManager() override;
 
+    PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap& heightmap) override;
     int GetPhysicsMaterialIndex(Heightmap& heightmap) override;
     Vector3f GetHeightmapSize(const Heightmap& heightmap) override;
     bool SampleTerrainHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,
