@@ -19,7 +19,7 @@ struct ValueArrayConstant;
 struct ValueArray;
 struct ClipMuscleConstant;
 
-// Two floats, streamed as a "Vector2f".
+// Two floats, streamed as a "Vector2f" whose type-tree node carries the vector-value flag.
 struct float2
 {
     float x = 0.0f;
@@ -27,6 +27,7 @@ struct float2
 
     static const char* GetTypeString() { return "Vector2f"; }
     static constexpr size_t kStreamSize = 8;
+    static constexpr int kTypeTreeMetaFlags = 0x200000;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

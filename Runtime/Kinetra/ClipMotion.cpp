@@ -263,7 +263,9 @@ void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleI
         rootTarget = SampleClipRootX(constant, memory, targetTime);
         target = hasMotion ? SampleClipMotionX(constant, memory, targetTime) : ClipMotionFromRoot(rootTarget);
     }
-    int targetGoal = input.m_TargetIndex - 2;
+    // Callers keep the index within motion .. right hand; anything else must not index past the goals.
+    const int32_t targetIndex = input.m_TargetIndex < 0 ? 0 : (input.m_TargetIndex > 5 ? 5 : input.m_TargetIndex);
+    int targetGoal = targetIndex - 2;
     xform goalTarget = xform::Identity();
     if (targetGoal >= 0)
     {
@@ -363,14 +365,14 @@ void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleI
         const xform left = output.m_PrevLeftFootX;
         output.m_PrevLeftFootX = ClipMotionMirrorGoal(output.m_PrevRightFootX, footTurn);
         output.m_PrevRightFootX = ClipMotionMirrorGoal(left, footTurn);
-        if (input.m_TargetIndex >= 1)
+        if (targetIndex >= 1)
             ClipMotionMirror(rootRelative);
-        if (input.m_TargetIndex >= 2)
-            goalTarget = ClipMotionMirrorGoal(goalTarget, input.m_TargetIndex <= 3 ? footTurn : float4{0, 0, 1, 0});
+        if (targetIndex >= 2)
+            goalTarget = ClipMotionMirrorGoal(goalTarget, targetIndex <= 3 ? footTurn : float4{0, 0, 1, 0});
     }
-    if (input.m_TargetIndex >= 1)
+    if (targetIndex >= 1)
         output.m_TargetX = XformMul(output.m_TargetX, rootRelative);
-    if (input.m_TargetIndex >= 2)
+    if (targetIndex >= 2)
         output.m_TargetX = XformMul(output.m_TargetX, goalTarget);
 }
 

@@ -730,6 +730,19 @@ EFFECT_SOUNDS = [
     ("ZevirererCrash", 2100.0, 0.2, {"noise": 0.5, "seed": 41}),
     ("ZazirazovuBreath", 940.0, 0.5, {"noise": 0.6, "seed": 51}),
     ("ZazirazovuCry", 2300.0, 0.4, {}),
+    # The mechanisms: the loops hum on while the wind blows, the lift rides
+    # or a box slides.
+    ("WindAmbient", 1150.0, 0.6, {"noise": 0.6, "seed": 61, "loop": True}),
+    ("WindGust", 1350.0, 0.5, {"noise": 0.5, "seed": 62}),
+    ("MagnetOn", 1800.0, 0.3, {"pulses": 2}),
+    ("Spikes", 2400.0, 0.15, {"noise": 0.3, "seed": 63}),
+    ("PlatformMoving", 960.0, 0.5, {"noise": 0.2, "seed": 64, "loop": True}),
+    ("PlatformStop", 2600.0, 0.2, {}),
+    ("BoxSlide", 680.0, 0.5, {"noise": 0.5, "seed": 65, "loop": True}),
+    ("BoxImpact", 2700.0, 0.2, {"noise": 0.5, "seed": 66}),
+    ("DoorRayOpen", 2200.0, 0.3, {}),
+    ("DoorRayClose", 1980.0, 0.3, {}),
+    ("PistonHit", 1300.0, 0.2, {"noise": 0.4, "seed": 67}),
 ]
 
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Tests/KinetraTestSupport.h"
 #include "Runtime/Kinetra/ValueArray.h"
 
 using namespace kinetra;
@@ -418,4 +419,99 @@ TEST(BlendTree, MaxLeafCountAndCheck)
     shortThresholds.Leaf(2);
     EXPECT_FALSE(CheckBlendTreeConstant(shortThresholds.Build(), reason));
     EXPECT_EQ(reason, "blend tree node 0 has no threshold for each of its 2 children");
+}
+
+TEST(BlendTree, RecordsStreamInFieldOrderAndRoundTrip)
+{
+    const char* expected = R"(m_Tree BlendTreeConstant
+  m_NodeArray vector
+    Array Array
+      size int
+      data OffsetPtr
+        data BlendTreeNodeConstant v2
+          m_BlendType unsigned int
+          m_BlendEventID unsigned int
+          m_BlendEventYID unsigned int
+          m_ChildIndices vector
+            Array Array
+              size int
+              data unsigned int
+          m_Blend1dData OffsetPtr
+            data Blend2dDataConstant
+              m_ChildThresholdArray vector
+                Array Array
+                  size int
+                  data float
+          m_Blend2dData OffsetPtr
+            data Blend2dDataConstant
+              m_ChildPositionArray vector
+                Array Array
+                  size int
+                  data Vector2f
+                    x float
+                    y float
+              m_ChildMagnitudeArray vector
+                Array Array
+                  size int
+                  data float
+              m_ChildPairVectorArray vector
+                Array Array
+                  size int
+                  data Vector2f
+                    x float
+                    y float
+              m_ChildPairAvgMagInvArray vector
+                Array Array
+                  size int
+                  data float
+              m_ChildNeighborListArray vector
+                Array Array
+                  size int
+                  data MotionNeighborList
+                    m_NeighborArray vector
+                      Array Array
+                        size int
+                        data unsigned int
+          m_ClipID unsigned int
+          m_ClipIndex unsigned int
+          m_Duration float
+          m_CycleOffset float
+          m_Mirror bool align
+)";
+    EXPECT_EQ(KinetraTests::TypeTreeDump<BlendTreeConstant>("m_Tree"), expected);
+    TypeTree root;
+    TypeTreeBuilder builder(root, 0);
+    Blend2dDataConstant sample;
+    builder.Transfer(sample, "m_Blend2dData");
+    const TypeTree& position = *root.m_Children[0]->m_Children[0]->m_Children[1];
+    ASSERT_EQ(position.m_Type, "Vector2f");
+    EXPECT_EQ(position.m_MetaFlag & 0x200000u, 0x200000u);
+
+    // Written, read back through the checked reader and written again, the bytes agree and the
+    // copy plays like the original.
+    BlendTreeWalkFixture f;
+    memory::ChainedAllocator blobs(4096);
+    const std::vector<uint8_t> bytes = KinetraTests::WriteBlob(f.b.tree, blobs);
+    std::string error;
+    BlendTreeConstant* copy = KinetraTests::ReadBlob<BlendTreeConstant>(bytes, blobs, error, "m_Tree");
+    ASSERT_NE(copy, nullptr) << error;
+    EXPECT_EQ(KinetraTests::WriteBlob(*copy, blobs), bytes);
+    std::string reason;
+    EXPECT_TRUE(CheckBlendTreeConstant(*copy, reason)) << reason;
+    EXPECT_EQ(f.Evaluate(1.5f), 2u);
+    const float duration = f.output->m_Duration;
+    BlendTreeClipList clips;
+    clips.m_First = f.clipList;
+    clips.m_Count = 4;
+    EXPECT_EQ(EvaluateBlendTree(*copy, *f.input, *f.output, *f.workspace, clips, 1), 2u);
+    EXPECT_EQ(f.output->m_Duration, duration);
+    EXPECT_EQ(f.output->m_Leaves[1].m_ID, 12);
+
+    // Every truncation is refused without reading past the end.
+    for (size_t size = 0; size < bytes.size(); size += 3)
+    {
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
+        memory::ChainedAllocator scratch(1024);
+        EXPECT_EQ(KinetraTests::ReadBlob<BlendTreeConstant>(cut, scratch, error, "m_Tree"), nullptr) << size;
+    }
 }
