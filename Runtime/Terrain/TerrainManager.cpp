@@ -10,6 +10,28 @@
 TerrainManager::TerrainManager() = default;
 TerrainManager::~TerrainManager() = default;
 
+Heightmap* TerrainManager::GetHeightmap(Object* terrainData)
+{
+    if (terrainData == nullptr || !terrainData->IsDerivedFrom(ClassID(TerrainData)))
+        return nullptr;
+    return &static_cast<TerrainData*>(terrainData)->GetHeightmap();
+}
+
+Vector3f TerrainManager::GetHeightmapScale(const Heightmap& heightmap)
+{
+    return heightmap.m_Scale;
+}
+
+void TerrainManager::LinkCollider(Heightmap& heightmap, Collider* collider)
+{
+    heightmap.LinkCollider(collider);
+}
+
+void TerrainManager::UnlinkCollider(Heightmap& heightmap, Collider* collider)
+{
+    heightmap.UnlinkCollider(collider);
+}
+
 PhysicsKit::HeightField* TerrainManager::GetPhysicsHeightField(Heightmap& heightmap)
 {
     return heightmap.GetPhysicsHeightField();
