@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
 
 namespace
 {
@@ -40,6 +41,20 @@ Matrix4x4f ReadWorkerMatrix(ThreadedStreamBuffer& stream)
     if (source != nullptr)
         std::memcpy(&matrix, source, 64);
     return matrix;
+}
+
+template <typename Record>
+Record* ReadWorkerRecord(ThreadedStreamBuffer& stream)
+{
+    return reinterpret_cast<Record*>(stream.ReadValueType<uintptr_t>(8));
+}
+
+// The real object of a client record; a null record (the caller passed no
+// state) reaches the device as null.
+template <typename Record>
+auto RealOf(const Record* record) -> decltype(record->real)
+{
+    return record != nullptr ? record->real : nullptr;
 }
 
 ColorRGBAf ReadWorkerColor(ThreadedStreamBuffer& stream)
@@ -107,6 +122,42 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
                      clear.depth, clear.stencil);
         break;
     }
+    case kGfxCmd_CreateBlendState:
+        if (auto* record = ReadWorkerRecord<ClientDeviceBlendState>(stream))
+            record->real = device.CreateBlendState(record->sourceState);
+        break;
+    case kGfxCmd_CreateDepthState:
+        if (auto* record = ReadWorkerRecord<ClientDeviceDepthState>(stream))
+            record->real = device.CreateDepthState(record->sourceState);
+        break;
+    case kGfxCmd_CreateStencilState:
+        if (auto* record = ReadWorkerRecord<ClientDeviceStencilState>(stream))
+            record->real = device.CreateStencilState(record->sourceState);
+        break;
+    case kGfxCmd_CreateRasterState:
+        if (auto* record = ReadWorkerRecord<ClientDeviceRasterState>(stream))
+            record->real = device.CreateRasterState(record->sourceState);
+        break;
+    case kGfxCmd_SetBlendState:
+    {
+        const auto* record = ReadWorkerRecord<ClientDeviceBlendState>(stream);
+        const float alphaRef = Read<float>(stream);
+        device.SetBlendState(RealOf(record), alphaRef);
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+        device.SetDepthState(RealOf(ReadWorkerRecord<ClientDeviceDepthState>(stream)));
+        break;
+    case kGfxCmd_SetStencilState:
+    {
+        const auto* record = ReadWorkerRecord<ClientDeviceStencilState>(stream);
+        const int32_t stencilRef = Read<int32_t>(stream);
+        device.SetStencilState(RealOf(record), stencilRef);
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+        device.SetRasterState(RealOf(ReadWorkerRecord<ClientDeviceRasterState>(stream)));
+        break;
     case kGfxCmd_SetUserBackfaceMode:
         device.SetUserBackfaceMode(Read<int32_t>(stream) != 0);
         break;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 
 namespace GfxDeviceWorkerTests
@@ -166,5 +167,90 @@ TEST(GfxDeviceWorker, UnknownCommandIdIsLoggedAndStopsTheWorker)
                   std::string::npos)
             << capture.AllText();
     }
+}
+} // namespace GfxDeviceWorkerTests
+
+namespace GfxDeviceWorkerTests
+{
+void WritePointer(ThreadedStreamBuffer& stream, const void* pointer)
+{
+    stream.WriteValueType<uintptr_t>((uintptr_t)pointer, 8);
+}
+
+// State records: one per distinct descriptor (by its bytes), made at once on
+// the client; the worker creates each real object once and every set call
+// reaches the real device with it.
+TEST(GfxDeviceWorker, StateRecordsGetTheirRealObjectsAndSetCallsUseThem)
+{
+    ClientDeviceStates states;
+    GfxBlendState additive;
+    additive.srcBlend = kBlendOne;
+    additive.dstBlend = kBlendOne;
+    GfxBlendState opaque;
+    GfxDepthState noWrite;
+    noWrite.depthWrite = 0;
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    bool created = false;
+    ClientDeviceBlendState* first = states.blend.FindOrCreate(additive, created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(states.blend.FindOrCreate(additive, created), first);
+    EXPECT_FALSE(created);
+    ClientDeviceBlendState* second = states.blend.FindOrCreate(opaque, created);
+    EXPECT_TRUE(created);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->sourceState.dstBlend, kBlendOne);
+    ClientDeviceDepthState* depth = states.depth.FindOrCreate(noWrite, created);
+    ClientDeviceRasterState* raster = states.raster.FindOrCreate(noCull, created);
+
+    RecordingGfxDevice direct;
+    const DeviceBlendState* directFirst = direct.CreateBlendState(additive);
+    const DeviceBlendState* directSecond = direct.CreateBlendState(opaque);
+    const DeviceDepthState* directDepth = direct.CreateDepthState(noWrite);
+    const DeviceRasterState* directRaster = direct.CreateRasterState(noCull);
+    direct.SetBlendState(directFirst, 0.5f);
+    direct.SetDepthState(directDepth);
+    direct.SetRasterState(directRaster);
+    direct.SetBlendState(directSecond, 0.25f);
+    direct.SetBlendState(directFirst, 0.0f);
+
+    RecordingGfxDevice real;
+    ThreadedStreamBuffer stream;
+    ASSERT_TRUE(stream.CreateRing(256));
+    GfxDeviceWorker worker(real, stream);
+    worker.StartThread();
+    const std::pair<GfxCommand, const void*> creations[] = {{kGfxCmd_CreateBlendState, first},
+                                                            {kGfxCmd_CreateBlendState, second},
+                                                            {kGfxCmd_CreateDepthState, depth},
+                                                            {kGfxCmd_CreateRasterState, raster}};
+    for (const auto& creation : creations)
+    {
+        stream.WriteCommand(creation.first);
+        WritePointer(stream, creation.second);
+        stream.PublishWrites();
+    }
+    const std::pair<const ClientDeviceBlendState*, float> blends[] = {{first, 0.5f}, {second, 0.25f}, {first, 0.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        stream.WriteCommand(kGfxCmd_SetBlendState);
+        WritePointer(stream, blends[i].first);
+        stream.WriteValueType<float>(blends[i].second);
+        if (i == 0)
+        {
+            stream.WriteCommand(kGfxCmd_SetDepthState);
+            WritePointer(stream, depth);
+            stream.WriteCommand(kGfxCmd_SetRasterState);
+            WritePointer(stream, raster);
+        }
+    }
+    stream.WriteCommand(kGfxCmd_Quit);
+    stream.FlushWrites();
+    worker.WaitForCompletion();
+    worker.JoinThread();
+
+    EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+    EXPECT_NE(first->real, nullptr);
+    EXPECT_NE(first->real, second->real);
+    EXPECT_EQ(first->real->sourceState.dstBlend, kBlendOne);
 }
 } // namespace GfxDeviceWorkerTests
