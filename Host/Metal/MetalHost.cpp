@@ -361,6 +361,7 @@ std::shared_ptr<Function> Library::newFunctionWithName(const std::string& name)
 
 CommandEncoder::CommandEncoder(CommandBuffer& buffer, const char* kind)
     : m_Buffer(buffer),
+      m_Keep(buffer.weak_from_this().lock()),
       m_Kind(kind)
 {
 }

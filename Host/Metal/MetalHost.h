@@ -517,6 +517,8 @@ protected:
     CommandBuffer& m_Buffer;
 
 private:
+    // An encoder keeps its command buffer alive, as on the platform.
+    std::shared_ptr<CommandBuffer> m_Keep;
     const char* m_Kind;
     bool m_Ended = false;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Metal/MetalRenderPass.h"
 
+#include "Runtime/Core/Utilities/EngineUtilities/HalfConversion.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <algorithm>
@@ -323,7 +324,8 @@ int MetalReadbackTextureFormat(mtl::PixelFormat format)
     return kTexFormatBGRA32;
 }
 
-bool ReadRegionMTL(RenderSurfaceMetal* surface, int x, int y, int width, int height, MetalReadback& out)
+bool ReadRegionMTL(RenderSurfaceMetal* surface, int x, int y, int width, int height, MetalReadback& out,
+                   bool engineRowOrder)
 {
     MetalContext& ctx = GetMetalContext();
     if (RenderSurfaceMetal* first = ctx.targets.colors[0])
@@ -354,9 +356,122 @@ bool ReadRegionMTL(RenderSurfaceMetal* surface, int x, int y, int width, int hei
     source->getBytes(
         topDown.data(), size_t(out.rowBytes),
         mtl::MakeRegion2D(uint32_t(x), source->height() - uint32_t(y + height), uint32_t(width), uint32_t(height)), 0);
+    if (!engineRowOrder)
+    {
+        out.rows = std::move(topDown);
+        return true;
+    }
     out.rows.resize(topDown.size());
     for (int r = 0; r < height; ++r)
         std::memcpy(out.rows.data() + size_t(r) * out.rowBytes, topDown.data() + size_t(height - 1 - r) * out.rowBytes,
                     size_t(out.rowBytes));
     return true;
+}
+
+namespace MetalRenderPassFile
+{
+// RGBA floats of one read-back pixel.
+void ReadPixel(const uint8_t* p, int textureFormat, float out[4])
+{
+    if (textureFormat == kTexFormatRGBAHalf)
+    {
+        uint16_t h[4];
+        std::memcpy(h, p, sizeof h);
+        for (int c = 0; c < 4; ++c)
+            out[c] = HalfToFloat(h[c]);
+        return;
+    }
+    const bool bgra = textureFormat == kTexFormatBGRA32;
+    out[0] = p[bgra ? 2 : 0] / 255.0f;
+    out[1] = p[1] / 255.0f;
+    out[2] = p[bgra ? 0 : 2] / 255.0f;
+    out[3] = p[3] / 255.0f;
+}
+
+uint8_t ToByte(float v)
+{
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Bytes per pixel written for a destination format; 0 when not covered.
+int WritePixel(mtl::PixelFormat format, const float in[4], uint8_t* p)
+{
+    switch (format)
+    {
+    case mtl::PixelFormatRGBA16Float:
+        for (int c = 0; c < 4; ++c)
+        {
+            uint16_t h = FloatToHalf(in[c]);
+            std::memcpy(p + 2 * c, &h, 2);
+        }
+        return 8;
+    case mtl::PixelFormatRGBA8Unorm:
+    case mtl::PixelFormatRGBA8Unorm_sRGB:
+        p[0] = ToByte(in[0]), p[1] = ToByte(in[1]), p[2] = ToByte(in[2]), p[3] = ToByte(in[3]);
+        return 4;
+    case mtl::PixelFormatBGRA8Unorm:
+    case mtl::PixelFormatBGRA8Unorm_sRGB:
+        p[0] = ToByte(in[2]), p[1] = ToByte(in[1]), p[2] = ToByte(in[0]), p[3] = ToByte(in[3]);
+        return 4;
+    default:
+        return 0;
+    }
+}
+} // namespace MetalRenderPassFile
+
+bool GrabIntoSurfaceMTL(RenderSurfaceMetal& destination, int x, int y, int width, int height)
+{
+    using namespace MetalRenderPassFile;
+    MetalContext& ctx = GetMetalContext();
+    RenderSurfaceMetal* first = ctx.targets.colors[0];
+    if (!ctx.encoder || !HasTexture(first) || !destination.texture || width <= 0 || height <= 0)
+        return false;
+    std::shared_ptr<mtl::Texture> source = first->secondTexture ? first->secondTexture : first->texture;
+    std::shared_ptr<mtl::Texture> target = destination.texture;
+    bool done = false;
+    if (source->pixelFormat() == target->pixelFormat())
+    {
+        first->loadFlag = first->storeFlag = 0;
+        destination.loadFlag = destination.storeFlag = 0;
+        ctx.encoder->endEncoding();
+        ctx.encoder.reset();
+        if (auto blit = ctx.commandBuffer->blitCommandEncoder())
+        {
+            blit->copyFromTexture(source, 0, 0, {uint32_t(x), uint32_t(y), 0}, {uint32_t(width), uint32_t(height), 1},
+                                  target, 0, 0, {0, 0, 0});
+            blit->endEncoding();
+            done = true;
+        }
+    }
+    else
+    {
+        // The region is written as read, in the texture's own row order.
+        MetalReadback read;
+        float probe[4] = {0, 0, 0, 0};
+        uint8_t scratch[16];
+        int dstPixel = WritePixel(target->pixelFormat(), probe, scratch);
+        // A format the conversion does not cover is refused before the pass is touched.
+        if (dstPixel == 0)
+            return false;
+        if (ReadRegionMTL(first, x, y, width, height, read, false) && uint32_t(width) <= target->width() &&
+            uint32_t(height) <= target->height())
+        {
+            int srcPixel = TextureFormatBytesPerPixel(read.textureFormat);
+            std::vector<uint8_t> converted(size_t(width) * size_t(height) * size_t(dstPixel));
+            for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
+            {
+                float rgba[4];
+                ReadPixel(read.rows.data() + (i / size_t(width)) * size_t(read.rowBytes) +
+                              (i % size_t(width)) * size_t(srcPixel),
+                          read.textureFormat, rgba);
+                WritePixel(target->pixelFormat(), rgba, converted.data() + i * size_t(dstPixel));
+            }
+            target->replaceRegion(mtl::MakeRegion2D(0, 0, uint32_t(width), uint32_t(height)), 0, 0, converted.data(),
+                                  size_t(width) * size_t(dstPixel), 0);
+            done = true;
+        }
+        RefreshCommandBufferMTL();
+    }
+    ctx.encoderState = kMetalPassOwed;
+    return done;
 }

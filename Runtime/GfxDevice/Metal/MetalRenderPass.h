@@ -167,5 +167,13 @@ struct MetalReadback
     int rowBytes = 0;
     std::vector<uint8_t> rows;
 };
-bool ReadRegionMTL(RenderSurfaceMetal* surface, int x, int y, int width, int height, MetalReadback& out);
+bool ReadRegionMTL(RenderSurfaceMetal* surface, int x, int y, int width, int height, MetalReadback& out,
+                   bool engineRowOrder = true);
+
+// Copies a region of the current first colour target into the surface's
+// texture at (0, 0): a blit when the pixel formats match, otherwise a
+// read-back converted to the destination's format. False (nothing written)
+// without an open encoder, without textures, or for a destination format
+// the conversion does not cover.
+bool GrabIntoSurfaceMTL(RenderSurfaceMetal& destination, int x, int y, int width, int height);
 int MetalReadbackTextureFormat(mtl::PixelFormat format);

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/Metal/MetalTextures.h"
 
+#include "Runtime/GfxDevice/Metal/MetalRenderPass.h"
+#include "Runtime/GfxDevice/Metal/MetalStateCache.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <algorithm>
@@ -330,4 +332,152 @@ void MetalTextureStore::Delete(TextureID id)
         m_Allocations.erase(entry->texture.get());
     }
     m_Entries.erase(id);
+}
+
+bool MetalTextureStore::CreateSurfaceTexture(RenderSurfaceMetal& surface, mtl::PixelFormat format, int dimension)
+{
+    if (format == mtl::PixelFormatInvalid)
+        return false;
+    mtl::TextureDescriptor desc;
+    desc.textureType = dimension == kTexDimCUBE ? mtl::TextureTypeCube
+                       : surface.samples >= 2   ? mtl::TextureType2DMultisample
+                                                : mtl::TextureType2D;
+    desc.width = surface.width;
+    desc.height = surface.height;
+    desc.pixelFormat = format;
+    desc.mipmapLevelCount = (surface.flags & kMetalSurfaceMipmaps)
+                                ? uint32_t(ComputeMipLevelCount(int(surface.width), int(surface.height), 1))
+                                : 1u;
+    desc.sampleCount = uint32_t(std::min(surface.samples, 4));
+    surface.texture = m_Device->newTextureWithDescriptor(desc);
+    surface.secondTexture.reset();
+    if (!surface.texture)
+        return false;
+    if (surface.textureID)
+        Register(surface.textureID, surface.texture, false);
+    return true;
+}
+
+namespace MetalTexturesFile
+{
+std::unique_ptr<RenderSurfaceMetal> MakeSurfaceRecord(TextureID id, int width, int height, int samples, uint32_t flags,
+                                                      bool color)
+{
+    auto s = std::make_unique<RenderSurfaceMetal>();
+    s->colorSurface = color;
+    s->width = uint32_t(std::max(0, width));
+    s->height = uint32_t(std::max(0, height));
+    if (flags & kMetalSurfaceDummy)
+    {
+        s->flags = kMetalSurfaceDummy;
+        s->samples = 1;
+        return s;
+    }
+    s->samples = std::clamp(samples, 1, 4);
+    s->flags = flags;
+    s->textureID = id;
+    return s;
+}
+
+mtl::TextureDescriptor DescriptorOf(const mtl::Texture& t)
+{
+    mtl::TextureDescriptor d;
+    d.textureType = t.textureType();
+    d.pixelFormat = t.pixelFormat();
+    d.width = t.width();
+    d.height = t.height();
+    d.mipmapLevelCount = t.mipmapLevelCount();
+    d.sampleCount = t.sampleCount();
+    return d;
+}
+} // namespace MetalTexturesFile
+
+std::unique_ptr<RenderSurfaceMetal> MetalTextureStore::CreateColorSurface(TextureID id, int width, int height,
+                                                                          int samples, int dimension,
+                                                                          int renderTextureFormat, uint32_t flags)
+{
+    auto s = MetalTexturesFile::MakeSurfaceRecord(id, width, height, samples, flags, true);
+    if (s->flags & kMetalSurfaceDummy)
+        return s;
+    if (!CreateSurfaceTexture(*s, GetMetalRenderTextureFormat(renderTextureFormat, flags & kMetalSurfaceSRGB),
+                              dimension))
+        return s;
+    if (s->samples > 1)
+    {
+        mtl::TextureDescriptor d = MetalTexturesFile::DescriptorOf(*s->texture);
+        d.sampleCount = 1;
+        d.textureType = mtl::TextureType2D;
+        s->secondTexture = m_Device->newTextureWithDescriptor(d);
+    }
+    return s;
+}
+
+std::unique_ptr<RenderSurfaceMetal> MetalTextureStore::CreateDepthSurface(TextureID id, int width, int height,
+                                                                          int samples, int dimension, int depthFormat,
+                                                                          uint32_t flags)
+{
+    auto s = MetalTexturesFile::MakeSurfaceRecord(id, width, height, samples, flags, false);
+    if ((s->flags & kMetalSurfaceDummy) || depthFormat == 0)
+        return s;
+    if (!CreateSurfaceTexture(*s, mtl::PixelFormatDepth32Float, dimension))
+        return s;
+    if (depthFormat == 2)
+    {
+        mtl::TextureDescriptor d = MetalTexturesFile::DescriptorOf(*s->texture);
+        d.pixelFormat = mtl::PixelFormatStencil8;
+        s->secondTexture = m_Device->newTextureWithDescriptor(d);
+    }
+    return s;
+}
+
+void MetalTextureStore::DestroySurface(std::unique_ptr<RenderSurfaceMetal>& surface)
+{
+    if (!surface || surface->backBuffer)
+        return;
+    if (surface->textureID)
+    {
+        Delete(surface->textureID);
+        Unregister(surface->textureID);
+    }
+    surface.reset();
+}
+
+void MetalTextureStore::ResolveColorSurface(RenderSurfaceMetal& source, RenderSurfaceMetal& destination)
+{
+    destination.texture = source.secondTexture;
+    if (destination.textureID)
+        Register(destination.textureID, destination.texture, false);
+}
+
+void MetalTextureBinder::Invalidate()
+{
+    for (auto& stage : m_Bound)
+        for (Binding& b : stage)
+            b = {~TextureID(0), nullptr};
+}
+
+bool MetalTextureBinder::SetTexture(mtl::RenderCommandEncoder& encoder, int stage, int unit, int samplerUnit,
+                                    TextureID id)
+{
+    if (stage < 0 || stage >= 6 || unit < 0 || unit >= kUnits)
+        return false;
+    MetalTextureEntry* entry = m_Store.Find(id);
+    if (!entry)
+        return false;
+    auto sampler = m_Caches.GetSamplerState({entry->filterMode, entry->wrapMode, entry->anisotropy, entry->flags});
+    Binding& bound = m_Bound[stage][unit];
+    if (bound.id == id && bound.sampler == sampler.get())
+        return true;
+    if (stage == 2)
+    {
+        encoder.setFragmentTexture(entry->texture, uint32_t(unit));
+        encoder.setFragmentSamplerState(sampler, uint32_t(samplerUnit));
+    }
+    else if (stage == 1)
+    {
+        encoder.setVertexTexture(entry->texture, uint32_t(unit));
+        encoder.setVertexSamplerState(sampler, uint32_t(samplerUnit));
+    }
+    bound = {id, sampler.get()};
+    return true;
 }

@@ -43,6 +43,9 @@ mtl::PixelFormat GetMetalRenderTextureFormat(int renderTextureFormat, bool srgb)
 // BGR24, ARGB32, RGBA32 to RGBA32; ARGB4444 to RGBA4444); false for other pairs.
 bool ConvertMetalUploadImage(const uint8_t* src, int srcFormat, int width, int height, uint8_t* dst, int dstFormat);
 
+class RenderSurfaceMetal;
+class MetalStateCaches;
+
 class MetalTextureStore
 {
 public:
@@ -62,10 +65,23 @@ public:
     bool UploadCube(TextureID id, const uint8_t* data, int faceDataSize, int size, int format, int mipCount, bool srgb);
     void Delete(TextureID id);
 
+    // Render surfaces: a dummy (flag 0x40) has no storage; a multisampled
+    // colour surface gets a resolve texture, depth format 2 a stencil texture.
+    // The texture id, when given, names the main texture.
+    std::unique_ptr<RenderSurfaceMetal> CreateColorSurface(TextureID id, int width, int height, int samples,
+                                                           int dimension, int renderTextureFormat, uint32_t flags);
+    std::unique_ptr<RenderSurfaceMetal> CreateDepthSurface(TextureID id, int width, int height, int samples,
+                                                           int dimension, int depthFormat, uint32_t flags);
+    // Back-buffer surfaces are left alone (their owner is the frame state).
+    void DestroySurface(std::unique_ptr<RenderSurfaceMetal>& surface);
+    // The destination's texture becomes the source's resolved image.
+    void ResolveColorSurface(RenderSurfaceMetal& source, RenderSurfaceMetal& destination);
+
     // Bytes registered as texture memory outside the engine's allocators.
     size_t ExternalBytes() const { return m_ExternalBytes; }
 
 private:
+    bool CreateSurfaceTexture(RenderSurfaceMetal& surface, mtl::PixelFormat format, int dimension);
     bool WriteLevel(mtl::Texture& texture, const uint8_t* data, int format, int width, int height, int uploadFormat,
                     int level, int slice);
 
@@ -74,4 +90,32 @@ private:
     std::unordered_map<TextureID, std::unique_ptr<MetalTextureEntry>> m_Entries;
     std::unordered_map<const mtl::Texture*, size_t> m_Allocations;
     size_t m_ExternalBytes = 0;
+};
+
+// Binds textures with their samplers per shader stage (1 vertex, 2 fragment),
+// skipping a unit whose texture id and sampler are both unchanged: a changed
+// sampling parameter rebinds the sampler even while the id stays bound.
+class MetalTextureBinder
+{
+public:
+    static constexpr int kUnits = 32;
+    MetalTextureBinder(MetalTextureStore& store, MetalStateCaches& caches)
+        : m_Store(store),
+          m_Caches(caches)
+    {
+        Invalidate();
+    }
+    void Invalidate();
+    // False for an unknown id (nothing cached, so a later call retries).
+    bool SetTexture(mtl::RenderCommandEncoder& encoder, int stage, int unit, int samplerUnit, TextureID id);
+
+private:
+    struct Binding
+    {
+        TextureID id;
+        const mtl::SamplerState* sampler;
+    };
+    MetalTextureStore& m_Store;
+    MetalStateCaches& m_Caches;
+    Binding m_Bound[6][kUnits];
 };

@@ -295,3 +295,45 @@ TEST_F(MetalRenderPassTest, MultisampledReadBackUsesTheResolvedImage)
     ASSERT_TRUE(ReadRegionMTL(&color, 0, 0, 2, 2, out));
     EXPECT_EQ(out.rows, std::vector<uint8_t>(white, white + 16));
 }
+
+TEST_F(MetalRenderPassTest, GrabBlitsSameFormatsAndConvertsOthers)
+{
+    RenderSurfaceMetal color = ColorSurface("c", 2, 2);
+    // BGRA: pixel (0,0) pure red, others black.
+    const uint8_t bgra[16] = {0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    color.texture->replaceRegion(mtl::MakeRegion2D(0, 0, 2, 2), 0, bgra, 8);
+    RenderSurfaceMetal* colors[1] = {&color};
+
+    struct Case
+    {
+        mtl::PixelFormat format;
+        bool grabbed;
+        std::vector<uint8_t> firstPixel;
+    };
+    const Case cases[] = {
+        {mtl::PixelFormatBGRA8Unorm, true, {0, 0, 255, 255}},
+        {mtl::PixelFormatRGBA8Unorm, true, {255, 0, 0, 255}},
+        // 1.0, 0, 0, 1.0 as halves.
+        {mtl::PixelFormatRGBA16Float, true, {0x00, 0x3C, 0, 0, 0, 0, 0x00, 0x3C}},
+        // Nothing converts into a 16-bit colour format here: refused, not garbled.
+        {mtl::PixelFormatB5G6R5Unorm, false, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        RenderSurfaceMetal dest;
+        dest.width = dest.height = 2;
+        dest.texture = Texture("dest", c.format, 2, 2);
+        EXPECT_FALSE(GrabIntoSurfaceMTL(dest, 0, 0, 2, 2)) << "no encoder, no grab";
+        SetRenderTargetsMTL(MakeMetalRenderTargetSet(1, colors, nullptr, 0, 0));
+        RefreshCommandBufferMTL();
+        ASSERT_TRUE(EnsureRenderPassMTL());
+        EXPECT_EQ(GrabIntoSurfaceMTL(dest, 0, 0, 2, 2), c.grabbed);
+        // A refused grab leaves the pass open as it was.
+        EXPECT_EQ(GetMetalContext().encoderState, c.grabbed ? kMetalPassOwed : kMetalPassOpen);
+        const auto& level = dest.texture->storage(0);
+        EXPECT_EQ(std::vector<uint8_t>(level.begin(), level.begin() + long(c.firstPixel.size())), c.firstPixel);
+        if (auto cmd = TakeCommandBufferMTL())
+            cmd->commit();
+    }
+}

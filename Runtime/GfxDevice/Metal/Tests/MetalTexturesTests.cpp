@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Metal/MetalTextures.h"
 
 #include "Runtime/GfxDevice/Metal/MetalRenderPass.h"
+#include "Runtime/GfxDevice/Metal/MetalStateCache.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,81 @@ TEST(MetalTextures, CubeFacesGoToTheirSlices)
     EXPECT_EQ(tex->textureType(), mtl::TextureTypeCube);
     for (uint32_t s = 0; s < 6; ++s)
         EXPECT_EQ(tex->storage(0, s)[0], s + 1);
+}
+
+TEST(MetalTextures, RenderSurfacesPerKind)
+{
+    MetalTexturesFixture f;
+    auto msaa = f.store.CreateColorSurface(11, 64, 32, 8, kTexDim2D, 0, kMetalSurfaceSRGB);
+    ASSERT_NE(msaa->texture, nullptr);
+    EXPECT_EQ(msaa->samples, 4) << "clamped to 4";
+    EXPECT_EQ(msaa->texture->textureType(), mtl::TextureType2DMultisample);
+    EXPECT_EQ(msaa->texture->pixelFormat(), mtl::PixelFormatBGRA8Unorm_sRGB);
+    ASSERT_NE(msaa->secondTexture, nullptr);
+    EXPECT_EQ(msaa->secondTexture->sampleCount(), 1u);
+    EXPECT_EQ(msaa->secondTexture->textureType(), mtl::TextureType2D);
+    EXPECT_EQ(f.store.Find(11)->texture, msaa->texture);
+
+    auto mips = f.store.CreateColorSurface(12, 64, 32, 1, kTexDimCUBE, 2, kMetalSurfaceMipmaps);
+    EXPECT_EQ(mips->texture->textureType(), mtl::TextureTypeCube);
+    EXPECT_EQ(mips->texture->mipmapLevelCount(), 7u);
+    EXPECT_EQ(mips->texture->pixelFormat(), mtl::PixelFormatRGBA16Float);
+
+    auto dummy = f.store.CreateColorSurface(13, 16, 16, 2, kTexDim2D, 0, kMetalSurfaceDummy | kMetalSurfaceMipmaps);
+    EXPECT_EQ(dummy->texture, nullptr);
+    EXPECT_EQ(dummy->flags, uint32_t(kMetalSurfaceDummy));
+    EXPECT_EQ(dummy->textureID, 0u);
+    EXPECT_EQ(dummy->samples, 1);
+
+    auto depth = f.store.CreateDepthSurface(0, 64, 32, 1, kTexDim2D, 2, 0);
+    EXPECT_EQ(depth->texture->pixelFormat(), mtl::PixelFormatDepth32Float);
+    ASSERT_NE(depth->secondTexture, nullptr);
+    EXPECT_EQ(depth->secondTexture->pixelFormat(), mtl::PixelFormatStencil8);
+    EXPECT_EQ(f.store.CreateDepthSurface(0, 64, 32, 1, kTexDim2D, 1, 0)->secondTexture, nullptr);
+    EXPECT_EQ(f.store.CreateDepthSurface(0, 64, 32, 1, kTexDim2D, 0, 0)->texture, nullptr);
+
+    // Resolving makes the destination show the resolved image.
+    auto plain = f.store.CreateColorSurface(14, 64, 32, 1, kTexDim2D, 0, 0);
+    f.store.ResolveColorSurface(*msaa, *plain);
+    EXPECT_EQ(f.store.Find(14)->texture, msaa->secondTexture);
+
+    f.store.DestroySurface(msaa);
+    EXPECT_EQ(msaa, nullptr);
+    EXPECT_EQ(f.store.Find(11), nullptr);
+    auto back = std::make_unique<RenderSurfaceMetal>();
+    back->backBuffer = true;
+    f.store.DestroySurface(back);
+    EXPECT_NE(back, nullptr) << "back-buffer records are not destroyed here";
+    EXPECT_TRUE(f.violations.empty());
+}
+
+TEST(MetalTextures, ChangedSamplerRebindsWhileTheIdStaysBound)
+{
+    MetalTexturesFixture f;
+    MetalStateCaches caches(f.device);
+    MetalTextureBinder binder(f.store, caches);
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(f.store.Upload2D(21, pixel, 4, 1, 1, kTexFormatRGBA32, 1, 0, false));
+    f.store.Find(21)->texture->label = "tex";
+    auto target = f.store.CreateColorSurface(0, 4, 4, 1, kTexDim2D, 0, 0);
+    target->texture->label = "rt";
+    mtl::RenderPassDescriptor pass;
+    pass.colorAttachments[0] = std::make_shared<mtl::RenderPassColorAttachmentDescriptor>();
+    pass.colorAttachments[0]->texture = target->texture;
+    auto encoder = f.device->newCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(pass);
+    f.device->trace().clear();
+
+    EXPECT_TRUE(binder.SetTexture(*encoder, 2, 0, 0, 21));
+    EXPECT_TRUE(binder.SetTexture(*encoder, 2, 0, 0, 21));
+    f.store.SetParams(21, 1, 1, 0, false);
+    EXPECT_TRUE(binder.SetTexture(*encoder, 2, 0, 0, 21));
+    EXPECT_FALSE(binder.SetTexture(*encoder, 2, 1, 1, 999));
+    binder.Invalidate();
+    EXPECT_TRUE(binder.SetTexture(*encoder, 1, 3, 3, 21));
+    const std::vector<std::string> expected = {
+        "setFragmentTexture tex index=0", "setFragmentSamplerState Sampler_flt0_wrap0 index=0",
+        "setFragmentTexture tex index=0", "setFragmentSamplerState Sampler_flt1_wrap1 index=0",
+        "setVertexTexture tex index=3",   "setVertexSamplerState Sampler_flt1_wrap1 index=3",
+    };
+    EXPECT_EQ(f.device->trace(), expected);
 }
