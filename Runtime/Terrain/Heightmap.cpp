@@ -2,7 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "Host/PhysicsKit/PhysicsKit.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Mono/IPhysics.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
 
 namespace HeightmapCpp
 {
@@ -62,9 +72,9 @@ float Heightmap::GetHeight(int x, int y) const
     return float(m_Heights[size_t(x) * size_t(m_Height) + size_t(y)]) * m_Scale.y / kMaxSample;
 }
 
-Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+template <class HeightFunction>
+Vector3f Heightmap::SobelNormal(int x, int y, HeightFunction h) const
 {
-    auto h = [this](int i, int j) { return GetHeight(i, j); };
     // Each side summed first, so that equal sides cancel exactly.
     const float dx = ((h(x + 1, y + 1) + 2 * h(x + 1, y) + h(x + 1, y - 1)) -
                       (h(x - 1, y + 1) + 2 * h(x - 1, y) + h(x - 1, y - 1))) /
@@ -74,6 +84,56 @@ Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
                      m_Scale.z;
     const float length = std::sqrt(dx * dx + 64.0f + dz * dz);
     return Vector3f(-dx / length, 8.0f / length, -dz / length);
+}
+
+Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+{
+    return SobelNormal(x, y, [this](int i, int j) { return GetHeight(i, j); });
+}
+
+Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    return SobelNormal(x, y, [this, renderer](int i, int j) { return GetHeightRespectingNeighbors(i, j, renderer); });
+}
+
+float Heightmap::GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    const Heightmap* map = this;
+    // The neighbour in a direction, when its data still resolves.
+    auto step = [&renderer](TerrainPatchRenderer::Direction direction) -> const Heightmap*
+    {
+        const TerrainPatchRenderer* next = renderer != nullptr ? renderer->GetNeighbor(direction) : nullptr;
+        TerrainData* data = next != nullptr ? next->GetTerrainData() : nullptr;
+        if (data == nullptr)
+            return nullptr;
+        renderer = next;
+        return &data->GetHeightmap();
+    };
+    if (x < 0)
+        if (const Heightmap* left = step(TerrainPatchRenderer::kLeft))
+        {
+            x += left->m_Width - 1;
+            map = left;
+        }
+    if (x >= map->m_Width)
+        if (const Heightmap* right = step(TerrainPatchRenderer::kRight))
+        {
+            x += 1 - map->m_Width;
+            map = right;
+        }
+    if (y < 0)
+        if (const Heightmap* bottom = step(TerrainPatchRenderer::kBottom))
+        {
+            y += bottom->m_Height - 1;
+            map = bottom;
+        }
+    if (y >= map->m_Height)
+        if (const Heightmap* top = step(TerrainPatchRenderer::kTop))
+        {
+            y += 1 - map->m_Height;
+            map = top;
+        }
+    return map->GetHeight(x, y);
 }
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const
@@ -229,4 +289,157 @@ std::vector<uint32_t> Heightmap::BuildHeightFieldSamples(int materialIndex) cons
     for (size_t i = 0; i < m_Heights.size(); ++i)
         words[i] = HeightFieldSampleWord(m_Heights[i], materialIndex);
     return words;
+}
+
+void Heightmap::FillPatchVertices(Vector3f* positions, Vector3f* normals, float* uvs, int x, int y, int level,
+                                  const TerrainPatchRenderer* renderer) const
+{
+    const int step = 1 << level;
+    const float invWidth = 1.0f / float(m_Width - 1), invHeight = 1.0f / float(m_Height - 1);
+    const float u0 = float(x * kPatchCells * step) / float(m_Width - 1);
+    const float v0 = float(y * kPatchCells * step) / float(m_Height - 1);
+    for (int i = 0; i < kPatchVertices; ++i)
+        for (int j = 0; j < kPatchVertices; ++j)
+        {
+            const int sx = (x * kPatchCells + i) * step, sy = (y * kPatchCells + j) * step;
+            const size_t v = size_t(i * kPatchVertices + j);
+            const float sample = float(m_Heights[size_t(sx) * size_t(m_Height) + size_t(sy)]);
+            positions[v] = Vector3f(float(sx) * m_Scale.x, sample * m_Scale.y / kMaxSample, float(sy) * m_Scale.z);
+            uvs[2 * v] = u0 + float(i * step) * invWidth;
+            uvs[2 * v + 1] = v0 + float(j * step) * invHeight;
+            normals[v] = CalculateNormalSobelRespectingNeighbors(sx, sy, renderer);
+        }
+}
+
+void Heightmap::UpdatePatchMesh(VBO& buffer, TerrainPatch& patch, int x, int y, int level,
+                                const TerrainPatchRenderer* renderer) const
+{
+    constexpr int kCount = kPatchVertices * kPatchVertices;
+    std::vector<Vector3f> positions(kCount), normals(kCount);
+    std::vector<float> uvs(2 * kCount);
+    FillPatchVertices(positions.data(), normals.data(), uvs.data(), x, y, level, renderer);
+    std::vector<uint8_t> staging(size_t(kCount * kPatchVertexStride));
+    for (size_t v = 0; v < size_t(kCount); ++v)
+    {
+        uint8_t* vertex = staging.data() + v * kPatchVertexStride;
+        std::memcpy(vertex, &positions[v], 12);
+        std::memcpy(vertex + 12, &normals[v], 12);
+        std::memcpy(vertex + 24, &uvs[2 * v], 8);
+    }
+    VertexDataView view{};
+    view.data = staging.data();
+    view.vertexCount = kCount;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                          (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    view.streams[0] = VertexStreamLayout{mask, 0, kPatchVertexStride};
+    view.channels[kShaderChannelVertex] = VertexChannelLayout{0, 0, kChannelFormatFloat, 3};
+    view.channels[kShaderChannelNormal] = VertexChannelLayout{0, 12, kChannelFormatFloat, 3};
+    view.channels[kShaderChannelTexCoord0] = VertexChannelLayout{0, 24, kChannelFormatFloat, 2};
+    // The second set reads the first one's data.
+    view.channels[kShaderChannelTexCoord1] = VertexChannelLayout{0, 24, kChannelFormatFloat, 2};
+    buffer.UpdateVertexData(view);
+    patch.vertexCount = kCount;
+    patch.localBounds = GetPatchBounds(x, y, level);
+}
+
+void Heightmap::UpdatePatchIndices(VBO& buffer, TerrainPatch& patch, int edgeMask)
+{
+    const PatchIndexStrips::Strip strip = PatchIndexStrips::GetPatchIndexStrip(edgeMask);
+    buffer.UpdateIndexData(IndexBufferView{strip.indices, uint32_t(strip.indexCount)});
+    patch.firstIndex = 0;
+    patch.indexCount = strip.indexCount;
+    patch.topology = kPrimitiveTriangleStripDeprecated;
+}
+
+Heightmap::Heightmap(Heightmap&& other) noexcept
+    : m_Width(other.m_Width),
+      m_Height(other.m_Height),
+      m_Levels(other.m_Levels),
+      m_Scale(other.m_Scale),
+      m_Heights(std::move(other.m_Heights)),
+      m_PrecomputedError(std::move(other.m_PrecomputedError)),
+      m_MinMaxPatchHeights(std::move(other.m_MinMaxPatchHeights)),
+      m_DefaultPhysicMaterial(other.m_DefaultPhysicMaterial),
+      m_HeightField(other.m_HeightField),
+      m_Colliders(std::move(other.m_Colliders))
+{
+    other.m_HeightField = nullptr;
+}
+
+Heightmap::~Heightmap()
+{
+    ReleasePhysicsHeightField();
+    m_Colliders.clear();
+}
+
+PhysicsKit::HeightFieldDesc Heightmap::BuildHeightFieldDescription(const std::vector<uint32_t>& samples) const
+{
+    PhysicsKit::HeightFieldDesc desc;
+    desc.nbRows = uint32_t(m_Width);
+    desc.nbColumns = uint32_t(m_Height);
+    desc.sampleStride = 4;
+    desc.samples = samples.data();
+    desc.verticalExtent = 0;
+    desc.thickness = 0;
+    desc.convexEdgeThreshold = 4.0f;
+    desc.flags = 0;
+    return desc;
+}
+
+int Heightmap::GetPhysicsMaterialIndex() const
+{
+    const PhysicMaterial* material = m_DefaultPhysicMaterial.Resolve();
+    return material != nullptr ? material->GetMaterialIndex() : 0;
+}
+
+void Heightmap::CreatePhysicsHeightField()
+{
+    IPhysics* physics = GetIPhysics();
+    // A grid that does not hold its samples gives the kit nothing to read.
+    if (physics == nullptr || m_Width <= 0 || m_Height <= 0 || m_Heights.size() != size_t(m_Width) * size_t(m_Height))
+        return;
+    // The kit's height fields take no new samples in place: a rebuild makes a new one.
+    ReleasePhysicsHeightField();
+    const std::vector<uint32_t> samples = BuildHeightFieldSamples(GetPhysicsMaterialIndex());
+    m_HeightField = physics->CreateNxHeightField(BuildHeightFieldDescription(samples));
+}
+
+void Heightmap::ReleasePhysicsHeightField()
+{
+    if (m_HeightField == nullptr)
+        return;
+    if (IPhysics* physics = GetIPhysics())
+        physics->ReleaseNxHeightField(m_HeightField);
+    m_HeightField = nullptr;
+}
+
+PhysicsKit::HeightField* Heightmap::GetPhysicsHeightField()
+{
+    if (m_HeightField == nullptr)
+        CreatePhysicsHeightField();
+    return m_HeightField;
+}
+
+void Heightmap::UpdatePhysics()
+{
+    CreatePhysicsHeightField();
+    // A collider's Create relinks it; walk a copy.
+    const std::vector<int> colliders = m_Colliders;
+    for (int id : colliders)
+        if (Collider* collider = PPtr<Collider>::FromInstanceID(id).Resolve())
+            collider->Create(nullptr);
+}
+
+void Heightmap::LinkCollider(Collider* collider)
+{
+    if (collider != nullptr &&
+        std::find(m_Colliders.begin(), m_Colliders.end(), collider->GetInstanceID()) == m_Colliders.end())
+        m_Colliders.push_back(collider->GetInstanceID());
+}
+
+void Heightmap::UnlinkCollider(Collider* collider)
+{
+    if (collider != nullptr)
+        m_Colliders.erase(std::remove(m_Colliders.begin(), m_Colliders.end(), collider->GetInstanceID()),
+                          m_Colliders.end());
 }
