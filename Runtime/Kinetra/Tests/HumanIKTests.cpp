@@ -112,7 +112,7 @@ TEST(HumanIK, PositionGoalsBringTheLimbEndOnto)
         pose.m_GoalArray[c.goal].m_WeightT = c.weight;
         body.Solve(pose);
         const float4 wanted = start + c.weight * (c.target - start);
-        EXPECT_LT(HumanIKDistance(body.G(c.end).t, wanted), 2e-4f) << c.goal << " at " << c.weight;
+        EXPECT_LT(HumanIKDistance(body.G(c.end).t, wanted), 1e-4f) << c.goal << " at " << c.weight;
     }
 }
 
