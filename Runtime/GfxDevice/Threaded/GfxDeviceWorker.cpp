@@ -158,6 +158,72 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_SetRasterState:
         device.SetRasterState(RealOf(ReadWorkerRecord<ClientDeviceRasterState>(stream)));
         break;
+    case kGfxCmd_SetDeviceSetting:
+        device.SetDeviceOption(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetNormalizationBackface:
+    {
+        const GfxWorkerNormalizationRecord record = Read<GfxWorkerNormalizationRecord>(stream);
+        device.SetNormalizationBackface(record.mode, (record.backface & 0xff) != 0);
+        break;
+    }
+    case kGfxCmd_SetFixedFunctionLighting:
+    {
+        const GfxWorkerLightingRecord record = Read<GfxWorkerLightingRecord>(stream);
+        device.SetFixedFunctionLighting(record.on != 0, record.separateSpecular != 0, record.colorMaterial);
+        break;
+    }
+    case kGfxCmd_SetMaterial:
+    {
+        const GfxWorkerMaterialRecord material = Read<GfxWorkerMaterialRecord>(stream);
+        device.SetMaterial(material.ambient, material.diffuse, material.specular, material.emissive,
+                           material.shininess);
+        break;
+    }
+    case kGfxCmd_SetLight:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        GfxVertexLight light;
+        if (const void* source = stream.GetReadDataPointer(kGfxLightRecordSize, 4))
+            std::memcpy(&light, source, sizeof(light));
+        device.SetLight(index, light);
+        break;
+    }
+    case kGfxCmd_EnableFog:
+        device.EnableFog(Read<GfxFogParams>(stream));
+        break;
+    case kGfxCmd_AddBatchingStats:
+    {
+        const GfxWorkerBatchingStats stats = Read<GfxWorkerBatchingStats>(stream);
+        device.AddBatchingStats(stats.triangles, stats.vertices, stats.drawCalls);
+        break;
+    }
+    case kGfxCmd_SetTextureName:
+    {
+        const GfxWorkerTextureNameHeader header = Read<GfxWorkerTextureNameHeader>(stream);
+        const char* name = header.byteCount > 0
+                               ? static_cast<const char*>(stream.GetReadDataPointer((uint32_t)header.byteCount, 1))
+                               : nullptr;
+        // The terminating zero travels with the name; a stream without it is not trusted.
+        if (name != nullptr && name[header.byteCount - 1] == '\0')
+            device.SetTextureName(header.texture, name);
+        break;
+    }
+    case kGfxCmd_DeleteTexture:
+        device.DeleteTexture(stream.ReadValueType<TextureID>(8));
+        break;
+    case kGfxCmd_UploadTexture2D:
+    {
+        const GfxWorkerUpload2DHeader header = Read<GfxWorkerUpload2DHeader>(stream);
+        const uint32_t size = header.dataSize > 0 ? (uint32_t)header.dataSize : 0;
+        const uint8_t* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch));
+        if (data != nullptr)
+            device.UploadTexture2D(header.texture, (TextureDimension)header.dimension, data, header.dataSize,
+                                   header.width, header.height, (TextureFormat)header.format,
+                                   (int)header.mipCountAndFlags[0], header.mipCountAndFlags[1],
+                                   (int)header.skipAndUsage[0], (int)header.skipAndUsage[1], header.colorSpace);
+        break;
+    }
     case kGfxCmd_SetUserBackfaceMode:
         device.SetUserBackfaceMode(Read<int32_t>(stream) != 0);
         break;

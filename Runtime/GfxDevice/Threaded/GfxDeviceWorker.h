@@ -66,4 +66,6 @@ private:
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_StoppedOnError{false};
     int32_t m_LastCommand = 0;
+    // Receives blobs read in the large form.
+    std::vector<uint8_t> m_Scratch;
 };

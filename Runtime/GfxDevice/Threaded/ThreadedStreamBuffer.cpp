@@ -35,10 +35,12 @@ bool ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t length)
 
 uint32_t ThreadedStreamBuffer::GetChunkSize() const
 {
-    // A ring under two chunks takes chunks of half its size: a larger item
-    // could wait for room that the reader, already caught up, never frees.
-    if (GetMode() == kModeThreaded && GetSize() < 2 * kChunkSize)
-        return std::max<uint32_t>((GetSize() / 2) & ~(uint32_t)(kBlobAlignment - 1), kBlobAlignment);
+    // A chunk, its marker and the length before it must fit the room the
+    // reader frees at the latest before it waits for the marker: a chunk that
+    // wraps may only use what lies behind the reader, so in a ring under four
+    // chunks the marker could wait for room the reader frees only after it.
+    if (GetMode() == kModeThreaded && GetSize() < 4 * kChunkSize)
+        return std::max<uint32_t>((GetSize() / 4) & ~(uint32_t)(kBlobAlignment - 1), kBlobAlignment);
     return kChunkSize;
 }
 
@@ -49,6 +51,9 @@ bool ThreadedStreamBuffer::WriteLargeBlob(const void* data, uint32_t length)
 
 const void* ThreadedStreamBuffer::ReadStreamingData(uint32_t length, std::vector<uint8_t>& scratch)
 {
+    // The command's header is copied out by now: its room may be what the
+    // writer waits for before it can place the blob.
+    ReleaseReads();
     if (UsesLargeForm(length))
         return ReadLargeBlob(length, scratch);
     return GetReadDataPointer(RoundUpToBlobAlignment(length), kBlobAlignment);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 
 class ThreadedStreamBuffer : public CommandStreamBuffer
@@ -49,9 +50,63 @@ public:
     const void* ReadStreamingData(uint32_t length, std::vector<uint8_t>& scratch);
     const void* ReadLargeBlob(uint32_t length, std::vector<uint8_t>& scratch);
 
-    // kChunkSize, or less in a ring too small for two chunks.
+    // kChunkSize, or a quarter of a ring too small for four chunks.
     uint32_t GetChunkSize() const;
 
 private:
     bool WriteSmallBlob(const void* data, uint32_t length);
 };
+
+// Payload records that client and worker both know, in stream layout.
+struct GfxWorkerMaterialRecord
+{
+    ColorRGBAf ambient, diffuse, specular, emissive;
+    float shininess;
+};
+static_assert(sizeof(GfxWorkerMaterialRecord) == 68, "material record layout");
+
+struct GfxWorkerNormalizationRecord
+{
+    int32_t mode;
+    int32_t backface;
+};
+
+struct GfxWorkerLightingRecord
+{
+    uint8_t on;
+    uint8_t separateSpecular;
+    uint8_t padding[2];
+    int32_t colorMaterial;
+};
+
+struct GfxWorkerBatchingStats
+{
+    int32_t triangles, vertices, drawCalls;
+};
+
+struct GfxWorkerTextureNameHeader
+{
+    TextureID texture;
+    int32_t byteCount;
+    int32_t padding;
+};
+
+// The light travels in a 64-byte item, its record at the start.
+constexpr uint32_t kGfxLightRecordSize = 64;
+static_assert(sizeof(GfxVertexLight) <= kGfxLightRecordSize, "light record fits its item");
+
+struct GfxWorkerUpload2DHeader
+{
+    TextureID texture;
+    int32_t dimension;
+    int32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    // Each 8-byte argument as its low and high halves: mip count and upload
+    // flags, then skipped mip levels and usage mode.
+    uint32_t mipCountAndFlags[2];
+    uint32_t skipAndUsage[2];
+    int32_t colorSpace;
+};
+static_assert(sizeof(GfxWorkerUpload2DHeader) == 48, "upload header layout");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -252,5 +253,219 @@ TEST(GfxDeviceWorker, StateRecordsGetTheirRealObjectsAndSetCallsUseThem)
     EXPECT_NE(first->real, nullptr);
     EXPECT_NE(first->real, second->real);
     EXPECT_EQ(first->real->sourceState.dstBlend, kBlendOne);
+}
+} // namespace GfxDeviceWorkerTests
+
+namespace GfxDeviceWorkerTests
+{
+// Records uploads with a checksum of their bytes, so a blob that arrives
+// damaged shows in the trace.
+class ChecksummingDevice : public RecordingGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int usageMode, int colorSpace) override
+    {
+        uint32_t sum = 2166136261u;
+        for (int i = 0; i < dataSize; ++i)
+            sum = (sum ^ data[i]) * 16777619u;
+        m_Uploads.push_back(std::to_string(texture) + ":" + std::to_string(sum) + ":" + std::to_string(uploadFlags) +
+                            ":" + std::to_string(skipMipLevels) + ":" + std::to_string(usageMode) + ":" +
+                            std::to_string(colorSpace) + ":" + std::to_string(dim));
+        RecordingGfxDevice::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
+                                            skipMipLevels, usageMode, colorSpace);
+    }
+    std::vector<std::string> m_Uploads;
+};
+
+// Makes each call on the direct device or writes it for the worker.
+// The global texture-id map is the worker's alone while it runs, so one
+// pass makes the direct calls and a second pass, from the same seed, writes.
+struct DualWriter
+{
+    GfxDevice* direct;
+    ThreadedStreamBuffer* stream;
+
+    template <typename T>
+    void Command(GfxCommand id, const T& record)
+    {
+        if (stream != nullptr)
+            WriteRecord(*stream, id, record);
+    }
+    void Material(std::mt19937& random)
+    {
+        GfxWorkerMaterialRecord m;
+        float* values = &m.ambient.r;
+        for (int i = 0; i < 17; ++i)
+            values[i] = (float)(random() % 100) / 8.0f;
+        if (direct != nullptr)
+            direct->SetMaterial(m.ambient, m.diffuse, m.specular, m.emissive, m.shininess);
+        Command(kGfxCmd_SetMaterial, m);
+    }
+    void Light(std::mt19937& random)
+    {
+        GfxVertexLight light;
+        light.color = ColorRGBAf((float)(random() % 10), 0.5f, 0.25f, 1.0f);
+        light.type = (int32_t)(random() % 3);
+        const int index = (int)(random() % 8);
+        if (direct != nullptr)
+            direct->SetLight(index, light);
+        if (stream != nullptr)
+            stream->WriteCommand(kGfxCmd_SetLight);
+        if (stream != nullptr)
+            stream->WriteValueType<int32_t>(index);
+        uint8_t item[kGfxLightRecordSize] = {};
+        std::memcpy(item, &light, sizeof(light));
+        if (stream != nullptr)
+            std::memcpy(stream->GetWriteDataPointer(kGfxLightRecordSize, 4), item, kGfxLightRecordSize);
+    }
+    void TextureName(std::mt19937& random)
+    {
+        const TextureID texture = random() % 1000;
+        const std::string name = "tex" + std::string(random() % 40, 'n');
+        if (direct != nullptr)
+            direct->SetTextureName(texture, name.c_str());
+        const GfxWorkerTextureNameHeader header = {texture, (int32_t)name.size() + 1, 0};
+        Command(kGfxCmd_SetTextureName, header);
+        if (stream != nullptr)
+            std::memcpy(stream->GetWriteDataPointer((uint32_t)name.size() + 1, 1), name.c_str(), name.size() + 1);
+    }
+    void Upload(std::mt19937& random, uint32_t maxSize)
+    {
+        std::vector<uint8_t> pixels(random() % maxSize);
+        for (uint8_t& byte : pixels)
+            byte = (uint8_t)random();
+        GfxWorkerUpload2DHeader header = {};
+        header.texture = 1 + random() % 50;
+        header.dimension = kTexDim2D;
+        header.dataSize = (int32_t)pixels.size();
+        header.width = 4;
+        header.height = 4;
+        header.format = 4;
+        header.mipCountAndFlags[0] = 1;
+        header.mipCountAndFlags[1] = random() % 4;
+        header.skipAndUsage[0] = random() % 3;
+        header.skipAndUsage[1] = random() % 2;
+        header.colorSpace = (int32_t)(random() % 2);
+        if (direct != nullptr)
+            direct->UploadTexture2D(header.texture, kTexDim2D, pixels.data(), header.dataSize, 4, 4, (TextureFormat)4,
+                                    1, header.mipCountAndFlags[1], (int)header.skipAndUsage[0],
+                                    (int)header.skipAndUsage[1], header.colorSpace);
+        Command(kGfxCmd_UploadTexture2D, header);
+        if (stream != nullptr)
+            stream->WriteStreamingData(pixels.data(), (uint32_t)pixels.size());
+    }
+};
+
+// Frames of random commands through rings small enough to wrap all the time,
+// uploads of both blob forms among them: the worker's device sees exactly the
+// calls and bytes the direct device saw.
+TEST(GfxDeviceWorker, RandomFramesThroughSmallRingsMatchDirectCalls)
+{
+    for (uint32_t ringSize : {512u, 2048u, 8192u})
+    {
+        SCOPED_TRACE(testing::Message() << "ring " << ringSize);
+        auto runFrames = [ringSize](GfxDevice* direct, ThreadedStreamBuffer* stream)
+        {
+            DualWriter writer{direct, stream};
+            std::mt19937 random(ringSize);
+            for (int frame = 0; frame < 5000; ++frame)
+            {
+                if (direct != nullptr)
+                    direct->BeginFrame();
+                if (stream != nullptr)
+                    stream->WriteCommand(kGfxCmd_BeginFrame);
+                const int commands = 1 + (int)(random() % 6);
+                for (int i = 0; i < commands; ++i)
+                {
+                    switch (random() % 9)
+                    {
+                    case 0:
+                        writer.Material(random);
+                        break;
+                    case 1:
+                        writer.Light(random);
+                        break;
+                    case 2:
+                        writer.TextureName(random);
+                        break;
+                    case 3:
+                        writer.Upload(random, ringSize * 2);
+                        break;
+                    case 4:
+                    {
+                        const GfxWorkerNormalizationRecord record = {(int32_t)(random() % 3), (int32_t)(random() % 2)};
+                        if (direct != nullptr)
+                            direct->SetNormalizationBackface(record.mode, record.backface != 0);
+                        writer.Command(kGfxCmd_SetNormalizationBackface, record);
+                        break;
+                    }
+                    case 5:
+                    {
+                        const GfxWorkerLightingRecord record = {
+                            (uint8_t)(random() % 2), (uint8_t)(random() % 2), {0, 0}, (int32_t)(random() % 5)};
+                        if (direct != nullptr)
+                            direct->SetFixedFunctionLighting(record.on != 0, record.separateSpecular != 0,
+                                                             record.colorMaterial);
+                        writer.Command(kGfxCmd_SetFixedFunctionLighting, record);
+                        break;
+                    }
+                    case 6:
+                    {
+                        GfxFogParams fog;
+                        fog.mode = 1 + (int32_t)(random() % 3);
+                        fog.start = (float)(random() % 10);
+                        if (direct != nullptr)
+                            direct->EnableFog(fog);
+                        writer.Command(kGfxCmd_EnableFog, fog);
+                        break;
+                    }
+                    case 7:
+                    {
+                        const RectInt viewport{(int)(random() % 10), 0, 100, (int)(random() % 100)};
+                        if (direct != nullptr)
+                            direct->SetViewport(viewport);
+                        writer.Command(kGfxCmd_SetViewport, viewport);
+                        break;
+                    }
+                    default:
+                    {
+                        const TextureID texture = random() % 50;
+                        if (direct != nullptr)
+                            direct->DeleteTexture(texture);
+                        if (stream != nullptr)
+                            stream->WriteCommand(kGfxCmd_DeleteTexture);
+                        if (stream != nullptr)
+                            stream->WriteValueType<TextureID>(texture, 8);
+                        break;
+                    }
+                    }
+                }
+                if (direct != nullptr)
+                    direct->EndFrame();
+                if (stream != nullptr)
+                    stream->WriteCommand(kGfxCmd_EndFrame);
+                if (stream != nullptr)
+                    stream->PublishWrites();
+            }
+        };
+        ChecksummingDevice direct;
+        runFrames(&direct, nullptr);
+        ChecksummingDevice real;
+        ThreadedStreamBuffer stream;
+        ASSERT_TRUE(stream.CreateRing(ringSize));
+        GfxDeviceWorker worker(real, stream);
+        worker.StartThread();
+        runFrames(nullptr, &stream);
+        stream.WriteCommand(kGfxCmd_Quit);
+        stream.FlushWrites();
+        worker.WaitForCompletion();
+        worker.JoinThread();
+        EXPECT_FALSE(worker.StoppedOnError());
+        EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+        EXPECT_EQ(real.m_Uploads, direct.m_Uploads);
+        EXPECT_FALSE(direct.m_Uploads.empty());
+    }
 }
 } // namespace GfxDeviceWorkerTests

@@ -113,12 +113,12 @@ TEST(ThreadedStreamBuffer, BlobFormFollowsHalfTheRingUnlessRecording)
         // Where the writer ends after a 4-byte id and the blob.
         uint32_t endOffset;
     };
-    // An 8 KiB ring, so half of it is one whole chunk.
+    // An 8 KiB ring: its chunks are 2 KiB.
     const Case cases[] = {
-        {false, 4096, 4 + 4096},                 // exactly half: small form, one item
-        {false, 4097, 4 + 4 + 4096 + 4 + 4 + 4}, // one byte more: length, two chunks, markers
-        {false, 0, 4},                           // nothing written, only aligned
-        {true, 4097, 4 + 4100},                  // recordings never take the large form
+        {false, 4096, 4 + 4096},                       // exactly half: small form, one item
+        {false, 4097, 4 + 4 + 2 * (2048 + 4) + 4 + 4}, // one byte more: length, three chunks, markers
+        {false, 0, 4},                                 // nothing written, only aligned
+        {true, 4097, 4 + 4100},                        // recordings never take the large form
         {true, 100000, 4 + 100000},
     };
     for (const Case& c : cases)
@@ -151,11 +151,11 @@ TEST(ThreadedStreamBuffer, BlobFormFollowsHalfTheRingUnlessRecording)
     }
 }
 
-TEST(ThreadedStreamBuffer, RingsUnderTwoChunksTakeChunksOfHalfTheRing)
+TEST(ThreadedStreamBuffer, RingsUnderFourChunksTakeChunksOfAQuarterOfTheRing)
 {
     ThreadedStreamBuffer stream;
     ASSERT_TRUE(stream.CreateRing(256));
-    EXPECT_EQ(stream.GetChunkSize(), 128u);
+    EXPECT_EQ(stream.GetChunkSize(), 64u);
     const std::vector<uint8_t> blob = Pattern(1000, 9);
     std::thread writer([&] { EXPECT_TRUE(stream.WriteStreamingData(blob.data(), 1000)); });
     std::vector<uint8_t> scratch;
