@@ -10,12 +10,32 @@ def level105_terrain(gen):
     # a ledge under the start (up to world x 140), then a flat run of
     # paintable ground to the exit; the walk drops off the ledge onto the
     # laid brown paint's top and so never meets its sticky side; cyan air above.
+    # A basin left of the start (world x -148..-64, its floor at y -112)
+    # holds the lava wave.
     def top(x):
+        if 6 <= x < 48:
+            return 120
         if x < 150:
             return 72
         return 80
 
     return gen.terrain(640, 128, top, [(0, 0, 640, 4, gen.CYAN)])
+
+
+def lava_picture(gen):
+    # The lava sheet: glowing orange with brighter crests, which the wave
+    # scrolls sideways.
+    import math
+
+    def pixel(x, y):
+        crest = 6.0 + 3.0 * math.sin(2.0 * math.pi * x / 32.0)
+        if y < crest - 2.0:
+            return (255, 220, 90, 255)
+        if y < crest:
+            return (250, 150, 40, 255)
+        return (220, 70, 20, 255) if (x + 2 * y) % 11 else (240, 110, 30, 255)
+
+    return gen.png_bytes(32, 32, pixel)
 
 
 def vedededez_head_frame(gen, look):
@@ -75,4 +95,5 @@ def files(gen):
            for i, look in enumerate(("calm", "alert", "asleep"))},
         **{"Sprites/Vedededez/VedededezArm%d.png" % step: vedededez_arm_frame(gen, step) for step in range(2)},
         "Mechanisms/VedededezEye.png": vedededez_eye_picture(gen),
+        "Mechanisms/Lava.png": lava_picture(gen),
     }
