@@ -15,7 +15,7 @@ PACKAGES=(
   libpugixml-dev locales
   libsndfile1-dev libvorbis-dev libmpg123-dev libopenmpt-dev
   libbullet-dev libbox2d-dev libglu1-mesa-dev
-  librecast-dev
+  librecast-dev libenet-dev
 )
 
 missing=()

@@ -33,6 +33,7 @@
 #include "Runtime/NavMesh/NavMeshBounds.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Particles/ParticleModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
@@ -163,6 +164,7 @@ void RegisterAllEngineClasses()
     RegisterAnimationClassCallbacks();
     RegisterPhysics2DPlayerClasses();
     RegisterNavMeshPlayerClasses();
+    RegisterNetworkPlayerClasses();
 }
 
 bool InitializeEngineNoGraphics()

@@ -1,0 +1,490 @@
+#include "Runtime/Network/NetworkManager.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <thread>
+
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Network/MasterServerInterface.h"
+
+IMPLEMENT_CLASS(NetworkManager)
+IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+using RakNet::Packet;
+using RakNet::SystemAddress;
+
+namespace NetworkManagerCpp
+{
+const int kProtocolVersion = 1;
+const int kViewIDBatchSize = 50;
+
+std::string FormatArgs(const char* format, va_list args)
+{
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (length < 0)
+        return std::string();
+    if (size_t(length) < sizeof small)
+        return std::string(small, size_t(length));
+    std::string text(size_t(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(size_t(length));
+    return text;
+}
+
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatArgs(format, args);
+    va_end(args);
+    return text;
+}
+
+void AlwaysError(const std::string& text)
+{
+    ErrorString(text);
+}
+
+void AlwaysLog(const std::string& text)
+{
+    LogString(text);
+}
+
+void SendToAll(EngineMessage& message, MessageArgument argument)
+{
+    SendMessageToAllActiveGameObjects(message, argument);
+}
+} // namespace NetworkManagerCpp
+
+using namespace NetworkManagerCpp;
+
+NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode),
+      m_Peer(std::make_unique<RakNet::RakPeer>()),
+      m_Realtime([] { return GetTimeSinceStartup(); })
+{
+    m_ViewIDAllocator.Reset(kViewIDBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager()
+{
+    if (m_Peer)
+        m_Peer->Shutdown(0);
+}
+
+void NetworkManager::SetPeerOptions(const RakNet::PeerOptions& options)
+{
+    Disconnect(0, true);
+    m_Peer = std::make_unique<RakNet::RakPeer>(options);
+}
+
+void NetworkManager::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_PrefabToAsset.clear();
+    for (const auto& [guid, prefab] : m_AssetToPrefab)
+        m_PrefabToAsset[prefab.GetInstanceID()] = guid;
+}
+
+void NetworkManager::NetworkError(const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    ErrorString(FormatArgs(format, args));
+    va_end(args);
+}
+
+void NetworkManager::NetworkLog(const char* format, ...) const
+{
+    if (m_DebugLevel < 1)
+        return;
+    va_list args;
+    va_start(args, format);
+    LogString(FormatArgs(format, args));
+    va_end(args);
+}
+
+void NetworkManager::NetworkLogFull(const char* format, ...) const
+{
+    if (m_DebugLevel < 2)
+        return;
+    va_list args;
+    va_start(args, format);
+    LogString(FormatArgs(format, args));
+    va_end(args);
+}
+
+bool NetworkManager::InitializeServer(int connections, uint16_t port, bool loopbackOnly)
+{
+    if (m_PeerRole != kDisconnected || connections < 0 || connections > 0xFFFF)
+        return false;
+    if (m_Peer->IsActive())
+        m_Peer->Shutdown(0);
+    if (!m_Peer->Startup(uint16_t(connections), port, loopbackOnly))
+    {
+        NetworkError("Failed to initialize network interface. Is the listen port already in use?");
+        return false;
+    }
+    m_MaxConnections = connections;
+    m_PeerRole = kServer;
+    m_OwnPlayerIndex = 0;
+    m_EnabledSendGroups = 0xFFFFFFFFu;
+    m_ViewIDAllocator.Reset(kViewIDBatchSize, m_MinimumAllocatableViewIDs, 0, 0);
+    NetworkLog("Running as server. Player ID is 0.");
+    return true;
+}
+
+int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
+{
+    m_ConnectingAsClient = true;
+    if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
+    {
+        AlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+        return -3;
+    }
+    m_ServerPassword = password;
+    if (!m_Peer->Connect(host, port, password.data(), int(password.size())))
+    {
+        AlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+        return -3;
+    }
+    NetworkLog("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::SetIncomingPassword(const std::string& password)
+{
+    m_Peer->SetIncomingPassword(password.data(), int(password.size()));
+}
+
+void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
+{
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->DisconnectQueryPeer();
+    }
+    m_Peer->Shutdown(blockMs);
+    if (m_PeerRole == kServer || m_PeerRole == kClient)
+        SendToAll(kOnDisconnectedFromServer, MessageArgument::Int(RakNet::ID_DISCONNECTION_NOTIFICATION));
+    if (resetSecurity)
+        m_Peer->SetIncomingPassword(nullptr, 0);
+    m_Players.clear();
+    m_PeerRole = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_EnabledSendGroups = 0;
+    m_ServerAddress = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    m_ServerPassword.clear();
+    m_OwnPlayerIndex = -1;
+    m_LastPlayerIndex = 0;
+    m_LastSendTime = -1.0;
+    m_ConnectingAsClient = false;
+    m_PlayerStateIndices.clear();
+}
+
+void NetworkManager::ShutdownForQuit()
+{
+    Disconnect(100, true);
+    m_MinimumAllocatableViewIDs = 100;
+    m_MaxConnections = 0;
+}
+
+void NetworkManager::FrameUpdate()
+{
+    Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+    while (packet != nullptr)
+    {
+        uint8_t id = packet->length > 0 ? packet->data[0] : 0;
+        // A time-stamped packet names its message after the 8-byte stamp.
+        if (id == RakNet::ID_TIMESTAMP)
+            id = packet->length >= 10 ? packet->data[9] : uint8_t(RakNet::ID_TIMESTAMP);
+        // The master server's packets are its client's, whatever their id.
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet->systemAddress == master->GetMasterServerAddress())
+            master->ProcessPacket(*packet, id);
+        else
+            Dispatch(*packet, id);
+        m_Peer->DeallocatePacket(packet);
+        packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+    }
+    if (!m_Peer->IsActive())
+        return;
+    const double now = m_Realtime();
+    if (now > m_LastSendTime + 1.0 / double(m_Sendrate) && !m_Players.empty())
+        m_LastSendTime = now;
+    std::this_thread::yield();
+}
+
+void NetworkManager::SendFailedToConnect(int code)
+{
+    SendToAll(kOnFailedToConnect, MessageArgument::Int(code));
+}
+
+void NetworkManager::Dispatch(Packet& packet, uint8_t id)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    switch (id)
+    {
+    case 1: // unconnected ping
+        return;
+    case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
+        OnConnectionAccepted(packet);
+        return;
+    case RakNet::ID_CONNECTION_ATTEMPT_FAILED:
+        AlwaysError(FormatText("The connection request to %s failed. Are you sure the server can be connected to?",
+                               sender.c_str()));
+        SendFailedToConnect(id);
+        return;
+    case RakNet::ID_ALREADY_CONNECTED:
+        NetworkError("Failed to connect to %s because this system is already connected. This can occur when the "
+                     "network connection is disconnected too quickly for the remote system to receive the disconnect "
+                     "notification, for example when using Network.Disconnect(0).",
+                     sender.c_str());
+        SendFailedToConnect(id);
+        return;
+    case RakNet::ID_NEW_INCOMING_CONNECTION:
+        if (IsServer())
+        {
+            NetworkLog("New connection established (%s)", sender.c_str());
+            return;
+        }
+        m_Peer->CloseConnection(packet.systemAddress, true);
+        NetworkError("New incoming connection but not a server.");
+        return;
+    case RakNet::ID_NO_FREE_INCOMING_CONNECTIONS:
+        AlwaysError("The system we attempted to connect to is not accepting new connections.");
+        SendFailedToConnect(id);
+        return;
+    case RakNet::ID_DISCONNECTION_NOTIFICATION:
+    case RakNet::ID_CONNECTION_LOST:
+        OnDisconnection(packet, id);
+        return;
+    case 21:
+        AlwaysError("We preset an RSA public key which does not match what the system we connected to is using.");
+        SendFailedToConnect(id);
+        return;
+    case 22:
+        AlwaysError("We are banned from the system we attempted to connect to.");
+        SendFailedToConnect(id);
+        return;
+    case RakNet::ID_INVALID_PASSWORD:
+        AlwaysError("The remote system is using a password and has refused our connection because we did not set the "
+                    "correct password.");
+        SendFailedToConnect(id);
+        return;
+    case 26:
+        AlwaysError("A packet has been tampered with in transit.");
+        return;
+    case 28:
+        AlwaysLog(FormatText("Received pong from %s", sender.c_str()));
+        return;
+    case kMsgClientInit:
+        OnClientInitialization(packet);
+        return;
+    case kMsgRequestInit:
+        OnInitializationRequest(packet);
+        return;
+    default:
+        NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
+        return;
+    }
+}
+
+void NetworkManager::OnConnectionAccepted(const Packet& packet)
+{
+    m_Scratch.Reset();
+    m_Scratch.WriteUInt8(kMsgRequestInit);
+    m_Scratch.WriteInt32(kProtocolVersion);
+    m_ServerAddress = packet.systemAddress;
+    if (!m_Peer->Send(m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+        AlwaysError("Failed to send client init to server.");
+    NetworkLog("Connected to %s\n", packet.systemAddress.ToString().c_str());
+}
+
+int NetworkManager::AllocatePlayerStateIndex()
+{
+    for (size_t i = 0; i < m_PlayerStateIndices.size(); ++i)
+        if (!m_PlayerStateIndices[i])
+        {
+            m_PlayerStateIndices[i] = true;
+            return int(i);
+        }
+    m_PlayerStateIndices.push_back(true);
+    return int(m_PlayerStateIndices.size() - 1);
+}
+
+void NetworkManager::OnInitializationRequest(const Packet& packet)
+{
+    // Accepted once per connection and only by a server.
+    if (!IsServer() || FindPlayer(packet.systemAddress) != nullptr)
+        return;
+    RakNet::BitStream in(packet.data, packet.length);
+    uint8_t id = 0;
+    int32_t version = 0;
+    if (!in.ReadUInt8(id) || !in.ReadInt32(version))
+        return;
+    const int playerIndex = ++m_LastPlayerIndex;
+    NetworkLogFull("Network protocol version %d connected", version);
+
+    ConnectedPlayer player;
+    player.playerIndex = playerIndex;
+    player.stateIndex = AllocatePlayerStateIndex();
+    player.address = packet.systemAddress;
+    player.guid = packet.guid.ToString();
+    m_Players.push_back(player);
+
+    m_Scratch.Reset();
+    m_Scratch.WriteUInt8(kMsgClientInit);
+    m_Scratch.WriteInt32(kProtocolVersion);
+    m_Scratch.WriteInt32(m_OwnPlayerIndex);
+    m_Scratch.WriteInt32(playerIndex);
+    const uint32_t batchSize = m_ViewIDAllocator.GetBatchSize();
+    const uint32_t batchCount = m_ViewIDAllocator.GetInitialBatchCount();
+    m_Scratch.WriteUInt32(batchSize);
+    m_Scratch.WriteUInt32(batchCount);
+    for (uint32_t i = 0; i < batchCount; ++i)
+        m_Scratch.WriteUInt32(m_ViewIDAllocator.AllocateBatch(playerIndex));
+    NetworkLogFull("Allocated %d batches of size %d for player %d", int(batchCount), int(batchSize), playerIndex);
+    if (m_Peer->Send(m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+        NetworkLog("Sent initalization to player %d", playerIndex);
+    else
+        AlwaysError("Failed to send initialization message to new client");
+    SendToAll(kOnPlayerConnected, MessageArgument::Int(playerIndex));
+}
+
+void NetworkManager::OnClientInitialization(const Packet& packet)
+{
+    // Only the server this client connected to initialises it, once.
+    if (IsServer() || IsClient() || !(packet.systemAddress == m_ServerAddress))
+        return;
+    RakNet::BitStream in(packet.data, packet.length);
+    uint8_t id = 0;
+    int32_t ignored = 0, serverPlayer = 0, ownPlayer = 0;
+    uint32_t batchSize = 0, batchCount = 0;
+    if (!in.ReadUInt8(id) || !in.ReadInt32(ignored) || !in.ReadInt32(serverPlayer) || !in.ReadInt32(ownPlayer) ||
+        !in.ReadUInt32(batchSize) || !in.ReadUInt32(batchCount) || in.GetNumberOfUnreadBits() / 32 < batchCount)
+    {
+        NetworkError("Failed to read the server's initialization message");
+        return;
+    }
+    m_OwnPlayerIndex = ownPlayer;
+    m_ViewIDAllocator.Reset(batchSize, m_MinimumAllocatableViewIDs, serverPlayer, ownPlayer);
+    for (uint32_t i = 0; i < batchCount; ++i)
+    {
+        uint32_t batch = 0;
+        in.ReadUInt32(batch);
+        m_ViewIDAllocator.AddBatch(batch);
+    }
+    ConnectedPlayer server;
+    server.playerIndex = serverPlayer;
+    server.stateIndex = 0;
+    server.address = packet.systemAddress;
+    m_Players.push_back(server);
+    m_PeerRole = kClient;
+    m_EnabledSendGroups = 0xFFFFFFFFu;
+    SendToAll(kOnConnectedToServer, MessageArgument());
+    NetworkLog("Set player ID to %d\n", ownPlayer);
+}
+
+void NetworkManager::OnDisconnection(const Packet& packet, uint8_t id)
+{
+    if (!IsServer())
+    {
+        AlwaysLog("The server has disconnected from the client. Most likely the server has shut down.");
+        SendToAll(kOnDisconnectedFromServer, MessageArgument::Int(id));
+        m_PeerRole = kDisconnected;
+        m_Players.clear();
+        return;
+    }
+    NetworkLog("A client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndex(packet.systemAddress),
+               packet.systemAddress.ToString().c_str());
+    RemovePlayer(packet.systemAddress);
+}
+
+void NetworkManager::RemovePlayer(const SystemAddress& address)
+{
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        if (!(m_Players[i].address == address))
+            continue;
+        m_Players[i].disconnecting = true;
+        const ConnectedPlayer player = m_Players[i];
+        SendToAll(kOnPlayerDisconnected, MessageArgument::Int(player.playerIndex));
+        if (player.stateIndex >= 0 && size_t(player.stateIndex) < m_PlayerStateIndices.size())
+            m_PlayerStateIndices[size_t(player.stateIndex)] = false;
+        for (size_t j = 0; j < m_Players.size(); ++j)
+            if (m_Players[j].address == address)
+            {
+                m_Players.erase(m_Players.begin() + long(j));
+                break;
+            }
+        return;
+    }
+    AlwaysError("A client which was not in the connected player list disconnected. ???");
+}
+
+int NetworkManager::GetPlayerIndex(const SystemAddress& address) const
+{
+    const ConnectedPlayer* player = FindPlayer(address);
+    return player != nullptr ? player->playerIndex : -1;
+}
+
+const ConnectedPlayer* NetworkManager::FindPlayer(const SystemAddress& address) const
+{
+    for (const ConnectedPlayer& player : m_Players)
+        if (player.address == address)
+            return &player;
+    return nullptr;
+}
+
+SystemAddress NetworkManager::GetPlayerAddress(int playerIndex) const
+{
+    for (const ConnectedPlayer& player : m_Players)
+        if (player.playerIndex == playerIndex)
+            return player.address;
+    return RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+}
+
+bool NetworkManager::IsSendingGroupEnabled(const SystemAddress& address, int group) const
+{
+    const ConnectedPlayer* player = FindPlayer(address);
+    if (player == nullptr)
+    {
+        NetworkLog("NetworkPlayer instance not found for address %s, probably not connected",
+                   address.ToString().c_str());
+        return false;
+    }
+    return group >= 0 && group < 32 && (player->sendingGroups & (1u << group)) != 0;
+}
+
+SystemAddress NetworkManager::GetOwnAddress() const
+{
+    return m_Peer->GetInternalID();
+}
+
+uint16_t NetworkManager::GetListenPort() const
+{
+    return m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
+}
+
+bool NetworkManager::HasIncomingPassword() const
+{
+    return !m_Peer->GetIncomingPassword().empty();
+}
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    return static_cast<NetworkManager*>(GetGameManagerRaw(kNetworkManager));
+}

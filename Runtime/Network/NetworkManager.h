@@ -1,0 +1,172 @@
+#pragma once
+
+// The built-in multiplayer layer (global manager slot 13): one peer, the list
+// of connected players, the dispatch of incoming packets and the script
+// messages of connection events. Everything runs on the main thread: the
+// peer is pumped from the frame update.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/RakNet/BitStream.h"
+#include "Host/RakNet/RakPeer.h"
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Process/GUID.h"
+#include "Runtime/Network/ViewIDAllocator.h"
+#include "Runtime/Serialize/ObjectSerialize.h"
+
+// An asset GUID as the prefab map stores it, ordered word by word from data[0].
+struct NetworkAssetGUID : GUID
+{
+    static const char* GetTypeString() { return "GUID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
+    friend bool operator<(const NetworkAssetGUID& a, const NetworkAssetGUID& b)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (a.data[i] != b.data[i])
+                return a.data[i] < b.data[i];
+        return false;
+    }
+};
+
+struct ConnectedPlayer
+{
+    int playerIndex = -1;
+    int stateIndex = -1;
+    RakNet::SystemAddress address;
+    uint32_t receivingGroups = 0xFFFFFFFFu;
+    uint32_t sendingGroups = 0xFFFFFFFFu;
+    bool disconnecting = false;
+    bool relayedThroughProxy = false;
+    std::string guid;
+};
+
+enum PeerRole
+{
+    kDisconnected = 0,
+    kServer = 1,
+    kClient = 2,
+};
+
+// This system's own message numbers on the wire.
+enum NetworkMessageID : uint8_t
+{
+    kMsgStateUpdate = 127,
+    kMsgStateInitial = 128,
+    kMsgClientInit = 129,
+    kMsgRemoveRPCs = 130,
+    kMsgRequestInit = 131,
+    kMsgProxyRelay = 135,
+    kMsgProxyAnswer = 136,
+};
+
+class NetworkManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(NetworkManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    NetworkManager(MemLabelId label, ObjectCreationMode mode);
+    ~NetworkManager() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    bool SkipReferencesInAssetGC() override { return true; }
+    void FrameUpdate() override;
+    void ShutdownForQuit() override;
+
+    // Starts listening as a server on the port (0: any free port).
+    bool InitializeServer(int connections, uint16_t port, bool loopbackOnly = false);
+    // 0, -2 when the proxy could not be reached, -3 when the peer refused.
+    int ConnectToServer(const char* host, uint16_t port, const std::string& password);
+    void Disconnect(uint32_t blockMs, bool resetSecurity);
+    void SetIncomingPassword(const std::string& password);
+
+    bool IsServer() const { return m_PeerRole == kServer; }
+    bool IsClient() const { return m_PeerRole == kClient; }
+    PeerRole GetPeerRole() const { return m_PeerRole; }
+    unsigned GetPlayerCount() const { return unsigned(m_Players.size()); }
+    int GetPlayerIndex(const RakNet::SystemAddress& address) const;
+    const ConnectedPlayer* FindPlayer(const RakNet::SystemAddress& address) const;
+    RakNet::SystemAddress GetPlayerAddress(int playerIndex) const;
+    bool IsSendingGroupEnabled(const RakNet::SystemAddress& address, int group) const;
+    RakNet::SystemAddress GetOwnAddress() const;
+    uint16_t GetListenPort() const;
+    bool HasIncomingPassword() const;
+    int GetMaximumConnections() const { return m_MaxConnections; }
+    int GetOwnPlayerIndex() const { return m_OwnPlayerIndex; }
+    uint32_t GetEnabledSendGroups() const { return m_EnabledSendGroups; }
+    RakNet::RakPeer& GetPeer() { return *m_Peer; }
+    std::vector<ConnectedPlayer> CopyPlayers() const { return m_Players; }
+    const ViewIDAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
+    bool IsViewIDMine(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id) == m_OwnPlayerIndex; }
+
+    // Log levels: errors always; informational from 1; full from 2.
+    void NetworkError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetworkLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetworkLogFull(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // Seconds since start-up, as the send pass measures it.
+    void SetRealtimeSource(std::function<double()> source) { m_Realtime = std::move(source); }
+    // Replaces the peer (tests give peers their own clocks and time-outs).
+    void SetPeerOptions(const RakNet::PeerOptions& options);
+
+    int m_DebugLevel = 0;
+    float m_Sendrate = 15.0f;
+    std::map<NetworkAssetGUID, PPtr<GameObject>> m_AssetToPrefab;
+
+private:
+    void Dispatch(RakNet::Packet& packet, uint8_t id);
+    void OnConnectionAccepted(const RakNet::Packet& packet);
+    void OnInitializationRequest(const RakNet::Packet& packet);
+    void OnClientInitialization(const RakNet::Packet& packet);
+    void OnDisconnection(const RakNet::Packet& packet, uint8_t id);
+    void RemovePlayer(const RakNet::SystemAddress& address);
+    int AllocatePlayerStateIndex();
+    void SendFailedToConnect(int code);
+
+    std::unique_ptr<RakNet::RakPeer> m_Peer;
+    std::function<double()> m_Realtime;
+    bool m_MessageQueueRunning = true;
+    double m_LastSendTime = -1.0;
+    PeerRole m_PeerRole = kDisconnected;
+    int m_OwnPlayerIndex = -1;
+    int m_LastPlayerIndex = 0;
+    uint32_t m_MinimumAllocatableViewIDs = 100;
+    RakNet::BitStream m_Scratch;
+    RakNet::SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    std::vector<ConnectedPlayer> m_Players;
+    ViewIDAllocator m_ViewIDAllocator;
+    uint32_t m_EnabledSendGroups = 0;
+    bool m_ConnectingAsClient = false;
+    std::vector<bool> m_PlayerStateIndices;
+    int m_MaxConnections = 0;
+    std::map<int, NetworkAssetGUID> m_PrefabToAsset;
+};
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
+}
+
+// Global manager slot 13, or null.
+NetworkManager* GetNetworkManagerPtr();

@@ -1,0 +1,444 @@
+// The network manager over real peers on the loopback interface: a server
+// and clients in one process, their player numbers, initial view-id
+// batches, refusals, disconnect codes and the script messages they send.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+
+namespace NetworkManagerTestsCpp
+{
+struct Heard
+{
+    std::string message;
+    int argument;
+    friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+std::vector<Heard>& HeardMessages()
+{
+    static std::vector<Heard> heard;
+    return heard;
+}
+
+std::vector<std::string>& Logs()
+{
+    static std::vector<std::string> logs;
+    return logs;
+}
+
+void Record(Object*, int messageID, MessageArgument& argument)
+{
+    HeardMessages().push_back(
+        {GetMessageHandlerTable().GetMessageName(messageID), argument.type == ParamInt ? argument.GetInt() : 0});
+}
+
+void RecordLog(const std::string& message, std::string&, std::string&, int, std::string&, int&, unsigned, int)
+{
+    Logs().push_back(message);
+}
+
+int Silence(int, const char*, va_list)
+{
+    return 0;
+}
+
+class NetworkManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool done = []
+        {
+            SetPlayMode(true);
+            if (GetPersistentManagerPtr() == nullptr)
+                CreatePersistentManager();
+            RegisterNativeClasses();
+            RegisterNetworkModuleClasses();
+            Object::InitializeAllClasses();
+            CreateMessageHandlerTable();
+            for (const EngineMessage* message :
+                 {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer, &kOnPlayerDisconnected,
+                  &kOnDisconnectedFromServer, &kOnFailedToConnect, &kOnFailedToConnectToMasterServer,
+                  &kOnDisconnectedFromMasterServer, &kOnMasterServerEvent})
+                RegisterMessageHandler(ClassID(Transform), *message, Record, message->GetParameterType());
+            Object::CallInitializeClass();
+            BuildClassMessageTables();
+            return true;
+        }();
+        (void)done;
+        HeardMessages().clear();
+        Logs().clear();
+        SetPreLogHook(&RecordLog);
+        SetConsoleHook(&Silence);
+        m_Listener = &CreateGameObject("Listener", "Transform", nullptr);
+    }
+    void TearDown() override
+    {
+        SetGameManager(kNetworkManager, nullptr);
+        SetGameManager(kMasterServerInterface, nullptr);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = FindObjectByInstanceID(*it))
+                DestroyObjectWithChecks(object);
+        DestroyObjectWithChecks(m_Listener);
+        SetPreLogHook(nullptr);
+        SetConsoleHook(nullptr);
+    }
+    template <class T>
+    T& Make()
+    {
+        Object* object = Object::CreateObjectOfClass(T::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault);
+        m_Objects.push_back(object->GetInstanceID());
+        return *static_cast<T*>(object);
+    }
+    NetworkManager& MakeManager(uint32_t timeoutMs = 3000)
+    {
+        NetworkManager& manager = Make<NetworkManager>();
+        RakNet::PeerOptions options;
+        options.timeoutMs = timeoutMs;
+        manager.SetPeerOptions(options);
+        return manager;
+    }
+    // Runs every manager's frame update until done holds (ten seconds at most:
+    // a loaded test machine can be slow).
+    bool RunUntil(std::initializer_list<NetworkManager*> managers, const std::function<bool()>& done, int ms = 10000)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            for (NetworkManager* manager : managers)
+                manager->FrameUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool Heard(const char* message, int argument) const
+    {
+        for (const auto& heard : HeardMessages())
+            if (heard.message == message && heard.argument == argument)
+                return true;
+        return false;
+    }
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& log : Logs())
+            if (log == text)
+                return true;
+        return false;
+    }
+
+    GameObject* m_Listener = nullptr;
+    std::vector<int> m_Objects;
+};
+
+TEST_F(NetworkManagerTest, DefaultsAndTheSerializedFields)
+{
+    NetworkManager& manager = MakeManager();
+    EXPECT_EQ(manager.GetPeerRole(), kDisconnected);
+    EXPECT_EQ(manager.GetOwnPlayerIndex(), -1);
+    EXPECT_EQ(manager.GetEnabledSendGroups(), 0u);
+    EXPECT_EQ(manager.GetListenPort(), 0);
+    EXPECT_EQ(manager.m_Sendrate, 15.0f);
+
+    manager.m_DebugLevel = 2;
+    manager.m_Sendrate = 30.0f;
+    NetworkAssetGUID later, earlier;
+    later.data[0] = 2;
+    earlier.data[0] = 1;
+    earlier.data[3] = 0xFFFFFFFFu;
+    manager.m_AssetToPrefab[later] = PPtr<GameObject>();
+    manager.m_AssetToPrefab[earlier] = PPtr<GameObject>();
+    std::vector<uint8_t> stream;
+    WriteObjectToVector(manager, stream);
+    NetworkManager& copy = MakeManager();
+    ASSERT_TRUE(ReadObjectFromVector(copy, stream));
+    EXPECT_EQ(copy.m_DebugLevel, 2);
+    EXPECT_EQ(copy.m_Sendrate, 30.0f);
+    ASSERT_EQ(copy.m_AssetToPrefab.size(), 2u);
+    EXPECT_EQ(copy.m_AssetToPrefab.begin()->first.data[3], 0xFFFFFFFFu);
+    std::vector<uint8_t> again;
+    WriteObjectToVector(copy, again);
+    EXPECT_EQ(again, stream);
+
+    TypeTree tree;
+    GenerateTypeTree(manager, tree);
+    ASSERT_EQ(tree.m_Children.size(), 3u);
+    EXPECT_EQ(tree.m_Type, "NetworkManager");
+    EXPECT_EQ(tree.m_Children[0]->m_Name, "m_DebugLevel");
+    EXPECT_EQ(tree.m_Children[1]->m_Name, "m_Sendrate");
+    EXPECT_EQ(tree.m_Children[2]->m_Name, "m_AssetToPrefab");
+}
+
+TEST_F(NetworkManagerTest, ClientsArePlayersOneAndTwoWithTwoBatchesEach)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& first = MakeManager();
+    NetworkManager& second = MakeManager();
+    server.m_DebugLevel = 2;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    const uint16_t port = server.GetListenPort();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(first.ConnectToServer("127.0.0.1", port, ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &first}, [&] { return first.IsClient(); }));
+    ASSERT_EQ(second.ConnectToServer("127.0.0.1", port, ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &first, &second}, [&] { return second.IsClient(); }));
+
+    EXPECT_EQ(first.GetOwnPlayerIndex(), 1);
+    EXPECT_EQ(second.GetOwnPlayerIndex(), 2);
+    EXPECT_EQ(first.GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(second.GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(first.GetEnabledSendGroups(), 0xFFFFFFFFu);
+    // The server knows who owns which id; a client owns its batches and
+    // gives everything else to the server.
+    EXPECT_EQ(server.GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(120)), 2);
+    EXPECT_TRUE(second.IsViewIDMine(NetworkViewID::Allocated(120)));
+    EXPECT_EQ(second.GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(49)), 0);
+    EXPECT_EQ(second.GetViewIDAllocator().FindOwner(NetworkViewID::Scene(3, 1)), 0);
+
+    ASSERT_EQ(server.GetPlayerCount(), 2u);
+    const std::vector<ConnectedPlayer> players = server.CopyPlayers();
+    EXPECT_EQ(players[0].playerIndex, 1);
+    EXPECT_EQ(players[0].stateIndex, 0);
+    EXPECT_EQ(players[1].stateIndex, 1);
+    EXPECT_EQ(first.GetPlayerCount(), 1u);
+    EXPECT_EQ(first.CopyPlayers()[0].playerIndex, 0);
+    EXPECT_TRUE(Heard("OnPlayerConnected", 1));
+    EXPECT_TRUE(Heard("OnPlayerConnected", 2));
+    EXPECT_TRUE(Heard("OnConnectedToServer", 0));
+    EXPECT_TRUE(Logged("Allocated 2 batches of size 50 for player 2"));
+    EXPECT_TRUE(Logged("Network protocol version 1 connected"));
+}
+
+TEST_F(NetworkManagerTest, AWrongPasswordIsRefused)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    server.SetIncomingPassword("secret");
+    EXPECT_TRUE(server.HasIncomingPassword());
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), "guess"), 0);
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return Heard("OnFailedToConnect", 23); }));
+    EXPECT_TRUE(Logged("The remote system is using a password and has refused our connection because we did not set "
+                       "the correct password."));
+    EXPECT_EQ(server.GetPlayerCount(), 0u);
+    EXPECT_FALSE(client.IsClient());
+}
+
+TEST_F(NetworkManagerTest, DisconnectsReachScriptsWithTheirCodes)
+{
+    // 19 when the server shuts down in order, 20 when it stops answering.
+    for (bool orderly : {true, false})
+    {
+        SCOPED_TRACE(orderly ? "orderly" : "lost");
+        HeardMessages().clear();
+        NetworkManager& server = MakeManager(1000);
+        NetworkManager& client = MakeManager(1000);
+        ASSERT_TRUE(server.InitializeServer(4, 0, true));
+        ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+        ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
+        if (orderly)
+            server.Disconnect(200, true);
+        else
+            server.GetPeer().CloseConnection(server.CopyPlayers()[0].address, false);
+        EXPECT_EQ(server.GetPlayerCount(), orderly ? 0u : 1u);
+        // The server's own scripts hear of its disconnect at once; the
+        // client's arrives through its peer.
+        EXPECT_EQ(Heard("OnDisconnectedFromServer", 19), orderly);
+        HeardMessages().clear();
+        const int code = orderly ? 19 : 20;
+        ASSERT_TRUE(RunUntil({&client}, [&] { return Heard("OnDisconnectedFromServer", code); }));
+        EXPECT_EQ(client.GetPeerRole(), kDisconnected);
+        EXPECT_EQ(client.GetPlayerCount(), 0u);
+        EXPECT_TRUE(Logged("The server has disconnected from the client. Most likely the server has shut down."));
+    }
+}
+
+TEST_F(NetworkManagerTest, AServerLosingAClientFreesItsStateIndexAndNumbersGoOn)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& a = MakeManager();
+    NetworkManager& b = MakeManager();
+    NetworkManager& c = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    const uint16_t port = server.GetListenPort();
+    for (NetworkManager* client : {&a, &b})
+    {
+        ASSERT_EQ(client->ConnectToServer("127.0.0.1", port, ""), 0);
+        ASSERT_TRUE(RunUntil({&server, &a, &b}, [&] { return client->IsClient(); }));
+    }
+    a.Disconnect(200, true);
+    ASSERT_TRUE(RunUntil({&server}, [&] { return Heard("OnPlayerDisconnected", 1); }));
+    ASSERT_EQ(c.ConnectToServer("127.0.0.1", port, ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &b, &c}, [&] { return c.IsClient(); }));
+    EXPECT_EQ(c.GetOwnPlayerIndex(), 3);
+    const std::vector<ConnectedPlayer> players = server.CopyPlayers();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].playerIndex, 2);
+    EXPECT_EQ(players[1].playerIndex, 3);
+    EXPECT_EQ(players[1].stateIndex, 0); // the freed index is reused
+
+    // After a disconnect the server numbers from 1 again.
+    server.Disconnect(0, true);
+    EXPECT_TRUE(Heard("OnDisconnectedFromServer", 19));
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    NetworkManager& d = MakeManager();
+    ASSERT_EQ(d.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &d}, [&] { return d.IsClient(); }));
+    EXPECT_EQ(d.GetOwnPlayerIndex(), 1);
+}
+
+TEST_F(NetworkManagerTest, LogLevelsFilterOnlyInformationalLines)
+{
+    struct Case
+    {
+        int level;
+        bool informational;
+        bool full;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}})
+    {
+        Logs().clear();
+        NetworkManager& manager = MakeManager();
+        manager.m_DebugLevel = c.level;
+        manager.NetworkError("e");
+        manager.NetworkLog("i");
+        manager.NetworkLogFull("f");
+        EXPECT_TRUE(Logged("e"));
+        EXPECT_EQ(Logged("i"), c.informational);
+        EXPECT_EQ(Logged("f"), c.full);
+    }
+}
+
+TEST_F(NetworkManagerTest, NobodyListeningReportsFifteen)
+{
+    NetworkManager& client = MakeManager(500);
+    uint16_t port = 0;
+    {
+        RakNet::RakPeer gone;
+        ASSERT_TRUE(gone.Startup(1, 0, true));
+        port = gone.GetInternalID().port;
+    }
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", port, ""), 0);
+    ASSERT_TRUE(RunUntil({&client}, [&] { return Heard("OnFailedToConnect", 15); }));
+    EXPECT_EQ(client.GetPeerRole(), kDisconnected);
+}
+
+RakNet::Packet PacketOf(std::vector<uint8_t>& bytes)
+{
+    RakNet::Packet packet;
+    packet.systemAddress.SetFromString("127.0.0.1:23466");
+    packet.length = uint32_t(bytes.size());
+    packet.data = bytes.data();
+    return packet;
+}
+
+TEST_F(NetworkManagerTest, TheMasterServersMessages)
+{
+    MasterServerInterface& master = Make<MasterServerInterface>();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* log;     // null: none expected
+        const char* message; // null: none expected
+        int argument;
+    };
+    const Case cases[] = {
+        {"identifier", {200, 0, 0, 1, 2}, nullptr, "OnMasterServerEvent", 3},
+        {"text", {202, 0, 0, 0, 5, 'h', 'i', 0, 'x', 'y'}, "Message from master server: hi", nullptr, 0},
+        {"text longer than the message", {202, 0, 0, 0, 9, 'h', 'i'}, nullptr, nullptr, 0},
+        {"attempt failed",
+         {15},
+         "Failed to connect to master server at 127.0.0.1:23466",
+         "OnFailedToConnectToMasterServer",
+         15},
+        {"banned", {22}, "Temporarily banned from the master server", "OnFailedToConnectToMasterServer", 22},
+        {"closed", {19}, nullptr, "OnDisconnectedFromMasterServer", 19},
+        {"lost as a client", {20}, "Connection with master server lost", "OnDisconnectedFromMasterServer", 20},
+        {"unknown game type", {79}, "Unkown game type", nullptr, 0},
+        {"unknown", {90}, "Unknown message from master server (127.0.0.1:23466) 90", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Logs().clear();
+        HeardMessages().clear();
+        std::vector<uint8_t> bytes = c.bytes;
+        master.ProcessPacket(PacketOf(bytes), bytes[0]);
+        if (c.log != nullptr)
+            EXPECT_TRUE(Logged(c.log));
+        else
+            EXPECT_TRUE(Logs().empty());
+        if (c.message != nullptr)
+            EXPECT_EQ(HeardMessages(), (std::vector<NetworkManagerTestsCpp::Heard>{{c.message, c.argument}}));
+        else
+            EXPECT_TRUE(HeardMessages().empty());
+    }
+    EXPECT_EQ(master.GetHostIdentifier(), 258);
+}
+
+TEST_F(NetworkManagerTest, PacketsFromTheMasterServerNeverReachTheManagersDispatch)
+{
+    // A peer standing in for the master server accepts the manager's peer and
+    // sends its identifier: the acceptance sends no initialisation request and
+    // message 200 is not "unhandled".
+    NetworkManager& manager = MakeManager();
+    MasterServerInterface& master = Make<MasterServerInterface>();
+    SetGameManager(kNetworkManager, &manager);
+    SetGameManager(kMasterServerInterface, &master);
+    RakNet::RakPeer lobby;
+    ASSERT_TRUE(lobby.Startup(4, 0, true));
+    master.SetMasterServerAddress(lobby.GetInternalID());
+    manager.m_DebugLevel = 1;
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    ASSERT_TRUE(manager.GetPeer().Connect("127.0.0.1", lobby.GetInternalID().port, nullptr, 0));
+    RakNet::SystemAddress client;
+    bool sent = false;
+    std::vector<uint8_t> received;
+    ASSERT_TRUE(RunUntil({&manager},
+                         [&]
+                         {
+                             while (RakNet::Packet* packet = lobby.Receive())
+                             {
+                                 if (packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+                                     client = packet->systemAddress;
+                                 else
+                                     received.assign(packet->data, packet->data + packet->length);
+                                 lobby.DeallocatePacket(packet);
+                             }
+                             if (!sent && !client.IsUnassigned())
+                             {
+                                 const uint8_t identifier[5] = {200, 0, 0, 0, 7};
+                                 sent = lobby.Send(identifier, 5, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                                   client, false);
+                             }
+                             return master.GetHostIdentifier() == 7;
+                         }));
+    EXPECT_TRUE(Logged("Connected to master server at " + lobby.GetInternalID().ToString()));
+    EXPECT_TRUE(Heard("OnMasterServerEvent", 3));
+    for (const std::string& log : Logs())
+        EXPECT_EQ(log.find("Unhandled"), std::string::npos) << log;
+    EXPECT_TRUE(received.empty()) << "the manager answered the master server";
+}
+} // namespace NetworkManagerTestsCpp
