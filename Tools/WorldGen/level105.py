@@ -38,6 +38,38 @@ def lava_picture(gen):
     return gen.png_bytes(32, 32, pixel)
 
 
+def vadizudada_frame(gen, look):
+    # The shooting creature, 40 x 40, facing left: a violet body on two legs
+    # with a muzzle at the front; asleep its eye is shut and it hunches, when
+    # shooting its muzzle glows.
+    def pixel(x, y):
+        cx, cy = x + 0.5 - 22.0, y + 0.5 - (20.0 if look != "asleep" else 24.0)
+        if (cx / 14.0) ** 2 + (cy / 11.0) ** 2 <= 1.0:
+            if look != "asleep" and (x + 0.5 - 14.0) ** 2 + (y + 0.5 - 16.0) ** 2 <= 6.0:
+                return (250, 250, 250, 255)
+            if look == "asleep" and abs(y + 0.5 - 20.0) < 1.0 and 10 <= x < 18:
+                return (60, 30, 80, 255)
+            return (150, 70, 190, 255)
+        if 2 <= x < 10 and 18 <= y < 24:
+            return (250, 240, 140, 255) if look == "shooting" else (90, 40, 110, 255)
+        if y >= 31 and (16 <= x < 20 or 26 <= x < 30):
+            return (90, 40, 110, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(40, 40, pixel)
+
+
+def beam_picture(gen):
+    # The shot: a white-hot core in a cyan glow, stretched along its length.
+    def pixel(x, y):
+        edge = abs(y + 0.5 - 4.0)
+        if edge < 1.5:
+            return (250, 255, 255, 255)
+        return (80, 230, 255, int(230 - 50 * edge))
+
+    return gen.png_bytes(8, 8, pixel)
+
+
 def vedededez_head_frame(gen, look):
     # The guardian's stone head, 64 x 64: a rounded slab with a deep socket
     # for its eye; alert its rim glows red, asleep the socket is shut.
@@ -96,4 +128,7 @@ def files(gen):
         **{"Sprites/Vedededez/VedededezArm%d.png" % step: vedededez_arm_frame(gen, step) for step in range(2)},
         "Mechanisms/VedededezEye.png": vedededez_eye_picture(gen),
         "Mechanisms/Lava.png": lava_picture(gen),
+        **{"Sprites/Vadizudada/Vadizudada%s.png" % look.capitalize(): vadizudada_frame(gen, look)
+           for look in ("awake", "asleep", "shooting")},
+        "Mechanisms/Beam.png": beam_picture(gen),
     }
