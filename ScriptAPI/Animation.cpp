@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/Animation/AnimationCurve.h"
 #include "Runtime/Core/BaseClasses/AnimationBinding.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
@@ -16,6 +17,11 @@
 namespace SR = ScriptRuntime;
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Motion, "OrvexEngine.dll", "OrvexEngine", "Motion") {}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::RuntimeAnimatorController, "OrvexEngine.dll", "OrvexEngine",
+                   "RuntimeAnimatorController")
+{
+}
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::AnimationClip, "OrvexEngine.dll", "OrvexEngine", "AnimationClip")
 {
@@ -172,6 +178,9 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Animator, "OrvexEngine.dll", "OrvexEngine", "Ani
     using OrvexEngine::Animator;
     c.Attributes(SR::ClassAttr::Sealed);
     c.Method<&Animator::StringToHash>("StringToHash");
+    c.Method<&Animator::SetTrigger>("SetTrigger");
+    c.Method<&Animator::ResetTrigger>("ResetTrigger");
+    c.Method<&Animator::get_runtimeAnimatorController>("get_runtimeAnimatorController");
 }
 
 namespace OrvexEngine
@@ -209,6 +218,30 @@ Ref<AnimationState> ScriptStateOf(::AnimationState* state)
 std::string Utf8Of(const SR::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// ---- Animator -------------------------------------------------------------------
+
+::Animator& NativeAnimator(const Animator* self)
+{
+    return *static_cast<::Animator*>(
+        GetNativeObjectOfClassOrThrow(const_cast<Animator*>(self), ::Animator::kClassIDStatic));
+}
+void Animator_SetTriggerString(Animator* self, SR::String* name)
+{
+    NativeAnimator(self).SetTrigger(Utf8Of(name));
+}
+void Animator_ResetTriggerString(Animator* self, SR::String* name)
+{
+    NativeAnimator(self).ResetTrigger(Utf8Of(name));
+}
+Ref<RuntimeAnimatorController> Animator_get_runtimeAnimatorController(Animator* self)
+{
+    ::RuntimeAnimatorController* controller = NativeAnimator(self).GetRuntimeAnimatorController();
+    if (controller == nullptr)
+        return Ref<RuntimeAnimatorController>();
+    return SR::As<RuntimeAnimatorController>(
+        Ref<SR::Object>(GetScriptingWrapperForInstanceID(controller->GetInstanceID())));
 }
 
 // ---- Animation ------------------------------------------------------------------
@@ -356,6 +389,9 @@ void AnimationCurve_Cleanup(AnimationCurve* self)
 }
 
 #define ANIMATION_CALL(klass, name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine." #klass "::" #name, klass##_##name)
+ANIMATION_CALL(Animator, SetTriggerString);
+ANIMATION_CALL(Animator, ResetTriggerString);
+ANIMATION_CALL(Animator, get_runtimeAnimatorController);
 ANIMATION_CALL(Animation, get_isPlaying);
 ANIMATION_CALL(Animation, Play);
 ANIMATION_CALL(Animation, GetState);
@@ -388,6 +424,9 @@ ANIMATION_CALL(AnimationCurve, Cleanup);
 
 #define ANIMATION_SLOT(var, klass, name, parameters)                                                                   \
     InternalCallSlot<decltype(&klass##_##name)> var("OrvexEngine." #klass "::" #name parameters)
+ANIMATION_SLOT(gSetTriggerString, Animator, SetTriggerString, "(System.String)");
+ANIMATION_SLOT(gResetTriggerString, Animator, ResetTriggerString, "(System.String)");
+ANIMATION_SLOT(gGetRuntimeAnimatorController, Animator, get_runtimeAnimatorController, "()");
 ANIMATION_SLOT(gIsPlaying, Animation, get_isPlaying, "()");
 ANIMATION_SLOT(gPlay, Animation, Play, "(System.String,OrvexEngine.PlayMode)");
 ANIMATION_SLOT(gGetState, Animation, GetState, "(System.String)");
@@ -625,6 +664,19 @@ bool AnimatorTransitionInfo::IsName(Ref<SR::String> name) const
 bool AnimatorTransitionInfo::IsUserName(Ref<SR::String> name) const
 {
     return HashOf(name) == m_UserName;
+}
+
+void Animator::SetTrigger(Ref<SR::String> name)
+{
+    gSetTriggerString.Get()(this, name.Get());
+}
+void Animator::ResetTrigger(Ref<SR::String> name)
+{
+    gResetTriggerString.Get()(this, name.Get());
+}
+Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
+{
+    return gGetRuntimeAnimatorController.Get()(this);
 }
 
 int32_t Animator::StringToHash(Ref<SR::String> name)

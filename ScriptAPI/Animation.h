@@ -40,6 +40,11 @@ class AnimationClip final : public Motion
     ORVEX_SCRIPT_OBJECT(AnimationClip, Motion)
 };
 
+class RuntimeAnimatorController : public Object
+{
+    ORVEX_SCRIPT_OBJECT(RuntimeAnimatorController, Object)
+};
+
 // A native state of an Animation, kept alive by it; m_Ptr is the record.
 class AnimationState final : public TrackedReference
 {
@@ -222,13 +227,18 @@ public:
     HumanLimit limit;
 };
 
-// The state-machine component; of it, what the legacy side shares: name hashes.
+// The state-machine component: name hashes, the triggers by name and the controller.
 class Animator final : public Behaviour
 {
     ORVEX_SCRIPT_OBJECT(Animator, Behaviour)
 public:
     // The standard CRC-32 of the name's UTF-8 bytes as a signed value; 0 for null or empty.
     static int32_t StringToHash(Ref<ScriptRuntime::String> name);
+    // A failed write is logged by name; an animator without a controller stays silent.
+    void SetTrigger(Ref<ScriptRuntime::String> name);
+    void ResetTrigger(Ref<ScriptRuntime::String> name);
+    // Null when none is set or it does not resolve.
+    Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
 };
 } // namespace OrvexEngine
 

@@ -10,6 +10,29 @@ BitStream::BitStream(const uint8_t* data, size_t byteCount)
 {
 }
 
+BitStream BitStream::FromBits(const uint8_t* data, uint32_t bitCount)
+{
+    BitStream stream;
+    stream.WriteStreamBits(data, bitCount);
+    return stream;
+}
+
+void BitStream::WriteStreamBits(const uint8_t* input, uint32_t bitCount)
+{
+    if ((m_BitsUsed & 7) == 0)
+    {
+        // Aligned: whole bytes at once, the spare low bits of the last cleared.
+        const uint32_t bytes = (bitCount + 7) / 8;
+        m_Data.insert(m_Data.end(), input, input + bytes);
+        if (bitCount % 8 != 0)
+            m_Data.back() &= uint8_t(0xFF00u >> (bitCount % 8));
+        m_BitsUsed += bitCount;
+        return;
+    }
+    for (uint32_t bit = 0; bit < bitCount; ++bit)
+        WriteBit((input[bit >> 3] >> (7 - (bit & 7))) & 1);
+}
+
 void BitStream::Reset()
 {
     m_Data.clear();

@@ -17,6 +17,8 @@ public:
     BitStream() = default;
     // Reads (and may append to) a copy of the given bytes.
     BitStream(const uint8_t* data, size_t byteCount);
+    // The first bitCount bits of data, as a stream wrote them.
+    static BitStream FromBits(const uint8_t* data, uint32_t bitCount);
 
     void WriteBit(bool bit);
     void Write0() { WriteBit(false); }
@@ -25,6 +27,8 @@ public:
     // bits, most significant first, then the low (bitCount % 8) bits of the
     // next byte, most significant of them first.
     void WriteBits(const uint8_t* input, uint32_t bitCount);
+    // bitCount bits as a stream lays them out: from the top of each byte.
+    void WriteStreamBits(const uint8_t* input, uint32_t bitCount);
     // Whole bytes at the current bit position (not aligned).
     void WriteBytes(const void* input, size_t byteCount);
     void WriteUInt8(uint8_t value) { WriteBytes(&value, 1); }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <list>
+#include <map>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -128,6 +129,7 @@ struct RakPeer::Impl
     std::string incomingPassword;
     std::list<Connection> connections;
     std::deque<OwnedPacket*> queue;
+    std::map<std::string, RPCFunction> procedures;
 
     uint64_t Now() const { return options.clock(); }
 
@@ -507,6 +509,75 @@ bool RakPeer::Send(const uint8_t* data, uint32_t length, PacketPriority, PacketR
     if (sent)
         enet_host_flush(impl.host);
     return sent;
+}
+
+void RakPeer::RegisterAsRemoteProcedureCall(const char* name, RPCFunction function)
+{
+    if (name != nullptr)
+        m_Impl->procedures[name] = std::move(function);
+}
+
+bool RakPeer::RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+                  char channel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp)
+{
+    const size_t nameLength = name != nullptr ? std::strlen(name) : 0;
+    if (nameLength == 0 || nameLength > 0xFFFF)
+        return false;
+    std::vector<uint8_t> message;
+    if (timestamp != nullptr)
+    {
+        message.push_back(ID_TIMESTAMP);
+        PutU64(message, *timestamp);
+    }
+    message.push_back(ID_RPC);
+    message.push_back(uint8_t(nameLength >> 8));
+    message.push_back(uint8_t(nameLength));
+    message.insert(message.end(), name, name + nameLength);
+    const uint32_t bits = arguments != nullptr ? arguments->GetNumberOfBitsUsed() : 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.push_back(uint8_t(bits >> shift));
+    if (arguments != nullptr)
+        message.insert(message.end(), arguments->GetData(), arguments->GetData() + arguments->GetNumberOfBytesUsed());
+    return Send(message.data(), uint32_t(message.size()), priority, reliability, channel, target, broadcast);
+}
+
+std::string RakPeer::HandleRPCPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender)
+{
+    const uint8_t* at = data;
+    const uint8_t* end = data + length;
+    uint64_t timestamp = 0;
+    if (at < end && *at == ID_TIMESTAMP)
+    {
+        ++at;
+        if (!GetU64(at, end, timestamp))
+            return "Truncated RPC time stamp";
+    }
+    if (at == end || *at++ != ID_RPC)
+        return "Not an RPC message";
+    if (end - at < 2)
+        return "Truncated RPC name";
+    const size_t nameLength = size_t(at[0]) << 8 | at[1];
+    at += 2;
+    if (size_t(end - at) < nameLength + 4)
+        return "Truncated RPC message";
+    const std::string name(reinterpret_cast<const char*>(at), nameLength);
+    at += nameLength;
+    const uint32_t bits = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+    at += 4;
+    // The bit count may not claim more bytes than the message holds.
+    if ((uint64_t(bits) + 7) / 8 > uint64_t(end - at))
+        return "RPC argument length out of range in '" + name + "'";
+    const auto procedure = m_Impl->procedures.find(name);
+    if (procedure == m_Impl->procedures.end())
+        return "RPC function '" + name + "' is not registered";
+    RPCParameters parameters;
+    parameters.input = at;
+    parameters.numberOfBitsOfData = bits;
+    parameters.sender = sender;
+    parameters.remoteTimestamp = timestamp;
+    parameters.functionName = procedure->first.c_str();
+    procedure->second(parameters);
+    return std::string();
 }
 
 Packet* RakPeer::Receive()

@@ -21,6 +21,7 @@ class BitStream;
 // Message numbers the peer produces or reads (the first byte of a packet).
 enum MessageID : uint8_t
 {
+    ID_RPC = 11,
     ID_CONNECTION_REQUEST_ACCEPTED = 14,
     ID_CONNECTION_ATTEMPT_FAILED = 15,
     ID_ALREADY_CONNECTED = 16,
@@ -78,6 +79,18 @@ struct Packet
     uint8_t* data = nullptr;
 };
 
+// What a remote procedure receives: its argument bits, who sent it and when
+// (in the receiver's clock; 0 when the call carried no time stamp).
+struct RPCParameters
+{
+    const uint8_t* input = nullptr;
+    uint32_t numberOfBitsOfData = 0;
+    SystemAddress sender;
+    uint64_t remoteTimestamp = 0;
+    const char* functionName = nullptr;
+};
+using RPCFunction = std::function<void(const RPCParameters&)>;
+
 struct PeerOptions
 {
     // Milliseconds since some fixed start; tests give peers clocks apart.
@@ -112,6 +125,16 @@ public:
               const SystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, uint32_t length, PacketPriority priority, PacketReliability reliability,
               char channel, const SystemAddress& target, bool broadcast);
+
+    // Remote procedures by name. A call travels as an ID_RPC message (after
+    // an ID_TIMESTAMP header when it has a time stamp): the name's length as
+    // uint16, the name, the argument bit count as uint32 and the bytes.
+    void RegisterAsRemoteProcedureCall(const char* name, RPCFunction function);
+    bool RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+             char channel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
+    // Decodes an ID_RPC packet taken from Receive and calls its procedure;
+    // answers an error text, empty on success.
+    std::string HandleRPCPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);
 
     // Pumps the network and hands out the next packet, or null. A packet
     // starting with ID_TIMESTAMP has its time moved into this peer's clock.

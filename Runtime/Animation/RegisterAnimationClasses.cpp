@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Kinetra/ClipBindings.h"
 #include "Runtime/Kinetra/Crc32.h"
@@ -10,12 +12,14 @@ void RegisterAnimationClassCallbacks()
 {
     RegisterAnimationClass();
     RegisterAnimationClipClasses();
+    RegisterAnimatorClass();
 }
 
 void RegisterAnimationModuleClasses()
 {
     RegisterAnimationClassCallbacks();
     RegisterRuntimeAnimatorControllerClass();
+    RegisterAvatarClass();
     // Before any animator exists; the channel identifiers hash with the same table.
     kinetra::GetCRC32Table();
     kinetra::InitializeMuscleCurveTable();

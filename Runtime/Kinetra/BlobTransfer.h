@@ -61,6 +61,29 @@ T* NewRecord(TransferFunction& transfer)
 }
 } // namespace BlobTransferDetail
 
+// Minimal stream bytes of one record, for capping counts: fixed-size records
+// say so, others take at least a word.
+template <class E>
+constexpr uint64_t BlobMinStreamSize()
+{
+    if constexpr (std::is_arithmetic_v<E>)
+        return sizeof(E);
+    else if constexpr (requires { E::kStreamSize; })
+        return E::kStreamSize;
+    else
+        return 4;
+}
+
+// The type-tree flags an element type asks for its nodes (kTypeTreeMetaFlags), else none.
+template <class E>
+constexpr int BlobTypeTreeMetaFlags()
+{
+    if constexpr (requires { E::kTypeTreeMetaFlags; })
+        return E::kTypeTreeMetaFlags;
+    else
+        return 0;
+}
+
 template <class E, class TransferFunction>
 void TransferOffsetArray(uint32_t& count, OffsetPtr<E>& data, const char* name, TransferFunction& transfer)
 {
@@ -71,7 +94,7 @@ void TransferOffsetArray(uint32_t& count, OffsetPtr<E>& data, const char* name, 
         transfer.BeginField(name, "vector", &count, 0);
         transfer.BeginArray("Array", "Array", nullptr, 0);
         E sample{};
-        transfer.Transfer(sample, "data");
+        transfer.Transfer(sample, "data", BlobTypeTreeMetaFlags<E>());
         transfer.EndArray();
         transfer.EndField();
     }
@@ -89,7 +112,7 @@ void TransferOffsetArray(uint32_t& count, OffsetPtr<E>& data, const char* name, 
         transfer.GetCursor().Read(&stored, 4);
         count = 0;
         data.Set(nullptr);
-        if (stored == 0 || !CountFits(transfer, stored, BlobStreamSize<E>(), name))
+        if (stored == 0 || !CountFits(transfer, stored, BlobMinStreamSize<E>(), name))
             return;
         BlobTransferContext* context = ContextOf(transfer);
         void* memory = context != nullptr && context->allocator != nullptr
@@ -97,8 +120,12 @@ void TransferOffsetArray(uint32_t& count, OffsetPtr<E>& data, const char* name, 
                            : nullptr;
         if (memory == nullptr)
         {
-            // Nothing is written through missing storage; the stream stays in step.
-            transfer.GetCursor().Skip(size_t(stored) * BlobStreamSize<E>());
+            // Nothing is written through missing storage; fixed-size elements keep the stream in
+            // step, others cannot be stepped over.
+            if constexpr (std::is_arithmetic_v<E> || requires { E::kStreamSize; })
+                transfer.GetCursor().Skip(size_t(stored) * BlobStreamSize<E>());
+            else
+                Fail(transfer, FormatString("%s: no storage for %u elements", name, unsigned(stored)));
             return;
         }
         E* elements = static_cast<E*>(memory);
@@ -108,7 +135,8 @@ void TransferOffsetArray(uint32_t& count, OffsetPtr<E>& data, const char* name, 
             for (uint32_t i = 0; i < stored; ++i)
             {
                 ::new (&elements[i]) E();
-                transfer.Transfer(elements[i], "data");
+                if (!transfer.GetCursor().IsOutOfBounds())
+                    transfer.Transfer(elements[i], "data");
             }
         count = stored;
         data.Set(elements);
@@ -179,19 +207,6 @@ void TransferStaticVector(E (&elements)[N], const char* name, TransferFunction& 
         if (stored > kept)
             transfer.GetCursor().Skip(size_t(stored - kept) * BlobStreamSize<E>());
     }
-}
-
-// Minimal stream bytes of one record, for capping counts: fixed-size records
-// say so, others take at least a word.
-template <class E>
-constexpr uint64_t BlobMinStreamSize()
-{
-    if constexpr (std::is_arithmetic_v<E>)
-        return sizeof(E);
-    else if constexpr (requires { E::kStreamSize; })
-        return E::kStreamSize;
-    else
-        return 4;
 }
 
 // A second array over a count another array already carries: the stream holds

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Kinetra/ClipBindings.h"
 #include "Runtime/Kinetra/ClipTime.h"
 #include "Runtime/Kinetra/ValueArray.h"
 
@@ -21,6 +22,89 @@ xform ClipMotionSampleSlots(const ClipMuscleConstant& constant, ClipMemory& memo
             v[k] = SampleClipCurve(*clip, time, memory, uint32_t(curve));
     }
     return xform{{v[0], v[1], v[2], 0}, Normalize(float4{v[3], v[4], v[5], v[6]}), {1, 1, 1, 1}};
+}
+
+// Level and orientation offsets, then the loop-blend flags, on motion
+// transforms whose first entry is the start (which supplies the kept values).
+void ClipMotionApplyOffsets(const ClipMuscleConstant& constant, xform* const* motions, int count)
+{
+    const xform& start = *motions[0];
+    float4 offset = {0, constant.m_Level, 0, 0};
+    if (constant.m_KeepOriginalPositionY)
+        offset.y = constant.m_Level - start.t.y;
+    if (constant.m_KeepOriginalPositionXZ)
+    {
+        offset.x -= start.t.x;
+        offset.z -= start.t.z;
+    }
+    const float theta = constant.m_OrientationOffsetY * 0.017453292f;
+    const float sign = theta > 0.0f ? 1.0f : (theta < 0.0f ? -1.0f : 0.0f);
+    float h = sign * ((std::fabs(theta) * 0.5f + 1.5707964f) - 1.5707964f);
+    h = h < -1.5707954f ? -1.5707954f : (h > 1.5707954f ? 1.5707954f : h);
+    float4 turn = Normalize(float4{0, std::tan(h), 0, 1});
+    if (constant.m_KeepOriginalOrientation)
+        turn = QuatMul(turn, QuatConj(start.q));
+    for (int i = 0; i < count; ++i)
+    {
+        motions[i]->t = motions[i]->t + offset;
+        motions[i]->q = Normalize(QuatMul(turn, motions[i]->q));
+    }
+    for (int i = 1; i < count; ++i)
+    {
+        xform* x = motions[i];
+        if (constant.m_LoopBlendOrientation)
+            x->q = start.q;
+        if (constant.m_LoopBlendPositionY)
+            x->t.y = start.t.y;
+        if (constant.m_LoopBlendPositionXZ)
+        {
+            x->t.x = start.t.x;
+            x->t.z = start.t.z;
+        }
+    }
+}
+
+// A loop-blended part of the motion does not move the object.
+void ClipMotionLoopBlendDelta(const ClipMuscleConstant& constant, xform& delta)
+{
+    if (constant.m_LoopBlendPositionY)
+        delta.t.y = 0.0f;
+    if (constant.m_LoopBlendPositionXZ)
+    {
+        delta.t.x = 0.0f;
+        delta.t.z = 0.0f;
+    }
+    if (constant.m_LoopBlendOrientation)
+        delta.q = float4{0, 0, 0, 1};
+}
+
+// The inverse of x: translation -t turned back and divided by the scale.
+xform ClipMotionInverse(const xform& x)
+{
+    const float4 q = QuatConj(x.q);
+    const float4 s = Rcp(x.s);
+    return xform{QuatRotate(q, -x.t) * s, q, s};
+}
+
+// A motion transform taken from a root: its position and vertical turn.
+xform ClipMotionFromRoot(const xform& root)
+{
+    return xform{root.t, QuatYaw(root.q), float4{1, 1, 1, 1}};
+}
+
+// A foot seen across the body's plane: x flipped and turned half round the
+// axis the goal frame points along.
+xform ClipMotionMirrorGoal(const xform& x, const float4& halfTurn)
+{
+    return xform{float4{-x.t.x, x.t.y, x.t.z, x.t.w},
+                 Normalize(QuatMul(float4{x.q.x, -x.q.y, -x.q.z, x.q.w}, halfTurn)), x.s};
+}
+
+void ClipMotionMirror(xform& x)
+{
+    x.t.x = -x.t.x;
+    x.q.y = -x.q.y;
+    x.q.z = -x.q.z;
 }
 
 struct ClipMotionParts
@@ -131,42 +215,10 @@ void EvaluateClipGenericMotion(const ClipMuscleConstant& constant, const ClipMus
     xform stop = constant.m_MotionStopX;
     xform previous = SampleClipMotionX(constant, memory, previousTime);
     xform current = SampleClipMotionX(constant, memory, currentTime);
-    xform* all[4] = {&start, &stop, &previous, &current};
-    for (xform* x : all)
+    for (xform* x : {&start, &stop, &previous, &current})
         x->q = QuatYaw(x->q);
-
-    float4 offset = {0, constant.m_Level, 0, 0};
-    if (constant.m_KeepOriginalPositionY)
-        offset.y = constant.m_Level - start.t.y;
-    if (constant.m_KeepOriginalPositionXZ)
-    {
-        offset.x -= start.t.x;
-        offset.z -= start.t.z;
-    }
-    const float theta = constant.m_OrientationOffsetY * 0.017453292f;
-    const float sign = theta > 0.0f ? 1.0f : (theta < 0.0f ? -1.0f : 0.0f);
-    float h = sign * ((std::fabs(theta) * 0.5f + 1.5707964f) - 1.5707964f);
-    h = h < -1.5707954f ? -1.5707954f : (h > 1.5707954f ? 1.5707954f : h);
-    float4 turn = Normalize(float4{0, std::tan(h), 0, 1});
-    if (constant.m_KeepOriginalOrientation)
-        turn = QuatMul(turn, QuatConj(start.q));
-    for (xform* x : all)
-    {
-        x->t = x->t + offset;
-        x->q = Normalize(QuatMul(turn, x->q));
-    }
-    for (xform* x : {&stop, &previous, &current})
-    {
-        if (constant.m_LoopBlendOrientation)
-            x->q = start.q;
-        if (constant.m_LoopBlendPositionY)
-            x->t.y = start.t.y;
-        if (constant.m_LoopBlendPositionXZ)
-        {
-            x->t.x = start.t.x;
-            x->t.z = start.t.z;
-        }
-    }
+    xform* all[4] = {&start, &stop, &previous, &current};
+    ClipMotionApplyOffsets(constant, all, 4);
     output.m_MotionX = current;
     output.m_MotionStartX = start;
     output.m_MotionStopX = stop;
@@ -174,16 +226,154 @@ void EvaluateClipGenericMotion(const ClipMuscleConstant& constant, const ClipMus
     xform delta = ClipMotionDelta(constant.m_LoopTime, np, nc, input.m_Time, input.m_PreviousTime, start, stop,
                                   previous, current);
     delta.q = QuatDeltaYaw(delta.q);
-    if (constant.m_LoopBlendPositionY)
-        delta.t.y = 0.0f;
-    if (constant.m_LoopBlendPositionXZ)
-    {
-        delta.t.x = 0.0f;
-        delta.t.z = 0.0f;
-    }
-    if (constant.m_LoopBlendOrientation)
-        delta.q = float4{0, 0, 0, 1};
+    ClipMotionLoopBlendDelta(constant, delta);
     output.m_DX = delta;
+}
+
+void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipOutput& values,
+                           MotionOutput& output, HumanPose& pose, ClipMemory& memory)
+{
+    const HumanPose& delta = constant.m_DeltaPose;
+    float np = 0.0f;
+    float nc = 0.0f;
+    float cycles = 0.0f;
+    const float previousTime = ComputeClipMuscleTime(constant, input, input.m_PreviousTime, np, cycles);
+    const float currentTime = ComputeClipMuscleTime(constant, input, input.m_Time, nc, cycles);
+    const bool hasMotion = ClipHasMotionCurves(constant);
+    const bool mirrorSwap = input.m_Mirror != constant.m_Mirror;
+
+    HumanPoseFromClipValues(constant, values.m_Values, pose);
+    const xform rootCurrent = pose.m_RootX;
+    const xform rootStart = constant.m_StartX;
+    const xform rootStop = XformMul(constant.m_StartX, ClipMotionInverse(delta.m_RootX));
+    xform start = hasMotion ? constant.m_MotionStartX : ClipMotionFromRoot(rootStart);
+    xform stop = hasMotion ? constant.m_MotionStopX : ClipMotionFromRoot(rootStop);
+    xform previous =
+        hasMotion ? SampleClipMotionX(constant, memory, previousTime) : ClipMotionFromRoot(output.m_PrevRootX);
+    xform current = hasMotion ? SampleClipMotionX(constant, memory, currentTime) : ClipMotionFromRoot(rootCurrent);
+
+    const bool targetAtEnd = input.m_TargetTime == 1.0f;
+    float nt = 1.0f;
+    float targetTime = constant.m_StopTime;
+    xform rootTarget = rootStop;
+    xform target = stop;
+    if (!targetAtEnd)
+    {
+        targetTime = ComputeClipMuscleTime(constant, input, input.m_TargetTime, nt, cycles);
+        rootTarget = SampleClipRootX(constant, memory, targetTime);
+        target = hasMotion ? SampleClipMotionX(constant, memory, targetTime) : ClipMotionFromRoot(rootTarget);
+    }
+    // Callers keep the index within motion .. right hand; anything else must not index past the goals.
+    const int32_t targetIndex = input.m_TargetIndex < 0 ? 0 : (input.m_TargetIndex > 5 ? 5 : input.m_TargetIndex);
+    int targetGoal = targetIndex - 2;
+    xform goalTarget = xform::Identity();
+    if (targetGoal >= 0)
+    {
+        if (mirrorSwap)
+            targetGoal ^= 1;
+        goalTarget = SampleClipGoalX(constant, memory, targetGoal, targetTime);
+    }
+
+    if (!hasMotion)
+    {
+        if (constant.m_HeightFromFeet)
+        {
+            const auto lowest = [](xform& motion, const xform& root, const xform& left, const xform& right)
+            {
+                const float l = XformMul(root, left).t.y;
+                const float r = XformMul(root, right).t.y;
+                motion.t.y = std::fmin(motion.t.y, std::fmin(l, r));
+            };
+            lowest(start, rootStart, constant.m_LeftFootStartX, constant.m_RightFootStartX);
+            lowest(stop, rootStop, XformMul(constant.m_LeftFootStartX, ClipMotionInverse(delta.m_GoalArray[0].m_X)),
+                   XformMul(constant.m_RightFootStartX, ClipMotionInverse(delta.m_GoalArray[1].m_X)));
+            lowest(previous, output.m_PrevRootX, output.m_PrevLeftFootX, output.m_PrevRightFootX);
+            lowest(current, rootCurrent, pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X);
+            lowest(target, rootTarget, SampleClipGoalX(constant, memory, 0, targetTime),
+                   SampleClipGoalX(constant, memory, 1, targetTime));
+        }
+        xform* all[5] = {&start, &stop, &previous, &current, &target};
+        ClipMotionApplyOffsets(constant, all, 5);
+    }
+
+    const bool loopPose = constant.m_LoopTime && constant.m_LoopBlend;
+    const auto weighted = [](const xform& x, float w) { return XformWeight(x, float4{w, w, w, w}); };
+    xform rootDelta = xform::Identity();
+    const xform targetBeforeCycles = target;
+    if (loopPose)
+    {
+        rootDelta = XformMul(ClipMotionInverse(XformRelative(stop, rootStop)), XformRelative(start, rootStart));
+        HumanPose share;
+        HumanPoseWeight(share, delta, nc);
+        HumanPoseAdd(pose, pose, share);
+        output.m_PrevLeftFootX = XformMul(output.m_PrevLeftFootX, weighted(delta.m_GoalArray[0].m_X, np));
+        output.m_PrevRightFootX = XformMul(output.m_PrevRightFootX, weighted(delta.m_GoalArray[1].m_X, np));
+        if (!targetAtEnd)
+        {
+            const float c = constant.m_CycleOffset + input.m_CycleOffset;
+            const float ahead = std::trunc(input.m_TargetTime + c) - std::trunc(input.m_Time + c);
+            // A target far ahead adds nothing a few turns cannot show; the cap keeps the loop bounded.
+            const int turns = ahead > 0.0f ? int(std::fmin(ahead, 1024.0f)) : 0;
+            const xform cycle = XformRelative(start, stop);
+            for (int i = 0; i < turns; ++i)
+                target = XformMul(target, cycle);
+        }
+    }
+
+    xform root = XformRelative(current, rootCurrent);
+    xform previousRoot = XformRelative(previous, output.m_PrevRootX);
+    if (loopPose)
+    {
+        root = XformMul(root, weighted(rootDelta, nc));
+        previousRoot = XformMul(previousRoot, weighted(rootDelta, np));
+    }
+    pose.m_RootX = root;
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = XformMul(root, goal.m_X);
+    output.m_PrevLeftFootX = XformMul(previousRoot, output.m_PrevLeftFootX);
+    output.m_PrevRightFootX = XformMul(previousRoot, output.m_PrevRightFootX);
+    output.m_MotionX = current;
+
+    xform dx = ClipMotionDelta(constant.m_LoopTime, np, nc, input.m_Time, input.m_PreviousTime, start, stop, previous,
+                               current);
+    if (!hasMotion)
+    {
+        dx.q.x = 0.0f;
+        dx.q.z = 0.0f;
+    }
+    const float w = dx.q.w == 0.0f ? 1.0e-6f : dx.q.w;
+    dx.q = Normalize(float4{dx.q.x / w, dx.q.y / w, dx.q.z / w, 1.0f});
+    if (!hasMotion)
+        ClipMotionLoopBlendDelta(constant, dx);
+    output.m_DX = dx;
+
+    output.m_TargetX = XformRelative(current, target);
+    xform rootRelative = XformRelative(targetBeforeCycles, rootTarget);
+    if (loopPose)
+    {
+        rootRelative = XformMul(rootRelative, weighted(rootDelta, nt));
+        if (targetGoal >= 0)
+            goalTarget = XformMul(goalTarget, weighted(delta.m_GoalArray[targetGoal].m_X, nt));
+    }
+
+    if (mirrorSwap)
+    {
+        HumanPoseMirror(pose);
+        ClipMotionMirror(output.m_DX);
+        ClipMotionMirror(output.m_TargetX);
+        const float4 footTurn = {0, 1, 0, 0};
+        const xform left = output.m_PrevLeftFootX;
+        output.m_PrevLeftFootX = ClipMotionMirrorGoal(output.m_PrevRightFootX, footTurn);
+        output.m_PrevRightFootX = ClipMotionMirrorGoal(left, footTurn);
+        if (targetIndex >= 1)
+            ClipMotionMirror(rootRelative);
+        if (targetIndex >= 2)
+            goalTarget = ClipMotionMirrorGoal(goalTarget, targetIndex <= 3 ? footTurn : float4{0, 0, 1, 0});
+    }
+    if (targetIndex >= 1)
+        output.m_TargetX = XformMul(output.m_TargetX, rootRelative);
+    if (targetIndex >= 2)
+        output.m_TargetX = XformMul(output.m_TargetX, goalTarget);
 }
 
 void MotionOutputCopy(MotionOutput& destination, const MotionOutput& source, bool motion, bool human,

@@ -54,6 +54,11 @@ void EvaluateClipPreviousHumanRoot(const ClipMuscleConstant& constant, const Cli
                                    MotionOutput& output, ClipMemory& memory);
 void EvaluateClipGenericMotion(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output,
                                ClipMemory& memory);
+// The humanoid pose of the clip's values at the current time, with the root
+// and goals seen from the current motion, the motion delta, the previous feet
+// and the target transform; call after EvaluateClipPreviousHumanRoot.
+void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipOutput& values,
+                           MotionOutput& output, HumanPose& pose, ClipMemory& memory);
 
 // Which parts the operations touch: m the motion, h the humanoid parts under the mask.
 void MotionOutputCopy(MotionOutput& destination, const MotionOutput& source, bool motion, bool human,

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/Ping.h"
 
 IMPLEMENT_CLASS(NetworkManager)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
@@ -78,6 +79,9 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    StopPingThread();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
     if (m_Peer)
         m_Peer->Shutdown(0);
 }
@@ -192,6 +196,7 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
     m_LastSendTime = -1.0;
     m_ConnectingAsClient = false;
     m_PlayerStateIndices.clear();
+    m_RPCBuffer.clear();
 }
 
 void NetworkManager::ShutdownForQuit()
@@ -199,11 +204,44 @@ void NetworkManager::ShutdownForQuit()
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
     m_MaxConnections = 0;
+    StopPingThread();
+}
+
+void NetworkManager::QueuePing(PingTime* ping)
+{
+    if (ping == nullptr)
+        return;
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+}
+
+void NetworkManager::StartNextPing()
+{
+    if (m_PingQueue.empty() || m_PingRunning.load())
+        return;
+    if (m_PingThread.joinable())
+        m_PingThread.join();
+    PingTime* ping = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingRunning = true;
+    m_PingThread = std::thread(
+        [this, ping]
+        {
+            PingThreadMain(ping);
+            m_PingRunning = false;
+        });
+}
+
+void NetworkManager::StopPingThread()
+{
+    if (m_PingThread.joinable())
+        m_PingThread.join();
 }
 
 void NetworkManager::FrameUpdate()
 {
     Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+    StartNextPing();
     while (packet != nullptr)
     {
         uint8_t id = packet->length > 0 ? packet->data[0] : 0;
@@ -238,6 +276,16 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
     switch (id)
     {
     case 1: // unconnected ping
+        return;
+    case RakNet::ID_RPC:
+    {
+        const std::string error = m_Peer->HandleRPCPacket(packet.data, packet.length, packet.systemAddress);
+        if (!error.empty())
+            NetworkError("%s", error.c_str());
+        return;
+    }
+    case kMsgRemoveRPCs:
+        OnRemoveRPCs(packet);
         return;
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
         OnConnectionAccepted(packet);
@@ -361,6 +409,7 @@ void NetworkManager::OnInitializationRequest(const Packet& packet)
         NetworkLog("Sent initalization to player %d", playerIndex);
     else
         AlwaysError("Failed to send initialization message to new client");
+    SendBufferedRPCs(m_Players.back());
     SendToAll(kOnPlayerConnected, MessageArgument::Int(playerIndex));
 }
 

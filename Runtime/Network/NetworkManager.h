@@ -5,11 +5,14 @@
 // messages of connection events. Everything runs on the main thread: the
 // peer is pumped from the frame update.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Host/RakNet/BitStream.h"
@@ -54,6 +57,26 @@ struct ConnectedPlayer
     std::string guid;
 };
 
+// A call the server keeps to replay to players that connect later.
+struct RPCBufferEntry
+{
+    std::string name;
+    NetworkViewID viewID;
+    int sender = -1;
+    int group = 0;
+    std::vector<uint8_t> data;
+    uint32_t bitCount = 0;
+};
+
+// Call modes: the low two bits choose the targets, bit 2 buffers the call.
+enum RPCMode
+{
+    kRPCServer = 0,
+    kRPCOthers = 1,
+    kRPCAll = 2,
+    kRPCBuffered = 4,
+};
+
 enum PeerRole
 {
     kDisconnected = 0,
@@ -72,6 +95,8 @@ enum NetworkMessageID : uint8_t
     kMsgProxyRelay = 135,
     kMsgProxyAnswer = 136,
 };
+
+struct PingTime;
 
 class NetworkManager : public GlobalGameManager
 {
@@ -120,6 +145,25 @@ public:
     void NetworkLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void NetworkLogFull(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+    // Remote procedure calls (the server relays and buffers them).
+    void RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
+                  const RakNet::SystemAddress& sender, const RakNet::BitStream& arguments);
+    void SendRPCToOthers(const std::string& name, const RakNet::BitStream& arguments, RakNet::PacketPriority priority,
+                         const RakNet::SystemAddress& excluded, const uint64_t* timestamp, int group);
+    // False when the sender's share of the buffer is full.
+    bool AddToRPCBuffer(const std::string& name, int sender, const NetworkViewID& viewID, int group,
+                        const RakNet::BitStream& arguments);
+    void RemoveRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
+    void SendBufferedRPCs(const ConnectedPlayer& player);
+    const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Calls one player may keep in the buffer.
+    static const int kMaxBufferedRPCsPerPlayer = 1024;
+
+    // Queues a ping; the ping thread takes its own reference. The frame
+    // update starts the oldest when no ping runs.
+    void QueuePing(PingTime* ping);
+    bool IsPingRunning() const { return m_PingRunning.load(); }
+
     // Seconds since start-up, as the send pass measures it.
     void SetRealtimeSource(std::function<double()> source) { m_Realtime = std::move(source); }
     // Replaces the peer (tests give peers their own clocks and time-outs).
@@ -138,6 +182,10 @@ private:
     void RemovePlayer(const RakNet::SystemAddress& address);
     int AllocatePlayerStateIndex();
     void SendFailedToConnect(int code);
+    void OnRemoveRPCs(const RakNet::Packet& packet);
+    // Removes matching entries; with a requesting client only its own calls
+    // and the calls of views it owns.
+    int RemoveBufferedRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask, int requester);
 
     std::unique_ptr<RakNet::RakPeer> m_Peer;
     std::function<double()> m_Realtime;
@@ -157,6 +205,13 @@ private:
     std::vector<bool> m_PlayerStateIndices;
     int m_MaxConnections = 0;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
+    std::vector<RPCBufferEntry> m_RPCBuffer;
+    std::deque<PingTime*> m_PingQueue;
+    std::thread m_PingThread;
+    std::atomic<bool> m_PingRunning{false};
+
+    void StartNextPing();
+    void StopPingThread();
 };
 
 template <class TransferFunction>

@@ -59,6 +59,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Text/RegisterTextClasses.h"
 #include "Runtime/UI/RegisterUIClasses.h"
 
@@ -164,6 +165,7 @@ void RegisterAllEngineClasses()
     RegisterAnimationClassCallbacks();
     RegisterPhysics2DPlayerClasses();
     RegisterNavMeshPlayerClasses();
+    RegisterTerrainPlayerClasses();
     RegisterNetworkPlayerClasses();
 }
 

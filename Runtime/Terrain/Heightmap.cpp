@@ -7,16 +7,50 @@
 namespace HeightmapCpp
 {
 constexpr int kGridSize = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
+// 16 x 2^10 + 1 = 16385 samples a side; more would not fit the patch indices.
+constexpr int kMaxLevels = 10;
 } // namespace HeightmapCpp
 
 bool Heightmap::IsConsistent() const
 {
-    if (m_Levels < 0 || m_Levels > 10)
+    if (m_Levels < 0 || m_Levels > HeightmapCpp::kMaxLevels)
         return false;
     const int side = kPatchCells * (1 << m_Levels) + 1;
     const size_t patches = size_t(PatchCount(m_Levels));
     return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side) &&
            m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+}
+
+std::string Heightmap::DescribeInconsistency() const
+{
+    if (IsEmpty() && m_Levels == 0 && m_PrecomputedError.empty() && m_MinMaxPatchHeights.empty())
+        return std::string();
+    if (m_Levels < 0 || m_Levels > HeightmapCpp::kMaxLevels)
+        return "heightmap levels " + std::to_string(m_Levels) + " outside 0.." +
+               std::to_string(HeightmapCpp::kMaxLevels);
+    const int side = kPatchCells * (1 << m_Levels) + 1;
+    if (m_Width != side || m_Height != side)
+        return "heightmap of " + std::to_string(m_Width) + " x " + std::to_string(m_Height) + " samples with " +
+               std::to_string(m_Levels) + " levels, expected " + std::to_string(side) + " x " + std::to_string(side);
+    const size_t samples = size_t(side) * size_t(side);
+    if (m_Heights.size() != samples)
+        return "heightmap holds " + std::to_string(m_Heights.size()) + " samples, expected " + std::to_string(samples);
+    const size_t patches = size_t(PatchCount(m_Levels));
+    if (m_PrecomputedError.size() != patches)
+        return "heightmap holds " + std::to_string(m_PrecomputedError.size()) + " patch errors, expected " +
+               std::to_string(patches);
+    if (m_MinMaxPatchHeights.size() != 2 * patches)
+        return "heightmap holds " + std::to_string(m_MinMaxPatchHeights.size()) + " patch heights, expected " +
+               std::to_string(2 * patches);
+    return std::string();
+}
+
+void Heightmap::Clear()
+{
+    m_Width = m_Height = m_Levels = 0;
+    m_Heights.clear();
+    m_PrecomputedError.clear();
+    m_MinMaxPatchHeights.clear();
 }
 
 float Heightmap::GetHeight(int x, int y) const

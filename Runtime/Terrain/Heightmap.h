@@ -7,10 +7,14 @@
 // patch over the whole grid. Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
+
+class PhysicMaterial;
 
 class Heightmap
 {
@@ -53,6 +57,19 @@ public:
     // Every sample's word, word (row x, column y) at x x H + y.
     std::vector<uint32_t> BuildHeightFieldSamples(int materialIndex) const;
 
+    // Stored in the asset's layout; the physic material's class must be
+    // complete where this is instantiated.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "Heightmap"; }
+
+    // The first way the stored data breaks the patch layout, empty when it
+    // holds together (an empty heightmap, as constructed, holds together).
+    std::string DescribeInconsistency() const;
+    bool IsEmpty() const { return m_Width == 0 && m_Height == 0 && m_Heights.empty(); }
+    // Back to the constructed state: no samples, no patches.
+    void Clear();
+
     int m_Width = 0;
     int m_Height = 0;
     int m_Levels = 0;
@@ -60,9 +77,24 @@ public:
     std::vector<int16_t> m_Heights;
     std::vector<float> m_PrecomputedError;
     std::vector<float> m_MinMaxPatchHeights;
+    PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
 
 private:
     // The patch's 17 x 17 vertex heights, entry i x 17 + j.
     void GetPatchHeights(int x, int y, int level, float* grid) const;
     static float InterpolatePatchHeight(const float* grid, float s, float t);
 };
+
+template <class TransferFunction>
+void Heightmap::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Heights, "m_Heights");
+    transfer.Align();
+    transfer.Transfer(m_PrecomputedError, "m_PrecomputedError");
+    transfer.Transfer(m_MinMaxPatchHeights, "m_MinMaxPatchHeights");
+    transfer.Transfer(m_DefaultPhysicMaterial, "m_DefaultPhysicMaterial");
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_Levels, "m_Levels");
+    transfer.Transfer(m_Scale, "m_Scale", 0x200000);
+}

@@ -6,8 +6,10 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClock.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -273,4 +275,23 @@ TEST_F(AnimationAPITest, ACurveFromUnsortedKeysEvaluatesAsIfSorted)
     EXPECT_EQ(native.GetPostInfinity(), 2);
     SR::Ref<ScriptAnimationCurve> empty = ScriptAnimationCurve::New(SR::ArrayRef<OrvexEngine::Keyframe>());
     EXPECT_EQ(static_cast<const ::AnimationCurve*>(empty->m_Ptr)->GetKeyCount(), 0);
+}
+
+TEST_F(AnimationAPITest, TriggersByNameReachTheAnimatorAndEndSilentlyWithoutAController)
+{
+    GameObject& go = CreateGameObject("painter", "Transform", "Animator", nullptr);
+    Track(go);
+    ::Animator& animator = *go.QueryComponent<::Animator>();
+    PPtr<::RuntimeAnimatorController> dangling;
+    dangling.SetInstanceID(0x7ffff0);
+    animator.SetRuntimeAnimatorController(dangling);
+    auto script = SR::As<ScriptAnimator>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(&animator)));
+    ASSERT_TRUE(script);
+
+    PreLogCapture logs;
+    script->SetTrigger(SR::String::FromUtf8("Jump"));
+    script->ResetTrigger(SR::String::FromUtf8("Jump"));
+    script->SetTrigger(SR::Ref<SR::String>());
+    EXPECT_EQ(logs.Count(), 0u) << "no controller memory: status 3 is not reported";
+    EXPECT_FALSE(script->get_runtimeAnimatorController()) << "a reference that resolves to nothing";
 }

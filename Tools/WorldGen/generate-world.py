@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level103  # noqa: E402
 import level104  # noqa: E402
 import level105  # noqa: E402
+import level106  # noqa: E402
 import menus  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
@@ -676,38 +677,73 @@ def envelope(i, count):
     return attack * (1.0 - i / count)
 
 
-def tone_sweep(start, end, seconds, volume=0.4):
-    count = int(seconds * RATE)
-    out, phase = [], 0.0
-    for i in range(count):
-        frequency = start + (end - start) * i / count
-        phase += 2.0 * math.pi * frequency / RATE
-        out.append(volume * envelope(i, count) * math.sin(phase))
-    return out
-
-
-def splash(seconds, seed):
-    rng = Random(seed)
-    count = int(seconds * RATE)
-    out, low = [], 0.0
-    for i in range(count):
-        low = 0.7 * low + 0.3 * (rng.next() * 2.0 - 1.0)
-        out.append(0.5 * envelope(i, count) * low)
-    return out
-
-
-def chime(notes, note_seconds):
-    out = []
-    for frequency in notes:
-        out.extend(tone_sweep(frequency, frequency, note_seconds, 0.3))
-    return out
-
-
 def press(frequency, seconds):
     # A button press: a short tick high above the songs' notes, so a mix
     # check can hear it over the music.
     count = int(seconds * RATE)
     return [0.5 * math.exp(-30.0 * i / RATE) * math.sin(2.0 * math.pi * frequency * i / RATE) for i in range(count)]
+
+
+def effect(pitch, seconds, pulses=1, noise=0.0, seed=0, loop=False):
+    """A game effect: a steady tone at its own pitch (each effect's differs,
+    all above the songs' notes, which stay under 450 Hz, and away from the
+    press at 1500 Hz), so a mix check can hear which one sounds; pulses split
+    it into beats, noise roughens it. A loop keeps a whole number of cycles and no fade, so it
+    repeats without a click."""
+    count = int(seconds * RATE)
+    if loop:
+        count = int(round(int(round(seconds * pitch)) * RATE / pitch))
+    rng = Random(seed)
+    out, low = [], 0.0
+    beat = count / pulses
+    for i in range(count):
+        if loop:
+            shape = 1.0
+        else:
+            within = (i % beat) / beat
+            shape = min(1.0, within * beat / (0.005 * RATE)) * (1.0 - within) ** 1.5
+        low = 0.7 * low + 0.3 * (rng.next() * 2.0 - 1.0)
+        tone = math.sin(2.0 * math.pi * pitch * i / RATE) + 0.25 * math.sin(4.0 * math.pi * pitch * i / RATE)
+        out.append(0.3 * shape * ((1.0 - noise) * tone / 1.25 + noise * low * 2.0))
+    return out
+
+
+# Each effect clip: its file, pitch (Hz), length (s) and character. The mix
+# checks (world_audio.*) listen for these pitches.
+EFFECT_SOUNDS = [
+    # The player: landing, jumping; the checkpoint's flash; the menus' alert.
+    ("Landing", 620.0, 0.12, {}),
+    ("Jump", 760.0, 0.15, {}),
+    ("CheckPoint", 880.0, 0.3, {"pulses": 2}),
+    ("Alert", 1000.0, 0.3, {"pulses": 2}),
+    ("LevelEnd", 660.0, 0.6, {"pulses": 3}),
+    # Painting: a rustle over a high hum, looped while the finger paints.
+    ("Paint", 1250.0, 0.4, {"noise": 0.5, "seed": 11, "loop": True}),
+    # The creatures.
+    ("VizozuzWalk", 700.0, 0.3, {"pulses": 3, "noise": 0.2, "seed": 21}),
+    ("VizozuzCry", 1100.0, 0.4, {}),
+    ("RudozovozSuck", 820.0, 0.6, {"noise": 0.4, "seed": 31}),
+    ("RudozovozCry", 1640.0, 0.4, {}),
+    ("DudevedSpawn", 1060.0, 0.25, {}),
+    ("DudevedCry", 1900.0, 0.4, {}),
+    ("ZevirererDive", 1700.0, 0.25, {}),
+    ("ZevirererCrash", 2100.0, 0.2, {"noise": 0.5, "seed": 41}),
+    ("ZazirazovuBreath", 940.0, 0.5, {"noise": 0.6, "seed": 51}),
+    ("ZazirazovuCry", 2300.0, 0.4, {}),
+    # The mechanisms: the loops hum on while the wind blows, the lift rides
+    # or a box slides.
+    ("WindAmbient", 1150.0, 0.6, {"noise": 0.6, "seed": 61, "loop": True}),
+    ("WindGust", 1350.0, 0.5, {"noise": 0.5, "seed": 62}),
+    ("MagnetOn", 1800.0, 0.3, {"pulses": 2}),
+    ("Spikes", 2400.0, 0.15, {"noise": 0.3, "seed": 63}),
+    ("PlatformMoving", 960.0, 0.5, {"noise": 0.2, "seed": 64, "loop": True}),
+    ("PlatformStop", 2600.0, 0.2, {}),
+    ("BoxSlide", 680.0, 0.5, {"noise": 0.5, "seed": 65, "loop": True}),
+    ("BoxImpact", 2700.0, 0.2, {"noise": 0.5, "seed": 66}),
+    ("DoorRayOpen", 2200.0, 0.3, {}),
+    ("DoorRayClose", 1980.0, 0.3, {}),
+    ("PistonHit", 1300.0, 0.2, {"noise": 0.4, "seed": 67}),
+]
 
 
 def song(notes, beat_seconds):
@@ -731,16 +767,14 @@ def world_files():
         "Terrain/Level101.png": level101_terrain(),
         "Terrain/Level102.png": level102_terrain(),
         "Paint/Brush.png": disc(16, (255, 255, 255)),
-        "Sounds/Jump.wav": wav_bytes(tone_sweep(300.0, 700.0, 0.15), RATE),
-        "Sounds/Paint.wav": wav_bytes(splash(0.2, 11), RATE),
-        "Sounds/CheckPoint.wav": wav_bytes(chime([523.25, 659.25, 783.99], 0.12), RATE),
-        "Sounds/LevelEnd.wav": wav_bytes(chime([392.0, 523.25, 659.25, 1046.5], 0.15), RATE),
         "Sounds/Press.wav": wav_bytes(press(1500.0, 0.12), RATE),
         "Sounds/SongOne.wav": wav_bytes(song([261.63, 329.63, 392.0, 329.63, 293.66, 349.23, 440.0, 349.23], 0.25),
                                         RATE),
         "Sounds/SongTwo.wav": wav_bytes(song([220.0, 261.63, 329.63, 261.63, 246.94, 293.66, 349.23, 293.66], 0.25),
                                         RATE),
     }
+    for name, pitch, seconds, character in EFFECT_SOUNDS:
+        files["Sounds/%s.wav" % name] = wav_bytes(effect(pitch, seconds, **character), RATE)
     files["Hud/Slider.png"] = slider_picture()
     files["Hud/Jump.png"] = hud_button((250, 250, 250))
     files["Hud/Pause.png"] = pause_picture()
@@ -795,6 +829,7 @@ def world_files():
     files.update(level103.world_files(sys.modules[__name__]))
     files.update(level104.files(sys.modules[__name__]))
     files.update(level105.files(sys.modules[__name__]))
+    files.update(level106.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     return files
 

@@ -34,6 +34,22 @@ TEST(BitStream, RawBitsGoLowByteFirstThenTheHighBits)
     EXPECT_EQ(back, 0x2A5u);
 }
 
+TEST(BitStream, StreamBitsCopyAsTheyLieAlignedOrNot)
+{
+    const uint8_t source[2] = {0xB5, 0xFF}; // 10110101 11 (then unused bits)
+    for (bool shifted : {false, true})
+    {
+        RakNet::BitStream copy;
+        if (shifted)
+            copy.Write1();
+        copy.WriteStreamBits(source, 10);
+        ASSERT_EQ(copy.GetNumberOfBitsUsed(), shifted ? 11u : 10u);
+        EXPECT_EQ(Bytes(copy), shifted ? (std::vector<uint8_t>{0xDA, 0xE0}) : (std::vector<uint8_t>{0xB5, 0xC0}));
+    }
+    RakNet::BitStream fromBits = RakNet::BitStream::FromBits(source, 9);
+    EXPECT_EQ(Bytes(fromBits), (std::vector<uint8_t>{0xB5, 0x80}));
+}
+
 TEST(BitStream, ScalarsTravelInNetworkOrderAtAnyBitPosition)
 {
     RakNet::BitStream stream;

@@ -245,3 +245,216 @@ TEST(ClipMotion, OutputBlendFillsMissingWeightWithIdentity)
     MotionOutputLerp(lerped, b, true, false, HumanPoseMask(), 1.0f);
     EXPECT_EQ(lerped.m_MotionX.q, b.m_MotionX.q);
 }
+
+namespace
+{
+// One second of a humanoid clip on dense frames at 0 and 1: the root walks
+// along x at height 1, the left foot goal goes 0.2 -> 0.4 in x, the right
+// -0.6 -> -0.2, and an optional motion curve runs x 0 -> 2.
+struct ClipHumanFixture
+{
+    float samples[8] = {0, 1, 0.2f, -0.6f, 1, 1, 0.4f, -0.2f};
+    float motionSamples[10] = {0, 1, 0.2f, -0.6f, 0, 1, 1, 0.4f, -0.2f, 2};
+    Clip clip;
+    ClipMuscleConstant constant;
+    ClipMemory memory;
+    float values[5] = {};
+    ClipOutput output;
+
+    explicit ClipHumanFixture(bool withMotion)
+    {
+        const uint32_t curves = withMotion ? 5 : 4;
+        clip.m_DenseClip.m_FrameCount = 2;
+        clip.m_DenseClip.m_CurveCount = curves;
+        clip.m_DenseClip.m_SampleRate = 1.0f;
+        clip.m_DenseClip.m_SampleArraySize = 2 * curves;
+        clip.m_DenseClip.m_SampleArray.Set(withMotion ? motionSamples : samples);
+        constant.m_Clip.Set(&clip);
+        constant.m_IndexArray[7] = 0;  // RootT.x
+        constant.m_IndexArray[8] = 1;  // RootT.y
+        constant.m_IndexArray[14] = 2; // LeftFootT.x
+        constant.m_IndexArray[21] = 3; // RightFootT.x
+        if (withMotion)
+        {
+            constant.m_IndexArray[0] = 4; // MotionT.x
+            constant.m_MotionStopX.t = {2, 0, 0, 0};
+        }
+        constant.m_StartX.t = {0, 1, 0, 0};
+        constant.m_LeftFootStartX.t = {0.2f, -1, 0, 0};
+        constant.m_RightFootStartX.t = {-0.6f, -1, 0, 0};
+        // The start root seen from the stop root.
+        constant.m_DeltaPose.m_RootX.t = {-1, 0, 0, 0};
+        output.m_Values = values;
+        output.m_Count = curves;
+    }
+    MotionOutput Evaluate(const ClipMuscleInput& input, HumanPose& pose)
+    {
+        std::string reason;
+        EXPECT_TRUE(CheckClip(clip, reason)) << reason;
+        MotionOutput out;
+        EvaluateClipPreviousHumanRoot(constant, input, out, memory);
+        float normalized = 0.0f;
+        float cycles = 0.0f;
+        SampleClip(clip, ComputeClipMuscleTime(constant, input, input.m_Time, normalized, cycles), memory, output);
+        EvaluateClipHumanPose(constant, input, output, out, pose, memory);
+        return out;
+    }
+};
+} // namespace
+
+TEST(ClipMotion, HumanPoseRootMotionTargetsAndMirror)
+{
+    enum Setup
+    {
+        kPlain,
+        kMotionCurves,
+        kMotionCurvesLoopBlendY,
+        kMirroredFootTarget,
+        kSameTimeTwice,
+        kHeightFromFeet,
+    };
+    const struct
+    {
+        Setup setup;
+        float previous, time, targetTime;
+        int32_t targetIndex;
+        float4 dx, motion, root, leftGoal, prevLeftFoot, target, targetQ;
+    } cases[] = {
+        // The motion comes from the root: the root stays at height 1 above it.
+        {kPlain,
+         0.2f,
+         0.5f,
+         0.5f,
+         1,
+         {0.3f, 0, 0, 0},
+         {0.5f, 0, 0, 0},
+         {0, 1, 0, 0},
+         {0.3f, 1, 0, 0},
+         {0.24f, 1, 0, 0},
+         {0, 1, 0, 0},
+         {0, 0, 0, 1}},
+        // From curves the motion runs twice as fast, so the root falls behind it.
+        {kMotionCurves,
+         0.2f,
+         0.5f,
+         0.7f,
+         0,
+         {0.6f, 0, 0, 0},
+         {1, 0, 0, 0},
+         {-0.5f, 1, 0, 0},
+         {-0.2f, 1, 0, 0},
+         {0.04f, 1, 0, 0},
+         {0.4f, 0, 0, 0},
+         {0, 0, 0, 1}},
+        {kMotionCurvesLoopBlendY,
+         0.2f,
+         0.5f,
+         0.7f,
+         0,
+         {0.6f, 0, 0, 0},
+         {1, 0, 0, 0},
+         {-0.5f, 1, 0, 0},
+         {-0.2f, 1, 0, 0},
+         {0.04f, 1, 0, 0},
+         {0.4f, 0, 0, 0},
+         {0, 0, 0, 1}},
+        // The state mirrors a clip that does not: the right foot (x -0.4 at 0.5) is sampled for the
+        // left-foot target and turned half round; goals and previous feet swap sides.
+        {kMirroredFootTarget,
+         0.2f,
+         0.5f,
+         0.5f,
+         2,
+         {-0.3f, 0, 0, 0},
+         {0.5f, 0, 0, 0},
+         {0, 1, 0, 0},
+         {0.4f, 1, 0, 0},
+         {0.52f, 1, 0, 0},
+         {0.4f, 1, 0, 0},
+         {0, 1, 0, 0}},
+        {kSameTimeTwice,
+         0.5f,
+         0.5f,
+         0.5f,
+         0,
+         {0, 0, 0, 0},
+         {0.5f, 0, 0, 0},
+         {0, 1, 0, 0},
+         {0.3f, 1, 0, 0},
+         {0.3f, 1, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 1}},
+        // The feet stand at height 0 at the start only: the start motion drops to them, the level
+        // offset keeps that start at 0, and later motion stays with the feet at height 1.
+        {kHeightFromFeet,
+         0.2f,
+         0.5f,
+         0.5f,
+         0,
+         {0.3f, 0, 0, 0},
+         {0.5f, 1, 0, 0},
+         {0, 0, 0, 0},
+         {0.3f, 0, 0, 0},
+         {0.24f, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.setup));
+        ClipHumanFixture f(c.setup == kMotionCurves || c.setup == kMotionCurvesLoopBlendY);
+        f.constant.m_LoopBlendPositionY = c.setup == kMotionCurvesLoopBlendY;
+        if (c.setup == kHeightFromFeet)
+        {
+            f.constant.m_HeightFromFeet = true;
+            f.constant.m_LeftFootStartX.t.y = -1.0f;
+        }
+        ClipMuscleInput input;
+        input.m_PreviousTime = c.previous;
+        input.m_Time = c.time;
+        input.m_TargetTime = c.targetTime;
+        input.m_TargetIndex = c.targetIndex;
+        input.m_Mirror = c.setup == kMirroredFootTarget;
+        HumanPose pose;
+        const MotionOutput out = f.Evaluate(input, pose);
+        ClipMotionExpectNear(out.m_DX.t, c.dx, 1e-5f);
+        ClipMotionExpectNear(out.m_DX.q, float4{0, 0, 0, 1}, 1e-6f);
+        ClipMotionExpectNear(out.m_MotionX.t, c.motion, 1e-5f);
+        ClipMotionExpectNear(pose.m_RootX.t, c.root, 1e-5f);
+        ClipMotionExpectNear(pose.m_GoalArray[0].m_X.t, c.leftGoal, 1e-5f);
+        ClipMotionExpectNear(out.m_PrevLeftFootX.t, c.prevLeftFoot, 1e-5f);
+        ClipMotionExpectNear(out.m_TargetX.t, c.target, 1e-5f);
+        ClipMotionExpectNear(out.m_TargetX.q, c.targetQ, 1e-6f);
+        EXPECT_NEAR(out.m_PrevRootX.t.x, c.previous, 1e-6f) << "the previous root keeps its sampled value";
+    }
+}
+
+TEST(ClipMotion, HumanLoopPoseAdvancesTargetsLyingCyclesAhead)
+{
+    // Total cycle offset 0.25 and time 0.3: current fraction 0.55. A target time of 0.9 lies in the
+    // next cycle (whole parts 1 and 0), so its motion (fraction 0.15) moves on by start-to-stop (x + 1).
+    const struct
+    {
+        float targetTime;
+        float targetX;
+    } cases[] = {{0.9f, 1.15f - 0.55f}, {0.5f, 0.75f - 0.55f}, {1.0f, 1.0f - 0.55f}};
+    for (const auto& c : cases)
+    {
+        ClipHumanFixture f(false);
+        f.constant.m_LoopTime = true;
+        f.constant.m_LoopBlend = true;
+        f.constant.m_CycleOffset = 0.2f;
+        ClipMuscleInput input;
+        input.m_CycleOffset = 0.05f;
+        input.m_PreviousTime = 0.2f;
+        input.m_Time = 0.3f;
+        input.m_TargetTime = c.targetTime;
+        HumanPose pose;
+        const MotionOutput out = f.Evaluate(input, pose);
+        EXPECT_NEAR(out.m_TargetX.t.x, c.targetX, 1e-5f) << c.targetTime;
+        EXPECT_NEAR(out.m_MotionX.t.x, 0.55f, 1e-5f);
+        EXPECT_NEAR(out.m_DX.t.x, 0.1f, 1e-5f);
+        // Start and stop roots sit alike over their motions, so the loop leaves the root at height 1.
+        ClipMotionExpectNear(pose.m_RootX.t, float4{0, 1, 0, 0}, 1e-5f);
+    }
+}

@@ -235,30 +235,7 @@ struct HumanMeasureBody
 
     HumanMeasureBody()
     {
-        const float4 positions[kLastHumanBone] = {{0, 1, 0, 0},
-                                                  {-0.1f, 0.95f, 0, 0},
-                                                  {0.1f, 0.95f, 0, 0},
-                                                  {-0.1f, 0.5f, 0, 0},
-                                                  {0.1f, 0.5f, 0, 0},
-                                                  {-0.1f, 0.1f, 0, 0},
-                                                  {0.1f, 0.1f, 0, 0},
-                                                  {0, 1.1f, 0, 0},
-                                                  {0, 1.3f, 0, 0},
-                                                  {0, 1.5f, 0, 0},
-                                                  {0, 1.6f, 0, 0},
-                                                  {-0.05f, 1.45f, 0, 0},
-                                                  {0.05f, 1.45f, 0, 0},
-                                                  {-0.2f, 1.45f, 0, 0},
-                                                  {0.2f, 1.45f, 0, 0},
-                                                  {-0.45f, 1.45f, 0.05f, 0},
-                                                  {0.45f, 1.45f, 0.05f, 0},
-                                                  {-0.7f, 1.45f, 0.1f, 0},
-                                                  {0.7f, 1.45f, 0.1f, 0},
-                                                  {-0.1f, 0, 0.1f, 0},
-                                                  {0.1f, 0, 0.1f, 0},
-                                                  {-0.03f, 1.65f, 0.08f, 0},
-                                                  {0.03f, 1.65f, 0.08f, 0},
-                                                  {0, 1.55f, 0.05f, 0}};
+        const float4* positions = KinetraTests::kStandingBodyPositions;
         for (int i = 0; i < kLastHumanBone; ++i)
         {
             human.m_HumanBoneIndex[i] = i;

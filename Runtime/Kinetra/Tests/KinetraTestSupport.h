@@ -70,4 +70,30 @@ std::string TypeTreeDump(const char* name)
     return out;
 }
 
+// Global positions of a standing body facing +z, left side at -x, one per human bone in bone order.
+inline constexpr float4 kStandingBodyPositions[24] = {{0, 1, 0, 0},
+                                                      {-0.1f, 0.95f, 0, 0},
+                                                      {0.1f, 0.95f, 0, 0},
+                                                      {-0.1f, 0.5f, 0, 0},
+                                                      {0.1f, 0.5f, 0, 0},
+                                                      {-0.1f, 0.1f, 0, 0},
+                                                      {0.1f, 0.1f, 0, 0},
+                                                      {0, 1.1f, 0, 0},
+                                                      {0, 1.3f, 0, 0},
+                                                      {0, 1.5f, 0, 0},
+                                                      {0, 1.6f, 0, 0},
+                                                      {-0.05f, 1.45f, 0, 0},
+                                                      {0.05f, 1.45f, 0, 0},
+                                                      {-0.2f, 1.45f, 0, 0},
+                                                      {0.2f, 1.45f, 0, 0},
+                                                      {-0.45f, 1.45f, 0.05f, 0},
+                                                      {0.45f, 1.45f, 0.05f, 0},
+                                                      {-0.7f, 1.45f, 0.1f, 0},
+                                                      {0.7f, 1.45f, 0.1f, 0},
+                                                      {-0.1f, 0, 0.1f, 0},
+                                                      {0.1f, 0, 0.1f, 0},
+                                                      {-0.03f, 1.65f, 0.08f, 0},
+                                                      {0.03f, 1.65f, 0.08f, 0},
+                                                      {0, 1.55f, 0.05f, 0}};
+
 } // namespace KinetraTests

@@ -21,6 +21,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
@@ -440,5 +441,171 @@ TEST_F(NetworkManagerTest, PacketsFromTheMasterServerNeverReachTheManagersDispat
     for (const std::string& log : Logs())
         EXPECT_EQ(log.find("Unhandled"), std::string::npos) << log;
     EXPECT_TRUE(received.empty()) << "the manager answered the master server";
+}
+
+TEST_F(NetworkManagerTest, PingsRunOneAtATimeFromTheFrameUpdate)
+{
+    NetworkManager& manager = MakeManager();
+    PingTime* first = new PingTime("");
+    PingTime* second = new PingTime("");
+    manager.QueuePing(first);
+    manager.QueuePing(second);
+    EXPECT_FALSE(manager.IsPingRunning());
+    ASSERT_TRUE(RunUntil({&manager}, [&] { return first->IsDone() && second->IsDone(); }));
+    EXPECT_EQ(first->GetTime(), -1);
+    first->Release();
+    second->Release();
+    // A ping still queued when the manager goes is let go with it.
+    PingTime* queued = new PingTime("");
+    manager.QueuePing(queued);
+    queued->Release();
+    manager.ShutdownForQuit();
+}
+
+struct Call
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+    uint32_t bits;
+    RakNet::SystemAddress sender;
+};
+
+RakNet::BitStream Arguments(int32_t value)
+{
+    RakNet::BitStream stream;
+    stream.WriteInt32(value);
+    stream.Write1();
+    return stream;
+}
+
+TEST_F(NetworkManagerTest, ABufferedCallReachesTheOthersAndLaterPlayers)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& a = MakeManager();
+    NetworkManager& b = MakeManager();
+    NetworkManager& late = MakeManager();
+    std::vector<Call> atB, atLate;
+    auto recordInto = [](std::vector<Call>& calls)
+    {
+        return [&calls](const RakNet::RPCParameters& p)
+        {
+            calls.push_back({p.functionName, std::vector<uint8_t>(p.input, p.input + (p.numberOfBitsOfData + 7) / 8),
+                             p.numberOfBitsOfData, p.sender});
+        };
+    };
+    b.GetPeer().RegisterAsRemoteProcedureCall("Wave", recordInto(atB));
+    late.GetPeer().RegisterAsRemoteProcedureCall("Wave", recordInto(atLate));
+    a.GetPeer().RegisterAsRemoteProcedureCall("Wave", [](const RakNet::RPCParameters&)
+                                              { ADD_FAILURE() << "the sender got its own call back"; });
+    // The server's handler stands for the script layer: it relays in mode 6.
+    auto relay = [&server](const RakNet::RPCParameters& p)
+    {
+        const RakNet::BitStream arguments = RakNet::BitStream::FromBits(p.input, p.numberOfBitsOfData);
+        server.RelayRPC(p.functionName, kRPCAll | kRPCBuffered, NetworkViewID::Allocated(7), 0, p.remoteTimestamp,
+                        p.sender, arguments);
+    };
+    server.GetPeer().RegisterAsRemoteProcedureCall("Wave", relay);
+    server.m_DebugLevel = 1;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    const uint16_t port = server.GetListenPort();
+    for (NetworkManager* client : {&a, &b})
+    {
+        ASSERT_EQ(client->ConnectToServer("127.0.0.1", port, ""), 0);
+        ASSERT_TRUE(RunUntil({&server, &a, &b}, [&] { return client->IsClient(); }));
+    }
+    const RakNet::BitStream arguments = Arguments(42);
+    const uint64_t now = a.GetPeer().GetTime();
+    ASSERT_TRUE(a.GetPeer().RPC("Wave", &arguments, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                a.CopyPlayers()[0].address, false, &now));
+    ASSERT_TRUE(RunUntil({&server, &a, &b}, [&] { return atB.size() == 1; }));
+    EXPECT_EQ(atB[0].bits, 33u);
+    EXPECT_EQ(atB[0].bytes, (std::vector<uint8_t>{0, 0, 0, 42, 0x80}));
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer()[0].sender, 1);
+
+    ASSERT_EQ(late.ConnectToServer("127.0.0.1", port, ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &a, &b, &late}, [&] { return late.IsClient() && atLate.size() == 1; }));
+    EXPECT_EQ(atLate[0].bits, 33u);
+    EXPECT_EQ(atLate[0].bytes, atB[0].bytes);
+
+    // A client may take only its own calls out of the buffer.
+    b.RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    a.FrameUpdate();
+    ASSERT_TRUE(
+        RunUntil({&server, &a, &b, &late}, [&]
+                 { return Logged("0 RPC function were removed with RemoveRPC") || server.GetRPCBuffer().empty(); }));
+    EXPECT_EQ(server.GetRPCBuffer().size(), 1u);
+    a.RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    ASSERT_TRUE(RunUntil({&server, &a, &b, &late}, [&] { return server.GetRPCBuffer().empty(); }));
+}
+
+TEST_F(NetworkManagerTest, RemovingBufferedCallsMatchesGroupViewAndSender)
+{
+    NetworkManager& server = MakeManager();
+    server.m_DebugLevel = 1;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    const RakNet::BitStream arguments = Arguments(1);
+    server.AddToRPCBuffer("A", 1, NetworkViewID::Allocated(5), 0, arguments);
+    server.AddToRPCBuffer("B", 2, NetworkViewID::Allocated(5), 3, arguments);
+    server.AddToRPCBuffer("C", 1, NetworkViewID::Allocated(6), 3, arguments);
+    struct Case
+    {
+        const char* name;
+        int player;
+        NetworkViewID view;
+        uint32_t mask;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"group 0 only", -1, NetworkViewID(), 1u, {"B", "C"}},
+        {"view 5, any group", -1, NetworkViewID::Allocated(5), 0xFFFFFFFFu, {"C"}},
+        {"another sender", 2, NetworkViewID(), 0xFFFFFFFFu, {"C"}},
+        {"everything", -1, NetworkViewID(), 0xFFFFFFFFu, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.RemoveRPCs(c.player, c.view, c.mask);
+        std::vector<std::string> left;
+        for (const RPCBufferEntry& entry : server.GetRPCBuffer())
+            left.push_back(entry.name);
+        EXPECT_EQ(left, c.left);
+    }
+    EXPECT_TRUE(Logged("RPC A with AllocatedID: 5, player ID 1 and group 0, removed from RPC buffer."));
+    EXPECT_TRUE(Logged("0 RPC function were removed with RemoveRPC"));
+
+    // One player's calls are bounded; the server's own are not.
+    for (int i = 0; i < NetworkManager::kMaxBufferedRPCsPerPlayer; ++i)
+        ASSERT_TRUE(server.AddToRPCBuffer("Spam", 3, NetworkViewID(), 0, arguments));
+    EXPECT_FALSE(server.AddToRPCBuffer("Spam", 3, NetworkViewID(), 0, arguments));
+    EXPECT_TRUE(server.AddToRPCBuffer("Own", 0, NetworkViewID(), 0, arguments));
+}
+
+TEST_F(NetworkManagerTest, DamagedCallsAreRefusedWithTheirReason)
+{
+    RakNet::RakPeer peer;
+    bool called = false;
+    peer.RegisterAsRemoteProcedureCall("Go", [&](const RakNet::RPCParameters&) { called = true; });
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unregistered", {11, 0, 2, 'N', 'o', 0, 0, 0, 0}, "RPC function 'No' is not registered"},
+        {"name cut", {11, 0, 9, 'G', 'o'}, "Truncated RPC message"},
+        {"bits beyond the message", {11, 0, 2, 'G', 'o', 0, 0, 0, 9, 0xFF}, "RPC argument length out of range in 'Go'"},
+        {"stamp cut", {27, 0, 0, 1}, "Truncated RPC time stamp"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(peer.HandleRPCPacket(c.bytes.data(), uint32_t(c.bytes.size()), RakNet::SystemAddress()), c.error);
+    }
+    EXPECT_FALSE(called);
+    const std::vector<uint8_t> good = {11, 0, 2, 'G', 'o', 0, 0, 0, 8, 0xAB};
+    EXPECT_EQ(peer.HandleRPCPacket(good.data(), uint32_t(good.size()), RakNet::SystemAddress()), "");
+    EXPECT_TRUE(called);
 }
 } // namespace NetworkManagerTestsCpp

@@ -18,6 +18,8 @@
 #include "Runtime/Mono/IPhysics.h"
 // The 2D physics module's interface, which sits with the module.
 #include "Runtime/Physics2D/IPhysics2D.h"
+// The terrain engine's, which cameras, physics and navigation reach too.
+#include "Runtime/Mono/ITerrainManager.h"
 
 // The animator system: the two passes over the animators that update in
 // fixed time and the two over those that update in frame time.
@@ -30,13 +32,6 @@ public:
     virtual void AnimatorFixedUpdateEnd() = 0;
     virtual void AnimatorUpdateBegin() = 0;
     virtual void AnimatorUpdateEnd() = 0;
-};
-
-// Only tested for presence here.
-class ITerrainManager
-{
-public:
-    virtual ~ITerrainManager() = default;
 };
 
 // Only tested for presence here.
@@ -55,16 +50,11 @@ public:
     void AnimatorUpdateEnd() override {}
 };
 
-class NullTerrainManager : public ITerrainManager
-{
-};
-
 class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 };
 
 ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
-ORVEX_DEFINE_MODULE_SLOT(ITerrainManager, NullTerrainManager)
 ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
 
 inline IAnimation* GetIAnimation()
@@ -74,15 +64,6 @@ inline IAnimation* GetIAnimation()
 inline void SetIAnimation(IAnimation* animation)
 {
     GetModuleSlot<IAnimation>().Set(animation);
-}
-
-inline ITerrainManager* GetITerrainManager()
-{
-    return GetModuleSlot<ITerrainManager>().GetRegistered();
-}
-inline void SetITerrainManager(ITerrainManager* terrainManager)
-{
-    GetModuleSlot<ITerrainManager>().Set(terrainManager);
 }
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()

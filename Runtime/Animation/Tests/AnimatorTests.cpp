@@ -1,0 +1,496 @@
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/KinetraAnimation.h"
+#include "Runtime/Animation/RegisterAnimationClasses.h"
+#include "Runtime/Animation/Tests/AnimationTestSupport.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/ChainedAllocator.h"
+#include "Runtime/Kinetra/Crc32.h"
+#include "Runtime/Kinetra/ValueArray.h"
+#include "Runtime/Serialize/FieldNameConversion.h"
+#include "Runtime/Serialize/ObjectSerializationUtilities.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/TestSupport/TypeTreeMatcher.h"
+
+using namespace AnimationTests;
+
+namespace AnimatorTestsDetail
+{
+using namespace kinetra;
+
+AnimatorTimeSource gAnimatorTestTime;
+AnimatorTimeSource AnimatorTestTime()
+{
+    return gAnimatorTestTime;
+}
+
+class AnimatorTest : public AnimationSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationSceneTest::SetUp();
+        RegisterAnimationModuleClasses();
+        m_PreviousTime = AnimatorManager::GetTimeFunction();
+        AnimatorManager::SetTimeFunction(&AnimatorTestTime);
+        gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.016f, 0.016, 1.0f};
+    }
+    void TearDown() override
+    {
+        AnimationSceneTest::TearDown();
+        AnimatorManager::SetTimeFunction(m_PreviousTime);
+    }
+
+    Animator& AddAnimator(GameObject& go)
+    {
+        std::string error;
+        Component* component = AddComponent(go, ClassID(Animator), &error);
+        EXPECT_NE(component, nullptr) << error;
+        return *static_cast<Animator*>(component);
+    }
+    // A controller reference that resolves to nothing, as in data without a controller asset.
+    static PPtr<RuntimeAnimatorController> Dangling()
+    {
+        PPtr<RuntimeAnimatorController> reference;
+        reference.SetInstanceID(0x7ffff0);
+        return reference;
+    }
+    Avatar& NewAvatar(const char* name)
+    {
+        Avatar& avatar = static_cast<Avatar&>(
+            Track(*Object::CreateObjectOfClass(ClassID(Avatar), 0, kMemBaseObject, kCreateObjectDefault)));
+        avatar.SetName(name);
+        return avatar;
+    }
+    // Nodes "", "Hips", "Hips/Spine" with the spine half a unit above the hips.
+    Avatar& ThreeNodeAvatar(const char* name)
+    {
+        Avatar& avatar = NewAvatar(name);
+        memory::Allocator& allocator = avatar.GetAllocator();
+        Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+        const char* paths[] = {"", "Hips", "Hips/Spine"};
+        for (int i = 0; i < 3; ++i)
+        {
+            skeleton->m_ID.Get()[i] = CRC32(paths[i]);
+            skeleton->m_Node.Get()[i].m_ParentId = i - 1;
+        }
+        SkeletonPose* defaults = CreateSkeletonPose(skeleton, allocator);
+        defaults->m_X.Get()[2].t = float4{0, 0.5f, 0, 0};
+        avatar.SetAsset(CreateAvatarConstant(skeleton, CreateSkeletonPose(skeleton, allocator), defaults, nullptr,
+                                             nullptr, -1, xform::Identity(), allocator));
+        return avatar;
+    }
+    void RunFramePasses(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            AnimatorManager::Get()->UpdatePass();
+            AnimatorManager::Get()->EvaluatePass();
+        }
+    }
+
+    AnimatorManager::TimeFunction m_PreviousTime = nullptr;
+};
+} // namespace AnimatorTestsDetail
+
+using namespace AnimatorTestsDetail;
+
+TEST_F(AnimatorTest, StartUpRegistersTheClassWithItsManagerAndSkinningModule)
+{
+    const Object::RTTI* rtti = Object::ClassIDToRTTI(95);
+    ASSERT_NE(rtti, nullptr);
+    EXPECT_EQ(rtti->className, "Animator");
+    EXPECT_EQ(rtti->base->classID, 8);
+    EXPECT_NE(AnimatorManager::Get(), nullptr);
+    EXPECT_NE(dynamic_cast<KinetraAnimation*>(GetModuleSlot<ISkinningAnimation>().GetRegistered()), nullptr);
+    for (const auto& [className, oldName, newName] :
+         {std::tuple{"ControllerConstant", "m_HumanLayerCount", "m_LayerCount"},
+          std::tuple{"ControllerConstant", "m_HumanLayerArray", "m_LayerArray"},
+          std::tuple{"StateConstant", "m_ID", "m_PathID"},
+          std::tuple{"AvatarConstant", "m_Skeleton", "m_AvatarSkeleton"}})
+    {
+        const auto* names = GetFieldNameConversions(className, newName);
+        ASSERT_NE(names, nullptr) << className << "." << newName;
+        EXPECT_EQ(names->count(oldName), 1u) << className << "." << newName;
+    }
+}
+
+TEST_F(AnimatorTest, ItsEightFieldsTravelInOrderAndRoundTripByteForByte)
+{
+    GameObject& go = NewGameObject("rig");
+    Animator& animator = AddAnimator(go);
+    Avatar& avatar = NewAvatar("Rig");
+    animator.SetAvatar(&avatar);
+    animator.SetRuntimeAnimatorController(Dangling());
+    animator.SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    animator.SetApplyRootMotion(false);
+    animator.SetHasTransformHierarchy(false);
+
+    TypeTree tree;
+    GenerateTypeTree(animator, tree);
+    EXPECT_EQ(tree.m_Version, 3);
+    EXPECT_EQ(TestSupport::TypeTreeFields(tree),
+              (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Avatar:PPtr<Avatar>",
+                                        "m_Controller:PPtr<RuntimeAnimatorController>", "m_CullingMode:int",
+                                        "m_UpdateMode:int", "m_ApplyRootMotion:bool", "m_HasTransformHierarchy:bool",
+                                        "m_AllowConstantClipSamplingOptimization:bool"}));
+    const std::vector<std::pair<const char*, uint32_t>> flags = {{"m_Avatar", 0},
+                                                                 {"m_CullingMode", 0},
+                                                                 {"m_ApplyRootMotion", 0x800000 | kAlignBytesFlag},
+                                                                 {"m_HasTransformHierarchy", 0x800000},
+                                                                 {"m_AllowConstantClipSamplingOptimization", 0}};
+    for (const auto& [name, expected] : flags)
+    {
+        const TypeTree* field = TestSupport::FindTypeTreeChild(tree, name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->m_MetaFlag, expected) << name;
+    }
+    EXPECT_TRUE(TestSupport::TypeTreeMatches(
+        *TestSupport::FindTypeTreeChild(tree, "m_Controller"),
+        {"m_Controller", "PPtr<RuntimeAnimatorController>", {{"m_FileID", "int"}, {"m_PathID", "int"}}}));
+
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(animator, bytes, kIgnoreObjectLinks);
+    // After the behaviour part: two references, two ints, a bool padded to 4, two bools.
+    ASSERT_GE(bytes.size(), size_t(8 + 8 + 4 + 4 + 4 + 2));
+    const uint8_t* tail = bytes.data() + bytes.size() - 6;
+    EXPECT_EQ(tail[0], 0) << "m_ApplyRootMotion";
+    EXPECT_EQ(tail[1] | tail[2] | tail[3], 0) << "padding after m_ApplyRootMotion";
+    EXPECT_EQ(tail[4], 0) << "m_HasTransformHierarchy";
+    EXPECT_EQ(tail[5], 1) << "m_AllowConstantClipSamplingOptimization, not aligned";
+    int32_t modes[2];
+    std::memcpy(modes, tail - 8, 8);
+    EXPECT_EQ(modes[0], 1);
+    EXPECT_EQ(modes[1], 2);
+
+    Animator& copy = AddAnimator(NewGameObject("copy"));
+    ASSERT_TRUE(ReadObjectFromVector(copy, bytes, kIgnoreObjectLinks));
+    std::vector<uint8_t> again;
+    WriteObjectToVector(copy, again, kIgnoreObjectLinks);
+    EXPECT_EQ(again, bytes) << FirstDifference(again, bytes);
+    EXPECT_EQ(copy.GetUpdateMode(), Animator::kUpdateUnscaledTime);
+    EXPECT_FALSE(copy.GetHasTransformHierarchy());
+
+    copy.Reset();
+    EXPECT_EQ(copy.GetCullingMode(), 0);
+    EXPECT_EQ(copy.GetUpdateMode(), 0);
+    EXPECT_TRUE(copy.GetApplyRootMotion());
+    EXPECT_TRUE(copy.GetHasTransformHierarchy());
+}
+
+TEST_F(AnimatorTest, ParameterWritesAnswerTheirStatusAndOnlyTheLoggedCodesSpeak)
+{
+    memory::ChainedAllocator allocator(4096);
+    // Grounded (bool 0), Fire (trigger 1), Blend (bool 2, driven by a curve), Speed (float 0).
+    ValueArrayConstant* parameters = CreateValueArrayConstant(kBoolType, 4, allocator);
+    const struct
+    {
+        const char* name;
+        uint32_t type;
+        uint32_t index;
+    } declared[] = {
+        {"Grounded", kBoolType, 0}, {"Fire", kTriggerType, 1}, {"Blend", kBoolType, 2}, {"Speed", kFloatType, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        ValueConstant& value = parameters->m_ValueArray.Get()[i];
+        value.m_ID = CRC32(declared[i].name);
+        value.m_Type = declared[i].type;
+        value.m_Index = declared[i].index;
+    }
+    ValueArray* values = CreateValueArray(parameters, allocator);
+    ASSERT_EQ(values->m_BoolCount, 3u);
+    const int32_t curves[] = {-1, -1, 0, -1};
+
+    struct Case
+    {
+        const char* name;
+        bool value;
+        int status;
+        const char* message;
+        std::vector<bool> after;
+    };
+    const Case cases[] = {
+        {"Grounded", true, 0, "", {true, false, false}},
+        {"Fire", true, 0, "", {true, true, false}},
+        {"Fire", true, 0, "", {true, true, false}},
+        {"Fire", false, 0, "", {true, false, false}},
+        {"Jump", true, 2, "Parameter 'Jump' does not exist.", {true, false, false}},
+        {"Speed", true, 1, "Parameter type 'Speed' does not match.", {true, false, false}},
+        {"Blend", true, 4, "Parameter 'Blend' is controlled by a curve.", {true, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        const int status =
+            WriteBoolOrTriggerParameter(parameters, values, curves, AnimatorStringToHash(c.name), c.value);
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(AnimatorParameterMessage(status, c.name), c.message) << c.name;
+        const bool* bools = values->m_BoolValues.Get();
+        EXPECT_EQ(std::vector<bool>(bools, bools + 3), c.after) << c.name << " " << c.value;
+    }
+    EXPECT_EQ(WriteBoolOrTriggerParameter(parameters, nullptr, curves, CRC32("Fire"), true),
+              kParameterNoControllerMemory);
+    EXPECT_EQ(AnimatorParameterMessage(kParameterNoControllerMemory, "Fire"), "");
+
+    EXPECT_EQ(AnimatorStringToHash(nullptr), 0u);
+    EXPECT_EQ(AnimatorStringToHash(""), 0u);
+    EXPECT_EQ(AnimatorStringToHash("abc"), 0x352441C2u);
+
+    PreLogCapture logs;
+    ReportAnimatorParameterError(kParameterDoesNotExist, "Jump", 0);
+    ReportAnimatorParameterError(kParameterNoControllerMemory, "Jump", 0);
+    ReportAnimatorParameterError(kParameterWritten, "Jump", 0);
+    ASSERT_EQ(logs.Count(), 1u);
+    EXPECT_EQ(logs.Entries()[0].message, "Parameter 'Jump' does not exist.");
+}
+
+TEST_F(AnimatorTest, TheGamesTriggerOnAnAnimatorWithoutControllerEndsSilently)
+{
+    GameObject& go = NewGameObject("painter");
+    Animator& animator = AddAnimator(go);
+    animator.SetRuntimeAnimatorController(Dangling());
+    PreLogCapture logs;
+    EXPECT_EQ(animator.SetTriggerByID(CRC32("Jump")), kParameterNoControllerMemory);
+    animator.SetTrigger("Jump");
+    animator.ResetTrigger("Jump");
+    RunFramePasses(3);
+    EXPECT_EQ(logs.Count(), 0u);
+    EXPECT_FALSE(animator.IsValid());
+}
+
+TEST_F(AnimatorTest, TheManagerKeepsListsByUpdateModeAndFillsARemovedPlaceWithTheLast)
+{
+    std::vector<Animator*> frame;
+    for (const char* name : {"first", "second", "third"})
+    {
+        Animator& animator = AddAnimator(NewGameObject(name));
+        animator.SetRuntimeAnimatorController(Dangling());
+        frame.push_back(&animator);
+    }
+    Animator& withoutController = AddAnimator(NewGameObject("idle"));
+    Animator& physics = AddAnimator(NewGameObject("physics"));
+    physics.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    physics.SetRuntimeAnimatorController(Dangling());
+    Animator& oddMode = AddAnimator(NewGameObject("odd"));
+    oddMode.SetUpdateMode(3);
+    oddMode.SetRuntimeAnimatorController(Dangling());
+
+    AnimatorManager& manager = *AnimatorManager::Get();
+    const std::vector<Animator*> expectedFrame = {frame[0], frame[1], frame[2], &oddMode};
+    // Other tests' animators are gone with their objects; these lists hold only this test's.
+    EXPECT_EQ(manager.GetFrameList(), expectedFrame);
+    EXPECT_EQ(manager.GetFixedList(), std::vector<Animator*>{&physics});
+    EXPECT_EQ(withoutController.GetFrameListIndex(), -1) << "no controller reference, never listed";
+    EXPECT_EQ(physics.GetPhysicsListIndex(), 0);
+
+    frame[0]->SetEnabled(false);
+    EXPECT_EQ(manager.GetFrameList(), (std::vector<Animator*>{&oddMode, frame[1], frame[2]}));
+    frame[1]->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_EQ(manager.GetFrameList(), (std::vector<Animator*>{&oddMode, frame[2]}));
+    for (size_t i = 0; i < manager.GetFrameList().size(); ++i)
+        EXPECT_EQ(manager.GetFrameList()[i]->GetFrameListIndex(), int(i));
+    EXPECT_EQ(frame[0]->GetFrameListIndex(), -1);
+
+    frame[2]->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>());
+    EXPECT_EQ(manager.GetFrameList(), std::vector<Animator*>{&oddMode}) << "dropping the reference leaves the list";
+}
+
+TEST_F(AnimatorTest, PassesRunByTheClockAndADanglingControllerIsResolvedOncePerChange)
+{
+    Animator& normal = AddAnimator(NewGameObject("normal"));
+    normal.SetRuntimeAnimatorController(Dangling());
+    Animator& unscaled = AddAnimator(NewGameObject("unscaled"));
+    unscaled.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    unscaled.SetRuntimeAnimatorController(Dangling());
+    Animator& physics = AddAnimator(NewGameObject("physics"));
+    physics.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    physics.SetRuntimeAnimatorController(Dangling());
+    // Awake built each runtime once; a change clears it, so the passes show up in the build count.
+    for (Animator* animator : {&normal, &unscaled, &physics})
+        animator->ClearRuntime();
+    const auto builds = [&]
+    {
+        return std::vector<int>{normal.GetRuntimeBuildCount(), unscaled.GetRuntimeBuildCount(),
+                                physics.GetRuntimeBuildCount()};
+    };
+    const std::vector<int> before = builds();
+
+    struct Case
+    {
+        const char* what;
+        AnimatorTimeSource time;
+        bool framePasses;
+        bool fixedPasses;
+    };
+    const Case cases[] = {
+        {"a running clock", {0.02f, 0.016f, 0.016, 1.0f}, true, true},
+        {"a fixed step of 0", {0.0f, 0.016f, 0.016, 1.0f}, true, false},
+        {"time scale 0 with a running clock", {0.02f, 0.0f, 0.016, 0.0f}, true, true},
+        {"a stopped clock", {0.02f, 0.0f, 0.0, 1.0f}, false, true},
+        {"time scale 0 and no unscaled step", {0.02f, 0.0f, 0.0, 0.0f}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        for (Animator* animator : {&normal, &unscaled, &physics})
+            animator->ClearRuntime();
+        const std::vector<int> start = builds();
+        gAnimatorTestTime = c.time;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            AnimatorManager::Get()->FixedUpdatePass();
+            AnimatorManager::Get()->FixedEvaluatePass();
+            RunFramePasses(1);
+        }
+        const std::vector<int> end = builds();
+        EXPECT_EQ(end[0] - start[0], c.framePasses ? 1 : 0) << c.what << ": normal";
+        EXPECT_EQ(end[1] - start[1], c.framePasses ? 1 : 0) << c.what << ": unscaled";
+        EXPECT_EQ(end[2] - start[2], c.fixedPasses ? 1 : 0) << c.what << ": physics";
+    }
+    EXPECT_GT(builds()[0], before[0]);
+
+    // Each change is resolved again exactly once.
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.016f, 0.016, 1.0f};
+    RunFramePasses(1);
+    const int settled = normal.GetRuntimeBuildCount();
+    RunFramePasses(5);
+    EXPECT_EQ(normal.GetRuntimeBuildCount(), settled);
+    MessageArgument none;
+    SendMessageToObject(&normal, kOnDidModifyAnimatorController, none);
+    RunFramePasses(5);
+    EXPECT_EQ(normal.GetRuntimeBuildCount(), settled + 1);
+}
+
+TEST_F(AnimatorTest, TheRuntimeBindsTheAvatarOrADefaultConstantAndLetsGoOnAChange)
+{
+    GameObject& go = NewGameObject("rig");
+    Animator& animator = AddAnimator(go);
+    const AvatarConstant* defaults = animator.GetAvatarConstant();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_TRUE(animator.OwnsAvatarConstant());
+    EXPECT_EQ(defaults->m_AvatarSkeleton.Get(), nullptr);
+    EXPECT_EQ(defaults->m_RootMotionBoneIndex, -1);
+    EXPECT_FALSE(AvatarHasRootMotion(*defaults)) << "no root motion without an avatar";
+
+    Avatar& avatar = ThreeNodeAvatar("Rig");
+    animator.SetAvatar(&avatar);
+    EXPECT_EQ(animator.GetAvatarConstant(), avatar.GetAsset());
+    EXPECT_FALSE(animator.OwnsAvatarConstant());
+    EXPECT_EQ(avatar.GetUsers().GetSize(), 1);
+
+    int released = 0;
+    const auto count = [](void* data, Object*, int kind)
+    {
+        if (kind == Animator::kRuntimeReleasedEvent)
+            ++*static_cast<int*>(data);
+    };
+    animator.AddEvent(count, &released);
+    avatar.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(released, 1) << "a reloaded avatar releases the runtime";
+    EXPECT_EQ(avatar.GetUsers().GetSize(), 0);
+    EXPECT_EQ(animator.GetAvatarConstant(), avatar.GetAsset()) << "built again on the next need";
+    animator.RemoveEvent(count, &released);
+}
+
+TEST_F(AnimatorTest, SkinningMapsBoneHashesAndReportsAMismatchOncePerRuntime)
+{
+    GameObject& go = NewGameObject("rig");
+    go.GetTransform().SetPosition(Vector3f(1, 2, 3));
+    Animator& animator = AddAnimator(go);
+    Avatar& avatar = ThreeNodeAvatar("Painter");
+    animator.SetAvatar(&avatar);
+    KinetraAnimation& skinning = *dynamic_cast<KinetraAnimation*>(GetModuleSlot<ISkinningAnimation>().GetRegistered());
+    const uint32_t hashes[] = {CRC32("Hips/Spine"), CRC32("Hips")};
+    const uint32_t unknown[] = {CRC32("Hips"), CRC32("Hips/Tail")};
+    int16_t indices[2] = {};
+
+    PreLogCapture logs;
+    EXPECT_FALSE(skinning.PathHashesToIndices(animator, hashes, 2, indices)) << "bones are transforms";
+    EXPECT_EQ(logs.Count(), 0u);
+
+    animator.SetHasTransformHierarchy(false);
+    ASSERT_TRUE(skinning.PathHashesToIndices(animator, hashes, 2, indices));
+    EXPECT_EQ(indices[0], 2);
+    EXPECT_EQ(indices[1], 1);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_FALSE(skinning.PathHashesToIndices(animator, unknown, 2, indices));
+    const std::string message = "The input bones do not match the skeleton of the Avatar(Painter).\nPlease check if "
+                                "the Avatar is generated in optimized mode, or if the Avatar is valid for the "
+                                "attached SkinnedMeshRenderer.";
+    EXPECT_EQ(CountLogs(logs, message), 1);
+    MessageArgument none;
+    SendMessageToObject(&animator, kOnDidModifyAvatar, none);
+    EXPECT_FALSE(skinning.PathHashesToIndices(animator, unknown, 2, indices));
+    EXPECT_EQ(CountLogs(logs, message), 2) << "a change may report again";
+
+    // Never evaluated: the default pose placed at the animator's transform.
+    EXPECT_EQ(skinning.GetGlobalSpaceSkeletonPose(animator), nullptr);
+    const uint16_t nodes[] = {2, 0};
+    Matrix4x4f matrices[2];
+    ASSERT_TRUE(skinning.CalculateBoneMatrices(animator, nodes, 2, matrices));
+    EXPECT_EQ(matrices[0].GetPosition(), Vector3f(1, 2.5f, 3));
+    EXPECT_EQ(matrices[1].GetPosition(), Vector3f(1, 2, 3));
+    animator.SetAvatar(nullptr);
+    EXPECT_FALSE(skinning.CalculateBoneMatrices(animator, nodes, 2, matrices)) << "no skeleton without an avatar";
+}
+
+TEST_F(AnimatorTest, CullingByRenderersFollowsEveryRendererOfTheHierarchy)
+{
+    GameObject& rig = NewGameObject("rig");
+    GameObject& body = NewGameObject("body", &rig);
+    GameObject& hat = NewGameObject("hat", &body);
+    Animator& animator = AddAnimator(rig);
+    animator.SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator.InitializeCulling();
+    EXPECT_FALSE(animator.IsVisible()) << "no renderer: never seen";
+
+    std::string error;
+    Renderer& bodyRenderer = *static_cast<Renderer*>(AddComponent(body, ClassID(MeshRenderer), &error));
+    Renderer& hatRenderer = *static_cast<Renderer*>(AddComponent(hat, ClassID(MeshRenderer), &error));
+    EXPECT_TRUE(animator.GetRenderers().empty()) << "the animator hears of renderers added to its own object only";
+    Renderer& rigRenderer = *static_cast<Renderer*>(AddComponent(rig, ClassID(MeshRenderer), &error));
+    EXPECT_EQ(animator.GetRenderers(), (std::vector<Renderer*>{&rigRenderer, &bodyRenderer, &hatRenderer}))
+        << "a renderer added beside it gathers the hierarchy again, parents first";
+    EXPECT_FALSE(animator.IsVisible());
+    DestroyObjectWithChecks(&rigRenderer);
+
+    struct Step
+    {
+        const char* what;
+        Renderer* renderer;
+        bool visible;
+        bool expected;
+    };
+    const Step steps[] = {
+        {"the hat shows", &hatRenderer, true, true},
+        {"the body shows too", &bodyRenderer, true, true},
+        {"the hat hides while the body shows", &hatRenderer, false, true},
+        {"the body hides as well", &bodyRenderer, false, false},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.visible)
+            step.renderer->RendererBecameVisible();
+        else
+            step.renderer->RendererBecameInvisible();
+        EXPECT_EQ(animator.IsVisible(), step.expected) << step.what;
+    }
+
+    hatRenderer.RendererBecameVisible();
+    DestroyObjectWithChecks(&hatRenderer);
+    EXPECT_EQ(animator.GetRenderers(), std::vector<Renderer*>{&bodyRenderer}) << "a destroyed renderer leaves";
+    EXPECT_FALSE(animator.IsVisible()) << "the one that showed is gone";
+
+    animator.SetCullingMode(Animator::kCullAlwaysAnimate);
+    animator.InitializeCulling();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_TRUE(animator.GetRenderers().empty());
+    bodyRenderer.RendererBecameVisible();
+    bodyRenderer.RendererBecameInvisible();
+    EXPECT_TRUE(animator.IsVisible()) << "no longer listening to the renderers";
+}
