@@ -65,6 +65,12 @@ void QZ_EnergyAntena::Initialize()
     node2 = AntenaPart<QZ_Node>(h2);
     antena1Sprite = AntenaPart<QZ_GraphicsSprite>(h1);
     antena2Sprite = AntenaPart<QZ_GraphicsSprite>(h2);
+    // A level initialises only the objects that carry a logic; the heads
+    // carry none, and an uninitialised sprite neither plays the heads'
+    // animations nor reports them, which the relay's sounds depend on.
+    for (const Ref<QZ_GraphicsSprite>& head : {antena1Sprite, antena2Sprite})
+        if (Game::Alive(head) && !head->IsInitialized())
+            head->Initialize();
     antenaRays = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_EnergyAntenaRay>>>();
     for (int32_t i = 0; i < createInitialRays; i++)
         CreateRay();

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 
 class Object;
+class Collider;
 class Heightmap;
 class TerrainInstance;
 namespace PhysicsKit
@@ -27,6 +28,14 @@ class ITerrainManager
 public:
     virtual ~ITerrainManager() = default;
 
+    // The heightmap of a terrain data object; null for anything else.
+    virtual Heightmap* GetHeightmap(Object*) { return nullptr; }
+    // World size of one cell (x, z) and the height of the top sample (y).
+    virtual Vector3f GetHeightmapScale(const Heightmap&) { return Vector3f(1, 1, 1); }
+    // Colliders whose shapes stand on the heightmap's height field; they are
+    // built again when it is.
+    virtual void LinkCollider(Heightmap&, Collider*) {}
+    virtual void UnlinkCollider(Heightmap&, Collider*) {}
     virtual PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap&) { return nullptr; }
     virtual int GetPhysicsMaterialIndex(Heightmap&) { return 0; }
     virtual Vector3f GetHeightmapSize(const Heightmap&) { return Vector3f(0, 0, 0); }

@@ -46,7 +46,7 @@ void RegisterPhysicsPlayerClasses()
     RegisterOnce<PhysicsManager>(&InitializePhysics, &CleanupPhysics);
     RegisterOnce<Rigidbody>(&Rigidbody::InitializeClass);
     RegisterOnce<Collider>(&Collider::InitializeClass);
-    RegisterOnce<TerrainCollider>();
+    RegisterOnce<TerrainCollider>(&TerrainCollider::InitializeClass);
 }
 
 void RegisterPhysicsModuleClasses()
@@ -59,7 +59,7 @@ void RegisterPhysicsModuleClasses()
     RegisterOnce<SphereCollider>();
     RegisterOnce<CapsuleCollider>();
     RegisterOnce<RaycastCollider>();
-    RegisterOnce<TerrainCollider>();
+    RegisterOnce<TerrainCollider>(&TerrainCollider::InitializeClass);
     RegisterOnce<MeshCollider>(&MeshCollider::InitializeClass);
     RegisterOnce<WheelCollider>(&WheelCollider::InitializeClass);
     RegisterOnce<ConstantForce>();

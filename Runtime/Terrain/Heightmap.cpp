@@ -5,7 +5,11 @@
 #include <cstring>
 #include <limits>
 
+#include "Host/PhysicsKit/PhysicsKit.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Mono/IPhysics.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
@@ -345,4 +349,97 @@ void Heightmap::UpdatePatchIndices(VBO& buffer, TerrainPatch& patch, int edgeMas
     patch.firstIndex = 0;
     patch.indexCount = strip.indexCount;
     patch.topology = kPrimitiveTriangleStripDeprecated;
+}
+
+Heightmap::Heightmap(Heightmap&& other) noexcept
+    : m_Width(other.m_Width),
+      m_Height(other.m_Height),
+      m_Levels(other.m_Levels),
+      m_Scale(other.m_Scale),
+      m_Heights(std::move(other.m_Heights)),
+      m_PrecomputedError(std::move(other.m_PrecomputedError)),
+      m_MinMaxPatchHeights(std::move(other.m_MinMaxPatchHeights)),
+      m_DefaultPhysicMaterial(other.m_DefaultPhysicMaterial),
+      m_HeightField(other.m_HeightField),
+      m_Colliders(std::move(other.m_Colliders))
+{
+    other.m_HeightField = nullptr;
+}
+
+Heightmap::~Heightmap()
+{
+    ReleasePhysicsHeightField();
+    m_Colliders.clear();
+}
+
+PhysicsKit::HeightFieldDesc Heightmap::BuildHeightFieldDescription(const std::vector<uint32_t>& samples) const
+{
+    PhysicsKit::HeightFieldDesc desc;
+    desc.nbRows = uint32_t(m_Width);
+    desc.nbColumns = uint32_t(m_Height);
+    desc.sampleStride = 4;
+    desc.samples = samples.data();
+    desc.verticalExtent = 0;
+    desc.thickness = 0;
+    desc.convexEdgeThreshold = 4.0f;
+    desc.flags = 0;
+    return desc;
+}
+
+int Heightmap::GetPhysicsMaterialIndex() const
+{
+    const PhysicMaterial* material = m_DefaultPhysicMaterial.Resolve();
+    return material != nullptr ? material->GetMaterialIndex() : 0;
+}
+
+void Heightmap::CreatePhysicsHeightField()
+{
+    IPhysics* physics = GetIPhysics();
+    // A grid that does not hold its samples gives the kit nothing to read.
+    if (physics == nullptr || m_Width <= 0 || m_Height <= 0 || m_Heights.size() != size_t(m_Width) * size_t(m_Height))
+        return;
+    // The kit's height fields take no new samples in place: a rebuild makes a new one.
+    ReleasePhysicsHeightField();
+    const std::vector<uint32_t> samples = BuildHeightFieldSamples(GetPhysicsMaterialIndex());
+    m_HeightField = physics->CreateNxHeightField(BuildHeightFieldDescription(samples));
+}
+
+void Heightmap::ReleasePhysicsHeightField()
+{
+    if (m_HeightField == nullptr)
+        return;
+    if (IPhysics* physics = GetIPhysics())
+        physics->ReleaseNxHeightField(m_HeightField);
+    m_HeightField = nullptr;
+}
+
+PhysicsKit::HeightField* Heightmap::GetPhysicsHeightField()
+{
+    if (m_HeightField == nullptr)
+        CreatePhysicsHeightField();
+    return m_HeightField;
+}
+
+void Heightmap::UpdatePhysics()
+{
+    CreatePhysicsHeightField();
+    // A collider's Create relinks it; walk a copy.
+    const std::vector<int> colliders = m_Colliders;
+    for (int id : colliders)
+        if (Collider* collider = PPtr<Collider>::FromInstanceID(id).Resolve())
+            collider->Create(nullptr);
+}
+
+void Heightmap::LinkCollider(Collider* collider)
+{
+    if (collider != nullptr &&
+        std::find(m_Colliders.begin(), m_Colliders.end(), collider->GetInstanceID()) == m_Colliders.end())
+        m_Colliders.push_back(collider->GetInstanceID());
+}
+
+void Heightmap::UnlinkCollider(Collider* collider)
+{
+    if (collider != nullptr)
+        m_Colliders.erase(std::remove(m_Colliders.begin(), m_Colliders.end(), collider->GetInstanceID()),
+                          m_Colliders.end());
 }

@@ -16,6 +16,12 @@
 
 class PhysicMaterial;
 class TerrainPatchRenderer;
+class Collider;
+namespace PhysicsKit
+{
+class HeightField;
+struct HeightFieldDesc;
+} // namespace PhysicsKit
 class VBO;
 struct TerrainPatch;
 
@@ -27,7 +33,12 @@ public:
     static constexpr float kMaxSample = 32766.0f;
 
     Heightmap() = default;
-    virtual ~Heightmap() = default;
+    // Releases the height field and lets go of the linked colliders.
+    virtual ~Heightmap();
+    Heightmap(const Heightmap&) = delete;
+    Heightmap& operator=(const Heightmap&) = delete;
+    // The height field and the collider links go along.
+    Heightmap(Heightmap&& other) noexcept;
 
     // Whether width, height, levels and the three arrays fit together
     // (W = H = 16 x 2^L + 1, W x H samples, one error and two heights per
@@ -80,6 +91,20 @@ public:
     static uint32_t HeightFieldSampleWord(int16_t sample, int materialIndex);
     // Every sample's word, word (row x, column y) at x x H + y.
     std::vector<uint32_t> BuildHeightFieldSamples(int materialIndex) const;
+    // The physics height field's description over `samples` (kept by the caller).
+    PhysicsKit::HeightFieldDesc BuildHeightFieldDescription(const std::vector<uint32_t>& samples) const;
+    // The default physic material's index, 0 without one.
+    int GetPhysicsMaterialIndex() const;
+    // Made on first request through the physics module; null without one (or
+    // without heights).
+    PhysicsKit::HeightField* GetPhysicsHeightField();
+    // Builds the height field again from the current heights, then has every
+    // linked collider build its shape again.
+    void UpdatePhysics();
+    // Colliders whose shapes stand on the height field, by instance id.
+    void LinkCollider(Collider* collider);
+    void UnlinkCollider(Collider* collider);
+    const std::vector<int>& GetLinkedColliders() const { return m_Colliders; }
 
     // Stored in the asset's layout; the physic material's class must be
     // complete where this is instantiated.
@@ -104,6 +129,12 @@ public:
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
 
 private:
+    void CreatePhysicsHeightField();
+    void ReleasePhysicsHeightField();
+
+    PhysicsKit::HeightField* m_HeightField = nullptr;
+    std::vector<int> m_Colliders;
+
     template <class HeightFunction>
     Vector3f SobelNormal(int x, int y, HeightFunction h) const;
     // The patch's 17 x 17 vertex heights, entry i x 17 + j.

@@ -134,6 +134,7 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_DetailDatabase.SetDetailPrototypesDirty();
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kTerrainFlushEverythingImmediately);
+    m_Heightmap.UpdatePhysics();
 }
 
 void TerrainData::CheckConsistency()

@@ -4,17 +4,42 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 
 TerrainManager::TerrainManager() = default;
 TerrainManager::~TerrainManager() = default;
 
+Heightmap* TerrainManager::GetHeightmap(Object* terrainData)
+{
+    if (terrainData == nullptr || !terrainData->IsDerivedFrom(ClassID(TerrainData)))
+        return nullptr;
+    return &static_cast<TerrainData*>(terrainData)->GetHeightmap();
+}
+
+Vector3f TerrainManager::GetHeightmapScale(const Heightmap& heightmap)
+{
+    return heightmap.m_Scale;
+}
+
+void TerrainManager::LinkCollider(Heightmap& heightmap, Collider* collider)
+{
+    heightmap.LinkCollider(collider);
+}
+
+void TerrainManager::UnlinkCollider(Heightmap& heightmap, Collider* collider)
+{
+    heightmap.UnlinkCollider(collider);
+}
+
+PhysicsKit::HeightField* TerrainManager::GetPhysicsHeightField(Heightmap& heightmap)
+{
+    return heightmap.GetPhysicsHeightField();
+}
+
 int TerrainManager::GetPhysicsMaterialIndex(Heightmap& heightmap)
 {
-    const PhysicMaterial* material = heightmap.m_DefaultPhysicMaterial.Resolve();
-    return material != nullptr ? material->GetMaterialIndex() : 0;
+    return heightmap.GetPhysicsMaterialIndex();
 }
 
 Vector3f TerrainManager::GetHeightmapSize(const Heightmap& heightmap)

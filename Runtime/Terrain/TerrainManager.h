@@ -24,6 +24,11 @@ public:
     TerrainManager();
     ~TerrainManager() override;
 
+    Heightmap* GetHeightmap(Object* terrainData) override;
+    Vector3f GetHeightmapScale(const Heightmap& heightmap) override;
+    void LinkCollider(Heightmap& heightmap, Collider* collider) override;
+    void UnlinkCollider(Heightmap& heightmap, Collider* collider) override;
+    PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap& heightmap) override;
     int GetPhysicsMaterialIndex(Heightmap& heightmap) override;
     Vector3f GetHeightmapSize(const Heightmap& heightmap) override;
     bool SampleTerrainHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,

@@ -95,8 +95,37 @@ def void_frame(x, y):
     return (34, 10, 52, 255) if (x * 7 + y * 3) % 11 else (70, 30, 100, 255)
 
 
+def flower_picture(gen):
+    # A colour flower's two looks side by side: in bloom (blue petals round a
+    # light heart) and picked (its petals dark and closed).
+    def pixel(x, y):
+        picked = x >= 32
+        cx, cy = (x % 32) - 15.5, y - 11.5
+        if abs(cx) < 1.5 and y >= 20:
+            return (40, 120, 50, 255)
+        d = math.hypot(cx, cy)
+        if d <= 3.5:
+            return (90, 80, 70, 255) if picked else (250, 240, 180, 255)
+        petals = 9.0 + 3.0 * math.cos(5.0 * math.atan2(cy, cx))
+        if d <= (petals * 0.6 if picked else petals):
+            return (50, 46, 60, 255) if picked else (60, 110, 240, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(64, 32, pixel)
+
+
+def glow_picture(gen):
+    # The flower's glow: a soft pale disc.
+    def pixel(x, y):
+        d = math.hypot(x - 15.5, y - 15.5)
+        return (200, 220, 255, max(0, int(160 - 10 * d))) if d < 16 else (0, 0, 0, 0)
+
+    return gen.png_bytes(32, 32, pixel)
+
+
 def files(gen):
-    out = {"Terrain/Level106.png": level106_terrain(gen), "Mechanisms/Fog.png": fog_picture(gen)}
+    out = {"Terrain/Level106.png": level106_terrain(gen), "Mechanisms/Fog.png": fog_picture(gen),
+           "Mechanisms/Flower.png": flower_picture(gen), "Mechanisms/FlowerGlow.png": glow_picture(gen)}
     for step in range(2):
         out["Sprites/CoconutRain/CoconutRain%d.png" % step] = gen.png_bytes(32, 32, coconut_rain_frame(step))
     for step in range(3):

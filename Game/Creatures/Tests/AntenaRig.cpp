@@ -12,7 +12,7 @@
 namespace MechanismTesting
 {
 AntenaRig::AntenaRig(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, float y, float x1, float x2,
-                     float raySpeed)
+                     float raySpeed, bool initialiseHeads)
 {
     m.scene.world.physics->maxElapsedTimeOutOfTerrain = 1.0f;
     rayPrefab = m.scene.world.Make("ray");
@@ -26,9 +26,9 @@ AntenaRig::AntenaRig(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, f
     Ref<OrvexEngine::GameObject> go = m.scene.world.Make("antena");
     go->get_transform()->set_position(Vector3(0.5f * (x1 + x2), y, 0.0f));
     Side(m, kit, go, MechanismTexts::kAntenaReciever1, MechanismTexts::kAntenaGenerator1, MechanismTexts::kAntenaHead1,
-         x1, y);
+         x1, y, initialiseHeads);
     Side(m, kit, go, MechanismTexts::kAntenaReciever2, MechanismTexts::kAntenaGenerator2, MechanismTexts::kAntenaHead2,
-         x2, y);
+         x2, y, initialiseHeads);
     antena = go->AddComponent<QZ_EnergyAntena>();
     antena->energyAntenaRayPrefab = Ref<OrvexEngine::Object>(rayPrefab);
     antena->Initialize();
@@ -36,7 +36,8 @@ AntenaRig::AntenaRig(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, f
 }
 
 void AntenaRig::Side(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, const Ref<OrvexEngine::GameObject>& go,
-                     const char* reciever, const char* generator, const char* head, float x, float y)
+                     const char* reciever, const char* generator, const char* head, float x, float y,
+                     bool initialiseHead)
 {
     Ref<OrvexEngine::GameObject> r = m.scene.world.Make(reciever, go);
     r->AddComponent<QZ_EnergyReciever>();
@@ -50,7 +51,9 @@ void AntenaRig::Side(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, c
         {SpriteKitTesting::SpriteKitScene::MakeAnimation(MechanismTexts::kEnergyIdleAnimation, atlas.cells, 10.0f, -1),
          SpriteKitTesting::SpriteKitScene::MakeAnimation(MechanismTexts::kAntenaActiveAnimation, atlas.cells, 10.0f,
                                                          -1)});
-    m.scene.world.Add<QZ_GraphicsSprite>(h)->Initialize();
+    Ref<QZ_GraphicsSprite> sprite = m.scene.world.Add<QZ_GraphicsSprite>(h);
+    if (initialiseHead)
+        sprite->Initialize();
 }
 
 void AntenaRig::AddToFrame(std::vector<Ref<QZ_Logic>>& logic) const

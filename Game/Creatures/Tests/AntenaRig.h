@@ -16,7 +16,10 @@ class AntenaRig
 {
 public:
     // Heads at (x1, y) and (x2, y), the antenna between them; rays fly at `raySpeed` units a second.
-    AntenaRig(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, float y, float x1, float x2, float raySpeed);
+    // Without `initialiseHeads` the heads' sprites are left for the antenna to initialise, as a level
+    // leaves them (only objects with a logic are initialised there).
+    AntenaRig(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, float y, float x1, float x2, float raySpeed,
+              bool initialiseHeads = true);
 
     // The antenna and every ray of its pool, for a frame's logic updates;
     // each enabled ray first moves to where its last step sent it, as the
@@ -28,6 +31,6 @@ public:
 
 private:
     void Side(MechanismScene& m, SpriteKitTesting::SpriteKitScene& kit, const Ref<OrvexEngine::GameObject>& go,
-              const char* reciever, const char* generator, const char* head, float x, float y);
+              const char* reciever, const char* generator, const char* head, float x, float y, bool initialiseHead);
 };
 } // namespace MechanismTesting

@@ -51,8 +51,43 @@ protected:
         return int(m.scene.world.TraceStartingWith(std::string("audio.PlayFx ") + name).size());
     }
 };
+
+// The same antenna as a level holds it: its heads' sprites are not initialised
+// before the antenna is.
+class CreatureAntenaInLevelTest : public ::testing::Test
+{
+protected:
+    MechanismScene m{0};
+    SpriteKitTesting::SpriteKitScene kit;
+    MechanismTesting::AntenaRig rig{m, kit, 12.0f, 10.0f, 50.0f, 30.0f, false};
+    Ref<QZ_EnergyAntena> antena = rig.antena;
+
+    void Frame()
+    {
+        std::vector<Ref<QZ_Logic>> logic;
+        rig.AddToFrame(logic);
+        m.Frame(logic);
+    }
+};
 } // namespace AntenaTestsDetail
 using namespace AntenaTestsDetail;
+
+TEST_F(CreatureAntenaInLevelTest, HeadsLeftUninitialisedStillShowAndSoundTheRelay)
+{
+    m.scene.world.TakeTrace();
+    antena->reciever1->isConnected = true;
+    Frame();
+    EXPECT_EQ(MechanismTexts::kAntenaActiveAnimation, Game::Utf8(antena->antena1Sprite->GetCurrentAnimation()));
+    EXPECT_EQ(MechanismTexts::kAntenaActiveAnimation, Game::Utf8(antena->antena2Sprite->GetCurrentAnimation()));
+    EXPECT_EQ(1u, m.scene.world.TraceStartingWith(std::string("audio.PlayFx ") + MechanismTexts::kAntenaOnSound).size())
+        << "the switch-on sound plays when the heads change from their idle look";
+
+    antena->reciever1->isConnected = false;
+    Frame();
+    EXPECT_EQ(MechanismTexts::kEnergyIdleAnimation, Game::Utf8(antena->antena1Sprite->GetCurrentAnimation()));
+    EXPECT_EQ(1u,
+              m.scene.world.TraceStartingWith(std::string("audio.PlayFx ") + MechanismTexts::kAntenaOffSound).size());
+}
 
 TEST_F(CreatureAntenaTest, PowerOnOneSideSwitchesTheOtherGeneratorAndSendsRaysTowardsIt)
 {

@@ -567,10 +567,13 @@ bool CommandStreamBuffer::WriteLargeData(const void* data, uint32_t size, uint32
     {
         const uint32_t remaining = size - offset;
         const uint32_t chunk = remaining < chunkSize ? remaining : chunkSize;
-        void* dest = GetWriteDataPointer(AlignUp(chunk, alignment), alignment);
+        const uint32_t padded = AlignUp(chunk, alignment);
+        uint8_t* dest = static_cast<uint8_t*>(GetWriteDataPointer(padded, alignment));
         if (dest == nullptr)
             return false;
         std::memcpy(dest, source + offset, chunk);
+        // Equal blobs give equal streams.
+        std::memset(dest + chunk, 0, padded - chunk);
         WriteValueType<uint32_t>(kLargeDataMarker, 4);
         PublishWrites();
         offset += chunk;

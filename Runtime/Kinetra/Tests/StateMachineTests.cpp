@@ -408,3 +408,36 @@ TEST(StateMachine, StateTimesFollowTheLengthsOfTheSetsClips)
     EXPECT_EQ(1.0f, run.weights[0]) << "motion set 0 always times its machine";
     DestroyAnimationSet(clipSet, heap);
 }
+
+TEST(StateMachine, AnInterruptedTransitionConsumesNoneOfItsTriggers)
+{
+    CandidateMachine m;
+    for (uint32_t i = 0; i < 6; ++i)
+        m.parameters->m_ValueArray.Get()[i].m_Type = kTriggerType;
+    m.StateTransition(1)->m_TransitionDuration = 0;
+    bool* triggers = m.values->m_BoolValues.Get();
+    triggers[1] = triggers[2] = true;
+    memory::KinetraAllocator heap;
+    StateMachineMemory* memory = CreateStateMachineMemory(*m.machine, heap);
+    StateMachineWorkspace* workspace = CreateStateMachineWorkspace(*m.machine, 2, heap);
+    StateMachineOutput* output = CreateStateMachineOutput(*m.machine, 2, heap);
+    bool consumed[6] = {};
+    workspace->m_ValuesConstant = m.parameters;
+    workspace->m_TriggerConsumed = consumed;
+    // Transition 2 runs, started by "T2"; "T1" interrupts it and completes at once.
+    memory->m_InTransition = true;
+    memory->m_TransitionId = 2;
+    memory->m_NextStateIndex = 1;
+    memory->m_TransitionDuration = 10;
+    GotoStateInfo request;
+    const float weights[1] = {1};
+    StateMachineInput input{0.1f, m.values, weights, &request};
+    EvaluateStateMachine(*m.machine, input, *output, *memory, *workspace, BlendTreeClipList());
+    EXPECT_FALSE(memory->m_InTransition);
+    EXPECT_EQ(1u, memory->m_CurrentStateIndex);
+    EXPECT_TRUE(consumed[1]) << "the completed transition's trigger";
+    EXPECT_FALSE(consumed[2]) << "the interrupted transition's trigger stays set";
+    DestroyStateMachineOutput(output, heap);
+    DestroyStateMachineWorkspace(workspace, heap);
+    DestroyStateMachineMemory(memory, heap);
+}

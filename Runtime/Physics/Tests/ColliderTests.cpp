@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Mono/ITerrainManager.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -312,7 +314,7 @@ TEST_F(PhysicsTest, EveryColliderAndTheMaterialRoundTripByteForByte)
           "m_SidewaysFriction:WheelFrictionCurve", "m_Enabled:bool"}},
         {ClassID(TerrainCollider),
          [](Object&) {},
-         {"m_GameObject:PPtr<GameObject>", "m_IsTrigger:bool", "m_Enabled:bool", "m_TerrainData:PPtr<Object>",
+         {"m_GameObject:PPtr<GameObject>", "m_IsTrigger:bool", "m_Enabled:bool", "m_TerrainData:PPtr<TerrainData>",
           "m_CreateTreeColliders:bool"}},
         {ClassID(Rigidbody),
          [](Object& o)
@@ -373,4 +375,72 @@ TEST_F(PhysicsTest, EveryColliderAndTheMaterialRoundTripByteForByte)
                                   "frictionCombine:int", "bounceCombine:int", "frictionDirection2:Vector3f",
                                   "dynamicFriction2:float", "staticFriction2:float"}),
         TestSupport::TypeTreeFields(tree));
+}
+
+namespace ColliderTestsLocal
+{
+// The terrain engine as a terrain collider sees it: one heightmap over one
+// stand-in data object, its height field from the kit.
+struct TerrainStandIn : ITerrainManager
+{
+    Heightmap* GetHeightmap(Object* object) override
+    {
+        return object != nullptr && object->GetInstanceID() == dataID ? reinterpret_cast<Heightmap*>(&storage)
+                                                                      : nullptr;
+    }
+    Vector3f GetHeightmapScale(const Heightmap&) override { return Vector3f(2, 600, 3); }
+    PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap&) override { return field; }
+    int GetPhysicsMaterialIndex(Heightmap&) override { return 200; }
+    void LinkCollider(Heightmap&, Collider* collider) override { links.push_back(collider); }
+    void UnlinkCollider(Heightmap&, Collider* collider) override { unlinks.push_back(collider); }
+
+    int dataID = 0;
+    int storage = 0;
+    PhysicsKit::HeightField* field = nullptr;
+    std::vector<Collider*> links, unlinks;
+};
+} // namespace ColliderTestsLocal
+
+TEST_F(PhysicsTest, TerrainColliderStandsOnTheHeightmapsHeightField)
+{
+    TerrainStandIn terrains;
+    SetITerrainManager(&terrains);
+    const uint32_t samples[4] = {1, 2, 3, 4};
+    PhysicsKit::HeightFieldDesc fieldDesc;
+    fieldDesc.nbRows = fieldDesc.nbColumns = 2;
+    fieldDesc.samples = samples;
+    terrains.field = GetPhysicsSDK()->createHeightField(fieldDesc);
+    Object& data = *MakeObject(ClassID(PhysicMaterial));
+    terrains.dataID = data.GetInstanceID();
+
+    GameObject& go = NewGameObject("terrain");
+    auto& collider = Add<TerrainCollider>(go);
+    EXPECT_EQ(nullptr, collider.GetShape()) << "no terrain data, no shape";
+    collider.SetTerrainData(PPtr<Object>(&data));
+    ASSERT_NE(nullptr, collider.GetShape());
+    const PhysicsKit::ShapeDesc& desc = RecordedShape(collider.GetShape()).desc;
+    EXPECT_EQ(PhysicsKit::kShapeHeightField, desc.type);
+    EXPECT_EQ(terrains.field, desc.heightField);
+    EXPECT_EQ(600.0f / 32766.0f, desc.heightScale);
+    EXPECT_EQ(2.0f, desc.rowScale);
+    EXPECT_EQ(3.0f, desc.columnScale);
+    EXPECT_EQ(1, desc.materialIndexHighBits) << "material 200: the bits above the low seven";
+    EXPECT_EQ(1, desc.holeMaterial);
+    EXPECT_EQ(1u, desc.meshFlags);
+    EXPECT_EQ(std::vector<Collider*>{&collider}, terrains.links) << "the heightmap builds it again with its field";
+
+    // Only the data's going away drops the shape.
+    const struct
+    {
+        int flags;
+        bool keepsShape;
+    } messages[] = {{1, true}, {257, true}, {8, true}, {256, false}};
+    for (const auto& m : messages)
+    {
+        MessageArgument argument = MessageArgument::Int(m.flags);
+        go.SendMessageToComponents(kOnTerrainChanged, argument);
+        EXPECT_EQ(m.keepsShape, collider.GetShape() != nullptr) << m.flags;
+    }
+    EXPECT_EQ(std::vector<Collider*>{&collider}, terrains.unlinks);
+    SetITerrainManager(nullptr);
 }

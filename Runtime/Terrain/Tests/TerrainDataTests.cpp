@@ -12,6 +12,8 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Host/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Mono/IPhysics.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -654,4 +656,65 @@ TEST_F(TerrainDataTest, ClassInitialisationInstallsTheTerrainManager)
                                                                        Vector3f(0, 0, 0), height));
     TerrainData::InitializeClass();
     EXPECT_NE(nullptr, GetITerrainManager());
+}
+
+namespace TerrainDataTestsCpp
+{
+// Records the height fields the terrain asks the physics module for.
+class RecordingPhysics : public NullPhysics
+{
+public:
+    PhysicsKit::HeightField* CreateNxHeightField(const PhysicsKit::HeightFieldDesc& desc) override
+    {
+        created.push_back(desc);
+        const uint32_t* words = static_cast<const uint32_t*>(desc.samples);
+        samples.assign(words, words + desc.nbRows * desc.nbColumns);
+        return reinterpret_cast<PhysicsKit::HeightField*>(&fields[created.size() % 4]);
+    }
+    void ReleaseNxHeightField(PhysicsKit::HeightField* field) override { released.push_back(field); }
+
+    std::vector<PhysicsKit::HeightFieldDesc> created;
+    std::vector<uint32_t> samples;
+    std::vector<PhysicsKit::HeightField*> released;
+    int fields[4] = {};
+};
+} // namespace TerrainDataTestsCpp
+
+TEST_F(TerrainDataTest, HeightFieldIsMadeThroughThePhysicsModuleAndReleasedWithTheAsset)
+{
+    TerrainData& terrain = Filled(1);
+    Heightmap& map = terrain.GetHeightmap();
+    EXPECT_EQ(nullptr, map.GetPhysicsHeightField()) << "no physics module, no height field";
+
+    RecordingPhysics physics;
+    SetIPhysics(&physics);
+    terrain.AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_EQ(1u, physics.created.size()) << "waking a loaded asset makes its height field";
+    PhysicsKit::HeightField* field = map.GetPhysicsHeightField();
+    EXPECT_NE(nullptr, field);
+    EXPECT_EQ(1u, physics.created.size()) << "made once";
+    EXPECT_EQ(field, GetITerrainManager()->GetPhysicsHeightField(map));
+    const PhysicsKit::HeightFieldDesc& desc = physics.created[0];
+    EXPECT_EQ(33u, desc.nbRows);
+    EXPECT_EQ(33u, desc.nbColumns);
+    EXPECT_EQ(4u, desc.sampleStride);
+    EXPECT_EQ(4.0f, desc.convexEdgeThreshold);
+    EXPECT_EQ(0.0f, desc.verticalExtent);
+    EXPECT_EQ(0.0f, desc.thickness);
+    EXPECT_EQ(0u, desc.flags);
+    // The material does not resolve: index 0 in every word; row x, column y at x * 33 + y.
+    EXPECT_EQ(0, map.GetPhysicsMaterialIndex());
+    EXPECT_EQ(map.BuildHeightFieldSamples(0), physics.samples);
+    EXPECT_EQ(uint32_t(uint16_t(map.m_Heights[5 * 33 + 7])) | (1u << 23), physics.samples[5 * 33 + 7]);
+
+    // New heights: a new field, the old one released.
+    map.m_Heights[0] = 1234;
+    map.UpdatePhysics();
+    ASSERT_EQ(2u, physics.created.size());
+    EXPECT_EQ((std::vector<PhysicsKit::HeightField*>{field}), physics.released);
+    EXPECT_EQ(uint32_t(1234) | (1u << 23), physics.samples[0]);
+    PhysicsKit::HeightField* second = map.GetPhysicsHeightField();
+    DestroyObjectWithChecks(&terrain, true);
+    EXPECT_EQ((std::vector<PhysicsKit::HeightField*>{field, second}), physics.released);
+    SetIPhysics(nullptr);
 }

@@ -216,6 +216,17 @@ TEST_F(TerrainInstanceTest, CullingDrawsOnlyMaskedTerrainsAndRebuildsMovedOnes)
     ASSERT_EQ(1u, a->GetCameraRecords().size());
     EXPECT_EQ(-1, a->FindPatchRenderer(&camera, ~0u)->GetLightmapIndex());
     EXPECT_EQ(2, a->GetCameraRecords()[0].lastUsedFrame);
+
+    // Trees and details only: no levels chosen, no links, no stitching for B.
+    b->editorRenderFlags = TerrainInstance::kRenderTrees | TerrainInstance::kRenderDetails;
+    b->Flush();
+    manager.CullTerrainsForCamera(camera, 1u | 1u << 3);
+    TerrainPatchRenderer* treesOnly = b->FindPatchRenderer(&camera, ~0u);
+    ASSERT_NE(nullptr, treesOnly);
+    EXPECT_EQ(nullptr, treesOnly->GetNeighbor(TerrainPatchRenderer::kLeft));
+    for (const TerrainPatch& patch : treesOnly->GetPatches())
+        EXPECT_EQ(TerrainPatch::kHidden, patch.state);
+    EXPECT_NE(TerrainPatch::kHidden, a->FindPatchRenderer(&camera, ~0u)->GetPatches().back().state);
     for (TerrainInstance* t : {a, b})
         t->OnDisable();
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+// The executing half of the threaded device: reads commands from the stream
+// the client writes and carries each out on the real device, on a thread of
+// its own. It also owns what the client waits on: the completion and present
+// semaphores, the executed-fence count and the last presented frame.
+//
+// An id the worker cannot decode leaves it unable to find the next command:
+// it logs the id and stops reading instead of running garbage.
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "Runtime/GfxDevice/Threaded/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedSync.h"
+
+class GfxThreadableDevice;
+
+class GfxDeviceWorker
+{
+public:
+    static constexpr const char* kThreadName = "OrvexGfxDeviceWorker";
+
+    GfxDeviceWorker(GfxThreadableDevice& device, ThreadedStreamBuffer& queue);
+    ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    // Releases the device context here and starts the thread, which takes it.
+    void StartThread();
+    // Waits for the thread to leave its loop (after the quit command or a
+    // stream it could not decode).
+    void JoinThread();
+
+    // Reads and executes exactly one command; false once the worker stopped.
+    bool RunCommand(ThreadedStreamBuffer& stream);
+
+    void SignalCompletion() { m_Completion.Signal(); }
+    void WaitForCompletion() { m_Completion.WaitForSignal(); }
+    void SignalPresent() { m_Present.Signal(); }
+    void WaitForPresent() { m_Present.WaitForSignal(); }
+
+    GfxCpuFences& GetFences() { return m_Fences; }
+    int32_t GetLastPresentedFrame() const { return m_LastPresentedFrame.load(std::memory_order_acquire); }
+    bool HasQuit() const { return m_Quit.load(); }
+    // True when the worker stopped on a command it could not decode.
+    bool StoppedOnError() const { return m_StoppedOnError.load(); }
+
+private:
+    void RunThread();
+    template <typename T>
+    T Read(ThreadedStreamBuffer& stream)
+    {
+        return stream.ReadValueType<T>(alignof(T) < 4 ? 4 : alignof(T));
+    }
+
+    GfxThreadableDevice& m_Device;
+    ThreadedStreamBuffer& m_Queue;
+    std::thread m_Thread;
+    GfxWorkerSemaphore m_Completion;
+    GfxWorkerSemaphore m_Present;
+    GfxCpuFences m_Fences;
+    std::atomic<int32_t> m_LastPresentedFrame{0};
+    std::atomic<bool> m_Quit{false};
+    std::atomic<bool> m_StoppedOnError{false};
+    int32_t m_LastCommand = 0;
+};
