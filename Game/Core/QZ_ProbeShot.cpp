@@ -57,6 +57,10 @@ void QZ_ProbeShot::InitializePhysicsComponent()
     for (int32_t i = 0; i < children; i++)
         if (Ref<QZ_PhysicsMovable> body = transform->GetChild(i)->GetComponent<QZ_PhysicsMovable>())
         {
+            // A level scene initialises logic objects only, not the plain
+            // bodies under this one; a body left so has no contacts to read.
+            if (!body->collisionInfo)
+                body->Initialize();
             body->spawnParticles = false;
             physicsComponents[next++] = body;
         }

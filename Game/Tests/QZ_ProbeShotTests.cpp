@@ -26,14 +26,17 @@ protected:
     Ref<OrvexEngine::Transform> shooter;
     Ref<QZ_Physics> target;
 
-    void Make(Vector3 targetCentre, State initial = State::InitializeProbe)
+    // initialiseBodies false leaves the bodies as a level scene does (it
+    // initialises the probe, a logic object, but not the bodies under it).
+    void Make(Vector3 targetCentre, State initial = State::InitializeProbe, bool initialiseBodies = true)
     {
         Ref<OrvexEngine::GameObject> go = world.Make("Probe");
         world.Make("NotABody", go); // children without a body are skipped
         for (int i = 0; i < 3; i++)
         {
             Ref<QZ_PhysicsMovable> body = world.MakeWith<QZ_PhysicsMovable>("Bullet" + std::to_string(i), go);
-            body->Initialize();
+            if (initialiseBodies)
+                body->Initialize();
             bodies.push_back(body);
         }
         shooter = world.Make("Gun")->get_transform();
@@ -196,4 +199,19 @@ TEST_F(ProbeShotTest, ASlowProbeEndsAtItsRangeAndALevelResetSwitchesItsBodiesOff
     EXPECT_EQ(1, Enabled()) << "restarted";
     probe->LateReset();
     EXPECT_EQ(0, Enabled());
+}
+
+TEST_F(ProbeShotTest, BodiesTheSceneLeftUninitialisedAreInitialisedByTheProbeAndReachTheTarget)
+{
+    Make(Vector3(200.0f, 50.0f, 0.0f), State::InitializeProbe, false);
+    for (const Ref<QZ_PhysicsMovable>& body : bodies)
+        ASSERT_TRUE(body->collisionInfo) << "each body has its contacts once the probe is initialised";
+    Frame();
+    Frame();
+    Touch(0, target);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(State::ResultsCalculated, probe->GetCurrentState());
+    EXPECT_TRUE(probe->GetProbeResult());
 }

@@ -7,14 +7,128 @@ terrain colours) so every picture comes out byte for byte the same on each run.
 
 def level105_terrain(gen):
     # 640 x 128 pixels over 1280 x 256 units (world x = 2 px - 160, y = 128 - 2 py):
-    # a flat run of paintable ground from the start to the exit, cyan air above.
+    # a ledge under the start (up to world x 140), then a flat run of
+    # paintable ground to the exit; the walk drops off the ledge onto the
+    # laid brown paint's top and so never meets its sticky side; cyan air above.
+    # A basin left of the start (world x -148..-64, its floor at y -112)
+    # holds the lava wave.
     def top(x):
+        if 6 <= x < 48:
+            return 120
+        if x < 150:
+            return 72
         return 80
 
     return gen.terrain(640, 128, top, [(0, 0, 640, 4, gen.CYAN)])
 
 
+def lava_picture(gen):
+    # The lava sheet: glowing orange with brighter crests, which the wave
+    # scrolls sideways.
+    import math
+
+    def pixel(x, y):
+        crest = 6.0 + 3.0 * math.sin(2.0 * math.pi * x / 32.0)
+        if y < crest - 2.0:
+            return (255, 220, 90, 255)
+        if y < crest:
+            return (250, 150, 40, 255)
+        return (220, 70, 20, 255) if (x + 2 * y) % 11 else (240, 110, 30, 255)
+
+    return gen.png_bytes(32, 32, pixel)
+
+
+def vadizudada_frame(gen, look):
+    # The shooting creature, 40 x 40, facing left: a violet body on two legs
+    # with a muzzle at the front; asleep its eye is shut and it hunches, when
+    # shooting its muzzle glows.
+    def pixel(x, y):
+        cx, cy = x + 0.5 - 22.0, y + 0.5 - (20.0 if look != "asleep" else 24.0)
+        if (cx / 14.0) ** 2 + (cy / 11.0) ** 2 <= 1.0:
+            if look != "asleep" and (x + 0.5 - 14.0) ** 2 + (y + 0.5 - 16.0) ** 2 <= 6.0:
+                return (250, 250, 250, 255)
+            if look == "asleep" and abs(y + 0.5 - 20.0) < 1.0 and 10 <= x < 18:
+                return (60, 30, 80, 255)
+            return (150, 70, 190, 255)
+        if 2 <= x < 10 and 18 <= y < 24:
+            return (250, 240, 140, 255) if look == "shooting" else (90, 40, 110, 255)
+        if y >= 31 and (16 <= x < 20 or 26 <= x < 30):
+            return (90, 40, 110, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(40, 40, pixel)
+
+
+def beam_picture(gen):
+    # The shot: a white-hot core in a cyan glow, stretched along its length.
+    def pixel(x, y):
+        edge = abs(y + 0.5 - 4.0)
+        if edge < 1.5:
+            return (250, 255, 255, 255)
+        return (80, 230, 255, int(230 - 50 * edge))
+
+    return gen.png_bytes(8, 8, pixel)
+
+
+def vedededez_head_frame(gen, look):
+    # The guardian's stone head, 64 x 64: a rounded slab with a deep socket
+    # for its eye; alert its rim glows red, asleep the socket is shut.
+    rim = {"calm": (120, 110, 150), "alert": (220, 60, 60), "asleep": (90, 84, 110)}[look]
+
+    def pixel(x, y):
+        cx, cy = abs(x + 0.5 - 32.0), abs(y + 0.5 - 32.0)
+        corner = max(cx - 22.0, 0.0) ** 2 + max(cy - 22.0, 0.0) ** 2
+        if corner > 9.0 ** 2:
+            return (0, 0, 0, 0)
+        if corner > 6.5 ** 2 or cx > 28.5 or cy > 28.5:
+            return rim + (255,)
+        socket = ((x + 0.5 - 32.0) / 18.0) ** 2 + ((y + 0.5 - 30.0) / 11.0) ** 2
+        if socket <= 1.0:
+            return (70, 64, 86, 255) if look == "asleep" and abs(y + 0.5 - 30.0) > 1.5 else (24, 20, 32, 255)
+        if y > 48 and (x // 8) % 2 == 0:
+            return (150, 144, 170, 255)
+        return (104, 98, 128, 255)
+
+    return gen.png_bytes(64, 64, pixel)
+
+
+def vedededez_arm_frame(gen, step):
+    # An arm, 40 x 40: a stone fist, raised (0) or slammed flat (1).
+    def pixel(x, y):
+        top = 4 if step == 0 else 20
+        if y < top or x < 4 or x >= 36:
+            return (0, 0, 0, 0)
+        if y < top + 3 or x < 7 or x >= 33 or y >= 37:
+            return (70, 64, 86, 255)
+        if (x - 4) % 8 == 0 and y < top + 12:
+            return (70, 64, 86, 255)
+        return (120, 110, 150, 255)
+
+    return gen.png_bytes(40, 40, pixel)
+
+
+def vedededez_eye_picture(gen):
+    # The eye that follows the player: a yellow ball with a black pupil.
+    def pixel(x, y):
+        d = ((x + 0.5 - 8.0) ** 2 + (y + 0.5 - 8.0) ** 2) ** 0.5
+        if d <= 3.0:
+            return (10, 10, 14, 255)
+        if d <= 7.5:
+            return (250, 220, 40, 255)
+        return (0, 0, 0, 0)
+
+    return gen.png_bytes(16, 16, pixel)
+
+
 def files(gen):
     return {
         "Terrain/Level105.png": level105_terrain(gen),
+        **{"Sprites/Vedededez/VedededezHead%d.png" % i: vedededez_head_frame(gen, look)
+           for i, look in enumerate(("calm", "alert", "asleep"))},
+        **{"Sprites/Vedededez/VedededezArm%d.png" % step: vedededez_arm_frame(gen, step) for step in range(2)},
+        "Mechanisms/VedededezEye.png": vedededez_eye_picture(gen),
+        "Mechanisms/Lava.png": lava_picture(gen),
+        **{"Sprites/Vadizudada/Vadizudada%s.png" % look.capitalize(): vadizudada_frame(gen, look)
+           for look in ("awake", "asleep", "shooting")},
+        "Mechanisms/Beam.png": beam_picture(gen),
     }
