@@ -37,5 +37,15 @@ struct NetworkViewID
     bool Read(RakNet::BitStream& stream);
 
     friend bool operator==(const NetworkViewID&, const NetworkViewID&) = default;
+
+    // A view stored in a scene keeps its number and kind; the level prefix
+    // comes from the level it loads with.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Kind, "m_Type");
+    }
 };
 static_assert(sizeof(NetworkViewID) == 12);
