@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Animation/AnimatorManager.h"
@@ -30,6 +31,52 @@ void OnComponentAdded(Object* receiver, int, MessageArgument& argument)
     Object* added = argument.GetPointerAs<Object>();
     if (added != nullptr && added->IsDerivedFrom(ClassID(Renderer)))
         static_cast<Animator*>(receiver)->InitializeCulling();
+}
+// Nodes of the skeleton below `node` found under `transform` by path; pathHash
+// is the transform's path below the candidate (ignored at the candidate itself).
+int MatchSkeletonBelow(const kinetra::Skeleton& skeleton, const Transform& transform, int32_t node, uint32_t pathHash,
+                       bool atCandidate)
+{
+    const kinetra::Node* nodes = skeleton.m_Node.Get();
+    const uint32_t* ids = skeleton.m_ID.Get();
+    const int children = transform.GetChildrenCount();
+    int matched = 0;
+    int siblingsMatched = 0;
+    for (uint32_t j = 0; j < skeleton.m_Count && children > 0; ++j)
+    {
+        if (nodes[j].m_ParentId != node)
+            continue;
+        for (int k = 0; k < children; ++k)
+        {
+            const Transform* child = transform.GetChild((siblingsMatched + k) % children);
+            if (child == nullptr)
+                continue;
+            const char* name = child->GetName();
+            uint32_t hash = atCandidate ? 0 : kinetra::CRC32Update(pathHash, "/", 1);
+            hash = kinetra::CRC32Update(hash, name, std::strlen(name));
+            if (hash != ids[j])
+                continue;
+            matched += 1 + MatchSkeletonBelow(skeleton, *child, int32_t(j), hash, false);
+            ++siblingsMatched;
+            break;
+        }
+    }
+    return matched;
+}
+
+int MatchNamesOfChildren(const Transform& candidate, const uint32_t* nameIDs, uint32_t count)
+{
+    int matched = 0;
+    for (int c = 0; c < candidate.GetChildrenCount(); ++c)
+    {
+        const Transform* child = candidate.GetChild(c);
+        if (child == nullptr)
+            continue;
+        const uint32_t hash = kinetra::CRC32(child->GetName());
+        for (uint32_t i = 0; i < count; ++i)
+            matched += nameIDs[i] == hash ? 1 : 0;
+    }
+    return matched;
 }
 } // namespace AnimatorDetail
 
@@ -128,6 +175,47 @@ const kinetra::SkeletonPose* Animator::GetGlobalSkeletonPose() const
 {
     // No evaluation produces a pose before the controller runtime exists.
     return nullptr;
+}
+
+Transform* Animator::GetAvatarRoot()
+{
+    Transform* own = GetGameObjectPtr() != nullptr ? GetTransformPtr() : nullptr;
+    const Avatar* avatar = GetAvatar();
+    const kinetra::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    const kinetra::Skeleton* skeleton = constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
+    if (own == nullptr || skeleton == nullptr || skeleton->m_Count == 0)
+        return own;
+    const uint32_t nameCount = std::min(skeleton->m_Count, constant->m_SkeletonNameIDCount);
+
+    // Depth first, a node before its children.
+    std::vector<Transform*> candidates;
+    std::vector<Transform*> pending{own};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        candidates.push_back(transform);
+        for (int i = transform->GetChildrenCount() - 1; i >= 0; --i)
+            if (Transform* child = transform->GetChild(i))
+                pending.push_back(child);
+    }
+    Transform* best = nullptr;
+    int bestScore = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        if (bestScore >= int(candidates.size() - i))
+            break;
+        const int score = m_HasTransformHierarchy
+                              ? AnimatorDetail::MatchSkeletonBelow(*skeleton, *candidates[i], 0, 0, true)
+                              : AnimatorDetail::MatchNamesOfChildren(*candidates[i],
+                                                                     constant->m_SkeletonNameIDArray.Get(), nameCount);
+        if (score > bestScore)
+        {
+            best = candidates[i];
+            bestScore = score;
+        }
+    }
+    return best != nullptr ? best : own;
 }
 
 // ---- Runtime

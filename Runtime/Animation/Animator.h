@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class Renderer;
+class Transform;
 namespace kinetra
 {
 struct AvatarConstant;
@@ -76,6 +77,11 @@ public:
     const kinetra::AvatarConstant* GetAvatarConstant();
     // The evaluated global pose once an evaluation has produced one, else null.
     const kinetra::SkeletonPose* GetGlobalSkeletonPose() const;
+
+    // The transform the avatar skeleton is matched against: the one in the
+    // hierarchy under (and including) the animator's that matches the most
+    // skeleton nodes, else the animator's own.
+    Transform* GetAvatarRoot();
 
     // ---- Runtime
     void CreateRuntime();

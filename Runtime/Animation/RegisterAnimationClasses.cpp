@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Kinetra/ClipBindings.h"
@@ -20,6 +21,7 @@ void RegisterAnimationModuleClasses()
     RegisterAnimationClassCallbacks();
     RegisterRuntimeAnimatorControllerClass();
     RegisterAvatarClass();
+    RegisterAnimatorControllerClass();
     // Before any animator exists; the channel identifiers hash with the same table.
     kinetra::GetCRC32Table();
     kinetra::InitializeMuscleCurveTable();

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Mono/ITerrainManager.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -768,6 +769,9 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         results.replacementTag = Tintforge::GetShaderTagID(m_ReplacementTag);
         results.hasReplacementTag = !m_ReplacementTag.empty();
     }
+    // Terrains cull themselves for the current camera before the scene is culled.
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && GetCullingMask() != 0)
+        terrains->CullAllTerrains(int(GetCullingMask()));
     CullScene(results);
     CullSceneLights(*this, results);
     results.isValid = true;

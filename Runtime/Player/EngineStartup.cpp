@@ -59,6 +59,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Text/RegisterTextClasses.h"
 #include "Runtime/UI/RegisterUIClasses.h"
@@ -68,6 +69,12 @@ namespace
 bool gGraphicsInitialized = false;
 PlayerPhysics2DHost gPhysics2DHost;
 PlayerParticleHost gParticleHost;
+
+int TerrainFrameCount()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
 
 float NavigationDeltaTime()
 {
@@ -198,6 +205,9 @@ bool InitializeEngineNoGraphics()
     if (NavMeshManager* navigation = GetNavMeshManagerPtr())
         navigation->SetDeltaTimeSource(&NavigationDeltaTime);
     SetNavMeshLocalBoundsFunction(&CalculateLocalAABB);
+    // Terrains age their cameras' records by the player's frames.
+    if (auto* terrains = dynamic_cast<TerrainManager*>(GetITerrainManager()))
+        terrains->SetFrameCountSource(&TerrainFrameCount);
     return true;
 }
 

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
 
 namespace HeightmapCpp
 {
@@ -62,9 +68,9 @@ float Heightmap::GetHeight(int x, int y) const
     return float(m_Heights[size_t(x) * size_t(m_Height) + size_t(y)]) * m_Scale.y / kMaxSample;
 }
 
-Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+template <class HeightFunction>
+Vector3f Heightmap::SobelNormal(int x, int y, HeightFunction h) const
 {
-    auto h = [this](int i, int j) { return GetHeight(i, j); };
     // Each side summed first, so that equal sides cancel exactly.
     const float dx = ((h(x + 1, y + 1) + 2 * h(x + 1, y) + h(x + 1, y - 1)) -
                       (h(x - 1, y + 1) + 2 * h(x - 1, y) + h(x - 1, y - 1))) /
@@ -74,6 +80,56 @@ Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
                      m_Scale.z;
     const float length = std::sqrt(dx * dx + 64.0f + dz * dz);
     return Vector3f(-dx / length, 8.0f / length, -dz / length);
+}
+
+Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
+{
+    return SobelNormal(x, y, [this](int i, int j) { return GetHeight(i, j); });
+}
+
+Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    return SobelNormal(x, y, [this, renderer](int i, int j) { return GetHeightRespectingNeighbors(i, j, renderer); });
+}
+
+float Heightmap::GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const
+{
+    const Heightmap* map = this;
+    // The neighbour in a direction, when its data still resolves.
+    auto step = [&renderer](TerrainPatchRenderer::Direction direction) -> const Heightmap*
+    {
+        const TerrainPatchRenderer* next = renderer != nullptr ? renderer->GetNeighbor(direction) : nullptr;
+        TerrainData* data = next != nullptr ? next->GetTerrainData() : nullptr;
+        if (data == nullptr)
+            return nullptr;
+        renderer = next;
+        return &data->GetHeightmap();
+    };
+    if (x < 0)
+        if (const Heightmap* left = step(TerrainPatchRenderer::kLeft))
+        {
+            x += left->m_Width - 1;
+            map = left;
+        }
+    if (x >= map->m_Width)
+        if (const Heightmap* right = step(TerrainPatchRenderer::kRight))
+        {
+            x += 1 - map->m_Width;
+            map = right;
+        }
+    if (y < 0)
+        if (const Heightmap* bottom = step(TerrainPatchRenderer::kBottom))
+        {
+            y += bottom->m_Height - 1;
+            map = bottom;
+        }
+    if (y >= map->m_Height)
+        if (const Heightmap* top = step(TerrainPatchRenderer::kTop))
+        {
+            y += 1 - map->m_Height;
+            map = top;
+        }
+    return map->GetHeight(x, y);
 }
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const
@@ -229,4 +285,64 @@ std::vector<uint32_t> Heightmap::BuildHeightFieldSamples(int materialIndex) cons
     for (size_t i = 0; i < m_Heights.size(); ++i)
         words[i] = HeightFieldSampleWord(m_Heights[i], materialIndex);
     return words;
+}
+
+void Heightmap::FillPatchVertices(Vector3f* positions, Vector3f* normals, float* uvs, int x, int y, int level,
+                                  const TerrainPatchRenderer* renderer) const
+{
+    const int step = 1 << level;
+    const float invWidth = 1.0f / float(m_Width - 1), invHeight = 1.0f / float(m_Height - 1);
+    const float u0 = float(x * kPatchCells * step) / float(m_Width - 1);
+    const float v0 = float(y * kPatchCells * step) / float(m_Height - 1);
+    for (int i = 0; i < kPatchVertices; ++i)
+        for (int j = 0; j < kPatchVertices; ++j)
+        {
+            const int sx = (x * kPatchCells + i) * step, sy = (y * kPatchCells + j) * step;
+            const size_t v = size_t(i * kPatchVertices + j);
+            const float sample = float(m_Heights[size_t(sx) * size_t(m_Height) + size_t(sy)]);
+            positions[v] = Vector3f(float(sx) * m_Scale.x, sample * m_Scale.y / kMaxSample, float(sy) * m_Scale.z);
+            uvs[2 * v] = u0 + float(i * step) * invWidth;
+            uvs[2 * v + 1] = v0 + float(j * step) * invHeight;
+            normals[v] = CalculateNormalSobelRespectingNeighbors(sx, sy, renderer);
+        }
+}
+
+void Heightmap::UpdatePatchMesh(VBO& buffer, TerrainPatch& patch, int x, int y, int level,
+                                const TerrainPatchRenderer* renderer) const
+{
+    constexpr int kCount = kPatchVertices * kPatchVertices;
+    std::vector<Vector3f> positions(kCount), normals(kCount);
+    std::vector<float> uvs(2 * kCount);
+    FillPatchVertices(positions.data(), normals.data(), uvs.data(), x, y, level, renderer);
+    std::vector<uint8_t> staging(size_t(kCount * kPatchVertexStride));
+    for (size_t v = 0; v < size_t(kCount); ++v)
+    {
+        uint8_t* vertex = staging.data() + v * kPatchVertexStride;
+        std::memcpy(vertex, &positions[v], 12);
+        std::memcpy(vertex + 12, &normals[v], 12);
+        std::memcpy(vertex + 24, &uvs[2 * v], 8);
+    }
+    VertexDataView view{};
+    view.data = staging.data();
+    view.vertexCount = kCount;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                          (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    view.streams[0] = VertexStreamLayout{mask, 0, kPatchVertexStride};
+    view.channels[kShaderChannelVertex] = VertexChannelLayout{0, 0, kChannelFormatFloat, 3};
+    view.channels[kShaderChannelNormal] = VertexChannelLayout{0, 12, kChannelFormatFloat, 3};
+    view.channels[kShaderChannelTexCoord0] = VertexChannelLayout{0, 24, kChannelFormatFloat, 2};
+    // The second set reads the first one's data.
+    view.channels[kShaderChannelTexCoord1] = VertexChannelLayout{0, 24, kChannelFormatFloat, 2};
+    buffer.UpdateVertexData(view);
+    patch.vertexCount = kCount;
+    patch.localBounds = GetPatchBounds(x, y, level);
+}
+
+void Heightmap::UpdatePatchIndices(VBO& buffer, TerrainPatch& patch, int edgeMask)
+{
+    const PatchIndexStrips::Strip strip = PatchIndexStrips::GetPatchIndexStrip(edgeMask);
+    buffer.UpdateIndexData(IndexBufferView{strip.indices, uint32_t(strip.indexCount)});
+    patch.firstIndex = 0;
+    patch.indexCount = strip.indexCount;
+    patch.topology = kPrimitiveTriangleStripDeprecated;
 }

@@ -15,6 +15,9 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 class PhysicMaterial;
+class TerrainPatchRenderer;
+class VBO;
+struct TerrainPatch;
 
 class Heightmap
 {
@@ -35,6 +38,12 @@ public:
     // Sampling; (x, y) sample indices, clamped; (u, v) from 0 to 1 across.
     float GetHeight(int x, int y) const;
     Vector3f CalculateNormalSobel(int x, int y) const;
+    // Past the grid's borders these step into the neighbour terrains of the
+    // patch renderer (left, right, bottom, top, once each; the border samples
+    // are shared), so that normals match across terrain borders. A neighbour
+    // whose data is gone is not stepped into: the index is clamped instead.
+    float GetHeightRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const;
+    Vector3f CalculateNormalSobelRespectingNeighbors(int x, int y, const TerrainPatchRenderer* renderer) const;
     float GetInterpolatedHeight(float u, float v) const;
     Vector3f GetInterpolatedNormal(float u, float v) const;
     Vector3f GetSize() const;
@@ -50,6 +59,21 @@ public:
     void RecomputeInvalidPatches(std::vector<int>& recomputed);
     // Fills both per-patch arrays for every patch (a freshly made grid).
     void RecomputeAllPatches();
+
+    // Patch geometry. The 289 vertices of patch (x, y, level), vertex
+    // i x 17 + j at sample ((x x 16 + i) 2^level, (y x 16 + j) 2^level), with
+    // normals that look into neighbour terrains; the patch must lie inside
+    // its level of a consistent heightmap.
+    void FillPatchVertices(Vector3f* positions, Vector3f* normals, float* uvs, int x, int y, int level,
+                           const TerrainPatchRenderer* renderer) const;
+    // Uploads the patch's vertices as one interleaved stream (position,
+    // normal, both texture coordinates sharing one pair; 32 bytes a vertex)
+    // and records their count and the patch bounds.
+    void UpdatePatchMesh(VBO& buffer, TerrainPatch& patch, int x, int y, int level,
+                         const TerrainPatchRenderer* renderer) const;
+    // Makes the buffer's indices the edge mask's strip; records its count.
+    static void UpdatePatchIndices(VBO& buffer, TerrainPatch& patch, int edgeMask);
+    static constexpr int kPatchVertexStride = 32;
 
     // The physics height field's sample word: the raw 16 bits, the material
     // index's low seven bits at 16 and 24, the tessellation flag at 23.
@@ -80,6 +104,8 @@ public:
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
 
 private:
+    template <class HeightFunction>
+    Vector3f SobelNormal(int x, int y, HeightFunction h) const;
     // The patch's 17 x 17 vertex heights, entry i x 17 + j.
     void GetPatchHeights(int x, int y, int level, float* grid) const;
     static float InterpolatePatchHeight(const float* grid, float s, float t);

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+
+TerrainManager::TerrainManager() = default;
+TerrainManager::~TerrainManager() = default;
 
 int TerrainManager::GetPhysicsMaterialIndex(Heightmap& heightmap)
 {
@@ -36,10 +42,79 @@ bool TerrainManager::SampleTerrainHeight(Object* object, const Vector3f& terrain
 
 void TerrainManager::CullAllTerrains(int cullingMask)
 {
-    // Terrain instances join the active list as their components are enabled;
-    // until one is, the camera's call finds nothing to cull.
     m_CulledTerrains.clear();
-    (void)cullingMask;
+    RenderManager* renderManager = GetRenderManagerPtr();
+    const Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    if (camera != nullptr)
+        CullTerrainsForCamera(*camera, uint32_t(cullingMask));
+}
+
+void TerrainManager::CullTerrainsForCamera(const Camera& camera, uint32_t cullingMask)
+{
+    m_CulledTerrains.clear();
+    const int frame = m_FrameCount != nullptr ? m_FrameCount() : 0;
+    TerrainPatchRenderer::View view;
+    view.position = camera.GetPosition();
+    view.fieldOfView = camera.GetFov();
+    view.nearClip = camera.GetNear();
+    view.pixelHeight = camera.GetPixelRect().height;
+    for (TerrainInstance* terrain : m_ActiveTerrains)
+    {
+        GameObject* owner = terrain->GetGameObject();
+        if (owner == nullptr || (cullingMask & (1u << owner->GetLayer())) == 0)
+            continue;
+        m_CulledTerrains.push_back(terrain);
+        const Vector3f position = terrain->GetPosition();
+        if (!(position == terrain->GetCachedPosition()))
+        {
+            terrain->SetCachedPosition(position);
+            terrain->Flush();
+        }
+        terrain->GarbageCollectRenderers(frame);
+        terrain->ApplyPendingChanges();
+        TerrainInstance::CameraRenderers* record = terrain->GetCameraRenderers(&camera, cullingMask, frame);
+        if (record != nullptr && (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap))
+        {
+            const float distance = terrain->editorRenderFlags == TerrainInstance::kRenderHeightmap
+                                       ? 3.4028235e38f
+                                       : terrain->basemapDistance;
+            record->patchRenderer->SelectLevelsOfDetail(view, terrain->heightmapMaximumLOD,
+                                                        terrain->heightmapPixelError, distance);
+        }
+    }
+    auto rendererOf = [&](TerrainInstance* terrain) -> TerrainPatchRenderer*
+    { return terrain != nullptr ? terrain->FindPatchRenderer(&camera, cullingMask) : nullptr; };
+    // Links and stitching over every culled terrain before any is drawn, so
+    // that one terrain's forced splits reach its neighbours.
+    for (TerrainInstance* terrain : m_CulledTerrains)
+        if (TerrainPatchRenderer* renderer = rendererOf(terrain))
+            if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
+                renderer->SetNeighbors(rendererOf(terrain->GetNeighbor(TerrainInstance::kTop)),
+                                       rendererOf(terrain->GetNeighbor(TerrainInstance::kRight)),
+                                       rendererOf(terrain->GetNeighbor(TerrainInstance::kBottom)),
+                                       rendererOf(terrain->GetNeighbor(TerrainInstance::kLeft)));
+    for (TerrainInstance* terrain : m_CulledTerrains)
+        if (TerrainPatchRenderer* renderer = rendererOf(terrain))
+            if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
+                renderer->EnforceLevelDifference();
+    for (TerrainInstance* terrain : m_CulledTerrains)
+        if (TerrainPatchRenderer* renderer = rendererOf(terrain))
+            if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
+                renderer->UpdateEdgeMasks();
+}
+
+void TerrainManager::SetLightmapIndexOnAllTerrains(int lightmapIndex)
+{
+    for (TerrainInstance* terrain : m_ActiveTerrains)
+        terrain->SetLightmapIndex(lightmapIndex);
+}
+
+void TerrainManager::UnloadTerrainsFromGfxDevice()
+{
+    // The patch renderers hold no device buffers until patches are drawn
+    // through them; flushing drops whatever the records hold.
+    for (TerrainInstance* terrain : m_ActiveTerrains)
+        terrain->Flush();
 }
 
 void TerrainManager::AddTerrainAndSetActive(TerrainInstance* terrain)
@@ -55,4 +130,52 @@ void TerrainManager::RemoveTerrain(TerrainInstance* terrain)
                            m_ActiveTerrains.end());
     if (m_ActiveTerrain == terrain)
         m_ActiveTerrain = nullptr;
+}
+
+TerrainManager::Handle TerrainManager::CreateInstance(GameObject* owner)
+{
+    uint32_t index;
+    if (!m_FreeSlots.empty())
+    {
+        index = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    }
+    else
+    {
+        index = uint32_t(m_Slots.size());
+        m_Slots.emplace_back();
+    }
+    Slot& slot = m_Slots[index];
+    slot.instance = std::make_unique<TerrainInstance>(owner);
+    return (Handle(slot.generation) << 32) | Handle(index + 1);
+}
+
+TerrainInstance* TerrainManager::ResolveInstance(Handle handle) const
+{
+    const uint32_t index = uint32_t(handle & 0xffffffffu), generation = uint32_t(handle >> 32);
+    if (index == 0 || index > m_Slots.size())
+        return nullptr;
+    const Slot& slot = m_Slots[index - 1];
+    return slot.generation == generation ? slot.instance.get() : nullptr;
+}
+
+void TerrainManager::DestroyInstance(Handle handle)
+{
+    TerrainInstance* instance = ResolveInstance(handle);
+    if (instance == nullptr)
+        return;
+    RemoveTerrain(instance);
+    m_CulledTerrains.erase(std::remove(m_CulledTerrains.begin(), m_CulledTerrains.end(), instance),
+                           m_CulledTerrains.end());
+    for (TerrainInstance* terrain : m_ActiveTerrains)
+        for (int side = 0; side < 4; ++side)
+            if (terrain->GetNeighbor(TerrainInstance::Neighbor(side)) == instance)
+                terrain->SetNeighbors(side == 0 ? nullptr : terrain->GetNeighbor(TerrainInstance::kLeft),
+                                      side == 1 ? nullptr : terrain->GetNeighbor(TerrainInstance::kTop),
+                                      side == 2 ? nullptr : terrain->GetNeighbor(TerrainInstance::kRight),
+                                      side == 3 ? nullptr : terrain->GetNeighbor(TerrainInstance::kBottom));
+    const uint32_t index = uint32_t(handle & 0xffffffffu) - 1;
+    m_Slots[index].instance.reset();
+    m_Slots[index].generation++;
+    m_FreeSlots.push_back(index);
 }

@@ -59,10 +59,51 @@ def fog_picture(gen):
     return gen.png_bytes(32, 32, pixel)
 
 
+def antenna_head_frame(active):
+    # An antenna head: a dish on a short mast; lit, its rim glows yellow.
+    rim = (250, 230, 60, 255) if active else (120, 124, 136, 255)
+
+    def pixel(x, y):
+        if y >= 14 and 7 <= x < 9:
+            return (70, 74, 84, 255)
+        d = math.hypot(x - 7.5, y - 6.0)
+        if y < 10 and d <= 7.5:
+            return rim if d > 5.5 else (170, 176, 190, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def antenna_ray_frame(x, y):
+    # A ray between the heads: a hot yellow bolt.
+    d = math.hypot(x - 7.5, (y - 11.5) * 2.0)
+    if d <= 3.0:
+        return (255, 255, 200, 255)
+    if d <= 7.0:
+        return (250, 210, 40, 220)
+    return (0, 0, 0, 0)
+
+
+def void_frame(x, y):
+    # The Void: a wall of dark violet nothing with a ragged, glowing front
+    # at its right.
+    edge = 40 + int(4 * math.sin(y * 0.7) + 3 * math.sin(y * 1.9 + 1.0))
+    if x > edge:
+        return (0, 0, 0, 0)
+    if x > edge - 3:
+        return (200, 90, 255, 255)
+    return (34, 10, 52, 255) if (x * 7 + y * 3) % 11 else (70, 30, 100, 255)
+
+
 def files(gen):
     out = {"Terrain/Level106.png": level106_terrain(gen), "Mechanisms/Fog.png": fog_picture(gen)}
     for step in range(2):
         out["Sprites/CoconutRain/CoconutRain%d.png" % step] = gen.png_bytes(32, 32, coconut_rain_frame(step))
     for step in range(3):
         out["Sprites/Coconut/Coconut%d.png" % step] = gen.png_bytes(16, 16, coconut_frame(step))
+    for active in range(2):
+        out["Sprites/Antena/AntenaHead%d.png" % active] = gen.png_bytes(16, 24, antenna_head_frame(active))
+    out["Sprites/Antena/AntenaRay0.png"] = gen.png_bytes(16, 24, antenna_ray_frame)
+    out["Sprites/Void/Void0.png"] = gen.png_bytes(48, 64, void_frame)
+    out["Mechanisms/VoidBackdrop.png"] = gen.png_bytes(4, 4, lambda x, y: (34, 10, 52, 255))
     return out

@@ -394,6 +394,12 @@ TEST_F(AnimatorTest, TheRuntimeBindsTheAvatarOrADefaultConstantAndLetsGoOnAChang
     EXPECT_EQ(released, 1) << "a reloaded avatar releases the runtime";
     EXPECT_EQ(avatar.GetUsers().GetSize(), 0);
     EXPECT_EQ(animator.GetAvatarConstant(), avatar.GetAsset()) << "built again on the next need";
+    EXPECT_EQ(avatar.GetUsers().GetSize(), 1);
+
+    const int beforeDeactivation = released;
+    go.Deactivate(kNormalDeactivate);
+    EXPECT_EQ(released, beforeDeactivation + 1) << "deactivation releases the runtime";
+    EXPECT_EQ(avatar.GetUsers().GetSize(), 0);
     animator.RemoveEvent(count, &released);
 }
 
@@ -493,4 +499,37 @@ TEST_F(AnimatorTest, CullingByRenderersFollowsEveryRendererOfTheHierarchy)
     bodyRenderer.RendererBecameVisible();
     bodyRenderer.RendererBecameInvisible();
     EXPECT_TRUE(animator.IsVisible()) << "no longer listening to the renderers";
+}
+
+TEST_F(AnimatorTest, TheAvatarRootIsTheTransformMatchingMostOfTheSkeleton)
+{
+    // model > (Lamp, Armature > (Prop, Hips > Spine)); the skeleton is "", "Hips", "Hips/Spine".
+    GameObject& model = NewGameObject("model");
+    NewGameObject("Lamp", &model);
+    GameObject& armature = NewGameObject("Armature", &model);
+    NewGameObject("Prop", &armature);
+    GameObject& hips = NewGameObject("Hips", &armature);
+    NewGameObject("Spine", &hips);
+    Animator& animator = AddAnimator(model);
+    EXPECT_EQ(animator.GetAvatarRoot(), &model.GetTransform()) << "no avatar";
+
+    Avatar& avatar = ThreeNodeAvatar("Rig");
+    animator.SetAvatar(&avatar);
+    EXPECT_EQ(animator.GetAvatarRoot(), &armature.GetTransform()) << "by paths below the candidate";
+
+    // Optimized: the names of direct children against the names "", "Hips", "Spine".
+    AvatarConstant& constant = *avatar.GetAsset();
+    uint32_t* names = memory::NewArray<uint32_t>(avatar.GetAllocator(), 3, 4);
+    names[0] = CRC32("");
+    names[1] = CRC32("Hips");
+    names[2] = CRC32("Spine");
+    constant.m_SkeletonNameIDCount = 3;
+    constant.m_SkeletonNameIDArray.Set(names);
+    animator.SetHasTransformHierarchy(false);
+    EXPECT_EQ(animator.GetAvatarRoot(), &armature.GetTransform()) << "a tie goes to the earlier candidate";
+    names[1] = CRC32("Lamp");
+    EXPECT_EQ(animator.GetAvatarRoot(), &model.GetTransform());
+    names[1] = CRC32("Tail");
+    names[2] = CRC32("Fin");
+    EXPECT_EQ(animator.GetAvatarRoot(), &model.GetTransform()) << "nothing matches: the animator's own";
 }

@@ -500,3 +500,35 @@ TEST_F(AvatarTest, LoadingAndDestructionTellEveryUserWhileTheLinksStillHold)
         EXPECT_FALSE(user->node.IsInList());
     }
 }
+
+TEST_F(AvatarTest, DamagedStreamsAreRefusedWholeAndADamagedSizeReservesLittle)
+{
+    Avatar& avatar = New<Avatar>();
+    BuildHumanoid(avatar);
+    std::vector<uint8_t> bytes = Write(avatar);
+
+    // Every cut ends inside the tree or its names (short of the last name's
+    // padding, which holds no data): nothing half-read is kept.
+    const size_t padding = (4 - std::strlen("Hips/Spine") % 4) % 4;
+    Avatar& target = New<Avatar>();
+    {
+        ConsoleCapture quiet;
+        PreLogCapture logs;
+        for (size_t length = 0; length + padding < bytes.size(); length += 3)
+        {
+            const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+            ReadObjectFromVector(target, cut, kIgnoreObjectLinks);
+            target.CheckConsistency();
+            EXPECT_EQ(target.GetAsset(), nullptr) << length;
+            EXPECT_FALSE(target.GetReadFailure().empty()) << length;
+        }
+    }
+
+    // A stored size far beyond the data: read as usual, without a block of that size.
+    const uint32_t huge = 0xFFFFFF00u;
+    std::memcpy(bytes.data() + 4, &huge, 4);
+    Avatar& copy = Read(bytes);
+    ASSERT_NE(copy.GetAsset(), nullptr) << copy.GetReadFailure();
+    EXPECT_EQ(copy.GetAvatarSize(), huge) << "the stored size is kept for the next write";
+    EXPECT_LT(copy.GetAllocator().GetFirstBlock()->capacity, uint64_t(bytes.size()) * 8);
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -42,6 +43,7 @@ void InitializeTerrainTestClasses()
     if (GetPersistentManagerPtr() == nullptr)
         CreatePersistentManager();
     RegisterNativeClasses();
+    RegisterCameraClassCallbacks();
     RegisterTerrainModuleClasses();
     if (Object::ClassIDToRTTI(TerrainListener::kClassIDStatic) == nullptr)
         TerrainListener::RegisterClass();
