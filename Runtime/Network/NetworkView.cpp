@@ -145,8 +145,11 @@ bool NetworkView::PackState(RakNet::BitStream& stream, const std::vector<uint8_t
     stream.WriteUInt32(uint32_t(now >> 32));
     stream.WriteUInt32(uint32_t(now));
     stream.WriteUInt8(messageID);
-    m_ViewID.Write(stream);
     written.clear();
+    // An id outside the compact ranges writes nothing; the message would be
+    // misread, so it is refused before anything is sent.
+    if (!m_ViewID.Write(stream))
+        return false;
     NetworkStatePacker packer(stream, &written, previous != nullptr ? previous->data() : nullptr,
                               previous != nullptr ? int(previous->size()) : 0, false);
     Component* observed = GetObserved();
@@ -164,6 +167,11 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     NetworkManager* manager = GetManager();
     if (manager == nullptr)
         return;
+    if (!m_ViewID.IsWritable())
+    {
+        ErrorStringObject(FormatString("The view ID %s cannot be sent", m_ViewID.ToString().c_str()), GetInstanceID());
+        return;
+    }
     std::vector<SystemAddress> updates, initials;
     for (const ConnectedPlayer& player : manager->CopyPlayers())
     {

@@ -31,6 +31,8 @@ struct NetworkViewID
     // "SceneID: %u Level Prefix: %u" or "AllocatedID: %u", as log lines show views.
     std::string ToString() const;
 
+    // Within the ranges of the compact form.
+    bool IsWritable() const { return m_Kind == kScene ? (m_ID <= 16383 && m_LevelPrefix <= 32767) : m_ID <= 536870911; }
     // Writes nothing for an id outside the compact ranges; false then.
     bool Write(RakNet::BitStream& stream) const;
     // False, with the id cleared, when the stream runs out.

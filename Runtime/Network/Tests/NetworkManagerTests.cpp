@@ -750,4 +750,16 @@ TEST_F(NetworkViewTest, ForgedAndEarlyStatesAreRefused)
                        "been sent. Ignoring message.\n"));
     EXPECT_EQ(atClient.transform->GetLocalPosition(), Vector3f(9.0f, 9.0f, 9.0f));
 }
+
+TEST_F(NetworkViewTest, AViewWhoseIDCannotBeSentSendsNothing)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    Connect(server, client);
+    ViewedObject viewed = MakeViewed(server, NetworkViewID::Scene(16384, 0));
+    Logs().clear();
+    viewed.view->SendStateToAll();
+    EXPECT_TRUE(Logged("The view ID SceneID: 16384 Level Prefix: 0 cannot be sent"));
+    EXPECT_FALSE(viewed.view->GetInitialStateSent(server.CopyPlayers()[0].stateIndex));
+}
 } // namespace NetworkManagerTestsCpp
