@@ -42,13 +42,18 @@ grep -q "^position 1.0000" "$work/first.out" && [ "$(grep -c '^position' "$work/
 wait_for "$work/first.out" "^disconnected 19$" 10 || fail "the orderly end was not 19"
 wait "$server" || fail "the server failed"
 
-# A server that is killed reaches its client as 20.
-"$demo" server 0 --seconds 30 > "$work/killed.out" &
+# A killed client is lost to the server; a killed server reaches its client as 20.
+"$demo" server 0 --seconds 30 --timeout-ms 1000 > "$work/killed.out" &
 killed=$!
 wait_for "$work/killed.out" "^listening " 10 || fail "the second server did not start"
 port=$(awk '/^listening /{print $2}' "$work/killed.out")
+"$demo" client "$port" --seconds 20 --timeout-ms 1000 > "$work/doomed.out" &
+doomed=$!
+wait_for "$work/doomed.out" "^connected " 10 || fail "the doomed client did not connect"
 "$demo" client "$port" --seconds 20 --timeout-ms 1000 > "$work/orphan.out" &
 wait_for "$work/orphan.out" "^connected " 10 || fail "the client of the second server did not connect"
+kill -9 "$doomed"
+wait_for "$work/killed.out" "^player-disconnected 1$" 15 || fail "the server did not lose the killed client"
 kill -9 "$killed"
 wait_for "$work/orphan.out" "^disconnected 20$" 15 || fail "a killed server was not 20"
 echo "network loopback: all checks passed"
