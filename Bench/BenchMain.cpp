@@ -13,6 +13,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/ProceduralMaterials/ProceduralMaterialsModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     RegisterPhysicsModuleClasses();
     RegisterPhysics2DModuleClasses();
     RegisterProceduralMaterialsModuleClasses();
+    RegisterNetworkModuleClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
     RegisterBenchMessageHandlers();

@@ -651,6 +651,11 @@ int64_t RakPeer::GetClockOffset(const SystemAddress& address) const
     return c != nullptr ? c->clockOffset : 0;
 }
 
+uint64_t RakPeer::GetSentBytes() const
+{
+    return m_Impl->host != nullptr ? m_Impl->host->totalSentData : 0;
+}
+
 uint64_t RakPeer::GetTime() const
 {
     return m_Impl->Now();

@@ -152,6 +152,8 @@ public:
     // Estimated remote clock minus local clock, in ms (0 when unknown).
     int64_t GetClockOffset(const SystemAddress& address) const;
     uint64_t GetTime() const;
+    // Bytes the peer has put on the wire since it started, headers included.
+    uint64_t GetSentBytes() const;
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Ping.h"
 
 IMPLEMENT_CLASS(NetworkManager)
@@ -197,6 +198,8 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
     m_ConnectingAsClient = false;
     m_PlayerStateIndices.clear();
     m_RPCBuffer.clear();
+    for (NetworkView* view : m_AllViews)
+        view->ResetForDisconnect();
 }
 
 void NetworkManager::ShutdownForQuit()
@@ -261,7 +264,10 @@ void NetworkManager::FrameUpdate()
         return;
     const double now = m_Realtime();
     if (now > m_LastSendTime + 1.0 / double(m_Sendrate) && !m_Players.empty())
+    {
+        SendViewStates();
         m_LastSendTime = now;
+    }
     std::this_thread::yield();
 }
 
@@ -286,6 +292,10 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
     }
     case kMsgRemoveRPCs:
         OnRemoveRPCs(packet);
+        return;
+    case kMsgStateUpdate:
+    case kMsgStateInitial:
+        ReceiveState(packet);
         return;
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
         OnConnectionAccepted(packet);
@@ -366,11 +376,132 @@ int NetworkManager::AllocatePlayerStateIndex()
     for (size_t i = 0; i < m_PlayerStateIndices.size(); ++i)
         if (!m_PlayerStateIndices[i])
         {
+            // A reused index starts over: in scope, initial state not sent.
             m_PlayerStateIndices[i] = true;
+            for (NetworkView* view : m_AllViews)
+            {
+                view->SetInitialStateSent(int(i), false);
+                view->SetScope(int(i), true);
+            }
             return int(i);
         }
     m_PlayerStateIndices.push_back(true);
-    return int(m_PlayerStateIndices.size() - 1);
+    const int index = int(m_PlayerStateIndices.size() - 1);
+    for (NetworkView* view : m_AllViews)
+        view->SetScope(index, true);
+    return index;
+}
+
+void NetworkManager::AddView(NetworkView& view)
+{
+    RemoveView(view);
+    m_AllViews.push_back(&view);
+    if (view.GetStateSynchronization() != NetworkView::kSyncOff)
+        m_SyncedViews.push_back(&view);
+    else
+        m_OtherViews.push_back(&view);
+}
+
+void NetworkManager::RemoveView(NetworkView& view)
+{
+    for (std::vector<NetworkView*>* list : {&m_AllViews, &m_SyncedViews, &m_OtherViews})
+        std::erase(*list, &view);
+}
+
+NetworkView* NetworkManager::FindView(const NetworkViewID& id)
+{
+    for (std::vector<NetworkView*>* list : {&m_SyncedViews, &m_OtherViews})
+        for (NetworkView* view : *list)
+            if (view->GetViewID() == id)
+                return view;
+    ErrorString(FormatText("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str()));
+    return nullptr;
+}
+
+void NetworkManager::SendViewStates()
+{
+    // A send can log and scripts can react; walk a copy.
+    const std::vector<NetworkView*> views = m_SyncedViews;
+    const SystemAddress own = GetOwnAddress();
+    for (NetworkView* view : views)
+    {
+        if ((m_EnabledSendGroups & (1u << (view->GetGroup() & 31))) == 0)
+            continue;
+        if (IsClient())
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (IsServer())
+            view->SendStateToAll();
+    }
+}
+
+void NetworkManager::ReceiveState(const Packet& packet)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    uint8_t id = 0;
+    double time = -1.0;
+    if (!in.ReadUInt8(id))
+        return;
+    if (id == RakNet::ID_TIMESTAMP)
+    {
+        uint32_t high = 0, low = 0;
+        if (!in.ReadUInt32(high) || !in.ReadUInt32(low) || !in.ReadUInt8(id))
+            return;
+        time = double((uint64_t(high) << 32) | low) / 1000.0;
+    }
+    NetworkViewID viewID;
+    if (!viewID.Read(in))
+    {
+        NetworkError("Dropped a state message with a damaged view id from %s", packet.systemAddress.ToString().c_str());
+        return;
+    }
+    const ConnectedPlayer* sender = FindPlayer(packet.systemAddress);
+    NetworkView* view = FindView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError("Received state update for view id' %s' but the NetworkView doesn't exist",
+                     viewID.ToString().c_str());
+        return;
+    }
+    if (sender == nullptr || (sender->receivingGroups & (1u << (view->GetGroup() & 31))) == 0)
+    {
+        NetworkLog("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                   viewID.ToString().c_str(), view->GetGroup());
+        return;
+    }
+    if (IsClient())
+    {
+        const SystemAddress& owner = view->GetOwnerAddress();
+        if (owner.binaryAddress != 0 || owner.port != 0)
+        {
+            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (!(packet.systemAddress == m_ServerAddress))
+        {
+            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
+                         "was %s",
+                         packet.systemAddress.ToString().c_str());
+            return;
+        }
+    }
+    else if (IsServer())
+    {
+        // Only the owner of a view may send its state.
+        if (m_ViewIDAllocator.FindOwner(viewID) != sender->playerIndex)
+        {
+            NetworkError("State update for view %s from player %d, who does not own it. Packet was ignored.",
+                         viewID.ToString().c_str(), sender->playerIndex);
+            return;
+        }
+    }
+    NetworkMessageInfo info;
+    info.timestamp = time;
+    info.sender = sender->playerIndex;
+    info.viewID = viewID;
+    view->ApplyState(in, info, id);
 }
 
 void NetworkManager::OnInitializationRequest(const Packet& packet)

@@ -97,6 +97,7 @@ enum NetworkMessageID : uint8_t
 };
 
 struct PingTime;
+class NetworkView;
 
 class NetworkManager : public GlobalGameManager
 {
@@ -145,6 +146,13 @@ public:
     void NetworkLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void NetworkLogFull(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+    // Views join while enabled: the synchronised ones are sent by the frame
+    // update, the others only found by id.
+    void AddView(NetworkView& view);
+    void RemoveView(NetworkView& view);
+    NetworkView* FindView(const NetworkViewID& id);
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+
     // Remote procedure calls (the server relays and buffers them).
     void RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
                   const RakNet::SystemAddress& sender, const RakNet::BitStream& arguments);
@@ -183,6 +191,8 @@ private:
     int AllocatePlayerStateIndex();
     void SendFailedToConnect(int code);
     void OnRemoveRPCs(const RakNet::Packet& packet);
+    void ReceiveState(const RakNet::Packet& packet);
+    void SendViewStates();
     // Removes matching entries; with a requesting client only its own calls
     // and the calls of views it owns.
     int RemoveBufferedRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask, int requester);
@@ -206,6 +216,9 @@ private:
     int m_MaxConnections = 0;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
     std::vector<RPCBufferEntry> m_RPCBuffer;
+    std::vector<NetworkView*> m_SyncedViews;
+    std::vector<NetworkView*> m_OtherViews;
+    std::vector<NetworkView*> m_AllViews;
     std::deque<PingTime*> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingRunning{false};

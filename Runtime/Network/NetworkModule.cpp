@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 
 namespace NetworkModuleCpp
 {
@@ -18,6 +19,7 @@ void RegisterNetworkModuleClasses()
 {
     NetworkModuleCpp::RegisterOnce<NetworkManager>();
     NetworkModuleCpp::RegisterOnce<MasterServerInterface>();
+    NetworkModuleCpp::RegisterOnce<NetworkView>();
 }
 
 void RegisterNetworkPlayerClasses()

@@ -96,6 +96,7 @@ enum ClassIDType : int
     CLASS_SpringJoint = 145,
     CLASS_WheelCollider = 146,
     CLASS_ResourceManager = 147,
+    CLASS_NetworkView = 148,
     CLASS_NetworkManager = 149,
     CLASS_PreloadData = 150,
     CLASS_ConfigurableJoint = 153,

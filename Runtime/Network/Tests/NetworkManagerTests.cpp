@@ -21,6 +21,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/Ping.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -607,5 +609,157 @@ TEST_F(NetworkManagerTest, DamagedCallsAreRefusedWithTheirReason)
     const std::vector<uint8_t> good = {11, 0, 2, 'G', 'o', 0, 0, 0, 8, 0xAB};
     EXPECT_EQ(peer.HandleRPCPacket(good.data(), uint32_t(good.size()), RakNet::SystemAddress()), "");
     EXPECT_TRUE(called);
+}
+
+// A game object with a transform and a view of it, joined to one manager.
+struct ViewedObject
+{
+    GameObject* object = nullptr;
+    NetworkView* view = nullptr;
+    Transform* transform = nullptr;
+};
+
+class NetworkViewTest : public NetworkManagerTest
+{
+protected:
+    ViewedObject MakeViewed(NetworkManager& manager, const NetworkViewID& id,
+                            int sync = NetworkView::kReliableDeltaCompressed)
+    {
+        ViewedObject made;
+        made.object = &CreateGameObjectWithHideFlags("Viewed", false, 0, "Transform", "NetworkView", nullptr);
+        m_Objects.push_back(made.object->GetInstanceID());
+        made.view = made.object->QueryComponent<NetworkView>();
+        made.transform = made.object->QueryComponent<Transform>();
+        made.view->SetManager(&manager);
+        made.view->SetViewID(id);
+        made.view->SetStateSynchronization(sync);
+        made.view->SetObserved(made.transform);
+        made.object->Activate();
+        return made;
+    }
+    // A server and one connected client, each with a view of id 5 in the scene.
+    void Connect(NetworkManager& server, NetworkManager& client)
+    {
+        ASSERT_TRUE(server.InitializeServer(4, 0, true));
+        ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+        ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
+    }
+    // Runs frames past the send interval so each pass can send.
+    void Frames(std::initializer_list<NetworkManager*> managers, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Clock += 0.1;
+            for (NetworkManager* manager : managers)
+                manager->FrameUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    double m_Clock = 0.0;
+};
+
+TEST_F(NetworkViewTest, AServersTransformReachesTheClientAndSmallMovesSendNothing)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    server.SetRealtimeSource([this] { return m_Clock; });
+    client.SetRealtimeSource([this] { return m_Clock; });
+    server.m_DebugLevel = 2;
+    Connect(server, client);
+    const NetworkViewID id = NetworkViewID::Scene(5, 0);
+    ViewedObject sent = MakeViewed(server, id);
+    ViewedObject received = MakeViewed(client, id);
+    EXPECT_EQ(server.GetAllViews().size(), 1u);
+
+    sent.transform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             m_Clock += 0.1;
+                             return received.transform->GetLocalPosition() == Vector3f(1.0f, 2.0f, 3.0f);
+                         }));
+    EXPECT_TRUE(received.view->HasReceivedInitialState());
+    EXPECT_TRUE(Logged("Sending generic initial state update, broadcast on, view ID 'SceneID: 5 Level Prefix: 0'\n"));
+
+    // 5e-6 is under the threshold: no update goes out.
+    Logs().clear();
+    sent.transform->SetLocalPosition(Vector3f(1.0f + 5e-6f, 2.0f, 3.0f));
+    Frames({&server, &client}, 10);
+    EXPECT_FALSE(Logged("Sending generic state update, broadcast on, view ID 'SceneID: 5 Level Prefix: 0'\n"));
+    EXPECT_EQ(received.transform->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+
+    // A real move is sent as an update.
+    sent.transform->SetLocalPosition(Vector3f(4.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             m_Clock += 0.1;
+                             return received.transform->GetLocalPosition().x == 4.0f;
+                         }));
+    EXPECT_TRUE(Logged("Sending generic state update, broadcast on, view ID 'SceneID: 5 Level Prefix: 0'\n"));
+}
+
+TEST_F(NetworkViewTest, ForgedAndEarlyStatesAreRefused)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    Connect(server, client);
+    const NetworkViewID sceneID = NetworkViewID::Scene(5, 0);
+    ViewedObject atServer = MakeViewed(server, sceneID);
+    ViewedObject atClient = MakeViewed(client, sceneID);
+    const RakNet::SystemAddress serverAddress = client.CopyPlayers()[0].address;
+
+    struct Case
+    {
+        const char* name;
+        uint8_t messageID;
+        const char* error;
+    };
+    // The client sends state for the server's scene view: it owns none of it.
+    const Case cases[] = {
+        {"update", kMsgStateUpdate,
+         "State update for view SceneID: 5 Level Prefix: 0 from player 1, who does not own it. Packet was ignored."},
+        {"initial", kMsgStateInitial,
+         "State update for view SceneID: 5 Level Prefix: 0 from player 1, who does not own it. Packet was ignored."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Logs().clear();
+        atClient.transform->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+        RakNet::BitStream message;
+        std::vector<uint8_t> written;
+        const std::vector<uint8_t> empty;
+        atClient.view->PackState(message, &empty, written, c.messageID);
+        ASSERT_TRUE(
+            client.GetPeer().Send(message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, serverAddress, false));
+        ASSERT_TRUE(RunUntil({&server, &client}, [&] { return Logged(c.error); }));
+        EXPECT_EQ(atServer.transform->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    }
+
+    // An update before any initial state is dropped by a reliable view.
+    Logs().clear();
+    RakNet::BitStream update;
+    std::vector<uint8_t> written;
+    atServer.transform->SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    atServer.view->PackState(update, nullptr, written, kMsgStateUpdate);
+    update.ResetReadPointer();
+    NetworkMessageInfo info;
+    atClient.view->ApplyState(update, info, kMsgStateUpdate);
+    EXPECT_TRUE(Logged("Received state update for view ID SceneID: 5 Level Prefix: 0 but no initial state has ever "
+                       "been sent. Ignoring message.\n"));
+    EXPECT_EQ(atClient.transform->GetLocalPosition(), Vector3f(9.0f, 9.0f, 9.0f));
+}
+
+TEST_F(NetworkViewTest, AViewWhoseIDCannotBeSentSendsNothing)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    Connect(server, client);
+    ViewedObject viewed = MakeViewed(server, NetworkViewID::Scene(16384, 0));
+    Logs().clear();
+    viewed.view->SendStateToAll();
+    EXPECT_TRUE(Logged("The view ID SceneID: 16384 Level Prefix: 0 cannot be sent"));
+    EXPECT_FALSE(viewed.view->GetInitialStateSent(server.CopyPlayers()[0].stateIndex));
 }
 } // namespace NetworkManagerTestsCpp

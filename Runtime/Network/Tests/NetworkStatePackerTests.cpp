@@ -272,6 +272,7 @@ TEST(NetworkViewID, CompactFormsRoundTrip)
     {
         SCOPED_TRACE(c.id.ToString());
         RakNet::BitStream stream;
+        EXPECT_EQ(c.id.IsWritable(), c.bits != 0);
         EXPECT_EQ(c.id.Write(stream), c.bits != 0);
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), c.bits);
         if (c.bits == 0)
