@@ -46,13 +46,17 @@ void NetworkRpcRoundTrip(benchmark::State& state)
     client.Connect("127.0.0.1", server.GetInternalID().port, nullptr, 0);
     RakNet::SystemAddress serverAddress, clientAddress;
     int pongs = 0;
-    server.RegisterAsRemoteProcedureCall("Ping", [&](const RakNet::RPCParameters& p) {
-        RakNet::BitStream answer;
-        answer.WriteInt32(1);
-        server.RPC("Pong", &answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, p.sender, false, nullptr);
-    });
+    server.RegisterAsRemoteProcedureCall("Ping",
+                                         [&](const RakNet::RPCParameters& p)
+                                         {
+                                             RakNet::BitStream answer;
+                                             answer.WriteInt32(1);
+                                             server.RPC("Pong", &answer, RakNet::HIGH_PRIORITY,
+                                                        RakNet::RELIABLE_ORDERED, 0, p.sender, false, nullptr);
+                                         });
     client.RegisterAsRemoteProcedureCall("Pong", [&](const RakNet::RPCParameters&) { ++pongs; });
-    auto pump = [&](RakNet::RakPeer& peer, RakNet::SystemAddress& learned) {
+    auto pump = [&](RakNet::RakPeer& peer, RakNet::SystemAddress& learned)
+    {
         while (RakNet::Packet* packet = peer.Receive())
         {
             if (packet->data[0] == RakNet::ID_RPC || packet->data[0] == RakNet::ID_TIMESTAMP)
@@ -98,7 +102,8 @@ void NetworkBaselineENetPingPong(benchmark::State& state)
     ENetPeer* toClient = nullptr;
     bool connected = false;
     int pongs = 0;
-    auto pump = [&] {
+    auto pump = [&]
+    {
         ENetEvent event;
         while (enet_host_service(server, &event, 0) > 0)
         {
@@ -107,9 +112,9 @@ void NetworkBaselineENetPingPong(benchmark::State& state)
             else if (event.type == ENET_EVENT_TYPE_RECEIVE)
             {
                 // Echo, as the façade's server answers a call with a call.
-                enet_peer_send(event.peer, 0,
-                               enet_packet_create(event.packet->data, event.packet->dataLength,
-                                                  ENET_PACKET_FLAG_RELIABLE));
+                enet_peer_send(
+                    event.peer, 0,
+                    enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
                 enet_host_flush(server);
                 enet_packet_destroy(event.packet);
             }
@@ -147,7 +152,8 @@ BENCHMARK(NetworkBaselineENetPingPong)->UseRealTime();
 void NetworkViewsAt15Hz(benchmark::State& state)
 {
     const int viewCount = int(state.range(0));
-    auto make = [] {
+    auto make = []
+    {
         return static_cast<NetworkManager*>(
             Object::CreateObjectOfClass(NetworkManager::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
     };
