@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdarg>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/NetworkStatePacker.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/Ping.h"
@@ -761,5 +763,208 @@ TEST_F(NetworkViewTest, AViewWhoseIDCannotBeSentSendsNothing)
     viewed.view->SendStateToAll();
     EXPECT_TRUE(Logged("The view ID SceneID: 16384 Level Prefix: 0 cannot be sent"));
     EXPECT_FALSE(viewed.view->GetInitialStateSent(server.CopyPlayers()[0].stateIndex));
+}
+
+// A deterministic source of damaged input.
+struct FuzzBytes
+{
+    uint32_t state = 0x9E3779B9u;
+    uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    std::vector<uint8_t> Bytes(size_t maxLength)
+    {
+        std::vector<uint8_t> bytes(Next() % (maxLength + 1));
+        for (uint8_t& b : bytes)
+            b = uint8_t(Next());
+        return bytes;
+    }
+};
+
+TEST(NetworkDecoders, DamagedInputIsRefusedWithoutStateChange)
+{
+    FuzzBytes fuzz;
+    const int32_t previousInt = 11;
+    const float previousFloat = 2.5f;
+    std::vector<uint8_t> previous(4 + 4 + 1 + 12);
+    std::memcpy(previous.data(), &previousInt, 4);
+    std::memcpy(previous.data() + 4, &previousFloat, 4);
+    previous[8] = 1;
+    const NetworkViewID previousID = NetworkViewID::Allocated(77);
+    std::memcpy(previous.data() + 9, &previousID, 12);
+
+    RakNet::RakPeer peer;
+    size_t callsInBounds = 0, calls = 0;
+    uint32_t lastLength = 0;
+    peer.RegisterAsRemoteProcedureCall("Go",
+                                       [&](const RakNet::RPCParameters& p)
+                                       {
+                                           ++calls;
+                                           callsInBounds += (p.numberOfBitsOfData + 7) / 8 <= lastLength ? 1 : 0;
+                                       });
+    const std::vector<uint8_t> call = {27, 0, 0, 0, 0, 0, 0, 0, 9, 11, 0, 2, 'G', 'o', 0, 0, 0, 16, 1, 2};
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::vector<uint8_t> bytes = fuzz.Bytes(48);
+        // View ids: a failed read leaves the zero id.
+        {
+            RakNet::BitStream stream(bytes.data(), bytes.size());
+            NetworkViewID id = NetworkViewID::Scene(3, 3);
+            if (!id.Read(stream))
+                ASSERT_TRUE(id.IsZero());
+        }
+        // The packer: a damaged stream keeps the previous values.
+        {
+            RakNet::BitStream stream(bytes.data(), bytes.size());
+            std::vector<uint8_t> next;
+            NetworkStatePacker packer(stream, &next, previous.data(), int(previous.size()), true);
+            int32_t i = 0;
+            float f = 0;
+            bool b = false;
+            NetworkViewID id;
+            packer.SerializeInt(&i);
+            const bool intOk = packer.IsOk();
+            packer.SerializeFloat(&f, 0.01f);
+            packer.SerializeBool(&b);
+            packer.SerializeViewID(&id);
+            if (!intOk)
+                ASSERT_EQ(i, previousInt);
+            ASSERT_EQ(next.size(), previous.size());
+        }
+        // Call frames, random and mutated from a good one: a call never
+        // sees more bytes than the frame holds.
+        std::vector<uint8_t> frame = call;
+        frame[fuzz.Next() % frame.size()] = uint8_t(fuzz.Next());
+        if (fuzz.Next() % 2 == 0)
+            frame.resize(fuzz.Next() % frame.size());
+        for (std::vector<uint8_t>* input : {&bytes, &frame})
+        {
+            lastLength = uint32_t(input->size());
+            peer.HandleRPCPacket(input->data(), uint32_t(input->size()), RakNet::SystemAddress());
+        }
+    }
+    EXPECT_GT(calls, 0u);
+    EXPECT_EQ(callsInBounds, calls);
+}
+
+TEST_F(NetworkViewTest, ForgedAndRandomPacketsLeaveTheServerAsItWas)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    Connect(server, client);
+    ViewedObject atServer = MakeViewed(server, NetworkViewID::Scene(5, 0));
+    atServer.transform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    const RakNet::BitStream arguments = Arguments(5);
+    ASSERT_TRUE(server.AddToRPCBuffer("Keep", 1, NetworkViewID::Allocated(3), 0, arguments));
+
+    // A raw peer speaks the messages itself.
+    RakNet::RakPeer attacker;
+    ASSERT_TRUE(attacker.Startup(0, 0, true));
+    ASSERT_TRUE(attacker.Connect("127.0.0.1", server.GetListenPort(), nullptr, 0));
+    RakNet::SystemAddress serverAddress;
+    auto pumpAttacker = [&]
+    {
+        while (RakNet::Packet* packet = attacker.Receive())
+        {
+            if (packet->data[0] == RakNet::ID_CONNECTION_REQUEST_ACCEPTED)
+                serverAddress = packet->systemAddress;
+            attacker.DeallocatePacket(packet);
+        }
+    };
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             pumpAttacker();
+                             return !serverAddress.IsUnassigned();
+                         }));
+    auto send = [&](const RakNet::BitStream& message)
+    { ASSERT_TRUE(attacker.Send(message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, serverAddress, false)); };
+    // It becomes player 2 once, as any client may.
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        RakNet::BitStream request;
+        request.WriteUInt8(kMsgRequestInit);
+        request.WriteInt32(1);
+        send(request);
+    }
+    struct Forged
+    {
+        const char* name;
+        std::function<void(RakNet::BitStream&)> write;
+    };
+    const Forged forged[] = {
+        {"a client initialisation sent to the server",
+         [](RakNet::BitStream& m)
+         {
+             m.WriteUInt8(kMsgClientInit);
+             m.WriteInt32(1);
+             m.WriteInt32(0);
+             m.WriteInt32(9);
+             m.WriteUInt32(50);
+             m.WriteUInt32(1000000);
+         }},
+        {"removing another player's calls",
+         [](RakNet::BitStream& m)
+         {
+             m.WriteUInt8(kMsgRemoveRPCs);
+             m.WriteInt32(-1);
+             NetworkViewID().Write(m);
+             m.WriteUInt32(0xFFFFFFFFu);
+         }},
+        {"a state for the server's view",
+         [](RakNet::BitStream& m)
+         {
+             m.WriteUInt8(kMsgStateInitial);
+             NetworkViewID::Scene(5, 0).Write(m);
+             for (int i = 0; i < 10; ++i)
+             {
+                 m.Write1();
+                 m.WriteFloat(99.0f);
+             }
+         }},
+        {"a view id cut short", [](RakNet::BitStream& m) { m.WriteUInt8(kMsgStateUpdate), m.Write1(); }},
+        {"a proxy relay from a peer that is not the proxy", [](RakNet::BitStream& m) { m.WriteUInt8(kMsgProxyRelay); }},
+    };
+    for (const Forged& f : forged)
+    {
+        RakNet::BitStream message;
+        f.write(message);
+        send(message);
+    }
+    FuzzBytes fuzz;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::vector<uint8_t> bytes = fuzz.Bytes(40);
+        if (bytes.empty())
+            continue;
+        // Random bodies behind this system's own message ids as well.
+        if (i % 2 == 0)
+            bytes[0] = uint8_t(127 + fuzz.Next() % 10);
+        attacker.Send(bytes.data(), uint32_t(bytes.size()), RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                      serverAddress, false);
+    }
+    RakNet::BitStream last;
+    last.WriteUInt8(200);
+    send(last);
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             pumpAttacker();
+                             return Logged("Unhandled message 200 from " + attacker.GetInternalID().ToString());
+                         }));
+
+    EXPECT_EQ(server.GetPlayerCount(), 2u);
+    EXPECT_TRUE(server.IsServer());
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer()[0].name, "Keep");
+    EXPECT_EQ(atServer.transform->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(server.GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(150)), 2)
+        << "player 2 got its two batches once";
+    EXPECT_EQ(server.GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(250)), -1);
+    EXPECT_TRUE(client.IsClient());
 }
 } // namespace NetworkManagerTestsCpp
