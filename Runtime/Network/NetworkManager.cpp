@@ -75,6 +75,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
       m_Realtime([] { return GetTimeSinceStartup(); })
 {
     m_ViewIDAllocator.Reset(kViewIDBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
+    RegisterEngineRPCs();
     Disconnect(0, true);
 }
 
@@ -91,6 +92,7 @@ void NetworkManager::SetPeerOptions(const RakNet::PeerOptions& options)
 {
     Disconnect(0, true);
     m_Peer = std::make_unique<RakNet::RakPeer>(options);
+    RegisterEngineRPCs();
 }
 
 void NetworkManager::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -198,6 +200,8 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
     m_ConnectingAsClient = false;
     m_PlayerStateIndices.clear();
     m_RPCBuffer.clear();
+    m_InstantiationsByPlayer.clear();
+    m_BatchesByPlayer.clear();
     for (NetworkView* view : m_AllViews)
         view->ResetForDisconnect();
 }

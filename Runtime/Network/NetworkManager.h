@@ -167,6 +167,14 @@ public:
     // Calls one player may keep in the buffer.
     static const int kMaxBufferedRPCsPerPlayer = 1024;
 
+    // Network instantiation, destruction and view-id batches: the engine's
+    // own remote procedures, registered on the peer.
+    Object* InstantiateFromPayload(RakNet::BitStream& payload, const RakNet::SystemAddress& sender, uint64_t timestamp);
+    void AssignViewID(NetworkView& view, const NetworkViewID& id);
+    // Per player: instantiations the server performs and batches it hands out.
+    static const int kMaxInstantiationsPerPlayer = 1024;
+    static const int kMaxBatchesPerPlayer = 64;
+
     // Queues a ping; the ping thread takes its own reference. The frame
     // update starts the oldest when no ping runs.
     void QueuePing(PingTime* ping);
@@ -193,6 +201,11 @@ private:
     void OnRemoveRPCs(const RakNet::Packet& packet);
     void ReceiveState(const RakNet::Packet& packet);
     void SendViewStates();
+    void RegisterEngineRPCs();
+    void ReceiveNetworkInstantiate(const RakNet::RPCParameters& call);
+    void ReceiveNetworkDestroy(const RakNet::RPCParameters& call);
+    void ReceiveViewIDBatchRequest(const RakNet::RPCParameters& call);
+    void ReceiveViewIDBatch(const RakNet::RPCParameters& call);
     // Removes matching entries; with a requesting client only its own calls
     // and the calls of views it owns.
     int RemoveBufferedRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask, int requester);
@@ -216,6 +229,8 @@ private:
     int m_MaxConnections = 0;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
     std::vector<RPCBufferEntry> m_RPCBuffer;
+    std::map<int, int> m_InstantiationsByPlayer;
+    std::map<int, int> m_BatchesByPlayer;
     std::vector<NetworkView*> m_SyncedViews;
     std::vector<NetworkView*> m_OtherViews;
     std::vector<NetworkView*> m_AllViews;

@@ -967,4 +967,230 @@ TEST_F(NetworkViewTest, ForgedAndRandomPacketsLeaveTheServerAsItWas)
     EXPECT_EQ(server.GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(250)), -1);
     EXPECT_TRUE(client.IsClient());
 }
+
+// A prefab with a view on its root and one on a child, known to every
+// manager under the asset GUID 1, 2, 3, 4.
+struct NetworkPrefab
+{
+    GameObject* root = nullptr;
+    GameObject* child = nullptr;
+    NetworkAssetGUID guid;
+};
+
+class NetworkInstantiateTest : public NetworkViewTest
+{
+protected:
+    NetworkPrefab MakePrefab(std::initializer_list<NetworkManager*> managers)
+    {
+        NetworkPrefab prefab;
+        prefab.root = &CreateGameObjectWithHideFlags("Crate", false, 0, "Transform", "NetworkView", nullptr);
+        prefab.child = &CreateGameObjectWithHideFlags("Lid", false, 0, "Transform", "NetworkView", nullptr);
+        m_Objects.push_back(prefab.root->GetInstanceID());
+        m_Objects.push_back(prefab.child->GetInstanceID());
+        prefab.child->GetTransform().SetParent(&prefab.root->GetTransform(), false);
+        // Active, as a prefab asset is; with no manager in slot 13 its own
+        // views join no list.
+        prefab.root->Activate();
+        prefab.child->Activate();
+        prefab.guid.data[0] = 1;
+        prefab.guid.data[1] = 2;
+        prefab.guid.data[2] = 3;
+        prefab.guid.data[3] = 4;
+        for (NetworkManager* manager : managers)
+            manager->m_AssetToPrefab[prefab.guid] = prefab.root;
+        return prefab;
+    }
+    static RakNet::BitStream Payload(const NetworkAssetGUID& guid, uint8_t component, std::vector<NetworkViewID> ids)
+    {
+        RakNet::BitStream stream;
+        NetworkStatePacker packer(stream, false);
+        int32_t group = 0;
+        packer.SerializeInt(&group);
+        for (uint32_t word : guid.data)
+        {
+            int32_t value = int32_t(word);
+            packer.SerializeInt(&value);
+        }
+        packer.SerializeByte(&component);
+        float position[3] = {4.0f, 5.0f, 6.0f};
+        float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        packer.SerializeVector3(position, 0.0f);
+        packer.SerializeQuaternion(rotation, 0.0f);
+        int32_t count = int32_t(ids.size());
+        packer.SerializeInt(&count);
+        for (NetworkViewID& id : ids)
+            packer.SerializeViewID(&id);
+        return stream;
+    }
+    // The views a manager holds under the given id.
+    static NetworkView* ViewWith(NetworkManager& manager, const NetworkViewID& id)
+    {
+        for (NetworkView* view : manager.GetAllViews())
+            if (view->GetViewID() == id)
+                return view;
+        return nullptr;
+    }
+    // The instances made in a test go with it.
+    void TearDown() override
+    {
+        for (int id : m_Instances)
+            if (GameObject* go = dynamic_cast<GameObject*>(FindObjectByInstanceID(id)))
+                DestroyObjectWithChecks(go);
+        NetworkViewTest::TearDown();
+    }
+    void KeepInstance(NetworkView* view)
+    {
+        if (view == nullptr)
+            return;
+        Transform* root = &view->GetGameObject().GetTransform();
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        m_Instances.push_back(root->GetGameObject().GetInstanceID());
+    }
+    std::vector<int> m_Instances;
+};
+
+TEST_F(NetworkInstantiateTest, AClientsInstanceAppearsOnTheServerAndTheOtherClients)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& owner = MakeManager();
+    NetworkManager& other = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    for (NetworkManager* client : {&owner, &other})
+    {
+        ASSERT_EQ(client->ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+        ASSERT_TRUE(RunUntil({&server, &owner, &other}, [&] { return client->IsClient(); }));
+    }
+    NetworkPrefab prefab = MakePrefab({&server, &owner, &other});
+    // Views of instances join the manager whose slot holds them: each peer's
+    // own, set around its frame update below.
+    const NetworkViewID first = NetworkViewID::Allocated(0), second = NetworkViewID::Allocated(1);
+    const RakNet::BitStream payload = Payload(prefab.guid, 255, {first, second});
+    ASSERT_TRUE(owner.GetPeer().RPC("__RPCNetworkInstantiate", &payload, RakNet::HIGH_PRIORITY,
+                                    RakNet::RELIABLE_ORDERED, 0, owner.CopyPlayers()[0].address, false, nullptr));
+    auto frame = [&](NetworkManager& manager)
+    {
+        SetGameManager(kNetworkManager, &manager);
+        manager.FrameUpdate();
+        SetGameManager(kNetworkManager, nullptr);
+    };
+    ASSERT_TRUE(RunUntil({},
+                         [&]
+                         {
+                             frame(server), frame(owner), frame(other);
+                             return ViewWith(server, second) != nullptr && ViewWith(other, second) != nullptr;
+                         }));
+    NetworkView* atServer = ViewWith(server, first);
+    ASSERT_NE(atServer, nullptr);
+    KeepInstance(atServer);
+    KeepInstance(ViewWith(other, first));
+    EXPECT_EQ(atServer->GetGameObject().GetTransform().GetPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+    // The server knows the owner; the other client owns nothing of it.
+    EXPECT_EQ(atServer->GetOwnerAddress(), server.GetPlayerAddress(1));
+    EXPECT_EQ(ViewWith(other, first)->GetOwnerAddress().port, 0);
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer()[0].name, "__RPCNetworkInstantiate");
+
+    // Only the owner may destroy it: the other client is refused.
+    RakNet::BitStream destroy;
+    second.Write(destroy);
+    ASSERT_TRUE(other.GetPeer().RPC("__RPCNetworkDestroy", &destroy, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                    other.CopyPlayers()[0].address, false, nullptr));
+    ASSERT_TRUE(RunUntil({},
+                         [&]
+                         {
+                             frame(server), frame(owner), frame(other);
+                             return Logged("Network.Destroy of view ID 'AllocatedID: 1' from " +
+                                           server.GetPlayerAddress(2).ToString() +
+                                           " refused: only its owner or the server may destroy it");
+                         }));
+    EXPECT_NE(ViewWith(server, second), nullptr);
+    ASSERT_TRUE(owner.GetPeer().RPC("__RPCNetworkDestroy", &destroy, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                    owner.CopyPlayers()[0].address, false, nullptr));
+    // Destroying disables the object's behaviours at once: its views leave.
+    ASSERT_TRUE(RunUntil({},
+                         [&]
+                         {
+                             frame(server), frame(owner), frame(other);
+                             return ViewWith(server, second) == nullptr && ViewWith(other, second) == nullptr;
+                         }));
+
+    // A client asks for another batch of view ids and gets the next one.
+    RakNet::BitStream none;
+    ASSERT_TRUE(owner.GetPeer().RPC("__RPCRequestViewIDBatch", &none, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED,
+                                    0, owner.CopyPlayers()[0].address, false, nullptr));
+    ASSERT_TRUE(RunUntil({},
+                         [&]
+                         {
+                             frame(server), frame(owner), frame(other);
+                             return owner.GetViewIDAllocator().GetOwnBatches().size() == 3;
+                         }));
+    EXPECT_EQ(owner.GetViewIDAllocator().GetOwnBatches().back(), 4u);
+}
+
+TEST_F(NetworkInstantiateTest, PayloadsThatDoNotFitThePrefab)
+{
+    NetworkManager& manager = MakeManager();
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    NetworkPrefab prefab = MakePrefab({&manager});
+    NetworkAssetGUID unknown;
+    unknown.data[0] = 9;
+    struct Case
+    {
+        const char* name;
+        NetworkAssetGUID guid;
+        uint8_t component;
+        std::vector<NetworkViewID> ids;
+        const char* error;
+        bool made;
+    };
+    const Case cases[] = {
+        {"one id for two views",
+         prefab.guid,
+         255,
+         {NetworkViewID::Allocated(7)},
+         "Network.Instantiate received non-matching number of view id's as contained in prefab",
+         true},
+        {"an asset nobody knows",
+         unknown,
+         255,
+         {},
+         "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project",
+         false},
+        {"a component index equal to the count",
+         prefab.guid,
+         2,
+         {},
+         "Network.Instantiate component index is out of bounds.",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Logs().clear();
+        RakNet::BitStream payload = Payload(c.guid, c.component, c.ids);
+        SetGameManager(kNetworkManager, &manager);
+        Object* made = manager.InstantiateFromPayload(payload, RakNet::SystemAddress(), 0);
+        SetGameManager(kNetworkManager, nullptr);
+        EXPECT_TRUE(Logged(c.error));
+        EXPECT_EQ(made != nullptr, c.made);
+        if (GameObject* object = dynamic_cast<GameObject*>(made))
+        {
+            m_Instances.push_back(object->GetInstanceID());
+            // The first view in depth-first order took the one id.
+            EXPECT_EQ(object->QueryComponent<NetworkView>()->GetViewID(), NetworkViewID::Allocated(7));
+        }
+    }
+    // A count the payload cannot hold is refused before anything is made.
+    RakNet::BitStream forged = Payload(prefab.guid, 255, {});
+    RakNet::BitStream bigCount;
+    {
+        std::vector<uint8_t> bytes(forged.GetData(), forged.GetData() + forged.GetNumberOfBytesUsed());
+        bytes[bytes.size() - 4] = 0x7F; // the count's high byte
+        bigCount = RakNet::BitStream(bytes.data(), bytes.size());
+    }
+    Logs().clear();
+    EXPECT_EQ(manager.InstantiateFromPayload(bigCount, RakNet::SystemAddress(), 0), nullptr);
+    EXPECT_TRUE(Logged("Network.Instantiate from 255.255.255.255:65535 carried a damaged payload"));
+}
 } // namespace NetworkManagerTestsCpp
