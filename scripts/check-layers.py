@@ -51,9 +51,9 @@ def area_of(path):
             return "Runtime/IMGUI", "player"
         if sub == "Platform":
             return "Runtime/Platform", "platform"
-        if sub == "GfxDevice" and len(parts) > 3 and parts[2] in ("GLES2", "GLES3"):
+        if sub == "GfxDevice" and len(parts) > 3 and parts[2] in ("GLES2", "GLES3", "Metal"):
             # The ES back ends sit above the texture layer they upload through;
-            # the ES 3.0 one builds on the ES 2.0 one.
+            # the ES 3.0 one builds on the ES 2.0 one. The Metal one likewise.
             return "Runtime/GfxDevice/" + parts[2], "module"
         if sub == "TestSupport":
             return "testsupport", "testsupport"

@@ -1,0 +1,945 @@
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/FullScreenClear.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Image/Image.h"
+#include "Runtime/Shaders/Runtime/ShaderPassPrograms.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace GfxDeviceMetalFile
+{
+MetalShell g_Shell;
+
+Vector4f ToVector(const ColorRGBAf& c)
+{
+    return Vector4f(c.r, c.g, c.b, c.a);
+}
+
+RenderSurfaceMetal* AsMetal(RenderSurfaceHandle surface)
+{
+    return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+void FillMetalCaps(const mtl::Device& device)
+{
+    ConsolePrintf("Initializing Metal device caps\n");
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.shaderCapsLevel = 30;
+    caps.maxLights = 8;
+    caps.maxAnisoLevel = 16;
+    caps.maxTexUnits = caps.maxTexImageUnits = caps.maxTexCoords = 16;
+    caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;
+    caps.maxMRTs = 4;
+    caps.hasAnisoFilter = caps.hasMipLevelBias = caps.hasMipMaxLevel = true;
+    caps.npotSupport = caps.npotRTSupport = 2;
+    caps.hasBlendMinMax = true;
+    caps.hasBGRA = caps.hasSRGB = true;
+    for (bool& pvrtc : caps.hasPVRTC)
+        pvrtc = true;
+    caps.hasETC2 = caps.hasEAC = true;
+    caps.hasETC1 = caps.hasS3TC_DXT1 = caps.hasS3TC_DXT3 = caps.hasS3TC_DXT5 = caps.hasASTC = false;
+    caps.hasATC[0] = caps.hasATC[1] = false;
+    caps.hasNativeDepthTexture = caps.hasDepthStencilTexture = caps.hasNativeShadowMap = true;
+    caps.hasStencilInDepthTexture = caps.hasRenderTargetStencil = caps.hasStencil = true;
+    caps.hasVertexHalfFloat = true;
+    caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    for (int f = 0; f < GraphicsCaps::kRenderTextureFormatCount; ++f)
+        caps.supportsRTFormat[f] = (f >= 0 && f <= 6) || f == 8 || (f >= 11 && f <= 19);
+    caps.rendererString = device.name();
+    caps.vendorString = "Apple";
+    caps.versionString = "Metal";
+    caps.fixedVersionString = "Metal";
+}
+
+// Metal's clip depth runs 0..1 and its texture rows top-down.
+void ToDeviceProjection(Matrix4x4f& m, bool invert)
+{
+    CalculateDeviceProjectionMatrix(m, false, invert);
+}
+
+// A dynamic-geometry interface the Metal device cannot serve yet: every
+// chunk request is refused, so callers skip their draws.
+class MetalDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, DynamicVBORenderMode, void** vertices, void** indices) override
+    {
+        if (vertices)
+            *vertices = nullptr;
+        if (indices)
+            *indices = nullptr;
+        return false;
+    }
+    void ReleaseChunk(uint32_t, uint32_t) override {}
+    void DrawChunk(const VertexChannelBindings&) override {}
+};
+
+struct MetalTextureCombiners : public TextureCombiners
+{
+    int count = 0;
+    const Tintforge::TextureCombinerStage* stages = nullptr;
+};
+} // namespace GfxDeviceMetalFile
+
+void SetMetalShell(const MetalShell& shell)
+{
+    GfxDeviceMetalFile::g_Shell = shell;
+}
+
+const MetalShell& GetMetalShell()
+{
+    return GfxDeviceMetalFile::g_Shell;
+}
+
+GfxDeviceMetal* CreateGfxDeviceMetal()
+{
+    const MetalShell& shell = GetMetalShell();
+    int width = 0, height = 0;
+    if (shell.initRendering)
+        shell.initRendering(width, height);
+    ConsolePrintf("Init: screen size %ix%i\n", width, height);
+    std::shared_ptr<mtl::Device> device = shell.metalDevice ? shell.metalDevice() : nullptr;
+    if (!device)
+        return nullptr;
+    GfxDeviceMetalFile::FillMetalCaps(*device);
+    return new GfxDeviceMetal(std::move(device));
+}
+
+GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
+    : m_Device(device),
+      m_Caches(device),
+      m_ConstantRing(device),
+      m_FogRing(device),
+      m_Textures(device, 4096),
+      m_TextureBinder(m_Textures, m_Caches),
+      m_IndexRing(device, 64 * 1024, "IndexRing"),
+      m_VertexRing(device, 256 * 1024, "DynamicVertexBuffer"),
+      m_FixedFunction(device)
+{
+    const MetalShell& shell = GetMetalShell();
+    const mtl::Bundle* bundle = shell.metalBundle ? shell.metalBundle() : &mtl::Bundle::Framework();
+    if (!bundle || !LoadMetalClasses(*bundle))
+        ErrorString("Metal: the framework lacks a class the device needs");
+    MetalContext& ctx = GetMetalContext();
+    ctx.device = m_Device;
+    ctx.client = this;
+    if (shell.commandQueue)
+        ctx.shellQueue = shell.commandQueue();
+    ctx.backBufferColor = RenderSurfaceMetal();
+    ctx.backBufferDepth = RenderSurfaceMetal();
+    ctx.backBufferColor.colorSurface = true;
+    ctx.backBufferDepth.colorSurface = false;
+    ctx.backBufferColor.backBuffer = ctx.backBufferDepth.backBuffer = true;
+    m_ConstantRing.StartFrame(0);
+    ResetDeviceState();
+    SetBackBufferColorSurface(&ctx.backBufferColor);
+    SetBackBufferDepthSurface(&ctx.backBufferDepth);
+    InvalidateState();
+    ResetFrameStats();
+    m_Renderer = kGfxRendererMetal;
+    m_IsThreadable = true;
+    m_UsesOpenGLTextureCoords = false;
+    m_UsesHalfTexelOffset = false;
+    m_BackBufferDepthFormat = kDepthFormat24;
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_ColorBuffer = m_Device->newBufferWithBytes(white, sizeof white);
+    m_World.SetIdentity();
+    m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView).SetIdentity();
+    m_Projection.SetIdentity();
+    m_DeviceProjection.SetIdentity();
+    m_WorldView.SetIdentity();
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    MetalContext& ctx = GetMetalContext();
+    if (ctx.client == this)
+    {
+        EndRenderPassMTL();
+        ResetMetalContext();
+    }
+}
+
+void GfxDeviceMetal::SetBackBufferTargets(RenderSurfaceMetal* color, RenderSurfaceMetal* depth)
+{
+    RenderSurfaceHandle colors[1] = {color};
+    SetRenderTargets(1, colors, depth, 0, 0);
+}
+
+void GfxDeviceMetal::StartFrameRings(uint32_t frameIndex)
+{
+    const uint32_t completed = GetMetalContext().completedFrameIndex.load(std::memory_order_relaxed);
+    m_ConstantRing.SetCompletedFrame(completed);
+    m_ConstantRing.StartFrame(frameIndex);
+    m_IndexRing.StartFrame(frameIndex, completed);
+    m_VertexRing.StartFrame(frameIndex, completed);
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    m_ImmediateVertices.clear();
+    std::memset(static_cast<void*>(&m_ImmediateCurrent), 0, sizeof m_ImmediateCurrent);
+    m_ImmediateCurrent.color = 0xFFFFFFFFu;
+    m_Blend = nullptr;
+    m_Raster = nullptr;
+    m_Depth = nullptr;
+    m_Stencil = nullptr;
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
+    std::fill(std::begin(m_Programs), std::end(m_Programs), nullptr);
+    m_FFPrograms = {};
+    m_TextureBinder.Invalidate();
+    m_StencilRef = -1;
+    m_TexUnitCount = 0;
+    for (MetalTexUnitState& unit : m_TexUnits)
+        unit = MakeResetMetalTexUnit();
+    m_TexGenPositionMask = 0;
+    m_TexGenNormalMask = 0;
+}
+
+void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    MetalContext& ctx = GetMetalContext();
+    if (ctx.encoderState == kMetalPassOwed)
+    {
+        const float c[4] = {color.r, color.g, color.b, color.a};
+        BeginRenderPassMTL(clearFlags & 7, c, depth, uint32_t(stencil));
+        return;
+    }
+    // Inside a pass the load actions are spent: clear with a quad.
+    DrawClearQuad(clearFlags, color);
+}
+
+void GfxDeviceMetal::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    m_MatrixDirty |= 4;
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
+}
+
+const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
+{
+    return m_Caches.CreateBlendState(state);
+}
+
+const DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
+{
+    return m_Caches.CreateDepthState(state);
+}
+
+const DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
+{
+    return m_Caches.CreateStencilState(state);
+}
+
+const DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
+{
+    return m_Caches.CreateRasterState(state);
+}
+
+void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    // Part of the pipeline key, so no dirty flag.
+    m_Blend = state;
+    m_AlphaRef = Vector4f(alphaRef, alphaRef, alphaRef, alphaRef);
+}
+
+void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
+{
+    if (state == m_Raster)
+        return;
+    m_Raster = state;
+    m_RasterDirty = true;
+}
+
+void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == m_Depth)
+        return;
+    m_Depth = state;
+    m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_Stencil && stencilRef == m_StencilRef)
+        return;
+    m_Stencil = state;
+    m_StencilRef = stencilRef;
+    m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
+{
+    if (uint8_t(enable) == m_UserBackface)
+        return;
+    m_UserBackface = enable;
+    m_RasterDirty = true;
+}
+
+void GfxDeviceMetal::SetWireframe(bool wire)
+{
+    if (uint8_t(wire) == m_FillMode)
+        return;
+    m_FillMode = wire;
+    m_RasterDirty = true;
+}
+
+void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_MatrixDirty |= 1;
+}
+
+void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatView, matrix);
+    m_MatrixDirty |= 3;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, m_DeviceProjection * matrix);
+    m_World.SetIdentity();
+}
+
+void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_DeviceProjection = matrix;
+    GfxDeviceMetalFile::ToDeviceProjection(m_DeviceProjection, m_InvertProjectionMatrix);
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, m_DeviceProjection);
+    m_MatrixDirty |= 4;
+}
+
+void GfxDeviceMetal::GetWorldViewMatrix(Matrix4x4f& out) const
+{
+    if (m_MatrixDirty & 3)
+    {
+        MultiplyMatrices4x4(GetViewMatrix(), m_World, m_WorldView);
+        m_MatrixDirty &= ~3u;
+    }
+    out = m_WorldView;
+}
+
+const Matrix4x4f& GfxDeviceMetal::GetViewMatrix() const
+{
+    return m_BuiltinParamValues.GetMatrixParam(kShaderMatView);
+}
+
+void GfxDeviceMetal::SetNormalizationBackface(int normalization, bool backface)
+{
+    m_Normalization = normalization;
+    if (uint8_t(backface) == m_MirrorBackface)
+        return;
+    m_MirrorBackface = backface;
+    m_RasterDirty = true;
+}
+
+void GfxDeviceMetal::SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    m_Lighting = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceMetal::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                                 const ColorRGBAf& emissive, float shininess)
+{
+    m_MatAmbient = Vector4f(ambient.r, ambient.g, ambient.b, 1.0f);
+    m_MatDiffuse = GfxDeviceMetalFile::ToVector(diffuse);
+    m_MatSpecular = Vector4f(specular.r, specular.g, specular.b, 1.0f);
+    m_MatEmission = Vector4f(emissive.r, emissive.g, emissive.b, 1.0f);
+    m_MatShininess = std::clamp(shininess, 0.0f, 1.0f) * 128.0f;
+}
+
+void GfxDeviceMetal::SetColor(const ColorRGBAf& color)
+{
+    m_BuiltinParamValues.SetVectorParam(kShaderVecFFColor, GfxDeviceMetalFile::ToVector(color));
+}
+
+void GfxDeviceMetal::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    SetViewportMTL(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    SetScissorMTL(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceMetal::DisableScissor()
+{
+    RenderSurfaceMetal* first = GetMetalContext().targets.colors[0];
+    SetScissorMTL(0, 0, first ? int(first->width) : 0, first ? int(first->height) : 0);
+}
+
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int count, const Tintforge::TextureCombinerStage* stages,
+                                                         const ShaderPropertySheet*)
+{
+    auto* combiners = new GfxDeviceMetalFile::MetalTextureCombiners();
+    combiners->count = count;
+    combiners->stages = stages;
+    return combiners;
+}
+
+void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    delete combiners;
+    combiners = nullptr;
+}
+
+void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet)
+{
+    auto* metal = static_cast<GfxDeviceMetalFile::MetalTextureCombiners*>(combiners);
+    if (!metal)
+        return;
+    const int n = std::min(metal->count, kMetalMaxTexUnits);
+    TextureBindingRecord bindings[kMetalMaxTexUnits];
+    Vector4f colors[kMetalMaxTexUnits];
+    for (int i = 0; i < n; ++i)
+    {
+        const Tintforge::TextureCombinerStage& stage = metal->stages[i];
+        PropertySource source;
+        if (sheet)
+            sheet->PrepareTexture(stage.textureName, i, bindings[i], &source);
+        colors[i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
+    }
+    SetTextureCombinersThreadable(combiners, bindings, colors);
+}
+
+void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                                   const Vector4f* colors)
+{
+    auto* metal = static_cast<GfxDeviceMetalFile::MetalTextureCombiners*>(combiners);
+    if (!metal || !bindings)
+        return;
+    const int n = std::min({metal->count, GetGraphicsCaps().maxTexUnits, kMetalMaxTexUnits});
+    m_TexUnitCount = std::max(0, n);
+    for (int i = 0; i < m_TexUnitCount; ++i)
+    {
+        const TextureBindingRecord& b = bindings[i];
+        SetTexture(kShaderFragment, i, i, b.textureID, TextureDimension(b.GetDimension()), b.mipBias);
+        MetalTexUnitState& unit = m_TexUnits[i];
+        if (colors)
+            std::memcpy(unit.envColor, &colors[i].x, sizeof unit.envColor);
+        unit.colorCombiner = metal->stages[i].colorCombiner;
+        unit.alphaCombiner = metal->stages[i].alphaCombiner;
+        unit.dimension = b.GetDimension();
+    }
+    for (int i = m_TexUnitCount; i < kMetalMaxTexUnits; ++i)
+    {
+        m_TexGenPositionMask &= ~(1u << i);
+        m_TexGenNormalMask &= ~(1u << i);
+    }
+}
+
+void GfxDeviceMetal::SetTexture(ShaderType stage, int unit, int samplerUnit, TextureID texture, TextureDimension, float)
+{
+    if (!EnsureRenderPassMTL())
+        return;
+    m_TextureBinder.SetTexture(*GetMetalContext().encoder, stage, unit, samplerUnit, texture);
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter,
+                                      TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+{
+    m_Textures.SetParams(texture, int(filter), int(wrap), anisoLevel, hasMipMap);
+}
+
+void GfxDeviceMetal::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                                         const float* matrix)
+{
+    if (unit < 0 || unit >= kMetalMaxTexUnits)
+        return;
+    MetalTexUnitState& u = m_TexUnits[unit];
+    u.texGen = int(texGen);
+    u.needsPosition = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
+    u.needsNormal = texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
+    u.identity = identity || !matrix;
+    if (u.identity)
+        std::memcpy(u.matrix, MakeResetMetalTexUnit().matrix, sizeof u.matrix);
+    else
+        std::memcpy(u.matrix, matrix, sizeof u.matrix);
+    // Column-major: the last row is elements 3, 7, 11, 15.
+    const bool affine = u.matrix[3] == 0.0f && u.matrix[7] == 0.0f && u.matrix[11] == 0.0f && u.matrix[15] == 1.0f;
+    u.projected = dim == kTexDim2D && !u.identity && !affine;
+    const uint32_t bit = 1u << unit;
+    m_TexGenPositionMask = u.needsPosition ? (m_TexGenPositionMask | bit) : (m_TexGenPositionMask & ~bit);
+    m_TexGenNormalMask = u.needsNormal ? (m_TexGenNormalMask | bit) : (m_TexGenNormalMask & ~bit);
+}
+
+bool GfxDeviceMetal::IsShaderActive(ShaderType stage) const
+{
+    return stage >= 0 && stage < kShaderTypeCount && m_Programs[stage] != nullptr;
+}
+
+void GfxDeviceMetal::DestroySubProgram(ShaderPassPrograms* programs)
+{
+    delete programs;
+}
+
+void GfxDeviceMetal::DisableLights(int startLight)
+{
+    const int maxLights = std::min(GetGraphicsCaps().maxLights, kMetalMaxLights);
+    m_LightCount = std::clamp(startLight, 0, maxLights);
+    for (int i = m_LightCount; i < maxLights; ++i)
+    {
+        m_BuiltinParamValues.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + i), Vector4f(0, 0, 0, 0));
+        m_BuiltinParamValues.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + i),
+                                            Vector4f(0, 0, 1, 0));
+    }
+}
+
+void GfxDeviceMetal::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= std::min(GetGraphicsCaps().maxLights, kMetalMaxLights))
+        return;
+    const Matrix4x4f& view = GetViewMatrix();
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + light),
+                          GfxDeviceMetalFile::ToVector(data.color));
+    const Vector3f p(data.position[0], data.position[1], data.position[2]);
+    if (data.type == GfxVertexLight::kDirectional)
+    {
+        const Vector3f d = view.MultiplyVector3(p);
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + light),
+                              Vector4f(-d.x, -d.y, -d.z, 0));
+        m_LightTypes[light] = kMetalLightDirectional;
+    }
+    else
+    {
+        const Vector3f q = view.MultiplyPoint3(p);
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + light), Vector4f(q.x, q.y, q.z, 1));
+        m_LightTypes[light] = data.spotAngle > 0.0f ? kMetalLightSpot : kMetalLightPoint;
+    }
+    const float range2 = data.range * data.range;
+    if (data.spotAngle > 0.0f)
+    {
+        const Vector3f d =
+            view.MultiplyVector3(Vector3f(data.spotDirection[0], data.spotDirection[1], data.spotDirection[2]));
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + light),
+                              Vector4f(-d.x, -d.y, -d.z, 0));
+        const float a = data.spotAngle / 360.0f * 2.0f * 3.14159265358979f;
+        const float cosHalf = std::cos(a / 2.0f);
+        const float cosQuarter = std::cos(a / 4.0f);
+        const float y = cosQuarter != cosHalf ? 1.0f / (cosQuarter - cosHalf) : 1.0f;
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + light),
+                              Vector4f(cosHalf, y, data.quadAtten, range2));
+    }
+    else
+    {
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + light), Vector4f(0, 0, 1, 0));
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + light),
+                              Vector4f(-1, 1, data.quadAtten, range2));
+    }
+    m_LightCount = std::max(m_LightCount, light + 1);
+}
+
+void GfxDeviceMetal::SetAmbient(const ColorRGBAf& color)
+{
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, GfxDeviceMetalFile::ToVector(color));
+}
+
+void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    const MetalContext& ctx = GetMetalContext();
+    m_FogRing.Write(fog, ctx.frameIndex.load(std::memory_order_relaxed),
+                    ctx.completedFrameIndex.load(std::memory_order_relaxed));
+    const float* v = m_FogRing.Params();
+    m_BuiltinParamValues.SetVectorParam(kShaderVecFFFogParams, Vector4f(v[0], v[1], v[2], v[3]));
+    m_BuiltinParamValues.SetVectorParam(kShaderVecFFFogColor, GfxDeviceMetalFile::ToVector(fog.color));
+}
+
+void GfxDeviceMetal::DisableFog()
+{
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
+}
+
+VBO* GfxDeviceMetal::CreateVBO()
+{
+    // Mesh buffers are not drawn on Metal yet; callers get none.
+    return nullptr;
+}
+
+void GfxDeviceMetal::DeleteVBO(VBO* vbo)
+{
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
+{
+    if (!m_DynamicVBO)
+        m_DynamicVBO = std::make_unique<GfxDeviceMetalFile::MetalDynamicVBO>();
+    return *m_DynamicVBO;
+}
+
+RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
+                                                             TextureDimension dim, RenderTextureFormat format,
+                                                             uint32_t createFlags)
+{
+    auto surface = m_Textures.CreateColorSurface(texture, width, height, samples, int(dim), int(format), createFlags);
+    if (!surface)
+        return nullptr;
+    m_Surfaces.push_back(std::move(surface));
+    return m_Surfaces.back().get();
+}
+
+RenderSurfaceHandle GfxDeviceMetal::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                             TextureDimension dim, DepthBufferFormat format,
+                                                             uint32_t createFlags)
+{
+    auto surface = m_Textures.CreateDepthSurface(texture, width, height, samples, int(dim), int(format), createFlags);
+    if (!surface)
+        return nullptr;
+    m_Surfaces.push_back(std::move(surface));
+    return m_Surfaces.back().get();
+}
+
+void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    if (!surface)
+        return;
+    MetalContext& ctx = GetMetalContext();
+    // A surface still in the target set would be read after it is freed.
+    RenderSurfaceMetal* metal = GfxDeviceMetalFile::AsMetal(surface);
+    bool current = ctx.targets.depth == metal;
+    for (RenderSurfaceMetal* c : ctx.targets.colors)
+        current = current || c == metal;
+    if (current)
+    {
+        EndRenderPassMTL();
+        ctx.targets = MakeMetalRenderTargetSet(0, nullptr, nullptr, 0, 0);
+        ctx.encoderState = kMetalPassOwed;
+    }
+    for (auto it = m_Surfaces.begin(); it != m_Surfaces.end(); ++it)
+        if (it->get() == metal)
+        {
+            m_Textures.DestroySurface(*it);
+            m_Surfaces.erase(it);
+            break;
+        }
+    surface = nullptr;
+}
+
+void GfxDeviceMetal::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                                      int cubeFace)
+{
+    RenderSurfaceMetal* metalColors[4] = {};
+    for (int i = 0; i < std::min(count, 4); ++i)
+        metalColors[i] = colors ? GfxDeviceMetalFile::AsMetal(colors[i]) : nullptr;
+    const MetalRenderTargetSet set =
+        MakeMetalRenderTargetSet(count, metalColors, GfxDeviceMetalFile::AsMetal(depth), mipLevel, cubeFace);
+    if (SameMetalRenderTargetSet(set, GetMetalContext().targets))
+        return;
+    m_Stats.renderTargetChanges++;
+    InvalidateState();
+    SetRenderTargetsMTL(set);
+}
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (source && destination)
+        m_Textures.ResolveColorSurface(*GfxDeviceMetalFile::AsMetal(source), *GfxDeviceMetalFile::AsMetal(destination));
+}
+
+void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& surface)
+{
+    if (RenderSurfaceMetal* metal = GfxDeviceMetalFile::AsMetal(surface))
+        metal->loadFlag = kMetalLoadDiscard;
+}
+
+RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
+{
+    if (index < 0 || index >= 4)
+        return nullptr;
+    return GetMetalContext().targets.colors[index];
+}
+
+RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderDepthSurface() const
+{
+    return GetMetalContext().targets.depth;
+}
+
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width,
+                                     int height, TextureFormat format, int mipCount, uint32_t, int skipMipLevels, int,
+                                     int colorSpace)
+{
+    m_Textures.Upload2D(texture, data, dataSize, width, height, int(format), mipCount, skipMipLevels, colorSpace != 0);
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y,
+                                            int width, int height, TextureFormat format, int)
+{
+    m_Textures.UploadSubData2D(texture, data, mipLevel, x, y, width, height, int(format));
+}
+
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int, int faceDataSize, int size,
+                                       TextureFormat format, int mipCount, uint32_t, int colorSpace)
+{
+    m_Textures.UploadCube(texture, data, faceDataSize, size, int(format), mipCount, colorSpace != 0);
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)
+{
+    ErrorString("3D textures are not supported by the Metal device");
+}
+
+void GfxDeviceMetal::DeleteTexture(TextureID texture)
+{
+    m_Textures.Delete(texture);
+}
+
+intptr_t GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
+{
+    MetalTextureEntry* entry = m_Textures.Find(texture);
+    return entry ? reinterpret_cast<intptr_t>(entry->texture.get()) : 0;
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    MetalContext& ctx = GetMetalContext();
+    const uint32_t frame = ctx.frameIndex.load(std::memory_order_relaxed);
+    if (frame != m_LastBeginFrameIndex)
+    {
+        if (GetMetalShell().startFrameRendering)
+            GetMetalShell().startFrameRendering();
+        m_LastBeginFrameIndex = frame;
+    }
+    m_InsideFrame = true;
+    if (GetMetalShell().commandQueue)
+        ctx.shellQueue = GetMetalShell().commandQueue();
+    RefreshCommandBufferMTL();
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceMetal::PresentBackBuffer()
+{
+    EndRenderPassMTL();
+    if (GetMetalShell().presentFrame)
+        GetMetalShell().presentFrame();
+    InvalidateState();
+}
+
+void GfxDeviceMetal::ImmediateVertex(float x, float y, float z)
+{
+    m_ImmediateCurrent.position[0] = x;
+    m_ImmediateCurrent.position[1] = y;
+    m_ImmediateCurrent.position[2] = z;
+    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+}
+
+void GfxDeviceMetal::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateCurrent.normal[0] = x;
+    m_ImmediateCurrent.normal[1] = y;
+    m_ImmediateCurrent.normal[2] = z;
+}
+
+void GfxDeviceMetal::ImmediateColor(float r, float g, float b, float a)
+{
+    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    m_ImmediateCurrent.color = byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
+}
+
+void GfxDeviceMetal::ImmediateTexCoordAll(float x, float y, float z)
+{
+    for (auto& t : m_ImmediateCurrent.texCoords)
+        t[0] = x, t[1] = y, t[2] = z;
+}
+
+void GfxDeviceMetal::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= ImmediateModeVertex::kTexCoordUnits)
+        return;
+    m_ImmediateCurrent.texCoords[unit][0] = x;
+    m_ImmediateCurrent.texCoords[unit][1] = y;
+    m_ImmediateCurrent.texCoords[unit][2] = z;
+}
+
+void GfxDeviceMetal::ImmediateBegin(GfxImmediatePrimitive)
+{
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceMetal::ImmediateEnd()
+{
+    // Immediate geometry is not drawn on Metal yet.
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceMetal::FinishSynchronousReadback()
+{
+    MetalContext& ctx = GetMetalContext();
+    ctx.encoderState = kMetalPassOwed;
+    RefreshCommandBufferMTL();
+}
+
+bool GfxDeviceMetal::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    MetalReadback read;
+    const bool ok =
+        rgba32 && ReadRegionMTL(&GetMetalContext().backBufferColor, x, y, width, height, read, /*engineRowOrder*/ true);
+    if (ok)
+    {
+        ImageReference source(width, height, read.rowBytes, read.textureFormat, read.rows.data());
+        ImageReference destination(width, height, width * 4, kTexFormatRGBA32, rgba32);
+        destination.BlitImage(source);
+    }
+    FinishSynchronousReadback();
+    return ok;
+}
+
+bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+{
+    MetalReadback read;
+    const bool ok = ReadRegionMTL(GetMetalContext().targets.colors[0], x, y, width, height, read, true) && destX >= 0 &&
+                    destY >= 0 && destX + width <= image.GetWidth() && destY + height <= image.GetHeight();
+    if (ok)
+        image.BlitImageAt(destX, destY,
+                          ImageReference(width, height, read.rowBytes, read.textureFormat, read.rows.data()));
+    FinishSynchronousReadback();
+    InvalidateState();
+    return ok;
+}
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width,
+                                           int height)
+{
+    MetalContext& ctx = GetMetalContext();
+    if (!ctx.encoder || !color)
+        return;
+    GrabIntoSurfaceMTL(*GfxDeviceMetalFile::AsMetal(color), x, y, width, height);
+    ctx.encoderState = kMetalPassOwed;
+    InvalidateState();
+}
+
+void GfxDeviceMetal::BeforeDrawCall(bool)
+{
+    Matrix4x4f worldView;
+    GetWorldViewMatrix(worldView);
+    EnsureRenderPassMTL();
+}
+
+bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < m_TexUnitCount && !m_Programs[kShaderVertex] && m_TexUnits[unit].needsPosition;
+}
+
+bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < m_TexUnitCount && !m_Programs[kShaderVertex] && m_TexUnits[unit].needsNormal;
+}
+
+bool GfxDeviceMetal::IsAnyPositionRequiredForTexGen() const
+{
+    return m_TexGenPositionMask != 0 && !m_Programs[kShaderVertex];
+}
+
+bool GfxDeviceMetal::IsAnyNormalRequiredForTexGen() const
+{
+    return m_TexGenNormalMask != 0 && !m_Programs[kShaderVertex];
+}
+
+int GfxDeviceMetal::GetCurrentTargetWidth() const
+{
+    RenderSurfaceMetal* first = GetMetalContext().targets.colors[0];
+    return first ? int(first->width) : 0;
+}
+
+int GfxDeviceMetal::GetCurrentTargetHeight() const
+{
+    RenderSurfaceMetal* first = GetMetalContext().targets.colors[0];
+    return first ? int(first->height) : 0;
+}
+
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                          const GpuProgramParamTable* const[kShaderTypeCount],
+                                          const uint8_t* const[kShaderTypeCount])
+{
+    EnsureRenderPassMTL();
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_Programs[stage] = programs ? programs[stage] : nullptr;
+    // No programs: the next draw chooses fixed-function ones.
+    m_FFPrograms = {};
+}
+
+GpuProgram* GfxDeviceMetal::PatchFogIntoProgram(ShaderPassPrograms&, FogMode)
+{
+    // Metal programs carry their fog variants themselves.
+    return nullptr;
+}
+
+MetalFixedFunctionKey GfxDeviceMetal::BuildFixedFunctionKey(bool meshHasColors, bool meshFeedsNormals) const
+{
+    MetalFixedFunctionKey key = MakeMetalFixedFunctionKey();
+    uint16_t flags = m_Lighting ? kMetalFFLighting : 0;
+    if (m_Lighting)
+    {
+        key.lightCount = uint8_t(std::clamp(m_LightCount, 0, kMetalMaxLights));
+        bool allDirectional = true;
+        for (int i = 0; i < key.lightCount; ++i)
+        {
+            key.lightTypes |= uint32_t(m_LightTypes[i] & 0xF) << (4 * i);
+            allDirectional = allDirectional && m_LightTypes[i] == kMetalLightDirectional;
+        }
+        if (allDirectional)
+            flags |= kMetalFFAllLightsDirectional;
+        if (m_SeparateSpecular)
+            flags |= kMetalFFSeparateSpecular;
+        if (m_ColorMaterial == 1)
+            flags |= kMetalFFColorMaterialEmission;
+        else if (m_ColorMaterial == 2)
+            flags |= kMetalFFColorMaterialAmbientDiffuse;
+        else if (m_ColorMaterial != 0)
+            ErrorString("Unsupported color material mode");
+    }
+    key.unitCount = uint8_t(std::clamp(m_TexUnitCount, 0, kMetalMaxTexUnits));
+    for (int i = 0; i < key.unitCount; ++i)
+    {
+        const MetalTexUnitState& u = m_TexUnits[i];
+        if (u.dimension == kTexDimCUBE)
+            key.cubeMask |= uint8_t(1u << i);
+        key.colorCombiner[i] = u.colorCombiner;
+        key.alphaCombiner[i] = u.alphaCombiner;
+        const int texGen = u.texGen == 255 ? 0 : u.texGen;
+        key.texGen[i] = uint32_t(texGen);
+        uint32_t field = (texGen != 0 || !u.identity) ? 1u : 0u;
+        if (u.projected)
+            field |= 2u;
+        key.unitFields |= field << (2 * i);
+    }
+    key.fogMode = uint8_t(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
+    const int alphaTest = m_Blend ? m_Blend->sourceState.alphaTest : kFuncDisabled;
+    key.alphaTest = uint8_t(alphaTest > kFuncDisabled && alphaTest < kFuncAlways ? alphaTest : 0);
+    if (!meshHasColors)
+        flags |= kMetalFFNoVertexColor;
+    if (meshFeedsNormals)
+        flags |= kMetalFFNormalInput;
+    key.flags = flags;
+    return key;
+}
+
+bool GfxDeviceMetal::PrepareFixedFunctionMTL(bool meshHasColors, bool meshFeedsNormals)
+{
+    if (m_Programs[kShaderVertex] && m_Programs[kShaderFragment])
+        return true;
+    // Chosen once after programs were unbound; later draws keep them.
+    if (!m_FFPrograms.vertex && !m_FFPrograms.fragment)
+        m_FFPrograms = m_FixedFunction.Get(BuildFixedFunctionKey(meshHasColors, meshFeedsNormals));
+    return m_FFPrograms.vertex && m_FFPrograms.fragment;
+}
