@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace GfxDeviceMetalFile
@@ -187,6 +188,7 @@ void GfxDeviceMetal::InvalidateState()
     m_ImmediateVertices.clear();
     std::memset(static_cast<void*>(&m_ImmediateCurrent), 0, sizeof m_ImmediateCurrent);
     m_ImmediateCurrent.color = 0xFFFFFFFFu;
+    m_ImmediateColorGiven = false;
     m_Blend = nullptr;
     m_Raster = nullptr;
     m_Depth = nullptr;
@@ -196,6 +198,9 @@ void GfxDeviceMetal::InvalidateState()
     std::fill(std::begin(m_Programs), std::end(m_Programs), nullptr);
     m_FFPrograms = {};
     m_TextureBinder.Invalidate();
+    for (VertexBinding& b : m_VertexBindings)
+        b = {nullptr, ~size_t(0)};
+    m_BoundPipeline = nullptr;
     m_StencilRef = -1;
     m_TexUnitCount = 0;
     for (MetalTexUnitState& unit : m_TexUnits)
@@ -737,6 +742,16 @@ void GfxDeviceMetal::PresentBackBuffer()
 
 void GfxDeviceMetal::ImmediateVertex(float x, float y, float z)
 {
+    // Flushed at a primitive boundary so the array stays small.
+    const size_t boundary = m_ImmediateMode == kImmediateTriangles ? 3 : 4;
+    if (m_ImmediateVertices.size() > 2043 && m_ImmediateVertices.size() % boundary == 0)
+    {
+        const bool colorGiven = m_ImmediateColorGiven;
+        const GfxImmediatePrimitive mode = m_ImmediateMode;
+        ImmediateEnd();
+        ImmediateBegin(mode);
+        m_ImmediateColorGiven = colorGiven;
+    }
     m_ImmediateCurrent.position[0] = x;
     m_ImmediateCurrent.position[1] = y;
     m_ImmediateCurrent.position[2] = z;
@@ -754,6 +769,7 @@ void GfxDeviceMetal::ImmediateColor(float r, float g, float b, float a)
 {
     auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     m_ImmediateCurrent.color = byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
+    m_ImmediateColorGiven = true;
 }
 
 void GfxDeviceMetal::ImmediateTexCoordAll(float x, float y, float z)
@@ -764,22 +780,295 @@ void GfxDeviceMetal::ImmediateTexCoordAll(float x, float y, float z)
 
 void GfxDeviceMetal::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (unit < 0 || unit >= ImmediateModeVertex::kTexCoordUnits)
+    if (unit < 0 || unit > 3)
+    {
+        char message[96];
+        std::snprintf(message, sizeof message, "Invalid unit for GL texcoord (got %i but only 0..%i valid)", unit, 3);
+        ErrorString(message);
         return;
+    }
     m_ImmediateCurrent.texCoords[unit][0] = x;
     m_ImmediateCurrent.texCoords[unit][1] = y;
     m_ImmediateCurrent.texCoords[unit][2] = z;
 }
 
-void GfxDeviceMetal::ImmediateBegin(GfxImmediatePrimitive)
+void GfxDeviceMetal::ImmediateBegin(GfxImmediatePrimitive primitive)
 {
+    m_ImmediateMode = primitive;
     m_ImmediateVertices.clear();
+    m_ImmediateColorGiven = false;
 }
 
 void GfxDeviceMetal::ImmediateEnd()
 {
-    // Immediate geometry is not drawn on Metal yet.
+    if (m_ImmediateVertices.empty())
+        return;
+    DrawImmediate(m_ImmediateVertices.data(), m_ImmediateVertices.size());
     m_ImmediateVertices.clear();
+}
+
+const MetalVertexDescriptorEntry* GfxDeviceMetal::GetImmediateVertexDescriptorMTL(bool colorGiven)
+{
+    MetalFixedFunctionKey key = BuildFixedFunctionKey(colorGiven, false);
+    uint32_t sampling = 0;
+    for (int i = 0; i < key.unitCount && i < 4; ++i)
+        if (MetalUnitSamples(key, i))
+            sampling |= 1u << i;
+    const bool needColor = !(key.flags & kMetalFFLighting) ||
+                           (key.flags & (kMetalFFColorMaterialAmbientDiffuse | kMetalFFColorMaterialEmission));
+    const bool color = colorGiven && needColor;
+    const auto cacheKey =
+        std::make_tuple(int(key.unitCount), sampling | (color ? 0x100u : 0u), m_TexGenPositionMask, m_TexGenNormalMask);
+    auto it = m_ImmediateDescriptors.find(cacheKey);
+    if (it != m_ImmediateDescriptors.end())
+        return it->second.get();
+    auto desc = NewMetalObject<mtl::VertexDescriptor>(kMTLVertexDescriptor);
+    if (!desc)
+        return nullptr;
+    constexpr uint32_t kFloat3 = 30, kUChar4Normalized = 9;
+    int attribute = 0;
+    auto add = [&](uint32_t format, uint32_t offset)
+    {
+        desc->attributes[attribute]->format = format;
+        desc->attributes[attribute]->offset = offset;
+        desc->attributes[attribute]->bufferIndex = 1;
+        ++attribute;
+    };
+    add(kFloat3, 0);
+    if (color)
+        add(kUChar4Normalized, 24);
+    for (int unit = 0; unit < 4; ++unit)
+    {
+        if (!(sampling & (1u << unit)))
+            continue;
+        const uint32_t bit = 1u << unit;
+        add(kFloat3, (m_TexGenPositionMask & bit) ? 0u : (m_TexGenNormalMask & bit) ? 12u : uint32_t(28 + 12 * unit));
+    }
+    desc->layouts[1]->stride = sizeof(MetalImmediateVertex);
+    desc->layouts[1]->stepFunction = 1;
+    desc->layouts[1]->stepRate = 1;
+    auto entry = std::make_unique<MetalVertexDescriptorEntry>();
+    entry->descriptor = desc;
+    return m_ImmediateDescriptors.emplace(cacheKey, std::move(entry)).first->second.get();
+}
+
+void GfxDeviceMetal::BindVertexBufferMTL(const std::shared_ptr<mtl::Buffer>& buffer, size_t offset, int stream)
+{
+    MetalContext& ctx = GetMetalContext();
+    if (stream < 0 || stream >= 4 || !ctx.encoder)
+        return;
+    VertexBinding& bound = m_VertexBindings[stream];
+    if (bound.buffer == buffer.get() && bound.offset == offset)
+        return;
+    ctx.encoder->setVertexBuffer(buffer, offset, uint32_t(stream + 1));
+    bound = {buffer.get(), offset};
+}
+
+void GfxDeviceMetal::DrawImmediate(const MetalImmediateVertex* vertices, size_t count)
+{
+    // Programs of the shader language are not compiled on Metal yet: only
+    // fixed-function immediate geometry is drawn.
+    if (m_Programs[kShaderVertex] || m_Programs[kShaderFragment])
+        return;
+    if (!EnsureRenderPassMTL())
+        return;
+    const size_t bytes = count * sizeof(MetalImmediateVertex);
+    uint8_t* dst = m_VertexRing.Reserve(bytes);
+    if (!dst)
+        return;
+    std::memcpy(dst, vertices, bytes);
+    const std::shared_ptr<mtl::Buffer> buffer = m_VertexRing.Current().buffer;
+    const size_t offset = m_VertexRing.Current().writeOffset;
+    m_VertexRing.Advance(bytes);
+    const MetalVertexDescriptorEntry* entry = GetImmediateVertexDescriptorMTL(m_ImmediateColorGiven);
+    if (!PrepareDrawMTL(entry, m_ImmediateColorGiven, false))
+        return;
+    mtl::RenderCommandEncoder& encoder = *GetMetalContext().encoder;
+    int primitives = 0;
+    switch (m_ImmediateMode)
+    {
+    case kImmediateTriangles:
+        BindVertexBufferMTL(buffer, offset, 0);
+        encoder.drawPrimitives(mtl::PrimitiveTypeTriangle, 0, count);
+        primitives = int(count / 3);
+        break;
+    case kImmediateTriangleStrip:
+        BindVertexBufferMTL(buffer, offset, 0);
+        encoder.drawPrimitives(mtl::PrimitiveTypeTriangleStrip, 0, count);
+        primitives = count >= 2 ? int(count - 2) : 0;
+        break;
+    case kImmediateQuads:
+        if (!m_QuadIndexBuffer)
+            m_QuadIndexBuffer = CreateMetalQuadIndexBuffer(*m_Device);
+        if (!m_QuadIndexBuffer)
+            return;
+        DrawMetalQuadVertices(encoder, m_QuadIndexBuffer, buffer, offset, sizeof(MetalImmediateVertex), count, 1);
+        // The quad draw moved the binding of stream 0 itself.
+        m_VertexBindings[0] = {nullptr, ~size_t(0)};
+        primitives = int(count / 4 * 2);
+        break;
+    case kImmediateLines:
+        BindVertexBufferMTL(buffer, offset, 0);
+        encoder.drawPrimitives(mtl::PrimitiveTypeLine, 0, count);
+        primitives = int(count / 2);
+        break;
+    default:
+        return;
+    }
+    m_Stats.AddDrawCall(primitives, int(count));
+}
+
+namespace GfxDeviceMetalFile
+{
+void WriteVector(uint8_t* block, int offset, const Vector4f& v)
+{
+    if (block && offset >= 0)
+        std::memcpy(block + offset, &v.x, 16);
+}
+
+void WriteMatrix(uint8_t* block, int offset, const Matrix4x4f& m)
+{
+    if (block && offset >= 0)
+        std::memcpy(block + offset, m.GetPtr(), 64);
+}
+} // namespace GfxDeviceMetalFile
+
+void GfxDeviceMetal::WriteFixedFunctionConstants()
+{
+    using namespace GfxDeviceMetalFile;
+    uint8_t* v = m_ConstantRing.StageData(kShaderVertex);
+    uint8_t* f = m_ConstantRing.StageData(kShaderFragment);
+    Matrix4x4f worldView;
+    GetWorldViewMatrix(worldView);
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(m_DeviceProjection, worldView, mvp);
+    Matrix4x4f invTrans;
+    Matrix4x4f::Invert3x3(worldView, invTrans);
+    invTrans.Transpose();
+    Matrix4x4f normalMatrix = worldView;
+    normalMatrix.Get(0, 3) = normalMatrix.Get(1, 3) = normalMatrix.Get(2, 3) = 0.0f;
+    WriteMatrix(v, MetalFFVertexUniformOffset("mvp"), mvp);
+    WriteMatrix(v, MetalFFVertexUniformOffset("mv"), worldView);
+    WriteMatrix(v, MetalFFVertexUniformOffset("mv_invt"), invTrans);
+    WriteMatrix(v, MetalFFVertexUniformOffset("normalMatrix"), normalMatrix);
+    for (int unit = 0; unit < kMetalMaxTexUnits; ++unit)
+    {
+        Matrix4x4f m;
+        if (unit < m_TexUnitCount && !m_TexUnits[unit].identity)
+            m = Matrix4x4f(m_TexUnits[unit].matrix);
+        if (unit < m_TexUnitCount && m_TexUnits[unit].texGen == kTexGenEyeLinear)
+            MultiplyMatrices4x4(Matrix4x4f(m_TexUnits[unit].matrix), worldView, m);
+        WriteMatrix(v, MetalFFVertexUniformOffset(("matrix_texture" + std::to_string(unit)).c_str()), m);
+    }
+    const BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    WriteVector(v, MetalFFVertexUniformOffset("fogColor"), values.GetVectorParam(kShaderVecFFFogColor));
+    WriteVector(v, MetalFFVertexUniformOffset("fogParams"), values.GetVectorParam(kShaderVecFFFogParams));
+    WriteVector(v, MetalFFVertexUniformOffset("lightmodel_ambient"),
+                values.GetVectorParam(kShaderVecLightModelAmbient));
+    WriteVector(v, MetalFFVertexUniformOffset("ff_color"), values.GetVectorParam(kShaderVecFFColor));
+    if (m_Lighting)
+    {
+        WriteVector(v, MetalFFVertexUniformOffset("mat_ambient"), m_MatAmbient);
+        WriteVector(v, MetalFFVertexUniformOffset("mat_diffuse"), m_MatDiffuse);
+        WriteVector(v, MetalFFVertexUniformOffset("mat_specular"), m_MatSpecular);
+        WriteVector(v, MetalFFVertexUniformOffset("mat_shininess"),
+                    Vector4f(m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess));
+        WriteVector(v, MetalFFVertexUniformOffset("mat_emission"), m_MatEmission);
+    }
+    for (int i = 0; i < kMetalMaxLights; ++i)
+    {
+        const std::string n = "light" + std::to_string(i);
+        WriteVector(v, MetalFFVertexUniformOffset((n + "Diffuse").c_str()),
+                    values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + i)));
+        WriteVector(v, MetalFFVertexUniformOffset((n + "Position").c_str()),
+                    values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + i)));
+        WriteVector(v, MetalFFVertexUniformOffset((n + "SpotDirection").c_str()),
+                    values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + i)));
+        WriteVector(v, MetalFFVertexUniformOffset((n + "Atten").c_str()),
+                    values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + i)));
+    }
+    for (int unit = 0; unit < 4; ++unit)
+    {
+        const float* c = m_TexUnits[unit].envColor;
+        WriteVector(f, unit * 16, Vector4f(c[0], c[1], c[2], c[3]));
+    }
+    WriteVector(f, 64, m_AlphaRef);
+}
+
+bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, bool meshHasColors, bool meshFeedsNormals)
+{
+    if (!entry)
+        return false;
+    MetalContext& ctx = GetMetalContext();
+    const bool fixedFunction = !m_Programs[kShaderVertex] || !m_Programs[kShaderFragment];
+    if (!fixedFunction)
+        return false; // shader-language programs are not compiled on Metal yet
+    const bool chosenNow = !m_FFPrograms.vertex && !m_FFPrograms.fragment;
+    if (!PrepareFixedFunctionMTL(meshHasColors, meshFeedsNormals))
+        return false;
+    // Laid out once per choice; later draws copy their block forward.
+    if (chosenNow)
+    {
+        m_ConstantRing.BeginLayout();
+        m_ConstantRing.Reserve(kShaderVertex, kMetalFFVertexUniformSize);
+        m_ConstantRing.Reserve(kShaderFragment, kMetalFFFragmentUniformSize);
+        m_ConstantRing.EndLayout();
+    }
+
+    MetalPipelineKey key = MakeZeroedMetalKey<MetalPipelineKey>();
+    key.vertexProgram = m_FFPrograms.vertex.get();
+    key.fragmentProgram = m_FFPrograms.fragment.get();
+    key.vertexDescriptor = entry;
+    key.blend = m_Blend;
+    const MetalRenderTargetSet& t = ctx.targets;
+    for (int i = 0; i < t.count && i < 4; ++i)
+        if (t.colors[i] && t.colors[i]->texture && !(t.colors[i]->flags & kMetalSurfaceDummy))
+            key.colorFormats[i] = t.colors[i]->texture->pixelFormat();
+    if (t.depth && t.depth->texture)
+        key.depthFormat = t.depth->texture->pixelFormat();
+    if (t.depth && t.depth->secondTexture)
+        key.stencilFormat = t.depth->secondTexture->pixelFormat();
+    key.fogVariant = 0; // fixed-function sources carry their fog themselves
+    key.sampleCount = t.colors[0] ? t.colors[0]->samples : 1;
+    key.depthWrite = m_Depth ? m_Depth->sourceState.depthWrite : 0;
+    key.hasStencil = t.depth && t.depth->secondTexture ? 1 : 0;
+    const MetalFixedFunctionPrograms programs = m_FFPrograms;
+    auto pipeline = m_Caches.GetPipelineState(key, t.count,
+                                              [&programs](const void* program, int)
+                                              {
+                                                  if (program == programs.vertex.get())
+                                                      return programs.vertex;
+                                                  if (program == programs.fragment.get())
+                                                      return programs.fragment;
+                                                  return std::shared_ptr<mtl::Function>();
+                                              });
+    BeforeDrawCall(false);
+    // A pipeline Metal refused is cached as none; the draw is skipped.
+    if (!pipeline || !ctx.encoder)
+        return false;
+    mtl::RenderCommandEncoder& encoder = *ctx.encoder;
+    if (pipeline.get() != m_BoundPipeline)
+    {
+        encoder.setRenderPipelineState(pipeline);
+        m_BoundPipeline = pipeline.get();
+    }
+    if (m_DepthStencilDirty)
+    {
+        m_DepthStencilDirty = false;
+        encoder.setDepthStencilState(m_Caches.GetDepthStencilState(m_Depth, m_Stencil, m_InvertProjectionMatrix));
+        encoder.setStencilReferenceValue(uint32_t(m_StencilRef));
+    }
+    if (m_RasterDirty && m_Raster)
+    {
+        m_RasterDirty = false;
+        const int cull = m_Raster->sourceState.cullMode;
+        encoder.setCullMode(MetalCullMode(cull));
+        const bool ccw = cull != kCullOff && ((m_MirrorBackface == m_UserBackface) == m_InvertProjectionMatrix);
+        encoder.setFrontFacingWinding(ccw ? 1 : 0);
+        encoder.setDepthBias(float(m_Raster->sourceState.depthBias), m_Raster->sourceState.slopeScaledDepthBias, 0.0f);
+        encoder.setTriangleFillMode(m_FillMode);
+    }
+    return true;
 }
 
 void GfxDeviceMetal::FinishSynchronousReadback()
@@ -832,7 +1121,16 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
 {
     Matrix4x4f worldView;
     GetWorldViewMatrix(worldView);
-    EnsureRenderPassMTL();
+    if (!EnsureRenderPassMTL())
+        return;
+    // Fixed-function constants; each draw gets its own block.
+    if (m_FFPrograms.vertex && m_FFPrograms.fragment && m_ConstantRing.BlockSize() > 0)
+    {
+        WriteFixedFunctionConstants();
+        m_ConstantRing.Bind(kShaderVertex, *GetMetalContext().encoder);
+        m_ConstantRing.Bind(kShaderFragment, *GetMetalContext().encoder);
+        m_ConstantRing.AdvanceBlock();
+    }
 }
 
 bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit) const

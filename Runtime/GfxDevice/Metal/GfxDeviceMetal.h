@@ -18,8 +18,20 @@
 #include "Runtime/GfxDevice/Metal/MetalTextures.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
+
+// One vertex of immediate-mode geometry as Metal reads it (76 bytes).
+struct MetalImmediateVertex
+{
+    float position[3];
+    float normal[3];
+    uint32_t color; // R in the lowest byte
+    float texCoords[4][3];
+};
+static_assert(sizeof(MetalImmediateVertex) == 76, "immediate vertices are 76 bytes");
 
 // What the device needs of the shell that owns the display surface.
 struct MetalShell
@@ -172,6 +184,15 @@ public:
     // none, and the caller skips the draw.
     bool PrepareFixedFunctionMTL(bool meshHasColors, bool meshFeedsNormals);
     MetalFixedFunctionKey BuildFixedFunctionKey(bool meshHasColors, bool meshFeedsNormals) const;
+    // Picks the pipeline and applies dirty state before a draw; false when
+    // the draw must be skipped (no entry, program or pipeline, no pass).
+    bool PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, bool meshHasColors, bool meshFeedsNormals);
+    // Binds at vertex-buffer index stream + 1 unless already bound there.
+    void BindVertexBufferMTL(const std::shared_ptr<mtl::Buffer>& buffer, size_t offset, int stream);
+    // Fixed-function draws: position, the colour when given, then the
+    // texture coordinates of the units that sample, numbered as the
+    // generated vertex function declares them.
+    const MetalVertexDescriptorEntry* GetImmediateVertexDescriptorMTL(bool colorGiven);
 
     // For tests and the draw code of this back end.
     mtl::Device& GetMetalDevice() { return *m_Device; }
@@ -193,6 +214,8 @@ private:
     void SetBackBufferTargets(RenderSurfaceMetal* color, RenderSurfaceMetal* depth) override;
     void StartFrameRings(uint32_t frameIndex) override;
     void FinishSynchronousReadback();
+    void WriteFixedFunctionConstants();
+    void DrawImmediate(const MetalImmediateVertex* vertices, size_t count);
 
     std::shared_ptr<mtl::Device> m_Device;
     MetalStateCaches m_Caches;
@@ -248,8 +271,21 @@ private:
     float m_MatShininess = 0.0f;
 
     // Immediate mode: vertices collected between begin and end.
-    std::vector<ImmediateModeVertex> m_ImmediateVertices;
-    ImmediateModeVertex m_ImmediateCurrent = {};
+    std::vector<MetalImmediateVertex> m_ImmediateVertices;
+    MetalImmediateVertex m_ImmediateCurrent = {};
+    GfxImmediatePrimitive m_ImmediateMode = kImmediateTriangles;
+    bool m_ImmediateColorGiven = false;
+    std::map<std::tuple<int, uint32_t, uint32_t, uint32_t>, std::unique_ptr<MetalVertexDescriptorEntry>>
+        m_ImmediateDescriptors;
+    std::shared_ptr<mtl::Buffer> m_QuadIndexBuffer;
+
+    struct VertexBinding
+    {
+        const mtl::Buffer* buffer;
+        size_t offset;
+    };
+    VertexBinding m_VertexBindings[4];
+    const mtl::RenderPipelineState* m_BoundPipeline = nullptr;
 
     uint32_t m_LastBeginFrameIndex = ~0u;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/Image.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,278 @@ TEST_F(MetalDeviceTest, ScreenshotConvertsToRGBAAndReportsFailure)
     EXPECT_EQ(untouched[0], 7);
     Image small(2, 2, kTexFormatRGBA32);
     EXPECT_FALSE(device->ReadbackImage(small, 0, 0, 4, 4, 0, 0));
+    device->PresentBackBuffer();
+    CommitFrame();
+}
+
+namespace
+{
+void DrawQuad(GfxDevice& device, int vertexCount = 4)
+{
+    device.ImmediateBegin(kImmediateQuads);
+    device.ImmediateColor(1, 0, 0, 1);
+    for (int i = 0; i < vertexCount; ++i)
+        device.ImmediateVertex(float(i & 1), float((i >> 1) & 1), 0);
+    device.ImmediateEnd();
+}
+} // namespace
+
+// A fixed-function immediate quad: constants, pipeline and dirty state on
+// the first draw, then only what changed.
+TEST_F(MetalDeviceTest, FixedFunctionQuadGoldenTrace)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.5f);
+    device->SetDepthState(device->CreateDepthState(GfxDepthState()));
+    device->SetRasterState(device->CreateRasterState(GfxRasterState()));
+    device->ResetFrameStats();
+    TakeTrace();
+    DrawQuad(*device);
+    DrawQuad(*device);
+    const std::vector<std::string> expected = {
+        "beginRender color0(drawable DontCare/Store) depth(depth DontCare/Store) stencil(depth.stencil DontCare/Store)",
+        "setViewport 0,0 32x16 depth=0..1",
+        "setScissorRect 0,0 32x16",
+        // 1424 + 80 bytes of constants, the block rounded up to 1536.
+        "setVertexBuffer ConstBuffer_1 offset=0 index=0",
+        "setFragmentBuffer ConstBuffer_1 offset=1424 index=0",
+        "setRenderPipelineState pipeline1",
+        "setDepthStencilState DepthState_#0",
+        "setStencilReferenceValue 4294967295",
+        "setCullMode 2",
+        "setFrontFacingWinding 0",
+        "setDepthBias 0 0 0",
+        "setTriangleFillMode 0",
+        "setVertexBuffer DynamicVertexBuffer offset=0 index=1",
+        "drawIndexedPrimitives triangle count=6 u16 QuadIndexBuffer offset=0",
+        "setVertexBuffer ConstBuffer_1 offset=1536 index=0",
+        "setFragmentBuffer ConstBuffer_1 offset=2960 index=0",
+        // Four 76-byte vertices further on.
+        "setVertexBuffer DynamicVertexBuffer offset=304 index=1",
+        "drawIndexedPrimitives triangle count=6 u16 QuadIndexBuffer offset=0",
+    };
+    EXPECT_EQ(TakeTrace(), expected);
+    EXPECT_EQ(device->GetRunningStats().drawCalls, 2);
+    EXPECT_EQ(device->GetRunningStats().primitives, 4);
+    EXPECT_EQ(device->GetRunningStats().vertices, 8);
+    // The draw's colour is a vertex input of the generated function.
+    const MetalFixedFunctionKey key = device->BuildFixedFunctionKey(true, false);
+    EXPECT_EQ(key.flags & kMetalFFNoVertexColor, 0);
+    device->PresentBackBuffer();
+    CommitFrame();
+}
+
+TEST_F(MetalDeviceTest, OneCachedObjectPerDistinctKey)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    GfxBlendState additive;
+    additive.dstBlend = additive.dstBlendAlpha = kBlendOne;
+    const DeviceBlendState* opaque = device->CreateBlendState(GfxBlendState());
+    const DeviceBlendState* add = device->CreateBlendState(additive);
+    EXPECT_EQ(device->CreateBlendState(GfxBlendState()), opaque);
+    GfxDepthState noWrite;
+    noWrite.depthWrite = 0;
+    const DeviceDepthState* write = device->CreateDepthState(GfxDepthState());
+    const DeviceDepthState* read = device->CreateDepthState(noWrite);
+    device->SetRasterState(device->CreateRasterState(GfxRasterState()));
+    for (const DeviceBlendState* blend : {opaque, add, opaque, add})
+    {
+        device->SetBlendState(blend, 0.0f);
+        for (const DeviceDepthState* depthState : {write, read, write})
+        {
+            device->SetDepthState(depthState);
+            DrawQuad(*device);
+        }
+    }
+    EXPECT_EQ(mtlDevice->createdCount("pipeline"), 4); // two blends x two depth-write flags
+    EXPECT_EQ(mtlDevice->createdCount("depthStencil"), 2);
+    EXPECT_EQ(device->GetStateCaches().PipelineCount(), 4u);
+    EXPECT_EQ(device->GetFixedFunctionCache().VertexCount(), 1u);
+
+    // The same stencil state with another reference re-applies both.
+    const DeviceStencilState* stencil = device->CreateStencilState(GfxStencilState());
+    device->SetStencilState(stencil, 1);
+    DrawQuad(*device);
+    TakeTrace();
+    device->SetStencilState(stencil, 2);
+    DrawQuad(*device);
+    auto trace = TakeTrace();
+    EXPECT_EQ(Count(trace, "setDepthStencilState"), 1);
+    EXPECT_EQ(Count(trace, "setStencilReferenceValue 2"), 1);
+    EXPECT_EQ(Count(trace, "setCullMode"), 0); // raster state unchanged
+    EXPECT_EQ(mtlDevice->createdCount("depthStencil"), 3);
+    device->PresentBackBuffer();
+    CommitFrame();
+}
+
+TEST_F(MetalDeviceTest, FixedFunctionConstantsReachTheBlock)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetTranslate(Vector3f(0, 0, -5));
+    projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10.0f);
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(view);
+    device->SetWorldMatrix(world);
+    device->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.375f);
+    DrawQuad(*device);
+    const uint8_t* block = device->GetConstantRing().CurrentBuffer()->contents();
+    Matrix4x4f expectedMVP, worldView;
+    MultiplyMatrices4x4(view, world, worldView);
+    MultiplyMatrices4x4(device->GetDeviceProjectionMatrix(), worldView, expectedMVP);
+    const float* mvp = reinterpret_cast<const float*>(block);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(mvp[i], expectedMVP[i]) << i;
+    const float* color = reinterpret_cast<const float*>(block + MetalFFVertexUniformOffset("ff_color"));
+    EXPECT_FLOAT_EQ(color[2], 0.75f);
+    const float* alphaRef = reinterpret_cast<const float*>(block + kMetalFFVertexUniformSize + 64);
+    EXPECT_FLOAT_EQ(alphaRef[3], 0.375f);
+    device->PresentBackBuffer();
+    CommitFrame();
+}
+
+// Immediate geometry flushes at 2044 vertices, on a quad boundary.
+TEST_F(MetalDeviceTest, ImmediateQuadsSplitAtVertex2044)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    TakeTrace();
+    device->ResetFrameStats();
+    DrawQuad(*device, 2048);
+    auto trace = TakeTrace();
+    std::vector<std::string> draws;
+    for (const std::string& line : trace)
+        if (line.rfind("drawIndexedPrimitives", 0) == 0)
+            draws.push_back(line);
+    const std::vector<std::string> expected = {
+        "drawIndexedPrimitives triangle count=3066 u16 QuadIndexBuffer offset=0",
+        "drawIndexedPrimitives triangle count=6 u16 QuadIndexBuffer offset=0",
+    };
+    EXPECT_EQ(draws, expected);
+    EXPECT_EQ(device->GetRunningStats().vertices, 2048);
+    device->PresentBackBuffer();
+    CommitFrame();
+}
+
+// A pipeline Metal refuses is cached as none: that draw and later ones with
+// the same key are skipped without another attempt.
+TEST_F(MetalDeviceTest, ARefusedPipelineSkipsTheDraw)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    mtlDevice->injectFailure(mtl::Failure::PipelineCreation);
+    TakeTrace();
+    DrawQuad(*device);
+    DrawQuad(*device);
+    auto trace = TakeTrace();
+    EXPECT_EQ(Count(trace, "drawIndexedPrimitives"), 0);
+    EXPECT_EQ(Count(trace, "setRenderPipelineState"), 0);
+    EXPECT_EQ(device->GetStateCaches().PipelineCount(), 1u);
+    EXPECT_EQ(device->GetRunningStats().drawCalls, 0);
+    device->PresentBackBuffer();
+    CommitFrame();
+}
+
+// After the pass ended (present) or the buffer was handed to the shell,
+// draws and read-backs have no target and are refused instead of reaching
+// an encoder the platform would reject.
+TEST_F(MetalDeviceTest, DrawsWithoutTargetsAreRefused)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    DrawQuad(*device);
+    device->PresentBackBuffer();
+    TakeTrace();
+    DrawQuad(*device);
+    Image image(2, 2, kTexFormatRGBA32);
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 2, 2, 0, 0));
+    CommitFrame();
+    DrawQuad(*device);
+    for (const std::string& line : TakeTrace())
+        EXPECT_EQ(line.rfind("draw", 0), std::string::npos) << line;
+    EXPECT_TRUE(violations.empty());
+}
+
+TEST_F(MetalDeviceTest, FixedFunctionKeyFollowsDeviceState)
+{
+    device->SetFixedFunctionLighting(true, true, 1);
+    GfxVertexLight directional, point;
+    point.type = 0;
+    point.range = 4.0f;
+    device->SetLight(0, directional);
+    device->SetLight(1, point);
+    GfxFogParams fog;
+    fog.mode = kFogExp;
+    fog.density = 0.5f;
+    device->EnableFog(fog);
+    GfxBlendState alphaTested;
+    alphaTested.alphaTest = kFuncGreater;
+    device->SetBlendState(device->CreateBlendState(alphaTested), 0.5f);
+    Tintforge::TextureCombinerStage stages[2];
+    TextureCombiners* combiners = device->CreateTextureCombiners(2, stages, nullptr);
+    TextureBindingRecord bindings[2];
+    bindings[1].flags = TextureBindingRecord::PackFlags(kTexDimCUBE, 0, true);
+    device->SetTextureCombinersThreadable(combiners, bindings, nullptr);
+    float projective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    device->SetTextureTransform(0, kTexDim2D, kTexGenDisabled, false, projective);
+    device->SetTextureTransform(1, kTexDimCUBE, kTexGenCubeReflect, true, nullptr);
+
+    const MetalFixedFunctionKey key = device->BuildFixedFunctionKey(false, true);
+    EXPECT_EQ(key.flags, kMetalFFLighting | kMetalFFSeparateSpecular | kMetalFFColorMaterialEmission |
+                             kMetalFFNoVertexColor | kMetalFFNormalInput);
+    EXPECT_EQ(key.lightCount, 2);
+    EXPECT_EQ(key.lightTypes, uint32_t(kMetalLightDirectional | kMetalLightPoint << 4));
+    EXPECT_EQ(key.fogMode, 2);
+    EXPECT_EQ(key.alphaTest, kFuncGreater);
+    EXPECT_EQ(key.unitCount, 2);
+    EXPECT_EQ(key.cubeMask, 2);
+    EXPECT_EQ(key.unitFields, 3u | 1u << 2); // unit 0 through a projective matrix, unit 1 generated
+    EXPECT_EQ(key.texGen[1], uint32_t(kTexGenCubeReflect));
+    EXPECT_EQ(key.colorCombiner[0], stages[0].colorCombiner);
+    EXPECT_TRUE(device->IsNormalRequiredForTexGen(1));
+    EXPECT_FALSE(device->IsPositionRequiredForTexGen(1));
+    EXPECT_TRUE(device->IsAnyNormalRequiredForTexGen());
+    // Fewer units later clears the masks of the rest.
+    TextureCombiners* one = device->CreateTextureCombiners(1, stages, nullptr);
+    device->SetTextureCombinersThreadable(one, bindings, nullptr);
+    EXPECT_FALSE(device->IsAnyNormalRequiredForTexGen());
+    device->DeleteTextureCombiners(combiners);
+    device->DeleteTextureCombiners(one);
+    EXPECT_EQ(combiners, nullptr);
+
+    // Lighting off: no light count, no lighting flags.
+    device->SetFixedFunctionLighting(false, false, 0);
+    EXPECT_EQ(device->BuildFixedFunctionKey(true, false).lightCount, 0);
+    EXPECT_EQ(device->BuildFixedFunctionKey(true, false).flags, 0);
+}
+
+// Two draws differing only in the alpha test share the vertex function.
+TEST_F(MetalDeviceTest, AlphaTestChangesOnlyTheFragmentFunction)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.5f);
+    DrawQuad(*device);
+    const MetalFixedFunctionPrograms first = device->GetFixedFunctionPrograms();
+    GfxBlendState alphaTested;
+    alphaTested.alphaTest = kFuncLess;
+    device->SetBlendState(device->CreateBlendState(alphaTested), 0.5f);
+    DrawQuad(*device);
+    // Programs are chosen again only after programs were unbound.
+    EXPECT_EQ(device->GetFixedFunctionPrograms().fragment, first.fragment);
+    GpuProgram* none[kShaderTypeCount] = {};
+    device->SetShadersThreadable(none, nullptr, nullptr);
+    DrawQuad(*device);
+    const MetalFixedFunctionPrograms second = device->GetFixedFunctionPrograms();
+    ASSERT_NE(second.vertex, nullptr);
+    EXPECT_EQ(second.vertex, first.vertex);
+    EXPECT_NE(second.fragment, first.fragment);
+    EXPECT_EQ(mtlDevice->createdCount("library"), 2);
     device->PresentBackBuffer();
     CommitFrame();
 }
