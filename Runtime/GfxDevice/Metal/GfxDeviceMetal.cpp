@@ -65,23 +65,6 @@ void ToDeviceProjection(Matrix4x4f& m, bool invert)
     CalculateDeviceProjectionMatrix(m, false, invert);
 }
 
-// A dynamic-geometry interface the Metal device cannot serve yet: every
-// chunk request is refused, so callers skip their draws.
-class MetalDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(uint32_t, uint32_t, uint32_t, DynamicVBORenderMode, void** vertices, void** indices) override
-    {
-        if (vertices)
-            *vertices = nullptr;
-        if (indices)
-            *indices = nullptr;
-        return false;
-    }
-    void ReleaseChunk(uint32_t, uint32_t) override {}
-    void DrawChunk(const VertexChannelBindings&) override {}
-};
-
 struct MetalTextureCombiners : public TextureCombiners
 {
     int count = 0;
@@ -121,7 +104,7 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
       m_Textures(device, 4096),
       m_TextureBinder(m_Textures, m_Caches),
       m_IndexRing(device, 64 * 1024, "IndexRing"),
-      m_VertexRing(device, 256 * 1024, "DynamicVertexBuffer"),
+      m_VertexRing(device, 1024 * 1024, "DynamicVertexBuffer"),
       m_FixedFunction(device)
 {
     const MetalShell& shell = GetMetalShell();
@@ -573,20 +556,157 @@ void GfxDeviceMetal::DisableFog()
 
 VBO* GfxDeviceMetal::CreateVBO()
 {
-    // Mesh buffers are not drawn on Metal yet; callers get none.
-    return nullptr;
+    auto* vbo = new MetalVBO(*this);
+    RegisterVBO(*vbo);
+    return vbo;
 }
 
 void GfxDeviceMetal::DeleteVBO(VBO* vbo)
 {
+    if (!vbo)
+        return;
+    UnregisterVBO(*vbo);
     delete vbo;
 }
 
 DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
 {
     if (!m_DynamicVBO)
-        m_DynamicVBO = std::make_unique<GfxDeviceMetalFile::MetalDynamicVBO>();
+        m_DynamicVBO = std::make_unique<DynamicMetalVBO>(*this);
     return *m_DynamicVBO;
+}
+
+std::shared_ptr<mtl::Buffer> GfxDeviceMetal::GetQuadIndexBuffer()
+{
+    if (!m_QuadIndexBuffer)
+        m_QuadIndexBuffer = CreateMetalQuadIndexBuffer(*m_Device);
+    return m_QuadIndexBuffer;
+}
+
+void GfxDeviceMetal::AddDrawStats(GfxPrimitiveType topology, uint32_t count, uint32_t vertices)
+{
+    int primitives = 0;
+    switch (topology)
+    {
+    case kPrimitiveTriangles:
+        primitives = int(count / 3);
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        primitives = count >= 2 ? int(count - 2) : 0;
+        break;
+    case kPrimitiveQuads:
+        primitives = int(count / 4 * 2);
+        break;
+    case kPrimitiveLines:
+        primitives = int(count / 2);
+        break;
+    case kPrimitiveLineStrip:
+        primitives = count >= 1 ? int(count - 1) : 0;
+        break;
+    case kPrimitivePoints:
+        primitives = int(count);
+        break;
+    default:
+        break;
+    }
+    m_Stats.AddDrawCall(primitives, int(vertices));
+}
+
+const MetalVertexDescriptorEntry* GfxDeviceMetal::GetMeshVertexDescriptorMTL(
+    const VertexChannelBindings& bindings, const VertexChannelLayout channels[kShaderChannelCount],
+    uint32_t packedStrides)
+{
+    MetalMeshVertexKey key = MakeZeroedMetalKey<MetalMeshVertexKey>();
+    key.packedStrides = packedStrides;
+    key.targetMap = bindings.targetMap;
+    key.sourceMap = bindings.sourceMap;
+    std::memcpy(key.channels, bindings.channels, sizeof key.channels);
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        key.channelDescs[c] = uint32_t(channels[c].dimension) << 24 | uint32_t(channels[c].format) << 16 |
+                              uint32_t(channels[c].offset) << 8 | channels[c].stream;
+    key.texGenPositionMask = m_TexGenPositionMask;
+    key.texGenNormalMask = m_TexGenNormalMask;
+    auto it = m_MeshDescriptors.find(key);
+    if (it != m_MeshDescriptors.end())
+    {
+        m_LastMeshDescriptor = it->second.get();
+        return &it->second->entry;
+    }
+    auto desc = NewMetalObject<mtl::VertexDescriptor>(kMTLVertexDescriptor);
+    if (!desc)
+        return nullptr;
+    auto record = std::make_unique<MeshDescriptor>();
+    bool fixedLayout = false;
+    for (int input = 1; input <= 12; ++input)
+        fixedLayout = fixedLayout || bindings.channels[input] != kVertexChannelUnbound;
+    bool streamUsed[kMaxVertexStreams] = {};
+    int attribute = 0;
+    const int first = fixedLayout ? 1 : 13, last = fixedLayout ? 12 : 28;
+    for (int input = first; input <= last; ++input)
+    {
+        int channel = -1;
+        bool used = false;
+        const int unit = input - 5;
+        if (fixedLayout && unit >= 0 && IsPositionRequiredForTexGen(unit))
+            channel = kShaderChannelVertex, used = true;
+        else if (fixedLayout && unit >= 0 && IsNormalRequiredForTexGen(unit))
+            channel = kShaderChannelNormal, used = true;
+        else if (bindings.targetMap & (1u << input))
+            channel = bindings.GetChannel(input), used = true;
+        if (!used)
+            continue;
+        const int index = fixedLayout ? attribute++ : input - 13;
+        if (index < 0 || index >= mtl::VertexDescriptor::kMaxAttributes)
+            continue;
+        mtl::VertexAttributeDescriptor& a = *desc->attributes[index];
+        if (channel < 0 || channel >= kShaderChannelCount || channels[channel].dimension == 0)
+        {
+            // Missing in the mesh: the constant stream of four 1.0 floats.
+            a.format = MetalVertexFormat(kChannelFormatFloat, 4);
+            a.offset = 0;
+            a.bufferIndex = 5;
+            record->needsConstantStream = true;
+            continue;
+        }
+        const VertexChannelLayout& c = channels[channel];
+        a.format = MetalVertexFormat(c.format, c.dimension);
+        a.offset = c.offset;
+        a.bufferIndex = uint32_t(c.stream) + 1;
+        if (c.stream < kMaxVertexStreams)
+            streamUsed[c.stream] = true;
+    }
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const uint32_t stride = (packedStrides >> (8 * s)) & 0xFF;
+        if (!streamUsed[s] || stride == 0)
+            continue;
+        desc->layouts[s + 1]->stride = stride;
+        desc->layouts[s + 1]->stepFunction = 1;
+        desc->layouts[s + 1]->stepRate = 1;
+    }
+    if (record->needsConstantStream)
+    {
+        desc->layouts[5]->stride = 16;
+        desc->layouts[5]->stepFunction = 0;
+        desc->layouts[5]->stepRate = 0;
+    }
+    record->entry.descriptor = desc;
+    m_LastMeshDescriptor = record.get();
+    return &m_MeshDescriptors.emplace(key, std::move(record)).first->second->entry;
+}
+
+bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, const VertexChannelBindings& bindings)
+{
+    if (!entry)
+        return false;
+    if (m_LastMeshDescriptor && &m_LastMeshDescriptor->entry == entry && m_LastMeshDescriptor->needsConstantStream &&
+        GetMetalContext().encoder)
+        GetMetalContext().encoder->setVertexBuffer(m_ColorBuffer, 0, 5);
+    const bool colors = bindings.GetChannel(2) == kShaderChannelColor;
+    bool normals = false;
+    for (int input = 1; input <= 12; ++input)
+        normals = normals || bindings.GetChannel(input) == kShaderChannelNormal;
+    return PrepareDrawMTL(entry, colors, normals);
 }
 
 RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
@@ -898,9 +1018,7 @@ void GfxDeviceMetal::DrawImmediate(const MetalImmediateVertex* vertices, size_t 
         primitives = count >= 2 ? int(count - 2) : 0;
         break;
     case kImmediateQuads:
-        if (!m_QuadIndexBuffer)
-            m_QuadIndexBuffer = CreateMetalQuadIndexBuffer(*m_Device);
-        if (!m_QuadIndexBuffer)
+        if (!GetQuadIndexBuffer())
             return;
         DrawMetalQuadVertices(encoder, m_QuadIndexBuffer, buffer, offset, sizeof(MetalImmediateVertex), count, 1);
         // The quad draw moved the binding of stream 0 itself.

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/Metal/MetalRenderPass.h"
 #include "Runtime/GfxDevice/Metal/MetalStateCache.h"
 #include "Runtime/GfxDevice/Metal/MetalTextures.h"
+#include "Runtime/GfxDevice/Metal/MetalVertexBuffers.h"
 
 #include <functional>
 #include <map>
@@ -193,6 +194,18 @@ public:
     // texture coordinates of the units that sample, numbered as the
     // generated vertex function declares them.
     const MetalVertexDescriptorEntry* GetImmediateVertexDescriptorMTL(bool colorGiven);
+    // How a mesh's channels feed the shader inputs (cached per layout).
+    const MetalVertexDescriptorEntry* GetMeshVertexDescriptorMTL(
+        const VertexChannelBindings& bindings, const VertexChannelLayout channels[kShaderChannelCount],
+        uint32_t packedStrides);
+    bool PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, const VertexChannelBindings& bindings);
+    // Frame statistics of one draw: count is the index (or vertex) count.
+    void AddDrawStats(GfxPrimitiveType topology, uint32_t count, uint32_t vertices);
+    void ForgetVertexBinding(int stream) { m_VertexBindings[stream] = {nullptr, ~size_t(0)}; }
+    MetalFrameBufferRing& GetIndexRing() { return m_IndexRing; }
+    MetalFrameBufferRing& GetVertexRing() { return m_VertexRing; }
+    // Made on first use.
+    std::shared_ptr<mtl::Buffer> GetQuadIndexBuffer();
 
     // For tests and the draw code of this back end.
     mtl::Device& GetMetalDevice() { return *m_Device; }
@@ -278,6 +291,13 @@ private:
     std::map<std::tuple<int, uint32_t, uint32_t, uint32_t>, std::unique_ptr<MetalVertexDescriptorEntry>>
         m_ImmediateDescriptors;
     std::shared_ptr<mtl::Buffer> m_QuadIndexBuffer;
+    struct MeshDescriptor
+    {
+        MetalVertexDescriptorEntry entry;
+        bool needsConstantStream = false;
+    };
+    std::map<MetalMeshVertexKey, std::unique_ptr<MeshDescriptor>, MetalKeyLess<MetalMeshVertexKey>> m_MeshDescriptors;
+    const MeshDescriptor* m_LastMeshDescriptor = nullptr;
 
     struct VertexBinding
     {

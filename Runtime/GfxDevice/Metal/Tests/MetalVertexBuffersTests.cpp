@@ -1,0 +1,271 @@
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Position (float3) and colour (4 bytes) interleaved in stream 0.
+struct ColoredVertex
+{
+    float position[3];
+    uint32_t color;
+};
+
+class MetalVertexBuffersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mtl::SetViolationHandler([this](const std::string& m) { violations.push_back(m); });
+        mtl::UseRecordingDriver(true);
+        ResetMetalContext();
+        MetalShell shell;
+        shell.metalDevice = [this] { return mtlDevice = mtl::CreateSystemDefaultDevice(); };
+        SetMetalShell(shell);
+        device.reset(CreateGfxDeviceMetal());
+        ASSERT_NE(device, nullptr);
+        GetMetalContext().shellQueue = mtlDevice->newCommandQueue();
+        mtl::TextureDescriptor desc;
+        desc.pixelFormat = mtl::PixelFormatBGRA8Unorm;
+        desc.width = desc.height = 8;
+        drawable.width = drawable.height = 8;
+        drawable.texture = mtlDevice->newTextureWithDescriptor(desc);
+        drawable.texture->label = "drawable";
+        StartFrameRenderingMTL(drawable, RenderSurfaceMetal(), 1);
+        device->BeginFrame();
+        device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+    }
+    void TearDown() override
+    {
+        device->PresentBackBuffer();
+        if (auto cmd = TakeCommandBufferMTL())
+            cmd->commit();
+        device.reset();
+        SetMetalShell(MetalShell());
+        mtl::UseRecordingDriver(false);
+        mtl::SetViolationHandler({});
+        EXPECT_TRUE(violations.empty()) << violations.front();
+    }
+    std::vector<std::string> TakeTrace()
+    {
+        auto t = std::move(mtlDevice->trace());
+        mtlDevice->trace().clear();
+        return t;
+    }
+    static std::vector<std::string> Lines(const std::vector<std::string>& trace, const std::string& prefix)
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : trace)
+            if (l.rfind(prefix, 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+
+    // A mesh of `count` coloured vertices; the normal channel stays undescribed.
+    VertexDataView ColoredMesh(std::vector<ColoredVertex>& vertices)
+    {
+        VertexDataView view = {};
+        view.data = reinterpret_cast<const uint8_t*>(vertices.data());
+        view.vertexCount = uint32_t(vertices.size());
+        view.streams[0] = {(1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 0, sizeof(ColoredVertex)};
+        view.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        view.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        return view;
+    }
+    static const VertexChannelLayout* ColoredMeshChannels()
+    {
+        static VertexChannelLayout channels[kShaderChannelCount] = {};
+        channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        return channels;
+    }
+    static VertexChannelBindings PositionAndColor()
+    {
+        VertexChannelBindings b;
+        b.Bind(kShaderChannelVertex, 1);
+        b.Bind(kShaderChannelColor, 2);
+        return b;
+    }
+
+    std::shared_ptr<mtl::Device> mtlDevice;
+    std::unique_ptr<GfxDeviceMetal> device;
+    RenderSurfaceMetal drawable;
+    std::vector<std::string> violations;
+};
+} // namespace
+
+TEST_F(MetalVertexBuffersTest, MeshDrawBindsStreamsAndDescribesChannels)
+{
+    std::vector<ColoredVertex> vertices(4, ColoredVertex{{0, 0, 0}, 0xFF0000FFu});
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = device->CreateVBO();
+    ASSERT_NE(vbo, nullptr);
+    EXPECT_EQ(device->GetVBOCount(), 1);
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    vbo->UpdateIndexData({indices, 6});
+    auto& metal = static_cast<MetalVBO&>(*vbo);
+    ASSERT_NE(metal.StreamBuffer(0), nullptr);
+    metal.StreamBuffer(0)->label = "mesh";
+    metal.IndexBuffer()->label = "meshIndices";
+    EXPECT_EQ(vbo->GetRuntimeMemorySize(), 12 + 4 * 16);
+    TakeTrace();
+    device->ResetFrameStats();
+    vbo->DrawVBO(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    auto trace = TakeTrace();
+    EXPECT_EQ(Lines(trace, "setVertexBuffer mesh"), std::vector<std::string>{"setVertexBuffer mesh offset=0 index=1"});
+    EXPECT_EQ(Lines(trace, "draw"),
+              std::vector<std::string>{"drawIndexedPrimitives triangle count=6 u16 meshIndices offset=0"});
+    EXPECT_EQ(device->GetRunningStats().primitives, 2);
+
+    // Position Float3 at 0 and colour UChar4Normalized at 12, both from buffer 1 of stride 16.
+    const MetalVertexDescriptorEntry* entry =
+        device->GetMeshVertexDescriptorMTL(PositionAndColor(), ColoredMeshChannels(), 16);
+    ASSERT_NE(entry, nullptr);
+    const mtl::VertexDescriptor& d = *entry->descriptor;
+    EXPECT_EQ(d.attributes[0]->format, 30u);
+    EXPECT_EQ(d.attributes[1]->format, 9u);
+    EXPECT_EQ(d.attributes[1]->offset, 12u);
+    EXPECT_EQ(d.attributes[1]->bufferIndex, 1u);
+    EXPECT_EQ(d.layouts[1]->stride, 16u);
+    // The same layout is one cached descriptor.
+    EXPECT_EQ(device->GetMeshVertexDescriptorMTL(PositionAndColor(), ColoredMeshChannels(), 16), entry);
+
+    // The same buffer is not bound twice; a quad draw expands through the index ring.
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    vbo->UpdateIndexData({quad, 4});
+    TakeTrace();
+    vbo->DrawVBO(PositionAndColor(), 0, 4, kPrimitiveQuads, 0, 4);
+    trace = TakeTrace();
+    EXPECT_TRUE(Lines(trace, "setVertexBuffer mesh").empty());
+    ASSERT_EQ(Lines(trace, "draw").size(), 1u);
+    EXPECT_EQ(Lines(trace, "draw")[0], "drawIndexedPrimitives triangle count=6 u16 IndexRing offset=0");
+    const auto* ring = reinterpret_cast<const uint16_t*>(device->GetIndexRing().Current().buffer->contents());
+    EXPECT_EQ(std::vector<uint16_t>(ring, ring + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+
+    // Indices beyond the stored ones are refused, not read.
+    TakeTrace();
+    vbo->DrawVBO(PositionAndColor(), 4, 4, kPrimitiveQuads, 0, 4);
+    EXPECT_TRUE(Lines(TakeTrace(), "draw").empty());
+    device->DeleteVBO(vbo);
+    EXPECT_EQ(device->GetVBOCount(), 0);
+}
+
+TEST_F(MetalVertexBuffersTest, ABoundChannelMissingFromTheMeshReadsTheConstantStream)
+{
+    std::vector<ColoredVertex> vertices(3, ColoredVertex{{0, 0, 0}, 0});
+    const uint16_t indices[3] = {0, 1, 2};
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    vbo->UpdateIndexData({indices, 3});
+    VertexChannelBindings bindings = PositionAndColor();
+    bindings.Bind(kShaderChannelNormal, 3);
+    TakeTrace();
+    vbo->DrawVBO(bindings, 0, 3, kPrimitiveTriangles, 0, 3);
+    auto trace = TakeTrace();
+    const std::string constant = "setVertexBuffer " + device->GetConstantColorBuffer()->name() + " offset=0 index=5";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), constant), 1);
+    const MetalVertexDescriptorEntry* entry =
+        device->GetMeshVertexDescriptorMTL(bindings, ColoredMeshChannels(), sizeof(ColoredVertex));
+    const mtl::VertexDescriptor& d = *entry->descriptor;
+    EXPECT_EQ(d.attributes[2]->format, 31u); // Float4
+    EXPECT_EQ(d.attributes[2]->bufferIndex, 5u);
+    EXPECT_EQ(d.layouts[5]->stride, 16u);
+    EXPECT_EQ(d.layouts[5]->stepFunction, 0u);
+    device->DeleteVBO(vbo);
+}
+
+TEST_F(MetalVertexBuffersTest, VertexDataReusesBuffersOfTheSameSizeAndMaps)
+{
+    std::vector<ColoredVertex> vertices(4, ColoredVertex{{1, 2, 3}, 7});
+    VBO* vbo = device->CreateVBO();
+    auto& metal = static_cast<MetalVBO&>(*vbo);
+    VertexStreamMapping mapping;
+    EXPECT_FALSE(vbo->MapVertexStream(mapping, 0));
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    const mtl::Buffer* first = metal.StreamBuffer(0).get();
+    vertices[0].color = 9;
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    EXPECT_EQ(metal.StreamBuffer(0).get(), first);
+    ASSERT_TRUE(vbo->MapVertexStream(mapping, 0));
+    EXPECT_EQ(mapping.stride, sizeof(ColoredVertex));
+    EXPECT_EQ(mapping.vertexCount, 4u);
+    EXPECT_EQ(static_cast<const ColoredVertex*>(mapping.data)[0].color, 9u);
+    vertices.resize(6);
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    EXPECT_NE(metal.StreamBuffer(0).get(), first);
+    EXPECT_EQ(metal.StreamBuffer(0)->length(), 6 * sizeof(ColoredVertex));
+    device->DeleteVBO(vbo);
+}
+
+TEST_F(MetalVertexBuffersTest, DynamicChunksByRenderMode)
+{
+    DynamicVBO& dynamic = device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    VertexChannelBindings bindings = PositionAndColor();
+    struct Case
+    {
+        DynamicVBORenderMode mode;
+        uint32_t vertices, indices;
+        const char* draw;
+        int primitives;
+    };
+    const Case cases[] = {
+        {kDrawQuads, 8, 0, "drawIndexedPrimitives triangle count=12 u16 QuadIndexBuffer offset=0", 4},
+        {kDrawTriangleStrip, 5, 0, "drawPrimitives triangleStrip start=0 count=5", 3},
+        {kDrawIndexedTriangles, 4, 6, "drawIndexedPrimitives triangle count=6 u16 IndexRing", 2},
+        {kDrawIndexedLines, 4, 4, "drawIndexedPrimitives line count=4 u16 IndexRing", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.mode));
+        void* v = nullptr;
+        void* i = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, c.vertices, c.indices, c.mode, &v, &i));
+        ASSERT_NE(v, nullptr);
+        std::memset(v, 0, c.vertices * 16);
+        if (c.indices)
+        {
+            ASSERT_NE(i, nullptr);
+            std::memset(i, 0, c.indices * 2);
+        }
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        device->ResetFrameStats();
+        TakeTrace();
+        dynamic.DrawChunk(bindings);
+        auto draws = Lines(TakeTrace(), "draw");
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].rfind(c.draw, 0), 0u) << draws[0];
+        EXPECT_EQ(device->GetRunningStats().primitives, c.primitives);
+    }
+    // A chunk released empty draws nothing.
+    void* v = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, kDrawIndexedTriangles, &v, nullptr));
+    dynamic.ReleaseChunk(0, 0);
+    TakeTrace();
+    dynamic.DrawChunk(bindings);
+    EXPECT_TRUE(Lines(TakeTrace(), "draw").empty());
+}
+
+// A quads chunk over one quad buffer's worth (16 380 quads) is drawn in
+// parts, none reading past the shared quad indices.
+TEST_F(MetalVertexBuffersTest, LargeQuadChunksAreSplit)
+{
+    DynamicVBO& dynamic = device->GetDynamicVBO();
+    const uint32_t quads = 16384, vertices = quads * 4;
+    void* v = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, vertices, 0, kDrawQuads, &v, nullptr));
+    std::memset(v, 0, size_t(vertices) * 12);
+    dynamic.ReleaseChunk(vertices, 0);
+    VertexChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, 1);
+    TakeTrace();
+    dynamic.DrawChunk(bindings);
+    const std::vector<std::string> expected = {
+        "drawIndexedPrimitives triangle count=98280 u16 QuadIndexBuffer offset=0",
+        "drawIndexedPrimitives triangle count=24 u16 QuadIndexBuffer offset=0",
+    };
+    EXPECT_EQ(Lines(TakeTrace(), "draw"), expected);
+}
