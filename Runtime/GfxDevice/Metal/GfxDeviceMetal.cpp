@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/FullScreenClear.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
@@ -17,6 +19,7 @@
 namespace GfxDeviceMetalFile
 {
 MetalShell g_Shell;
+GfxDeviceMetal* g_Device = nullptr;
 
 Vector4f ToVector(const ColorRGBAf& c)
 {
@@ -82,6 +85,11 @@ const MetalShell& GetMetalShell()
     return GfxDeviceMetalFile::g_Shell;
 }
 
+GfxDeviceMetal* GetGfxDeviceMetal()
+{
+    return GfxDeviceMetalFile::g_Device;
+}
+
 GfxDeviceMetal* CreateGfxDeviceMetal()
 {
     const MetalShell& shell = GetMetalShell();
@@ -107,6 +115,8 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
       m_VertexRing(device, 1024 * 1024, "DynamicVertexBuffer"),
       m_FixedFunction(device)
 {
+    GfxDeviceMetalFile::g_Device = this;
+    SetMetalGpuProgramFactory(CreateGpuProgramMetal);
     const MetalShell& shell = GetMetalShell();
     const mtl::Bundle* bundle = shell.metalBundle ? shell.metalBundle() : &mtl::Bundle::Framework();
     if (!bundle || !LoadMetalClasses(*bundle))
@@ -143,6 +153,8 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    if (GfxDeviceMetalFile::g_Device == this)
+        GfxDeviceMetalFile::g_Device = nullptr;
     MetalContext& ctx = GetMetalContext();
     if (ctx.client == this)
     {
@@ -179,6 +191,7 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     std::fill(std::begin(m_Programs), std::end(m_Programs), nullptr);
+    std::fill(std::begin(m_Params), std::end(m_Params), nullptr);
     m_FFPrograms = {};
     m_TextureBinder.Invalidate();
     for (VertexBinding& b : m_VertexBindings)
@@ -1118,24 +1131,49 @@ bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, boo
     if (!entry)
         return false;
     MetalContext& ctx = GetMetalContext();
-    const bool fixedFunction = !m_Programs[kShaderVertex] || !m_Programs[kShaderFragment];
-    if (!fixedFunction)
-        return false; // shader-language programs are not compiled on Metal yet
-    const bool chosenNow = !m_FFPrograms.vertex && !m_FFPrograms.fragment;
-    if (!PrepareFixedFunctionMTL(meshHasColors, meshFeedsNormals))
-        return false;
-    // Laid out once per choice; later draws copy their block forward.
-    if (chosenNow)
-    {
-        m_ConstantRing.BeginLayout();
-        m_ConstantRing.Reserve(kShaderVertex, kMetalFFVertexUniformSize);
-        m_ConstantRing.Reserve(kShaderFragment, kMetalFFFragmentUniformSize);
-        m_ConstantRing.EndLayout();
-    }
-
     MetalPipelineKey key = MakeZeroedMetalKey<MetalPipelineKey>();
-    key.vertexProgram = m_FFPrograms.vertex.get();
-    key.fragmentProgram = m_FFPrograms.fragment.get();
+    MetalFunctionLookup lookup;
+    const bool fixedFunction = !m_Programs[kShaderVertex] || !m_Programs[kShaderFragment];
+    if (fixedFunction)
+    {
+        const bool chosenNow = !m_FFPrograms.vertex && !m_FFPrograms.fragment;
+        if (!PrepareFixedFunctionMTL(meshHasColors, meshFeedsNormals))
+            return false;
+        // Laid out once per choice; later draws copy their block forward.
+        if (chosenNow)
+        {
+            m_ConstantRing.BeginLayout();
+            m_ConstantRing.Reserve(kShaderVertex, kMetalFFVertexUniformSize);
+            m_ConstantRing.Reserve(kShaderFragment, kMetalFFFragmentUniformSize);
+            m_ConstantRing.EndLayout();
+        }
+        key.vertexProgram = m_FFPrograms.vertex.get();
+        key.fragmentProgram = m_FFPrograms.fragment.get();
+        // Fixed-function sources carry their fog themselves.
+        key.fogVariant = 0;
+        const MetalFixedFunctionPrograms programs = m_FFPrograms;
+        lookup = [programs](const void* program, int)
+        {
+            if (program == programs.vertex.get())
+                return programs.vertex;
+            if (program == programs.fragment.get())
+                return programs.fragment;
+            return std::shared_ptr<mtl::Function>();
+        };
+    }
+    else
+    {
+        // A missing or unsupported program skips the draw.
+        GpuProgramMetal* vertex = AsGpuProgramMetal(m_Programs[kShaderVertex]);
+        GpuProgramMetal* fragment = AsGpuProgramMetal(m_Programs[kShaderFragment]);
+        if (!vertex || !fragment || !vertex->IsSupported() || !fragment->IsSupported())
+            return false;
+        key.vertexProgram = vertex;
+        key.fragmentProgram = fragment;
+        key.fogVariant = m_FogParams.mode > 0 ? m_FogParams.mode : 0;
+        lookup = [](const void* program, int variant)
+        { return static_cast<GpuProgramMetal*>(const_cast<void*>(program))->GetFunction(variant); };
+    }
     key.vertexDescriptor = entry;
     key.blend = m_Blend;
     const MetalRenderTargetSet& t = ctx.targets;
@@ -1146,20 +1184,10 @@ bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, boo
         key.depthFormat = t.depth->texture->pixelFormat();
     if (t.depth && t.depth->secondTexture)
         key.stencilFormat = t.depth->secondTexture->pixelFormat();
-    key.fogVariant = 0; // fixed-function sources carry their fog themselves
     key.sampleCount = t.colors[0] ? t.colors[0]->samples : 1;
     key.depthWrite = m_Depth ? m_Depth->sourceState.depthWrite : 0;
     key.hasStencil = t.depth && t.depth->secondTexture ? 1 : 0;
-    const MetalFixedFunctionPrograms programs = m_FFPrograms;
-    auto pipeline = m_Caches.GetPipelineState(key, t.count,
-                                              [&programs](const void* program, int)
-                                              {
-                                                  if (program == programs.vertex.get())
-                                                      return programs.vertex;
-                                                  if (program == programs.fragment.get())
-                                                      return programs.fragment;
-                                                  return std::shared_ptr<mtl::Function>();
-                                              });
+    auto pipeline = m_Caches.GetPipelineState(key, t.count, lookup);
     BeforeDrawCall(false);
     // A pipeline Metal refused is cached as none; the draw is skipped.
     if (!pipeline || !ctx.encoder)
@@ -1185,6 +1213,12 @@ bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, boo
         encoder.setFrontFacingWinding(ccw ? 1 : 0);
         encoder.setDepthBias(float(m_Raster->sourceState.depthBias), m_Raster->sourceState.slopeScaledDepthBias, 0.0f);
         encoder.setTriangleFillMode(m_FillMode);
+    }
+    // The patched programs read the fog values at buffer 6 (vertex) and 1 (fragment).
+    if (key.fogVariant > 0 && m_FogRing.Buffer())
+    {
+        encoder.setVertexBuffer(m_FogRing.Buffer(), m_FogRing.Offset(), 6);
+        encoder.setFragmentBuffer(m_FogRing.Buffer(), m_FogRing.Offset() + 16, 1);
     }
     return true;
 }
@@ -1241,13 +1275,105 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
     GetWorldViewMatrix(worldView);
     if (!EnsureRenderPassMTL())
         return;
+    mtl::RenderCommandEncoder& encoder = *GetMetalContext().encoder;
     // Fixed-function constants; each draw gets its own block.
     if (m_FFPrograms.vertex && m_FFPrograms.fragment && m_ConstantRing.BlockSize() > 0)
     {
         WriteFixedFunctionConstants();
-        m_ConstantRing.Bind(kShaderVertex, *GetMetalContext().encoder);
-        m_ConstantRing.Bind(kShaderFragment, *GetMetalContext().encoder);
+        m_ConstantRing.Bind(kShaderVertex, encoder);
+        m_ConstantRing.Bind(kShaderFragment, encoder);
         m_ConstantRing.AdvanceBlock();
+        return;
+    }
+    bool any = false;
+    for (int stage = 1; stage < kShaderTypeCount; ++stage)
+    {
+        if (!m_Programs[stage] || !m_Params[stage])
+            continue;
+        WriteBuiltinMatrices(stage, *m_Params[stage]);
+        m_ConstantRing.Bind(stage, encoder);
+        any = true;
+    }
+    if (any)
+        m_ConstantRing.AdvanceBlock();
+}
+
+void GfxDeviceMetal::WriteBuiltinMatrices(int stage, const GpuProgramParamTable& params)
+{
+    uint8_t* block = m_ConstantRing.StageData(stage);
+    if (!block)
+        return;
+    const BuiltinShaderParamIndices& indices = params.GetBuiltinParams();
+    Matrix4x4f worldView;
+    GetWorldViewMatrix(worldView);
+    const float invScale = m_BuiltinParamValues.GetInstanceVectorParam(kShaderInstanceVecScale).w;
+    auto scaled = [&](Matrix4x4f m)
+    {
+        // Under uniform-scale normalisation the upper 3x3 loses the object's scale.
+        if (m_Normalization == 1)
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    m.Get(r, c) *= invScale;
+        return m;
+    };
+    auto put = [&](int which, const Matrix4x4f& m)
+    {
+        const int offset = indices.mat[which].gpuIndex;
+        if (offset >= 0)
+            std::memcpy(block + offset, m.GetPtr(), 64);
+    };
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(m_DeviceProjection, worldView, mvp);
+    put(kShaderInstanceMatMVP, mvp);
+    put(kShaderInstanceMatMV, worldView);
+    put(kShaderInstanceMatM, m_World);
+    Matrix4x4f inverseWorld;
+    Matrix4x4f::Invert3x3(scaled(m_World), inverseWorld);
+    put(kShaderInstanceMatInvM, inverseWorld);
+    Matrix4x4f transposed = worldView;
+    put(kShaderInstanceMatTransMV, transposed.Transpose());
+    Matrix4x4f invTrans;
+    Matrix4x4f::Invert3x3(scaled(worldView), invTrans);
+    put(kShaderInstanceMatInvTransMV, invTrans.Transpose());
+    for (int unit = 0; unit < kMetalMaxTexUnits; ++unit)
+    {
+        Matrix4x4f m;
+        if (unit < m_TexUnitCount)
+        {
+            const MetalTexUnitState& u = m_TexUnits[unit];
+            if (u.texGen == kTexGenEyeLinear)
+                MultiplyMatrices4x4(Matrix4x4f(u.matrix), worldView, m);
+            else if (u.texGen == kTexGenCubeReflect || u.texGen == kTexGenCubeNormal)
+            {
+                m = worldView;
+                const float len = m_World.GetAxisX().x * m_World.GetAxisX().x +
+                                  m_World.GetAxisX().y * m_World.GetAxisX().y +
+                                  m_World.GetAxisX().z * m_World.GetAxisX().z;
+                const float inv = len > 0.0f ? 1.0f / std::sqrt(len) : 1.0f;
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r)
+                        m.Get(r, c) *= inv;
+                m.Get(0, 3) = m.Get(1, 3) = m.Get(2, 3) = 0.0f;
+            }
+            else if (u.texGen > 5 && u.texGen != 255)
+            {
+                char message[48];
+                std::snprintf(message, sizeof message, "Unknown TexGen mode %d", u.texGen);
+                ErrorString(message);
+            }
+            else if (!u.identity)
+                m = Matrix4x4f(u.matrix);
+        }
+        put(kShaderInstanceMatTexture0 + unit, m);
+    }
+    Matrix4x4f normalMatrix = scaled(worldView);
+    normalMatrix.Get(0, 3) = normalMatrix.Get(1, 3) = normalMatrix.Get(2, 3) = 0.0f;
+    put(kShaderInstanceMatNormalMatrix, normalMatrix);
+    const auto& scale = indices.vec[kShaderInstanceVecScale];
+    if (scale.gpuIndex >= 0)
+    {
+        const Vector4f& v = m_BuiltinParamValues.GetInstanceVectorParam(kShaderInstanceVecScale);
+        std::memcpy(block + scale.gpuIndex, &v.x, size_t(std::clamp(int(scale.dim), 1, 4)) * 4);
     }
 }
 
@@ -1284,12 +1410,22 @@ int GfxDeviceMetal::GetCurrentTargetHeight() const
 }
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                                          const GpuProgramParamTable* const[kShaderTypeCount],
-                                          const uint8_t* const[kShaderTypeCount])
+                                          const GpuProgramParamTable* const params[kShaderTypeCount],
+                                          const uint8_t* const buffers[kShaderTypeCount])
 {
     EnsureRenderPassMTL();
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    m_ConstantRing.BeginLayout();
+    for (int stage = 1; stage < kShaderTypeCount; ++stage)
+    {
         m_Programs[stage] = programs ? programs[stage] : nullptr;
+        m_Params[stage] = params ? params[stage] : nullptr;
+        if (m_Programs[stage] && m_Params[stage] && !m_Params[stage]->GetConstantBuffers().empty())
+            m_ConstantRing.Reserve(stage, size_t(std::max(0, m_Params[stage]->GetConstantBuffers()[0].size)));
+    }
+    m_ConstantRing.EndLayout();
+    for (int stage = 1; stage < kShaderTypeCount; ++stage)
+        if (m_Programs[stage] && m_Params[stage])
+            m_Programs[stage]->ApplyGpuProgram(*m_Params[stage], buffers ? buffers[stage] : nullptr);
     // No programs: the next draw chooses fixed-function ones.
     m_FFPrograms = {};
 }

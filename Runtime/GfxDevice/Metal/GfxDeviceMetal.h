@@ -53,6 +53,8 @@ const MetalShell& GetMetalShell();
 class GfxDeviceMetal;
 // Null when the shell has no Metal device.
 GfxDeviceMetal* CreateGfxDeviceMetal();
+// The process's one Metal device, null while there is none.
+GfxDeviceMetal* GetGfxDeviceMetal();
 
 class GfxDeviceMetal : public GfxThreadableDevice, private MetalFrameClient
 {
@@ -228,6 +230,7 @@ private:
     void StartFrameRings(uint32_t frameIndex) override;
     void FinishSynchronousReadback();
     void WriteFixedFunctionConstants();
+    void WriteBuiltinMatrices(int stage, const GpuProgramParamTable& params);
     void DrawImmediate(const MetalImmediateVertex* vertices, size_t count);
 
     std::shared_ptr<mtl::Device> m_Device;
@@ -269,6 +272,7 @@ private:
 
     // Programs bound through SetShadersThreadable, per stage.
     GpuProgram* m_Programs[kShaderTypeCount] = {};
+    const GpuProgramParamTable* m_Params[kShaderTypeCount] = {};
 
     // Fixed-function state.
     bool m_Lighting = false;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 
 #include <gtest/gtest.h>
 
@@ -268,4 +269,120 @@ TEST_F(MetalVertexBuffersTest, LargeQuadChunksAreSplit)
         "drawIndexedPrimitives triangle count=24 u16 QuadIndexBuffer offset=0",
     };
     EXPECT_EQ(Lines(TakeTrace(), "draw"), expected);
+}
+
+namespace
+{
+const char* const kTranslatedVertex =
+    "metal_vs\n"
+    "struct xlatMtlShaderOutput {\n"
+    "  float4 gl_Position [[position]];\n"
+    "};\n"
+    "vertex xlatMtlShaderOutput xlatMtlMain (constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+    "{\n"
+    "  xlatMtlShaderOutput _mtl_o;\n"
+    "  return _mtl_o;\n"
+    "}\n";
+
+const char* const kTranslatedFragment =
+    "metal_fs\n"
+    "struct xlatMtlShaderInput {\n"
+    "  float2 uv;\n"
+    "};\n"
+    "struct xlatMtlShaderOutput {\n"
+    "  half4 _glesFragData_0 [[color(0)]];\n"
+    "};\n"
+    "fragment xlatMtlShaderOutput xlatMtlMain (xlatMtlShaderInput _mtl_i [[stage_in]], "
+    "constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+    "{\n"
+    "  xlatMtlShaderOutput _mtl_o;\n"
+    "  return _mtl_o;\n"
+    "}\n";
+} // namespace
+
+// Translated programs: their values and built-in matrices land in their
+// stage's block, and fog picks the patched variant with the fog buffer bound.
+TEST_F(MetalVertexBuffersTest, ShaderProgramsWriteTheirBlocksAndUseFogVariants)
+{
+    CreateGpuProgramOutput vsOut, fsOut;
+    std::unique_ptr<GpuProgram> vs(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedVertex, vsOut));
+    std::unique_ptr<GpuProgram> fs(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedFragment, fsOut));
+    ASSERT_NE(AsGpuProgramMetal(vs.get()), nullptr);
+    ASSERT_NE(AsGpuProgramMetal(fs.get()), nullptr);
+    EXPECT_TRUE(vs->IsSupported());
+    EXPECT_EQ(AsGpuProgramMetal(vs.get())->GetStage(), kShaderVertex);
+
+    GpuProgramParamTable vsParams, fsParams;
+    const int cb = vsParams.AddConstantBuffer("Globals", 96);
+    vsParams.AddVectorParam(0, 3, 4, "_Tint", cb, nullptr); // half4 at 0
+    vsParams.AddMatrixParam(16, 0, "glstate_matrix_mvp", 4, 4, cb, nullptr);
+    vsParams.MakeReady();
+    fsParams.AddConstantBuffer("Globals", 16);
+    fsParams.MakeReady();
+    ASSERT_EQ(vsParams.GetBuiltinParams().mat[kShaderInstanceMatMVP].gpuIndex, 16);
+    const float tint[4] = {1.0f, 0.5f, 0.25f, 2.0f};
+
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vs.get(), fs.get()};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {nullptr, &vsParams, &fsParams};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, reinterpret_cast<const uint8_t*>(tint),
+                                                reinterpret_cast<const uint8_t*>(tint)};
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, 0, 2));
+    device->SetProjectionMatrix(Matrix4x4f());
+    device->SetWorldMatrix(world);
+    device->SetShadersThreadable(programs, params, buffers);
+    EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
+    const size_t vsOffset = device->GetConstantRing().BlockStart() + device->GetConstantRing().StageOffset(1);
+    const uint8_t* contents = device->GetConstantRing().CurrentBuffer()->contents();
+    const auto* halves = reinterpret_cast<const uint16_t*>(contents + vsOffset);
+    EXPECT_EQ(halves[0], 0x3C00); // 1.0
+    EXPECT_EQ(halves[1], 0x3800); // 0.5
+    EXPECT_EQ(halves[3], 0x4000); // 2.0
+
+    std::vector<ColoredVertex> vertices(3, ColoredVertex{{0, 0, 0}, 0});
+    const uint16_t indices[3] = {0, 1, 2};
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    vbo->UpdateIndexData({indices, 3});
+    TakeTrace();
+    vbo->DrawVBO(PositionAndColor(), 0, 3, kPrimitiveTriangles, 0, 3);
+    auto trace = TakeTrace();
+    EXPECT_EQ(Lines(trace, "setRenderPipelineState").size(), 1u);
+    EXPECT_EQ(Lines(trace, "draw").size(), 1u);
+    // mvp = device projection (identity made 0..1 deep) x world.
+    const float* mvp = reinterpret_cast<const float*>(contents + vsOffset + 16);
+    EXPECT_FLOAT_EQ(mvp[14], 0.5f * 2.0f + 0.5f);
+
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = 0.0f;
+    fog.end = 10.0f;
+    device->EnableFog(fog);
+    TakeTrace();
+    vbo->DrawVBO(PositionAndColor(), 0, 3, kPrimitiveTriangles, 0, 3);
+    trace = TakeTrace();
+    const std::string fogBuffer = device->GetFogRing().Buffer()->name();
+    const uint32_t at = device->GetFogRing().Offset();
+    EXPECT_EQ(Lines(trace, "setVertexBuffer " + fogBuffer),
+              std::vector<std::string>{"setVertexBuffer " + fogBuffer + " offset=" + std::to_string(at) + " index=6"});
+    EXPECT_EQ(
+        Lines(trace, "setFragmentBuffer " + fogBuffer),
+        std::vector<std::string>{"setFragmentBuffer " + fogBuffer + " offset=" + std::to_string(at + 16) + " index=1"});
+    EXPECT_EQ(device->GetStateCaches().PipelineCount(), 2u);
+    EXPECT_EQ(AsGpuProgramMetal(vs.get())->GetProgram().FailedVariantMask(), 0);
+    device->DisableFog();
+
+    // A program that did not compile skips the draw.
+    mtlDevice->injectFailure(mtl::Failure::LibraryCompile);
+    CreateGpuProgramOutput badOut;
+    std::unique_ptr<GpuProgram> bad(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedVertex, badOut));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_FALSE(bad->IsSupported());
+    programs[kShaderVertex] = bad.get();
+    device->SetShadersThreadable(programs, params, buffers);
+    TakeTrace();
+    vbo->DrawVBO(PositionAndColor(), 0, 3, kPrimitiveTriangles, 0, 3);
+    EXPECT_TRUE(Lines(TakeTrace(), "draw").empty());
+    device->InvalidateState();
+    device->DeleteVBO(vbo);
 }
