@@ -104,6 +104,51 @@ GfxDeviceMetal* CreateGfxDeviceMetal()
     return new GfxDeviceMetal(std::move(device));
 }
 
+RenderSurfaceMetal* CreateSystemSurfaceMTL(RenderSurfaceMetal* record, bool color,
+                                           std::shared_ptr<mtl::Texture> texture,
+                                           std::shared_ptr<mtl::Texture> secondTexture, int width, int height)
+{
+    if (!record)
+        record = new RenderSurfaceMetal();
+    record->colorSurface = color;
+    record->width = uint32_t(std::max(0, width));
+    record->height = uint32_t(std::max(0, height));
+    record->flags = 0;
+    if (texture)
+        record->textureID = RegisterSurfaceTextureMTL(record, texture);
+    record->texture = std::move(texture);
+    record->secondTexture = std::move(secondTexture);
+    return record;
+}
+
+RenderSurfaceMetal* CreateDummySurfaceMTL(RenderSurfaceMetal* record, bool color, int width, int height)
+{
+    if (!record)
+        record = new RenderSurfaceMetal();
+    record->colorSurface = color;
+    record->width = uint32_t(std::max(0, width));
+    record->height = uint32_t(std::max(0, height));
+    record->flags = kMetalSurfaceDummy;
+    record->texture.reset();
+    record->secondTexture.reset();
+    return record;
+}
+
+void DestroySurfaceMTL(RenderSurfaceMetal* record)
+{
+    delete record;
+}
+
+TextureID RegisterSurfaceTextureMTL(RenderSurfaceMetal* record, std::shared_ptr<mtl::Texture> texture)
+{
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
+    if (!device || !texture)
+        return 0;
+    TextureID id = record && record->textureID ? record->textureID : device->CreateTextureID();
+    device->GetTextureStore().Register(id, std::move(texture), true);
+    return id;
+}
+
 GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
     : m_Device(device),
       m_Caches(device),
@@ -448,6 +493,27 @@ void GfxDeviceMetal::SetTexture(ShaderType stage, int unit, int samplerUnit, Tex
     if (!EnsureRenderPassMTL())
         return;
     m_TextureBinder.SetTexture(*GetMetalContext().encoder, stage, unit, samplerUnit, texture);
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    MetalTextureEntry* entry = m_Textures.Find(texture);
+    if (entry && entry->texture && name)
+        entry->texture->label = name;
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    auto* native = reinterpret_cast<mtl::Texture*>(nativeTexture);
+    if (!native)
+        return;
+    // The texture stays its owner's: the entry only refers to it.
+    m_Textures.Register(texture, std::shared_ptr<mtl::Texture>(native, [](mtl::Texture*) {}), false);
+}
+
+bool GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    return m_Textures.Unregister(texture);
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter,
@@ -1291,11 +1357,65 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
         if (!m_Programs[stage] || !m_Params[stage])
             continue;
         WriteBuiltinMatrices(stage, *m_Params[stage]);
+        ApplyQueuedProperties(stage, *m_Params[stage]);
         m_ConstantRing.Bind(stage, encoder);
         any = true;
     }
+    m_CustomPropertyRecords.clear();
+    m_CustomPropertyValues.clear();
     if (any)
         m_ConstantRing.AdvanceBlock();
+}
+
+void GfxDeviceMetal::ApplyQueuedProperties(int stage, const GpuProgramParamTable& params)
+{
+    uint8_t* block = m_ConstantRing.StageData(stage);
+    const int blockSize = params.GetConstantBuffers().empty() ? 0 : params.GetConstantBuffers()[0].size;
+    const std::vector<float>& values = m_CustomPropertyValues;
+    for (const GfxPropertyRecord& record : m_CustomPropertyRecords)
+    {
+        if (record.kind == kGfxPropertyTexture)
+        {
+            // Script data: offsets are not trusted.
+            if (record.offset < 0 || size_t(record.offset) >= values.size())
+                continue;
+            uint32_t bits = 0;
+            std::memcpy(&bits, &values[size_t(record.offset)], 4);
+            for (const auto& t : params.GetTextureParams())
+                if (t.name == record.nameID)
+                    SetTexture(ShaderType(stage), t.location, t.samplerUnit, TextureID(bits),
+                               TextureDimension(record.textureDimension), 0.0f);
+            continue;
+        }
+        const bool matrix = record.kind == kGfxPropertyMatrix;
+        if (!matrix && record.kind != kGfxPropertyFloats)
+            continue;
+        const int floats = matrix ? 16 : (record.columnCount == 4 ? 4 : 1);
+        if (!block || record.offset < 0 || size_t(record.offset) + size_t(floats) > values.size())
+            continue;
+        const float* value = values.data() + record.offset;
+        auto write = [&](const GpuProgramParamTable::ValueParameter& p)
+        {
+            if (p.name != record.nameID || p.location < 0)
+                return;
+            const bool isVector = p.rows == 1 && p.arraySize <= 1;
+            if (matrix == isVector)
+                return;
+            // Matrices go as floats, or as halves for any other type.
+            // The queued path writes booleans as 32-bit integers.
+            const int type = matrix ? (p.type == 0 ? 0 : 3) : (p.type == 2 ? 1 : p.type);
+            const size_t bytes = size_t(floats) * (type == 0 || type == 1 ? 4 : type == 2 ? 1 : 2);
+            // Never past the stage's reservation.
+            if (size_t(p.location) + bytes > size_t(std::max(0, blockSize)))
+                return;
+            WriteMetalConstant(block + p.location, type, value, floats);
+        };
+        for (const auto& p : params.GetValueParams())
+            write(p);
+        for (const auto& cb : params.GetConstantBuffers())
+            for (const auto& p : cb.values)
+                write(p);
+    }
 }
 
 void GfxDeviceMetal::WriteBuiltinMatrices(int stage, const GpuProgramParamTable& params)

@@ -56,6 +56,17 @@ GfxDeviceMetal* CreateGfxDeviceMetal();
 // The process's one Metal device, null while there is none.
 GfxDeviceMetal* GetGfxDeviceMetal();
 
+// The shell's surfaces (its drawable and depth textures, or dummies): a new
+// record when none is given. The texture is registered under the record's
+// texture id, or under a new one.
+RenderSurfaceMetal* CreateSystemSurfaceMTL(RenderSurfaceMetal* record, bool color,
+                                           std::shared_ptr<mtl::Texture> texture,
+                                           std::shared_ptr<mtl::Texture> secondTexture, int width, int height);
+RenderSurfaceMetal* CreateDummySurfaceMTL(RenderSurfaceMetal* record, bool color, int width, int height);
+void DestroySurfaceMTL(RenderSurfaceMetal* record);
+// The texture id the texture is registered under (0 without a device or texture).
+TextureID RegisterSurfaceTextureMTL(RenderSurfaceMetal* record, std::shared_ptr<mtl::Texture> texture);
+
 class GfxDeviceMetal : public GfxThreadableDevice, private MetalFrameClient
 {
 public:
@@ -107,7 +118,7 @@ public:
                           int anisoLevel, bool hasMipMap) override;
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                              const float* matrix) override;
-    void SetTextureName(TextureID, const char*) override {}
+    void SetTextureName(TextureID texture, const char* name) override;
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(ShaderPassPrograms* programs) override;
     void DisableLights(int startLight) override;
@@ -172,6 +183,9 @@ public:
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
     void ReloadResources() override {}
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    // False when the id had no entry.
+    bool UnregisterNativeTexture(TextureID texture);
     void* GetNativeGfxDevice() override { return m_Device.get(); }
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     bool IsCombineModeSupported(unsigned int) override { return true; }
@@ -231,6 +245,7 @@ private:
     void FinishSynchronousReadback();
     void WriteFixedFunctionConstants();
     void WriteBuiltinMatrices(int stage, const GpuProgramParamTable& params);
+    void ApplyQueuedProperties(int stage, const GpuProgramParamTable& params);
     void DrawImmediate(const MetalImmediateVertex* vertices, size_t count);
 
     std::shared_ptr<mtl::Device> m_Device;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
+#include "Runtime/Core/Utilities/EngineUtilities/HalfConversion.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/Image.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
@@ -642,4 +643,48 @@ TEST_F(MetalDeviceTest, AlphaTestChangesOnlyTheFragmentFunction)
     EXPECT_EQ(mtlDevice->createdCount("library"), 2);
     device->PresentBackBuffer();
     CommitFrame();
+}
+
+// A grab copies a region of the current target into a render texture: a blit
+// in the texture's own rows when the formats match, otherwise the region read
+// back and converted (to half floats here).
+TEST_F(MetalDeviceTest, GrabIntoRenderTextureBlitsOrConverts)
+{
+    FillRows(*drawable.texture);
+    StartDisplayFrame();
+    device->BeginFrame();
+    RenderSurfaceHandle same = device->CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle half = device->CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, kRTFormatARGBHalf, 0);
+    auto* sameMetal = static_cast<RenderSurfaceMetal*>(same);
+    auto* halfMetal = static_cast<RenderSurfaceMetal*>(half);
+    ASSERT_EQ(sameMetal->texture->pixelFormat(), mtl::PixelFormatBGRA8Unorm);
+    ASSERT_EQ(halfMetal->texture->pixelFormat(), mtl::PixelFormatRGBA16Float);
+
+    // No encoder yet: nothing happens.
+    TakeTrace();
+    device->GrabIntoRenderTexture(same, nullptr, 1, 2, 4, 3);
+    EXPECT_EQ(Count(TakeTrace(), "copyFromTexture"), 0);
+
+    device->BeforeDrawCall(false);
+    device->GrabIntoRenderTexture(same, nullptr, 1, 2, 4, 3);
+    EXPECT_EQ(Count(TakeTrace(), "copyFromTexture drawable"), 1);
+    EXPECT_EQ(GetMetalContext().encoderState, kMetalPassOwed);
+    const std::vector<uint8_t>& copied = sameMetal->texture->storage(0);
+    EXPECT_EQ(copied[0], 2);         // row 2 of the drawable's blue
+    EXPECT_EQ(copied[1], 1);         // column 1
+    EXPECT_EQ(copied[8 * 4 + 0], 3); // the next row
+
+    device->BeforeDrawCall(false);
+    device->GrabIntoRenderTexture(half, nullptr, 0, 0, 2, 1);
+    const auto* halves = reinterpret_cast<const uint16_t*>(halfMetal->texture->storage(0).data());
+    // Engine row 0 is Metal row 15: red 115/255, green 0 (column 0), blue 15/255, alpha 1.
+    EXPECT_NEAR(HalfToFloat(halves[0]), 115.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(HalfToFloat(halves[1]), 0.0f);
+    EXPECT_NEAR(HalfToFloat(halves[2]), 15.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(HalfToFloat(halves[3]), 1.0f);
+    EXPECT_NEAR(HalfToFloat(halves[4 + 1]), 1.0f / 255.0f, 1e-3f); // column 1
+    device->PresentBackBuffer();
+    CommitFrame();
+    device->DestroyRenderSurface(same);
+    device->DestroyRenderSurface(half);
 }

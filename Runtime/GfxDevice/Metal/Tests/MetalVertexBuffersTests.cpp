@@ -386,3 +386,105 @@ TEST_F(MetalVertexBuffersTest, ShaderProgramsWriteTheirBlocksAndUseFogVariants)
     device->InvalidateState();
     device->DeleteVBO(vbo);
 }
+
+// Per-renderer properties queued on the device reach the bound programs'
+// blocks at the next draw, converted by the parameter's type; records from
+// script data pointing outside their values are ignored.
+TEST_F(MetalVertexBuffersTest, QueuedPropertiesReachTheProgramBlocks)
+{
+    CreateGpuProgramOutput vsOut, fsOut;
+    std::unique_ptr<GpuProgram> vs(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedVertex, vsOut));
+    std::unique_ptr<GpuProgram> fs(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedFragment, fsOut));
+    GpuProgramParamTable vsParams, fsParams;
+    const int cb = vsParams.AddConstantBuffer("Globals", 96);
+    vsParams.AddVectorParam(0, 0, 4, "_Tint", cb, nullptr);
+    vsParams.AddVectorParam(16, 1, 1, "_Count", cb, nullptr);
+    vsParams.AddMatrixParam(32, 3, "_Warp", 4, 4, cb, nullptr); // half matrix
+    vsParams.MakeReady();
+    fsParams.AddConstantBuffer("Globals", 16);
+    fsParams.MakeReady();
+    const auto& declared = vsParams.GetConstantBuffers()[0].values;
+    auto nameOf = [&](int location)
+    {
+        for (const auto& p : declared)
+            if (p.location == location)
+                return p.name;
+        return ShaderPropertyID(-1);
+    };
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vs.get(), fs.get()};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {nullptr, &vsParams, &fsParams};
+    std::vector<float> zeros(64, 0.0f);
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, reinterpret_cast<const uint8_t*>(zeros.data()),
+                                                reinterpret_cast<const uint8_t*>(zeros.data())};
+    device->SetShadersThreadable(programs, params, buffers);
+
+    std::vector<float> values = {0.25f, 0.5f, 0.75f, 1.0f, 7.9f};
+    for (int i = 0; i < 16; ++i)
+        values.push_back(i == 0 ? 2.0f : 0.0f);
+    std::vector<GfxPropertyRecord> records(4);
+    records[0].nameID = nameOf(0);
+    records[0].kind = kGfxPropertyFloats;
+    records[0].columnCount = 4;
+    records[0].offset = 0;
+    records[1].nameID = nameOf(16);
+    records[1].kind = kGfxPropertyFloats;
+    records[1].columnCount = 1;
+    records[1].offset = 4;
+    records[2].nameID = nameOf(32);
+    records[2].kind = kGfxPropertyMatrix;
+    records[2].offset = 5;
+    records[3] = records[0];
+    records[3].offset = 1000; // outside the values
+    device->SetShaderProperties({records.data(), int(records.size()), values.data(), int(values.size())});
+
+    const size_t vsOffset = device->GetConstantRing().BlockStart() + device->GetConstantRing().StageOffset(1);
+    const uint8_t* block = device->GetConstantRing().CurrentBuffer()->contents() + vsOffset;
+    std::vector<ColoredVertex> vertices(3, ColoredVertex{{0, 0, 0}, 0});
+    const uint16_t indices[3] = {0, 1, 2};
+    VBO* vbo = device->CreateVBO();
+    vbo->UpdateVertexData(ColoredMesh(vertices));
+    vbo->UpdateIndexData({indices, 3});
+    vbo->DrawVBO(PositionAndColor(), 0, 3, kPrimitiveTriangles, 0, 3);
+    const float* tint = reinterpret_cast<const float*>(block);
+    EXPECT_EQ(std::vector<float>(tint, tint + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    int32_t count = 0;
+    std::memcpy(&count, block + 16, 4);
+    EXPECT_EQ(count, 7); // truncated to an integer
+    uint16_t warp[2];
+    std::memcpy(warp, block + 32, 4);
+    EXPECT_EQ(warp[0], 0x4000); // 2.0 as a half
+    EXPECT_EQ(warp[1], 0);
+    // The queue is spent by the draw.
+    EXPECT_TRUE(device->GetShaderPropertyRecords().empty());
+    device->InvalidateState();
+    device->DeleteVBO(vbo);
+}
+
+TEST_F(MetalVertexBuffersTest, ShellSurfacesAndNativeTexturesAreRegistered)
+{
+    mtl::TextureDescriptor desc;
+    desc.width = desc.height = 4;
+    auto texture = mtlDevice->newTextureWithDescriptor(desc);
+    RenderSurfaceMetal* surface = CreateSystemSurfaceMTL(nullptr, true, texture, nullptr, 4, 4);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->textureID, 0u);
+    EXPECT_EQ(device->GetNativeTexturePointer(surface->textureID), reinterpret_cast<intptr_t>(texture.get()));
+    device->SetTextureName(surface->textureID, "shellColor");
+    EXPECT_EQ(texture->label, "shellColor");
+    // Wrapping again under the record's own id keeps it.
+    const TextureID id = surface->textureID;
+    CreateSystemSurfaceMTL(surface, true, texture, nullptr, 4, 4);
+    EXPECT_EQ(surface->textureID, id);
+    RenderSurfaceMetal* dummy = CreateDummySurfaceMTL(nullptr, false, 4, 4);
+    EXPECT_EQ(dummy->flags & kMetalSurfaceDummy, kMetalSurfaceDummy);
+    EXPECT_EQ(dummy->texture, nullptr);
+    DestroySurfaceMTL(dummy);
+
+    const TextureID other = device->CreateTextureID();
+    device->RegisterNativeTexture(other, reinterpret_cast<intptr_t>(texture.get()));
+    EXPECT_EQ(device->GetNativeTexturePointer(other), reinterpret_cast<intptr_t>(texture.get()));
+    EXPECT_TRUE(device->UnregisterNativeTexture(other));
+    EXPECT_FALSE(device->UnregisterNativeTexture(other));
+    EXPECT_EQ(device->GetNativeTexturePointer(other), 0);
+    DestroySurfaceMTL(surface);
+}
