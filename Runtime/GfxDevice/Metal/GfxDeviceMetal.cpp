@@ -894,9 +894,10 @@ void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, i
     m_Textures.UploadCube(texture, data, faceDataSize, size, int(format), mipCount, colorSpace != 0);
 }
 
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                     int depth, TextureFormat format, int mipCount, uint32_t)
 {
-    ErrorString("3D textures are not supported by the Metal device");
+    m_Textures.Upload3D(texture, data, dataSize, width, height, depth, int(format), mipCount);
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
@@ -1065,10 +1066,6 @@ void GfxDeviceMetal::BindVertexBufferMTL(const std::shared_ptr<mtl::Buffer>& buf
 
 void GfxDeviceMetal::DrawImmediate(const MetalImmediateVertex* vertices, size_t count)
 {
-    // Programs of the shader language are not compiled on Metal yet: only
-    // fixed-function immediate geometry is drawn.
-    if (m_Programs[kShaderVertex] || m_Programs[kShaderFragment])
-        return;
     if (!EnsureRenderPassMTL())
         return;
     const size_t bytes = count * sizeof(MetalImmediateVertex);
@@ -1079,8 +1076,25 @@ void GfxDeviceMetal::DrawImmediate(const MetalImmediateVertex* vertices, size_t 
     const std::shared_ptr<mtl::Buffer> buffer = m_VertexRing.Current().buffer;
     const size_t offset = m_VertexRing.Current().writeOffset;
     m_VertexRing.Advance(bytes);
-    const MetalVertexDescriptorEntry* entry = GetImmediateVertexDescriptorMTL(m_ImmediateColorGiven);
-    if (!PrepareDrawMTL(entry, m_ImmediateColorGiven, false))
+    const bool programs = m_Programs[kShaderVertex] && m_Programs[kShaderFragment];
+    if (programs)
+    {
+        // Programs read the immediate vertex through the default layout.
+        static const VertexChannelLayout kImmediateChannels[kShaderChannelCount] = {
+            {0, 0, kChannelFormatFloat, 3},  {0, 12, kChannelFormatFloat, 3}, {0, 24, kChannelFormatColor, 4},
+            {0, 28, kChannelFormatFloat, 3}, {0, 40, kChannelFormatFloat, 3}, {0, 0, 0, 0}};
+        VertexChannelBindings bindings;
+        bindings.Bind(kShaderChannelVertex, 1);
+        bindings.Bind(kShaderChannelColor, 2);
+        bindings.Bind(kShaderChannelNormal, 3);
+        bindings.Bind(kShaderChannelTexCoord0, 5);
+        bindings.Bind(kShaderChannelTexCoord1, 6);
+        const MetalVertexDescriptorEntry* entry =
+            GetMeshVertexDescriptorMTL(bindings, kImmediateChannels, sizeof(MetalImmediateVertex));
+        if (!PrepareDrawMTL(entry, bindings))
+            return;
+    }
+    else if (!PrepareDrawMTL(GetImmediateVertexDescriptorMTL(m_ImmediateColorGiven), m_ImmediateColorGiven, false))
         return;
     mtl::RenderCommandEncoder& encoder = *GetMetalContext().encoder;
     int primitives = 0;

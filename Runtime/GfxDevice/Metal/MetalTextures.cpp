@@ -154,7 +154,7 @@ void MetalTextureStore::SetParams(TextureID id, int filter, int wrap, int anisot
 }
 
 bool MetalTextureStore::WriteLevel(mtl::Texture& texture, const uint8_t* data, int format, int width, int height,
-                                   int uploadFormat, int level, int slice)
+                                   int uploadFormat, int level, int slice, uint32_t depthIndex)
 {
     std::vector<uint8_t> converted;
     if (format != uploadFormat)
@@ -170,8 +170,9 @@ bool MetalTextureStore::WriteLevel(mtl::Texture& texture, const uint8_t* data, i
     // Block rows: the stand-in (as Metal) takes the bytes of one row of blocks.
     if (IsCompressedTextureFormat(uploadFormat))
         rowBytes = mtl::PixelFormatBytesPerRow(texture.pixelFormat(), uint32_t(width));
-    texture.replaceRegion(mtl::MakeRegion2D(0, 0, uint32_t(width), uint32_t(height)), uint32_t(level), uint32_t(slice),
-                          data, rowBytes, imageBytes);
+    mtl::Region region = mtl::MakeRegion2D(0, 0, uint32_t(width), uint32_t(height));
+    region.origin.z = depthIndex;
+    texture.replaceRegion(region, uint32_t(level), uint32_t(slice), data, rowBytes, imageBytes);
     return true;
 }
 
@@ -250,6 +251,61 @@ bool MetalTextureStore::Upload2D(TextureID id, const uint8_t* data, int dataSize
         dataSize -= size;
         width = std::max(1, width / 2);
         height = std::max(1, height / 2);
+    }
+    return true;
+}
+
+bool MetalTextureStore::Upload3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                 int format, int mipCount)
+{
+    const MetalTextureFormatInfo info = GetMetalTextureFormat(format);
+    if (info.linear == mtl::PixelFormatInvalid || !data || width <= 0 || height <= 0 || depth <= 0)
+        return false;
+    mipCount = std::max(1, mipCount);
+    MetalTextureEntry* entry = Find(id);
+    const bool fits = entry && entry->texture && entry->texture->textureType() == mtl::TextureType3D &&
+                      entry->texture->pixelFormat() == info.linear && entry->texture->width() == uint32_t(width) &&
+                      entry->texture->height() == uint32_t(height) && entry->texture->depth() == uint32_t(depth) &&
+                      entry->texture->mipmapLevelCount() == uint32_t(mipCount);
+    if (!fits)
+    {
+        mtl::TextureDescriptor desc;
+        desc.textureType = mtl::TextureType3D;
+        desc.pixelFormat = info.linear;
+        desc.width = uint32_t(width);
+        desc.height = uint32_t(height);
+        desc.depth = uint32_t(depth);
+        desc.mipmapLevelCount = uint32_t(mipCount);
+        auto texture = m_Device->newTextureWithDescriptor(desc);
+        if (!texture)
+            return false;
+        if (entry && entry->texture)
+        {
+            m_ExternalBytes -= m_Allocations[entry->texture.get()];
+            m_Allocations.erase(entry->texture.get());
+        }
+        const size_t bytes =
+            size_t(double(ComputeUploadImageSize(width, height, format)) * depth * (mipCount > 1 ? 1.33 : 1.0));
+        m_Allocations[texture.get()] = bytes;
+        m_ExternalBytes += bytes;
+        Register(id, texture, false);
+        entry = Find(id);
+    }
+    for (int level = 0; level < mipCount; ++level)
+    {
+        const int size = ComputeTextureImageSize(width, height, format);
+        for (int z = 0; z < depth; ++z)
+        {
+            if (size > dataSize)
+                return level > 0 || z > 0;
+            if (!WriteLevel(*entry->texture, data, format, width, height, info.uploadFormat, level, 0, uint32_t(z)))
+                return false;
+            data += size;
+            dataSize -= size;
+        }
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        depth = std::max(1, depth / 2);
     }
     return true;
 }

@@ -63,6 +63,10 @@ public:
     bool UploadSubData2D(TextureID id, const uint8_t* data, int mipLevel, int x, int y, int width, int height,
                          int format);
     bool UploadCube(TextureID id, const uint8_t* data, int faceDataSize, int size, int format, int mipCount, bool srgb);
+    // Levels of width x height x depth images, each depth index in turn;
+    // never reads past dataSize.
+    bool Upload3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+                  int mipCount);
     void Delete(TextureID id);
 
     // Render surfaces: a dummy (flag 0x40) has no storage; a multisampled
@@ -83,7 +87,7 @@ public:
 private:
     bool CreateSurfaceTexture(RenderSurfaceMetal& surface, mtl::PixelFormat format, int dimension);
     bool WriteLevel(mtl::Texture& texture, const uint8_t* data, int format, int width, int height, int uploadFormat,
-                    int level, int slice);
+                    int level, int slice, uint32_t depthIndex = 0);
 
     std::shared_ptr<mtl::Device> m_Device;
     int m_MaxTextureSize;

@@ -250,3 +250,31 @@ TEST(MetalTextures, ChangedSamplerRebindsWhileTheIdStaysBound)
     };
     EXPECT_EQ(f.device->trace(), expected);
 }
+
+// Each depth index of each level lands at its own depth; data shorter than
+// the levels stops the upload instead of reading past it.
+TEST(MetalTexture3D, LevelsAndDepthIndicesRoundTrip)
+{
+    auto device = std::make_shared<mtl::Device>();
+    MetalTextureStore store(device);
+    // 2 x 2 x 2 RGBA32, then 1 x 1 x 1: 8 pixels then 1.
+    std::vector<uint8_t> data(9 * 4);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i);
+    ASSERT_TRUE(store.Upload3D(5, data.data(), int(data.size()), 2, 2, 2, kTexFormatRGBA32, 2));
+    MetalTextureEntry* entry = store.Find(5);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->texture->textureType(), mtl::TextureType3D);
+    EXPECT_EQ(entry->texture->depth(), 2u);
+    const std::vector<uint8_t>& level0 = entry->texture->storage(0);
+    EXPECT_EQ(std::vector<uint8_t>(level0.begin(), level0.end()),
+              std::vector<uint8_t>(data.begin(), data.begin() + 32));
+    EXPECT_EQ(entry->texture->storage(1)[0], 32);
+
+    // Too little data for the second depth image: the first is written, nothing beyond.
+    std::vector<uint8_t> shortData(16 + 4, 7);
+    EXPECT_TRUE(store.Upload3D(6, shortData.data(), int(shortData.size()), 2, 2, 2, kTexFormatRGBA32, 1));
+    const std::vector<uint8_t>& partial = store.Find(6)->texture->storage(0);
+    EXPECT_EQ(partial[0], 7);
+    EXPECT_EQ(partial[16], 0);
+}

@@ -488,3 +488,50 @@ TEST_F(MetalVertexBuffersTest, ShellSurfacesAndNativeTexturesAreRegistered)
     EXPECT_EQ(device->GetNativeTexturePointer(other), 0);
     DestroySurfaceMTL(surface);
 }
+
+// Immediate geometry under translated programs (the clearing quad's path)
+// reads the 76-byte vertex through the default channel layout.
+TEST_F(MetalVertexBuffersTest, ImmediateGeometryDrawsUnderPrograms)
+{
+    CreateGpuProgramOutput vsOut, fsOut;
+    std::unique_ptr<GpuProgram> vs(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedVertex, vsOut));
+    std::unique_ptr<GpuProgram> fs(CreateGpuProgramForRenderer(kGfxRendererMetal, kTranslatedFragment, fsOut));
+    GpuProgramParamTable vsParams, fsParams;
+    vsParams.AddConstantBuffer("Globals", 64);
+    vsParams.MakeReady();
+    fsParams.AddConstantBuffer("Globals", 16);
+    fsParams.MakeReady();
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, vs.get(), fs.get()};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {nullptr, &vsParams, &fsParams};
+    device->SetShadersThreadable(programs, params, nullptr);
+    TakeTrace();
+    device->ImmediateBegin(kImmediateTriangles);
+    device->ImmediateColor(0, 1, 0, 1);
+    device->ImmediateTexCoord(4, 0, 0, 0); // refused: units 0-3 only
+    for (int i = 0; i < 3; ++i)
+        device->ImmediateVertex(float(i), 0, 0);
+    device->ImmediateEnd();
+    auto trace = TakeTrace();
+    EXPECT_EQ(Lines(trace, "draw"), std::vector<std::string>{"drawPrimitives triangle start=0 count=3"});
+    EXPECT_EQ(Lines(trace, "setVertexBuffer DynamicVertexBuffer").size(), 1u);
+    const MetalVertexDescriptorEntry* entry = nullptr;
+    {
+        VertexChannelBindings b;
+        b.Bind(kShaderChannelVertex, 1);
+        b.Bind(kShaderChannelColor, 2);
+        b.Bind(kShaderChannelNormal, 3);
+        b.Bind(kShaderChannelTexCoord0, 5);
+        b.Bind(kShaderChannelTexCoord1, 6);
+        static const VertexChannelLayout channels[kShaderChannelCount] = {
+            {0, 0, kChannelFormatFloat, 3},  {0, 12, kChannelFormatFloat, 3}, {0, 24, kChannelFormatColor, 4},
+            {0, 28, kChannelFormatFloat, 3}, {0, 40, kChannelFormatFloat, 3}, {0, 0, 0, 0}};
+        entry = device->GetMeshVertexDescriptorMTL(b, channels, 76);
+    }
+    // Position, colour, normal, then the two coordinate sets; stride 76.
+    const mtl::VertexDescriptor& d = *entry->descriptor;
+    EXPECT_EQ(d.attributes[1]->format, 9u);
+    EXPECT_EQ(d.attributes[1]->offset, 24u);
+    EXPECT_EQ(d.attributes[3]->offset, 28u);
+    EXPECT_EQ(d.layouts[1]->stride, 76u);
+    device->InvalidateState();
+}
