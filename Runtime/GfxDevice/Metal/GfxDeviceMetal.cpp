@@ -480,6 +480,9 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, 
         unit.colorCombiner = metal->stages[i].colorCombiner;
         unit.alphaCombiner = metal->stages[i].alphaCombiner;
         unit.dimension = b.GetDimension();
+        // The pass gives the unit's coordinate generation and matrix only here.
+        SetTextureTransform(i, TextureDimension(b.GetDimension()), TexGenMode(b.GetTexGen()), b.IsIdentityMatrix(),
+                            b.matrix.GetPtr());
     }
     for (int i = m_TexUnitCount; i < kMetalMaxTexUnits; ++i)
     {

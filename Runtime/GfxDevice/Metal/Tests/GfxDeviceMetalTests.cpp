@@ -584,11 +584,12 @@ TEST_F(MetalDeviceTest, FixedFunctionKeyFollowsDeviceState)
     Tintforge::TextureCombinerStage stages[2];
     TextureCombiners* combiners = device->CreateTextureCombiners(2, stages, nullptr);
     TextureBindingRecord bindings[2];
-    bindings[1].flags = TextureBindingRecord::PackFlags(kTexDimCUBE, 0, true);
+    // The bindings carry each unit's dimension and coordinate generation.
+    bindings[1].flags = TextureBindingRecord::PackFlags(kTexDimCUBE, kTexGenCubeReflect, true);
+    bindings[0].flags = TextureBindingRecord::PackFlags(kTexDim2D, kTexGenDisabled, true);
     device->SetTextureCombinersThreadable(combiners, bindings, nullptr);
     float projective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
     device->SetTextureTransform(0, kTexDim2D, kTexGenDisabled, false, projective);
-    device->SetTextureTransform(1, kTexDimCUBE, kTexGenCubeReflect, true, nullptr);
 
     const MetalFixedFunctionKey key = device->BuildFixedFunctionKey(false, true);
     EXPECT_EQ(key.flags, kMetalFFLighting | kMetalFFSeparateSpecular | kMetalFFColorMaterialEmission |
