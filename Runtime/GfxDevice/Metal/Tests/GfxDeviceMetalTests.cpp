@@ -689,3 +689,47 @@ TEST_F(MetalDeviceTest, GrabIntoRenderTextureBlitsOrConverts)
     device->DestroyRenderSurface(same);
     device->DestroyRenderSurface(half);
 }
+
+// A textured fixed-function pass: the unit's texture and sampler are bound,
+// the generated source samples it, and a changed sampling parameter rebinds
+// only the sampler.
+TEST_F(MetalDeviceTest, TexturedFixedFunctionQuad)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    const TextureID id = device->CreateTextureID();
+    std::vector<uint8_t> pixels(4 * 4 * 4, 200);
+    device->UploadTexture2D(id, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    device->SetTextureName(id, "checker");
+    device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 0, false);
+    Tintforge::TextureCombinerStage stage;
+    // Modulate the texture with the vertex colour, colour and alpha alike.
+    stage.colorCombiner = stage.alphaCombiner = 0x01010103u;
+    TextureCombiners* combiners = device->CreateTextureCombiners(1, &stage, nullptr);
+    TextureBindingRecord binding;
+    binding.textureID = id;
+    binding.flags = TextureBindingRecord::PackFlags(kTexDim2D, kTexGenDisabled, true);
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+    TakeTrace();
+    device->SetTextureCombinersThreadable(combiners, &binding, nullptr);
+    DrawQuad(*device);
+    auto trace = TakeTrace();
+    EXPECT_EQ(Count(trace, "setFragmentTexture checker index=0"), 1);
+    EXPECT_EQ(Count(trace, "setFragmentSamplerState"), 1);
+    EXPECT_EQ(Count(trace, "drawIndexedPrimitives"), 1);
+    const MetalFixedFunctionKey key = device->BuildFixedFunctionKey(true, false);
+    EXPECT_TRUE(MetalUnitSamples(key, 0));
+    EXPECT_NE(GenerateFixedFunctionFragmentMTL(key).find("tex0.sample(smp0, mtl_i.texcoord0.xy)"), std::string::npos);
+
+    // Same id, same parameters: nothing rebound. Another filter: a new sampler.
+    device->SetTextureCombinersThreadable(combiners, &binding, nullptr);
+    EXPECT_EQ(Count(TakeTrace(), "setFragment"), 0);
+    device->SetTextureParams(id, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 0, false);
+    device->SetTextureCombinersThreadable(combiners, &binding, nullptr);
+    EXPECT_EQ(Count(TakeTrace(), "setFragmentSamplerState Sampler_flt0_wrap1 index=0"), 1);
+    device->DeleteTextureCombiners(combiners);
+    device->DeleteTexture(id);
+    EXPECT_EQ(device->GetNativeTexturePointer(id), 0);
+    device->PresentBackBuffer();
+    CommitFrame();
+}
