@@ -97,6 +97,8 @@ GfxDeviceMetal* CreateGfxDeviceMetal()
     if (shell.initRendering)
         shell.initRendering(width, height);
     ConsolePrintf("Init: screen size %ix%i\n", width, height);
+    if (shell.setWindowRect)
+        shell.setWindowRect(0.0f, 0.0f, float(width), float(height));
     std::shared_ptr<mtl::Device> device = shell.metalDevice ? shell.metalDevice() : nullptr;
     if (!device)
         return nullptr;
@@ -295,7 +297,9 @@ const DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState&
 
 void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    // Part of the pipeline key, so no dirty flag.
+    // A null state changes nothing; the state is part of the pipeline key, so no dirty flag.
+    if (!state)
+        return;
     m_Blend = state;
     m_AlphaRef = Vector4f(alphaRef, alphaRef, alphaRef, alphaRef);
 }

@@ -39,6 +39,9 @@ struct MetalShell
 {
     // Initialises the shell's rendering and gives the screen size.
     std::function<void(int& width, int& height)> initRendering;
+    // The render manager's window rectangle (set by whoever owns it; the
+    // device layer sits below the render manager).
+    std::function<void(float x, float y, float width, float height)> setWindowRect;
     std::function<std::shared_ptr<mtl::Device>()> metalDevice;
     std::function<const mtl::Bundle*()> metalBundle;
     std::function<std::shared_ptr<mtl::CommandQueue>()> commandQueue;

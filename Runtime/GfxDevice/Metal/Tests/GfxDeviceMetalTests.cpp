@@ -23,6 +23,7 @@ protected:
         ResetMetalContext();
         MetalShell shell;
         shell.initRendering = [](int& w, int& h) { w = 32, h = 16; };
+        shell.setWindowRect = [this](float x, float y, float w, float h) { windowRect = {x, y, w, h}; };
         shell.metalDevice = [this]
         {
             if (!mtlDevice)
@@ -101,6 +102,7 @@ protected:
     RenderSurfaceMetal drawable, depth;
     uint32_t frame = 0;
     int displayStarts = 0;
+    std::vector<float> windowRect;
     std::vector<std::string> violations;
 };
 } // namespace
@@ -129,6 +131,7 @@ TEST_F(MetalDeviceTest, CreationReportsMetalCapsAndConventions)
     EXPECT_FALSE(caps.hasS3TC_DXT5);
     EXPECT_TRUE(caps.supportsRTFormat[19]);
     EXPECT_FALSE(caps.supportsRTFormat[7]);
+    EXPECT_EQ(windowRect, (std::vector<float>{0, 0, 32, 16}));
     EXPECT_EQ(device->GetRenderer(), kGfxRendererMetal);
     EXPECT_FALSE(device->UsesOpenGLTextureCoords());
     EXPECT_TRUE(device->IsValidState());
@@ -732,4 +735,26 @@ TEST_F(MetalDeviceTest, TexturedFixedFunctionQuad)
     EXPECT_EQ(device->GetNativeTexturePointer(id), 0);
     device->PresentBackBuffer();
     CommitFrame();
+}
+
+TEST_F(MetalDeviceTest, AutoMipmapTargetsGenerateMipsWhenTheirPassEnds)
+{
+    StartDisplayFrame();
+    device->BeginFrame();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(0, 16, 16, 1, 0, kTexDim2D, kRTFormatARGB32,
+                                                                  kSurfaceCreateMipmap | kSurfaceCreateAutoGenMips);
+    auto* metal = static_cast<RenderSurfaceMetal*>(target);
+    ASSERT_GT(metal->texture->mipmapLevelCount(), 1u);
+    metal->texture->label = "mipped";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        device->SetRenderTargets(1, &target, nullptr, 0, 0);
+        device->Clear(kMetalClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+        device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    }
+    EXPECT_EQ(Count(TakeTrace(), "generateMipmapsForTexture mipped"), 2);
+    device->PresentBackBuffer();
+    CommitFrame();
+    device->DestroyRenderSurface(target);
 }
