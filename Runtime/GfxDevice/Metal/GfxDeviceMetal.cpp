@@ -1288,7 +1288,8 @@ bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, boo
     if (m_DepthStencilDirty)
     {
         m_DepthStencilDirty = false;
-        encoder.setDepthStencilState(m_Caches.GetDepthStencilState(m_Depth, m_Stencil, m_InvertProjectionMatrix));
+        encoder.setDepthStencilState(m_Caches.GetDepthStencilState(m_Depth, m_Stencil, m_InvertProjectionMatrix,
+                                                                   GetMetalShell().systemBefore81));
         encoder.setStencilReferenceValue(uint32_t(m_StencilRef));
     }
     if (m_RasterDirty && m_Raster)

@@ -49,6 +49,8 @@ struct MetalShell
     std::function<void()> startFrameRendering;
     // Presents the drawable on CurrentCommandBufferMTL().
     std::function<void()> presentFrame;
+    // Systems before 8.1 swap the stencil faces under an inverted projection.
+    bool systemBefore81 = false;
 };
 void SetMetalShell(const MetalShell& shell);
 const MetalShell& GetMetalShell();

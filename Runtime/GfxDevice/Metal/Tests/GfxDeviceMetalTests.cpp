@@ -758,3 +758,35 @@ TEST_F(MetalDeviceTest, AutoMipmapTargetsGenerateMipsWhenTheirPassEnds)
     CommitFrame();
     device->DestroyRenderSurface(target);
 }
+
+// Before 8.1 the stencil faces swap under an inverted projection; the
+// shell's system flag decides.
+TEST_F(MetalDeviceTest, OlderSystemsSwapStencilFacesUnderInvertedProjection)
+{
+    for (bool older : {false, true})
+    {
+        SCOPED_TRACE(older);
+        MetalShell shell = GetMetalShell();
+        shell.systemBefore81 = older;
+        SetMetalShell(shell);
+        device.reset();
+        device.reset(CreateGfxDeviceMetal());
+        StartDisplayFrame();
+        device->BeginFrame();
+        GfxStencilState frontOnly;
+        frontOnly.stencilEnable = 1;
+        frontOnly.stencilFuncBack = kFuncDisabled;
+        const DeviceStencilState* stencil = device->CreateStencilState(frontOnly);
+        device->SetStencilState(stencil, 1);
+        device->SetInvertProjectionMatrix(true);
+        DrawQuad(*device);
+        // The object the draw made (the cache returns it whatever the flag of this look-up).
+        auto state = device->GetStateCaches().GetDepthStencilState(nullptr, stencil, true);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->descriptor.frontFaceStencil != nullptr, !older);
+        EXPECT_EQ(state->descriptor.backFaceStencil != nullptr, older);
+        device->SetInvertProjectionMatrix(false);
+        device->PresentBackBuffer();
+        CommitFrame();
+    }
+}
