@@ -21,6 +21,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Process/GUID.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
@@ -98,6 +99,8 @@ enum NetworkMessageID : uint8_t
 
 struct PingTime;
 class NetworkView;
+class MonoBehaviour;
+class Transform;
 
 class NetworkManager : public GlobalGameManager
 {
@@ -164,6 +167,12 @@ public:
     void RemoveRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void SendBufferedRPCs(const ConnectedPlayer& player);
     const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Decodes the call's arguments for the method's parameters and calls it
+    // on the behaviour's script; false (and nothing called) when they do not
+    // match, or when the script threw. timestamp: the sender's, in ms.
+    bool InvokeArrivingRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, ScriptingClassPtr klass,
+                           RakNet::BitStream& arguments, const RakNet::SystemAddress& sender,
+                           const NetworkViewID& viewID, uint64_t timestamp, Object* context);
     // Calls one player may keep in the buffer.
     static const int kMaxBufferedRPCsPerPlayer = 1024;
 
@@ -206,6 +215,8 @@ private:
     void ReceiveNetworkDestroy(const RakNet::RPCParameters& call);
     void ReceiveViewIDBatchRequest(const RakNet::RPCParameters& call);
     void ReceiveViewIDBatch(const RakNet::RPCParameters& call);
+    // Each script of a network-instantiated hierarchy hears "OnNetworkInstantiate".
+    void CallOnNetworkInstantiate(Transform& root, const RakNet::SystemAddress& sender, uint64_t timestamp);
     // Removes matching entries; with a requesting client only its own calls
     // and the calls of views it owns.
     int RemoveBufferedRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask, int requester);
