@@ -642,6 +642,12 @@ RakNetGUID RakPeer::GetGuidFromSystemAddress(const SystemAddress& address) const
     return RakNetGUID();
 }
 
+bool RakPeer::IsConnected(const SystemAddress& address) const
+{
+    const Impl::Connection* c = m_Impl->Find(address);
+    return c != nullptr && c->accepted && !c->closing;
+}
+
 int RakPeer::GetAveragePing(const SystemAddress& address) const
 {
     const Impl::Connection* c = m_Impl->Find(address);

@@ -143,6 +143,14 @@ public:
     std::vector<ConnectedPlayer> CopyPlayers() const { return m_Players; }
     const ViewIDAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
     bool IsViewIDMine(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id) == m_OwnPlayerIndex; }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetUseNat(bool use) { m_UseNat = use; }
+    // Where the master server's redirect points NAT punch-through, and the
+    // master server it replaced.
+    void ChangeFacilitatorAddress(const RakNet::SystemAddress& address) { m_FacilitatorAddress = address; }
+    const RakNet::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetOldMasterServerAddress(const RakNet::SystemAddress& address) { m_OldMasterServerAddress = address; }
+    const RakNet::SystemAddress& GetOldMasterServerAddress() const { return m_OldMasterServerAddress; }
 
     // Log levels: errors always; informational from 1; full from 2.
     void NetworkError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -227,6 +235,9 @@ private:
     double m_LastSendTime = -1.0;
     PeerRole m_PeerRole = kDisconnected;
     int m_OwnPlayerIndex = -1;
+    bool m_UseNat = false;
+    RakNet::SystemAddress m_FacilitatorAddress;
+    RakNet::SystemAddress m_OldMasterServerAddress;
     int m_LastPlayerIndex = 0;
     uint32_t m_MinimumAllocatableViewIDs = 100;
     RakNet::BitStream m_Scratch;
