@@ -19,6 +19,7 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/Tests/FakeMasterServer.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -1508,4 +1509,278 @@ TEST_F(MasterServerTest, ARedirectMovesQueriesToTheNewLobbyAndNamesTheFacilitato
     EXPECT_EQ(m_Server->GetOldMasterServerAddress(), m_Lobby.GetAddress());
     EXPECT_TRUE(Logged("Redirecting master server host list queries to " + second.GetAddress().ToString()));
     EXPECT_TRUE(Logged("Changing facilitator location to 127.0.0.1:50005"));
+}
+
+namespace NetworkManagerTestsCpp
+{
+// A service on loopback that answers each request with what the test gives.
+class FakeService
+{
+public:
+    FakeService() { m_Peer.Startup(8, 0, true); }
+    ~FakeService() { m_Peer.Shutdown(0); }
+    RakNet::SystemAddress GetAddress() const { return m_Peer.GetInternalID(); }
+    RakNet::RakPeer& GetPeer() { return m_Peer; }
+    // Calls answer for every packet other than a new connection.
+    void Pump(const std::function<void(const RakNet::Packet&)>& answer)
+    {
+        while (RakNet::Packet* packet = m_Peer.Receive())
+        {
+            if (packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+                clients.push_back(packet->systemAddress);
+            else
+                answer(*packet);
+            m_Peer.DeallocatePacket(packet);
+        }
+    }
+    void Reply(const RakNet::SystemAddress& to, const std::vector<uint8_t>& bytes)
+    {
+        m_Peer.Send(bytes.data(), uint32_t(bytes.size()), RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to,
+                    false);
+    }
+    std::vector<RakNet::SystemAddress> clients;
+
+private:
+    RakNet::RakPeer m_Peer;
+};
+
+std::vector<uint8_t> GUIDBytes(uint8_t id, const RakNet::RakNetGUID& guid)
+{
+    std::vector<uint8_t> bytes = {id};
+    for (int i = 7; i >= 0; --i)
+        bytes.push_back(uint8_t(guid.g >> (8 * i)));
+    return bytes;
+}
+} // namespace NetworkManagerTestsCpp
+
+TEST_F(NetworkManagerTest, AClientBehindNATReachesItsServerThroughTheFacilitator)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    client.m_DebugLevel = 1;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    FakeService facilitator;
+    client.SetFacilitatorAddress(facilitator.GetAddress());
+    std::vector<uint8_t> request;
+    ASSERT_EQ(client.ConnectToServerThroughNAT(server.GetPeer().GetMyGUID(), ""), 0);
+    // The facilitator hears the target's GUID and answers with its address.
+    const RakNet::SystemAddress serverAddress = server.GetPeer().GetInternalID();
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             facilitator.Pump(
+                                 [&](const RakNet::Packet& packet)
+                                 {
+                                     request.assign(packet.data, packet.data + packet.length);
+                                     std::vector<uint8_t> success = {74, 1};
+                                     const uint8_t* address =
+                                         reinterpret_cast<const uint8_t*>(&serverAddress.binaryAddress);
+                                     success.insert(success.end(), address, address + 4);
+                                     success.push_back(uint8_t(serverAddress.port >> 8));
+                                     success.push_back(uint8_t(serverAddress.port));
+                                     facilitator.Reply(packet.systemAddress, success);
+                                 });
+                             return client.IsClient();
+                         }));
+    EXPECT_EQ(request, GUIDBytes(68, server.GetPeer().GetMyGUID()));
+    EXPECT_TRUE(Logged("Connected to facilitator at " + facilitator.GetAddress().ToString() + "\n"));
+    EXPECT_TRUE(Logged("Successfully performed NAT punchthrough to " + serverAddress.ToString() + "\n"));
+    EXPECT_TRUE(client.IsNATPunchthroughEnabled());
+    EXPECT_EQ(server.GetPlayerCount(), 1u);
+    // Losing the facilitator does not end the client's game.
+    HeardMessages().clear();
+    facilitator.GetPeer().CloseConnection(facilitator.clients.at(0), true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return !client.GetPeer().IsConnected(facilitator.GetAddress()); }));
+    for (int i = 0; i < 20; ++i)
+        client.FrameUpdate();
+    EXPECT_TRUE(client.IsClient());
+    EXPECT_FALSE(Heard("OnDisconnectedFromServer", RakNet::ID_DISCONNECTION_NOTIFICATION));
+}
+
+TEST_F(NetworkManagerTest, PunchThroughFailuresReachScriptsWithTheirCodes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> answer;
+        const char* log;
+        int failure; // 0: no script message
+    };
+    RakNet::RakNetGUID target;
+    target.g = 77;
+    const Case cases[] = {
+        {"target not at the facilitator", GUIDBytes(69, target), "NAT target 77 not connected to NAT facilitator %s\n",
+         69},
+        {"target lost", GUIDBytes(71, target), "Connection to target 77 lost\n", 71},
+        {"initiating side failed", {73, 0x80}, "Initiating NAT punchthrough attempt to target %s failed\n", 73},
+        {"receiving side failed", {73, 0x00}, "Receiving NAT punchthrough attempt from target %s failed\n", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkManager& client = MakeManager();
+        FakeService facilitator;
+        client.SetFacilitatorAddress(facilitator.GetAddress());
+        Logs().clear();
+        HeardMessages().clear();
+        const std::string guid = facilitator.GetPeer().GetMyGUID().ToString();
+        const std::string expected =
+            std::string(c.log).find("%s") == std::string::npos
+                ? std::string(c.log)
+                : FormatString(c.log, c.failure == 69 ? facilitator.GetAddress().ToString().c_str() : guid.c_str());
+        ASSERT_EQ(client.ConnectToServerThroughNAT(target, ""), 0);
+        ASSERT_TRUE(RunUntil({&client},
+                             [&]
+                             {
+                                 facilitator.Pump([&](const RakNet::Packet& packet)
+                                                  { facilitator.Reply(packet.systemAddress, c.answer); });
+                                 return Logged(expected);
+                             }))
+            << expected;
+        EXPECT_TRUE(Logged(expected)) << expected;
+        if (c.failure != 0)
+        {
+            EXPECT_TRUE(Heard("OnFailedToConnect", c.failure));
+        }
+        else
+        {
+            EXPECT_TRUE(HeardMessages().empty());
+        }
+        client.Disconnect(0, true);
+    }
+}
+
+TEST_F(NetworkManagerTest, ChangingTheFacilitatorConnectsToTheNewOneOnlyWhenTheOldWasConnected)
+{
+    NetworkManager& server = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    FakeService first, second;
+    server.SetFacilitatorAddress(first.GetAddress());
+    ASSERT_TRUE(server.ConnectServerToFacilitator());
+    ASSERT_TRUE(RunUntil({&server},
+                         [&]
+                         {
+                             first.Pump([](const RakNet::Packet&) {});
+                             return server.GetPeer().IsConnected(first.GetAddress());
+                         }));
+    server.ChangeFacilitatorAddress(second.GetAddress());
+    EXPECT_EQ(server.GetPreviousFacilitatorAddress(), first.GetAddress());
+    ASSERT_TRUE(RunUntil({&server},
+                         [&]
+                         {
+                             first.Pump([](const RakNet::Packet&) {});
+                             second.Pump([](const RakNet::Packet&) {});
+                             return server.GetPeer().IsConnected(second.GetAddress());
+                         }));
+    // From an unconnected facilitator nothing is connected.
+    FakeService third;
+    server.GetPeer().CloseConnection(second.GetAddress(), true);
+    RunUntil({&server}, [&] { return !server.GetPeer().IsConnected(second.GetAddress()); });
+    server.ChangeFacilitatorAddress(third.GetAddress());
+    for (int i = 0; i < 50; ++i)
+    {
+        server.FrameUpdate();
+        third.Pump([](const RakNet::Packet&) {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(third.clients.empty());
+}
+
+TEST_F(NetworkManagerTest, TheConnectionTesterTurnsEachAnswerIntoAResult)
+{
+    struct Case
+    {
+        const char* what;
+        int phase;
+        std::vector<uint8_t> answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"open", 1, {108, 0}, 2},
+        {"full cone", 1, {108, 1}, 7},
+        {"address restricted", 1, {108, 2}, 8},
+        {"port restricted", 1, {108, 3}, 5},
+        {"symmetric", 1, {108, 4}, 6},
+        {"an invalid type", 1, {108, 9}, -2},
+        {"port blocked", 2, {254}, 3},
+    };
+    NetworkManager& manager = MakeManager();
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeService tester;
+        manager.SetConnectionTesterAddress(tester.GetAddress());
+        manager.TestConnection(c.phase);
+        EXPECT_EQ(manager.GetConnectionTesterResult(), -1);
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(RunUntil({&manager},
+                             [&]
+                             {
+                                 tester.Pump(
+                                     [&](const RakNet::Packet& packet)
+                                     {
+                                         if (!request.empty())
+                                             return;
+                                         request.assign(packet.data, packet.data + packet.length);
+                                         tester.Reply(packet.systemAddress, c.answer);
+                                     });
+                                 return manager.GetConnectionTesterResult() != -1;
+                             }));
+        EXPECT_EQ(manager.GetConnectionTesterResult(), c.result);
+        EXPECT_EQ(manager.GetConnectionTester()->GetPhase(), 0);
+        if (c.phase == 1)
+        {
+            EXPECT_EQ(request, (std::vector<uint8_t>{107}));
+        }
+        else
+        {
+            const uint16_t port = manager.GetListenPort();
+            EXPECT_EQ(request, (std::vector<uint8_t>{253, 0, 0, uint8_t(port >> 8), uint8_t(port)}));
+        }
+    }
+}
+
+TEST_F(NetworkManagerTest, ATesterReachingTheListenPortMeansAPublicAddress)
+{
+    NetworkManager& manager = MakeManager();
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    FakeService tester;
+    manager.SetConnectionTesterAddress(tester.GetAddress());
+    manager.TestConnection(2);
+    bool dialled = false;
+    ASSERT_TRUE(RunUntil({&manager},
+                         [&]
+                         {
+                             tester.Pump(
+                                 [&](const RakNet::Packet& packet)
+                                 {
+                                     if (packet.data[0] != 253 || dialled)
+                                         return;
+                                     dialled =
+                                         tester.GetPeer().Connect("127.0.0.1", manager.GetListenPort(), nullptr, 0);
+                                 });
+                             return manager.GetConnectionTesterResult() != -1;
+                         }));
+    EXPECT_EQ(manager.GetConnectionTesterResult(), 2);
+    EXPECT_EQ(manager.GetPlayerCount(), 0u) << "the tester became a player";
+}
+
+TEST_F(NetworkManagerTest, AConnectionTestWithoutAnAnswerTimesOutAndStaysFailed)
+{
+    NetworkManager& manager = MakeManager();
+    double now = 100.0;
+    RakNet::SystemAddress nowhere;
+    nowhere.SetFromString("127.0.0.1:9");
+    {
+        ConnectionTester tester(nowhere, manager, [&] { return now; });
+        tester.Start(1);
+        EXPECT_EQ(tester.Update(), -1);
+        now += 61.0;
+        EXPECT_EQ(tester.Update(), -2);
+        EXPECT_EQ(tester.GetPhase(), 0);
+        now += 100.0;
+        EXPECT_EQ(tester.Update(), -2);
+    }
 }
