@@ -2,6 +2,7 @@
 
 #include "BitStream.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <enet/enet.h>
 
@@ -260,7 +261,9 @@ struct RakPeer::Impl
             const uint8_t* at = owned->bytes.data() + 1;
             uint64_t remote = 0;
             GetU64(at, owned->bytes.data() + owned->bytes.size(), remote);
-            const uint64_t local = remote - uint64_t(c.clockOffset);
+            // The offset is an estimate: a message can never have been sent
+            // after it arrived.
+            const uint64_t local = std::min(remote - uint64_t(c.clockOffset), Now());
             for (int i = 0; i < 8; ++i)
                 owned->bytes[1 + i] = uint8_t(local >> (56 - 8 * i));
         }
@@ -637,6 +640,12 @@ RakNetGUID RakPeer::GetGuidFromSystemAddress(const SystemAddress& address) const
     if (const Impl::Connection* c = m_Impl->Find(address); c != nullptr && c->accepted)
         return c->guid;
     return RakNetGUID();
+}
+
+bool RakPeer::IsConnected(const SystemAddress& address) const
+{
+    const Impl::Connection* c = m_Impl->Find(address);
+    return c != nullptr && c->accepted && !c->closing;
 }
 
 int RakPeer::GetAveragePing(const SystemAddress& address) const

@@ -144,6 +144,8 @@ public:
     void SetIncomingPassword(const char* password, int length);
     std::string GetIncomingPassword() const;
     uint16_t NumberOfConnections() const;
+    // An accepted connection to the address that is not being closed.
+    bool IsConnected(const SystemAddress& address) const;
     SystemAddress GetInternalID() const;
     RakNetGUID GetMyGUID() const;
     RakNetGUID GetGuidFromSystemAddress(const SystemAddress& address) const;

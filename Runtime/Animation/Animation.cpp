@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationClock.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/Internal/AnimationConstants.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -133,9 +134,15 @@ AnimationUpdateLists* GetAnimationUpdateLists()
 // ---------------------------------------------------------------------------
 // Class life
 
+namespace
+{
+AnimationStateNetworkProvider gNetworkProvider;
+}
+
 void Animation::InitializeClass()
 {
     AnimationClip::SetAnimationClipChangedCallback(&OnClipChanged);
+    SetIAnimationStateNetworkProvider(&gNetworkProvider);
     if (gUpdateLists == nullptr)
         gUpdateLists = new AnimationUpdateLists();
     RegisterFieldNameConversion("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
@@ -145,6 +152,8 @@ void Animation::InitializeClass()
 void Animation::CleanupClass()
 {
     AnimationClip::SetAnimationClipChangedCallback(nullptr);
+    if (GetIAnimationStateNetworkProvider() == &gNetworkProvider)
+        SetIAnimationStateNetworkProvider(nullptr);
     delete gUpdateLists;
     gUpdateLists = nullptr;
 }

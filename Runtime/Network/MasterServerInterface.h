@@ -6,10 +6,12 @@
 // from the master server reach ProcessPacket from either peer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Host/RakNet/LightweightDatabaseClient.h"
 #include "Host/RakNet/RakPeer.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
@@ -65,9 +67,23 @@ public:
     void FrameUpdate() override;
     void ShutdownForQuit() override;
 
-    void ProcessPacket(const RakNet::Packet& packet, uint8_t id);
+    // Registers this server's host row under the game type (a table of the
+    // lobby); it is refreshed every update-rate seconds while it changes.
+    void RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment);
+    void SendHostUpdate();
     void UnregisterHost();
+    // Asks for the hosts of a game type; the reply fills the host list and
+    // sends "OnMasterServerEvent" 4.
+    void QueryHostList(const std::string& gameType);
+    void ProcessPacket(const RakNet::Packet& packet, uint8_t id);
     void DisconnectQueryPeer();
+
+    // The lobby's host name when no address was set ("localhost" unless
+    // configured): there is no public lobby to default to.
+    static void SetDefaultMasterServerHost(const std::string& host);
+    static const std::string& GetDefaultMasterServerHost();
+    // Wall-clock seconds; tests set their own.
+    void SetClock(std::function<double()> clock);
 
     const RakNet::SystemAddress& GetMasterServerAddress() const { return m_MasterServerAddress; }
     void SetMasterServerAddress(const RakNet::SystemAddress& address) { m_MasterServerAddress = address; }
@@ -80,7 +96,22 @@ public:
     bool m_DedicatedServer = false;
 
 private:
+    void RegisterHostNow(const std::string& gameType, const std::string& gameName, const std::string& comment);
+    bool EnsureRegistrationConnection();
+    void ConnectQueryPeer();
+    void ResolveMasterServerAddress();
+    // True when a value differs from the row last sent (the cells are then
+    // set anew).
+    bool BuildHostCells();
+    bool SendHostRow(bool withIdentifier);
+    void ReadHostList(RakNet::BitStream& in);
+    void ReadRedirect(RakNet::BitStream& in);
+
+    std::function<double()> m_Clock;
     std::unique_ptr<RakNet::RakPeer> m_QueryPeer;
+    RakNet::LightweightDatabaseClient m_QueryClient;
+    RakNet::LightweightDatabaseClient m_RegistrationClient;
+    std::vector<RakNet::DatabaseCellUpdate> m_HostCells;
     bool m_RegistrationPending = false;
     bool m_QueryPending = false;
     std::string m_GameType;

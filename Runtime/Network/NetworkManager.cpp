@@ -1,5 +1,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <chrono>
+
 #include <cstdarg>
 #include <cstring>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Ping.h"
@@ -65,14 +68,44 @@ void SendToAll(EngineMessage& message, MessageArgument argument)
 {
     SendMessageToAllActiveGameObjects(message, argument);
 }
+RakNet::SystemAddress ClearedAddress(uint16_t port)
+{
+    RakNet::SystemAddress address;
+    address.binaryAddress = 0;
+    address.port = port;
+    return address;
+}
+
+std::string& DefaultServiceHost()
+{
+    static std::string host = "localhost";
+    return host;
+}
+
+double WallClockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 } // namespace NetworkManagerCpp
 
 using namespace NetworkManagerCpp;
 
+void NetworkManager::SetDefaultServiceHost(const std::string& host)
+{
+    DefaultServiceHost() = host;
+}
+
+const std::string& NetworkManager::GetDefaultServiceHost()
+{
+    return DefaultServiceHost();
+}
+
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode),
       m_Peer(std::make_unique<RakNet::RakPeer>()),
-      m_Realtime([] { return GetTimeSinceStartup(); })
+      m_Realtime([] { return GetTimeSinceStartup(); }),
+      m_FacilitatorAddress(ClearedAddress(kDefaultFacilitatorPort)),
+      m_ConnectionTesterAddress(ClearedAddress(kDefaultConnectionTesterPort))
 {
     m_ViewIDAllocator.Reset(kViewIDBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
     RegisterEngineRPCs();
@@ -81,6 +114,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    m_ConnectionTester.reset();
     StopPingThread();
     for (PingTime* ping : m_PingQueue)
         ping->Release();
@@ -209,6 +243,10 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
 void NetworkManager::ShutdownForQuit()
 {
     Disconnect(100, true);
+    if (m_ConnectionTester)
+        m_ConnectionTester->Destroy();
+    m_ConnectionTester.reset();
+    m_ConnectionTesterResult = -1;
     m_MinimumAllocatableViewIDs = 100;
     m_MaxConnections = 0;
     StopPingThread();
@@ -249,6 +287,8 @@ void NetworkManager::FrameUpdate()
 {
     Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     StartNextPing();
+    if (m_ConnectionTester)
+        m_ConnectionTesterResult = m_ConnectionTester->Update();
     while (packet != nullptr)
     {
         uint8_t id = packet->length > 0 ? packet->data[0] : 0;
@@ -302,7 +342,23 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
         ReceiveState(packet);
         return;
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
+        if (packet.systemAddress == m_FacilitatorAddress)
+        {
+            NetworkLog("Connected to facilitator at %s\n", sender.c_str());
+            if (m_UseNat && !IsServer())
+            {
+                NetworkLog("Doing NAT punch through to %s using %s\n", m_NatTarget.ToString().c_str(), sender.c_str());
+                m_NatClient.OpenNAT(m_NatTarget, m_FacilitatorAddress);
+            }
+            return;
+        }
         OnConnectionAccepted(packet);
+        return;
+    case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
+    case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
+    case RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        OnNatResult(packet, id);
         return;
     case RakNet::ID_CONNECTION_ATTEMPT_FAILED:
         AlwaysError(FormatText("The connection request to %s failed. Are you sure the server can be connected to?",
@@ -317,6 +373,16 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
         SendFailedToConnect(id);
         return;
     case RakNet::ID_NEW_INCOMING_CONNECTION:
+        // The tester's own connection comes from its address on a port of its
+        // choosing; only a running public-address test waits for it.
+        if (m_ConnectionTester && m_ConnectionTester->GetPhase() == ConnectionTester::kPublicAddressTest &&
+            packet.systemAddress.binaryAddress == m_ConnectionTesterAddress.binaryAddress)
+        {
+            m_TesterIncomingAddress = packet.systemAddress;
+            m_ConnectionTester->ReachedFromOutside();
+            m_ConnectionTesterResult = m_ConnectionTester->GetResult();
+            return;
+        }
         if (IsServer())
         {
             NetworkLog("New connection established (%s)", sender.c_str());
@@ -584,6 +650,24 @@ void NetworkManager::OnClientInitialization(const Packet& packet)
 
 void NetworkManager::OnDisconnection(const Packet& packet, uint8_t id)
 {
+    const SystemAddress& from = packet.systemAddress;
+    if ((IsServer() && (from == m_OldMasterServerAddress || from == m_PreviousFacilitatorAddress)) ||
+        from == m_ConnectionTesterAddress || from == m_TesterIncomingAddress)
+        return;
+    if (from == m_FacilitatorAddress)
+    {
+        if (IsServer())
+        {
+            const std::string host = m_FacilitatorAddress.ToString(false);
+            if (m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0))
+                AlwaysLog("Connection lost to NAT facilitator, reconnecting.\n");
+            else
+                AlwaysError(FormatText("Failed to reconnect to NAT facilitator at %s\n",
+                                       m_FacilitatorAddress.ToString().c_str()));
+        }
+        // A client's facilitator is not its server: losing it ends no game.
+        return;
+    }
     if (!IsServer())
     {
         AlwaysLog("The server has disconnected from the client. Most likely the server has shut down.");
@@ -666,6 +750,136 @@ uint16_t NetworkManager::GetListenPort() const
 bool NetworkManager::HasIncomingPassword() const
 {
     return !m_Peer->GetIncomingPassword().empty();
+}
+
+void NetworkManager::SetUseNat(bool use)
+{
+    m_UseNat = use;
+    m_NatClient.Attach(use ? m_Peer.get() : nullptr);
+}
+
+void NetworkManager::ResolveServiceAddress(SystemAddress& address, const char* errorText)
+{
+    ResolveDefaultHost(address, DefaultServiceHost().c_str(), errorText);
+}
+
+void NetworkManager::ChangeFacilitatorAddress(const SystemAddress& address)
+{
+    // Whether it was connected, asked before the close takes effect.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (!wasConnected)
+        return;
+    const std::string host = address.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), address.port, nullptr, 0))
+        AlwaysError("Internal problem connecting to new facilitator address");
+}
+
+int NetworkManager::ConnectToServerThroughNAT(const RakNet::RakNetGUID& target, const std::string& password)
+{
+    m_ConnectingAsClient = true;
+    ResolveServiceAddress(m_FacilitatorAddress, "Cannot resolve facilitator address, make sure you are connected to "
+                                                "the internet before connecting to a server.");
+    if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
+        return -3;
+    SetUseNat(true);
+    m_NatTarget = target;
+    m_ServerPassword = password;
+    const std::string host = m_FacilitatorAddress.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0))
+    {
+        AlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+        return -3;
+    }
+    NetworkLog("Running as client. No player ID set yet.");
+    return 0;
+}
+
+bool NetworkManager::ConnectServerToFacilitator()
+{
+    if (!IsServer())
+        return false;
+    ResolveServiceAddress(m_FacilitatorAddress, "Cannot resolve facilitator address, make sure you are connected to "
+                                                "the internet before connecting to a server.");
+    SetUseNat(true);
+    const std::string host = m_FacilitatorAddress.ToString(false);
+    return m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0);
+}
+
+void NetworkManager::OnNatResult(Packet& packet, uint8_t id)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    uint8_t skipped = 0;
+    in.ReadUInt8(skipped);
+    auto readTarget = [&in]
+    {
+        uint32_t high = 0, low = 0;
+        RakNet::RakNetGUID guid;
+        if (in.ReadUInt32(high) && in.ReadUInt32(low))
+            guid.g = (uint64_t(high) << 32) | low;
+        return guid;
+    };
+    switch (id)
+    {
+    case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
+        AlwaysError(FormatText("NAT target %s not connected to NAT facilitator %s\n", readTarget().ToString().c_str(),
+                               m_FacilitatorAddress.ToString().c_str()));
+        SendFailedToConnect(id);
+        return;
+    case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
+        AlwaysError(FormatText("Connection to target %s lost\n", readTarget().ToString().c_str()));
+        SendFailedToConnect(id);
+        return;
+    case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
+    {
+        bool initiating = false;
+        in.ReadBit(initiating);
+        if (initiating)
+        {
+            AlwaysError(FormatText("Initiating NAT punchthrough attempt to target %s failed\n",
+                                   packet.guid.ToString().c_str()));
+            SendFailedToConnect(id);
+        }
+        else
+            AlwaysError(FormatText("Receiving NAT punchthrough attempt from target %s failed\n",
+                                   packet.guid.ToString().c_str()));
+        return;
+    }
+    case RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+    {
+        const bool initiating = packet.length > 1 && packet.data[1] != 0;
+        RakNet::NatPunchthroughClient::TranslateSuccess(packet);
+        const std::string target = packet.systemAddress.ToString();
+        if (!initiating)
+        {
+            NetworkLog("Successfully accepted NAT punchthrough connection from %s\n", target.c_str());
+            return;
+        }
+        NetworkLog("Successfully performed NAT punchthrough to %s\n", target.c_str());
+        m_ServerAddress = packet.systemAddress;
+        const std::string host = packet.systemAddress.ToString(false);
+        if (!m_Peer->Connect(host.c_str(), packet.systemAddress.port, m_ServerPassword.data(),
+                             int(m_ServerPassword.size())))
+            AlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                        "existing connections.");
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void NetworkManager::TestConnection(int phase)
+{
+    ResolveServiceAddress(m_ConnectionTesterAddress,
+                          "Cannot resolve connection tester address, you must be connected to the internet before "
+                          "performing this or set the address to something accessible to you.");
+    m_ConnectionTester = std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, *this, &WallClockSeconds);
+    m_ConnectionTester->Start(phase);
+    m_ConnectionTesterResult = m_ConnectionTester->GetResult();
 }
 
 NetworkManager* GetNetworkManagerPtr()

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "Host/RakNet/BitStream.h"
+#include "Host/RakNet/NatPunchthroughClient.h"
 #include "Host/RakNet/RakPeer.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Process/GUID.h"
+#include "Runtime/Mono/Facade/ScriptingTypes.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
@@ -98,6 +100,9 @@ enum NetworkMessageID : uint8_t
 
 struct PingTime;
 class NetworkView;
+class MonoBehaviour;
+class ConnectionTester;
+class Transform;
 
 class NetworkManager : public GlobalGameManager
 {
@@ -140,6 +145,39 @@ public:
     std::vector<ConnectedPlayer> CopyPlayers() const { return m_Players; }
     const ViewIDAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
     bool IsViewIDMine(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id) == m_OwnPlayerIndex; }
+    // NAT punch-through: the plug-in is attached to the peer.
+    bool GetUseNat() const { return m_UseNat; }
+    bool IsNATPunchthroughEnabled() const { return m_UseNat; }
+    void SetUseNat(bool use);
+    // Closes the current facilitator's connection and takes the new address;
+    // connects to it when the previous one was still connected.
+    void ChangeFacilitatorAddress(const RakNet::SystemAddress& address);
+    void SetFacilitatorAddress(const RakNet::SystemAddress& address) { m_FacilitatorAddress = address; }
+    const RakNet::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const RakNet::SystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+    void SetOldMasterServerAddress(const RakNet::SystemAddress& address) { m_OldMasterServerAddress = address; }
+    const RakNet::SystemAddress& GetOldMasterServerAddress() const { return m_OldMasterServerAddress; }
+    // A client behind NAT: connects to the facilitator, which then opens a
+    // path to the server with that GUID. 0, or -3 when the peer refused.
+    int ConnectToServerThroughNAT(const RakNet::RakNetGUID& target, const std::string& password);
+    // A server behind NAT keeps a connection to its facilitator.
+    bool ConnectServerToFacilitator();
+
+    // The connection tester: phase 1 tests the NAT type, 2 the public
+    // address. The result is -1 while it runs (or before any test), then one
+    // of ConnectionTester::Result.
+    void TestConnection(int phase);
+    int GetConnectionTesterResult() const { return m_ConnectionTesterResult; }
+    void SetConnectionTesterAddress(const RakNet::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
+
+    static const uint16_t kDefaultFacilitatorPort = 50005;
+    static const uint16_t kDefaultConnectionTesterPort = 10737;
+    static const uint16_t kDefaultProxyPort = 10746;
+    // The services' host name used when their address is cleared ("localhost"
+    // unless configured: no public services are assumed).
+    static void SetDefaultServiceHost(const std::string& host);
+    static const std::string& GetDefaultServiceHost();
 
     // Log levels: errors always; informational from 1; full from 2.
     void NetworkError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -164,6 +202,12 @@ public:
     void RemoveRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void SendBufferedRPCs(const ConnectedPlayer& player);
     const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Decodes the call's arguments for the method's parameters and calls it
+    // on the behaviour's script; false (and nothing called) when they do not
+    // match, or when the script threw. timestamp: the sender's, in ms.
+    bool InvokeArrivingRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, ScriptingClassPtr klass,
+                           RakNet::BitStream& arguments, const RakNet::SystemAddress& sender,
+                           const NetworkViewID& viewID, uint64_t timestamp, Object* context);
     // Calls one player may keep in the buffer.
     static const int kMaxBufferedRPCsPerPlayer = 1024;
 
@@ -206,6 +250,10 @@ private:
     void ReceiveNetworkDestroy(const RakNet::RPCParameters& call);
     void ReceiveViewIDBatchRequest(const RakNet::RPCParameters& call);
     void ReceiveViewIDBatch(const RakNet::RPCParameters& call);
+    void OnNatResult(RakNet::Packet& packet, uint8_t id);
+    void ResolveServiceAddress(RakNet::SystemAddress& address, const char* errorText);
+    // Each script of a network-instantiated hierarchy hears "OnNetworkInstantiate".
+    void CallOnNetworkInstantiate(Transform& root, const RakNet::SystemAddress& sender, uint64_t timestamp);
     // Removes matching entries; with a requesting client only its own calls
     // and the calls of views it owns.
     int RemoveBufferedRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask, int requester);
@@ -216,6 +264,16 @@ private:
     double m_LastSendTime = -1.0;
     PeerRole m_PeerRole = kDisconnected;
     int m_OwnPlayerIndex = -1;
+    bool m_UseNat = false;
+    RakNet::NatPunchthroughClient m_NatClient;
+    RakNet::RakNetGUID m_NatTarget;
+    RakNet::SystemAddress m_FacilitatorAddress;
+    RakNet::SystemAddress m_PreviousFacilitatorAddress;
+    RakNet::SystemAddress m_OldMasterServerAddress;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int m_ConnectionTesterResult = -1;
+    RakNet::SystemAddress m_ConnectionTesterAddress;
+    RakNet::SystemAddress m_TesterIncomingAddress;
     int m_LastPlayerIndex = 0;
     uint32_t m_MinimumAllocatableViewIDs = 100;
     RakNet::BitStream m_Scratch;

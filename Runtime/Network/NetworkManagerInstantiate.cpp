@@ -6,6 +6,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptableObjectAndInvokes.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStatePacker.h"
@@ -32,6 +34,19 @@ void CollectViews(Transform& transform, std::vector<NetworkView*>& views)
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         if (Transform* child = transform.GetChild(i))
             CollectViews(*child, views);
+}
+
+// The same depth-first order as the views: a game object's components, then
+// each child.
+void CollectBehaviours(Transform& transform, std::vector<MonoBehaviour*>& behaviours)
+{
+    GameObject& object = transform.GetGameObject();
+    for (int i = 0; i < object.GetComponentCount(); ++i)
+        if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object.GetComponentPtrAtIndex(i)))
+            behaviours.push_back(behaviour);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            CollectBehaviours(*child, behaviours);
 }
 } // namespace NetworkManagerInstantiateCpp
 
@@ -77,7 +92,8 @@ void NetworkManager::ReceiveNetworkInstantiate(const RakNet::RPCParameters& call
              arguments);
 }
 
-Object* NetworkManager::InstantiateFromPayload(RakNet::BitStream& payload, const SystemAddress& sender, uint64_t)
+Object* NetworkManager::InstantiateFromPayload(RakNet::BitStream& payload, const SystemAddress& sender,
+                                               uint64_t timestamp)
 {
     NetworkStatePacker packer(payload, true);
     int32_t group = 0, count = 0;
@@ -149,7 +165,32 @@ Object* NetworkManager::InstantiateFromPayload(RakNet::BitStream& payload, const
     if (views.size() != ids.size())
         NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
     AwakeClonedObjects(clones);
+    if (root != nullptr)
+        CallOnNetworkInstantiate(*root, sender, timestamp);
     return clone;
+}
+
+void NetworkManager::CallOnNetworkInstantiate(Transform& root, const SystemAddress& sender, uint64_t timestamp)
+{
+    std::vector<MonoBehaviour*> behaviours;
+    CollectBehaviours(root, behaviours);
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        if (behaviour->GetClass() == nullptr)
+        {
+            ErrorStringObject(FormatString("Network instantiated object, %s, has a missing script component attached",
+                                           behaviour->GetGameObject().GetName()),
+                              behaviour->GetGameObject().GetInstanceID());
+            continue;
+        }
+        const ScriptingMethodRef method = behaviour->GetMethod(kSlotOnNetworkInstantiate);
+        if (!method)
+            continue;
+        // No arguments: only a method without parameters or with the info is called.
+        RakNet::BitStream empty;
+        InvokeArrivingRPC(*behaviour, method.method, behaviour->GetClass(), empty, sender, NetworkViewID(), timestamp,
+                          nullptr);
+    }
 }
 
 void NetworkManager::AssignViewID(NetworkView& view, const NetworkViewID& id)

@@ -2,12 +2,20 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
+#include "Runtime/Mono/IAnimationStateNetworkProvider.h"
+#include "Runtime/Mono/IPhysics.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStatePacker.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 IMPLEMENT_CLASS(NetworkView)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
@@ -18,6 +26,83 @@ namespace NetworkViewCpp
 {
 const float kPositionThreshold = 1e-5f;
 const float kRotationThreshold = 1e-4f;
+const float kAnimationThreshold = 0.01f;
+
+Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length < 1e-5f)
+        return Quaternionf();
+    return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+// Body state: position, rotation, velocity and angular velocity, through the
+// physics module. A read applies only when the whole state arrived.
+bool SerializeRigidbody(Rigidbody& body, NetworkStatePacker& packer)
+{
+    IPhysics& physics = GetModuleSlot<IPhysics>().Get();
+    RigidbodyState state;
+    physics.GetRigidbodyState(&body, state);
+    packer.SerializeVector3(&state.position.x, kPositionThreshold);
+    packer.SerializeQuaternion(&state.rotation.x, kRotationThreshold);
+    packer.SerializeVector3(&state.velocity.x, kPositionThreshold);
+    packer.SerializeVector3(&state.avelocity.x, kPositionThreshold);
+    if (packer.IsReading() && packer.IsOk())
+    {
+        state.rotation = NormalizedOrIdentity(state.rotation);
+        physics.SetRigidbodyState(&body, state);
+    }
+    return packer.HasChanged();
+}
+
+// Per animation state: enabled (a byte), weight and time; nothing without the
+// legacy animation module. Both ends count the states themselves.
+bool SerializeAnimation(Animation& animation, NetworkStatePacker& packer)
+{
+    const IAnimationStateNetworkProvider& provider = GetModuleSlot<IAnimationStateNetworkProvider>().Get();
+    const int count = provider.GetStateCount(animation);
+    if (count <= 0)
+        return packer.HasChanged();
+    std::vector<AnimationStateNetworkRecord> records(static_cast<size_t>(count));
+    provider.ReadStates(animation, records.data(), count);
+    for (AnimationStateNetworkRecord& record : records)
+    {
+        uint8_t enabled = record.enabled ? 1 : 0;
+        packer.SerializeByte(&enabled);
+        packer.SerializeFloat(&record.weight, kAnimationThreshold);
+        packer.SerializeFloat(&record.time, kAnimationThreshold);
+        record.enabled = enabled != 0;
+    }
+    if (packer.IsReading() && packer.IsOk())
+        provider.WriteStates(animation, records.data(), count);
+    return packer.HasChanged();
+}
+
+// A script's own state: its "OnSerializeNetworkView" reads or writes the
+// packer through a script bit stream that is detached again afterwards.
+bool SerializeScript(MonoBehaviour& behaviour, NetworkStatePacker& packer, const NetworkMessageInfo& info)
+{
+    const ScriptingMethodRef method = behaviour.GetMethod(kSlotOnSerializeNetworkView);
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    const CommonScriptClasses& common = GetCommonScriptClasses();
+    if (!behaviour.GetGameObject().IsActive() || instance == nullptr || !method || common.bitStream == nullptr)
+        return packer.HasChanged();
+    ScriptingFieldPtr pointerField = ScriptingClassGetField(common.bitStream, "m_Ptr");
+    ScriptingObjectRef stream = ScriptingObjectNew(common.bitStream);
+    if (!stream || pointerField == nullptr)
+        return packer.HasChanged();
+    void** attached =
+        reinterpret_cast<void**>(reinterpret_cast<char*>(stream.Get()) + ScriptingFieldGetOffset(pointerField));
+    *attached = &packer;
+    NetworkMessageInfo infoCopy = info;
+    void* args[2] = {stream.Get(), &infoCopy};
+    ScriptingExceptionRef exception;
+    ScriptingInvokeMethodRaw(method.method, instance, args, &exception);
+    *attached = nullptr;
+    if (exception)
+        LogScriptingException(exception.Get(), behaviour.GetInstanceID());
+    return packer.HasChanged();
+}
 
 // Transform state: local position, rotation and scale.
 bool SerializeTransform(Transform& transform, NetworkStatePacker& packer)
@@ -30,12 +115,7 @@ bool SerializeTransform(Transform& transform, NetworkStatePacker& packer)
     packer.SerializeVector3(&scale.x, kPositionThreshold);
     if (packer.IsReading())
     {
-        const float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z +
-                                       rotation.w * rotation.w);
-        if (length < 1e-5f)
-            rotation = Quaternionf();
-        else
-            rotation = Quaternionf(rotation.x / length, rotation.y / length, rotation.z / length, rotation.w / length);
+        rotation = NormalizedOrIdentity(rotation);
         transform.SetLocalPosition(position);
         transform.SetLocalRotation(rotation);
         transform.SetLocalScale(scale);
@@ -153,13 +233,34 @@ bool NetworkView::PackState(RakNet::BitStream& stream, const std::vector<uint8_t
     NetworkStatePacker packer(stream, &written, previous != nullptr ? previous->data() : nullptr,
                               previous != nullptr ? int(previous->size()) : 0, false);
     Component* observed = GetObserved();
-    if (Transform* transform = dynamic_cast<Transform*>(observed))
-        return SerializeTransform(*transform, packer);
+    NetworkMessageInfo info;
+    info.viewID = m_ViewID;
+    bool changed = false;
+    if (SerializeObserved(observed, packer, info, changed))
+        return changed;
     ErrorStringObject(FormatString("Network View synchronization of  %s is not supported. Pack the state manually "
                                    "from a script.",
                                    observed != nullptr ? observed->GetClassName() : "nothing"),
                       GetInstanceID());
     return false;
+}
+
+bool NetworkView::SerializeObserved(Component* observed, NetworkStatePacker& packer, const NetworkMessageInfo& info,
+                                    bool& changed)
+{
+    if (observed == nullptr)
+        return false;
+    if (observed->IsDerivedFrom(ClassID(Rigidbody)))
+        changed = SerializeRigidbody(static_cast<Rigidbody&>(*observed), packer);
+    else if (Transform* transform = dynamic_cast<Transform*>(observed))
+        changed = SerializeTransform(*transform, packer);
+    else if (observed->IsDerivedFrom(ClassID(Animation)))
+        changed = SerializeAnimation(static_cast<Animation&>(*observed), packer);
+    else if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(observed))
+        changed = SerializeScript(*behaviour, packer, info);
+    else
+        return false;
+    return true;
 }
 
 void NetworkView::SendState(const SystemAddress& target, bool broadcast)
@@ -220,7 +321,7 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     }
 }
 
-void NetworkView::ApplyState(RakNet::BitStream& stream, const NetworkMessageInfo&, uint8_t messageID)
+void NetworkView::ApplyState(RakNet::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID)
 {
     if (messageID == kMsgStateInitial)
     {
@@ -235,32 +336,42 @@ void NetworkView::ApplyState(RakNet::BitStream& stream, const NetworkMessageInfo
         return;
     }
     std::vector<uint8_t> read;
-    const std::vector<uint8_t> base = IsReliable() ? m_LastReceivedState : std::vector<uint8_t>();
-    NetworkStatePacker packer(stream, &read, base.data(), int(base.size()), true);
+    const std::vector<uint8_t>* base = IsReliable() ? &m_LastReceivedState : nullptr;
+    NetworkStatePacker packer(stream, &read, base != nullptr ? base->data() : nullptr,
+                              base != nullptr ? int(base->size()) : 0, true);
     Component* observed = GetObserved();
     if (observed == nullptr)
     {
         LogString("Receiving state for an object whose network view exists but the observed object no longer exists");
         return;
     }
+    // A transform cut short is put back as it was; bodies and animations
+    // only take a whole state.
     Transform* transform = dynamic_cast<Transform*>(observed);
-    if (transform == nullptr)
+    Vector3f position, scale;
+    Quaternionf rotation;
+    if (transform != nullptr)
+    {
+        position = transform->GetLocalPosition();
+        rotation = transform->GetLocalRotation();
+        scale = transform->GetLocalScale();
+    }
+    bool changed = false;
+    if (!SerializeObserved(observed, packer, info, changed))
     {
         ErrorStringObject("Network View synchronization error. Received packet but the observed class is not supported "
                           "as a synchronization type",
                           GetInstanceID());
         return;
     }
-    // A message cut short leaves the object as it was.
-    Vector3f position = transform->GetLocalPosition();
-    Quaternionf rotation = transform->GetLocalRotation();
-    Vector3f scale = transform->GetLocalScale();
-    SerializeTransform(*transform, packer);
     if (!packer.IsOk())
     {
-        transform->SetLocalPosition(position);
-        transform->SetLocalRotation(rotation);
-        transform->SetLocalScale(scale);
+        if (transform != nullptr && !observed->IsDerivedFrom(ClassID(Rigidbody)))
+        {
+            transform->SetLocalPosition(position);
+            transform->SetLocalRotation(rotation);
+            transform->SetLocalScale(scale);
+        }
         if (NetworkManager* manager = GetManager())
             manager->NetworkError("Dropped a damaged state for view ID %s", m_ViewID.ToString().c_str());
         return;

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class NetworkManager;
+class NetworkStatePacker;
 
 struct NetworkMessageInfo
 {
@@ -76,6 +77,10 @@ public:
     NetworkManager* GetManager() const;
 
 private:
+    // Writes or reads the observed object's state by its kind (body,
+    // transform, animation, script); false for any other kind.
+    bool SerializeObserved(Component* observed, NetworkStatePacker& packer, const NetworkMessageInfo& info,
+                           bool& changed);
     bool IsReliable() const { return m_StateSynchronization == kReliableDeltaCompressed; }
 
     int m_StateSynchronization = kReliableDeltaCompressed;

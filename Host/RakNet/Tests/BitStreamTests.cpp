@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Host/RakNet/BitStream.h"
+#include "Host/RakNet/StringCompressor.h"
 
 namespace BitStreamTestsCpp
 {
@@ -85,5 +87,43 @@ TEST(BitStream, AReadThatRunsOutLeavesOutputAndCursor)
     bool bit = true;
     EXPECT_FALSE(stream.ReadBit(bit));
     EXPECT_TRUE(bit);
+}
+
+TEST(StringCompressor, StringsRoundTripAtAnyBitAndAreCutToTheCap)
+{
+    RakNet::BitStream stream;
+    stream.Write1(); // off the byte boundary
+    RakNet::StringCompressor::EncodeString("café", 4096, stream);
+    RakNet::StringCompressor::EncodeString("abcdef", 4, stream);
+    bool bit = false;
+    std::string first, second;
+    ASSERT_TRUE(stream.ReadBit(bit));
+    ASSERT_TRUE(RakNet::StringCompressor::DecodeString(first, 4096, stream));
+    ASSERT_TRUE(RakNet::StringCompressor::DecodeString(second, 4096, stream));
+    EXPECT_EQ(first, "café");
+    EXPECT_EQ(second, "abc") << "the cap counts a terminator";
+    EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
+}
+
+TEST(StringCompressor, ACountBeyondTheCapOrTheDataIsRefusedWhereItStands)
+{
+    struct Case
+    {
+        const char* what;
+        uint16_t count;
+        size_t bytes;
+        int cap;
+    };
+    for (const Case& c : {Case{"more than the cap", 10, 10, 8}, Case{"more than the stream holds", 200, 3, 4096},
+                          Case{"no room for anything", 1, 1, 0}})
+    {
+        RakNet::BitStream stream;
+        stream.WriteUInt16(c.count);
+        stream.WriteBytes(std::string(c.bytes, 'x').data(), c.bytes);
+        std::string out = "old";
+        EXPECT_FALSE(RakNet::StringCompressor::DecodeString(out, c.cap, stream)) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+        EXPECT_EQ(stream.GetReadOffset(), 0u) << c.what;
+    }
 }
 } // namespace BitStreamTestsCpp

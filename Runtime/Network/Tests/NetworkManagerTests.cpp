@@ -19,7 +19,10 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/Tests/FakeMasterServer.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Network/NetworkStatePacker.h"
@@ -815,7 +818,9 @@ TEST(NetworkDecoders, DamagedInputIsRefusedWithoutStateChange)
             RakNet::BitStream stream(bytes.data(), bytes.size());
             NetworkViewID id = NetworkViewID::Scene(3, 3);
             if (!id.Read(stream))
+            {
                 ASSERT_TRUE(id.IsZero());
+            }
         }
         // The packer: a damaged stream keeps the previous values.
         {
@@ -832,7 +837,9 @@ TEST(NetworkDecoders, DamagedInputIsRefusedWithoutStateChange)
             packer.SerializeBool(&b);
             packer.SerializeViewID(&id);
             if (!intOk)
+            {
                 ASSERT_EQ(i, previousInt);
+            }
             ASSERT_EQ(next.size(), previous.size());
         }
         // Call frames, random and mutated from a good one: a call never
@@ -1194,3 +1201,586 @@ TEST_F(NetworkInstantiateTest, PayloadsThatDoNotFitThePrefab)
     EXPECT_TRUE(Logged("Network.Instantiate from 255.255.255.255:65535 carried a damaged payload"));
 }
 } // namespace NetworkManagerTestsCpp
+
+namespace NetworkManagerTestsCpp
+{
+class MasterServerTest : public NetworkManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        m_Server = &MakeManager();
+        m_Master = &Make<MasterServerInterface>();
+        SetGameManager(kNetworkManager, m_Server);
+        SetGameManager(kMasterServerInterface, m_Master);
+        m_Master->SetMasterServerAddress(m_Lobby.GetAddress());
+        m_Master->SetClock([this] { return m_Now; });
+        m_Server->m_DebugLevel = 2;
+    }
+    bool Pump(const std::function<bool()>& done)
+    {
+        return RunUntil({m_Server},
+                        [&]
+                        {
+                            m_Lobby.Pump();
+                            m_Master->FrameUpdate();
+                            return done();
+                        });
+    }
+    const DataStructures::Table::Row* HostRow()
+    {
+        auto found = m_Lobby.GetTables().find("Painters");
+        if (found == m_Lobby.GetTables().end() || found->second.GetRows().empty())
+            return nullptr;
+        return &found->second.GetRows().front();
+    }
+    // A registered server with its row at the lobby.
+    void Register()
+    {
+        m_Master->RegisterHost("Painters", "Blue room", "bring brushes");
+        ASSERT_TRUE(Pump([&] { return m_Master->GetHostIdentifier() != -1; }));
+    }
+
+    NetworkTesting::FakeMasterServer m_Lobby;
+    NetworkManager* m_Server = nullptr;
+    MasterServerInterface* m_Master = nullptr;
+    double m_Now = 1000.0;
+};
+
+RakNet::Packet ReplyPacket(std::vector<uint8_t>& bytes, const DataStructures::Table& table)
+{
+    RakNet::BitStream out;
+    out.WriteUInt8(RakNet::ID_DATABASE_QUERY_REPLY);
+    DataStructures::TableSerializer::SerializeTable(table, out);
+    bytes.assign(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+    return PacketOf(bytes);
+}
+
+// A reply table in the lobby's layout with one row of the given cells.
+DataStructures::Table HostTable(const std::string& name, const std::string& addresses, double port, bool guid)
+{
+    DataStructures::Table table;
+    for (const char* own : {"Row", "Address", "Registered", "Seen"})
+        table.AddColumn(own, DataStructures::Table::NUMERIC);
+    table.AddColumn("NAT", DataStructures::Table::NUMERIC);
+    table.AddColumn("Game name", DataStructures::Table::STRING);
+    table.AddColumn("Connected players", DataStructures::Table::NUMERIC);
+    table.AddColumn("Player limit", DataStructures::Table::NUMERIC);
+    table.AddColumn("Password protected", DataStructures::Table::NUMERIC);
+    table.AddColumn("IP address", DataStructures::Table::BINARY);
+    table.AddColumn("Port", DataStructures::Table::NUMERIC);
+    table.AddColumn("Comment", DataStructures::Table::STRING);
+    if (guid)
+        table.AddColumn("GUID", DataStructures::Table::STRING);
+    DataStructures::Table::Row& row = table.AddRow(4);
+    if (!name.empty())
+        row.cells[5].Set(name);
+    row.cells[6].Set(2.9);
+    row.cells[7].Set(8.0);
+    row.cells[8].Set(1.0);
+    if (!addresses.empty())
+        row.cells[9].SetBinary(addresses.data(), addresses.size());
+    row.cells[10].Set(port);
+    if (guid)
+        row.cells[12].Set("1234");
+    return table;
+}
+
+std::string Slots(std::initializer_list<const char*> addresses)
+{
+    std::string bytes;
+    for (const char* address : addresses)
+    {
+        std::string slot(address);
+        slot.resize(16, '\0');
+        bytes += slot;
+    }
+    return bytes;
+}
+} // namespace NetworkManagerTestsCpp
+
+using namespace NetworkManagerTestsCpp;
+
+TEST_F(MasterServerTest, AServerRegistersOnceConnectedAndItsRowHoldsTheHostsValues)
+{
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, true));
+    m_Server->SetIncomingPassword("secret");
+    m_Master->RegisterHost("Painters", "Blue room", "bring brushes");
+    EXPECT_TRUE(Logged("Attempting to connect to master server at " + m_Lobby.GetAddress().ToString()));
+    ASSERT_TRUE(Pump([&] { return m_Master->GetHostIdentifier() != -1; }));
+    EXPECT_TRUE(Heard("OnMasterServerEvent", 3));
+    EXPECT_TRUE(m_Master->IsRegistered());
+    EXPECT_TRUE(Logged("Sent host registration to master server, registering a non-NAT assisted game as\n \"Blue "
+                       "room\", 1, 5, password protected, \"bring brushes\""));
+    const DataStructures::Table::Row* row = HostRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cells[4].i, 0.0);            // NAT
+    EXPECT_EQ(row->cells[5].c, "Blue room");    // name
+    EXPECT_EQ(row->cells[6].i, 1.0);            // the host itself plays
+    EXPECT_EQ(row->cells[7].i, 5.0);            // and takes a slot
+    EXPECT_EQ(row->cells[8].i, 1.0);            // password
+    EXPECT_EQ(row->cells[9].c.size() % 16, 0u); // local addresses
+    EXPECT_EQ(row->cells[10].i, double(m_Server->GetListenPort()));
+    EXPECT_EQ(row->cells[11].c, "bring brushes");
+}
+
+TEST_F(MasterServerTest, ADedicatedServerCountsNeitherItselfNorItsSlot)
+{
+    ASSERT_TRUE(m_Server->InitializeServer(8, 0, true));
+    m_Master->m_DedicatedServer = true;
+    Register();
+    const DataStructures::Table::Row* row = HostRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cells[6].i, 0.0);
+    EXPECT_EQ(row->cells[7].i, 8.0);
+}
+
+TEST_F(MasterServerTest, RegistrationsAreRateLimitedAndRefreshesCarryOnlyChanges)
+{
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, true));
+    Register();
+    ASSERT_TRUE(Pump([&] { return m_Lobby.GetUpdateCount() == 1; }));
+    // Within two seconds a second registration sends nothing.
+    m_Now += 1.0;
+    m_Master->RegisterHost("Painters", "Blue room", "bring brushes");
+    // Past the update rate with nothing changed: no refresh either.
+    m_Now += 11.0;
+    m_Master->FrameUpdate();
+    ASSERT_TRUE(Pump([&] { return true; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_Lobby.Pump();
+    EXPECT_EQ(m_Lobby.GetUpdateCount(), 1);
+    // A password changes the row: the refresh names the identifier.
+    m_Server->SetIncomingPassword("now locked");
+    m_Now += 11.0;
+    ASSERT_TRUE(Pump([&] { return m_Lobby.GetUpdateCount() == 2; }));
+    EXPECT_TRUE(
+        Logged(FormatString("Sent host update to master server with identifier %d", m_Master->GetHostIdentifier())));
+    EXPECT_EQ(HostRow()->cells[8].i, 1.0);
+    EXPECT_EQ(m_Lobby.GetTables()["Painters"].GetRowCount(), 1u) << "the refresh added a second row";
+}
+
+TEST_F(MasterServerTest, RefusedRegistrationsSayWhy)
+{
+    struct Case
+    {
+        const char* type;
+        const char* name;
+        bool running;
+        const char* log;
+        int event;
+    };
+    const Case cases[] = {
+        {"", "room", true, "Empty game type given during host registration, aborting", 0},
+        {"Painters", "", true, "Empty game name given during host registration, aborting", 1},
+        {"Painters", "room", false, "It's not possible to register a host until it is running.", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.log);
+        if (c.running && m_Server->GetListenPort() == 0)
+        {
+            ASSERT_TRUE(m_Server->InitializeServer(4, 0, true));
+        }
+        if (!c.running)
+            m_Server->Disconnect(0, false);
+        Logs().clear();
+        HeardMessages().clear();
+        m_Now += 5.0;
+        m_Master->RegisterHost(c.type, c.name, "");
+        EXPECT_TRUE(Logged(c.log));
+        EXPECT_TRUE(Heard("OnMasterServerEvent", c.event));
+        EXPECT_FALSE(m_Master->IsRegistered());
+    }
+}
+
+TEST_F(MasterServerTest, AQueryConnectsItsOwnPeerAndFillsTheHostList)
+{
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, true));
+    Register();
+    m_Master->QueryHostList("Painters");
+    ASSERT_TRUE(Pump([&] { return Heard("OnMasterServerEvent", 4); }));
+    ASSERT_EQ(m_Master->GetHostList().size(), 1u);
+    const HostData& host = m_Master->GetHostList()[0];
+    EXPECT_EQ(host.gameType, "Painters");
+    EXPECT_EQ(host.gameName, "Blue room");
+    EXPECT_EQ(host.connectedPlayers, 1);
+    EXPECT_EQ(host.playerLimit, 5);
+    EXPECT_EQ(host.port, int(m_Server->GetListenPort()));
+    EXPECT_EQ(host.comment, "bring brushes");
+    EXPECT_FALSE(host.passwordProtected);
+    EXPECT_EQ(host.guid, m_Server->GetPeer().GetMyGUID().ToString());
+    // Unregistering removes the row.
+    m_Master->UnregisterHost();
+    ASSERT_TRUE(Pump([&] { return HostRow() == nullptr; }));
+    EXPECT_FALSE(m_Master->IsRegistered());
+}
+
+TEST_F(MasterServerTest, HostListRepliesSkipDamagedRowsAndAlwaysReport)
+{
+    struct Case
+    {
+        const char* what;
+        DataStructures::Table table;
+        size_t hosts;
+        const char* log;
+    };
+    const std::string two = Slots({"10.0.0.2", "192.168.1.9"});
+    const Case cases[] = {
+        {"a whole row", NetworkManagerTestsCpp::HostTable("Room", two, 25000, true), 1, nullptr},
+        {"no name", NetworkManagerTestsCpp::HostTable("", two, 25000, true), 0,
+         "Received malformed data in the host list from the master server\n"},
+        {"no addresses", NetworkManagerTestsCpp::HostTable("Room", "", 25000, true), 0,
+         "Received malformed data in the host list from the master server\n"},
+        {"port 0", NetworkManagerTestsCpp::HostTable("Room", two, 0, true), 0,
+         "Received malformed data in the host list from the master server\n"},
+        {"no GUID column", NetworkManagerTestsCpp::HostTable("Room", two, 25000, false), 0,
+         "Received malformed data in the host list from the master server\n"},
+        {"40 address bytes", NetworkManagerTestsCpp::HostTable("Room", std::string(40, 'a'), 25000, true), 1,
+         "Malformed data inside IP information packet. Size was 40.000000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Logs().clear();
+        HeardMessages().clear();
+        std::vector<uint8_t> bytes;
+        const RakNet::Packet reply = NetworkManagerTestsCpp::ReplyPacket(bytes, c.table);
+        m_Master->ProcessPacket(reply, RakNet::ID_DATABASE_QUERY_REPLY);
+        EXPECT_EQ(m_Master->GetHostList().size(), c.hosts);
+        EXPECT_TRUE(Heard("OnMasterServerEvent", 4));
+        if (c.log != nullptr)
+        {
+            EXPECT_TRUE(Logged(c.log));
+        }
+    }
+    // The whole row's values; the 40-byte one keeps no address.
+    std::vector<uint8_t> bytes;
+    m_Master->ProcessPacket(NetworkManagerTestsCpp::ReplyPacket(bytes, cases[0].table),
+                            RakNet::ID_DATABASE_QUERY_REPLY);
+    const HostData& host = m_Master->GetHostList().at(0);
+    EXPECT_EQ(host.ip, (std::vector<std::string>{"10.0.0.2", "192.168.1.9"}));
+    EXPECT_EQ(host.connectedPlayers, 2) << "numbers are truncated";
+    EXPECT_TRUE(host.passwordProtected);
+    EXPECT_EQ(host.guid, "1234");
+    m_Master->ProcessPacket(NetworkManagerTestsCpp::ReplyPacket(bytes, cases[5].table),
+                            RakNet::ID_DATABASE_QUERY_REPLY);
+    EXPECT_TRUE(m_Master->GetHostList().at(0).ip.empty());
+    // A reply that cannot be read empties the list and still reports.
+    std::vector<uint8_t> damaged = {RakNet::ID_DATABASE_QUERY_REPLY, 0, 3, 0};
+    HeardMessages().clear();
+    m_Master->ProcessPacket(PacketOf(damaged), damaged[0]);
+    EXPECT_TRUE(m_Master->GetHostList().empty());
+    EXPECT_TRUE(Heard("OnMasterServerEvent", 4));
+}
+
+TEST_F(MasterServerTest, ARedirectMovesQueriesToTheNewLobbyAndNamesTheFacilitator)
+{
+    NetworkTesting::FakeMasterServer second;
+    m_Master->QueryHostList("Painters");
+    ASSERT_TRUE(Pump([&] { return m_Lobby.GetQueryCount() == 1; }));
+    // The new lobby's address and the facilitator's, each bit inverted.
+    RakNet::BitStream redirect;
+    redirect.WriteUInt8(kMsgMasterRedirect);
+    auto writeInverted = [&](const RakNet::SystemAddress& address)
+    {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &address.binaryAddress, 4);
+        for (uint8_t& byte : bytes)
+            byte = uint8_t(~byte);
+        redirect.WriteBytes(bytes, 4);
+        redirect.WriteUInt16(address.port);
+    };
+    RakNet::SystemAddress facilitator;
+    facilitator.SetFromString("127.0.0.1:50005");
+    writeInverted(second.GetAddress());
+    writeInverted(facilitator);
+    ASSERT_FALSE(m_Lobby.GetClients().empty());
+    m_Lobby.Send(redirect, m_Lobby.GetClients().back());
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            second.Pump();
+            return second.GetQueryCount() == 1;
+        }));
+    EXPECT_EQ(m_Master->GetMasterServerAddress(), second.GetAddress());
+    EXPECT_EQ(m_Server->GetFacilitatorAddress(), facilitator);
+    EXPECT_EQ(m_Server->GetOldMasterServerAddress(), m_Lobby.GetAddress());
+    EXPECT_TRUE(Logged("Redirecting master server host list queries to " + second.GetAddress().ToString()));
+    EXPECT_TRUE(Logged("Changing facilitator location to 127.0.0.1:50005"));
+}
+
+namespace NetworkManagerTestsCpp
+{
+// A service on loopback that answers each request with what the test gives.
+class FakeService
+{
+public:
+    FakeService() { m_Peer.Startup(8, 0, true); }
+    ~FakeService() { m_Peer.Shutdown(0); }
+    RakNet::SystemAddress GetAddress() const { return m_Peer.GetInternalID(); }
+    RakNet::RakPeer& GetPeer() { return m_Peer; }
+    // Calls answer for every packet other than a new connection.
+    void Pump(const std::function<void(const RakNet::Packet&)>& answer)
+    {
+        while (RakNet::Packet* packet = m_Peer.Receive())
+        {
+            if (packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+                clients.push_back(packet->systemAddress);
+            else
+                answer(*packet);
+            m_Peer.DeallocatePacket(packet);
+        }
+    }
+    void Reply(const RakNet::SystemAddress& to, const std::vector<uint8_t>& bytes)
+    {
+        m_Peer.Send(bytes.data(), uint32_t(bytes.size()), RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to,
+                    false);
+    }
+    std::vector<RakNet::SystemAddress> clients;
+
+private:
+    RakNet::RakPeer m_Peer;
+};
+
+std::vector<uint8_t> GUIDBytes(uint8_t id, const RakNet::RakNetGUID& guid)
+{
+    std::vector<uint8_t> bytes = {id};
+    for (int i = 7; i >= 0; --i)
+        bytes.push_back(uint8_t(guid.g >> (8 * i)));
+    return bytes;
+}
+} // namespace NetworkManagerTestsCpp
+
+TEST_F(NetworkManagerTest, AClientBehindNATReachesItsServerThroughTheFacilitator)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    client.m_DebugLevel = 1;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    FakeService facilitator;
+    client.SetFacilitatorAddress(facilitator.GetAddress());
+    std::vector<uint8_t> request;
+    ASSERT_EQ(client.ConnectToServerThroughNAT(server.GetPeer().GetMyGUID(), ""), 0);
+    // The facilitator hears the target's GUID and answers with its address.
+    const RakNet::SystemAddress serverAddress = server.GetPeer().GetInternalID();
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             facilitator.Pump(
+                                 [&](const RakNet::Packet& packet)
+                                 {
+                                     request.assign(packet.data, packet.data + packet.length);
+                                     std::vector<uint8_t> success = {74, 1};
+                                     const uint8_t* address =
+                                         reinterpret_cast<const uint8_t*>(&serverAddress.binaryAddress);
+                                     success.insert(success.end(), address, address + 4);
+                                     success.push_back(uint8_t(serverAddress.port >> 8));
+                                     success.push_back(uint8_t(serverAddress.port));
+                                     facilitator.Reply(packet.systemAddress, success);
+                                 });
+                             return client.IsClient();
+                         }));
+    EXPECT_EQ(request, GUIDBytes(68, server.GetPeer().GetMyGUID()));
+    EXPECT_TRUE(Logged("Connected to facilitator at " + facilitator.GetAddress().ToString() + "\n"));
+    EXPECT_TRUE(Logged("Successfully performed NAT punchthrough to " + serverAddress.ToString() + "\n"));
+    EXPECT_TRUE(client.IsNATPunchthroughEnabled());
+    EXPECT_EQ(server.GetPlayerCount(), 1u);
+    // Losing the facilitator does not end the client's game.
+    HeardMessages().clear();
+    facilitator.GetPeer().CloseConnection(facilitator.clients.at(0), true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return !client.GetPeer().IsConnected(facilitator.GetAddress()); }));
+    for (int i = 0; i < 20; ++i)
+        client.FrameUpdate();
+    EXPECT_TRUE(client.IsClient());
+    EXPECT_FALSE(Heard("OnDisconnectedFromServer", RakNet::ID_DISCONNECTION_NOTIFICATION));
+}
+
+TEST_F(NetworkManagerTest, PunchThroughFailuresReachScriptsWithTheirCodes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> answer;
+        const char* log;
+        int failure; // 0: no script message
+    };
+    RakNet::RakNetGUID target;
+    target.g = 77;
+    const Case cases[] = {
+        {"target not at the facilitator", GUIDBytes(69, target), "NAT target 77 not connected to NAT facilitator %s\n",
+         69},
+        {"target lost", GUIDBytes(71, target), "Connection to target 77 lost\n", 71},
+        {"initiating side failed", {73, 0x80}, "Initiating NAT punchthrough attempt to target %s failed\n", 73},
+        {"receiving side failed", {73, 0x00}, "Receiving NAT punchthrough attempt from target %s failed\n", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkManager& client = MakeManager();
+        FakeService facilitator;
+        client.SetFacilitatorAddress(facilitator.GetAddress());
+        Logs().clear();
+        HeardMessages().clear();
+        const std::string guid = facilitator.GetPeer().GetMyGUID().ToString();
+        const std::string expected =
+            std::string(c.log).find("%s") == std::string::npos
+                ? std::string(c.log)
+                : FormatString(c.log, c.failure == 69 ? facilitator.GetAddress().ToString().c_str() : guid.c_str());
+        ASSERT_EQ(client.ConnectToServerThroughNAT(target, ""), 0);
+        ASSERT_TRUE(RunUntil({&client},
+                             [&]
+                             {
+                                 facilitator.Pump([&](const RakNet::Packet& packet)
+                                                  { facilitator.Reply(packet.systemAddress, c.answer); });
+                                 return Logged(expected);
+                             }))
+            << expected;
+        EXPECT_TRUE(Logged(expected)) << expected;
+        if (c.failure != 0)
+        {
+            EXPECT_TRUE(Heard("OnFailedToConnect", c.failure));
+        }
+        else
+        {
+            EXPECT_TRUE(HeardMessages().empty());
+        }
+        client.Disconnect(0, true);
+    }
+}
+
+TEST_F(NetworkManagerTest, ChangingTheFacilitatorConnectsToTheNewOneOnlyWhenTheOldWasConnected)
+{
+    NetworkManager& server = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    FakeService first, second;
+    server.SetFacilitatorAddress(first.GetAddress());
+    ASSERT_TRUE(server.ConnectServerToFacilitator());
+    ASSERT_TRUE(RunUntil({&server},
+                         [&]
+                         {
+                             first.Pump([](const RakNet::Packet&) {});
+                             return server.GetPeer().IsConnected(first.GetAddress());
+                         }));
+    server.ChangeFacilitatorAddress(second.GetAddress());
+    EXPECT_EQ(server.GetPreviousFacilitatorAddress(), first.GetAddress());
+    ASSERT_TRUE(RunUntil({&server},
+                         [&]
+                         {
+                             first.Pump([](const RakNet::Packet&) {});
+                             second.Pump([](const RakNet::Packet&) {});
+                             return server.GetPeer().IsConnected(second.GetAddress());
+                         }));
+    // From an unconnected facilitator nothing is connected.
+    FakeService third;
+    server.GetPeer().CloseConnection(second.GetAddress(), true);
+    RunUntil({&server}, [&] { return !server.GetPeer().IsConnected(second.GetAddress()); });
+    server.ChangeFacilitatorAddress(third.GetAddress());
+    for (int i = 0; i < 50; ++i)
+    {
+        server.FrameUpdate();
+        third.Pump([](const RakNet::Packet&) {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(third.clients.empty());
+}
+
+TEST_F(NetworkManagerTest, TheConnectionTesterTurnsEachAnswerIntoAResult)
+{
+    struct Case
+    {
+        const char* what;
+        int phase;
+        std::vector<uint8_t> answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"open", 1, {108, 0}, 2},
+        {"full cone", 1, {108, 1}, 7},
+        {"address restricted", 1, {108, 2}, 8},
+        {"port restricted", 1, {108, 3}, 5},
+        {"symmetric", 1, {108, 4}, 6},
+        {"an invalid type", 1, {108, 9}, -2},
+        {"port blocked", 2, {254}, 3},
+    };
+    NetworkManager& manager = MakeManager();
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeService tester;
+        manager.SetConnectionTesterAddress(tester.GetAddress());
+        manager.TestConnection(c.phase);
+        EXPECT_EQ(manager.GetConnectionTesterResult(), -1);
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(RunUntil({&manager},
+                             [&]
+                             {
+                                 tester.Pump(
+                                     [&](const RakNet::Packet& packet)
+                                     {
+                                         if (!request.empty())
+                                             return;
+                                         request.assign(packet.data, packet.data + packet.length);
+                                         tester.Reply(packet.systemAddress, c.answer);
+                                     });
+                                 return manager.GetConnectionTesterResult() != -1;
+                             }));
+        EXPECT_EQ(manager.GetConnectionTesterResult(), c.result);
+        EXPECT_EQ(manager.GetConnectionTester()->GetPhase(), 0);
+        if (c.phase == 1)
+        {
+            EXPECT_EQ(request, (std::vector<uint8_t>{107}));
+        }
+        else
+        {
+            const uint16_t port = manager.GetListenPort();
+            EXPECT_EQ(request, (std::vector<uint8_t>{253, 0, 0, uint8_t(port >> 8), uint8_t(port)}));
+        }
+    }
+}
+
+TEST_F(NetworkManagerTest, ATesterReachingTheListenPortMeansAPublicAddress)
+{
+    NetworkManager& manager = MakeManager();
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    FakeService tester;
+    manager.SetConnectionTesterAddress(tester.GetAddress());
+    manager.TestConnection(2);
+    bool dialled = false;
+    ASSERT_TRUE(RunUntil({&manager},
+                         [&]
+                         {
+                             tester.Pump(
+                                 [&](const RakNet::Packet& packet)
+                                 {
+                                     if (packet.data[0] != 253 || dialled)
+                                         return;
+                                     dialled =
+                                         tester.GetPeer().Connect("127.0.0.1", manager.GetListenPort(), nullptr, 0);
+                                 });
+                             return manager.GetConnectionTesterResult() != -1;
+                         }));
+    EXPECT_EQ(manager.GetConnectionTesterResult(), 2);
+    EXPECT_EQ(manager.GetPlayerCount(), 0u) << "the tester became a player";
+}
+
+TEST_F(NetworkManagerTest, AConnectionTestWithoutAnAnswerTimesOutAndStaysFailed)
+{
+    NetworkManager& manager = MakeManager();
+    double now = 100.0;
+    RakNet::SystemAddress nowhere;
+    nowhere.SetFromString("127.0.0.1:9");
+    {
+        ConnectionTester tester(nowhere, manager, [&] { return now; });
+        tester.Start(1);
+        EXPECT_EQ(tester.Update(), -1);
+        now += 61.0;
+        EXPECT_EQ(tester.Update(), -2);
+        EXPECT_EQ(tester.GetPhase(), 0);
+        now += 100.0;
+        EXPECT_EQ(tester.Update(), -2);
+    }
+}

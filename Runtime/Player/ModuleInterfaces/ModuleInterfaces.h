@@ -18,6 +18,8 @@
 #include "Runtime/Mono/IPhysics.h"
 // The 2D physics module's interface, which sits with the module.
 #include "Runtime/Physics2D/IPhysics2D.h"
+// What networking exchanges of legacy animations, which the network views reach.
+#include "Runtime/Mono/IAnimationStateNetworkProvider.h"
 // The terrain engine's, which cameras, physics and navigation reach too.
 #include "Runtime/Mono/ITerrainManager.h"
 
@@ -34,13 +36,6 @@ public:
     virtual void AnimatorUpdateEnd() = 0;
 };
 
-// Only tested for presence here.
-class IAnimationStateNetworkProvider
-{
-public:
-    virtual ~IAnimationStateNetworkProvider() = default;
-};
-
 class NullAnimation : public IAnimation
 {
 public:
@@ -50,12 +45,7 @@ public:
     void AnimatorUpdateEnd() override {}
 };
 
-class NullAnimationStateNetworkProvider : public IAnimationStateNetworkProvider
-{
-};
-
 ORVEX_DEFINE_MODULE_SLOT(IAnimation, NullAnimation)
-ORVEX_DEFINE_MODULE_SLOT(IAnimationStateNetworkProvider, NullAnimationStateNetworkProvider)
 
 inline IAnimation* GetIAnimation()
 {
@@ -64,13 +54,4 @@ inline IAnimation* GetIAnimation()
 inline void SetIAnimation(IAnimation* animation)
 {
     GetModuleSlot<IAnimation>().Set(animation);
-}
-
-inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
-{
-    return GetModuleSlot<IAnimationStateNetworkProvider>().GetRegistered();
-}
-inline void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider)
-{
-    GetModuleSlot<IAnimationStateNetworkProvider>().Set(provider);
 }

@@ -27,7 +27,7 @@ struct AnimationStub : NullAnimation
 struct TerrainStub : ITerrainManager
 {
 };
-struct NetworkProviderStub : IAnimationStateNetworkProvider
+struct NetworkProviderStub : NullAnimationStateNetworkProvider
 {
 };
 
