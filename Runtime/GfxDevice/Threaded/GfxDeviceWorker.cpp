@@ -9,31 +9,15 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 namespace
 {
-// Payload records as the client writes them.
-struct GfxWorkerClearRecord
-{
-    int32_t flags;
-    float color[4];
-    float depth;
-    int32_t stencil;
-};
-static_assert(sizeof(GfxWorkerClearRecord) == 28, "clear record layout");
-
-struct GfxWorkerVector3
-{
-    float x, y, z;
-};
-
-struct GfxWorkerTexCoord
-{
-    int32_t unit;
-    float x, y, z;
-};
-
 Matrix4x4f ReadWorkerMatrix(ThreadedStreamBuffer& stream)
 {
     Matrix4x4f matrix;
@@ -55,6 +39,29 @@ template <typename Record>
 auto RealOf(const Record* record) -> decltype(record->real)
 {
     return record != nullptr ? record->real : nullptr;
+}
+
+RenderSurfaceHandle SurfaceOf(const ClientRenderSurface* record)
+{
+    return record != nullptr ? record->real : nullptr;
+}
+
+// A null record, or one whose creation produced nothing, stands for the back buffer.
+RenderSurfaceHandle RealColorOf(GfxDevice& device, RenderSurfaceHandle record)
+{
+    RenderSurfaceHandle real = SurfaceOf(static_cast<ClientRenderSurface*>(record));
+    return real != nullptr ? real : device.GetBackBufferColorSurface();
+}
+
+RenderSurfaceHandle RealDepthOf(GfxDevice& device, RenderSurfaceHandle record)
+{
+    RenderSurfaceHandle real = SurfaceOf(static_cast<ClientRenderSurface*>(record));
+    return real != nullptr ? real : device.GetBackBufferDepthSurface();
+}
+
+VBO* RealVBOOf(const ThreadedVBOHandle* box)
+{
+    return box != nullptr ? box->real : nullptr;
 }
 
 ColorRGBAf ReadWorkerColor(ThreadedStreamBuffer& stream)
@@ -97,10 +104,51 @@ void GfxDeviceWorker::RunThread()
     pthread_setname_np(pthread_self(), shortName);
     m_Device.AcquireContextOnThisThread();
     m_Device.SetIsThreaded(true);
-    while (!m_Quit.load() && RunCommand(m_Queue))
+    while (!m_Quit.load() && RunCommand(CurrentStream()))
     {
     }
     m_Device.ReleaseContextFromThisThread();
+}
+
+GfxDeviceStats GfxDeviceWorker::GetStatsCopy() const
+{
+    std::lock_guard<std::mutex> lock(m_StatsLock);
+    return m_StatsCopy;
+}
+
+bool GfxDeviceWorker::PushDisplayList(const ThreadedDisplayList* list)
+{
+    if (m_CallDepth >= kMaxCallDepth)
+    {
+        ErrorString(FormatString("Display lists nested deeper than %d are not played", kMaxCallDepth));
+        list->Release();
+        return false;
+    }
+    m_Playing[m_CallDepth] = list;
+    m_Nested[m_CallDepth].CreateReadOnly(list->GetData(), list->GetSize());
+    ++m_CallDepth;
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_CallDepth == 0)
+        return;
+    --m_CallDepth;
+    const ThreadedDisplayList* list = m_Playing[m_CallDepth];
+    m_Playing[m_CallDepth] = nullptr;
+    list->Release();
+}
+
+void GfxDeviceWorker::CallDisplayList(const ThreadedDisplayList& list)
+{
+    list.AddRef();
+    const int depth = m_CallDepth;
+    if (!PushDisplayList(&list))
+        return;
+    while (m_CallDepth > depth && RunCommand(CurrentStream()))
+    {
+    }
 }
 
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
@@ -283,7 +331,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_FinishRendering:
         device.FinishRendering();
-        SignalCompletion();
+        SignalBlockingDone();
         break;
     case kGfxCmd_InsertCPUFence:
         m_Fences.OnWorkerExecuted();
@@ -340,11 +388,342 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.RestoreFrameStats();
         break;
     case kGfxCmd_SynchronizeFrameStats:
+    {
         device.SynchronizeStats();
+        std::lock_guard<std::mutex> lock(m_StatsLock);
+        m_StatsCopy.CopyFrameCounters(device.GetRunningStats());
+        break;
+    }
+    case kGfxCmd_SetRenderFlagA:
+        device.SetAuxFlag(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetBuiltinVectorW:
+        device.SetInstanceScale(Read<float>(stream));
+        break;
+    case kGfxCmd_SetTexture:
+    {
+        const GfxWorkerSetTextureRecord r = Read<GfxWorkerSetTextureRecord>(stream);
+        device.SetTexture((ShaderType)r.stage, r.unit, r.samplerUnit, r.texture, (TextureDimension)r.dimension, r.bias);
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const GfxWorkerTextureParamsRecord r = Read<GfxWorkerTextureParamsRecord>(stream);
+        device.SetTextureParams(r.texture, (TextureDimension)r.dimension, (TextureFilterMode)r.filter,
+                                (TextureWrapMode)r.wrap, r.anisoLevel, r.hasMipMap != 0);
+        break;
+    }
+    case kGfxCmd_SetTextureTransform:
+    {
+        const GfxWorkerTextureTransformRecord r = Read<GfxWorkerTextureTransformRecord>(stream);
+        const bool hasMatrix = (r.identity & GfxWorkerTextureTransformRecord::kNoMatrix) == 0;
+        device.SetTextureTransform(r.unit, (TextureDimension)r.dimension, (TexGenMode)r.texGen,
+                                   (r.identity & 0xff) != 0, hasMatrix ? r.matrix : nullptr);
+        break;
+    }
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const GfxWorkerCreateProgramRecord r = Read<GfxWorkerCreateProgramRecord>(stream);
+        const std::string source = *r.source;
+        GpuProgram* program = device.CreateGpuProgram(source, *r.output);
+        *r.result = program;
+        std::atomic_thread_fence(std::memory_order_release);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(reinterpret_cast<ShaderPassPrograms*>(stream.ReadValueType<uintptr_t>(8)));
+        break;
+    case kGfxCmd_CreateRenderColorSurface:
+    {
+        auto* record = ReadWorkerRecord<ClientRenderSurface>(stream);
+        const GfxWorkerColorSurfaceRecord r = Read<GfxWorkerColorSurfaceRecord>(stream);
+        RenderSurfaceHandle real = device.CreateRenderColorSurface(
+            r.texture, r.width, r.height, r.samples, r.depth, (TextureDimension)r.dimension,
+            (RenderTextureFormat)r.format, (uint32_t)r.createFlags);
+        if (record != nullptr)
+            record->real = real;
+        break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface:
+    {
+        auto* record = ReadWorkerRecord<ClientRenderSurface>(stream);
+        const GfxWorkerDepthSurfaceRecord r = Read<GfxWorkerDepthSurfaceRecord>(stream);
+        RenderSurfaceHandle real =
+            device.CreateRenderDepthSurface(r.texture, r.width, r.height, r.samples, (TextureDimension)r.dimension,
+                                            (DepthBufferFormat)r.format, (uint32_t)r.createFlags);
+        if (record != nullptr)
+            record->real = real;
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+        if (auto* record = ReadWorkerRecord<ClientRenderSurface>(stream))
+        {
+            RenderSurfaceHandle real = record->real;
+            if (real != nullptr)
+                device.DestroyRenderSurface(real);
+            delete record;
+        }
+        break;
+    case kGfxCmd_DiscardContents:
+        if (auto* record = ReadWorkerRecord<ClientRenderSurface>(stream))
+        {
+            RenderSurfaceHandle real = record->real;
+            if (real != nullptr)
+                device.DiscardContents(real);
+        }
+        break;
+    case kGfxCmd_SetRenderTargets:
+    {
+        const GfxWorkerRenderTargetsRecord r = Read<GfxWorkerRenderTargetsRecord>(stream);
+        RenderSurfaceHandle colors[4] = {};
+        for (int slot = 0; slot < 4; ++slot)
+            colors[slot] = RealColorOf(device, r.colors[slot]);
+        const int count = r.count < 0 ? 0 : (r.count > 4 ? 4 : r.count);
+        device.SetRenderTargets(count, colors, RealDepthOf(device, r.depth), r.mipLevel, r.cubeFace);
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        auto* source = ReadWorkerRecord<ClientRenderSurface>(stream);
+        auto* destination = ReadWorkerRecord<ClientRenderSurface>(stream);
+        if (source != nullptr && destination != nullptr)
+            device.ResolveColorSurface(source->real, destination->real);
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        auto* color = ReadWorkerRecord<ClientRenderSurface>(stream);
+        auto* depth = ReadWorkerRecord<ClientRenderSurface>(stream);
+        device.ResolveDepthIntoTexture(SurfaceOf(color), SurfaceOf(depth));
+        break;
+    }
+    case kGfxCmd_SetRenderSurfaceFlags:
+    {
+        const GfxWorkerSurfaceFlagsRecord r = Read<GfxWorkerSurfaceFlagsRecord>(stream);
+        device.SetSurfaceOption(SurfaceOf(static_cast<ClientRenderSurface*>(r.surface)), r.option, r.value);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const GfxWorkerGrabRecord r = Read<GfxWorkerGrabRecord>(stream);
+        device.GrabIntoRenderTexture(SurfaceOf(static_cast<ClientRenderSurface*>(r.color)),
+                                     SurfaceOf(static_cast<ClientRenderSurface*>(r.depth)), r.x, r.y, r.width,
+                                     r.height);
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const GfxWorkerSubUploadHeader h = Read<GfxWorkerSubUploadHeader>(stream);
+        const uint32_t size = h.dataSize > 0 ? (uint32_t)h.dataSize : 0;
+        if (const auto* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch)))
+            device.UploadTextureSubData2D(h.texture, data, h.dataSize, h.mipLevel, h.x, h.y, h.width, h.height,
+                                          (TextureFormat)h.format, h.colorSpace);
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        const GfxWorkerVolumeUploadHeader h = Read<GfxWorkerVolumeUploadHeader>(stream);
+        const uint32_t size = h.dataSize > 0 ? (uint32_t)h.dataSize : 0;
+        if (const auto* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch)))
+            device.UploadTextureCube(h.texture, data, h.dataSize, h.values[0], h.values[1], (TextureFormat)h.values[2],
+                                     h.values[3], h.flags, h.last);
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        const GfxWorkerVolumeUploadHeader h = Read<GfxWorkerVolumeUploadHeader>(stream);
+        const uint32_t size = h.dataSize > 0 ? (uint32_t)h.dataSize : 0;
+        if (const auto* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch)))
+            device.UploadTexture3D(h.texture, data, h.dataSize, h.values[0], h.values[1], h.values[2],
+                                   (TextureFormat)h.values[3], h.last, h.flags);
+        break;
+    }
+    case kGfxCmd_CaptureScreenshot:
+    {
+        const GfxWorkerScreenshotRecord r = Read<GfxWorkerScreenshotRecord>(stream);
+        *r.result = device.CaptureScreenshot(r.x, r.y, r.width, r.height, r.destination);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const GfxWorkerReadbackRecord r = Read<GfxWorkerReadbackRecord>(stream);
+        *r.result = device.ReadbackImage(*r.image, r.x, r.y, r.width, r.height, r.destX, r.destY);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_ReleaseContextFromThisThread:
+        // The client gives the context back: the worker takes it again.
+        m_Device.AcquireContextOnThisThread();
+        SetRealGfxDeviceThreadOwnership();
+        SignalBlockingDone();
+        break;
+    case kGfxCmd_AcquireContextOnThisThread:
+        m_Device.ReleaseContextFromThisThread();
+        SignalBlockingDone();
+        break;
+    case kGfxCmd_IssueRenderEvent:
+        device.IssuePluginEvent(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_VBO_Create:
+        if (auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream))
+            box->real = device.CreateVBO();
+        break;
+    case kGfxCmd_VBO_Destroy:
+        if (auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream))
+        {
+            if (box->real != nullptr)
+                device.DeleteVBO(box->real);
+            delete box;
+        }
+        break;
+    case kGfxCmd_VBO_UpdateVertexData:
+    {
+        auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream);
+        VertexDataView data = stream.ReadValueType<VertexDataView>(8);
+        if (data.data != nullptr)
+        {
+            const uint32_t size = Read<uint32_t>(stream);
+            data.data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch));
+            if (data.data == nullptr)
+                break;
+        }
+        if (VBO* vbo = RealVBOOf(box))
+            vbo->UpdateVertexData(data);
+        break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData:
+    {
+        auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream);
+        const uint32_t count = Read<uint32_t>(stream);
+        Read<uint32_t>(stream);
+        const void* indices = stream.ReadStreamingData(count * 2, m_Scratch);
+        if (indices == nullptr)
+            break;
+        IndexBufferView view;
+        view.indices = count != 0 ? static_cast<const uint16_t*>(indices) : nullptr;
+        view.count = count;
+        if (VBO* vbo = RealVBOOf(box))
+            vbo->UpdateIndexData(view);
+        break;
+    }
+    case kGfxCmd_VBO_DrawVBO:
+    {
+        const GfxWorkerDrawVBORecord r = Read<GfxWorkerDrawVBORecord>(stream);
+        VertexChannelBindings channels;
+        std::memcpy(&channels, r.channels, sizeof(channels));
+        if (VBO* vbo = RealVBOOf(r.handle))
+            vbo->DrawVBO(channels, r.values[0], r.values[1], (GfxPrimitiveType)r.values[2], r.values[3], r.values[4]);
+        break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed:
+    {
+        const GfxWorkerDrawVBORecord r = Read<GfxWorkerDrawVBORecord>(stream);
+        const auto* indices = static_cast<const uint16_t*>(stream.ReadLargeBlob(r.values[0] * 2, m_Scratch));
+        VertexChannelBindings channels;
+        std::memcpy(&channels, r.channels, sizeof(channels));
+        if (indices != nullptr)
+            if (VBO* vbo = RealVBOOf(r.handle))
+                vbo->DrawCustomIndexed(channels, indices, r.values[0], (GfxPrimitiveType)r.values[1], r.values[2],
+                                       r.values[3], r.values[4]);
+        break;
+    }
+    case kGfxCmd_VBO_Recreate:
+        if (VBO* vbo = RealVBOOf(ReadWorkerRecord<ThreadedVBOHandle>(stream)))
+            vbo->Recreate();
+        break;
+    case kGfxCmd_VBO_SetVertexStreamMode:
+    {
+        const GfxWorkerStreamRecord r = Read<GfxWorkerStreamRecord>(stream);
+        if (VBO* vbo = RealVBOOf(r.handle))
+            vbo->SetVertexStreamMode((unsigned)r.stream, (VertexStreamMode)r.value);
+        break;
+    }
+    case kGfxCmd_VBO_SetIndicesDynamic:
+    {
+        const GfxWorkerStreamRecord r = Read<GfxWorkerStreamRecord>(stream);
+        if (VBO* vbo = RealVBOOf(r.handle))
+            vbo->SetIndicesDynamic(r.stream != 0);
+        break;
+    }
+    case kGfxCmd_VBO_UseAsStreamOutput:
+        ReadWorkerRecord<ThreadedVBOHandle>(stream);
+        break;
+    case kGfxCmd_VBO_UnmapVertexStream:
+    {
+        stream.ReleaseReads();
+        const GfxWorkerStreamRecord r = Read<GfxWorkerStreamRecord>(stream);
+        const uint32_t size = r.value > 0 ? (uint32_t)r.value : 0;
+        VBO* vbo = RealVBOOf(r.handle);
+        VertexStreamMapping mapping;
+        if (vbo != nullptr && device.IsValidState())
+        {
+            if (vbo->MapVertexStream(mapping, (unsigned)r.stream) && mapping.data != nullptr)
+            {
+                stream.ReadLargeData(mapping.data, size, ThreadedStreamBuffer::kBlobAlignment, stream.GetChunkSize());
+                vbo->UnmapVertexStream((unsigned)r.stream);
+                break;
+            }
+            ErrorString("Failed to map vertex stream!");
+        }
+        // The bytes are skipped so that the next command is found.
+        stream.ReadLargeBlob(size, m_Scratch);
+        break;
+    }
+    case kGfxCmd_DynVBO_ReleaseChunk:
+    {
+        const GfxWorkerDynamicChunkRecord r = Read<GfxWorkerDynamicChunkRecord>(stream);
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        const bool granted =
+            dynamic.GetChunk(r.channelMask, r.vertexCount, r.indexCount, (DynamicVBORenderMode)r.renderMode, &vertices,
+                             r.indexCount != 0 ? &indices : nullptr);
+        const uint32_t vertexBytes = r.vertexCount * r.stride;
+        if (granted && vertices != nullptr)
+            stream.ReadLargeData(vertices, vertexBytes, ThreadedStreamBuffer::kBlobAlignment, stream.GetChunkSize());
+        else
+            stream.ReadLargeBlob(vertexBytes, m_Scratch);
+        if (r.indexCount != 0)
+        {
+            if (granted && indices != nullptr)
+                stream.ReadLargeData(indices, r.indexCount * 2, ThreadedStreamBuffer::kBlobAlignment,
+                                     stream.GetChunkSize());
+            else
+                stream.ReadLargeBlob(r.indexCount * 2, m_Scratch);
+        }
+        if (granted)
+            dynamic.ReleaseChunk(r.vertexCount, r.indexCount);
+        break;
+    }
+    case kGfxCmd_DynVBO_DrawChunk:
+    {
+        const VertexChannelBindings channels = Read<VertexChannelBindings>(stream);
+        device.GetDynamicVBO().DrawChunk(channels);
+        break;
+    }
+    case kGfxCmd_DisplayList:
+    {
+        const auto* list = reinterpret_cast<const ThreadedDisplayList*>(stream.ReadValueType<uintptr_t>(8));
+        stream.ReleaseReads();
+        if (list == nullptr)
+            break;
+        // A call from the queue brings the client's reference; a call from
+        // inside a list runs at every replay, so it takes one of its own.
+        if (m_CallDepth > 0)
+            list->AddRef();
+        PushDisplayList(list);
+        break;
+    }
+    case kGfxCmd_DisplayListEnd:
+        // The list's bytes may go with its last reference.
+        stream.ReleaseReads();
+        PopDisplayList();
         break;
     case kGfxCmd_Quit:
         m_Quit.store(true);
-        SignalCompletion();
+        SignalBlockingDone();
         break;
     default:
         handled = false;

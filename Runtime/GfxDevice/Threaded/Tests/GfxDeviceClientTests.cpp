@@ -1,0 +1,671 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+
+namespace GfxDeviceClientTests
+{
+// The recording device, plus a checksum of every upload's bytes so that a
+// blob that arrives damaged shows in the call list.
+class ByteCheckingDevice : public RecordingGfxDevice
+{
+public:
+    static std::string Sum(const uint8_t* data, int size)
+    {
+        uint32_t sum = 2166136261u;
+        for (int i = 0; i < size; ++i)
+            sum = (sum ^ data[i]) * 16777619u;
+        return std::to_string(sum);
+    }
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int usageMode, int colorSpace) override
+    {
+        Trace("bytes " + Sum(data, dataSize));
+        RecordingGfxDevice::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
+                                            skipMipLevels, usageMode, colorSpace);
+    }
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, int colorSpace) override
+    {
+        Trace("sub bytes " + Sum(data, dataSize));
+        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                                   colorSpace);
+    }
+};
+
+Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f matrix;
+    float values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = base + (float)i * 0.25f;
+    std::memcpy(&matrix, values, sizeof(values));
+    return matrix;
+}
+
+std::vector<uint8_t> Pattern(size_t size, int seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = (uint8_t)(i * 7 + seed);
+    return bytes;
+}
+
+// A frame that touches every kind of command the client writes: states,
+// matrices, lighting, textures (one upload larger than half a small ring),
+// render targets, immediate geometry, vertex buffers and the dynamic buffer.
+void DrawScene(GfxDevice& device, int frame)
+{
+    device.BeginFrame();
+    GfxBlendState blend;
+    blend.srcBlend = kBlendOne;
+    blend.dstBlend = (frame % 2) != 0 ? kBlendOne : kBlendZero;
+    GfxDepthState depth;
+    GfxStencilState stencil;
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetBlendState(device.CreateBlendState(blend), 0.5f);
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(stencil), frame);
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetViewport(RectInt{0, 0, 64 + frame, 48});
+    device.SetScissorRect(RectInt{1, 2, 30, 20});
+    device.Clear(kGfxClearAll, ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
+    device.SetProjectionMatrix(TestMatrix(1.0f));
+    device.SetViewMatrix(TestMatrix(2.0f + (float)frame));
+    device.SetWorldMatrix(TestMatrix(3.0f));
+    device.SetNormalizationBackface(1, true);
+    device.SetFixedFunctionLighting(true, false, 2);
+    device.SetMaterial(ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 1, 1),
+                       0.75f);
+    GfxVertexLight light;
+    light.color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    device.SetLight(frame % 8, light);
+    device.DisableLights(3);
+    device.SetAmbient(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = 1.0f;
+    fog.end = 9.0f;
+    device.EnableFog(fog);
+    device.SetWireframe(frame % 3 == 0);
+    device.SetAuxFlag(true);
+    device.SetUserBackfaceMode(frame % 2 == 0);
+
+    const TextureID texture = 100 + (TextureID)frame;
+    const std::vector<uint8_t> pixels = Pattern(16 * 16 * 4, frame);
+    device.UploadTexture2D(texture, kTexDim2D, pixels.data(), (int)pixels.size(), 16, 16, kTexFormatRGBA32, 1, 0, 0, 0,
+                           0);
+    const std::vector<uint8_t> sub = Pattern(4 * 4 * 4, frame + 1);
+    device.UploadTextureSubData2D(texture, sub.data(), (int)sub.size(), 0, 2, 2, 4, 4, kTexFormatRGBA32, 0);
+    device.SetTextureName(texture, "scene texture");
+    device.SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 2, false);
+    device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.25f);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device.SetTextureTransform(0, kTexDim2D, kTexGenObject, false, identity);
+    device.SetTextureTransform(1, kTexDim2D, kTexGenDisabled, true, nullptr);
+
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 32, 32, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depthSurface = device.CreateRenderDepthSurface(0, 32, 32, 1, kTexDim2D, kDepthFormat24, 0);
+    device.SetRenderTargets(1, &color, depthSurface, 0, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    device.DiscardContents(depthSurface);
+    RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, 0);
+    device.GrabIntoRenderTexture(color, nullptr, 0, 0, 8, 8);
+
+    device.ImmediateBegin(kImmediateTriangles);
+    device.ImmediateColor(1, 0, 0, 1);
+    device.ImmediateNormal(0, 0, 1);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    device.ImmediateTexCoord(1, 1, 0, 0);
+    for (int v = 0; v < 3; ++v)
+        device.ImmediateVertex((float)v, (float)frame, 0.0f);
+    device.ImmediateEnd();
+
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    const std::vector<uint8_t> vertices = Pattern(4 * 12, frame);
+    VertexDataView data = {};
+    data.data = vertices.data();
+    data.vertexCount = 4;
+    data.streams[0] = {1, 0, 12};
+    vbo->UpdateVertexData(data);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferView{indices, 6});
+    VertexChannelBindings channels;
+    vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    vbo->DrawCustomIndexed(channels, indices, 3, kPrimitiveTriangles, 0, 3, 3);
+    device.DeleteVBO(vbo);
+
+    DynamicVBO& dynamic = device.GetDynamicVBO();
+    void* chunkVertices = nullptr;
+    void* chunkIndices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1, 3, 3, kDrawIndexedTriangles, &chunkVertices, &chunkIndices));
+    std::memcpy(chunkVertices, vertices.data(), 36);
+    std::memcpy(chunkIndices, indices, 6);
+    dynamic.ReleaseChunk(3, 3);
+    dynamic.DrawChunk(channels);
+
+    device.DisableScissor();
+    device.DisableFog();
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depthSurface);
+    device.DeleteTexture(texture);
+    device.EndFrame();
+    device.PresentFrame();
+}
+
+std::vector<std::string> DirectCalls(int frames)
+{
+    ByteCheckingDevice direct;
+    for (int frame = 0; frame < frames; ++frame)
+        DrawScene(direct, frame);
+    return direct.GetCalls();
+}
+
+// The same frames through the client reach the real device as the same
+// calls in the same order, with the same bytes: forwarded on the calling
+// thread, or written into rings that the frames wrap many times and run by
+// the worker thread.
+TEST(GfxDeviceClient, SceneThroughTheClientReachesTheRealDeviceAsDirectCalls)
+{
+    const int kFrames = 12;
+    const std::vector<std::string> expected = DirectCalls(kFrames);
+    ASSERT_GT(expected.size(), 100u);
+    struct Mode
+    {
+        bool threaded;
+        uint32_t ring;
+    };
+    for (const Mode mode : {Mode{false, 0}, Mode{true, 1024}, Mode{true, 4096}, Mode{true, 0x10000}})
+    {
+        SCOPED_TRACE(testing::Message() << "threaded " << mode.threaded << " ring " << mode.ring);
+        ByteCheckingDevice real;
+        {
+            GfxDeviceClient client(mode.threaded, real, mode.ring != 0 ? mode.ring : 4096);
+            EXPECT_EQ(client.IsSerializing(), mode.threaded);
+            for (int frame = 0; frame < kFrames; ++frame)
+                DrawScene(client, frame);
+            client.FinishRendering();
+        }
+        std::vector<std::string> calls = real.GetCalls();
+        const auto finish = std::find(calls.begin(), calls.end(), "FinishRendering()");
+        ASSERT_NE(finish, calls.end());
+        calls.erase(finish);
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// Everything a caller reads back is answered by the client at once.
+TEST(GfxDeviceClient, GettersAnswerFromTheClientsOwnCopies)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 4096);
+    EXPECT_FALSE(client.IsScissorEnabled()) << "scissor state starts unknown";
+    client.SetProjectionMatrix(TestMatrix(1.0f));
+    client.SetWorldMatrix(TestMatrix(5.0f));
+    client.SetViewMatrix(TestMatrix(2.0f));
+    Matrix4x4f worldView;
+    client.GetWorldViewMatrix(worldView);
+    // Setting the view resets the world matrix: view x identity.
+    EXPECT_EQ(std::memcmp(&worldView, &client.GetViewMatrix(), 64), 0);
+    const Matrix4x4f identity;
+    EXPECT_EQ(std::memcmp(&client.GetWorldMatrix(), &identity, 64), 0);
+    client.SetWorldMatrix(TestMatrix(3.0f));
+    client.GetWorldViewMatrix(worldView);
+    const Matrix4x4f product = TestMatrix(2.0f) * TestMatrix(3.0f);
+    EXPECT_EQ(std::memcmp(&worldView, &product, 64), 0);
+    Matrix4x4f device = TestMatrix(1.0f);
+    CalculateDeviceProjectionMatrix(device, real.UsesOpenGLTextureCoords(), false);
+    EXPECT_EQ(std::memcmp(&client.GetDeviceProjectionMatrix(), &device, 64), 0);
+
+    client.SetViewport(RectInt{1, 2, 3, 4});
+    client.SetScissorRect(RectInt{5, 6, 7, 8});
+    EXPECT_EQ(client.GetViewport(), (RectInt{1, 2, 3, 4}));
+    EXPECT_EQ(client.GetScissorRect(), (RectInt{5, 6, 7, 8}));
+    EXPECT_TRUE(client.IsScissorEnabled());
+    client.DisableScissor();
+    EXPECT_FALSE(client.IsScissorEnabled());
+    client.SetWireframe(true);
+    client.SetAuxFlag(true);
+    EXPECT_TRUE(client.GetWireframe());
+    EXPECT_TRUE(client.GetAuxFlag());
+
+    GfxBlendState blend;
+    const DeviceBlendState* first = client.CreateBlendState(blend);
+    EXPECT_EQ(client.CreateBlendState(blend), first) << "one record per descriptor";
+    blend.extraFlag = 1;
+    EXPECT_NE(client.CreateBlendState(blend), first);
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("CreateBlendState"), 0) << "the null device does not trace creation";
+    EXPECT_EQ(real.CountCalls("FinishRendering"), 1);
+}
+
+// Inside a recording the bytes written show exactly what each call sends.
+TEST(GfxDeviceClient, CallsThatChangeNothingWriteNothing)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(false, real);
+    ASSERT_TRUE(client.BeginRecording());
+    ThreadedStreamBuffer& stream = client.GetCurrentStream();
+    const uint32_t start = stream.GetUsedSize();
+    client.SetInvertProjectionMatrix(false);
+    client.EndFrame();
+    client.SetLight(8, GfxVertexLight());
+    EXPECT_EQ(stream.GetUsedSize(), start) << "same invert flag, EndFrame outside a frame, light index over 7";
+    client.SetInvertProjectionMatrix(true);
+    EXPECT_EQ(stream.GetUsedSize(), start + 8) << "id and flag";
+    VBO* vbo = client.CreateVBO();
+    const uint32_t afterCreate = stream.GetUsedSize();
+    vbo->SetVertexStreamMode(0, kStreamModeNoAccess);
+    EXPECT_EQ(stream.GetUsedSize(), afterCreate);
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    EXPECT_GT(stream.GetUsedSize(), afterCreate);
+    const uint32_t afterMode = stream.GetUsedSize();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    EXPECT_EQ(stream.GetUsedSize(), afterMode);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(client.EndRecording(&list));
+    ASSERT_NE(list, nullptr);
+    list->Release();
+    client.DeleteVBO(vbo);
+}
+
+// A recorded command reaches the real device only when the list is called:
+// the first time at EndRecording, then at every call, through the worker
+// thread or on the calling thread.
+TEST(GfxDeviceClient, RecordedCommandsRunAtEveryCallOfTheList)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        ASSERT_TRUE(client.BeginRecording());
+        EXPECT_TRUE(client.IsRecording());
+        client.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        client.SetViewport(RectInt{0, 0, 10, 10});
+        client.DisableFog();
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 0);
+        EXPECT_FALSE(client.BeginRecording()) << "one recording at a time";
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(client.IsRecording());
+        EXPECT_EQ(list->GetFogMarker(), -2);
+        for (int call = 0; call < 3; ++call)
+        {
+            GfxFogParams fog;
+            fog.mode = kFogLinear;
+            client.EnableFog(fog);
+            list->Call(client);
+            // The list leaves fog disabled, and the client knows it.
+            EXPECT_EQ(client.GetFogParams().mode, kFogDisabled);
+        }
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 4);
+        EXPECT_EQ(real.CountCalls("SetViewport"), 4);
+        EXPECT_EQ(real.CountCalls("FinishRendering"), 5) << "one recorded, played with the list";
+        // The owner lets go at once; the worker still holds what it must play.
+        list->Call(client);
+        list->Release();
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 5);
+    }
+}
+
+// Uploads cannot be replayed: the recording yields no list, but what it
+// recorded took effect once.
+TEST(GfxDeviceClient, RecordingThatUploadsATextureGivesNoListButRunsOnce)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ByteCheckingDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        const std::vector<uint8_t> pixels = Pattern(2048, 3);
+        ASSERT_TRUE(client.BeginRecording());
+        client.UploadTexture2D(7, kTexDim2D, pixels.data(), (int)pixels.size(), 16, 32, kTexFormatRGBA32, 1, 0, 0, 0,
+                               0);
+        client.SetColor(ColorRGBAf(1, 1, 1, 1));
+        ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("UploadTexture2D"), 1);
+        EXPECT_EQ(real.CountCalls("SetColor"), 1);
+        const std::vector<std::string>& calls = real.GetCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "bytes " + ByteCheckingDevice::Sum(pixels.data(), 2048)), 1);
+    }
+}
+
+// A list called inside a recording plays nested at every replay of the outer
+// list, even after its owner released it; nesting past the worker's depth is
+// refused with a message instead of overrunning its tables.
+TEST(GfxDeviceClient, NestedListsReplayAndOutliveTheirOwnersReference)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 2048);
+        std::vector<ThreadedDisplayList*> lists;
+        for (int level = 0; level < 6; ++level)
+        {
+            ASSERT_TRUE(client.BeginRecording());
+            client.DisableLights(level);
+            if (!lists.empty())
+                lists.back()->Call(client);
+            ThreadedDisplayList* list = nullptr;
+            ConsoleCapture capture;
+            ASSERT_TRUE(client.EndRecording(&list));
+            lists.push_back(list);
+            client.FinishRendering();
+            // Level n plays levels n..0, up to the deepest the worker plays.
+            EXPECT_EQ(capture.AllText().find("nested deeper") != std::string::npos, level >= 4) << capture.AllText();
+        }
+        real.ClearCalls();
+        for (int level = 0; level < 5; ++level)
+            lists[level]->Release();
+        ConsoleCapture capture;
+        lists[3]->Call(client);
+        client.FinishRendering();
+        EXPECT_EQ(
+            real.GetCallsNamed("DisableLights"),
+            (std::vector<std::string>{"DisableLights(3)", "DisableLights(2)", "DisableLights(1)", "DisableLights(0)"}));
+        EXPECT_EQ(capture.AllText().find("nested deeper"), std::string::npos);
+        lists[5]->Release();
+        client.FinishRendering();
+    }
+}
+
+// The dynamic buffer ships what was written in the chunk, and nothing for an
+// empty chunk or one reserved with indices that came back without any.
+TEST(GfxDeviceClient, DynamicChunksShipOnlyWhatHasSomethingToDraw)
+{
+    struct Case
+    {
+        uint32_t maxIndices, vertices, indices;
+        bool draws;
+    };
+    const Case cases[] = {{0, 10, 0, true}, {6, 4, 6, true}, {6, 4, 0, false}, {0, 0, 5, false}, {6, 0, 6, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.maxIndices << "/" << c.vertices << "/" << c.indices);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        DynamicVBO& dynamic = client.GetDynamicVBO();
+        ASSERT_NE(&dynamic, &real.GetDynamicVBO());
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        // Channels 0 and 1: stride 24.
+        ASSERT_TRUE(dynamic.GetChunk(3, 10, c.maxIndices, kDrawIndexedTriangles, &vertices,
+                                     c.maxIndices != 0 ? &indices : nullptr));
+        EXPECT_EQ(dynamic.GetLastChunkStride(), 24u);
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        VertexChannelBindings channels;
+        dynamic.DrawChunk(channels);
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("ReleaseChunk"), c.draws ? 1 : 0);
+        EXPECT_EQ(real.CountCalls("DrawChunk"), c.draws ? 1 : 0);
+        if (c.draws)
+        {
+            EXPECT_EQ(real.GetCallsNamed("GetChunk").front(),
+                      "GetChunk(3, " + std::to_string(c.vertices) + ", " + std::to_string(c.indices) + ", 0)");
+        }
+    }
+}
+
+// A mapped stream is written in the client's copy and its bytes reach the
+// real buffer at unmap; a stream without CPU access cannot be mapped.
+TEST(GfxDeviceClient, MappedVertexStreamBytesReachTheRealBufferAtUnmap)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 512);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(1, kStreamModeDynamic);
+    const std::vector<uint8_t> initial = Pattern(2 * 64 * 16, 0);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = 64;
+    data.streams[0] = {1, 0, 16};
+    data.streams[1] = {2, 1024, 16};
+    vbo->UpdateVertexData(data);
+    VertexStreamMapping mapping;
+    EXPECT_FALSE(vbo->MapVertexStream(mapping, 0)) << "stream 0 has no CPU access";
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+    ASSERT_TRUE(vbo->MapVertexStream(mapping, 1));
+    EXPECT_EQ(mapping.stride, 16u);
+    EXPECT_EQ(mapping.vertexCount, 64u);
+    EXPECT_EQ(std::memcmp(mapping.data, initial.data() + 1024, 1024), 0);
+    const std::vector<uint8_t> written = Pattern(1024, 99);
+    std::memcpy(mapping.data, written.data(), written.size());
+    vbo->UnmapVertexStream(1);
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
+    // Map the real buffer's stream with the context borrowed to see its bytes.
+    client.AcquireContextOnThisThread();
+    EXPECT_FALSE(client.IsSerializing());
+    auto* threaded = static_cast<ThreadedVBO*>(vbo);
+    VBO* realVBO = threaded->GetHandle()->real;
+    ASSERT_NE(realVBO, nullptr);
+    VertexStreamMapping realMapping;
+    ASSERT_TRUE(realVBO->MapVertexStream(realMapping, 1));
+    EXPECT_EQ(std::memcmp(realMapping.data, written.data(), written.size()), 0);
+    realVBO->UnmapVertexStream(1);
+    client.ReleaseContextFromThisThread();
+    EXPECT_TRUE(client.IsSerializing());
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("DeleteVBO"), 1);
+}
+
+// Borrowing the device context nests: only the outermost acquire stops
+// serialising, and calls made meanwhile go straight to the real device.
+TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    client.SetColor(ColorRGBAf(1, 0, 0, 1));
+    client.AcquireContextOnThisThread();
+    // The worker ran everything before the hand-over.
+    EXPECT_EQ(real.CountCalls("SetColor"), 1);
+    client.AcquireContextOnThisThread();
+    client.ReleaseContextFromThisThread();
+    EXPECT_FALSE(client.IsSerializing());
+    client.DisableFog();
+    EXPECT_EQ(real.CountCalls("DisableFog"), 1) << "made on this thread, at once";
+    client.ReleaseContextFromThisThread();
+    EXPECT_TRUE(client.IsSerializing());
+    client.DisableScissor();
+    client.FinishRendering();
+    EXPECT_EQ(real.GetCalls().back(), "FinishRendering()");
+    EXPECT_EQ(real.CountCalls("DisableScissor"), 1);
+}
+
+// Present throttling and CPU fences through the client: BeginFrame waits for
+// the previous present, and a fence returns once the worker ran it.
+TEST(GfxDeviceClient, FramesRunAtMostOnePresentAheadAndFencesWaitForTheWorker)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    EXPECT_EQ(client.GetNextCPUFence(), 1u);
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        client.BeginFrame();
+        // The previous frame's present has been run by now.
+        EXPECT_GE(client.GetWorker().GetLastPresentedFrame(), frame);
+        client.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        client.EndFrame();
+        client.PresentFrame();
+        const uint32_t fence = client.InsertCPUFence();
+        EXPECT_EQ(fence, (uint32_t)frame + 1);
+        client.WaitOnCPUFence(fence);
+        EXPECT_GE(client.GetWorker().GetFences().GetExecuted(), fence);
+    }
+    client.FinishRendering();
+    EXPECT_EQ(real.GetPresentCount(), 50);
+
+    RecordingGfxDevice direct;
+    GfxDeviceClient unthreaded(false, direct);
+    EXPECT_EQ(unthreaded.InsertCPUFence(), 0u);
+    EXPECT_EQ(unthreaded.GetNextCPUFence(), 0u);
+    unthreaded.WaitOnCPUFence(5);
+}
+
+// Render-target checks and content tracking happen on the client.
+TEST(GfxDeviceClient, TargetsAreTrackedAndMismatchedSizesReported)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(1, 64, 64, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(0, 32, 64, 1, kTexDim2D, kDepthFormat24, 0);
+    {
+        ConsoleCapture capture;
+        client.SetRenderTargets(1, &color, depth, 0, 0);
+        EXPECT_NE(capture.AllText().find("Dimensions of color surface does not match dimensions of depth surface"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(client.GetActiveRenderColorSurface(1), nullptr);
+    EXPECT_EQ(client.GetActiveRenderDepthSurface(), depth);
+    client.BeginFrameStats();
+    client.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(GfxDeviceClient::GetContentState(color), ClientRenderSurface::kContentCleared);
+    EXPECT_EQ(GfxDeviceClient::GetContentState(depth), ClientRenderSurface::kContentNone);
+    client.ImmediateBegin(kImmediateTriangles);
+    client.ImmediateEnd();
+    EXPECT_EQ(GfxDeviceClient::GetContentState(depth), ClientRenderSurface::kContentDrawn);
+    RenderSurfaceHandle back = client.GetBackBufferColorSurface();
+    client.SetRenderTargets(1, &back, client.GetBackBufferDepthSurface(), 0, 0);
+    EXPECT_EQ(GfxDeviceClient::GetContentState(color), ClientRenderSurface::kContentLeft);
+    client.EndFrameStats();
+    client.DestroyRenderSurface(color);
+    client.DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("DestroyRenderSurface"), 2);
+}
+
+RecordingGfxDevice* g_Created = nullptr;
+GfxDevice* MakeRecordingDevice()
+{
+    g_Created = new RecordingGfxDevice();
+    return g_Created;
+}
+
+// Only the create-directly flag is used at run time: it returns the real
+// device and makes no client. Without it (tests only) a client in front of a
+// worker that owns the real device.
+TEST(GfxDeviceClient, CreationFlagsChooseTheDirectDeviceOrAClient)
+{
+    ResetGraphicsProcessState();
+    SetGfxDeviceCreator(kGfxRendererOpenGLES30, &MakeRecordingDevice);
+    {
+        ConsoleCapture capture;
+        GfxDevice* device = CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateDirectly | kGfxCreateThreaded);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device, g_Created);
+        EXPECT_EQ(dynamic_cast<GfxDeviceClient*>(device), nullptr);
+        EXPECT_EQ(capture.AllText().find("creating device client"), std::string::npos);
+        DestroyGfxDeviceObject(device);
+    }
+    for (uint32_t flags : {0u, (uint32_t)kGfxCreateThreaded})
+    {
+        ConsoleCapture capture;
+        GfxDevice* device = CreateGfxDevice(kGfxRendererOpenGLES30, flags, 4096);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        EXPECT_NE(capture.AllText().find(std::string("GfxDevice: creating device client; threaded=") +
+                                         (flags != 0 ? "1" : "0")),
+                  std::string::npos);
+        EXPECT_EQ(client->IsThreaded(), flags != 0);
+        EXPECT_EQ(&GetRealGfxDevice(), g_Created);
+        client->SetColor(ColorRGBAf(0, 1, 0, 1));
+        client->FinishRendering();
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 1);
+        delete client;
+    }
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded), nullptr) << "no creator, no device";
+    ResetGraphicsProcessState();
+}
+
+// Random device calls with rings small enough to wrap all the time, checked
+// against the same calls made directly.
+TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
+{
+    auto run = [](GfxDevice& device, uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<uint8_t> bytes;
+        for (int frame = 0; frame < 10000; ++frame)
+        {
+            device.BeginFrame();
+            const int commands = 1 + (int)(random() % 5);
+            for (int i = 0; i < commands; ++i)
+            {
+                const float value = (float)(random() % 1000) * 0.5f;
+                switch (random() % 8)
+                {
+                case 0:
+                    device.SetWorldMatrix(TestMatrix(value));
+                    break;
+                case 1:
+                    device.SetColor(ColorRGBAf(value, 0.5f, 0.25f, 1.0f));
+                    break;
+                case 2:
+                    device.SetViewport(RectInt{0, 0, (int)value, 7});
+                    break;
+                case 3:
+                    bytes = Pattern(random() % 700, (int)value);
+                    device.UploadTexture2D(1, kTexDim2D, bytes.data(), (int)bytes.size(), 1, 1, kTexFormatRGBA32, 1, 0,
+                                           0, 0, 0);
+                    break;
+                case 4:
+                    device.ImmediateBegin(kImmediateLines);
+                    device.ImmediateVertex(value, 0, 0);
+                    device.ImmediateVertex(0, value, 0);
+                    device.ImmediateEnd();
+                    break;
+                case 5:
+                    device.SetTextureName(2, std::string((size_t)(random() % 20), 'n').c_str());
+                    break;
+                case 6:
+                    device.Clear(kGfxClearDepth, ColorRGBAf(0, 0, 0, 0), value, 0);
+                    break;
+                default:
+                    device.SetStencilState(device.CreateStencilState(GfxStencilState()), (int)value);
+                    break;
+                }
+            }
+            device.EndFrame();
+            device.PresentFrame();
+        }
+    };
+    for (uint32_t ring : {512u, 2048u})
+    {
+        SCOPED_TRACE(ring);
+        ByteCheckingDevice direct;
+        run(direct, ring);
+        ByteCheckingDevice real;
+        {
+            GfxDeviceClient client(true, real, ring);
+            run(client, ring);
+        }
+        EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+    }
+}
+} // namespace GfxDeviceClientTests
