@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GLRecorder.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -666,6 +669,71 @@ TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
             run(client, ring);
         }
         EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+    }
+}
+
+// The scene on the ES 3.0 device over the recording GL: drawn through a
+// threaded client and its worker it makes the same GL calls, with the same
+// arguments and buffer bytes, as drawn on the device directly.
+std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring)
+{
+    ResetGraphicsProcessState();
+    SetPhysicalMemoryMBOverride(1024);
+    std::vector<std::string> calls;
+    {
+        GLRecorder recorder;
+        recorder.SetVersion(3, "");
+        recorder.SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+        recorder.SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16);
+        recorder.SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+        recorder.SetInteger(GL_MAX_DRAW_BUFFERS, 4);
+        recorder.SetInteger(GL_MAX_COLOR_ATTACHMENTS, 4);
+        GfxDeviceGLES30 device(recorder.GetFunctions());
+        SetGfxDevice(&device);
+        if (throughClient)
+        {
+            GfxDeviceClient client(true, device, ring);
+            SetGfxDevice(&client);
+            for (int frame = 0; frame < 4; ++frame)
+                DrawScene(client, frame);
+            client.FinishRendering();
+            SetGfxDevice(&device);
+        }
+        else
+        {
+            for (int frame = 0; frame < 4; ++frame)
+                DrawScene(device, frame);
+            device.FinishRendering();
+        }
+        for (const GLCall& call : recorder.GetCalls())
+        {
+            std::string text = call.ToString();
+            if (!call.data.empty())
+                text += " bytes " + ByteCheckingDevice::Sum(call.data.data(), (int)call.data.size());
+            calls.push_back(text);
+        }
+        SetGfxDevice(nullptr);
+    }
+    ResetGraphicsProcessState();
+    SetPhysicalMemoryMBOverride(-1);
+    return calls;
+}
+
+TEST(GfxDeviceClient, SceneOnTheRecordingGLMakesTheSameCallsThroughTheWorker)
+{
+    // The ES 3.0 buffer pool is process-wide and keeps freed buffers across
+    // devices: a first run brings it to the state every later run starts from.
+    GLCallsOfScene(false, 0);
+    const std::vector<std::string> direct = GLCallsOfScene(false, 0);
+    ASSERT_GT(direct.size(), 200u);
+    for (uint32_t ring : {1024u, 0x10000u})
+    {
+        SCOPED_TRACE(ring);
+        const std::vector<std::string> threaded = GLCallsOfScene(true, ring);
+        const auto [first, second] = std::mismatch(direct.begin(), direct.end(), threaded.begin(), threaded.end());
+        EXPECT_TRUE(first == direct.end() && second == threaded.end())
+            << "first difference at call " << (first - direct.begin()) << ": "
+            << (first != direct.end() ? *first : "end") << " / " << (second != threaded.end() ? *second : "end");
     }
 }
 } // namespace GfxDeviceClientTests
