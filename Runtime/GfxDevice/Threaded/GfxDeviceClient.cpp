@@ -1,12 +1,16 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 
 namespace
 {
@@ -52,6 +56,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
     m_UsesOpenGLTextureCoords = real.UsesOpenGLTextureCoords();
     m_UsesHalfTexelOffset = real.UsesHalfTexelOffset();
     m_DeviceOption = real.GetDeviceOption();
+    m_IsThreadable = true;
     if (threaded)
         m_Contexts[0].stream.CreateRing(ringSize);
     m_Contexts[1].stream.CreateRecording();
@@ -409,27 +414,94 @@ void GfxDeviceClient::DisableScissor()
     WriteCommand(kGfxCmd_DisableScissor);
 }
 
-// Texture combiners carry property sheets the worker cannot read from the
-// stream yet: they run on the real device with the context borrowed.
 TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count, const Tintforge::TextureCombinerStage* stages,
                                                           const ShaderPropertySheet* sheet)
 {
-    return Borrowed([&](GfxThreadableDevice& real) { return real.CreateTextureCombiners(count, stages, sheet); });
+    if (count < 0 || count > GetGraphicsCaps().maxTexUnits || (count > 0 && stages == nullptr))
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!m_Real->IsCombineModeSupported(stages[i].colorCombiner))
+            return nullptr;
+    auto* record = new ClientTextureCombiners();
+    record->stages.assign(stages, stages + count);
+    record->count = count;
+    if (!m_Serialize)
+    {
+        record->real = m_Real->CreateTextureCombiners(count, record->stages.data(), sheet);
+        if (record->real == nullptr)
+        {
+            delete record;
+            return nullptr;
+        }
+        return record;
+    }
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_CreateTextureCombiners);
+    WritePointer(record);
+    Write(GfxWorkerCombinersHeader{count, 0, 0, {0, 0}});
+    return record;
 }
 
 void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
-    if (combiners == nullptr)
-        return;
-    Borrowed([&](GfxThreadableDevice& real) { real.DeleteTextureCombiners(combiners); });
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
     combiners = nullptr;
+    if (record == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        // The worker deletes the real combiners and frees the record.
+        WriteCommand(kGfxCmd_DeleteTextureCombiners);
+        WritePointer(record);
+        return;
+    }
+    m_Real->DeleteTextureCombiners(record->real);
+    delete record;
 }
 
 void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet)
 {
-    if (combiners == nullptr)
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
+    if (record == nullptr)
         return;
-    Borrowed([&](GfxThreadableDevice& real) { real.SetTextureCombiners(combiners, sheet); });
+    if (!m_Serialize)
+        return m_Real->SetTextureCombiners(record->real, sheet);
+    // The stage values are taken from the sheet now, as the real device takes them.
+    std::vector<TextureBindingRecord> bindings((size_t)record->count);
+    std::vector<Vector4f> colors((size_t)record->count);
+    for (int i = 0; i < record->count; ++i)
+    {
+        const Tintforge::TextureCombinerStage& stage = record->stages[(size_t)i];
+        PropertySource source;
+        if (sheet != nullptr)
+            sheet->PrepareTexture(stage.textureName, i, bindings[(size_t)i], &source);
+        UpdateTexGenMasks(i, bindings[(size_t)i].GetTexGen());
+        colors[(size_t)i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
+    }
+    for (int unit = record->count; unit < 32; ++unit)
+        UpdateTexGenMasks(unit, 0);
+    SetTextureCombinersThreadable(record, bindings.data(), colors.data());
+}
+
+void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                                    const Vector4f* colors)
+{
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->SetTextureCombinersThreadable(record->real, bindings, colors);
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    WritePointer(record);
+    const uint32_t count = (uint32_t)record->count;
+    if (count != 0)
+    {
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(TextureBindingRecord), 8), bindings,
+                    count * sizeof(TextureBindingRecord));
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(Vector4f), 4), colors,
+                    count * sizeof(Vector4f));
+    }
+    Publish();
 }
 
 void GfxDeviceClient::SetTexture(ShaderType stage, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
@@ -504,7 +576,16 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 void GfxDeviceClient::SetShaderProperties(const GfxPropertyBlockView& properties)
 {
     GfxDevice::SetShaderProperties(properties);
-    Borrowed([&](GfxThreadableDevice& real) { real.SetShaderProperties(properties); });
+    if (!m_Serialize)
+        return m_Real->SetShaderProperties(properties);
+    const int records = properties.records != nullptr ? std::max(properties.recordCount, 0) : 0;
+    const int values = properties.values != nullptr ? std::max(properties.valueCount, 0) : 0;
+    WriteCommand(kGfxCmd_SetShaderProperties);
+    Write(GfxWorkerPropertiesHeader{records, values});
+    if (records != 0)
+        std::memcpy(m_Current->stream.GetWriteDataPointer(records * 16u, 4), properties.records, records * 16u);
+    if (values != 0)
+        std::memcpy(m_Current->stream.GetWriteDataPointer(values * 4u, 4), properties.values, values * 4u);
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
@@ -521,14 +602,50 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     return result;
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                                           const ShaderPropertySheet* sheet)
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet*)
 {
-    bool* active = m_Current->stageActive;
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+GpuProgram* GfxDeviceClient::PatchFogIntoProgram(ShaderPassPrograms& programs, FogMode fogMode)
+{
+    // Never recorded: the patched program is needed now.
+    if (!m_Threaded || m_ContextNesting > 0)
+        return m_Real->PatchFogIntoProgram(programs, fogMode);
+    GpuProgram* result = nullptr;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_PatchFogIntoProgram);
+    queue.WriteValueType(GfxWorkerPatchFogRecord{&programs, (int32_t)fogMode, 0, &result}, 8);
+    queue.FlushWrites();
+    m_Worker->WaitForCompletion();
+    return result;
+}
+
+void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                           const GpuProgramParamTable* const params[kShaderTypeCount],
+                                           const uint8_t* const paramsBuffer[kShaderTypeCount])
+{
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        active[stage] = programs != nullptr && programs[stage] != nullptr;
+        m_Current->stageActive[stage] = programs[stage] != nullptr;
     m_Current->shadersSet = true;
-    Borrowed([&](GfxThreadableDevice& real) { real.SetShadersMainThread(programs, sheet); });
+    if (!m_Serialize)
+        return m_Real->SetShadersThreadable(programs, params, paramsBuffer);
+    GfxWorkerShadersHeader header = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.params[stage] = params[stage];
+        header.sizes[stage] = params[stage] != nullptr && paramsBuffer[stage] != nullptr
+                                  ? std::max(params[stage]->GetValuesSize(), 0)
+                                  : 0;
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    Write(header);
+    // The prepared values travel: the caller reuses its buffers at once.
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        if (header.sizes[stage] > 0)
+            std::memcpy(m_Current->stream.GetWriteDataPointer((uint32_t)header.sizes[stage], 1), paramsBuffer[stage],
+                        (size_t)header.sizes[stage]);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage) const

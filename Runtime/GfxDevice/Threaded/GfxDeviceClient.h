@@ -80,7 +80,18 @@ struct ClientStreamContext
     }
 };
 
-class GfxDeviceClient : public GfxDevice
+// A client-side texture-combiners record; the worker fills real.
+struct ClientTextureCombiners : TextureCombiners
+{
+    TextureCombiners* real = nullptr;
+    // The real combiners keep pointing at these.
+    std::vector<Tintforge::TextureCombinerStage> stages;
+    int count = 0;
+};
+
+// Threadable, so that the shader runtime binds programs and combiners
+// through the forms whose prepared values can travel in the stream.
+class GfxDeviceClient : public GfxThreadableDevice
 {
 public:
     // In front of a real device the caller keeps (tests). A threaded client
@@ -240,6 +251,13 @@ public:
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     uint32_t GetNativeTextureName(TextureID texture) override;
     void IssuePluginEvent(int eventID) override;
+    bool IsCombineModeSupported(unsigned int mode) override { return m_Real->IsCombineModeSupported(mode); }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                       const Vector4f* colors) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
+    GpuProgram* PatchFogIntoProgram(ShaderPassPrograms& programs, FogMode fogMode) override;
 
     // Opens a recording: until EndRecording every call goes into the
     // recording stream. One recording at a time; false for a nested one.

@@ -721,6 +721,79 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         stream.ReleaseReads();
         PopDisplayList();
         break;
+    case kGfxCmd_CreateTextureCombiners:
+    {
+        auto* record = ReadWorkerRecord<ClientTextureCombiners>(stream);
+        const GfxWorkerCombinersHeader header = Read<GfxWorkerCombinersHeader>(stream);
+        if (record != nullptr)
+            record->real = device.CreateTextureCombiners(header.count, record->stages.data(), nullptr);
+        break;
+    }
+    case kGfxCmd_DeleteTextureCombiners:
+        if (auto* record = ReadWorkerRecord<ClientTextureCombiners>(stream))
+        {
+            if (record->real != nullptr)
+                device.DeleteTextureCombiners(record->real);
+            delete record;
+        }
+        break;
+    case kGfxCmd_SetTextureCombiners:
+    {
+        auto* record = ReadWorkerRecord<ClientTextureCombiners>(stream);
+        const uint32_t count = record != nullptr ? (uint32_t)record->count : 0;
+        const void* bindings =
+            count != 0 ? stream.GetReadDataPointer(count * sizeof(TextureBindingRecord), 8) : nullptr;
+        const void* colors = count != 0 ? stream.GetReadDataPointer(count * sizeof(Vector4f), 4) : nullptr;
+        // Combiners whose creation produced nothing read their values and set nothing.
+        if (record != nullptr && record->real != nullptr)
+            m_Device.SetTextureCombinersThreadable(record->real, static_cast<const TextureBindingRecord*>(bindings),
+                                                   static_cast<const Vector4f*>(colors));
+        break;
+    }
+    case kGfxCmd_SetShaderProperties:
+    {
+        const GfxWorkerPropertiesHeader header = Read<GfxWorkerPropertiesHeader>(stream);
+        GfxPropertyBlockView view;
+        view.recordCount = header.recordCount;
+        view.valueCount = header.valueCount;
+        view.records = header.recordCount > 0 ? static_cast<const GfxPropertyRecord*>(
+                                                    stream.GetReadDataPointer((uint32_t)header.recordCount * 16u, 4))
+                                              : nullptr;
+        view.values = header.valueCount > 0
+                          ? static_cast<const float*>(stream.GetReadDataPointer((uint32_t)header.valueCount * 4u, 4))
+                          : nullptr;
+        device.SetShaderProperties(view);
+        break;
+    }
+    case kGfxCmd_SetShadersMainThread:
+    {
+        const GfxWorkerShadersHeader header = Read<GfxWorkerShadersHeader>(stream);
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            if (header.sizes[stage] > 0)
+                buffers[stage] =
+                    static_cast<const uint8_t*>(stream.GetReadDataPointer((uint32_t)header.sizes[stage], 1));
+        m_Device.SetShadersThreadable(header.programs, header.params, buffers);
+        break;
+    }
+    case kGfxCmd_PatchFogIntoProgram:
+    {
+        const GfxWorkerPatchFogRecord r = Read<GfxWorkerPatchFogRecord>(stream);
+        GpuProgram* program = m_Device.PatchFogIntoProgram(*r.programs, (FogMode)r.fogMode);
+        *r.result = program;
+        std::atomic_thread_fence(std::memory_order_release);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        bool* result = reinterpret_cast<bool*>(stream.ReadValueType<uintptr_t>(8));
+        const bool valid = device.HandleInvalidState();
+        if (result != nullptr)
+            *result = valid;
+        SignalBlockingDone();
+        break;
+    }
     case kGfxCmd_Quit:
         m_Quit.store(true);
         SignalBlockingDone();

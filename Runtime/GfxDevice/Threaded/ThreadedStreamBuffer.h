@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 
 class GpuProgram;
+class GpuProgramParamTable;
+class ShaderPassPrograms;
 class ImageReference;
 struct CreateGpuProgramOutput;
 
@@ -174,6 +176,36 @@ struct GfxWorkerCreateProgramRecord
     CreateGpuProgramOutput* output;
     GpuProgram** result;
 };
+
+struct GfxWorkerPatchFogRecord
+{
+    ShaderPassPrograms* programs;
+    int32_t fogMode;
+    int32_t padding;
+    GpuProgram** result;
+};
+
+struct GfxWorkerCombinersHeader
+{
+    int32_t count;
+    uint8_t firstFlag, secondFlag;
+    uint8_t padding[2];
+};
+
+struct GfxWorkerShadersHeader
+{
+    GpuProgram* programs[kShaderTypeCount];
+    const GpuProgramParamTable* params[kShaderTypeCount];
+    int32_t sizes[kShaderTypeCount];
+};
+static_assert(sizeof(GfxWorkerShadersHeader) == 120, "shaders header layout");
+
+struct GfxWorkerPropertiesHeader
+{
+    int32_t recordCount;
+    int32_t valueCount;
+};
+static_assert(sizeof(GfxPropertyRecord) == 16, "property records travel as 16 bytes");
 
 struct GfxWorkerColorSurfaceRecord
 {

@@ -11,6 +11,9 @@
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -38,6 +41,22 @@ public:
         Trace("bytes " + Sum(data, dataSize));
         RecordingGfxDevice::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
                                             skipMipLevels, usageMode, colorSpace);
+    }
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override
+    {
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            if (params[stage] != nullptr && paramsBuffer[stage] != nullptr)
+                Trace("stage " + std::to_string(stage) + " bytes " +
+                      Sum(paramsBuffer[stage], params[stage]->GetValuesSize()));
+        RecordingGfxDevice::SetShadersThreadable(programs, params, paramsBuffer);
+    }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                       const Vector4f* colors) override
+    {
+        Trace("binding " + std::to_string(bindings[1].textureID) + " color " + std::to_string(colors[1].y));
+        RecordingGfxDevice::SetTextureCombinersThreadable(combiners, bindings, colors);
     }
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
                                 int width, int height, TextureFormat format, int colorSpace) override
@@ -561,6 +580,52 @@ TEST(GfxDeviceClient, TargetsAreTrackedAndMismatchedSizesReported)
     EXPECT_EQ(color, nullptr);
     client.FinishRendering();
     EXPECT_EQ(real.CountCalls("DestroyRenderSurface"), 2);
+}
+
+// Prepared shader values and combiner stages travel in the stream: the
+// caller may reuse its buffers as soon as the call returns.
+TEST(GfxDeviceClient, ShaderValuesAndCombinerStagesTravelAsTheCallerPreparedThem)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    ByteCheckingDevice real;
+    GfxDeviceClient client(true, real, 512);
+    EXPECT_TRUE(client.IsThreadable()) << "the shader runtime binds through the threadable forms";
+    GpuProgramParamTable table;
+    table.AddVectorParam(0, 0, 4, "_TintA", -1, nullptr);
+    table.AddVectorParam(1, 0, 4, "_TintB", -1, nullptr);
+    table.MakeReady();
+    ASSERT_GT(table.GetValuesSize(), 0);
+    std::vector<uint8_t> values = Pattern((size_t)table.GetValuesSize(), 5);
+    const std::string expected = "stage 2 bytes " + ByteCheckingDevice::Sum(values.data(), (int)values.size());
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+    params[kShaderFragment] = &table;
+    buffers[kShaderFragment] = values.data();
+    client.SetShadersThreadable(programs, params, buffers);
+    EXPECT_TRUE(client.IsShaderActive(kShaderFragment));
+    EXPECT_FALSE(client.IsShaderActive(kShaderVertex));
+    std::fill(values.begin(), values.end(), 0);
+
+    Tintforge::TextureCombinerStage stages[2];
+    EXPECT_EQ(client.CreateTextureCombiners(5, nullptr, nullptr), nullptr) << "more stages than texture units";
+    TextureCombiners* combiners = client.CreateTextureCombiners(2, stages, nullptr);
+    ASSERT_NE(combiners, nullptr);
+    TextureBindingRecord bindings[2];
+    bindings[1].textureID = 42;
+    Vector4f colors[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0.5f, 0, 0)};
+    client.SetTextureCombinersThreadable(combiners, bindings, colors);
+    bindings[1].textureID = 0;
+    client.DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
+    client.FinishRendering();
+    const std::vector<std::string>& calls = real.GetCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), expected), 1);
+    EXPECT_EQ(real.GetCallsNamed("CreateTextureCombiners"), std::vector<std::string>{"CreateTextureCombiners(2)"});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "binding 42 color 0.500000"), 1);
+    EXPECT_EQ(real.CountCalls("DeleteTextureCombiners"), 1);
+    ResetGraphicsProcessState();
 }
 
 RecordingGfxDevice* g_Created = nullptr;
