@@ -766,14 +766,83 @@ void GfxDeviceClient::AddBatchingStats(int batchedTris, int batchedVerts, int ba
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    // No device of this system skins on the GPU behind a client.
-    return nullptr;
+    // Made on this thread: the real devices make jobs without touching the context.
+    GPUSkinningInfo* real = m_Real->CreateGPUSkinningInfo();
+    return real != nullptr ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
-void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo*) {}
-void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo*, bool) {}
-void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) {}
-void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) {}
+void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+        queue.WriteCommand(kGfxCmd_DeleteGPUSkinningInfo);
+        queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+        queue.PublishWrites();
+    }
+    else
+        m_Real->DeleteGPUSkinningInfo(wrapper->GetReal());
+    delete wrapper;
+}
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    auto* destination = static_cast<ThreadedVBO*>(wrapper->GetDestVBO());
+    if (m_Threaded)
+    {
+        ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+        queue.WriteCommand(kGfxCmd_SkinOnGPU);
+        queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+        queue.WriteValueType<uintptr_t>((uintptr_t)(destination != nullptr ? destination->GetHandle() : nullptr), 8);
+        queue.WriteValueType<uint8_t>(lastThisFrame ? 1 : 0, 1);
+        queue.PublishWrites();
+        return;
+    }
+    wrapper->GetReal()->SetDestVBO(destination != nullptr ? destination->GetHandle()->real : nullptr);
+    m_Real->SkinOnGPU(wrapper->GetReal(), lastThisFrame);
+}
+
+void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertexData,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Real->UpdateSkinSourceData(wrapper->GetReal(), vertexData, influences, dirty);
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_UpdateSkinSourceData);
+    queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+    queue.WriteValueType<uintptr_t>((uintptr_t)vertexData, 8);
+    queue.WriteValueType<uintptr_t>((uintptr_t)influences, 8);
+    queue.WriteValueType<uint8_t>(dirty ? 1 : 0, 1);
+    queue.PublishWrites();
+    // The worker reads the caller's arrays: they must stay until it has.
+    WaitOnCPUFence(InsertCPUFence());
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Real->UpdateSkinBonePoses(wrapper->GetReal(), boneCount, poses);
+    const uint32_t count = poses != nullptr && boneCount > 0 ? (uint32_t)boneCount : 0;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+    queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+    queue.WriteValueType<uint32_t>(count, 4);
+    if (count != 0)
+        std::memcpy(queue.GetWriteDataPointer(count * 64, 4), poses, count * 64);
+    queue.PublishWrites();
+}
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                               int depth, TextureDimension dim,

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
@@ -87,6 +88,34 @@ struct ClientTextureCombiners : TextureCombiners
     // The real combiners keep pointing at these.
     std::vector<Tintforge::TextureCombinerStage> stages;
     int count = 0;
+};
+
+// The client's wrapper of a GPU skinning job made on the real device at
+// once; the layout questions go to the real job, the destination buffer is
+// the client's, and the work is done by the device operations.
+class ClientGPUSkinningInfo : public GPUSkinningInfo
+{
+public:
+    explicit ClientGPUSkinningInfo(GPUSkinningInfo* real)
+        : m_Real(real)
+    {
+    }
+    GPUSkinningInfo* GetReal() const { return m_Real; }
+
+    int GetVertexCount() const override { return m_Real->GetVertexCount(); }
+    uint32_t GetChannelMap() const override { return m_Real->GetChannelMap(); }
+    int GetStride() const override { return m_Real->GetStride(); }
+    int GetBonesPerVertex() const override { return m_Real->GetBonesPerVertex(); }
+    void SetVertexCount(int count) override { m_Real->SetVertexCount(count); }
+    void SetChannelMap(uint32_t channels) override { m_Real->SetChannelMap(channels); }
+    void SetStride(int stride) override { m_Real->SetStride(stride); }
+    void SetBonesPerVertex(int bones) override { m_Real->SetBonesPerVertex(bones); }
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+
+private:
+    GPUSkinningInfo* m_Real;
 };
 
 // Threadable, so that the shader runtime binds programs and combiners

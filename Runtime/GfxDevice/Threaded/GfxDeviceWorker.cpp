@@ -794,6 +794,41 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         SignalBlockingDone();
         break;
     }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8)));
+        break;
+    case kGfxCmd_SkinOnGPU:
+    {
+        auto* job = reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8));
+        const auto* box = reinterpret_cast<const ThreadedVBOHandle*>(stream.ReadValueType<uintptr_t>(8));
+        const bool last = stream.ReadValueType<uint8_t>(1) != 0;
+        if (job != nullptr)
+        {
+            job->SetDestVBO(RealVBOOf(box));
+            device.SkinOnGPU(job, last);
+        }
+        break;
+    }
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        auto* job = reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8));
+        const void* vertices = reinterpret_cast<const void*>(stream.ReadValueType<uintptr_t>(8));
+        const auto* influences = reinterpret_cast<const BoneInfluence*>(stream.ReadValueType<uintptr_t>(8));
+        const bool dirty = stream.ReadValueType<uint8_t>(1) != 0;
+        if (job != nullptr)
+            device.UpdateSkinSourceData(job, vertices, influences, dirty);
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        auto* job = reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8));
+        const uint32_t count = Read<uint32_t>(stream);
+        const auto* poses =
+            count != 0 ? static_cast<const Matrix4x4f*>(stream.GetReadDataPointer(count * 64, 4)) : nullptr;
+        if (job != nullptr)
+            device.UpdateSkinBonePoses(job, (int)count, poses);
+        break;
+    }
     case kGfxCmd_Quit:
         m_Quit.store(true);
         SignalBlockingDone();

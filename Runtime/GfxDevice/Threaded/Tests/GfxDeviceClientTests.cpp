@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -626,6 +627,76 @@ TEST(GfxDeviceClient, ShaderValuesAndCombinerStagesTravelAsTheCallerPreparedThem
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "binding 42 color 0.500000"), 1);
     EXPECT_EQ(real.CountCalls("DeleteTextureCombiners"), 1);
     ResetGraphicsProcessState();
+}
+
+// A device with GPU skinning jobs that report what reached them.
+class SkinningDevice : public RecordingGfxDevice
+{
+public:
+    struct Job : GPUSkinningInfo
+    {
+        void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+        void UpdateSourceBones(int, const Matrix4x4f*) override {}
+        void SkinMesh(bool) override {}
+    };
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return Named(new Job(), "job"); }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override
+    {
+        TraceCall("DeleteGPUSkinningInfo", info);
+        delete info;
+    }
+    void SkinOnGPU(GPUSkinningInfo* info, bool last) override
+    {
+        TraceCall("SkinOnGPU", info, static_cast<void*>(info->GetDestVBO()), last, info->GetStride());
+    }
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence*, bool dirty) override
+    {
+        TraceCall("UpdateSkinSourceData", info, (int)static_cast<const uint8_t*>(vertices)[0], dirty);
+    }
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int count, const Matrix4x4f* poses) override
+    {
+        TraceCall("UpdateSkinBonePoses", info, count, poses[count - 1].m_Data[12]);
+    }
+};
+
+// GPU skinning through the client: the job is made at once, its layout set
+// on the real job, the caller's source arrays read before the call returns
+// and the bone matrices copied into the stream.
+TEST(GfxDeviceClient, GPUSkinningJobsRunOnTheWorkerWithTheRealDestinationBuffer)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        SkinningDevice real;
+        {
+            GfxDeviceClient client(threaded, real, 512);
+            GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+            ASSERT_NE(info, nullptr);
+            info->SetStride(28);
+            EXPECT_EQ(info->GetStride(), 28);
+            VBO* vbo = client.CreateVBO();
+            info->SetDestVBO(vbo);
+            EXPECT_EQ(info->GetDestVBO(), vbo);
+            {
+                std::vector<uint8_t> vertices(64, 9);
+                client.UpdateSkinSourceData(info, vertices.data(), nullptr, true);
+            }
+            std::vector<Matrix4x4f> poses(3);
+            poses[2].m_Data[12] = 4.5f;
+            client.UpdateSkinBonePoses(info, 3, poses.data());
+            poses[2].m_Data[12] = 0.0f;
+            client.SkinOnGPU(info, true);
+            client.DeleteGPUSkinningInfo(info);
+            client.DeleteVBO(vbo);
+            client.FinishRendering();
+        }
+        EXPECT_EQ(real.GetCallsNamed("UpdateSkinSourceData"),
+                  std::vector<std::string>{"UpdateSkinSourceData(job#1, 9, true)"});
+        EXPECT_EQ(real.GetCallsNamed("UpdateSkinBonePoses"),
+                  std::vector<std::string>{"UpdateSkinBonePoses(job#1, 3, 4.5)"});
+        EXPECT_EQ(real.GetCallsNamed("SkinOnGPU"), std::vector<std::string>{"SkinOnGPU(job#1, vbo#1, true, 28)"});
+        EXPECT_EQ(real.CountCalls("DeleteGPUSkinningInfo"), 1);
+    }
 }
 
 RecordingGfxDevice* g_Created = nullptr;
