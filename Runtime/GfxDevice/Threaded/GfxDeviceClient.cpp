@@ -1426,6 +1426,7 @@ void GfxDeviceClient::BeginFrameStats()
     GfxDevice::BeginFrameStats();
     if (!m_Serialize)
         return m_Real->BeginFrameStats();
+    m_WriterWaitAtBegin = m_Current->stream.GetWriterWaitTime();
     WriteCommand(kGfxCmd_BeginFrameStats);
 }
 
@@ -1435,6 +1436,8 @@ void GfxDeviceClient::EndFrameStats()
     GfxDevice::EndFrameStats();
     if (!m_Serialize)
         return m_Real->EndFrameStats();
+    // The frame time counts the client's work, not its waits for ring room.
+    m_Stats.frameTime -= (float)(m_Current->stream.GetWriterWaitTime() - m_WriterWaitAtBegin);
     WriteCommand(kGfxCmd_EndFrameStats);
 }
 

@@ -354,6 +354,7 @@ private:
     ClientRenderSurface m_BackBufferColorRecord;
     ClientRenderSurface m_BackBufferDepthRecord;
     bool m_GatheringStats = false;
+    double m_WriterWaitAtBegin = 0.0;
 
     int m_ContextNesting = 0;
     GfxPresentThrottle m_Throttle;

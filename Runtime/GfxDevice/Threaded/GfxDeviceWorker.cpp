@@ -377,9 +377,12 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_BeginFrameStats:
         device.BeginFrameStats();
+        m_ReaderWaitAtBegin = stream.GetReaderWaitTime();
         break;
     case kGfxCmd_EndFrameStats:
         device.EndFrameStats();
+        // Only the worker's busy time counts, not its waits for commands.
+        device.GetRunningStats().frameTime -= (float)(stream.GetReaderWaitTime() - m_ReaderWaitAtBegin);
         break;
     case kGfxCmd_SaveFrameStats:
         device.GetFrameStats();

@@ -94,6 +94,7 @@ private:
     int m_CallDepth = 0;
     ThreadedStreamBuffer m_Nested[kMaxCallDepth];
     const ThreadedDisplayList* m_Playing[kMaxCallDepth] = {};
+    double m_ReaderWaitAtBegin = 0.0;
     mutable std::mutex m_StatsLock;
     GfxDeviceStats m_StatsCopy;
     // Receives blobs read in the large form.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -696,6 +698,59 @@ TEST(GfxDeviceClient, GPUSkinningJobsRunOnTheWorkerWithTheRealDestinationBuffer)
                   std::vector<std::string>{"UpdateSkinBonePoses(job#1, 3, 4.5)"});
         EXPECT_EQ(real.GetCallsNamed("SkinOnGPU"), std::vector<std::string>{"SkinOnGPU(job#1, vbo#1, true, 28)"});
         EXPECT_EQ(real.CountCalls("DeleteGPUSkinningInfo"), 1);
+    }
+}
+
+// Statistics: the worker's frame time leaves out its waits for commands, and
+// the client takes the worker's counters from the copy the last synchronise
+// command made.
+TEST(GfxDeviceClient, FrameStatisticsComeFromTheWorkerWithoutItsWaits)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    client.BeginFrameStats();
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        client.ImmediateBegin(kImmediateTriangles);
+        for (int v = 0; v < 3; ++v)
+            client.ImmediateVertex((float)v, 0, 0);
+        client.ImmediateEnd();
+    }
+    client.FinishRendering();
+    // The worker sleeps on an empty ring meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    client.EndFrameStats();
+    client.SynchronizeStats();
+    EXPECT_EQ(client.GetRunningStats().drawCalls, 0) << "no copy was made yet";
+    client.FinishRendering();
+    client.SynchronizeStats();
+    EXPECT_EQ(client.GetRunningStats().drawCalls, 3);
+    EXPECT_LT(client.GetRunningStats().frameTime, 0.04f);
+    EXPECT_GE(client.GetRunningStats().frameTime, 0.0f);
+}
+
+// A lost device is handled with the context borrowed; a frame that was open
+// is ended first and begun again once the device recovered.
+TEST(GfxDeviceClient, LostDeviceIsHandledOnTheRealDeviceAndTheFrameReopened)
+{
+    for (bool recoverable : {true, false})
+    {
+        SCOPED_TRACE(recoverable);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        EXPECT_TRUE(client.HandleInvalidState());
+        client.BeginFrame();
+        client.FinishRendering();
+        real.SetLost(true, recoverable);
+        real.ClearCalls();
+        EXPECT_EQ(client.HandleInvalidState(), recoverable);
+        EXPECT_EQ(client.IsInsideFrame(), recoverable);
+        client.FinishRendering();
+        std::vector<std::string> expected = {"EndFrame()", "HandleInvalidState()"};
+        if (recoverable)
+            expected.push_back("BeginFrame()");
+        expected.push_back("FinishRendering()");
+        EXPECT_EQ(real.GetCalls(), expected);
     }
 }
 
