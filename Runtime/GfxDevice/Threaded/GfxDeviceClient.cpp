@@ -108,6 +108,12 @@ void GfxDeviceClient::WriteColor(const ColorRGBAf& color)
     std::memcpy(dest, values, 16);
 }
 
+void GfxDeviceClient::WriteCommandIfSerializing(GfxCommand id)
+{
+    if (m_Serialize)
+        WriteCommand(id);
+}
+
 void GfxDeviceClient::SubmitAndWait()
 {
     m_Current->stream.FlushWrites();
@@ -244,6 +250,71 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRe
     WriteCommand(kGfxCmd_SetBlendState);
     WritePointer(state);
     Write<float>(alphaRef);
+}
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const GfxFloatSource& alphaRef,
+                                          const ShaderPropertySheet* sheet)
+{
+    if (!m_Serialize)
+        return SetBlendState(state, ResolvePropertyValue(alphaRef, sheet, nullptr, 0));
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(state);
+    const float value = ResolvePropertyValue(alphaRef, sheet, Patches(), NextOffset(4));
+    Write<float>(value);
+}
+
+void GfxDeviceClient::RecordSetMaterial(const GfxVectorSource& ambient, const GfxVectorSource& diffuse,
+                                        const GfxVectorSource& specular, const GfxVectorSource& emissive,
+                                        const GfxFloatSource& shininess, const ShaderPropertySheet* sheet)
+{
+    GpuProgramPatchRecorder* patches = m_Serialize ? Patches() : nullptr;
+    WriteCommandIfSerializing(kGfxCmd_SetMaterial);
+    const int base = m_Serialize ? NextOffset(4) : 0;
+    auto color = [&](const GfxVectorSource& source, int index)
+    {
+        const Vector4f v = ResolvePropertyVector(source, sheet, patches, base + index * 16);
+        return ColorRGBAf(v.x, v.y, v.z, v.w);
+    };
+    const GfxWorkerMaterialRecord record = {color(ambient, 0), color(diffuse, 1), color(specular, 2),
+                                            color(emissive, 3),
+                                            ResolvePropertyValue(shininess, sheet, patches, base + 64)};
+    if (!m_Serialize)
+        return m_Real->SetMaterial(record.ambient, record.diffuse, record.specular, record.emissive, record.shininess);
+    Write(record);
+}
+
+void GfxDeviceClient::RecordSetColor(const GfxVectorSource& color, const ShaderPropertySheet* sheet)
+{
+    if (!m_Serialize)
+    {
+        const Vector4f v = ResolvePropertyVector(color, sheet, nullptr, 0);
+        return m_Real->SetColor(ColorRGBAf(v.x, v.y, v.z, v.w));
+    }
+    WriteCommand(kGfxCmd_SetColor);
+    const Vector4f v = ResolvePropertyVector(color, sheet, Patches(), NextOffset(4));
+    WriteColor(ColorRGBAf(v.x, v.y, v.z, v.w));
+}
+
+void GfxDeviceClient::RecordEnableFog(FogMode mode, const GfxFloatSource& start, const GfxFloatSource& end,
+                                      const GfxFloatSource& density, const GfxVectorSource& color,
+                                      const ShaderPropertySheet* sheet)
+{
+    GpuProgramPatchRecorder* patches = m_Serialize ? Patches() : nullptr;
+    WriteCommandIfSerializing(kGfxCmd_EnableFog);
+    const int base = m_Serialize ? NextOffset(4) : 0;
+    GfxFogParams fog;
+    fog.mode = (int32_t)mode;
+    const Vector4f c = ResolvePropertyVector(color, sheet, patches, base + 4);
+    fog.color = ColorRGBAf(c.x, c.y, c.z, c.w);
+    fog.start = ResolvePropertyValue(start, sheet, patches, base + 20);
+    fog.end = ResolvePropertyValue(end, sheet, patches, base + 24);
+    fog.density = ResolvePropertyValue(density, sheet, patches, base + 28);
+    m_FogParams = fog;
+    if (!m_Serialize)
+        return m_Real->EnableFog(fog);
+    if (IsRecordingStream())
+        m_Current->fogMarker = base;
+    Write(fog);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)

@@ -18,6 +18,7 @@
 
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -66,12 +67,15 @@ struct ClientStreamContext
     bool stageActive[kShaderTypeCount] = {};
     // -1 fog untouched, -2 fog disabled, else the offset of the last fog parameters.
     int32_t fogMarker = -1;
+    // Where values that come from global properties sit in the recording.
+    GpuProgramPatchRecorder patches;
     // Lists called inside a recording, one reference each, handed to the new list.
     std::vector<const ThreadedDisplayList*> calledLists;
 
     void Reset()
     {
         calledLists.clear();
+        patches = GpuProgramPatchRecorder();
         unkeepable = false;
         shadersSet = false;
         for (bool& active : stageActive)
@@ -149,6 +153,16 @@ public:
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    // Recorded with patch points where the values come from global properties.
+    void RecordSetBlendState(const DeviceBlendState* state, const GfxFloatSource& alphaRef,
+                             const ShaderPropertySheet* sheet) override;
+    void RecordSetMaterial(const GfxVectorSource& ambient, const GfxVectorSource& diffuse,
+                           const GfxVectorSource& specular, const GfxVectorSource& emissive,
+                           const GfxFloatSource& shininess, const ShaderPropertySheet* sheet) override;
+    void RecordSetColor(const GfxVectorSource& color, const ShaderPropertySheet* sheet) override;
+    void RecordEnableFog(FogMode mode, const GfxFloatSource& start, const GfxFloatSource& end,
+                         const GfxFloatSource& density, const GfxVectorSource& color,
+                         const ShaderPropertySheet* sheet) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
@@ -310,6 +324,15 @@ private:
         m_Current->stream.WriteValueType<T>(value, alignof(T) < 4 ? 4 : alignof(T));
     }
     void WriteCommand(GfxCommand id) { m_Current->stream.WriteCommand(id); }
+    // The patch recorder of an open recording, else null.
+    GpuProgramPatchRecorder* Patches() { return IsRecordingStream() ? &m_Current->patches : nullptr; }
+    // The offset the next item of the given alignment gets in a recording.
+    int NextOffset(uint32_t alignment) const
+    {
+        const uint32_t used = m_Current->stream.GetUsedSize();
+        return (int)((used + alignment - 1) & ~(alignment - 1));
+    }
+    void WriteCommandIfSerializing(GfxCommand id);
     void WritePointer(const void* pointer) { m_Current->stream.WriteValueType<uintptr_t>((uintptr_t)pointer, 8); }
     void WriteMatrix(const Matrix4x4f& matrix);
     void WriteColor(const ColorRGBAf& color);

@@ -708,10 +708,12 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_DisplayList:
     {
-        const auto* list = reinterpret_cast<const ThreadedDisplayList*>(stream.ReadValueType<uintptr_t>(8));
-        stream.ReleaseReads();
+        auto* list = reinterpret_cast<ThreadedDisplayList*>(stream.ReadValueType<uintptr_t>(8));
         if (list == nullptr)
             break;
+        // Earlier calls of the list have been played by now: its bytes are free to patch.
+        list->ReadPatchValues(stream);
+        stream.ReleaseReads();
         // A call from the queue brings the client's reference; a call from
         // inside a list runs at every replay, so it takes one of its own.
         if (m_CallDepth > 0)

@@ -7,14 +7,18 @@
 // client or on the calling thread otherwise; after each call the client takes
 // over the fog and stage state the list leaves, so its own caches stay right.
 //
-// Values are recorded as they were when written: the list holds no property
-// patches, so it replays the recorded values.
+// Values that came from global shader properties are patch points: every
+// call takes their current values, written into the list's bytes (in place
+// for an unthreaded client, by the worker from the stream otherwise).
 
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+
+class ThreadedStreamBuffer;
 
 class GfxDeviceClient;
 struct ClientStreamContext;
@@ -37,14 +41,24 @@ public:
     int32_t GetFogMarker() const { return m_FogMarker; }
     bool SetsShaders() const { return m_ShadersSet; }
 
-    void UpdateClientState(GfxDeviceClient& client) const;
+    void UpdateClientState(GfxDeviceClient& client);
+
+    const GpuProgramPatchRecorder& GetPatches() const { return m_Patches; }
+    // The current values of the patches after a call command (client side).
+    void WritePatchValues(ThreadedStreamBuffer& stream) const;
+    // The worker's side: those values into the list's bytes.
+    void ReadPatchValues(ThreadedStreamBuffer& stream);
+    // The current values straight into the bytes (unthreaded client).
+    static void ApplyPatchesInPlace(const GpuProgramPatchRecorder& patches, std::vector<uint8_t>& bytes);
 
 protected:
     ~ThreadedDisplayList() override;
 
 private:
     std::vector<uint8_t> m_Bytes;
+    GpuProgramPatchRecorder m_Patches;
     std::vector<uint8_t> m_Fog;
+    GpuProgramPatchRecorder m_FogPatches;
     bool m_ShadersSet = false;
     bool m_StageActive[kShaderTypeCount] = {};
     int32_t m_FogMarker = -1;

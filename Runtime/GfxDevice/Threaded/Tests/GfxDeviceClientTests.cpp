@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
@@ -752,6 +753,97 @@ TEST(GfxDeviceClient, LostDeviceIsHandledOnTheRealDeviceAndTheFrameReopened)
         expected.push_back("FinishRendering()");
         EXPECT_EQ(real.GetCalls(), expected);
     }
+}
+
+// A global sheet of a few floats and vectors. Names below 100 are found in
+// it (global); others fall back to the shared default (no storage).
+class GlobalSheet : public ShaderPropertySheet
+{
+public:
+    float floats[100] = {};
+    Vector4f vectors[100];
+    float defaultFloat = 0.0f;
+    Vector4f defaultVector = Vector4f(0, 0, 0, 0);
+
+    const float* FindFloatWithSource(int name, PropertySource* source) const override
+    {
+        *source = name < 100 ? kPropertySourceGlobal : kPropertySourceDefault;
+        return name < 100 ? &floats[name] : &defaultFloat;
+    }
+    const Vector4f* FindVectorWithSource(int name, PropertySource* source) const override
+    {
+        *source = name < 100 ? kPropertySourceGlobal : kPropertySourceDefault;
+        return name < 100 ? &vectors[name] : &defaultVector;
+    }
+    const float* FindFloatBlockWithSource(int, uint32_t, uint32_t* length, PropertySource* source) const override
+    {
+        *length = 0;
+        *source = kPropertySourceDefault;
+        return nullptr;
+    }
+    const uint64_t* FindBufferWithSource(int, PropertySource*) const override { return nullptr; }
+    void PrepareTexture(int, int, TextureBindingRecord&, PropertySource*) const override {}
+    Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
+};
+GlobalSheet* g_Global = nullptr;
+const ShaderPropertySheet* CurrentGlobalSheet()
+{
+    return g_Global;
+}
+
+// Values from global properties are patch points of a list: each call plays
+// the values current at that call, in the bytes and in the client's fog cache.
+TEST(GfxDeviceClient, ListCallsTakeTheCurrentValuesOfGlobalProperties)
+{
+    GlobalSheet sheet;
+    g_Global = &sheet;
+    SetGlobalShaderPropertySheetFunc(&CurrentGlobalSheet);
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        sheet.vectors[7] = Vector4f(1, 0, 0, 1);
+        sheet.floats[9] = 2.0f;
+        ASSERT_TRUE(client.BeginRecording());
+        GfxVectorSource color;
+        color.wholeID = 7;
+        client.RecordSetColor(color, &sheet);
+        GfxVectorSource constant;
+        constant.components[0].value = 0.25f;
+        client.RecordSetColor(constant, &sheet);
+        GfxFloatSource start;
+        start.propertyID = 9;
+        GfxFloatSource end;
+        end.value = 50.0f;
+        GfxVectorSource fogColor;
+        fogColor.wholeID = 120; // not in the sheet: looked up by name at each call
+        client.RecordEnableFog(kFogLinear, start, end, GfxFloatSource(), fogColor, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(list->GetPatches().vectors.size(), 2u);
+        EXPECT_EQ(list->GetPatches().floats.size(), 1u);
+        for (int call = 0; call < 3; ++call)
+        {
+            sheet.vectors[7] = Vector4f(0, (float)call, 0, 1);
+            sheet.floats[9] = 10.0f + (float)call;
+            sheet.defaultVector = Vector4f(0, 0, (float)call, 0);
+            list->Call(client);
+            EXPECT_EQ(client.GetFogParams().start, 10.0f + (float)call);
+            EXPECT_EQ(client.GetFogParams().color.b, (float)call);
+            EXPECT_EQ(client.GetFogParams().end, 50.0f);
+        }
+        client.FinishRendering();
+        list->Release();
+        EXPECT_EQ(real.GetCallsNamed("SetColor"),
+                  (std::vector<std::string>{"SetColor((1, 0, 0, 1))", "SetColor((0.25, 0, 0, 0))",
+                                            "SetColor((0, 0, 0, 1))", "SetColor((0.25, 0, 0, 0))",
+                                            "SetColor((0, 1, 0, 1))", "SetColor((0.25, 0, 0, 0))",
+                                            "SetColor((0, 2, 0, 1))", "SetColor((0.25, 0, 0, 0))"}));
+        EXPECT_EQ(real.GetCallsNamed("EnableFog").back(), "EnableFog(1, (0, 0, 2, 0), 12, 50, 0)");
+    }
+    SetGlobalShaderPropertySheetFunc(nullptr);
+    g_Global = nullptr;
 }
 
 RecordingGfxDevice* g_Created = nullptr;
