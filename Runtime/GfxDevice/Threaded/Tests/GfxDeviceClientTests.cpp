@@ -174,6 +174,15 @@ void DrawScene(GfxDevice& device, int frame)
     VertexChannelBindings channels;
     vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
     vbo->DrawCustomIndexed(channels, indices, 3, kPrimitiveTriangles, 0, 3, 3);
+    // Batches are built on the calling thread and drawn through the buffers.
+    device.BeginStaticBatching(channels, kPrimitiveTriangles);
+    device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 6, 3);
+    device.EndStaticBatching(*vbo, TestMatrix(4.0f), kNoScaleTransform);
+    device.BeginDynamicBatching(channels, 1, 8, 12, kPrimitiveTriangles);
+    device.DynamicBatchMesh(TestMatrix(5.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.DynamicBatchMesh(TestMatrix(6.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.EndDynamicBatching(kNoScaleTransform);
     device.DeleteVBO(vbo);
 
     DynamicVBO& dynamic = device.GetDynamicVBO();
@@ -211,6 +220,14 @@ TEST(GfxDeviceClient, SceneThroughTheClientReachesTheRealDeviceAsDirectCalls)
     const int kFrames = 12;
     const std::vector<std::string> expected = DirectCalls(kFrames);
     ASSERT_GT(expected.size(), 100u);
+    auto count = [&](const std::string& prefix)
+    {
+        return std::count_if(expected.begin(), expected.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    };
+    // The static batch draws custom-indexed, the dynamic batch a chunk.
+    ASSERT_EQ(count("DrawCustomIndexed("), 2 * kFrames);
+    ASSERT_EQ(count("DrawChunk("), 2 * kFrames);
     struct Mode
     {
         bool threaded;
