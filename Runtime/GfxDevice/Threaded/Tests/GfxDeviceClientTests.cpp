@@ -921,8 +921,56 @@ TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
             for (int i = 0; i < commands; ++i)
             {
                 const float value = (float)(random() % 1000) * 0.5f;
-                switch (random() % 8)
+                switch (random() % 10)
                 {
+                case 8:
+                {
+                    // A list of two calls, played at its end and twice more.
+                    const int first = (int)(random() % 8);
+                    auto* client = dynamic_cast<GfxDeviceClient*>(&device);
+                    if (client == nullptr)
+                    {
+                        for (int play = 0; play < 3; ++play)
+                        {
+                            device.SetColor(ColorRGBAf(value, 1, 1, 1));
+                            device.DisableLights(first);
+                        }
+                        break;
+                    }
+                    ASSERT_TRUE(client->BeginRecording());
+                    client->SetColor(ColorRGBAf(value, 1, 1, 1));
+                    client->DisableLights(first);
+                    ThreadedDisplayList* list = nullptr;
+                    ASSERT_TRUE(client->EndRecording(&list));
+                    list->Call(*client);
+                    list->Call(*client);
+                    list->Release();
+                    break;
+                }
+                case 9:
+                {
+                    // A buffer filled, drawn, mapped and written, then deleted.
+                    VBO* vbo = device.CreateVBO();
+                    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+                    const uint32_t vertexCount = 1 + (uint32_t)(random() % 60);
+                    bytes = Pattern(vertexCount * 12, (int)value);
+                    VertexDataView data = {};
+                    data.data = bytes.data();
+                    data.vertexCount = vertexCount;
+                    data.streams[0] = {1, 0, 12};
+                    vbo->UpdateVertexData(data);
+                    const uint16_t indices[3] = {0, 0, 0};
+                    vbo->UpdateIndexData(IndexBufferView{indices, 3});
+                    vbo->DrawVBO(VertexChannelBindings(), 0, 3, kPrimitiveTriangles, 0, vertexCount);
+                    VertexStreamMapping mapping;
+                    if (vbo->MapVertexStream(mapping, 0))
+                    {
+                        std::memset(mapping.data, (int)value & 255, vertexCount * 12);
+                        vbo->UnmapVertexStream(0);
+                    }
+                    device.DeleteVBO(vbo);
+                    break;
+                }
                 case 0:
                     device.SetWorldMatrix(TestMatrix(value));
                     break;
