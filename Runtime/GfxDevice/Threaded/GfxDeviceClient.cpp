@@ -875,7 +875,7 @@ void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
         queue.PublishWrites();
         return;
     }
-    wrapper->GetReal()->SetDestVBO(destination != nullptr ? destination->GetHandle()->real : nullptr);
+    wrapper->GetReal()->SetDestVBO(destination != nullptr ? destination->GetHandle()->real.load() : nullptr);
     m_Real->SkinOnGPU(wrapper->GetReal(), lastThisFrame);
 }
 

@@ -61,7 +61,7 @@ RenderSurfaceHandle RealDepthOf(GfxDevice& device, RenderSurfaceHandle record)
 
 VBO* RealVBOOf(const ThreadedVBOHandle* box)
 {
-    return box != nullptr ? box->real : nullptr;
+    return box != nullptr ? box->real.load() : nullptr;
 }
 
 ColorRGBAf ReadWorkerColor(ThreadedStreamBuffer& stream)

@@ -6,6 +6,7 @@
 // without a round trip; the stream's bytes travel at unmap. The dynamic
 // buffer assembles each chunk in client memory and ships it on release.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -13,11 +14,13 @@
 
 class GfxDeviceClient;
 
-// Holds the real buffer; the worker fills it and frees the box.
+// Holds the real buffer; the worker fills it and frees the box. Atomic: the
+// client reads it for the buffer's memory size while the worker may fill it.
 struct ThreadedVBOHandle
 {
-    VBO* real = nullptr;
+    std::atomic<VBO*> real{nullptr};
 };
+static_assert(sizeof(ThreadedVBOHandle) == 8, "handle box layout");
 
 // The vertex data record as it travels: the caller's view with its data
 // pointer (null when the update carries no bytes).

@@ -350,6 +350,14 @@ TEST(GfxDeviceClient, RecordedCommandsRunAtEveryCallOfTheList)
         ASSERT_NE(list, nullptr);
         EXPECT_FALSE(client.IsRecording());
         EXPECT_EQ(list->GetFogMarker(), -2);
+        // The next recording starts on an empty stream with fog untouched.
+        ASSERT_TRUE(client.BeginRecording());
+        EXPECT_EQ(client.GetCurrentStream().GetUsedSize(), 0u);
+        EXPECT_EQ(client.GetCurrentContext().fogMarker, -1);
+        ThreadedDisplayList* empty = nullptr;
+        ASSERT_TRUE(client.EndRecording(&empty));
+        EXPECT_EQ(empty->GetFogMarker(), -1);
+        empty->Release();
         for (int call = 0; call < 3; ++call)
         {
             GfxFogParams fog;
@@ -861,6 +869,40 @@ TEST(GfxDeviceClient, ListCallsTakeTheCurrentValuesOfGlobalProperties)
     }
     SetGlobalShaderPropertySheetFunc(nullptr);
     g_Global = nullptr;
+}
+
+// Inside a recording the stage flags are the outer ones until the recording
+// sets shaders; a list that set shaders leaves its flags behind when called.
+TEST(GfxDeviceClient, StageFlagsFollowTheRecordingAndTheListsThatSetShaders)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    GpuProgramParamTable table;
+    programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+    client.SetShadersThreadable(programs, params, buffers);
+    ASSERT_TRUE(client.BeginRecording());
+    EXPECT_TRUE(client.IsShaderActive(kShaderFragment));
+    programs[kShaderFragment] = nullptr;
+    programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(&table);
+    client.SetShadersThreadable(programs, params, buffers);
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client.IsShaderActive(kShaderFragment));
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list));
+    EXPECT_TRUE(list->SetsShaders());
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex)) << "the list was called at its end";
+    programs[kShaderVertex] = nullptr;
+    programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+    client.SetShadersThreadable(programs, params, buffers);
+    list->Call(client);
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client.IsShaderActive(kShaderFragment));
+    list->Release();
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("SetShadersThreadable"), 4);
 }
 
 RecordingGfxDevice* g_Created = nullptr;
