@@ -44,6 +44,8 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
     SetRealGfxDevice(real);
     auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000);
     client->m_OwnsRealDevice = true;
+    if (kind == kGfxRendererOpenGLES30)
+        SetGfxDevice(client);
     return client;
 }
 
@@ -77,6 +79,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // Nothing may draw through a client that is going.
+    if (GetUncheckedGfxDevice() == this)
+        SetGfxDevice(nullptr);
     if (m_Threaded)
     {
         while (m_ContextNesting > 0)

@@ -103,6 +103,7 @@ void GfxDeviceWorker::RunThread()
     std::memcpy(shortName, kThreadName, std::min(std::strlen(kThreadName), sizeof(shortName) - 1));
     pthread_setname_np(pthread_self(), shortName);
     m_Device.AcquireContextOnThisThread();
+    SetRealGfxDeviceThreadOwnership();
     m_Device.SetIsThreaded(true);
     while (!m_Quit.load() && RunCommand(CurrentStream()))
     {

@@ -531,7 +531,9 @@ TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
     RecordingGfxDevice real;
     GfxDeviceClient client(true, real, 1024);
     client.SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner()) << "the worker owns the real device";
     client.AcquireContextOnThisThread();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
     // The worker ran everything before the hand-over.
     EXPECT_EQ(real.CountCalls("SetColor"), 1);
     client.AcquireContextOnThisThread();
@@ -541,6 +543,7 @@ TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
     EXPECT_EQ(real.CountCalls("DisableFog"), 1) << "made on this thread, at once";
     client.ReleaseContextFromThisThread();
     EXPECT_TRUE(client.IsSerializing());
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
     client.DisableScissor();
     client.FinishRendering();
     EXPECT_EQ(real.GetCalls().back(), "FinishRendering()");
@@ -939,10 +942,12 @@ TEST(GfxDeviceClient, CreationFlagsChooseTheDirectDeviceOrAClient)
                   std::string::npos);
         EXPECT_EQ(client->IsThreaded(), flags != 0);
         EXPECT_EQ(&GetRealGfxDevice(), g_Created);
+        EXPECT_EQ(GetUncheckedGfxDevice(), client) << "an ES 3.0 client is the main device at once";
         client->SetColor(ColorRGBAf(0, 1, 0, 1));
         client->FinishRendering();
         EXPECT_EQ(g_Created->CountCalls("SetColor"), 1);
         delete client;
+        EXPECT_EQ(GetUncheckedGfxDevice(), nullptr);
     }
     EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded), nullptr) << "no creator, no device";
     ResetGraphicsProcessState();
