@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
@@ -522,6 +523,46 @@ TEST(GfxDeviceClient, MappedVertexStreamBytesReachTheRealBufferAtUnmap)
     client.DeleteVBO(vbo);
     client.FinishRendering();
     EXPECT_EQ(real.CountCalls("DeleteVBO"), 1);
+}
+
+void FillSkinnedVertices(SkinMeshInfo& info)
+{
+    std::memset(info.outVertices, 0xAB, (size_t)info.vertexCount * (size_t)info.outStride);
+}
+
+// CPU skinning through the client writes into the buffer's client copy;
+// the skinned stream reaches the real buffer when skinning ends.
+TEST(GfxDeviceClient, CPUSkinningReachesTheRealBufferWhenSkinningEnds)
+{
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 512);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    const std::vector<uint8_t> initial(32 * 24, 1);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = 32;
+    data.streams[0] = {3, 0, 24};
+    vbo->UpdateVertexData(data);
+    SkinMeshInfo info;
+    info.Clear();
+    info.vertexCount = 32;
+    info.outStride = 24;
+    client.BeginSkinning(1);
+    EXPECT_TRUE(client.SkinMesh(info, vbo));
+    client.EndSkinning();
+    client.AcquireContextOnThisThread();
+    VertexStreamMapping mapping;
+    VBO* realVBO = static_cast<ThreadedVBO*>(vbo)->GetHandle()->real;
+    ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
+    EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + 32 * 24),
+              std::vector<uint8_t>(32 * 24, 0xAB));
+    realVBO->UnmapVertexStream(0);
+    client.ReleaseContextFromThisThread();
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+    SetSkinMeshKernel(nullptr);
 }
 
 // Borrowing the device context nests: only the outermost acquire stops
