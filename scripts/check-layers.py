@@ -55,6 +55,9 @@ def area_of(path):
             # The ES back ends sit above the texture layer they upload through;
             # the ES 3.0 one builds on the ES 2.0 one. The Metal one likewise.
             return "Runtime/GfxDevice/" + parts[2], "module"
+        if sub == "GfxDevice" and len(parts) > 3 and parts[2] == "Threaded":
+            # The threaded client prepares combiner stages as the ES back ends do.
+            return "Runtime/GfxDevice/Threaded", "module"
         if sub == "TestSupport":
             return "testsupport", "testsupport"
         return "Runtime/" + sub, "module"

@@ -9,31 +9,15 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 namespace
 {
-// Payload records as the client writes them.
-struct GfxWorkerClearRecord
-{
-    int32_t flags;
-    float color[4];
-    float depth;
-    int32_t stencil;
-};
-static_assert(sizeof(GfxWorkerClearRecord) == 28, "clear record layout");
-
-struct GfxWorkerVector3
-{
-    float x, y, z;
-};
-
-struct GfxWorkerTexCoord
-{
-    int32_t unit;
-    float x, y, z;
-};
-
 Matrix4x4f ReadWorkerMatrix(ThreadedStreamBuffer& stream)
 {
     Matrix4x4f matrix;
@@ -55,6 +39,29 @@ template <typename Record>
 auto RealOf(const Record* record) -> decltype(record->real)
 {
     return record != nullptr ? record->real : nullptr;
+}
+
+RenderSurfaceHandle SurfaceOf(const ClientRenderSurface* record)
+{
+    return record != nullptr ? record->real : nullptr;
+}
+
+// A null record, or one whose creation produced nothing, stands for the back buffer.
+RenderSurfaceHandle RealColorOf(GfxDevice& device, RenderSurfaceHandle record)
+{
+    RenderSurfaceHandle real = SurfaceOf(static_cast<ClientRenderSurface*>(record));
+    return real != nullptr ? real : device.GetBackBufferColorSurface();
+}
+
+RenderSurfaceHandle RealDepthOf(GfxDevice& device, RenderSurfaceHandle record)
+{
+    RenderSurfaceHandle real = SurfaceOf(static_cast<ClientRenderSurface*>(record));
+    return real != nullptr ? real : device.GetBackBufferDepthSurface();
+}
+
+VBO* RealVBOOf(const ThreadedVBOHandle* box)
+{
+    return box != nullptr ? box->real.load() : nullptr;
 }
 
 ColorRGBAf ReadWorkerColor(ThreadedStreamBuffer& stream)
@@ -96,11 +103,53 @@ void GfxDeviceWorker::RunThread()
     std::memcpy(shortName, kThreadName, std::min(std::strlen(kThreadName), sizeof(shortName) - 1));
     pthread_setname_np(pthread_self(), shortName);
     m_Device.AcquireContextOnThisThread();
+    SetRealGfxDeviceThreadOwnership();
     m_Device.SetIsThreaded(true);
-    while (!m_Quit.load() && RunCommand(m_Queue))
+    while (!m_Quit.load() && RunCommand(CurrentStream()))
     {
     }
     m_Device.ReleaseContextFromThisThread();
+}
+
+GfxDeviceStats GfxDeviceWorker::GetStatsCopy() const
+{
+    std::lock_guard<std::mutex> lock(m_StatsLock);
+    return m_StatsCopy;
+}
+
+bool GfxDeviceWorker::PushDisplayList(const ThreadedDisplayList* list)
+{
+    if (m_CallDepth >= kMaxCallDepth)
+    {
+        ErrorString(FormatString("Display lists nested deeper than %d are not played", kMaxCallDepth));
+        list->Release();
+        return false;
+    }
+    m_Playing[m_CallDepth] = list;
+    m_Nested[m_CallDepth].CreateReadOnly(list->GetData(), list->GetSize());
+    ++m_CallDepth;
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_CallDepth == 0)
+        return;
+    --m_CallDepth;
+    const ThreadedDisplayList* list = m_Playing[m_CallDepth];
+    m_Playing[m_CallDepth] = nullptr;
+    list->Release();
+}
+
+void GfxDeviceWorker::CallDisplayList(const ThreadedDisplayList& list)
+{
+    list.AddRef();
+    const int depth = m_CallDepth;
+    if (!PushDisplayList(&list))
+        return;
+    while (m_CallDepth > depth && RunCommand(CurrentStream()))
+    {
+    }
 }
 
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
@@ -283,7 +332,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_FinishRendering:
         device.FinishRendering();
-        SignalCompletion();
+        SignalBlockingDone();
         break;
     case kGfxCmd_InsertCPUFence:
         m_Fences.OnWorkerExecuted();
@@ -329,9 +378,12 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_BeginFrameStats:
         device.BeginFrameStats();
+        m_ReaderWaitAtBegin = stream.GetReaderWaitTime();
         break;
     case kGfxCmd_EndFrameStats:
         device.EndFrameStats();
+        // Only the worker's busy time counts, not its waits for commands.
+        device.GetRunningStats().frameTime -= (float)(stream.GetReaderWaitTime() - m_ReaderWaitAtBegin);
         break;
     case kGfxCmd_SaveFrameStats:
         device.GetFrameStats();
@@ -340,11 +392,452 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.RestoreFrameStats();
         break;
     case kGfxCmd_SynchronizeFrameStats:
+    {
         device.SynchronizeStats();
+        std::lock_guard<std::mutex> lock(m_StatsLock);
+        m_StatsCopy.CopyFrameCounters(device.GetRunningStats());
         break;
+    }
+    case kGfxCmd_SetRenderFlagA:
+        device.SetAuxFlag(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetBuiltinVectorW:
+        device.SetInstanceScale(Read<float>(stream));
+        break;
+    case kGfxCmd_SetTexture:
+    {
+        const GfxWorkerSetTextureRecord r = Read<GfxWorkerSetTextureRecord>(stream);
+        device.SetTexture((ShaderType)r.stage, r.unit, r.samplerUnit, r.texture, (TextureDimension)r.dimension, r.bias);
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const GfxWorkerTextureParamsRecord r = Read<GfxWorkerTextureParamsRecord>(stream);
+        device.SetTextureParams(r.texture, (TextureDimension)r.dimension, (TextureFilterMode)r.filter,
+                                (TextureWrapMode)r.wrap, r.anisoLevel, r.hasMipMap != 0);
+        break;
+    }
+    case kGfxCmd_SetTextureTransform:
+    {
+        const GfxWorkerTextureTransformRecord r = Read<GfxWorkerTextureTransformRecord>(stream);
+        const bool hasMatrix = (r.identity & GfxWorkerTextureTransformRecord::kNoMatrix) == 0;
+        device.SetTextureTransform(r.unit, (TextureDimension)r.dimension, (TexGenMode)r.texGen,
+                                   (r.identity & 0xff) != 0, hasMatrix ? r.matrix : nullptr);
+        break;
+    }
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const GfxWorkerCreateProgramRecord r = Read<GfxWorkerCreateProgramRecord>(stream);
+        const std::string source = *r.source;
+        GpuProgram* program = device.CreateGpuProgram(source, *r.output);
+        *r.result = program;
+        std::atomic_thread_fence(std::memory_order_release);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(reinterpret_cast<ShaderPassPrograms*>(stream.ReadValueType<uintptr_t>(8)));
+        break;
+    case kGfxCmd_CreateRenderColorSurface:
+    {
+        auto* record = ReadWorkerRecord<ClientRenderSurface>(stream);
+        const GfxWorkerColorSurfaceRecord r = Read<GfxWorkerColorSurfaceRecord>(stream);
+        RenderSurfaceHandle real = device.CreateRenderColorSurface(
+            r.texture, r.width, r.height, r.samples, r.depth, (TextureDimension)r.dimension,
+            (RenderTextureFormat)r.format, (uint32_t)r.createFlags);
+        if (record != nullptr)
+            record->real = real;
+        break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface:
+    {
+        auto* record = ReadWorkerRecord<ClientRenderSurface>(stream);
+        const GfxWorkerDepthSurfaceRecord r = Read<GfxWorkerDepthSurfaceRecord>(stream);
+        RenderSurfaceHandle real =
+            device.CreateRenderDepthSurface(r.texture, r.width, r.height, r.samples, (TextureDimension)r.dimension,
+                                            (DepthBufferFormat)r.format, (uint32_t)r.createFlags);
+        if (record != nullptr)
+            record->real = real;
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+        if (auto* record = ReadWorkerRecord<ClientRenderSurface>(stream))
+        {
+            RenderSurfaceHandle real = record->real;
+            if (real != nullptr)
+                device.DestroyRenderSurface(real);
+            delete record;
+        }
+        break;
+    case kGfxCmd_DiscardContents:
+        if (auto* record = ReadWorkerRecord<ClientRenderSurface>(stream))
+        {
+            RenderSurfaceHandle real = record->real;
+            if (real != nullptr)
+                device.DiscardContents(real);
+        }
+        break;
+    case kGfxCmd_SetRenderTargets:
+    {
+        const GfxWorkerRenderTargetsRecord r = Read<GfxWorkerRenderTargetsRecord>(stream);
+        RenderSurfaceHandle colors[4] = {};
+        for (int slot = 0; slot < 4; ++slot)
+            colors[slot] = RealColorOf(device, r.colors[slot]);
+        const int count = r.count < 0 ? 0 : (r.count > 4 ? 4 : r.count);
+        device.SetRenderTargets(count, colors, RealDepthOf(device, r.depth), r.mipLevel, r.cubeFace);
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        auto* source = ReadWorkerRecord<ClientRenderSurface>(stream);
+        auto* destination = ReadWorkerRecord<ClientRenderSurface>(stream);
+        if (source != nullptr && destination != nullptr)
+            device.ResolveColorSurface(source->real, destination->real);
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        auto* color = ReadWorkerRecord<ClientRenderSurface>(stream);
+        auto* depth = ReadWorkerRecord<ClientRenderSurface>(stream);
+        device.ResolveDepthIntoTexture(SurfaceOf(color), SurfaceOf(depth));
+        break;
+    }
+    case kGfxCmd_SetRenderSurfaceFlags:
+    {
+        const GfxWorkerSurfaceFlagsRecord r = Read<GfxWorkerSurfaceFlagsRecord>(stream);
+        device.SetSurfaceOption(SurfaceOf(static_cast<ClientRenderSurface*>(r.surface)), r.option, r.value);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const GfxWorkerGrabRecord r = Read<GfxWorkerGrabRecord>(stream);
+        device.GrabIntoRenderTexture(SurfaceOf(static_cast<ClientRenderSurface*>(r.color)),
+                                     SurfaceOf(static_cast<ClientRenderSurface*>(r.depth)), r.x, r.y, r.width,
+                                     r.height);
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const GfxWorkerSubUploadHeader h = Read<GfxWorkerSubUploadHeader>(stream);
+        const uint32_t size = h.dataSize > 0 ? (uint32_t)h.dataSize : 0;
+        if (const auto* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch)))
+            device.UploadTextureSubData2D(h.texture, data, h.dataSize, h.mipLevel, h.x, h.y, h.width, h.height,
+                                          (TextureFormat)h.format, h.colorSpace);
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        const GfxWorkerVolumeUploadHeader h = Read<GfxWorkerVolumeUploadHeader>(stream);
+        const uint32_t size = h.dataSize > 0 ? (uint32_t)h.dataSize : 0;
+        if (const auto* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch)))
+            device.UploadTextureCube(h.texture, data, h.dataSize, h.values[0], h.values[1], (TextureFormat)h.values[2],
+                                     h.values[3], h.flags, h.last);
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        const GfxWorkerVolumeUploadHeader h = Read<GfxWorkerVolumeUploadHeader>(stream);
+        const uint32_t size = h.dataSize > 0 ? (uint32_t)h.dataSize : 0;
+        if (const auto* data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch)))
+            device.UploadTexture3D(h.texture, data, h.dataSize, h.values[0], h.values[1], h.values[2],
+                                   (TextureFormat)h.values[3], h.last, h.flags);
+        break;
+    }
+    case kGfxCmd_CaptureScreenshot:
+    {
+        const GfxWorkerScreenshotRecord r = Read<GfxWorkerScreenshotRecord>(stream);
+        *r.result = device.CaptureScreenshot(r.x, r.y, r.width, r.height, r.destination);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const GfxWorkerReadbackRecord r = Read<GfxWorkerReadbackRecord>(stream);
+        *r.result = device.ReadbackImage(*r.image, r.x, r.y, r.width, r.height, r.destX, r.destY);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_ReleaseContextFromThisThread:
+        // The client gives the context back: the worker takes it again.
+        m_Device.AcquireContextOnThisThread();
+        SetRealGfxDeviceThreadOwnership();
+        SignalBlockingDone();
+        break;
+    case kGfxCmd_AcquireContextOnThisThread:
+        m_Device.ReleaseContextFromThisThread();
+        SignalBlockingDone();
+        break;
+    case kGfxCmd_IssueRenderEvent:
+        device.IssuePluginEvent(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_VBO_Create:
+        if (auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream))
+            box->real = device.CreateVBO();
+        break;
+    case kGfxCmd_VBO_Destroy:
+        if (auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream))
+        {
+            if (box->real != nullptr)
+                device.DeleteVBO(box->real);
+            delete box;
+        }
+        break;
+    case kGfxCmd_VBO_UpdateVertexData:
+    {
+        auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream);
+        VertexDataView data = stream.ReadValueType<VertexDataView>(8);
+        if (data.data != nullptr)
+        {
+            const uint32_t size = Read<uint32_t>(stream);
+            data.data = static_cast<const uint8_t*>(stream.ReadStreamingData(size, m_Scratch));
+            if (data.data == nullptr)
+                break;
+        }
+        if (VBO* vbo = RealVBOOf(box))
+            vbo->UpdateVertexData(data);
+        break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData:
+    {
+        auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream);
+        const uint32_t count = Read<uint32_t>(stream);
+        Read<uint32_t>(stream);
+        const void* indices = stream.ReadStreamingData(count * 2, m_Scratch);
+        if (indices == nullptr)
+            break;
+        IndexBufferView view;
+        view.indices = count != 0 ? static_cast<const uint16_t*>(indices) : nullptr;
+        view.count = count;
+        if (VBO* vbo = RealVBOOf(box))
+            vbo->UpdateIndexData(view);
+        break;
+    }
+    case kGfxCmd_VBO_DrawVBO:
+    {
+        const GfxWorkerDrawVBORecord r = Read<GfxWorkerDrawVBORecord>(stream);
+        VertexChannelBindings channels;
+        std::memcpy(&channels, r.channels, sizeof(channels));
+        if (VBO* vbo = RealVBOOf(r.handle))
+            vbo->DrawVBO(channels, r.values[0], r.values[1], (GfxPrimitiveType)r.values[2], r.values[3], r.values[4]);
+        break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed:
+    {
+        const GfxWorkerDrawVBORecord r = Read<GfxWorkerDrawVBORecord>(stream);
+        const auto* indices = static_cast<const uint16_t*>(stream.ReadLargeBlob(r.values[0] * 2, m_Scratch));
+        VertexChannelBindings channels;
+        std::memcpy(&channels, r.channels, sizeof(channels));
+        if (indices != nullptr)
+            if (VBO* vbo = RealVBOOf(r.handle))
+                vbo->DrawCustomIndexed(channels, indices, r.values[0], (GfxPrimitiveType)r.values[1], r.values[2],
+                                       r.values[3], r.values[4]);
+        break;
+    }
+    case kGfxCmd_VBO_Recreate:
+        if (VBO* vbo = RealVBOOf(ReadWorkerRecord<ThreadedVBOHandle>(stream)))
+            vbo->Recreate();
+        break;
+    case kGfxCmd_VBO_SetVertexStreamMode:
+    {
+        const GfxWorkerStreamRecord r = Read<GfxWorkerStreamRecord>(stream);
+        if (VBO* vbo = RealVBOOf(r.handle))
+            vbo->SetVertexStreamMode((unsigned)r.stream, (VertexStreamMode)r.value);
+        break;
+    }
+    case kGfxCmd_VBO_SetIndicesDynamic:
+    {
+        const GfxWorkerStreamRecord r = Read<GfxWorkerStreamRecord>(stream);
+        if (VBO* vbo = RealVBOOf(r.handle))
+            vbo->SetIndicesDynamic(r.stream != 0);
+        break;
+    }
+    case kGfxCmd_VBO_UseAsStreamOutput:
+        ReadWorkerRecord<ThreadedVBOHandle>(stream);
+        break;
+    case kGfxCmd_VBO_UnmapVertexStream:
+    {
+        stream.ReleaseReads();
+        const GfxWorkerStreamRecord r = Read<GfxWorkerStreamRecord>(stream);
+        const uint32_t size = r.value > 0 ? (uint32_t)r.value : 0;
+        VBO* vbo = RealVBOOf(r.handle);
+        VertexStreamMapping mapping;
+        if (vbo != nullptr && device.IsValidState())
+        {
+            if (vbo->MapVertexStream(mapping, (unsigned)r.stream) && mapping.data != nullptr)
+            {
+                stream.ReadLargeData(mapping.data, size, ThreadedStreamBuffer::kBlobAlignment, stream.GetChunkSize());
+                vbo->UnmapVertexStream((unsigned)r.stream);
+                break;
+            }
+            ErrorString("Failed to map vertex stream!");
+        }
+        // The bytes are skipped so that the next command is found.
+        stream.ReadLargeBlob(size, m_Scratch);
+        break;
+    }
+    case kGfxCmd_DynVBO_ReleaseChunk:
+    {
+        const GfxWorkerDynamicChunkRecord r = Read<GfxWorkerDynamicChunkRecord>(stream);
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        const bool granted =
+            dynamic.GetChunk(r.channelMask, r.vertexCount, r.indexCount, (DynamicVBORenderMode)r.renderMode, &vertices,
+                             r.indexCount != 0 ? &indices : nullptr);
+        const uint32_t vertexBytes = r.vertexCount * r.stride;
+        if (granted && vertices != nullptr)
+            stream.ReadLargeData(vertices, vertexBytes, ThreadedStreamBuffer::kBlobAlignment, stream.GetChunkSize());
+        else
+            stream.ReadLargeBlob(vertexBytes, m_Scratch);
+        if (r.indexCount != 0)
+        {
+            if (granted && indices != nullptr)
+                stream.ReadLargeData(indices, r.indexCount * 2, ThreadedStreamBuffer::kBlobAlignment,
+                                     stream.GetChunkSize());
+            else
+                stream.ReadLargeBlob(r.indexCount * 2, m_Scratch);
+        }
+        if (granted)
+            dynamic.ReleaseChunk(r.vertexCount, r.indexCount);
+        break;
+    }
+    case kGfxCmd_DynVBO_DrawChunk:
+    {
+        const VertexChannelBindings channels = Read<VertexChannelBindings>(stream);
+        device.GetDynamicVBO().DrawChunk(channels);
+        break;
+    }
+    case kGfxCmd_DisplayList:
+    {
+        auto* list = reinterpret_cast<ThreadedDisplayList*>(stream.ReadValueType<uintptr_t>(8));
+        if (list == nullptr)
+            break;
+        // Earlier calls of the list have been played by now: its bytes are free to patch.
+        list->ReadPatchValues(stream);
+        stream.ReleaseReads();
+        // A call from the queue brings the client's reference; a call from
+        // inside a list runs at every replay, so it takes one of its own.
+        if (m_CallDepth > 0)
+            list->AddRef();
+        PushDisplayList(list);
+        break;
+    }
+    case kGfxCmd_DisplayListEnd:
+        // The list's bytes may go with its last reference.
+        stream.ReleaseReads();
+        PopDisplayList();
+        break;
+    case kGfxCmd_CreateTextureCombiners:
+    {
+        auto* record = ReadWorkerRecord<ClientTextureCombiners>(stream);
+        const GfxWorkerCombinersHeader header = Read<GfxWorkerCombinersHeader>(stream);
+        if (record != nullptr)
+            record->real = device.CreateTextureCombiners(header.count, record->stages.data(), nullptr);
+        break;
+    }
+    case kGfxCmd_DeleteTextureCombiners:
+        if (auto* record = ReadWorkerRecord<ClientTextureCombiners>(stream))
+        {
+            if (record->real != nullptr)
+                device.DeleteTextureCombiners(record->real);
+            delete record;
+        }
+        break;
+    case kGfxCmd_SetTextureCombiners:
+    {
+        auto* record = ReadWorkerRecord<ClientTextureCombiners>(stream);
+        const uint32_t count = record != nullptr ? (uint32_t)record->count : 0;
+        const void* bindings =
+            count != 0 ? stream.GetReadDataPointer(count * sizeof(TextureBindingRecord), 8) : nullptr;
+        const void* colors = count != 0 ? stream.GetReadDataPointer(count * sizeof(Vector4f), 4) : nullptr;
+        // Combiners whose creation produced nothing read their values and set nothing.
+        if (record != nullptr && record->real != nullptr)
+            m_Device.SetTextureCombinersThreadable(record->real, static_cast<const TextureBindingRecord*>(bindings),
+                                                   static_cast<const Vector4f*>(colors));
+        break;
+    }
+    case kGfxCmd_SetShaderProperties:
+    {
+        const GfxWorkerPropertiesHeader header = Read<GfxWorkerPropertiesHeader>(stream);
+        GfxPropertyBlockView view;
+        view.recordCount = header.recordCount;
+        view.valueCount = header.valueCount;
+        view.records = header.recordCount > 0 ? static_cast<const GfxPropertyRecord*>(
+                                                    stream.GetReadDataPointer((uint32_t)header.recordCount * 16u, 4))
+                                              : nullptr;
+        view.values = header.valueCount > 0
+                          ? static_cast<const float*>(stream.GetReadDataPointer((uint32_t)header.valueCount * 4u, 4))
+                          : nullptr;
+        device.SetShaderProperties(view);
+        break;
+    }
+    case kGfxCmd_SetShadersMainThread:
+    {
+        const GfxWorkerShadersHeader header = Read<GfxWorkerShadersHeader>(stream);
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            if (header.sizes[stage] > 0)
+                buffers[stage] =
+                    static_cast<const uint8_t*>(stream.GetReadDataPointer((uint32_t)header.sizes[stage], 1));
+        m_Device.SetShadersThreadable(header.programs, header.params, buffers);
+        break;
+    }
+    case kGfxCmd_PatchFogIntoProgram:
+    {
+        const GfxWorkerPatchFogRecord r = Read<GfxWorkerPatchFogRecord>(stream);
+        GpuProgram* program = m_Device.PatchFogIntoProgram(*r.programs, (FogMode)r.fogMode);
+        *r.result = program;
+        std::atomic_thread_fence(std::memory_order_release);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        bool* result = reinterpret_cast<bool*>(stream.ReadValueType<uintptr_t>(8));
+        const bool valid = device.HandleInvalidState();
+        if (result != nullptr)
+            *result = valid;
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8)));
+        break;
+    case kGfxCmd_SkinOnGPU:
+    {
+        auto* job = reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8));
+        const auto* box = reinterpret_cast<const ThreadedVBOHandle*>(stream.ReadValueType<uintptr_t>(8));
+        const bool last = stream.ReadValueType<uint8_t>(1) != 0;
+        if (job != nullptr)
+        {
+            job->SetDestVBO(RealVBOOf(box));
+            device.SkinOnGPU(job, last);
+        }
+        break;
+    }
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        auto* job = reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8));
+        const void* vertices = reinterpret_cast<const void*>(stream.ReadValueType<uintptr_t>(8));
+        const auto* influences = reinterpret_cast<const BoneInfluence*>(stream.ReadValueType<uintptr_t>(8));
+        const bool dirty = stream.ReadValueType<uint8_t>(1) != 0;
+        if (job != nullptr)
+            device.UpdateSkinSourceData(job, vertices, influences, dirty);
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        auto* job = reinterpret_cast<GPUSkinningInfo*>(stream.ReadValueType<uintptr_t>(8));
+        const uint32_t count = Read<uint32_t>(stream);
+        const auto* poses =
+            count != 0 ? static_cast<const Matrix4x4f*>(stream.GetReadDataPointer(count * 64, 4)) : nullptr;
+        if (job != nullptr)
+            device.UpdateSkinBonePoses(job, (int)count, poses);
+        break;
+    }
     case kGfxCmd_Quit:
         m_Quit.store(true);
-        SignalCompletion();
+        SignalBlockingDone();
         break;
     default:
         handled = false;

@@ -10,13 +10,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 #include "Runtime/GfxDevice/Threaded/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedSync.h"
 
 class GfxThreadableDevice;
+class ThreadedDisplayList;
 
 class GfxDeviceWorker
 {
@@ -37,6 +41,15 @@ public:
     // Reads and executes exactly one command; false once the worker stopped.
     bool RunCommand(ThreadedStreamBuffer& stream);
 
+    // Display lists nest at most this deep; a deeper call is refused.
+    static constexpr int kMaxCallDepth = 4;
+    // Plays a list to its end on the calling thread (unthreaded client).
+    void CallDisplayList(const ThreadedDisplayList& list);
+    int GetCallDepth() const { return m_CallDepth; }
+
+    // The real device's statistics as of the last synchronise command.
+    GfxDeviceStats GetStatsCopy() const;
+
     void SignalCompletion() { m_Completion.Signal(); }
     void WaitForCompletion() { m_Completion.WaitForSignal(); }
     void SignalPresent() { m_Present.Signal(); }
@@ -50,6 +63,18 @@ public:
 
 private:
     void RunThread();
+    // A blocking command played from a display list has no client waiting
+    // for it: a post there would let a later wait return early.
+    void SignalBlockingDone()
+    {
+        if (m_CallDepth == 0)
+            m_Completion.Signal();
+    }
+    // Pushes a list onto the playing lists; the caller took its reference.
+    bool PushDisplayList(const ThreadedDisplayList* list);
+    void PopDisplayList();
+    // What follows the current command is read from here.
+    ThreadedStreamBuffer& CurrentStream() { return m_CallDepth > 0 ? m_Nested[m_CallDepth - 1] : m_Queue; }
     template <typename T>
     T Read(ThreadedStreamBuffer& stream)
     {
@@ -66,6 +91,12 @@ private:
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_StoppedOnError{false};
     int32_t m_LastCommand = 0;
+    int m_CallDepth = 0;
+    ThreadedStreamBuffer m_Nested[kMaxCallDepth];
+    const ThreadedDisplayList* m_Playing[kMaxCallDepth] = {};
+    double m_ReaderWaitAtBegin = 0.0;
+    mutable std::mutex m_StatsLock;
+    GfxDeviceStats m_StatsCopy;
     // Receives blobs read in the large form.
     std::vector<uint8_t> m_Scratch;
 };

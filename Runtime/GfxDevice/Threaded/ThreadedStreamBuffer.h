@@ -12,11 +12,18 @@
 // both sides so the reader never waits on bytes behind an unpublished blob.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/CommandStream/CommandStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
+
+class GpuProgram;
+class GpuProgramParamTable;
+class ShaderPassPrograms;
+class ImageReference;
+struct CreateGpuProgramOutput;
 
 class ThreadedStreamBuffer : public CommandStreamBuffer
 {
@@ -110,3 +117,162 @@ struct GfxWorkerUpload2DHeader
     int32_t colorSpace;
 };
 static_assert(sizeof(GfxWorkerUpload2DHeader) == 48, "upload header layout");
+
+struct GfxWorkerClearRecord
+{
+    int32_t flags;
+    float color[4];
+    float depth;
+    int32_t stencil;
+};
+static_assert(sizeof(GfxWorkerClearRecord) == 28, "clear record layout");
+
+struct GfxWorkerVector3
+{
+    float x, y, z;
+};
+
+struct GfxWorkerTexCoord
+{
+    int32_t unit;
+    float x, y, z;
+};
+
+struct GfxWorkerSetTextureRecord
+{
+    int32_t stage, unit, samplerUnit, padding;
+    TextureID texture;
+    int32_t dimension;
+    float bias;
+};
+static_assert(sizeof(GfxWorkerSetTextureRecord) == 32, "set-texture record layout");
+
+struct GfxWorkerTextureParamsRecord
+{
+    TextureID texture;
+    int32_t dimension, filter, wrap, anisoLevel;
+    uint8_t hasMipMap;
+    uint8_t padding[3];
+    int32_t last;
+};
+static_assert(sizeof(GfxWorkerTextureParamsRecord) == 32, "texture parameters record layout");
+
+// The identity flag's low byte is the caller's flag; bit 8 says the caller
+// passed no matrix, so the worker passes none either.
+struct GfxWorkerTextureTransformRecord
+{
+    enum
+    {
+        kNoMatrix = 0x100
+    };
+    int32_t unit, dimension, texGen, identity;
+    float matrix[16];
+};
+static_assert(sizeof(GfxWorkerTextureTransformRecord) == 80, "texture transform record layout");
+
+struct GfxWorkerCreateProgramRecord
+{
+    const std::string* source;
+    CreateGpuProgramOutput* output;
+    GpuProgram** result;
+};
+
+struct GfxWorkerPatchFogRecord
+{
+    ShaderPassPrograms* programs;
+    int32_t fogMode;
+    int32_t padding;
+    GpuProgram** result;
+};
+
+struct GfxWorkerCombinersHeader
+{
+    int32_t count;
+    uint8_t firstFlag, secondFlag;
+    uint8_t padding[2];
+};
+
+struct GfxWorkerShadersHeader
+{
+    GpuProgram* programs[kShaderTypeCount];
+    const GpuProgramParamTable* params[kShaderTypeCount];
+    int32_t sizes[kShaderTypeCount];
+};
+static_assert(sizeof(GfxWorkerShadersHeader) == 120, "shaders header layout");
+
+struct GfxWorkerPropertiesHeader
+{
+    int32_t recordCount;
+    int32_t valueCount;
+};
+static_assert(sizeof(GfxPropertyRecord) == 16, "property records travel as 16 bytes");
+
+struct GfxWorkerColorSurfaceRecord
+{
+    TextureID texture;
+    int32_t width, height, samples, depth, dimension, format, createFlags, padding;
+};
+static_assert(sizeof(GfxWorkerColorSurfaceRecord) == 40, "colour surface record layout");
+
+struct GfxWorkerDepthSurfaceRecord
+{
+    TextureID texture;
+    int32_t width, height, samples, dimension, format, createFlags;
+};
+static_assert(sizeof(GfxWorkerDepthSurfaceRecord) == 32, "depth surface record layout");
+
+struct GfxWorkerRenderTargetsRecord
+{
+    RenderSurfaceHandle colors[4];
+    RenderSurfaceHandle depth;
+    int32_t count, mipLevel, cubeFace, padding;
+};
+static_assert(sizeof(GfxWorkerRenderTargetsRecord) == 56, "render targets record layout");
+
+struct GfxWorkerSurfaceFlagsRecord
+{
+    RenderSurfaceHandle surface;
+    int32_t option, value;
+};
+
+struct GfxWorkerGrabRecord
+{
+    RenderSurfaceHandle color, depth;
+    int32_t x, y, width, height;
+};
+static_assert(sizeof(GfxWorkerGrabRecord) == 32, "grab record layout");
+
+struct GfxWorkerSubUploadHeader
+{
+    TextureID texture;
+    int32_t dataSize, mipLevel, x, y, width, height, format, colorSpace;
+};
+static_assert(sizeof(GfxWorkerSubUploadHeader) == 40, "sub-upload header layout");
+
+// Cube and volume uploads: four integers, the upload flags, one more.
+struct GfxWorkerVolumeUploadHeader
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t values[4];
+    uint32_t flags;
+    int32_t last;
+    int32_t padding;
+};
+static_assert(sizeof(GfxWorkerVolumeUploadHeader) == 40, "volume upload header layout");
+
+struct GfxWorkerScreenshotRecord
+{
+    int32_t x, y, width, height;
+    uint8_t* destination;
+    bool* result;
+};
+static_assert(sizeof(GfxWorkerScreenshotRecord) == 32, "screenshot record layout");
+
+struct GfxWorkerReadbackRecord
+{
+    ImageReference* image;
+    int32_t x, y, width, height, destX, destY;
+    bool* result;
+};
+static_assert(sizeof(GfxWorkerReadbackRecord) == 40, "read-back record layout");

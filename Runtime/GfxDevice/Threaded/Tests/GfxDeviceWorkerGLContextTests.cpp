@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES2/Tests/GLES2DeviceFixture.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 
 #include <cstring>
@@ -107,6 +108,30 @@ TEST_F(ThreadedGLES3Frame, FrameThroughTheWorkerEqualsTheFrameDrawnDirectly)
         EXPECT_FALSE(worker.StoppedOnError());
     }
     device->AcquireContextOnThisThread();
+    EXPECT_EQ(ReadAll(), direct);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+// The frame drawn through the threaded client: the worker draws it with the
+// context it took over, the calling thread borrows the context to read the
+// pixels, and gets it back for good when the client goes.
+TEST_F(ThreadedGLES3Frame, FrameThroughTheClientEqualsTheFrameDrawnDirectly)
+{
+    DrawFrameDirectly(*device);
+    const std::vector<uint8_t> direct = ReadAll();
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    ASSERT_NE(ReadAll(), direct);
+    {
+        GfxDeviceClient client(true, *device, 256);
+        SetGfxDevice(&client);
+        DrawFrameDirectly(client);
+        client.AcquireContextOnThisThread();
+        EXPECT_EQ(ReadAll(), direct);
+        device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        client.ReleaseContextFromThisThread();
+        DrawFrameDirectly(client);
+        client.FinishRendering();
+        SetGfxDevice(device.get());
+    }
     EXPECT_EQ(ReadAll(), direct);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }

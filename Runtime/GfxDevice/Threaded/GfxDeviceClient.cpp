@@ -1,0 +1,1621 @@
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
+
+namespace
+{
+ClientRenderSurface* AsRecord(RenderSurfaceHandle surface)
+{
+    return static_cast<ClientRenderSurface*>(surface);
+}
+} // namespace
+
+GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t bufferSize, void* memory)
+{
+    if ((flags & kGfxCreateDirectly) != 0)
+        return CreateRealGfxDevice(kind);
+    // Nothing in this process reads a stream for a remote device, and the
+    // worker queue always lies in memory of the client's own.
+    if ((flags & (kGfxCreateWithoutRealDevice | kGfxCreateWorkerWithoutThread)) != 0 || memory != nullptr)
+    {
+        ErrorString("GfxDevice: a device client needs a worker of its own");
+        return nullptr;
+    }
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    GfxDevice* made = CreateRealGfxDevice(kind);
+    auto* real = dynamic_cast<GfxThreadableDevice*>(made);
+    if (real == nullptr)
+    {
+        if (made != nullptr)
+            DestroyGfxDeviceObject(made);
+        return nullptr;
+    }
+    SetRealGfxDevice(real);
+    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000);
+    client->m_OwnsRealDevice = true;
+    if (kind == kGfxRendererOpenGLES30)
+        SetGfxDevice(client);
+    return client;
+}
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize)
+    : m_Real(&real),
+      m_Threaded(threaded),
+      m_Serialize(threaded)
+{
+    m_Renderer = real.GetRenderer();
+    m_UsesOpenGLTextureCoords = real.UsesOpenGLTextureCoords();
+    m_UsesHalfTexelOffset = real.UsesHalfTexelOffset();
+    m_DeviceOption = real.GetDeviceOption();
+    m_IsThreadable = true;
+    if (threaded)
+        m_Contexts[0].stream.CreateRing(ringSize);
+    m_Contexts[1].stream.CreateRecording();
+    m_Current = &m_Contexts[0];
+    m_BackBufferColorRecord.backBuffer = true;
+    m_BackBufferColorRecord.colorSurface = true;
+    m_BackBufferDepthRecord.backBuffer = true;
+    m_BackBufferDepthRecord.colorSurface = false;
+    SetBackBufferColorSurface(&m_BackBufferColorRecord);
+    SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
+    m_Worker = std::make_unique<GfxDeviceWorker>(real, m_Contexts[0].stream);
+    if (threaded)
+    {
+        m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
+        m_Worker->StartThread();
+    }
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    // Nothing may draw through a client that is going.
+    if (GetUncheckedGfxDevice() == this)
+        SetGfxDevice(nullptr);
+    if (m_Threaded)
+    {
+        while (m_ContextNesting > 0)
+            ReleaseContextFromThisThread();
+        m_Current = &m_Contexts[0];
+        m_Current->stream.WriteCommand(kGfxCmd_Quit);
+        m_Current->stream.FlushWrites();
+        m_Worker->WaitForCompletion();
+        m_Worker->JoinThread();
+        // The device context comes back to the thread that made the client.
+        m_Real->AcquireContextOnThisThread();
+    }
+    m_DynamicVBO.reset();
+    m_Worker.reset();
+    if (m_OwnsRealDevice)
+        DestroyRealGfxDevice();
+}
+
+void GfxDeviceClient::WriteMatrix(const Matrix4x4f& matrix)
+{
+    void* dest = m_Current->stream.GetWriteDataPointer(64, 4);
+    std::memcpy(dest, &matrix, 64);
+}
+
+void GfxDeviceClient::WriteColor(const ColorRGBAf& color)
+{
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    void* dest = m_Current->stream.GetWriteDataPointer(16, 4);
+    std::memcpy(dest, values, 16);
+}
+
+void GfxDeviceClient::WriteCommandIfSerializing(GfxCommand id)
+{
+    if (m_Serialize)
+        WriteCommand(id);
+}
+
+void GfxDeviceClient::SubmitAndWait()
+{
+    m_Current->stream.FlushWrites();
+    if (!IsRecordingStream())
+        m_Worker->WaitForCompletion();
+}
+
+void GfxDeviceClient::WriteDataBlob(const void* data, uint32_t length)
+{
+    m_Current->stream.WriteStreamingData(data, length);
+}
+
+template <typename Function>
+auto GfxDeviceClient::Borrowed(Function&& function) -> decltype(function(std::declval<GfxThreadableDevice&>()))
+{
+    // Inside a recording the call cannot be replayed: it happens now and the
+    // recording is dropped.
+    if (IsRecordingStream())
+        m_Current->unkeepable = true;
+    const bool borrow = m_Threaded && m_ContextNesting == 0;
+    if (borrow)
+        AcquireContextOnThisThread();
+    struct GiveBack
+    {
+        GfxDeviceClient* client;
+        bool borrowed;
+        ~GiveBack()
+        {
+            if (borrowed)
+                client->ReleaseContextFromThisThread();
+        }
+    } giveBack{this, borrow};
+    return function(*m_Real);
+}
+
+void GfxDeviceClient::InvalidateState()
+{
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    m_DeviceProjection.SetIdentity();
+    m_ViewProjection.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_MatrixDirty = 7;
+    m_FogParams.mode = -1;
+    m_FogParams.color = ColorRGBAf(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_InvalidateState);
+    else
+        m_Real->InvalidateState();
+}
+
+void GfxDeviceClient::SetDeviceOption(int option)
+{
+    m_DeviceOption = option;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_SetDeviceSetting);
+        Write<int32_t>(option);
+    }
+    else
+        m_Real->SetDeviceOption(option);
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    if (m_GatheringStats)
+    {
+        if ((clearFlags & kGfxClearColor) != 0)
+            for (ClientRenderSurface* surface : m_ActiveColor)
+                TrackContent(surface, ClientRenderSurface::kContentCleared);
+        if ((clearFlags & (kGfxClearDepth | kGfxClearStencil)) != 0)
+            TrackContent(m_ActiveDepth, ClientRenderSurface::kContentCleared);
+    }
+    if (!m_Serialize)
+        return m_Real->Clear(clearFlags, color, depth, stencil);
+    const GfxWorkerClearRecord record = {(int32_t)clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil};
+    WriteCommand(kGfxCmd_Clear);
+    Write(record);
+    Publish();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+        Write<int32_t>(enable ? 1 : 0);
+    }
+    else
+        m_Real->SetInvertProjectionMatrix(enable);
+}
+
+#define ORVEX_CLIENT_CREATE_STATE(Kind, Map, Command)                                                                  \
+    const Device##Kind##State* GfxDeviceClient::Create##Kind##State(const Gfx##Kind##State& state)                     \
+    {                                                                                                                  \
+        bool created = false;                                                                                          \
+        ClientDevice##Kind##State* record = m_States.Map.FindOrCreate(state, created);                                 \
+        if (!created)                                                                                                  \
+            return record;                                                                                             \
+        if (m_Serialize)                                                                                               \
+        {                                                                                                              \
+            WriteCommand(Command);                                                                                     \
+            WritePointer(record);                                                                                      \
+            Publish();                                                                                                 \
+        }                                                                                                              \
+        else                                                                                                           \
+            record->real = m_Real->Create##Kind##State(state);                                                         \
+        return record;                                                                                                 \
+    }
+ORVEX_CLIENT_CREATE_STATE(Blend, blend, kGfxCmd_CreateBlendState)
+ORVEX_CLIENT_CREATE_STATE(Depth, depth, kGfxCmd_CreateDepthState)
+ORVEX_CLIENT_CREATE_STATE(Stencil, stencil, kGfxCmd_CreateStencilState)
+ORVEX_CLIENT_CREATE_STATE(Raster, raster, kGfxCmd_CreateRasterState)
+#undef ORVEX_CLIENT_CREATE_STATE
+
+namespace
+{
+template <typename Record, typename State>
+const State* RealState(const State* state)
+{
+    return state != nullptr ? static_cast<const Record*>(state)->real : nullptr;
+}
+} // namespace
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (!m_Serialize)
+        return m_Real->SetBlendState(RealState<ClientDeviceBlendState>(state), alphaRef);
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(state);
+    Write<float>(alphaRef);
+}
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const GfxFloatSource& alphaRef,
+                                          const ShaderPropertySheet* sheet)
+{
+    if (!m_Serialize)
+        return SetBlendState(state, ResolvePropertyValue(alphaRef, sheet, nullptr, 0));
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(state);
+    const float value = ResolvePropertyValue(alphaRef, sheet, Patches(), NextOffset(4));
+    Write<float>(value);
+}
+
+void GfxDeviceClient::RecordSetMaterial(const GfxVectorSource& ambient, const GfxVectorSource& diffuse,
+                                        const GfxVectorSource& specular, const GfxVectorSource& emissive,
+                                        const GfxFloatSource& shininess, const ShaderPropertySheet* sheet)
+{
+    GpuProgramPatchRecorder* patches = m_Serialize ? Patches() : nullptr;
+    WriteCommandIfSerializing(kGfxCmd_SetMaterial);
+    const int base = m_Serialize ? NextOffset(4) : 0;
+    auto color = [&](const GfxVectorSource& source, int index)
+    {
+        const Vector4f v = ResolvePropertyVector(source, sheet, patches, base + index * 16);
+        return ColorRGBAf(v.x, v.y, v.z, v.w);
+    };
+    const GfxWorkerMaterialRecord record = {color(ambient, 0), color(diffuse, 1), color(specular, 2),
+                                            color(emissive, 3),
+                                            ResolvePropertyValue(shininess, sheet, patches, base + 64)};
+    if (!m_Serialize)
+        return m_Real->SetMaterial(record.ambient, record.diffuse, record.specular, record.emissive, record.shininess);
+    Write(record);
+}
+
+void GfxDeviceClient::RecordSetColor(const GfxVectorSource& color, const ShaderPropertySheet* sheet)
+{
+    if (!m_Serialize)
+    {
+        const Vector4f v = ResolvePropertyVector(color, sheet, nullptr, 0);
+        return m_Real->SetColor(ColorRGBAf(v.x, v.y, v.z, v.w));
+    }
+    WriteCommand(kGfxCmd_SetColor);
+    const Vector4f v = ResolvePropertyVector(color, sheet, Patches(), NextOffset(4));
+    WriteColor(ColorRGBAf(v.x, v.y, v.z, v.w));
+}
+
+void GfxDeviceClient::RecordEnableFog(FogMode mode, const GfxFloatSource& start, const GfxFloatSource& end,
+                                      const GfxFloatSource& density, const GfxVectorSource& color,
+                                      const ShaderPropertySheet* sheet)
+{
+    GpuProgramPatchRecorder* patches = m_Serialize ? Patches() : nullptr;
+    WriteCommandIfSerializing(kGfxCmd_EnableFog);
+    const int base = m_Serialize ? NextOffset(4) : 0;
+    GfxFogParams fog;
+    fog.mode = (int32_t)mode;
+    const Vector4f c = ResolvePropertyVector(color, sheet, patches, base + 4);
+    fog.color = ColorRGBAf(c.x, c.y, c.z, c.w);
+    fog.start = ResolvePropertyValue(start, sheet, patches, base + 20);
+    fog.end = ResolvePropertyValue(end, sheet, patches, base + 24);
+    fog.density = ResolvePropertyValue(density, sheet, patches, base + 28);
+    m_FogParams = fog;
+    if (!m_Serialize)
+        return m_Real->EnableFog(fog);
+    if (IsRecordingStream())
+        m_Current->fogMarker = base;
+    Write(fog);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    if (!m_Serialize)
+        return m_Real->SetRasterState(RealState<ClientDeviceRasterState>(state));
+    WriteCommand(kGfxCmd_SetRasterState);
+    WritePointer(state);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    if (!m_Serialize)
+        return m_Real->SetDepthState(RealState<ClientDeviceDepthState>(state));
+    WriteCommand(kGfxCmd_SetDepthState);
+    WritePointer(state);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (!m_Serialize)
+        return m_Real->SetStencilState(RealState<ClientDeviceStencilState>(state), stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    WritePointer(state);
+    Write<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetAuxFlag(bool flag)
+{
+    m_AuxFlag = flag;
+    if (!m_Serialize)
+        return m_Real->SetAuxFlag(flag);
+    WriteCommand(kGfxCmd_SetRenderFlagA);
+    Write<int32_t>(flag ? 1 : 0);
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    if (!m_Serialize)
+        return m_Real->SetUserBackfaceMode(enable);
+    WriteCommand(kGfxCmd_SetUserBackfaceMode);
+    Write<int32_t>(enable ? 1 : 0);
+}
+
+void GfxDeviceClient::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    if (!m_Serialize)
+        return m_Real->SetWireframe(wire);
+    WriteCommand(kGfxCmd_SetWireframe);
+    Write<int32_t>(wire ? 1 : 0);
+}
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_MatrixDirty |= 1;
+    if (!m_Serialize)
+        return m_Real->SetWorldMatrix(matrix);
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    WriteMatrix(matrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_View = matrix;
+    m_MatrixDirty |= 3;
+    m_ViewProjection = m_DeviceProjection * m_View;
+    m_World.SetIdentity();
+    if (!m_Serialize)
+        return m_Real->SetViewMatrix(matrix);
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    WriteMatrix(matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_MatrixDirty |= 4;
+    m_Projection = matrix;
+    m_DeviceProjection = matrix;
+    CalculateDeviceProjectionMatrix(m_DeviceProjection, m_Real->UsesOpenGLTextureCoords(), m_InvertProjectionMatrix);
+    if (!m_Serialize)
+        return m_Real->SetProjectionMatrix(matrix);
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    WriteMatrix(matrix);
+}
+
+void GfxDeviceClient::GetWorldViewMatrix(Matrix4x4f& out) const
+{
+    if ((m_MatrixDirty & 3) != 0)
+    {
+        m_WorldView = m_View * m_World;
+        m_MatrixDirty &= ~3u;
+    }
+    out = m_WorldView;
+}
+
+void GfxDeviceClient::SetInstanceScale(float scale)
+{
+    GfxDevice::SetInstanceScale(scale);
+    if (!m_Serialize)
+        return m_Real->SetInstanceScale(scale);
+    WriteCommand(kGfxCmd_SetBuiltinVectorW);
+    Write<float>(scale);
+}
+
+void GfxDeviceClient::SetNormalizationBackface(int normalization, bool backface)
+{
+    if (!m_Serialize)
+        return m_Real->SetNormalizationBackface(normalization, backface);
+    WriteCommand(kGfxCmd_SetNormalizationBackface);
+    Write(GfxWorkerNormalizationRecord{normalization, backface ? 1 : 0});
+}
+
+void GfxDeviceClient::SetFixedFunctionLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    if (!m_Serialize)
+        return m_Real->SetFixedFunctionLighting(on, separateSpecular, colorMaterial);
+    GfxWorkerLightingRecord record = {};
+    record.on = on ? 1 : 0;
+    record.separateSpecular = separateSpecular ? 1 : 0;
+    record.colorMaterial = colorMaterial;
+    WriteCommand(kGfxCmd_SetFixedFunctionLighting);
+    Write(record);
+}
+
+void GfxDeviceClient::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                                  const ColorRGBAf& emissive, float shininess)
+{
+    if (!m_Serialize)
+        return m_Real->SetMaterial(ambient, diffuse, specular, emissive, shininess);
+    WriteCommand(kGfxCmd_SetMaterial);
+    Write(GfxWorkerMaterialRecord{ambient, diffuse, specular, emissive, shininess});
+}
+
+void GfxDeviceClient::SetColor(const ColorRGBAf& color)
+{
+    if (!m_Serialize)
+        return m_Real->SetColor(color);
+    WriteCommand(kGfxCmd_SetColor);
+    WriteColor(color);
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (!m_Serialize)
+        return m_Real->SetViewport(rect);
+    WriteCommand(kGfxCmd_SetViewport);
+    Write(rect);
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorState = 1;
+    if (!m_Serialize)
+        return m_Real->SetScissorRect(rect);
+    WriteCommand(kGfxCmd_SetScissorRect);
+    Write(rect);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (!m_Serialize)
+        return m_Real->DisableScissor();
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count, const Tintforge::TextureCombinerStage* stages,
+                                                          const ShaderPropertySheet* sheet)
+{
+    if (count < 0 || count > GetGraphicsCaps().maxTexUnits || (count > 0 && stages == nullptr))
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!m_Real->IsCombineModeSupported(stages[i].colorCombiner))
+            return nullptr;
+    auto* record = new ClientTextureCombiners();
+    record->stages.assign(stages, stages + count);
+    record->count = count;
+    if (!m_Serialize)
+    {
+        record->real = m_Real->CreateTextureCombiners(count, record->stages.data(), sheet);
+        if (record->real == nullptr)
+        {
+            delete record;
+            return nullptr;
+        }
+        return record;
+    }
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_CreateTextureCombiners);
+    WritePointer(record);
+    Write(GfxWorkerCombinersHeader{count, 0, 0, {0, 0}});
+    return record;
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
+    combiners = nullptr;
+    if (record == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        // The worker deletes the real combiners and frees the record.
+        WriteCommand(kGfxCmd_DeleteTextureCombiners);
+        WritePointer(record);
+        return;
+    }
+    m_Real->DeleteTextureCombiners(record->real);
+    delete record;
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const ShaderPropertySheet* sheet)
+{
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->SetTextureCombiners(record->real, sheet);
+    // The stage values are taken from the sheet now, as the real device takes them.
+    std::vector<TextureBindingRecord> bindings((size_t)record->count);
+    std::vector<Vector4f> colors((size_t)record->count);
+    for (int i = 0; i < record->count; ++i)
+    {
+        const Tintforge::TextureCombinerStage& stage = record->stages[(size_t)i];
+        PropertySource source;
+        if (sheet != nullptr)
+            sheet->PrepareTexture(stage.textureName, i, bindings[(size_t)i], &source);
+        UpdateTexGenMasks(i, bindings[(size_t)i].GetTexGen());
+        colors[(size_t)i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
+    }
+    for (int unit = record->count; unit < 32; ++unit)
+        UpdateTexGenMasks(unit, 0);
+    SetTextureCombinersThreadable(record, bindings.data(), colors.data());
+}
+
+void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                                    const Vector4f* colors)
+{
+    auto* record = static_cast<ClientTextureCombiners*>(combiners);
+    if (record == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->SetTextureCombinersThreadable(record->real, bindings, colors);
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    WritePointer(record);
+    const uint32_t count = (uint32_t)record->count;
+    if (count != 0)
+    {
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(TextureBindingRecord), 8), bindings,
+                    count * sizeof(TextureBindingRecord));
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(Vector4f), 4), colors,
+                    count * sizeof(Vector4f));
+    }
+    Publish();
+}
+
+void GfxDeviceClient::SetTexture(ShaderType stage, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
+                                 float bias)
+{
+    if (!m_Serialize)
+        return m_Real->SetTexture(stage, unit, samplerUnit, texture, dim, bias);
+    WriteCommand(kGfxCmd_SetTexture);
+    Write(GfxWorkerSetTextureRecord{(int32_t)stage, unit, samplerUnit, 0, texture, (int32_t)dim, bias});
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter,
+                                       TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+{
+    if (!m_Serialize)
+        return m_Real->SetTextureParams(texture, dim, filter, wrap, anisoLevel, hasMipMap);
+    GfxWorkerTextureParamsRecord record = {};
+    record.texture = texture;
+    record.dimension = (int32_t)dim;
+    record.filter = (int32_t)filter;
+    record.wrap = (int32_t)wrap;
+    record.anisoLevel = anisoLevel;
+    record.hasMipMap = hasMipMap ? 1 : 0;
+    WriteCommand(kGfxCmd_SetTextureParams);
+    Write(record);
+    Publish();
+}
+
+void GfxDeviceClient::UpdateTexGenMasks(int unit, int texGen)
+{
+    if (unit < 0 || unit > 31)
+        return;
+    const uint32_t bit = 1u << unit;
+    m_TexGenMaskA &= ~bit;
+    m_TexGenMaskB &= ~bit;
+    if (texGen == 2 || texGen == 3)
+        m_TexGenMaskA |= bit;
+    else if (texGen == 1 || texGen == 4 || texGen == 5)
+        m_TexGenMaskB |= bit;
+}
+
+void GfxDeviceClient::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                                          const float* matrix)
+{
+    UpdateTexGenMasks(unit, (int)texGen);
+    if (!m_Serialize)
+        return m_Real->SetTextureTransform(unit, dim, texGen, identity, matrix);
+    GfxWorkerTextureTransformRecord record = {};
+    record.unit = unit;
+    record.dimension = (int32_t)dim;
+    record.texGen = (int32_t)texGen;
+    record.identity = identity ? 1 : 0;
+    if (matrix != nullptr)
+        std::memcpy(record.matrix, matrix, sizeof(record.matrix));
+    else
+        record.identity |= GfxWorkerTextureTransformRecord::kNoMatrix;
+    WriteCommand(kGfxCmd_SetTextureTransform);
+    Write(record);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    if (!m_Serialize)
+        return m_Real->SetTextureName(texture, name);
+    const uint32_t length = name != nullptr ? (uint32_t)std::strlen(name) + 1 : 0;
+    WriteCommand(kGfxCmd_SetTextureName);
+    Write(GfxWorkerTextureNameHeader{texture, (int32_t)length, 0});
+    if (length != 0)
+        std::memcpy(m_Current->stream.GetWriteDataPointer(length, 1), name, length);
+}
+
+void GfxDeviceClient::SetShaderProperties(const GfxPropertyBlockView& properties)
+{
+    GfxDevice::SetShaderProperties(properties);
+    if (!m_Serialize)
+        return m_Real->SetShaderProperties(properties);
+    const int records = properties.records != nullptr ? std::max(properties.recordCount, 0) : 0;
+    const int values = properties.values != nullptr ? std::max(properties.valueCount, 0) : 0;
+    WriteCommand(kGfxCmd_SetShaderProperties);
+    Write(GfxWorkerPropertiesHeader{records, values});
+    if (records != 0)
+        std::memcpy(m_Current->stream.GetWriteDataPointer(records * 16u, 4), properties.records, records * 16u);
+    if (values != 0)
+        std::memcpy(m_Current->stream.GetWriteDataPointer(values * 4u, 4), properties.values, values * 4u);
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    // Never recorded: compiling takes effect at once.
+    if (!m_Threaded)
+        return m_Real->CreateGpuProgram(source, output);
+    GpuProgram* result = nullptr;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_CreateGpuProgram);
+    queue.WriteValueType(GfxWorkerCreateProgramRecord{&source, &output, &result}, 8);
+    queue.FlushWrites();
+    m_Worker->WaitForCompletion();
+    return result;
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+GpuProgram* GfxDeviceClient::PatchFogIntoProgram(ShaderPassPrograms& programs, FogMode fogMode)
+{
+    // Never recorded: the patched program is needed now.
+    if (!m_Threaded || m_ContextNesting > 0)
+        return m_Real->PatchFogIntoProgram(programs, fogMode);
+    GpuProgram* result = nullptr;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_PatchFogIntoProgram);
+    queue.WriteValueType(GfxWorkerPatchFogRecord{&programs, (int32_t)fogMode, 0, &result}, 8);
+    queue.FlushWrites();
+    m_Worker->WaitForCompletion();
+    return result;
+}
+
+void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                           const GpuProgramParamTable* const params[kShaderTypeCount],
+                                           const uint8_t* const paramsBuffer[kShaderTypeCount])
+{
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_Current->stageActive[stage] = programs[stage] != nullptr;
+    m_Current->shadersSet = true;
+    if (!m_Serialize)
+        return m_Real->SetShadersThreadable(programs, params, paramsBuffer);
+    GfxWorkerShadersHeader header = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.params[stage] = params[stage];
+        header.sizes[stage] = params[stage] != nullptr && paramsBuffer[stage] != nullptr
+                                  ? std::max(params[stage]->GetValuesSize(), 0)
+                                  : 0;
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    Write(header);
+    // The prepared values travel: the caller reuses its buffers at once.
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        if (header.sizes[stage] > 0)
+            std::memcpy(m_Current->stream.GetWriteDataPointer((uint32_t)header.sizes[stage], 1), paramsBuffer[stage],
+                        (size_t)header.sizes[stage]);
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
+{
+    return stage >= 0 && stage < kShaderTypeCount && m_Current->stageActive[stage];
+}
+
+void GfxDeviceClient::SetStageActiveFlags(const bool flags[kShaderTypeCount])
+{
+    std::memcpy(m_Current->stageActive, flags, sizeof(m_Current->stageActive));
+}
+
+void GfxDeviceClient::DestroySubProgram(ShaderPassPrograms* programs)
+{
+    if (!m_Serialize)
+        return m_Real->DestroySubProgram(programs);
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WritePointer(programs);
+}
+
+void GfxDeviceClient::DisableLights(int startLight)
+{
+    if (!m_Serialize)
+        return m_Real->DisableLights(startLight);
+    WriteCommand(kGfxCmd_DisableLights);
+    Write<int32_t>(startLight);
+}
+
+void GfxDeviceClient::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light > 7)
+        return;
+    if (!m_Serialize)
+        return m_Real->SetLight(light, data);
+    WriteCommand(kGfxCmd_SetLight);
+    Write<int32_t>(light);
+    uint8_t* dest = static_cast<uint8_t*>(m_Current->stream.GetWriteDataPointer(kGfxLightRecordSize, 4));
+    std::memset(dest, 0, kGfxLightRecordSize);
+    std::memcpy(dest, &data, sizeof(data));
+}
+
+void GfxDeviceClient::SetAmbient(const ColorRGBAf& color)
+{
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, Vector4f(color.r, color.g, color.b, color.a));
+    if (!m_Serialize)
+        return m_Real->SetAmbient(color);
+    WriteCommand(kGfxCmd_SetAmbient);
+    WriteColor(color);
+}
+
+void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+    if (!m_Serialize)
+        return m_Real->EnableFog(fog);
+    WriteCommand(kGfxCmd_EnableFog);
+    if (IsRecordingStream())
+        m_Current->fogMarker = (int32_t)m_Current->stream.GetUsedSize();
+    Write(fog);
+}
+
+void GfxDeviceClient::DisableFog()
+{
+    m_FogParams.mode = kFogDisabled;
+    if (!m_Serialize)
+        return m_Real->DisableFog();
+    WriteCommand(kGfxCmd_DisableFog);
+    if (IsRecordingStream())
+        m_Current->fogMarker = -2;
+}
+
+VBO* GfxDeviceClient::CreateVBO()
+{
+    auto* vbo = new ThreadedVBO(*this);
+    RegisterVBO(*vbo);
+    return vbo;
+}
+
+void GfxDeviceClient::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVBO(*vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+{
+    if (m_DynamicVBO != nullptr)
+        return *m_DynamicVBO;
+    return m_Real->GetDynamicVBO();
+}
+
+// CPU skinning runs on the calling thread's job groups: the worker has none
+// of its own.
+void GfxDeviceClient::BeginSkinning(int maxSkinCount)
+{
+    GfxDevice::BeginSkinning(maxSkinCount);
+}
+
+bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
+{
+    return GfxDevice::SkinMesh(skin, vbo);
+}
+
+void GfxDeviceClient::EndSkinning()
+{
+    GfxDevice::EndSkinning();
+}
+
+void GfxDeviceClient::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
+{
+    if (!m_Threaded)
+        return m_Real->AddBatchingStats(batchedTris, batchedVerts, batchedCalls);
+    WriteCommand(kGfxCmd_AddBatchingStats);
+    Write(GfxWorkerBatchingStats{batchedTris, batchedVerts, batchedCalls});
+}
+
+GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
+{
+    // Made on this thread: the real devices make jobs without touching the context.
+    GPUSkinningInfo* real = m_Real->CreateGPUSkinningInfo();
+    return real != nullptr ? new ClientGPUSkinningInfo(real) : nullptr;
+}
+
+void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+        queue.WriteCommand(kGfxCmd_DeleteGPUSkinningInfo);
+        queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+        queue.PublishWrites();
+    }
+    else
+        m_Real->DeleteGPUSkinningInfo(wrapper->GetReal());
+    delete wrapper;
+}
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    auto* destination = static_cast<ThreadedVBO*>(wrapper->GetDestVBO());
+    if (m_Threaded)
+    {
+        ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+        queue.WriteCommand(kGfxCmd_SkinOnGPU);
+        queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+        queue.WriteValueType<uintptr_t>((uintptr_t)(destination != nullptr ? destination->GetHandle() : nullptr), 8);
+        queue.WriteValueType<uint8_t>(lastThisFrame ? 1 : 0, 1);
+        queue.PublishWrites();
+        return;
+    }
+    wrapper->GetReal()->SetDestVBO(destination != nullptr ? destination->GetHandle()->real.load() : nullptr);
+    m_Real->SkinOnGPU(wrapper->GetReal(), lastThisFrame);
+}
+
+void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertexData,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Real->UpdateSkinSourceData(wrapper->GetReal(), vertexData, influences, dirty);
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_UpdateSkinSourceData);
+    queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+    queue.WriteValueType<uintptr_t>((uintptr_t)vertexData, 8);
+    queue.WriteValueType<uintptr_t>((uintptr_t)influences, 8);
+    queue.WriteValueType<uint8_t>(dirty ? 1 : 0, 1);
+    queue.PublishWrites();
+    // The worker reads the caller's arrays: they must stay until it has.
+    WaitOnCPUFence(InsertCPUFence());
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    auto* wrapper = static_cast<ClientGPUSkinningInfo*>(info);
+    if (wrapper == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Real->UpdateSkinBonePoses(wrapper->GetReal(), boneCount, poses);
+    const uint32_t count = poses != nullptr && boneCount > 0 ? (uint32_t)boneCount : 0;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+    queue.WriteValueType<uintptr_t>((uintptr_t)wrapper->GetReal(), 8);
+    queue.WriteValueType<uint32_t>(count, 4);
+    if (count != 0)
+        std::memcpy(queue.GetWriteDataPointer(count * 64, 4), poses, count * 64);
+    queue.PublishWrites();
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                              int depth, TextureDimension dim,
+                                                              RenderTextureFormat format, uint32_t createFlags)
+{
+    auto* record = new ClientRenderSurface();
+    record->width = (uint32_t)width;
+    record->height = (uint32_t)height;
+    record->samples = 1;
+    record->colorSurface = true;
+    if (!m_Serialize)
+    {
+        record->real =
+            m_Real->CreateRenderColorSurface(texture, width, height, samples, depth, dim, format, createFlags);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateRenderColorSurface);
+    WritePointer(record);
+    Write(GfxWorkerColorSurfaceRecord{texture, width, height, samples, depth, (int32_t)dim, (int32_t)format,
+                                      (int32_t)createFlags, 0});
+    return record;
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension dim, DepthBufferFormat format,
+                                                              uint32_t createFlags)
+{
+    auto* record = new ClientRenderSurface();
+    record->width = (uint32_t)width;
+    record->height = (uint32_t)height;
+    record->samples = 1;
+    record->colorSurface = false;
+    record->depthFormat = (int32_t)format;
+    if (!m_Serialize)
+    {
+        record->real = m_Real->CreateRenderDepthSurface(texture, width, height, samples, dim, format, createFlags);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateRenderDepthSurface);
+    WritePointer(record);
+    Write(GfxWorkerDepthSurfaceRecord{texture, width, height, samples, (int32_t)dim, (int32_t)format,
+                                      (int32_t)createFlags});
+    return record;
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    ClientRenderSurface* record = AsRecord(surface);
+    surface = nullptr;
+    if (record == nullptr || record->backBuffer)
+        return;
+    for (ClientRenderSurface*& active : m_ActiveColor)
+        if (active == record)
+            active = nullptr;
+    if (m_ActiveDepth == record)
+        m_ActiveDepth = nullptr;
+    if (m_Serialize)
+    {
+        // The worker frees the record once it destroyed the real surface.
+        WriteCommand(kGfxCmd_DestroyRenderSurface);
+        WritePointer(record);
+        return;
+    }
+    m_Real->DestroyRenderSurface(record->real);
+    delete record;
+}
+
+void GfxDeviceClient::TrackContent(ClientRenderSurface* surface, int32_t state)
+{
+    if (surface != nullptr)
+        surface->contentState = state;
+}
+
+int32_t GfxDeviceClient::GetContentState(RenderSurfaceHandle surface)
+{
+    return surface != nullptr ? AsRecord(surface)->contentState : 0;
+}
+
+void GfxDeviceClient::CheckTargetSizes()
+{
+    const ClientRenderSurface* color = m_ActiveColor[0];
+    if (color == nullptr || color->backBuffer || m_ActiveDepth == nullptr)
+        return;
+    if (color->width != m_ActiveDepth->width || color->height != m_ActiveDepth->height)
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+}
+
+RenderSurfaceHandle GfxDeviceClient::RealColor(RenderSurfaceHandle record) const
+{
+    const ClientRenderSurface* client = AsRecord(record);
+    return client != nullptr && client->real != nullptr ? client->real : m_Real->GetBackBufferColorSurface();
+}
+
+RenderSurfaceHandle GfxDeviceClient::RealDepth(RenderSurfaceHandle record) const
+{
+    const ClientRenderSurface* client = AsRecord(record);
+    return client != nullptr && client->real != nullptr ? client->real : m_Real->GetBackBufferDepthSurface();
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                                       int cubeFace)
+{
+    if (count < 0)
+        count = 0;
+    if (count > 4)
+        count = 4;
+    ClientRenderSurface* depthRecord = AsRecord(depth);
+    if (m_GatheringStats)
+    {
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            const bool kept = slot < count && colors[slot] == m_ActiveColor[slot];
+            if (!kept && m_ActiveColor[slot] != nullptr && m_ActiveColor[slot]->contentState != 0)
+                m_ActiveColor[slot]->contentState = ClientRenderSurface::kContentLeft;
+        }
+        if (m_ActiveDepth != nullptr && m_ActiveDepth != depthRecord && m_ActiveDepth->contentState != 0)
+            m_ActiveDepth->contentState = ClientRenderSurface::kContentLeft;
+    }
+    for (int slot = 0; slot < 4; ++slot)
+        m_ActiveColor[slot] = slot < count ? AsRecord(colors[slot]) : nullptr;
+    m_ActiveDepth = depthRecord;
+    CheckTargetSizes();
+    if (m_Serialize)
+    {
+        GfxWorkerRenderTargetsRecord record = {};
+        for (int slot = 0; slot < count; ++slot)
+            record.colors[slot] = m_ActiveColor[slot];
+        record.depth = depthRecord;
+        record.count = count;
+        record.mipLevel = mipLevel;
+        record.cubeFace = cubeFace;
+        WriteCommand(kGfxCmd_SetRenderTargets);
+        Write(record);
+        Publish();
+        return;
+    }
+    RenderSurfaceHandle real[4] = {};
+    for (int slot = 0; slot < count; ++slot)
+        real[slot] = RealColor(colors[slot]);
+    m_Real->SetRenderTargets(count, real, RealDepth(depth), mipLevel, cubeFace);
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->ResolveColorSurface(AsRecord(source)->real, AsRecord(destination)->real);
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WritePointer(source);
+    WritePointer(destination);
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
+{
+    ClientRenderSurface* record = AsRecord(surface);
+    if (record == nullptr)
+        return;
+    record->contentState = ClientRenderSurface::kContentNone;
+    if (!m_Serialize)
+    {
+        if (record->real != nullptr)
+            m_Real->DiscardContents(record->real);
+        return;
+    }
+    WriteCommand(kGfxCmd_DiscardContents);
+    WritePointer(record);
+}
+
+void GfxDeviceClient::ResetActiveSurfaceFlags()
+{
+    for (ClientRenderSurface* surface : m_ActiveColor)
+        TrackContent(surface, ClientRenderSurface::kContentNone);
+    TrackContent(m_ActiveDepth, ClientRenderSurface::kContentNone);
+}
+
+void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceHandle surface)
+{
+    TrackContent(AsRecord(surface), ClientRenderSurface::kContentNone);
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    auto realOf = [](RenderSurfaceHandle s) { return s != nullptr ? AsRecord(s)->real : nullptr; };
+    if (!m_Serialize)
+        return m_Real->ResolveDepthIntoTexture(realOf(color), realOf(depth));
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    WritePointer(color);
+    WritePointer(depth);
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < 4 ? m_ActiveColor[index] : nullptr;
+}
+
+bool GfxDeviceClient::SupportsRenderTextureSize(int width, int height) const
+{
+    return m_Real->SupportsRenderTextureSize(width, height);
+}
+
+void GfxDeviceClient::SetSurfaceOption(RenderSurfaceHandle surface, int option, int value)
+{
+    if (!m_Serialize)
+        return m_Real->SetSurfaceOption(surface != nullptr ? AsRecord(surface)->real : nullptr, option, value);
+    WriteCommand(kGfxCmd_SetRenderSurfaceFlags);
+    Write(GfxWorkerSurfaceFlagsRecord{surface, option, value});
+}
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    Borrowed([&](GfxThreadableDevice& real) { real.RegisterNativeTexture(texture, nativeTexture); });
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize,
+                                      int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                      int skipMipLevels, int usageMode, int colorSpace)
+{
+    if (!m_Serialize)
+        return m_Real->UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
+                                       skipMipLevels, usageMode, colorSpace);
+    m_Current->unkeepable = true;
+    GfxWorkerUpload2DHeader header = {};
+    header.texture = texture;
+    header.dimension = (int32_t)dim;
+    header.dataSize = dataSize;
+    header.width = width;
+    header.height = height;
+    header.format = (int32_t)format;
+    header.mipCountAndFlags[0] = (uint32_t)mipCount;
+    header.mipCountAndFlags[1] = uploadFlags;
+    header.skipAndUsage[0] = (uint32_t)skipMipLevels;
+    header.skipAndUsage[1] = (uint32_t)usageMode;
+    header.colorSpace = colorSpace;
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    Write(header);
+    WriteDataBlob(data, dataSize > 0 ? (uint32_t)dataSize : 0);
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                             int y, int width, int height, TextureFormat format, int colorSpace)
+{
+    if (!m_Serialize)
+        return m_Real->UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                              colorSpace);
+    m_Current->unkeepable = true;
+    GfxWorkerSubUploadHeader header = {};
+    header.texture = texture;
+    header.dataSize = dataSize;
+    header.mipLevel = mipLevel;
+    header.x = x;
+    header.y = y;
+    header.width = width;
+    header.height = height;
+    header.format = (int32_t)format;
+    header.colorSpace = colorSpace;
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    Write(header);
+    WriteDataBlob(data, dataSize > 0 ? (uint32_t)dataSize : 0);
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                        int size, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                        int colorSpace)
+{
+    if (!m_Serialize)
+        return m_Real->UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
+                                         colorSpace);
+    m_Current->unkeepable = true;
+    GfxWorkerVolumeUploadHeader header = {};
+    header.texture = texture;
+    header.dataSize = dataSize;
+    header.values[0] = faceDataSize;
+    header.values[1] = size;
+    header.values[2] = (int32_t)format;
+    header.values[3] = mipCount;
+    header.flags = uploadFlags;
+    header.last = colorSpace;
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    Write(header);
+    WriteDataBlob(data, dataSize > 0 ? (uint32_t)dataSize : 0);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                      int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Serialize)
+        return m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
+    m_Current->unkeepable = true;
+    GfxWorkerVolumeUploadHeader header = {};
+    header.texture = texture;
+    header.dataSize = dataSize;
+    header.values[0] = width;
+    header.values[1] = height;
+    header.values[2] = depth;
+    header.values[3] = (int32_t)format;
+    header.flags = uploadFlags;
+    header.last = mipCount;
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    Write(header);
+    WriteDataBlob(data, dataSize > 0 ? (uint32_t)dataSize : 0);
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    if (!m_Serialize)
+        return m_Real->DeleteTexture(texture);
+    WriteCommand(kGfxCmd_DeleteTexture);
+    m_Current->stream.WriteValueType<TextureID>(texture, 8);
+}
+
+bool GfxDeviceClient::ResetStatsAfterFrame() const
+{
+    return m_Real->ResetStatsAfterFrame();
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!m_Serialize)
+        return m_Real->BeginFrame();
+    if (!IsRecordingStream() && m_Throttle.OnBeginFrame())
+        m_Worker->WaitForPresent();
+    WriteCommand(kGfxCmd_BeginFrame);
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (!m_Serialize)
+        return m_Real->EndFrame();
+    WriteCommand(kGfxCmd_EndFrame);
+}
+
+void GfxDeviceClient::PresentBackBuffer()
+{
+    PresentFrame();
+}
+
+void GfxDeviceClient::PresentFrame()
+{
+    m_BackBufferColorRecord.contentState = 0;
+    m_BackBufferDepthRecord.contentState = 0;
+    if (!m_Serialize)
+        return m_Real->PresentBackBuffer();
+    // Inside a recording no worker posts the present semaphore at this point.
+    GfxPresentHeader header = {};
+    if (!IsRecordingStream())
+        header = m_Throttle.OnPresentFrame(false);
+    WriteCommand(kGfxCmd_PresentFrame);
+    Write(header);
+    Publish();
+}
+
+bool GfxDeviceClient::IsValidState()
+{
+    return m_Real == nullptr || m_Real->IsValidState();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    if (m_Real->GetRenderer() == kGfxRendererOpenGLES20 || m_Real->GetRenderer() == kGfxRendererOpenGLES30)
+        UnloadAllVBOData();
+    ReloadGraphicsResources(kReleaseRenderTextures);
+    const bool wasInsideFrame = m_InsideFrame;
+    if (wasInsideFrame)
+        EndFrame();
+    const bool handled = Borrowed([](GfxThreadableDevice& real) { return real.HandleInvalidState(); });
+    if (wasInsideFrame && handled)
+    {
+        BeginFrame();
+        return true;
+    }
+    return handled;
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (!m_Serialize)
+        return m_Real->FinishRendering();
+    WriteCommand(kGfxCmd_FinishRendering);
+    SubmitAndWait();
+}
+
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_InsertCPUFence);
+    queue.PublishWrites();
+    return m_Worker->GetFences().Insert();
+}
+
+uint32_t GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Threaded ? m_Worker->GetFences().GetNext() : 0;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    m_Contexts[0].stream.FlushWrites();
+    m_Worker->GetFences().Wait(fence);
+}
+
+void GfxDeviceClient::AcquireContextOnThisThread()
+{
+    if (!m_Threaded)
+        return;
+    if (m_ContextNesting++ != 0)
+        return;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_AcquireContextOnThisThread);
+    queue.FlushWrites();
+    m_Worker->WaitForCompletion();
+    m_Real->AcquireContextOnThisThread();
+    SetRealGfxDeviceThreadOwnership();
+    m_Serialize = IsRecordingStream();
+}
+
+void GfxDeviceClient::ReleaseContextFromThisThread()
+{
+    if (!m_Threaded || m_ContextNesting == 0)
+        return;
+    if (--m_ContextNesting != 0)
+        return;
+    m_Real->ReleaseContextFromThisThread();
+    m_Serialize = true;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_ReleaseContextFromThisThread);
+    queue.FlushWrites();
+    m_Worker->WaitForCompletion();
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_Real->ImmediateVertex(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    Write(GfxWorkerVector3{x, y, z});
+    Publish();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_Real->ImmediateNormal(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    Write(GfxWorkerVector3{x, y, z});
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Serialize)
+        return m_Real->ImmediateColor(r, g, b, a);
+    WriteCommand(kGfxCmd_ImmediateColor);
+    WriteColor(ColorRGBAf(r, g, b, a));
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_Real->ImmediateTexCoordAll(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    Write(GfxWorkerVector3{x, y, z});
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (!m_Serialize)
+        return m_Real->ImmediateTexCoord(unit, x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    Write(GfxWorkerTexCoord{unit, x, y, z});
+}
+
+void GfxDeviceClient::ImmediateBegin(GfxImmediatePrimitive primitive)
+{
+    if (!m_Serialize)
+        return m_Real->ImmediateBegin(primitive);
+    WriteCommand(kGfxCmd_ImmediateBegin);
+    Write<int32_t>((int32_t)primitive);
+    Publish();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    BeforeDrawCall(true);
+    if (!m_Serialize)
+        return m_Real->ImmediateEnd();
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    Publish();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    if (!m_Serialize)
+        return m_Real->CaptureScreenshot(x, y, width, height, rgba32);
+    // A read-back cannot be replayed into memory the caller owns now.
+    if (IsRecordingStream())
+        return Borrowed([&](GfxThreadableDevice& real) { return real.CaptureScreenshot(x, y, width, height, rgba32); });
+    bool result = false;
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    Write(GfxWorkerScreenshotRecord{x, y, width, height, rgba32, &result});
+    SubmitAndWait();
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+{
+    if (!m_Serialize)
+        return m_Real->ReadbackImage(image, x, y, width, height, destX, destY);
+    if (IsRecordingStream())
+        return Borrowed([&](GfxThreadableDevice& real)
+                        { return real.ReadbackImage(image, x, y, width, height, destX, destY); });
+    bool result = false;
+    WriteCommand(kGfxCmd_ReadbackImage);
+    Write(GfxWorkerReadbackRecord{&image, x, y, width, height, destX, destY, &result});
+    SubmitAndWait();
+    return result;
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                            int width, int height)
+{
+    auto realOf = [](RenderSurfaceHandle s) { return s != nullptr ? AsRecord(s)->real : nullptr; };
+    if (!m_Serialize)
+        return m_Real->GrabIntoRenderTexture(realOf(color), realOf(depth), x, y, width, height);
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    Write(GfxWorkerGrabRecord{color, depth, x, y, width, height});
+    Publish();
+}
+
+void GfxDeviceClient::BeforeDrawCall(bool)
+{
+    if (!m_GatheringStats)
+        return;
+    for (ClientRenderSurface* surface : m_ActiveColor)
+        TrackContent(surface, ClientRenderSurface::kContentDrawn);
+    TrackContent(m_ActiveDepth, ClientRenderSurface::kContentDrawn);
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
+{
+    return !IsShaderActive(kShaderVertex) && unit >= 0 && unit < 32 && (m_TexGenMaskA & (1u << unit)) != 0;
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
+{
+    return !IsShaderActive(kShaderVertex) && unit >= 0 && unit < 32 && (m_TexGenMaskB & (1u << unit)) != 0;
+}
+
+bool GfxDeviceClient::IsAnyPositionRequiredForTexGen() const
+{
+    return !IsShaderActive(kShaderVertex) && m_TexGenMaskA != 0;
+}
+
+bool GfxDeviceClient::IsAnyNormalRequiredForTexGen() const
+{
+    return !IsShaderActive(kShaderVertex) && m_TexGenMaskB != 0;
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    if (!m_Serialize)
+        return m_Real->ResetFrameStats();
+    WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    m_BackBufferColorRecord.contentState = 0;
+    m_BackBufferDepthRecord.contentState = 0;
+    m_GatheringStats = true;
+    GfxDevice::BeginFrameStats();
+    if (!m_Serialize)
+        return m_Real->BeginFrameStats();
+    m_WriterWaitAtBegin = m_Current->stream.GetWriterWaitTime();
+    WriteCommand(kGfxCmd_BeginFrameStats);
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    m_GatheringStats = false;
+    GfxDevice::EndFrameStats();
+    if (!m_Serialize)
+        return m_Real->EndFrameStats();
+    // The frame time counts the client's work, not its waits for ring room.
+    m_Stats.frameTime -= (float)(m_Current->stream.GetWriterWaitTime() - m_WriterWaitAtBegin);
+    WriteCommand(kGfxCmd_EndFrameStats);
+}
+
+const GfxDeviceStats& GfxDeviceClient::GetFrameStats()
+{
+    const GfxDeviceStats& saved = GfxDevice::GetFrameStats();
+    if (!m_Serialize)
+        m_Real->GetFrameStats();
+    else
+        WriteCommand(kGfxCmd_SaveFrameStats);
+    return saved;
+}
+
+const GfxDeviceStats& GfxDeviceClient::RestoreFrameStats()
+{
+    const GfxDeviceStats& live = GfxDevice::RestoreFrameStats();
+    if (!m_Serialize)
+        m_Real->RestoreFrameStats();
+    else
+        WriteCommand(kGfxCmd_RestoreFrameStats);
+    return live;
+}
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (m_Threaded)
+    {
+        m_Stats.CopyFrameCounters(m_Worker->GetStatsCopy());
+        WriteCommand(kGfxCmd_SynchronizeFrameStats);
+        return;
+    }
+    m_Stats.CopyFrameCounters(m_Real->GetRunningStats());
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    return Borrowed([](GfxThreadableDevice& real) { return real.GetNativeGfxDevice(); });
+}
+
+intptr_t GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    return Borrowed([&](GfxThreadableDevice& real) { return real.GetNativeTexturePointer(texture); });
+}
+
+uint32_t GfxDeviceClient::GetNativeTextureName(TextureID texture)
+{
+    return Borrowed([&](GfxThreadableDevice& real) { return real.GetNativeTextureName(texture); });
+}
+
+void GfxDeviceClient::IssuePluginEvent(int eventID)
+{
+    if (!m_Serialize)
+        return m_Real->IssuePluginEvent(eventID);
+    WriteCommand(kGfxCmd_IssueRenderEvent);
+    Write<int32_t>(eventID);
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    // One recording stream: a nested recording is refused.
+    if (m_RecordingDepth != 0)
+    {
+        ErrorString("GfxDevice: display lists cannot be recorded inside a recording");
+        return false;
+    }
+    ClientStreamContext& outer = *m_Current;
+    m_RecordingDepth = 1;
+    m_IsRecording = true;
+    m_Current = &m_Contexts[1];
+    std::memcpy(m_Current->stageActive, outer.stageActive, sizeof(outer.stageActive));
+    m_Current->shadersSet = false;
+    m_Serialize = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    if (m_RecordingDepth == 0)
+    {
+        ErrorString("GfxDevice: no display list is being recorded");
+        return false;
+    }
+    ClientStreamContext& context = *m_Current;
+    context.stream.WriteCommand(kGfxCmd_DisplayListEnd);
+    const bool unkeepable = context.unkeepable;
+    auto* list = new ThreadedDisplayList(context.stream.GetBufferStart(), context.stream.GetUsedSize(), context);
+    context.Reset();
+    m_RecordingDepth = 0;
+    m_IsRecording = false;
+    m_Serialize = m_Threaded && m_ContextNesting == 0;
+    m_Current = &m_Contexts[0];
+    list->Call(*this);
+    if (unkeepable)
+    {
+        list->Release();
+        return false;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else
+        list->Release();
+    return true;
+}

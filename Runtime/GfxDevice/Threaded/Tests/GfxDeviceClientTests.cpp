@@ -1,0 +1,1175 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GLRecorder.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+
+namespace GfxDeviceClientTests
+{
+// The recording device, plus a checksum of every upload's bytes so that a
+// blob that arrives damaged shows in the call list.
+class ByteCheckingDevice : public RecordingGfxDevice
+{
+public:
+    static std::string Sum(const uint8_t* data, int size)
+    {
+        uint32_t sum = 2166136261u;
+        for (int i = 0; i < size; ++i)
+            sum = (sum ^ data[i]) * 16777619u;
+        return std::to_string(sum);
+    }
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int usageMode, int colorSpace) override
+    {
+        Trace("bytes " + Sum(data, dataSize));
+        RecordingGfxDevice::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
+                                            skipMipLevels, usageMode, colorSpace);
+    }
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override
+    {
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            if (params[stage] != nullptr && paramsBuffer[stage] != nullptr)
+                Trace("stage " + std::to_string(stage) + " bytes " +
+                      Sum(paramsBuffer[stage], params[stage]->GetValuesSize()));
+        RecordingGfxDevice::SetShadersThreadable(programs, params, paramsBuffer);
+    }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                       const Vector4f* colors) override
+    {
+        Trace("binding " + std::to_string(bindings[1].textureID) + " color " + std::to_string(colors[1].y));
+        RecordingGfxDevice::SetTextureCombinersThreadable(combiners, bindings, colors);
+    }
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, int colorSpace) override
+    {
+        Trace("sub bytes " + Sum(data, dataSize));
+        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                                   colorSpace);
+    }
+};
+
+Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f matrix;
+    float values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = base + (float)i * 0.25f;
+    std::memcpy(&matrix, values, sizeof(values));
+    return matrix;
+}
+
+std::vector<uint8_t> Pattern(size_t size, int seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = (uint8_t)(i * 7 + seed);
+    return bytes;
+}
+
+// A frame that touches every kind of command the client writes: states,
+// matrices, lighting, textures (one upload larger than half a small ring),
+// render targets, immediate geometry, vertex buffers and the dynamic buffer.
+void DrawScene(GfxDevice& device, int frame)
+{
+    device.BeginFrame();
+    GfxBlendState blend;
+    blend.srcBlend = kBlendOne;
+    blend.dstBlend = (frame % 2) != 0 ? kBlendOne : kBlendZero;
+    GfxDepthState depth;
+    GfxStencilState stencil;
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetBlendState(device.CreateBlendState(blend), 0.5f);
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(stencil), frame);
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetViewport(RectInt{0, 0, 64 + frame, 48});
+    device.SetScissorRect(RectInt{1, 2, 30, 20});
+    device.Clear(kGfxClearAll, ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f), 1.0f, 0);
+    device.SetProjectionMatrix(TestMatrix(1.0f));
+    device.SetViewMatrix(TestMatrix(2.0f + (float)frame));
+    device.SetWorldMatrix(TestMatrix(3.0f));
+    device.SetNormalizationBackface(1, true);
+    device.SetFixedFunctionLighting(true, false, 2);
+    device.SetMaterial(ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 1, 1),
+                       0.75f);
+    GfxVertexLight light;
+    light.color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    device.SetLight(frame % 8, light);
+    device.DisableLights(3);
+    device.SetAmbient(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = 1.0f;
+    fog.end = 9.0f;
+    device.EnableFog(fog);
+    device.SetWireframe(frame % 3 == 0);
+    device.SetAuxFlag(true);
+    device.SetUserBackfaceMode(frame % 2 == 0);
+
+    const TextureID texture = 100 + (TextureID)frame;
+    const std::vector<uint8_t> pixels = Pattern(16 * 16 * 4, frame);
+    device.UploadTexture2D(texture, kTexDim2D, pixels.data(), (int)pixels.size(), 16, 16, kTexFormatRGBA32, 1, 0, 0, 0,
+                           0);
+    const std::vector<uint8_t> sub = Pattern(4 * 4 * 4, frame + 1);
+    device.UploadTextureSubData2D(texture, sub.data(), (int)sub.size(), 0, 2, 2, 4, 4, kTexFormatRGBA32, 0);
+    device.SetTextureName(texture, "scene texture");
+    device.SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 2, false);
+    device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.25f);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device.SetTextureTransform(0, kTexDim2D, kTexGenObject, false, identity);
+    device.SetTextureTransform(1, kTexDim2D, kTexGenDisabled, true, nullptr);
+
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 32, 32, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depthSurface = device.CreateRenderDepthSurface(0, 32, 32, 1, kTexDim2D, kDepthFormat24, 0);
+    device.SetRenderTargets(1, &color, depthSurface, 0, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    device.DiscardContents(depthSurface);
+    RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, 0);
+    device.GrabIntoRenderTexture(color, nullptr, 0, 0, 8, 8);
+
+    device.ImmediateBegin(kImmediateTriangles);
+    device.ImmediateColor(1, 0, 0, 1);
+    device.ImmediateNormal(0, 0, 1);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    device.ImmediateTexCoord(1, 1, 0, 0);
+    for (int v = 0; v < 3; ++v)
+        device.ImmediateVertex((float)v, (float)frame, 0.0f);
+    device.ImmediateEnd();
+
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+    const std::vector<uint8_t> vertices = Pattern(4 * 12, frame);
+    VertexDataView data = {};
+    data.data = vertices.data();
+    data.vertexCount = 4;
+    data.streams[0] = {1, 0, 12};
+    vbo->UpdateVertexData(data);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData(IndexBufferView{indices, 6});
+    VertexChannelBindings channels;
+    vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    vbo->DrawCustomIndexed(channels, indices, 3, kPrimitiveTriangles, 0, 3, 3);
+    // Batches are built on the calling thread and drawn through the buffers.
+    device.BeginStaticBatching(channels, kPrimitiveTriangles);
+    device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 6, 3);
+    device.EndStaticBatching(*vbo, TestMatrix(4.0f), kNoScaleTransform);
+    device.BeginDynamicBatching(channels, 1, 8, 12, kPrimitiveTriangles);
+    device.DynamicBatchMesh(TestMatrix(5.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.DynamicBatchMesh(TestMatrix(6.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.EndDynamicBatching(kNoScaleTransform);
+    device.DeleteVBO(vbo);
+
+    DynamicVBO& dynamic = device.GetDynamicVBO();
+    void* chunkVertices = nullptr;
+    void* chunkIndices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1, 3, 3, kDrawIndexedTriangles, &chunkVertices, &chunkIndices));
+    std::memcpy(chunkVertices, vertices.data(), 36);
+    std::memcpy(chunkIndices, indices, 6);
+    dynamic.ReleaseChunk(3, 3);
+    dynamic.DrawChunk(channels);
+
+    device.DisableScissor();
+    device.DisableFog();
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depthSurface);
+    device.DeleteTexture(texture);
+    device.EndFrame();
+    device.PresentFrame();
+}
+
+std::vector<std::string> DirectCalls(int frames)
+{
+    ByteCheckingDevice direct;
+    for (int frame = 0; frame < frames; ++frame)
+        DrawScene(direct, frame);
+    return direct.GetCalls();
+}
+
+// The same frames through the client reach the real device as the same
+// calls in the same order, with the same bytes: forwarded on the calling
+// thread, or written into rings that the frames wrap many times and run by
+// the worker thread.
+TEST(GfxDeviceClient, SceneThroughTheClientReachesTheRealDeviceAsDirectCalls)
+{
+    const int kFrames = 12;
+    const std::vector<std::string> expected = DirectCalls(kFrames);
+    ASSERT_GT(expected.size(), 100u);
+    auto count = [&](const std::string& prefix)
+    {
+        return std::count_if(expected.begin(), expected.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    };
+    // The static batch draws custom-indexed, the dynamic batch a chunk.
+    ASSERT_EQ(count("DrawCustomIndexed("), 2 * kFrames);
+    ASSERT_EQ(count("DrawChunk("), 2 * kFrames);
+    struct Mode
+    {
+        bool threaded;
+        uint32_t ring;
+    };
+    for (const Mode mode : {Mode{false, 0}, Mode{true, 1024}, Mode{true, 4096}, Mode{true, 0x10000}})
+    {
+        SCOPED_TRACE(testing::Message() << "threaded " << mode.threaded << " ring " << mode.ring);
+        ByteCheckingDevice real;
+        {
+            GfxDeviceClient client(mode.threaded, real, mode.ring != 0 ? mode.ring : 4096);
+            EXPECT_EQ(client.IsSerializing(), mode.threaded);
+            for (int frame = 0; frame < kFrames; ++frame)
+                DrawScene(client, frame);
+            client.FinishRendering();
+        }
+        std::vector<std::string> calls = real.GetCalls();
+        const auto finish = std::find(calls.begin(), calls.end(), "FinishRendering()");
+        ASSERT_NE(finish, calls.end());
+        calls.erase(finish);
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// Everything a caller reads back is answered by the client at once.
+TEST(GfxDeviceClient, GettersAnswerFromTheClientsOwnCopies)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 4096);
+    EXPECT_FALSE(client.IsScissorEnabled()) << "scissor state starts unknown";
+    client.SetProjectionMatrix(TestMatrix(1.0f));
+    client.SetWorldMatrix(TestMatrix(5.0f));
+    client.SetViewMatrix(TestMatrix(2.0f));
+    Matrix4x4f worldView;
+    client.GetWorldViewMatrix(worldView);
+    // Setting the view resets the world matrix: view x identity.
+    EXPECT_EQ(std::memcmp(&worldView, &client.GetViewMatrix(), 64), 0);
+    const Matrix4x4f identity;
+    EXPECT_EQ(std::memcmp(&client.GetWorldMatrix(), &identity, 64), 0);
+    client.SetWorldMatrix(TestMatrix(3.0f));
+    client.GetWorldViewMatrix(worldView);
+    const Matrix4x4f product = TestMatrix(2.0f) * TestMatrix(3.0f);
+    EXPECT_EQ(std::memcmp(&worldView, &product, 64), 0);
+    Matrix4x4f device = TestMatrix(1.0f);
+    CalculateDeviceProjectionMatrix(device, real.UsesOpenGLTextureCoords(), false);
+    EXPECT_EQ(std::memcmp(&client.GetDeviceProjectionMatrix(), &device, 64), 0);
+
+    client.SetViewport(RectInt{1, 2, 3, 4});
+    client.SetScissorRect(RectInt{5, 6, 7, 8});
+    EXPECT_EQ(client.GetViewport(), (RectInt{1, 2, 3, 4}));
+    EXPECT_EQ(client.GetScissorRect(), (RectInt{5, 6, 7, 8}));
+    EXPECT_TRUE(client.IsScissorEnabled());
+    client.DisableScissor();
+    EXPECT_FALSE(client.IsScissorEnabled());
+    client.SetWireframe(true);
+    client.SetAuxFlag(true);
+    EXPECT_TRUE(client.GetWireframe());
+    EXPECT_TRUE(client.GetAuxFlag());
+
+    GfxBlendState blend;
+    const DeviceBlendState* first = client.CreateBlendState(blend);
+    EXPECT_EQ(client.CreateBlendState(blend), first) << "one record per descriptor";
+    blend.extraFlag = 1;
+    EXPECT_NE(client.CreateBlendState(blend), first);
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("CreateBlendState"), 0) << "the null device does not trace creation";
+    EXPECT_EQ(real.CountCalls("FinishRendering"), 1);
+}
+
+// Inside a recording the bytes written show exactly what each call sends.
+TEST(GfxDeviceClient, CallsThatChangeNothingWriteNothing)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(false, real);
+    ASSERT_TRUE(client.BeginRecording());
+    ThreadedStreamBuffer& stream = client.GetCurrentStream();
+    const uint32_t start = stream.GetUsedSize();
+    client.SetInvertProjectionMatrix(false);
+    client.EndFrame();
+    client.SetLight(8, GfxVertexLight());
+    EXPECT_EQ(stream.GetUsedSize(), start) << "same invert flag, EndFrame outside a frame, light index over 7";
+    client.SetInvertProjectionMatrix(true);
+    EXPECT_EQ(stream.GetUsedSize(), start + 8) << "id and flag";
+    VBO* vbo = client.CreateVBO();
+    const uint32_t afterCreate = stream.GetUsedSize();
+    vbo->SetVertexStreamMode(0, kStreamModeNoAccess);
+    EXPECT_EQ(stream.GetUsedSize(), afterCreate);
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    EXPECT_GT(stream.GetUsedSize(), afterCreate);
+    const uint32_t afterMode = stream.GetUsedSize();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    EXPECT_EQ(stream.GetUsedSize(), afterMode);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(client.EndRecording(&list));
+    ASSERT_NE(list, nullptr);
+    list->Release();
+    client.DeleteVBO(vbo);
+}
+
+// A recorded command reaches the real device only when the list is called:
+// the first time at EndRecording, then at every call, through the worker
+// thread or on the calling thread.
+TEST(GfxDeviceClient, RecordedCommandsRunAtEveryCallOfTheList)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        ASSERT_TRUE(client.BeginRecording());
+        EXPECT_TRUE(client.IsRecording());
+        client.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        client.SetViewport(RectInt{0, 0, 10, 10});
+        client.DisableFog();
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 0);
+        EXPECT_FALSE(client.BeginRecording()) << "one recording at a time";
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(client.IsRecording());
+        EXPECT_EQ(list->GetFogMarker(), -2);
+        // The next recording starts on an empty stream with fog untouched.
+        ASSERT_TRUE(client.BeginRecording());
+        EXPECT_EQ(client.GetCurrentStream().GetUsedSize(), 0u);
+        EXPECT_EQ(client.GetCurrentContext().fogMarker, -1);
+        ThreadedDisplayList* empty = nullptr;
+        ASSERT_TRUE(client.EndRecording(&empty));
+        EXPECT_EQ(empty->GetFogMarker(), -1);
+        empty->Release();
+        for (int call = 0; call < 3; ++call)
+        {
+            GfxFogParams fog;
+            fog.mode = kFogLinear;
+            client.EnableFog(fog);
+            list->Call(client);
+            // The list leaves fog disabled, and the client knows it.
+            EXPECT_EQ(client.GetFogParams().mode, kFogDisabled);
+        }
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 4);
+        EXPECT_EQ(real.CountCalls("SetViewport"), 4);
+        EXPECT_EQ(real.CountCalls("FinishRendering"), 5) << "one recorded, played with the list";
+        // The owner lets go at once; the worker still holds what it must play.
+        list->Call(client);
+        list->Release();
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 5);
+    }
+}
+
+// Uploads cannot be replayed: the recording yields no list, but what it
+// recorded took effect once.
+TEST(GfxDeviceClient, RecordingThatUploadsATextureGivesNoListButRunsOnce)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ByteCheckingDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        const std::vector<uint8_t> pixels = Pattern(2048, 3);
+        ASSERT_TRUE(client.BeginRecording());
+        client.UploadTexture2D(7, kTexDim2D, pixels.data(), (int)pixels.size(), 16, 32, kTexFormatRGBA32, 1, 0, 0, 0,
+                               0);
+        client.SetColor(ColorRGBAf(1, 1, 1, 1));
+        ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("UploadTexture2D"), 1);
+        EXPECT_EQ(real.CountCalls("SetColor"), 1);
+        const std::vector<std::string>& calls = real.GetCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "bytes " + ByteCheckingDevice::Sum(pixels.data(), 2048)), 1);
+    }
+}
+
+// A list called inside a recording plays nested at every replay of the outer
+// list, even after its owner released it; nesting past the worker's depth is
+// refused with a message instead of overrunning its tables.
+TEST(GfxDeviceClient, NestedListsReplayAndOutliveTheirOwnersReference)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 2048);
+        std::vector<ThreadedDisplayList*> lists;
+        for (int level = 0; level < 6; ++level)
+        {
+            ASSERT_TRUE(client.BeginRecording());
+            client.DisableLights(level);
+            if (!lists.empty())
+                lists.back()->Call(client);
+            ThreadedDisplayList* list = nullptr;
+            ConsoleCapture capture;
+            ASSERT_TRUE(client.EndRecording(&list));
+            lists.push_back(list);
+            client.FinishRendering();
+            // Level n plays levels n..0, up to the deepest the worker plays.
+            EXPECT_EQ(capture.AllText().find("nested deeper") != std::string::npos, level >= 4) << capture.AllText();
+        }
+        real.ClearCalls();
+        for (int level = 0; level < 5; ++level)
+            lists[level]->Release();
+        ConsoleCapture capture;
+        lists[3]->Call(client);
+        client.FinishRendering();
+        EXPECT_EQ(
+            real.GetCallsNamed("DisableLights"),
+            (std::vector<std::string>{"DisableLights(3)", "DisableLights(2)", "DisableLights(1)", "DisableLights(0)"}));
+        EXPECT_EQ(capture.AllText().find("nested deeper"), std::string::npos);
+        lists[5]->Release();
+        client.FinishRendering();
+    }
+}
+
+// The dynamic buffer ships what was written in the chunk, and nothing for an
+// empty chunk or one reserved with indices that came back without any.
+TEST(GfxDeviceClient, DynamicChunksShipOnlyWhatHasSomethingToDraw)
+{
+    struct Case
+    {
+        uint32_t maxIndices, vertices, indices;
+        bool draws;
+    };
+    const Case cases[] = {{0, 10, 0, true}, {6, 4, 6, true}, {6, 4, 0, false}, {0, 0, 5, false}, {6, 0, 6, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.maxIndices << "/" << c.vertices << "/" << c.indices);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        DynamicVBO& dynamic = client.GetDynamicVBO();
+        ASSERT_NE(&dynamic, &real.GetDynamicVBO());
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        // Channels 0 and 1: stride 24.
+        ASSERT_TRUE(dynamic.GetChunk(3, 10, c.maxIndices, kDrawIndexedTriangles, &vertices,
+                                     c.maxIndices != 0 ? &indices : nullptr));
+        EXPECT_EQ(dynamic.GetLastChunkStride(), 24u);
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        VertexChannelBindings channels;
+        dynamic.DrawChunk(channels);
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("ReleaseChunk"), c.draws ? 1 : 0);
+        EXPECT_EQ(real.CountCalls("DrawChunk"), c.draws ? 1 : 0);
+        if (c.draws)
+        {
+            EXPECT_EQ(real.GetCallsNamed("GetChunk").front(),
+                      "GetChunk(3, " + std::to_string(c.vertices) + ", " + std::to_string(c.indices) + ", 0)");
+        }
+    }
+}
+
+// A mapped stream is written in the client's copy and its bytes reach the
+// real buffer at unmap; a stream without CPU access cannot be mapped.
+TEST(GfxDeviceClient, MappedVertexStreamBytesReachTheRealBufferAtUnmap)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 512);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(1, kStreamModeDynamic);
+    const std::vector<uint8_t> initial = Pattern(2 * 64 * 16, 0);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = 64;
+    data.streams[0] = {1, 0, 16};
+    data.streams[1] = {2, 1024, 16};
+    vbo->UpdateVertexData(data);
+    VertexStreamMapping mapping;
+    EXPECT_FALSE(vbo->MapVertexStream(mapping, 0)) << "stream 0 has no CPU access";
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+    ASSERT_TRUE(vbo->MapVertexStream(mapping, 1));
+    EXPECT_EQ(mapping.stride, 16u);
+    EXPECT_EQ(mapping.vertexCount, 64u);
+    EXPECT_EQ(std::memcmp(mapping.data, initial.data() + 1024, 1024), 0);
+    const std::vector<uint8_t> written = Pattern(1024, 99);
+    std::memcpy(mapping.data, written.data(), written.size());
+    vbo->UnmapVertexStream(1);
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
+    // Map the real buffer's stream with the context borrowed to see its bytes.
+    client.AcquireContextOnThisThread();
+    EXPECT_FALSE(client.IsSerializing());
+    auto* threaded = static_cast<ThreadedVBO*>(vbo);
+    VBO* realVBO = threaded->GetHandle()->real;
+    ASSERT_NE(realVBO, nullptr);
+    VertexStreamMapping realMapping;
+    ASSERT_TRUE(realVBO->MapVertexStream(realMapping, 1));
+    EXPECT_EQ(std::memcmp(realMapping.data, written.data(), written.size()), 0);
+    realVBO->UnmapVertexStream(1);
+    client.ReleaseContextFromThisThread();
+    EXPECT_TRUE(client.IsSerializing());
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("DeleteVBO"), 1);
+}
+
+void FillSkinnedVertices(SkinMeshInfo& info)
+{
+    std::memset(info.outVertices, 0xAB, (size_t)info.vertexCount * (size_t)info.outStride);
+}
+
+// CPU skinning through the client writes into the buffer's client copy;
+// the skinned stream reaches the real buffer when skinning ends.
+TEST(GfxDeviceClient, CPUSkinningReachesTheRealBufferWhenSkinningEnds)
+{
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 512);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    const std::vector<uint8_t> initial(32 * 24, 1);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = 32;
+    data.streams[0] = {3, 0, 24};
+    vbo->UpdateVertexData(data);
+    SkinMeshInfo info;
+    info.Clear();
+    info.vertexCount = 32;
+    info.outStride = 24;
+    client.BeginSkinning(1);
+    EXPECT_TRUE(client.SkinMesh(info, vbo));
+    client.EndSkinning();
+    client.AcquireContextOnThisThread();
+    VertexStreamMapping mapping;
+    VBO* realVBO = static_cast<ThreadedVBO*>(vbo)->GetHandle()->real;
+    ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
+    EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + 32 * 24),
+              std::vector<uint8_t>(32 * 24, 0xAB));
+    realVBO->UnmapVertexStream(0);
+    client.ReleaseContextFromThisThread();
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+    SetSkinMeshKernel(nullptr);
+}
+
+// Borrowing the device context nests: only the outermost acquire stops
+// serialising, and calls made meanwhile go straight to the real device.
+TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    client.SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner()) << "the worker owns the real device";
+    client.AcquireContextOnThisThread();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    // The worker ran everything before the hand-over.
+    EXPECT_EQ(real.CountCalls("SetColor"), 1);
+    client.AcquireContextOnThisThread();
+    client.ReleaseContextFromThisThread();
+    EXPECT_FALSE(client.IsSerializing());
+    client.DisableFog();
+    EXPECT_EQ(real.CountCalls("DisableFog"), 1) << "made on this thread, at once";
+    client.ReleaseContextFromThisThread();
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    client.DisableScissor();
+    client.FinishRendering();
+    EXPECT_EQ(real.GetCalls().back(), "FinishRendering()");
+    EXPECT_EQ(real.CountCalls("DisableScissor"), 1);
+}
+
+// Present throttling and CPU fences through the client: BeginFrame waits for
+// the previous present, and a fence returns once the worker ran it.
+TEST(GfxDeviceClient, FramesRunAtMostOnePresentAheadAndFencesWaitForTheWorker)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    EXPECT_EQ(client.GetNextCPUFence(), 1u);
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        client.BeginFrame();
+        // The previous frame's present has been run by now.
+        EXPECT_GE(client.GetWorker().GetLastPresentedFrame(), frame);
+        client.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        client.EndFrame();
+        client.PresentFrame();
+        const uint32_t fence = client.InsertCPUFence();
+        EXPECT_EQ(fence, (uint32_t)frame + 1);
+        client.WaitOnCPUFence(fence);
+        EXPECT_GE(client.GetWorker().GetFences().GetExecuted(), fence);
+    }
+    client.FinishRendering();
+    EXPECT_EQ(real.GetPresentCount(), 50);
+
+    RecordingGfxDevice direct;
+    GfxDeviceClient unthreaded(false, direct);
+    EXPECT_EQ(unthreaded.InsertCPUFence(), 0u);
+    EXPECT_EQ(unthreaded.GetNextCPUFence(), 0u);
+    unthreaded.WaitOnCPUFence(5);
+}
+
+// Render-target checks and content tracking happen on the client.
+TEST(GfxDeviceClient, TargetsAreTrackedAndMismatchedSizesReported)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    RenderSurfaceHandle color = client.CreateRenderColorSurface(1, 64, 64, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = client.CreateRenderDepthSurface(0, 32, 64, 1, kTexDim2D, kDepthFormat24, 0);
+    {
+        ConsoleCapture capture;
+        client.SetRenderTargets(1, &color, depth, 0, 0);
+        EXPECT_NE(capture.AllText().find("Dimensions of color surface does not match dimensions of depth surface"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(client.GetActiveRenderColorSurface(1), nullptr);
+    EXPECT_EQ(client.GetActiveRenderDepthSurface(), depth);
+    client.BeginFrameStats();
+    client.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(GfxDeviceClient::GetContentState(color), ClientRenderSurface::kContentCleared);
+    EXPECT_EQ(GfxDeviceClient::GetContentState(depth), ClientRenderSurface::kContentNone);
+    client.ImmediateBegin(kImmediateTriangles);
+    client.ImmediateEnd();
+    EXPECT_EQ(GfxDeviceClient::GetContentState(depth), ClientRenderSurface::kContentDrawn);
+    RenderSurfaceHandle back = client.GetBackBufferColorSurface();
+    client.SetRenderTargets(1, &back, client.GetBackBufferDepthSurface(), 0, 0);
+    EXPECT_EQ(GfxDeviceClient::GetContentState(color), ClientRenderSurface::kContentLeft);
+    client.EndFrameStats();
+    client.DestroyRenderSurface(color);
+    client.DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("DestroyRenderSurface"), 2);
+}
+
+// Prepared shader values and combiner stages travel in the stream: the
+// caller may reuse its buffers as soon as the call returns.
+TEST(GfxDeviceClient, ShaderValuesAndCombinerStagesTravelAsTheCallerPreparedThem)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    ByteCheckingDevice real;
+    GfxDeviceClient client(true, real, 512);
+    EXPECT_TRUE(client.IsThreadable()) << "the shader runtime binds through the threadable forms";
+    GpuProgramParamTable table;
+    table.AddVectorParam(0, 0, 4, "_TintA", -1, nullptr);
+    table.AddVectorParam(1, 0, 4, "_TintB", -1, nullptr);
+    table.MakeReady();
+    ASSERT_GT(table.GetValuesSize(), 0);
+    std::vector<uint8_t> values = Pattern((size_t)table.GetValuesSize(), 5);
+    const std::string expected = "stage 2 bytes " + ByteCheckingDevice::Sum(values.data(), (int)values.size());
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+    params[kShaderFragment] = &table;
+    buffers[kShaderFragment] = values.data();
+    client.SetShadersThreadable(programs, params, buffers);
+    EXPECT_TRUE(client.IsShaderActive(kShaderFragment));
+    EXPECT_FALSE(client.IsShaderActive(kShaderVertex));
+    std::fill(values.begin(), values.end(), 0);
+
+    Tintforge::TextureCombinerStage stages[2];
+    EXPECT_EQ(client.CreateTextureCombiners(5, nullptr, nullptr), nullptr) << "more stages than texture units";
+    TextureCombiners* combiners = client.CreateTextureCombiners(2, stages, nullptr);
+    ASSERT_NE(combiners, nullptr);
+    TextureBindingRecord bindings[2];
+    bindings[1].textureID = 42;
+    Vector4f colors[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0.5f, 0, 0)};
+    client.SetTextureCombinersThreadable(combiners, bindings, colors);
+    bindings[1].textureID = 0;
+    client.DeleteTextureCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
+    client.FinishRendering();
+    const std::vector<std::string>& calls = real.GetCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), expected), 1);
+    EXPECT_EQ(real.GetCallsNamed("CreateTextureCombiners"), std::vector<std::string>{"CreateTextureCombiners(2)"});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "binding 42 color 0.500000"), 1);
+    EXPECT_EQ(real.CountCalls("DeleteTextureCombiners"), 1);
+    ResetGraphicsProcessState();
+}
+
+// A device with GPU skinning jobs that report what reached them.
+class SkinningDevice : public RecordingGfxDevice
+{
+public:
+    struct Job : GPUSkinningInfo
+    {
+        void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+        void UpdateSourceBones(int, const Matrix4x4f*) override {}
+        void SkinMesh(bool) override {}
+    };
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return Named(new Job(), "job"); }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override
+    {
+        TraceCall("DeleteGPUSkinningInfo", info);
+        delete info;
+    }
+    void SkinOnGPU(GPUSkinningInfo* info, bool last) override
+    {
+        TraceCall("SkinOnGPU", info, static_cast<void*>(info->GetDestVBO()), last, info->GetStride());
+    }
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence*, bool dirty) override
+    {
+        TraceCall("UpdateSkinSourceData", info, (int)static_cast<const uint8_t*>(vertices)[0], dirty);
+    }
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int count, const Matrix4x4f* poses) override
+    {
+        TraceCall("UpdateSkinBonePoses", info, count, poses[count - 1].m_Data[12]);
+    }
+};
+
+// GPU skinning through the client: the job is made at once, its layout set
+// on the real job, the caller's source arrays read before the call returns
+// and the bone matrices copied into the stream.
+TEST(GfxDeviceClient, GPUSkinningJobsRunOnTheWorkerWithTheRealDestinationBuffer)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        SkinningDevice real;
+        {
+            GfxDeviceClient client(threaded, real, 512);
+            GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+            ASSERT_NE(info, nullptr);
+            info->SetStride(28);
+            EXPECT_EQ(info->GetStride(), 28);
+            VBO* vbo = client.CreateVBO();
+            info->SetDestVBO(vbo);
+            EXPECT_EQ(info->GetDestVBO(), vbo);
+            {
+                std::vector<uint8_t> vertices(64, 9);
+                client.UpdateSkinSourceData(info, vertices.data(), nullptr, true);
+            }
+            std::vector<Matrix4x4f> poses(3);
+            poses[2].m_Data[12] = 4.5f;
+            client.UpdateSkinBonePoses(info, 3, poses.data());
+            poses[2].m_Data[12] = 0.0f;
+            client.SkinOnGPU(info, true);
+            client.DeleteGPUSkinningInfo(info);
+            client.DeleteVBO(vbo);
+            client.FinishRendering();
+        }
+        EXPECT_EQ(real.GetCallsNamed("UpdateSkinSourceData"),
+                  std::vector<std::string>{"UpdateSkinSourceData(job#1, 9, true)"});
+        EXPECT_EQ(real.GetCallsNamed("UpdateSkinBonePoses"),
+                  std::vector<std::string>{"UpdateSkinBonePoses(job#1, 3, 4.5)"});
+        EXPECT_EQ(real.GetCallsNamed("SkinOnGPU"), std::vector<std::string>{"SkinOnGPU(job#1, vbo#1, true, 28)"});
+        EXPECT_EQ(real.CountCalls("DeleteGPUSkinningInfo"), 1);
+    }
+}
+
+// Statistics: the worker's frame time leaves out its waits for commands, and
+// the client takes the worker's counters from the copy the last synchronise
+// command made.
+TEST(GfxDeviceClient, FrameStatisticsComeFromTheWorkerWithoutItsWaits)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    client.BeginFrameStats();
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        client.ImmediateBegin(kImmediateTriangles);
+        for (int v = 0; v < 3; ++v)
+            client.ImmediateVertex((float)v, 0, 0);
+        client.ImmediateEnd();
+    }
+    client.FinishRendering();
+    // The worker sleeps on an empty ring meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    client.EndFrameStats();
+    client.SynchronizeStats();
+    EXPECT_EQ(client.GetRunningStats().drawCalls, 0) << "no copy was made yet";
+    client.FinishRendering();
+    client.SynchronizeStats();
+    EXPECT_EQ(client.GetRunningStats().drawCalls, 3);
+    EXPECT_LT(client.GetRunningStats().frameTime, 0.04f);
+    EXPECT_GE(client.GetRunningStats().frameTime, 0.0f);
+}
+
+// A lost device is handled with the context borrowed; a frame that was open
+// is ended first and begun again once the device recovered.
+TEST(GfxDeviceClient, LostDeviceIsHandledOnTheRealDeviceAndTheFrameReopened)
+{
+    for (bool recoverable : {true, false})
+    {
+        SCOPED_TRACE(recoverable);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        EXPECT_TRUE(client.HandleInvalidState());
+        client.BeginFrame();
+        client.FinishRendering();
+        real.SetLost(true, recoverable);
+        real.ClearCalls();
+        EXPECT_EQ(client.HandleInvalidState(), recoverable);
+        EXPECT_EQ(client.IsInsideFrame(), recoverable);
+        client.FinishRendering();
+        std::vector<std::string> expected = {"EndFrame()", "HandleInvalidState()"};
+        if (recoverable)
+            expected.push_back("BeginFrame()");
+        expected.push_back("FinishRendering()");
+        EXPECT_EQ(real.GetCalls(), expected);
+    }
+}
+
+// A global sheet of a few floats and vectors. Names below 100 are found in
+// it (global); others fall back to the shared default (no storage).
+class GlobalSheet : public ShaderPropertySheet
+{
+public:
+    float floats[100] = {};
+    Vector4f vectors[100];
+    float defaultFloat = 0.0f;
+    Vector4f defaultVector = Vector4f(0, 0, 0, 0);
+
+    const float* FindFloatWithSource(int name, PropertySource* source) const override
+    {
+        *source = name < 100 ? kPropertySourceGlobal : kPropertySourceDefault;
+        return name < 100 ? &floats[name] : &defaultFloat;
+    }
+    const Vector4f* FindVectorWithSource(int name, PropertySource* source) const override
+    {
+        *source = name < 100 ? kPropertySourceGlobal : kPropertySourceDefault;
+        return name < 100 ? &vectors[name] : &defaultVector;
+    }
+    const float* FindFloatBlockWithSource(int, uint32_t, uint32_t* length, PropertySource* source) const override
+    {
+        *length = 0;
+        *source = kPropertySourceDefault;
+        return nullptr;
+    }
+    const uint64_t* FindBufferWithSource(int, PropertySource*) const override { return nullptr; }
+    void PrepareTexture(int, int, TextureBindingRecord&, PropertySource*) const override {}
+    Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
+};
+GlobalSheet* g_Global = nullptr;
+const ShaderPropertySheet* CurrentGlobalSheet()
+{
+    return g_Global;
+}
+
+// Values from global properties are patch points of a list: each call plays
+// the values current at that call, in the bytes and in the client's fog cache.
+TEST(GfxDeviceClient, ListCallsTakeTheCurrentValuesOfGlobalProperties)
+{
+    GlobalSheet sheet;
+    g_Global = &sheet;
+    SetGlobalShaderPropertySheetFunc(&CurrentGlobalSheet);
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        sheet.vectors[7] = Vector4f(1, 0, 0, 1);
+        sheet.floats[9] = 2.0f;
+        ASSERT_TRUE(client.BeginRecording());
+        GfxVectorSource color;
+        color.wholeID = 7;
+        client.RecordSetColor(color, &sheet);
+        GfxVectorSource constant;
+        constant.components[0].value = 0.25f;
+        client.RecordSetColor(constant, &sheet);
+        GfxFloatSource start;
+        start.propertyID = 9;
+        GfxFloatSource end;
+        end.value = 50.0f;
+        GfxVectorSource fogColor;
+        fogColor.wholeID = 120; // not in the sheet: looked up by name at each call
+        client.RecordEnableFog(kFogLinear, start, end, GfxFloatSource(), fogColor, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(list->GetPatches().vectors.size(), 2u);
+        EXPECT_EQ(list->GetPatches().floats.size(), 1u);
+        for (int call = 0; call < 3; ++call)
+        {
+            sheet.vectors[7] = Vector4f(0, (float)call, 0, 1);
+            sheet.floats[9] = 10.0f + (float)call;
+            sheet.defaultVector = Vector4f(0, 0, (float)call, 0);
+            list->Call(client);
+            EXPECT_EQ(client.GetFogParams().start, 10.0f + (float)call);
+            EXPECT_EQ(client.GetFogParams().color.b, (float)call);
+            EXPECT_EQ(client.GetFogParams().end, 50.0f);
+        }
+        client.FinishRendering();
+        list->Release();
+        EXPECT_EQ(real.GetCallsNamed("SetColor"),
+                  (std::vector<std::string>{"SetColor((1, 0, 0, 1))", "SetColor((0.25, 0, 0, 0))",
+                                            "SetColor((0, 0, 0, 1))", "SetColor((0.25, 0, 0, 0))",
+                                            "SetColor((0, 1, 0, 1))", "SetColor((0.25, 0, 0, 0))",
+                                            "SetColor((0, 2, 0, 1))", "SetColor((0.25, 0, 0, 0))"}));
+        EXPECT_EQ(real.GetCallsNamed("EnableFog").back(), "EnableFog(1, (0, 0, 2, 0), 12, 50, 0)");
+    }
+    SetGlobalShaderPropertySheetFunc(nullptr);
+    g_Global = nullptr;
+}
+
+// Inside a recording the stage flags are the outer ones until the recording
+// sets shaders; a list that set shaders leaves its flags behind when called.
+TEST(GfxDeviceClient, StageFlagsFollowTheRecordingAndTheListsThatSetShaders)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParamTable* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    GpuProgramParamTable table;
+    programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+    client.SetShadersThreadable(programs, params, buffers);
+    ASSERT_TRUE(client.BeginRecording());
+    EXPECT_TRUE(client.IsShaderActive(kShaderFragment));
+    programs[kShaderFragment] = nullptr;
+    programs[kShaderVertex] = reinterpret_cast<GpuProgram*>(&table);
+    client.SetShadersThreadable(programs, params, buffers);
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client.IsShaderActive(kShaderFragment));
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list));
+    EXPECT_TRUE(list->SetsShaders());
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex)) << "the list was called at its end";
+    programs[kShaderVertex] = nullptr;
+    programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+    client.SetShadersThreadable(programs, params, buffers);
+    list->Call(client);
+    EXPECT_TRUE(client.IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(client.IsShaderActive(kShaderFragment));
+    list->Release();
+    client.FinishRendering();
+    EXPECT_EQ(real.CountCalls("SetShadersThreadable"), 4);
+}
+
+RecordingGfxDevice* g_Created = nullptr;
+GfxDevice* MakeRecordingDevice()
+{
+    g_Created = new RecordingGfxDevice();
+    return g_Created;
+}
+
+// Only the create-directly flag is used at run time: it returns the real
+// device and makes no client. Without it (tests only) a client in front of a
+// worker that owns the real device.
+TEST(GfxDeviceClient, CreationFlagsChooseTheDirectDeviceOrAClient)
+{
+    ResetGraphicsProcessState();
+    SetGfxDeviceCreator(kGfxRendererOpenGLES30, &MakeRecordingDevice);
+    {
+        ConsoleCapture capture;
+        GfxDevice* device = CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateDirectly | kGfxCreateThreaded);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device, g_Created);
+        EXPECT_EQ(dynamic_cast<GfxDeviceClient*>(device), nullptr);
+        EXPECT_EQ(capture.AllText().find("creating device client"), std::string::npos);
+        DestroyGfxDeviceObject(device);
+    }
+    for (uint32_t flags : {0u, (uint32_t)kGfxCreateThreaded})
+    {
+        ConsoleCapture capture;
+        GfxDevice* device = CreateGfxDevice(kGfxRendererOpenGLES30, flags, 4096);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        EXPECT_NE(capture.AllText().find(std::string("GfxDevice: creating device client; threaded=") +
+                                         (flags != 0 ? "1" : "0")),
+                  std::string::npos);
+        EXPECT_EQ(client->IsThreaded(), flags != 0);
+        EXPECT_EQ(&GetRealGfxDevice(), g_Created);
+        EXPECT_EQ(GetUncheckedGfxDevice(), client) << "an ES 3.0 client is the main device at once";
+        client->SetColor(ColorRGBAf(0, 1, 0, 1));
+        client->FinishRendering();
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 1);
+        delete client;
+        EXPECT_EQ(GetUncheckedGfxDevice(), nullptr);
+    }
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded), nullptr) << "no creator, no device";
+    ResetGraphicsProcessState();
+}
+
+// Random device calls with rings small enough to wrap all the time, checked
+// against the same calls made directly.
+TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
+{
+    auto run = [](GfxDevice& device, uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<uint8_t> bytes;
+        for (int frame = 0; frame < 10000; ++frame)
+        {
+            device.BeginFrame();
+            const int commands = 1 + (int)(random() % 5);
+            for (int i = 0; i < commands; ++i)
+            {
+                const float value = (float)(random() % 1000) * 0.5f;
+                switch (random() % 10)
+                {
+                case 8:
+                {
+                    // A list of two calls, played at its end and twice more.
+                    const int first = (int)(random() % 8);
+                    auto* client = dynamic_cast<GfxDeviceClient*>(&device);
+                    if (client == nullptr)
+                    {
+                        for (int play = 0; play < 3; ++play)
+                        {
+                            device.SetColor(ColorRGBAf(value, 1, 1, 1));
+                            device.DisableLights(first);
+                        }
+                        break;
+                    }
+                    ASSERT_TRUE(client->BeginRecording());
+                    client->SetColor(ColorRGBAf(value, 1, 1, 1));
+                    client->DisableLights(first);
+                    ThreadedDisplayList* list = nullptr;
+                    ASSERT_TRUE(client->EndRecording(&list));
+                    list->Call(*client);
+                    list->Call(*client);
+                    list->Release();
+                    break;
+                }
+                case 9:
+                {
+                    // A buffer filled, drawn, mapped and written, then deleted.
+                    VBO* vbo = device.CreateVBO();
+                    vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+                    const uint32_t vertexCount = 1 + (uint32_t)(random() % 60);
+                    bytes = Pattern(vertexCount * 12, (int)value);
+                    VertexDataView data = {};
+                    data.data = bytes.data();
+                    data.vertexCount = vertexCount;
+                    data.streams[0] = {1, 0, 12};
+                    vbo->UpdateVertexData(data);
+                    const uint16_t indices[3] = {0, 0, 0};
+                    vbo->UpdateIndexData(IndexBufferView{indices, 3});
+                    vbo->DrawVBO(VertexChannelBindings(), 0, 3, kPrimitiveTriangles, 0, vertexCount);
+                    VertexStreamMapping mapping;
+                    if (vbo->MapVertexStream(mapping, 0))
+                    {
+                        std::memset(mapping.data, (int)value & 255, vertexCount * 12);
+                        vbo->UnmapVertexStream(0);
+                    }
+                    device.DeleteVBO(vbo);
+                    break;
+                }
+                case 0:
+                    device.SetWorldMatrix(TestMatrix(value));
+                    break;
+                case 1:
+                    device.SetColor(ColorRGBAf(value, 0.5f, 0.25f, 1.0f));
+                    break;
+                case 2:
+                    device.SetViewport(RectInt{0, 0, (int)value, 7});
+                    break;
+                case 3:
+                    bytes = Pattern(random() % 700, (int)value);
+                    device.UploadTexture2D(1, kTexDim2D, bytes.data(), (int)bytes.size(), 1, 1, kTexFormatRGBA32, 1, 0,
+                                           0, 0, 0);
+                    break;
+                case 4:
+                    device.ImmediateBegin(kImmediateLines);
+                    device.ImmediateVertex(value, 0, 0);
+                    device.ImmediateVertex(0, value, 0);
+                    device.ImmediateEnd();
+                    break;
+                case 5:
+                    device.SetTextureName(2, std::string((size_t)(random() % 20), 'n').c_str());
+                    break;
+                case 6:
+                    device.Clear(kGfxClearDepth, ColorRGBAf(0, 0, 0, 0), value, 0);
+                    break;
+                default:
+                    device.SetStencilState(device.CreateStencilState(GfxStencilState()), (int)value);
+                    break;
+                }
+            }
+            device.EndFrame();
+            device.PresentFrame();
+        }
+    };
+    for (uint32_t ring : {512u, 2048u})
+    {
+        SCOPED_TRACE(ring);
+        ByteCheckingDevice direct;
+        run(direct, ring);
+        ByteCheckingDevice real;
+        {
+            GfxDeviceClient client(true, real, ring);
+            run(client, ring);
+        }
+        EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+    }
+}
+
+// The scene on the ES 3.0 device over the recording GL: drawn through a
+// threaded client and its worker it makes the same GL calls, with the same
+// arguments and buffer bytes, as drawn on the device directly.
+std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring)
+{
+    ResetGraphicsProcessState();
+    SetPhysicalMemoryMBOverride(1024);
+    std::vector<std::string> calls;
+    {
+        GLRecorder recorder;
+        recorder.SetVersion(3, "");
+        recorder.SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+        recorder.SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16);
+        recorder.SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+        recorder.SetInteger(GL_MAX_DRAW_BUFFERS, 4);
+        recorder.SetInteger(GL_MAX_COLOR_ATTACHMENTS, 4);
+        GfxDeviceGLES30 device(recorder.GetFunctions());
+        SetGfxDevice(&device);
+        if (throughClient)
+        {
+            GfxDeviceClient client(true, device, ring);
+            SetGfxDevice(&client);
+            for (int frame = 0; frame < 4; ++frame)
+                DrawScene(client, frame);
+            client.FinishRendering();
+            SetGfxDevice(&device);
+        }
+        else
+        {
+            for (int frame = 0; frame < 4; ++frame)
+                DrawScene(device, frame);
+            device.FinishRendering();
+        }
+        for (const GLCall& call : recorder.GetCalls())
+        {
+            std::string text = call.ToString();
+            if (!call.data.empty())
+                text += " bytes " + ByteCheckingDevice::Sum(call.data.data(), (int)call.data.size());
+            calls.push_back(text);
+        }
+        SetGfxDevice(nullptr);
+    }
+    ResetGraphicsProcessState();
+    SetPhysicalMemoryMBOverride(-1);
+    return calls;
+}
+
+TEST(GfxDeviceClient, SceneOnTheRecordingGLMakesTheSameCallsThroughTheWorker)
+{
+    // The ES 3.0 buffer pool is process-wide and keeps freed buffers across
+    // devices: a first run brings it to the state every later run starts from.
+    GLCallsOfScene(false, 0);
+    const std::vector<std::string> direct = GLCallsOfScene(false, 0);
+    ASSERT_GT(direct.size(), 200u);
+    for (uint32_t ring : {1024u, 0x10000u})
+    {
+        SCOPED_TRACE(ring);
+        const std::vector<std::string> threaded = GLCallsOfScene(true, ring);
+        const auto [first, second] = std::mismatch(direct.begin(), direct.end(), threaded.begin(), threaded.end());
+        EXPECT_TRUE(first == direct.end() && second == threaded.end())
+            << "first difference at call " << (first - direct.begin()) << ": "
+            << (first != direct.end() ? *first : "end") << " / " << (second != threaded.end() ? *second : "end");
+    }
+}
+} // namespace GfxDeviceClientTests
