@@ -7,6 +7,7 @@
 #include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
 #include "Runtime/Kinetra/ClipMuscleConstant.h"
 #include "Runtime/Kinetra/Tests/ControllerTestSupport.h"
 #include "Runtime/Shaders/Material.h"
@@ -120,6 +121,38 @@ kinetra::ControllerConstant* BindingSceneTest::NewControllerConstant(
     controller->m_LayerArray.Set(layers);
     controller->m_LayerCount = 2;
     return controller;
+}
+
+kinetra::AvatarConstant* BindingSceneTest::NewAvatar(const std::vector<AvatarNode>& nodes,
+                                                     const std::vector<int32_t>& bound)
+{
+    const uint32_t count = uint32_t(nodes.size());
+    kinetra::Skeleton* skeleton = kinetra::CreateSkeleton(count, 0, m_ConstantAllocator);
+    kinetra::SkeletonPose* pose = kinetra::CreateSkeletonPose(skeleton, m_ConstantAllocator);
+    uint32_t* names = kinetra::memory::NewArray<uint32_t>(m_ConstantAllocator, count, 4);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const std::string path = nodes[i].path;
+        skeleton->m_Node.Get()[i].m_ParentId = nodes[i].parent;
+        skeleton->m_ID.Get()[i] = path.empty() ? 0 : NameHash(path.c_str());
+        const size_t slash = path.rfind('/');
+        names[i] = NameHash(slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
+        pose->m_X.Get()[i] = kinetra::xform::Identity();
+        pose->m_X.Get()[i].t = {nodes[i].x, nodes[i].y, nodes[i].z, 0};
+    }
+    kinetra::AvatarConstant* avatar = kinetra::memory::NewRecord<kinetra::AvatarConstant>(m_ConstantAllocator, 16);
+    avatar->m_AvatarSkeleton.Set(skeleton);
+    avatar->m_DefaultPose.Set(pose);
+    avatar->m_SkeletonNameIDArray.Set(names);
+    avatar->m_SkeletonNameIDCount = count;
+    if (!bound.empty())
+    {
+        int32_t* listed = kinetra::memory::NewArray<int32_t>(m_ConstantAllocator, bound.size(), 4);
+        std::copy(bound.begin(), bound.end(), listed);
+        avatar->m_HumanSkeletonIndexArray.Set(listed);
+        avatar->m_HumanSkeletonIndexCount = uint32_t(bound.size());
+    }
+    return avatar;
 }
 
 void BindingSceneTest::SetUp()

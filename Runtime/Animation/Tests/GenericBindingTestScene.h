@@ -25,8 +25,9 @@ class Material;
 
 namespace kinetra
 {
+struct AvatarConstant;
 struct ControllerConstant;
-}
+} // namespace kinetra
 
 namespace AnimationTests
 {
@@ -72,6 +73,17 @@ protected:
     // The two-state test controller with a second layer whose skeleton mask
     // lists the given (path hash, weight) pairs.
     kinetra::ControllerConstant* NewControllerConstant(const std::vector<std::pair<uint32_t, float>>& mask);
+
+    struct AvatarNode
+    {
+        const char* path;
+        int32_t parent;
+        // The default pose's translation.
+        float x, y, z;
+    };
+    // An avatar whose skeleton has one node per entry (id: the path's hash;
+    // name id: the hash of its last name), listing `bound` as its bound nodes.
+    kinetra::AvatarConstant* NewAvatar(const std::vector<AvatarNode>& nodes, const std::vector<int32_t>& bound);
 
     kinetra::memory::ChainedAllocator m_ConstantAllocator{4096};
     Orvex::Material& NewMaterial(const char* name);
