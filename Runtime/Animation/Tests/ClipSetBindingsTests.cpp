@@ -172,7 +172,7 @@ TEST_F(ClipSetBindingsTest, LayerMasksAndTheParameterMap)
     ASSERT_EQ(runtime.m_LayerCount, 2u);
     const kinetra::ValueArrayMask& open = *runtime.m_DynamicValuesMaskArray[0];
     const kinetra::ValueArrayMask& masked = *runtime.m_DynamicValuesMaskArray[1];
-    auto flags = [](const OffsetPtr<bool>& values, uint32_t count)
+    auto flags = [](const kinetra::OffsetPtr<bool>& values, uint32_t count)
     { return std::vector<bool>(values.Get(), values.Get() + count); };
     EXPECT_EQ(flags(open.m_PositionValues, open.m_PositionCount), (std::vector<bool>{true, true}));
     EXPECT_EQ(flags(open.m_IntValues, open.m_IntCount), (std::vector<bool>{true}));
