@@ -319,6 +319,12 @@ GenericBindingTables& GetGenericBindingTables()
     return *gTables;
 }
 
+void ResetGenericBindingTables()
+{
+    DestroyTables();
+    CreateTables();
+}
+
 int BindGenericFloat(AnimationBindingCache& cache, const GenericBinding& binding, Transform& transform,
                      GenericBoundValue& bound)
 {

@@ -99,6 +99,8 @@ private:
 
 // The process-wide tables (made at start-up, or on first use).
 GenericBindingTables& GetGenericBindingTables();
+// Drops every table built so far; the next bind builds them again (a cold cache).
+void ResetGenericBindingTables();
 
 // Builds the table of an object's animatable fields from its type tree
 // (a behaviour with a script instance: the script's fields, offsets from the instance).
