@@ -123,6 +123,28 @@ TEST_F(ValueBindingsTest, RecordsFindTheirTargetsAndSeedTheValuesFromTheScene)
     EXPECT_EQ(values.m_IntValues.Get()[0], red.GetInstanceID());
 }
 
+TEST_F(ValueBindingsTest, ChangedFieldsTellTheirTargetOncePerWrite)
+{
+    ASSERT_NE(Bind(false), nullptr);
+    kinetra::ValueArray& values = Values();
+    Fields().applied = 0;
+    values.m_FloatValues.Get()[0] = 2.0f;
+    ApplyFloatValues(*bindings, values);
+    EXPECT_EQ(Fields().glow, 2.0f);
+    EXPECT_EQ(Fields().applied, 1);
+    ApplyFloatValues(*bindings, values);
+    EXPECT_EQ(Fields().applied, 1) << "the same float again changes nothing";
+    values.m_FloatValues.Get()[0] = 2.5f;
+    ApplyFloatValues(*bindings, values);
+    EXPECT_EQ(Fields().applied, 2);
+
+    Orvex::Material& red = NewMaterial("red");
+    values.m_IntValues.Get()[0] = red.GetInstanceID();
+    ApplyReferenceValues(*bindings, values);
+    EXPECT_EQ(GetBoundReferenceValue(bindings->references[0]), red.GetInstanceID());
+    EXPECT_EQ(Fields().applied, 3);
+}
+
 TEST_F(ValueBindingsTest, TheRootIsLeftToItsOwnWrite)
 {
     ASSERT_NE(Bind(false), nullptr);

@@ -27,6 +27,7 @@ ORVEX_SCRIPT_CLASS(BindingTargets, "Assembly-CSharp.dll", "", "AnimationBindingT
     c.Field("count", &BindingTargets::count);
     c.Field("material", &BindingTargets::material);
     c.Field("other", &BindingTargets::other);
+    c.Method<&BindingTargets::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties");
 }
 
 namespace AnimationTests

@@ -55,6 +55,9 @@ public:
     int32_t count;
     ScriptRuntime::Ref<OrvexEngine::Material> material;
     ScriptRuntime::Ref<OtherTarget> other;
+    // How often the animation told it that it wrote its fields.
+    int32_t applied = 0;
+    void OnDidApplyAnimationProperties() { ++applied; }
 };
 
 class BindingSceneTest : public AnimationSceneTest
