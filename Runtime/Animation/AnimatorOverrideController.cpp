@@ -9,13 +9,41 @@ IMPLEMENT_CLASS(AnimatorOverrideController)
 
 namespace
 {
+// Marks the controller while a call passes through it, so overrides whose
+// bases lead back to themselves end instead of recursing forever.
+class ResolvingScope
+{
+public:
+    explicit ResolvingScope(const AnimatorOverrideController& controller)
+        : m_Controller(controller),
+          m_Entered(!controller.IsResolving())
+    {
+        if (m_Entered)
+            m_Controller.SetResolving(true);
+    }
+    ~ResolvingScope()
+    {
+        if (m_Entered)
+            m_Controller.SetResolving(false);
+    }
+    ResolvingScope(const ResolvingScope&) = delete;
+    ResolvingScope& operator=(const ResolvingScope&) = delete;
+    bool Entered() const { return m_Entered; }
+
+private:
+    const AnimatorOverrideController& m_Controller;
+    bool m_Entered;
+};
+
 void OnOverriddenAssetModified(Object* receiver, int, MessageArgument&)
 {
     AnimatorOverrideController* controller = static_cast<AnimatorOverrideController*>(receiver);
     controller->ClearAnimationSetBindings();
+    ResolvingScope scope(*controller);
     // Animators playing this controller hold its bindings and a runtime built
     // from the base: they must let go before the next frame uses either.
-    controller->NotifyUsers(kOnDidModifyAnimatorController);
+    if (scope.Entered())
+        controller->NotifyUsers(kOnDidModifyAnimatorController);
 }
 
 const AnimationClipOverride* FindPair(const AnimatorOverrideController::OverrideList& pairs,
@@ -52,17 +80,23 @@ void AnimatorOverrideController::InitializeClass()
 void AnimatorOverrideController::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    if (RuntimeAnimatorController* base = m_Controller.Resolve())
-        // Never into its own list: a controller overriding itself would hear its own messages forever.
-        if (base != this)
-            base->GetUsers().AddUser(m_UserNode);
+    // Never into its own list: a controller overriding itself would hear its own messages forever.
+    if (RuntimeAnimatorController* base = ResolveBase())
+        base->GetUsers().AddUser(m_UserNode);
     NotifyUsers(kOnDidModifyAnimatorController);
+}
+
+RuntimeAnimatorController* AnimatorOverrideController::ResolveBase() const
+{
+    RuntimeAnimatorController* base = m_Controller.Resolve();
+    return base != this ? base : nullptr;
 }
 
 kinetra::ControllerConstant* AnimatorOverrideController::GetAsset()
 {
-    RuntimeAnimatorController* base = m_Controller.Resolve();
-    return base != nullptr && base != this ? base->GetAsset() : nullptr;
+    ResolvingScope scope(*this);
+    RuntimeAnimatorController* base = scope.Entered() ? ResolveBase() : nullptr;
+    return base != nullptr ? base->GetAsset() : nullptr;
 }
 
 kinetra::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
@@ -74,9 +108,10 @@ kinetra::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindin
 
 RuntimeAnimatorController::AnimationClipList AnimatorOverrideController::GetAnimationClips() const
 {
-    RuntimeAnimatorController* base = m_Controller.Resolve();
+    ResolvingScope scope(*this);
+    RuntimeAnimatorController* base = scope.Entered() ? ResolveBase() : nullptr;
     AnimationClipList clips;
-    if (base == nullptr || base == this)
+    if (base == nullptr)
         return clips;
     clips = base->GetAnimationClips();
     for (PPtr<AnimationClip>& clip : clips)
@@ -88,9 +123,10 @@ RuntimeAnimatorController::AnimationClipList AnimatorOverrideController::GetAnim
 
 RuntimeAnimatorController::AnimationClipList AnimatorOverrideController::GetClipsForUserLinks() const
 {
-    RuntimeAnimatorController* base = m_Controller.Resolve();
+    ResolvingScope scope(*this);
+    RuntimeAnimatorController* base = scope.Entered() ? ResolveBase() : nullptr;
     AnimationClipList clips;
-    if (base == nullptr || base == this)
+    if (base == nullptr)
         return clips;
     clips = base->GetAnimationClips();
     for (PPtr<AnimationClip>& clip : clips)
@@ -101,8 +137,9 @@ RuntimeAnimatorController::AnimationClipList AnimatorOverrideController::GetClip
 
 std::string AnimatorOverrideController::StringFromID(uint32_t id) const
 {
-    RuntimeAnimatorController* base = m_Controller.Resolve();
-    return base != nullptr && base != this ? base->StringFromID(id) : std::string();
+    ResolvingScope scope(*this);
+    RuntimeAnimatorController* base = scope.Entered() ? ResolveBase() : nullptr;
+    return base != nullptr ? base->StringFromID(id) : std::string();
 }
 
 void AnimatorOverrideController::BuildAnimationSetBindings()

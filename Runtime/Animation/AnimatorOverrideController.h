@@ -68,12 +68,19 @@ public:
     bool HasCachedBindings() const { return m_SetBindings != nullptr; }
     UserListNode& GetUserNode() { return m_UserNode; }
 
+    // The base, or null when it does not resolve or the chain of bases comes back here.
+    RuntimeAnimatorController* ResolveBase() const;
+    bool IsResolving() const { return m_Resolving; }
+    void SetResolving(bool resolving) const { m_Resolving = resolving; }
+
 private:
     PPtr<RuntimeAnimatorController> m_Controller;
     OverrideList m_Clips;
     kinetra::AnimationSetBindings* m_SetBindings = nullptr;
     kinetra::memory::KinetraAllocator m_BindingsAllocator;
     UserListNode m_UserNode;
+    // Set while a question or a message passes through this controller to its base.
+    mutable bool m_Resolving = false;
 };
 
 // Registers the class (after its base) and its handlers, once.

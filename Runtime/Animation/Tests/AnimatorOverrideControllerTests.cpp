@@ -167,6 +167,28 @@ TEST_F(OverrideControllerTest, AnUnresolvedOrUncompiledBaseKeepsThePairs)
     }
 }
 
+TEST_F(OverrideControllerTest, BasesLeadingBackToTheControllerEndTheWalk)
+{
+    AnimatorOverrideController& self = NewOverride(nullptr, {{P, R}});
+    self.SetController(&self);
+    self.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(self.GetUserNode().IsInList());
+    EXPECT_EQ(self.GetAsset(), nullptr);
+
+    AnimatorOverrideController& first = NewOverride(nullptr, {{P, R}});
+    AnimatorOverrideController& second = NewOverride(&first, {{Q, S}});
+    first.SetController(&second);
+    first.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(first.GetAsset(), nullptr);
+    EXPECT_TRUE(first.GetAnimationClips().empty());
+    EXPECT_TRUE(second.GetClipsForUserLinks().empty());
+    EXPECT_EQ(second.StringFromID(1), "");
+    EXPECT_EQ(first.GetAnimationSetBindings(), nullptr);
+    // Each is the other's user: a change goes round once and stops.
+    first.NotifyUsers(kOnDidModifyAnimatorController);
+    EXPECT_EQ(first.GetClips().size(), 1u);
+}
+
 TEST_F(OverrideControllerTest, TheAssetRoundTripsByteForByte)
 {
     AnimatorController& base = NewBase();
