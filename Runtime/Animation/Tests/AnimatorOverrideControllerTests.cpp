@@ -149,6 +149,23 @@ TEST_F(OverrideControllerTest, BindingsAreBuiltOnceAndDroppedWhenTheBaseOrAClipC
     EXPECT_NE(controller.GetAnimationSetBindings(), nullptr);
 }
 
+TEST_F(OverrideControllerTest, AChangeReachesTheControllersOwnUsers)
+{
+    // An override of an override: the outer one is a user of the inner one,
+    // as an animator would be, and must hear when the inner one's base changes.
+    AnimatorController& base = NewBase();
+    AnimatorOverrideController& inner = NewOverride(&base, {{P, R}});
+    AnimatorOverrideController& outer = NewOverride(&inner, {{Q, S}});
+    ClipSetBindings* bindings = outer.GetAnimationSetBindings();
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(bindings->animationSet->m_ClipConstant[0].m_Clip, R->GetMuscleClip());
+    EXPECT_EQ(bindings->animationSet->m_ClipConstant[1].m_Clip, S->GetMuscleClip());
+    ASSERT_NE(inner.GetAnimationSetBindings(), nullptr);
+    base.NotifyUsers(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(inner.HasCachedBindings());
+    EXPECT_FALSE(outer.HasCachedBindings()) << "bindings its users hold are gone: they are told";
+}
+
 TEST_F(OverrideControllerTest, AnUnresolvedOrUncompiledBaseKeepsThePairs)
 {
     AnimatorController& uncompiled = NewBase(false);
