@@ -8,6 +8,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
@@ -219,6 +220,19 @@ TEST_F(GenericBindingTest, ValuesAreReadAndWrittenThroughTheirRecords)
     EXPECT_FLOAT_EQ(m_FaceRenderer->GetBlendShapeWeight(1), 40.0f);
     EXPECT_FLOAT_EQ(GetBoundFloatValue(frown), 40.0f);
     EXPECT_FLOAT_EQ(m_FaceRenderer->GetBlendShapeWeight(0), 0.0f) << "the other channel is untouched";
+
+    // Material property values go into the renderer's own block, made on the first write.
+    const FastPropertyName glowName("_Glow");
+    GenericBoundValue property;
+    ASSERT_EQ(BindGenericFloat(cache, MakeBinding(25, 0x80000000u | ComputePropertyNameHash("_Glow"), 0, 22),
+                               m_Slots->GetTransform(), property),
+              kBindFloatValue);
+    EXPECT_EQ(uint32_t(property.boundIndex) & 0x0FFFFFFFu, uint32_t(glowName.index));
+    EXPECT_EQ(m_SlotRenderer->GetCustomProperties(), nullptr);
+    EXPECT_EQ(GetBoundFloatValue(property), 0.0f) << "no block and no material holds it";
+    EXPECT_FALSE(SetBoundFloatValue(property, 0.25f));
+    ASSERT_NE(m_SlotRenderer->GetCustomProperties(), nullptr);
+    EXPECT_FLOAT_EQ(GetBoundFloatValue(property), 0.25f);
 
     SetBoundFloatValue(enabled, 0.0f);
     EXPECT_FALSE(m_Behaviour->GetEnabled());
