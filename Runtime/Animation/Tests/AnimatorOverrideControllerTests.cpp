@@ -242,3 +242,19 @@ TEST_F(OverrideControllerTest, TheAssetRoundTripsByteForByte)
     EXPECT_EQ(pair->m_Children[0]->m_Name, "m_OriginalClip");
     EXPECT_EQ(pair->m_Children[1]->m_Type, "PPtr<AnimationClip>");
 }
+
+TEST_F(OverrideControllerTest, ADamagedPairCountReadsNoPairsItCannotHold)
+{
+    AnimatorOverrideController& controller = NewOverride(nullptr, {{P, R}});
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(controller, bytes);
+    // The pair count sits after the name (4 + 8 bytes) and the base reference (8).
+    const uint32_t huge = 0x7FFFFFFFu;
+    std::memcpy(bytes.data() + 4 + 8 + 8, &huge, 4);
+    AnimatorOverrideController& copy = New<AnimatorOverrideController>();
+    EXPECT_FALSE(ReadObjectFromVector(copy, bytes));
+    EXPECT_LE(copy.GetClips().size(), 1u) << "no more pairs than the stream holds";
+    bytes.resize(bytes.size() - 6);
+    AnimatorOverrideController& shortCopy = New<AnimatorOverrideController>();
+    EXPECT_FALSE(ReadObjectFromVector(shortCopy, bytes));
+}
