@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Kinetra/ClipBindings.h"
@@ -22,6 +23,7 @@ void RegisterAnimationModuleClasses()
     RegisterRuntimeAnimatorControllerClass();
     RegisterAvatarClass();
     RegisterAnimatorControllerClass();
+    RegisterAnimatorOverrideControllerClass();
     // Before any animator exists; the channel identifiers hash with the same table.
     kinetra::GetCRC32Table();
     kinetra::InitializeMuscleCurveTable();
