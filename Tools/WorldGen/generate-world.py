@@ -743,6 +743,33 @@ EFFECT_SOUNDS = [
     ("DoorRayOpen", 2200.0, 0.3, {}),
     ("DoorRayClose", 1980.0, 0.3, {}),
     ("PistonHit", 1300.0, 0.2, {"noise": 0.4, "seed": 67}),
+    # The end of a world: the Void's rumble while it eats the last screen.
+    ("VoidEat", 540.0, 0.8, {"noise": 0.3, "seed": 71, "loop": True}),
+    # The fifth level's creatures: the Vadizudada breathing asleep, waking
+    # and turning, shooting and crying out; the Vedededez breathing, and its
+    # cry when it strikes or is stunned.
+    ("VadizudadaBreath", 740.0, 0.5, {"noise": 0.5, "seed": 72}),
+    ("VadizudadaTurn", 1760.0, 0.25, {}),
+    ("VadizudadaAttack", 2250.0, 0.3, {"pulses": 2}),
+    ("VadizudadaCry", 2900.0, 0.4, {}),
+    ("VedededezBreath", 800.0, 0.5, {"noise": 0.5, "seed": 73}),
+    ("VedededezCry", 2350.0, 0.4, {}),
+    # The sixth level's mechanisms: the antenna switched on and off, the
+    # coconut rain's shot and a coconut's crash, the colour flower's hum.
+    ("AntenaOn", 1560.0, 0.3, {"pulses": 2}),
+    ("AntenaOff", 2650.0, 0.3, {}),
+    ("CoconutShot", 1200.0, 0.2, {"noise": 0.2, "seed": 74}),
+    ("CoconutCrash", 2150.0, 0.25, {"noise": 0.5, "seed": 75}),
+    ("FlowerAmbient", 2450.0, 0.6, {"loop": True}),
+    # The Devuradidu runner: its jump, punch, a crate smashed, a coin, its
+    # death; the trophy bar's flash and the medal.
+    ("DevuradiduJump", 1020.0, 0.15, {}),
+    ("DevuradiduAttack", 1450.0, 0.15, {}),
+    ("DevuradiduSmash", 2000.0, 0.25, {"noise": 0.5, "seed": 76}),
+    ("DevuradiduCoin", 2500.0, 0.2, {"pulses": 2}),
+    ("DevuradiduDeath", 580.0, 0.5, {}),
+    ("MinigameFlash", 2800.0, 0.2, {}),
+    ("MinigameMedal", 1850.0, 0.4, {"pulses": 3}),
 ]
 
 

@@ -120,6 +120,26 @@ def vedededez_eye_picture(gen):
     return gen.png_bytes(16, 16, pixel)
 
 
+def flame_frame(gen, step):
+    # A flame licking up from a body burning on red paint, 16 x 16: an orange
+    # tongue round a yellow heart, its tip swaying from frame to frame.
+    sway = [-1.5, 0.0, 1.5][step]
+
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if cy < 2.0:
+            return (0, 0, 0, 0)
+        half = 6.5 * (cy - 2.0) / 14.0
+        off = cx - 8.0 - sway * (16.0 - cy) / 14.0
+        if abs(off) > half:
+            return (0, 0, 0, 0)
+        if cy > 8.0 and abs(off) <= half * 0.45:
+            return (250, 220, 60, 255)
+        return (240, 110, 20, 255)
+
+    return gen.png_bytes(16, 16, pixel)
+
+
 def files(gen):
     return {
         "Terrain/Level105.png": level105_terrain(gen),
@@ -131,4 +151,5 @@ def files(gen):
         **{"Sprites/Vadizudada/Vadizudada%s.png" % look.capitalize(): vadizudada_frame(gen, look)
            for look in ("awake", "asleep", "shooting")},
         "Mechanisms/Beam.png": beam_picture(gen),
+        **{"Sprites/Fire/Flame%d.png" % step: flame_frame(gen, step) for step in range(3)},
     }

@@ -123,6 +123,37 @@ def glow_picture(gen):
     return gen.png_bytes(32, 32, pixel)
 
 
+def world_end_picture(gen):
+    # The end of the first world, 240 x 160 over the whole 480 x 320 view: a
+    # dusk sky over the world's hills, a bow of the five paints the player
+    # gathered, and the player on the path looking back at a low sun.
+    colours = [gen.PAINT_COLOURS[n] for n in ("Blue", "Green", "Yellow", "Red", "Brown")]
+
+    def hill(x):
+        return 104.0 + 10.0 * math.sin(x / 23.0) + 6.0 * math.sin(x / 9.0 + 1.0)
+
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if cy >= 132.0:
+            return (44, 70, 52, 255) if abs(cy - 140.0 - 0.05 * (cx - 120.0)) > 3.0 else (150, 126, 90, 255)
+        body = math.hypot((cx - 60.0) / 9.0, (cy - 122.0) / 10.0)
+        if body <= 1.0:
+            if abs(cx - 56.0) <= 1.0 and 117.0 <= cy <= 120.0 or abs(cx - 63.0) <= 1.0 and 117.0 <= cy <= 120.0:
+                return (20, 20, 30, 255)
+            return (240, 236, 220, 255)
+        if cy >= hill(cx):
+            return (70, 52, 96, 255)
+        bow = math.hypot(cx - 120.0, cy - 128.0)
+        if 70.0 <= bow < 95.0:
+            return colours[int((bow - 70.0) // 5.0)] + (255,)
+        if math.hypot(cx - 170.0, cy - 96.0) <= 13.0:
+            return (250, 220, 120, 255)
+        t = cy / 132.0
+        return (int(30 + 210 * t * t), int(40 + 110 * t * t), int(100 - 20 * t), 255)
+
+    return gen.png_bytes(240, 160, pixel)
+
+
 def files(gen):
     out = {"Terrain/Level106.png": level106_terrain(gen), "Mechanisms/Fog.png": fog_picture(gen),
            "Mechanisms/Flower.png": flower_picture(gen), "Mechanisms/FlowerGlow.png": glow_picture(gen)}
@@ -134,5 +165,9 @@ def files(gen):
         out["Sprites/Antena/AntenaHead%d.png" % active] = gen.png_bytes(16, 24, antenna_head_frame(active))
     out["Sprites/Antena/AntenaRay0.png"] = gen.png_bytes(16, 24, antenna_ray_frame)
     out["Sprites/Void/Void0.png"] = gen.png_bytes(48, 64, void_frame)
+    # The same Void in the cut scene that ends the world (frame names are the
+    # world's, one scene each).
+    out["Sprites/Void/WorldEndVoid0.png"] = gen.png_bytes(48, 64, void_frame)
     out["Mechanisms/VoidBackdrop.png"] = gen.png_bytes(4, 4, lambda x, y: (34, 10, 52, 255))
+    out["Mechanisms/WorldEnd.png"] = world_end_picture(gen)
     return out
