@@ -217,6 +217,37 @@ def door_picture():
     return png_bytes(width, height, pixel)
 
 
+# ---- The green colour flower ---------------------------------------------------------------
+
+
+def green_flower_picture():
+    # The flower that gives green: a cup of three green petals on a stem,
+    # in bloom (open, a yellow heart) and, to its right, picked (closed and
+    # grey).
+    def pixel(x, y):
+        picked = x >= 32
+        cx, cy = (x % 32) - 15.5, y - 12.5
+        if abs(cx) < 1.5 and y >= 18:
+            return (30, 90, 40, 255)
+        if not picked and math.hypot(cx, cy + 1.0) <= 3.0:
+            return (250, 210, 60, 255)
+        spread = 4.0 if picked else 10.0
+        for centre in (-spread * 0.6, 0.0, spread * 0.6):
+            if ((cx - centre) / 4.5) ** 2 + (cy / 8.0) ** 2 <= 1.0:
+                return (70, 80, 72, 255) if picked else (50, 200, 80, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(64, 32, pixel)
+
+
+def green_glow_picture():
+    def pixel(x, y):
+        d = math.hypot(x - 15.5, y - 15.5)
+        return (190, 255, 200, max(0, int(150 - 9 * d))) if d < 16 else (0, 0, 0, 0)
+
+    return png_bytes(32, 32, pixel)
+
+
 def particle_frame(step):
     size = 8
     radius = 1.5 + step
@@ -865,6 +896,8 @@ def world_files():
     files["Sprites/Born/BornIdle0.png"] = born_frame(0)
     files.update(baby_files())
     files["Mechanisms/Door.png"] = door_picture()
+    files["Mechanisms/FlowerGreen.png"] = green_flower_picture()
+    files["Mechanisms/FlowerGreenGlow.png"] = green_glow_picture()
     for step in range(3):
         files["Sprites/Particles/ParticleFrame%d.png" % step] = particle_frame(step)
     for seed, (name, colour) in enumerate(sorted(PAINT_COLOURS.items())):
